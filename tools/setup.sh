@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine and either runs the game on demo/ or runs every test.
+#   tools/setup.sh run    install what is missing, build, start Quillmoor on demo/
+#   tools/setup.sh test   install what is missing, build with ASan+UBSan, run all tests
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-test}
+jobs=$(nproc)
+
+bash "$root/tools/install-packages.sh"
+
+case "$mode" in
+run)
+  build="$root/build/release"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "$jobs" --target Quillmoor
+  exec bash "$root/tools/run-game.sh" "$build/Quillmoor" "$root/demo"
+  ;;
+test)
+  build="$root/build/ci"
+  t0=$(date +%s)
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+        -DCMAKE_C_FLAGS_DEBUG=-O1 -DQUILL_SANITIZE=ON -DQUILL_TESTS=ON >/dev/null
+  cmake --build "$build" -j "$jobs"
+  t1=$(date +%s)
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
+  export QT_QPA_PLATFORM=offscreen
+  export SDL_AUDIODRIVER=dummy
+  status=0
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 || status=$?
+  else
+    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 || status=$?
+  fi
+  t2=$(date +%s)
+  echo "build: $((t1 - t0)) s, tests: $((t2 - t1)) s"
+  exit $status
+  ;;
+*)
+  echo "usage: $0 run|test" >&2
+  exit 2
+  ;;
+esac
