@@ -43,20 +43,35 @@ function(quill_area_library name)
   endif()
 endfunction()
 
-# quill_area_tests(<area> LIBS ...): one GoogleTest program per area from every .cpp in tests/<area>/.
-function(quill_area_tests area)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT srcs)
-    return()
-  endif()
-  add_executable(${area}_tests ${srcs})
-  target_compile_options(${area}_tests PRIVATE ${QUILL_WARNINGS})
-  target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${area}_tests PRIVATE ${A_LIBS} quill_test_common GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${area}_tests PRIVATE
+# quill_area_tests(<area> LIBS ...): GoogleTest programs for tests/<area>/. The files directly in
+# the folder make <area>_tests; each subfolder <sub> makes <area>_<sub>_tests, so a half-done
+# test in one subfolder does not stop the others from building.
+function(quill_test_program target)
+  cmake_parse_arguments(A "" "" "LIBS;SOURCES" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_compile_options(${target} PRIVATE ${QUILL_WARNINGS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${A_LIBS} quill_test_common GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${target} PRIVATE
     QUILL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUILL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${area}_tests DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QUILL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+function(quill_area_tests area)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB top CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(top)
+    quill_test_program(${area}_tests SOURCES ${top} LIBS ${A_LIBS})
+  endif()
+  file(GLOB subs RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(sub IN LISTS subs)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+      file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+      if(srcs)
+        quill_test_program(${area}_${sub}_tests SOURCES ${srcs} LIBS ${A_LIBS})
+      endif()
+    endif()
+  endforeach()
 endfunction()
