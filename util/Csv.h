@@ -1,0 +1,22 @@
+// The engine's CSV dialect: "," between cells, line feeds between rows, quotes anywhere in a
+// cell, carriage returns dropped everywhere. It accepts every text; there are no CSV errors.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brennic {
+
+using CsvRow = std::vector<std::string>;
+using CsvTable = std::vector<CsvRow>;
+
+// Parses text into table, which must be empty. Afterwards the table holds at least one row of
+// at least one cell. A byte-order mark at the very start is dropped.
+void parse_csv(CsvTable& table, std::string_view text);
+
+// Lays layer over table cell by cell: non-empty cells of the layer replace the table's,
+// empty ones leave them; the table grows to the layer's shape but never shrinks.
+void overlay_csv(CsvTable& table, const CsvTable& layer);
+
+}  // namespace brennic
