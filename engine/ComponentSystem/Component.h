@@ -1,0 +1,125 @@
+// Base class of everything attached to an Entity. The order of the virtual operations below is
+// fixed (identity first, then priority, destructor, start/end, the phase operations, hooks):
+// code elsewhere relies on it, so add new virtuals only at the end.
+//
+// Classes derive through DeriveComponentWithBoilerplate<Class, Base, id>, which overrides the
+// four identity operations and must also place QUILL_POOLED_CLASS(Class) in its body, so that
+// deleting a component hands its block back to the pool of its own class.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/ComponentSystem/ComponentPool.h"
+
+namespace brennic {
+
+class Entity;
+class Scene;
+class Director;
+class ComponentTypeList;
+template <class T> class ComponentListRef;
+
+// Class ids from Component (0) down to the class itself; entries past count are 0.
+struct TypeIdChain {
+    int32_t ids[16] = {};
+    uint64_t count = 0;
+};
+
+// Ids 0..2225; every scene sizes its per-class tables with this.
+inline constexpr int32_t kComponentClassIdCount = 2226;
+inline constexpr int kPhaseCount = 15;
+
+// Binds a class's deleting destructor to the pool of that class (see ComponentPool.h).
+// `pooled_type` lets Scene::AddComponent refuse, at compile time, a class that would
+// otherwise release into its base's pool with the wrong block size.
+#define QUILL_POOLED_CLASS(Class)                                                \
+    using pooled_type = Class;                                                    \
+    static void operator delete(void* p) noexcept { ::brennic::release_to_class_pool<Class>(p); }
+
+class Component {
+public:
+    QUILL_POOLED_CLASS(Component)
+
+    // The record Component's own chain answers with; derived chains extend their base's.
+    static constexpr int32_t kTypeId = 0;
+    static constexpr TypeIdChain kTypeIdChain = {{0}, 1};
+    static constexpr const char* kTypeName = "Component";
+
+    Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // 1-4: class identity.
+    virtual std::string type_name() const;
+    virtual int32_t type_id() const;
+    virtual bool IsA(std::string name) const;
+    virtual const TypeIdChain* type_id_chain() const;
+    // 5: lower runs earlier in every phase list.
+    virtual int32_t update_priority() const;
+    // 6: frees only the class's own members; the pool gets the block via operator delete.
+    virtual ~Component();
+    // 7-8
+    virtual void start() {}
+    virtual void end() {}
+    // 9-14: fixed update (post_update is list 5, always_update list 4).
+    virtual void pre_update() {}
+    virtual void early_update() {}
+    virtual void update() {}
+    virtual void late_update() {}
+    virtual void post_update() {}
+    virtual void always_update() {}
+    // 15-19: unlocked update.
+    virtual void pre_unlocked_update() {}
+    virtual void early_unlocked_update() {}
+    virtual void unlocked_update() {}
+    virtual void late_unlocked_update() {}
+    virtual void post_unlocked_update() {}
+    // 20-25: render; draw_to_camera and debug_draw are called by rendering code, not by lists.
+    virtual void prerender() {}
+    virtual void draw_to_camera() {}
+    virtual void debug_draw() {}
+    virtual void render() {}
+    virtual void debug_render() {}
+    virtual void postrender() {}
+    // 26-28
+    virtual void on_enable() {}
+    virtual void on_disable() {}
+    virtual void reattach() {}
+
+    void enable();
+    void disable();
+    void destroy_entity();
+    void destroy();
+    double scaled_dt() const;
+
+    // True when class id `type` is on this component's chain (it is a `type` or derives from it).
+    bool has_type(int32_t type) const;
+    // Enabled, not destroyed, on an active entity; start need not have run.
+    bool is_live() const { return enabled && !destroyed && entity_active; }
+
+    // Creation and lookup; defined in ComponentLookup.h (include it where they are used).
+    template <class T, class... Args> T* AddComponent(Args&&... args);
+    template <class T, class... Args> T* CreateSceneComponent(Args&&... args);
+    template <class T> T* GetOrAddComponent();
+    template <class T> T* FindOrCreateSharedComponent();
+    template <class T> T* FindOrCreateSceneComponent();
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetLiveComponent() const;
+    template <class T> T* FindSceneComponent() const;
+    template <class T> ComponentListRef<T> GetSceneComponents() const;
+    template <class T> T* FindComponentInAnyScene() const;
+
+    uint32_t id = 0;
+    uint16_t phase_bits = 0;
+    bool entity_active = false;
+    bool destroyed = false;
+    bool enabled = true;
+    bool started = false;
+    Entity* entity = nullptr;
+    Scene* scene = nullptr;
+    Director* director = nullptr;
+    double time_scale = 1.0;
+};
+
+}  // namespace brennic

@@ -1,0 +1,85 @@
+// Fixed-size block pools, one per component class (and one for scenes). Each object is preceded
+// by an 8-byte generation word that destruction and release raise, which is what lets a
+// ComponentHandle tell a live object from a dead one or from a later tenant of the same block.
+// Address space is reserved in large ranges and committed a few pages at a time; objects never
+// move and memory is never handed back to the system.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+namespace brennic {
+
+class ComponentPool {
+public:
+    static constexpr int64_t kDefaultReserveSize = 0x40000000;  // 1 GiB per range
+
+    // object_align above 8 moves the generation word so that both it and the object stay
+    // aligned: the word is always the 8 bytes right in front of the object.
+    ComponentPool(size_t object_size, size_t object_align,
+                  int64_t reserve_size = kDefaultReserveSize, int64_t grow_count = 1);
+    ComponentPool(const ComponentPool&) = delete;
+    ComponentPool& operator=(const ComponentPool&) = delete;
+
+    // Never returns null; a failure to reserve or commit memory is fatal.
+    void* alloc();
+    // Null does nothing. The object's destructor must already have run.
+    void release(void* object) noexcept;
+    // Restores ascending address order of every pool whose free list may have lost it.
+    static void sort_free_lists();
+
+    static std::atomic_ref<uint64_t> generation(const void* object) {
+        return std::atomic_ref<uint64_t>(
+            *reinterpret_cast<uint64_t*>(static_cast<char*>(const_cast<void*>(object)) - 8));
+    }
+
+    // Read-only figures for tests and diagnostics (taken under the pool's lock).
+    struct Stats {
+        int64_t stride = 0;
+        int64_t header = 0;
+        uint64_t reservations = 0;
+        uint64_t commits = 0;
+        const char* range_base = nullptr;
+        const char* commit_end = nullptr;
+        const char* carve_next = nullptr;
+        const char* free_head = nullptr;  // block address (start of its header), not object
+        bool unsorted = false;
+    };
+    Stats stats();
+    // The free blocks' object addresses in list order.
+    size_t free_objects(void** out, size_t max);
+
+private:
+    void grow();  // caller holds mutex_
+    char* block_of(void* object) const { return static_cast<char*>(object) - header_; }
+    void* object_of(char* block) const { return block + header_; }
+    static char*& link_of(void* object) { return *static_cast<char**>(object); }
+
+    int64_t reserve_size_ = kDefaultReserveSize;
+    int64_t grow_count_ = 1;
+    int64_t stride_ = 0;
+    int64_t header_ = 8;
+    char* range_base_ = nullptr;
+    char* commit_end_ = nullptr;
+    char* range_end_ = nullptr;
+    char* carve_next_ = nullptr;
+    char* free_head_ = nullptr;
+    uint64_t reservations_ = 0;
+    uint64_t commits_ = 0;
+    std::mutex mutex_;
+    bool unsorted_ = false;
+};
+
+// The one pool of class T, made on first use.
+template <class T> ComponentPool& class_pool() {
+    static ComponentPool pool(sizeof(T), alignof(T));
+    return pool;
+}
+
+template <class T> void release_to_class_pool(void* object) noexcept {
+    class_pool<T>().release(object);
+}
+
+}  // namespace brennic
