@@ -1,0 +1,300 @@
+// Logger: channel derivation, the lines in "logs/debug.log", boxes, suppression and the fatal path.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "util/AppServices.h"
+#include "util/LogThreads.h"
+#include "util/Logger.h"
+#include "util/RukFileContext.h"
+
+// Outside every namespace, so its compiler name has no "::" before the parameter list.
+static void log_from_unqualified_function() { brennic::Logger::log("general-channel line"); }
+
+namespace brennic {
+namespace {
+
+struct ChannelCase {
+    const char* function;
+    const char* channel;
+};
+
+// Function names as the compiler spells them in a source location.
+const ChannelCase kChannelCases[] = {
+    {"void brennic::StringsDatabase::set_language(const std::string&)", "StringsDatabase"},
+    {"void free_function()", "general"},
+    {"int Foo::bar(int)", "int Foo"},
+    {"void brennic::Foo::bar() const", "Foo"},
+    {"void a::b::c::d(std::function<void(int)>)", "c"},
+    {"void ns::f(std::function<void(int)>)", "void ns"},
+    {"", "general"},
+    {"main", "general"},
+    {"x::y", "x"},
+};
+
+TEST(LoggerChannel, DerivesChannelFromFunctionName) {
+    for (const auto& c : kChannelCases)
+        EXPECT_EQ(derive_log_channel(c.function), c.channel) << c.function;
+}
+
+class FakeServices : public AppServices {
+public:
+    std::string version_text() const override { return "9.9.b1"; }
+    std::string user_folder() const override { return folder; }
+    int screen_mode() const override { return mode; }
+    void set_screen_mode(int m) override { mode = m; }
+    void refresh_window() override { ++refreshes; }
+    bool show_message_box(MessageBoxKind kind, const std::string& title, const std::string& text) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        boxes.push_back({kind, title, text, mode});
+        return true;
+    }
+
+    struct Box {
+        MessageBoxKind kind;
+        std::string title;
+        std::string text;
+        int mode_while_shown;
+    };
+    std::string folder;
+    int mode = 0;
+    int refreshes = 0;
+    std::mutex mutex;
+    std::vector<Box> boxes;
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string make_temp_folder(const char* tag) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string("quill_") + tag + "_XXXXXX")).string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const char* made = mkdtemp(buf.data());
+    EXPECT_NE(made, nullptr);
+    return std::string(made) + "/";
+}
+
+FakeServices& services() {
+    static FakeServices instance;
+    return instance;
+}
+
+// The log threads run once per process, so every test shares one log file and looks for its
+// own unique markers.
+const std::string& log_path() {
+    static const std::string path = [] {
+        services().folder = make_temp_folder("log");
+        set_app_services(&services());
+        Logger::set_main_thread();
+        log_threads().start(services().folder);
+        for (int i = 0; i < 200 && !log_threads().file_open(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return services().folder + "logs/debug.log";
+    }();
+    return path;
+}
+
+// A warning flushes the file, and the queue keeps one thread's order: once the barrier's line is
+// on disk, every line logged before it is too.
+std::string flushed_log(const std::string& barrier) {
+    Logger::set_error_suppression(false, true);
+    Logger::warning(barrier, "barrier");
+    for (int i = 0; i < 400; ++i) {
+        std::string text = read_file(log_path());
+        if (text.find(barrier) != std::string::npos)
+            return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ADD_FAILURE() << "warning was not flushed to the log file";
+    return read_file(log_path());
+}
+
+TEST(Logger, WritesLineWithFileAndLinePrefix) {
+    ASSERT_FALSE(log_path().empty());
+    ASSERT_TRUE(log_threads().file_open());
+    unsigned line = __LINE__ + 1;
+    Logger::log("prefix-check message");
+    std::string text = flushed_log("barrier-prefix");
+    std::string expected = std::string("[file: ") + __FILE__ + "; line: " + std::to_string(line) +
+                           ";] prefix-check message\n";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+TEST(Logger, EmptyMessageAndDisabledChannelWriteNothing) {
+    log_path();
+    Logger::log("", "empty-channel");
+    Logger::set_channel_enabled("Profiler", false);
+    Logger::log("profiler-off line", "Profiler");
+    Logger::log("empty-channel line", "");
+    Logger::set_channel_enabled("Profiler", true);
+    Logger::log("profiler-on line", "Profiler");
+    std::string text = flushed_log("barrier-channels");
+    EXPECT_EQ(text.find("profiler-off line"), std::string::npos);
+    EXPECT_NE(text.find("profiler-on line"), std::string::npos);
+    EXPECT_NE(text.find("empty-channel line"), std::string::npos);
+    EXPECT_EQ(text.find(";] \n"), std::string::npos);
+}
+
+TEST(Logger, AutoChannelOfUnqualifiedFunctionIsGeneral) {
+    log_path();
+    Logger::set_channel_enabled("general", false);
+    log_from_unqualified_function();
+    Logger::set_channel_enabled("general", true);
+    std::string text = flushed_log("barrier-general");
+    EXPECT_EQ(text.find("general-channel line"), std::string::npos);
+}
+
+TEST(Logger, LogAssertLogsOnlyFailures) {
+    log_path();
+    EXPECT_TRUE(log_assert(true, "holds-condition"));
+    EXPECT_FALSE(log_assert(false, "broken-condition"));
+    std::string text = flushed_log("barrier-assert");
+    EXPECT_EQ(text.find("holds-condition"), std::string::npos);
+    EXPECT_NE(text.find(";] Assert Failed: broken-condition\n"), std::string::npos);
+}
+
+TEST(Logger, WarningBoxFollowsItsOwnSuppressFlag) {
+    log_path();
+    services().boxes.clear();
+    Logger::set_error_suppression(false, true);
+    Logger::warning("quiet warning");
+    EXPECT_TRUE(services().boxes.empty());
+    // "suppress_errors" belongs to fatal errors and does not silence warnings.
+    Logger::set_error_suppression(true, false);
+    Logger::warning("loud warning");
+    ASSERT_EQ(services().boxes.size(), 1u);
+    EXPECT_EQ(services().boxes[0].kind, MessageBoxKind::Warning);
+    EXPECT_EQ(services().boxes[0].title, "WARNING");
+    EXPECT_EQ(services().boxes[0].text, "loud warning");
+    Logger::set_error_suppression(false, false);
+}
+
+TEST(Logger, WarningInBorderlessModeRestoresBorderless) {
+    log_path();
+    services().boxes.clear();
+    services().mode = 2;
+    services().refreshes = 0;
+    Logger::set_error_suppression(false, false);
+    Logger::warning("borderless warning");
+    ASSERT_EQ(services().boxes.size(), 1u);
+    EXPECT_EQ(services().boxes[0].mode_while_shown, 0);
+    EXPECT_EQ(services().mode, 2);
+    EXPECT_EQ(services().refreshes, 2);
+
+    // Another thread shows its box but leaves the window to the main thread.
+    std::thread([] { Logger::warning("worker warning"); }).join();
+    ASSERT_EQ(services().boxes.size(), 2u);
+    EXPECT_EQ(services().boxes[1].mode_while_shown, 2);
+    EXPECT_EQ(services().refreshes, 2);
+    services().mode = 0;
+}
+
+TEST(Logger, DebugDisplayJoinsLabelAndValue) {
+    std::string seen;
+    Logger::debug_display("fps", "60");
+    Logger::set_debug_display_callback([&](const std::string& text) { seen = text; });
+    Logger::debug_display("fps", "60");
+    Logger::set_debug_display_callback(nullptr);
+    EXPECT_EQ(seen, "fps: 60");
+}
+
+// The fatal path in a child process: the crash text the reporter would head its report with,
+// and whether the error line was on disk before the process ended.
+std::string g_crash_text;
+void record_crash_text(const std::string& text) { g_crash_text = text; }
+void report_and_exit() {
+    std::string text = read_file(log_path());
+    bool on_disk = text.find(";] fatal-marker") != std::string::npos;
+    std::fprintf(stderr, "crash text <%s> on disk %d boxes %zu\n", g_crash_text.c_str(), on_disk ? 1 : 0,
+                 services().boxes.size());
+    std::fflush(stderr);
+    _exit(7);
+}
+
+void raise_fatal(bool suppressed) {
+    log_path();
+    CrashReporterHooks hooks;
+    hooks.set_crash_text = &record_crash_text;
+    set_crash_reporter_hooks(hooks);
+    Logger::set_fatal_handler(&report_and_exit);
+    Logger::set_error_suppression(suppressed, false);
+    services().boxes.clear();
+    Logger::raise_error("fatal-marker");
+}
+
+TEST(LoggerDeathTest, RaiseErrorSetsCrashTextFlushesAndEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(raise_fatal(true), testing::ExitedWithCode(7),
+                "crash text <version: 9.9.b1\nerror: fatal-marker> on disk 1 boxes 0");
+    EXPECT_EXIT(raise_fatal(false), testing::ExitedWithCode(7), "on disk 1 boxes 1");
+}
+
+TEST(LoggerDeathTest, RaiseErrorWithoutHandlerAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Logger::set_error_suppression(true, true);
+            Logger::raise_error("no handler");
+        },
+        "");
+}
+
+TEST(LoggerDeathTest, RukErrorsAreFatalAndNameTheFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [](const char* file) {
+        log_path();
+        CrashReporterHooks hooks;
+        hooks.set_crash_text = &record_crash_text;
+        set_crash_reporter_hooks(hooks);
+        Logger::set_fatal_handler(&report_and_exit);
+        Logger::set_error_suppression(true, true);
+        current_ruk_file() = file;
+        RukErrCallback("RUK ERROR: bad key");
+    };
+    EXPECT_EXIT(run("data/cats.ruk"), testing::ExitedWithCode(7),
+                "error: RUK ERROR: bad key \\(in file: data/cats.ruk\\)>");
+    EXPECT_EXIT(run(""), testing::ExitedWithCode(7), "error: RUK ERROR: bad key>");
+}
+
+// A log thread that crashes waits for its crash report, and the report's callback stops the log
+// threads: that stop must come back instead of waiting for the crashed thread forever.
+void crash_on_log_thread() {
+    std::set_terminate([] {
+        std::thread reporter([] { on_write_crashlog("crash.txt"); });
+        reporter.join();
+        std::fprintf(stderr, "stop returned\n");
+        std::fflush(stderr);
+        _exit(3);
+    });
+    char path[] = "/tmp/quill_notdir_XXXXXX";
+    int fd = mkstemp(path);
+    if (fd >= 0)
+        close(fd);
+    // A regular file where the user folder should be: creating "logs" below it fails.
+    log_threads().start(std::string(path) + "/");
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    std::fprintf(stderr, "no crash\n");
+    _exit(0);
+}
+
+TEST(LoggerDeathTest, StopAfterCrashOnLogThreadDoesNotDeadlock) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(crash_on_log_thread(), testing::ExitedWithCode(3), "stop returned");
+}
+
+}  // namespace
+}  // namespace brennic
