@@ -1,0 +1,95 @@
+// Mods folder access. Names are compared exactly; sorting is by code points, not locale.
+#include "app/core/services/ModRepository.h"
+
+#include "app/utils/Errors.h"
+#include "app/utils/TextFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <algorithm>
+
+namespace brennic {
+
+ModRepository::ModRepository(QString mod_folder)
+    : mod_folder_(std::move(mod_folder)), modlist_path_(QDir(mod_folder_).filePath(QStringLiteral("modlist.txt"))) {
+    _ensure_folder_structure();
+}
+
+void ModRepository::_ensure_folder_structure() const {
+    if (!QDir().mkpath(mod_folder_))
+        throw QuilmendError(QStringLiteral("Cannot create the mods folder: %1").arg(mod_folder_));
+    if (!QFileInfo::exists(modlist_path_)) write_file_atomic(modlist_path_, QByteArray());
+}
+
+QStringList ModRepository::load_enabled_mod_names() const {
+    if (!QFileInfo::exists(modlist_path_)) return {};
+    // A byte-order mark that an editor added must not become part of the first name.
+    const QByteArray bytes = strip_bom(read_file_bytes(modlist_path_, kMaxTextFileBytes));
+    return non_blank_lines(decode_utf8(bytes, modlist_path_));
+}
+
+void ModRepository::save_enabled_mod_names(const QStringList& names) const {
+    write_file_atomic(modlist_path_, join_lines(names));
+}
+
+QStringList ModRepository::get_mod_folders() const {
+    QFileInfo fi(mod_folder_);
+    if (!fi.isDir()) return {};
+    QDir dir(mod_folder_);
+    QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    return names;
+}
+
+std::pair<QJsonObject, std::optional<QString>> ModRepository::load_mod_metadata(const QString& name) const {
+    const QString folder = get_mod_path(name);
+    if (!QFileInfo(folder).isDir()) return {QJsonObject(), std::nullopt};
+
+    QJsonObject meta;
+    const QString desc = QDir(folder).filePath(QStringLiteral("description.json"));
+    if (QFileInfo(desc).isFile()) {
+        try {
+            const QByteArray bytes = read_file_bytes(desc, kMaxDescriptionBytes);
+            decode_utf8(bytes, desc);
+            QJsonParseError err;
+            const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+            if (err.error == QJsonParseError::NoError && doc.isObject()) meta = doc.object();
+        } catch (const std::exception&) {
+            // Unreadable, too large or not UTF-8: the mod is listed without metadata.
+        }
+    }
+
+    std::optional<QString> preview;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString entry = it.fileName();
+        const QString lower = entry.toLower();
+        const int dot = lower.lastIndexOf(QChar('.'));
+        const QString ext = dot < 0 ? lower : lower.mid(dot + 1);
+        if (lower.startsWith(QStringLiteral("preview")) &&
+            (ext == QStringLiteral("png") || ext == QStringLiteral("jpg") || ext == QStringLiteral("jpeg") ||
+             ext == QStringLiteral("webp"))) {
+            preview = QDir(folder).filePath(entry);
+            break;
+        }
+    }
+    return {meta, preview};
+}
+
+bool ModRepository::mod_exists(const QString& name) const { return QFileInfo(get_mod_path(name)).isDir(); }
+
+QString ModRepository::get_mod_path(const QString& name) const { return QDir(mod_folder_).filePath(name); }
+
+double ModRepository::get_modlist_mtime() const {
+    QFileInfo fi(modlist_path_);
+    if (!fi.exists()) return 0.0;
+    return static_cast<double>(fi.lastModified().toMSecsSinceEpoch()) / 1000.0;
+}
+
+}  // namespace brennic

@@ -1,0 +1,56 @@
+// Shared test helpers.
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QWidget>
+
+namespace quiltest {
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    f.write(bytes);
+}
+
+QByteArray read_file(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void make_mod(const QString& mods_dir, const QString& name, const QByteArray& description_json) {
+    QDir().mkpath(QDir(mods_dir).filePath(name));
+    if (!description_json.isEmpty()) write_file(QDir(mods_dir).filePath(name + "/description.json"), description_json);
+}
+
+bool run_pack_tool(const QStringList& args, QByteArray* out) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(QUILL_SOURCE_DIR "/tests/tools/pack_tool.py")} + args);
+    if (!p.waitForFinished(60000)) return false;
+    if (out) *out = p.readAllStandardOutput();
+    if (p.exitCode() != 0) qWarning("pack_tool: %s", p.readAllStandardError().constData());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QString screenshot(QWidget* w, const QString& name) {
+    const QString dir = QStringLiteral(QUILL_BINARY_DIR "/app_screenshots");
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    w->window()->grab().save(path);
+    return path;
+}
+
+void make_stand_in_game(const QString& dir, const QString& exe_name, const QString& record_path) {
+    const QString exe = QDir(dir).filePath(exe_name);
+    QByteArray script = "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '";
+    script += record_path.toUtf8() + ".part' && mv '" + record_path.toUtf8() + ".part' '" + record_path.toUtf8() + "'\n";
+    write_file(exe, script);
+    QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}  // namespace quiltest

@@ -1,0 +1,23 @@
+// Helpers shared by the mod manager's QTest programs: files, folders, the pack tool, screenshots.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace quiltest {
+
+void write_file(const QString& path, const QByteArray& bytes);
+QByteArray read_file(const QString& path);
+void make_mod(const QString& mods_dir, const QString& name, const QByteArray& description_json = {});
+// Runs tests/tools/pack_tool.py with the arguments; returns its standard output, fails the test
+// (through the returned flag) when it exits non-zero.
+bool run_pack_tool(const QStringList& args, QByteArray* out = nullptr);
+// Saves a picture of the widget's window under <build>/app_screenshots/<name>.png.
+QString screenshot(QWidget* w, const QString& name);
+// A stand-in game in dir: "Quillmoor" records its working folder and arguments in record_path.
+void make_stand_in_game(const QString& dir, const QString& exe_name, const QString& record_path);
+
+}  // namespace quiltest

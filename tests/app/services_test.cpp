@@ -1,0 +1,301 @@
+// Configuration store, mods folder, mod list files, translations, themes, log and game detection.
+#include "TestSupport.h"
+#include "app/core/services/ConfigService.h"
+#include "app/core/services/GameDetector.h"
+#include "app/core/services/ModListIOService.h"
+#include "app/core/services/ModService.h"
+#include "app/core/services/TranslationService.h"
+#include "app/ui/ThemeService.h"
+#include "app/utils/Errors.h"
+#include "app/utils/Logger.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace brennic;
+using namespace quiltest;
+
+class ServicesTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp_;
+    QString p(const QString& rel) const { return tmp_.filePath(rel); }
+
+private slots:
+    void init() { QVERIFY(tmp_.isValid()); }
+
+    void config_absent_writes_defaults_with_exact_layout() {
+        QDir::setCurrent(tmp_.path());
+        QDir().mkpath(p("a"));
+        QDir::setCurrent(p("a"));
+        ConfigService svc(std::make_shared<ConfigRepository>());
+        const Config c = svc.load_config();
+        QCOMPARE(c.mod_folder, QDir::current().filePath("mods"));
+        QCOMPARE(c.language, QString("English"));
+        QCOMPARE(read_file(p("a/config.json")),
+                 QByteArray("{\n    \"game_install_dir\": \"\",\n    \"mod_folder\": \"\",\n"
+                            "    \"language\": \"English\",\n    \"theme\": \"dark\"\n}"));
+    }
+    void config_round_trips_non_ascii_as_escapes() {
+        auto repo = std::make_shared<ConfigRepository>(p("c.json"));
+        ConfigService svc(repo);
+        Config c;
+        c.game_install_dir = QString::fromUtf8("/sp\xc3\xa4ter/\xf0\x9f\x90\x88/x/..");
+        c.mod_folder = "/m";
+        svc.save_config(c);
+        QCOMPARE(c.game_install_dir, QString::fromUtf8("/sp\xc3\xa4ter/\xf0\x9f\x90\x88"));
+        const QByteArray text = read_file(p("c.json"));
+        QVERIFY(text.contains("\\u00e4") && text.contains("\\ud83d\\udc08"));
+        QCOMPARE(svc.load_config().game_install_dir, c.game_install_dir);
+    }
+    void config_with_bom_is_read() {
+        write_file(p("b.json"), "\xEF\xBB\xBF{\"game_install_dir\": \"/g\", \"theme\": \"light\"}");
+        ConfigService svc(std::make_shared<ConfigRepository>(p("b.json")));
+        const Config c = svc.load_config();
+        QCOMPARE(c.game_install_dir, QString("/g"));
+        QCOMPARE(c.theme, QString("light"));
+        QVERIFY(!QFileInfo::exists(p("b.json.bak")));
+    }
+    void config_malformed_is_kept_as_backup() {
+        const QByteArray broken = "{\"game_install_dir\": \"/keep/me\",}";
+        write_file(p("m.json"), broken);
+        ConfigService svc(std::make_shared<ConfigRepository>(p("m.json")));
+        const Config c = svc.load_config();
+        QCOMPARE(c.game_install_dir, QString());
+        QCOMPARE(read_file(p("m.json.bak")), broken);
+        QVERIFY(read_file(p("m.json")).contains("\"language\": \"English\""));
+    }
+    void config_unwritable_folder_raises() {
+        QDir().mkpath(p("ro"));
+        QFile::setPermissions(p("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        ConfigService gone(std::make_shared<ConfigRepository>(p("no/such/folder/config.json")));
+        QVERIFY_THROWS_EXCEPTION(QuilmendError, gone.load_config());
+        ConfigService svc(std::make_shared<ConfigRepository>(p("ro/config.json")));
+        if (QFileInfo(p("ro")).isWritable()) QSKIP("running as a user that ignores permissions");
+        QVERIFY_THROWS_EXCEPTION(QuilmendError, svc.load_config());
+    }
+
+    void modlist_lines_bom_and_repeats() {
+        const QString mods = p("mods");
+        make_mod(mods, "ModA");
+        make_mod(mods, "ModB", R"({"title":"Bee","author":"Ann","version":"1.2"})");
+        make_mod(mods, "Zed");
+        write_file(mods + "/modlist.txt", "\xEF\xBB\xBF  ModA \r\n\r\n   \r\nModB\rGone\nModA\n");
+        ModService svc(std::make_shared<ModRepository>(mods));
+        const auto list = svc.load_mods();
+        QStringList seen;
+        for (const auto& m : list->all_mods()) seen << QString("%1:%2%3").arg(m->name).arg(m->enabled).arg(m->missing);
+        // BOM stripped, CR and CR LF line ends, blank lines skipped, the repeated ModA kept once.
+        QCOMPARE(seen, (QStringList{"ModA:10", "ModB:10", "Gone:11", "Zed:00"}));
+        QCOMPARE(list->get_mod_by_name("ModB")->title(), QString("Bee"));
+        QCOMPARE(svc.get_missing_mod_names(*list), QStringList{"Gone"});
+        QCOMPARE(svc.get_enabled_mod_paths(*list), (QStringList{mods + "/ModA", mods + "/ModB"}));
+        svc.save_mod_order(*list);
+        QCOMPARE(read_file(mods + "/modlist.txt"), QByteArray("ModA\nModB\nGone\n"));
+    }
+    void folders_sort_by_code_point_and_files_are_not_mods() {
+        const QString mods = p("sorted");
+        for (const char* n : {"beta", "Alpha", "_unpacked", "Zed", "1st", ".hidden"}) make_mod(mods, n);
+        write_file(mods + "/afile", "x");
+        write_file(mods + "/modlist.txt", "afile\n");
+        ModService svc(std::make_shared<ModRepository>(mods));
+        const auto list = svc.load_mods();
+        QStringList disabled;
+        for (const auto& m : list->disabled_mods()) disabled << m->name;
+        QCOMPARE(disabled, (QStringList{".hidden", "1st", "Alpha", "Zed", "_unpacked", "beta"}));
+        QVERIFY(list->get_mod_by_name("afile")->missing);
+    }
+    void repository_creates_folder_and_empty_modlist() {
+        ModRepository repo(p("new/deep/mods"));
+        QCOMPARE(read_file(p("new/deep/mods/modlist.txt")), QByteArray());
+        QVERIFY(repo.get_modlist_mtime() > 0);
+        QVERIFY(repo.load_enabled_mod_names().isEmpty());
+    }
+    void preview_and_bad_descriptions() {
+        const QString mods = p("prev");
+        make_mod(mods, "a", "[1,2]");
+        write_file(mods + "/a/Preview.PNG", "x");
+        write_file(mods + "/a/preview.gif", "x");
+        make_mod(mods, "b", "{broken");
+        write_file(mods + "/b/preview", "x");
+        write_file(mods + "/b/thumb.png", "x");
+        make_mod(mods, "c");
+        write_file(mods + "/c/previews.webp", "x");
+        make_mod(mods, "huge");
+        write_file(mods + "/huge/description.json", "{\"title\":\"" + QByteArray(2 * 1024 * 1024, 'x') + "\"}");
+        ModRepository repo(mods);
+        auto [ma, pa] = repo.load_mod_metadata("a");
+        QVERIFY(ma.isEmpty());
+        QCOMPARE(pa.value_or(""), mods + "/a/Preview.PNG");
+        auto [mb, pb] = repo.load_mod_metadata("b");
+        QVERIFY(mb.isEmpty() && !pb);
+        QCOMPARE(repo.load_mod_metadata("c").second.value_or(""), mods + "/c/previews.webp");
+        QVERIFY(repo.load_mod_metadata("huge").first.isEmpty());
+    }
+    void modlist_write_failure_keeps_old_file() {
+        const QString mods = p("keep");
+        ModRepository repo(mods);
+        repo.save_enabled_mod_names({"Old"});
+        QFile::setPermissions(mods, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(mods).isWritable()) QSKIP("running as a user that ignores permissions");
+        QVERIFY_THROWS_EXCEPTION(QuilmendError, repo.save_enabled_mod_names({"New"}));
+        QFile::setPermissions(mods, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(read_file(mods + "/modlist.txt"), QByteArray("Old\n"));
+    }
+
+    void modlist_json_export_layout() {
+        ModListIOService io;
+        io.export_modlist({"A", QString::fromUtf8("K\xc3\xa4tzchen")}, p("l.json"), QString("Favourites"));
+        QCOMPARE(read_file(p("l.json")), QByteArray("{\n  \"version\": \"1.0\",\n  \"mods\": [\n    \"A\",\n"
+                                                    "    \"K\\u00e4tzchen\"\n  ],\n  \"name\": \"Favourites\"\n}"));
+        QCOMPARE(io.import_modlist(p("l.json")), (QStringList{"A", QString::fromUtf8("K\xc3\xa4tzchen")}));
+        QCOMPARE(io.get_modlist_name(p("l.json")), QString("Favourites"));
+        io.export_modlist({}, p("e.json"));
+        QCOMPARE(read_file(p("e.json")), QByteArray("{\n  \"version\": \"1.0\",\n  \"mods\": [],\n  \"name\": \"\"\n}"));
+    }
+    void modlist_import_shapes_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("array") << QByteArray(R"(["B","A"])") << "B,A";
+        QTest::newRow("other version") << QByteArray(R"({"version":"9","mods":["A"]})") << "A";
+        QTest::newRow("no mods") << QByteArray(R"({"name":"x"})") << "!Invalid modlist format";
+        QTest::newRow("number") << QByteArray("42") << "!Invalid modlist format";
+        QTest::newRow("mods not texts") << QByteArray(R"({"mods":[1,{"a":2}]})") << "!Invalid modlist format";
+        QTest::newRow("mods not array") << QByteArray(R"({"mods":"A"})") << "!Invalid modlist format";
+        // A byte-order mark from a Windows editor is accepted, as in "config.json".
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF[\"A\"]") << "A";
+        QTest::newRow("broken") << QByteArray("[\"A\",") << "!";
+    }
+    void modlist_import_shapes() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, result);
+        write_file(p("in.json"), content);
+        ModListIOService io;
+        try {
+            const QStringList names = io.import_modlist(p("in.json"));
+            QCOMPARE(names.join(','), result);
+        } catch (const QuilmendError& e) {
+            QVERIFY2(result.startsWith('!'), qPrintable(e.message()));
+            if (result.size() > 1) QCOMPARE(e.message(), result.mid(1));
+        }
+    }
+    void modlist_text_form() {
+        ModListIOService io;
+        io.export_modlist_text({"A", "B"}, p("l.txt"));
+        QCOMPARE(read_file(p("l.txt")), QByteArray("A\nB\n"));
+        write_file(p("t.txt"), "\xEF\xBB\xBF A \r\n\r\nB\rA\n");
+        QCOMPARE(io.import_modlist_text(p("t.txt")), (QStringList{"A", "B", "A"}));
+        io.export_modlist_text({}, p("empty.txt"));
+        QCOMPARE(read_file(p("empty.txt")), QByteArray());
+    }
+
+    void translations_overlay_and_fallbacks() {
+        const QString loc = p("locales");
+        write_file(loc + "/English.json", R"({"menu":{"language":"Language","theme":"Theme EN"},"settings":{"title":""},"window":{"app_title":"Quilmend"}})");
+        write_file(loc + "/Deutsch.json", R"({"menu":{"language":"Sprache"}})");
+        write_file(loc + "/dansk.json", "{}");
+        write_file(loc + "/Espanol.json", "{not json");
+        auto repo = std::make_shared<TranslationRepository>(loc);
+        QCOMPARE(repo->get_available_languages(), (QStringList{"English", "Deutsch", "Espanol", "dansk"}));
+        TranslationService t(repo);
+        QCOMPARE(t.get("menu.theme", "Theme"), QString("Theme EN"));
+        QCOMPARE(t.get("settings.title", "Settings"), QString("Settings"));
+        QCOMPARE(t.get("messages.missing_mods_text", ""), QString("messages.missing_mods_text"));
+        QCOMPARE(t.get("window.app_title.more"), QString("window.app_title.more"));
+        t.load_language("Deutsch");
+        QCOMPARE(t.get("menu.language"), QString("Sprache"));
+        QCOMPARE(t.get("menu.theme", "Theme"), QString("Theme"));  // the section was replaced whole
+        t.load_language("Espanol");  // unparsable file: English texts
+        QCOMPARE(t.get("menu.language"), QString("Language"));
+        t.load_language("Gone");
+        QCOMPARE(t.current_language(), QString("Gone"));
+        QCOMPARE(t.get("window.app_title"), QString("Quilmend"));
+    }
+    void languages_without_files() {
+        QCOMPARE(TranslationRepository(p("nowhere")).get_available_languages(), QStringList{"English"});
+        write_file(p("fr/Francais.json"), R"({"ui":{"no_preview":"Aucun"}})");
+        auto repo = std::make_shared<TranslationRepository>(p("fr"));
+        QCOMPARE(repo->get_available_languages(), QStringList{"Francais"});
+        TranslationService t(repo);
+        QCOMPARE(t.get("ui.no_preview"), QString("ui.no_preview"));
+        t.load_language("Francais");
+        QCOMPARE(t.get("ui.no_preview"), QString("Aucun"));
+    }
+    void shipped_locales_have_every_key() {
+        const QStringList keys = {
+            "context_menu.enable", "context_menu.disable", "context_menu.move_top", "context_menu.move_bottom",
+            "menu.file.label", "menu.file.settings", "menu.file.unpack", "menu.file.repack", "menu.file.open_mods",
+            "menu.file.open_game", "menu.file.launch_game", "menu.file.exit", "menu.language",
+            "messages.error", "messages.exe_not_found", "messages.game_dir_invalid", "messages.game_dir_not_detected",
+            "messages.game_dir_not_found", "messages.game_dir_required", "messages.launch_error",
+            "messages.launch_options_instructions", "messages.missing_mods_text", "messages.missing_mods_title",
+            "messages.proton_warning_text", "messages.setup_required_text", "messages.setup_required_title",
+            "progress.repacking", "progress.unpacking", "settings.auto_detect", "settings.browse",
+            "settings.game_install_dir", "settings.language", "settings.mods_folder", "ui.disable_all",
+            "ui.disabled_mods", "ui.enable_all", "ui.enabled_mods", "ui.launch_game", "ui.no_preview",
+            "window.app_title"};
+        auto repo = std::make_shared<TranslationRepository>(QStringLiteral(QUILL_SOURCE_DIR "/app/locales"));
+        const QStringList langs = repo->get_available_languages();
+        QVERIFY(langs.size() >= 2);
+        for (const QString& lang : langs) {
+            TranslationService t(repo);
+            t.load_language(lang);
+            for (const QString& k : keys) QVERIFY2(t.get(k) != k, qPrintable(lang + ": " + k));
+            QVERIFY(t.get("messages.missing_mods_text").contains("{missing}"));
+        }
+    }
+
+    void theme_names_and_schemes() {
+        ThemeService th;
+        QCOMPARE(th.normalize_theme_name(QString(" Light ")), QString("light"));
+        QCOMPARE(th.normalize_theme_name(QString("FUSION-DARK")), QString("dark"));
+        QCOMPARE(th.normalize_theme_name(QString("fusion-light")), QString("light"));
+        QCOMPARE(th.normalize_theme_name(QString("default")), QString("dark"));
+        QCOMPARE(th.normalize_theme_name(QString("blue")), QString("dark"));
+        QCOMPARE(th.normalize_theme_name(std::nullopt), QString("dark"));
+        QCOMPARE(th.get_color_scheme("LIGHT")["bg"], QString("#f0f0f0"));
+        QCOMPARE(th.get_color_scheme("sepia")["bg"], QString("#1e1e1e"));
+        QCOMPARE(th.get_color_scheme("light")["select_bg"], th.get_color_scheme("dark")["select_bg"]);
+        QCOMPARE(th.get_color_scheme("light").size(), 10);
+        th.apply_titlebar(nullptr, "light");
+        QCOMPARE(th.get_current_theme(), QString("light"));
+    }
+
+    void log_rotates_before_reaching_limit() {
+        Logger log(p("logs"));
+        const QString file = p("logs/quilmend.log");
+        write_file(file, QByteArray(1048500, 'x'));
+        Logger fresh(p("logs"));
+        fresh.info(QString(60, 'a') + " | with a bar");
+        QCOMPARE(QFileInfo(file + ".1").size(), qint64(1048500));
+        const QByteArray line = read_file(file);
+        QVERIFY(line.endsWith(" | INFO | " + QByteArray(60, 'a') + " | with a bar\n"));
+        QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\| INFO \\| ").match(QString(line)).hasMatch());
+        for (int i = 0; i < 4; ++i) {
+            write_file(file, QByteArray(1048570, 'y'));
+            Logger again(p("logs"));
+            again.info("next");
+        }
+        QVERIFY(QFileInfo::exists(file + ".3"));
+        QVERIFY(!QFileInfo::exists(file + ".4"));
+    }
+
+    void game_detection_from_home() {
+        const QString home = p("home");
+        qputenv("HOME", home.toUtf8());
+        QCOMPARE(auto_detect_game_install(), QString());
+        QDir().mkpath(home + "/.steam/steam/steamapps");
+        write_file(home + "/.steam/steam/steamapps/libraryfolders.vdf",
+                   "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + p("lib").toUtf8() + "\"\n\t}\n"
+                   "\t\t\"PATH\"\t\t\"C:" + p("lib2").toUtf8() + "\"\n\t\t\"path\" \"x:\"\n}\n");
+        QDir().mkpath(p("lib/steamapps/common/Quillmoor"));
+        // A library path without a colon adds no candidate.
+        QCOMPARE(auto_detect_game_install(), QString());
+        QDir().mkpath(home + "/.local/share/Steam/steamapps/common/Quillmoor");
+        QCOMPARE(auto_detect_game_install(), home + "/.local/share/Steam/steamapps/common/Quillmoor");
+        QDir().mkpath(home + "/.steam/steam/steamapps/common/Quillmoor");
+        QCOMPARE(auto_detect_game_install(), home + "/.steam/steam/steamapps/common/Quillmoor");
+    }
+};
+
+QTEST_GUILESS_MAIN(ServicesTest)
+#include "services_test.moc"
