@@ -1,6 +1,10 @@
 // Component's own identity answers, its serial numbers and the small operations of the base.
 #include "engine/ComponentSystem/Component.h"
 
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+
 namespace brennic {
 namespace {
 // Creation happens on the main thread only; the counter is never reset.
@@ -22,6 +26,48 @@ bool Component::has_type(int32_t type) const {
     for (uint64_t i = 0; i < chain->count && i < 16; ++i)
         if (chain->ids[i] == type) return true;
     return false;
+}
+
+Scene* Component::owning_scene() const { return entity ? entity->scene : scene; }
+
+void Component::enable() {
+    // A destroyed component takes part in nothing again, so it gets no hook either.
+    if (enabled || destroyed) return;
+    enabled = true;
+    if (Scene* s = owning_scene()) s->mark_types_dirty(this);
+    on_enable();
+}
+
+void Component::disable() {
+    if (!enabled) return;
+    enabled = false;
+    if (Scene* s = owning_scene()) s->mark_types_dirty(this);
+    on_disable();
+}
+
+void Component::destroy_entity() {
+    Entity* e = entity;
+    if (!e || e->being_destroyed) return;
+    e->being_destroyed = true;
+    e->active = false;
+    Scene* s = e->scene;
+    s->entities_dirty = true;
+    // Index loops: an end() hook may remove entries from these lists.
+    for (size_t i = e->components.size(); i-- > 0;)
+        if (i < e->components.size() && e->components[i]) s->destroy_component(e->components[i], false);
+    for (size_t i = e->other_components.size(); i-- > 0;)
+        if (i < e->other_components.size() && e->other_components[i])
+            s->destroy_component(e->other_components[i], false);
+}
+
+void Component::destroy() {
+    if (Scene* s = owning_scene()) s->destroy_component(this, true);
+}
+
+double Component::scaled_dt() const {
+    const double entity_scale = entity ? entity->time_scale : 1.0;
+    const double step = director ? director->dt : 1.0 / 60.0;
+    return (entity_scale * time_scale) * step;
 }
 
 }  // namespace brennic

@@ -97,6 +97,8 @@ public:
     bool has_type(int32_t type) const;
     // Enabled, not destroyed, on an active entity; start need not have run.
     bool is_live() const { return enabled && !destroyed && entity_active; }
+    // The scene of the component's entity (the creating scene when it has none).
+    Scene* owning_scene() const;
 
     // Creation and lookup; defined in ComponentLookup.h (include it where they are used).
     template <class T, class... Args> T* AddComponent(Args&&... args);
@@ -120,6 +122,10 @@ public:
     Scene* scene = nullptr;
     Director* director = nullptr;
     double time_scale = 1.0;
+    // update_priority() as it was when the component was filed in its phase lists. The lists
+    // sort and bisect on this stored value, so a class whose priority changes later cannot
+    // make a removal miss and leave a freed block listed.
+    int32_t phase_priority = 0;
 };
 
 }  // namespace brennic

@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "engine/ComponentSystem/PoolFailure.h"
+#include "util/Logger.h"
 
 namespace brennic {
 namespace {
@@ -35,6 +36,11 @@ int64_t page_size() {
 }
 
 int64_t round_up(int64_t v, int64_t unit) { return (v + unit - 1) / unit * unit; }
+
+[[noreturn]] void pool_fatal(const char* what, int64_t bytes, int error_number) {
+    Logger::raise_error(std::string(what) + " (" + std::to_string(bytes) + " bytes): " +
+                        std::strerror(error_number));
+}
 
 }  // namespace
 

@@ -1,0 +1,37 @@
+// Weak reference to a pooled component: the pointer plus the generation word seen when the
+// handle was made. It stops resolving when the component is destroyed and never resolves again,
+// even after the block holds a new object, because the word only rises.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/ComponentSystem/Component.h"
+
+namespace brennic {
+
+struct ComponentHandle {
+    ComponentHandle() = default;
+    explicit ComponentHandle(Component* c)
+        : pointer(c), generation(c ? ComponentPool::generation(c).load(std::memory_order_acquire) : 0) {}
+
+    bool valid() const {
+        return pointer && ComponentPool::generation(pointer).load(std::memory_order_acquire) == generation;
+    }
+    // The pointer only while the handle is valid; never follow `pointer` of an invalid handle.
+    Component* get() const { return valid() ? pointer : nullptr; }
+    template <class T> T* get_as() const { return static_cast<T*>(get()); }
+
+    Component* pointer = nullptr;
+    uint64_t generation = 0;
+};
+
+// Drops every invalid handle in place, keeping the order of the rest.
+template <class List> void remove_expired(List& handles) {
+    size_t kept = 0;
+    const size_t n = handles.size();
+    for (size_t i = 0; i < n; ++i)
+        if (handles[i].valid()) handles[kept++] = handles[i];
+    handles.resize(kept);
+}
+
+}  // namespace brennic

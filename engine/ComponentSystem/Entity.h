@@ -1,0 +1,43 @@
+// A plain container grouping the components of one game object; the scene owns its memory and
+// frees its components. Entities are heap objects, not pooled.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace brennic {
+
+class Component;
+class Scene;
+
+class Entity {
+public:
+    explicit Entity(Scene* owner) : scene(owner) {}
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+    virtual ~Entity() = default;
+
+    void add_component(Component* c);
+    void remove_component(Component* c);
+    void activate();
+    void deactivate();
+    void start_components();
+    std::vector<Component*> get_components_by_type(int32_t type_id) const;
+
+    // Defined in ComponentLookup.h.
+    template <class T, class... Args> T* AddComponent(Args&&... args);
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> std::vector<T*> GetLiveComponents() const;
+    template <class T> T* FindSceneComponent() const;
+
+    Scene* scene = nullptr;
+    double time_scale = 1.0;
+    bool being_destroyed = false;
+    bool active = true;
+    std::vector<Component*> components;
+    // Treated like `components` by removal and destruction; nothing in the system fills it.
+    std::vector<Component*> other_components;
+};
+
+}  // namespace brennic

@@ -1,0 +1,89 @@
+// One independent world: its entities, per-class tables, phase lists, pending starts and task
+// pool. Scenes live in the scene pool and are created and torn down by the Director.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/Component.h"
+#include "engine/ComponentSystem/PhaseList.h"
+#include "engine/ComponentSystem/TaskPool.h"
+
+namespace brennic {
+
+class Director;
+class Entity;
+
+// Up to this many destroyed components are removed from the phase lists one by one; more
+// than this and the clean-up sweeps every list instead.
+inline constexpr int32_t kTargetedRemovalLimit = 30;
+
+class Scene {
+public:
+    QUILL_POOLED_CLASS(Scene)
+
+    Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    Entity* create_entity();
+    void register_component(Component* c);
+    void refresh_type_cache(int32_t type_id);
+    void mark_entity_types_dirty(Entity* e);
+    void mark_types_dirty(const Component* c);
+    void destroy_component(Component* c, bool remove_from_entity);
+    void start_pending();
+    void cleanup();
+
+    void run_phase(int phase);
+    void run_fixed_phases();     // early, normal and late update
+    void run_unlocked_phases();  // early, normal and late unlocked update
+    void run_render_phases();    // prerender, render, postrender
+
+    // The scene's current snapshot of live components of a class id, or null.
+    ComponentTypeList* type_list(int32_t type_id);
+    // First live component of a class id after a refresh, or null.
+    Component* first_of_type(int32_t type_id);
+    // Number of registered components (destroyed ones included until clean-up).
+    size_t component_count() const { return components_by_type[0].size(); }
+
+    // Defined in ComponentLookup.h.
+    template <class T, class... Args> T* AddComponent(Entity* e, Args&&... args);
+
+    struct TypeListEntry {
+        ComponentTypeList* list = nullptr;
+        bool dirty = true;
+    };
+
+    Director* director = nullptr;
+    std::vector<Entity*> entities;
+    std::vector<std::vector<Component*>> components_by_type;
+    std::vector<TypeListEntry> type_lists;
+    std::array<PhaseList, kPhaseCount> phases;
+    double priority = 0.0;
+    bool entities_dirty = false;
+    std::vector<uint8_t> destroyed_types;
+    int32_t destroyed_count = 0;
+    std::deque<Component*> pending_starts;
+    bool shutting_down = false;
+    std::string name;
+    bool paused = false;
+    bool render_hidden = false;
+    bool inactive = false;
+    bool destroy_requested = false;
+    bool input_locked = false;
+    TaskPool task_pool;
+    uint64_t serial = 0;
+    uint64_t tick_count = 0;
+};
+
+// The scene whose phases or teardown are running (null between scene steps), and the pass:
+// 1 during a fixed-pass scene step, 2 during an unlocked or render scene step, else 0.
+extern Scene* current_scene;
+extern int32_t current_pass;
+
+}  // namespace brennic

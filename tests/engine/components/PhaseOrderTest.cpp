@@ -1,0 +1,179 @@
+// Phase lists under the director: order, merging of additions, removal of destroyed members.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/components/TestComponents.h"
+
+using namespace comp_test;
+using brennic::Director;
+using brennic::Entity;
+using brennic::Scene;
+
+namespace {
+
+class PhaseOrder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        journal().clear();
+        scene = director.CreateScene("Battle");
+    }
+    template <class T> T* make(int tag, int priority = 0) {
+        g_next_priority = priority;
+        T* c = scene->AddComponent<T>(scene->create_entity());
+        g_next_priority = 0;
+        c->tag = tag;
+        return c;
+    }
+    std::vector<std::string> calls_of(const std::string& hook) const {
+        std::vector<std::string> out;
+        for (const std::string& line : journal())
+            if (line.size() > hook.size() && line.compare(line.size() - hook.size() - 1, std::string::npos, "." + hook) == 0)
+                out.push_back(line.substr(0, line.size() - hook.size() - 1));
+        return out;
+    }
+    Director director;
+    Scene* scene = nullptr;
+};
+
+}  // namespace
+
+// Priority first, then class id (Camera 7 before Animator 15), then creation order.
+TEST_F(PhaseOrder, UpdateRunsByPriorityThenClassIdThenCreation) {
+    make<Animator>(1);
+    make<Camera>(2);
+    make<Animator>(3);
+    make<Camera>(4, -1);
+    make<Camera>(5);
+    make<Animator>(6, -5);
+    director.update();
+    EXPECT_EQ(calls_of("update"),
+              (std::vector<std::string>{"Animator#6", "Camera#4", "Camera#2", "Camera#5", "Animator#1", "Animator#3"}));
+    journal().clear();
+    director.update();  // the plain loop over the merged list keeps the same order
+    EXPECT_EQ(calls_of("update"),
+              (std::vector<std::string>{"Animator#6", "Camera#4", "Camera#2", "Camera#5", "Animator#1", "Animator#3"}));
+}
+
+TEST_F(PhaseOrder, OneFixedUpdateRunsListsInPassOrder) {
+    make<Transform>(1);
+    director.update();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Transform#1.start", "Transform#1.always_update",
+                                                   "Transform#1.pre_update", "Transform#1.early_update",
+                                                   "Transform#1.update", "Transform#1.late_update",
+                                                   "Transform#1.post_update"}));
+}
+
+TEST_F(PhaseOrder, ComponentCreatedDuringUpdateWaitsForTheNextFixedUpdate) {
+    Camera* maker = make<Camera>(1);
+    maker->hooks.on_update = [this](Component* self) {
+        static_cast<Camera*>(self)->hooks.on_update = nullptr;
+        make<Camera>(2);
+    };
+    director.update();
+    // Started at the next scene step of the same fixed update, but not updated in it.
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Camera#1.start", "Camera#1.update", "Camera#2.start"}));
+    journal().clear();
+    director.update();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Camera#1.update", "Camera#2.update"}));
+}
+
+TEST_F(PhaseOrder, ComponentCreatedInEarlyUpdateGetsPostUpdateInTheSameStep) {
+    Transform* maker = make<Transform>(1);
+    maker->hooks.on_early_update = [this](Component* self) {
+        static_cast<Transform*>(self)->hooks.on_early_update = nullptr;
+        make<Button>(2);
+    };
+    director.update();
+    const auto& j = journal();
+    auto at = [&](const std::string& s) { return std::find(j.begin(), j.end(), s) - j.begin(); };
+    ASSERT_NE(at("Button#2.start"), static_cast<long>(j.size()));
+    EXPECT_GT(at("Button#2.start"), at("Transform#1.late_update"));
+    EXPECT_EQ(at("Button#2.start") + 2, at("Button#2.post_update")) << "after Transform#1.post_update";
+    EXPECT_EQ(at("Transform#1.post_update"), at("Button#2.start") + 1);
+}
+
+TEST_F(PhaseOrder, DisabledAtCreationGetsStartAndAlwaysUpdateOnly) {
+    Transform* t = make<Transform>(1);
+    t->disable();
+    director.update();
+    director.update();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Transform#1.on_disable", "Transform#1.start",
+                                                   "Transform#1.always_update", "Transform#1.always_update"}));
+}
+
+TEST_F(PhaseOrder, AlwaysUpdateIgnoresAnInactiveEntity) {
+    Transform* t = make<Transform>(1);
+    t->entity->deactivate();
+    director.update();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Transform#1.on_disable", "Transform#1.start",
+                                                   "Transform#1.always_update"}));
+}
+
+TEST_F(PhaseOrder, EmptyDeclaredPhaseStillFilesTheClass) {
+    ButtonManager* m = make<ButtonManager>(1);
+    EXPECT_EQ(m->phase_bits, 1u << 3);
+    RenderCore* r = make<RenderCore>(2);
+    EXPECT_EQ(r->phase_bits, (1u << 11) | (1u << 12) | (1u << 13) | (1u << 14));
+    OwnedMaterial* o = make<OwnedMaterial>(3);
+    EXPECT_EQ(o->phase_bits, 0u);
+    EXPECT_EQ(scene->phases[3].pending.size(), 1u);
+    director.update();
+    EXPECT_EQ(calls_of("start").size(), 3u) << "a class in no list still gets start";
+}
+
+TEST_F(PhaseOrder, DestroyedBeforeItsListRanIsNeverCalled) {
+    Camera* c = make<Camera>(1);
+    c->destroy();
+    director.update();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Camera#1.end"}));
+    EXPECT_EQ(scene->phases[brennic::kUpdate].member_count(), 0u);
+}
+
+// 30 destructions are removed one by one, 31 by the sweep; both leave compact lists.
+TEST_F(PhaseOrder, TargetedAndSweptRemovalBothCompactTheLists) {
+    for (int count : {30, 31}) {
+        std::vector<Transform*> all;
+        for (int i = 0; i < 40; ++i) all.push_back(make<Transform>(i, i % 3));
+        director.update();
+        for (int i = 0; i < count; ++i) all[static_cast<size_t>(i)]->destroy();
+        EXPECT_EQ(scene->destroyed_count, count);
+        journal().clear();
+        director.update();
+        for (int p : {0, 1, 2, 3, 5}) {  // list 4 ran before the clean-up
+            const auto& list = scene->phases[static_cast<size_t>(p)];
+            EXPECT_EQ(list.items.size(), static_cast<size_t>(40 - count)) << count << " list " << p;
+            EXPECT_EQ(std::count(list.items.begin(), list.items.end(), nullptr), 0) << count << " list " << p;
+            EXPECT_FALSE(list.dirty);
+        }
+        EXPECT_EQ(calls_of("update").size(), static_cast<size_t>(40 - count));
+        for (size_t i = static_cast<size_t>(count); i < all.size(); ++i) all[i]->destroy();
+        director.update();
+    }
+}
+
+TEST_F(PhaseOrder, ARemovalAloneMakesTheNextRunMerge) {
+    Camera* a = make<Camera>(1);
+    make<Camera>(2);
+    director.update();
+    a->destroy();
+    director.update();  // clean-up nulls the entry; update's run compacts it
+    auto& list = scene->phases[brennic::kUpdate];
+    EXPECT_EQ(list.items.size(), 1u);
+    EXPECT_FALSE(list.dirty);
+}
+
+// A class whose priority changes after it was filed must still be found and removed: bisection
+// on the live priority would miss it and leave the freed block in the list.
+TEST_F(PhaseOrder, PriorityChangedAfterRegistrationDoesNotLeaveAFreedEntry) {
+    std::vector<Camera*> cams;
+    for (int i = 0; i < 9; ++i) cams.push_back(make<Camera>(i, i * 10));
+    director.update();
+    Camera* moved = cams[2];
+    moved->priority = 1000;  // update_priority() now disagrees with the list's order
+    moved->destroy();
+    director.update();
+    for (const auto* v : {&scene->phases[brennic::kUpdate].items, &scene->phases[brennic::kUpdate].pending})
+        EXPECT_EQ(std::count(v->begin(), v->end(), static_cast<Component*>(moved)), 0);
+    EXPECT_EQ(calls_of("update").size(), 9u + 8u);
+}
