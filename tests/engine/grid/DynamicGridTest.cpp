@@ -1,0 +1,102 @@
+// dynamic_grid: construction, copying, self-assignment, and refusal of sizes whose cell count
+// would not fit in 32 bits (and used to wrap to a short allocation).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+
+#include "engine/ComponentSystem/DynamicGrid.h"
+
+namespace brennic {
+namespace {
+
+// The 12-byte record of the battle grid's maps, default (1, 0, 0).
+struct Record {
+    int32_t a = 1;
+    int32_t b = 0;
+    int32_t c = 0;
+};
+static_assert(sizeof(Record) == 12);
+
+TEST(DynamicGrid, EmptySizesHoldNoCells) {
+    const uint32_t sizes[][2] = {{0, 0}, {0, 5}, {5, 0}, {0, UINT32_MAX}, {UINT32_MAX, 0}};
+    for (const auto& s : sizes) {
+        const dynamic_grid<Record> g(s[0], s[1]);
+        EXPECT_EQ(g.cells, nullptr) << s[0] << " x " << s[1];
+        EXPECT_EQ(g.cell_count(), 0u);
+        EXPECT_EQ(g.width, s[0]);
+        EXPECT_EQ(g.height, s[1]);
+    }
+}
+
+TEST(DynamicGrid, CellsStartAtTheirDefaultRowAfterRow) {
+    dynamic_grid<Record> g(3, 2);
+    ASSERT_NE(g.cells, nullptr);
+    EXPECT_EQ(g.cell_count(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(g.cells[i].a, 1);
+        EXPECT_EQ(g.cells[i].b, 0);
+        EXPECT_EQ(g.cells[i].c, 0);
+    }
+    EXPECT_EQ(g.index_of(2, 1), 5u);
+    EXPECT_EQ(g.index_of(0, 1), 3u);
+    const dynamic_grid<unsigned char> bytes(4, 4);
+    for (size_t i = 0; i < 16; ++i) EXPECT_EQ(bytes.cells[i], 0);
+}
+
+TEST(DynamicGrid, SelfAssignmentKeepsCellsAndStorage) {
+    dynamic_grid<Record> g(2, 2);
+    g.cells[3].b = 7;
+    Record* storage = g.cells;
+    dynamic_grid<Record>& alias = g;
+    g = alias;
+    EXPECT_EQ(g.cells, storage);
+    EXPECT_EQ(g.cells[3].b, 7);
+    EXPECT_EQ(g.width, 2u);
+}
+
+TEST(DynamicGrid, CopiesAreIndependent) {
+    dynamic_grid<Record> source(3, 2);
+    source.cells[source.index_of(1, 1)].c = 42;
+
+    dynamic_grid<Record> copy(source);
+    dynamic_grid<Record> assigned(7, 9);
+    assigned = source;
+    for (dynamic_grid<Record>* g : {&copy, &assigned}) {
+        EXPECT_NE(g->cells, source.cells);
+        EXPECT_EQ(g->width, 3u);
+        EXPECT_EQ(g->height, 2u);
+        EXPECT_EQ(g->cells[4].c, 42);
+    }
+    copy.cells[0].a = -1;
+    assigned.cells[1].a = -2;
+    source.cells[4].c = 0;
+    EXPECT_EQ(source.cells[0].a, 1);
+    EXPECT_EQ(source.cells[1].a, 1);
+    EXPECT_EQ(copy.cells[4].c, 42);
+    EXPECT_EQ(assigned.cells[1].a, -2);
+    EXPECT_EQ(copy.cells[1].a, 1);
+}
+
+TEST(DynamicGrid, AssigningAnEmptyGridFreesTheCells) {
+    dynamic_grid<Record> g(4, 4);
+    const dynamic_grid<Record> empty(0, 3);
+    g = empty;
+    EXPECT_EQ(g.cells, nullptr);
+    EXPECT_EQ(g.cell_count(), 0u);
+    EXPECT_EQ(g.height, 3u);
+    dynamic_grid<Record> copy(empty);
+    EXPECT_EQ(copy.cells, nullptr);
+}
+
+// 65536 x 65536 is 2^32, which a 32-bit product turns into 0 cells; the grid must refuse it
+// rather than hand out a null or short block that width and height say is huge.
+TEST(DynamicGrid, RefusesCellCountsOf2To32OrMore) {
+    const uint32_t sizes[][2] = {{65536, 65536}, {UINT32_MAX, 2}, {2, UINT32_MAX}, {UINT32_MAX, UINT32_MAX},
+                                 {131072, 32769}};
+    for (const auto& s : sizes)
+        EXPECT_THROW((dynamic_grid<unsigned char>(s[0], s[1])), std::length_error) << s[0] << " x " << s[1];
+}
+
+}  // namespace
+}  // namespace brennic
