@@ -1,0 +1,76 @@
+// A built timeline: per frame, the fixed-size placement records a movie clip applies when it
+// enters the frame, plus frame labels and the dictionaries that resolve character ids.
+#pragma once
+
+#include <absl/container/flat_hash_map.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "brennicswf/util/ColorTransform.h"
+#include "brennicswf/util/Matrix3x2.h"
+
+namespace brennic::swf {
+
+class Dictionary;
+
+struct PlacementRecord {
+    enum Kind : uint8_t { Nothing = 0, Place = 1, Modify = 2, Remove = 3, Replace = 4, Action = 5, Script = 6 };
+    enum Present : uint8_t {
+        HasName = 0x01,
+        HasMatrix = 0x02,
+        HasColorTransform = 0x04,
+        HasClipDepth = 0x08,
+        HasBlendMode = 0x10,
+        HasRatio = 0x20,
+    };
+
+    uint8_t kind = Nothing;
+    uint8_t dictionary_index = 0;
+    uint8_t blend_mode = 0;
+    uint8_t present = 0;
+    uint16_t depth = 0;
+    uint16_t character = 0;
+    uint16_t clip_depth = 0;
+    uint16_t ratio = 0;
+    const char* name = empty_name();
+    Matrix3x2 matrix;
+    ColorTransform color_transform;
+
+    static const char* empty_name() { return ""; }
+};
+
+// Combines r into the per-depth record t (used when a frame is accumulated).
+void combine_record(PlacementRecord& t, const PlacementRecord& r);
+
+using PlacementList = std::vector<PlacementRecord>;
+
+// Frame scripts and merges index dictionaries with one byte.
+constexpr size_t kMaxTimelineDictionaries = 256;
+
+class Timeline {
+public:
+    uint32_t frame_count = 1;
+    uint32_t max_depth = 1;
+    std::vector<PlacementList> frames;
+    absl::flat_hash_map<std::string, int32_t> frame_of_label;
+    absl::flat_hash_map<int32_t, std::string> label_of_frame;
+    std::vector<Dictionary*> dictionaries;
+    std::vector<PlacementList> frame_cache;
+    std::atomic<uint8_t> frame_cache_valid{0};
+
+    Timeline() = default;
+    Timeline(const Timeline& other) { copy_from(other); }
+    Timeline& operator=(const Timeline& other) {
+        if (this != &other)
+            copy_from(other);
+        return *this;
+    }
+
+private:
+    void copy_from(const Timeline& other);
+};
+
+} // namespace brennic::swf
