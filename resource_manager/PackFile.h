@@ -1,0 +1,56 @@
+// Reader of the resource pack "resources.qarc": an int32 count, then records of int16 path length,
+// path bytes and int32 size, then every record's contents back to back in table order.
+// The table is loaded once; contents are read on demand from the stream that stays open.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <absl/container/flat_hash_map.h>
+
+namespace brennic {
+
+struct PackEntry {
+    int64_t offset = 0; // from data_start
+    int32_t size = 0;
+};
+
+class PackFile {
+public:
+    struct Contents {
+        std::unique_ptr<uint8_t[]> data; // null when the path is not in the pack
+        int32_t size = 0;
+    };
+
+    // Opens the pack and loads its table. A missing file leaves the pack not loaded silently; a
+    // damaged table is logged and leaves it not loaded too. Returns whether the pack is loaded.
+    bool open(const std::string& path);
+
+    // The contents of a path, looked up in lower case; a size-0 entry gives a non-null buffer.
+    // Not thread-safe: the one stream is shared, so callers serialise reads.
+    Contents read(const std::string& path);
+    bool contains(const std::string& path) const;
+
+    // Stored paths in ascending byte order, each once; every listed path is readable.
+    const std::set<std::string>& names() const { return names_; }
+    bool loaded() const { return loaded_; }
+    const std::string& path() const { return path_; }
+    int64_t data_start() const { return data_start_; }
+
+private:
+    bool load_table(std::string& problem);
+
+    std::ifstream stream_;
+    std::string path_;
+    int64_t data_start_ = 0;
+    bool loaded_ = false;
+    // Keyed by the lower-case path: requests are lower-cased, and a stored path with capitals
+    // must still be found, since the listing hands it out as stored.
+    absl::flat_hash_map<std::string, PackEntry> entries_;
+    std::set<std::string> names_;
+};
+
+} // namespace brennic
