@@ -270,6 +270,27 @@ TEST(LoggerDeathTest, RukErrorsAreFatalAndNameTheFile) {
     EXPECT_EXIT(run(""), testing::ExitedWithCode(7), "error: RUK ERROR: bad key>");
 }
 
+// The crash reporter's callback closes the log: the file then ends with where the report went.
+void write_crashlog_and_check() {
+    log_path();
+    Logger::log("before-crash line");
+    on_write_crashlog("/tmp/crash_x.txt");
+    Logger::log("after-stop line");
+    std::string text = read_file(log_path());
+    size_t last_line = text.rfind('\n', text.size() - 2);
+    std::string tail = text.substr(last_line + 1);
+    bool before = text.find("before-crash line") != std::string::npos;
+    std::fprintf(stderr, "before %d tail <%s>\n", before ? 1 : 0, tail.c_str());
+    std::fflush(stderr);
+    _exit(4);
+}
+
+TEST(LoggerDeathTest, CrashLogCallbackEndsAndClosesTheLog) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(write_crashlog_and_check(), testing::ExitedWithCode(4),
+                "before 1 tail <\\[file: [^;]*Logger.cpp; line: [0-9]+;\\] wrote crash log @ /tmp/crash_x.txt\n>");
+}
+
 // A log thread that crashes waits for its crash report, and the report's callback stops the log
 // threads: that stop must come back instead of waiting for the crashed thread forever.
 void crash_on_log_thread() {
