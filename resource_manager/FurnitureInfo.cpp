@@ -1,0 +1,111 @@
+// Furniture metadata: decoding (first record of a name wins) and the editor's atomic write-back.
+#include "resource_manager/FurnitureInfo.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include <unistd.h>
+
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceLog.h"
+#include "resource_manager/ResourceManager.h"
+#include "util/ByteStream.h"
+#include "util/Logger.h"
+
+namespace brennic {
+
+const ResourceTypeInfo FurnitureMetaResource::kType{"fmeta", false, &make_resource<FurnitureMetaResource>};
+
+namespace {
+
+constexpr int64_t kRecordMinBytes = 8 + 4 + FurnitureFootprint::kSide * FurnitureFootprint::kSide;
+
+} // namespace
+
+std::shared_ptr<FurnitureMetaResource> FurnitureMetaResource::Get() {
+    return ResourceManager::get<FurnitureMetaResource>(kFileName);
+}
+
+bool parse_furniture_info(const uint8_t* bytes, size_t size, FurnitureMetaResource& meta, std::string& error) {
+    meta.footprints.clear();
+    if (size > size_t(std::numeric_limits<int32_t>::max())) {
+        error = "file too large";
+        return false;
+    }
+    ByteStream in(bytes, int32_t(size));
+    in.set_checked(true);
+    try {
+        in.read(meta.header_value);
+        in.read(meta.count);
+        if (meta.count > 0 && meta.count > in.remaining() / kRecordMinBytes) {
+            error = "declares " + std::to_string(meta.count) + " records, more than its " +
+                    std::to_string(size) + " bytes hold";
+        } else {
+            std::string name;
+            for (int32_t i = 0; i < meta.count; ++i) {
+                FurnitureFootprint record;
+                in.read_string(name);
+                in.read(record.reserved);
+                in.read(record.tiles.data(), int32_t(record.tiles.size()));
+                meta.footprints.emplace(name, record);
+            }
+            return true;
+        }
+    } catch (const ByteStreamError& e) {
+        error = std::string(e.what()) + " at byte " + std::to_string(e.offset());
+    }
+    meta.footprints.clear();
+    meta.header_value = 0;
+    meta.count = 0;
+    return false;
+}
+
+bool FurnitureMetaResource::decode(const FileRef& file) {
+    std::string error;
+    if (parse_furniture_info(file->data, size_t(file->size), *this, error)) return true;
+    resource_error(name + ": furniture file refused: " + error);
+    return false;
+}
+
+std::vector<uint8_t> FurnitureMetaResource::encode() {
+    count = int32_t(footprints.size());
+    ByteStream out;
+    out.write(header_value);
+    out.write(count);
+    for (const auto& [piece, record] : footprints) {
+        out.write_string(piece);
+        out.write(record.reserved);
+        out.write(record.tiles.data(), int32_t(record.tiles.size()));
+    }
+    return std::vector<uint8_t>(out.data(), out.data() + out.size());
+}
+
+bool FurnitureMetaResource::write_to_path(const std::string& path) {
+    const std::vector<uint8_t> bytes = encode();
+    const std::string temp = path + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        Logger::warning("Could not write " + path + ": " + std::strerror(errno), "FurnitureMetaResource");
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(fileno(f)) == 0 && ok;
+    const int saved_errno = errno;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    const std::string reason = std::strerror(ok ? errno : saved_errno);
+    std::remove(temp.c_str());
+    Logger::warning("Could not write " + path + ": " + reason + "; the previous file is unchanged",
+                    "FurnitureMetaResource");
+    return false;
+}
+
+void FurnitureMetaResource::write(std::string file_name) {
+    const auto& roots = file_cache().data_roots;
+    write_to_path((roots.empty() ? std::string() : roots.front()) + file_name);
+}
+
+} // namespace brennic
