@@ -1,0 +1,69 @@
+// Helpers of the loader tests: a log sink that records lines, and loading from fixture bytes.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "brennicswf/swf.h"
+#include "brennicswf/util/SwfLog.h"
+
+namespace swftest {
+
+struct LogCapture {
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> l;
+        return l;
+    }
+    static void sink(brennic::swf::LogLevel, std::string_view channel, std::string_view message) {
+        std::lock_guard<std::mutex> lock(mutex());
+        lines().push_back(std::string(channel) + "|" + std::string(message));
+    }
+    LogCapture() {
+        lines().clear();
+        previous = brennic::swf::set_log_sink(&sink);
+    }
+    ~LogCapture() { brennic::swf::set_log_sink(previous); }
+    bool contains(const std::string& text) const {
+        std::lock_guard<std::mutex> lock(mutex());
+        for (const auto& l : lines())
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    size_t count(const std::string& text) const {
+        std::lock_guard<std::mutex> lock(mutex());
+        size_t n = 0;
+        for (const auto& l : lines())
+            n += l.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    brennic::swf::LogSink previous = nullptr;
+};
+
+inline std::unique_ptr<brennic::swf::SWF> load(const std::vector<uint8_t>& bytes, bool faults_fatal = false,
+                                               const std::string& name = "test.swf") {
+    auto swf = std::make_unique<brennic::swf::SWF>();
+    swf->options.data_faults_fatal = faults_fatal;
+    swf->load_from_memory(name, bytes, false, 1.0);
+    return swf;
+}
+
+// Resets the process-wide loader switches around a test.
+struct Switches {
+    Switches(bool lazy, bool threaded) {
+        brennic::swf::lazy_tag_build = lazy;
+        brennic::swf::threaded_tag_build = threaded;
+    }
+    ~Switches() {
+        brennic::swf::lazy_tag_build = false;
+        brennic::swf::threaded_tag_build = false;
+    }
+};
+
+} // namespace swftest
