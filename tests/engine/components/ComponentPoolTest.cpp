@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <thread>
 #include <vector>
@@ -159,4 +160,34 @@ TEST(ComponentPool, EightThreadsShareOnePoolWithoutLosingOrDuplicatingBlocks) {
         EXPECT_EQ(all.count(frees[i]), 0u);
         EXPECT_TRUE(free_set.insert(frees[i]).second);
     }
+}
+
+// The sort's emptiness and order test runs under each pool's lock; ThreadSanitizer builds
+// report a race here if it does not.
+TEST(ComponentPool, SortingWhileOtherThreadsReleaseKeepsEveryBlock) {
+    ComponentPool pool(32, 8);
+    constexpr int kThreads = 4, kRounds = 3000;
+    std::atomic<bool> done{false};
+    std::vector<std::thread> threads;
+    std::vector<std::vector<void*>> kept(kThreads);
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < kRounds; ++r) {
+                void* p = pool.alloc();
+                if (r % 2) pool.release(p);
+                else kept[t].push_back(p);
+            }
+        });
+    std::thread sorter([&] {
+        while (!done) ComponentPool::sort_free_lists();
+    });
+    for (auto& th : threads) th.join();
+    done = true;
+    sorter.join();
+    std::set<void*> live;
+    for (auto& v : kept)
+        for (void* p : v) EXPECT_TRUE(live.insert(p).second);
+    std::vector<void*> frees(100000);
+    const size_t n = pool.free_objects(frees.data(), frees.size());
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(live.count(frees[i]), 0u);
 }
