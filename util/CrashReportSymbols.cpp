@@ -25,17 +25,9 @@ namespace {
 // A symbol table larger than this is not read: a report must not exhaust a crashing process.
 constexpr uint64_t kMaxTableBytes = uint64_t{256} << 20;
 
-struct FunctionSymbol {
-    uint64_t value;
-    uint64_t size;
-    uint32_t name;
-};
-
 struct ModuleSymbols {
     bool loaded = false;
-    uint64_t min_load_vaddr = 0;
-    std::vector<FunctionSymbol> functions;  // ascending value
-    std::string names;
+    ElfFunctionSymbols table;
 };
 
 class FileReader {
@@ -53,6 +45,7 @@ public:
     FileReader& operator=(const FileReader&) = delete;
 
     bool ok() const { return fd_ >= 0; }
+    uint64_t size() const { return size_; }
     // Reads exactly `size` bytes at `offset`, or fails when they do not all lie in the file.
     bool read(uint64_t offset, void* out, uint64_t size) const {
         if (offset > size_ || size > size_ - offset) return false;
@@ -72,7 +65,7 @@ private:
     uint64_t size_ = 0;
 };
 
-bool load_symbols(const char* path, ModuleSymbols& out) {
+bool read_elf_function_symbols_into(const char* path, ElfFunctionSymbols& out) {
     FileReader file(path);
     if (!file.ok()) return false;
     Elf64_Ehdr eh;
@@ -85,7 +78,8 @@ bool load_symbols(const char* path, ModuleSymbols& out) {
         bool any = false;
         for (uint16_t i = 0; i < eh.e_phnum; ++i) {
             Elf64_Phdr ph;
-            if (!file.read(eh.e_phoff + uint64_t{i} * sizeof ph, &ph, sizeof ph)) return false;
+            const uint64_t at = uint64_t{i} * sizeof ph;
+            if (eh.e_phoff > UINT64_MAX - at || !file.read(eh.e_phoff + at, &ph, sizeof ph)) return false;
             if (ph.p_type != PT_LOAD) continue;
             const uint64_t page_start = ph.p_vaddr & ~(uint64_t{0xFFF});
             out.min_load_vaddr = any ? std::min(out.min_load_vaddr, page_start) : page_start;
@@ -106,7 +100,10 @@ bool load_symbols(const char* path, ModuleSymbols& out) {
     }
     if (!table || table->sh_entsize != sizeof(Elf64_Sym) || table->sh_link >= sections.size()) return false;
     const Elf64_Shdr& strings = sections[table->sh_link];
-    if (table->sh_size > kMaxTableBytes || strings.sh_size > kMaxTableBytes) return false;
+    // Sizes come from the file: refuse any that the file cannot hold before allocating for them.
+    if (table->sh_size > kMaxTableBytes || strings.sh_size > kMaxTableBytes || table->sh_size > file.size() ||
+        strings.sh_size > file.size())
+        return false;
 
     std::vector<Elf64_Sym> symbols(table->sh_size / sizeof(Elf64_Sym));
     out.names.resize(strings.sh_size);
@@ -116,10 +113,12 @@ bool load_symbols(const char* path, ModuleSymbols& out) {
     for (const Elf64_Sym& s : symbols) {
         if (ELF64_ST_TYPE(s.st_info) != STT_FUNC || s.st_shndx == SHN_UNDEF || s.st_value == 0) continue;
         if (s.st_name >= out.names.size()) continue;
-        out.functions.push_back({s.st_value, s.st_size, s.st_name});
+        out.functions.push_back({s.st_value, s.st_size, static_cast<uint32_t>(s.st_name)});
     }
     std::sort(out.functions.begin(), out.functions.end(),
-              [](const FunctionSymbol& a, const FunctionSymbol& b) { return a.value < b.value; });
+              [](const ElfFunctionSymbols::Function& a, const ElfFunctionSymbols::Function& b) {
+                  return a.value < b.value;
+              });
     return true;
 }
 
@@ -157,6 +156,22 @@ std::string base_name(const char* path) {
 
 }  // namespace
 
+bool read_elf_function_symbols(const char* path, ElfFunctionSymbols& out) {
+    out = ElfFunctionSymbols();
+    if (read_elf_function_symbols_into(path, out)) return true;
+    out = ElfFunctionSymbols();
+    return false;
+}
+
+const ElfFunctionSymbols::Function* ElfFunctionSymbols::find(uint64_t vaddr) const {
+    auto it = std::upper_bound(functions.begin(), functions.end(), vaddr,
+                               [](uint64_t v, const Function& f) { return v < f.value; });
+    if (it == functions.begin()) return nullptr;
+    const Function& f = *std::prev(it);
+    if (f.size != 0 && vaddr - f.value >= f.size) return nullptr;
+    return &f;
+}
+
 struct CrashSymbolizer::State {
     std::map<std::string, ModuleSymbols> modules;
     std::unordered_map<uintptr_t, CrashFrame> cache;
@@ -188,17 +203,12 @@ CrashFrame CrashSymbolizer::resolve(const void* address, bool return_address) {
                 // The running program's own file is reachable as /proc/self/exe even when
                 // dladdr reports it by a relative or empty name.
                 const bool is_main = base == main_program_base();
-                if (!load_symbols(is_main ? "/proc/self/exe" : info.dli_fname, mod)) mod.functions.clear();
+                read_elf_function_symbols(is_main ? "/proc/self/exe" : info.dli_fname, mod.table);
             }
-            const uint64_t vaddr = probe - base + mod.min_load_vaddr;
-            auto it = std::upper_bound(mod.functions.begin(), mod.functions.end(), vaddr,
-                                       [](uint64_t v, const FunctionSymbol& s) { return v < s.value; });
-            if (it != mod.functions.begin()) {
-                const FunctionSymbol& s = *std::prev(it);
-                if (s.size == 0 || vaddr < s.value + s.size) {
-                    frame.symbol = demangle(mod.names.c_str() + s.name);
-                    frame.offset = (addr - base + mod.min_load_vaddr) - s.value;
-                }
+            const uint64_t vaddr = probe - base + mod.table.min_load_vaddr;
+            if (const ElfFunctionSymbols::Function* f = mod.table.find(vaddr)) {
+                frame.symbol = demangle(mod.table.name_of(*f));
+                frame.offset = (addr - base + mod.table.min_load_vaddr) - f->value;
             }
         }
     }
