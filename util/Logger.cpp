@@ -46,7 +46,7 @@ LoggerState& state() {
     return instance;
 }
 
-std::string resolve_channel(const std::string& channel, const std::source_location& location) {
+std::string resolve_channel(const std::string& channel, const SourceLocation& location) {
     if (channel == "auto")
         return derive_log_channel(location.function_name());
     return channel;
@@ -54,7 +54,7 @@ std::string resolve_channel(const std::string& channel, const std::source_locati
 
 // Queues the line of one message when its channel is on; returns the flush ticket (0: dropped).
 uint64_t write_line(const std::string& message, const std::string& channel,
-                    const std::source_location& location, bool flush) {
+                    const SourceLocation& location, bool flush) {
     if (!Logger::channel_enabled(channel))
         return 0;
     LogThreads& threads = log_threads();
@@ -132,22 +132,22 @@ std::string derive_log_channel(std::string_view s) {
     return name;
 }
 
-void Logger::log(const std::string& message, const std::string& channel, std::source_location location) {
+void Logger::log(const std::string& message, const std::string& channel, SourceLocation location) {
     write_line(message, resolve_channel(channel, location), location, false);
 }
 
-void Logger::log(const char* message, const std::string& channel, std::source_location location) {
+void Logger::log(const char* message, const std::string& channel, SourceLocation location) {
     log(std::string(message ? message : ""), channel, location);
 }
 
-void Logger::warning(const std::string& message, const std::string& channel, std::source_location location) {
+void Logger::warning(const std::string& message, const std::string& channel, SourceLocation location) {
     write_line(message, resolve_channel(channel, location), location, true);
     if (state().supress_errors.load())
         return;
     show_box(MessageBoxKind::Warning, "WARNING", message, true);
 }
 
-void Logger::raise_error(const std::string& message, const std::string& channel, std::source_location location) {
+void Logger::raise_error(const std::string& message, const std::string& channel, SourceLocation location) {
     std::string resolved = resolve_channel(channel, location);
     CrashReporterHooks hooks = crash_hooks();
     if (hooks.set_crash_text)
@@ -200,7 +200,7 @@ void Logger::set_main_thread() { state().main_thread.store(std::this_thread::get
 
 void Logger::set_fatal_handler(FatalHandler handler) { state().fatal_handler.store(handler); }
 
-bool log_assert(bool condition, const std::string& text, const std::string& channel, std::source_location location) {
+bool log_assert(bool condition, const std::string& text, const std::string& channel, SourceLocation location) {
     if (condition)
         return true;
     Logger::log("Assert Failed: " + text, channel, location);

@@ -4,9 +4,10 @@
 // Game code never throws for its own errors: it logs and goes on, or raises a fatal error.
 #pragma once
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "util/SourceLocation.h"
 
 namespace brennic {
 
@@ -17,13 +18,13 @@ public:
 
     // channel "auto" derives the channel from the calling function's name (derive_log_channel).
     static void log(const std::string& message, const std::string& channel = "auto",
-                    std::source_location location = std::source_location::current());
+                    SourceLocation location = SourceLocation::current());
     static void log(const char* message, const std::string& channel = "auto",
-                    std::source_location location = std::source_location::current());
+                    SourceLocation location = SourceLocation::current());
     static void warning(const std::string& message, const std::string& channel = "auto",
-                        std::source_location location = std::source_location::current());
+                        SourceLocation location = SourceLocation::current());
     [[noreturn]] static void raise_error(const std::string& message, const std::string& channel = "auto",
-                                         std::source_location location = std::source_location::current());
+                                         SourceLocation location = SourceLocation::current());
 
     static void debug_display(const std::string& label, const std::string& value);
     static void set_debug_display_callback(DebugDisplayCallback callback);
@@ -47,7 +48,7 @@ public:
 };
 
 bool log_assert(bool condition, const std::string& text, const std::string& channel = "auto",
-                std::source_location location = std::source_location::current());
+                SourceLocation location = SourceLocation::current());
 
 // The channel of a function: the name of the class (or namespace) that qualifies it, taken from
 // the compiler's full signature text; "general" for an unqualified function.
