@@ -67,7 +67,7 @@ void DefineBits::register_with_atlas() {
 
 bool DefineBits::check_size(uint32_t w, uint32_t h) const {
     if (w == 0 || h == 0 || w > kMaxBitmapSide || h > kMaxBitmapSide) {
-        log_warning("SWF_Loading", describe(*this) + ": bitmap size " + std::to_string(w) + "x" +
+        log_info("SWF_Loading", describe(*this) + ": bitmap size " + std::to_string(w) + "x" +
                                        std::to_string(h) + " is outside 1.." + std::to_string(kMaxBitmapSide));
         return false;
     }
@@ -136,14 +136,14 @@ const uint32_t* DefineBitsJPEG::decode_pixels() {
     int w = 0, h = 0, comp = 0;
     if (image_data == nullptr || image_length <= 0 ||
         stbi_info_from_memory(image_data, image_length, &w, &h, &comp) == 0) {
-        log_warning("SWF_Loading", describe(*this) + ": image stream cannot be decoded");
+        log_info("SWF_Loading", describe(*this) + ": image stream cannot be decoded");
         return nullptr;
     }
     if (!check_size(static_cast<uint32_t>(w), static_cast<uint32_t>(h)))
         return nullptr;
     stbi_uc* img = stbi_load_from_memory(image_data, image_length, &w, &h, &comp, 4);
     if (img == nullptr) {
-        log_warning("SWF_Loading", describe(*this) + ": image stream cannot be decoded: " +
+        log_info("SWF_Loading", describe(*this) + ": image stream cannot be decoded: " +
                                        (stbi_failure_reason() ? stbi_failure_reason() : "?"));
         return nullptr;
     }
@@ -163,7 +163,7 @@ const uint32_t* DefineBitsJPEG::decode_pixels() {
                 pixels[i] = (pixels[i] & 0x00FFFFFFu) | static_cast<uint32_t>(alpha[i]) << 24;
         } else {
             // The colour is still usable: keep it opaque rather than guess at a partial plane.
-            log_warning("SWF_Loading", describe(*this) + ": alpha plane does not inflate to " +
+            log_info("SWF_Loading", describe(*this) + ": alpha plane does not inflate to " +
                                            std::to_string(count) + " bytes; drawn opaque");
         }
     }
@@ -201,7 +201,7 @@ const uint32_t* DefineBitsLoseless::decode_pixels() {
         if (format == 3)
             table_size = static_cast<uint16_t>(reader.read_u8() + 1);
     } catch (const ReadError&) {
-        log_warning("SWF_Loading", describe(*this) + ": bitmap body is truncated");
+        log_info("SWF_Loading", describe(*this) + ": bitmap body is truncated");
         return nullptr;
     }
     const uint32_t w = width, h = height;
@@ -214,7 +214,7 @@ const uint32_t* DefineBitsLoseless::decode_pixels() {
     reader.position = static_cast<int32_t>(saved);
     reader.bit_position = 0;
     if (rc != Z_OK) {
-        log_warning("SWF_Loading", describe(*this) + ": bitmap data does not inflate (zlib " +
+        log_info("SWF_Loading", describe(*this) + ": bitmap data does not inflate (zlib " +
                                        std::to_string(rc) + ")");
         free_work();
         return nullptr;
@@ -224,7 +224,7 @@ const uint32_t* DefineBitsLoseless::decode_pixels() {
     auto short_data = [&](uint64_t needed) {
         if (needed <= inflated_size)
             return false;
-        log_warning("SWF_Loading", describe(*this) + ": bitmap data holds " + std::to_string(inflated_size) +
+        log_info("SWF_Loading", describe(*this) + ": bitmap data holds " + std::to_string(inflated_size) +
                                        " bytes, needs " + std::to_string(needed));
         free_work();
         return true;
@@ -255,7 +255,7 @@ const uint32_t* DefineBitsLoseless::decode_pixels() {
             }
         }
         if (bad_index)
-            log_warning("SWF_Loading", describe(*this) + ": colour index past the table of " +
+            log_info("SWF_Loading", describe(*this) + ": colour index past the table of " +
                                            std::to_string(table_size) + " entries");
         return pixels.data();
     }
@@ -290,7 +290,7 @@ const uint32_t* DefineBitsLoseless::decode_pixels() {
         }
         return out;
     }
-    log_warning("SWF_Loading", describe(*this) + ": unknown bitmap format " + std::to_string(format));
+    log_info("SWF_Loading", describe(*this) + ": unknown bitmap format " + std::to_string(format));
     free_work();
     return nullptr;
 }

@@ -112,12 +112,12 @@ FontGlyph* DefineFont::build_glyph(int32_t index, int32_t stroke) {
         try {
             records = read_shape(ctx);
         } catch (const ReadError& e) {
-            log_warning("SWF_Loading", file_name() + ": DefineFont3 " + std::to_string(character_id) + " glyph " +
+            log_info("SWF_Loading", file_name() + ": DefineFont3 " + std::to_string(character_id) + " glyph " +
                                            std::to_string(index) + ": " + e.what());
             records.clear();
         }
     } else {
-        log_warning("SWF_Loading", file_name() + ": DefineFont3 " + std::to_string(character_id) + " glyph " +
+        log_info("SWF_Loading", file_name() + ": DefineFont3 " + std::to_string(character_id) + " glyph " +
                                        std::to_string(index) + " lies outside the font");
     }
 

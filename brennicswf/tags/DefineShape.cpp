@@ -270,7 +270,7 @@ void DefineShape::build() {
         }
     }
     if (bad_style_indices != 0)
-        log_warning("SWF_Loading", file_name() + ": DefineShape " + std::to_string(character_id) + ": " +
+        log_info("SWF_Loading", file_name() + ": DefineShape " + std::to_string(character_id) + ": " +
                                        std::to_string(bad_style_indices) + " style indices past the style lists skipped");
 
     // Phase 2: group by style.

@@ -107,7 +107,7 @@ void DefineEditText::build() {
         if (font_id != character_id)
             font = dictionary->get_font(font_id);
         if (font == nullptr)
-            log_warning("SWF_Loading", file_name() + ": DefineEditText " + std::to_string(character_id) +
+            log_info("SWF_Loading", file_name() + ": DefineEditText " + std::to_string(character_id) +
                                            ": font id " + std::to_string(font_id) + " names no font");
     }
     if (!no_select)

@@ -85,7 +85,7 @@ ShapePath offset_stroke(const ShapeOutline& outline) {
         offset.Execute(result, width / 2.0);
         out.contours = to_contours(result);
     } catch (const ClipperLib::clipperException& e) {
-        log_warning("SWF_Loading", std::string("stroke offset failed: ") + e.what());
+        log_info("SWF_Loading", std::string("stroke offset failed: ") + e.what());
     }
     return out;
 }
@@ -107,7 +107,7 @@ void grow_path(ShapePath& path, int32_t offset) {
         grow.Execute(result, offset);
         path.contours = to_contours(result);
     } catch (const ClipperLib::clipperException& e) {
-        log_warning("SWF_Loading", std::string("outline offset failed: ") + e.what());
+        log_info("SWF_Loading", std::string("outline offset failed: ") + e.what());
     }
 }
 

@@ -1,18 +1,30 @@
-// Default sink of the SWF player's reports: standard error, and abort for fatal faults.
+// Default sink of the SWF player's reports: the engine's logger (lines to the debug log,
+// warnings and fatal errors also as message boxes).
 #include "brennicswf/util/SwfLog.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "util/Logger.h"
 
 namespace brennic::swf {
 
 namespace {
 
 void default_sink(LogLevel level, std::string_view channel, std::string_view message) {
-    const char* prefix = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "WARNING " : "ERROR ";
-    std::fprintf(stderr, "[%.*s] %s%.*s\n", static_cast<int>(channel.size()), channel.data(), prefix,
-                 static_cast<int>(message.size()), message.data());
+    const std::string text(message);
+    const std::string chan(channel);
+    switch (level) {
+    case LogLevel::Info:
+        Logger::log(text, chan);
+        break;
+    case LogLevel::Warning:
+        Logger::warning(text, chan);
+        break;
+    case LogLevel::Fatal:
+        Logger::raise_error(text, chan);
+    }
 }
 
 std::atomic<LogSink> g_sink{&default_sink};

@@ -8,10 +8,10 @@ namespace brennic::swf {
 
 enum class LogLevel { Info, Warning, Fatal };
 
-// A sink must not return for Fatal unless the caller said data faults are not fatal.
+// A sink may return for Fatal; the program then aborts.
 using LogSink = void (*)(LogLevel level, std::string_view channel, std::string_view message);
 
-// Returns the previous sink. Null restores the default (stderr, abort on Fatal).
+// Returns the previous sink. Null restores the default, the engine logger.
 LogSink set_log_sink(LogSink sink);
 
 void log_info(std::string_view channel, std::string_view message);

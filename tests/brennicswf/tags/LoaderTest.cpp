@@ -131,6 +131,7 @@ TEST(SwfLoader, MissingFileIsAnErrorNotACrash) {
 TEST(SwfLoaderDeathTest, LoadingTwiceIsFatal) {
     EXPECT_DEATH(
         {
+            StderrSink sink;
             swf::SWF swf;
             swf.load_from_memory("a.swf", file(show_frame()), false, 1.0);
             swf.load_from_memory("a.swf", file(show_frame()), false, 1.0);

@@ -1,6 +1,7 @@
 // Helpers of the loader tests: a log sink that records lines, and loading from fixture bytes.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,6 +54,17 @@ inline std::unique_ptr<brennic::swf::SWF> load(const std::vector<uint8_t>& bytes
     swf->load_from_memory(name, bytes, false, 1.0);
     return swf;
 }
+
+// For death tests: prints every report to stderr, where the test looks for it.
+struct StderrSink {
+    static void sink(brennic::swf::LogLevel, std::string_view channel, std::string_view message) {
+        std::fprintf(stderr, "%.*s|%.*s\n", static_cast<int>(channel.size()), channel.data(),
+                     static_cast<int>(message.size()), message.data());
+    }
+    StderrSink() { previous = brennic::swf::set_log_sink(&sink); }
+    ~StderrSink() { brennic::swf::set_log_sink(previous); }
+    brennic::swf::LogSink previous = nullptr;
+};
 
 // Resets the process-wide loader switches around a test.
 struct Switches {

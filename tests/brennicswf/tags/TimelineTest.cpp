@@ -94,6 +94,7 @@ TEST(ControlTags, FiltersRefuseTheFileUnlessFatal) {
 }
 
 TEST(ControlTagsDeathTest, FiltersAreFatalInTheGame) {
+    StderrSink sink;
     EXPECT_DEATH(load(file(cat({place3(0x01, false, "", 0), show_frame()})), true, "f.swf"),
                  "ERROR: FILTERS NOT SUPPORTED f.swf");
 }
