@@ -81,7 +81,7 @@ int64_t ByteStream::remaining() const {
 
 bool ByteStream::file_ok() const { return file && file->good(); }
 
-void ByteStream::fail(const char* message, std::source_location where) const {
+void ByteStream::fail(const char* message, SourceLocation where) const {
     if (checked) throw ByteStreamError(message, read_pos);
     Logger::raise_error(message, "auto", where);
 }

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "util/SourceLocation.h"
 
 namespace brennic {
 
@@ -104,7 +105,7 @@ public:
 
 private:
     [[noreturn]] void fail(const char* message,
-                           std::source_location where = std::source_location::current()) const;
+                           SourceLocation where = SourceLocation::current()) const;
     void read_bytes_unswapped(void* dest, int64_t n);
 };
 
