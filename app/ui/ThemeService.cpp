@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 
 namespace brennic {
@@ -32,10 +33,12 @@ void ThemeService::set_theme(const QString& name) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         const ColorScheme s = get_color_scheme(current_);
         const bool dark = current_ == QStringLiteral("dark");
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app->setStyle(fusion);
+        // Setting a style resets the palette, so the style is set once and only the palette changes.
+        if (app->style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
+            if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app->setStyle(fusion);
         QPalette p;
         const QColor window(s["bg"]);
-        const QColor text(dark ? QColor(s["fg"]) : QColor(s["fg"]));
+        const QColor text(s["fg"]);
         const QColor button(dark ? QColor("#2d2d2d") : QColor("#e4e4e4"));
         p.setColor(QPalette::Window, window);
         p.setColor(QPalette::WindowText, text);

@@ -1,6 +1,7 @@
 // Shared test helpers.
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +42,8 @@ QString screenshot(QWidget* w, const QString& name) {
     const QString dir = QStringLiteral(QUILL_BINARY_DIR "/app_screenshots");
     QDir().mkpath(dir);
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    // Layout and palette changes arrive as posted events; a person would see them applied.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     w->window()->grab().save(path);
     return path;
 }

@@ -1,0 +1,59 @@
+// A titled list of mod names with one action button above it. Selections are exclusive across all
+// mod lists: selecting in one clears the others.
+#pragma once
+
+#include <QFrame>
+#include <QListWidget>
+#include <QPair>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace brennic {
+
+class ThemeService;
+
+// Arrow keys move only the keyboard cursor; space selects the row under it.
+class ModListBox : public QListWidget {
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
+};
+
+class ModListWidget : public QFrame {
+    Q_OBJECT
+public:
+    ModListWidget(QWidget* parent, const QString& title, const QString& button_text);
+    ~ModListWidget() override;
+
+    void clear();
+    void add_item(const QString& text, const QString& colour = QString());
+    QStringList get_items() const;
+    std::optional<QPair<int, QString>> get_selection() const;
+    void select_item(int index);
+    void focus();
+    void apply_theme(const ThemeService& theme_service, const QString& theme_name);
+
+    // The visible row whose extent is nearest to y (viewport coordinates); -1 for an empty list.
+    int nearest_row(int y) const;
+    // Runs a change of rows or selection made by the owner without raising selection_changed.
+    void quietly(const std::function<void()>& change);
+
+    QLabel* title_label = nullptr;
+    QPushButton* action_button = nullptr;
+    ModListBox* listbox = nullptr;
+
+signals:
+    // Raised for the user's own selecting, and when the selection is lost to another list.
+    void selection_changed();
+
+private:
+    void on_selection_changed();
+    bool quiet_ = false;
+};
+
+}  // namespace brennic

@@ -1,0 +1,179 @@
+// Components on their own: preview sizing and hostile images, the progress window, the language
+// dialog, the menu bar without translations and the main window's empty commands.
+#include "TestSupport.h"
+#include "app/core/services/TranslationService.h"
+#include "app/ui/ThemeService.h"
+#include "app/ui/components/MenuBarComponent.h"
+#include "app/ui/components/ModListWidget.h"
+#include "app/ui/components/PreviewPanel.h"
+#include "app/ui/windows/LanguageDialog.h"
+#include "app/ui/windows/MainWindow.h"
+#include "app/ui/windows/ProgressWindow.h"
+#include "app/utils/ImageFit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace brennic;
+using namespace quiltest;
+
+class WidgetsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp_;
+    std::shared_ptr<TranslationService> bare_ = std::make_shared<TranslationService>(
+        std::make_shared<TranslationRepository>(tmp_.filePath("no-locales")));
+
+private slots:
+    void preview_fit_data() {
+        QTest::addColumn<QSize>("in");
+        QTest::addColumn<QSize>("out");
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(800, 450);
+        QTest::newRow("1600x600") << QSize(1600, 600) << QSize(800, 300);
+        QTest::newRow("1000x2000") << QSize(1000, 2000) << QSize(300, 600);
+        QTest::newRow("1280x1024") << QSize(1280, 1024) << QSize(750, 600);
+        QTest::newRow("5000x3") << QSize(5000, 3) << QSize(800, 1);
+        QTest::newRow("640x480") << QSize(640, 480) << QSize(640, 480);
+        // 3 * 800 / 1600 = 1.5: a tie between 1 and 2 takes the lower.
+        QTest::newRow("1600x3 tie goes down") << QSize(1600, 3) << QSize(800, 1);
+    }
+    void preview_fit() {
+        QFETCH(QSize, in);
+        QFETCH(QSize, out);
+        QCOMPARE(fit_within(in, 800, 600), out);
+    }
+    void preview_panel_images() {
+        QWidget host;
+        PreviewPanel panel(&host, *bare_);
+        QVERIFY(panel.description->isReadOnly());
+        QImage big(1920, 1080, QImage::Format_RGB32);
+        big.fill(Qt::darkCyan);
+        big.save(tmp_.filePath("big.png"));
+        panel.update_preview("T", "A", "V", "D", tmp_.filePath("big.png"));
+        QCOMPARE(panel.image_label->pixmap().size(), QSize(800, 450));
+        QCOMPARE(panel.title_label->text(), QString("Title: T"));
+        write_file(tmp_.filePath("broken.png"), "\x89PNG\r\n\x1a\nnot really");
+        panel.update_preview("T2", "A2", "V2", "D2", tmp_.filePath("broken.png"));
+        QVERIFY(panel.image_label->pixmap().isNull());
+        QCOMPARE(panel.image_label->text(), QString("ui.no_preview"));
+        QCOMPARE(panel.description->toPlainText(), QString("D2"));
+        // A header claiming a gigantic image is refused before any decoding.
+        QByteArray huge("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\xff\xff\x00\x00\xff\xff\x08\x02\x00\x00\x00"
+                        "\x39\x67\x4e\x07", 33);
+        write_file(tmp_.filePath("huge.png"), huge);
+        panel.update_preview("T3", "A3", "V3", "D3", tmp_.filePath("huge.png"));
+        QCOMPARE(panel.image_label->text(), QString("ui.no_preview"));
+        panel.update_preview("T4", "A4", "V4", "", std::nullopt);
+        QCOMPARE(panel.image_label->text(), QString("ui.no_preview"));
+    }
+    void progress_window_percentages() {
+        QWidget root;
+        ProgressWindow pw(&root, "Working", 100);
+        QCOMPARE(pw.percent_label->text(), QString("0%"));
+        QCOMPARE(pw.windowTitle(), QString("Working"));
+        QCOMPARE(pw.label->text(), QString("Working"));
+        pw.update(50);
+        QCOMPARE(pw.percent_label->text(), QString("50%"));
+        pw.update(99.9);
+        QCOMPARE(pw.percent_label->text(), QString("99%"));
+        ProgressWindow three(&root, "Three", 3);
+        three.update(1);
+        QCOMPARE(three.percent_label->text(), QString("33%"));
+        three.update(3);
+        QCOMPARE(three.percent_label->text(), QString("100%"));
+        QVERIFY(!three.QWidget::close());  // the frame's close button is ignored
+        QVERIFY(three.isVisible());
+    }
+    void language_dialog_confirms_with_enter_only() {
+        QWidget root;
+        auto t = std::make_shared<TranslationService>(
+            std::make_shared<TranslationRepository>(QStringLiteral(QUILL_SOURCE_DIR "/app/locales")));
+        ThemeService theme(&root);
+        LanguageDialog dlg(&root, *t, theme, "dark");
+        dlg.show();
+        QCOMPARE(dlg.choice->currentText(), QString("English"));
+        QCOMPARE(dlg.size(), QSize(400, 200));
+        screenshot(&dlg, "language_dialog");
+        QVERIFY(!dlg.close());
+        QVERIFY(dlg.isVisible());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(dlg.isVisible());
+        dlg.choice->setCurrentIndex(1);
+        QTest::keyClick(dlg.choice, Qt::Key_Enter);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.choice->currentText(), QString("Deutsch"));
+    }
+    void main_window_without_translations() {
+        QWidget root;
+        MainWindow mw(&root, *bare_);
+        QCOMPARE(root.windowTitle(), QString("window.app_title"));
+        QCOMPARE(mw.disabled_list_widget->title_label->text(), QString("ui.disabled_mods"));
+        QCOMPARE(mw.enabled_list_widget->action_button->text(), QString("ui.enable_all"));
+        QCOMPARE(mw.launch_button->text(), QString("ui.launch_game"));
+        QCOMPARE(root.minimumSize(), QSize(900, 500));
+        QTest::mouseClick(mw.launch_button, Qt::LeftButton);  // no command yet: nothing happens
+        int hits = 0;
+        mw.set_launch_action([&] { ++hits; });
+        mw.set_launch_action([&] { hits += 10; });
+        QTest::mouseClick(mw.launch_button, Qt::LeftButton);
+        QCOMPARE(hits, 10);
+        MenuBarComponent& bar = *mw.menu_bar;
+        bar.update_theme_selection("dark");  // before the menu exists: no effect
+        auto nop = [] {};
+        bar.create_file_menu(nop, nop, nop, nop, nop, nop, nop, nop, nop, nop);
+        bar.create_language_menu({"English"}, "english", [](const QString&) {});
+        bar.create_theme_menu({"light", "dark"}, "dark", [](const QString&) {});
+        QCOMPARE(bar.file_button->text(), QString("menu.file.label"));
+        QCOMPARE(bar.language_button->text(), QString("menu.language"));
+        QCOMPARE(bar.theme_button->text(), QString("Theme"));
+        QStringList entries;
+        for (QAction* a : bar.file_menu->actions())
+            if (!a->isSeparator()) entries << a->text();
+        QCOMPARE(entries, (QStringList{"menu.file.settings\tF2", "Import Modlist...", "Export Modlist...", "menu.file.unpack",
+                                       "menu.file.repack", "menu.file.open_mods", "menu.file.open_game",
+                                       "menu.file.launch_game\tF5", "Copy Launch Options (for Steam)\tF3",
+                                       "menu.file.exit\tCtrl+Q"}));
+        QCOMPARE(bar.language_menu->actions().at(0)->text(), QString("ENGLISH"));  // case differs: no mark
+        ThemeService theme(&root);
+        mw.apply_theme(theme, "light");
+        mw.enabled_list_widget->add_item("red one", "red");
+        mw.enabled_list_widget->add_item("plain", "");
+        QCOMPARE(mw.enabled_list_widget->listbox->item(0)->foreground().color(), QColor("red"));
+        QVERIFY(mw.enabled_list_widget->listbox->item(1)->foreground().style() == Qt::NoBrush);
+    }
+    void list_focus_and_selection_rules() {
+        QWidget root;
+        ModListWidget a(&root, "A", "a"), b(&root, "B", "b");
+        int a_events = 0, b_events = 0;
+        connect(&a, &ModListWidget::selection_changed, [&] { ++a_events; });
+        connect(&b, &ModListWidget::selection_changed, [&] { ++b_events; });
+        for (const char* n : {"one", "two", "three"}) {
+            a.add_item(n);
+            b.add_item(n);
+        }
+        a.select_item(2);
+        QCOMPARE(a_events, 0);  // the owner's own selecting raises nothing
+        a.focus();
+        QCOMPARE(a.get_selection()->first, 0);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        b.listbox->item(1)->setSelected(true);  // as a user click would
+        QVERIFY(!a.get_selection());
+        QCOMPARE(a_events, 1);
+        QCOMPARE(b_events, 1);
+        QCOMPARE(a.nearest_row(-50), 0);
+        QCOMPARE(a.nearest_row(100000), 2);
+        ModListWidget empty(&root, "E", "e");
+        QCOMPARE(empty.nearest_row(5), -1);
+    }
+};
+
+QTEST_MAIN(WidgetsTest)
+#include "widgets_test.moc"
