@@ -203,6 +203,36 @@ TEST(Logger, WarningInBorderlessModeRestoresBorderless) {
     services().mode = 0;
 }
 
+TEST(Logger, LinesOfManyThreadsAllArriveInEachThreadsOrder) {
+    log_path();
+    constexpr int kThreads = 4, kLines = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i)
+                Logger::log("mt-" + std::to_string(t) + "-" + std::to_string(i) + "#");
+        });
+    for (auto& thread : threads)
+        thread.join();
+    // Lines of different producers may be taken after a later barrier, so flush until all are in.
+    std::string text;
+    for (int round = 0; round < 50; ++round) {
+        text = flushed_log("barrier-mt-" + std::to_string(round));
+        if (text.find("mt-3-199#") != std::string::npos && text.find("mt-0-199#") != std::string::npos &&
+            text.find("mt-1-199#") != std::string::npos && text.find("mt-2-199#") != std::string::npos)
+            break;
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        size_t previous = 0;
+        for (int i = 0; i < kLines; ++i) {
+            size_t at = text.find("mt-" + std::to_string(t) + "-" + std::to_string(i) + "#");
+            ASSERT_NE(at, std::string::npos) << t << " " << i;
+            ASSERT_GE(at, previous) << t << " " << i;
+            previous = at;
+        }
+    }
+}
+
 TEST(Logger, DebugDisplayJoinsLabelAndValue) {
     std::string seen;
     Logger::debug_display("fps", "60");
