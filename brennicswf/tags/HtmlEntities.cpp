@@ -371,8 +371,8 @@ size_t decode_html_entities(char* dest, const char* source) {
 std::string decode_html_entities(const std::string& text) {
     std::string out(text.size() + 1, '\0');
     // The text may hold NUL bytes; the C form stops at the first, as the display text does.
-    const size_t n = decode_html_entities(out.data(), text.c_str());
-    out.resize(n);
+    decode_html_entities(out.data(), text.c_str());
+    out.resize(std::strlen(out.c_str()));
     return out;
 }
 
