@@ -1,0 +1,231 @@
+// Bitmap tags: lossless formats and row padding, JPEG/PNG streams with alpha planes, and the
+// guards against huge sizes, broken zlib data and colour indices past the table.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "brennicswf/LoaderHooks.h"
+#include "brennicswf/tags/DefineBits.h"
+#include "tests/brennicswf/tags/SwfWriter.h"
+#include "tests/brennicswf/tags/TestSupport.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+using namespace brennic;
+using namespace swftest;
+
+namespace {
+
+std::vector<uint8_t> deflate(const std::vector<uint8_t>& raw) {
+    uLongf n = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> out(n);
+    compress(out.data(), &n, raw.data(), static_cast<uLong>(raw.size()));
+    out.resize(n);
+    return out;
+}
+
+std::vector<uint8_t> lossless(uint16_t code, uint8_t format, uint16_t w, uint16_t h, const std::vector<uint8_t>& raw,
+                              int table_size = -1, bool compressed = true) {
+    Bits b;
+    b.u16(1);
+    b.u8(format);
+    b.u16(w);
+    b.u16(h);
+    if (table_size >= 0)
+        b.u8(static_cast<uint32_t>(table_size - 1));
+    b.raw(compressed ? deflate(raw) : raw);
+    return tag(code, b.bytes);
+}
+
+swf::DefineBits* bitmap(swf::SWF& s) { return s.dictionary.bitmap_at(1); }
+
+TEST(Bitmap, ColourMappedRowsArePaddedToFourBytes) {
+    // Width 5: index rows of 8 bytes. Table: red, green, blue.
+    std::vector<uint8_t> raw = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    const uint8_t rows[2][8] = {{0, 1, 2, 0, 1, 9, 9, 9}, {2, 2, 2, 2, 2, 9, 9, 9}};
+    for (const auto& r : rows)
+        raw.insert(raw.end(), r, r + 8);
+    auto s = load(file(cat({lossless(20, 3, 5, 2, raw, 3), show_frame()})));
+    ASSERT_TRUE(s->ok()) << s->error;
+    swf::DefineBits* b = bitmap(*s);
+    ASSERT_NE(b, nullptr);
+    const uint32_t* px = b->decode_pixels();
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 0xFF0000FFu);
+    EXPECT_EQ(px[1], 0xFF00FF00u);
+    EXPECT_EQ(px[2], 0xFFFF0000u);
+    EXPECT_EQ(px[4], 0xFF00FF00u);
+    EXPECT_EQ(px[5], 0xFFFF0000u);
+    EXPECT_EQ(px[9], 0xFFFF0000u);
+    b->release_pixels();
+    EXPECT_EQ(b->decode_pixels(), nullptr); // released: the body is gone
+}
+
+TEST(Bitmap, FifteenBitRowsArePaddedToFourBytes) {
+    // Width 3: 6 bytes of pixels padded to 8. Pixel 0 pure red (31 << 10), pixel 2 blue 16.
+    std::vector<uint8_t> raw = {0x00, 0x7C, 0xE0, 0x03, 0x10, 0x00, 0xAA, 0xAA,
+                                0xFF, 0x7F, 0x00, 0x00, 0x00, 0x00, 0xAA, 0xAA};
+    auto s = load(file(cat({lossless(20, 4, 3, 2, raw), show_frame()})));
+    const uint32_t* px = bitmap(*s)->decode_pixels();
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 0xFF0000FFu);
+    EXPECT_EQ(px[1], 0xFF00FF00u);
+    EXPECT_EQ(px[2], 0xFF830000u); // 16 * 255 / 31 = 131.6, truncated
+    EXPECT_EQ(px[3], 0xFFFFFFFFu);
+    EXPECT_EQ(px[4], 0xFF000000u);
+}
+
+TEST(Bitmap, ThirtyTwoBitPixels) {
+    auto v2 = load(file(cat({lossless(36, 5, 1, 1, {0x80, 0x40, 0x20, 0x10}), show_frame()})));
+    const uint32_t* p2 = bitmap(*v2)->decode_pixels();
+    ASSERT_NE(p2, nullptr);
+    EXPECT_EQ(p2[0], 0x80102040u); // R 0x40, G 0x20, B 0x10, A 0x80
+    auto v1 = load(file(cat({lossless(20, 5, 2, 1, {0x12, 1, 2, 3, 0x00, 4, 5, 6}), show_frame()})));
+    const uint32_t* p1 = bitmap(*v1)->decode_pixels();
+    ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(p1[0], 0xFF030201u);
+    EXPECT_EQ(p1[1], 0xFF060504u);
+}
+
+TEST(Bitmap, PremultipliedTableEntriesAreKept) {
+    std::vector<uint8_t> raw = {10, 20, 30, 40, 0, 0, 0, 0};
+    raw.insert(raw.end(), {1, 0, 1, 0});
+    auto s = load(file(cat({lossless(36, 3, 3, 1, raw, 2), show_frame()})));
+    const uint32_t* px = bitmap(*s)->decode_pixels();
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 0x00000000u);
+    EXPECT_EQ(px[1], 0x281E140Au);
+}
+
+TEST(Bitmap, BadDataGivesNoPixels) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> tag_bytes;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"huge", lossless(20, 5, 65535, 65535, {0, 0, 0, 0}), "outside 1..4096"},
+        {"zero width", lossless(20, 5, 0, 3, {}), "outside 1..4096"},
+        {"not zlib", lossless(20, 5, 2, 2, {1, 2, 3, 4, 5, 6, 7, 8}, -1, false), "does not inflate"},
+        {"short data", lossless(20, 5, 4, 4, std::vector<uint8_t>(20, 7)), "needs 64"},
+        {"short rows", lossless(20, 3, 5, 2, std::vector<uint8_t>(12, 0), 2), "needs 22"},
+        {"unknown format", lossless(20, 7, 2, 2, std::vector<uint8_t>(16, 0)), "unknown bitmap format"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        auto s = load(file(cat({c.tag_bytes, show_frame()})));
+        ASSERT_TRUE(s->ok()) << c.what << ": " << s->error;
+        EXPECT_EQ(bitmap(*s)->decode_pixels(), nullptr) << c.what;
+        EXPECT_TRUE(log.contains(c.log)) << c.what;
+    }
+}
+
+TEST(Bitmap, ColourIndexPastTheTableIsTransparent) {
+    LogCapture log;
+    std::vector<uint8_t> raw = {255, 255, 255, 7, 0, 0, 0};
+    auto s = load(file(cat({lossless(20, 3, 2, 1, raw, 1), show_frame()})));
+    const uint32_t* px = bitmap(*s)->decode_pixels();
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 0u);
+    EXPECT_EQ(px[1], 0xFFFFFFFFu);
+    EXPECT_TRUE(log.contains("colour index past the table"));
+}
+
+void append_bytes(void* ctx, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+std::vector<uint8_t> png_2x2() {
+    const uint8_t rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    std::vector<uint8_t> out;
+    stbi_write_png_to_func(append_bytes, &out, 2, 2, 3, rgb, 6);
+    return out;
+}
+
+TEST(Bitmap, JpegTwoHoldingPngWarnsAndDecodes) {
+    LogCapture log;
+    Bits b;
+    b.u16(1);
+    b.raw(png_2x2());
+    auto s = load(file(cat({tag(21, b.bytes), show_frame()})), false, "img.swf");
+    ASSERT_TRUE(s->ok()) << s->error;
+    EXPECT_TRUE(log.contains("WARNING: TEXTURE ENCODED AS JPG INSTEAD OF PNG in img.swf"));
+    swf::DefineBits* bits = bitmap(*s);
+    EXPECT_EQ(bits->width, 2);
+    EXPECT_EQ(bits->height, 2);
+    const uint32_t* px = bits->decode_pixels();
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 0xFF0000FFu);
+    EXPECT_EQ(px[3], 0xFFFFFFFFu);
+}
+
+TEST(Bitmap, JpegThreeTakesItsAlphaPlane) {
+    const auto png = png_2x2();
+    for (bool good_alpha : {true, false}) {
+        LogCapture log;
+        Bits b;
+        b.u16(1);
+        b.u32(static_cast<uint32_t>(png.size()));
+        b.raw(png);
+        b.raw(good_alpha ? deflate({0, 64, 128, 255}) : deflate({1, 2}));
+        auto s = load(file(cat({tag(35, b.bytes), show_frame()})));
+        ASSERT_TRUE(s->ok()) << s->error;
+        const uint32_t* px = bitmap(*s)->decode_pixels();
+        ASSERT_NE(px, nullptr);
+        if (good_alpha) {
+            EXPECT_EQ(px[0], 0x000000FFu);
+            EXPECT_EQ(px[1], 0x4000FF00u);
+            EXPECT_EQ(px[3], 0xFFFFFFFFu);
+        } else {
+            EXPECT_EQ(px[1], 0xFF00FF00u);
+            EXPECT_TRUE(log.contains("alpha plane does not inflate"));
+        }
+    }
+}
+
+TEST(Bitmap, JpegThreeAlphaOffsetPastTheTagIsRefused) {
+    Bits b;
+    b.u16(1);
+    b.u32(1000);
+    b.raw({1, 2, 3});
+    auto s = load(file(cat({tag(35, b.bytes), show_frame()})), false, "a.swf");
+    EXPECT_FALSE(s->ok());
+    EXPECT_NE(s->error.find("DefineBitsJPEG3"), std::string::npos) << s->error;
+}
+
+TEST(Bitmap, UndecodableStreamGivesNoPixels) {
+    LogCapture log;
+    Bits b;
+    b.u16(1);
+    b.raw({0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3});
+    auto s = load(file(cat({tag(21, b.bytes), show_frame()})));
+    ASSERT_TRUE(s->ok());
+    EXPECT_EQ(bitmap(*s)->decode_pixels(), nullptr);
+    EXPECT_TRUE(log.contains("cannot be decoded"));
+}
+
+int32_t g_next_slot = 0;
+std::vector<int32_t> g_released;
+
+TEST(Bitmap, AtlasRegistrationAndRelease) {
+    auto& hooks = swf::loader_hooks();
+    g_next_slot = 10;
+    g_released.clear();
+    hooks.register_bitmap = [](swf::DefineBits&) { return g_next_slot++; };
+    hooks.release_bitmap = [](int32_t slot) { g_released.push_back(slot); };
+    {
+        auto s = load(file(cat({lossless(36, 5, 1, 1, {1, 2, 3, 4}), show_frame()})));
+        EXPECT_EQ(bitmap(*s)->atlas_slot, 10);
+    }
+    hooks.register_bitmap = nullptr;
+    hooks.release_bitmap = nullptr;
+    EXPECT_EQ(g_released, std::vector<int32_t>{10});
+}
+
+} // namespace
