@@ -1,0 +1,63 @@
+// The file layer under the resource cache: the user's writable folder, the data roots (the
+// data folder, then the mod folders), the resource pack and a cache of raw file bytes.
+// Every operation here takes the layer's own mutex; none calls into the resource cache.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "resource_manager/ResourceFile.h"
+
+namespace brennic {
+
+class PackFile;
+
+struct FileCache {
+    // Entry 0 is the data root, then one entry per mod folder in command-line order. Names are
+    // joined to entries by plain concatenation, so every non-empty entry ends in a separator.
+    // Written only during start-up, before other threads load anything.
+    std::vector<std::string> data_roots;
+    // The user's writable folder, ending in a separator once set up.
+    std::string user_folder;
+};
+
+FileCache& file_cache();
+
+// The resource pack the file layer reads from; opened by the application at start-up.
+PackFile& resource_pack();
+
+// Start-up, in this order: user folder, data root, pack, mod folders.
+void init_user_folder(const std::string& organisation, const std::string& application,
+                      const std::string& profile);
+// The same with the preference folder given: the part that tests and tools can drive.
+void init_user_folder_in(const std::string& preference_folder, const std::string& profile);
+void init_data_roots();
+// Appends a mod folder given on the command line, adding the trailing "/" it lacks.
+void add_mod_folder(const std::string& folder);
+
+// The first copy of name found (data roots in order, then the pack), or null.
+FileRef load_file_cached(std::string_view name, bool force = false);
+// The loose file at exactly this path, or null.
+FileRef read_loose_file(const std::string& full_path, bool force = false);
+// The pack's entry of this name, or null.
+FileRef read_pack_file(std::string_view name, bool force = false);
+// The layers of name: the winning full file, its layer's patch files, then the patch files
+// of every higher layer. Empty when no full file exists anywhere.
+std::vector<CombineFile> gather_combine_files(std::string_view name, bool force = false);
+bool resource_file_exists(std::string_view name);
+bool resource_has_mod_patch(std::string_view name);
+// Drops the record cached under the plain name; holders of the record keep their bytes.
+void forget_cached_file(std::string_view name);
+
+// Sorted stored paths of the pack (empty when none is open).
+const std::set<std::string>& resource_pack_names();
+
+// Checks a name asked for by data or code; an unsafe one is logged and counts as not found.
+bool resource_name_is_safe(std::string_view name);
+
+// Forgets every cached file, the data roots, the user folder and the pack (tests and tools).
+void reset_file_cache();
+
+}  // namespace brennic

@@ -1,0 +1,66 @@
+// Decoding of the basic resource types and the base class defaults.
+#include "resource_manager/ResourceTypes.h"
+
+namespace brennic {
+
+bool ResourceBase::combined_decode(std::vector<CombineFile> layers) {
+    for (const CombineFile& layer : layers)
+        if (layer.mode == kCombineFull)
+            return decode(layer.file);
+    return true;
+}
+
+void ResourceBase::write(std::string) {}
+
+ResourceBase::~ResourceBase() = default;
+
+const ResourceTypeInfo BinaryResource::kType{"bin", false, &make_resource<BinaryResource>};
+const ResourceTypeInfo TextResource::kType{"txt", true, &make_resource<TextResource>};
+const ResourceTypeInfo CSVResource::kType{"csv", true, &make_resource<CSVResource>};
+
+bool BinaryResource::decode(const FileRef& f) {
+    file = f;
+    data = f->data;
+    size = f->size;
+    return true;
+}
+
+bool TextResource::decode(const FileRef& f) {
+    text = f->to_text();
+    return true;
+}
+
+bool TextResource::combined_decode(std::vector<CombineFile> layers) {
+    text.clear();
+    for (const CombineFile& layer : layers)
+        text += layer.file->to_text();
+    return true;
+}
+
+bool CSVResource::decode(const FileRef& f) {
+    rows.clear();
+    parse_csv(rows, f->to_text());
+    return true;
+}
+
+bool CSVResource::combined_decode(std::vector<CombineFile> layers) {
+    for (const CombineFile& layer : layers) {
+        CsvTable table;
+        parse_csv(table, layer.file->to_text());
+        switch (layer.mode) {
+        case kCombineFull:
+            rows = std::move(table);
+            break;
+        case kCombineAppend:
+            for (CsvRow& row : table)
+                rows.push_back(std::move(row));
+            break;
+        default:
+            overlay_csv(rows, table);
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace brennic

@@ -1,0 +1,99 @@
+// Where the user folder lands, and the one-time move of a flat layout into a profile folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "TempTree.h"
+
+namespace brennic::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UserFolder : public ResourceTest {};
+
+TEST_F(UserFolder, ChoosesTheFolderByProfileAndLayout) {
+    struct Case {
+        const char* name;
+        bool flat_settings;
+        bool profile_folder_exists;
+        std::string profile;
+        std::string expect_leaf;  // "" = the preference folder itself
+        bool moved;
+    };
+    const Case cases[] = {
+        {"no profile, no flat layout", false, false, "", "local/", false},
+        {"no profile, flat layout kept", true, false, "", "", false},
+        {"steam user, fresh", false, false, "7656", "7656/", false},
+        {"steam user, flat layout moves", true, false, "7656", "7656/", true},
+        {"steam user, folder already there", true, true, "7656", "7656/", false},
+    };
+    for (const auto& c : cases) {
+        TempTree t;
+        const std::string pref = t.prefix("pref");
+        if (c.flat_settings)
+            t.write("pref/settings.txt", "music 1");
+        if (c.profile_folder_exists)
+            t.prefix("pref/" + c.profile);
+        reset_file_cache();
+        init_user_folder_in(pref, c.profile);
+        EXPECT_EQ(file_cache().user_folder, pref + c.expect_leaf) << c.name;
+        EXPECT_TRUE(fs::is_directory(file_cache().user_folder)) << c.name;
+        if (c.flat_settings && !c.profile.empty()) {
+            EXPECT_EQ(fs::exists(pref + c.profile + "/settings.txt"), c.moved) << c.name;
+        }
+    }
+}
+
+TEST_F(UserFolder, MoveTakesTheFlatLayoutAndLeavesOtherProfiles) {
+    const std::string pref = tree.prefix("pref");
+    tree.write("pref/settings.txt", "a 1");
+    tree.write("pref/logs/debug.log", "old");
+    tree.write("pref/saves/slot1.sav", "save");
+    tree.write("pref/12345/settings.txt", "other user");
+    tree.write("pref/local/settings.txt", "no-steam user");
+    init_user_folder_in(pref, "999");
+    EXPECT_EQ(file_cache().user_folder, pref + "999/");
+    EXPECT_TRUE(fs::exists(pref + "999/settings.txt"));
+    EXPECT_TRUE(fs::exists(pref + "999/logs/debug.log"));
+    EXPECT_TRUE(fs::exists(pref + "999/saves/slot1.sav"));
+    EXPECT_FALSE(fs::exists(pref + "settings.txt"));
+    // Other profiles are not part of the flat layout and stay where they are.
+    EXPECT_TRUE(fs::exists(pref + "12345/settings.txt"));
+    EXPECT_TRUE(fs::exists(pref + "local/settings.txt"));
+    EXPECT_FALSE(fs::exists(pref + "999/12345"));
+}
+
+TEST_F(UserFolder, FailingFolderCreationIsLoggedNotFatal) {
+    // A file where the profile folder should go: creation fails, start-up goes on.
+    const std::string pref = tree.prefix("pref");
+    tree.write("pref/local", "not a folder");
+    init_user_folder_in(pref, "");
+    EXPECT_EQ(file_cache().user_folder, pref + "local/");
+}
+
+TEST_F(UserFolder, DataRootComesFromResourceLocationWithItsLineBreakRemoved) {
+    const auto old = fs::current_path();
+    fs::current_path(tree.path());
+    tree.write("resource_location.txt", "game data/\r\n");
+    tree.write("game data/data/a.txt", "found");
+    init_data_roots();
+    fs::current_path(old);
+    ASSERT_EQ(file_cache().data_roots.size(), 1u);
+    EXPECT_EQ(file_cache().data_roots[0], "game data/");
+}
+
+TEST_F(UserFolder, NoResourceLocationLeavesTheWorkingFolder) {
+    const auto old = fs::current_path();
+    fs::current_path(tree.path());
+    init_data_roots();
+    fs::current_path(old);
+    ASSERT_EQ(file_cache().data_roots.size(), 1u);
+    EXPECT_EQ(file_cache().data_roots[0], "");
+    add_mod_folder("mods/a");
+    add_mod_folder("mods/b/");
+    EXPECT_EQ(file_cache().data_roots, (std::vector<std::string>{"", "mods/a/", "mods/b/"}));
+}
+
+}  // namespace
+}  // namespace brennic::test

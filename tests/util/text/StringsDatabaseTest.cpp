@@ -1,0 +1,151 @@
+// Localised text tables: loading rules, gendered lookups, the "mmm" mask, replacements and
+// the UTF-8 decoding of cells.
+#include <gtest/gtest.h>
+
+#include "util/Logger.h"
+#include "util/StringsDatabase.h"
+
+namespace brennic {
+namespace {
+
+struct Utf8Case {
+    std::string bytes;
+    std::u16string text;
+    bool invalid;
+};
+
+// Expected units from the Unicode standard's UTF-8 table; broken sequences follow its
+// "maximal subpart" practice, one U+FFFD each.
+const Utf8Case kUtf8Cases[] = {
+    {"plain", u"plain", false},
+    {"caf\xC3\xA9", u"caf\u00E9", false},
+    {"\xE7\x8C\xAB", u"\u732B", false},
+    {"\xF0\x9F\x98\x80", u"\xD83D\xDE00", false},
+    {"a\xC3", u"a\uFFFD", true},
+    {"\xE2\x82z", u"\uFFFDz", true},
+    {"\xC0\xAF", u"\uFFFD\uFFFD", true},
+    {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", true},
+    {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", true},
+    {"\xFF", u"\uFFFD", true},
+};
+
+TEST(Utf8ToWide, DecodesAndReplacesBrokenSequences) {
+    for (const auto& c : kUtf8Cases) {
+        bool invalid = false;
+        EXPECT_EQ(utf8_to_wide(c.bytes, &invalid), c.text) << c.bytes;
+        EXPECT_EQ(invalid, c.invalid) << c.bytes;
+        if (!c.invalid) {
+            EXPECT_EQ(wide_to_utf8(c.text), c.bytes);
+        }
+    }
+}
+
+class Strings : public ::testing::Test {
+protected:
+    void SetUp() override { Logger::set_error_suppression(true, true); }
+    StringsDatabase db;
+};
+
+TEST_F(Strings, LoadsTablesByTheRules) {
+    db.load_table({{"key", "en"}});  // a header alone changes nothing
+    EXPECT_FALSE(db.has_key("key"));
+    db.load_table({{"key", "en", "de", ""},
+                   {"HELLO", "Hello", "Hallo", "dropped"},
+                   {},
+                   {"ONLY_KEY"},
+                   {"lower_key"},
+                   {"", "no key"},
+                   {"NB", "a&nbsp;b"},
+                   {"HELLO", "Hello again", "Hallo wieder"}});
+    EXPECT_EQ(db.lookup("HELLO", false), u"Hello again");
+    EXPECT_TRUE(db.has_key("ONLY_KEY"));
+    EXPECT_FALSE(db.has_text("ONLY_KEY"));
+    EXPECT_EQ(db.lookup("ONLY_KEY", false), u"");
+    EXPECT_FALSE(db.has_key("lower_key"));
+    EXPECT_EQ(db.lookup("lower_key", false), u"lower_key");
+    EXPECT_EQ(db.lookup("NB", false), u"a\u00A0b");
+    EXPECT_EQ(db.lookup_in_language("HELLO", "de"), u"Hallo wieder");
+    EXPECT_EQ(db.language(), "en");
+}
+
+TEST_F(Strings, InvalidUtf8CellBecomesReplacementCharacter) {
+    db.load_table({{"key", "en"}, {"BAD", "ok \xC3( end"}, {"GOOD", "fine"}}, "data/text/bad.csv");
+    EXPECT_EQ(db.lookup("BAD", false), u"ok \uFFFD( end");
+    EXPECT_EQ(db.lookup("GOOD", false), u"fine");
+}
+
+TEST_F(Strings, GenderedVariants) {
+    db.load_table({{"key", "en"},
+                   {"CAT", "cat"},
+                   {"CAT_F", "she-cat"},
+                   {"TOM_M", "tom"},
+                   {"KIT", "kit"},
+                   {"KIT_M", "kit-m"}});
+    db.set_gender(1);
+    EXPECT_EQ(db.lookup("CAT", true), u"she-cat");
+    EXPECT_EQ(db.lookup("TOM", true), u"tom");  // key absent: first variant with text
+    EXPECT_EQ(db.lookup("KIT", true), u"kit");  // key present, no _F: its own text
+    EXPECT_EQ(db.lookup("CAT", false), u"cat");
+    db.set_gender(3);
+    EXPECT_EQ(db.lookup("CAT", true), u"cat");
+}
+
+TEST_F(Strings, MaskedPseudoLanguage) {
+    db.load_table({{"key", "en"}, {"LINE", "Hello {catname} [b]x[/b] 42"}});
+    db.set_language("mmm");
+    EXPECT_EQ(db.table_language(), "en");
+    EXPECT_EQ(db.lookup("LINE", false), u"MMMMM {catname} [b]M[/b] 42");
+    db.set_language("system_default");
+    EXPECT_EQ(db.language(), "en");
+}
+
+TEST_F(Strings, ReplacementsStaticPerCallAndNestedKeys) {
+    db.load_table({{"key", "en"},
+                   {"NAME_LINE", "{name} the {title}"},
+                   {"TITLE", "{rank} cat"},
+                   {"LOOP", "again {LOOP}"},
+                   {"SPACE", "a{nbsp}b {unknown}"}});
+    db.set_static_replacement(std::string("{rank}"), std::string("brave"));
+    db.set_static_replacement(u"{title}", u"{TITLE}");
+    int calls = 0;
+    db.set_static_replacement(u"{count}", [&] { return std::u16string(1, u'0' + static_cast<char16_t>(++calls)); });
+    StringReplacements call{{"{name}", "Mochi"}};
+    EXPECT_EQ(db.do_replacements(db.lookup("NAME_LINE", true), &call), u"Mochi the brave cat");
+    EXPECT_EQ(db.do_replacements(u"{count}{count}"), u"12");
+    EXPECT_EQ(db.get_text("SPACE"), u"a\u00A0b {unknown}");
+    // A key whose text names itself stops instead of recursing without end.
+    const std::u16string loop = db.get_text("LOOP");
+    EXPECT_EQ(loop.substr(0, 6), u"again ");
+    EXPECT_LT(loop.size(), 4000u);
+    // A nested key's text is filled from the static replacements only, but the outer pass
+    // expands what it returns once more, and there the call's replacements apply.
+    db.remove_static_replacement(u"{rank}");
+    EXPECT_EQ(db.get_text("TITLE"), u"{rank} cat");
+    StringReplacements rank{{"{rank}", "shy"}};
+    EXPECT_EQ(db.do_replacements(u"{rank} / {TITLE}", &rank), u"shy / shy cat");
+    db.clear_static_replacements();
+    EXPECT_EQ(db.gender(), 3);
+    EXPECT_EQ(db.do_replacements(u"{title}"), u"{title}");
+}
+
+TEST_F(Strings, LanguagesWithText) {
+    db.load_table({{"key", "en", "de", "fr"},
+                   {"CURRENT_LANGUAGE_SHIPPABLE", "yes", "yes", "no"}});
+    auto codes = db.languages_with_text("CURRENT_LANGUAGE_SHIPPABLE", u"yes");
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<std::string>{"de", "en"}));
+}
+
+TEST(StringsDeathTest, UnsupportedLanguageIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Logger::set_error_suppression(true, true);
+            StringsDatabase db;
+            db.set_language("xx");
+        },
+        "");
+}
+
+}  // namespace
+}  // namespace brennic
