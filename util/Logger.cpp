@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "util/AppServices.h"
+#include "util/CrashReport.h"
 #include "util/FlatHashMap.h"
 #include "util/LogThreads.h"
 #include "util/RukFileContext.h"
@@ -38,7 +39,7 @@ struct LoggerState {
     std::atomic<Logger::FatalHandler> fatal_handler{nullptr};
 
     std::mutex hooks_mutex;
-    CrashReporterHooks crash_hooks;
+    CrashReporterHooks crash_hooks{&start_crash_reporter, &set_crash_text};
 };
 
 LoggerState& state() {

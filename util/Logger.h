@@ -54,7 +54,8 @@ bool log_assert(bool condition, const std::string& text, const std::string& chan
 // the compiler's full signature text; "general" for an unqualified function.
 std::string derive_log_channel(std::string_view function_name);
 
-// The crash reporter plugs in here, so the logger does not depend on it. Any member may be empty.
+// How the logger reaches the crash reporter; the program's own reporter is installed from the
+// start, and tests replace it. Any member may be empty.
 struct CrashReporterHooks {
     // Starts the crash watch, installs the crash handlers, and takes the logs folder and the
     // callback to run once a report is written.
