@@ -89,6 +89,32 @@ TEST(DynamicGrid, AssigningAnEmptyGridFreesTheCells) {
     EXPECT_EQ(copy.cells, nullptr);
 }
 
+// A cell whose copy fails on the value 99: assignment must build the new cells before it lets go
+// of the old ones, so a failed copy leaves the grid as it was (and leaks nothing).
+struct FragileCell {
+    int v = 0;
+    FragileCell() = default;
+    FragileCell(const FragileCell&) = default;
+    FragileCell& operator=(const FragileCell& o) {
+        if (o.v == 99) throw std::runtime_error("copy refused");
+        v = o.v;
+        return *this;
+    }
+};
+
+TEST(DynamicGrid, FailedAssignmentLeavesTheGridWhole) {
+    dynamic_grid<FragileCell> g(2, 2);
+    for (int i = 0; i < 4; ++i) g.cells[i].v = i + 1;
+    FragileCell* storage = g.cells;
+    dynamic_grid<FragileCell> source(3, 3);
+    source.cells[8].v = 99;
+    EXPECT_THROW(g = source, std::runtime_error);
+    EXPECT_EQ(g.cells, storage);
+    EXPECT_EQ(g.width, 2u);
+    EXPECT_EQ(g.height, 2u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(g.cells[i].v, i + 1);
+}
+
 // 65536 x 65536 is 2^32, which a 32-bit product turns into 0 cells; the grid must refuse it
 // rather than hand out a null or short block that width and height say is huge.
 TEST(DynamicGrid, RefusesCellCountsOf2To32OrMore) {
