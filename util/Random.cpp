@@ -78,14 +78,6 @@ Random random_jump(const Random& from, int count) {
     return r;
 }
 
-int random_int(int lo, int hi, Random& r) {
-    return span_draw(lo, int64_t{hi} - lo, random_unit(r));
-}
-
-int random_int_inclusive(int lo, int hi, Random& r) {
-    return span_draw(lo, int64_t{hi} + 1 - lo, random_unit(r));
-}
-
 double random_luck_roll(double luck, Random& r) {
     double u1 = random_unit(r);
     double u2 = random_unit(r);

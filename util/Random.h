@@ -49,9 +49,15 @@ inline double random_unit(Random& r) { return static_cast<double>(random_next(r)
 
 inline double random_double(double lo, double hi, Random& r) { return random_unit(r) * (hi - lo) + lo; }
 // [lo, hi) for lo < hi; the span is taken in 64 bits so the widest int ranges work.
-int random_int(int lo, int hi, Random& r);
+inline int random_int(int lo, int hi, Random& r) {
+    double span = static_cast<double>(int64_t{hi} - lo);
+    return static_cast<int>(lo + static_cast<int64_t>(random_unit(r) * span));
+}
 // [lo, hi]; hi may be INT_MAX.
-int random_int_inclusive(int lo, int hi, Random& r);
+inline int random_int_inclusive(int lo, int hi, Random& r) {
+    double span = static_cast<double>(int64_t{hi} + 1 - lo);
+    return static_cast<int>(lo + static_cast<int64_t>(random_unit(r) * span));
+}
 inline int random_index(int n, Random& r) { return static_cast<int>(random_unit(r) * n); }
 inline bool random_bool(Random& r) { return static_cast<int64_t>(random_next(r)) > 0; }
 inline int random_sign(Random& r) { return random_bool(r) ? 1 : -1; }
