@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -142,6 +143,37 @@ private slots:
         if (!QFileInfo(p("sk/locked.txt")).isReadable()) {
             QVERIFY_THROWS_EXCEPTION(QuilmendError, PackService().repack(p("sk"), p("gk/resources.qarc")));
             QCOMPARE(read_file(p("gk/resources.qarc")), QByteArray("old pack"));
+        }
+    }
+    void mutated_packs_stay_inside_the_target() {
+        // Seeded byte mutations of a valid pack: any outcome is fine except a crash, a write
+        // outside the target folder, or a failure that is not reported as one.
+        write_file(p("ms/a/b.txt"), "hello");
+        write_file(p("ms/c.txt"), "world!");
+        write_file(p("ms/d/e/f.bin"), QByteArray(300, '\x7f'));
+        PackService().repack(p("ms"), p("mg/resources.qarc"));
+        const QByteArray good = read_file(p("mg/resources.qarc"));
+        QRandomGenerator rng(1234);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bad = good;
+            const int edits = 1 + int(rng.bounded(4));
+            for (int e = 0; e < edits; ++e) {
+                const int at = int(rng.bounded(bad.size()));
+                switch (rng.bounded(4)) {
+                case 0: bad[at] = char(rng.bounded(256)); break;
+                case 1: bad[at] = '.'; break;
+                case 2: bad[at] = '/'; break;
+                default: bad.truncate(at); break;
+                }
+                if (bad.isEmpty()) break;
+            }
+            const QString jail = p(QString("jail%1").arg(round));
+            write_file(p("mg2/resources.qarc"), bad);
+            try {
+                PackService().unpack(p("mg2"), jail + "/out");
+            } catch (const QuilmendError&) {
+            }
+            QCOMPARE(QDir(jail).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"out"});
         }
     }
     void repack_progress_counts() {

@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
+#include <cstdio>
 
 namespace brennic {
 
@@ -37,9 +37,14 @@ void GameLauncherService::launch_game(const QString& game_dir, const QStringList
     const QString exe = QFileInfo(found).absoluteFilePath();
     const auto launcher = LaunchStrategyFactory::create(game_dir);
     const QStringList paths = command_line_paths(game_dir, mod_paths);
-    Logger& log = get_logger();
-    log.info(QStringLiteral("Launch executable: %1").arg(exe));
-    for (const QString& p : paths) log.info(QStringLiteral("Launch mod path: %1").arg(p));
+    try {
+        Logger& log = get_logger();
+        log.info(QStringLiteral("Launch executable: %1").arg(exe));
+        for (const QString& p : paths) log.info(QStringLiteral("Launch mod path: %1").arg(p));
+    } catch (const std::exception& e) {
+        // A log folder that cannot be written (a read-only install) must not stop the game.
+        std::fprintf(stderr, "quilmend: no launch log: %s\n", e.what());
+    }
     launcher->launch(exe, paths, game_dir);
 }
 

@@ -1,0 +1,73 @@
+// The built program: first start in an empty working folder, the saved normalised settings, and
+// a working folder in which config.json cannot be written.
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quiltest;
+
+class MainTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp_;
+
+    // Runs quilmend in dir for a moment; returns its error output.
+    QByteArray run_for(const QString& dir, int ms, bool* still_running) {
+        QProcess p;
+        p.setWorkingDirectory(dir);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("QUILMEND_EXE"), {});
+        if (!p.waitForStarted(10000)) return "<not started>";
+        *still_running = !p.waitForFinished(ms);
+        if (*still_running) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        return p.readAllStandardError();
+    }
+
+private slots:
+    void initTestCase() {
+        if (qEnvironmentVariableIsEmpty("QUILMEND_EXE")) QSKIP("QUILMEND_EXE names the built program");
+    }
+    void first_start_writes_normalised_settings() {
+        const QString dir = tmp_.filePath("fresh");
+        QDir().mkpath(dir);
+        bool running = false;
+        run_for(dir, 3000, &running);
+        QVERIFY(running);
+        const QByteArray cfg = read_file(dir + "/config.json");
+        QVERIFY2(cfg.contains(("\"mod_folder\": \"" + dir + "/mods\"").toUtf8()), cfg.constData());
+        QVERIFY(cfg.contains("\"theme\": \"dark\""));
+        QCOMPARE(read_file(dir + "/mods/modlist.txt"), QByteArray());
+    }
+    void stored_theme_alias_is_saved_normalised() {
+        const QString dir = tmp_.filePath("alias");
+        QDir().mkpath(dir + "/game");
+        write_file(dir + "/config.json", QString(R"({"game_install_dir": "%1/game/", "mod_folder": "%1/./m", "theme": " Default ", "language": "English"})")
+                                             .arg(dir).toUtf8());
+        bool running = false;
+        run_for(dir, 3000, &running);
+        QVERIFY(running);
+        const QByteArray cfg = read_file(dir + "/config.json");
+        QVERIFY(cfg.contains("\"theme\": \"dark\""));
+        QVERIFY(cfg.contains(("\"game_install_dir\": \"" + dir + "/game\"").toUtf8()));
+        QVERIFY(cfg.contains(("\"mod_folder\": \"" + dir + "/m\"").toUtf8()));
+    }
+    void unwritable_settings_are_reported() {
+        const QString dir = tmp_.filePath("blocked");
+        // A folder where config.json should be: neither readable as a file nor replaceable.
+        QDir().mkpath(dir + "/config.json/inside");
+        bool running = false;
+        const QByteArray err = run_for(dir, 3000, &running);
+        QVERIFY2(err.contains("cannot start") || err.contains("Cannot write"), err.constData());
+        QVERIFY(QFileInfo(dir + "/config.json").isDir());  // nothing was destroyed
+    }
+};
+
+QTEST_GUILESS_MAIN(MainTest)
+#include "main_test.moc"
