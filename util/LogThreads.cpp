@@ -177,8 +177,13 @@ bool LogThreads::wait_flushed(uint64_t ticket, int timeout_ms) {
 bool LogThreads::on_log_thread() const { return t_log_thread; }
 
 LogThreads& log_threads() {
-    static LogThreads instance;
-    return instance;
+    // The instance itself is never destroyed, since destructors of other globals that run later
+    // may still log; at exit only its threads are stopped.
+    static LogThreads* instance = new LogThreads();
+    static struct StopAtExit {
+        ~StopAtExit() { instance->stop(); }
+    } stop_at_exit;
+    return *instance;
 }
 
 }  // namespace brennic
