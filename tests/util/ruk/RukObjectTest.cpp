@@ -1,0 +1,235 @@
+// The ruk node: lookups by key and position, iteration of lone values, strict and defaulted
+// getters with their error lines, and the untouchable shared null nodes.
+#include <gtest/gtest.h>
+
+#include "RukErrorCapture.h"
+#include "util/ruk/RukObject.h"
+
+using namespace brennic;
+using brennic::test::RukErrorCapture;
+using Type = RukObject::Type;
+
+namespace {
+
+RukObject load(std::string_view text) {
+    RukErrorCapture capture;
+    RukObject root = RukObject::load_from_text(text);
+    EXPECT_TRUE(capture.errors.empty()) << text << ": " << capture.errors.front();
+    return root;
+}
+
+TEST(RukObject, RepeatedKeysFindTheLastAndCountOccurrences) {
+    RukObject root = load("a 1 a 2 a 3 b 4");
+    EXPECT_EQ(root.child("a").get_int(), 3);
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(root.nth_child("a", n).get_int(), n + 1);
+    EXPECT_EQ(&root.nth_child("a", 3), &RukObject::shared_null_ref);
+    EXPECT_TRUE(root.contains_nth("a", 2));
+    EXPECT_FALSE(root.contains_nth("a", 3));
+    EXPECT_FALSE(root.contains_nth("a", -1));
+    EXPECT_EQ(root.child("a").child_count(), 1);
+    EXPECT_EQ(root.child_count(), 4);
+}
+
+TEST(RukObject, KeysAreCaseSensitiveAndMayHoldAnyBytes) {
+    RukObject root = load("hp 5 \"two words\" 6 \"\xC3\xA9t\xC3\xA9\" 7");
+    EXPECT_FALSE(root.child("HP").exists());
+    EXPECT_EQ(root.child("hp").get_int(), 5);
+    EXPECT_EQ(root.child("two words").get_int(), 6);
+    EXPECT_EQ(root.child("\xC3\xA9t\xC3\xA9").get_int(), 7);
+}
+
+TEST(RukObject, LookupsOnNonObjectsMissButRecordTheKey) {
+    RukObject root = load("list [1 2] n 7 s fire");
+    for (const char* path : {"list", "n", "missing"}) {
+        const RukObject& node = root.child(path);
+        EXPECT_EQ(&node.child("hp"), &RukObject::shared_null) << path;
+        EXPECT_EQ(ruk_last_key, "hp");
+    }
+    EXPECT_FALSE(root.contains("nope"));
+    ruk_last_key = "kept";
+    EXPECT_TRUE(root.contains("n"));
+    EXPECT_EQ(ruk_last_key, "kept");
+    EXPECT_EQ(&root.child_or_self("nope"), &root);
+    EXPECT_EQ(&root.child_or_self("n"), &root.child_ref("n"));
+}
+
+TEST(RukObject, PositionalAccessAndIterationTreatLoneValuesAsLists) {
+    RukObject root = load("list [10 20 30] n 7 s fire");
+    const RukObject& list = root.child("list");
+    EXPECT_EQ(list.item(2).get_int(), 30);
+    EXPECT_EQ(&list.item(-1), &RukObject::shared_null);
+    EXPECT_EQ(&list.item(3), &RukObject::shared_null);
+    EXPECT_EQ(&root.child_ref("list").item_ref(3), &RukObject::shared_null_ref);
+    EXPECT_EQ(&root.child("n").item(5), &root.child("n"));
+
+    int visits = 0;
+    for (const RukObject& v : root.child("s")) {
+        EXPECT_EQ(v.get_string(), "fire");
+        ++visits;
+    }
+    EXPECT_EQ(visits, 1);
+    for (const RukObject& v : root.child("missing")) {
+        (void)v;
+        ++visits;
+    }
+    EXPECT_EQ(visits, 1);
+    int sum = 0;
+    for (const RukObject& v : list) sum += v.get_int();
+    EXPECT_EQ(sum, 60);
+    EXPECT_EQ(root.child("s").child_count(), 1);
+    EXPECT_EQ(root.child("missing").child_count(), 0);
+}
+
+TEST(RukObject, StrictGetterOnMissingKeyReportsTwiceByKey) {
+    RukObject root = load("name Tom");
+    RukErrorCapture capture;
+    EXPECT_EQ(root.child("hp").get_int(), 0);
+    ASSERT_EQ(capture.errors.size(), 2u);
+    EXPECT_EQ(capture.errors[0], "RUK ERROR: Field \"hp\" does not exist");
+    EXPECT_EQ(capture.errors[1], "RUK ERROR: Field \"hp\" is not a number");
+}
+
+struct WrongKindCase {
+    const char* key;
+    int getter;  // 0 string, 1 int, 2 number, 3 percent, 4 bool
+    const char* message;
+};
+
+const WrongKindCase kWrongKindCases[] = {
+    {"obj", 0, "RUK ERROR: Field \"obj\" is not a string"},
+    {"name", 1, "RUK ERROR: Field \"name\" is not a number"},
+    {"flag", 2, "RUK ERROR: Field \"flag\" is not a number"},
+    {"name", 3, "RUK ERROR: Field \"name\" is not a percent"},
+    {"n", 4, "RUK ERROR: Field \"n\" is not a bool"},
+};
+
+TEST(RukObject, StrictGetterOnWrongKindReportsOnceByName) {
+    RukObject root = load("obj { a 1 } name Tom flag true n 3");
+    for (const auto& c : kWrongKindCases) {
+        RukErrorCapture capture;
+        const RukObject& node = root.child(c.key);
+        switch (c.getter) {
+        case 0: (void)node.get_string(); break;
+        case 1: (void)node.get_int(); break;
+        case 2: (void)node.get_number(); break;
+        case 3: EXPECT_EQ(node.get_percent(), 0.0); break;
+        case 4: (void)node.get_bool(); break;
+        }
+        ASSERT_EQ(capture.errors.size(), 1u) << c.message;
+        EXPECT_EQ(capture.errors[0], c.message);
+    }
+}
+
+TEST(RukObject, InitialHandlerThrowsTheMessage) {
+    RukObject root;
+    try {
+        (void)root.child("speed").get_number();
+        FAIL() << "no exception";
+    } catch (const RukError& e) {
+        EXPECT_STREQ(e.what(), "RUK ERROR: Field \"speed\" does not exist");
+    }
+}
+
+TEST(RukObject, ScalarsKeepTextAndBothReadings) {
+    RukObject root = load("a 2.50 b true c \"true\" d 3000000000");
+    RukErrorCapture capture;
+    EXPECT_EQ(root.child("a").get_string(), "2.50");
+    EXPECT_STREQ(root.child("a").get_cstring(), "2.50");
+    EXPECT_EQ(root.child("a").get_int(), 2);
+    EXPECT_EQ(root.child("a").get_number(), 2.5);
+    EXPECT_EQ(root.child("b").get_string(), "true");
+    EXPECT_EQ(root.child("b").get_string_or("x"), "true");
+    EXPECT_TRUE(root.child("c").get_bool());
+    EXPECT_EQ(root.child("d").get_int_or(0), 2147483647);
+    EXPECT_EQ(root.child("d").get_number_or(0), 3e9);
+    EXPECT_TRUE(capture.errors.empty());
+}
+
+TEST(RukObject, DefaultedGettersNeverReport) {
+    RukObject root = load("name Tom n 4 flag false");
+    RukErrorCapture capture;
+    EXPECT_EQ(root.child("missing").get_int_or(9), 9);
+    EXPECT_EQ(root.child("name").get_int_or(9), 9);
+    EXPECT_EQ(root.child("n").get_int_or(9), 4);
+    EXPECT_EQ(root.child("name").get_number_or(1.5), 1.5);
+    EXPECT_EQ(root.child("missing").get_string_or("d"), "d");
+    EXPECT_EQ(root.child("n").get_string_or("d"), "4");
+    EXPECT_FALSE(root.child("flag").get_bool_or(true));
+    EXPECT_TRUE(root.child("n").get_bool_or(true));
+    EXPECT_TRUE(capture.errors.empty());
+}
+
+struct PercentCase {
+    const char* token;
+    bool is_percent;
+    double value_or_7;
+};
+
+const PercentCase kPercentCases[] = {
+    {"\"50%\"", true, 0.5},   {"-12.5%", true, -0.125}, {"%", true, 0.0},
+    {"150%", true, 1.5},      {"\"50 %\"", false, 7},   {"50%%", false, 7},
+    {"abc%", false, 7},       {"0.25", false, 0.25},    {"50", false, 50},
+};
+
+TEST(RukObject, PercentTexts) {
+    for (const auto& c : kPercentCases) {
+        RukObject root = load(std::string("v ") + c.token);
+        const RukObject& v = root.child("v");
+        EXPECT_EQ(v.is_percent(), c.is_percent) << c.token;
+        EXPECT_DOUBLE_EQ(v.get_percent_or(7), c.value_or_7) << c.token;
+    }
+    RukErrorCapture capture;
+    RukObject root = load("p 150% n 0.25");
+    EXPECT_DOUBLE_EQ(root.child("p").get_percent(), 1.5);
+    EXPECT_DOUBLE_EQ(root.child("n").get_percent(), 0.25);
+    EXPECT_TRUE(capture.errors.empty());
+}
+
+TEST(RukObject, ChildWithOverridePrefersTheSection) {
+    RukObject root = load("a { hp 5 hard { hp 9 } } b { hp 5 hard { mp 1 } }");
+    EXPECT_EQ(child_with_override(root.child_ref("a"), "hard", "hp").get_int(), 9);
+    EXPECT_EQ(child_with_override(root.child_ref("b"), "hard", "hp").get_int(), 5);
+}
+
+TEST(RukObject, CopiesAreDeepAndSelfAssignmentIsHarmless) {
+    RukObject root = load("a { b [1 2 { c 3 }] }");
+    RukObject copy = root;
+    copy.child_ref("a").child_ref("b").item_ref(2).child_ref("c").int_value = 99;
+    EXPECT_EQ(root.child("a").child("b").item(2).child("c").get_int(), 3);
+    RukObject& alias = copy;
+    copy = alias;
+    EXPECT_EQ(copy.child("a").child("b").item(2).child("c").get_int(), 99);
+    RukObject moved = std::move(copy);
+    EXPECT_EQ(moved.child("a").child("b").item(0).get_int(), 1);
+}
+
+#ifndef NDEBUG
+// A write through a missed lookup would turn every later miss into that value.
+TEST(RukObjectDeathTest, WritingThroughAMissIsCaughtAtTheNextMiss) {
+    EXPECT_DEATH(
+        {
+            RukObject root;
+            root.child_ref("missing").int_value = 5;
+            (void)root.child_ref("other");
+        },
+        "shared_null_ref");
+    EXPECT_DEATH(
+        {
+            RukObject root;
+            root.child_ref("missing").insert("x", RukObject());
+        },
+        "missed lookup");
+}
+#endif
+
+TEST(RukObject, MissesStayNullAfterReadsAndGetters) {
+    RukObject root = load("a 1");
+    RukErrorCapture capture;
+    (void)root.child_ref("x").get_int_or(3);
+    (void)root.child_ref("x").get_string();
+    const RukObject& again = root.child_ref("y");
+    EXPECT_FALSE(again.exists());
+    EXPECT_TRUE(again.string_value.empty());
+}
+
+}  // namespace

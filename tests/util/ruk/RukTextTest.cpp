@@ -1,0 +1,332 @@
+// Reading and writing ruk text: tokens, scalar readings, documents with faults, the writer's
+// layout, and round trips that keep every value (numbers, bracket texts, trailing comments).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "RukErrorCapture.h"
+#include "util/ruk/RukObject.h"
+#include "util/ruk/RukTokenReader.h"
+
+using namespace brennic;
+using brennic::test::RukErrorCapture;
+using Type = RukObject::Type;
+
+namespace {
+
+RukObject load_clean(std::string_view text) {
+    RukErrorCapture capture;
+    RukObject root = RukObject::load_from_text(text);
+    EXPECT_TRUE(capture.errors.empty()) << text << ": " << capture.errors.front();
+    return root;
+}
+
+struct TokenCase {
+    const char* text;
+    std::vector<std::string> tokens;
+};
+
+const TokenCase kTokenCases[] = {
+    {"hp: 10, name = \"Tom Cat\" # hp 20\nx", {"hp", "10", "name", "Tom Cat", "x"}},
+    {"a{b[c]}", {"a", "{", "b", "[", "c", "]", "}"}},
+    {"word\"str\"", {"word", "str"}},
+    {"word#comment\n", {"word"}},
+    {"\"\"", {""}},
+    {"\"a\\tb\\nc\\\\d\\\"e\"", {"atb\nc\\d\"e"}},
+    {"\"raw\nline\"", {"raw\nline"}},
+    {"# comment\r\nafter", {"after"}},
+    {"a\\b 5%", {"a\\b", "5%"}},
+    {"", {}},
+};
+
+TEST(RukText, Tokenizes) {
+    for (const auto& c : kTokenCases) EXPECT_EQ(RukObject::tokenize(c.text), c.tokens) << c.text;
+}
+
+TEST(RukText, UnclosedQuoteAndCommentAreReported) {
+    RukErrorCapture capture;
+    EXPECT_EQ(RukObject::tokenize("a \"open"), (std::vector<std::string>{"a", "open"}));
+    EXPECT_EQ(RukObject::tokenize("a # open"), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(capture.errors, (std::vector<std::string>{"RUK ERROR: didn't close a quote somewhere",
+                                                        "RUK ERROR: didn't close a comment somewhere"}));
+}
+
+struct ScalarCase {
+    const char* token;
+    Type type;
+    int32_t int_value;
+    double number_value;  // NaN compares as NaN
+    const char* text;
+};
+
+const double kNaN = std::nan("");
+const double kInf = INFINITY;
+
+// Readings of the C library's strtol (base 0) and strtod, worked out by hand.
+const ScalarCase kScalarCases[] = {
+    {"10", Type::Number, 10, 10, "10"},
+    {"2.5", Type::Number, 2, 2.5, "2.5"},
+    {"-2.5", Type::Number, -2, -2.5, "-2.5"},
+    {"1e3", Type::Number, 1, 1000, "1e3"},
+    {"0x10", Type::Number, 16, 16, "0x10"},
+    {"0x1A", Type::Number, 26, 26, "0x1A"},
+    {"010", Type::Number, 8, 10, "010"},
+    {"09", Type::Number, 0, 9, "09"},
+    {"3000000000", Type::Number, 2147483647, 3e9, "3000000000"},
+    {"-3000000000", Type::Number, -2147483647 - 1, -3e9, "-3000000000"},
+    {"+7", Type::Number, 7, 7, "+7"},
+    {".5", Type::Number, 0, 0.5, ".5"},
+    {"inf", Type::Number, 0, kInf, "inf"},
+    {"-Infinity", Type::Number, 0, -kInf, "-Infinity"},
+    {"nan", Type::Number, 0, kNaN, "nan"},
+    {"0x1p3", Type::Number, 1, 8, "0x1p3"},
+    {"\"\"", Type::Number, 0, 0, ""},
+    {"\"12\"", Type::Number, 12, 12, "12"},
+    {"12abc", Type::String, 12, 12, "12abc"},
+    {"1.2.3", Type::String, 1, 1.2, "1.2.3"},
+    {"5%", Type::String, 5, 5, "5%"},
+    {"-", Type::String, 0, 0, "-"},
+    {"fire", Type::String, 0, 0, "fire"},
+    {"True", Type::String, 0, 0, "True"},
+    {"true", Type::Bool, 0, 0, "true"},
+    {"\"false\"", Type::Bool, 0, 0, "false"},
+    {"null", Type::Null, 0, 0, "null"},
+    {"\"{\"", Type::String, 0, 0, "{"},
+    {"\"]\"", Type::String, 0, 0, "]"},
+};
+
+TEST(RukText, ReadsScalars) {
+    for (const auto& c : kScalarCases) {
+        RukObject root = load_clean(std::string("v ") + c.token);
+        const RukObject& v = root.child("v");
+        EXPECT_EQ(v.type, c.type) << c.token;
+        EXPECT_EQ(v.int_value, c.int_value) << c.token;
+        if (std::isnan(c.number_value))
+            EXPECT_TRUE(std::isnan(v.number_value)) << c.token;
+        else
+            EXPECT_EQ(v.number_value, c.number_value) << c.token;
+        EXPECT_EQ(v.string_value, c.text) << c.token;
+    }
+}
+
+TEST(RukText, ReadsDocuments) {
+    RukObject root = load_clean(
+        "hp: 10, name = \"Tom Cat\" # note\n"
+        "stats { str 3, dex 4 } tags [a b \"c d\"] hp 12 nested [[1] { k v }]");
+    EXPECT_EQ(root.type, Type::Object);
+    EXPECT_TRUE(root.name.empty());
+    EXPECT_EQ(root.child("name").get_string(), "Tom Cat");
+    EXPECT_EQ(root.child("stats").child("dex").get_int(), 4);
+    EXPECT_EQ(root.child("tags").item(2).get_string(), "c d");
+    EXPECT_TRUE(root.child("tags").item(0).name.empty());
+    EXPECT_EQ(root.child("hp").get_int(), 12);
+    EXPECT_EQ(root.nth_child("hp", 0).get_int(), 10);
+    EXPECT_EQ(root.child("nested").item(1).child("k").get_string(), "v");
+    EXPECT_EQ(root.child_count(), 6);
+    EXPECT_EQ(load_clean("").type, Type::Object);
+    EXPECT_EQ(load_clean("").child_count(), 0);
+}
+
+TEST(RukText, QuotedBracketsStayText) {
+    RukObject root = load_clean("open \"{\" close \"}\" list [\"[\" \"]\"] \"}\" key");
+    EXPECT_EQ(root.child("open").get_string(), "{");
+    EXPECT_EQ(root.child("close").get_string(), "}");
+    EXPECT_EQ(root.child("list").child_count(), 2);
+    EXPECT_EQ(root.child("list").item(1).get_string(), "]");
+    EXPECT_EQ(root.child("}").get_string(), "key");
+}
+
+TEST(RukText, ClosersWhereValuesOrKeysStandAreText) {
+    RukObject root = load_clean("a { b ] c 1 }");
+    EXPECT_EQ(root.child("a").child("b").get_string(), "]");
+    EXPECT_EQ(root.child("a").child("c").get_int(), 1);
+    RukObject odd = load_clean("x { ] 5 }");
+    EXPECT_EQ(odd.child("x").child("]").get_int(), 5);
+}
+
+struct BrokenCase {
+    const char* text;
+    std::vector<std::string> errors;
+    bool root_null;
+    const char* kept_key;  // a key that survives, or null
+};
+
+const BrokenCase kBrokenCases[] = {
+    // The document's own closing brace closes the inner object, so only the root reports.
+    {"a { b 1", {"RUK ERROR: missing a '}' somewhere"}, true, nullptr},
+    {"a { b { c 1", {"RUK ERROR: missing a '}' somewhere", "RUK ERROR: missing a '}' somewhere"}, true, nullptr},
+    {"a [ 1 2",
+     {"RUK ERROR: missing a ']' somewhere", "RUK ERROR: missing a '}' somewhere"},
+     true,
+     nullptr},
+    {"a 1 } b 2",
+     {"RUK ERROR: More symbols exists after file completed parsing. (likey an extra } or ] somewhere)"},
+     false,
+     "a"},
+    {"a \"open", {"RUK ERROR: didn't close a quote somewhere", "RUK ERROR: missing a '}' somewhere"}, true, nullptr},
+};
+
+TEST(RukText, BrokenDocumentsReportAndFail) {
+    for (const auto& c : kBrokenCases) {
+        RukErrorCapture capture;
+        RukObject root = RukObject::load_from_text(c.text);
+        EXPECT_EQ(capture.errors, c.errors) << c.text;
+        EXPECT_EQ(!root.exists(), c.root_null) << c.text;
+        if (c.kept_key) {
+            EXPECT_TRUE(root.contains(c.kept_key)) << c.text;
+            EXPECT_FALSE(root.contains("b")) << c.text;
+        }
+    }
+}
+
+// A data file whose last line is a comment without a line feed used to lose everything.
+TEST(RukText, FinalCommentWithoutLineFeedLoads) {
+    for (const char* text : {"hp 10 # the end", "hp 10\n# the end", "hp 10\r\n#"}) {
+        RukObject root = load_clean(text);
+        ASSERT_TRUE(root.exists()) << text;
+        EXPECT_EQ(root.child("hp").get_int(), 10) << text;
+    }
+}
+
+TEST(RukText, DeepNestingIsRefusedWithOneError) {
+    const int levels = 100000;
+    for (const std::string& text : {"a " + std::string(levels, '[') + std::string(levels, ']'),
+                                    [] {
+                                        std::string t;
+                                        for (int i = 0; i < levels; ++i) t += "k {";
+                                        return t + std::string(levels, '}');
+                                    }()}) {
+        RukErrorCapture capture;
+        RukObject root = RukObject::load_from_text(text);
+        EXPECT_FALSE(root.exists());
+        ASSERT_EQ(capture.errors.size(), 1u);
+        EXPECT_EQ(capture.errors[0], "RUK ERROR: nested deeper than 512 levels");
+    }
+    // The limit leaves room for any real data file.
+    const std::string deep = "a " + std::string(500, '[') + "1" + std::string(500, ']');
+    EXPECT_TRUE(load_clean(deep).child("a").exists());
+}
+
+TEST(RukText, QuotesOnlyWhenNeeded) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "plain"},        {"a b", "\"a b\""},         {"", "\"\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""}, {"back\\slash", "\"back\\\\slash\""},
+        {"line\nfeed", "\"line\\nfeed\""}, {"tab\there", "\"tab\there\""}, {"a,b", "\"a,b\""},
+        {"#", "\"#\""},           {"x{", "\"x{\""},           {"{", "\"{\""},
+        {"]", "\"]\""},           {"true", "true"},           {"null", "null"},
+        {"12", "12"},             {"\xC3\xA9", "\xC3\xA9"},
+    };
+    for (const auto& [text, quoted] : cases) EXPECT_EQ(RukObject::quote_if_needed(text), quoted) << text;
+}
+
+TEST(RukText, WritesOneLineForm) {
+    RukObject root = load_clean("hp 10 tags [a b] stats { str 3 }");
+    EXPECT_EQ(root.to_string(), "\"\" { hp 10 tags [a b] stats { str 3 } } ");
+}
+
+TEST(RukText, WritesIndentedLayout) {
+    RukObject root = load_clean("hp 10 list [ { a 1 } ] empty [] s \"x y\"");
+    EXPECT_EQ(root.write("  ", "\n", ""),
+              "{\n"
+              "  hp 10\n"
+              "  list [\n"
+              "    {\n"
+              "      a 1\n"
+              "    }\n"
+              "  ]\n"
+              "  empty []\n"
+              "  s \"x y\"\n"
+              "}\n");
+}
+
+TEST(RukText, LongStringArraysUseBlockForm) {
+    const std::string forty(40, 'x');
+    RukObject at80 = load_clean("l [" + forty + " " + forty + "]");
+    EXPECT_EQ(at80.child("l").write("", " ", ""), "[" + forty + " " + forty + "] ");
+    RukObject at81 = load_clean("l [" + forty + " " + forty + "x]");
+    EXPECT_EQ(at81.child("l").write("", " ", ""), "[ " + forty + " " + forty + "x ] ");
+    RukObject numbers = load_clean("l [" + forty + " " + forty + " 12345]");
+    EXPECT_EQ(numbers.child("l").write("", " ", "").front(), '[');
+    EXPECT_EQ(numbers.child("l").write("", " ", "")[1], 'x');
+}
+
+// Numbers used to be written as their whole-number reading: 2.5 became 2 in save blobs.
+TEST(RukText, NumbersReadBackExactly) {
+    RukObject root = load_clean("a 2.5 b nan c 0x1A d 010 e 1e3 f -0.125 g 3000000000 h \"\" i 2.50");
+    RukObject back = load_clean(root.to_string());
+    const RukObject& doc = back.child("");
+    ASSERT_EQ(doc.child_count(), root.child_count());
+    for (const RukObject& original : root.children) {
+        const RukObject& copy = doc.child(original.name);
+        SCOPED_TRACE(original.name);
+        EXPECT_EQ(copy.type, Type::Number);
+        EXPECT_EQ(copy.int_value, original.int_value);
+        if (std::isnan(original.number_value))
+            EXPECT_TRUE(std::isnan(copy.number_value));
+        else
+            EXPECT_EQ(copy.number_value, original.number_value);
+        EXPECT_EQ(copy.string_value, original.string_value);
+    }
+    RukObject hp = load_clean("hp 2.5");
+    EXPECT_EQ(hp.child("hp").to_string(), "hp 2.5");
+}
+
+TEST(RukText, NumbersMadeInCodeReadBackExactly) {
+    struct Made {
+        int32_t int_value;
+        double number_value;
+    };
+    const Made made[] = {{0, 0.1}, {4, 4.5}, {2147483647, 1e20}, {-7, -7.0}, {0, 1.0 / 3.0}};
+    for (const Made& m : made) {
+        RukObject n;
+        n.type = Type::Number;
+        n.int_value = m.int_value;
+        n.number_value = m.number_value;
+        n.name = "v";
+        RukObject back = load_clean(n.to_string());
+        EXPECT_EQ(back.child("v").int_value, m.int_value) << n.to_string();
+        EXPECT_EQ(back.child("v").number_value, m.number_value) << n.to_string();
+    }
+}
+
+TEST(RukText, BracketTextsReadBackAsText) {
+    RukObject root;
+    for (const char* text : {"{", "}", "[", "]"}) {
+        RukObject s;
+        s.type = Type::String;
+        s.string_value = text;
+        root.insert(text, s);
+    }
+    RukObject back = load_clean(root.to_string());
+    const RukObject& inner = back.child("");
+    ASSERT_EQ(inner.child_count(), 4);
+    for (const char* text : {"{", "}", "[", "]"}) EXPECT_EQ(inner.child(text).get_string(), text);
+}
+
+TEST(RukText, PrettyFormRoundTrips) {
+    const char* text =
+        "name \"Tom \\\"the\\\" Cat\" hp 10 ratio 0.75 flag true nothing null\n"
+        "tags [fire \"two words\" \"}\"] nested { list [[1 2] { k \"\" }] }";
+    RukObject root = load_clean(text);
+    const std::string pretty = root.write("    ", "\n", "");
+    RukObject back = load_clean(std::string_view(pretty).substr(1, pretty.size() - 3));
+    EXPECT_EQ(back.write("    ", "\n", ""), pretty);
+    EXPECT_EQ(back.child("name").get_string(), "Tom \"the\" Cat");
+    EXPECT_EQ(back.child("tags").item(2).get_string(), "}");
+    EXPECT_FALSE(back.child("nothing").exists());
+    EXPECT_TRUE(back.contains("nothing"));
+}
+
+TEST(RukText, TokenReaderRunsOutWithBang) {
+    RukTokenReader reader;
+    reader.tokenize("a");
+    EXPECT_EQ(reader.text(reader.next()), "a");
+    EXPECT_FALSE(reader.ran_out);
+    EXPECT_EQ(reader.text(reader.next()), "!");
+    EXPECT_TRUE(reader.ran_out);
+    EXPECT_EQ(reader.position, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// The two replaceable error callbacks of the ruk notation and their initial, throwing target.
+#include "util/ruk/RukError.h"
+
+namespace brennic {
+
+RukErrorCallback ruk_error_callback = throw_ruk_error;
+RukErrorCallback ruk_fatal_callback = throw_ruk_error;
+
+void throw_ruk_error(const std::string& message) { throw RukError(message); }
+
+void report_ruk_error(const std::string& message) {
+    if (ruk_error_callback)
+        ruk_error_callback(message);
+    else
+        throw_ruk_error(message);
+}
+
+void report_ruk_fatal(const std::string& message) {
+    if (ruk_fatal_callback)
+        ruk_fatal_callback(message);
+    else
+        throw_ruk_error(message);
+}
+
+}  // namespace brennic

@@ -1,0 +1,190 @@
+// Lookups and getters of RukObject, and the process-wide shared null nodes.
+#include "util/ruk/RukObject.h"
+
+#include <cassert>
+#include <type_traits>
+
+#include "util/ruk/RukError.h"
+#include "util/ruk/RukNumber.h"
+
+namespace brennic {
+
+static_assert(std::is_nothrow_move_constructible_v<RukObject>,
+              "children vectors must move, not copy, their nodes when they grow");
+
+thread_local std::string ruk_last_key;
+
+const RukObject RukObject::shared_null;
+RukObject RukObject::shared_null_ref;
+
+namespace {
+
+bool is_pristine_null(const RukObject& n) {
+    return n.type == RukObject::Type::Null && n.children.empty() && n.index.empty() &&
+           n.int_value == 0 && n.number_value == 0.0 && !n.bool_value && n.string_value.empty() &&
+           n.name.empty();
+}
+
+// Every miss hands out the same mutable node, so a write through one missed lookup would leak
+// into all later misses. Writing to it is a programmer mistake: asserted in debug builds, and
+// undone in release builds so later misses still read as null.
+RukObject& null_ref() {
+    if (!is_pristine_null(RukObject::shared_null_ref)) {
+        assert(!"RukObject::shared_null_ref was written through a missed lookup");
+        RukObject::shared_null_ref = RukObject();
+    }
+    return RukObject::shared_null_ref;
+}
+
+}  // namespace
+
+const RukObject& RukObject::child(std::string_view key) const {
+    ruk_last_key.assign(key);
+    if (type == Type::Object) {
+        auto it = index.find(key);
+        if (it != index.end()) return children[static_cast<size_t>(it->second)];
+    }
+    return shared_null;
+}
+
+RukObject& RukObject::child_ref(std::string_view key) {
+    ruk_last_key.assign(key);
+    if (type == Type::Object) {
+        auto it = index.find(key);
+        if (it != index.end()) return children[static_cast<size_t>(it->second)];
+    }
+    return null_ref();
+}
+
+bool RukObject::contains(std::string_view key) const {
+    return type == Type::Object && index.contains(key);
+}
+
+bool RukObject::contains_nth(std::string_view key, int n) const {
+    if (type != Type::Object || n < 0) return false;
+    int seen = 0;
+    for (const RukObject& c : children)
+        if (c.name == key && seen++ == n) return true;
+    return false;
+}
+
+RukObject& RukObject::nth_child(std::string_view key, int n) {
+    ruk_last_key.assign(key);
+    if (type == Type::Object && n >= 0) {
+        int seen = 0;
+        for (RukObject& c : children)
+            if (c.name == key && seen++ == n) return c;
+    }
+    return null_ref();
+}
+
+RukObject& RukObject::child_or_self(std::string_view key) {
+    return contains(key) ? child_ref(key) : *this;
+}
+
+RukObject& child_with_override(RukObject& node, std::string_view section, std::string_view key) {
+    RukObject& overridden = node.child_ref(section).child_ref(key);
+    return overridden.exists() ? overridden : node.child_ref(key);
+}
+
+const RukObject& RukObject::item(int i) const {
+    if (!is_container()) return *this;
+    if (i >= 0 && static_cast<size_t>(i) < children.size()) return children[static_cast<size_t>(i)];
+    return shared_null;
+}
+
+RukObject& RukObject::item_ref(int i) {
+    if (!is_container()) return *this;
+    if (i >= 0 && static_cast<size_t>(i) < children.size()) return children[static_cast<size_t>(i)];
+    return null_ref();
+}
+
+int RukObject::child_count() const {
+    if (type == Type::Null) return 0;
+    if (is_container()) return static_cast<int>(children.size());
+    return 1;
+}
+
+RukObject* RukObject::begin() {
+    return is_container() ? children.data() : this;
+}
+RukObject* RukObject::end() {
+    if (is_container()) return children.data() + children.size();
+    return type == Type::Null ? this : this + 1;
+}
+const RukObject* RukObject::begin() const {
+    return is_container() ? children.data() : this;
+}
+const RukObject* RukObject::end() const {
+    if (is_container()) return children.data() + children.size();
+    return type == Type::Null ? this : this + 1;
+}
+
+const std::string& RukObject::label() const { return name.empty() ? ruk_last_key : name; }
+
+void RukObject::report_getter(const char* word, bool accepted) const {
+    if (type == Type::Null) report_ruk_error("RUK ERROR: Field \"" + label() + "\" does not exist");
+    if (!accepted) report_ruk_error("RUK ERROR: Field \"" + label() + "\" is not a " + word);
+}
+
+std::string RukObject::get_string() const {
+    report_getter("string", is_scalar());
+    return string_value;
+}
+
+const char* RukObject::get_cstring() const {
+    report_getter("string", is_scalar());
+    return string_value.c_str();
+}
+
+int RukObject::get_int() const {
+    report_getter("number", type == Type::Number);
+    return int_value;
+}
+
+double RukObject::get_number() const {
+    report_getter("number", type == Type::Number);
+    return number_value;
+}
+
+namespace {
+
+// A percent is a text ending in one "%" whose rest the floating reading takes completely.
+bool read_percent(const RukObject& n, double& value) {
+    if (n.type != RukObject::Type::String || n.string_value.empty() || n.string_value.back() != '%')
+        return false;
+    bool complete = false;
+    std::string_view rest(n.string_value.data(), n.string_value.size() - 1);
+    double v = ruk_read_floating_number(rest, complete);
+    if (!complete) return false;
+    value = v * 0.01;
+    return true;
+}
+
+}  // namespace
+
+double RukObject::get_percent() const {
+    double percent = 0;
+    bool is_text_percent = read_percent(*this, percent);
+    report_getter("percent", type == Type::Number || is_text_percent);
+    if (type == Type::Number) return number_value;
+    return is_text_percent ? percent : 0.0;
+}
+
+double RukObject::get_percent_or(double fallback) const {
+    if (type == Type::Number) return number_value;
+    double percent = 0;
+    return read_percent(*this, percent) ? percent : fallback;
+}
+
+bool RukObject::is_percent() const {
+    double percent = 0;
+    return read_percent(*this, percent);
+}
+
+bool RukObject::get_bool() const {
+    report_getter("bool", type == Type::Bool);
+    return bool_value;
+}
+
+}  // namespace brennic

@@ -1,0 +1,120 @@
+// One node of the ruk data notation, in which all game content is written: null, string,
+// number (kept as a 32-bit integer and a double together), object, array or bool.
+// Lookups never create nodes: a miss returns one of the two shared null nodes, which must stay
+// untouched (debug builds check this on every miss).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
+
+#include "util/ruk/RukKeyHash.h"
+
+namespace brennic {
+
+struct RukTokenReader;
+
+// The key of the latest keyed lookup on this thread; strict getters name a nameless node by it.
+extern thread_local std::string ruk_last_key;
+
+class RukObject {
+public:
+    enum class Type : uint8_t { Null = 0, String = 1, Number = 2, Object = 3, Array = 4, Bool = 5 };
+    enum class MergeMode : int32_t { Default = 0, Append = 1, Merge = 2, Overwrite = 3, Add = 4, Multiply = 5 };
+    using MergePolicy = std::function<MergeMode(const RukObject& existing, const RukObject& incoming)>;
+    using ReplaceHook = std::function<void(RukObject& existing, const RukObject& incoming)>;
+    using Index = absl::flat_hash_map<std::string, int32_t, RukKeyHash, RukKeyEq>;
+
+    Index index;
+    std::vector<RukObject> children;
+    int32_t int_value = 0;
+    double number_value = 0.0;
+    bool bool_value = false;
+    std::string string_value;
+    std::string name;
+    Type type = Type::Null;
+
+    static const RukObject shared_null;
+    static RukObject shared_null_ref;
+
+    // Lookups.
+    const RukObject& child(std::string_view key) const;
+    RukObject& child_ref(std::string_view key);
+    bool contains(std::string_view key) const;
+    bool contains_nth(std::string_view key, int n) const;
+    RukObject& nth_child(std::string_view key, int n);
+    RukObject& child_or_self(std::string_view key);
+    const RukObject& item(int i) const;
+    RukObject& item_ref(int i);
+    int child_count() const;
+    RukObject* begin();
+    RukObject* end();
+    const RukObject* begin() const;
+    const RukObject* end() const;
+    bool exists() const { return type != Type::Null; }
+    bool is_container() const { return type == Type::Object || type == Type::Array; }
+
+    // Strict getters: report a missing or mistyped value, then return the stored field anyway.
+    std::string get_string() const;
+    const char* get_cstring() const;
+    int get_int() const;
+    double get_number() const;
+    double get_percent() const;
+    bool get_bool() const;
+
+    // Getters with a default, which never report.
+    std::string get_string_or(const std::string& fallback) const {
+        return is_scalar() ? string_value : fallback;
+    }
+    int get_int_or(int fallback) const { return type == Type::Number ? int_value : fallback; }
+    double get_number_or(double fallback) const { return type == Type::Number ? number_value : fallback; }
+    double get_percent_or(double fallback) const;
+    bool get_bool_or(bool fallback) const { return type == Type::Bool ? bool_value : fallback; }
+    bool is_percent() const;
+
+    // Text form (reader and writer).
+    static std::vector<std::string> tokenize(std::string text);
+    static RukObject parse(RukTokenReader& reader);
+    static RukObject load_from_text(std::string_view text);
+    std::string write(const std::string& indent_unit, const std::string& line_end,
+                      const std::string& indent) const;
+    static std::string quote_if_needed(std::string_view text);
+    std::string to_string() const;
+
+    // Layering.
+    void insert(const std::string& key, const RukObject& node);
+    void insert(const RukObject& node);
+    void append(const RukObject& other);
+    void shallow_merge(const RukObject& other, ReplaceHook on_replace);
+    void deep_merge(const RukObject& other, MergePolicy policy);
+    static void patch(RukObject& target, const RukObject& patch);
+    static MergeMode merge_mode_from_suffix(std::string_view key);
+    static void strip_merge_suffixes(RukObject& node);
+
+private:
+    // Sets a number to a computed value: both readings and a text that says it.
+    void set_computed_number(double x);
+    bool is_scalar() const {
+        return type == Type::String || type == Type::Number || type == Type::Bool;
+    }
+    const std::string& label() const;
+    void report_getter(const char* word, bool accepted) const;
+    void write_to(std::string& out, const std::string& indent_unit, const std::string& line_end,
+                  const std::string& indent) const;
+    void add_child(const RukObject& node, std::string_view key);
+    void deep_merge_with(const RukObject& other, const MergePolicy& policy);
+    void assign_copy(const RukObject& other);
+    bool aliases(const RukObject& other) const;
+};
+
+// A key looked up in a named sub-object first, falling back to the node's own key.
+RukObject& child_with_override(RukObject& node, std::string_view section, std::string_view key);
+
+// The merge policy of ".merge" layers and of variants.
+RukObject::MergeMode merge_always(const RukObject& existing, const RukObject& incoming);
+
+}  // namespace brennic
