@@ -8,6 +8,7 @@
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <ucontext.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -39,6 +40,9 @@ const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 void* g_frames[kMaxFrames];
 int g_frame_count = 0;
 int g_frame_first = 0;
+// The instruction that faulted, when a signal told us: its frame is resolved as it stands, not as
+// a return address (a fault on a function's first instruction must not name the one before).
+void* g_fault_pc = nullptr;
 std::atomic<int32_t> g_state{static_cast<int32_t>(CrashState::Idle)};
 // The first crashing thread claims the report; the state turns Pending once its stack is taken.
 std::atomic<bool> g_claimed{false};
@@ -102,7 +106,8 @@ void write_report() {
             CrashSymbolizer symbols;
             for (int i = g_frame_first; i < g_frame_count; ++i) {
                 if (i > g_frame_first) out << '\n';
-                out << format_crash_frame(static_cast<size_t>(i - g_frame_first), symbols.resolve(g_frames[i], true));
+                const CrashFrame frame = symbols.resolve(g_frames[i], g_frames[i] != g_fault_pc);
+                out << format_crash_frame(static_cast<size_t>(i - g_frame_first), frame);
             }
             out.close();
             if (!out || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
@@ -119,9 +124,24 @@ void crash_watch_thread() {
     sem_post(&g_done);
 }
 
-extern "C" void on_fatal_signal(int sig, siginfo_t*, void*) {
+void* fault_pc_of(void* context) {
+    if (!context) return nullptr;
+    const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+    return reinterpret_cast<void*>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return reinterpret_cast<void*>(uc->uc_mcontext.pc);
+#else
+    (void)uc;
+    return nullptr;
+#endif
+}
+
+void report_crash_at(void* fault_pc);
+
+extern "C" void on_fatal_signal(int sig, siginfo_t*, void* context) {
     const int saved_errno = errno;
-    report_crash();
+    report_crash_at(fault_pc_of(context));
     // End the process by the same signal, so its exit status still tells what happened: with the
     // default action restored, the re-raised signal (or the fault, re-executed) terminates it.
     struct sigaction dfl {};
@@ -196,9 +216,11 @@ void start_crash_reporter(const std::string& logs_folder, CrashLogCallback on_re
     install_crash_handlers();
 }
 
-void report_crash() {
+namespace {
+void report_crash_at(void* fault_pc) {
     if (g_state.load() != static_cast<int32_t>(CrashState::Idle) || !g_watch_running.load()) return;
     if (g_claimed.exchange(true)) return;
+    g_fault_pc = fault_pc;
     g_frame_count = capture_stack(g_frames, kMaxFrames, &g_frame_first);
     int32_t idle = static_cast<int32_t>(CrashState::Idle);
     if (!g_state.compare_exchange_strong(idle, static_cast<int32_t>(CrashState::Pending))) return;
@@ -208,6 +230,9 @@ void report_crash() {
         sleep_ms(5);
     }
 }
+}  // namespace
+
+void report_crash() { report_crash_at(nullptr); }
 
 void crash_signal_handler() {
     report_crash();
