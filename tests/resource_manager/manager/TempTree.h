@@ -62,6 +62,15 @@ public:
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
 
+    // Packs every file below folder with the project's independent pack writer.
+    void write_pack_dir(const std::string& rel, const std::string& folder) const {
+        const char* src = std::getenv("QUILL_SOURCE_DIR");
+        const std::string tool = std::string(src ? src : QUILL_SOURCE_DIR) + "/tests/tools/write_pack.py";
+        std::filesystem::create_directories((root_ / rel).parent_path());
+        const std::string cmd = "/usr/bin/python3 '" + tool + "' '" + path(rel) + "' --dir '" + path(folder) + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+
 private:
     std::filesystem::path root_;
 };
