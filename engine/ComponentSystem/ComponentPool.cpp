@@ -22,9 +22,10 @@ struct PoolRegistry {
     std::vector<ComponentPool*> pools;
 };
 
+// Never destroyed: class pools are function-local statics whose destructors may run after it.
 PoolRegistry& pool_registry() {
-    static PoolRegistry registry;
-    return registry;
+    static PoolRegistry* registry = new PoolRegistry;
+    return *registry;
 }
 
 int64_t page_size() {
@@ -55,6 +56,12 @@ ComponentPool::ComponentPool(size_t object_size, size_t object_align, int64_t re
     PoolRegistry& r = pool_registry();
     std::lock_guard lock(r.mutex);
     r.pools.push_back(this);
+}
+
+ComponentPool::~ComponentPool() {
+    PoolRegistry& r = pool_registry();
+    std::lock_guard lock(r.mutex);
+    std::erase(r.pools, this);
 }
 
 void ComponentPool::grow() {

@@ -22,6 +22,9 @@ public:
                   int64_t reserve_size = kDefaultReserveSize, int64_t grow_count = 1);
     ComponentPool(const ComponentPool&) = delete;
     ComponentPool& operator=(const ComponentPool&) = delete;
+    // Leaves the registry, so sort_free_lists never touches a dead pool. The class pools are
+    // never destroyed before exit; its address space stays reserved either way.
+    ~ComponentPool();
 
     // Never returns null; a failure to reserve or commit memory is fatal.
     void* alloc();
