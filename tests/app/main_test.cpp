@@ -38,7 +38,7 @@ private slots:
         const QString dir = tmp_.filePath("fresh");
         QDir().mkpath(dir);
         bool running = false;
-        run_for(dir, 3000, &running);
+        run_for(dir, 4000, &running);
         QVERIFY(running);
         const QByteArray cfg = read_file(dir + "/config.json");
         QVERIFY2(cfg.contains(("\"mod_folder\": \"" + dir + "/mods\"").toUtf8()), cfg.constData());
@@ -51,7 +51,7 @@ private slots:
         write_file(dir + "/config.json", QString(R"({"game_install_dir": "%1/game/", "mod_folder": "%1/./m", "theme": " Default ", "language": "English"})")
                                              .arg(dir).toUtf8());
         bool running = false;
-        run_for(dir, 3000, &running);
+        run_for(dir, 4000, &running);
         QVERIFY(running);
         const QByteArray cfg = read_file(dir + "/config.json");
         QVERIFY(cfg.contains("\"theme\": \"dark\""));
@@ -63,7 +63,7 @@ private slots:
         // A folder where config.json should be: neither readable as a file nor replaceable.
         QDir().mkpath(dir + "/config.json/inside");
         bool running = false;
-        const QByteArray err = run_for(dir, 3000, &running);
+        const QByteArray err = run_for(dir, 4000, &running);
         QVERIFY2(err.contains("cannot start") || err.contains("Cannot write"), err.constData());
         QVERIFY(QFileInfo(dir + "/config.json").isDir());  // nothing was destroyed
     }

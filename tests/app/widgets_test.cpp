@@ -1,6 +1,8 @@
 // Components on their own: preview sizing and hostile images, the progress window, the language
 // dialog, the menu bar without translations and the main window's empty commands.
+#include "FakePrompter.h"
 #include "TestSupport.h"
+#include "app/core/models/Config.h"
 #include "app/core/services/TranslationService.h"
 #include "app/ui/ThemeService.h"
 #include "app/ui/components/MenuBarComponent.h"
@@ -9,10 +11,12 @@
 #include "app/ui/windows/LanguageDialog.h"
 #include "app/ui/windows/MainWindow.h"
 #include "app/ui/windows/ProgressWindow.h"
+#include "app/ui/windows/SettingsWindow.h"
 #include "app/utils/ImageFit.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -147,6 +151,42 @@ private slots:
         mw.enabled_list_widget->add_item("plain", "");
         QCOMPARE(mw.enabled_list_widget->listbox->item(0)->foreground().color(), QColor("red"));
         QVERIFY(mw.enabled_list_widget->listbox->item(1)->foreground().style() == Qt::NoBrush);
+    }
+    void settings_auto_detect_browse_and_hint() {
+        auto fake = std::make_unique<FakePrompter>();
+        FakePrompter* prompts = fake.get();
+        set_prompter(std::move(fake));
+        const QString home = tmp_.filePath("home");
+        qputenv("HOME", home.toUtf8());
+        QWidget root;
+        Config cfg;
+        cfg.game_install_dir = "/typed/game";
+        cfg.mod_folder = "/typed/mods";
+        cfg.theme = "light";
+        int calls = 0;
+        ThemeService theme(&root);
+        auto* sw = new SettingsWindow(&root, cfg, *bare_, theme, [&](Config&) { ++calls; });
+        QVERIFY(sw->hint->styleSheet().contains("#666666"));
+        sw->auto_detect();
+        QCOMPARE(prompts->shown.takeLast(), QString("warning|messages.game_dir_not_found|messages.game_dir_not_detected"));
+        QCOMPARE(sw->game_entry->text(), QString("/typed/game"));
+        QDir().mkpath(home + "/.local/share/Steam/steamapps/common/Quillmoor");
+        sw->auto_detect();
+        QCOMPARE(sw->game_entry->text(), home + "/.local/share/Steam/steamapps/common/Quillmoor");
+        QVERIFY(sw->mod_entry->text().endsWith("/mods"));
+        QVERIFY(sw->mod_entry->text() != "/typed/mods");  // the default mods folder replaced it
+        prompts->files = {QString()};  // a cancelled chooser changes nothing
+        sw->browse_mods();
+        QVERIFY(sw->mod_entry->text().endsWith("/mods"));
+        prompts->files = {tmp_.filePath("picked")};
+        sw->browse_mods();
+        QCOMPARE(sw->mod_entry->text(), tmp_.filePath("picked"));
+        sw->save();
+        QTRY_COMPARE(calls, 1);
+        QCOMPARE(cfg.mod_folder, tmp_.filePath("picked"));
+        QCOMPARE(cfg.theme, QString("light"));  // never changed by the dialog
+        QCOMPARE(read_file(tmp_.filePath("picked/modlist.txt")), QByteArray());
+        set_prompter(std::make_unique<Prompter>());
     }
     void list_focus_and_selection_rules() {
         QWidget root;
