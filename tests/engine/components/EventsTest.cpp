@@ -90,6 +90,23 @@ TEST(Events, CallbackRemovingOtherListenersDuringDispatchIsSafe) {
     EXPECT_EQ(a->received.size() + b->received.size() + c->received.size(), 1u);
 }
 
+// The worst case for a walk of the live set: the listener being called removes itself and
+// every other listener of the event.
+TEST(Events, CallbackRemovingItselfAndTheRestDuringDispatchIsSafe) {
+    Director d;
+    Scene* s = d.CreateScene("S");
+    std::vector<DebugDisplay*> all;
+    for (int i = 0; i < 8; ++i) all.push_back(make_display(s));
+    for (DebugDisplay* x : all)
+        x->during_call = [&all](DebugDisplay*) {
+            for (DebugDisplay* y : all) y->listener.reset();
+        };
+    d.DispatchEvent("OnDebugDisplayEvent", std::string("once"));
+    size_t calls = 0;
+    for (DebugDisplay* x : all) calls += x->received.size();
+    EXPECT_EQ(calls, 1u);
+}
+
 TEST(Events, CallbackRemovingItsOwnListenerIsSafe) {
     Director d;
     Scene* s = d.CreateScene("S");
