@@ -1,9 +1,6 @@
 // Pool growth, release and the free-list sort; see ComponentPool.h.
 #include "engine/ComponentSystem/ComponentPool.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "util/Logger.h"
+#include "util/VirtualMemory.h"
 
 namespace brennic {
 namespace {
@@ -28,16 +26,9 @@ PoolRegistry& pool_registry() {
     return *registry;
 }
 
-int64_t page_size() {
-    static const int64_t size = [] {
-        long v = sysconf(_SC_PAGESIZE);
-        return v > 0 ? static_cast<int64_t>(v) : int64_t{4096};
-    }();
-    return size;
-}
-
 int64_t round_up(int64_t v, int64_t unit) { return (v + unit - 1) / unit * unit; }
 
+// There is no recovery, and carrying on would hand out blocks of a null range.
 [[noreturn]] void pool_fatal(const char* what, int64_t bytes, int error_number) {
     Logger::raise_error(std::string(what) + " (" + std::to_string(bytes) + " bytes): " +
                         std::strerror(error_number));
@@ -65,20 +56,20 @@ ComponentPool::~ComponentPool() {
 }
 
 void ComponentPool::grow() {
-    const int64_t page = page_size();
+    const int64_t page = system_page_size();
     const int64_t bytes = round_up(grow_count_ * stride_, page);
     if (!range_base_ || commit_end_ == range_end_ || commit_end_ + bytes > range_end_) {
-        const int64_t size = round_up(std::max(reserve_size_, bytes), page);
-        void* base = mmap(nullptr, static_cast<size_t>(size), PROT_NONE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (base == MAP_FAILED)
-            pool_fatal("ComponentPool: could not reserve address space", size, errno);
+        errno = 0;
+        uint64_t size = 0;
+        void* base = reserve_address_space(std::max(reserve_size_, bytes), size);
+        if (!base) pool_fatal("ComponentPool: could not reserve address space", reserve_size_, errno);
         range_base_ = static_cast<char*>(base);
         commit_end_ = carve_next_ = range_base_;
         range_end_ = range_base_ + size;
         ++reservations_;
     }
-    if (mprotect(commit_end_, static_cast<size_t>(bytes), PROT_READ | PROT_WRITE) != 0)
+    errno = 0;
+    if (!commit_pages(commit_end_, static_cast<uint64_t>(bytes)))
         pool_fatal("ComponentPool: could not commit pages", bytes, errno);
     commit_end_ += bytes;
     ++commits_;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "engine/ComponentSystem/ComponentHandle.h"
 #include "engine/ComponentSystem/ComponentPool.h"
+#include "util/Logger.h"
 
 using brennic::ComponentPool;
 
@@ -190,4 +192,16 @@ TEST(ComponentPool, SortingWhileOtherThreadsReleaseKeepsEveryBlock) {
     std::vector<void*> frees(100000);
     const size_t n = pool.free_objects(frees.data(), frees.size());
     for (size_t i = 0; i < n; ++i) EXPECT_EQ(live.count(frees[i]), 0u);
+}
+
+// A refused reservation must end the program through the logger's fatal error, never carve
+// blocks from a null range.
+TEST(ComponentPoolDeathTest, RefusedReservationIsFatal) {
+    EXPECT_EXIT(
+        {
+            brennic::Logger::set_fatal_handler([] { std::_Exit(3); });
+            ComponentPool pool(64, 8, int64_t{1} << 62);
+            pool.alloc();
+        },
+        ::testing::ExitedWithCode(3), "");
 }

@@ -1,7 +1,10 @@
 // Scene management and the three passes of the director.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
+
+#include "util/Logger.h"
 
 #include "engine/components/TestComponents.h"
 
@@ -188,10 +191,11 @@ TEST(Director, AtlasIsMarkedOnSceneChangesOnlyWhenSwitchedOn) {
 }
 
 TEST(DirectorDeathTest, DestroyingTheSharedSceneIsFatal) {
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
+            brennic::Logger::set_fatal_handler([] { std::_Exit(3); });
             Director d;
             d.DestroyScene("Shared");
         },
-        "");
+        ::testing::ExitedWithCode(3), "");
 }

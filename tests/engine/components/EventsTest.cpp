@@ -1,7 +1,10 @@
 // Named events: who receives them, in which cases they are skipped, and listener churn.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+
+#include "util/Logger.h"
 
 #include "engine/ComponentSystem/Events.h"
 #include "engine/components/TestComponents.h"
@@ -128,12 +131,13 @@ TEST(Events, BindMemfunCallsTheMemberOnTheObject) {
 }
 
 TEST(EventsDeathTest, DispatchWithTheWrongArgumentTypesIsFatal) {
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
+            brennic::Logger::set_fatal_handler([] { std::_Exit(3); });
             Director d;
             Scene* s = d.CreateScene("S");
             make_display(s);
             d.DispatchEvent("OnDebugDisplayEvent", 42);
         },
-        "");
+        ::testing::ExitedWithCode(3), "");
 }
