@@ -4,7 +4,12 @@
 #include "app/utils/Errors.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <QStringDecoder>
 
 namespace brennic {
@@ -26,16 +31,28 @@ QByteArray read_file_bytes(const QString& path, qint64 max_bytes) {
 }
 
 void write_file_atomic(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw QuilmendError(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
-    if (f.write(bytes) != bytes.size()) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        throw QuilmendError(QStringLiteral("Cannot write %1: %2").arg(path, why));
+    // A uniquely named file in the target's folder, renamed over the target only when every byte
+    // is on disk: rename within one folder replaces the old file in one step.
+    const QFileInfo target(path);
+    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!tmp.open())
+        throw QuilmendError(QStringLiteral("Cannot write %1: %2").arg(path, tmp.errorString()));
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = tmp.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) throw QuilmendError(QStringLiteral("Cannot write %1: %2").arg(path, tmp.errorString()));
+        done += n;
     }
-    if (!f.commit())
-        throw QuilmendError(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
+    if (!tmp.flush() || ::fsync(tmp.handle()) != 0)
+        throw QuilmendError(QStringLiteral("Cannot write %1: %2").arg(path, tmp.errorString()));
+    // Keep the permissions an existing file had; a new file gets the usual ones.
+    tmp.setPermissions(target.exists() ? QFile::permissions(path)
+                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                             QFileDevice::ReadOther);
+    tmp.close();
+    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw QuilmendError(QStringLiteral("Cannot replace %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    tmp.setAutoRemove(false);
 }
 
 QString decode_utf8(const QByteArray& bytes, const QString& path_for_message) {

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QWidget>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace quiltest {
 
@@ -54,6 +56,23 @@ void make_stand_in_game(const QString& dir, const QString& exe_name, const QStri
     script += record_path.toUtf8() + ".part' && mv '" + record_path.toUtf8() + ".part' '" + record_path.toUtf8() + "'\n";
     write_file(exe, script);
     QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+FileSizeLimit::FileSizeLimit(long long bytes) {
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    old_soft_ = static_cast<long long>(r.rlim_cur);
+    std::signal(SIGXFSZ, SIG_IGN);
+    r.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = static_cast<rlim_t>(old_soft_);
+    setrlimit(RLIMIT_FSIZE, &r);
+    std::signal(SIGXFSZ, SIG_DFL);
 }
 
 }  // namespace quiltest

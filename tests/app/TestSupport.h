@@ -20,4 +20,15 @@ QString screenshot(QWidget* w, const QString& name);
 // A stand-in game in dir: "Quillmoor" records its working folder and arguments in record_path.
 void make_stand_in_game(const QString& dir, const QString& exe_name, const QString& record_path);
 
+// Caps the size of files this process writes, so that a write fails part-way even for root
+// (which ignores permissions). SIGXFSZ is ignored while it is in force, so the write returns an error.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long long bytes);
+    ~FileSizeLimit();
+
+private:
+    long long old_soft_;
+};
+
 }  // namespace quiltest

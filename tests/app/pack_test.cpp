@@ -137,6 +137,15 @@ private slots:
                                                       [](int64_t d, int64_t) { if (d == 1) throw std::runtime_error("disk full"); }));
         QCOMPARE(read_file(p("gk/resources.qarc")), QByteArray("old pack"));
         QCOMPARE(QDir(p("gk")).entryList(QDir::Files), QStringList{"resources.qarc"});
+        // A disk that fills up while the pack is written.
+        write_file(p("sk/big.bin"), QByteArray(4096, 'x'));
+        {
+            FileSizeLimit limit(1000);
+            QVERIFY_THROWS_EXCEPTION(QuilmendError, PackService().repack(p("sk"), p("gk/resources.qarc")));
+        }
+        QCOMPARE(read_file(p("gk/resources.qarc")), QByteArray("old pack"));
+        QCOMPARE(QDir(p("gk")).entryList(QDir::Files), QStringList{"resources.qarc"});
+        QFile::remove(p("sk/big.bin"));
         // An unreadable file is found before the pack is touched.
         write_file(p("sk/locked.txt"), "x");
         QFile::setPermissions(p("sk/locked.txt"), QFileDevice::WriteOwner);

@@ -131,6 +131,26 @@ private slots:
         QCOMPARE(repo.load_mod_metadata("c").second.value_or(""), mods + "/c/previews.webp");
         QVERIFY(repo.load_mod_metadata("huge").first.isEmpty());
     }
+    void failed_writes_keep_old_files() {
+        // A full disk part-way through: the old modlist.txt and config.json stay whole.
+        const QString mods = p("full");
+        ModRepository repo(mods);
+        repo.save_enabled_mod_names({"Old"});
+        ConfigRepository cfg_repo(p("full/config.json"));
+        Config c;
+        c.game_install_dir = "/old";
+        cfg_repo.save(c);
+        const QByteArray old_cfg = read_file(p("full/config.json"));
+        {
+            FileSizeLimit limit(8);
+            QVERIFY_THROWS_EXCEPTION(QuilmendError, repo.save_enabled_mod_names({"A-much-longer-name", "Another"}));
+            c.game_install_dir = "/a/new/and/longer/folder";
+            QVERIFY_THROWS_EXCEPTION(QuilmendError, cfg_repo.save(c));
+        }
+        QCOMPARE(read_file(mods + "/modlist.txt"), QByteArray("Old\n"));
+        QCOMPARE(read_file(p("full/config.json")), old_cfg);
+        QCOMPARE(QDir(mods).entryList(QDir::Files), (QStringList{"config.json", "modlist.txt"}));
+    }
     void modlist_write_failure_keeps_old_file() {
         const QString mods = p("keep");
         ModRepository repo(mods);

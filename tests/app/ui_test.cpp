@@ -213,7 +213,12 @@ private slots:
         QVERIFY(!dis()->get_items().contains("Late"));
         QTest::mouseRelease(en()->listbox->viewport(), Qt::LeftButton, {}, row_center(en(), 0));
         QTRY_VERIFY_WITH_TIMEOUT(dis()->get_items().contains("Late"), 3000);
-        // A deleted modlist.txt comes back empty, and a failing check does not stop later ones.
+        // A check that fails (modlist.txt not UTF-8) does not stop the later ones.
+        write_file(p("mods/modlist.txt"), "Alpha\n\xff\xfe\n");
+        QTest::qWait(1500);
+        write_file(p("mods/modlist.txt"), "Gamma\n");
+        QTRY_COMPARE_WITH_TIMEOUT(en()->get_items(), QStringList{"Gamma"}, 3000);
+        // A deleted modlist.txt comes back empty.
         QFile::remove(p("mods/modlist.txt"));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(p("mods/modlist.txt")) && en()->get_items().isEmpty(), 3000);
     }
