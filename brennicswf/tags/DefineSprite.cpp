@@ -240,7 +240,9 @@ void DefineSprite::build() {
         first[d].depth = static_cast<uint16_t>(d);
     }
     for (const PlacementRecord& r : tl.frames[0]) {
-        if (r.kind >= PlacementRecord::Place && r.kind <= PlacementRecord::Replace)
+        // Only placements raise max_depth: a remove at a deeper depth has no per-depth record
+        // and is kept after them.
+        if (r.kind >= PlacementRecord::Place && r.kind <= PlacementRecord::Replace && r.depth < first.size())
             combine_record(first[r.depth], r);
         else
             first.push_back(r);

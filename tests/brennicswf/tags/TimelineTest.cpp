@@ -307,6 +307,22 @@ TEST(Sprite, MergesBeyondTheDictionaryIndexAreRefused) {
     EXPECT_TRUE(log.contains("too many appended animations"));
 }
 
+TEST(Sprite, RemoveDeeperThanAnyPlacementInFrameZero) {
+    // Found by fuzzing: frame 0 removes depth 300 while nothing is placed deeper than 1.
+    Bits rem;
+    rem.u16(300);
+    Place2 p;
+    p.depth = 1;
+    p.character = 1;
+    auto s = load(file(cat({square(1), place2(p), tag(28, rem.bytes), show_frame()})));
+    ASSERT_TRUE(s->ok()) << s->error;
+    const auto& f0 = s->dictionary.get_root()->timeline.frames[0];
+    ASSERT_EQ(f0.size(), 3u);
+    EXPECT_EQ(f0[1].kind, PlacementRecord::Place);
+    EXPECT_EQ(f0[2].kind, PlacementRecord::Remove);
+    EXPECT_EQ(f0[2].depth, 300);
+}
+
 TEST(Sprite, CombiningRecords) {
     PlacementRecord t;
     t.kind = PlacementRecord::Place;
