@@ -2,43 +2,64 @@
 #include "util/Csv.h"
 
 namespace brennic {
+namespace {
+
+bool is_special(char b, bool quoted) {
+    return b == '\r' || b == '"' || (!quoted && (b == ',' || b == '\n'));
+}
+
+}  // namespace
 
 void parse_csv(CsvTable& table, std::string_view text) {
     table.emplace_back(1);
     size_t r = 0;
-    size_t c = 0;
     bool quoted = false;
+    std::string* cell = &table[0][0];
     const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    while (i < n) {
         const char b = text[i];
-        if (b == '\r')
-            continue;
-        if (!quoted && b == '"') {
+        if (b == '\r') {
+            ++i;
+        } else if (!quoted && b == '"') {
             quoted = true;
+            ++i;
         } else if (!quoted && b == ',') {
             // A separator that ends the text opens no cell, so "a,b," is two cells.
             if (i + 1 < n) {
                 table[r].emplace_back();
-                ++c;
+                cell = &table[r].back();
             }
+            ++i;
         } else if (!quoted && b == '\n') {
             if (i + 1 < n) {
                 table.emplace_back(1);
                 ++r;
-                c = 0;
+                cell = &table[r][0];
             }
+            ++i;
         } else if (quoted && b == '"') {
             if (i + 1 < n && text[i + 1] == '"') {
-                table[r][c].push_back('"');
-                ++i;
+                cell->push_back('"');
+                i += 2;
             } else {
                 quoted = false;
+                ++i;
             }
+        } else if (r == 0 && cell == &table[0][0]) {
+            // Byte by byte in the very first cell, where a byte-order mark is dropped as soon
+            // as the cell holds exactly its three bytes.
+            cell->push_back(b);
+            if (*cell == "\xEF\xBB\xBF")
+                cell->clear();
+            ++i;
         } else {
-            std::string& cell = table[r][c];
-            cell.push_back(b);
-            if (r == 0 && c == 0 && cell == "\xEF\xBB\xBF")
-                cell.clear();
+            // Plain bytes are appended as one run.
+            size_t j = i + 1;
+            while (j < n && !is_special(text[j], quoted))
+                ++j;
+            cell->append(text.data() + i, j - i);
+            i = j;
         }
     }
 }

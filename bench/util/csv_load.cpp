@@ -1,0 +1,38 @@
+// CSV parsing speed on a large localisation-like table: quoted cells with commas, doubled
+// quotes and line breaks, CR LF row ends and multi-byte UTF-8 text.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "util/Csv.h"
+
+namespace {
+
+std::string make_table(size_t rows) {
+    std::string text = "\xEF\xBB\xBFkey,en,de,ja,notes\r\n";
+    uint64_t seed = 0x9E3779B97F4A7C15ull;  // fixed: the same table every run
+    for (size_t r = 0; r < rows; ++r) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        text += "KEY_" + std::to_string(r) + ",";
+        text += (seed >> 60) & 1 ? "\"Hello, {catname}! \"\"Quoted\"\" text\"," : "Plain english text for the cat,";
+        text += "Gr\xC3\xBC\xC3\x9F" "e an die Katze,";
+        text += "\xE7\x8C\xAB\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88,";
+        text += (seed >> 58) & 1 ? "\"two\nlines\"" : "";
+        text += "\r\n";
+    }
+    return text;
+}
+
+void BM_CsvParseLargeTable(benchmark::State& state) {
+    const std::string text = make_table(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        brennic::CsvTable table;
+        brennic::parse_csv(table, text);
+        benchmark::DoNotOptimize(table.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_CsvParseLargeTable)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
