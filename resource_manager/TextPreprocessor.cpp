@@ -83,6 +83,9 @@ private:
     }
 
     void finish_step() {
+        // Copied bytes are not checked one by one, so a step may end a little past the limit.
+        if (output.size() > context_.limits.max_bytes)
+            throw LimitBroken("text grows past " + std::to_string(context_.limits.max_bytes) + " bytes");
         source.swap(output);
         output.clear();
         cursor = 0;

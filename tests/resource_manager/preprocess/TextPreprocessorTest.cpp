@@ -107,6 +107,17 @@ TEST(TextPreprocessor, IncludeNamesOutsideTheDataFolderAreRefused) {
     EXPECT_TRUE(ff.asked.empty());
 }
 
+TEST(TextPreprocessor, LimitHoldsForBytesCopiedAfterTheLastExpansion) {
+    FakeFiles ff;
+    PreprocessLimits limits;
+    limits.max_bytes = 64;
+    // 64 bytes in; the pass gives 1 + 20 + 1 + 20 + 1 + 23 = 66 bytes, although each expansion
+    // still fits within 64 when it is appended.
+    const std::string text = "#define A\n" + std::string(19, 'x') + " #end #A #A " + std::string(23, 'q');
+    ASSERT_EQ(text.size(), 64u);
+    EXPECT_EQ(preprocess_text(text, ff.loader(), 256, true, limits), " #A #A " + std::string(23, 'q'));
+}
+
 TEST(TextPreprocessor, RunawayGrowthStopsAtTheLimitQuickly) {
     FakeFiles ff;
     PreprocessLimits limits;
