@@ -1,0 +1,94 @@
+// Opening the resource pack and reading every entry, against reading the same files loose.
+// The tree is synthetic and seeded: 2,000 files of 1 to 48 KiB in 40 folders.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "resource_manager/PackFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Tree {
+    fs::path root;
+    fs::path pack;
+    std::vector<std::string> names;
+    int64_t bytes = 0;
+
+    Tree() {
+        root = fs::temp_directory_path() / ("pack_bench_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        std::mt19937 rng(3);
+        for (int i = 0; i < 2000; ++i) {
+            const std::string name = "data/folder" + std::to_string(i % 40) + "/file" + std::to_string(i) + ".ruk";
+            const size_t size = 1024 + rng() % (47 * 1024);
+            std::string body(size, ' ');
+            for (auto& c : body) c = char('a' + rng() % 26);
+            fs::create_directories((root / "tree" / name).parent_path());
+            std::ofstream(root / "tree" / name, std::ios::binary) << body;
+            names.push_back(name);
+            bytes += int64_t(size);
+        }
+        pack = root / "resources.qarc";
+        const std::string cmd = "/usr/bin/python3 " + std::string(QUILL_SOURCE_DIR) + "/tests/tools/write_pack.py " +
+                                pack.string() + " --dir " + (root / "tree").string();
+        if (std::system(cmd.c_str()) != 0) std::abort();
+    }
+    ~Tree() { fs::remove_all(root); }
+};
+
+Tree& tree() {
+    static Tree t;
+    return t;
+}
+
+void BM_PackOpenAndReadAll(benchmark::State& state) {
+    Tree& t = tree();
+    for (auto _ : state) {
+        brennic::PackFile pack;
+        if (!pack.open(t.pack.string())) state.SkipWithError("pack did not open");
+        int64_t total = 0;
+        for (const auto& name : pack.names()) total += pack.read(name).size;
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * t.bytes);
+}
+BENCHMARK(BM_PackOpenAndReadAll)->Unit(benchmark::kMillisecond);
+
+void BM_LooseReadAll(benchmark::State& state) {
+    Tree& t = tree();
+    for (auto _ : state) {
+        int64_t total = 0;
+        for (const auto& name : t.names) {
+            std::ifstream in(t.root / "tree" / name, std::ios::binary | std::ios::ate);
+            const auto size = int64_t(in.tellg());
+            in.seekg(0);
+            auto buf = std::make_unique_for_overwrite<char[]>(size_t(size) + 8);
+            in.read(buf.get(), size);
+            total += in.gcount();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * t.bytes);
+}
+BENCHMARK(BM_LooseReadAll)->Unit(benchmark::kMillisecond);
+
+void BM_PackOpenOnly(benchmark::State& state) {
+    Tree& t = tree();
+    for (auto _ : state) {
+        brennic::PackFile pack;
+        benchmark::DoNotOptimize(pack.open(t.pack.string()));
+    }
+}
+BENCHMARK(BM_PackOpenOnly)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,137 @@
+// ByteStream reads against plain memcpy of the same bytes, and its LZ4 round trip against
+// liblz4 called directly.
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <lz4.h>
+
+#include "util/ByteStream.h"
+
+namespace {
+
+using brennic::ByteStream;
+
+std::vector<uint8_t> scalar_blob(size_t count) {
+    ByteStream w;
+    std::mt19937 rng(7);
+    for (size_t i = 0; i < count; ++i) w.write(uint32_t(rng()));
+    return std::vector<uint8_t>(w.data(), w.data() + w.size());
+}
+
+void BM_ByteStreamReadInt32(benchmark::State& state) {
+    const auto blob = scalar_blob(size_t(state.range(0)));
+    for (auto _ : state) {
+        ByteStream r(blob.data(), int32_t(blob.size()));
+        uint32_t sum = 0, v = 0;
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            r.read(v);
+            sum += v;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(blob.size()));
+}
+BENCHMARK(BM_ByteStreamReadInt32)->Arg(1 << 20);
+
+void BM_MemcpyInt32(benchmark::State& state) {
+    const auto blob = scalar_blob(size_t(state.range(0)));
+    for (auto _ : state) {
+        uint32_t sum = 0, v = 0;
+        const uint8_t* p = blob.data();
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            std::memcpy(&v, p + 4 * i, 4);
+            sum += v;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(blob.size()));
+}
+BENCHMARK(BM_MemcpyInt32)->Arg(1 << 20);
+
+std::vector<uint8_t> string_blob(size_t count) {
+    ByteStream w;
+    for (size_t i = 0; i < count; ++i) w.write_string("cat_" + std::to_string(i * 7919) + "_whiskers");
+    return std::vector<uint8_t>(w.data(), w.data() + w.size());
+}
+
+void BM_ByteStreamReadString(benchmark::State& state) {
+    const auto blob = string_blob(size_t(state.range(0)));
+    std::string s;
+    for (auto _ : state) {
+        ByteStream r(blob.data(), int32_t(blob.size()));
+        size_t total = 0;
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            r.read_string(s);
+            total += s.size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(blob.size()));
+}
+BENCHMARK(BM_ByteStreamReadString)->Arg(100000);
+
+// The same walk with no checks at all: length prefix, then assign.
+void BM_MemcpyString(benchmark::State& state) {
+    const auto blob = string_blob(size_t(state.range(0)));
+    std::string s;
+    for (auto _ : state) {
+        const uint8_t* p = blob.data();
+        size_t total = 0;
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            int64_t n = 0;
+            std::memcpy(&n, p, 8);
+            s.assign(reinterpret_cast<const char*>(p + 8), size_t(n));
+            p += 8 + n;
+            total += s.size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(blob.size()));
+}
+BENCHMARK(BM_MemcpyString)->Arg(100000);
+
+std::vector<uint8_t> save_like_blob(size_t bytes) {
+    std::mt19937 rng(11);
+    std::vector<uint8_t> out;
+    out.reserve(bytes);
+    const char* words[] = {"cat", "stats", "mutation", "hp", "level", "furniture", "sofa", "collar"};
+    while (out.size() < bytes) {
+        const char* w = words[rng() % 8];
+        out.insert(out.end(), w, w + std::strlen(w));
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(rng() % 16));
+    }
+    out.resize(bytes);
+    return out;
+}
+
+void BM_ByteStreamLz4RoundTrip(benchmark::State& state) {
+    const auto blob = save_like_blob(size_t(state.range(0)));
+    for (auto _ : state) {
+        ByteStream s;
+        s.write(blob.data(), int32_t(blob.size()));
+        s.Compress_LZ4();
+        s.Decompress_LZ4();
+        benchmark::DoNotOptimize(s.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(blob.size()));
+}
+BENCHMARK(BM_ByteStreamLz4RoundTrip)->Arg(4 << 20);
+
+void BM_Liblz4RoundTrip(benchmark::State& state) {
+    const auto blob = save_like_blob(size_t(state.range(0)));
+    for (auto _ : state) {
+        std::vector<char> packed(size_t(LZ4_compressBound(int(blob.size()))));
+        const int n = LZ4_compress_default(reinterpret_cast<const char*>(blob.data()), packed.data(),
+                                           int(blob.size()), int(packed.size()));
+        std::vector<char> back(blob.size());
+        benchmark::DoNotOptimize(LZ4_decompress_safe(packed.data(), back.data(), n, int(back.size())));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(blob.size()));
+}
+BENCHMARK(BM_Liblz4RoundTrip)->Arg(4 << 20);
+
+} // namespace
