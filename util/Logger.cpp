@@ -12,6 +12,7 @@
 #include "util/FlatHashMap.h"
 #include "util/LogThreads.h"
 #include "util/RukFileContext.h"
+#include "util/ruk/RukError.h"
 
 namespace brennic {
 
@@ -223,6 +224,8 @@ void start_debug_system() {
     if (hooks.set_crash_text)
         hooks.set_crash_text("version: " + app.version_text());
     log_threads().start(user_folder);
+    ruk_error_callback = &RukErrCallback;
+    ruk_fatal_callback = [](const std::string& message) { Logger::raise_error(message); };
 }
 
 void on_write_crashlog(const std::string& path) {

@@ -13,6 +13,8 @@
 #include "util/AppServices.h"
 #include "util/LogThreads.h"
 #include "util/Logger.h"
+#include "util/RukFileContext.h"
+#include "util/ruk/RukError.h"
 
 namespace brennic {
 namespace {
@@ -31,35 +33,54 @@ std::string read_file(const std::filesystem::path& path) {
     return out.str();
 }
 
-void start_and_fail() {
+void start_debug_system_for_test() {
     static FolderServices services;
     set_app_services(&services);
     Logger::set_error_suppression(true, true);
     start_debug_system();
     for (int i = 0; i < 400 && !log_threads().file_open(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void start_and_fail() {
+    start_debug_system_for_test();
     Logger::log("line before the error");
     Logger::raise_error("the cat knocked the vase over");
 }
 
-TEST(DebugSystemDeathTest, FatalErrorWritesReportAndClosesLog) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child process runs this body again up to the death statement: it must find the
+void start_and_report_ruk_error() {
+    start_debug_system_for_test();
+    current_ruk_file() = "data/cats.ruk";
+    report_ruk_error("RUK ERROR: expected a value");
+}
+
+// Runs body in a child process that sets up the debug system in a fresh folder; returns the folder.
+std::filesystem::path die_in_folder(void (*body)()) {
+    // The child process runs this function again up to the death statement: it must find the
     // parent's folder rather than make its own.
     char pattern[] = "/tmp/quill_debugsys_XXXXXX";
     if (const char* inherited = std::getenv("QUILL_DEBUG_SYSTEM_DIR"))
         std::snprintf(pattern, sizeof pattern, "%s", inherited);
     else
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        EXPECT_NE(mkdtemp(pattern), nullptr);
     setenv("QUILL_DEBUG_SYSTEM_DIR", pattern, 1);
-    EXPECT_DEATH(start_and_fail(), "");
+    EXPECT_DEATH(body(), "");
     unsetenv("QUILL_DEBUG_SYSTEM_DIR");
+    return pattern;
+}
 
-    std::filesystem::path logs = std::filesystem::path(pattern) / "logs";
-    std::filesystem::path report;
+std::filesystem::path find_report(const std::filesystem::path& logs) {
     for (const auto& entry : std::filesystem::directory_iterator(logs))
         if (entry.path().filename().string().rfind("crash_", 0) == 0)
-            report = entry.path();
+            return entry.path();
+    return {};
+}
+
+TEST(DebugSystemDeathTest, FatalErrorWritesReportAndClosesLog) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::filesystem::path folder = die_in_folder(&start_and_fail);
+    std::filesystem::path logs = folder / "logs";
+    std::filesystem::path report = find_report(logs);
     ASSERT_FALSE(report.empty()) << "no crash report in " << logs;
     std::string text = read_file(report);
     EXPECT_EQ(text.rfind("version: 1.0.b20695\nerror: the cat knocked the vase over\n", 0), 0u) << text;
@@ -70,7 +91,18 @@ TEST(DebugSystemDeathTest, FatalErrorWritesReportAndClosesLog) {
     std::string last = "wrote crash log @ " + report.string() + "\n";
     ASSERT_GE(log.size(), last.size());
     EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
-    std::filesystem::remove_all(pattern);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DebugSystemDeathTest, RukErrorsBecomeFatalNamingTheFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::filesystem::path folder = die_in_folder(&start_and_report_ruk_error);
+    std::filesystem::path report = find_report(folder / "logs");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(read_file(report).rfind("version: 1.0.b20695\nerror: RUK ERROR: expected a value (in file: data/cats.ruk)\n", 0),
+              0u)
+        << read_file(report);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
