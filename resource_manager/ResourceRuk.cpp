@@ -1,0 +1,75 @@
+// Decoding of ruk resources and of text with includes. Includes resolve against the folder of
+// the resource's own name, through the normal layered lookup, whatever layer they appear in.
+#include "resource_manager/ResourceRuk.h"
+
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceTypes.h"
+#include "resource_manager/TextPreprocessor.h"
+#include "util/Logger.h"
+#include "util/RukFileContext.h"
+
+namespace brennic {
+namespace {
+
+constexpr int32_t kMaxPasses = 256;
+
+IncludeLoader include_loader(const std::string& resource_name, const char* channel) {
+    const size_t slash = resource_name.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : resource_name.substr(0, slash + 1);
+    return [folder = std::move(folder), channel](const std::string& include) -> std::string {
+        if (auto r = ResourceManager::get<TextResource>(folder + include))
+            return r->text;
+        Logger::raise_error("Could not locate include file: " + include, channel);
+    };
+}
+
+}  // namespace
+
+const ResourceTypeInfo RukResource::kType{"ruk", true, &make_resource<RukResource>};
+const ResourceTypeInfo TextWithIncludesResource::kType{"itxt", true, &make_resource<TextWithIncludesResource>};
+
+bool RukResource::decode(const FileRef& f) {
+    const std::string text = preprocess_text(f->to_text(), include_loader(name, "RukResource"), kMaxPasses, true);
+    // Named for the parse only, so ruk errors say which file they are in.
+    current_ruk_file() = name;
+    object = RukObject::load_from_text(text);
+    current_ruk_file().clear();
+    return true;
+}
+
+bool RukResource::combined_decode(std::vector<CombineFile> layers) {
+    const IncludeLoader loader = include_loader(name, "RukResource");
+    for (const CombineFile& layer : layers) {
+        const RukObject tree = RukObject::load_from_text(preprocess_text(layer.file->to_text(), loader, kMaxPasses, true));
+        switch (layer.mode) {
+        case kCombineFull:
+            object = tree;
+            break;
+        case kCombineAppend:
+            object.append(tree);
+            break;
+        case kCombineMerge:
+            object.deep_merge(tree, merge_always);
+            break;
+        default:
+            RukObject::patch(object, tree);
+            break;
+        }
+    }
+    return true;
+}
+
+bool TextWithIncludesResource::decode(const FileRef& f) {
+    text = preprocess_text(f->to_text(), include_loader(name, "TextWithIncludesResource"), kMaxPasses, false);
+    return true;
+}
+
+bool TextWithIncludesResource::combined_decode(std::vector<CombineFile> layers) {
+    std::string joined;
+    for (const CombineFile& layer : layers)
+        joined += layer.file->to_text();
+    text = preprocess_text(joined, include_loader(name, "TextWithIncludesResource"), kMaxPasses, false);
+    return true;
+}
+
+}  // namespace brennic

@@ -1,0 +1,100 @@
+// Ruk resources and text with includes: includes against the resource's own folder, macros,
+// mod layers applied by kind, and forced reloads that re-read included files.
+#include <gtest/gtest.h>
+
+#include "TempTree.h"
+#include "resource_manager/ResourceRuk.h"
+#include "util/Logger.h"
+
+namespace brennic::test {
+namespace {
+
+class RukFiles : public ResourceTest {
+protected:
+    void SetUp() override {
+        ResourceTest::SetUp();
+        use_roots({tree.prefix("D"), tree.prefix("M1")});
+        tree.write("D/data/cats/tom.ruk", "hp 10\r\nlist [1 2]\n#include common.ruk\n// a comment\nname \"Tom\"\n");
+        tree.write("D/data/cats/common.ruk", "speed 3\n");
+    }
+    std::shared_ptr<RukResource> tom(bool force = false) { return ResourceManager::get<RukResource>("data/cats/tom.ruk", force); }
+};
+
+TEST_F(RukFiles, IncludesResolveInTheResourceFolder) {
+    auto r = tom();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->object.child("hp").get_int_or(0), 10);
+    EXPECT_EQ(r->object.child("speed").get_int_or(0), 3);
+    EXPECT_EQ(r->object.child("name").get_string_or(""), "Tom");
+    EXPECT_EQ(r->object.child("list").child_count(), 2);
+}
+
+TEST_F(RukFiles, ModLayersApplyByKind) {
+    // As shipped: the base file in the pack, the mod's patch files loose.
+    tree.write_pack("D/resources.qarc", {{"data/cats/cat.ruk", "hp 10\nlist [1 2]\n#include common.ruk\n"}});
+    open_pack(tree.path("D/resources.qarc"));
+    tree.write("M1/data/cats/cat.ruk.append", "extra 1\n");
+    tree.write("M1/data/cats/cat.ruk.merge", "list [7]\n");
+    tree.write("M1/data/cats/cat.ruk.patch", "hp.add 5\nlist.append [3]\n");
+    auto r = ResourceManager::get<RukResource>("data/cats/cat.ruk");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->object.child("extra").get_int_or(0), 1);
+    EXPECT_EQ(r->object.child("hp").get_int_or(0), 15);
+    // merge replaced element 0, then the patch appended 3.
+    const RukObject& list = r->object.child("list");
+    ASSERT_EQ(list.child_count(), 3);
+    EXPECT_EQ(list.item(0).get_int_or(0), 7);
+    EXPECT_EQ(list.item(1).get_int_or(0), 2);
+    EXPECT_EQ(list.item(2).get_int_or(0), 3);
+    EXPECT_EQ(r->object.child("speed").get_int_or(0), 3);
+}
+
+TEST_F(RukFiles, MacrosExpandAndDoNotReachOtherLayers) {
+    tree.write("D/data/m.ruk", "#define HP(v)\nhp v\n#end\n#HP 42\n");
+    tree.write("D/data/n.ruk", "#define HP(v)\nhp v\n#end\nbase 1\n");
+    tree.write("D/data/n.ruk.append", "#HP 9\n");
+    auto m = ResourceManager::get<RukResource>("data/m.ruk");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->object.child("hp").get_int_or(0), 42);
+    auto n = ResourceManager::get<RukResource>("data/n.ruk");
+    ASSERT_TRUE(n);
+    EXPECT_FALSE(n->object.child("hp").exists());
+}
+
+TEST_F(RukFiles, ForcedReloadRereadsIncludedFiles) {
+    auto first = tom();
+    ASSERT_TRUE(first);
+    tree.write("D/data/cats/common.ruk", "speed 8\n");
+    EXPECT_EQ(tom()->object.child("speed").get_int_or(0), 3);  // cached
+    auto again = tom(true);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->object.child("speed").get_int_or(0), 8);
+    EXPECT_EQ(first->object.child("speed").get_int_or(0), 3);  // the old tree is intact
+}
+
+TEST_F(RukFiles, TextWithIncludesKeepsDefineBlocks) {
+    tree.write("D/shaders/common.glsl", "uniform float t;\n");
+    tree.write("D/shaders/a.frag", "#version 150\n#include common.glsl\n#define X\nvoid main() {}\n");
+    tree.write("D/shaders/a.frag.patch", "// patched\n");
+    auto s = ResourceManager::get<TextWithIncludesResource>("shaders/a.frag");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->text, "#version 150\nuniform float t;\n\n#define X\nvoid main() {}\n\n");
+}
+
+TEST(RukFilesDeathTest, MissingIncludeIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Logger::set_error_suppression(true, true);
+            TempTree t;
+            reset_file_cache();
+            file_cache().data_roots.push_back(t.prefix("D"));
+            t.write("D/data/x.ruk", "#include nowhere.ruk\n");
+            ResourceManager::get<RukResource>("data/x.ruk");
+            std::fprintf(stderr, "survived\n");
+        },
+        "");
+}
+
+}  // namespace
+}  // namespace brennic::test
