@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/ComponentSystem/Component.h"
+#include "engine/ComponentSystem/ComponentArray.h"
 
 namespace brennic {
 
@@ -25,13 +26,11 @@ struct ComponentHandle {
     uint64_t generation = 0;
 };
 
-// Drops every invalid handle in place, keeping the order of the rest.
-template <class List> void remove_expired(List& handles) {
-    size_t kept = 0;
-    const size_t n = handles.size();
-    for (size_t i = 0; i < n; ++i)
-        if (handles[i].valid()) handles[kept++] = handles[i];
-    handles.resize(kept);
+using HandleList = CustomVectorInterface<ComponentHandle, PodBuffer<16>>;
+
+// Drops every invalid handle in place, keeping the order of the rest; the capacity stays.
+template <class Buffer> void remove_expired(CustomVectorInterface<ComponentHandle, Buffer>& handles) {
+    remove_if_keep_order(handles, [](const ComponentHandle& h) { return !h.valid(); });
 }
 
 }  // namespace brennic

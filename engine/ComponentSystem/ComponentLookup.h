@@ -7,7 +7,6 @@
 #include <new>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "engine/ComponentSystem/Component.h"
 #include "engine/ComponentSystem/ComponentTypeList.h"
@@ -88,15 +87,15 @@ template <class T> T* Entity::GetComponent() const {
     return nullptr;
 }
 
-template <class T> std::vector<T*> Entity::GetComponents() const {
-    std::vector<T*> out;
+template <class T> CustomVectorInterface<T*, PodBuffer<8>> Entity::GetComponents() const {
+    CustomVectorInterface<T*, PodBuffer<8>> out;
     for (Component* c : components)
         if (c && c->has_type(T::kTypeId)) out.push_back(static_cast<T*>(c));
     return out;
 }
 
-template <class T> std::vector<T*> Entity::GetLiveComponents() const {
-    std::vector<T*> out;
+template <class T> CustomVectorInterface<T*, PodBuffer<8>> Entity::GetLiveComponents() const {
+    CustomVectorInterface<T*, PodBuffer<8>> out;
     for (Component* c : components)
         if (c && c->is_live() && c->has_type(T::kTypeId)) out.push_back(static_cast<T*>(c));
     return out;

@@ -5,11 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "engine/ComponentSystem/ComponentArray.h"
 
 namespace brennic {
-
-class Component;
 
 class ComponentTypeList {
 public:
@@ -20,7 +19,7 @@ public:
     void release();
 
     int32_t refcount = 1;
-    std::vector<Component*> items;
+    ComponentArray items;
 };
 
 // Owning reference to a held snapshot, typed for the class that was asked for.

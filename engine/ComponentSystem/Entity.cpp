@@ -1,8 +1,6 @@
 // Entity membership, activation and per-entity class queries.
 #include "engine/ComponentSystem/Entity.h"
 
-#include <algorithm>
-
 #include "engine/ComponentSystem/Component.h"
 #include "engine/ComponentSystem/Scene.h"
 
@@ -14,10 +12,8 @@ void Entity::add_component(Component* c) {
 }
 
 void Entity::remove_component(Component* c) {
-    for (std::vector<Component*>* list : {&components, &other_components}) {
-        auto it = std::find(list->begin(), list->end(), c);
-        if (it != list->end()) list->erase(it);
-    }
+    remove_first_keep_order(components, c);
+    remove_first_keep_order(other_components, c);
 }
 
 void Entity::activate() {
@@ -54,8 +50,8 @@ void Entity::start_components() {
     }
 }
 
-std::vector<Component*> Entity::get_components_by_type(int32_t type_id) const {
-    std::vector<Component*> out;
+ComponentArray Entity::get_components_by_type(int32_t type_id) const {
+    ComponentArray out;
     for (Component* c : components)
         if (c && c->is_live() && c->has_type(type_id)) out.push_back(c);
     return out;

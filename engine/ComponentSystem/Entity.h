@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "engine/ComponentSystem/ComponentArray.h"
 
 namespace brennic {
 
@@ -22,22 +23,22 @@ public:
     void activate();
     void deactivate();
     void start_components();
-    std::vector<Component*> get_components_by_type(int32_t type_id) const;
+    ComponentArray get_components_by_type(int32_t type_id) const;
 
     // Defined in ComponentLookup.h.
     template <class T, class... Args> T* AddComponent(Args&&... args);
     template <class T> T* GetComponent() const;
-    template <class T> std::vector<T*> GetComponents() const;
-    template <class T> std::vector<T*> GetLiveComponents() const;
+    template <class T> CustomVectorInterface<T*, PodBuffer<8>> GetComponents() const;
+    template <class T> CustomVectorInterface<T*, PodBuffer<8>> GetLiveComponents() const;
     template <class T> T* FindSceneComponent() const;
 
     Scene* scene = nullptr;
     double time_scale = 1.0;
     bool being_destroyed = false;
     bool active = true;
-    std::vector<Component*> components;
+    ComponentArray components;
     // Treated like `components` by removal and destruction; nothing in the system fills it.
-    std::vector<Component*> other_components;
+    ComponentArray other_components;
 };
 
 }  // namespace brennic

@@ -14,12 +14,12 @@ bool participates(const Component* c, bool always) {
 }
 
 // Bisection over a sorted array that may hold null entries (they stay where removals left them).
-Component** bisect(std::vector<Component*>& v, const Component* c) {
-    size_t lo = 0, hi = v.size();
+Component** bisect(ComponentArray& v, const Component* c) {
+    uint32_t lo = 0, hi = v.size();
     while (lo < hi) {
         if (v[lo] == c) return &v[lo];
-        size_t mid = lo + (hi - lo) / 2;
-        size_t m = mid;
+        uint32_t mid = lo + (hi - lo) / 2;
+        uint32_t m = mid;
         while (m < hi && !v[m]) ++m;
         if (m == hi) {
             hi = mid;
@@ -32,7 +32,7 @@ Component** bisect(std::vector<Component*>& v, const Component* c) {
     return nullptr;
 }
 
-bool null_destroyed(std::vector<Component*>& v) {
+bool null_destroyed(ComponentArray& v) {
     bool any = false;
     for (Component*& c : v)
         if (c && c->destroyed) {
@@ -56,22 +56,22 @@ bool phase_less(const Component* a, const Component* b) {
 void PhaseList::run(Op op, bool always) {
     if (pending.empty() && !dirty) {
         // Members added by op go to `pending`, so `items` does not change under this loop.
-        for (size_t i = 0; i < items.size(); ++i) {
+        for (uint32_t i = 0; i < items.size(); ++i) {
             Component* c = items[i];
             if (c && participates(c, always)) (c->*op)();
         }
         return;
     }
     std::sort(pending.begin(), pending.end(), phase_less);
-    std::swap(pending, incoming);
+    swap_arrays(pending, incoming);
     merge_and_call(op, always);
 }
 
 void PhaseList::merge_and_call(Op op, bool always) {
-    merge_buffer.clear();
-    merge_buffer.reserve(items.size() + incoming.size());
+    merge_buffer.count = 0;
+    merge_buffer.reserve_at_least(items.size() + incoming.size());
     dirty = false;
-    size_t p = 0, q = 0;
+    uint32_t p = 0, q = 0;
     auto take = [&](Component* c) {
         merge_buffer.push_back(c);
         if (participates(c, always)) (c->*op)();
@@ -87,13 +87,13 @@ void PhaseList::merge_and_call(Op op, bool always) {
         if (items[p]) take(items[p]);
     for (; q < incoming.size(); ++q)
         if (incoming[q]) take(incoming[q]);
-    std::swap(items, merge_buffer);
-    merge_buffer.clear();
-    incoming.clear();
+    swap_arrays(items, merge_buffer);
+    merge_buffer.count = 0;
+    incoming.count = 0;
 }
 
 bool PhaseList::remove(Component* c) {
-    for (std::vector<Component*>* v : {&items, &merge_buffer, &incoming}) {
+    for (ComponentArray* v : {&items, &merge_buffer, &incoming}) {
         if (Component** slot = bisect(*v, c)) {
             *slot = nullptr;
             dirty = true;
@@ -107,7 +107,7 @@ bool PhaseList::remove(Component* c) {
     }
     // Bisection can only miss if the order was broken; leaving a freed block listed would be
     // far worse than one linear pass.
-    for (std::vector<Component*>* v : {&items, &merge_buffer, &incoming}) {
+    for (ComponentArray* v : {&items, &merge_buffer, &incoming}) {
         auto hit = std::find(v->begin(), v->end(), c);
         if (hit != v->end()) {
             *hit = nullptr;
@@ -120,14 +120,14 @@ bool PhaseList::remove(Component* c) {
 
 void PhaseList::sweep_destroyed() {
     bool any = false;
-    for (std::vector<Component*>* v : {&items, &merge_buffer, &pending, &incoming})
+    for (ComponentArray* v : {&items, &merge_buffer, &pending, &incoming})
         any |= null_destroyed(*v);
     if (any) dirty = true;
 }
 
 size_t PhaseList::member_count() const {
     size_t n = 0;
-    for (const std::vector<Component*>* v : {&items, &merge_buffer, &pending, &incoming})
+    for (const ComponentArray* v : {&items, &merge_buffer, &pending, &incoming})
         for (const Component* c : *v) n += c != nullptr;
     return n;
 }

@@ -4,11 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+
+#include "engine/ComponentSystem/ComponentArray.h"
 
 namespace brennic {
-
-class Component;
 
 // Phase indexes; list 4 (always_update) also runs while the scene is paused.
 enum Phase : int {
@@ -33,10 +32,10 @@ public:
     void sweep_destroyed();
     size_t member_count() const;
 
-    std::vector<Component*> items;
-    std::vector<Component*> merge_buffer;
-    std::vector<Component*> pending;
-    std::vector<Component*> incoming;
+    ComponentArray items;
+    ComponentArray merge_buffer;
+    ComponentArray pending;
+    ComponentArray incoming;
     bool dirty = false;
 
 private:

@@ -53,21 +53,21 @@ Scene::~Scene() {
 
     current_scene = this;
     shutting_down = true;
-    std::vector<Component*>& all = components_by_type[0];
-    for (size_t i = all.size(); i-- > 0;) {
+    ComponentArray& all = components_by_type[0];
+    for (uint32_t i = all.size(); i-- > 0;) {
         Component* c = all[i];
         if (!c || c->destroyed) continue;
         // Flag first: an end() that destroys its own component or entity must not end it again.
         c->destroyed = true;
         c->end();
     }
-    for (size_t i = all.size(); i-- > 0;) {
+    for (uint32_t i = all.size(); i-- > 0;) {
         Component* c = all[i];
         all[i] = nullptr;
         delete c;
     }
     for (Entity* e : entities) delete e;
-    entities.clear();
+    entities.count = 0;
     for (TypeListEntry& t : type_lists)
         if (t.list) t.list->release();
     current_scene = nullptr;
@@ -108,7 +108,7 @@ void Scene::refresh_type_cache(int32_t type_id) {
         entry.list = nullptr;
     }
     if (!entry.list) entry.list = new ComponentTypeList();
-    entry.list->items.clear();
+    entry.list->items.count = 0;
     for (Component* c : components_by_type[type_id])
         if (c && c->is_live()) entry.list->items.push_back(c);
 }
@@ -121,7 +121,7 @@ ComponentTypeList* Scene::type_list(int32_t type_id) {
 
 Component* Scene::first_of_type(int32_t type_id) {
     ComponentTypeList* l = type_list(type_id);
-    return l && !l->items.empty() ? l->items.front() : nullptr;
+    return l && !l->items.empty() ? l->items[0] : nullptr;
 }
 
 void Scene::destroy_component(Component* c, bool remove_from_entity) {
@@ -154,15 +154,15 @@ void Scene::cleanup() {
         std::erase_if(pending_starts, [](Component* c) { return !c || c->destroyed || c->started; });
         for (int32_t id = 1; id < kComponentClassIdCount; ++id) {
             if (!destroyed_types[id]) continue;
-            std::erase_if(components_by_type[id], [](Component* c) { return c && c->destroyed; });
+            remove_if_keep_order(components_by_type[id], [](Component* c) { return c && c->destroyed; });
             destroyed_types[id] = 0;
         }
         const bool sweep = destroyed_count > kTargetedRemovalLimit;
         if (sweep)
             for (PhaseList& p : phases) p.sweep_destroyed();
-        std::vector<Component*>& all = components_by_type[0];
-        size_t kept = 0;
-        for (size_t i = 0; i < all.size(); ++i) {
+        ComponentArray& all = components_by_type[0];
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < all.size(); ++i) {
             Component* c = all[i];
             if (c && c->destroyed) {
                 if (!sweep)
@@ -173,12 +173,12 @@ void Scene::cleanup() {
             }
             all[kept++] = c;
         }
-        all.resize(kept);
+        all.count = kept;
         destroyed_types[0] = 0;
         destroyed_count = 0;
     }
     if (entities_dirty) {
-        std::erase_if(entities, [](Entity* e) {
+        remove_if_keep_order(entities, [](Entity* e) {
             if (!e->being_destroyed) return false;
             delete e;
             return true;

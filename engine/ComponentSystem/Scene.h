@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/ComponentArray.h"
+
 #include "engine/ComponentSystem/Component.h"
 #include "engine/ComponentSystem/PhaseList.h"
 #include "engine/ComponentSystem/TaskPool.h"
@@ -60,8 +62,8 @@ public:
     };
 
     Director* director = nullptr;
-    std::vector<Entity*> entities;
-    std::vector<std::vector<Component*>> components_by_type;
+    EntityArray entities;
+    std::vector<ComponentArray> components_by_type;
     std::vector<TypeListEntry> type_lists;
     std::array<PhaseList, kPhaseCount> phases;
     double priority = 0.0;

@@ -144,7 +144,7 @@ TEST_F(SceneLifecycle, RemovingAComponentThatIsNotListedChangesNothing) {
     Camera* a = make<Camera>(1, e);
     Camera* b = make<Camera>(2);
     e->remove_component(b);
-    EXPECT_EQ(e->components, (std::vector<Component*>{a}));
+    EXPECT_EQ(std::vector<Component*>(e->components.begin(), e->components.end()), (std::vector<Component*>{a}));
 }
 
 TEST_F(SceneLifecycle, ScaledStepMultipliesEntityComponentAndDirectorStep) {
@@ -181,10 +181,15 @@ TEST_F(SceneLifecycle, RemoveExpiredKeepsValidHandlesInOrder) {
     Camera* a = make<Camera>(1);
     Camera* b = make<Camera>(2);
     Camera* c = make<Camera>(3);
-    std::vector<ComponentHandle> list{ComponentHandle(a), ComponentHandle(b), ComponentHandle(c), ComponentHandle(nullptr)};
+    brennic::HandleList list;
+    for (Component* x : {static_cast<Component*>(a), static_cast<Component*>(b), static_cast<Component*>(c),
+                         static_cast<Component*>(nullptr)})
+        list.push_back(ComponentHandle(x));
+    const uint32_t capacity = list.capacity;
     b->destroy();
     brennic::remove_expired(list);
     ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.capacity, capacity) << "the capacity stays";
     EXPECT_EQ(list[0].pointer, a);
     EXPECT_EQ(list[1].pointer, c);
 }
