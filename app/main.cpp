@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         // An unwritable working folder or mods folder must not end the program without a word.
         const QString msg = error_text(e);
-        std::fprintf(stderr, "quilmend: %s\n", qPrintable(msg));
+        std::fprintf(stderr, "quilmend: cannot start: %s\n", qPrintable(msg));
         QMessageBox::critical(nullptr, QStringLiteral("quilmend"), QStringLiteral("quilmend cannot start:\n") + msg);
         delete root;
         return 1;

@@ -64,7 +64,7 @@ private slots:
         QDir().mkpath(dir + "/config.json/inside");
         bool running = false;
         const QByteArray err = run_for(dir, 4000, &running);
-        QVERIFY2(err.contains("cannot start") || err.contains("Cannot write"), err.constData());
+        QVERIFY2(err.contains("cannot start"), err.constData());
         QVERIFY(QFileInfo(dir + "/config.json").isDir());  // nothing was destroyed
     }
 };

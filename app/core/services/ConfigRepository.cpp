@@ -71,7 +71,7 @@ std::optional<Config> ConfigRepository::load() {
         const QString backup = config_path_ + QStringLiteral(".bak");
         QFile::remove(backup);
         const bool kept = QFile::copy(config_path_, backup);
-        note_recovery(QStringLiteral("%1 could not be read (%2); %3, default settings written")
+        note_recovery(QStringLiteral("%1 could not be read (%2); %3, writing default settings")
                           .arg(config_path_, error_text(e),
                                kept ? QStringLiteral("kept as ") + backup : QStringLiteral("no backup could be made")));
         save(Config{});
