@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "brennicswf/LoaderHooks.h"
@@ -36,6 +37,49 @@ std::string describe(const SWFTag& tag) {
 }
 
 uint32_t row_bytes(uint32_t bytes) { return (bytes + 3u) & ~3u; }
+
+// The image decoder trusts the symbol counts of a JPEG Huffman table: counts summing past 256
+// write beyond its tables. Such streams are refused before the decoder sees them.
+bool jpeg_huffman_tables_sane(const uint8_t* p, size_t n) {
+    if (n < 2 || p[0] != 0xFF || p[1] != 0xD8)
+        return true; // not JPEG (PNG or GIF data)
+    size_t i = 0;
+    while (i + 1 < n) {
+        if (p[i] != 0xFF) {
+            ++i; // entropy-coded data
+            continue;
+        }
+        const uint8_t m = p[i + 1];
+        if (m == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD9)) {
+            i += 2;
+            continue;
+        }
+        if (i + 3 >= n)
+            return true;
+        const size_t length = static_cast<size_t>(p[i + 2]) << 8 | p[i + 3];
+        if (length < 2)
+            return false;
+        if (m == 0xC4) {
+            const uint8_t* seg = p + i + 4;
+            const size_t seg_len = std::min(length - 2, n - (i + 4));
+            size_t j = 0;
+            while (j + 17 <= seg_len) {
+                size_t symbols = 0;
+                for (size_t k = 1; k <= 16; ++k)
+                    symbols += seg[j + k];
+                if (symbols > 256)
+                    return false;
+                j += 17 + symbols;
+            }
+        }
+        i += 2 + length;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -122,7 +166,8 @@ void DefineBitsJPEG::decode() {
         image_length -= 2;
     }
     int w = 0, h = 0, comp = 0;
-    if (image_length > 0 && stbi_info_from_memory(image_data, image_length, &w, &h, &comp) != 0) {
+    if (image_length > 0 && jpeg_huffman_tables_sane(image_data, static_cast<size_t>(image_length)) &&
+        stbi_info_from_memory(image_data, image_length, &w, &h, &comp) != 0) {
         width = static_cast<uint16_t>(std::min(w, 0xFFFF));
         height = static_cast<uint16_t>(std::min(h, 0xFFFF));
     }
@@ -135,6 +180,7 @@ const uint32_t* DefineBitsJPEG::decode_pixels() {
         return pixels.empty() ? nullptr : pixels.data();
     int w = 0, h = 0, comp = 0;
     if (image_data == nullptr || image_length <= 0 ||
+        !jpeg_huffman_tables_sane(image_data, static_cast<size_t>(image_length)) ||
         stbi_info_from_memory(image_data, image_length, &w, &h, &comp) == 0) {
         log_info("SWF_Loading", describe(*this) + ": image stream cannot be decoded");
         return nullptr;

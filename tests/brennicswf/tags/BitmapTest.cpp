@@ -210,6 +210,25 @@ TEST(Bitmap, UndecodableStreamGivesNoPixels) {
     EXPECT_TRUE(log.contains("cannot be decoded"));
 }
 
+TEST(Bitmap, JpegWithOversizedHuffmanTableIsRefused) {
+    // Found by fuzzing: a DHT segment whose 16 symbol counts sum to 4080 made the image decoder
+    // write past its Huffman tables.
+    LogCapture log;
+    std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x40, 0x00};
+    for (int i = 0; i < 16; ++i)
+        jpeg.push_back(0xFF);
+    jpeg.resize(jpeg.size() + 45, 0x01);
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    Bits b;
+    b.u16(1);
+    b.raw(jpeg);
+    auto s = load(file(cat({tag(21, b.bytes), show_frame()})));
+    ASSERT_TRUE(s->ok()) << s->error;
+    EXPECT_EQ(bitmap(*s)->width, 0);
+    EXPECT_EQ(bitmap(*s)->decode_pixels(), nullptr);
+    EXPECT_TRUE(log.contains("cannot be decoded"));
+}
+
 int32_t g_next_slot = 0;
 std::vector<int32_t> g_released;
 
