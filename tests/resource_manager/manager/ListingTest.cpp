@@ -101,9 +101,16 @@ TEST_F(Watch, WatchesTheDataRootCopyAndReportsSettledChangesOnce) {
     FileWatch w("audio/set.ruk");
     EXPECT_EQ(w.path(), tree.path("D/audio/set.ruk"));
     EXPECT_FALSE(w.changed());
-    // A write this instant is not settled yet; it is reported once it is 0.1 s old.
-    tree.write("D/audio/set.ruk", "changed");
+    // A write time less than 0.1 s old is not settled yet (one in the future neither).
+    const std::string p = tree.path("D/audio/set.ruk");
+    fs::last_write_time(p, fs::file_time_type::clock::now() + std::chrono::seconds(30));
     EXPECT_FALSE(w.changed());
+    EXPECT_FALSE(w.changed());
+    fs::last_write_time(p, t0 + std::chrono::seconds(2));
+    EXPECT_TRUE(w.changed());
+    EXPECT_FALSE(w.changed());
+    // A real save is reported once it has settled.
+    tree.write("D/audio/set.ruk", "changed");
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_TRUE(w.changed());
     EXPECT_FALSE(w.changed());
