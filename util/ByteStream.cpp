@@ -2,6 +2,7 @@
 #include "util/ByteStream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -89,6 +90,11 @@ void ByteStream::fail(const char* message, SourceLocation where) const {
 void ByteStream::write(const void* bytes, int32_t n) {
     if (n <= 0) return;
     if (mode == WritingMemory) {
+        const auto* src = static_cast<const uint8_t*>(bytes);
+        // Appending the stream's own bytes must survive the buffer moving when it grows.
+        const auto at = reinterpret_cast<uintptr_t>(src);
+        const auto base = reinterpret_cast<uintptr_t>(buffer.data);
+        const bool own = buffer.data && at >= base && at < base + buffer.count;
         const uint64_t need = uint64_t(uint32_t(write_pos)) + uint64_t(n);
         // write_pos is 32-bit signed; a blob of 2 GiB cannot be addressed, let alone read back.
         if (need > uint64_t(std::numeric_limits<int32_t>::max())) fail("ByteStream too large");
@@ -103,11 +109,12 @@ void ByteStream::write(const void* bytes, int32_t n) {
                 if (!p) fail("ByteStream out of memory");
                 buffer.data = p;
                 buffer.capacity = cap;
+                if (own) src = p + (at - base);
             }
             std::memset(buffer.data + buffer.count, 0, need - buffer.count);
             buffer.count = uint32_t(need);
         }
-        std::memcpy(buffer.data + write_pos, bytes, size_t(n));
+        std::memmove(buffer.data + write_pos, src, size_t(n));
         write_pos += n;
     } else if (mode == WritingFile) {
         file->write(static_cast<const char*>(bytes), n);

@@ -64,6 +64,16 @@ TEST(ByteStream, WriteBufferGrowsByHalfAgainOfTheNeed) {
     EXPECT_EQ(s.size(), 32);
 }
 
+TEST(ByteStream, AppendingItsOwnBytesSurvivesGrowth) {
+    ByteStream s;
+    s.write("abcd", 4);
+    EXPECT_EQ(s.buffer.capacity, 6u);
+    s.write(s.data(), s.size()); // grows past the capacity: the source moves with the buffer
+    s.write(s.data() + 2, 4);
+    const std::string got(reinterpret_cast<const char*>(s.data()), size_t(s.size()));
+    EXPECT_EQ(got, "abcdabcdcdab");
+}
+
 struct EncodingCase {
     const char* what;
     std::function<void(ByteStream&)> write;
