@@ -119,6 +119,11 @@ private slots:
         click_row(dis(), 0);
         QVERIFY(!en()->get_selection());
         QCOMPARE(dis()->get_selection()->second, QString("Delta"));
+        // Selecting description text clears the lists' selection; the preview stays.
+        w()->preview_panel->description->setPlainText("some words");
+        w()->preview_panel->description->selectAll();
+        QVERIFY(!dis()->get_selection() && !en()->get_selection());
+        QCOMPARE(w()->preview_panel->title_label->text(), QString("Title: Delta"));
     }
 
     void keys_enable_disable_and_reorder() {

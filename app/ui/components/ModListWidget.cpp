@@ -77,6 +77,14 @@ void ModListWidget::on_selection_changed() {
     emit selection_changed();
 }
 
+void ModListWidget::clear_all_selections() {
+    for (ModListWidget* w : live_lists()) {
+        if (w->listbox->selectedItems().isEmpty()) continue;
+        w->quietly([w] { w->listbox->clearSelection(); });
+        emit w->selection_changed();
+    }
+}
+
 void ModListWidget::clear() {
     quietly([this] { listbox->clear(); });
 }

@@ -40,6 +40,9 @@ public:
 
     // The visible row whose extent is nearest to y (viewport coordinates); -1 for an empty list.
     int nearest_row(int y) const;
+    // Clears the selection of every mod list, as selecting text elsewhere does; each list that
+    // loses its selection raises selection_changed.
+    static void clear_all_selections();
     // Runs a change of rows or selection made by the owner without raising selection_changed.
     void quietly(const std::function<void()>& change);
 

@@ -4,6 +4,7 @@
 
 #include "app/core/services/TranslationService.h"
 #include "app/ui/ThemeService.h"
+#include "app/ui/components/ModListWidget.h"
 #include "app/utils/ImageFit.h"
 
 #include <QImageReader>
@@ -67,6 +68,10 @@ PreviewPanel::PreviewPanel(QWidget* parent, const TranslationService& translatio
     description->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     description->setMinimumHeight(description->fontMetrics().lineSpacing() * 4);
+    // Selecting description text takes the selection from the mod lists, as in the lists themselves.
+    connect(description, &QPlainTextEdit::selectionChanged, this, [this] {
+        if (description->textCursor().hasSelection()) ModListWidget::clear_all_selections();
+    });
     auto* box = new QVBoxLayout();
     box->setContentsMargins(10, 10, 10, 10);
     box->addWidget(description);
