@@ -100,6 +100,7 @@ private slots:
         auto t = std::make_shared<TranslationService>(
             std::make_shared<TranslationRepository>(QStringLiteral(QUILL_SOURCE_DIR "/app/locales")));
         ThemeService theme(&root);
+        theme.set_theme("dark");
         LanguageDialog dlg(&root, *t, theme, "dark");
         dlg.show();
         QCOMPARE(dlg.choice->currentText(), QString("English"));

@@ -21,7 +21,10 @@ LanguageDialog::LanguageDialog(QWidget* root, const TranslationService& t, Theme
     setModal(true);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(theme_service.get_color_scheme(theme_name)["bg"]));
+    const ColorScheme scheme = theme_service.get_color_scheme(theme_name);
+    pal.setColor(QPalette::Window, QColor(scheme["bg"]));
+    // Text in the scheme's colour too, so the dialog reads well before any palette is applied.
+    pal.setColor(QPalette::WindowText, QColor(scheme["fg"]));
     setPalette(pal);
     theme_service.apply_titlebar(this, theme_name);
 
