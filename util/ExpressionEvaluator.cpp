@@ -424,32 +424,53 @@ struct Parser {
     }
 };
 
+// Arguments are evaluated into locals first, so they run in order whatever the compiler's
+// order of call arguments.
+template <typename... Doubles>
+double call_plain(const ExpressionNode* n, Doubles... args) {
+    return reinterpret_cast<double (*)(Doubles...)>(n->function)(args...);
+}
+
+template <typename... Doubles>
+double call_closure(const ExpressionNode* n, int arity, Doubles... args) {
+    return reinterpret_cast<double (*)(void*, Doubles...)>(n->function)(slots(n)[arity], args...);
+}
+
 double call_function(const ExpressionNode* n) {
+    const auto arg = [n](int i) { return expression_evaluate(argument(n, i)); };
+    switch (kind_of(n->type)) {
+    case EXPR_FUNCTION0: return call_plain(n);
+    case EXPR_FUNCTION0 + 1: return call_plain(n, arg(0));
+    case EXPR_FUNCTION0 + 2: {
+        const double a = arg(0), b = arg(1);
+        return call_plain(n, a, b);
+    }
+    case EXPR_CLOSURE0: return call_closure(n, 0);
+    case EXPR_CLOSURE0 + 1: return call_closure(n, 1, arg(0));
+    case EXPR_CLOSURE0 + 2: {
+        const double a = arg(0), b = arg(1);
+        return call_closure(n, 2, a, b);
+    }
+    default: break;
+    }
     const int arity = arity_of(n->type);
     double a[7] = {};
-    for (int i = 0; i < arity; ++i) a[i] = expression_evaluate(argument(n, i));
+    for (int i = 0; i < arity; ++i) a[i] = arg(i);
     if (is_closure(n->type)) {
-        void* ctx = slots(n)[arity];
         switch (arity) {
-        case 0: return reinterpret_cast<double (*)(void*)>(n->function)(ctx);
-        case 1: return reinterpret_cast<double (*)(void*, double)>(n->function)(ctx, a[0]);
-        case 2: return reinterpret_cast<double (*)(void*, double, double)>(n->function)(ctx, a[0], a[1]);
-        case 3: return reinterpret_cast<double (*)(void*, double, double, double)>(n->function)(ctx, a[0], a[1], a[2]);
-        case 4: return reinterpret_cast<double (*)(void*, double, double, double, double)>(n->function)(ctx, a[0], a[1], a[2], a[3]);
-        case 5: return reinterpret_cast<double (*)(void*, double, double, double, double, double)>(n->function)(ctx, a[0], a[1], a[2], a[3], a[4]);
-        case 6: return reinterpret_cast<double (*)(void*, double, double, double, double, double, double)>(n->function)(ctx, a[0], a[1], a[2], a[3], a[4], a[5]);
-        default: return reinterpret_cast<double (*)(void*, double, double, double, double, double, double, double)>(n->function)(ctx, a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
+        case 3: return call_closure(n, 3, a[0], a[1], a[2]);
+        case 4: return call_closure(n, 4, a[0], a[1], a[2], a[3]);
+        case 5: return call_closure(n, 5, a[0], a[1], a[2], a[3], a[4]);
+        case 6: return call_closure(n, 6, a[0], a[1], a[2], a[3], a[4], a[5]);
+        default: return call_closure(n, 7, a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
         }
     }
     switch (arity) {
-    case 0: return reinterpret_cast<double (*)()>(n->function)();
-    case 1: return reinterpret_cast<double (*)(double)>(n->function)(a[0]);
-    case 2: return reinterpret_cast<double (*)(double, double)>(n->function)(a[0], a[1]);
-    case 3: return reinterpret_cast<double (*)(double, double, double)>(n->function)(a[0], a[1], a[2]);
-    case 4: return reinterpret_cast<double (*)(double, double, double, double)>(n->function)(a[0], a[1], a[2], a[3]);
-    case 5: return reinterpret_cast<double (*)(double, double, double, double, double)>(n->function)(a[0], a[1], a[2], a[3], a[4]);
-    case 6: return reinterpret_cast<double (*)(double, double, double, double, double, double)>(n->function)(a[0], a[1], a[2], a[3], a[4], a[5]);
-    default: return reinterpret_cast<double (*)(double, double, double, double, double, double, double)>(n->function)(a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
+    case 3: return call_plain(n, a[0], a[1], a[2]);
+    case 4: return call_plain(n, a[0], a[1], a[2], a[3]);
+    case 5: return call_plain(n, a[0], a[1], a[2], a[3], a[4]);
+    case 6: return call_plain(n, a[0], a[1], a[2], a[3], a[4], a[5]);
+    default: return call_plain(n, a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
     }
 }
 

@@ -24,7 +24,9 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
-// The tokenizer's state survives from one piece of text to the next.
+// The tokenizer's state survives from one piece of text to the next. A token is a slice of
+// its piece until an escape or the end of the piece makes its bytes differ from the source;
+// from then on they are collected in the reader's owned texts.
 class Tokenizer {
 public:
     explicit Tokenizer(RukTokenReader& out) : out_(out) {}
@@ -35,14 +37,14 @@ public:
         while (p < end) {
             if (in_string_) {
                 if (escape_) {
-                    buffer_append(*p == 'n' ? '\n' : *p);
+                    extend_char(*p == 'n' ? '\n' : *p);
                     escape_ = false;
                     ++p;
                     continue;
                 }
                 const char* stop = p;
                 while (stop < end && *stop != '"' && *stop != '\\') ++stop;
-                buffer_append(p, stop);
+                extend(p, stop);
                 p = stop;
                 if (p == end) break;
                 if (*p == '\\') {
@@ -61,25 +63,24 @@ public:
                 in_comment_ = false;
                 continue;
             }
-            const unsigned char c = static_cast<unsigned char>(*p);
-            switch (kClasses.of[c]) {
+            switch (kClasses.of[static_cast<unsigned char>(*p)]) {
             case kPlain: {
                 const char* stop = p + 1;
                 while (stop < end && kClasses.of[static_cast<unsigned char>(*stop)] == kPlain) ++stop;
-                buffer_append(p, stop);
+                extend(p, stop);
                 p = stop;
                 continue;
             }
-            case kSeparator:
+            case kBlank:
+            case kSeparator: {
                 push(false, false);
-                break;
+                ++p;
+                while (p < end && kClasses.of[static_cast<unsigned char>(*p)] == kBlank) ++p;
+                continue;
+            }
             case kBracket:
                 push(false, false);
-                buffer_append(*p);
-                push(false, false);
-                break;
-            case kBlank:
-                push(false, false);
+                out_.tokens.push_back(RukToken{p, 1, false});
                 break;
             case kHash:
                 push(false, false);
@@ -88,10 +89,13 @@ public:
             case kQuote:
                 push(false, false);
                 in_string_ = true;
+                open_empty(p + 1);
                 break;
             }
             ++p;
         }
+        // A token still open at the end of a piece continues in the next one.
+        if (open_ && !owned_) to_owned();
     }
 
     void finish(bool report) {
@@ -101,40 +105,56 @@ public:
     }
 
 private:
-    void buffer_append(char c) {
-        if (!open_) start();
-        out_.bytes.push_back(c);
-    }
-    void buffer_append(const char* from, const char* to) {
-        if (from == to) return;
-        if (!open_) start();
-        out_.bytes.append(from, to);
-    }
-    void start() {
+    void open_empty(const char* at) {
         open_ = true;
-        start_ = out_.bytes.size();
+        owned_ = nullptr;
+        start_ = view_end_ = at;
     }
-    // Pushes the buffer as a token: always for a closed string (even empty), else when not empty.
+    void extend(const char* from, const char* to) {
+        if (from == to) return;
+        if (!open_) open_empty(from);
+        if (owned_)
+            owned_->append(from, to);
+        else
+            view_end_ = to;
+    }
+    void extend_char(char c) {
+        if (!open_) open_empty(nullptr);
+        if (!owned_) to_owned();
+        owned_->push_back(c);
+    }
+    void to_owned() {
+        owned_ = &out_.owned.emplace_back();
+        if (start_) owned_->assign(start_, view_end_);
+    }
+    // Pushes the open token: a closed string always (even empty), anything else when not empty.
     void push(bool quoted, bool even_empty) {
-        if (!open_) {
-            if (!even_empty) return;
-            start();
-        }
-        out_.tokens.push_back(RukToken{start_, out_.bytes.size() - start_, quoted});
-        out_.bytes.push_back('\0');
+        if (!open_) return;
         open_ = false;
+        RukToken t{nullptr, 0, quoted};
+        if (owned_) {
+            t.data = owned_->data();
+            t.length = owned_->size();
+        } else {
+            t.data = start_;
+            t.length = static_cast<size_t>(view_end_ - start_);
+        }
+        if (t.length == 0 && !even_empty) return;
+        if (!t.data) t.data = "";
+        out_.tokens.push_back(t);
     }
 
     RukTokenReader& out_;
-    size_t start_ = 0;
+    const char* start_ = nullptr;
+    const char* view_end_ = nullptr;
+    std::string* owned_ = nullptr;
     bool open_ = false;
     bool in_string_ = false;
     bool in_comment_ = false;
     bool escape_ = false;
 };
 
-// The buffer starts with "!" and a zero byte: what reading past the last token gives.
-const RukToken kPastEnd{0, 1, false};
+const RukToken kPastEnd{};
 
 }  // namespace
 
@@ -143,25 +163,41 @@ void RukTokenReader::tokenize(std::string_view text, bool report) {
 }
 
 void RukTokenReader::tokenize_pieces(std::initializer_list<std::string_view> pieces, bool report) {
-    if (bytes.empty()) bytes.assign("!\0", 2);
     size_t total = 0;
     for (std::string_view piece : pieces) total += piece.size();
-    // Token bytes never outnumber the text's bytes plus one terminator per token.
-    bytes.reserve(bytes.size() + total + total / 4 + 2);
-    tokens.reserve(tokens.size() + total / 8 + 1);
+    // A guess that fits indented data files; the vector still grows when it is short.
+    tokens.reserve(tokens.size() + total / 6 + 4);
     Tokenizer tokenizer(*this);
     for (std::string_view piece : pieces) tokenizer.feed(piece);
     tokenizer.finish(report);
+    count_items();
 }
 
-RukToken RukTokenReader::peek() {
+void RukTokenReader::count_items() {
+    open_brackets.clear();
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        RukToken& t = tokens[i];
+        if (!open_brackets.empty()) {
+            uint32_t& items = tokens[open_brackets.back()].items;
+            const bool closes = is(t, '}') || is(t, ']');
+            if (!closes && items != UINT32_MAX) ++items;
+            if (closes) {
+                open_brackets.pop_back();
+                continue;
+            }
+        }
+        if (is(t, '{') || is(t, '[')) open_brackets.push_back(i);
+    }
+}
+
+const RukToken& RukTokenReader::peek() {
     if (position < tokens.size()) return tokens[position];
     ran_out = true;
     return kPastEnd;
 }
 
-RukToken RukTokenReader::next() {
-    RukToken t = peek();
+const RukToken& RukTokenReader::next() {
+    const RukToken& t = peek();
     if (position < tokens.size()) ++position;
     return t;
 }
@@ -182,81 +218,164 @@ std::vector<std::string> RukObject::tokenize(std::string text) {
     return result;
 }
 
+namespace {
+
+bool may_be_number(std::string_view t) {
+    // Both readings fail at once on a word that starts with a letter other than those of
+    // "inf" and "nan"; most data words do, so they skip the two readings.
+    if (t.empty()) return true;
+    const char c = t[0];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
+        return c == 'i' || c == 'I' || c == 'n' || c == 'N';
+    return true;
+}
+
+void read_scalar(RukObject& node, std::string_view t) {
+    using Type = RukObject::Type;
+    node.string_value.assign(t);
+    node.type = Type::String;
+    if (may_be_number(t)) {
+        bool whole_complete = false;
+        bool floating_complete = false;
+        node.int_value = ruk_read_whole_number(t, whole_complete);
+        node.number_value = ruk_read_floating_number(t, floating_complete);
+        if (whole_complete || floating_complete) node.type = Type::Number;
+    }
+    if (t == "null") {
+        node.type = Type::Null;
+    } else if (t == "true") {
+        node.type = Type::Bool;
+        node.bool_value = true;
+    } else if (t == "false") {
+        node.type = Type::Bool;
+    }
+}
+
+void report_too_deep() {
+    report_ruk_error("RUK ERROR: nested deeper than " + std::to_string(RukTokenReader::kMaxDepth) +
+                     " levels");
+}
+
+// Reads one value into node, which is a default-constructed node already in its parent's
+// vector: children are read straight into place, and the parent's vector, sized from the
+// bracket's item count, does not grow while a child is being read. Returns false when the
+// value failed (it is then Null).
+bool parse_into(RukTokenReader& reader, RukObject& node) {
+    using Type = RukObject::Type;
+    const RukToken& first = reader.peek();
+    const bool opens_object = RukTokenReader::is(first, '{');
+    if (!opens_object && !RukTokenReader::is(first, '[')) {
+        const std::string_view t = RukTokenReader::text(first);
+        reader.skip();
+        read_scalar(node, t);
+        return true;
+    }
+    if (reader.depth >= RukTokenReader::kMaxDepth) {
+        reader.too_deep = true;
+        report_too_deep();
+        return false;
+    }
+    const uint32_t items = first.items;
+    reader.skip();
+    ++reader.depth;
+    const char close = opens_object ? '}' : ']';
+    std::vector<RukObject>& children = node.children;
+    // Keys and values alternate inside an object; the count is only a hint for broken text.
+    children.reserve(opens_object ? items / 2 + 1 : items);
+    const auto give_up = [&] {
+        --reader.depth;
+        node = RukObject();
+        return false;
+    };
+    for (;;) {
+        if (RukTokenReader::is(reader.peek(), close)) {
+            reader.skip();
+            break;
+        }
+        std::string_view key;
+        if (opens_object) key = RukTokenReader::text(reader.next());
+        RukObject& child = children.emplace_back();
+        const bool ok = parse_into(reader, child);
+        if (reader.too_deep) return give_up();
+        if (ok && opens_object) child.name.assign(key);
+        if (reader.ran_out) {
+            report_ruk_error(opens_object ? "RUK ERROR: missing a '}' somewhere"
+                                          : "RUK ERROR: missing a ']' somewhere");
+            return give_up();
+        }
+    }
+    --reader.depth;
+    node.type = opens_object ? Type::Object : Type::Array;
+    if (opens_object) {
+        const size_t count = children.size();
+        node.index.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            // A repeated key ends at its last child.
+            const auto pos = static_cast<int32_t>(i);
+            auto [it, inserted] = node.index.try_emplace(children[i].name, pos);
+            if (!inserted) it->second = pos;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 RukObject RukObject::parse(RukTokenReader& reader) {
     RukObject result;
-    const RukToken first = reader.peek();
-    const std::string_view t = reader.text(first);
-    const bool opens_object = reader.is(first, '{');
-    const bool opens_array = reader.is(first, '[');
-
-    if (opens_object || opens_array) {
-        if (reader.depth >= RukTokenReader::kMaxDepth) {
-            reader.too_deep = true;
-            report_ruk_error("RUK ERROR: nested deeper than " +
-                             std::to_string(RukTokenReader::kMaxDepth) + " levels");
-            return result;
-        }
-        reader.skip();
-        ++reader.depth;
-        result.type = opens_object ? Type::Object : Type::Array;
-        const char close = opens_object ? '}' : ']';
-        for (;;) {
-            if (reader.is(reader.peek(), close)) {
-                reader.skip();
-                break;
-            }
-            if (opens_object) {
-                const std::string_view key_text = reader.text(reader.next());
-                RukObject value = parse(reader);
-                if (reader.too_deep) {
-                    --reader.depth;
-                    return RukObject();
-                }
-                value.name.assign(key_text);
-                result.children.push_back(std::move(value));
-                int32_t pos = static_cast<int32_t>(result.children.size() - 1);
-                auto [it, inserted] = result.index.try_emplace(key_text, pos);
-                if (!inserted) it->second = pos;
-            } else {
-                RukObject value = parse(reader);
-                if (reader.too_deep) {
-                    --reader.depth;
-                    return RukObject();
-                }
-                result.children.push_back(std::move(value));
-            }
-            if (reader.ran_out) {
-                report_ruk_error(opens_object ? "RUK ERROR: missing a '}' somewhere"
-                                              : "RUK ERROR: missing a ']' somewhere");
-                --reader.depth;
-                return RukObject();
-            }
-        }
-        --reader.depth;
-        return result;
-    }
-
-    reader.skip();
-    result.string_value.assign(t);
-    result.type = Type::String;
-    bool whole_complete = false;
-    bool floating_complete = false;
-    result.int_value = ruk_read_whole_number(t, whole_complete);
-    result.number_value = ruk_read_floating_number(t, floating_complete);
-    if (whole_complete || floating_complete) result.type = Type::Number;
-    if (t == "null") {
-        result.type = Type::Null;
-    } else if (t == "true") {
-        result.type = Type::Bool;
-        result.bool_value = true;
-    } else if (t == "false") {
-        result.type = Type::Bool;
-    }
+    parse_into(reader, result);
     return result;
 }
 
+namespace {
+
+// Data files are loaded one after another on the same threads; keeping one reader per thread
+// keeps its token storage, which would otherwise be fresh pages on every load.
+class ReaderLease {
+public:
+    ReaderLease() {
+        if (!in_use_) {
+            in_use_ = true;
+            leased_ = true;
+            reader_ = &cached_;
+        } else {
+            reader_ = &own_;  // a load started from inside another one (an error handler)
+        }
+        reader_->tokens.clear();
+        reader_->owned.clear();
+        reader_->position = 0;
+        reader_->ran_out = false;
+        reader_->too_deep = false;
+        reader_->depth = 0;
+    }
+    ~ReaderLease() {
+        if (!leased_) return;
+        in_use_ = false;
+        // A huge file should not pin its storage for the life of the thread.
+        constexpr size_t kKeepTokens = size_t{1} << 20;
+        if (cached_.tokens.capacity() > kKeepTokens) cached_.tokens = {};
+        cached_.owned.clear();
+    }
+    ReaderLease(const ReaderLease&) = delete;
+    ReaderLease& operator=(const ReaderLease&) = delete;
+    RukTokenReader& reader() { return *reader_; }
+
+private:
+    static thread_local RukTokenReader cached_;
+    static thread_local bool in_use_;
+    RukTokenReader own_;
+    RukTokenReader* reader_ = nullptr;
+    bool leased_ = false;
+};
+
+thread_local RukTokenReader ReaderLease::cached_;
+thread_local bool ReaderLease::in_use_ = false;
+
+}  // namespace
+
 RukObject RukObject::load_from_text(std::string_view text) {
-    RukTokenReader reader;
+    ReaderLease lease;
+    RukTokenReader& reader = lease.reader();
     // The line feed before the closing brace ends a comment on the last line, which would
     // otherwise swallow the brace and lose the whole file.
     reader.tokenize_pieces({"{", text, "\n}"}, true);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "util/ExpressionEvaluator.h"
 
@@ -159,6 +160,24 @@ TEST(ExpressionEvaluator, FoldsOnlyPureCalls) {
     EXPECT_EQ(calls, 1);
     Compiled pi("pi");
     EXPECT_EQ(pi.node->type, EXPR_CONSTANT);
+}
+
+std::vector<double> seen;
+double record(double a) {
+    seen.push_back(a);
+    return a;
+}
+
+TEST(ExpressionEvaluator, EvaluatesArgumentsInOrder) {
+    const ExpressionBinding b[] = {
+        {"rec", expression_function_address(record), EXPR_FUNCTION0 + 1, nullptr},
+        {"max", expression_function_address(max2), EXPR_FUNCTION0 + 2, nullptr},
+        {"clamp", expression_function_address(clamp3), EXPR_FUNCTION0 + 3, nullptr}};
+    Compiled e("max(rec 1, rec 2) + clamp(rec 3, rec 4, rec 5) + (rec 6, rec 7)", b, 3);
+    ASSERT_NE(e.node, nullptr);
+    seen.clear();
+    EXPECT_EQ(e.value(), 2 + 4 + 7);
+    EXPECT_EQ(seen, (std::vector<double>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST(ExpressionEvaluator, NullAndUnknownNodesGiveNaN) {

@@ -1,0 +1,83 @@
+// The ruk reader against three JSON readers on the same content (iso-codes' ISO 639-3 table,
+// about 8,000 entries), each building its whole tree: nlohmann-json, RapidJSON's DOM and
+// simdjson's DOM. Inputs are read into memory once; only parsing is timed.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <simdjson.h>
+
+#include "util/ruk/RukObject.h"
+
+namespace {
+
+std::string read_file(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+const std::string& json_text() {
+    static const std::string text = read_file(QUILL_RUK_BENCH_JSON);
+    return text;
+}
+
+const std::string& ruk_text() {
+    static const std::string text = read_file(QUILL_RUK_BENCH_RUK);
+    return text;
+}
+
+void BM_RukReader(benchmark::State& state) {
+    const std::string& text = ruk_text();
+    size_t entries = 0;
+    for (auto _ : state) {
+        brennic::RukObject root = brennic::RukObject::load_from_text(text);
+        entries = static_cast<size_t>(root.child("639-3").child_count());
+        benchmark::DoNotOptimize(root);
+    }
+    if (entries < 1000) state.SkipWithError("the ruk file did not load");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["entries"] = static_cast<double>(entries);
+}
+
+void BM_NlohmannJson(benchmark::State& state) {
+    const std::string& text = json_text();
+    for (auto _ : state) {
+        nlohmann::json root = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_RapidJson(benchmark::State& state) {
+    const std::string& text = json_text();
+    for (auto _ : state) {
+        rapidjson::Document root;
+        root.Parse(text.c_str(), text.size());
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_SimdJsonDom(benchmark::State& state) {
+    const simdjson::padded_string text(json_text());
+    simdjson::dom::parser parser;  // reused, as simdjson intends
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root)) state.SkipWithError("simdjson failed");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+BENCHMARK(BM_RukReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RapidJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdJsonDom)->Unit(benchmark::kMillisecond);
+
+}  // namespace
