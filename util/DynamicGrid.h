@@ -37,6 +37,22 @@ public:
 
     ~dynamic_grid() { delete[] cells; }
 
+    // New size keeping the overlap: cell (x, y) survives when it lies inside both sizes; the
+    // other cells take the type's default value (zero for the byte grids that resize).
+    void resize(uint32_t w, uint32_t h) {
+        T* fresh = allocate(checked_count(w, h));
+        if (fresh && cells) {
+            const uint32_t keep_w = std::min(w, width);
+            const uint32_t keep_h = std::min(h, height);
+            for (uint32_t y = 0; y < keep_h; ++y)
+                std::copy_n(cells + index_of(0, y), keep_w, fresh + static_cast<size_t>(y) * w);
+        }
+        delete[] cells;
+        cells = fresh;
+        width = w;
+        height = h;
+    }
+
     size_t cell_count() const { return static_cast<size_t>(width) * height; }
     size_t index_of(uint32_t x, uint32_t y) const { return static_cast<size_t>(y) * width + x; }
 

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
-#include "engine/ComponentSystem/DynamicGrid.h"
+#include "util/DynamicGrid.h"
 
 namespace brennic {
 namespace {
@@ -122,6 +123,42 @@ TEST(DynamicGrid, RefusesCellCountsOf2To32OrMore) {
                                  {131072, 32769}};
     for (const auto& s : sizes)
         EXPECT_THROW((dynamic_grid<unsigned char>(s[0], s[1])), std::length_error) << s[0] << " x " << s[1];
+}
+
+}  // namespace
+}  // namespace brennic
+
+namespace brennic {
+namespace {
+
+struct ResizeCase {
+    uint32_t from_w, from_h;
+    std::vector<unsigned char> before;
+    uint32_t to_w, to_h;
+    std::vector<unsigned char> after;
+};
+
+TEST(DynamicGrid, ResizeKeepsTheOverlapAndZeroesTheRest) {
+    const ResizeCase cases[] = {
+        {2, 2, {1, 2, 3, 4}, 3, 1, {1, 2, 0}},
+        {2, 2, {1, 2, 3, 4}, 3, 3, {1, 2, 0, 3, 4, 0, 0, 0, 0}},
+        {3, 2, {1, 2, 3, 4, 5, 6}, 1, 2, {1, 4}},
+        {0, 0, {}, 2, 1, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        dynamic_grid<unsigned char> g(c.from_w, c.from_h);
+        std::copy(c.before.begin(), c.before.end(), g.cells);
+        g.resize(c.to_w, c.to_h);
+        ASSERT_EQ(g.cell_count(), c.after.size()) << c.to_w << " x " << c.to_h;
+        EXPECT_EQ(std::vector<unsigned char>(g.cells, g.cells + g.cell_count()), c.after);
+    }
+}
+
+TEST(DynamicGrid, ResizeToNothingFreesTheCells) {
+    dynamic_grid<unsigned char> g(4, 4);
+    g.resize(0, 7);
+    EXPECT_EQ(g.cells, nullptr);
+    EXPECT_EQ(g.height, 7u);
 }
 
 }  // namespace
