@@ -48,6 +48,7 @@ struct IncludeContext {
     const IncludeLoader& loader;
     const PreprocessLimits& limits;
     int32_t includes = 0;
+    size_t loaded_bytes = 0;
     std::vector<std::string> stack; // names on the current include path
 };
 
@@ -197,7 +198,14 @@ private:
             throw LimitBroken("includes nested deeper than " + std::to_string(context_.limits.max_include_depth));
         if (++context_.includes > context_.limits.max_includes)
             throw LimitBroken("more than " + std::to_string(context_.limits.max_includes) + " includes");
-        TextPreprocessor nested(context_.loader(name), context_, max_passes_);
+        std::string text = context_.loader(name);
+        // Every included text is processed where it is included, so a file included many times
+        // costs its size each time: the sum over the whole call is held to the size limit.
+        context_.loaded_bytes += text.size();
+        if (context_.loaded_bytes > context_.limits.max_bytes)
+            throw LimitBroken("included texts add up to more than " + std::to_string(context_.limits.max_bytes) +
+                              " bytes");
+        TextPreprocessor nested(std::move(text), context_, max_passes_);
         stack.push_back(name);
         nested.run(false);
         stack.pop_back();

@@ -15,7 +15,7 @@ using IncludeLoader = std::function<std::string(const std::string& name)>;
 // Bounds that keep hostile or mistaken data from exhausting memory or time: include cycles,
 // include fan-out, and macros whose expansion uses themselves more than once.
 struct PreprocessLimits {
-    size_t max_bytes = size_t{64} << 20; // of any intermediate text
+    size_t max_bytes = size_t{64} << 20; // of any intermediate text, and of all included texts together
     int32_t max_include_depth = 64;
     int32_t max_includes = 10000; // per top-level call, nested ones included
 };

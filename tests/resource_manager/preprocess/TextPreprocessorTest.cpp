@@ -136,6 +136,13 @@ TEST(TextPreprocessor, RunawayGrowthStopsAtTheLimitQuickly) {
     ff.files["f40"] = "x";
     const std::string fan = preprocess_text("#include f0", ff.loader(), 256, false, limits);
     EXPECT_EQ(fan, "#include f0");
+
+    // One big file included many times, each time commented out entirely.
+    ff.files["big"] = "/*" + std::string(100000, 'c') + "*/";
+    std::string many;
+    for (int i = 0; i < 1000; ++i) many += "#include big\n";
+    const std::string repeated = preprocess_text(many, ff.loader(), 256, false, limits);
+    EXPECT_EQ(repeated, many);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
