@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "brennicswf/LoaderHooks.h"
 #include "brennicswf/SWFTag.h"
 #include "brennicswf/tags/ControlTags.h"
 #include "brennicswf/tags/DefineShape.h"
@@ -186,6 +187,45 @@ TEST(SwfLoader, ThreadedBuildBuildsEveryCharacterAndConsumersMayRace) {
     swf->stream->build_thread.join();
     EXPECT_TRUE(swf->stream->done);
     EXPECT_TRUE(swf->stream->bytes.empty());
+}
+
+TEST(SwfLoader, DeferredLoadIsParsedLaterOnAnotherThread) {
+    swf::SWF a, b;
+    ASSERT_TRUE(a.load_from_memory("a.swf", file(cat({square_shape(1), show_frame()})), true, 2.0));
+    ASSERT_TRUE(b.load_from_memory("b.swf", file(cat({square_shape(2), show_frame()})), true, 1.0));
+    EXPECT_EQ(a.dictionary.root, nullptr); // nothing is read yet
+    bool ok_a = false, ok_b = false;
+    std::thread ta([&] { ok_a = a.stream->parse(); });
+    std::thread tb([&] { ok_b = b.stream->parse(); });
+    ta.join();
+    tb.join();
+    EXPECT_TRUE(ok_a && ok_b);
+    auto* shape = dynamic_cast<swf::DefineShape*>(a.dictionary.get_character(1));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_FLOAT_EQ(shape->curve_detail, 2.0f); // the per-file factor
+    EXPECT_NE(b.dictionary.get_character(2), nullptr);
+    EXPECT_TRUE(a.stream->done);
+}
+
+swf::DisplayObject* const kSentinel = reinterpret_cast<swf::DisplayObject*>(uintptr_t{0x1000});
+swf::DefineShape* g_seen_shape = nullptr;
+
+TEST(SwfLoader, InstantiationGoesThroughTheDisplayHooks) {
+    auto swf = load(file(cat({square_shape(1), show_frame()})));
+    auto* shape = dynamic_cast<swf::DefineShape*>(swf->dictionary.character_at(1));
+    EXPECT_EQ(shape->instantiate(), nullptr); // no display side installed
+    EXPECT_EQ(swf->instantiate_root(), nullptr);
+    auto& hooks = swf::loader_hooks();
+    hooks.make_sprite = [](swf::DefineShape& s) {
+        g_seen_shape = &s;
+        return s.built.load() == 1 ? kSentinel : nullptr;
+    };
+    hooks.make_plain = [] { return kSentinel; };
+    EXPECT_EQ(shape->instantiate(), kSentinel);
+    EXPECT_EQ(g_seen_shape, shape);
+    EXPECT_EQ(swf->instantiate_root(), kSentinel); // no movie-clip maker: a plain object
+    hooks.make_sprite = nullptr;
+    hooks.make_plain = nullptr;
 }
 
 struct CountingTag : swf::SWFTag {
