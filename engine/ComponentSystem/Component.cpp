@@ -53,9 +53,9 @@ void Component::destroy_entity() {
     Scene* s = e->scene;
     s->entities_dirty = true;
     // Index loops: an end() hook may remove entries from these lists.
-    for (size_t i = e->components.size(); i-- > 0;)
+    for (uint32_t i = e->components.size(); i-- > 0;)
         if (i < e->components.size() && e->components[i]) s->destroy_component(e->components[i], false);
-    for (size_t i = e->other_components.size(); i-- > 0;)
+    for (uint32_t i = e->other_components.size(); i-- > 0;)
         if (i < e->other_components.size() && e->other_components[i])
             s->destroy_component(e->other_components[i], false);
 }

@@ -42,7 +42,7 @@ public:
     }
     bool empty() const { return !list_ || list_->items.empty(); }
     size_t size() const { return list_ ? list_->items.size() : 0; }
-    T* operator[](size_t i) const { return static_cast<T*>(list_->items[i]); }
+    T* operator[](uint32_t i) const { return static_cast<T*>(list_->items[i]); }
     const ComponentTypeList* list() const { return list_; }
 
 private:

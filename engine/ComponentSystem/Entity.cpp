@@ -20,7 +20,7 @@ void Entity::activate() {
     if (active) return;
     active = true;
     if (scene) scene->mark_entity_types_dirty(this);
-    for (size_t i = 0; i < components.size(); ++i) {
+    for (uint32_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
         if (!c) continue;
         c->entity_active = true;
@@ -32,7 +32,7 @@ void Entity::deactivate() {
     if (!active) return;
     active = false;
     if (scene) scene->mark_entity_types_dirty(this);
-    for (size_t i = 0; i < components.size(); ++i) {
+    for (uint32_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
         if (!c) continue;
         c->entity_active = false;
@@ -41,7 +41,7 @@ void Entity::deactivate() {
 }
 
 void Entity::start_components() {
-    for (size_t i = 0; i < components.size(); ++i) {
+    for (uint32_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
         if (c && !c->started) {
             c->start();
