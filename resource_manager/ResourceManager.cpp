@@ -25,6 +25,20 @@ ResourceCache& cache() {
     return instance;
 }
 
+// Marks a forced decode in progress for its whole length, also when the decode throws (the
+// ruk reader throws until the logger installs its error handler).
+class ReloadScope {
+public:
+    ReloadScope(int32_t& depth, bool active) : depth_(depth), active_(active) { depth_ += active_ ? 1 : 0; }
+    ~ReloadScope() { depth_ -= active_ ? 1 : 0; }
+    ReloadScope(const ReloadScope&) = delete;
+    ReloadScope& operator=(const ReloadScope&) = delete;
+
+private:
+    int32_t& depth_;
+    bool active_;
+};
+
 void make_key(std::string& key, const char* tag, std::string_view name) {
     key.assign(tag);
     key.push_back('_');
@@ -60,16 +74,14 @@ std::shared_ptr<ResourceBase> ResourceManager::get_resource(const ResourceTypeIn
         if (!layers.empty()) {
             obj = type.make();
             obj->name = std::string(name);
-            c.reload_depth += force ? 1 : 0;
+            ReloadScope scope(c.reload_depth, force);
             ok = obj->combined_decode(std::move(layers));
-            c.reload_depth -= force ? 1 : 0;
         }
     } else if (FileRef file = load_file_cached(name, force)) {
         obj = type.make();
         obj->name = std::string(name);
-        c.reload_depth += force ? 1 : 0;
+        ReloadScope scope(c.reload_depth, force);
         ok = obj->decode(file);
-        c.reload_depth -= force ? 1 : 0;
     }
     if (!ok)
         obj.reset();

@@ -30,10 +30,13 @@ const ResourceTypeInfo TextWithIncludesResource::kType{"itxt", true, &make_resou
 
 bool RukResource::decode(const FileRef& f) {
     const std::string text = preprocess_text(f->to_text(), include_loader(name, "RukResource"), kMaxPasses, true);
-    // Named for the parse only, so ruk errors say which file they are in.
-    current_ruk_file() = name;
+    // Named for the parse only, so ruk errors say which file they are in; cleared even when
+    // the parse throws.
+    struct FileNameScope {
+        explicit FileNameScope(const std::string& n) { current_ruk_file() = n; }
+        ~FileNameScope() { current_ruk_file().clear(); }
+    } scope(name);
     object = RukObject::load_from_text(text);
-    current_ruk_file().clear();
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "TempTree.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/Logger.h"
+#include "util/RukFileContext.h"
+#include "util/ruk/RukError.h"
 
 namespace brennic::test {
 namespace {
@@ -79,6 +81,15 @@ TEST_F(RukFiles, TextWithIncludesKeepsDefineBlocks) {
     auto s = ResourceManager::get<TextWithIncludesResource>("shaders/a.frag");
     ASSERT_TRUE(s);
     EXPECT_EQ(s->text, "#version 150\nuniform float t;\n\n#define X\nvoid main() {}\n\n");
+}
+
+TEST_F(RukFiles, ParseErrorThatThrowsLeavesNoForcedStateBehind) {
+    // Before the logger installs its handler, ruk errors throw out of the decode.
+    tree.write("D/data/bad.ruk", "a {\n");
+    EXPECT_THROW(ResourceManager::get<RukResource>("data/bad.ruk", true), RukError);
+    EXPECT_TRUE(current_ruk_file().empty());
+    auto first = tom();
+    EXPECT_EQ(tom(), first);  // plain gets are not forced afterwards
 }
 
 TEST(RukFilesDeathTest, MissingIncludeIsFatal) {
