@@ -262,3 +262,44 @@ TEST_F(SceneLifecycle, HeldSnapshotKeepsItsElementsWhileTheSceneRebuilds) {
     EXPECT_EQ(fresh[1], b);
     EXPECT_EQ(held[0], a);
 }
+
+TEST_F(SceneLifecycle, ComponentDestroyedDuringUpdateIsSkippedAndFreedAtTheNextCleanup) {
+    Camera* killer = make<Camera>(1);
+    Camera* victim = make<Camera>(2);
+    Camera* suicidal = make<Camera>(3);
+    director.update();
+    killer->hooks.on_update = [victim](Component*) { victim->destroy(); };
+    suicidal->hooks.on_update = [](Component* self) { self->destroy(); };
+    journal().clear();
+    director.update();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Camera#1.update", "Camera#2.end", "Camera#3.update",
+                                                   "Camera#3.end"}));
+    EXPECT_EQ(scene->component_count(), 3u) << "kept in memory until the next clean-up";
+    killer->hooks.on_update = nullptr;
+    journal().clear();
+    director.update();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Camera#1.update"}));
+    EXPECT_EQ(scene->component_count(), 1u);
+}
+
+TEST_F(SceneLifecycle, StartComponentsStartsAnEntityAtOnceIgnoringOtherFlags) {
+    Entity* e = scene->create_entity();
+    Camera* a = make<Camera>(1, e);
+    make<Animator>(2, e);
+    a->disable();
+    journal().clear();
+    e->start_components();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Camera#1.start", "Animator#2.start"}));
+    scene->start_pending();
+    EXPECT_EQ(journal().size(), 2u) << "the pending starts skip what already started";
+}
+
+TEST(Scene, SerialsCountUpFromOneAcrossDirectors) {
+    Director a;
+    Scene* s1 = a.CreateScene("x");
+    Director b;
+    Scene* s2 = b.CreateScene("y");
+    EXPECT_GE(s1->serial, 1u);
+    EXPECT_EQ(b.shared_scene->serial, s1->serial + 1);
+    EXPECT_EQ(s2->serial, s1->serial + 2);
+}
