@@ -8,6 +8,7 @@
 #include "app/ui/ThemeService.h"
 #include "app/utils/Errors.h"
 #include "app/utils/Logger.h"
+#include "app/utils/TextFiles.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -206,6 +207,16 @@ private slots:
         QCOMPARE(io.import_modlist_text(p("t.txt")), (QStringList{"A", "B", "A"}));
         io.export_modlist_text({}, p("empty.txt"));
         QCOMPARE(read_file(p("empty.txt")), QByteArray());
+        // A list file far larger than any real one is refused, not loaded.
+        write_file(p("huge.txt"), QByteArray(kMaxTextFileBytes + 1, 'a'));
+        try {
+            io.import_modlist_text(p("huge.txt"));
+            QFAIL("huge list accepted");
+        } catch (const QuilmendError& e) {
+            QVERIFY2(e.message().contains("too large"), qPrintable(e.message()));
+        }
+        write_file(p("bad.txt"), "A\n\xc3\x28\n");
+        QVERIFY_THROWS_EXCEPTION(QuilmendError, io.import_modlist_text(p("bad.txt")));
     }
 
     void translations_overlay_and_fallbacks() {
