@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "brennicswf/util/Param.h"
-#include "brennicswf/tags/TestSupport.h"
+#include "tests/brennicswf/tags/TestSupport.h"
 
 using brennic::Param;
 
