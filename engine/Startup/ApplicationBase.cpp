@@ -1,0 +1,401 @@
+// Start-up order, the command line, the fixed-step main loop, the event pump and shutdown.
+#include "engine/Startup/ApplicationBase.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/ComponentSystem/Events.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/Startup/MainTarget.h"
+#include "platform/Platform.h"
+#include "resource_manager/PackFile.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "util/AppServices.h"
+#include "util/CrashReport.h"
+#include "util/FrameAllocator.h"
+#include "util/Logger.h"
+
+namespace brennic {
+
+ApplicationBase* ApplicationBase::instance = nullptr;
+
+ApplicationBase& application() { return *ApplicationBase::instance; }
+
+// What the foundation asks of the shell: version, user folder, screen mode and the window.
+class ApplicationBase::Services : public AppServices {
+public:
+    explicit Services(ApplicationBase& app) : app_(app) {}
+    std::string version_text() const override { return app_.version_text; }
+    std::string user_folder() const override { return file_cache().user_folder; }
+    int screen_mode() const override { return app_.window_settings.screen_mode; }
+    void set_screen_mode(int mode) override { app_.window_settings.screen_mode = mode; }
+    void refresh_window() override {
+        if (app_.window)
+            app_.RefreshWindow();
+    }
+
+private:
+    ApplicationBase& app_;
+};
+
+ApplicationBase::ApplicationBase()
+    : shared_scene(director.shared_scene), main_target(std::make_unique<MainTarget>()),
+      counter(&performance_counter), sleeper(&delay_precise_ns), event_source(&poll_event) {
+    instance = this;
+    director.debug_draw_switch = &debug_draw;
+    set_frame_allocator(&frame_allocator);
+}
+
+ApplicationBase::~ApplicationBase() {
+    if (services_ && &app_services() == services_.get())
+        set_app_services(nullptr);
+    LinearAllocator* mine = &frame_allocator;
+    if (&brennic::frame_allocator() == mine)
+        set_frame_allocator(nullptr);
+    if (instance == this)
+        instance = nullptr;
+}
+
+void ApplicationBase::sync_error_suppression() {
+    Logger::set_error_suppression(settings.get_bool("suppress_errors", false, false),
+                                  settings.get_bool("supress_errors", false, false));
+}
+
+int ApplicationBase::appmain(int argc, char* argv[]) {
+    initSystems();
+    OnCommandLine(argc, argv);
+    ProcessCmds(argc, argv);
+    OnInit();
+    Logger::log("Initiating Window...");
+    initWindow();
+    Logger::log("Initiating Graphics...");
+    initGraphics();
+    OnGraphicsReady();
+    OnStart();
+    init_timing();
+    Logger::log("Starting Game...");
+    while (running)
+        loop_iteration();
+    shutdown();
+    return 0;
+}
+
+void ApplicationBase::initSystems() {
+    for (const char* name : {"en_US.utf8", "en_US.UTF-8", "C.UTF-8", "C"})
+        if (std::setlocale(LC_ALL, name))
+            break;
+    std::setlocale(LC_NUMERIC, "C");
+
+    steam.init(&settings);
+    steam_ready = steam.initialised;
+    init_user_folder(maker_name, product_name, steam_ready ? steam.get_steam_id_text() : std::string());
+
+    services_ = std::make_unique<Services>(*this);
+    set_app_services(services_.get());
+    set_frame_allocator(&frame_allocator);
+    set_crash_reporter_hooks({&start_crash_reporter, &set_crash_text});
+    start_debug_system();
+    Logger::set_debug_display_callback(
+        [this](const std::string& text) { director.DispatchEvent<std::string>("OnDebugDisplayEvent", text); });
+
+    settings.read("settings.txt");
+    sync_error_suppression();
+    Logger::log("Initiating SDL...");
+    if (settings.get_bool("prevent_steam_sdl_rebind", false, true))
+        unset_environment_variable("SDL_GAMECONTROLLERCONFIG");
+    platform_init();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    Logger::log("Initiating Loader Resources...");
+    init_data_roots();
+    resource_pack().open(file_cache().data_roots[0] + "resources.qarc");
+}
+
+void ApplicationBase::ProcessCmds(int argc, char* argv[]) {
+    int i = 0;
+    while (i < argc) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        const bool has_value = i + 1 < argc;
+        if (arg == "-modpaths") {
+            int first = i + 1;
+            int last = argc;  // one past the final path
+            if (has_value) {
+                const char* text = argv[i + 1];
+                char* end = nullptr;
+                errno = 0;
+                const long n = std::strtol(text, &end, 0);
+                if (*text && end && *end == '\0' && errno != ERANGE) {
+                    first = i + 2;
+                    const long room = argc - first;
+                    last = first + static_cast<int>(n <= 0 ? 0 : (n < room ? n : room));
+                }
+            }
+            for (int k = first; k < last; ++k)
+                add_mod_folder(argv[k]);
+            i = last;
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            if (!has_value)
+                break;
+            const std::string value = argv[i + 1];
+            if (arg == "-savesuffix")
+                Logger::log("Save File Suffix: " + value);
+            else if (arg == "-inheritsave")
+                Logger::log("Inherit Save File Suffix: " + value);
+            else
+                settings.overrides[arg.substr(1)] = value;
+            i += 2;
+            continue;
+        }
+        ++i;
+    }
+    sync_error_suppression();
+}
+
+void ApplicationBase::RenderLoadingFrame(double /*seconds*/) {
+    FrameBegin();
+    FrameEnd();
+    frame_allocator.reset();
+}
+
+void ApplicationBase::init_timing() {
+    perf_frequency = counter_frequency > 0 ? counter_frequency : performance_frequency();
+    profiler = std::make_unique<FrameProfiler>(perf_frequency, counter());
+    director.record_component_count = [this](int64_t n) { profiler->records[FrameProfiler::ComponentCount].add(n); };
+    update_rate = settings.get_float("update_rate", 60);
+    if (!(update_rate > 0.0)) {
+        Logger::log("update_rate must be positive: using 60");
+        update_rate = 60.0;
+    }
+    seconds_per_step = 1.0 / update_rate;
+    ticks_per_step = static_cast<int64_t>(seconds_per_step * static_cast<double>(perf_frequency));
+    if (ticks_per_step < 1)
+        ticks_per_step = 1;
+    update_multiplicity = settings.get_int("update_multiplicity", 1);
+    unlock_framerate = settings.get_bool("unlock_framerate", true, true);
+    autoplay_mode = false;
+    framerate_cap = settings.get_float("framerate_cap", 0);
+    cap_ticks = framerate_cap > 0.0 ? static_cast<int64_t>(static_cast<double>(perf_frequency) / framerate_cap) : 0;
+    screenshot_path = settings.get_string("screenshot", "", false);
+    if (std::string frames = settings.get_string("screenshot_frame", "", false); !frames.empty())
+        screenshot_frame = std::strtoll(frames.c_str(), nullptr, 10);
+    if (frame_timing.frequency == 0)
+        frame_timing.reset(0.0, perf_frequency);
+    running = true;
+    resync = true;
+    pacing_mark = counter();
+    accumulator = 0;
+}
+
+void ApplicationBase::restart() {
+    restarted = true;
+    director.destroy_all();
+    shared_scene = director.CreateScene("Shared");
+    shared_scene->priority = -std::numeric_limits<double>::infinity();
+    director.shared_scene = shared_scene;
+    restart_requested = false;
+    OnStart();
+    resync = true;
+}
+
+void ApplicationBase::loop_iteration() {
+    if (restart_requested)
+        restart();
+    int64_t dt = frame_timing.next_frame_time();
+    PollEvents();
+    if (frame_step_mode) {
+        accumulator = ticks_per_step;
+        if (step_once) {
+            dt = ticks_per_step;
+            step_once = false;
+        } else {
+            dt = 0;
+        }
+    }
+    if (slow_motion)
+        dt = static_cast<int64_t>(0.25 * static_cast<double>(dt));
+    if (fast_forward)
+        dt = 4 * dt;
+    frame_time_scale = time_scale;
+    const int64_t scaled = static_cast<int64_t>(static_cast<double>(dt) * frame_time_scale);
+    accumulator += scaled;
+    if (accumulator > 8 * ticks_per_step)
+        resync = true;
+    int64_t elapsed = scaled;
+    if (resync) {
+        accumulator = ticks_per_step;
+        resync = false;
+        elapsed = ticks_per_step;
+    }
+    RunFrame(elapsed);
+}
+
+void ApplicationBase::RunFrame(int64_t elapsed) {
+    // A multiplicity below one would never pay the time debt back.
+    auto multiplicity = [this] { return update_multiplicity < 1 ? 1 : update_multiplicity; };
+    auto step = [this](bool unlocked, int64_t* remaining) {
+        accumulator -= ticks_per_step;
+        FixedStep();
+        if (!remaining) {
+            if (unlocked)
+                UnlockedStep(seconds_per_step);
+        } else if (*remaining > ticks_per_step) {
+            UnlockedStep(seconds_per_step);
+            *remaining -= ticks_per_step;
+        }
+        OnPostUpdate();
+        frame_allocator.reset();
+    };
+    auto render = [this](double seconds, double alpha) {
+        FrameBegin();
+        profiler->begin(FrameProfiler::Render, counter());
+        director.render(seconds, alpha);
+        last_alpha = alpha;
+        ++frames_rendered;
+    };
+
+    if (autoplay_mode) {
+        FixedStep();
+        UnlockedStep(seconds_per_step);
+        OnPostUpdate();
+        frame_allocator.reset();
+        if (std::llabs(autoplay_render_mark - counter()) >= ticks_per_step) {
+            accumulator = 0;
+            render(seconds_per_step, 1.0);
+            FrameEnd();
+            autoplay_render_mark = counter();
+        }
+    } else if (unlock_framerate) {
+        int64_t remaining = elapsed;
+        while (accumulator > multiplicity() * ticks_per_step)
+            for (int32_t k = 0; k < multiplicity(); ++k)
+                step(true, &remaining);
+        if (remaining > 0)
+            UnlockedStep(static_cast<double>(remaining) / static_cast<double>(perf_frequency));
+        const double alpha = static_cast<double>(accumulator) / static_cast<double>(ticks_per_step);
+        render(static_cast<double>(elapsed) / static_cast<double>(perf_frequency), alpha);
+        FrameEnd();
+    } else {
+        bool stepped = false;
+        while (accumulator > multiplicity() * ticks_per_step) {
+            for (int32_t k = 0; k < multiplicity(); ++k)
+                step(true, nullptr);
+            stepped = true;
+        }
+        if (stepped)
+            render(seconds_per_step, 1.0);
+        FrameEnd();
+    }
+    frame_allocator.reset();
+}
+
+void ApplicationBase::FixedStep() {
+    if (settings.dirty) {
+        sync_error_suppression();
+        settings.write("settings.txt");
+    }
+    OnFixedUpdate();
+    profiler->begin(FrameProfiler::FixedUpdate, counter());
+    director.update();
+    profiler->end(FrameProfiler::FixedUpdate, counter());
+    ++fixed_steps;
+}
+
+void ApplicationBase::UnlockedStep(double seconds) {
+    profiler->begin(FrameProfiler::UnlockedUpdate, counter());
+    director.unlocked_update(seconds);
+    profiler->end(FrameProfiler::UnlockedUpdate, counter());
+}
+
+void ApplicationBase::frame_end_timing() {
+    profiler->end(FrameProfiler::Render, counter());
+    if (cap_ticks != 0) {
+        const int64_t now = counter();
+        const int64_t deadline = pacing_mark + cap_ticks;
+        pacing_mark = now;
+        if (deadline - now > 0) {
+            const int64_t ticks = std::min(deadline - now, cap_ticks);
+            sleeper(ticks * 1000000000 / perf_frequency);
+            pacing_mark = deadline;
+        }
+    }
+    if (window) {
+        if (!screenshot_path.empty() && frames_presented + 1 >= screenshot_frame) {
+            if (take_screenshot(screenshot_path))
+                Logger::log("Screenshot written to " + screenshot_path);
+            else
+                Logger::log("Could not write the screenshot " + screenshot_path);
+            screenshot_path.clear();
+            running = false;
+        }
+        swap_window(window);
+    }
+    ++frames_presented;
+    frame_timing.on_swap(counter());
+    profiler->fold_frame(counter());
+    OnFrameEnd();
+}
+
+void ApplicationBase::PollEvents() {
+    PlatformEvent event;
+    bool close_seen = false;
+    while (event_source && event_source(event)) {
+        // The platform follows a close request of the last window with a quit event; a quit
+        // alone (a signal, the session ending) counts as a close request.
+        if (event.type == PlatformEventType::WindowCloseRequested)
+            close_seen = true;
+        else if (event.type == PlatformEventType::Quit && !close_seen)
+            event.type = PlatformEventType::WindowCloseRequested;
+        handle_event(event);
+    }
+}
+
+void ApplicationBase::handle_event(PlatformEvent& event) {
+    switch (event.type) {
+    case PlatformEventType::WindowCloseRequested:
+        if (running) {
+            running = false;
+            director.DispatchEvent<>("OnApplicationRequestQuit");
+        }
+        break;
+    case PlatformEventType::WindowResized:
+    case PlatformEventType::WindowPixelSizeChanged:
+        if (window_settings.screen_mode == 0) {
+            window_settings.width = event.data1;
+            window_settings.height = event.data2;
+        }
+        break;
+    case PlatformEventType::DisplayChanged:
+        if (window)
+            reset_frame_timing();
+        break;
+    default:
+        break;
+    }
+    director.DispatchEvent<PlatformEvent&>("OnSystemEvent", event);
+}
+
+void ApplicationBase::reset_frame_timing() {
+    frame_timing.reset(display_refresh_rate(window), counter_frequency > 0 ? counter_frequency : performance_frequency());
+}
+
+void ApplicationBase::shutdown() {
+    OnShutdown();
+    director.destroy_all();
+    settings.write("settings.txt");
+    main_target.reset();
+    if (gl_context) {
+        destroy_gl_context(gl_context);
+        gl_context = nullptr;
+    }
+    if (window) {
+        destroy_window(window);
+        window = nullptr;
+    }
+    platform_quit();
+}
+
+}  // namespace brennic

@@ -1,0 +1,168 @@
+// The engine's application object: start-up, the command line, the window and its GL context,
+// the fixed-step main loop with its frame timing, the event pump and shutdown. Exactly one
+// exists per process (the game's subclass); the game plugs in through the virtual hooks.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/ComponentSystem/Director.h"
+#include "engine/Startup/FrameProfiler.h"
+#include "engine/Startup/FrameTiming.h"
+#include "engine/Startup/SettingsFile.h"
+#include "engine/Startup/SteamAPI.h"
+#include "engine/Startup/WindowSettings.h"
+#include "platform/PlatformEvent.h"
+#include "platform/Window.h"
+#include "util/LinearAllocator.h"
+
+namespace brennic {
+
+class MainTarget;
+class Scene;
+
+class ApplicationBase {
+public:
+    ApplicationBase();
+    virtual ~ApplicationBase();
+    ApplicationBase(const ApplicationBase&) = delete;
+    ApplicationBase& operator=(const ApplicationBase&) = delete;
+
+    // The whole program life; returns the process exit code.
+    int appmain(int argc, char* argv[]);
+
+    void initSystems();
+    void ProcessCmds(int argc, char* argv[]);
+    void initWindow();
+    void RefreshWindow();
+    void ApplyWindowSettings(WindowSettings s);
+    void ToggleFullscreen();
+    void SetVsync(bool on);
+    void UpdateWindowSize();
+    IntSize render_target_size() const;
+    void initGraphics();
+    void FrameBegin();
+    void FrameEnd();
+
+    // The loop's parts, public so that tests and benchmarks can drive them with their own clock.
+    void init_timing();
+    void loop_iteration();
+    void RunFrame(int64_t elapsed);
+    void FixedStep();
+    void UnlockedStep(double seconds);
+    void PollEvents();
+    void handle_event(PlatformEvent& event);
+    void reset_frame_timing();
+    void shutdown();
+
+    // Hooks of the game, in the order the start-up calls them.
+    virtual void OnInit() {}
+    virtual void OnGraphicsReady() {}
+    virtual void OnStart() {}
+    virtual void OnFixedUpdate() {}
+    virtual void OnPostUpdate() {}
+    virtual void OnFrameEnd() {}
+    virtual void OnShutdown() {}
+    virtual void OnCommandLine(int /*argc*/, char* /*argv*/[]) {}
+    virtual void RenderLoadingFrame(double seconds);
+
+    // Identity, filled in by the game's constructor.
+    std::string maker_name;
+    std::string product_name;
+    std::string version_text = "0";
+    int32_t build_number = -1;
+
+    // Main loop state.
+    bool running = false;
+    bool frame_step_mode = false;
+    bool step_once = false;
+    bool slow_motion = false;
+    bool fast_forward = false;
+    double time_scale = 1.0;
+    double frame_time_scale = 1.0;
+    bool restart_requested = false;
+    bool autoplay_mode = false;
+    int64_t autoplay_render_mark = 0;
+    bool restarted = false;
+    bool resync = false;
+    bool debug_draw = false;
+
+    Director director;
+    Scene* shared_scene = nullptr;
+    bool steam_ready = false;
+    SteamAPI steam;
+    SettingsFile settings;
+    std::unique_ptr<FrameProfiler> profiler;
+    LinearAllocator frame_allocator{0x800000, 8};
+    FrameTiming frame_timing;
+
+    double update_rate = 60.0;
+    double seconds_per_step = 1.0 / 60.0;
+    int64_t perf_frequency = 1;
+    int64_t ticks_per_step = 1;
+    int32_t update_multiplicity = 1;
+    bool unlock_framerate = true;
+    double framerate_cap = 0.0;
+    int64_t cap_ticks = 0;
+    int64_t accumulator = 0;
+    int64_t pacing_mark = 0;
+
+    // Window and graphics.
+    WindowHandle window = nullptr;
+    GLContextHandle gl_context = nullptr;
+    WindowSettings window_settings;
+    bool vsync = false;
+    bool fixed_aspect = true;
+    double virtual_width = 1280.0;
+    double virtual_height = 720.0;
+    float clear_color[4] = {0.0f, 0.0f, 0.0f, -1.0f};
+    bool clear_color_buffer = true;
+    bool clear_depth_buffer = true;
+    bool clear_stencil_buffer = true;
+    std::unique_ptr<MainTarget> main_target;
+    Viewport viewport;
+    int32_t window_samples = 0;
+    float refresh_rate = 60.0f;
+
+    // What the loop reads time from and sleeps with; tests and benchmarks replace them.
+    std::function<int64_t()> counter;
+    int64_t counter_frequency = 0;  // 0: the platform's
+    std::function<void(int64_t nanoseconds)> sleeper;
+    // The event queue; tests replace it to inject events.
+    std::function<bool(PlatformEvent&)> event_source;
+
+    // Counts for tests and the screenshot run.
+    int64_t fixed_steps = 0;
+    int64_t frames_rendered = 0;
+    int64_t frames_presented = 0;
+    double last_alpha = 0.0;
+
+    // A run that writes one picture of its window and quits (the override "-screenshot").
+    std::string screenshot_path;
+    int64_t screenshot_frame = 60;
+    // Reads the window's back buffer (bottom row first, RGBA) and hands it to write_screenshot.
+    bool take_screenshot(const std::string& path);
+    virtual bool write_screenshot(const std::string& /*path*/, int32_t /*width*/, int32_t /*height*/,
+                                  const uint8_t* /*rgba_bottom_up*/) {
+        return false;
+    }
+
+    // Font name -> the name to look up instead (one step, no chains), filled by the game.
+    std::unordered_map<std::string, std::string> font_aliases;
+
+    // The process-wide instance (set by the constructor).
+    static ApplicationBase* instance;
+
+private:
+    class Services;
+    std::unique_ptr<Services> services_;
+    void sync_error_suppression();
+    void restart();
+    void frame_end_timing();
+};
+
+ApplicationBase& application();
+
+}  // namespace brennic

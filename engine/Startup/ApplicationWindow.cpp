@@ -1,0 +1,226 @@
+// The window and its OpenGL context: creation, screen modes, the one-time graphics set-up and
+// the GL work that opens and closes every frame (draw into the main target, then present it
+// letterboxed into the window).
+#include <GL/glew.h>
+
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+#include "engine/Startup/ApplicationBase.h"
+#include "engine/Startup/MainTarget.h"
+#include "platform/Platform.h"
+#include "rendering/GlCapabilities.h"
+#include "util/Logger.h"
+
+namespace brennic {
+
+void ApplicationBase::initWindow() {
+    settings.rename_key("window_width", "window__width");
+    settings.rename_key("prev_window_width", "prev_window__width");
+    window_settings.width = settings.get_int("window__width", -1);
+    window_settings.height = settings.get_int("window_height", -1);
+    window_settings.render_scale = settings.get_float("render_scale", 1);
+    window_settings.screen_mode = screen_mode_from_text(settings.get_string("screen_mode", "borderless", true).c_str());
+    window = nullptr;
+    gl_context = nullptr;
+    RefreshWindow();
+    int dw = 640, dh = 480;
+    const bool have_desktop = desktop_mode_size(window, dw, dh);
+    if (window_settings.width == -1)
+        window_settings.width = have_desktop ? dw : 640;
+    if (window_settings.height == -1)
+        window_settings.height = have_desktop ? dh : 480;
+    if (window_settings.screen_mode != 1) {
+        set_window_size(window, window_settings.width, window_settings.height);
+        center_window(window);
+    }
+    UpdateWindowSize();
+    const int32_t default_samples = render_target_size().width <= 1920 ? 4 : 2;
+    window_settings.antialias = settings.get_int("antialias", default_samples);
+}
+
+void ApplicationBase::RefreshWindow() {
+    set_core_gl_attributes();
+    const int w = window_settings.width < 0 ? 480 : window_settings.width;
+    const int h = window_settings.height < 0 ? 360 : window_settings.height;
+    WindowHandle new_window = create_gl_window("game", w, h, window_settings.screen_mode == 2);
+    if (!new_window)
+        Logger::raise_error("Could not create window: " + platform_error());
+    WindowHandle old_window = window;
+    GLContextHandle old_context = gl_context;
+    window = new_window;
+    reset_frame_timing();
+    gl_context = create_gl_context(window);
+    if (!gl_context)
+        Logger::raise_error("Could not create gl context: " + platform_error());
+    SetVsync(settings.get_bool("vsync", true, true));
+    destroy_window(old_window);
+    destroy_gl_context(old_context);
+    make_gl_current(window, gl_context);
+    glDisable(GL_CULL_FACE);
+    window_samples = gl_attribute_samples();
+}
+
+void ApplicationBase::SetVsync(bool on) {
+    vsync = on;
+    if (!set_swap_interval(on ? 1 : 0) && on)
+        Logger::log("The driver refused a swap interval of 1: " + platform_error());
+    settings.set_bool("vsync", on);
+}
+
+void ApplicationBase::UpdateWindowSize() {
+    if (!window)
+        return;
+    int w = 0, h = 0;
+    window_pixel_size(window, w, h);
+    window_settings.width = w;
+    window_settings.height = h;
+}
+
+IntSize ApplicationBase::render_target_size() const {
+    return brennic::render_target_size(window_settings, fixed_aspect, virtual_width, virtual_height);
+}
+
+void ApplicationBase::ApplyWindowSettings(WindowSettings s) {
+    const bool changed_size = s.width != window_settings.width || s.height != window_settings.height;
+    const int32_t old_mode = window_settings.screen_mode;
+    window_settings = s;
+    if (changed_size && old_mode == s.screen_mode && s.screen_mode == 1) {
+        RefreshWindow();
+    } else if (s.screen_mode == 2) {
+        int dw = 640, dh = 480;
+        if (!desktop_mode_size(window, dw, dh)) {
+            dw = 640;
+            dh = 480;
+        }
+        set_window_fullscreen(window, false);
+        set_window_size(window, dw, dh);
+        center_window(window);
+        set_window_resizable(window, false);
+        set_window_bordered(window, false);
+        window_settings.width = dw;
+        window_settings.height = dh;
+    } else if (s.screen_mode == 1) {
+        set_window_fullscreen(window, true);
+    } else {
+        set_window_fullscreen(window, false);
+        set_window_size(window, s.width, s.height);
+        center_window(window);
+        set_window_resizable(window, true);
+        set_window_bordered(window, true);
+    }
+    UpdateWindowSize();
+    raise_window(window);
+    settings.set_int("window__width", window_settings.width);
+    settings.set_int("window_height", window_settings.height);
+    settings.set_int("antialias", window_settings.antialias);
+    settings.set_string("screen_mode", screen_mode_text(window_settings.screen_mode));
+}
+
+void ApplicationBase::ToggleFullscreen() {
+    WindowSettings copy = window_settings;
+    if (copy.screen_mode != 0) {
+        copy.screen_mode = 0;
+        copy.width = settings.get_int("prev_window__width", 1280);
+        copy.height = settings.get_int("prev_window_height", 720);
+    } else {
+        settings.set_int("prev_window__width", copy.width);
+        settings.set_int("prev_window_height", copy.height);
+        copy.screen_mode = 2;
+    }
+    ApplyWindowSettings(copy);
+}
+
+namespace {
+
+std::string gl_text(GLenum name) {
+    const GLubyte* s = glGetString(name);
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+}  // namespace
+
+void ApplicationBase::initGraphics() {
+    glewExperimental = GL_TRUE;
+    const GLenum glew = glewInit();
+    if (glew != GLEW_OK)
+        Logger::log(std::string("GLEW: ") + reinterpret_cast<const char*>(glewGetErrorString(glew)));
+    if (!GLEW_VERSION_3_2)
+        Logger::log("ERROR: This game requires OpenGL 3.2 or higher. Your computer only supports OpenGL version " +
+                    gl_text(GL_VERSION));
+    Logger::log("OpenGL Version: " + gl_text(GL_VERSION));
+    Logger::log("OpenGL Vendor: " + gl_text(GL_VENDOR));
+    Logger::log("OpenGL Renderer: " + gl_text(GL_RENDERER));
+    Logger::log("GLSL Version: " + gl_text(GL_SHADING_LANGUAGE_VERSION));
+    for (const std::string& name : get_gl_extensions())
+        Logger::log(name);
+    glDisable(GL_CULL_FACE);
+    GLint layers = 0;
+    glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &layers);
+    Logger::log("Max Texture Layers " + std::to_string(layers));
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    window_samples = samples;
+}
+
+void ApplicationBase::FrameBegin() {
+    if (!window)
+        return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    glEnable(GL_LINE_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glLineWidth(1);
+    glPointSize(1);
+    UpdateWindowSize();
+    const IntSize size = render_target_size();
+    if (!main_target->exists() || main_target->width() != size.width || main_target->height() != size.height ||
+        main_target->samples() != MainTarget::clamp_samples(window_settings.antialias))
+        main_target->create(size.width, size.height, window_settings.antialias);
+    main_target->bind();
+    glStencilMask(0xFF);
+    glClearColor(clear_color[0], clear_color[1], clear_color[2], clear_color[3]);
+    GLbitfield mask = 0;
+    if (clear_color_buffer) mask |= GL_COLOR_BUFFER_BIT;
+    if (clear_depth_buffer) mask |= GL_DEPTH_BUFFER_BIT;
+    if (clear_stencil_buffer) mask |= GL_STENCIL_BUFFER_BIT;
+    if (mask)
+        glClear(mask);
+}
+
+void ApplicationBase::FrameEnd() {
+    if (window) {
+        const IntSize size = render_target_size();
+        int ww = 0, wh = 0;
+        window_pixel_size(window, ww, wh);
+        viewport = letterbox_viewport(ww, wh, fixed_aspect, virtual_width, virtual_height);
+        if ((viewport.width < ww || viewport.height < wh) && (size.width != ww || size.height != wh)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, ww, wh);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        main_target->present(viewport.x, viewport.y, viewport.width, viewport.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    frame_end_timing();
+}
+
+bool ApplicationBase::take_screenshot(const std::string& path) {
+    if (!window)
+        return false;
+    int w = 0, h = 0;
+    window_pixel_size(window, w, h);
+    if (w <= 0 || h <= 0)
+        return false;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return write_screenshot(path, w, h, pixels.data());
+}
+
+}  // namespace brennic

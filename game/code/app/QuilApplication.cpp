@@ -1,0 +1,113 @@
+// The game's overrides of the application hooks.
+#include "game/code/app/QuilApplication.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "brennicswf/tags/DefineShape.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "platform/Window.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "resource_manager/ResourceTypes.h"
+#include "util/Logger.h"
+#include "util/StringsDatabase.h"
+
+namespace brennic {
+
+namespace {
+
+constexpr int32_t kBuildNumber = 20695;
+
+QuilApplication* const g_application = new QuilApplication();
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+}  // namespace
+
+QuilApplication& quil_application() { return *g_application; }
+
+std::string quil_version_text(int32_t build_number, const std::string& separator) {
+    return "1.0" + separator + std::to_string(build_number);
+}
+
+QuilApplication::QuilApplication() {
+    build_number = kBuildNumber;
+    version_text = quil_version_text(build_number, ".b");
+    version_label = quil_version_text(build_number, "[s:.5][c:666666].");
+    maker_name = "Brennic";
+    product_name = "Quillmoor";
+}
+
+void QuilApplication::OnInit() {
+    swf::ShapeBuildSettings& shapes = swf::shape_build_settings();
+    swf::set_curve_resolution(settings.get_float("curve_resolution", 5));
+    shapes.simplify = true;
+    shapes.min_point_distance = 0.25f;
+    shapes.collinear_angle = 1.0f;
+    interpolate_movieclips = settings.get_bool("interpolate_movieclips", true, true);
+
+    if (auto remap = ResourceManager::get<RukResource>("data/font_remap.ruk")) {
+        for (const RukObject& field : remap->object)
+            font_aliases[field.name] = field.get_string_or("");
+    }
+}
+
+void QuilApplication::OnGraphicsReady() {
+    if (window)
+        set_window_title(window, "Quillmoor!");
+    for (const auto& table : ResourceManager::load_all_csv("data/text", ".csv", false))
+        if (table)
+            strings_database().load_table(table->rows, "data/text");
+    choose_language();
+}
+
+void QuilApplication::choose_language() {
+    std::string code = lower(steam.game_language_code());
+    if (code == "es")
+        code = "sp";
+    const std::string previous = settings.get_string("prev_steam_language", "default", true);
+    if (previous != code) {
+        settings.set_string("prev_steam_language", code);
+        // An empty key reads as empty text in every language table: this lists them all.
+        const std::vector<std::string> tables = strings_database().languages_with_text("", u"");
+        if (code == "mmm" || std::find(tables.begin(), tables.end(), code) != tables.end())
+            settings.set_string("current_language", code);
+    }
+    strings_database().set_language(settings.get_string("current_language", "system_default", true));
+}
+
+void QuilApplication::OnStart() {
+    // The game director that builds the real first screen is not part of this build yet: the
+    // game starts on an empty "Base" scene.
+    director.CreateScene("Base");
+}
+
+void QuilApplication::OnPostUpdate() { steam.store_stats_if_pending(); }
+
+bool QuilApplication::write_screenshot(const std::string& path, int32_t width, int32_t height,
+                                       const uint8_t* rgba_bottom_up) {
+    // The window has no meaningful alpha: keep red, green and blue, top row first.
+    const size_t w = static_cast<size_t>(width);
+    const size_t h = static_cast<size_t>(height);
+    std::vector<uint8_t> rgb(w * h * 3);
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* src = rgba_bottom_up + (h - 1 - y) * w * 4;
+        uint8_t* dst = rgb.data() + y * w * 3;
+        for (size_t x = 0; x < w; ++x) {
+            dst[x * 3 + 0] = src[x * 4 + 0];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+}  // namespace brennic

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Starts Quillmoor on a data folder: tools/run-game.sh <path to Quillmoor> <data folder>
+# The data folder is the working directory, so its files are found as the game's data root.
+# Without a display the game runs under Xvfb for a few seconds, writes a picture of its window
+# and quits; the picture's file name is printed.
+set -euo pipefail
+exe=$(realpath "$1")
+data=$(realpath "$2")
+shift 2
+cd "$data"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$exe" "$@"
+fi
+shot="${TMPDIR:-/tmp}/quillmoor-$(date +%Y%m%d-%H%M%S).png"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# About three seconds at 60 frames a second, then the picture and a clean exit.
+status=0
+timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" -screenshot "$shot" -screenshot_frame 180 "$@" || status=$?
+if [ -f "$shot" ]; then
+  echo "Quillmoor ran under Xvfb (exit code $status); screenshot: $shot"
+else
+  echo "Quillmoor ran under Xvfb (exit code $status) but wrote no screenshot" >&2
+  [ "$status" -ne 0 ] || status=1
+fi
+exit "$status"
