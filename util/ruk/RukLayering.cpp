@@ -41,7 +41,7 @@ public:
     int next(std::string_view key) { return counts_[key]++; }
 
 private:
-    absl::flat_hash_map<std::string, int, RukKeyHash, RukKeyEq> counts_;
+    FlatHashMap<std::string, int> counts_;
 };
 
 }  // namespace

@@ -10,9 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include <absl/container/flat_hash_map.h>
-
-#include "util/ruk/RukKeyHash.h"
+#include "util/FlatHashMap.h"
 
 namespace brennic {
 
@@ -27,7 +25,8 @@ public:
     enum class MergeMode : int32_t { Default = 0, Append = 1, Merge = 2, Overwrite = 3, Add = 4, Multiply = 5 };
     using MergePolicy = std::function<MergeMode(const RukObject& existing, const RukObject& incoming)>;
     using ReplaceHook = std::function<void(RukObject& existing, const RukObject& incoming)>;
-    using Index = absl::flat_hash_map<std::string, int32_t, RukKeyHash, RukKeyEq>;
+    // Keys hash with FNV-1a 64 and compare byte for byte; lookups by view allocate nothing.
+    using Index = FlatHashMap<std::string, int32_t>;
 
     Index index;
     std::vector<RukObject> children;

@@ -38,6 +38,14 @@ TEST(RukObject, KeysAreCaseSensitiveAndMayHoldAnyBytes) {
     EXPECT_EQ(root.child("\xC3\xA9t\xC3\xA9").get_int(), 7);
 }
 
+// Published FNV-1a 64 test vectors.
+TEST(RukObject, IndexHashesKeysWithFnv1a64) {
+    const RukObject::Index::hasher hash;
+    EXPECT_EQ(hash(std::string_view("")), 0xcbf29ce484222325ull);
+    EXPECT_EQ(hash(std::string_view("a")), 0xaf63dc4c8601ec8cull);
+    EXPECT_EQ(hash(std::string_view("foobar")), 0x85944171f73967e8ull);
+}
+
 TEST(RukObject, LookupsOnNonObjectsMissButRecordTheKey) {
     RukObject root = load("list [1 2] n 7 s fire");
     for (const char* path : {"list", "n", "missing"}) {
