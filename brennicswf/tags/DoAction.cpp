@@ -176,7 +176,9 @@ Param DoAction::pop() {
     Param p = std::move(stack.back());
     stack.pop_back();
     if (p.aux != 0) {
-        const int32_t index = p.to_int();
+        // The index is the int payload itself: the conversions read codes 8 and 9 as no number.
+        const int32_t* held = std::get_if<int32_t>(&p.value);
+        const int32_t index = held != nullptr ? *held : -1;
         if (constant_pool == nullptr || index < 0 || static_cast<size_t>(index) >= constant_pool->size()) {
             log_info("auto", "DoAction: constant " + std::to_string(index) + " is past the constant pool");
             return Param();
