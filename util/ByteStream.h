@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <stdexcept>
@@ -67,6 +68,13 @@ public:
     }
     template <class T> void read(T& value) {
         static_assert(std::is_trivially_copyable_v<T>, "only plain values are read whole");
+        // Inline fast path for the common case; anything else takes the checked slow path.
+        if (data_byte_order == machine_byte_order && int64_t{read_size} - read_pos >= int64_t(sizeof(T)) &&
+            read_pos >= 0) {
+            std::memcpy(&value, read_data + read_pos, sizeof(T));
+            read_pos += static_cast<int32_t>(sizeof(T));
+            return;
+        }
         read(&value, static_cast<int32_t>(sizeof(T)));
     }
 
