@@ -1,4 +1,7 @@
 // Cost of a cached ResourceManager::get next to a bare hash-map lookup of the same key.
+// Baseline (Release, 8-core AMD EPYC shared with other builds, load average ~25): cached get
+// about 80 ns CPU, bare lookup 37 ns, bare lookup with the key built 43 ns. The difference is
+// the recursive lock and the reference count of the shared object.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
