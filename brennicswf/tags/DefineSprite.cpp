@@ -84,7 +84,10 @@ void DefineSprite::parse_tags() {
     if (!owns_tags || parsed_)
         return;
     parsed_ = true;
-    tags_per_frame.assign(static_cast<size_t>(frame_count) + 1, 0);
+    // Each counted frame needs a two-byte ShowFrame in the body, so the counts are capped by
+    // the bytes left: a hostile frame count must not reserve memory the body cannot fill.
+    const size_t countable = std::min<size_t>(frame_count, reader.remaining() / 2);
+    tags_per_frame.assign(countable + 1, 0);
     size_t frame = 0;
     BitStream& r = reader;
     for (;;) {
@@ -128,7 +131,7 @@ void DefineSprite::build() {
         log_warning("SWF_Loading", file_name() + ": " + e.what());
     }
     Timeline& tl = timeline;
-    tl.frames.reserve(static_cast<size_t>(frame_count) + 1);
+    tl.frames.reserve(std::min<size_t>(frame_count, tags.size()) + 1);
     tl.frames.emplace_back();
     tl.dictionaries.push_back(dictionary);
     if (!tags_per_frame.empty() && tags_per_frame[0] != 0)
@@ -227,11 +230,9 @@ void DefineSprite::build() {
         }
     }
     tl.frames.pop_back();
-    // A body without ShowFrame still gets a frame 0 to enter; frames the header counts but
-    // the body never shows are empty, so a clip can index every frame it was told of.
+    // A body without ShowFrame still gets a frame 0 to enter. Frames the header counts but the
+    // body never shows are not made up: players bound frame indices by frames.size().
     if (tl.frames.empty())
-        tl.frames.emplace_back();
-    while (tl.frames.size() < frame_count)
         tl.frames.emplace_back();
 
     PlacementList first(static_cast<size_t>(tl.max_depth) + 1);

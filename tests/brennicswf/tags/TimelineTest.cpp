@@ -195,10 +195,13 @@ TEST(Sprite, MoreShowFramesThanCountedAreBounded) {
     EXPECT_EQ(sp->timeline.frame_count, 1u);
 }
 
-TEST(Sprite, HeaderFramesBeyondTheBodyAreEmpty) {
-    auto s = load(file(cat({define_sprite(2, 5, show_frame()), show_frame()})));
+TEST(Sprite, HeaderFrameCountReservesNoMoreThanTheBodyHolds) {
+    auto s = load(file(cat({define_sprite(2, 65535, show_frame()), show_frame()})));
     ASSERT_TRUE(s->ok()) << s->error;
-    EXPECT_EQ(sprite(*s, 2)->timeline.frames.size(), 5u);
+    swf::DefineSprite* sp = sprite(*s, 2);
+    EXPECT_EQ(sp->timeline.frame_count, 65535u);
+    EXPECT_EQ(sp->timeline.frames.size(), 1u);
+    EXPECT_LE(sp->timeline.frames.capacity(), 3u); // bounded by the two tags of the body
 }
 
 TEST(Sprite, CharacterTagsInsideASpriteAreNotRegistered) {
