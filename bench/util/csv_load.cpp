@@ -1,5 +1,7 @@
 // CSV parsing speed on a large localisation-like table: quoted cells with commas, doubled
 // quotes and line breaks, CR LF row ends and multi-byte UTF-8 text.
+// Baseline (Release, 8-core AMD EPYC shared with other builds, load average ~25): about
+// 90 MB/s on the 13 MB table.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
