@@ -61,6 +61,12 @@ void RukObject::assign_copy(const RukObject& other) {
 }
 
 void RukObject::add_child(const RukObject& node, std::string_view key) {
+    // The key may be the name of one of these children, which a growing vector would move.
+    std::string moved_key;
+    if (children.size() == children.capacity()) {
+        moved_key.assign(key);
+        key = moved_key;
+    }
     children.push_back(node);
     children.back().name.assign(key);
     const int32_t pos = static_cast<int32_t>(children.size() - 1);

@@ -168,6 +168,9 @@ TEST(RukLayering, OperationsAcceptTheirOwnChildren) {
     root.append(root);
     EXPECT_EQ(root.child_count(), 10);
     root.insert("f", root.child("a"));
+    root.children.shrink_to_fit();
+    root.insert(root.children[1].name, root.child("c"));
+    EXPECT_EQ(root.child("b").get_int(), 3);
     root.insert(root.child("b"));
     EXPECT_EQ(root.child("f").child("x").get_int(), 1);
     RukObject::patch(root.child_ref("a"), root.child("a"));
