@@ -308,6 +308,8 @@ void ApplicationBase::UnlockedStep(double seconds) {
     profiler->begin(FrameProfiler::UnlockedUpdate, counter());
     director.unlocked_update(seconds);
     profiler->end(FrameProfiler::UnlockedUpdate, counter());
+    ++unlocked_steps;
+    unlocked_seconds += seconds;
 }
 
 void ApplicationBase::frame_end_timing() {

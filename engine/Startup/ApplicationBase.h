@@ -135,6 +135,8 @@ public:
 
     // Counts for tests and the screenshot run.
     int64_t fixed_steps = 0;
+    int64_t unlocked_steps = 0;
+    double unlocked_seconds = 0.0;
     int64_t frames_rendered = 0;
     int64_t frames_presented = 0;
     double last_alpha = 0.0;

@@ -1,0 +1,415 @@
+// The fixed-step main loop driven with a simulated clock: steps, catch-up, interpolation,
+// frame stepping, the frame cap, resyncs and long-run drift. No window: the GL work is skipped.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Events.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/Startup/ApplicationBase.h"
+#include "util/Logger.h"
+
+namespace brennic {
+namespace {
+
+constexpr int64_t kFreq = 1000000;     // a 1 MHz counter keeps hand calculations readable
+constexpr int64_t kStep = 16666;       // trunc(1/60 s)
+
+class TestApp : public ApplicationBase {
+public:
+    TestApp() {
+        Logger::set_error_suppression(true, true);
+        char pattern[] = "/tmp/quill_loop_XXXXXX";
+        dir = mkdtemp(pattern);
+        settings.folder = dir + "/";
+        counter_frequency = kFreq;
+        counter = [this] { return now; };
+        sleeper = [this](int64_t ns) {
+            now += ns * kFreq / 1000000000;
+            slept.push_back(ns);
+        };
+        event_source = [this](PlatformEvent& e) {
+            now += work_ticks;  // the frame's own work, taken before the events
+            work_ticks = 0;
+            if (events.empty())
+                return false;
+            e = events.front();
+            events.pop_front();
+            return true;
+        };
+    }
+    ~TestApp() override { std::filesystem::remove_all(dir); }
+
+    void OnFixedUpdate() override { ++fixed_hooks; }
+    void OnPostUpdate() override { ++post_hooks; }
+    void OnFrameEnd() override { swap_times.push_back(now); }
+
+    // One loop iteration whose frame (from the previous swap to this one) lasts `ticks`.
+    void frame(int64_t ticks) {
+        work_ticks = ticks;
+        loop_iteration();
+    }
+
+    std::string dir;
+    int64_t now = 1000000;
+    int64_t work_ticks = 0;
+    std::deque<PlatformEvent> events;
+    std::vector<int64_t> slept;
+    std::vector<int64_t> swap_times;
+    int fixed_hooks = 0;
+    int post_hooks = 0;
+};
+
+TEST(MainLoop, TimingSetUpReadsAndStoresItsSettings) {
+    TestApp app;
+    app.init_timing();
+    EXPECT_EQ(app.perf_frequency, kFreq);
+    EXPECT_EQ(app.ticks_per_step, kStep);
+    EXPECT_EQ(app.cap_ticks, 0);
+    EXPECT_TRUE(app.running);
+    EXPECT_EQ(app.settings.values.at("update_rate"), "60");
+    EXPECT_EQ(app.settings.values.at("update_multiplicity"), "1");
+    EXPECT_EQ(app.settings.values.at("unlock_framerate"), "true");
+    EXPECT_EQ(app.settings.values.at("framerate_cap"), "0");
+}
+
+TEST(MainLoop, FirstFrameResyncsToOneStepAndRendersWithAlphaOne) {
+    TestApp app;
+    app.frame_timing.reset(60.0, kFreq);
+    app.init_timing();
+    app.frame(0);
+    EXPECT_EQ(app.fixed_steps, 0);
+    EXPECT_EQ(app.unlocked_steps, 1);
+    EXPECT_DOUBLE_EQ(app.unlocked_seconds, kStep / double(kFreq));
+    EXPECT_EQ(app.frames_rendered, 1);
+    EXPECT_DOUBLE_EQ(app.last_alpha, 1.0);
+}
+
+TEST(MainLoop, ALongStallIsDroppedInsteadOfSimulated) {
+    TestApp app;
+    app.frame_timing.reset(60.0, kFreq);
+    app.init_timing();
+    for (int i = 0; i < 10; ++i)
+        app.frame(kStep);
+    app.frame(200000);  // 12 refreshes at 60 Hz; the next iteration measures it
+    const int64_t steps_before = app.fixed_steps;
+    const int64_t unlocked_before = app.unlocked_steps;
+    app.frame(kStep);
+    EXPECT_EQ(app.fixed_steps, steps_before);
+    EXPECT_EQ(app.unlocked_steps, unlocked_before + 1);
+    EXPECT_EQ(app.accumulator, kStep);
+    EXPECT_DOUBLE_EQ(app.last_alpha, 1.0);
+}
+
+TEST(MainLoop, HighRefreshDisplayRendersEveryFrameAndStepsEveryFewFrames) {
+    TestApp app;
+    app.frame_timing.reset(144.0, kFreq);
+    const int64_t period = kFreq / 144;  // 6944
+    app.init_timing();
+    app.frame(0);
+    const int64_t steps0 = app.fixed_steps;
+    for (int i = 0; i < 1440; ++i) {
+        app.frame(period);
+        EXPECT_GT(app.last_alpha, 0.0);
+        EXPECT_LE(app.last_alpha, 1.0);
+    }
+    // Ten seconds of 144 Hz frames are 600 steps of 60 Hz, give or take the one in flight.
+    EXPECT_NEAR(double(app.fixed_steps - steps0), 1440.0 * period / kStep, 1.0);
+    EXPECT_EQ(app.frames_rendered, 1441);
+}
+
+TEST(MainLoop, NoDriftOverAMillionFramesOfUnevenLength) {
+    TestApp app;
+    app.frame_timing.reset(0.0, kFreq);  // no refresh rate known: measured times, smoothed
+    app.init_timing();
+    app.frame(0);
+    const int64_t start = app.swap_times.back();
+    const int64_t steps0 = app.fixed_steps;
+    const int64_t acc0 = app.accumulator;
+    for (int i = 0; i < 1000000; ++i)
+        app.frame(i % 3 == 0 ? 3001 : 9002);
+    const int64_t real = app.swap_times.back() - start;
+    const int64_t simulated = (app.fixed_steps - steps0) * kStep + (app.accumulator - acc0);
+    // The loop measures each frame one iteration later and counts its first frame as one
+    // step; the smoothing filter holds back at most a frame or two. None of it grows with time.
+    EXPECT_LE(std::llabs(real - simulated), 2 * kStep) << real << " vs " << simulated;
+    EXPECT_FALSE(app.frame_timing.snap_to_vsync);
+}
+
+TEST(MainLoop, RefreshRateZeroNeverSnapsAndStillSteps) {
+    TestApp app;
+    app.frame_timing.reset(0.0, kFreq);
+    EXPECT_FALSE(app.frame_timing.snap_to_vsync);
+    EXPECT_EQ(app.frame_timing.nominal(), 0);
+    app.init_timing();
+    for (int i = 0; i < 601; ++i)
+        app.frame(kStep);
+    EXPECT_NEAR(double(app.fixed_steps), 600.0, 2.0);
+    EXPECT_FALSE(app.frame_timing.snap_to_vsync);
+}
+
+TEST(MainLoop, MultiplicityBelowOneStillPaysTheDebt) {
+    for (const char* m : {"0", "-3"}) {
+        TestApp app;
+        app.frame_timing.reset(60.0, kFreq);
+        app.settings.values["update_multiplicity"] = m;
+        app.init_timing();
+        for (int i = 0; i < 61; ++i)
+            app.frame(kStep);
+        EXPECT_EQ(app.fixed_steps, 60) << m;
+        EXPECT_LE(app.accumulator, kStep) << m;
+    }
+}
+
+TEST(MainLoop, MultiplicityTwoStepsInPairs) {
+    TestApp app;
+    app.frame_timing.reset(60.0, kFreq);
+    app.settings.values["update_multiplicity"] = "2";
+    app.init_timing();
+    app.frame(0);
+    app.frame(kStep);  // 2 steps owed: not more than 2, so no step yet
+    EXPECT_EQ(app.fixed_steps, 0);
+    app.frame(kStep);  // 3 steps owed: a batch of two
+    EXPECT_EQ(app.fixed_steps, 2);
+    EXPECT_EQ(app.accumulator, kStep);
+}
+
+TEST(MainLoop, EveryStepRunsTheHooksAndResetsTheFrameAllocator) {
+    TestApp app;
+    app.frame_timing.reset(60.0, kFreq);
+    app.init_timing();
+    app.frame(0);
+    app.frame(kStep * 3);
+    app.frame_allocator.alloc(100, false);
+    const int64_t before = app.fixed_steps;
+    app.frame(kStep);  // measures the three-refresh frame
+    EXPECT_EQ(app.fixed_steps - before, 3);
+    EXPECT_EQ(app.fixed_hooks, app.fixed_steps);
+    EXPECT_EQ(app.post_hooks, app.fixed_steps);
+    EXPECT_EQ(app.frame_allocator.offset(), 0u);
+}
+
+TEST(MainLoop, FrameStepModeHoldsTimeUntilAStepIsAskedFor) {
+    TestApp app;
+    app.frame_timing.reset(60.0, kFreq);
+    app.init_timing();
+    app.frame(0);
+    app.frame_step_mode = true;
+    for (int i = 0; i < 10; ++i)
+        app.frame(kStep);
+    EXPECT_EQ(app.fixed_steps, 0);
+    EXPECT_EQ(app.frames_rendered, 11);
+    EXPECT_DOUBLE_EQ(app.last_alpha, 1.0);
+    app.step_once = true;
+    app.frame(kStep);
+    EXPECT_EQ(app.fixed_steps, 1);
+    EXPECT_FALSE(app.step_once);
+    app.frame(kStep);
+    EXPECT_EQ(app.fixed_steps, 1);
+}
+
+TEST(MainLoop, SlowMotionAndFastForwardScaleTheFrameTime) {
+    struct Case { bool slow, fast; int64_t expected_steps; };
+    for (const Case c : {Case{false, false, 40}, Case{true, false, 10}, Case{false, true, 160},
+                         Case{true, true, 40}}) {
+        TestApp app;
+        app.frame_timing.reset(60.0, kFreq);
+        app.init_timing();
+        app.frame(0);
+        app.slow_motion = c.slow;
+        app.fast_forward = c.fast;
+        // One step of time per frame; 40 frames. Fast forward stays under the resync limit.
+        for (int i = 0; i < 40; ++i)
+            app.frame(kStep);
+        EXPECT_NEAR(double(app.fixed_steps), double(c.expected_steps), 1.0) << c.slow << c.fast;
+    }
+}
+
+TEST(MainLoop, TimeScaleMultipliesTheFrameTime) {
+    TestApp app;
+    app.frame_timing.reset(60.0, kFreq);
+    app.init_timing();
+    app.frame(0);
+    app.time_scale = 0.5;
+    for (int i = 0; i < 40; ++i)
+        app.frame(kStep);
+    EXPECT_NEAR(double(app.fixed_steps), 20.0, 1.0);
+    EXPECT_DOUBLE_EQ(app.frame_time_scale, 0.5);
+}
+
+TEST(MainLoop, LockedFrameRateSwapsEveryFrameButRendersOnlyAfterSteps) {
+    TestApp app;
+    app.frame_timing.reset(60.0, kFreq);
+    app.settings.values["unlock_framerate"] = "false";
+    app.init_timing();
+    app.frame(0);
+    app.frame(0);
+    int stepping_frames = 0;
+    for (int i = 0; i < 40; ++i) {
+        const int64_t steps = app.fixed_steps;
+        const int64_t rendered = app.frames_rendered;
+        const int64_t presented = app.frames_presented;
+        app.frame(i % 2 ? 2 * kStep : 1);  // alternately two refreshes and almost none
+        const bool stepped = app.fixed_steps > steps;
+        stepping_frames += stepped;
+        EXPECT_EQ(app.frames_rendered - rendered, stepped ? 1 : 0) << i;
+        EXPECT_EQ(app.frames_presented - presented, 1) << i;
+    }
+    EXPECT_GT(stepping_frames, 10);
+    EXPECT_LT(stepping_frames, 40);
+}
+
+TEST(MainLoop, AutoplayRunsOneStepPerIterationAndRendersAtMostOncePerStepOfRealTime) {
+    TestApp app;
+    app.frame_timing.reset(60.0, kFreq);
+    app.init_timing();
+    app.autoplay_mode = true;
+    app.frame(1000);
+    EXPECT_EQ(app.fixed_steps, 1);
+    EXPECT_EQ(app.frames_rendered, 1);  // the mark starts at 0
+    app.frame(1000);
+    EXPECT_EQ(app.fixed_steps, 2);
+    EXPECT_EQ(app.frames_rendered, 1);
+    app.frame(kStep);
+    EXPECT_EQ(app.fixed_steps, 3);
+    EXPECT_EQ(app.frames_rendered, 2);
+}
+
+TEST(MainLoop, FrameCapPacesFramesAndALateFrameDoesNotShortenTheNext) {
+    TestApp app;
+    app.frame_timing.reset(0.0, kFreq);
+    app.settings.values["framerate_cap"] = "30";
+    app.init_timing();
+    EXPECT_EQ(app.cap_ticks, 33333);
+    app.frame(5000);
+    for (int i = 0; i < 5; ++i)
+        app.frame(5000);
+    for (size_t i = 2; i < app.swap_times.size(); ++i)
+        EXPECT_EQ(app.swap_times[i] - app.swap_times[i - 1], 33333) << i;
+    app.frame(50000);  // late: no sleep
+    const int64_t late = app.swap_times.back();
+    app.frame(5000);
+    EXPECT_EQ(app.swap_times.back() - late, 33333);
+}
+
+TEST(MainLoop, SettingsAreWrittenAtTheNextStepOnlyWhenChanged) {
+    TestApp app;
+    app.frame_timing.reset(60.0, kFreq);
+    app.init_timing();
+    app.frame(0);
+    app.frame(kStep);
+    const std::string path = app.dir + "/settings.txt";
+    ASSERT_TRUE(std::filesystem::exists(path));  // the timing defaults were new
+    std::filesystem::remove(path);
+    app.frame(kStep);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    app.settings.set_int("something", 3);
+    app.frame(kStep);
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST(MainLoop, RestartRebuildsTheSharedSceneAndCallsOnStartAgain) {
+    struct RestartApp : TestApp {
+        void OnStart() override { ++starts; }
+        int starts = 0;
+    } app;
+    app.frame_timing.reset(60.0, kFreq);
+    app.init_timing();
+    app.frame(0);
+    app.restart_requested = true;
+    app.frame(kStep);
+    EXPECT_TRUE(app.restarted);
+    EXPECT_FALSE(app.restart_requested);
+    EXPECT_EQ(app.starts, 1);
+    ASSERT_NE(app.shared_scene, nullptr);
+    EXPECT_EQ(app.shared_scene, app.director.shared_scene);
+    EXPECT_EQ(app.shared_scene->name, "Shared");
+    EXPECT_EQ(app.fixed_steps, 0);  // the restart resyncs
+}
+
+// A component that vetoes the first quit request, as the pause menu does.
+class Camera : public DeriveComponentWithBoilerplate<Camera, Component, 7> {
+public:
+    EventListener quit{"OnApplicationRequestQuit", this, std::function<void()>([this] {
+                           ++quit_requests;
+                           if (quit_requests == 1)
+                               ApplicationBase::instance->running = true;
+                       })};
+    EventListener system{"OnSystemEvent", this,
+                         std::function<void(PlatformEvent&)>([this](PlatformEvent&) { ++system_events; })};
+    int quit_requests = 0;
+    int system_events = 0;
+};
+
+TEST(MainLoop, CloseRequestsAskListenersWhoMayVetoOnce) {
+    TestApp app;
+    app.frame_timing.reset(60.0, kFreq);
+    app.init_timing();
+    Scene* scene = app.director.CreateScene("Base");
+    Camera* cam = scene->AddComponent<Camera>(scene->create_entity());
+    ASSERT_NE(cam, nullptr);
+    app.frame(0);  // starts the component
+
+    PlatformEvent close;
+    close.type = PlatformEventType::WindowCloseRequested;
+    app.events.push_back(close);
+    app.frame(kStep);
+    EXPECT_TRUE(app.running);  // vetoed
+    EXPECT_EQ(cam->quit_requests, 1);
+
+    app.events.push_back(close);
+    app.frame(kStep);
+    EXPECT_FALSE(app.running);
+    EXPECT_EQ(cam->quit_requests, 2);
+
+    app.events.push_back(close);
+    app.frame(kStep);
+    EXPECT_EQ(cam->quit_requests, 2);  // already quitting: only the system event
+    EXPECT_EQ(cam->system_events, 3);
+}
+
+TEST(MainLoop, AQuitEventRightAfterACloseRequestDoesNotAskTwice) {
+    TestApp app;
+    app.frame_timing.reset(60.0, kFreq);
+    app.init_timing();
+    Scene* scene = app.director.CreateScene("Base");
+    Camera* cam = scene->AddComponent<Camera>(scene->create_entity());
+    app.frame(0);
+    PlatformEvent close, quit;
+    close.type = PlatformEventType::WindowCloseRequested;
+    quit.type = PlatformEventType::Quit;
+    app.events = {close, quit};
+    app.frame(kStep);
+    EXPECT_EQ(cam->quit_requests, 1);
+    EXPECT_TRUE(app.running);
+    app.events = {quit};  // a quit alone (a signal) is a close request
+    app.frame(kStep);
+    EXPECT_EQ(cam->quit_requests, 2);
+    EXPECT_FALSE(app.running);
+}
+
+TEST(MainLoop, ResizeEventsFollowTheWindowOnlyWhileWindowed) {
+    TestApp app;
+    app.init_timing();
+    PlatformEvent resize;
+    resize.type = PlatformEventType::WindowResized;
+    resize.data1 = 800;
+    resize.data2 = 600;
+    app.window_settings.screen_mode = 2;
+    app.window_settings.width = 1920;
+    app.handle_event(resize);
+    EXPECT_EQ(app.window_settings.width, 1920);
+    app.window_settings.screen_mode = 0;
+    app.handle_event(resize);
+    EXPECT_EQ(app.window_settings.width, 800);
+    EXPECT_EQ(app.window_settings.height, 600);
+}
+
+}  // namespace
+}  // namespace brennic

@@ -1,0 +1,205 @@
+// The settings store: file format, typed getters, overrides, renames and the write-back.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Startup/SettingsFile.h"
+#include "util/Logger.h"
+
+namespace brennic {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Logger::set_error_suppression(true, true);
+        char pattern[] = "/tmp/quill_settings_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        settings.folder = dir + "/";
+    }
+    void TearDown() override {
+        chmod(dir.c_str(), 0700);
+        fs::remove_all(dir);
+    }
+    void write_file(const std::string& text) { std::ofstream(dir + "/settings.txt") << text; }
+    std::string read_file() {
+        std::ifstream in(dir + "/settings.txt");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    std::string dir;
+    SettingsFile settings;
+};
+
+TEST_F(SettingsFileTest, SpacesRoundTripAsPercent20AndKeysComeInByteOrder) {
+    settings.set_string("name", "Sir Whiskers the Third");
+    settings.set_string("Zeta", "1");
+    settings.set_string("alpha", "2");
+    settings.write("settings.txt");
+    EXPECT_EQ(read_file(), "Zeta 1\nalpha 2\nname Sir%20Whiskers%20the%20Third\n");
+    SettingsFile again;
+    again.folder = settings.folder;
+    again.read("settings.txt");
+    EXPECT_EQ(again.get_string("name", "", false), "Sir Whiskers the Third");
+    EXPECT_FALSE(again.dirty);
+}
+
+TEST_F(SettingsFileTest, TokensPairUpAcrossLinesAndLaterDuplicatesWin) {
+    write_file("a 1 b 2\nc\n3\r\na 4\n");
+    settings.read("settings.txt");
+    EXPECT_EQ(settings.get_string("a", "", false), "4");
+    EXPECT_EQ(settings.get_string("b", "", false), "2");
+    EXPECT_EQ(settings.get_string("c", "", false), "3");
+}
+
+TEST_F(SettingsFileTest, MissingFileIsEmptyAndKeepsExistingValues) {
+    settings.set_string("kept", "yes");
+    settings.read("settings.txt");
+    EXPECT_EQ(settings.get_string("kept", "", false), "yes");
+    EXPECT_FALSE(settings.dirty);
+}
+
+TEST_F(SettingsFileTest, EmptyValuesAreNotWritten) {
+    settings.set_string("empty", "");
+    settings.set_string("full", "x");
+    settings.write("settings.txt");
+    EXPECT_EQ(read_file(), "full x\n");
+}
+
+struct TypedCase {
+    const char* stored;
+    int as_int;
+    float as_float;
+    bool as_bool;
+};
+const TypedCase kTypedCases[] = {
+    {"12abc", 12, 12.0f, false},
+    {"0.5x", 0, 0.5f, false},
+    {"  -7", -7, -7.0f, false},
+    {"TRUE", 99, 1.5f, true},  // not a number: the defaults 99 and 1.5
+    {"true", 99, 1.5f, true},
+    {"1", 1, 1.0f, false},
+    {"yes", 99, 1.5f, false},
+    {"99999999999", 99, 99999999999.0f, false},  // does not fit in 32 bits
+};
+
+TEST_F(SettingsFileTest, TypedGettersConvertLikeTheStandardLibraryAndFallBackToTheDefault) {
+    for (const TypedCase& c : kTypedCases) {
+        settings.values["k"] = c.stored;
+        EXPECT_EQ(settings.get_int("k", 99), c.as_int) << c.stored;
+        EXPECT_FLOAT_EQ(settings.get_float("k", 1.5f), c.as_float) << c.stored;
+        EXPECT_EQ(settings.get_bool("k", false, false), c.as_bool) << c.stored;
+        // A bad value is reported, not replaced: the file keeps what the user wrote.
+        EXPECT_EQ(settings.values["k"], c.stored);
+    }
+}
+
+TEST_F(SettingsFileTest, GettersStoreMissingDefaultsInTheFloatForm) {
+    EXPECT_FLOAT_EQ(settings.get_float("update_rate", 60), 60.0f);
+    EXPECT_FLOAT_EQ(settings.get_float("half", 1.5f), 1.5f);
+    EXPECT_EQ(settings.get_int("count", -1), -1);
+    EXPECT_EQ(settings.get_string("unstored", "x", false), "x");
+    EXPECT_TRUE(settings.get_bool("flag", true, true));
+    EXPECT_EQ(settings.values["update_rate"], "60");
+    EXPECT_EQ(settings.values["half"], "1.500000");
+    EXPECT_EQ(settings.values["count"], "-1");
+    EXPECT_EQ(settings.values["flag"], "true");
+    EXPECT_EQ(settings.values.count("unstored"), 0u);
+    EXPECT_TRUE(settings.dirty);
+}
+
+TEST_F(SettingsFileTest, OverridesWinUntilTheProgramSetsTheKey) {
+    settings.values["window__width"] = "1024";
+    settings.overrides["window__width"] = "800";
+    EXPECT_EQ(settings.get_int("window__width", -1), 800);
+    settings.write("settings.txt");
+    EXPECT_FALSE(fs::exists(dir + "/settings.txt"));  // nothing changed, nothing written
+    settings.set_int("window__width", 640);
+    EXPECT_EQ(settings.get_int("window__width", -1), 640);
+    EXPECT_EQ(settings.overrides.count("window__width"), 0u);
+    settings.write("settings.txt");
+    EXPECT_EQ(read_file(), "window__width 640\n");
+}
+
+TEST_F(SettingsFileTest, SettingTheSameValueIsNotAChange) {
+    settings.values["v"] = "1";
+    settings.set_string("v", "1");
+    EXPECT_FALSE(settings.dirty);
+    settings.set_string("v", "2");
+    EXPECT_TRUE(settings.dirty);
+}
+
+TEST_F(SettingsFileTest, RenameKeyMovesOnlyWhenTheNewKeyIsFree) {
+    settings.values = {{"window_width", "800"}};
+    settings.rename_key("window_width", "window__width");
+    EXPECT_EQ(settings.values, (std::map<std::string, std::string>{{"window__width", "800"}}));
+    EXPECT_TRUE(settings.dirty);
+
+    settings.dirty = false;
+    settings.values = {{"a", "1"}, {"b", "2"}};
+    settings.rename_key("a", "b");
+    EXPECT_EQ(settings.values, (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
+    settings.values = {{"b", "2"}};
+    settings.rename_key("a", "b");
+    EXPECT_EQ(settings.values, (std::map<std::string, std::string>{{"b", "2"}}));
+    EXPECT_FALSE(settings.dirty);
+}
+
+TEST_F(SettingsFileTest, WriteOnlyWhenDirtyAndEnabled) {
+    settings.set_string("a", "1");
+    settings.save_enabled = false;
+    settings.write("settings.txt");
+    EXPECT_FALSE(fs::exists(dir + "/settings.txt"));
+    EXPECT_TRUE(settings.dirty);
+    settings.save_enabled = true;
+    settings.write("settings.txt");
+    EXPECT_TRUE(fs::exists(dir + "/settings.txt"));
+    EXPECT_FALSE(settings.dirty);
+}
+
+TEST_F(SettingsFileTest, FailedWriteKeepsTheChangeAndTheOldFile) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    write_file("old 1\n");
+    settings.read("settings.txt");
+    settings.set_string("new", "2");
+    chmod(dir.c_str(), 0500);
+    settings.write("settings.txt");
+    chmod(dir.c_str(), 0700);
+    EXPECT_TRUE(settings.dirty);
+    EXPECT_EQ(read_file(), "old 1\n");
+    settings.write("settings.txt");
+    EXPECT_FALSE(settings.dirty);
+    EXPECT_EQ(read_file(), "new 2\nold 1\n");
+}
+
+TEST_F(SettingsFileTest, WriteIntoAMissingFolderFailsWithoutLosingTheChange) {
+    settings.folder = dir + "/missing/";
+    settings.set_string("a", "1");
+    settings.write("settings.txt");
+    EXPECT_TRUE(settings.dirty);
+    EXPECT_FALSE(fs::exists(dir + "/missing/settings.txt.tmp"));
+}
+
+TEST_F(SettingsFileTest, WriteReplacesTheFileWhole) {
+    write_file("a 1\nb 2\nc 3\n");
+    settings.read("settings.txt");
+    settings.values.erase("b");
+    settings.set_string("c", "4");
+    settings.write("settings.txt");
+    EXPECT_EQ(read_file(), "a 1\nc 4\n");
+    EXPECT_FALSE(fs::exists(dir + "/settings.txt.tmp"));
+}
+
+}  // namespace
+}  // namespace brennic
