@@ -86,7 +86,9 @@ public:
             const double a = (ctl.y - p2.y) * p0.x + (p2.y - p0.y) * ctl.x + (p0.y - ctl.y) * p2.x;
             const double cx = p2.x - p0.x, cy = p2.y - p0.y;
             const double chord2 = cx * cx + cy * cy;
-            if (depth < kMaxCurveDepth && a * a * 0.25 * scale2_ > chord2 && std::isfinite(a)) {
+            if (depth < kMaxCurveDepth && splits_ < kMaxCurveSplitsPerShape && a * a * 0.25 * scale2_ > chord2 &&
+                std::isfinite(a)) {
+                ++splits_;
                 const Vec mid{p0.x / 4 + ctl.x / 2 + p2.x / 4, p0.y / 4 + ctl.y / 2 + p2.y / 4};
                 add_curve(c, p0, {(p0.x + ctl.x) / 2, (p0.y + ctl.y) / 2}, mid, depth + 1);
                 p0 = mid;
@@ -108,6 +110,9 @@ private:
     double scale2_ = 1.0;
     ShapePoint pending_;
     bool has_pending_ = false;
+
+public:
+    uint32_t splits_ = 0;
 };
 
 ShapePoint to_pixels(int64_t x, int64_t y) {
@@ -269,6 +274,9 @@ void DefineShape::build() {
             scratch.emplace_back();
         }
     }
+    if (flat.splits_ >= kMaxCurveSplitsPerShape)
+        log_info("SWF_Loading", file_name() + ": DefineShape " + std::to_string(character_id) +
+                                    ": curve subdivision stopped at " + std::to_string(kMaxCurveSplitsPerShape) + " splits");
     if (bad_style_indices != 0)
         log_info("SWF_Loading", file_name() + ": DefineShape " + std::to_string(character_id) + ": " +
                                        std::to_string(bad_style_indices) + " style indices past the style lists skipped");

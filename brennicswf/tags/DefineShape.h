@@ -26,6 +26,9 @@ constexpr double kMinCurveResolution = 0.1;
 constexpr double kMaxCurveResolution = 100.0;
 // Deepest split of one curve (2^16 pieces): a bound whatever the curve and the settings.
 constexpr int kMaxCurveDepth = 16;
+// Splits of all curves of one shape together: a file of many huge curves must not turn a few
+// kilobytes into gigabytes of points. Drawn art stays far below it.
+constexpr uint32_t kMaxCurveSplitsPerShape = 1u << 18;
 
 class DefineShape : public SWFTag {
 public:

@@ -206,10 +206,28 @@ TEST(ShapeBuild, CurveResolutionIsClamped) {
     // Even at the highest resolution a huge curve is split a bounded number of times.
     swf::set_curve_resolution(1e12);
     swf::shape_build_settings().simplify = false;
-    auto b = build({{0xFF00FF00}}, {}, {{Edge::Move, 0, 0, 0, 0, 1}, {Edge::Curve, 1 << 28, 1 << 28, 1 << 28, -(1 << 28)},
-                                        {Edge::Line, -(1 << 29), 0}});
+    auto b = build({{0xFF00FF00}}, {}, {{Edge::Move, 0, 0, 0, 0, 1}, {Edge::Curve, 60000, 60000, 60000, -60000},
+                                        {Edge::Line, -60000, 0}, {Edge::Line, -60000, 0}});
     const auto& pts = b.shape->mesh_input.fill_paths[0].contours[0].points;
     EXPECT_LE(pts.size(), (size_t{1} << swf::kMaxCurveDepth) + 3);
+}
+
+TEST(ShapeBuild, ManyHugeCurvesHaveABoundedPointCount) {
+    SettingsGuard guard;
+    swf::set_curve_resolution(swf::kMaxCurveResolution);
+    swf::shape_build_settings().simplify = false;
+    std::vector<Edge> edges = {{Edge::Move, 0, 0, 0, 0, 1}};
+    // Edge deltas hold at most 17 bits; 600 curves bulging 3000 px at a 0.01 px tolerance.
+    for (int i = 0; i < 600; ++i)
+        edges.push_back({Edge::Curve, (i % 2 ? -60000 : 60000), 60000, (i % 2 ? -60000 : 60000), -60000});
+    LogCapture log;
+    auto b = build({{0xFF00FF00}}, {}, edges);
+    size_t points = 0;
+    for (const auto& p : b.shape->mesh_input.fill_paths)
+        for (const auto& c : p.contours)
+            points += c.points.size();
+    EXPECT_LE(points, swf::kMaxCurveSplitsPerShape + 600 + 1); // every split adds a point, every curve its end
+    EXPECT_TRUE(log.contains("curve subdivision stopped"));
 }
 
 TEST(ShapeBuild, LineStyle2JoinsAndCaps) {
