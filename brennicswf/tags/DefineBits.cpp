@@ -64,16 +64,18 @@ bool jpeg_huffman_tables_sane(const uint8_t* p, size_t n) {
         if (length < 2)
             return false;
         if (m == 0xC4) {
-            const uint8_t* seg = p + i + 4;
-            const size_t seg_len = std::min(length - 2, n - (i + 4));
-            size_t j = 0;
-            while (j + 17 <= seg_len) {
+            // As the decoder reads it: tables follow one another while the segment length is
+            // not used up, even when the last one runs past it; bytes past the data read as 0.
+            size_t at = i + 4;
+            int64_t left = static_cast<int64_t>(length) - 2;
+            while (left > 0) {
                 size_t symbols = 0;
                 for (size_t k = 1; k <= 16; ++k)
-                    symbols += seg[j + k];
+                    symbols += at + k < n ? p[at + k] : 0;
                 if (symbols > 256)
                     return false;
-                j += 17 + symbols;
+                at += 17 + symbols;
+                left -= static_cast<int64_t>(17 + symbols);
             }
         }
         i += 2 + length;

@@ -227,6 +227,18 @@ TEST(Bitmap, JpegWithOversizedHuffmanTableIsRefused) {
     EXPECT_EQ(bitmap(*s)->width, 0);
     EXPECT_EQ(bitmap(*s)->decode_pixels(), nullptr);
     EXPECT_TRUE(log.contains("cannot be decoded"));
+
+    // The same table behind a segment length too short to hold it: the decoder still reads it.
+    std::vector<uint8_t> short_segment = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x03, 0x00};
+    for (int i = 0; i < 16; ++i)
+        short_segment.push_back(0xFF);
+    short_segment.resize(short_segment.size() + 64, 0x01);
+    Bits b2;
+    b2.u16(1);
+    b2.raw(short_segment);
+    auto s2 = load(file(cat({tag(21, b2.bytes), show_frame()})));
+    ASSERT_TRUE(s2->ok()) << s2->error;
+    EXPECT_EQ(bitmap(*s2)->decode_pixels(), nullptr);
 }
 
 int32_t g_next_slot = 0;
