@@ -194,6 +194,35 @@ TEST(DoABC, MatchesAnIndependentParser) {
     EXPECT_EQ(mine, theirs);
 }
 
+// The checked-in ABC must be what Main.hx compiles to: recompile it and compare the classes and
+// the method bodies' code.
+TEST(DoABC, FixtureMatchesItsSource) {
+    if (bctest::run("command -v haxe").empty())
+        GTEST_SKIP() << "haxe is not installed";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("doabc_fixture_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string src = std::string(QUILL_SOURCE_DIR) + "/tests/brennicswf/fixtures/as3";
+    bctest::run("cd " + src + " && haxe -swf " + (dir / "main.swf").string() + " -main Main -swf-version 10 -cp . 2>&1 && "
+                "/usr/bin/python3 extract_abc.py " + (dir / "main.swf").string() + " " + (dir / "main.abc").string());
+    std::ifstream in(dir / "main.abc", std::ios::binary);
+    const std::vector<uint8_t> fresh((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(dir);
+    ASSERT_FALSE(fresh.empty()) << "haxe made no file";
+    swftest::LogCapture log;
+    DoABC made;
+    BitStream reader(fresh.data(), static_cast<uint32_t>(fresh.size()));
+    made.decode_abc(reader);
+    auto kept = decode_main();
+    ASSERT_EQ(made.abc.instances.size(), kept->abc.instances.size());
+    for (size_t i = 0; i < made.abc.instances.size(); ++i)
+        EXPECT_EQ(abc_multiname_text(made.abc, made.abc.instances[i].name),
+                  abc_multiname_text(kept->abc, kept->abc.instances[i].name));
+    ASSERT_EQ(made.abc.method_bodies.size(), kept->abc.method_bodies.size());
+    for (size_t i = 0; i < made.abc.method_bodies.size(); ++i)
+        EXPECT_EQ(made.abc.method_bodies[i].code, kept->abc.method_bodies[i].code) << "body " << i;
+}
+
 std::vector<uint8_t> small_abc() {
     // Version, seven empty pools, no methods, metadata, classes, scripts or bodies.
     return {16, 0, 46, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -1,0 +1,39 @@
+// Fuzz target: decodes the bytes as a DoAction tag body, checks that every branch target is a
+// record index within the list or just past it, and pops every pushed value through the last
+// constant pool.
+#include <cstddef>
+#include <cstdint>
+
+#include "brennicswf/tags/DoAction.h"
+#include "brennicswf/util/BitStream.h"
+#include "brennicswf/util/SwfLog.h"
+
+namespace {
+void quiet(brennic::swf::LogLevel, std::string_view, std::string_view) {}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace brennic;
+    swf::set_log_sink(&quiet);
+    if (size > UINT32_MAX)
+        return 0;
+    swf::DoAction tag;
+    BitStream in(data, static_cast<uint32_t>(size));
+    try {
+        tag.decode_actions(in);
+    } catch (const swf::ReadError&) {
+        return 0;
+    }
+    for (const auto& r : tag.records) {
+        if ((r.code == 0x99 || r.code == 0x9D) &&
+            (r.argument < 0 || static_cast<size_t>(r.argument) > tag.records.size()))
+            __builtin_trap();
+        if (r.code == 0x88)
+            tag.constant_pool = &r.strings;
+        if (r.code == 0x96)
+            tag.stack.push_back(r.value);
+    }
+    while (!tag.stack.empty())
+        (void)tag.pop().to_string();
+    return 0;
+}
