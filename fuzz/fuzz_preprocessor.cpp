@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     brennic::PreprocessLimits limits;
     limits.max_bytes = 256 << 10;
     limits.max_includes = 2000;
+    limits.max_expansion_bytes = 1 << 20;
     const auto loader = [&](const std::string& name) {
         const auto it = files.find(name);
         return it == files.end() ? std::string() : it->second;

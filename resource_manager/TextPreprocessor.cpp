@@ -62,12 +62,20 @@ public:
         expand_includes();
         if (!expand_macros) return;
         collect_macros();
-        for (int32_t pass = 0; pass < max_passes_; ++pass)
+        size_t written = 0;
+        for (int32_t pass = 0; pass < max_passes_; ++pass) {
             if (!expansion_pass()) break;
+            // A macro that keeps finding itself in a large text rewrites all of it on every pass.
+            written += source.size();
+            if (written > context_.limits.max_expansion_bytes && pass + 1 < max_passes_)
+                throw LimitBroken("macro expansion passes wrote more than " +
+                                  std::to_string(context_.limits.max_expansion_bytes) + " bytes");
+        }
     }
 
     IncludeContext& context_;
-    std::map<std::string, TextMacro> macros;
+    std::map<std::string, TextMacro, std::less<>> macros;
+    size_t longest_key = 0;
     std::string source;
     std::string output;
     size_t cursor = 0;
@@ -115,8 +123,11 @@ private:
         return false;
     }
 
-    size_t word_end(size_t i) const {
-        while (i < source.size() && !is_ws(source[i])) ++i;
+    // End of the word at i, but looking no further than limit bytes: a text with few blanks
+    // must not make every "#" scan to the end of the text.
+    size_t word_end(size_t i, size_t limit) const {
+        const size_t stop = std::min(source.size(), i + limit);
+        while (i < stop && !is_ws(source[i])) ++i;
         return i;
     }
 
@@ -278,7 +289,10 @@ private:
                     cursor = end;
                     read_token();
                 }
-                if (!macro.name.empty()) macros["#" + macro.name] = std::move(macro);
+                if (!macro.name.empty()) {
+                    longest_key = std::max(longest_key, macro.name.size() + 1);
+                    macros["#" + macro.name] = std::move(macro);
+                }
                 i = cursor;
                 continue;
             }
@@ -317,7 +331,9 @@ private:
         while (i < source.size()) {
             if (copy_string_byte(i, in_string)) continue;
             if (source[i] == '#') {
-                const auto it = macros.find(source.substr(i, word_end(i) - i));
+                const size_t end = word_end(i, longest_key + 1);
+                const auto it = end - i > longest_key ? macros.end()
+                                                      : macros.find(std::string_view(source).substr(i, end - i));
                 if (it != macros.end()) {
                     cursor = i;
                     read_token();

@@ -16,6 +16,7 @@ using IncludeLoader = std::function<std::string(const std::string& name)>;
 // include fan-out, and macros whose expansion uses themselves more than once.
 struct PreprocessLimits {
     size_t max_bytes = size_t{64} << 20; // of any intermediate text, and of all included texts together
+    size_t max_expansion_bytes = size_t{256} << 20; // written by all expansion passes together
     int32_t max_include_depth = 64;
     int32_t max_includes = 10000; // per top-level call, nested ones included
 };

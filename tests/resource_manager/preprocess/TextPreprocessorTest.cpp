@@ -118,6 +118,20 @@ TEST(TextPreprocessor, LimitHoldsForBytesCopiedAfterTheLastExpansion) {
     EXPECT_EQ(preprocess_text(text, ff.loader(), 256, true, limits), " #A #A " + std::string(23, 'q'));
 }
 
+TEST(TextPreprocessor, ExpansionPassesStopAtTheWorkLimit) {
+    FakeFiles ff;
+    PreprocessLimits limits;
+    // Pass k leaves " #R" and k times " x": 3 + 2k bytes, so passes 1 to k write 3k + k(k + 1)
+    // bytes in all: 96 after pass 8, 117 after pass 9, which is the first past 100.
+    limits.max_expansion_bytes = 100;
+    std::string nine = " #R";
+    for (int i = 0; i < 9; ++i) nine += " x";
+    EXPECT_EQ(preprocess_text("#define R\n#R x#end #R", ff.loader(), 256, true, limits), nine);
+    std::string all = " #R";
+    for (int i = 0; i < 256; ++i) all += " x";
+    EXPECT_EQ(preprocess_text("#define R\n#R x#end #R", ff.loader(), 256, true), all);
+}
+
 TEST(TextPreprocessor, RunawayGrowthStopsAtTheLimitQuickly) {
     FakeFiles ff;
     PreprocessLimits limits;
