@@ -3,6 +3,7 @@
 // call after end, and the scene's tables free of destroyed components after each clean-up.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <random>
 
@@ -158,8 +159,11 @@ void check_tables(const Director& d) {
 
 }  // namespace
 
+// QUILL_RANDOM_OPS_SEEDS raises the number of seeds for a long soak run.
 TEST(RandomOperations, LifecycleRulesHoldForSeededSequences) {
-    for (uint32_t seed = 1; seed <= 24; ++seed) {
+    const char* env = std::getenv("QUILL_RANDOM_OPS_SEEDS");
+    const uint32_t seeds = env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 24;
+    for (uint32_t seed = 1; seed <= seeds; ++seed) {
         journal().clear();
         int created = 0;
         {
