@@ -1,5 +1,8 @@
 // Opening the resource pack and reading every entry, against reading the same files loose.
-// The tree is synthetic and seeded: 2,000 files of 1 to 48 KiB in 40 folders.
+// The tree is synthetic and seeded: 2,000 files of 1 to 48 KiB in 40 folders (about 49 MB).
+// Baseline (Release, 8-core AMD EPYC VM shared with other builds, load ~15, page cache warm):
+// open + read all 17.3 ms wall / 12.6 ms CPU (3.8 GB/s by CPU); loose 43.4 ms / 21.8 ms
+// (2.2 GB/s); open alone 2.5 ms.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,8 @@
 // ByteStream reads against plain memcpy of the same bytes, and its LZ4 round trip against
 // liblz4 called directly.
+// Baseline (Release, 8-core AMD EPYC VM shared with other builds, CPU time): int32 reads 4.2 ms
+// per 2^20 (0.96 GB/s) against 0.14 ms for memcpy; 100,000 strings 1.39 ms (2.0 GB/s) against
+// 0.50 ms; 4 MiB LZ4 round trip 15.1 ms (265 MB/s) against 15.8 ms for liblz4 directly.
 #include <cstdint>
 #include <cstring>
 #include <random>
