@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
+#include <thread>
+#include <chrono>
 
 #include "engine/ComponentSystem/Events.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -15,6 +18,7 @@
 #include "util/AppServices.h"
 #include "util/CrashReport.h"
 #include "util/FrameAllocator.h"
+#include "util/LogThreads.h"
 #include "util/Logger.h"
 
 namespace brennic {
@@ -97,6 +101,10 @@ void ApplicationBase::initSystems() {
     set_frame_allocator(&frame_allocator);
     set_crash_reporter_hooks({&start_crash_reporter, &set_crash_text});
     start_debug_system();
+    // The log accepts lines only once its file is open, which its thread does on its own time:
+    // wait a little, so that the start-up lines below reach the file.
+    for (int i = 0; i < 200 && !log_threads().file_open(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Logger::set_debug_display_callback(
         [this](const std::string& text) { director.DispatchEvent<std::string>("OnDebugDisplayEvent", text); });
 

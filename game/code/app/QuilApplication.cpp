@@ -21,7 +21,9 @@ namespace {
 
 constexpr int32_t kBuildNumber = 20695;
 
-QuilApplication* const g_application = new QuilApplication();
+// Made before main by the initialiser below; also on first use, should another initialiser ask
+// first. Never destroyed: it lives until the process ends.
+[[maybe_unused]] QuilApplication* const g_application = &quil_application();
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -32,7 +34,10 @@ std::string lower(std::string s) {
 
 }  // namespace
 
-QuilApplication& quil_application() { return *g_application; }
+QuilApplication& quil_application() {
+    static QuilApplication* const application = new QuilApplication();
+    return *application;
+}
 
 std::string quil_version_text(int32_t build_number, const std::string& separator) {
     return "1.0" + separator + std::to_string(build_number);

@@ -1,0 +1,124 @@
+// The real window under Xvfb with Mesa: an OpenGL 3.2 core context, a frame cleared to a colour
+// and read back from the window, and the 1280x720 picture letterboxed into other window sizes.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/Startup/ApplicationBase.h"
+#include "engine/Startup/MainTarget.h"
+#include "platform/Platform.h"
+#include "util/Logger.h"
+
+namespace brennic {
+namespace {
+
+class WindowApp : public ApplicationBase {
+public:
+    WindowApp() {
+        char pattern[] = "/tmp/quill_window_XXXXXX";
+        dir = mkdtemp(pattern);
+        settings.folder = dir + "/";
+    }
+    ~WindowApp() override {
+        // Without SDL_Quit: it unloads the GL driver, whose leftovers the leak checker cannot name.
+        main_target.reset();
+        destroy_gl_context(gl_context);
+        destroy_window(window);
+        std::filesystem::remove_all(dir);
+    }
+    bool write_screenshot(const std::string&, int32_t w, int32_t h, const uint8_t* rgba) override {
+        width = w;
+        height = h;
+        pixels.assign(rgba, rgba + size_t(w) * size_t(h) * 4);
+        return true;
+    }
+    // Row 0 is the top of the window.
+    std::array<int, 3> pixel(int x, int y_from_top) const {
+        const size_t row = size_t(height - 1 - y_from_top);
+        const uint8_t* p = &pixels[(row * size_t(width) + size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    std::string dir;
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+struct LetterboxCase {
+    int w, h;
+    const char* render_scale;
+    const char* antialias;
+    Viewport viewport;  // from the top-left corner
+};
+
+const LetterboxCase kCases[] = {
+    {1280, 720, "1", "4", {0, 0, 1280, 720}},
+    {1000, 1000, "1", "4", {0, 218, 1000, 563}},
+    {1600, 700, "1", "0", {178, 0, 1244, 700}},
+    {640, 360, "2", "2", {0, 0, 640, 360}},
+};
+
+TEST(Window, ClearsToAColourAndLetterboxesTheVirtualScreen) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    Logger::set_error_suppression(true, true);
+    ASSERT_TRUE(platform_init()) << platform_error();
+    const std::array<int, 3> colour{51, 102, 153};
+    const std::array<int, 3> black{0, 0, 0};
+    for (const LetterboxCase& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        WindowApp app;
+        app.settings.overrides = {{"screen_mode", "windowed"},
+                                  {"window__width", std::to_string(c.w)},
+                                  {"window_height", std::to_string(c.h)},
+                                  {"render_scale", c.render_scale},
+                                  {"antialias", c.antialias}};
+        app.initWindow();
+        ASSERT_NE(app.window, nullptr);
+        app.initGraphics();
+        GLint major = 0, minor = 0;
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+        EXPECT_GE(major * 10 + minor, 32);
+        ASSERT_EQ(app.window_settings.width, c.w);
+        ASSERT_EQ(app.window_settings.height, c.h);
+
+        app.init_timing();
+        app.clear_color[0] = 0.2f;
+        app.clear_color[1] = 0.4f;
+        app.clear_color[2] = 0.6f;
+        app.clear_color[3] = 1.0f;
+        app.screenshot_path = "memory";
+        app.screenshot_frame = 1;
+        app.FrameBegin();
+        const IntSize target = app.render_target_size();
+        EXPECT_EQ(app.main_target->width(), target.width);
+        EXPECT_EQ(app.main_target->height(), target.height);
+        app.FrameEnd();
+        ASSERT_EQ(app.width, c.w);
+        ASSERT_EQ(app.height, c.h);
+        EXPECT_EQ(app.viewport.x, c.viewport.x);
+        EXPECT_EQ(app.viewport.width, c.viewport.width);
+        EXPECT_EQ(app.viewport.height, c.viewport.height);
+
+        const Viewport& v = c.viewport;
+        EXPECT_EQ(app.pixel(c.w / 2, c.h / 2), colour);
+        EXPECT_EQ(app.pixel(v.x + 1, v.y + 1), colour);
+        EXPECT_EQ(app.pixel(v.x + v.width - 2, v.y + v.height - 2), colour);
+        if (v.y > 0) {
+            EXPECT_EQ(app.pixel(c.w / 2, v.y / 2), black);
+            EXPECT_EQ(app.pixel(c.w / 2, c.h - 1 - v.y / 2), black);
+        }
+        if (v.x > 0) {
+            EXPECT_EQ(app.pixel(v.x / 2, c.h / 2), black);
+            EXPECT_EQ(app.pixel(c.w - 1 - v.x / 2, c.h / 2), black);
+        }
+        EXPECT_FALSE(app.running);  // the picture was the one asked for
+    }
+}
+
+}  // namespace
+}  // namespace brennic

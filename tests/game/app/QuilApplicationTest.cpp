@@ -1,0 +1,215 @@
+// The game's application object: identity, the language choice at start-up, and whole runs of
+// the program (window, loop, close request, settings read and written) in a child process.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/code/app/QuilApplication.h"
+#include "util/LogThreads.h"
+#include "util/Logger.h"
+#include "util/StringsDatabase.h"
+
+namespace brennic {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The application object lives for the whole process and is never destroyed; its scenes sit in
+// pool memory that the leak checker does not scan, so tear them down at exit (before the check).
+[[maybe_unused]] const bool g_teardown_registered = [] {
+    quil_application();
+    return std::atexit([] { quil_application().director.destroy_all(); }) == 0;
+}();
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(QuilApplication, ExistsBeforeMainWithTheGamesIdentity) {
+    QuilApplication& app = quil_application();
+    EXPECT_EQ(ApplicationBase::instance, &app);
+    EXPECT_EQ(app.build_number, 20695);
+    EXPECT_EQ(app.version_text, "1.0.b20695");
+    EXPECT_EQ(app.version_label, "1.0[s:.5][c:666666].20695");
+    EXPECT_EQ(app.product_name, "Quillmoor");
+    EXPECT_FALSE(app.maker_name.empty());
+    EXPECT_EQ(quil_version_text(-12, ".b"), "1.0.b-12");
+}
+
+std::vector<std::string> no_locales() { return {}; }
+
+struct LanguageCase {
+    const char* steam;
+    std::map<std::string, std::string> before;
+    const char* prev_after;
+    const char* current_after;
+    const char* database_language;
+};
+
+// The text tables know en, de and sp (the game's code for Spanish).
+const LanguageCase kLanguageCases[] = {
+    // First start: the platform language becomes the game's when a table has it.
+    {"german", {}, "de", "de", "de"},
+    {"spanish", {}, "sp", "sp", "sp"},
+    {"latam", {}, "es-419", "system_default", "en"},
+    {"brazilian", {}, "pt-br", "system_default", "en"},
+    {"schinese", {}, "zh-cn", "system_default", "en"},
+    // A language the player chose stays while the platform language does not change.
+    {"german", {{"prev_steam_language", "de"}, {"current_language", "sp"}}, "de", "sp", "sp"},
+    // A platform language outside the table counts as English: switches once.
+    {"klingon", {{"prev_steam_language", "de"}, {"current_language", "de"}}, "en", "en", "en"},
+};
+
+TEST(QuilApplication, LanguageFollowsThePlatformLanguageOnlyWhenItChanges) {
+    Logger::set_error_suppression(true, true);
+    strings_database().load_table({{"", "en", "de", "sp"}, {"HELLO", "Hello", "Hallo", "Hola"}}, "test");
+    QuilApplication& app = quil_application();
+    for (const LanguageCase& c : kLanguageCases) {
+        app.settings.values = c.before;
+        app.settings.overrides.clear();
+        app.steam.init(&app.settings);
+        app.steam.locales = &no_locales;
+        app.settings.values["steam_language"] = c.steam;
+        app.choose_language();
+        EXPECT_EQ(app.settings.values["prev_steam_language"], c.prev_after) << c.steam;
+        EXPECT_EQ(app.settings.values["current_language"], c.current_after) << c.steam;
+        EXPECT_EQ(strings_database().language(), c.database_language) << c.steam;
+    }
+    app.settings.values.clear();
+    strings_database().set_language("en");
+}
+
+// A whole run of the program in a fresh process: a data folder, a user folder, and a close
+// request after a number of frames. Ends the child with appmain's exit code.
+void run_program(const std::string& data, const std::string& xdg, std::vector<std::string> args,
+                 int close_after_frames, const std::function<void(QuilApplication&)>& extra = {}) {
+    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (chdir(data.c_str()) != 0)
+        std::_Exit(90);
+    QuilApplication& app = quil_application();
+    int calls = 0;
+    app.event_source = [&app, &calls, close_after_frames](PlatformEvent& e) {
+        // One call ends each event pass; count passes by the frames presented.
+        if (app.frames_presented >= close_after_frames && calls++ == 0) {
+            e = PlatformEvent{};
+            e.type = PlatformEventType::WindowCloseRequested;
+            return true;
+        }
+        return false;
+    };
+    if (extra)
+        extra(app);
+    args.insert(args.begin(), "Quillmoor");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    // Leaves without the exit-time leak check: the GL driver's unloaded libraries keep blocks
+    // that no one can free.
+    const int code = app.appmain(static_cast<int>(argv.size()), argv.data());
+    log_threads().stop();  // the log file is complete before the process ends
+    std::_Exit(code);
+}
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // The child of a death test runs this again from the start: it finds the parent's folder
+        // in the environment instead of making its own.
+        if (const char* inherited = std::getenv("QUILL_RUN_ROOT")) {
+            root = inherited;
+            child = true;
+        } else {
+            char pattern[] = "/tmp/quill_run_XXXXXX";
+            ASSERT_NE(mkdtemp(pattern), nullptr);
+            root = pattern;
+            setenv("QUILL_RUN_ROOT", root.c_str(), 1);
+        }
+        data = root + "/data";
+        xdg = root + "/xdg";
+        fs::create_directories(data + "/data/text");
+        fs::create_directories(xdg);
+        std::ofstream(data + "/data/text/strings.csv") << ",en,de\nHELLO,Hello,Hallo\n";
+        user = xdg + "/Brennic/Quillmoor/local/";
+    }
+    void TearDown() override {
+        if (!root.empty() && !child) {
+            unsetenv("QUILL_RUN_ROOT");
+            fs::remove_all(root);
+        }
+    }
+    std::string root, data, xdg, user;
+    bool child = false;
+};
+
+TEST_F(ProgramRun, StartsRunsClosesAndWritesItsSettings) {
+    EXPECT_EXIT(run_program(data, xdg,
+                            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
+                             "-steam_language", "german"},
+                            20),
+                ::testing::ExitedWithCode(0), "");
+    const std::string settings = read_text(user + "settings.txt");
+    for (const char* line : {"update_rate 60\n", "update_multiplicity 1\n", "unlock_framerate true\n",
+                             "framerate_cap 0\n", "vsync true\n", "render_scale 1\n", "curve_resolution 5\n",
+                             "interpolate_movieclips true\n", "prev_steam_language de\n",
+                             "current_language de\n", "prevent_steam_sdl_rebind false\n"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << "in\n" << settings;
+    // Overrides are for this run only.
+    const std::string lines = "\n" + settings;
+    for (const char* key : {"\nscreen_mode ", "\nwindow__width ", "\nwindow_height ", "\nsteam_language "})
+        EXPECT_EQ(lines.find(key), std::string::npos) << key << settings;
+    const std::string log = read_text(user + "logs/debug.log");
+    // ("Initiating Steam..." comes before the log exists and is not in the file.)
+    for (const char* line : {"Initiating SDL...", "Initiating Window...",
+                             "Initiating Graphics...", "OpenGL Version: ", "Starting Game..."})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST_F(ProgramRun, ReadsTheSettingsFileAndKeepsWhatItDoesNotKnow) {
+    fs::create_directories(user);
+    std::ofstream(user + "settings.txt") << "favourite_cat Sir%20Pounce\nupdate_rate 30\nscreen_mode Windowed\n"
+                                            "window__width 500\nwindow_height 300\n";
+    // Inside the run: the window has the size from the file.
+    EXPECT_EXIT(run_program(data, xdg, {}, 10,
+                            [](QuilApplication& app) {
+                                app.event_source = [&app](PlatformEvent& e) {
+                                    if (app.frames_presented < 10 || !app.running)
+                                        return false;
+                                    if (app.window_settings.width != 500 || app.window_settings.height != 300)
+                                        std::_Exit(3);
+                                    e = PlatformEvent{};
+                                    e.type = PlatformEventType::WindowCloseRequested;
+                                    return true;
+                                };
+                            }),
+                ::testing::ExitedWithCode(0), "");
+    const std::string settings = read_text(user + "settings.txt");
+    EXPECT_NE(settings.find("favourite_cat Sir%20Pounce\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("update_rate 30\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("screen_mode Windowed\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("window__width 500\n"), std::string::npos) << settings;
+}
+
+TEST_F(ProgramRun, ASettingThatIsNotANumberFallsBackToItsDefault) {
+    fs::create_directories(user);
+    std::ofstream(user + "settings.txt") << "update_rate fast\nupdate_multiplicity 0\nscreen_mode windowed\n"
+                                            "window__width 320\nwindow_height 200\n";
+    EXPECT_EXIT(run_program(data, xdg, {}, 10), ::testing::ExitedWithCode(0), "");
+    const std::string log = read_text(user + "logs/debug.log");
+    EXPECT_NE(log.find("update_rate"), std::string::npos);
+    EXPECT_NE(log.find("Starting Game..."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brennic

@@ -1,0 +1,161 @@
+// The platform layer: SDL2 events become the engine's own events (device ids shifted so that 0
+// stays the keyboard, gamepad kinds numbered by kind), the counter and precise sleeping.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+
+#include "platform/Platform.h"
+#include "platform/SdlEventTranslate.h"
+
+namespace brennic {
+namespace {
+
+TEST(PlatformEvents, WindowEventsHaveTheirOwnKinds) {
+    struct Case { Uint8 sdl; PlatformEventType type; };
+    for (const Case c : {Case{SDL_WINDOWEVENT_CLOSE, PlatformEventType::WindowCloseRequested},
+                         Case{SDL_WINDOWEVENT_RESIZED, PlatformEventType::WindowResized},
+                         Case{SDL_WINDOWEVENT_SIZE_CHANGED, PlatformEventType::WindowPixelSizeChanged},
+                         Case{SDL_WINDOWEVENT_DISPLAY_CHANGED, PlatformEventType::DisplayChanged},
+                         Case{SDL_WINDOWEVENT_FOCUS_LOST, PlatformEventType::WindowFocusLost},
+                         Case{SDL_WINDOWEVENT_MOVED, PlatformEventType::Other}}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = c.sdl;
+        e.window.windowID = 3;
+        e.window.data1 = 800;
+        e.window.data2 = 600;
+        PlatformEvent out;
+        ASSERT_TRUE(translate_sdl_event(e, out));
+        EXPECT_EQ(out.type, c.type) << int(c.sdl);
+        EXPECT_EQ(out.window_id, 3u);
+        EXPECT_EQ(out.data1, 800);
+        EXPECT_EQ(out.data2, 600);
+    }
+    SDL_Event display{};
+    display.type = SDL_DISPLAYEVENT;
+    PlatformEvent out;
+    ASSERT_TRUE(translate_sdl_event(display, out));
+    EXPECT_EQ(out.type, PlatformEventType::DisplayChanged);
+}
+
+TEST(PlatformEvents, KeysCarryTheScancodeAndRepeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    e.key.repeat = 1;
+    PlatformEvent out;
+    ASSERT_TRUE(translate_sdl_event(e, out));
+    EXPECT_EQ(out.type, PlatformEventType::KeyDown);
+    EXPECT_EQ(out.scancode, 41);  // USB usage of Escape
+    EXPECT_TRUE(out.repeat);
+    e.type = SDL_KEYUP;
+    e.key.repeat = 0;
+    ASSERT_TRUE(translate_sdl_event(e, out));
+    EXPECT_EQ(out.type, PlatformEventType::KeyUp);
+    EXPECT_FALSE(out.repeat);
+}
+
+TEST(PlatformEvents, GamepadInstanceIdsAreShiftedPastTheKeyboard) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = 0;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    PlatformEvent out;
+    ASSERT_TRUE(translate_sdl_event(e, out));
+    EXPECT_EQ(out.type, PlatformEventType::GamepadButtonDown);
+    EXPECT_EQ(out.device, 1);
+    e = SDL_Event{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = 4;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    e.caxis.value = -32768;
+    ASSERT_TRUE(translate_sdl_event(e, out));
+    EXPECT_EQ(out.device, 5);
+    EXPECT_EQ(out.axis, SDL_CONTROLLER_AXIS_LEFTY);
+    EXPECT_EQ(out.axis_value, -32768);
+    e = SDL_Event{};
+    e.type = SDL_CONTROLLERDEVICEREMOVED;
+    e.cdevice.which = 2;
+    ASSERT_TRUE(translate_sdl_event(e, out));
+    EXPECT_EQ(out.type, PlatformEventType::GamepadRemoved);
+    EXPECT_EQ(out.device, 3);
+}
+
+TEST(PlatformEvents, GamepadKindsAreMappedByKind) {
+    struct Case { int sdl; GamepadKind kind; };
+    for (const Case c : {Case{SDL_CONTROLLER_TYPE_UNKNOWN, GamepadKind::Unknown},
+                         Case{SDL_CONTROLLER_TYPE_XBOX360, GamepadKind::Xbox360},
+                         Case{SDL_CONTROLLER_TYPE_XBOXONE, GamepadKind::XboxOne},
+                         Case{SDL_CONTROLLER_TYPE_PS3, GamepadKind::PS3},
+                         Case{SDL_CONTROLLER_TYPE_PS4, GamepadKind::PS4},
+                         Case{SDL_CONTROLLER_TYPE_PS5, GamepadKind::PS5},
+                         Case{SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO, GamepadKind::SwitchPro},
+                         Case{SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT, GamepadKind::JoyconLeft},
+                         Case{SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT, GamepadKind::JoyconRight},
+                         Case{SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR, GamepadKind::JoyconPair},
+                         Case{SDL_CONTROLLER_TYPE_VIRTUAL, GamepadKind::Standard},
+                         Case{999, GamepadKind::Unknown}})
+        EXPECT_EQ(gamepad_kind_from_sdl(c.sdl), c.kind) << c.sdl;
+}
+
+TEST(PlatformEvents, UnusedEventsAreDropped) {
+    SDL_Event e{};
+    e.type = SDL_CLIPBOARDUPDATE;
+    PlatformEvent out;
+    EXPECT_FALSE(translate_sdl_event(e, out));
+}
+
+// A virtual joystick is a real device to SDL: the added event carries a device index, which
+// the layer must turn into the instance id (plus one), as later events use.
+TEST(PlatformEvents, AddedDevicesReportTheirInstanceIdNotTheirIndex) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    PlatformEvent drain;
+    while (poll_event(drain)) {
+    }
+    // Two devices, so the second's index (1) and instance id differ from the first's.
+    const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(first, 0) << SDL_GetError();
+    ASSERT_GE(second, 0) << SDL_GetError();
+    const int32_t expected_first = SDL_JoystickGetDeviceInstanceID(first) + 1;
+    const int32_t expected_second = SDL_JoystickGetDeviceInstanceID(second) + 1;
+    ASSERT_NE(expected_first, expected_second);
+    std::vector<int32_t> joysticks, gamepads;
+    std::vector<GamepadKind> kinds;
+    SDL_PumpEvents();
+    PlatformEvent e;
+    while (poll_event(e)) {
+        if (e.type == PlatformEventType::JoystickAdded)
+            joysticks.push_back(e.device);
+        if (e.type == PlatformEventType::GamepadAdded) {
+            gamepads.push_back(e.device);
+            kinds.push_back(e.gamepad_kind);
+        }
+    }
+    EXPECT_EQ(joysticks, (std::vector<int32_t>{expected_first, expected_second}));
+    EXPECT_EQ(gamepads, (std::vector<int32_t>{expected_first, expected_second}));
+    for (GamepadKind k : kinds)
+        EXPECT_EQ(k, GamepadKind::Standard);
+    SDL_JoystickDetachVirtual(second);
+    SDL_JoystickDetachVirtual(first);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+TEST(PlatformTime, CounterIsMonotonicAndPreciseSleepIsCloseToTheAskedTime) {
+    EXPECT_GT(performance_frequency(), 0);
+    for (const int64_t ms : {0, 1, 3, 10}) {
+        const int64_t before = performance_counter();
+        const auto t0 = std::chrono::steady_clock::now();
+        delay_precise_ns(ms * 1000000);
+        const auto took = std::chrono::steady_clock::now() - t0;
+        EXPECT_GE(performance_counter(), before);
+        EXPECT_GE(took, std::chrono::milliseconds(ms)) << ms;
+        // Generous: a loaded CI machine may be late, but never by a whole extra sleep.
+        EXPECT_LT(took, std::chrono::milliseconds(ms + 20)) << ms;
+    }
+}
+
+}  // namespace
+}  // namespace brennic
