@@ -3,6 +3,7 @@
 #include "brennicswf/tags/AVM2Opcode.h"
 
 #include <array>
+#include <cstdint>
 
 #include "brennicswf/tags/AbcFile.h"
 #include "brennicswf/util/BitStream.h"
@@ -111,14 +112,30 @@ constexpr OpRow kRows[] = {
 };
 static_assert(sizeof kRows / sizeof kRows[0] == 168, "one row per mnemonic");
 
-const std::array<OpInfo, 256>& table() {
-    static const std::array<OpInfo, 256> t = [] {
-        std::array<OpInfo, 256> a{};
-        for (const OpRow& r : kRows)
-            a[r.opcode] = OpInfo{r.mnemonic, r.operands, r.pool};
-        return a;
-    }();
-    return t;
+// Built at compile time: the decoder consults it for every instruction.
+constexpr std::array<OpInfo, 256> kTable = [] {
+    std::array<OpInfo, 256> a{};
+    for (const OpRow& r : kRows)
+        a[r.opcode] = OpInfo{r.mnemonic, r.operands, r.pool};
+    return a;
+}();
+
+const std::array<OpInfo, 256>& table() { return kTable; }
+
+size_t pool_size(Avm2Pool pool, const ABCFILE& abc, const char*& what) {
+    const CPOOLINFO& cp = abc.constant_pool;
+    switch (pool) {
+    case Avm2Pool::None: break;
+    case Avm2Pool::String: what = "string"; return cp.strings.size();
+    case Avm2Pool::Int: what = "int"; return cp.ints.size();
+    case Avm2Pool::Uint: what = "uint"; return cp.uints.size();
+    case Avm2Pool::Double: what = "double"; return cp.doubles.size();
+    case Avm2Pool::Namespace: what = "namespace"; return cp.namespaces.size();
+    case Avm2Pool::Multiname: what = "multiname"; return cp.multinames.size();
+    case Avm2Pool::Method: what = "method"; return abc.methods.size();
+    case Avm2Pool::Class: what = "class"; return abc.classes.size();
+    }
+    return SIZE_MAX;
 }
 
 void skip_checked(BitStream& in, uint64_t bytes) {
@@ -203,23 +220,17 @@ std::string avm2_instruction_text(const avm2_instruction& ins) {
     return text;
 }
 
-std::string avm2_check_operands(const avm2_instruction& ins, const ABCFILE& abc) {
-    const CPOOLINFO& cp = abc.constant_pool;
-    size_t size = 0;
+bool avm2_operands_valid(const avm2_instruction& ins, const ABCFILE& abc) {
+    const Avm2Pool pool = kTable[ins.opcode].pool;
     const char* what = "";
-    switch (avm2_pool(ins.opcode)) {
-    case Avm2Pool::None: return {};
-    case Avm2Pool::String: size = cp.strings.size(); what = "string"; break;
-    case Avm2Pool::Int: size = cp.ints.size(); what = "int"; break;
-    case Avm2Pool::Uint: size = cp.uints.size(); what = "uint"; break;
-    case Avm2Pool::Double: size = cp.doubles.size(); what = "double"; break;
-    case Avm2Pool::Namespace: size = cp.namespaces.size(); what = "namespace"; break;
-    case Avm2Pool::Multiname: size = cp.multinames.size(); what = "multiname"; break;
-    case Avm2Pool::Method: size = abc.methods.size(); what = "method"; break;
-    case Avm2Pool::Class: size = abc.classes.size(); what = "class"; break;
-    }
-    if (ins.operand1 < size)
+    return pool == Avm2Pool::None || ins.operand1 < pool_size(pool, abc, what);
+}
+
+std::string avm2_check_operands(const avm2_instruction& ins, const ABCFILE& abc) {
+    if (avm2_operands_valid(ins, abc))
         return {};
+    const char* what = "";
+    const size_t size = pool_size(kTable[ins.opcode].pool, abc, what);
     return avm2_instruction_text(ins) + " at offset " + std::to_string(ins.offset) + " names " + what + " " +
            std::to_string(ins.operand1) + " of " + std::to_string(size);
 }

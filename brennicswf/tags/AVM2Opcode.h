@@ -38,6 +38,7 @@ const char* avm2_mnemonic(uint8_t opcode); // null for opcodes without one
 // Mnemonic and operands, as the runners print them in error messages.
 std::string avm2_instruction_text(const avm2_instruction& instruction);
 
+bool avm2_operands_valid(const avm2_instruction& instruction, const ABCFILE& abc);
 // Empty when every index operand is inside its table, else what is wrong.
 std::string avm2_check_operands(const avm2_instruction& instruction, const ABCFILE& abc);
 

@@ -132,30 +132,34 @@ void read_pool(BitStream& in, CPOOLINFO& cp) {
     }
 }
 
-// Index checks, done once the whole file is known.
+// Index checks, done once the whole file is known. The place of an entry is only spelled out
+// when it is reported.
+struct Where {
+    const char* table;
+    size_t index;
+    const char* detail = "";
+    std::string text() const { return std::string(table) + " " + std::to_string(index) + detail; }
+};
+
 struct Checker {
     const ABCFILE& abc;
-    void check(uint64_t index, size_t size, const char* what, const std::string& where) const {
+    void check(uint64_t index, size_t size, const char* what, const Where& where) const {
         if (index >= size)
-            throw ReadError("ABC " + where + " names " + what + " " + std::to_string(index) + " of " +
+            throw ReadError("ABC " + where.text() + " names " + what + " " + std::to_string(index) + " of " +
                             std::to_string(size));
     }
-    void string(uint32_t i, const std::string& where) const {
-        check(i, abc.constant_pool.strings.size(), "string", where);
-    }
-    void multiname(uint32_t i, const std::string& where) const {
+    void string(uint32_t i, const Where& where) const { check(i, abc.constant_pool.strings.size(), "string", where); }
+    void multiname(uint32_t i, const Where& where) const {
         check(i, abc.constant_pool.multinames.size(), "multiname", where);
     }
-    void method(uint32_t i, const std::string& where) const { check(i, abc.methods.size(), "method", where); }
-    void traits(const std::vector<TRAITINFO>& traits, const std::string& owner) const {
-        for (size_t i = 0; i < traits.size(); ++i) {
-            const TRAITINFO& t = traits[i];
-            const std::string where = owner + " trait " + std::to_string(i);
-            multiname(t.name, where);
+    void method(uint32_t i, const Where& where) const { check(i, abc.methods.size(), "method", where); }
+    void traits(const std::vector<TRAITINFO>& traits, const Where& owner) const {
+        for (const TRAITINFO& t : traits) {
+            multiname(t.name, owner);
             switch (t.trait_kind()) {
-            case kTraitSlot: case kTraitConst: multiname(t.index, where); break;
-            case kTraitMethod: case kTraitGetter: case kTraitSetter: case kTraitFunction: method(t.index, where); break;
-            case kTraitClass: check(t.index, abc.classes.size(), "class", where); break;
+            case kTraitSlot: case kTraitConst: multiname(t.index, owner); break;
+            case kTraitMethod: case kTraitGetter: case kTraitSetter: case kTraitFunction: method(t.index, owner); break;
+            case kTraitClass: check(t.index, abc.classes.size(), "class", owner); break;
             default: break;
             }
         }
@@ -163,20 +167,20 @@ struct Checker {
     void run() const {
         const CPOOLINFO& cp = abc.constant_pool;
         for (size_t i = 1; i < cp.namespaces.size(); ++i)
-            string(cp.namespaces[i].name, "namespace " + std::to_string(i));
+            string(cp.namespaces[i].name, {"namespace", i});
         for (size_t i = 1; i < cp.ns_sets.size(); ++i)
             for (uint32_t ns : cp.ns_sets[i].ns)
-                check(ns, cp.namespaces.size(), "namespace", "namespace set " + std::to_string(i));
+                check(ns, cp.namespaces.size(), "namespace", {"namespace set", i});
         for (size_t i = 1; i < cp.multinames.size(); ++i) {
             const MULTINAMEINFO& m = cp.multinames[i];
-            const std::string where = "multiname " + std::to_string(i);
+            const Where where{"multiname", i};
             check(m.ns, cp.namespaces.size(), "namespace", where);
             string(m.name, where);
             check(m.ns_set, cp.ns_sets.size(), "namespace set", where);
         }
         for (size_t i = 0; i < abc.methods.size(); ++i) {
             const METHODINFO& m = abc.methods[i];
-            const std::string where = "method " + std::to_string(i);
+            const Where where{"method", i};
             multiname(m.return_type, where);
             for (uint32_t p : m.param_types)
                 multiname(p, where);
@@ -185,7 +189,7 @@ struct Checker {
                 string(p, where);
         }
         for (size_t i = 0; i < abc.metadata.size(); ++i) {
-            const std::string where = "metadata " + std::to_string(i);
+            const Where where{"metadata", i};
             string(abc.metadata[i].name, where);
             for (const auto& [key, value] : abc.metadata[i].items) {
                 string(key, where);
@@ -194,30 +198,30 @@ struct Checker {
         }
         for (size_t i = 0; i < abc.instances.size(); ++i) {
             const swf::INSTANCEINFO& c = abc.instances[i];
-            const std::string where = "class " + std::to_string(i);
+            const Where where{"class", i};
             multiname(c.name, where);
             multiname(c.super_name, where);
             check(c.protected_ns, cp.namespaces.size(), "namespace", where);
             for (uint32_t itf : c.interfaces)
                 multiname(itf, where);
             method(c.iinit, where);
-            traits(c.traits, where);
+            traits(c.traits, {"class", i, " trait"});
             method(abc.classes[i].cinit, where);
-            traits(abc.classes[i].traits, where + " static");
+            traits(abc.classes[i].traits, {"class", i, " static trait"});
         }
         for (size_t i = 0; i < abc.scripts.size(); ++i) {
-            method(abc.scripts[i].init, "script " + std::to_string(i));
-            traits(abc.scripts[i].traits, "script " + std::to_string(i));
+            method(abc.scripts[i].init, {"script", i});
+            traits(abc.scripts[i].traits, {"script", i, " trait"});
         }
         for (size_t i = 0; i < abc.method_bodies.size(); ++i) {
             const METHODBODYINFO& b = abc.method_bodies[i];
-            const std::string where = "method body " + std::to_string(i);
+            const Where where{"method body", i};
             method(b.method, where);
             for (const EXCEPTIONINFO& e : b.exceptions) {
                 multiname(e.exc_type, where);
                 multiname(e.var_name, where);
             }
-            traits(b.traits, where);
+            traits(b.traits, {"method body", i, " trait"});
         }
     }
 };
@@ -352,7 +356,11 @@ std::string abc_multiname_text(const ABCFILE& abc, uint32_t multiname) {
         return abc_multiname_name(abc, multiname);
     case kMultinameL: case kMultinameLA: {
         const uint32_t count = m.ns_set < cp.ns_sets.size() ? cp.ns_sets[m.ns_set].count : 0;
-        return "[" + std::to_string(count) + " Namespaces]";
+        // Built piecewise: "[" + to_string(...) trips a false -Wrestrict in GCC 12 release builds.
+        std::string text(1, '[');
+        text += std::to_string(count);
+        text += " Namespaces]";
+        return text;
     }
     default:
         return {};
