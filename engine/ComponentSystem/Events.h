@@ -2,7 +2,9 @@
 // calls every listener of a name whose owner is live in its own scenes.
 #pragma once
 
+#include <algorithm>
 #include <any>
+#include <iterator>
 #include <functional>
 #include <set>
 #include <string>
@@ -56,8 +58,19 @@ std::function<R(Args...)> bind_memfun(Class* object, R (Class::*fn)(Args...)) {
 template <class... Args> void Director::DispatchEvent(const std::string& name, Args... args) {
     std::set<EventListener*>& live = event_listeners_for(name);
     if (live.empty()) return;
-    std::vector<EventListener*> snapshot(live.begin(), live.end());
-    for (EventListener* l : snapshot) {
+    // Most events have a handful of listeners: snapshot those without touching the heap.
+    EventListener* small[16];
+    std::vector<EventListener*> large;
+    EventListener** snapshot = small;
+    const size_t n = live.size();
+    if (n > std::size(small)) {
+        large.assign(live.begin(), live.end());
+        snapshot = large.data();
+    } else {
+        std::copy(live.begin(), live.end(), small);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        EventListener* l = snapshot[i];
         if (live.find(l) == live.end()) continue;
         const Component* o = l->owner;
         if (!o || !o->enabled || o->destroyed || !o->entity_active || o->director != this) continue;
