@@ -41,8 +41,10 @@ uint32_t row_bytes(uint32_t bytes) { return (bytes + 3u) & ~3u; }
 // The image decoder trusts the symbol counts of a JPEG Huffman table: counts summing past 256
 // write beyond its tables. Such streams are refused before the decoder sees them.
 bool jpeg_huffman_tables_sane(const uint8_t* p, size_t n) {
-    if (n < 2 || p[0] != 0xFF || p[1] != 0xD8)
-        return true; // not JPEG (PNG or GIF data)
+    // PNG and GIF streams go to their own decoders. Anything else may be taken for JPEG (the
+    // decoder skips fill bytes before the start marker), so it is checked.
+    if ((n >= 4 && std::memcmp(p, "\x89PNG", 4) == 0) || (n >= 4 && std::memcmp(p, "GIF8", 4) == 0))
+        return true;
     size_t i = 0;
     while (i + 1 < n) {
         if (p[i] != 0xFF) {

@@ -239,6 +239,16 @@ TEST(Bitmap, JpegWithOversizedHuffmanTableIsRefused) {
     auto s2 = load(file(cat({tag(21, b2.bytes), show_frame()})));
     ASSERT_TRUE(s2->ok()) << s2->error;
     EXPECT_EQ(bitmap(*s2)->decode_pixels(), nullptr);
+
+    // Fill bytes before the start marker: still a JPEG to the decoder (found by fuzzing).
+    std::vector<uint8_t> filled = {0xFF};
+    filled.insert(filled.end(), jpeg.begin(), jpeg.end());
+    Bits b3;
+    b3.u16(1);
+    b3.raw(filled);
+    auto s3 = load(file(cat({tag(21, b3.bytes), show_frame()})));
+    ASSERT_TRUE(s3->ok()) << s3->error;
+    EXPECT_EQ(bitmap(*s3)->decode_pixels(), nullptr);
 }
 
 int32_t g_next_slot = 0;
