@@ -1,5 +1,8 @@
 // The DoAction tag (code 12): the older stack-based action records, decoded once into a list
-// with branch targets turned into record indices and every pushed constant into a Param.
+// with branch targets turned into record indices and every pushed constant into a Param, and
+// the small interpreter that runs them against a movie clip. The clip side (flags, frames,
+// script variables, bound functions) is reached through ActionHooks, which the display list
+// fills in.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +29,26 @@ extern const char* const kActionPropertyNames[22];
 // An action code in lower-case hexadecimal without prefix, as the interpreter's messages print it.
 std::string hex_code(uint8_t code);
 
+class DisplayObject;
+
+// What the interpreter asks of display objects. Display objects travel in Params as pointers
+// (type 99). A hook left null makes its action do nothing (reads give undefined).
+struct ActionHooks {
+    void (*set_playing)(DisplayObject* clip, bool playing) = nullptr; // clip_flags 0x02
+    void (*set_invisible)(DisplayObject* clip) = nullptr;             // clears display_flags 0x20
+    void (*goto_frame)(DisplayObject* clip, int32_t frame) = nullptr;
+    int32_t (*label_frame)(DisplayObject* clip, const std::string& label) = nullptr; // -1: none
+    int32_t (*frame_count)(DisplayObject* clip) = nullptr; // of the clip's definition
+    uint32_t (*frames_advanced)(DisplayObject* clip) = nullptr;
+    Param (*get_variable)(DisplayObject* object, const std::string& name) = nullptr;
+    void (*set_variable)(DisplayObject* object, const std::string& name, const Param& value) = nullptr;
+    // The script bindings of the object, then of its ancestors, then the global ones.
+    void (*call_upward)(DisplayObject* object, const std::string& name, std::vector<Param>& args) = nullptr;
+};
+
+// Process-wide; set during start-up, before any script runs.
+ActionHooks& action_hooks();
+
 class DoAction : public SWFTag {
 public:
     std::vector<ActionRecord> records;
@@ -41,6 +64,15 @@ public:
     // Reads actions from `in` up to and including the End action. Throws swf::ReadError when an
     // action runs past the reader's end, the End action is missing or a push type is unknown.
     void decode_actions(BitStream& in);
+
+    // Runs the records against a clip (the movie clip applying the frame that holds this tag).
+    // Frame jumps are applied after the last record, in order. Not reentrant: the stack is
+    // the tag's own.
+    void simpleParse(DisplayObject* clip);
+
+    // A run stops after this many records, so a script that loops forever cannot hang the game.
+    static constexpr uint32_t kMaxSteps = 1000000;
+    static constexpr size_t kMaxPendingGotos = 32;
 
     // Takes the top of the stack as the interpreter reads it: a constant reference becomes its
     // pool string, null, undefined and register values become undefined. An empty stack, or a

@@ -1,0 +1,250 @@
+// The action-record interpreter: a stack of Params, a handful of built-in function and method
+// names, and frame jumps collected during the run and applied after it.
+#include <utility>
+
+#include "brennicswf/tags/DoAction.h"
+#include "brennicswf/util/SwfLog.h"
+#include "util/Random.h"
+
+namespace brennic::swf {
+
+ActionHooks& action_hooks() {
+    static ActionHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+struct PendingGoto {
+    DisplayObject* clip;
+    int32_t frame;
+};
+
+DisplayObject* as_display_object(const Param& p) {
+    return p.effective_type() == Param::Pointer ? static_cast<DisplayObject*>(p.to_pointer()) : nullptr;
+}
+
+class Run {
+public:
+    Run(DoAction& tag, DisplayObject* clip) : tag_(tag), clip_(clip), hooks_(action_hooks()) {}
+
+    void execute() {
+        const auto& records = tag_.records;
+        uint32_t steps = 0;
+        for (size_t i = 0; i < records.size();) {
+            if (++steps > DoAction::kMaxSteps) {
+                log_info("auto", "DoAction: run stopped after " + std::to_string(DoAction::kMaxSteps) + " actions");
+                break;
+            }
+            const ActionRecord& r = records[i];
+            size_t next = i + 1;
+            step(r, next);
+            i = next;
+        }
+        for (const PendingGoto& g : gotos_)
+            if (g.frame != -1 && hooks_.goto_frame != nullptr && g.clip != nullptr)
+                hooks_.goto_frame(g.clip, g.frame);
+    }
+
+private:
+    Param pop() { return tag_.pop(); }
+    void push(Param p) { tag_.stack.push_back(std::move(p)); }
+    void push_bool(bool b) { push(Param::from_bool(b)); }
+
+    void set_playing(DisplayObject* o, bool playing) {
+        if (o != nullptr && hooks_.set_playing != nullptr)
+            hooks_.set_playing(o, playing);
+    }
+    Param get_variable(DisplayObject* o, const std::string& name) {
+        if (o == nullptr || hooks_.get_variable == nullptr)
+            return Param();
+        return hooks_.get_variable(o, name);
+    }
+    void set_variable(DisplayObject* o, const std::string& name, const Param& value) {
+        if (o != nullptr && hooks_.set_variable != nullptr)
+            hooks_.set_variable(o, name, value);
+    }
+    void add_goto(DisplayObject* o, int32_t frame) {
+        if (o == nullptr)
+            return;
+        if (gotos_.size() >= DoAction::kMaxPendingGotos) {
+            log_info("auto", "DoAction: more than 32 frame jumps in one run; the rest are dropped");
+            return;
+        }
+        gotos_.push_back({o, frame});
+    }
+    int32_t random_frame(DisplayObject* o) {
+        const int32_t count = hooks_.frame_count != nullptr ? hooks_.frame_count(o) : 0;
+        return count > 0 ? random_index(count, thread_random) : 0;
+    }
+    // A string argument names a label (-1 when missing); anything else is a frame index.
+    int32_t frame_of(DisplayObject* o, const Param& arg) {
+        if (arg.effective_type() == Param::String)
+            return hooks_.label_frame != nullptr ? hooks_.label_frame(o, arg.to_string()) : -1;
+        return arg.to_int();
+    }
+    // The argument count comes from the script; no more than the stack holds are taken.
+    std::vector<Param> pop_arguments() {
+        const int32_t count = pop().to_int();
+        std::vector<Param> args;
+        for (int32_t k = 0; k < count && !tag_.stack.empty(); ++k)
+            args.push_back(pop());
+        return args;
+    }
+    DisplayObject* property_target() {
+        return as_display_object(get_variable(clip_, pop().to_string()));
+    }
+
+    void call_function() {
+        const std::string name = pop().to_string();
+        std::vector<Param> args = pop_arguments();
+        push(Param());
+        if (name == "setInvisible" || name == "SetInvisible") {
+            if (hooks_.set_invisible != nullptr)
+                hooks_.set_invisible(clip_);
+        } else if (name == "setRandomFrame" || name == "SetRandomFrame") {
+            set_playing(clip_, false);
+            add_goto(clip_, random_frame(clip_));
+        } else if (name == "startAtRandomFrame" || name == "StartAtRandomFrame") {
+            const uint32_t advanced = hooks_.frames_advanced != nullptr ? hooks_.frames_advanced(clip_) : 0;
+            if (advanced <= 1)
+                add_goto(clip_, random_frame(clip_));
+        } else if (hooks_.call_upward != nullptr) {
+            hooks_.call_upward(clip_, name, args);
+        }
+    }
+
+    void call_method() {
+        const std::string name = pop().to_string();
+        DisplayObject* object = as_display_object(pop());
+        std::vector<Param> args = pop_arguments();
+        push(Param());
+        log_info("auto", "Trying to call member function " + name);
+        if (object == nullptr)
+            return;
+        const Param first = args.empty() ? Param() : args.front();
+        if (name == "stop") {
+            set_playing(object, false);
+        } else if (name == "play") {
+            set_playing(object, true);
+        } else if (name == "gotoAndStop") {
+            set_playing(object, false);
+            add_goto(object, frame_of(object, first));
+        } else if (name == "gotoAndPlay") {
+            set_playing(object, true);
+            add_goto(object, frame_of(object, first));
+        } else if (hooks_.call_upward != nullptr) {
+            hooks_.call_upward(object, name, args);
+        }
+    }
+
+    void step(const ActionRecord& r, size_t& next) {
+        switch (r.code) {
+        case 0x00: break;
+        case 0x06: set_playing(clip_, true); break;
+        case 0x07: set_playing(clip_, false); break;
+        case 0x0B: case 0x0C: case 0x0D: case 0x3F: case 0x47: {
+            Param a = pop(), b = pop();
+            switch (r.code) {
+            case 0x0B: push(Param::subtract(b, a)); break;
+            case 0x0C: push(Param::multiply(b, a)); break;
+            case 0x0D: push(Param::divide(b, a)); break;
+            case 0x3F: push(Param::mod(b, a)); break;
+            default: push(Param::add(b, a)); break;
+            }
+            break;
+        }
+        case 0x0E: case 0x49: {
+            Param a = pop(), b = pop();
+            push_bool(Param::equals(b, a));
+            break;
+        }
+        case 0x10: case 0x11: {
+            const bool a = pop().to_bool(), b = pop().to_bool();
+            push_bool(r.code == 0x10 ? (a && b) : (a || b));
+            break;
+        }
+        case 0x12: push_bool(!pop().to_bool()); break;
+        case 0x17: pop(); break;
+        case 0x1C: push(get_variable(clip_, pop().to_string())); break;
+        case 0x1D: case 0x3C: {
+            Param value = pop();
+            set_variable(clip_, pop().to_string(), value);
+            break;
+        }
+        case 0x22: {
+            const int32_t index = pop().to_int();
+            DisplayObject* object = property_target();
+            const char* property = DoAction::property_name(index);
+            push(property != nullptr ? get_variable(object, property) : Param());
+            break;
+        }
+        case 0x23: {
+            Param value = pop();
+            const int32_t index = pop().to_int();
+            DisplayObject* object = property_target();
+            if (const char* property = DoAction::property_name(index))
+                set_variable(object, property, value);
+            break;
+        }
+        case 0x26: log_info("Trace", pop().to_string()); break;
+        case 0x3D: call_function(); break;
+        case 0x48: case 0x67: {
+            Param a = pop(), b = pop();
+            push_bool(r.code == 0x48 ? Param::less(b, a) : Param::greater(b, a));
+            break;
+        }
+        case 0x4C: push(tag_.stack.empty() ? Param() : tag_.stack.back()); break;
+        case 0x4D: {
+            Param a = pop(), b = pop();
+            push(std::move(a));
+            push(std::move(b));
+            break;
+        }
+        case 0x4E: {
+            const std::string name = pop().to_string();
+            push(get_variable(as_display_object(pop()), name));
+            break;
+        }
+        case 0x4F: {
+            Param value = pop();
+            const std::string name = pop().to_string();
+            set_variable(as_display_object(pop()), name, value);
+            break;
+        }
+        case 0x50: case 0x51: {
+            Param a = pop(), one = Param::from_int(r.code == 0x50 ? 1 : -1);
+            push(Param::add(a, one));
+            break;
+        }
+        case 0x52: call_method(); break;
+        case 0x81:
+            set_playing(clip_, false);
+            add_goto(clip_, r.argument);
+            break;
+        case 0x88: tag_.constant_pool = &r.strings; break;
+        case 0x96: push(r.value); break;
+        case 0x99: next = static_cast<size_t>(r.argument); break;
+        case 0x9D:
+            if (pop().to_bool())
+                next = static_cast<size_t>(r.argument);
+            break;
+        default: log_info("auto", "UNKNOWN ACTION: " + hex_code(r.code)); break;
+        }
+    }
+
+    DoAction& tag_;
+    DisplayObject* clip_;
+    const ActionHooks& hooks_;
+    std::vector<PendingGoto> gotos_;
+};
+
+} // namespace
+
+void DoAction::simpleParse(DisplayObject* clip) {
+    stack.clear();
+    constant_pool = nullptr;
+    Run(*this, clip).execute();
+}
+
+} // namespace brennic::swf
