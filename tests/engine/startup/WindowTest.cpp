@@ -120,5 +120,45 @@ TEST(Window, ClearsToAColourAndLetterboxesTheVirtualScreen) {
     }
 }
 
+TEST(Window, ToggleFullscreenGoesWindowedWithTheStoredOrDefaultSizeAndBack) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    Logger::set_error_suppression(true, true);
+    ASSERT_TRUE(platform_init()) << platform_error();
+    WindowApp app;
+    app.settings.overrides = {{"screen_mode", "borderless"}};
+    app.initWindow();
+    ASSERT_NE(app.window, nullptr);
+    app.initGraphics();
+    int dw = 0, dh = 0;
+    ASSERT_TRUE(desktop_mode_size(app.window, dw, dh));
+    // No window__width stored: the borderless window covers the desktop.
+    EXPECT_EQ(app.window_settings.width, dw);
+    EXPECT_EQ(app.window_settings.height, dh);
+    EXPECT_EQ(app.settings.values.at("window__width"), "-1");
+
+    app.ToggleFullscreen();
+    EXPECT_EQ(app.window_settings.screen_mode, 0);
+    EXPECT_EQ(app.window_settings.width, 1280);
+    EXPECT_EQ(app.window_settings.height, 720);
+    EXPECT_EQ(app.settings.values.at("prev_window__width"), "1280");
+    EXPECT_EQ(app.settings.values.at("prev_window_height"), "720");
+    EXPECT_EQ(app.settings.values.at("window__width"), "1280");
+    EXPECT_EQ(app.settings.values.at("screen_mode"), "windowed");
+    EXPECT_EQ(app.settings.overrides.count("screen_mode"), 0u);  // the program's choice replaces it
+
+    // A windowed size is remembered for the way back.
+    app.ApplyWindowSettings({1000, 600, 1.0, 0, 4});
+    EXPECT_EQ(app.window_settings.width, 1000);
+    app.ToggleFullscreen();
+    EXPECT_EQ(app.window_settings.screen_mode, 2);
+    EXPECT_EQ(app.window_settings.width, dw);
+    EXPECT_EQ(app.settings.values.at("prev_window__width"), "1000");
+    EXPECT_EQ(app.settings.values.at("screen_mode"), "borderless");
+    app.ToggleFullscreen();
+    EXPECT_EQ(app.window_settings.width, 1000);
+    EXPECT_EQ(app.window_settings.height, 600);
+}
+
 }  // namespace
 }  // namespace brennic

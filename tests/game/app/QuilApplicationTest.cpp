@@ -2,6 +2,9 @@
 // the program (window, loop, close request, settings read and written) in a child process.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -141,6 +144,7 @@ protected:
         fs::create_directories(data + "/data/text");
         fs::create_directories(xdg);
         std::ofstream(data + "/data/text/strings.csv") << ",en,de\nHELLO,Hello,Hallo\n";
+        std::ofstream(data + "/data/font_remap.ruk") << "NotoSans QuillSans\nTitle NotoSans\nTitle Other\n";
         user = xdg + "/Brennic/Quillmoor/local/";
     }
     void TearDown() override {
@@ -157,7 +161,22 @@ TEST_F(ProgramRun, StartsRunsClosesAndWritesItsSettings) {
     EXPECT_EXIT(run_program(data, xdg,
                             {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
                              "-steam_language", "german"},
-                            20),
+                            20,
+                            [](QuilApplication& app) {
+                                // Checked inside the run, at the close request; a wrong answer
+                                // ends the child with its own code.
+                                auto close = app.event_source;
+                                app.event_source = [&app, close](PlatformEvent& e) {
+                                    if (app.font_aliases.size() != 2 || app.font_aliases["NotoSans"] != "QuillSans" ||
+                                        app.font_aliases["Title"] != "Other")
+                                        std::_Exit(4);
+                                    if (std::string(SDL_GetWindowTitle(app.window)) != "Quillmoor!")
+                                        std::_Exit(5);
+                                    if (strings_database().language() != "de")
+                                        std::_Exit(6);
+                                    return close(e);
+                                };
+                            }),
                 ::testing::ExitedWithCode(0), "");
     const std::string settings = read_text(user + "settings.txt");
     for (const char* line : {"update_rate 60\n", "update_multiplicity 1\n", "unlock_framerate true\n",
@@ -209,6 +228,20 @@ TEST_F(ProgramRun, ASettingThatIsNotANumberFallsBackToItsDefault) {
     const std::string log = read_text(user + "logs/debug.log");
     EXPECT_NE(log.find("update_rate"), std::string::npos);
     EXPECT_NE(log.find("Starting Game..."), std::string::npos);
+}
+
+// The program cannot run without a window: it stops with a fatal error, never with the exit code
+// of success.
+TEST_F(ProgramRun, NoWindowMeansAFailedExit) {
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            run_program(data, xdg, {"-screen_mode", "windowed"}, 10);
+        },
+        [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }, "");
+    const std::string log = read_text(user + "logs/debug.log");
+    EXPECT_NE(log.find("Could not create window: "), std::string::npos) << log;
 }
 
 }  // namespace
