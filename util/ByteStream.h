@@ -24,7 +24,7 @@ class ByteStreamError : public std::runtime_error {
 public:
     ByteStreamError(const std::string& message, int64_t offset)
         : std::runtime_error(message), offset_(offset) {}
-    // Read position at which the failing operation started.
+    // Read position when the failure was found.
     int64_t offset() const { return offset_; }
 
 private:
