@@ -1,6 +1,6 @@
 // Fuzz target: decodes the bytes as a DoAction tag body, checks that every branch target is a
-// record index within the list or just past it, and pops every pushed value through the last
-// constant pool.
+// record index within the list or just past it, pops every pushed value through the last
+// constant pool, then runs the records (with no display list behind the hooks).
 #include <cstddef>
 #include <cstdint>
 
@@ -35,5 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     while (!tag.stack.empty())
         (void)tag.pop().to_string();
+    set_param_faults_fatal(false);
+    try {
+        tag.simpleParse(nullptr);
+    } catch (const ParamError&) {
+    }
     return 0;
 }
