@@ -252,7 +252,7 @@ public:
         const bool self = static_cast<const void*>(&other) == static_cast<const void*>(this);
         reserve_at_least(static_cast<uint32_t>(total));
         const T* source = self ? begin() : other.begin();
-        std::memmove(static_cast<void*>(begin() + count), source, n * sizeof(T));
+        if (n) std::memmove(static_cast<void*>(begin() + count), source, n * sizeof(T));
         count += n;
     }
 
@@ -287,13 +287,14 @@ private:
     void copy_exact(const T* source, uint32_t n) {
         if (n > Buffer::kInline)
             reserve(n);
-        std::memcpy(static_cast<void*>(begin()), source, n * sizeof(T));
+        // memcpy with a null pointer is undefined even for zero bytes, and an empty list has none.
+        if (n) std::memcpy(static_cast<void*>(begin()), source, n * sizeof(T));
         count = n;
     }
 
     void take(CustomVectorInterface& other) {
         if (other.capacity <= Buffer::kInline) {
-            std::memcpy(static_cast<void*>(begin()), other.begin(), other.count * sizeof(T));
+            if (other.count) std::memcpy(static_cast<void*>(begin()), other.begin(), other.count * sizeof(T));
             count = other.count;
             other.count = 0;
             return;

@@ -230,6 +230,21 @@ TEST(CustomVector, CopiesAndAppends) {
     EXPECT_EQ(a.count, 0u);
 }
 
+// Empty lists own no storage: moving, copying and appending them must not hand a null
+// pointer to memcpy (undefined even for zero bytes; the sanitizer build stops on it).
+TEST(CustomVector, EmptyListsMoveCopyAndAppend) {
+    CustomVectorInterface<int32_t, PodBuffer<4>> empty;
+    CustomVectorInterface<int32_t, PodBuffer<4>> moved(std::move(empty));
+    EXPECT_EQ(moved.count, 0u);
+    CustomVectorInterface<int32_t, PodBuffer<4>> copied(moved);
+    EXPECT_EQ(copied.count, 0u);
+    copied.append(moved);
+    EXPECT_EQ(copied.count, 0u);
+    CustomVectorInterface<int32_t, PodBuffer<4>> target;
+    target = std::move(copied);
+    EXPECT_EQ(target.count, 0u);
+}
+
 TEST(TemporaryPodBuffer, GrowsInPlaceInFrameAllocatorAndNeverFrees) {
     LinearAllocator frame(4096, 8);
     set_frame_allocator(&frame);
