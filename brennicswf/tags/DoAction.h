@@ -70,8 +70,11 @@ public:
     // the tag's own.
     void simpleParse(DisplayObject* clip);
 
-    // A run stops after this many records, so a script that loops forever cannot hang the game.
+    // A run stops after this many records, with a stack this deep, or at a string this long, so
+    // a script that loops forever cannot hang the game or exhaust its memory.
     static constexpr uint32_t kMaxSteps = 1000000;
+    static constexpr size_t kMaxStack = 65536;
+    static constexpr size_t kMaxStringBytes = 1 << 20;
     static constexpr size_t kMaxPendingGotos = 32;
 
     // Takes the top of the stack as the interpreter reads it: a constant reference becomes its

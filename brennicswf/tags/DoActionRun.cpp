@@ -39,6 +39,11 @@ public:
             const ActionRecord& r = records[i];
             size_t next = i + 1;
             step(r, next);
+            if (tag_.stack.size() > DoAction::kMaxStack || long_string_) {
+                log_info("auto", std::string("DoAction: run stopped: ") +
+                                     (long_string_ ? "a string passed 1 MiB" : "the stack passed 65536 values"));
+                break;
+            }
             i = next;
         }
         for (const PendingGoto& g : gotos_)
@@ -48,7 +53,11 @@ public:
 
 private:
     Param pop() { return tag_.pop(); }
-    void push(Param p) { tag_.stack.push_back(std::move(p)); }
+    void push(Param p) {
+        if (const std::string* text = std::get_if<std::string>(&p.value))
+            long_string_ = long_string_ || text->size() > DoAction::kMaxStringBytes;
+        tag_.stack.push_back(std::move(p));
+    }
     void push_bool(bool b) { push(Param::from_bool(b)); }
 
     void set_playing(DisplayObject* o, bool playing) {
@@ -237,6 +246,7 @@ private:
     DisplayObject* clip_;
     const ActionHooks& hooks_;
     std::vector<PendingGoto> gotos_;
+    bool long_string_ = false;
 };
 
 } // namespace

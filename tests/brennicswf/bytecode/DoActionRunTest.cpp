@@ -236,6 +236,22 @@ TEST(DoActionRun, BadScriptsStayInBounds) {
         run(Bytes().append(action(0x06)).append(action(0x99, Bytes().u16(static_cast<uint16_t>(-6)))), clip);
         EXPECT_TRUE(log.contains("run stopped after"));
     }
+    {
+        // A loop that pushes without end stops at the stack limit.
+        FakeClip clip;
+        run(Bytes().append(push_int(1)).append(action(0x99, Bytes().u16(static_cast<uint16_t>(-13)))), clip);
+        EXPECT_TRUE(log.contains("the stack passed 65536 values"));
+    }
+    {
+        // Doubling a string in a loop stops at the string limit, not at the memory's end.
+        FakeClip clip;
+        Bytes a;
+        a.append(push_str("ab"));
+        a.append(action(0x4C)).append(action(0x47));                  // s = s + s, from byte 7
+        a.append(action(0x99, Bytes().u16(static_cast<uint16_t>(-7)))); // back to the PushDuplicate
+        run(a, clip);
+        EXPECT_TRUE(log.contains("a string passed 1 MiB"));
+    }
 }
 
 TEST(DoActionRun, StringArithmeticIsAnErrorForTools) {
