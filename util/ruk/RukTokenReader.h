@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "util/ruk/RukObject.h"
-
 namespace brennic {
 
 struct RukToken {
