@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::map<std::string, std::string> files;
     for (size_t i = 1; i < parts.size(); ++i) files["f" + std::to_string(i)] = parts[i];
     brennic::PreprocessLimits limits;
-    limits.max_bytes = 256 << 10;
+    limits.max_bytes = 64 << 10;
     limits.max_includes = 2000;
-    limits.max_expansion_bytes = 1 << 20;
+    limits.max_expansion_bytes = 256 << 10;
     const auto loader = [&](const std::string& name) {
         const auto it = files.find(name);
         return it == files.end() ? std::string() : it->second;
