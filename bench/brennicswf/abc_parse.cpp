@@ -1,6 +1,8 @@
 // ABC bytecode throughput on the haxe-made fixture (tests/brennicswf/fixtures/as3/main.abc):
 // whole-file parse with every method body decoded (bytes per second), and instruction decoding
 // of all method bodies alone (instructions per second).
+// Baseline (Release, GCC 12, AMD EPYC, shared machine, median of 5, CPU time): parse 55.7 MB/s
+// (7,442-byte file, 84 method bodies); decoding 29.9 million instructions/s (1,916 instructions).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
