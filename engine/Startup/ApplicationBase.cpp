@@ -45,7 +45,9 @@ private:
 };
 
 ApplicationBase::ApplicationBase()
-    : shared_scene(director.shared_scene), main_target(std::make_unique<MainTarget>()),
+    : shared_scene(director.shared_scene),
+      profiler(std::make_unique<FrameProfiler>(performance_frequency(), performance_counter())),
+      main_target(std::make_unique<MainTarget>()),
       counter(&performance_counter), sleeper(&delay_precise_ns), event_source(&poll_event) {
     instance = this;
     director.debug_draw_switch = &debug_draw;
