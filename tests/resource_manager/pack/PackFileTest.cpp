@@ -172,6 +172,26 @@ TEST_F(PackFileTest, ShortReadReturnsNothing) {
     EXPECT_EQ(text_of(pack.read("a")), "hello");
 }
 
+TEST_F(PackFileTest, OffsetsPastFourGibibytesAreRead) {
+    // Two entries of the largest size push the third past 4 GiB; the file is sparse, so only
+    // the table and the last entry take space on disk.
+    const int32_t big = 0x7FFFFFFF;
+    const Bytes table = cat({i32(3), i16(2), str("b1"), i32(big), i16(2), str("b2"), i32(big), i16(4), str("tail"),
+                             i32(5)});
+    const std::string path = write_bytes(table);
+    const uint64_t tail_at = table.size() + 2 * uint64_t(big);
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::streamoff(tail_at));
+        f.write("hello", 5);
+    }
+    ASSERT_EQ(fs::file_size(path), tail_at + 5);
+    PackFile pack;
+    ASSERT_TRUE(pack.open(path));
+    EXPECT_EQ(text_of(pack.read("tail")), "hello");
+    EXPECT_TRUE(pack.contains("b2"));
+}
+
 // Copies regular files (no links) of the first folders of a system tree until about count files.
 size_t copy_some_files(const fs::path& from, const fs::path& to, size_t count) {
     std::vector<fs::path> tops;
