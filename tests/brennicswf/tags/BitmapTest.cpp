@@ -165,6 +165,55 @@ TEST(Bitmap, JpegTwoHoldingPngWarnsAndDecodes) {
     EXPECT_EQ(px[3], 0xFFFFFFFFu);
 }
 
+std::vector<uint8_t> jpeg_8x8() {
+    std::vector<uint8_t> rgb(8 * 8 * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = 200;
+        rgb[i + 1] = 40;
+        rgb[i + 2] = 40;
+    }
+    std::vector<uint8_t> out;
+    stbi_write_jpg_to_func(append_bytes, &out, 8, 8, 3, rgb.data(), 95);
+    return out;
+}
+
+TEST(Bitmap, JpegOneIsJoinedWithTheFileTables) {
+    // Split a JPEG the way DefineBits files are made: the quantisation tables in JPEGTables,
+    // the frame, Huffman tables and scan in the DefineBits tag, each with its own markers.
+    const auto jpeg = jpeg_8x8();
+    size_t sof = 0;
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            sof = i;
+            break;
+        }
+    ASSERT_GT(sof, 2u);
+    std::vector<uint8_t> tables(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(sof));
+    tables.insert(tables.end(), {0xFF, 0xD9});
+    std::vector<uint8_t> image = {0xFF, 0xD8};
+    image.insert(image.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(sof), jpeg.end());
+    Bits body;
+    body.u16(1);
+    body.raw(image);
+    LogCapture log;
+    auto s = load(file(cat({tag(8, tables), tag(6, body.bytes), show_frame()})));
+    ASSERT_TRUE(s->ok()) << s->error;
+    swf::DefineBits* b = bitmap(*s);
+    EXPECT_EQ(b->width, 8);
+    EXPECT_EQ(b->height, 8);
+    const uint32_t* px = b->decode_pixels();
+    ASSERT_NE(px, nullptr);
+    EXPECT_NEAR(static_cast<int>(px[27] & 0xFF), 200, 12);
+    EXPECT_NEAR(static_cast<int>((px[27] >> 8) & 0xFF), 40, 12);
+    EXPECT_EQ(px[27] >> 24, 0xFFu);
+    // Without tables the image alone lacks its quantisation: whatever it decodes to, the
+    // decode stays inside its buffers (the sanitizers check).
+    auto alone = load(file(cat({tag(6, body.bytes), show_frame()})));
+    ASSERT_TRUE(alone->ok());
+    bitmap(*alone)->decode_pixels();
+    bitmap(*alone)->release_pixels();
+}
+
 TEST(Bitmap, JpegThreeTakesItsAlphaPlane) {
     const auto png = png_2x2();
     for (bool good_alpha : {true, false}) {
