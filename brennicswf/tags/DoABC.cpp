@@ -1,7 +1,9 @@
 // Reading the DoABC tag: flags, name, the ABC file, then every method body's instructions.
 #include "brennicswf/tags/DoABC.h"
 
+#include "brennicswf/tags/DefineSprite.h"
 #include "brennicswf/tags/DoAction.h"
+#include "brennicswf/util/SwfLog.h"
 
 namespace brennic::swf {
 
@@ -47,6 +49,30 @@ void DoABC::decode_abc(BitStream& in) {
     }
     for (uint32_t n = 0; n < kBuiltinNameCount; ++n)
         builtin_names[n] = abc_string_index(abc, kAbcBuiltinNames[n]);
+}
+
+void DoABC::initFrameActions(FrameScriptParser parse) {
+    if (dictionary == nullptr || parse == nullptr)
+        return;
+    for (const INSTANCEINFO& instance : abc.instances) {
+        const std::string class_name = abc_multiname_text(abc, instance.name);
+        SWFTag* character = nullptr;
+        const auto found = dictionary->symbol_classes.find(class_name);
+        if (found != dictionary->symbol_classes.end() && found->second > 0)
+            character = dictionary->get_character(static_cast<uint32_t>(found->second));
+        if (character == nullptr && abc_multiname_name(abc, instance.name) == "MainTimeline")
+            character = dictionary->get_root();
+        if (character == nullptr) {
+            log_info("auto", "Couldn't find movieclip associated with " + class_name);
+            continue;
+        }
+        const AVM2Bytecode* constructor = bytecode_for_method(instance.iinit);
+        if (constructor == nullptr) {
+            log_info("auto", "Class " + class_name + " has no constructor body");
+            continue;
+        }
+        parse(*constructor, instance, character);
+    }
 }
 
 const AVM2Bytecode* DoABC::bytecode_for_method(uint32_t method) const {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 
+#include "brennicswf/tags/DefineSprite.h"
 #include "brennicswf/tags/DoABC.h"
 #include "brennicswf/util/BitStream.h"
 #include "tests/brennicswf/bytecode/BytecodeSupport.h"
@@ -284,6 +285,85 @@ TEST(DoABC, DamagedTagIsRefusedNamingFileAndTag) {
         EXPECT_NE(s->error.find("broken.swf: tag DoABC (code 82)"), std::string::npos) << s->error;
         EXPECT_NE(s->error.find(c.message), std::string::npos) << s->error;
     }
+}
+
+} // namespace
+
+namespace {
+
+struct Bound {
+    std::string class_name;
+    const SWFTag* character;
+    const AVM2Bytecode* constructor;
+};
+std::vector<Bound> g_bound;
+const DoABC* g_tag = nullptr;
+
+void record_binding(const AVM2Bytecode& constructor, const INSTANCEINFO& instance, SWFTag* character) {
+    g_bound.push_back({abc_multiname_text(g_tag->abc, instance.name), character, &constructor});
+}
+
+TEST(DoABC, BindsClassesToTheirClipsBySymbolClass) {
+    const auto abc = bctest::read_fixture("main.abc");
+    const auto bytes = swftest::file(swftest::cat({swftest::define_sprite(1, 1, swftest::show_frame()),
+                                                   swftest::tag(82, doabc_body(abc)),
+                                                   swftest::symbol_class({{1, "Clip"}, {0, "Main"}})}));
+    auto s = swftest::load(bytes);
+    ASSERT_TRUE(s->ok()) << s->error;
+    DoABC* tag = s->dictionary.doabc;
+    ASSERT_NE(tag, nullptr);
+    g_bound.clear();
+    g_tag = tag;
+    swftest::LogCapture log;
+    tag->initFrameActions(&record_binding);
+    ASSERT_EQ(g_bound.size(), 1u);
+    EXPECT_EQ(g_bound[0].class_name, "Clip");
+    EXPECT_EQ(g_bound[0].character, s->dictionary.character_at(1));
+    // The constructor is the body whose method field names the class's iinit.
+    for (const auto& c : tag->abc.instances) {
+        if (abc_multiname_text(tag->abc, c.name) == "Clip") {
+            EXPECT_EQ(g_bound[0].constructor, tag->bytecode_for_method(c.iinit));
+        }
+    }
+    EXPECT_TRUE(log.contains("auto|Couldn't find movieclip associated with Main")) << "id 0 is no clip";
+    EXPECT_TRUE(log.contains("auto|Couldn't find movieclip associated with haxe.Log"));
+    EXPECT_EQ(log.count("Couldn't find movieclip associated with"), tag->abc.instances.size() - 1);
+}
+
+// Two classes in package "pkg": MainTimeline and MainTimelineX, each with a one-byte constructor.
+std::vector<uint8_t> main_timeline_abc() {
+    bctest::Bytes f;
+    f.u16(16).u16(46).u30(0).u30(0).u30(0);
+    f.u30(4).astr("pkg").astr("MainTimeline").astr("MainTimelineX");
+    f.u30(2).u8(0x16).u30(1);
+    f.u30(0);
+    f.u30(3).u8(0x07).u30(1).u30(2).u8(0x07).u30(1).u30(3);
+    f.u30(2).u30(0).u30(0).u30(0).u8(0).u30(0).u30(0).u30(0).u8(0); // two methods
+    f.u30(0);                                                      // metadata
+    f.u30(2).u30(1).u30(0).u8(0).u30(0).u30(1).u30(0);             // MainTimeline, iinit 1
+    f.u30(2).u30(0).u8(0).u30(0).u30(0).u30(0);                    // MainTimelineX, iinit 0
+    f.u30(0).u30(0).u30(0).u30(0);                                 // class records
+    f.u30(0);                                                      // scripts
+    f.u30(2);
+    f.u30(0).u30(1).u30(1).u30(0).u30(1).u30(1).u8(0x47).u30(0).u30(0);
+    f.u30(1).u30(1).u30(1).u30(0).u30(1).u30(1).u8(0x47).u30(0).u30(0);
+    return f.b;
+}
+
+TEST(DoABC, ClassNamedMainTimelineBindsToTheRoot) {
+    auto s = swftest::load(swftest::file(swftest::tag(82, doabc_body(main_timeline_abc()))));
+    ASSERT_TRUE(s->ok()) << s->error;
+    DoABC* tag = s->dictionary.doabc;
+    ASSERT_NE(tag, nullptr);
+    g_bound.clear();
+    g_tag = tag;
+    swftest::LogCapture log;
+    tag->initFrameActions(&record_binding);
+    ASSERT_EQ(g_bound.size(), 1u);
+    EXPECT_EQ(g_bound[0].class_name, "pkg.MainTimeline");
+    EXPECT_EQ(g_bound[0].character, static_cast<const SWFTag*>(s->dictionary.get_root()));
+    EXPECT_EQ(g_bound[0].constructor, &tag->bytecodes[1]);
+    EXPECT_TRUE(log.contains("auto|Couldn't find movieclip associated with pkg.MainTimelineX"));
 }
 
 } // namespace
