@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -228,6 +229,24 @@ TEST_F(ProgramRun, ASettingThatIsNotANumberFallsBackToItsDefault) {
     const std::string log = read_text(user + "logs/debug.log");
     EXPECT_NE(log.find("update_rate"), std::string::npos);
     EXPECT_NE(log.find("Starting Game..."), std::string::npos);
+}
+
+TEST_F(ProgramRun, ARunThatChangesNothingLeavesTheFileAlone) {
+    fs::create_directories(user);
+    const std::string complete =
+        "antialias 4\ncurrent_language en\ncurve_resolution 5\nframerate_cap 0\ninterpolate_movieclips true\n"
+        "prev_steam_language en\nprevent_steam_sdl_rebind false\nrender_scale 1\nscreen_mode windowed\n"
+        "unlock_framerate true\nupdate_multiplicity 1\nupdate_rate 60\nvsync true\nwindow__width 640\n"
+        "window_height 360\n";
+    // Written by the parent only: the child runs this body again and must find the file as it is.
+    if (!child) {
+        std::ofstream(user + "settings.txt") << complete;
+        fs::last_write_time(user + "settings.txt", fs::file_time_type::clock::now() - std::chrono::hours(24));
+    }
+    const auto old_time = fs::last_write_time(user + "settings.txt");
+    EXPECT_EXIT(run_program(data, xdg, {"-steam_language", "english"}, 10), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_text(user + "settings.txt"), complete);
+    EXPECT_EQ(fs::last_write_time(user + "settings.txt"), old_time);
 }
 
 // The program cannot run without a window: it stops with a fatal error, never with the exit code
