@@ -41,6 +41,8 @@ extern bool threaded_tag_build;
 // Fetches a file's bytes by resource path; the default reads the file system.
 using FileSource = bool (*)(const std::string& path, std::vector<uint8_t>& out);
 FileSource set_file_source(FileSource source);
+// The resource manager as the file source (what the game installs at start-up).
+bool read_from_resources(const std::string& path, std::vector<uint8_t>& out);
 
 struct LoadOptions {
     // Data faults that the game treats as fatal (filters, old font versions) end the program

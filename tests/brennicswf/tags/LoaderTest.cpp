@@ -2,6 +2,10 @@
 // build switches and the tag registry.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "brennicswf/LoaderHooks.h"
@@ -9,6 +13,8 @@
 #include "brennicswf/tags/ControlTags.h"
 #include "brennicswf/tags/DefineShape.h"
 #include "brennicswf/tags/DefineSprite.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
 #include "tests/brennicswf/tags/SwfWriter.h"
 #include "tests/brennicswf/tags/TestSupport.h"
 
@@ -127,6 +133,31 @@ TEST(SwfLoader, MissingFileIsAnErrorNotACrash) {
     swf::SWF swf;
     EXPECT_FALSE(swf.load("/nonexistent/dir/none.swf", false, 1.0));
     EXPECT_NE(swf.error.find("none.swf"), std::string::npos);
+}
+
+TEST(SwfLoader, LoadsThroughTheResourceManager) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("swf_res_" + std::to_string(::getpid()));
+    fs::create_directories(root / "swfs");
+    const auto bytes = file(cat({square_shape(3), show_frame()}));
+    std::ofstream(root / "swfs" / "art.swf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    reset_file_cache();
+    ResourceManager::clear();
+    file_cache().data_roots.push_back(root.string() + "/");
+    const swf::FileSource previous = swf::set_file_source(&swf::read_from_resources);
+    {
+        swf::SWF swf;
+        EXPECT_TRUE(swf.load("swfs/art.swf", false, 1.0)) << swf.error;
+        EXPECT_NE(swf.dictionary.get_character(3), nullptr);
+        LogCapture log;
+        swf::SWF missing;
+        EXPECT_FALSE(missing.load("swfs/none.swf", false, 1.0));
+    }
+    swf::set_file_source(previous);
+    reset_file_cache();
+    ResourceManager::clear();
+    fs::remove_all(root);
 }
 
 TEST(SwfLoaderDeathTest, LoadingTwiceIsFatal) {
