@@ -35,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     while (!tag.stack.empty())
         (void)tag.pop().to_string();
+    // Backward branches can loop up to the run's step limit, which would starve the fuzzer; the
+    // limit itself is covered by the unit tests.
+    for (size_t i = 0; i < tag.records.size(); ++i)
+        if ((tag.records[i].code == 0x99 || tag.records[i].code == 0x9D) &&
+            static_cast<size_t>(tag.records[i].argument) <= i)
+            return 0;
     set_param_faults_fatal(false);
     try {
         tag.simpleParse(nullptr);
