@@ -237,7 +237,8 @@ void RukErrCallback(const std::string& message) {
     const std::string& file = current_ruk_file();
     if (!file.empty())
         Logger::raise_error(message + " (in file: " + file + ")", "RukObject");
-    Logger::raise_error(message, "RukObject");
+    else
+        Logger::raise_error(message, "RukObject");
 }
 
 }  // namespace brennic
