@@ -1,6 +1,6 @@
 // Fuzz target: loads the bytes as an SWF file and builds every character: shapes with their
 // outlines, sprite timelines, texts, every glyph of every font (plain and outlined), bitmap
-// pixels, and an animation merge of every sprite onto the first.
+// pixels, and an animation merge of every sprite onto the first. Script tags are decoded too.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/tags/DefineSprite.h"
+#include "brennicswf/tags/DoABC.h"
 #include "brennicswf/util/SwfLog.h"
 
 namespace {
@@ -19,6 +20,8 @@ void quiet(brennic::swf::LogLevel, std::string_view, std::string_view) {}
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace brennic::swf;
     set_log_sink(&quiet);
+    static const bool script_tags = (register_script_tags(), true);
+    (void)script_tags;
     SWF swf;
     swf.options.data_faults_fatal = false;
     if (!swf.load_from_memory("fuzz.swf", std::vector<uint8_t>(data, data + size), false, 1.0))
