@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include <absl/container/flat_hash_set.h>
+
 #include "util/Logger.h"
 #include "util/PathSafety.h"
 
@@ -63,6 +65,7 @@ bool PackFile::load_table(std::string& problem) {
     }
     int64_t offset = 0;
     std::string name;
+    absl::flat_hash_set<std::string> exact_keys;
     for (int32_t i = 0; i < count; ++i) {
         const int64_t record_at = pos;
         int16_t length = 0;
@@ -83,7 +86,16 @@ bool PackFile::load_table(std::string& problem) {
         if (!is_safe_relative_path(name)) {
             Logger::log(path_ + ": ignoring pack entry with unsafe name \"" + name + "\"", "PackFile");
         } else {
-            entries_[lower_ascii(name)] = PackEntry{offset, size};
+            // A path stored in lower case is the one a request names exactly, so it keeps its
+            // key against any spelling with capitals, whichever record comes later.
+            std::string key = lower_ascii(name);
+            const bool exact = key == name;
+            if (exact) {
+                exact_keys.insert(key);
+                entries_[std::move(key)] = PackEntry{offset, size};
+            } else if (!exact_keys.contains(key)) {
+                entries_[std::move(key)] = PackEntry{offset, size};
+            }
             names_.insert(name);
         }
         offset += size;

@@ -110,6 +110,32 @@ TEST_F(PackFileTest, NamesAreListedAsStoredAndEveryListedNameIsReadable) {
     EXPECT_EQ(text_of(pack.read("data/a.txt")), "upper");
 }
 
+// A request is lower-cased, so it names the lower-case stored path exactly; a spelling with
+// capitals that lower-cases to the same path must not take its place, in either record order.
+TEST_F(PackFileTest, LowerCaseStoredPathWinsOverACapitalisedTwin) {
+    const struct {
+        std::vector<std::string> entries;
+        const char* expected;
+    } cases[] = {
+        {{"data/a.txt=lower", "Data/A.txt=upper"}, "lower"},
+        {{"Data/A.txt=upper", "data/a.txt=lower"}, "lower"},
+        {{"Data/A.txt=upper", "data/a.txt=lower", "DATA/a.txt=shout"}, "lower"},
+        {{"Data/A.txt=upper", "DATA/A.TXT=shout"}, "shout"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args;
+        for (const auto& e : c.entries) {
+            args.push_back("--entry");
+            args.push_back(e);
+        }
+        PackFile pack;
+        ASSERT_TRUE(pack.open(write_pack(args)));
+        EXPECT_EQ(text_of(pack.read("data/a.txt")), c.expected) << c.entries.front();
+        EXPECT_EQ(text_of(pack.read("DATA/A.TXT")), c.expected) << c.entries.front();
+        EXPECT_EQ(pack.names().size(), c.entries.size());
+    }
+}
+
 TEST_F(PackFileTest, MissingPackBehavesAsEmpty) {
     PackFile pack;
     EXPECT_FALSE(pack.open((dir_ / "none.qarc").string()));
