@@ -12,9 +12,11 @@
 namespace brennic {
 namespace {
 
+// Never destroyed: a listener inside a component of a director with static storage unregisters
+// during exit, possibly after a function-local static registry would already be gone.
 std::map<std::string, std::set<EventListener*>>& registry() {
-    static std::map<std::string, std::set<EventListener*>> r;
-    return r;
+    static auto* r = new std::map<std::string, std::set<EventListener*>>;
+    return *r;
 }
 
 std::string readable_type_name(const std::type_info& t) {
