@@ -100,7 +100,9 @@ fs::path prepare_target(const fs::path& root_canon, const std::string& name) {
         const auto st = fs::symlink_status(cur, ec);
         const bool last = i + 1 == parts.size();
         if (!ec && fs::is_symlink(st)) {
-            const fs::path resolved = fs::weakly_canonical(cur, ec);
+            // Strict resolution: a dangling link resolves "weakly" to itself, inside the folder,
+            // while opening it for writing would create its target wherever that points.
+            const fs::path resolved = fs::canonical(cur, ec);
             if (ec || !inside(resolved, root_canon)) return {};
         }
         if (last) {

@@ -75,7 +75,8 @@ private slots:
     }
     void hostile_names_write_nothing_outside() {
         QDir().mkpath(p("outside"));
-        QFile::link(p("outside"), p("oh/link"));
+        QDir().mkpath(p("oh"));
+        QVERIFY(QFile::link(p("outside"), p("oh/link")));
         raw_pack(p("gh"), R"([["../escape.txt","x"],["/abs.txt","x"],["dir\\back.txt","x"],["C:evil.txt","x"],)"
                           R"(["a/../../escape2.txt","x"],["link/through.txt","x"],["ok\u0000.bad","fine"],["after.txt","good"]])");
         PackService().unpack(p("gh"), p("oh"));
@@ -86,6 +87,18 @@ private slots:
         QVERIFY(!QFileInfo::exists(p("oh/dir\\back.txt")));
         QCOMPARE(read_file(p("oh/ok")), QByteArray("fine"));  // name cut at the zero byte
         QCOMPARE(read_file(p("oh/after.txt")), QByteArray("good"));  // later entries stay in step
+    }
+    void dangling_link_in_target_is_not_followed() {
+        // A link whose target does not exist yet: writing through it would create a file
+        // wherever it points.
+        QDir().mkpath(p("od2"));
+        QDir().mkpath(p("outside_dl"));
+        QVERIFY(QFile::link(p("outside_dl/created.txt"), p("od2/evil.txt")));
+        QVERIFY(QFile::link(p("outside_dl/newdir"), p("od2/dirlink")));
+        raw_pack(p("gdl"), R"([["evil.txt","x"],["dirlink/f.txt","x"],["after.txt","good"]])");
+        PackService().unpack(p("gdl"), p("od2"));
+        QVERIFY(QDir(p("outside_dl")).isEmpty());
+        QCOMPARE(read_file(p("od2/after.txt")), QByteArray("good"));
     }
     void truncated_and_negative_packs_fail() {
         // Contents cut short: the complete entry is written, then the failure is reported.
