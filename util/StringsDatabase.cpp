@@ -282,7 +282,15 @@ std::u16string StringsDatabase::do_replacements(std::u16string text, const Strin
     thread_local int key_budget = 0;
     if (nesting == 0)
         key_budget = kMaxKeyExpansions;
-    ++nesting;
+    // Lowered on every way out: a replacement function may throw, and a level left counted
+    // would shut nested keys off on this thread for good.
+    struct NestingScope {
+        int& level;
+        explicit NestingScope(int& l) : level(l) { ++level; }
+        ~NestingScope() { --level; }
+        NestingScope(const NestingScope&) = delete;
+        NestingScope& operator=(const NestingScope&) = delete;
+    } scope(nesting);
     replace_bracketed_tokens(text, [&](const std::u16string& token) -> std::u16string {
         if (replacements) {
             if (auto it = replacements->replacements.find(token); it != replacements->replacements.end())
@@ -302,7 +310,6 @@ std::u16string StringsDatabase::do_replacements(std::u16string text, const Strin
         // Unchanged, so the expander stops here.
         return token;
     });
-    --nesting;
     return text;
 }
 

@@ -2,6 +2,9 @@
 // the UTF-8 decoding of cells.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <thread>
+
 #include "util/Logger.h"
 #include "util/StringsDatabase.h"
 
@@ -126,6 +129,18 @@ TEST_F(Strings, ReplacementsStaticPerCallAndNestedKeys) {
     db.clear_static_replacements();
     EXPECT_EQ(db.gender(), 3);
     EXPECT_EQ(db.do_replacements(u"{title}"), u"{title}");
+}
+
+TEST_F(Strings, ThrowingReplacementDoesNotDisableNestedKeys) {
+    db.load_table({{"key", "en"}, {"INNER", "in"}});
+    db.set_static_replacement(u"{boom}", []() -> std::u16string { throw std::runtime_error("boom"); });
+    // On a thread of its own: the nesting count is per thread, and a leaked count must not
+    // spill into other tests.
+    std::thread([&] {
+        for (int i = 0; i < 40; ++i)
+            EXPECT_THROW(db.do_replacements(u"{boom}"), std::runtime_error);
+        EXPECT_EQ(db.do_replacements(u"<{INNER}>"), u"<in>");
+    }).join();
 }
 
 TEST_F(Strings, LanguagesWithText) {
