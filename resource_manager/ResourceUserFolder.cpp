@@ -67,11 +67,14 @@ void init_user_folder_in(const std::string& preference_folder, const std::string
         folder.push_back('/');
     std::string profile = profile_in;
     const fs::path base = folder.empty() ? fs::path(".") : fs::path(folder);
-    const bool flat_settings = exists_quietly(base / "settings.txt");
+    bool flat_settings = exists_quietly(base / "settings.txt");
     if (profile.empty()) {
         profile = "local";
     } else if (flat_settings && !exists_quietly(base / profile)) {
         move_flat_layout(base, profile);
+        // Tested again: a move into "local" has just taken the flat settings away, and the
+        // user folder must follow them into the profile folder.
+        flat_settings = exists_quietly(base / "settings.txt");
     }
     if (!(profile == "local" && flat_settings)) {
         folder += profile + "/";

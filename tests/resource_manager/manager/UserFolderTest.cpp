@@ -27,6 +27,8 @@ TEST_F(UserFolder, ChoosesTheFolderByProfileAndLayout) {
         {"steam user, fresh", false, false, "7656", "7656/", false},
         {"steam user, flat layout moves", true, false, "7656", "7656/", true},
         {"steam user, folder already there", true, true, "7656", "7656/", false},
+        // The move empties the flat layout, so the folder is the profile's, not the bare one.
+        {"profile named local, flat layout moves", true, false, "local", "local/", true},
     };
     for (const auto& c : cases) {
         TempTree t;
