@@ -321,6 +321,23 @@ TEST(LoggerDeathTest, CrashLogCallbackEndsAndClosesTheLog) {
                 "before 1 tail <\\[file: [^;]*Logger.cpp; line: [0-9]+;\\] wrote crash log @ /tmp/crash_x.txt\n>");
 }
 
+// A log file that cannot be opened turns file logging off for the run: lines are dropped before
+// they are queued, nothing is reported, and the threads still stop promptly.
+TEST(LogThreadsFile, UnopenableLogFileDropsLinesQuietly) {
+    const std::string folder = make_temp_folder("nolog");
+    std::filesystem::create_directories(folder + "logs/debug.log");
+    LogThreads threads;
+    threads.start(folder);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(threads.file_open());
+    EXPECT_EQ(threads.queue_file_line("dropped line\n", true), 0u);
+    const auto started = std::chrono::steady_clock::now();
+    threads.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "logs/debug.log"));
+    std::filesystem::remove_all(folder);
+}
+
 // A log thread that crashes waits for its crash report, and the report's callback stops the log
 // threads: that stop must come back instead of waiting for the crashed thread forever.
 void crash_on_log_thread() {
