@@ -136,6 +136,7 @@ void PackService::unpack(const QString& game_dir, const QString& out_dir, const 
     File in(std::fopen(pack.c_str(), "rb"));
     if (!in) throw QuilmendError(sys_message(QStringLiteral("Cannot open"), pack));
     const auto pack_size = static_cast<int64_t>(fs::file_size(pack, ec));
+    if (ec) throw QuilmendError(QStringLiteral("Cannot read %1: %2").arg(from_path(pack), QString::fromStdString(ec.message())));
 
     int32_t count = 0;
     if (!read_le(in.get(), count)) throw QuilmendError(QStringLiteral("pack truncated: no entry count"));
@@ -162,8 +163,16 @@ void PackService::unpack(const QString& game_dir, const QString& out_dir, const 
 
     std::vector<char> buf(kChunk);
     const auto total = static_cast<int64_t>(table.size());
+    const long table_end = std::ftell(in.get());
+    int64_t pos = table_end < 0 ? 0 : static_cast<int64_t>(table_end);
     for (size_t i = 0; i < table.size(); ++i) {
         const Entry& e = table[i];
+        // An entry whose bytes run past the end of the pack is not written at all: opening its
+        // target would replace a good file from an earlier unpack with a cut-off one.
+        if (pack_size - pos < e.size)
+            throw QuilmendError(QStringLiteral("pack truncated: entry %1 (%2) ends %3 bytes early")
+                                    .arg(i + 1).arg(QString::fromStdString(e.path)).arg(e.size - std::max<int64_t>(0, pack_size - pos)));
+        pos += e.size;
         fs::path target;
         if (safe_relative_name(e.path)) target = prepare_target(root, e.path);
         File out;

@@ -100,6 +100,25 @@ private slots:
         QVERIFY(QDir(p("outside_dl")).isEmpty());
         QCOMPARE(read_file(p("od2/after.txt")), QByteArray("good"));
     }
+    void truncated_entry_keeps_the_earlier_file() {
+        // Cut inside the second entry: the first is complete and written; the second's file from
+        // an earlier unpack is not replaced by a cut-off copy.
+        raw_pack(p("gx"), R"([["one.txt","11111"],["two.txt","22222"],["three.txt","3"]])");
+        const qint64 full = QFileInfo(p("gx/resources.qarc")).size();
+        QVERIFY(run_pack_tool({"truncate", p("gx/resources.qarc"), QString::number(full - 3)}));
+        write_file(p("ox/two.txt"), "old two");
+        int calls = 0;
+        try {
+            PackService().unpack(p("gx"), p("ox"), [&](int64_t, int64_t) { ++calls; });
+            QFAIL("truncated pack reported success");
+        } catch (const QuilmendError& e) {
+            QVERIFY2(e.message().contains("pack truncated"), qPrintable(e.message()));
+        }
+        QCOMPARE(calls, 1);
+        QCOMPARE(read_file(p("ox/one.txt")), QByteArray("11111"));
+        QCOMPARE(read_file(p("ox/two.txt")), QByteArray("old two"));
+        QVERIFY(!QFileInfo::exists(p("ox/three.txt")));
+    }
     void truncated_and_negative_packs_fail() {
         // Contents cut short: the complete entry is written, then the failure is reported.
         raw_pack(p("gt"), R"([["one.txt","11111"],["two.txt","22222"]])");
