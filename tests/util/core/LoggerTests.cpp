@@ -255,13 +255,13 @@ void report_and_exit() {
     _exit(7);
 }
 
-void raise_fatal(bool suppressed) {
+void raise_fatal(bool suppressed, bool warnings_suppressed = false) {
     log_path();
     CrashReporterHooks hooks;
     hooks.set_crash_text = &record_crash_text;
     set_crash_reporter_hooks(hooks);
     Logger::set_fatal_handler(&report_and_exit);
-    Logger::set_error_suppression(suppressed, false);
+    Logger::set_error_suppression(suppressed, warnings_suppressed);
     services().boxes.clear();
     Logger::raise_error("fatal-marker");
 }
@@ -271,6 +271,8 @@ TEST(LoggerDeathTest, RaiseErrorSetsCrashTextFlushesAndEnds) {
     EXPECT_EXIT(raise_fatal(true), testing::ExitedWithCode(7),
                 "crash text <version: 9.9.b1\nerror: fatal-marker> on disk 1 boxes 0");
     EXPECT_EXIT(raise_fatal(false), testing::ExitedWithCode(7), "on disk 1 boxes 1");
+    // "supress_errors" belongs to warnings: a fatal error still shows its box.
+    EXPECT_EXIT(raise_fatal(false, true), testing::ExitedWithCode(7), "on disk 1 boxes 1");
 }
 
 TEST(LoggerDeathTest, RaiseErrorWithoutHandlerAborts) {
