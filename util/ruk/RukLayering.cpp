@@ -298,7 +298,12 @@ void RukObject::patch(RukObject& target, const RukObject& patch_value) {
             }
             const std::string key = h == MergeMode::Default ? c.name : strip_name(c.name);
             if (key.empty()) {
+                // The operator applies to the target itself, which stays under its own key in
+                // its parent: a replacement must not rename it to the operator's empty key, or
+                // its parent's index and every later lookup by name would disagree.
+                std::string own_name = target.name;
                 patch(target, c);
+                target.name = std::move(own_name);
                 continue;
             }
             const int n = counter.next(key);

@@ -60,6 +60,31 @@ TEST(RukLayering, PatchesApplyKeyOperators) {
     }
 }
 
+// A key-less operator child (".overwrite", ".add" ...) acts on the node that holds it; when that
+// replaces the node, the node must keep its key, so its parent still finds it by name and a later
+// layer patches it instead of adding a second one.
+TEST(RukLayering, KeylessOperatorKeepsTheTargetsKey) {
+    const struct {
+        const char* patch;
+        const char* expected;
+    } cases[] = {
+        {"x { .overwrite { b 2 } }", "x { b 2 } y 0"},
+        {"x { .add 5 }", "x 5 y 0"},
+        {"x { .append { b 2 } }", "x { a 1 b 2 } y 0"},
+    };
+    for (const auto& c : cases) {
+        RukObject target = load("x { a 1 } y 0");
+        RukObject::patch(target, load(c.patch));
+        EXPECT_EQ(target.children[0].name, "x") << c.patch;
+        EXPECT_TRUE(target.contains_nth("x", 0)) << c.patch;
+        EXPECT_EQ(flat(target), flat(load(c.expected))) << c.patch;
+    }
+    RukObject target = load("x { a 1 }");
+    RukObject::patch(target, load("x { .overwrite { b 2 } }"));
+    RukObject::patch(target, load("x { c 3 }"));
+    EXPECT_EQ(flat(target), flat(load("x { b 2 c 3 }")));
+}
+
 TEST(RukLayering, ComputedNumbersGetTextAndBothReadings) {
     RukObject target = load("dmg 3 hp 10 big 2000000000");
     RukObject::patch(target, load("dmg.multiply 1.5 hp.add 5 big.add 2000000000"));
