@@ -276,6 +276,15 @@ bool SWFStream::parse() {
     return true;
 }
 
+SWFStream::~SWFStream() {
+    // Members are destroyed in reverse order, and `bytes` comes after `build_thread`: left to
+    // the jthread's own destructor, the join would happen after the bytes were already freed.
+    if (build_thread.joinable()) {
+        build_thread.request_stop();
+        build_thread.join();
+    }
+}
+
 void SWFStream::build_worker(swf::DefineSprite* root, SWFStream* stream) {
     root->ensure_built();
     swf::Dictionary& dict = *stream->dictionary;

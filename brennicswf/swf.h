@@ -122,6 +122,12 @@ public:
 
     std::vector<uint8_t> bytes; // the file's bytes until released
 
+    SWFStream() = default;
+    SWFStream(const SWFStream&) = delete;
+    SWFStream& operator=(const SWFStream&) = delete;
+    // Joins the build worker before any member goes: the worker releases `bytes` last.
+    ~SWFStream();
+
     // Header and tag list; false when the file is refused (the dictionary is then emptied).
     bool parse();
     void release_bytes();
