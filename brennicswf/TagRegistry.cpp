@@ -10,6 +10,8 @@
 #include "brennicswf/tags/DefineShape.h"
 #include "brennicswf/tags/DefineSprite.h"
 #include "brennicswf/tags/DefineText.h"
+#include "brennicswf/tags/DoABC.h"
+#include "brennicswf/tags/DoAction.h"
 #include "brennicswf/tags/SymbolClass.h"
 
 namespace brennic::swf {
@@ -29,6 +31,7 @@ SWFTag* make_builtin(uint16_t code) {
     case 9: return new SetBackgroundColor();
     case 10: return new DefineFont(1);
     case 11: return new DefineText(1);
+    case 12: return new DoAction();
     case 20: return new DefineBitsLoseless(1);
     case 21: return new DefineBitsJPEG(2);
     case 22: return new DefineShape(2);
@@ -46,6 +49,7 @@ SWFTag* make_builtin(uint16_t code) {
     case 70: return new PlaceObject(3);
     case 75: return new DefineFont(3);
     case 76: return new SymbolClass();
+    case 82: return new DoABC();
     case 83: return new DefineShape(4);
     case 90: return new DefineBitsJPEG(4);
     default: return nullptr;

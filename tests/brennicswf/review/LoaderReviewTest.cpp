@@ -3,6 +3,8 @@
 
 #include "brennicswf/SWFTag.h"
 #include "brennicswf/tags/DefineShape.h"
+#include "brennicswf/tags/DoABC.h"
+#include "brennicswf/tags/DoAction.h"
 #include "tests/brennicswf/tags/SwfWriter.h"
 #include "tests/brennicswf/tags/TestSupport.h"
 
@@ -37,3 +39,20 @@ TEST(SwfLoaderReview, DestroyingAFileWhileItsWorkerBuildsIsSafe) {
     }
 }
 
+// The loader makes script tags itself: nothing in the game registers them beforehand, and a
+// file's DoABC must reach its dictionary for its frame scripts to be bound. This program
+// registers no factory, as the game does not.
+TEST(SwfLoaderReview, ScriptTagsAreMadeWithoutRegistration) {
+    // DoAction: Stop, then the end byte.
+    const std::vector<uint8_t> do_action = tag(12, {0x07, 0x00});
+    // DoABC: flags, empty name, version 16.46, seven empty pools, no methods, metadata,
+    // classes, scripts or bodies.
+    const std::vector<uint8_t> do_abc =
+        tag(82, {0x01, 0, 0, 0, 0x00, 0x10, 0x00, 0x2E, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    auto swf = load(file(cat({do_action, do_abc, show_frame()})));
+    ASSERT_TRUE(swf->ok()) << swf->error;
+    ASSERT_GE(swf->dictionary.tags.size(), 2u);
+    EXPECT_NE(dynamic_cast<swf::DoAction*>(swf->dictionary.tags[0]), nullptr);
+    EXPECT_NE(dynamic_cast<swf::DoABC*>(swf->dictionary.tags[1]), nullptr);
+    EXPECT_EQ(swf->dictionary.doabc, dynamic_cast<swf::DoABC*>(swf->dictionary.tags[1]));
+}
