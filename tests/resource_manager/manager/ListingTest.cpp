@@ -90,6 +90,13 @@ TEST_F(Listing, NewestFileAcrossRootsFirstFoundWinsTies) {
     EXPECT_EQ(find_newest_resource_file("nowhere", ".lvl"), "");
 }
 
+TEST_F(Listing, RootsWithoutTheFolderAreSkipped) {
+    // Only the mod folder has "maps"; the data root lacks it and contributes nothing.
+    tree.write("M1/maps/one.lvl", "1");
+    EXPECT_EQ(find_newest_resource_file("maps", ".lvl"), "maps/one.lvl");
+    EXPECT_EQ(list_resource_files("maps", ".lvl", true), (Names{"maps/one.lvl"}));
+}
+
 class Watch : public ResourceTest {};
 
 TEST_F(Watch, WatchesTheDataRootCopyAndReportsSettledChangesOnce) {

@@ -205,6 +205,34 @@ TEST(Random, ConeStaysWithinItsAngle) {
     EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z));
 }
 
+// Angle 0 is the axis itself; angle 180 covers the whole sphere uniformly, so along any axis
+// the component has mean 0 and mean square 1/3, and half the directions point away.
+TEST(Random, ConeOfZeroIsTheAxisAndOf180IsTheSphere) {
+    Random r = seeded(33);
+    const Vec3D axes[] = {{0, 0, 1}, {0, 0, -2}, {3, 0, 4}, {0, -5, 0}};
+    for (Vec3D axis : axes) {
+        Vec3D unit = axis;
+        normalize_in_place(unit);
+        Vec3D v = random_in_cone(axis, 0.0, r);
+        EXPECT_NEAR(v.x, unit.x, 1e-9);
+        EXPECT_NEAR(v.y, unit.y, 1e-9);
+        EXPECT_NEAR(v.z, unit.z, 1e-9);
+
+        const int n = 20000;
+        double sum = 0, sum_sq = 0;
+        int away = 0;
+        for (int i = 0; i < n; ++i) {
+            double along = dot(random_in_cone(axis, 180.0, r), unit);
+            sum += along;
+            sum_sq += along * along;
+            away += along < 0;
+        }
+        EXPECT_NEAR(sum / n, 0.0, 0.02) << axis.x << " " << axis.y << " " << axis.z;
+        EXPECT_NEAR(sum_sq / n, 1.0 / 3.0, 0.02);
+        EXPECT_NEAR(away / double(n), 0.5, 0.02);
+    }
+}
+
 TEST(Random, StringPicksAndShuffles) {
     Random r = seeded(4);
     Random before = r;
