@@ -12,22 +12,32 @@ std::unique_ptr<Prompter>& slot() {
     static std::unique_ptr<Prompter> p = std::make_unique<Prompter>();
     return p;
 }
+
+// Message texts carry file names, mod names and parser messages from untrusted files: they show
+// as plain text, never as markup that could lay out huge images or load local files.
+int show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+             QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
+
 }  // namespace
 
 Prompter& prompter() { return *slot(); }
 void set_prompter(std::unique_ptr<Prompter> p) { slot() = std::move(p); }
 
 void Prompter::information(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox::information(parent, title, text);
+    show_box(parent, QMessageBox::Information, title, text, QMessageBox::Ok);
 }
 void Prompter::warning(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox::warning(parent, title, text);
+    show_box(parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
 }
 void Prompter::error(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox::critical(parent, title, text);
+    show_box(parent, QMessageBox::Critical, title, text, QMessageBox::Ok);
 }
 bool Prompter::ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return show_box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 std::optional<QString> Prompter::ask_text(QWidget* parent, const QString& title, const QString& prompt,
                                           const QString& initial) {

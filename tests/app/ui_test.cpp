@@ -206,6 +206,23 @@ private slots:
         QVERIFY(!QFileInfo::exists(p("mods/modlist.txt")));
     }
 
+    void drag_indicator_shows_markup_names_as_text() {
+        // Folder names are the user's (or a downloaded archive's): one that looks like markup
+        // must not turn the indicator into a 3000-pixel picture.
+        make_mod(p("mods"), "<img src=x width=3000 height=3000>");
+        build("");
+        QWidget* vp = dis()->listbox->viewport();
+        const int row = dis()->get_items().indexOf("<img src=x width=3000 height=3000>");
+        QVERIFY(row >= 0);
+        QTest::mousePress(vp, Qt::LeftButton, {}, row_center(dis(), row));
+        QLabel* indicator = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* l = qobject_cast<QLabel*>(top); l && l->isVisible()) indicator = l;
+        QVERIFY(indicator);
+        QCOMPARE(indicator->text(), QString::fromUtf8("\xf0\x9f\x93\xa6 <img src=x width=3000 height=3000>"));
+        QVERIFY2(indicator->height() < 200, qPrintable(QString::number(indicator->height())));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, row_center(dis(), row));
+    }
     void periodic_check_reloads_but_waits_for_a_drag() {
         build("Alpha\n");
         write_file(p("mods/modlist.txt"), "Alpha\nBeta\nNewOne\n");

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QProgressBar>
@@ -76,6 +77,34 @@ private slots:
         QCOMPARE(panel.image_label->text(), QString("ui.no_preview"));
         panel.update_preview("T4", "A4", "V4", "", std::nullopt);
         QCOMPARE(panel.image_label->text(), QString("ui.no_preview"));
+    }
+    void untrusted_texts_show_as_written() {
+        // A title that looks like markup: shown as its characters, never laid out as a
+        // 4000-pixel picture of a local file.
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        img.save(tmp_.filePath("local.png"));
+        const QString markup = QString("<img src=\"%1\" width=\"4000\" height=\"4000\">").arg(tmp_.filePath("local.png"));
+        QWidget host;
+        PreviewPanel panel(&host, *bare_);
+        panel.update_preview(markup, markup, markup, markup, std::nullopt);
+        for (QLabel* l : {panel.title_label, panel.author_label, panel.version_label})
+            QVERIFY2(l->sizeHint().height() < 200, qPrintable(l->text()));
+        QCOMPARE(panel.author_label->text(), "Author: " + markup);
+        // Message boxes carry parser messages that quote the file: the same holds there.
+        set_prompter(std::make_unique<Prompter>());
+        int box_height = -1;
+        QString box_text;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box_height = box->sizeHint().height();
+                box_text = box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        prompter().error(nullptr, "Error", "Failed to import modlist: " + markup);
+        QVERIFY2(box_height > 0 && box_height < 1000, qPrintable(QString::number(box_height)));
+        QCOMPARE(box_text, "Failed to import modlist: " + markup);
     }
     void progress_window_percentages() {
         QWidget root;

@@ -26,6 +26,8 @@ QLabel* line_label(QWidget* parent, int points, bool bold) {
     // Single lines that run past the edge instead of widening the window.
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The texts come from mod authors' description files: markup in them is shown, not obeyed.
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 

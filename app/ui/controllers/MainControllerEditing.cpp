@@ -170,6 +170,7 @@ void MainController::_start_drag(ModListWidget* list, const QPoint& pos, const Q
     if (drag_indicator_) delete drag_indicator_;
     auto* label = new QLabel(QStringLiteral("\U0001F4E6 ") + list->listbox->item(drag_data_.index)->text(), nullptr,
                              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    label->setTextFormat(Qt::PlainText);  // a folder name is text, even one that looks like markup
     QFont f(QStringLiteral("Arial"), 10);
     f.setBold(true);
     label->setFont(f);
