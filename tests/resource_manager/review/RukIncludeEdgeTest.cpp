@@ -8,6 +8,7 @@
 
 #include "../manager/TempTree.h"
 #include "resource_manager/ResourceRuk.h"
+#include "resource_manager/ResourceTypes.h"
 #include "util/RukFileContext.h"
 #include "util/ruk/RukError.h"
 
@@ -46,6 +47,21 @@ TEST_F(RukIncludes, ModLayerIncludeGetsTheLayeredWinner) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->object.child("base").get_int_or(0), 1);
     EXPECT_EQ(r->object.child("v").get_int_or(0), 1);
+}
+
+TEST_F(RukIncludes, EmptyFilesGiveEmptyResources) {
+    tree.write("D/data/empty.ruk", "");
+    tree.write("D/data/empty.txt", "");
+    tree.write("D/data/empty.bin", "");
+    auto ruk = ResourceManager::get<RukResource>("data/empty.ruk");
+    ASSERT_TRUE(ruk);
+    EXPECT_EQ(ruk->object.child_count(), 0);
+    auto txt = ResourceManager::get<TextResource>("data/empty.txt");
+    ASSERT_TRUE(txt);
+    EXPECT_EQ(txt->text, "");
+    auto bin = get_binary_resource("data/empty.bin");
+    ASSERT_TRUE(bin);
+    EXPECT_EQ(bin->size, 0);
 }
 
 // Records each ruk error with the file name that the logger's handler would append.
