@@ -262,6 +262,7 @@ void ApplicationBase::RunFrame(int64_t elapsed) {
     auto render = [this](double seconds, double alpha) {
         FrameBegin();
         profiler->begin(FrameProfiler::Render, counter());
+        render_started_ = true;
         director.render(seconds, alpha);
         last_alpha = alpha;
         ++frames_rendered;
@@ -323,7 +324,10 @@ void ApplicationBase::UnlockedStep(double seconds) {
 }
 
 void ApplicationBase::frame_end_timing() {
-    profiler->end(FrameProfiler::Render, counter());
+    // A frame that drew nothing (locked frame rate, no step) has no render time to record.
+    if (render_started_)
+        profiler->end(FrameProfiler::Render, counter());
+    render_started_ = false;
     if (cap_ticks != 0) {
         const int64_t now = counter();
         const int64_t deadline = pacing_mark + cap_ticks;

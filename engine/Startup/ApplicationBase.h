@@ -160,6 +160,7 @@ public:
 private:
     class Services;
     std::unique_ptr<Services> services_;
+    bool render_started_ = false;
     void sync_error_suppression();
     void restart();
     void frame_end_timing();

@@ -250,6 +250,7 @@ TEST(MainLoop, LockedFrameRateSwapsEveryFrameButRendersOnlyAfterSteps) {
     app.init_timing();
     app.frame(0);
     app.frame(0);
+    const int64_t render_samples = app.profiler->records[FrameProfiler::Render].count;
     int stepping_frames = 0;
     for (int i = 0; i < 40; ++i) {
         const int64_t steps = app.fixed_steps;
@@ -263,6 +264,9 @@ TEST(MainLoop, LockedFrameRateSwapsEveryFrameButRendersOnlyAfterSteps) {
     }
     EXPECT_GT(stepping_frames, 10);
     EXPECT_LT(stepping_frames, 40);
+    // Render times are recorded only for frames that rendered.
+    const ProfilerRecord& render = app.profiler->records[FrameProfiler::Render];
+    EXPECT_EQ(render.count - render_samples, stepping_frames);
 }
 
 TEST(MainLoop, AutoplayRunsOneStepPerIterationAndRendersAtMostOncePerStepOfRealTime) {
