@@ -186,6 +186,24 @@ private slots:
             QCOMPARE(read_file(p("gk/resources.qarc")), QByteArray("old pack"));
         }
     }
+    void oversized_file_is_refused_before_the_pack_is_touched() {
+        // The size field is a signed 32-bit number: 2,147,483,648 bytes cannot be stored. A
+        // sparse file of that size takes no disk space.
+        write_file(p("go/resources.qarc"), "old pack");
+        write_file(p("so/small.txt"), "s");
+        QFile big(p("so/big.bin"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(1) << 31));
+        big.close();
+        try {
+            PackService().repack(p("so"), p("go/resources.qarc"));
+            QFAIL("an entry the layout cannot hold was packed");
+        } catch (const QuilmendError& e) {
+            QVERIFY2(e.message().contains("too large"), qPrintable(e.message()));
+        }
+        QCOMPARE(read_file(p("go/resources.qarc")), QByteArray("old pack"));
+        QCOMPARE(QDir(p("go")).entryList(QDir::Files), QStringList{"resources.qarc"});
+    }
     void mutated_packs_stay_inside_the_target() {
         // Seeded byte mutations of a valid pack: any outcome is fine except a crash, a write
         // outside the target folder, or a failure that is not reported as one.
