@@ -1,7 +1,6 @@
 // The settings store: file format, typed getters, overrides, renames and the write-back.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,10 +24,7 @@ protected:
         dir = pattern;
         settings.folder = dir + "/";
     }
-    void TearDown() override {
-        chmod(dir.c_str(), 0700);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     void write_file(const std::string& text) { std::ofstream(dir + "/settings.txt") << text; }
     std::string read_file() {
         std::ifstream in(dir + "/settings.txt");
@@ -168,16 +164,15 @@ TEST_F(SettingsFileTest, WriteOnlyWhenDirtyAndEnabled) {
 }
 
 TEST_F(SettingsFileTest, FailedWriteKeepsTheChangeAndTheOldFile) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     write_file("old 1\n");
     settings.read("settings.txt");
     settings.set_string("new", "2");
-    chmod(dir.c_str(), 0500);
+    // A folder where the temporary file should go: the write fails, even for root.
+    fs::create_directory(dir + "/settings.txt.tmp");
     settings.write("settings.txt");
-    chmod(dir.c_str(), 0700);
     EXPECT_TRUE(settings.dirty);
     EXPECT_EQ(read_file(), "old 1\n");
+    fs::remove(dir + "/settings.txt.tmp");
     settings.write("settings.txt");
     EXPECT_FALSE(settings.dirty);
     EXPECT_EQ(read_file(), "new 2\nold 1\n");
