@@ -55,7 +55,8 @@ public:
     DisplayObject* instantiate() override;
 };
 
-// Tags dropped, each closing paragraph a line feed; a '>' outside any tag is kept as text.
+// Tags dropped, each closing paragraph a line feed; a '>' outside any tag drops the text after
+// it until the next '<'.
 std::string reduce_html(const std::string& text);
 
 } // namespace brennic::swf
