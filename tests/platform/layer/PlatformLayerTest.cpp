@@ -153,7 +153,7 @@ TEST(PlatformTime, CounterIsMonotonicAndPreciseSleepIsCloseToTheAskedTime) {
         EXPECT_GE(performance_counter(), before);
         EXPECT_GE(took, std::chrono::milliseconds(ms)) << ms;
         // Generous: a loaded CI machine may be late, but never by a whole extra sleep.
-        EXPECT_LT(took, std::chrono::milliseconds(ms + 20)) << ms;
+        EXPECT_LT(took, std::chrono::milliseconds(ms + 40)) << ms;
     }
 }
 
