@@ -395,6 +395,14 @@ private slots:
         auto* lw = c()->root()->findChild<LaunchOptionsWindow*>();
         QVERIFY(lw);
         QCOMPARE(lw->text->toPlainText(), expected);
+        // What the user types into the box is not what the copy button copies.
+        lw->text->setPlainText("edited");
+        QApplication::clipboard()->setText("something else");
+        QTest::mouseClick(lw->copy_button, Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        // Each copy opens a window of its own.
+        c()->_copy_launch_options();
+        QCOMPARE(c()->root()->findChildren<LaunchOptionsWindow*>().size(), 2);
         // A game folder without an executable.
         QFile::remove(p("game/Quillmoor"));
         c()->_launch_game();
