@@ -314,6 +314,23 @@ private slots:
         QCOMPARE(w()->menu_bar->file_button->text(), QString("Datei"));
     }
 
+    void failed_rebuild_keeps_the_window_working() {
+        build("Alpha\n");
+        // A "modlist.txt" that is not UTF-8: the rebuilt window cannot load its list.
+        write_file(p("mods/modlist.txt"), "Alpha\n\xff\n");
+        MainController* before = c();
+        QWidget* root_before = c()->root();
+        w()->menu_bar->language_menu->actions().at(1)->trigger();
+        QCOMPARE(c(), before);
+        QCOMPARE(c()->root(), root_before);
+        QVERIFY(root_before->isVisible());
+        QVERIFY(!prompts_->shown.isEmpty() && prompts_->shown.last().startsWith("error|Error|"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The window that stays still drives a live controller.
+        write_file(p("mods/modlist.txt"), "Alpha\n");
+        QTest::mouseClick(en()->action_button, Qt::LeftButton);
+        QCOMPARE(modlist(), QByteArray("Alpha\nBeta\nDelta\nGamma\n"));
+    }
     void settings_window_validates_and_saves() {
         build("Alpha\n");
         c()->_show_settings();

@@ -205,13 +205,25 @@ void MainController::_reload_ui() {
     auto* new_root = new QWidget();
     theme_service_->bind_root(new_root);
     theme_service_->set_theme(config_.theme);
-    auto next = std::make_unique<MainController>(new_root, config_service_, mod_service, launcher_service_,
-                                                 translation_service_, pack_service_, modlist_io_service_,
-                                                 theme_service_);
-    MainController* raw = next.get();
+    std::unique_ptr<MainController> next;
+    try {
+        next = std::make_unique<MainController>(new_root, config_service_, mod_service, launcher_service_,
+                                                translation_service_, pack_service_, modlist_io_service_,
+                                                theme_service_);
+        next->build();
+    } catch (const std::exception& e) {
+        // The new window could not be built (say "modlist.txt" is not UTF-8). This window keeps
+        // its controller and its check: handing over now would leave it showing with its
+        // buttons bound to a deleted controller.
+        next.reset();
+        delete new_root;
+        theme_service_->bind_root(root_);
+        if (_check_reload_id) schedule_check();
+        prompter().error(root_, QStringLiteral("Error"), error_text(e));
+        throw;
+    }
     // This controller is handed to deleteLater here, so nothing below may touch its members.
     install(std::move(next));
-    raw->build();
     if (old_root) {
         old_root->hide();
         old_root->deleteLater();
