@@ -17,6 +17,18 @@
 
 using namespace brennic;
 
+namespace {
+
+void report_start_failure(const std::exception& e) {
+    const QString msg = error_text(e);
+    std::fprintf(stderr, "quilmend: cannot start: %s\n", qPrintable(msg));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("quilmend"), QStringLiteral("quilmend cannot start:\n") + msg);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     auto* root = new QWidget();
@@ -43,13 +55,22 @@ int main(int argc, char** argv) {
             std::make_shared<PackService>(), std::make_shared<ModListIOService>(), theme));
     } catch (const std::exception& e) {
         // An unwritable working folder or mods folder must not end the program without a word.
-        const QString msg = error_text(e);
-        std::fprintf(stderr, "quilmend: cannot start: %s\n", qPrintable(msg));
-        QMessageBox::critical(nullptr, QStringLiteral("quilmend"), QStringLiteral("quilmend cannot start:\n") + msg);
+        report_start_failure(e);
         delete root;
         return 1;
     }
-    MainController::current()->start();
+    try {
+        MainController::current()->start();
+    } catch (const std::exception& e) {
+        // The first window could not be built, for instance from a "modlist.txt" that is not
+        // UTF-8: say so instead of aborting.
+        QWidget* failed_root = MainController::current() ? MainController::current()->root() : nullptr;
+        if (failed_root) failed_root->hide();
+        report_start_failure(e);
+        MainController::uninstall();
+        delete failed_root;
+        return 1;
+    }
     // The last controller's root window is the one still alive.
     QWidget* last_root = MainController::current() ? MainController::current()->root() : nullptr;
     MainController::uninstall();

@@ -58,6 +58,19 @@ private slots:
         QVERIFY(cfg.contains(("\"game_install_dir\": \"" + dir + "/game\"").toUtf8()));
         QVERIFY(cfg.contains(("\"mod_folder\": \"" + dir + "/m\"").toUtf8()));
     }
+    void unreadable_mod_list_is_reported() {
+        // The first window cannot load a "modlist.txt" that is not UTF-8: a message, not an abort.
+        const QString dir = tmp_.filePath("badlist");
+        QDir().mkpath(dir + "/game");
+        write_file(dir + "/config.json", QString(R"({"game_install_dir": "%1/game", "mod_folder": "%1/mods", "theme": "dark", "language": "English"})")
+                                             .arg(dir).toUtf8());
+        write_file(dir + "/mods/modlist.txt", "Alpha\n\xff\xfe\n");
+        bool running = false;
+        const QByteArray err = run_for(dir, 4000, &running);
+        QVERIFY2(err.contains("cannot start") && err.contains("UTF-8"), err.constData());
+        QVERIFY(!err.contains("terminate"));
+        QCOMPARE(read_file(dir + "/mods/modlist.txt"), QByteArray("Alpha\n\xff\xfe\n"));  // left as it was
+    }
     void unwritable_settings_are_reported() {
         const QString dir = tmp_.filePath("blocked");
         // A folder where config.json should be: neither readable as a file nor replaceable.
