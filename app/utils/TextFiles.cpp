@@ -30,7 +30,11 @@ QByteArray read_file_bytes(const QString& path, qint64 max_bytes) {
     return data;
 }
 
-void write_file_atomic(const QString& path, const QByteArray& bytes) {
+void write_file_atomic(const QString& link_or_path, const QByteArray& bytes) {
+    // A file kept elsewhere and linked here (a synced config.json) is replaced where it lives:
+    // renaming over the link would turn it into a plain file that no longer reaches the original.
+    const QFileInfo given(link_or_path);
+    const QString path = given.isSymLink() && !given.canonicalFilePath().isEmpty() ? given.canonicalFilePath() : link_or_path;
     // A uniquely named file in the target's folder, renamed over the target only when every byte
     // is on disk: rename within one folder replaces the old file in one step.
     const QFileInfo target(path);

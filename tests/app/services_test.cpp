@@ -152,6 +152,25 @@ private slots:
         QCOMPARE(read_file(p("full/config.json")), old_cfg);
         QCOMPARE(QDir(mods).entryList(QDir::Files), (QStringList{"config.json", "modlist.txt"}));
     }
+    void linked_files_are_written_through_the_link() {
+        // modlist.txt and config.json may be links to files kept elsewhere; a save must update
+        // that file and leave the link a link.
+        write_file(p("kept/modlist.txt"), "Old\n");
+        write_file(p("kept/config.json"), "{}");
+        QDir().mkpath(p("linked"));
+        QVERIFY(QFile::link(p("kept/modlist.txt"), p("linked/modlist.txt")));
+        QVERIFY(QFile::link(p("kept/config.json"), p("linked/config.json")));
+        ModRepository repo(p("linked"));
+        repo.save_enabled_mod_names({"New"});
+        ConfigRepository cfg(p("linked/config.json"));
+        Config c;
+        c.game_install_dir = "/g";
+        cfg.save(c);
+        QVERIFY(QFileInfo(p("linked/modlist.txt")).isSymLink());
+        QVERIFY(QFileInfo(p("linked/config.json")).isSymLink());
+        QCOMPARE(read_file(p("kept/modlist.txt")), QByteArray("New\n"));
+        QVERIFY(read_file(p("kept/config.json")).contains("\"game_install_dir\": \"/g\""));
+    }
     void modlist_write_failure_keeps_old_file() {
         const QString mods = p("keep");
         ModRepository repo(mods);
