@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -245,6 +246,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(p("mods/modlist.txt")) && en()->get_items().isEmpty(), 3000);
     }
 
+    void modal_box_during_a_drag_ends_it() {
+        build("Alpha\nBeta\n");
+        QWidget* vp = en()->listbox->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, row_center(en(), 1));
+        QTest::mouseMove(vp, row_center(en(), 0));
+        QCOMPARE(en()->get_items(), (QStringList{"Beta", "Alpha"}));
+        // A box opens while the button is held and takes the release.
+        QDialog box(c()->root());
+        box.setModal(true);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.close();
+        QCOMPARE(en()->get_items(), (QStringList{"Alpha", "Beta"}));  // the unfinished move is undone
+        QCOMPARE(modlist(), QByteArray("Alpha\nBeta\n"));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY(!(qobject_cast<QLabel*>(top) && top->isVisible()));  // no indicator left behind
+        // The periodic check is not held off any more.
+        make_mod(p("mods"), "Late");
+        QTRY_VERIFY_WITH_TIMEOUT(dis()->get_items().contains("Late"), 3000);
+    }
     void import_and_export() {
         build("Alpha\nGone\n");
         prompts_->files = {p("Favourites.json")};

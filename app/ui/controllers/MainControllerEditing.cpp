@@ -53,6 +53,7 @@ void MainController::_setup_list_bindings() {
         w->listbox->installEventFilter(this);
         w->listbox->viewport()->installEventFilter(this);
     }
+    root_->installEventFilter(this);
     connect(window_->disabled_list_widget, &ModListWidget::selection_changed, this,
             [this] { guarded("preview", [this] { _update_preview_from_disabled(); }); });
     connect(window_->enabled_list_widget, &ModListWidget::selection_changed, this,
@@ -81,6 +82,14 @@ ModListWidget* MainController::list_of(QObject* watched) const {
 }
 
 bool MainController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == root_ && event->type() == QEvent::WindowBlocked && drag_data_.source) {
+        // A modal box opened while the button was held (a key command that failed): the release
+        // goes to the box, so the drag is dropped here, or it would hold the periodic check off
+        // and leave its indicator on top for good. Rows moved on the way go back.
+        if (drag_indicator_) delete drag_indicator_;
+        drag_data_ = DragData{};
+        _refresh_lists();
+    }
     ModListWidget* list = list_of(watched);
     if (!list || busy_) return QObject::eventFilter(watched, event);
     const bool enabled_list = list == window_->enabled_list_widget;
