@@ -89,9 +89,7 @@ std::string reduce_html(const std::string& text) {
         const char ch = text[i];
         if (ch == '<') {
             ++depth;
-        } else if (ch == '>') {
-            // A '>' outside a tag still counts: the depth goes below 0 and the text after it
-            // is dropped until a '<' brings it back, as the game's texts were authored against.
+        } else if (ch == '>' && depth > 0) {
             --depth;
             if (i >= 2 && text[i - 2] == '/' && text[i - 1] == 'p')
                 out.push_back('\n');

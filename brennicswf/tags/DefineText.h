@@ -55,8 +55,7 @@ public:
     DisplayObject* instantiate() override;
 };
 
-// Tags dropped, each closing paragraph a line feed; a '>' outside any tag drops the text after
-// it until the next '<'.
+// Tags dropped, each closing paragraph a line feed; a '>' outside any tag is kept as text.
 std::string reduce_html(const std::string& text);
 
 } // namespace brennic::swf

@@ -344,11 +344,9 @@ TEST(EditText, FontIdOfItsOwnOrOfAShapeGivesNoFont) {
 TEST(EditText, HtmlReduction) {
     const std::pair<const char*, const char*> cases[] = {
         {"<p align='left'><font face='X'>Hi</font></p><p>there</p>", "Hi\nthere\n"},
-        {"3 > 2", "3 "},
-        {"a > b < c", "a  c"},
-        {">x", ""},
-        {"/p>x", "/p\n"}, // a closing-paragraph end counts outside a tag too
-        {"p>x<", "p"},     // the test never looks before the start of the text
+        {"3 > 2", "3 > 2"},
+        {"a > b < c", "a > b "},
+        {">x", ">x"},
         {"<b>bold</b> text", "bold text"},
         {"", ""},
     };
