@@ -98,4 +98,16 @@ QByteArray join_lines(const QStringList& names) {
     return out;
 }
 
+QByteArray with_platform_line_ends(std::string text) {
+#ifdef _WIN32
+    std::string crlf;
+    for (char c : text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    text.swap(crlf);
+#endif
+    return QByteArray::fromStdString(text);
+}
+
 }  // namespace brennic

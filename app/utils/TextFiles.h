@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace brennic {
 
@@ -21,6 +22,8 @@ QByteArray strip_bom(const QByteArray& bytes);
 QStringList non_blank_lines(const QString& text);
 // One name per line, each ended by the platform's line end.
 QByteArray join_lines(const QStringList& names);
+// Text with LF line ends turned into the platform's line ends (CR LF on Windows).
+QByteArray with_platform_line_ends(std::string text);
 
 // Largest list or metadata file that is read; anything bigger is refused, not loaded.
 inline constexpr qint64 kMaxTextFileBytes = 16 * 1024 * 1024;

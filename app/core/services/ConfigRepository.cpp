@@ -46,16 +46,7 @@ Config parse_config(const QByteArray& raw, const QString& path) {
 QByteArray config_to_json(const Config& config) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     for (const auto& [k, v] : config.to_dict()) j[k.toStdString()] = v.toStdString();
-    std::string text = j.dump(4, ' ', true);
-#ifdef _WIN32
-    std::string crlf;
-    for (char c : text) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
-    }
-    text.swap(crlf);
-#endif
-    return QByteArray::fromStdString(text);
+    return with_platform_line_ends(j.dump(4, ' ', true));
 }
 
 std::optional<Config> ConfigRepository::load() {

@@ -21,18 +21,6 @@ nlohmann::ordered_json parse_json_file(const QString& path) {
     }
 }
 
-QByteArray with_platform_line_ends(std::string text) {
-#ifdef _WIN32
-    std::string crlf;
-    for (char c : text) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
-    }
-    text.swap(crlf);
-#endif
-    return QByteArray::fromStdString(text);
-}
-
 }  // namespace
 
 QByteArray modlist_to_json(const QStringList& names, const QString& list_name) {
