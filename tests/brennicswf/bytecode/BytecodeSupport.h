@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/RunCommand.h"
+
 namespace bctest {
 
 struct Bytes {
@@ -55,17 +57,6 @@ inline std::vector<uint8_t> read_fixture(const std::string& relative) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-inline std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    ::pclose(pipe);
-    return out;
-}
+inline std::string run(const std::string& command) { return brennic::test::run_command(command); }
 
 } // namespace bctest

@@ -13,6 +13,7 @@
 #include "brennicswf/tags/DefineSprite.h"
 #include <cstring>
 #include <unistd.h>
+#include "common/RunCommand.h"
 #include "tests/brennicswf/tags/SwfWriter.h"
 #include "tests/brennicswf/tags/TestSupport.h"
 
@@ -34,18 +35,7 @@ void write_file(const fs::path& p, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    ::pclose(pipe);
-    return out;
-}
+std::string run(const std::string& command) { return brennic::test::run_command(command); }
 
 // A fixture with one of each tag the loader reads.
 std::vector<uint8_t> rich_fixture() {

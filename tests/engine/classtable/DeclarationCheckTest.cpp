@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "common/RunCommand.h"
+
 namespace {
 
 // The C++ compiler that built this project, from the build's compile database.
@@ -39,12 +41,7 @@ Compiled compile(const std::string& body) {
     close(fd);
     const std::string cmd = project_compiler() + " -std=c++20 -fsyntax-only -I" QUILL_SOURCE_DIR " " + path + " 2>&1";
     Compiled result{false, {}};
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) result.output.append(buf.data(), n);
-        result.ok = pclose(p) == 0;
-    }
+    result.output = brennic::test::run_command(cmd, &result.ok);
     unlink(path);
     return result;
 }

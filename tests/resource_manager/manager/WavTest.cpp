@@ -8,6 +8,7 @@
 #include <string>
 
 #include "TempTree.h"
+#include "common/RunCommand.h"
 #include "resource_manager/ResourceWav.h"
 
 namespace brennic::test {
@@ -83,13 +84,7 @@ TEST(WavParse, ReadsChunksAndRefusesDamage) {
 }
 
 std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        ::pclose(p);
-    }
+    std::string out = brennic::test::run_command(cmd);
     while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
         out.pop_back();
     return out;
