@@ -3,6 +3,7 @@
 // those bounds, has another signature than "FWS", or lacks its End tag is refused.
 #include "brennicswf/swf.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -48,6 +49,20 @@ FileSource set_file_source(FileSource source) {
 // ---- Dictionary ----
 
 Dictionary::~Dictionary() { clear(); }
+
+void Dictionary::set_depth_record_budget(uint64_t file_bytes) {
+    const uint64_t scaled = file_bytes > UINT64_MAX / kDepthRecordsPerByte ? UINT64_MAX : file_bytes * kDepthRecordsPerByte;
+    depth_records_left_.store(std::max(kMinDepthRecords, scaled));
+}
+
+bool Dictionary::take_depth_records(uint64_t count) {
+    uint64_t left = depth_records_left_.load();
+    do {
+        if (count > left)
+            return false;
+    } while (!depth_records_left_.compare_exchange_weak(left, left - count));
+    return true;
+}
 
 void Dictionary::clear() {
     for (SWFTag* t : tags)
@@ -151,6 +166,7 @@ bool SWF::load_from_memory(const std::string& name, std::vector<uint8_t> bytes, 
     s->size = static_cast<uint32_t>(std::min<size_t>(s->bytes.size(), UINT32_MAX));
     s->filename = name;
     s->dictionary = &dictionary;
+    dictionary.set_depth_record_budget(s->bytes.size());
     stream = std::move(s);
     bool ok = true;
     if (!deferred)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <absl/container/flat_hash_map.h>
+#include <atomic>
 
 #include <cstdint>
 #include <memory>
@@ -76,6 +77,18 @@ public:
 
     const std::string& file_name() const;
     void clear();
+
+    // Frame 0 of every sprite holds one record per depth up to its deepest placement, so a few
+    // bytes placing one object at depth 65535 cost megabytes. The records a file may make are
+    // capped by its size; a sprite that would pass the cap is refused.
+    static constexpr uint64_t kMinDepthRecords = uint64_t{1} << 20;
+    static constexpr uint64_t kDepthRecordsPerByte = 64;
+    void set_depth_record_budget(uint64_t file_bytes);
+    // Takes `count` records from what is left; false (nothing taken) when too few are left.
+    bool take_depth_records(uint64_t count);
+
+private:
+    std::atomic<uint64_t> depth_records_left_{kMinDepthRecords};
 };
 
 class SWF {

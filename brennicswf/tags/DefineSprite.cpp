@@ -235,6 +235,15 @@ void DefineSprite::build() {
     if (tl.frames.empty())
         tl.frames.emplace_back();
 
+    if (dictionary != nullptr && !dictionary->take_depth_records(uint64_t{tl.max_depth} + 1)) {
+        log_warning("SWF_Loading", file_name() + ": DefineSprite " + std::to_string(character_id) +
+                                       ": frame 0 would hold " + std::to_string(uint64_t{tl.max_depth} + 1) +
+                                       " depth records, more than a file of this size may make; the sprite is empty");
+        tl.frames.assign(1, PlacementList());
+        tl.max_depth = 0;
+        tl.frame_of_label.clear();
+        tl.label_of_frame.clear();
+    }
     PlacementList first(static_cast<size_t>(tl.max_depth) + 1);
     for (uint32_t d = 0; d <= tl.max_depth; ++d) {
         first[d].kind = PlacementRecord::Remove;

@@ -354,3 +354,35 @@ TEST(Sprite, CombiningRecords) {
 }
 
 } // namespace
+
+namespace {
+
+// A sprite body of a few bytes that places one object at the deepest depth: frame 0 then holds
+// 65,536 per-depth records. A small file of such sprites may only make as many records as its
+// size allows (at least 2^20); the sprite that would pass the cap is built empty.
+TEST(Sprite, DeepSpritesStopAtTheFilesDepthRecordBudget) {
+    Place2 deep;
+    deep.depth = 65535;
+    deep.character = 1;
+    std::vector<uint8_t> tags = square(1);
+    const int sprites = 17;
+    for (int i = 0; i < sprites; ++i)
+        tags = cat({tags, define_sprite(static_cast<uint16_t>(2 + i), 1, cat({place2(deep), show_frame()}))});
+    auto s = load(file(cat({tags, show_frame()})));
+    ASSERT_TRUE(s->ok()) << s->error;
+    // 16 x 65,536 records fill the 2^20 floor exactly (the file is far too small to raise it).
+    for (int i = 0; i < sprites; ++i) {
+        swf::DefineSprite* sprite = s->dictionary.get_sprite(static_cast<uint32_t>(2 + i));
+        ASSERT_NE(sprite, nullptr);
+        const auto& f0 = sprite->timeline.frames.at(0);
+        if (i < 16) {
+            EXPECT_EQ(f0.size(), 65536u) << "sprite " << i;
+            EXPECT_EQ(f0[65535].kind, PlacementRecord::Place);
+        } else {
+            EXPECT_EQ(f0.size(), 1u) << "sprite " << i;
+            EXPECT_EQ(f0[0].kind, PlacementRecord::Remove);
+        }
+    }
+}
+
+}  // namespace
