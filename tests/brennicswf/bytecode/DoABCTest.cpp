@@ -35,17 +35,6 @@ std::unique_ptr<DoABC> decode_main() {
     return tag;
 }
 
-std::vector<uint8_t> inflate_cws(const std::vector<uint8_t>& cws) {
-    uint32_t length = 0;
-    std::memcpy(&length, cws.data() + 4, 4);
-    std::vector<uint8_t> out(length);
-    std::memcpy(out.data(), cws.data(), 8);
-    out[0] = 'F';
-    uLongf n = length - 8;
-    if (uncompress(out.data() + 8, &n, cws.data() + 8, static_cast<uLong>(cws.size() - 8)) != Z_OK || n != length - 8)
-        return {};
-    return out;
-}
 
 std::vector<uint8_t> doabc_body(const std::vector<uint8_t>& abc, uint32_t flags = 1, const std::string& name = "") {
     bctest::Bytes b;
@@ -144,7 +133,7 @@ TEST(DoABC, EveryBranchOfTheRealCodeLandsOnAnInstruction) {
 }
 
 TEST(DoABC, LoadsThroughTheTagRegistry) {
-    const auto fws = inflate_cws(bctest::read_fixture("main.swf"));
+    const auto fws = swftest::inflate_cws(bctest::read_fixture("main.swf"));
     ASSERT_FALSE(fws.empty());
     swftest::LogCapture log;
     auto s = swftest::load(fws, false, "main.swf");
@@ -161,7 +150,7 @@ TEST(DoABC, LoadsThroughTheTagRegistry) {
 TEST(DoABC, MatchesAnIndependentParser) {
     if (!bctest::run("/usr/bin/python3 -c 'import yaswfp' 2>&1").empty())
         GTEST_SKIP() << "python3-yaswfp is not installed";
-    const auto fws = inflate_cws(bctest::read_fixture("main.swf"));
+    const auto fws = swftest::inflate_cws(bctest::read_fixture("main.swf"));
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("doabc_crosscheck_" + std::to_string(::getpid()));
     fs::create_directories(dir);

@@ -141,17 +141,6 @@ TEST(CrossCheck, TagListMatchesAnIndependentParser) {
     fs::remove_all(dir);
 }
 
-std::vector<uint8_t> inflate_cws(const std::vector<uint8_t>& cws) {
-    uint32_t length = 0;
-    std::memcpy(&length, cws.data() + 4, 4);
-    std::vector<uint8_t> out(length);
-    std::memcpy(out.data(), cws.data(), 8);
-    out[0] = 'F';
-    uLongf n = length - 8;
-    if (uncompress(out.data() + 8, &n, cws.data() + 8, static_cast<uLong>(cws.size() - 8)) != Z_OK || n != length - 8)
-        return {};
-    return out;
-}
 
 TEST(CrossCheck, LoadsAFileMadeByARealCompiler) {
     if (run("command -v haxe").empty())

@@ -1,7 +1,11 @@
 // Helpers of the loader tests: a log sink that records lines, and loading from fixture bytes.
 #pragma once
 
+#include <zlib.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -77,5 +81,23 @@ struct Switches {
         brennic::swf::threaded_tag_build = false;
     }
 };
+
+// The uncompressed form of a "CWS" file (what compilers write), with the signature made "FWS";
+// empty when the bytes are not a whole zlib-compressed file.
+inline std::vector<uint8_t> inflate_cws(const std::vector<uint8_t>& cws) {
+    if (cws.size() < 8)
+        return {};
+    uint32_t length = 0;
+    std::memcpy(&length, cws.data() + 4, 4);
+    if (length < 8)
+        return {};
+    std::vector<uint8_t> out(length);
+    std::memcpy(out.data(), cws.data(), 8);
+    out[0] = 'F';
+    uLongf n = length - 8;
+    if (uncompress(out.data() + 8, &n, cws.data() + 8, static_cast<uLong>(cws.size() - 8)) != Z_OK || n != length - 8)
+        return {};
+    return out;
+}
 
 } // namespace swftest
