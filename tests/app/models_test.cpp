@@ -11,9 +11,9 @@ using namespace brennic;
 namespace {
 
 // Builds a list from a compact description: "A" enabled, "-D" disabled, "!M" enabled and missing.
-ModList make_list(const QStringList& spec) {
+ModList make_list(const QStringList& entries) {
     ModPtrs mods;
-    for (QString s : spec) {
+    for (QString s : entries) {
         auto m = std::make_shared<Mod>();
         if (s.startsWith('-')) {
             s.remove(0, 1);

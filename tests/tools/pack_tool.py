@@ -5,7 +5,7 @@ Layout: int32 count; per entry int16 path length, path bytes, int32 size; then t
 table order. All little-endian.
 
   pack_tool.py write PACK DIR        pack every file below DIR (sorted by path)
-  pack_tool.py write-raw PACK SPEC   SPEC is a JSON list of [path, text] or [path, text, size]
+  pack_tool.py write-raw PACK LIST   LIST is a JSON list of [path, text] or [path, text, size]
                                      (size overrides the size field; hostile packs)
   pack_tool.py truncate PACK N       cut PACK to its first N bytes
   pack_tool.py list PACK             print a JSON list of [path, size, sha256] in table order
@@ -78,9 +78,9 @@ def main():
                 entries.append((rel, f.read(), None))
         write_pack(pack, entries)
     elif cmd == "write-raw":
-        pack, spec = sys.argv[2], json.loads(sys.argv[3])
+        pack, listed = sys.argv[2], json.loads(sys.argv[3])
         entries = []
-        for item in spec:
+        for item in listed:
             name = item[0].encode("utf-8").decode("unicode_escape").encode("latin-1") if "\\x" in item[0] else item[0]
             entries.append((name, item[1].encode("utf-8"), item[2] if len(item) > 2 else None))
         write_pack(pack, entries)

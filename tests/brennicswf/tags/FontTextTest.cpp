@@ -103,9 +103,9 @@ double contour_width(const swf::FontGlyph* g) {
 }
 
 TEST(Font, LayoutMetricsAdvancesAndKerning) {
-    FontSpec spec;
-    spec.kerning = {{'A', 'B', -50}, {'B', 'A', 30}};
-    auto s = load(file(cat({font3(spec), show_frame()})));
+    FontSpec font;
+    font.kerning = {{'A', 'B', -50}, {'B', 'A', 30}};
+    auto s = load(file(cat({font3(font), show_frame()})));
     ASSERT_TRUE(s->ok()) << s->error;
     swf::DefineFont* f = font_of(*s);
     ASSERT_NE(f, nullptr);
@@ -128,9 +128,9 @@ TEST(Font, LayoutMetricsAdvancesAndKerning) {
 }
 
 TEST(Font, WithoutLayoutEveryAdvanceIsAnEm) {
-    FontSpec spec;
-    spec.layout = false;
-    auto s = load(file(cat({font3(spec), show_frame()})));
+    FontSpec font;
+    font.layout = false;
+    auto s = load(file(cat({font3(font), show_frame()})));
     ASSERT_TRUE(s->ok()) << s->error;
     swf::DefineFont* f = font_of(*s);
     EXPECT_FLOAT_EQ(f->glyph_for_code('B')->advance, 1024.0f);
@@ -139,12 +139,12 @@ TEST(Font, WithoutLayoutEveryAdvanceIsAnEm) {
 }
 
 TEST(Font, WideCodesAndWideOffsets) {
-    FontSpec spec;
-    spec.wide_codes = true;
-    spec.wide_offsets = true;
-    spec.codes = {0x4E2D, 'x'};
-    spec.kerning = {{0x4E2D, 'x', 12}};
-    auto s = load(file(cat({font3(spec), show_frame()})));
+    FontSpec font;
+    font.wide_codes = true;
+    font.wide_offsets = true;
+    font.codes = {0x4E2D, 'x'};
+    font.kerning = {{0x4E2D, 'x', 12}};
+    auto s = load(file(cat({font3(font), show_frame()})));
     ASSERT_TRUE(s->ok()) << s->error;
     swf::DefineFont* f = font_of(*s);
     EXPECT_EQ(f->glyph_index_by_code.at(0x4E2D), 0);
@@ -179,10 +179,10 @@ TEST(Font, OutlinedGlyphsAreSeparateAndGrown) {
 }
 
 TEST(Font, GlyphOutsideTheFontIsEmptyNotACrash) {
-    FontSpec spec;
-    spec.bad_offset_glyph = 1;
+    FontSpec font;
+    font.bad_offset_glyph = 1;
     LogCapture log;
-    auto s = load(file(cat({font3(spec), show_frame()})));
+    auto s = load(file(cat({font3(font), show_frame()})));
     ASSERT_TRUE(s->ok()) << s->error;
     swf::FontGlyph* g = font_of(*s)->glyph_for_code('B');
     ASSERT_NE(g, nullptr);
