@@ -5,14 +5,19 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-test}
-jobs=$(nproc)
+jobs=${QUILL_JOBS:-$(nproc)}
+# A compiler cache, where one is installed, makes rebuilds of unchanged files free.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 
 bash "$root/tools/install-packages.sh"
 
 case "$mode" in
 run)
   build="$root/build/release"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_TESTS=OFF >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_TESTS=OFF "${launcher[@]}" >/dev/null
   cmake --build "$build" -j "$jobs" --target Quillmoor
   exec bash "$root/tools/run-game.sh" "$build/Quillmoor" "$root/demo"
   ;;
@@ -20,7 +25,7 @@ test)
   build="$root/build/ci"
   t0=$(date +%s)
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
-        -DCMAKE_C_FLAGS_DEBUG=-O1 -DQUILL_SANITIZE=ON -DQUILL_TESTS=ON >/dev/null
+        -DCMAKE_C_FLAGS_DEBUG=-O1 -DQUILL_SANITIZE=ON -DQUILL_TESTS=ON "${launcher[@]}" >/dev/null
   cmake --build "$build" -j "$jobs"
   t1=$(date +%s)
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
