@@ -43,9 +43,11 @@ function(quill_area_library name)
   endif()
 endfunction()
 
-# quill_area_tests(<area> LIBS ...): GoogleTest programs for tests/<area>/. The files directly in
-# the folder make <area>_tests; each subfolder <sub> makes <area>_<sub>_tests, so a half-done
-# test in one subfolder does not stop the others from building.
+# quill_area_tests(<area> LIBS ... [SUBDIR_LIBS <sub>=<lib>[,<lib>...] ...]): GoogleTest programs
+# for tests/<area>/. The files directly in the folder make <area>_tests; each subfolder <sub>
+# makes <area>_<sub>_tests, so a half-done test in one subfolder does not stop the others from
+# building. A subfolder named in SUBDIR_LIBS links only its own libraries instead of LIBS, which
+# shows that what it tests builds and runs without the rest of the area.
 function(quill_test_program target)
   cmake_parse_arguments(A "" "" "LIBS;SOURCES" ${ARGN})
   add_executable(${target} ${A_SOURCES})
@@ -60,7 +62,7 @@ function(quill_test_program target)
 endfunction()
 
 function(quill_area_tests area)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;SUBDIR_LIBS" ${ARGN})
   file(GLOB top CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(top)
     quill_test_program(${area}_tests SOURCES ${top} LIBS ${A_LIBS})
@@ -70,8 +72,28 @@ function(quill_area_tests area)
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
       file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
       if(srcs)
-        quill_test_program(${area}_${sub}_tests SOURCES ${srcs} LIBS ${A_LIBS})
+        set(libs ${A_LIBS})
+        foreach(pair IN LISTS A_SUBDIR_LIBS)
+          if(pair MATCHES "^${sub}=(.*)$")
+            string(REPLACE "," ";" libs "${CMAKE_MATCH_1}")
+          endif()
+        endforeach()
+        quill_test_program(${area}_${sub}_tests SOURCES ${srcs} LIBS ${libs})
       endif()
     endif()
   endforeach()
+endfunction()
+
+# quill_layering_test(<name> INCLUDES <target> | PROGRAM <target>  FORBID <regex>...): a CTest test
+# that fails when <target> leaves its layer: a header it was compiled with (Ninja builds only) or a
+# library or symbol of the linked program matches one of the patterns.
+function(quill_layering_test name)
+  cmake_parse_arguments(A "" "INCLUDES;PROGRAM" "FORBID" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(check ${PROJECT_SOURCE_DIR}/tools/check_layering.py)
+  if(A_INCLUDES AND CMAKE_GENERATOR MATCHES "Ninja")
+    add_test(NAME layering.${name} COMMAND Python3::Interpreter ${check} includes ${PROJECT_BINARY_DIR} ${A_INCLUDES} ${A_FORBID})
+  elseif(A_PROGRAM)
+    add_test(NAME layering.${name} COMMAND Python3::Interpreter ${check} program $<TARGET_FILE:${A_PROGRAM}> ${A_FORBID})
+  endif()
 endfunction()

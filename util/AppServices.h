@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+// Only for MessageBoxKind; util does not link the platform layer.
 #include "platform/MessageBox.h"
 
 namespace brennic {
@@ -20,8 +21,10 @@ public:
     virtual void set_screen_mode(int /*mode*/) {}
     // Recreates the window from the current window settings; called on the main thread only.
     virtual void refresh_window() {}
-    virtual bool show_message_box(MessageBoxKind kind, const std::string& title, const std::string& text) {
-        return show_simple_message_box(kind, title, text);
+    // The headless default shows nothing (false): util links no window system; the shell's
+    // services put the box up through the platform layer.
+    virtual bool show_message_box(MessageBoxKind /*kind*/, const std::string& /*title*/, const std::string& /*text*/) {
+        return false;
     }
 };
 

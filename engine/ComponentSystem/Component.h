@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/ComponentSystem/ComponentPool.h"
+#include "util/ComponentPool.h"
 
 namespace brennic {
 
@@ -29,13 +29,6 @@ struct TypeIdChain {
 // Ids 0..2225; every scene sizes its per-class tables with this.
 inline constexpr int32_t kComponentClassIdCount = 2226;
 inline constexpr int kPhaseCount = 15;
-
-// Binds a class's deleting destructor to the pool of that class (see ComponentPool.h).
-// `pooled_type` lets Scene::AddComponent refuse, at compile time, a class that would
-// otherwise release into its base's pool with the wrong block size.
-#define QUILL_POOLED_CLASS(Class)                                                \
-    using pooled_type = Class;                                                    \
-    static void operator delete(void* p) noexcept { ::brennic::release_to_class_pool<Class>(p); }
 
 class Component {
 public:

@@ -3,8 +3,6 @@
 // template provides it) and be pooled through QUILL_POOLED_CLASS.
 #pragma once
 
-#include <cstring>
-#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -44,21 +42,10 @@ template <class T> constexpr uint16_t phase_bits_of() {
 
 template <class T, class... Args> T* Scene::AddComponent(Entity* e, Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
-    static_assert(std::is_same_v<typename T::pooled_type, T>,
-                  "a component class must be pooled as itself (QUILL_POOLED_CLASS)");
     // An entity being destroyed is deleted at the next clean-up; a component added now would
     // never be destroyed and would keep a pointer to freed memory.
     if (shutting_down || !e || e->being_destroyed) return nullptr;
-    ComponentPool& pool = class_pool<T>();
-    void* block = pool.alloc();
-    std::memset(block, 0, sizeof(T));
-    T* c = nullptr;
-    try {
-        c = new (block) T();
-    } catch (...) {
-        pool.release(block);
-        throw;
-    }
+    T* c = construct_in_class_pool<T>();
     c->entity = e;
     c->scene = this;
     c->director = director;

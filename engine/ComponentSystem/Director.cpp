@@ -2,9 +2,7 @@
 #include "engine/ComponentSystem/Director.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
-#include <new>
 
 #include "engine/ComponentSystem/Scene.h"
 #include "util/Logger.h"
@@ -37,16 +35,7 @@ Director::Director() {
 Director::~Director() { destroy_all(); }
 
 Scene* Director::CreateScene(std::string name) {
-    ComponentPool& pool = class_pool<Scene>();
-    void* block = pool.alloc();
-    std::memset(block, 0, sizeof(Scene));
-    Scene* s = nullptr;
-    try {
-        s = new (block) Scene();
-    } catch (...) {
-        pool.release(block);
-        throw;
-    }
+    Scene* s = construct_in_class_pool<Scene>();
     s->director = this;
     s->name = std::move(name);
     s->paused = false;

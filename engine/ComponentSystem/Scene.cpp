@@ -134,7 +134,7 @@ void Scene::destroy_component(Component* c, bool remove_from_entity) {
         destroyed_types[id] = 1;
     });
     c->end();
-    ComponentPool::generation(c).fetch_add(1, std::memory_order_acq_rel);
+    ComponentPool::advance_generation(c);
     if (remove_from_entity && c->entity) c->entity->remove_component(c);
 }
 

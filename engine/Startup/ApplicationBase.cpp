@@ -12,6 +12,7 @@
 #include "engine/ComponentSystem/Events.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/Startup/MainTarget.h"
+#include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "resource_manager/PackFile.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -39,6 +40,9 @@ public:
         if (app_.window)
             app_.RefreshWindow();
     }
+    bool show_message_box(MessageBoxKind kind, const std::string& title, const std::string& text) override {
+        return show_simple_message_box(kind, title, text);
+    }
 
 private:
     ApplicationBase& app_;
@@ -52,6 +56,10 @@ ApplicationBase::ApplicationBase()
     instance = this;
     director.debug_draw_switch = &debug_draw;
     set_frame_allocator(&frame_allocator);
+    // From here on, not only after start-up: an error raised before the window exists still
+    // gets its message box.
+    services_ = std::make_unique<Services>(*this);
+    set_app_services(services_.get());
 }
 
 ApplicationBase::~ApplicationBase() {
@@ -98,7 +106,6 @@ void ApplicationBase::initSystems() {
     steam_ready = steam.initialised;
     init_user_folder(maker_name, product_name, steam_ready ? steam.get_steam_id_text() : std::string());
 
-    services_ = std::make_unique<Services>(*this);
     set_app_services(services_.get());
     set_frame_allocator(&frame_allocator);
     set_crash_reporter_hooks({&start_crash_reporter, &set_crash_text});

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "engine/ComponentSystem/ComponentHandle.h"
+#include "util/ComponentHandle.h"
 #include "engine/components/TestComponents.h"
 
 using namespace comp_test;

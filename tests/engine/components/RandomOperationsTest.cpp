@@ -7,7 +7,7 @@
 #include <map>
 #include <random>
 
-#include "engine/ComponentSystem/ComponentHandle.h"
+#include "util/ComponentHandle.h"
 #include "engine/components/TestComponents.h"
 
 using namespace comp_test;

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/ComponentSystem/ComponentHandle.h"
+#include "util/ComponentHandle.h"
 #include "engine/components/TestComponents.h"
 
 using namespace comp_test;

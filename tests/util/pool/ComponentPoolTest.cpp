@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ComponentSystem/ComponentHandle.h"
-#include "engine/ComponentSystem/ComponentPool.h"
+#include "util/ComponentHandle.h"
+#include "util/ComponentPool.h"
 #include "util/Logger.h"
 
 using brennic::ComponentPool;

@@ -1,5 +1,5 @@
 // Pool growth, release and the free-list sort; see ComponentPool.h.
-#include "engine/ComponentSystem/ComponentPool.h"
+#include "util/ComponentPool.h"
 
 #include <algorithm>
 #include <cerrno>

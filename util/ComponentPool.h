@@ -1,14 +1,18 @@
-// Fixed-size block pools, one per component class (and one for scenes). Each object is preceded
-// by an 8-byte generation word that destruction and release raise, which is what lets a
-// ComponentHandle tell a live object from a dead one or from a later tenant of the same block.
-// Address space is reserved in large ranges and committed a few pages at a time; objects never
-// move and memory is never handed back to the system.
+// Fixed-size block pools, one per pooled class: every component class, scenes and the SWF
+// display objects. Each object is preceded by an 8-byte generation word that destruction and
+// release raise, which is what lets a ComponentHandle tell a live object from a dead one or from
+// a later tenant of the same block. Address space is reserved in large ranges and committed a
+// few pages at a time; objects never move and memory is never handed back to the system.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 namespace brennic {
 
@@ -36,6 +40,11 @@ public:
     static std::atomic_ref<uint64_t> generation(const void* object) {
         return std::atomic_ref<uint64_t>(
             *reinterpret_cast<uint64_t*>(static_cast<char*>(const_cast<void*>(object)) - 8));
+    }
+    // The destroy step of an object that stays in its block until a later release: every handle
+    // made before this call stops resolving.
+    static void advance_generation(const void* object) {
+        generation(object).fetch_add(1, std::memory_order_acq_rel);
     }
 
     // Read-only figures for tests and diagnostics (taken under the pool's lock).
@@ -83,6 +92,29 @@ template <class T> ComponentPool& class_pool() {
 
 template <class T> void release_to_class_pool(void* object) noexcept {
     class_pool<T>().release(object);
+}
+
+// Binds a class's deleting destructor to the pool of that class. Every pooled class names itself
+// here, derived classes included: one inherited from a base would release into the base's pool,
+// whose blocks have the base's size. `pooled_type` lets creation refuse such a class at compile time.
+#define QUILL_POOLED_CLASS(Class)                                                \
+    using pooled_type = Class;                                                    \
+    static void operator delete(void* p) noexcept { ::brennic::release_to_class_pool<Class>(p); }
+
+// Takes a block of T's pool, zero-fills it and constructs T there. A constructor that throws has
+// its block handed straight back to the pool (no destructor runs) and the exception goes on.
+template <class T, class... Args> T* construct_in_class_pool(Args&&... args) {
+    static_assert(std::is_same_v<typename T::pooled_type, T>,
+                  "a pooled class must be pooled as itself (QUILL_POOLED_CLASS)");
+    ComponentPool& pool = class_pool<T>();
+    void* block = pool.alloc();
+    std::memset(block, 0, sizeof(T));
+    try {
+        return new (block) T(std::forward<Args>(args)...);
+    } catch (...) {
+        pool.release(block);
+        throw;
+    }
 }
 
 }  // namespace brennic
