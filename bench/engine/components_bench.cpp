@@ -38,11 +38,13 @@ class Animator : public DeriveComponentWithBoilerplate<Animator, Component, 15> 
 class Button : public DeriveComponentWithBoilerplate<Button, Component, 16> {};
 class ButtonManager : public DeriveComponentWithBoilerplate<ButtonManager, Component, 17> {};
 
+inline constexpr brennic::EventType<int> kBenchEvent{"BenchEvent"};
+
 class DebugDisplay : public DeriveComponentWithBoilerplate<DebugDisplay, Component, 20> {
 public:
     void on_value(int v) { sum += v; }
     int64_t sum = 0;
-    brennic::EventListener listener{"BenchEvent", this, brennic::bind_memfun(this, &DebugDisplay::on_value)};
+    brennic::EventListener listener{kBenchEvent, this, brennic::bind_memfun(this, &DebugDisplay::on_value)};
 };
 
 constexpr int kComponents = 10000;
@@ -116,8 +118,7 @@ void BM_DispatchEvent(benchmark::State& state) {
     brennic::Director d;
     brennic::Scene* s = d.CreateScene("Bench");
     for (int i = 0; i < state.range(0); ++i) s->AddComponent<DebugDisplay>(s->create_entity());
-    const std::string name = "BenchEvent";
-    for (auto _ : state) d.DispatchEvent(name, 1);
+    for (auto _ : state) d.DispatchEvent(kBenchEvent, 1);
 }
 BENCHMARK(BM_DispatchEvent)->Arg(1)->Arg(100);
 

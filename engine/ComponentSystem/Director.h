@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace brennic {
 
 class Scene;
+template <class... Args> struct EventType;
 
 class Director {
 public:
@@ -33,8 +35,10 @@ public:
     void unlocked_update(double step);
     void render(double step, double interpolation_fraction);
 
-    // Defined in Events.h.
-    template <class... Args> void DispatchEvent(const std::string& name, Args... args);
+    // Calls every live listener of this director's scenes that registered for the event, in
+    // registration order. Defined in Events.h.
+    template <class... Args>
+    void DispatchEvent(const EventType<Args...>& event, std::type_identity_t<Args>... args);
 
     // Sum of the registered components of all scenes.
     int64_t component_count() const;

@@ -3,6 +3,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -13,9 +14,10 @@ namespace brennic {
 namespace {
 
 // Never destroyed: a listener inside a component of a director with static storage unregisters
-// during exit, possibly after a function-local static registry would already be gone.
-std::map<std::string, std::set<EventListener*>>& registry() {
-    static auto* r = new std::map<std::string, std::set<EventListener*>>;
+// during exit, possibly after a function-local static registry would already be gone. A node
+// map, so a listener may keep the address of its name's list.
+std::map<std::string, EventListenerList, std::less<>>& registry() {
+    static auto* r = new std::map<std::string, EventListenerList, std::less<>>;
     return *r;
 }
 
@@ -27,7 +29,35 @@ std::string readable_type_name(const std::type_info& t) {
 
 }  // namespace
 
-std::set<EventListener*>& event_listeners_for(const std::string& name) { return registry()[name]; }
+size_t EventListenerList::size() const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](EventListener* l) { return l; }));
+}
+
+void EventListenerList::remove(EventListener* l) {
+    // From the back: a scene teardown unregisters the newest listeners first.
+    auto it = std::find(entries_.rbegin(), entries_.rend(), l);
+    if (it == entries_.rend()) return;
+    if (walks_ > 0) {
+        *it = nullptr;
+        gaps_ = true;
+    } else {
+        entries_.erase(std::next(it).base());
+    }
+}
+
+EventListenerList::Walk::~Walk() {
+    if (--list_.walks_ == 0 && list_.gaps_) {
+        std::erase(list_.entries_, nullptr);
+        list_.gaps_ = false;
+    }
+}
+
+EventListenerList& event_listeners_for(std::string_view name) {
+    auto& r = registry();
+    auto it = r.find(name);
+    if (it == r.end()) it = r.emplace(std::string(name), EventListenerList()).first;
+    return it->second;
+}
 
 void report_event_argument_mismatch(const std::string& event_name,
                                     const std::vector<const std::type_info*>& given) {
@@ -38,11 +68,12 @@ void report_event_argument_mismatch(const std::string& event_name,
     Logger::raise_error(headline);
 }
 
-EventListener::EventListener(std::string event_name, Component* owner_component, std::any callback_holder)
-    : name(std::move(event_name)), owner(owner_component), callback(std::move(callback_holder)) {
-    event_listeners_for(name).insert(this);
+EventListener::EventListener(const char* event_name, Component* owner_component, std::any callback_holder)
+    : name(event_name), owner(owner_component), callback(std::move(callback_holder)),
+      list_(&event_listeners_for(name)) {
+    list_->add(this);
 }
 
-EventListener::~EventListener() { event_listeners_for(name).erase(this); }
+EventListener::~EventListener() { list_->remove(this); }
 
 }  // namespace brennic

@@ -1,13 +1,23 @@
 // Named events: listeners are members of components and register under a name; the director
 // calls every listener of a name whose owner is live in its own scenes.
+//
+// Each event name is declared once, with its argument types, as an EventType:
+//     inline constexpr EventType<std::string> OnDebugDisplayEvent{"OnDebugDisplayEvent"};
+// Dispatching and listening go through that descriptor, so an argument or a callback of the
+// wrong type does not compile. The check at dispatch remains for two descriptors that give one
+// name different types.
+//
+// Listeners of a name are called in the order they registered, never in the order of their
+// addresses, so a run depends only on what the program did and not on where the allocator put
+// its objects.
 #pragma once
 
-#include <algorithm>
 #include <any>
-#include <iterator>
+#include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -18,8 +28,48 @@ namespace brennic {
 
 class EventListener;
 
-// The set of listeners of a name (created empty on first use; never removed). Single-threaded.
-std::set<EventListener*>& event_listeners_for(const std::string& name);
+// The name of an event and the argument types every dispatch and every listener of it use.
+template <class... Args> struct EventType {
+    const char* name;
+};
+
+// The listeners of one name in registration order. A listener that leaves while a dispatch of
+// its name walks the list leaves an empty entry, and the last walk to end closes the gaps, so
+// the walk never skips or repeats anyone and the order of the rest never changes.
+class EventListenerList {
+public:
+    // Listeners now registered (empty entries left by a running walk not counted).
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+
+    void add(EventListener* l) { entries_.push_back(l); }
+    void remove(EventListener* l);
+
+    // A dispatch holds one for as long as it walks the list.
+    class Walk {
+    public:
+        explicit Walk(EventListenerList& list) : list_(list) { ++list_.walks_; }
+        ~Walk();
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+    private:
+        EventListenerList& list_;
+    };
+
+    // Entry i of the walk; null for a listener that left during it. Listeners that register
+    // during a walk are appended, so a walk that re-reads entry_count() reaches them.
+    size_t entry_count() const { return entries_.size(); }
+    EventListener* entry(size_t i) const { return entries_[i]; }
+
+private:
+    std::vector<EventListener*> entries_;
+    uint32_t walks_ = 0;
+    bool gaps_ = false;
+};
+
+// The list of a name (created empty on first use; never removed). Main thread only.
+EventListenerList& event_listeners_for(std::string_view name);
 
 // Logs which argument types an event was dispatched with and ends the program.
 [[noreturn]] void report_event_argument_mismatch(const std::string& event_name,
@@ -27,10 +77,11 @@ std::set<EventListener*>& event_listeners_for(const std::string& name);
 
 class EventListener {
 public:
-    EventListener(std::string event_name, Component* owner_component, std::any callback_holder);
+    // The callback takes exactly the event's argument types; anything callable with them converts.
     template <class... Args>
-    EventListener(std::string event_name, Component* owner_component, std::function<void(Args...)> cb)
-        : EventListener(std::move(event_name), owner_component, std::any(std::move(cb))) {}
+    EventListener(const EventType<Args...>& event, Component* owner_component,
+                  std::type_identity_t<std::function<void(Args...)>> cb)
+        : EventListener(event.name, owner_component, std::any(std::move(cb))) {}
     // Registered by address: a copy or a move would leave the registry pointing elsewhere.
     EventListener(const EventListener&) = delete;
     EventListener& operator=(const EventListener&) = delete;
@@ -39,6 +90,7 @@ public:
     template <class... Args> void call(Args... args) {
         const auto* f = std::any_cast<std::function<void(Args...)>>(&callback);
         if (!f || !*f) report_event_argument_mismatch(name, {&typeid(Args)...});
+        // A copy: the callback may destroy this listener.
         std::function<void(Args...)> copy = *f;
         copy(std::forward<Args>(args)...);
     }
@@ -46,6 +98,10 @@ public:
     std::string name;
     Component* owner = nullptr;
     std::any callback;
+
+private:
+    EventListener(const char* event_name, Component* owner_component, std::any callback_holder);
+    EventListenerList* list_ = nullptr;
 };
 
 template <class Class, class R, class... Args>
@@ -53,25 +109,16 @@ std::function<R(Args...)> bind_memfun(Class* object, R (Class::*fn)(Args...)) {
     return [object, fn](Args... args) -> R { return (object->*fn)(std::forward<Args>(args)...); };
 }
 
-// A snapshot of the set is walked, and each listener is re-checked against the live set
-// before it is touched: a callback may destroy listeners (even its own) of this very name.
-template <class... Args> void Director::DispatchEvent(const std::string& name, Args... args) {
-    std::set<EventListener*>& live = event_listeners_for(name);
-    if (live.empty()) return;
-    // Most events have a handful of listeners: snapshot those without touching the heap.
-    EventListener* small[16];
-    std::vector<EventListener*> large;
-    EventListener** snapshot = small;
-    const size_t n = live.size();
-    if (n > std::size(small)) {
-        large.assign(live.begin(), live.end());
-        snapshot = large.data();
-    } else {
-        std::copy(live.begin(), live.end(), small);
-    }
-    for (size_t i = 0; i < n; ++i) {
-        EventListener* l = snapshot[i];
-        if (live.find(l) == live.end()) continue;
+// The arguments take the event's own types (not deduced from the call), so `this` of a derived
+// class or a bare nullptr converts as it would in an ordinary call.
+template <class... Args>
+void Director::DispatchEvent(const EventType<Args...>& event, std::type_identity_t<Args>... args) {
+    EventListenerList& list = event_listeners_for(event.name);
+    if (list.entry_count() == 0) return;
+    EventListenerList::Walk walk(list);
+    for (size_t i = 0; i < list.entry_count(); ++i) {
+        EventListener* l = list.entry(i);
+        if (!l) continue;
         const Component* o = l->owner;
         if (!o || !o->enabled || o->destroyed || !o->entity_active || o->director != this) continue;
         l->call<Args...>(args...);

@@ -9,8 +9,8 @@
 #include <thread>
 #include <chrono>
 
-#include "engine/ComponentSystem/Events.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/Startup/ApplicationEvents.h"
 #include "engine/Startup/MainTarget.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -115,7 +115,7 @@ void ApplicationBase::initSystems() {
     for (int i = 0; i < 200 && !log_threads().file_open(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Logger::set_debug_display_callback(
-        [this](const std::string& text) { director.DispatchEvent<std::string>("OnDebugDisplayEvent", text); });
+        [this](const std::string& text) { director.DispatchEvent(events::OnDebugDisplayEvent, text); });
 
     settings.read("settings.txt");
     sync_error_suppression();
@@ -381,7 +381,7 @@ void ApplicationBase::handle_event(PlatformEvent& event) {
     case PlatformEventType::WindowCloseRequested:
         if (running) {
             running = false;
-            director.DispatchEvent<>("OnApplicationRequestQuit");
+            director.DispatchEvent(events::OnApplicationRequestQuit);
         }
         break;
     case PlatformEventType::WindowResized:
@@ -398,7 +398,7 @@ void ApplicationBase::handle_event(PlatformEvent& event) {
     default:
         break;
     }
-    director.DispatchEvent<PlatformEvent&>("OnSystemEvent", event);
+    director.DispatchEvent(events::OnSystemEvent, event);
 }
 
 void ApplicationBase::reset_frame_timing() {

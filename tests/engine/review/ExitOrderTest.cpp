@@ -17,7 +17,8 @@ TEST(ExitOrderDeathTest, ListenerDestroyedAfterTheRegistryWouldBeAtExit) {
     EXPECT_EXIT(
         {
             static std::unique_ptr<brennic::EventListener> late;
-            late = std::make_unique<brennic::EventListener>("AtExit", nullptr, std::function<void()>([] {}));
+            static constexpr brennic::EventType<> kAtExit{"AtExit"};
+            late = std::make_unique<brennic::EventListener>(kAtExit, nullptr, [] {});
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

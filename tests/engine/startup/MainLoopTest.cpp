@@ -10,9 +10,9 @@
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
-#include "engine/ComponentSystem/Events.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/Startup/ApplicationBase.h"
+#include "engine/Startup/ApplicationEvents.h"
 #include "util/Logger.h"
 
 namespace brennic {
@@ -340,13 +340,12 @@ TEST(MainLoop, RestartRebuildsTheSharedSceneAndCallsOnStartAgain) {
 // A component that vetoes the first quit request, as the pause menu does.
 class Camera : public DeriveComponentWithBoilerplate<Camera, Component, 7> {
 public:
-    EventListener quit{"OnApplicationRequestQuit", this, std::function<void()>([this] {
+    EventListener quit{brennic::events::OnApplicationRequestQuit, this, [this] {
                            ++quit_requests;
                            if (quit_requests == 1)
                                ApplicationBase::instance->running = true;
-                       })};
-    EventListener system{"OnSystemEvent", this,
-                         std::function<void(PlatformEvent&)>([this](PlatformEvent&) { ++system_events; })};
+                       }};
+    EventListener system{brennic::events::OnSystemEvent, this, [this](PlatformEvent&) { ++system_events; }};
     int quit_requests = 0;
     int system_events = 0;
 };
