@@ -167,6 +167,25 @@ TEST(Events, LeavingListenersKeepTheOrderOfTheRest) {
     EXPECT_EQ(calls, (std::vector<int>{0, 4, 5}));
 }
 
+// A listener that dispatches its own event again: a listener leaving during the inner walk,
+// at a place the outer walk has passed, must not shift the outer walk past one it has not reached.
+TEST(Events, NestedDispatchKeepsTheOuterWalkInStep) {
+    Director d;
+    Scene* s = d.CreateScene("S");
+    std::vector<int> calls;
+    std::vector<DebugDisplay*> x;
+    for (int i = 0; i < 4; ++i) x.push_back(make_display(s, i, &calls));
+    x[0]->during_call = [](DebugDisplay* self) {
+        if (self->received.size() == 2) self->listener.reset();  // in the inner dispatch
+    };
+    x[1]->during_call = [&d](DebugDisplay* self) {
+        if (self->received.size() == 1) d.DispatchEvent(kShowText, std::string("inner"));
+    };
+    d.DispatchEvent(kShowText, std::string("outer"));
+    EXPECT_EQ(calls, (std::vector<int>{0, 1, 0, 1, 2, 3, 2, 3}));
+    EXPECT_EQ(brennic::event_listeners_for(kShowText.name).size(), 3u);
+}
+
 // A listener that registers while its event is being dispatched comes after every listener
 // already registered, so the running dispatch reaches it.
 TEST(Events, ListenerRegisteredDuringADispatchIsCalledLastInIt) {
