@@ -59,6 +59,13 @@ DebugDisplay* make_display(Scene* s, int tag = 0, std::vector<int>* calls = null
     return d;
 }
 
+// Displays tagged 0 to n - 1, registered in that order.
+std::vector<DebugDisplay*> make_displays(Scene* s, int n, std::vector<int>* calls) {
+    std::vector<DebugDisplay*> x;
+    for (int i = 0; i < n; ++i) x.push_back(make_display(s, i, calls));
+    return x;
+}
+
 // What compiles: a dispatch takes the descriptor's types, converting as an ordinary call would,
 // and a listener's callback must accept them.
 template <class Event, class... Given>
@@ -151,8 +158,7 @@ TEST(Events, LeavingListenersKeepTheOrderOfTheRest) {
     Director d;
     Scene* s = d.CreateScene("S");
     std::vector<int> calls;
-    std::vector<DebugDisplay*> x;
-    for (int i = 0; i < 5; ++i) x.push_back(make_display(s, i, &calls));
+    std::vector<DebugDisplay*> x = make_displays(s, 5, &calls);
     x[1]->listener.reset();                                                       // before any dispatch
     x[0]->during_call = [&x](DebugDisplay*) { x[3]->listener.reset(); };          // one not reached yet
     x[2]->during_call = [](DebugDisplay* self) { self->listener.reset(); };      // itself
@@ -173,8 +179,7 @@ TEST(Events, NestedDispatchKeepsTheOuterWalkInStep) {
     Director d;
     Scene* s = d.CreateScene("S");
     std::vector<int> calls;
-    std::vector<DebugDisplay*> x;
-    for (int i = 0; i < 4; ++i) x.push_back(make_display(s, i, &calls));
+    std::vector<DebugDisplay*> x = make_displays(s, 4, &calls);
     x[0]->during_call = [](DebugDisplay* self) {
         if (self->received.size() == 2) self->listener.reset();  // in the inner dispatch
     };
