@@ -1,12 +1,15 @@
 // PackFile: table loading with validation against the file's length, lookups and reads.
 #include "resource_manager/PackFile.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include <absl/container/flat_hash_set.h>
 
 #include "util/Logger.h"
 #include "util/PathSafety.h"
+#include "util/RegularFile.h"
 
 namespace brennic {
 
@@ -24,6 +27,13 @@ constexpr int64_t kRecordMinBytes = 2 + 4; // path length and size, empty path
 
 bool PackFile::open(const std::string& path) {
     path_ = path;
+    if (!is_regular_file(path)) {
+        // Missing is the usual case (loose files only); anything else there is worth a line.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0)
+            Logger::log(path + ": not a regular file; using loose files only", "PackFile");
+        return false;
+    }
     stream_.open(path, std::ios::binary);
     if (!stream_.is_open()) return false;
     std::string problem;

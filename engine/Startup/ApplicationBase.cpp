@@ -1,7 +1,9 @@
 // Start-up order, the command line, the fixed-step main loop, the event pump and shutdown.
 #include "engine/Startup/ApplicationBase.h"
 
+#include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -107,6 +109,10 @@ void ApplicationBase::initSystems() {
     init_user_folder(maker_name, product_name, steam_ready ? steam.get_steam_id_text() : std::string());
 
     set_app_services(services_.get());
+    // Without a writable user folder the log thread and the crash report both fail, and the
+    // program would end with a bare abort: say which folder it is instead.
+    if (const std::string fault = user_folder_fault(); !fault.empty())
+        Logger::exit_with_message(fault, 1);
     set_frame_allocator(&frame_allocator);
     set_crash_reporter_hooks({&start_crash_reporter, &set_crash_text});
     start_debug_system();
@@ -178,6 +184,19 @@ void ApplicationBase::RenderLoadingFrame(double /*seconds*/) {
     frame_allocator.reset();
 }
 
+// A rate far outside what a display or a simulation can do turns the tick maths into numbers
+// past 64 bits (1e-30 frames a second is 1e39 ticks a frame): keep rates where they make sense.
+double ApplicationBase::clamped_rate(const char* key, double rate) {
+    const double clamped = std::clamp(rate, kMinRate, kMaxRate);
+    if (clamped != rate) {
+        char text[160];
+        std::snprintf(text, sizeof text, "The setting %s (%g) is outside %g..%g a second: using %g", key, rate,
+                      kMinRate, kMaxRate, clamped);
+        Logger::warning(text);
+    }
+    return clamped;
+}
+
 void ApplicationBase::init_timing() {
     perf_frequency = counter_frequency > 0 ? counter_frequency : performance_frequency();
     profiler = std::make_unique<FrameProfiler>(perf_frequency, counter());
@@ -187,6 +206,7 @@ void ApplicationBase::init_timing() {
         Logger::log("update_rate must be positive: using 60");
         update_rate = 60.0;
     }
+    update_rate = clamped_rate("update_rate", update_rate);
     seconds_per_step = 1.0 / update_rate;
     ticks_per_step = static_cast<int64_t>(seconds_per_step * static_cast<double>(perf_frequency));
     if (ticks_per_step < 1)
@@ -195,6 +215,8 @@ void ApplicationBase::init_timing() {
     unlock_framerate = settings.get_bool("unlock_framerate", true, true);
     autoplay_mode = false;
     framerate_cap = settings.get_float("framerate_cap", 0);
+    if (framerate_cap > 0.0)
+        framerate_cap = clamped_rate("framerate_cap", framerate_cap);
     cap_ticks = framerate_cap > 0.0 ? static_cast<int64_t>(static_cast<double>(perf_frequency) / framerate_cap) : 0;
     screenshot_path = settings.get_string("screenshot", "", false);
     if (std::string frames = settings.get_string("screenshot_frame", "", false); !frames.empty())
@@ -341,7 +363,7 @@ void ApplicationBase::frame_end_timing() {
         pacing_mark = now;
         if (deadline - now > 0) {
             const int64_t ticks = std::min(deadline - now, cap_ticks);
-            sleeper(ticks * 1000000000 / perf_frequency);
+            sleeper(static_cast<int64_t>(static_cast<__int128>(ticks) * 1000000000 / perf_frequency));
             pacing_mark = deadline;
         }
     }

@@ -47,6 +47,11 @@ public:
     void FrameEnd();
 
     // The loop's parts, public so that tests and benchmarks can drive them with their own clock.
+    // init_timing keeps "update_rate" and a set "framerate_cap" within kMinRate..kMaxRate.
+    static constexpr double kMinRate = 1.0;
+    static constexpr double kMaxRate = 1000.0;
+    // A stored "window__width" or "window_height" past this is taken as "the desktop's".
+    static constexpr int32_t kMaxWindowSide = 16384;
     void init_timing();
     void loop_iteration();
     void RunFrame(int64_t elapsed);
@@ -158,6 +163,8 @@ public:
     static ApplicationBase* instance;
 
 private:
+    static double clamped_rate(const char* key, double rate);
+
     class Services;
     std::unique_ptr<Services> services_;
     bool render_started_ = false;

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Startup/ApplicationBase.h"
@@ -20,6 +22,15 @@ void ApplicationBase::initWindow() {
     settings.rename_key("prev_window_width", "prev_window__width");
     window_settings.width = settings.get_int("window__width", -1);
     window_settings.height = settings.get_int("window_height", -1);
+    // A size no window can have would make every start fail before the user could change it.
+    for (auto [key, side] : {std::pair{"window__width", &window_settings.width},
+                             std::pair{"window_height", &window_settings.height}}) {
+        if (*side != -1 && (*side < 1 || *side > kMaxWindowSide)) {
+            Logger::warning("The setting " + std::string(key) + " (" + std::to_string(*side) +
+                            ") is not a window size: using the desktop's");
+            *side = -1;
+        }
+    }
     window_settings.render_scale = settings.get_float("render_scale", 1);
     window_settings.screen_mode = screen_mode_from_text(settings.get_string("screen_mode", "borderless", true).c_str());
     window = nullptr;

@@ -259,7 +259,10 @@ TEST(DoABC, DamagedTagIsRefusedNamingFileAndTag) {
     abc_bad_index.insert(abc_bad_index.begin() + 11, {0x07, 0x00, 0x05}); // ...naming string 5
     auto truncated = doabc_body(bctest::read_fixture("main.abc"));
     truncated.resize(truncated.size() / 2);
+    auto trailing = doabc_body(bctest::read_fixture("main.abc"));
+    trailing.insert(trailing.end(), {0x00, 0x00});
     const DamageCase cases[] = {
+        {"bytes after the last method body", trailing, "ABC block ends at byte"},
         {"no name terminator", {1, 0, 0, 0, 'a', 'b'}, "read past the end"},
         {"truncated real file", truncated, "ABC method body count 84"},
         {"multiname index past the pool", doabc_body(abc_bad_index), "multiname 1 names string 5 of 1"},

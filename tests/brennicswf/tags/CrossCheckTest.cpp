@@ -164,17 +164,12 @@ TEST(CrossCheck, LoadsAFileMadeByARealCompiler) {
     std::vector<uint8_t> cws((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(cws.size(), 8u);
 
-    // As compiled the file is zlib-compressed: refused with a clear message.
-    {
-        LogCapture log;
-        auto s = load(cws, false, "haxe.swf");
-        EXPECT_FALSE(s->ok());
-        EXPECT_NE(s->error.find("compressed SWF files"), std::string::npos) << s->error;
-    }
-    // Inflated to the plain form it loads.
+    // As compiled the file is zlib-compressed; it loads as it is, like its inflated form.
+    ASSERT_EQ(cws[0], 'C');
     const auto fws = inflate_cws(cws);
     ASSERT_FALSE(fws.empty());
-    auto s = load(fws, false, "haxe.swf");
+    EXPECT_TRUE(load(fws, false, "haxe.swf")->ok());
+    auto s = load(cws, false, "haxe.swf");
     ASSERT_TRUE(s->ok()) << s->error;
     EXPECT_EQ(s->stream->version, 10);
     EXPECT_FLOAT_EQ(s->stream->frame_rect.xmax, 320.0f);

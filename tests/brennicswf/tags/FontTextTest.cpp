@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/tags/DefineShape.h"
@@ -25,6 +26,7 @@ struct FontSpec {
     std::vector<int16_t> advances = {600 * 20 / 20, 700};
     std::vector<std::tuple<uint16_t, uint16_t, int16_t>> kerning;
     int32_t bad_offset_glyph = -1; // this glyph's offset points past the font
+    std::string name = "Test";     // as stored, terminator included when given
 };
 
 // A square glyph of side `size` font units (in twips, as DefineFont3 stores them).
@@ -47,8 +49,8 @@ std::vector<uint8_t> font3(const FontSpec& f, uint16_t code = 75) {
     w.bits(f.wide_codes ? 1 : 0, 1);
     w.bits(0, 2);
     w.u8(1);
-    w.u8(4);
-    for (char c : std::string("Test"))
+    w.u8(static_cast<uint32_t>(f.name.size()));
+    for (char c : f.name)
         w.u8(static_cast<uint8_t>(c));
     const auto n = static_cast<uint16_t>(f.codes.size());
     w.u16(n);
@@ -197,6 +199,33 @@ TEST(Font, OldFontVersionsRefuseTheFileUnlessFatal) {
         EXPECT_FALSE(s->ok()) << code;
         EXPECT_NE(s->error.find("ERROR: DefineFont version unsupported"), std::string::npos) << s->error;
     }
+}
+
+// Writers count the name's C terminator in its length (haxe writes "Noto Sans Regular\0"); the
+// name ends there, so lookups by name match.
+TEST(Font, NameEndsAtItsTerminator) {
+    const struct {
+        std::string stored;
+        const char* name;
+    } cases[] = {{std::string("Arial\0", 6), "Arial"}, {"Arial", "Arial"}, {std::string("\0", 1), ""}};
+    for (const auto& c : cases) {
+        FontSpec spec;
+        spec.name = c.stored;
+        auto s = load(file(cat({font3(spec), show_frame()})));
+        ASSERT_TRUE(s->ok()) << s->error;
+        EXPECT_EQ(font_of(*s)->name, c.name);
+        EXPECT_EQ(font_of(*s)->glyph_count, 2) << "the fields after the name are read from their place";
+    }
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/tests/brennicswf/fixtures/as3/font_noto.swf", std::ios::binary);
+    const std::vector<uint8_t> haxe((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto s = load(haxe, false, "font_noto.swf");
+    ASSERT_TRUE(s->ok()) << s->error;
+    swf::DefineFont* font = nullptr;
+    for (uint32_t id = 0; id < s->dictionary.characters.size() && font == nullptr; ++id)
+        font = s->dictionary.get_font(id);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->name, "Noto Sans Regular");
+    EXPECT_EQ(font->glyph_count, 3);
 }
 
 TEST(FontDeathTest, DefineFont2IsFatalInTheGame) {

@@ -120,6 +120,33 @@ TEST(Window, ClearsToAColourAndLetterboxesTheVirtualScreen) {
     }
 }
 
+// A stored size no window can have was fatal at every start, so the user could never start the
+// game to change it: it falls back to the desktop's size with a warning.
+TEST(Window, ImpossibleStoredSizeFallsBackToTheDesktop) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    Logger::set_error_suppression(true, true);
+    ASSERT_TRUE(platform_init()) << platform_error();
+    WindowApp app;
+    app.settings.values = {{"window__width", "99999999"}, {"window_height", "0"}, {"screen_mode", "windowed"}};
+    Logger::set_unattended(true);
+    testing::internal::CaptureStderr();
+    app.initWindow();
+    const std::string err = testing::internal::GetCapturedStderr();
+    Logger::set_unattended(false);
+    ASSERT_NE(app.window, nullptr);
+    int dw = 0, dh = 0;
+    ASSERT_TRUE(desktop_mode_size(app.window, dw, dh));
+    EXPECT_EQ(app.window_settings.width, dw);
+    EXPECT_EQ(app.window_settings.height, dh);
+    EXPECT_NE(err.find("WARNING: The setting window__width (99999999) is not a window size: using the desktop's\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("WARNING: The setting window_height (0) is not a window size: using the desktop's\n"),
+              std::string::npos)
+        << err;
+}
+
 TEST(Window, ToggleFullscreenGoesWindowedWithTheStoredOrDefaultSizeAndBack) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs a display (run under xvfb-run)";

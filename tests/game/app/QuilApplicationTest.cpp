@@ -225,10 +225,58 @@ TEST_F(ProgramRun, ASettingThatIsNotANumberFallsBackToItsDefault) {
     fs::create_directories(user);
     std::ofstream(user + "settings.txt") << "update_rate fast\nupdate_multiplicity 0\nscreen_mode windowed\n"
                                             "window__width 320\nwindow_height 200\n";
-    EXPECT_EXIT(run_program(data, xdg, {}, 10), ::testing::ExitedWithCode(0), "");
+    // Inside the run: the loop uses the defaults, one step of 1/60 s, and pays its debt.
+    EXPECT_EXIT(run_program(data, xdg, {}, 10,
+                            [](QuilApplication& app) {
+                                auto close = app.event_source;
+                                app.event_source = [&app, close](PlatformEvent& e) {
+                                    if (app.update_rate != 60.0 ||
+                                        std::llabs(app.ticks_per_step - app.perf_frequency / 60) > 1)
+                                        std::_Exit(3);
+                                    return close(e);
+                                };
+                            }),
+                ::testing::ExitedWithCode(0), "");
     const std::string log = read_text(user + "logs/debug.log");
-    EXPECT_NE(log.find("update_rate"), std::string::npos);
+    EXPECT_NE(log.find(";] setting update_rate holds \"fast\", not a number: using 60\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Starting Game..."), std::string::npos);
+}
+
+// A user folder that cannot be written ended the game with a bare abort (exit 134), and a HOME
+// that cannot be written sent the settings and logs into the data folder. Now the start stops
+// with one message naming the folder, and the data folder stays as it was.
+TEST_F(ProgramRun, UnwritableUserFolderStopsWithAMessageAndWritesNothing) {
+    const std::string before = [&] {
+        std::string names;
+        for (const auto& e : fs::recursive_directory_iterator(data))
+            names += e.path().string() + "\n";
+        return names;
+    }();
+    const std::string unwritable = "/proc/self/quill_xdg";
+    EXPECT_EXIT(
+        {
+            setenv("QUILL_UNATTENDED", "1", 1);
+            run_program(data, unwritable, {}, 10);
+        },
+        ::testing::ExitedWithCode(1),
+        "ERROR: Quillmoor cannot keep its settings and logs: no user folder could be made");
+    std::string after;
+    for (const auto& e : fs::recursive_directory_iterator(data))
+        after += e.path().string() + "\n";
+    EXPECT_EQ(after, before);
+
+    // A folder whose logs cannot be made (a file stands where they go): named in the message.
+    if (!child) {
+        fs::create_directories(user);
+        std::ofstream(user + "logs") << "not a folder";
+    }
+    EXPECT_EXIT(
+        {
+            setenv("QUILL_UNATTENDED", "1", 1);
+            run_program(data, xdg, {}, 10);
+        },
+        ::testing::ExitedWithCode(1), "ERROR: Quillmoor cannot keep its settings and logs: the folder " + user +
+                                          "logs cannot be made \\(File exists\\)");
 }
 
 TEST_F(ProgramRun, ARunThatChangesNothingLeavesTheFileAlone) {
