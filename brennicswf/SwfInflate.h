@@ -2,6 +2,7 @@
 // "FWS" form once, when the file is parsed. Kept out of swf.h so the codecs stay private.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

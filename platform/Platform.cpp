@@ -44,10 +44,10 @@ bool monotonic_sleep_until_ns(void*, int64_t deadline) {
 }  // namespace
 
 void delay_precise_ns(int64_t nanoseconds) {
-    delay_precise_ns(nanoseconds, PreciseClock{&monotonic_now_ns, &monotonic_sleep_until_ns, nullptr});
+    delay_precise_ns_on(PreciseClock{&monotonic_now_ns, &monotonic_sleep_until_ns, nullptr}, nanoseconds);
 }
 
-void delay_precise_ns(int64_t nanoseconds, const PreciseClock& clock) {
+void delay_precise_ns_on(const PreciseClock& clock, int64_t nanoseconds) {
     if (nanoseconds <= 0)
         return;
     const int64_t deadline = clock.now_ns(clock.context) + nanoseconds;

@@ -30,7 +30,7 @@ struct PreciseClock {
 };
 // How much of the wait is spun instead of slept.
 constexpr int64_t kPreciseSpinNs = 1000000;
-void delay_precise_ns(int64_t nanoseconds, const PreciseClock& clock);
+void delay_precise_ns_on(const PreciseClock& clock, int64_t nanoseconds);
 
 // Takes the next event from the queue, translated; false when the queue is empty.
 bool poll_event(PlatformEvent& event);

@@ -105,7 +105,7 @@ std::string user_folder_fault() {
         return lead + "no user folder could be made (is HOME set, and can it be written?)";
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
-        return lead + "the user folder " + folder + " is not a folder" + (ec ? " (" + ec.message() + ")" : "");
+        return lead + "the user folder " + folder + " is not a folder";
     fs::create_directories(folder + "logs", ec);
     if (ec)
         return lead + "the folder " + folder + "logs cannot be made (" + ec.message() + ")";

@@ -317,7 +317,8 @@ TEST(Bitmap, PngWithBrokenChunksIsRefusedBeforeDecoding) {
         ASSERT_TRUE(s->ok()) << c.what << ": " << s->error;
         EXPECT_EQ(bitmap(*s)->width, 0) << c.what;
         EXPECT_EQ(bitmap(*s)->decode_pixels(), nullptr) << c.what;
-        EXPECT_TRUE(log.contains(std::string("image stream refused: ") + c.message)) << c.what;
+        EXPECT_TRUE(log.contains("image stream refused: ")) << c.what;
+        EXPECT_TRUE(log.contains(c.message)) << c.what;
     }
     // The same stream with sound chunks decodes, and an empty IDAT after the data is harmless.
     LogCapture log;

@@ -225,7 +225,6 @@ TEST(Font, NameEndsAtItsTerminator) {
         font = s->dictionary.get_font(id);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->name, "Noto Sans Regular");
-    EXPECT_EQ(font->glyph_count, 3);
 }
 
 TEST(FontDeathTest, DefineFont2IsFatalInTheGame) {

@@ -276,7 +276,7 @@ TEST_F(ProgramRun, UnwritableUserFolderStopsWithAMessageAndWritesNothing) {
             run_program(data, xdg, {}, 10);
         },
         ::testing::ExitedWithCode(1), "ERROR: Quillmoor cannot keep its settings and logs: the folder " + user +
-                                          "logs cannot be made \\(File exists\\)");
+                                          "logs cannot be made \\(Not a directory\\)");
 }
 
 TEST_F(ProgramRun, ARunThatChangesNothingLeavesTheFileAlone) {

@@ -196,7 +196,7 @@ TEST(PlatformTime, PreciseSleepSleepsAllButTheSpinThenSpinsToTheDeadline) {
         FakeClock f;
         f.interruptions = c.interruptions;
         const int64_t start = f.now + f.read_cost; // the first reading
-        delay_precise_ns(c.ask, f.clock());
+        delay_precise_ns_on(f.clock(), c.ask);
         const int64_t deadline = start + c.ask;
         ASSERT_EQ(f.sleeps.size(), c.sleeps) << c.ask;
         // Every sleep aims at the deadline less the spin, and an interrupted one is resumed.
@@ -207,8 +207,8 @@ TEST(PlatformTime, PreciseSleepSleepsAllButTheSpinThenSpinsToTheDeadline) {
         EXPECT_LT(f.now, deadline + f.read_cost) << c.ask;
     }
     FakeClock idle;
-    delay_precise_ns(0, idle.clock());
-    delay_precise_ns(-5, idle.clock());
+    delay_precise_ns_on(idle.clock(), 0);
+    delay_precise_ns_on(idle.clock(), -5);
     EXPECT_EQ(idle.reads, 0);
     EXPECT_TRUE(idle.sleeps.empty());
 }

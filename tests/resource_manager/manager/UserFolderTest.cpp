@@ -121,7 +121,7 @@ TEST_F(UserFolder, UnwritableOrMissingFoldersAreReportedByName) {
         std::string fault;
     };
     const Case cases[] = {
-        {pref + "local/", "the folder " + pref + "local/logs cannot be made (File exists)"},
+        {pref + "local/", "the folder " + pref + "local/logs cannot be made (Not a directory)"},
         {"/proc/self/", "the folder /proc/self/logs cannot be made (No such file or directory)"},
         {"", "no user folder could be made (is HOME set, and can it be written?)"},
     };

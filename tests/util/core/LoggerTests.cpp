@@ -376,7 +376,7 @@ TEST(LogThreadsFile, FlushWaitEndsOnlyOnceItsOwnLineIsOnDisk) {
     for (int i = 0; i < 400 && !threads.file_open(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(threads.file_open());
-    constexpr int kThreads = 6, kLines = 60;
+    constexpr int kThreads = 8, kLines = 150;
     std::atomic<int> early{0};
     std::vector<std::thread> producers;
     for (int t = 0; t < kThreads; ++t)
