@@ -3,6 +3,13 @@
 // cap of the main loop sleeps this way, so its lateness is what a capped frame overshoots.
 //   cmake -DQUILL_BENCH=ON ... && ninja bench_platform && ./bench/bench_platform
 // Results depend on the machine's load; compare the two sleeps within one run.
+//
+// Baseline (Release, GCC 12, 8-core x86-64 shared with other builds, load average ~20), lateness
+// mean / worst in microseconds:
+//   asked      precise sleep     plain sleep
+//   1 ms       263 / 5619        272 / 6444
+//   3 ms       176 / 5122        247 / 5105
+//   16.7 ms    779 / 10285       2109 / 168932
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
