@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "brennicswf/tags/DefineShape.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/code/app/QuilControls.h"
 #include "platform/Window.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -93,6 +95,10 @@ void QuilApplication::OnStart() {
     // The game director that builds the real first screen is not part of this build yet: the
     // game starts on an empty "Base" scene.
     director.CreateScene("Base");
+    // The game's controls live in the shared scene from the start, so the player's bindings are
+    // read (and every group's keys written) on the first run, before any screen asks for them.
+    if (shared_scene && !shared_scene->first_of_type(QuilControls::kTypeId))
+        shared_scene->AddComponent<QuilControls>(shared_scene->create_entity());
 }
 
 void QuilApplication::OnPostUpdate() { steam.store_stats_if_pending(); }

@@ -281,14 +281,23 @@ TEST_F(ProgramRun, UnwritableUserFolderStopsWithAMessageAndWritesNothing) {
 
 TEST_F(ProgramRun, ARunThatChangesNothingLeavesTheFileAlone) {
     fs::create_directories(user);
-    const std::string complete =
+    const std::string settings =
         "antialias 4\ncurrent_language en\ncurve_resolution 5\nframerate_cap 0\ninterpolate_movieclips true\n"
         "prev_steam_language en\nprevent_steam_sdl_rebind false\nrender_scale 1\nscreen_mode windowed\n"
         "unlock_framerate true\nupdate_multiplicity 1\nupdate_rate 60\nvsync true\nwindow__width 640\n"
         "window_height 360\n";
     // Written by the parent only: the child runs this body again and must find the file as it is.
+    if (!child)
+        std::ofstream(user + "settings.txt") << settings;
+    // The first run adds what it stores besides these settings (every control binding); the
+    // file it leaves is complete.
+    EXPECT_EXIT(run_program(data, xdg, {"-steam_language", "english"}, 10), ::testing::ExitedWithCode(0), "");
+    std::string complete;
     if (!child) {
-        std::ofstream(user + "settings.txt") << complete;
+        complete = read_text(user + "settings.txt");
+        EXPECT_NE(complete.find("zcontrolbinding_pause_numbindings 2\n"), std::string::npos) << complete;
+        for (size_t start = 0, end; (end = settings.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_NE(complete.find(settings.substr(start, end - start + 1)), std::string::npos);
         fs::last_write_time(user + "settings.txt", fs::file_time_type::clock::now() - std::chrono::hours(24));
     }
     const auto old_time = fs::last_write_time(user + "settings.txt");
