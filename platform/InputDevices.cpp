@@ -35,6 +35,7 @@ public:
     void window_pixel_size(WindowHandle window, int& width, int& height) override {
         brennic::window_pixel_size(window, width, height);
     }
+    void window_position(WindowHandle window, int& x, int& y) override { brennic::window_position(window, x, y); }
     void mouse_position(float& x, float& y) override {
         int ix = 0, iy = 0;
         SDL_GetMouseState(&ix, &iy);

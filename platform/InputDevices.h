@@ -23,6 +23,8 @@ public:
     virtual bool has_input_focus(WindowHandle window) = 0;
     // The drawable size in pixels; 0 x 0 without a window.
     virtual void window_pixel_size(WindowHandle window, int& width, int& height) = 0;
+    // The window's top-left corner on the desktop; 0, 0 without a window.
+    virtual void window_position(WindowHandle window, int& x, int& y) = 0;
     // The mouse in the focused window's coordinates.
     virtual void mouse_position(float& x, float& y) = 0;
     virtual void warp_mouse(WindowHandle window, float x, float y) = 0;

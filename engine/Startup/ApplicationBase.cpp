@@ -13,6 +13,7 @@
 
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/Startup/ApplicationEvents.h"
+#include "engine/Startup/CursorState.h"
 #include "engine/Startup/MainTarget.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -53,6 +54,7 @@ private:
 ApplicationBase::ApplicationBase()
     : shared_scene(director.shared_scene),
       profiler(std::make_unique<FrameProfiler>(performance_frequency(), performance_counter())),
+      cursor(std::make_unique<CursorState>(*this)),
       main_target(std::make_unique<MainTarget>()),
       counter(&performance_counter), sleeper(&delay_precise_ns), event_source(&poll_event) {
     instance = this;
@@ -430,7 +432,10 @@ void ApplicationBase::reset_frame_timing() {
 void ApplicationBase::shutdown() {
     OnShutdown();
     director.destroy_all();
+    cursor->stop_thread();
     settings.write("settings.txt");
+    if (gl_context)
+        cursor->release_gl();
     main_target.reset();
     if (gl_context) {
         destroy_gl_context(gl_context);

@@ -20,6 +20,7 @@
 
 namespace brennic {
 
+class CursorState;
 class MainTarget;
 class Scene;
 
@@ -102,6 +103,8 @@ public:
     std::unique_ptr<FrameProfiler> profiler;
     LinearAllocator frame_allocator{0x800000, 8};
     FrameTiming frame_timing;
+    // The mouse cursor the frame end draws; its sampling thread is joined at shutdown.
+    std::unique_ptr<CursorState> cursor;
 
     double update_rate = 60.0;
     double seconds_per_step = 1.0 / 60.0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Startup/ApplicationBase.h"
+#include "engine/Startup/CursorState.h"
 #include "engine/Startup/MainTarget.h"
 #include "platform/Platform.h"
 #include "rendering/GlCapabilities.h"
@@ -215,6 +216,7 @@ void ApplicationBase::FrameEnd() {
         }
         main_target->present(viewport.x, viewport.y, viewport.width, viewport.height);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        cursor->draw();
     }
     frame_end_timing();
 }

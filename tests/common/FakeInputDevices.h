@@ -2,9 +2,11 @@
 // visibility and every warp are recorded, and gamepads are a list the test edits. Installs
 // itself for its lifetime.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,8 +30,14 @@ public:
 
     bool has_input_focus(WindowHandle) override { return focus; }
     void window_pixel_size(WindowHandle, int& w, int& h) override {
+        note_window_query();
         w = width;
         h = height;
+    }
+    void window_position(WindowHandle, int& x, int& y) override {
+        note_window_query();
+        x = window_x;
+        y = window_y;
     }
     void mouse_position(float& x, float& y) override {
         x = mouse_x;
@@ -86,9 +94,19 @@ public:
         return nullptr;
     }
 
+    // Window queries belong on the thread that owns the window.
+    void note_window_query() {
+        if (std::this_thread::get_id() != main_thread)
+            window_queries_off_main_thread.fetch_add(1);
+    }
+
     bool focus = true;
     int width = 1280;
     int height = 720;
+    int window_x = 0;
+    int window_y = 0;
+    std::thread::id main_thread = std::this_thread::get_id();
+    std::atomic<int> window_queries_off_main_thread{0};
     float mouse_x = 0.0f;
     float mouse_y = 0.0f;
     std::vector<std::pair<float, float>> warps;
