@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -114,6 +115,30 @@ TEST(QuilControls, AFirstRunOnADesktopStoresEveryGroupWithItsDefaults) {
     EXPECT_EQ(app.settings.values.count("zcontrol_update_endturn_default"), 0u);
     EXPECT_TRUE(q->arrow_left_group.name.empty());
     EXPECT_EQ(q->any_input_group.bindings, (std::vector<Binding>{{kInputAny, 0, 0}}));
+}
+
+// The whole path: the application's event pump, the input core, the controls of a fixed step.
+TEST(QuilControls, EventsFromTheApplicationsPumpReachTheControls) {
+    FakeInputDevices devices;
+    Folder folder;
+    ControlsApp app(folder.path);
+    QuilControls* q = app.start_controls();
+    std::deque<PlatformEvent> queue = {input_test::key(41, true), input_test::mouse_button(1, true)};
+    app.event_source = [&queue](PlatformEvent& e) {
+        if (queue.empty())
+            return false;
+        e = queue.front();
+        queue.pop_front();
+        return true;
+    };
+    app.PollEvents();
+    app.FixedStep();
+    EXPECT_TRUE(q->pause.just_pressed());
+    EXPECT_TRUE(q->cancel.just_pressed());
+    EXPECT_TRUE(q->select.just_pressed());
+    EXPECT_TRUE(q->skip.just_pressed());
+    EXPECT_TRUE(q->any_input.just_pressed());
+    EXPECT_FALSE(q->examine.is_down());
 }
 
 TEST(QuilControls, ASteamDeckGetsReturnForEndTurnOncePerSettingsFile) {
