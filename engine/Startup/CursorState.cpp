@@ -55,8 +55,8 @@ void CursorState::set_mode(int32_t new_mode) {
     // Asked once: the driver's answer does not change during a run. The thread also needs a
     // pointer it may read off the main thread.
     if (latched_decision_ < 0) {
-        const bool pointer_ok = pointer_source || pointer_reader_available();
-        latched_decision_ = latched_supported && latched_supported() && pointer_ok ? 1 : 0;
+        const bool driver_ok = latched_supported && latched_supported();
+        latched_decision_ = driver_ok && (pointer_source || pointer_reader_available()) ? 1 : 0;
     }
     if (!gl_)
         gl_ = std::make_unique<CursorGl>();
