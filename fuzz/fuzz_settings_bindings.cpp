@@ -1,35 +1,21 @@
 // The stored control bindings of a settings file: every group the file names is loaded over a
 // default, its bindings named and saved back. An edited or damaged "settings.txt" must load what
 // it can, quickly (counts are capped), and never crash.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
+#include "SettingsFromBytes.h"
 #include "engine/CoreComponents/ControlSet.h"
-#include "engine/Startup/SettingsFile.h"
 #include "util/Logger.h"
 
-namespace fs = std::filesystem;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = [] {
+    static const bool quiet = [] {
         brennic::Logger::set_error_suppression(true, true);
-        std::string tmpl = (fs::temp_directory_path() / "quill-fuzz-bindings-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        return tmpl + "/";
+        return true;
     }();
-    {
-        std::ofstream out(folder + "settings.txt", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    (void)quiet;
     brennic::SettingsFile settings;
-    settings.folder = folder;
-    settings.save_enabled = false;
-    settings.read("settings.txt");
+    read_settings_from_bytes(data, size, settings);
     const std::string prefix = "zcontrolbinding_", suffix = "_numbindings";
     std::vector<std::string> names = {"pause"};
     for (const auto& [key, value] : settings.values)

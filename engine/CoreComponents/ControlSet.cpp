@@ -42,28 +42,6 @@ InputSources sources_of(const BindingGroup& g, double t) {
     return {g.mouse_exceeds(t), g.keyboard_exceeds(t), g.gamepad_exceeds(t), g.gamepad_axis_exceeds(t)};
 }
 
-// Timers, transitions and markers after a value update; shared by controls and sticks.
-template <class Input> void advance_history(Input& in, int loop, double dt, bool down, bool was) {
-    in.time_since_press[loop] += dt;
-    in.time_since_release[loop] += dt;
-    in.time_since_press_before[loop] += dt;
-    in.time_since_release_before[loop] += dt;
-    if (down && !was) {
-        in.time_since_press_before[loop] = in.time_since_press[loop];
-        in.time_since_press[loop] = 0.0;
-        in.press_marker[loop] = 0;
-    }
-    if (was && !down) {
-        in.time_since_release_before[loop] = in.time_since_release[loop];
-        in.time_since_release[loop] = 0.0;
-        in.release_marker[loop] = 0;
-    }
-    if (in.press_marker[loop] == 1)
-        in.press_marker[loop] = 2;
-    if (in.release_marker[loop] == 1)
-        in.release_marker[loop] = 2;
-}
-
 constexpr int32_t kMaxStoredBindings = 32;
 
 SettingsFile* application_settings() {
@@ -250,6 +228,27 @@ int32_t BindingGroup::save(SettingsFile& settings) {
 // ---------------------------------------------------------------------------------------------
 // Control and Stick
 
+void PressHistory::advance(int loop, double dt, bool down, bool was) {
+    time_since_press[loop] += dt;
+    time_since_release[loop] += dt;
+    time_since_press_before[loop] += dt;
+    time_since_release_before[loop] += dt;
+    if (down && !was) {
+        time_since_press_before[loop] = time_since_press[loop];
+        time_since_press[loop] = 0.0;
+        press_marker[loop] = 0;
+    }
+    if (was && !down) {
+        time_since_release_before[loop] = time_since_release[loop];
+        time_since_release[loop] = 0.0;
+        release_marker[loop] = 0;
+    }
+    if (press_marker[loop] == 1)
+        press_marker[loop] = 2;
+    if (release_marker[loop] == 1)
+        release_marker[loop] = 2;
+}
+
 bool Control::is_down() const {
     if (input_blocked_now())
         return false;
@@ -278,7 +277,7 @@ void Control::update(ControlSet& owner_set) {
         if (std::abs(v) > current[L])
             current[L] = v;
     }
-    advance_history(*this, L, owner_set.scaled_dt(), is_down(), was_down());
+    advance(L, owner_set.scaled_dt(), is_down(), was_down());
 }
 
 bool Stick::is_down() const {
@@ -354,7 +353,7 @@ void Stick::update(ControlSet& owner_set) {
             sources[L].gamepad_axis |= s.gamepad_axis;
         }
     }
-    advance_history(*this, L, owner_set.scaled_dt(), is_down(), was_down());
+    advance(L, owner_set.scaled_dt(), is_down(), was_down());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -95,13 +95,8 @@ struct InputSources {
 
 inline constexpr double kNeverTime = std::numeric_limits<double>::infinity();
 
-struct Control {
-    double previous[kInputLoops] = {};
-    double current[kInputLoops] = {};
-    ControlSet* owner = nullptr;
-    std::vector<BindingGroup*> groups;
-    // Down above this value; a negative threshold means 0.5.
-    double threshold = -1000.0;
+// When a control or stick was last pressed and released, per loop, and what pressed it.
+struct PressHistory {
     double time_since_press[kInputLoops] = {kNeverTime, kNeverTime};
     double time_since_release[kInputLoops] = {kNeverTime, kNeverTime};
     int32_t press_marker[kInputLoops] = {};
@@ -109,6 +104,19 @@ struct Control {
     double time_since_press_before[kInputLoops] = {kNeverTime, kNeverTime};
     double time_since_release_before[kInputLoops] = {kNeverTime, kNeverTime};
     InputSources sources[kInputLoops];
+
+    // After a value update of loop L: the timers advance by dt, a press or release restarts
+    // its timer.
+    void advance(int loop, double dt, bool down, bool was);
+};
+
+struct Control : PressHistory {
+    double previous[kInputLoops] = {};
+    double current[kInputLoops] = {};
+    ControlSet* owner = nullptr;
+    std::vector<BindingGroup*> groups;
+    // Down above this value; a negative threshold means 0.5.
+    double threshold = -1000.0;
 
     // All false while the running scene blocks input.
     bool is_down() const;
@@ -123,7 +131,7 @@ struct Control {
     void update(ControlSet& owner_set);
 };
 
-struct Stick {
+struct Stick : PressHistory {
     Vec2D previous[kInputLoops];
     Vec2D current[kInputLoops];  // raw, before the dead zone
     ControlSet* owner = nullptr;
@@ -132,13 +140,6 @@ struct Stick {
     int32_t dead_zone_mode = 0;
     // Negative: 0.3 for modes 0 to 3, 0.5 for the others.
     double dead_zone = -1000.0;
-    double time_since_press[kInputLoops] = {kNeverTime, kNeverTime};
-    double time_since_release[kInputLoops] = {kNeverTime, kNeverTime};
-    int32_t press_marker[kInputLoops] = {};
-    int32_t release_marker[kInputLoops] = {};
-    double time_since_press_before[kInputLoops] = {kNeverTime, kNeverTime};
-    double time_since_release_before[kInputLoops] = {kNeverTime, kNeverTime};
-    InputSources sources[kInputLoops];
     BindingGroup* left = nullptr;
     BindingGroup* right = nullptr;
     BindingGroup* up = nullptr;

@@ -33,23 +33,20 @@ std::string stage_source(std::string text, bool vertex) {
     return text;
 }
 
-std::string shader_log(GLuint shader) {
+// The info log of a shader or of a program; empty when GL has none.
+std::string info_log(GLuint name, bool program) {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    if (program)
+        glGetProgramiv(name, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(name, GL_INFO_LOG_LENGTH, &length);
     if (length <= 0)
         return {};
     std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-    glGetShaderInfoLog(shader, length, nullptr, text.data());
-    return text.data();
-}
-
-std::string program_log(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0)
-        return {};
-    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-    glGetProgramInfoLog(program, length, nullptr, text.data());
+    if (program)
+        glGetProgramInfoLog(name, length, nullptr, text.data());
+    else
+        glGetShaderInfoLog(name, length, nullptr, text.data());
     return text.data();
 }
 
@@ -60,7 +57,7 @@ GLuint compile_stage(GLenum kind, const std::string& source, bool& ok) {
     glCompileShader(shader);
     GLint status = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    if (const std::string log = shader_log(shader); !log.empty())
+    if (const std::string log = info_log(shader, false); !log.empty())
         Logger::log(log);
     ok = ok && status == GL_TRUE;
     return shader;
@@ -87,7 +84,7 @@ bool CursorGl::ensure_program(Program& p, const std::string& file) {
     glLinkProgram(program);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    const std::string log = program_log(program);
+    const std::string log = info_log(program, true);
     if (!log.empty())
         Logger::log(log);
     glDetachShader(program, vertex);

@@ -24,7 +24,6 @@ struct TempSettings {
         settings.folder = dir + "/";
     }
     ~TempSettings() { std::filesystem::remove_all(dir); }
-    void write_file(const std::string& text) { std::ofstream(dir + "/settings.txt") << text; }
     std::string file_text() const {
         std::ifstream in(dir + "/settings.txt");
         std::stringstream ss;

@@ -19,6 +19,14 @@ struct OneControl {
     Control control;
 };
 
+// A set whose one control is bound to Space.
+class ControlOnSpace : public ::testing::Test {
+protected:
+    void SetUp() override { c.group.add_key(44); }
+    InputWorld w;
+    OneControl c{w};
+};
+
 struct BindingCase {
     const char* what;
     Binding binding;
@@ -95,10 +103,7 @@ TEST(BindingGroup, AddsEachBindingOnceAndTakesTheLargestValue) {
 
 // A key tapped between two fixed steps: pressed in the next fixed step, released in the one
 // after; the unlocked loop sees the same press once in its own next step.
-TEST(Control, ATapIsOnePressInEachLoop) {
-    InputWorld w;
-    OneControl c(w);
-    c.group.add_key(44);
+TEST_F(ControlOnSpace, ATapIsOnePressInEachLoop) {
     w.send(key(44, true));
     w.send(key(44, false));
     w.fixed();
@@ -115,10 +120,7 @@ TEST(Control, ATapIsOnePressInEachLoop) {
     in_unlocked_loop([&] { EXPECT_FALSE(c.control.is_down()); });
 }
 
-TEST(Control, AHeldKeyIsPressedOnceAndTimesItsHold) {
-    InputWorld w;
-    OneControl c(w);
-    c.group.add_key(44);
+TEST_F(ControlOnSpace, AHeldKeyIsPressedOnceAndTimesItsHold) {
     w.send(key(44, true));
     w.fixed();
     EXPECT_TRUE(c.control.just_pressed());
@@ -244,10 +246,7 @@ TEST(Stick, ReadsItsFourGroupsAndNamesItsSources) {
     EXPECT_TRUE(stick.sources[0].gamepad_axis);
 }
 
-TEST(ControlSet, LocksCountEachRequesterOnce) {
-    InputWorld w;
-    OneControl c(w);
-    c.group.add_key(44);
+TEST_F(ControlOnSpace, LocksCountEachRequesterOnce) {
     ControlSet* requester_a = w.add<ControlSet>();
     ControlSet* requester_b = w.add<ControlSet>();
     w.send(key(44, true));
@@ -272,10 +271,7 @@ TEST(ControlSet, LocksCountEachRequesterOnce) {
     in_unlocked_loop([&] { EXPECT_TRUE(c.control.just_pressed()); });
 }
 
-TEST(ControlSet, ALockerThatIsDestroyedStopsCounting) {
-    InputWorld w;
-    OneControl c(w);
-    c.group.add_key(44);
+TEST_F(ControlOnSpace, ALockerThatIsDestroyedStopsCounting) {
     ControlSet* requester = w.add<ControlSet>();
     lock_input(requester);
     EXPECT_TRUE(c.set->is_locked());
@@ -298,10 +294,7 @@ TEST(ControlSet, ASetThatIsNotLockableKeepsReading) {
     EXPECT_FALSE(other.control.is_down());
 }
 
-TEST(ControlSet, ABlockedSceneReadsNothingButControlsKeepUpdating) {
-    InputWorld w;
-    OneControl c(w);
-    c.group.add_key(44);
+TEST_F(ControlOnSpace, ABlockedSceneReadsNothingButControlsKeepUpdating) {
     Scene* menu = w.director.CreateScene("Menu");
     menu->input_locked = true;
     w.send(key(44, true));
@@ -319,10 +312,7 @@ TEST(ControlSet, ABlockedSceneReadsNothingButControlsKeepUpdating) {
     });
 }
 
-TEST(ControlSet, WithoutFocusEverythingIsReleasedAndHeldKeysPressAgainOnReturn) {
-    InputWorld w;
-    OneControl c(w);
-    c.group.add_key(44);
+TEST_F(ControlOnSpace, WithoutFocusEverythingIsReleasedAndHeldKeysPressAgainOnReturn) {
     w.send(key(44, true));
     w.fixed();
     ASSERT_TRUE(c.control.is_down());
@@ -335,10 +325,7 @@ TEST(ControlSet, WithoutFocusEverythingIsReleasedAndHeldKeysPressAgainOnReturn) 
     EXPECT_TRUE(c.control.just_pressed());
 }
 
-TEST(ControlSet, StoringPreviousValuesHidesAPressUntilTheInputChanges) {
-    InputWorld w;
-    OneControl c(w);
-    c.group.add_key(44);
+TEST_F(ControlOnSpace, StoringPreviousValuesHidesAPressUntilTheInputChanges) {
     w.send(key(44, true));
     w.fixed();
     ASSERT_TRUE(c.control.just_pressed());

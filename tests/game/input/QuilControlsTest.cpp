@@ -47,6 +47,15 @@ struct Folder {
     std::string path;
 };
 
+// A first start on a desktop with an empty settings folder.
+class GameControls : public ::testing::Test {
+protected:
+    FakeInputDevices devices;
+    Folder folder;
+    ControlsApp app{folder.path};
+    QuilControls* q = app.start_controls();
+};
+
 std::vector<Binding> stored(SettingsFile& s, const std::string& group) {
     BindingGroup g;
     g.name = group;
@@ -61,11 +70,7 @@ Binding key(int32_t scancode) { return {kInputKey, 0, scancode}; }
 Binding button(int32_t b) { return {kInputGamepadButton, 0, b}; }
 Binding axis(int32_t a, int32_t d) { return {kInputGamepadAxis, d, a}; }
 
-TEST(QuilControls, AFirstRunOnADesktopStoresEveryGroupWithItsDefaults) {
-    FakeInputDevices devices;
-    Folder folder;
-    ControlsApp app(folder.path);
-    QuilControls* q = app.start_controls();
+TEST_F(GameControls, AFirstRunOnADesktopStoresEveryGroupWithItsDefaults) {
     ASSERT_NE(q, nullptr);
     ASSERT_EQ(q->rebindable_groups.size(), 36u);
 
@@ -118,11 +123,7 @@ TEST(QuilControls, AFirstRunOnADesktopStoresEveryGroupWithItsDefaults) {
 }
 
 // The whole path: the application's event pump, the input core, the controls of a fixed step.
-TEST(QuilControls, EventsFromTheApplicationsPumpReachTheControls) {
-    FakeInputDevices devices;
-    Folder folder;
-    ControlsApp app(folder.path);
-    QuilControls* q = app.start_controls();
+TEST_F(GameControls, EventsFromTheApplicationsPumpReachTheControls) {
     std::deque<PlatformEvent> queue = {input_test::key(41, true), input_test::mouse_button(1, true)};
     app.event_source = [&queue](PlatformEvent& e) {
         if (queue.empty())
@@ -191,11 +192,7 @@ TEST(QuilControls, RebindingsSurviveARestartOfTheProgram) {
     EXPECT_TRUE(q->pause.just_pressed());
 }
 
-TEST(QuilControls, ConflictMasksShareABitOnlyWhereBindingsMayNotCoincide) {
-    FakeInputDevices devices;
-    Folder folder;
-    ControlsApp app(folder.path);
-    QuilControls* q = app.start_controls();
+TEST_F(GameControls, ConflictMasksShareABitOnlyWhereBindingsMayNotCoincide) {
     const std::pair<BindingGroup QuilControls::*, int32_t> masks[] = {
         {&QuilControls::select_group, 0xF},   {&QuilControls::examine_group, 0x3},
         {&QuilControls::zoomin_group, 0xE},   {&QuilControls::zoomout_group, 0xE},
@@ -214,11 +211,7 @@ TEST(QuilControls, ConflictMasksShareABitOnlyWhereBindingsMayNotCoincide) {
     EXPECT_EQ(q->examine_group.conflict_mask & q->box_group.conflict_mask, 0);
 }
 
-TEST(QuilControls, TheCompanionsAreMadeOnTheSameEntity) {
-    FakeInputDevices devices;
-    Folder folder;
-    ControlsApp app(folder.path);
-    QuilControls* q = app.start_controls();
+TEST_F(GameControls, TheCompanionsAreMadeOnTheSameEntity) {
     ASSERT_NE(q->vmouse_controls, nullptr);
     EXPECT_EQ(q->vmouse_controls->entity, q->entity);
     EXPECT_FALSE(q->vmouse_controls->lockable);
@@ -244,11 +237,7 @@ TEST(QuilControls, TheCompanionsAreMadeOnTheSameEntity) {
               (Vec2D{1, 0}));
 }
 
-TEST(QuilControls, TheZoomStickHasNoX) {
-    FakeInputDevices devices;
-    Folder folder;
-    ControlsApp app(folder.path);
-    QuilControls* q = app.start_controls();
+TEST_F(GameControls, TheZoomStickHasNoX) {
     app.send(wheel(3, 2));
     app.fixed();
     EXPECT_EQ(q->zoom_stick.vector(), (Vec2D{0, 2}));
@@ -259,11 +248,7 @@ TEST(QuilControls, TheZoomStickHasNoX) {
     EXPECT_TRUE(q->zoomout.is_down());
 }
 
-TEST(QuilControls, GamepadPromptsStayFiveSecondsOfRealTimeAfterTheLastPadInput) {
-    FakeInputDevices devices;
-    Folder folder;
-    ControlsApp app(folder.path);
-    QuilControls* q = app.start_controls();
+TEST_F(GameControls, GamepadPromptsStayFiveSecondsOfRealTimeAfterTheLastPadInput) {
     EXPECT_FALSE(q->IsGamepadMode());
     app.send(pad_button(1, 0, true));
     app.fixed();
@@ -317,11 +302,7 @@ TEST(QuilControls, GlyphFamiliesFollowTheActivePad) {
     }
 }
 
-TEST(QuilControls, AHideRequestLastsOneStep) {
-    FakeInputDevices devices;
-    Folder folder;
-    ControlsApp app(folder.path);
-    QuilControls* q = app.start_controls();
+TEST_F(GameControls, AHideRequestLastsOneStep) {
     q->hide_cursor_request = true;
     app.fixed();
     EXPECT_EQ(q->vmouse_controls->cursor_mode, 3);
@@ -331,11 +312,7 @@ TEST(QuilControls, AHideRequestLastsOneStep) {
 }
 
 // A pad connected, used, removed and remapped in the middle of a game.
-TEST(QuilControls, PadsComeAndGoWhileTheGameRuns) {
-    FakeInputDevices devices;
-    Folder folder;
-    ControlsApp app(folder.path);
-    QuilControls* q = app.start_controls();
+TEST_F(GameControls, PadsComeAndGoWhileTheGameRuns) {
     devices.pads = {{1, "Pad", GamepadKind::XboxOne, true}};
     app.send(pad_device(PlatformEventType::GamepadAdded, 1));
     app.send(pad_button(1, 0, true));
