@@ -334,8 +334,9 @@ TEST(MainLoop, RatesOutsideTheSaneRangeAreClampedWithAWarning) {
         EXPECT_EQ(app.ticks_per_step, c.step_ticks) << c.stored;
         for (int i = 0; i < 4; ++i)
             app.frame(100);
-        if (c.cap_ticks != 0)
+        if (c.cap_ticks != 0) {
             EXPECT_EQ(app.swap_times.back() - app.swap_times[app.swap_times.size() - 2], c.cap_ticks) << c.stored;
+        }
     }
 }
 
