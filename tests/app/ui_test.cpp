@@ -287,7 +287,7 @@ private slots:
         write_file(p("in.json"), R"({"mods": ["Delta", "Nope", "Beta", "Delta"]})");
         prompts_->files = {p("in.json")};
         c()->_import_modlist();
-        QCOMPARE(prompts_->shown, (QStringList{"warning|Warning|Imported 3 mods successfully.\n1 mods were not found in your mods folder.",
+        QCOMPARE(prompts_->shown, (QStringList{"warning|Warning|Imported 3 mods successfully.\n1 mods were not found in your mods folder:\nNope",
                                                 "info|Success|Imported 3 mods!"}));
         // Imported mods lead in file order, each once; the earlier enabled ones follow.
         QCOMPARE(modlist(), QByteArray("Delta\nBeta\nAlpha\nGone\n"));
@@ -296,6 +296,13 @@ private slots:
         prompts_->files = {p("bad.json")};
         c()->_import_modlist();
         QCOMPARE(prompts_->shown, QStringList{"error|Error|Failed to import modlist: Invalid modlist format"});
+        // Broken JSON: a sentence naming the file and the place, not the parser's own text.
+        prompts_->shown.clear();
+        write_file(p("broken.json"), "{\n  \"mods\": [\"A\",\n}");
+        prompts_->files = {p("broken.json")};
+        c()->_import_modlist();
+        QCOMPARE(prompts_->shown, QStringList{"error|Error|Failed to import modlist: " + p("broken.json") +
+                                              " is not valid JSON: it breaks off or goes wrong at line 3, column 1."});
     }
 
     void theme_switch_in_place() {
