@@ -7,8 +7,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QWidget>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace quiltest {
 
@@ -73,6 +78,40 @@ FileSizeLimit::~FileSizeLimit() {
     r.rlim_cur = static_cast<rlim_t>(old_soft_);
     setrlimit(RLIMIT_FSIZE, &r);
     std::signal(SIGXFSZ, SIG_DFL);
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString& path) : path_(path) {
+    if (::geteuid() != 0) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(path).isWritable()) error_ = QStringLiteral("permissions did not take hold");
+        return;
+    }
+    // Once per process: the mounts below must not reach the rest of the machine. The namespace
+    // belongs to the calling thread, which is the thread that runs the test.
+    static const QString ns_error = [] {
+        if (::unshare(CLONE_NEWNS) != 0) return QStringLiteral("unshare: ") + QString::fromLocal8Bit(std::strerror(errno));
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return QStringLiteral("private /: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return QString();
+    }();
+    if (!ns_error.isEmpty()) {
+        error_ = ns_error;
+        return;
+    }
+    const QByteArray p = QFile::encodeName(path);
+    if (::mount(p.constData(), p.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        error_ = QStringLiteral("bind: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    mounted_ = true;
+    if (::mount(nullptr, p.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        error_ = QStringLiteral("read-only remount: ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+    if (mounted_) ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+    if (::geteuid() != 0)
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 }  // namespace quiltest

@@ -31,4 +31,21 @@ private:
     long long old_soft_;
 };
 
+// Makes a folder refuse every write while it lives, for root too (root ignores permission bits):
+// as root, a read-only bind mount of the folder onto itself in a mount namespace private to
+// this thread; otherwise the folder's write permission is taken away. ok() tells whether either
+// took hold, with the reason in error().
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path);
+    ~ReadOnlyFolder();
+    bool ok() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+
+private:
+    QString path_;
+    QString error_;
+    bool mounted_ = false;
+};
+
 }  // namespace quiltest

@@ -457,6 +457,95 @@ private slots:
         QCOMPARE(prompts_->shown.takeLast(), QString("info|No Mods Enabled|No mods are enabled. Enable some mods first."));
     }
 
+    void unsafe_modlist_lines_are_skipped_with_a_notice() {
+        build("Alpha\n../outside\n/etc\n../../../../../../\n");
+        QTRY_COMPARE(prompts_->shown.size(), 1);
+        QCOMPARE(prompts_->shown[0],
+                 QString("warning|Warning|These lines of modlist.txt were skipped: a line may only name a folder inside "
+                         "the mods folder, and they will not be passed to the game.\n\n../outside\n/etc\n../../../../../../"));
+        QCOMPARE(en()->get_items(), QStringList{"Alpha"});
+        c()->_launch_game();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(p("record.txt")), 5000);
+        QCOMPARE(QString::fromUtf8(read_file(p("record.txt"))), QString("%1\n-modpaths\n%2\n").arg(p("game"), p("mods/Alpha")));
+        // The periodic check reloads the same file without telling again.
+        QTest::qWait(1300);
+        QCOMPARE(prompts_->shown.size(), 1);
+    }
+    // A pack of n small entries in the game folder, and an earlier unpack of it whose files
+    // all read "old".
+    void make_pack_with_old_unpack(int n) {
+        for (int i = 0; i < n; ++i) {
+            write_file(p(QString("src/f%1.txt").arg(i)), "new");
+            write_file(p(QString("mods/_unpacked/f%1.txt").arg(i)), "old");
+        }
+        QVERIFY(run_pack_tool({"write", p("game/resources.qarc"), p("src")}));
+    }
+    // Each file of the unpack is either old or new, never anything else; returns how many are new,
+    // or a negative number for a file that is neither or a part left behind.
+    int count_new_files(int n) {
+        int fresh = 0;
+        for (int i = 0; i < n; ++i) {
+            const QByteArray b = read_file(p(QString("mods/_unpacked/f%1.txt").arg(i)));
+            if (b != "old" && b != "new") return -1;
+            fresh += b == "new";
+        }
+        // A leftover part file would be a half-written entry.
+        if (!QDir(p("mods/_unpacked")).entryList({".qm-part-*"}, QDir::Files | QDir::Hidden).isEmpty()) return -2;
+        return fresh;
+    }
+    void cancel_button_stops_the_work() {
+        build("Alpha\n");
+        make_pack_with_old_unpack(50);
+        // Each call of the clock is 40 ms later, so every entry repaints and takes input.
+        int64_t now = 0;
+        int entries = 0;
+        c()->set_progress_clock([&] {
+            if (++entries == 10) QTest::mouseClick(c()->progress_window()->cancel_button, Qt::LeftButton);
+            return now += 40;
+        });
+        c()->_unpack();
+        QCOMPARE(prompts_->shown.size(), 1);
+        QVERIFY2(prompts_->shown[0].startsWith("info|Cancelled|Stopped before the end.\n"), qPrintable(prompts_->shown[0]));
+        const int fresh = count_new_files(50);
+        QVERIFY2(fresh >= 10 && fresh < 50, qPrintable(QString::number(fresh)));
+        QVERIFY(prompts_->shown[0].contains(QString("%1 of the 50 entries were written").arg(fresh)));
+        QVERIFY(!c()->busy());
+        QVERIFY(!c()->progress_window());
+    }
+    void closing_during_work_asks_and_ends_the_program() {
+        // Yes: the work stops at once and the event loop ends; No: the work finishes, then the
+        // loop ends. Either way no box is left behind and no file is cut off.
+        for (const bool stop : {true, false}) {
+            build("Alpha\n");
+            make_pack_with_old_unpack(60);
+            prompts_->yes = stop;
+            prompts_->shown.clear();
+            int64_t now = 0;
+            int entries = 0;
+            c()->set_progress_clock([&] {
+                if (++entries == 10) c()->root()->close();
+                return now += 40;
+            });
+            bool loop_ended = false;
+            QTimer::singleShot(0, c(), [&] { c()->_unpack(); });
+            QTimer guard;
+            guard.setSingleShot(true);
+            connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+            guard.start(20000);
+            loop_ended = QApplication::exec() == 0;
+            guard.stop();
+            QVERIFY(loop_ended);
+            QCOMPARE(prompts_->shown.size(), 1);
+            QVERIFY(prompts_->shown[0].startsWith("question|Work in Progress|"));
+            const int fresh = count_new_files(60);
+            if (stop)
+                QVERIFY2(fresh >= 10 && fresh < 60, qPrintable(QString::number(fresh)));
+            else
+                QCOMPARE(fresh, 60);
+            cleanup();
+            init();
+        }
+    }
     void pack_commands_with_progress_and_no_overlap() {
         build("Alpha\n");
         write_file(p("src/data/a.txt"), "aaa");
