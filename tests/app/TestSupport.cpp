@@ -1,6 +1,15 @@
 // Shared test helpers.
 #include "TestSupport.h"
 
+#include "app/core/services/ConfigService.h"
+#include "app/core/services/GameLauncherService.h"
+#include "app/core/services/ModListIOService.h"
+#include "app/core/services/ModService.h"
+#include "app/core/services/TranslationService.h"
+#include "app/infrastructure/PackService.h"
+#include "app/ui/ThemeService.h"
+#include "app/ui/controllers/MainController.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -61,6 +70,27 @@ void make_stand_in_game(const QString& dir, const QString& exe_name, const QStri
     script += record_path.toUtf8() + ".part' && mv '" + record_path.toUtf8() + ".part' '" + record_path.toUtf8() + "'\n";
     write_file(exe, script);
     QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+std::shared_ptr<brennic::TranslationService> start_controller(const QString& dir, const QString& theme,
+                                                              const QString& language) {
+    using namespace brennic;
+    const QString config = QDir(dir).filePath(QStringLiteral("config.json"));
+    write_file(config, QString(R"({"game_install_dir": "%1", "mod_folder": "%2", "language": "%3", "theme": "%4"})")
+                           .arg(QDir(dir).filePath("game"), QDir(dir).filePath("mods"), language, theme)
+                           .toUtf8());
+    auto config_service = std::make_shared<ConfigService>(std::make_shared<ConfigRepository>(config));
+    auto* root = new QWidget();
+    auto theme_service = std::make_shared<ThemeService>(root);
+    auto translations = std::make_shared<TranslationService>(
+        std::make_shared<TranslationRepository>(QStringLiteral(QUILL_SOURCE_DIR "/app/locales")));
+    translations->load_language(language);
+    MainController::install(std::make_unique<MainController>(
+        root, config_service, std::make_shared<ModService>(std::make_shared<ModRepository>(QDir(dir).filePath("mods"))),
+        std::make_shared<GameLauncherService>(), translations, std::make_shared<PackService>(),
+        std::make_shared<ModListIOService>(), theme_service));
+    MainController::current()->build();
+    return translations;
 }
 
 FileSizeLimit::FileSizeLimit(long long bytes) {

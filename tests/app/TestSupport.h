@@ -4,8 +4,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QWidget;
+namespace brennic {
+class TranslationService;
+}
 
 namespace quiltest {
 
@@ -19,6 +23,12 @@ bool run_pack_tool(const QStringList& args, QByteArray* out = nullptr);
 QString screenshot(QWidget* w, const QString& name);
 // A stand-in game in dir: "Quillmoor" records its working folder and arguments in record_path.
 void make_stand_in_game(const QString& dir, const QString& exe_name, const QString& record_path);
+
+// Writes config.json in dir for the game folder dir/game and the mods folder dir/mods, with the
+// shipped translations, and installs and builds a MainController on a new root window.
+// Returns the translation service it uses.
+std::shared_ptr<brennic::TranslationService> start_controller(const QString& dir, const QString& theme = "dark",
+                                                              const QString& language = "English");
 
 // Caps the size of files this process writes, so that a write fails part-way even for root
 // (which ignores permissions). SIGXFSZ is ignored while it is in force, so the write returns an error.

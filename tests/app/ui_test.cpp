@@ -41,7 +41,6 @@ class UiTest : public QObject {
     std::unique_ptr<QTemporaryDir> tmp_;
     FakePrompter* prompts_ = nullptr;
     std::shared_ptr<TranslationService> translations_;
-    std::shared_ptr<ThemeService> theme_;
     QString p(const QString& rel) const { return tmp_->filePath(rel); }
     MainController* c() const { return MainController::current(); }
     MainWindow* w() const { return c()->window(); }
@@ -51,18 +50,7 @@ class UiTest : public QObject {
 
     void build(const QByteArray& modlist_text, const QString& theme = "dark") {
         write_file(p("mods/modlist.txt"), modlist_text);
-        write_file(p("config.json"), QString(R"({"game_install_dir": "%1", "mod_folder": "%2", "language": "English", "theme": "%3"})")
-                                         .arg(p("game"), p("mods"), theme).toUtf8());
-        auto config_service = std::make_shared<ConfigService>(std::make_shared<ConfigRepository>(p("config.json")));
-        auto* root = new QWidget();
-        theme_ = std::make_shared<ThemeService>(root);
-        translations_ = std::make_shared<TranslationService>(
-            std::make_shared<TranslationRepository>(QStringLiteral(QUILL_SOURCE_DIR "/app/locales")));
-        MainController::install(std::make_unique<MainController>(
-            root, config_service, std::make_shared<ModService>(std::make_shared<ModRepository>(p("mods"))),
-            std::make_shared<GameLauncherService>(), translations_, std::make_shared<PackService>(),
-            std::make_shared<ModListIOService>(), theme_));
-        c()->build();
+        translations_ = start_controller(tmp_->path(), theme);
         QVERIFY(QTest::qWaitForWindowExposed(c()->root()));
     }
     // Clicks a row of a list the way a user does.
