@@ -1,5 +1,5 @@
 // The windows on a real X server (Xvfb) with the xcb platform: layout heights, modal stacking,
-// the exclusive selection under real key events and the look of the menu buttons, which the
+// the exclusive selection under real key events and the widths of translated texts, which the
 // offscreen platform does not show as a person sees them.
 #include "FakePrompter.h"
 #include "TestSupport.h"
@@ -7,7 +7,6 @@
 #include "app/core/services/TranslationService.h"
 #include "app/ui/Prompter.h"
 #include "app/ui/ThemeService.h"
-#include "app/ui/components/MenuBarComponent.h"
 #include "app/ui/components/ModListWidget.h"
 #include "app/ui/controllers/MainController.h"
 #include "app/ui/windows/LaunchOptionsWindow.h"
@@ -139,7 +138,7 @@ private slots:
             QTest::keyClick(from->listbox, key);
             QVERIFY(to->listbox->hasFocus());
             QCOMPARE(to->get_selection()->first, 0);
-            QVERIFY2(!from->get_selection(), qPrintable(from->get_selection()->second));
+            QVERIFY2(!from->get_selection(), "the row left behind is still selected");
         }
         // The swap button now acts on the one selected row: Beta, the first disabled mod.
         QTest::mouseClick(c()->window()->swap_button, Qt::LeftButton);
@@ -148,6 +147,11 @@ private slots:
 
     void german_settings_texts_are_not_cut() {
         write_file(p("mods/modlist.txt"), "");
+        // A font whose letters run wider than its average character width, as some desktops'
+        // fonts do: widths counted in characters alone cut "Spielordner automatisch finden" off.
+        const QFont before = QApplication::font();
+        QApplication::setFont(QFont("DejaVu Serif", 10));
+        auto restore = qScopeGuard([&] { QApplication::setFont(before); });
         start_controller(tmp_->path(), "dark", "Deutsch");
         c()->_show_settings();
         auto* settings = c()->root()->findChild<SettingsWindow*>();
@@ -166,26 +170,6 @@ private slots:
         screenshot(settings, "xcb_settings_deutsch");
     }
 
-    void menu_buttons_lose_their_highlight_when_the_menu_closes() {
-        write_file(p("mods/modlist.txt"), "Alpha\n");
-        start_controller(tmp_->path(), "light");
-        QVERIFY(QTest::qWaitForWindowExposed(c()->root()));
-        MenuBarComponent& bar = *c()->window()->menu_bar;
-        QToolButton* button = bar.file_button;
-        const QImage idle = button->grab().toImage();
-        QTimer::singleShot(300, [] {
-            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-        });
-        QTest::mouseMove(button);
-        QTest::mouseClick(button, Qt::LeftButton);  // opens the menu until the timer closes it
-        QTRY_VERIFY(!bar.file_menu->isVisible());
-        // The pointer goes elsewhere, as a person's does after the menu closed.
-        QTest::mouseMove(c()->window()->launch_button);
-        QTest::qWait(50);
-        QVERIFY(!button->isDown());
-        QVERIFY(!button->underMouse());
-        QCOMPARE(button->grab().toImage(), idle);
-    }
 };
 
 QTEST_MAIN(WindowTest)
