@@ -563,6 +563,13 @@ private slots:
         QFile::remove(p("game/resources.qarc"));
         c()->_unpack();
         QCOMPARE(prompts_->shown, QStringList{"error|Error|resources.qarc not found in: " + p("game")});
+        // Entries that were refused make the unpack a failure that names each of them.
+        prompts_->shown.clear();
+        QVERIFY(run_pack_tool({"write-raw", p("game/resources.qarc"), R"([["../evil.txt","x"],["ok.txt","y"]])"}));
+        c()->_unpack();
+        QCOMPARE(prompts_->shown, QStringList{"error|Error|1 of 2 entries were unpacked; these were refused:\n"
+                                              "entry 1 \"../evil.txt\": the path leads out of the folder"});
+        QVERIFY(!QFileInfo::exists(p("mods/evil.txt")));
     }
 };
 

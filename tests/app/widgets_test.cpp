@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace brennic;
 using namespace quiltest;
@@ -78,6 +79,11 @@ private slots:
         QCOMPARE(panel.image_label->text(), QString("ui.no_preview"));
         panel.update_preview("T4", "A4", "V4", "", std::nullopt);
         QCOMPARE(panel.image_label->text(), QString("ui.no_preview"));
+        // A FIFO named preview.png: no writer ever comes, and the window must not wait for one.
+        QVERIFY(::mkfifo(QFile::encodeName(tmp_.filePath("preview.png")).constData(), 0644) == 0);
+        panel.update_preview("T5", "A5", "V5", "D5", tmp_.filePath("preview.png"));
+        QCOMPARE(panel.image_label->text(), QString("ui.no_preview"));
+        QCOMPARE(panel.title_label->text(), QString("Title: T5"));
     }
     void untrusted_texts_show_as_written() {
         // A title that looks like markup: shown as its characters, never laid out as a
