@@ -167,6 +167,7 @@ private slots:
         QVERIFY(!few.report(2, 3));
         QVERIFY(few.report(3, 3));
         QCOMPARE(few.percent_label->text(), QString("100%"));
+        screenshot(&few, "progress_window");
         // Cancel asks the work to stop; the window stays until its owner closes it.
         QVERIFY(!few.cancel_requested());
         QTest::mouseClick(few.cancel_button, Qt::LeftButton);
