@@ -82,33 +82,32 @@ void BM_Repack(benchmark::State& state) {
     finish(state);
 }
 
-// The repack as the window's command runs it: a progress window that repaints and takes input
-// at most about 30 times a second.
-void BM_RepackWithProgressWindow(benchmark::State& state) {
+// A repack whose progress goes to a progress window through show(window, done, total).
+template <typename Show>
+void repack_with_window(benchmark::State& state, Show show) {
     Fixture& f = fixture();
     app();
     QWidget root;
     for (auto _ : state) {
         brennic::ProgressWindow progress(&root, "Repacking", 100);
         brennic::PackService().repack(f.dir.filePath("src"), f.dir.filePath("out/resources.qarc"),
-                                      [&](int64_t done, int64_t total) { progress.report(done, total); });
+                                      [&](int64_t done, int64_t total) { show(progress, done, total); });
         progress.close();
     }
     finish(state);
 }
 
+// The repack as the window's command runs it: a progress window that repaints and takes input
+// at most about 30 times a second.
+void BM_RepackWithProgressWindow(benchmark::State& state) {
+    repack_with_window(state, [](brennic::ProgressWindow& w, int64_t done, int64_t total) { w.report(done, total); });
+}
+
 // What the window did before: a repaint and an event pass after every entry.
 void BM_RepackRepaintingEveryEntry(benchmark::State& state) {
-    Fixture& f = fixture();
-    app();
-    QWidget root;
-    for (auto _ : state) {
-        brennic::ProgressWindow progress(&root, "Repacking", 100);
-        brennic::PackService().repack(f.dir.filePath("src"), f.dir.filePath("out/resources.qarc"),
-                                      [&](int64_t done, int64_t total) { progress.update(double(done * 100 / total)); });
-        progress.close();
-    }
-    finish(state);
+    repack_with_window(state, [](brennic::ProgressWindow& w, int64_t done, int64_t total) {
+        w.update(static_cast<double>(done * 100 / total));
+    });
 }
 
 void BM_Unpack(benchmark::State& state) {

@@ -7,9 +7,11 @@
 #include "app/core/services/ModService.h"
 #include "app/core/services/TranslationService.h"
 #include "app/infrastructure/PackService.h"
+#include "app/ui/Prompter.h"
 #include "app/ui/ThemeService.h"
 #include "app/ui/controllers/MainController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -91,6 +93,13 @@ std::shared_ptr<brennic::TranslationService> start_controller(const QString& dir
         std::make_shared<ModListIOService>(), theme_service));
     MainController::current()->build();
     return translations;
+}
+
+void tear_down_windows() {
+    brennic::MainController::uninstall();
+    for (QWidget* top : QApplication::topLevelWidgets()) top->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    brennic::set_prompter(std::make_unique<brennic::Prompter>());
 }
 
 FileSizeLimit::FileSizeLimit(long long bytes) {

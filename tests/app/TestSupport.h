@@ -30,6 +30,9 @@ void make_stand_in_game(const QString& dir, const QString& exe_name, const QStri
 std::shared_ptr<brennic::TranslationService> start_controller(const QString& dir, const QString& theme = "dark",
                                                               const QString& language = "English");
 
+// Drops the controller and every top-level window, and puts back the standard prompter.
+void tear_down_windows();
+
 // Caps the size of files this process writes, so that a write fails part-way even for root
 // (which ignores permissions). SIGXFSZ is ignored while it is in force, so the write returns an error.
 class FileSizeLimit {

@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QtTest>
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -29,6 +30,23 @@ class PackTest : public QObject {
         QByteArray out;
         if (!run_pack_tool({"tree", dir}, &out)) return {};
         return QJsonDocument::fromJson(out).object();
+    }
+    // Runs work in a child process whose writes past 1000 bytes kill it with SIGXFSZ, as a kill
+    // arrives in the middle of a write; true when the child died by that signal.
+    static bool killed_mid_write(const std::function<void()>& work) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            rlimit lim{1000, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            std::signal(SIGXFSZ, SIG_DFL);
+            try {
+                work();
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
     }
     // Pack bytes written here for names no JSON list can carry (bytes that are not UTF-8).
     static QByteArray raw_pack_bytes(const QList<QPair<QByteArray, QByteArray>>& entries) {
@@ -227,20 +245,7 @@ private slots:
 
         // Killed by a signal in the middle of an entry (SIGXFSZ from the size limit, left at its
         // default action): the old file stays whole, and the leftover part is never packed.
-        const pid_t child = ::fork();
-        if (child == 0) {
-            rlimit lim{1000, RLIM_INFINITY};
-            ::setrlimit(RLIMIT_FSIZE, &lim);
-            std::signal(SIGXFSZ, SIG_DFL);
-            try {
-                PackService().unpack(p("gfull"), p("ofull"));
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFSIGNALED(status));
+        QVERIFY(killed_mid_write([&] { PackService().unpack(p("gfull"), p("ofull")); }));
         QCOMPARE(read_file(p("ofull/big.bin")), QByteArray("old big"));
         QStringList parts = QDir(p("ofull")).entryList({".qm-part-*"}, QDir::Files | QDir::Hidden);
         QCOMPARE(parts.size(), 1);
@@ -253,20 +258,7 @@ private slots:
     void repack_killed_leaves_no_temporary_for_ever() {
         write_file(p("gkill/resources.qarc"), "old pack");
         write_file(p("skill/a.bin"), QByteArray(5000, 'a'));
-        const pid_t child = ::fork();
-        if (child == 0) {
-            rlimit lim{1000, RLIM_INFINITY};
-            ::setrlimit(RLIMIT_FSIZE, &lim);
-            std::signal(SIGXFSZ, SIG_DFL);
-            try {
-                PackService().repack(p("skill"), p("gkill/resources.qarc"));
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFSIGNALED(status));
+        QVERIFY(killed_mid_write([&] { PackService().repack(p("skill"), p("gkill/resources.qarc")); }));
         QCOMPARE(read_file(p("gkill/resources.qarc")), QByteArray("old pack"));
         QCOMPARE(QDir(p("gkill")).entryList(QDir::Files).size(), 2);
         // An older version's fixed name is ours too; a temporary of a live process is not touched.

@@ -81,12 +81,7 @@ private slots:
         make_mod(p("mods"), "Gamma");
         make_mod(p("mods"), "Delta");
     }
-    void cleanup() {
-        MainController::uninstall();
-        for (QWidget* top : QApplication::topLevelWidgets()) top->deleteLater();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        set_prompter(std::make_unique<Prompter>());
-    }
+    void cleanup() { tear_down_windows(); }
 
     void lists_show_load_order_and_missing_in_red() {
         build("Beta\nGone\nAlpha\n");

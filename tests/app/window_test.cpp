@@ -60,12 +60,7 @@ private slots:
         QDir().mkpath(p("game"));
         for (const char* m : {"Alpha", "Beta", "Gamma"}) make_mod(p("mods"), m);
     }
-    void cleanup() {
-        MainController::uninstall();
-        for (QWidget* top : QApplication::topLevelWidgets()) top->deleteLater();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        set_prompter(std::make_unique<Prompter>());
-    }
+    void cleanup() { tear_down_windows(); }
 
     void launch_options_instructions_show_in_full() {
         write_file(p("mods/modlist.txt"), "Alpha\n");
