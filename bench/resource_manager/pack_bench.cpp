@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -24,6 +27,7 @@ namespace fs = std::filesystem;
 struct Tree {
     fs::path root;
     fs::path pack;
+    fs::path tar;
     std::vector<std::string> names;
     int64_t bytes = 0;
 
@@ -45,6 +49,9 @@ struct Tree {
         const std::string cmd = "/usr/bin/python3 " + std::string(QUILL_SOURCE_DIR) + "/tests/tools/write_pack.py " +
                                 pack.string() + " --dir " + (root / "tree").string();
         if (std::system(cmd.c_str()) != 0) std::abort();
+        tar = root / "pack.tar";
+        const std::string tar_cmd = "tar -cf " + tar.string() + " -C " + (root / "tree").string() + " data";
+        if (std::system(tar_cmd.c_str()) != 0) std::abort();
     }
     ~Tree() { fs::remove_all(root); }
 };
@@ -65,7 +72,7 @@ void BM_PackOpenAndReadAll(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * t.bytes);
 }
-BENCHMARK(BM_PackOpenAndReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackOpenAndReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LooseReadAll(benchmark::State& state) {
     Tree& t = tree();
@@ -83,7 +90,31 @@ void BM_LooseReadAll(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * t.bytes);
 }
-BENCHMARK(BM_LooseReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LooseReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+extern "C" char** environ;
+
+// The peer: tar reading the same files from one archive and discarding them, as
+// `tar -xOf pack.tar >/dev/null` does in a shell (started directly, without a shell).
+void BM_TarExtractToNull(benchmark::State& state) {
+    Tree& t = tree();
+    const std::string archive = t.tar.string();
+    char* argv[] = {const_cast<char*>("tar"), const_cast<char*>("-xOf"), const_cast<char*>(archive.c_str()),
+                    nullptr};
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawnp(&pid, "tar", &actions, nullptr, argv, environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("tar failed");
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * t.bytes);
+}
+BENCHMARK(BM_TarExtractToNull)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PackOpenOnly(benchmark::State& state) {
     Tree& t = tree();

@@ -5,14 +5,18 @@
 // 0.50 ms; 4 MiB LZ4 round trip 15.1 ms (265 MB/s) against 15.8 ms for liblz4 directly.
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <lz4.h>
+#include <nlohmann/json.hpp>
 
 #include "util/ByteStream.h"
+#include "util/ruk/RukObject.h"
 
 namespace {
 
@@ -136,5 +140,48 @@ void BM_Liblz4RoundTrip(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(blob.size()));
 }
 BENCHMARK(BM_Liblz4RoundTrip)->Arg(4 << 20);
+
+} // namespace
+
+namespace {
+
+// A whole ruk tree read back from a save blob, against the same tree read from its ruk text
+// (BM_RukReader in ruk_reader_bench.cpp, same program) and the same content as CBOR read by
+// nlohmann-json. The tree is iso-codes' ISO 639-3 table, about 8,000 small objects.
+std::string read_whole_file(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void BM_ByteStreamReadRuk(benchmark::State& state) {
+    const brennic::RukObject tree = brennic::RukObject::load_from_text(read_whole_file(QUILL_RUK_BENCH_RUK));
+    ByteStream w;
+    w.write_ruk_object(tree);
+    const std::vector<uint8_t> blob(w.data(), w.data() + w.size());
+    size_t entries = 0;
+    for (auto _ : state) {
+        ByteStream r(blob.data(), int32_t(blob.size()));
+        brennic::RukObject back;
+        r.read_ruk_object(back);
+        entries = size_t(back.child("639-3").child_count());
+        benchmark::DoNotOptimize(back);
+    }
+    if (entries < 1000) state.SkipWithError("the blob did not read back");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(blob.size()));
+}
+BENCHMARK(BM_ByteStreamReadRuk)->Unit(benchmark::kMillisecond);
+
+void BM_NlohmannCborRead(benchmark::State& state) {
+    const std::vector<uint8_t> cbor =
+        nlohmann::json::to_cbor(nlohmann::json::parse(read_whole_file(QUILL_RUK_BENCH_JSON)));
+    for (auto _ : state) {
+        nlohmann::json back = nlohmann::json::from_cbor(cbor);
+        benchmark::DoNotOptimize(back);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(cbor.size()));
+}
+BENCHMARK(BM_NlohmannCborRead)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "util/Csv.h"
+#include "util/StringsDatabase.h"
 
 namespace {
 
@@ -29,12 +31,35 @@ std::string make_table(size_t rows) {
 void BM_CsvParseLargeTable(benchmark::State& state) {
     const std::string text = make_table(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
-        brennic::CsvTable table;
-        brennic::parse_csv(table, text);
-        benchmark::DoNotOptimize(table.data());
+        auto table = std::make_unique<brennic::CsvTable>();
+        brennic::parse_csv(*table, text);
+        benchmark::DoNotOptimize(table->data());
+        // Freeing is left out of both figures: the game keeps its tables.
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_CsvParseLargeTable)->Arg(100000)->Unit(benchmark::kMillisecond);
+// 160,000 rows make about 21 MB, the size of the game's own localisation table.
+BENCHMARK(BM_CsvParseLargeTable)->Arg(160000)->Unit(benchmark::kMillisecond);
+
+// What the game does with such a table at start-up: parse it, then fill the localisation from it.
+void BM_LocalisationLoad(benchmark::State& state) {
+    const std::string text = make_table(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto table = std::make_unique<brennic::CsvTable>();
+        brennic::parse_csv(*table, text);
+        auto db = std::make_unique<brennic::StringsDatabase>();
+        db->load_table(*table, "bench");
+        benchmark::DoNotOptimize(db->has_key("KEY_1"));
+        state.PauseTiming();
+        table.reset();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_LocalisationLoad)->Arg(160000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(RukObject, KeysAreCaseSensitiveAndMayHoldAnyBytes) {
 
 // Published FNV-1a 64 test vectors.
 TEST(RukObject, IndexHashesKeysWithFnv1a64) {
-    const RukObject::Index::hasher hash;
+    const auto hash = [](std::string_view key) { return RukObject::Index::hash(key); };
     EXPECT_EQ(hash(std::string_view("")), 0xcbf29ce484222325ull);
     EXPECT_EQ(hash(std::string_view("a")), 0xaf63dc4c8601ec8cull);
     EXPECT_EQ(hash(std::string_view("foobar")), 0x85944171f73967e8ull);
