@@ -2,6 +2,8 @@
 // getters with their error lines, and the untouchable shared null nodes.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "RukErrorCapture.h"
 #include "util/ruk/RukObject.h"
 
@@ -44,6 +46,86 @@ TEST(RukObject, IndexHashesKeysWithFnv1a64) {
     EXPECT_EQ(hash(std::string_view("")), 0xcbf29ce484222325ull);
     EXPECT_EQ(hash(std::string_view("a")), 0xaf63dc4c8601ec8cull);
     EXPECT_EQ(hash(std::string_view("foobar")), 0x85944171f73967e8ull);
+}
+
+// What a lookup must find: the last child whose name is key, by a plain walk.
+const RukObject* last_named(const RukObject& o, std::string_view key) {
+    for (size_t i = o.children.size(); i-- > 0;)
+        if (o.children[i].name == key) return &o.children[i];
+    return nullptr;
+}
+
+void expect_lookups_match_a_walk(const RukObject& o, const std::vector<std::string>& probes,
+                                 const std::string& how) {
+    for (const std::string& key : probes) {
+        const RukObject* want = last_named(o, key);
+        const RukObject& got = o.child(key);
+        EXPECT_EQ(want ? &got : nullptr, want) << how << ": key \"" << key << "\"";
+        EXPECT_EQ(o.contains(key), want != nullptr) << how << ": key \"" << key << "\"";
+    }
+}
+
+// Objects of 0 to 40 children with repeated keys, made by the reader, by inserting one child
+// at a time, by appending, by copying and by stripping suffixes, must find what a walk finds:
+// small objects and large ones keep their index differently, and a child crossing from one to
+// the other must not lose a key or its latest position.
+TEST(RukObject, KeyLookupsFindTheLastChildAtEverySize) {
+    std::mt19937 rng(12345);
+    const char* const alphabet[] = {"a", "b", "hp", "key_1", "key_2", "mana", "x.add", "", "z z"};
+    for (int round = 0; round < 600; ++round) {
+        const int n = round % 41;
+        std::vector<std::string> keys;
+        std::string text;
+        RukObject inserted;
+        for (int i = 0; i < n; ++i) {
+            std::string key = alphabet[rng() % 9];
+            if (rng() % 3 == 0) key += std::to_string(rng() % 50);
+            keys.push_back(key);
+            text += RukObject::quote_if_needed(key) + " " + std::to_string(i) + "\n";
+            RukObject v;
+            v.type = RukObject::Type::Number;
+            v.int_value = i;
+            inserted.insert(key, v);
+        }
+        std::vector<std::string> probes = keys;
+        for (const char* miss : {"missing", "hp9999", "key_", "A", "x"}) probes.push_back(miss);
+
+        const RukObject parsed = load(text);
+        ASSERT_EQ(parsed.child_count(), n);
+        expect_lookups_match_a_walk(parsed, probes, "parsed");
+        if (n > 0) expect_lookups_match_a_walk(inserted, probes, "inserted");
+        const RukObject copied = parsed;
+        expect_lookups_match_a_walk(copied, probes, "copied");
+        RukObject halves, first, second;
+        halves.type = RukObject::Type::Object;
+        first.type = second.type = RukObject::Type::Object;
+        for (int i = 0; i < n; ++i) (i < n / 2 ? first : second).insert(parsed.children[size_t(i)]);
+        halves.append(first);
+        halves.append(second);
+        expect_lookups_match_a_walk(halves, probes, "appended");
+        RukObject stripped = parsed;
+        RukObject::strip_merge_suffixes(stripped);
+        std::vector<std::string> stripped_probes = probes;
+        for (const std::string& k : keys)
+            if (k.ends_with(".add")) stripped_probes.push_back(k.substr(0, k.size() - 4));
+        expect_lookups_match_a_walk(stripped, stripped_probes, "stripped");
+    }
+}
+
+// Code outside the reader may change children without reindexing; lookups then may miss, but
+// must never read past the children, and reindex brings them back.
+TEST(RukObject, StaleIndexMissesSafelyUntilReindexed) {
+    for (int n : {3, 7, 8, 30}) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text.append("k").append(std::to_string(i)).append(" 1\n");
+        RukObject o = load(text);
+        o.children.resize(1);
+        for (int i = 1; i < n; ++i) EXPECT_FALSE(o.child(std::string("k").append(std::to_string(i))).exists()) << n;
+        o.children[0].name = "renamed";
+        o.reindex();
+        EXPECT_EQ(o.child("renamed").get_int(), 1) << n;
+        EXPECT_FALSE(o.contains("k0")) << n;
+    }
 }
 
 TEST(RukObject, LookupsOnNonObjectsMissButRecordTheKey) {
