@@ -37,6 +37,21 @@ bool same_tree(const brennic::RukObject& a, const brennic::RukObject& b, bool co
     return true;
 }
 
+// Every key of every object finds the last child with that name, as a walk does.
+bool index_agrees(const brennic::RukObject& node) {
+    using T = brennic::RukObject::Type;
+    for (const brennic::RukObject& c : node.children) {
+        if (node.type == T::Object) {
+            const brennic::RukObject* last = nullptr;
+            for (const brennic::RukObject& other : node.children)
+                if (other.name == c.name) last = &other;
+            if (&node.child(c.name) != last) return false;
+        }
+        if (!index_agrees(c)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     errors = 0;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     brennic::RukObject root = brennic::RukObject::load_from_text(text);
+    if (!index_agrees(root)) std::abort();
     if (errors != 0 || !root.exists()) return 0;
 
     brennic::RukObject wrapper;
