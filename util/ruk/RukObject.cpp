@@ -47,7 +47,8 @@ struct ChildName {
 
 }  // namespace
 
-int32_t RukObject::find_key(std::string_view key) const {
+// Inlined into each lookup: it is the whole of the data-reading idiom's cost.
+[[gnu::always_inline]] inline int32_t RukObject::find_key(std::string_view key) const {
     return type == Type::Object ? index.find(key, ChildName{children}) : -1;
 }
 
