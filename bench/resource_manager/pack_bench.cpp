@@ -1,8 +1,11 @@
-// Opening the resource pack and reading every entry, against reading the same files loose.
-// The tree is synthetic and seeded: 2,000 files of 1 to 48 KiB in 40 folders (about 49 MB).
-// Baseline (Release, 8-core AMD EPYC VM shared with other builds, load ~15, page cache warm):
-// open + read all 17.3 ms wall / 12.6 ms CPU (3.8 GB/s by CPU); loose 43.4 ms / 21.8 ms
-// (2.2 GB/s); open alone 2.5 ms.
+// Opening the resource pack and reading every entry, against reading the same files loose and
+// against tar reading them from one archive and discarding them (`tar -xOf pack.tar >/dev/null`,
+// the same work; goal: at least 0.8x its speed). The tree is synthetic and seeded: 2,000 files of
+// 1 to 48 KiB in 40 folders (about 49 MB). Wall time, page cache warm.
+// Release, 8-core AMD EPYC VM shared with other builds (load 15-25), medians of five alternating
+// rounds of five interleaved repetitions:
+//   before: open + read all 32.7 ms; open alone 4.7 ms; loose 61.9 ms; tar 73.7 ms
+//   after:  open + read all 21.7 ms; open alone 1.2 ms; loose 49.3 ms; tar 79.2 ms (3.6x tar's speed)
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,10 @@
 // CSV parsing speed on a large localisation-like table: quoted cells with commas, doubled
-// quotes and line breaks, CR LF row ends and multi-byte UTF-8 text.
-// Baseline (Release, 8-core AMD EPYC shared with other builds, load average ~25): about
-// 90 MB/s on the 13 MB table.
+// quotes and line breaks, CR LF row ends and multi-byte UTF-8 text; and the localisation load of
+// the same table (parse, then StringsDatabase::load_table). Goal: the load within 3x the parse.
+// Release, 8-core AMD EPYC VM shared with other builds (load 15-25), 160,000 rows (21 MB),
+// medians of five alternating rounds of five interleaved repetitions:
+//   before: parse 62 ms; load 350 ms = 5.6x (1,006 ms = 16x before the heap settings)
+//   after:  parse 41 ms; load 111 ms = 2.7x (single runs: 1.75x to 2.6x)
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

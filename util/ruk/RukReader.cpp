@@ -317,7 +317,7 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
     const char close = opens_object ? '}' : ']';
     std::vector<RukObject>& children = node.children;
     // Keys and values alternate inside an object; the count is only a hint for broken text.
-    children.reserve(opens_object ? items / 2 + 1 : items);
+    children.reserve(opens_object ? items / 2 + items % 2 : items);
     if (opens_object) node.index.reserve(items / 2);
     const auto name_at = [&children](int32_t pos) {
         return static_cast<size_t>(pos) < children.size() ? std::string_view(children[static_cast<size_t>(pos)].name)
