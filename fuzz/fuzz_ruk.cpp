@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "util/ruk/RukError.h"
 #include "util/ruk/RukObject.h"
@@ -39,16 +40,14 @@ bool same_tree(const brennic::RukObject& a, const brennic::RukObject& b, bool co
 
 // Every key of every object finds the last child with that name, as a walk does.
 bool index_agrees(const brennic::RukObject& node) {
-    using T = brennic::RukObject::Type;
-    for (const brennic::RukObject& c : node.children) {
-        if (node.type == T::Object) {
-            const brennic::RukObject* last = nullptr;
-            for (const brennic::RukObject& other : node.children)
-                if (other.name == c.name) last = &other;
-            if (&node.child(c.name) != last) return false;
-        }
-        if (!index_agrees(c)) return false;
+    if (node.type == brennic::RukObject::Type::Object) {
+        std::unordered_map<std::string_view, const brennic::RukObject*> last;
+        for (const brennic::RukObject& c : node.children) last[c.name] = &c;
+        for (const auto& [name, child] : last)
+            if (&node.child(name) != child) return false;
     }
+    for (const brennic::RukObject& c : node.children)
+        if (!index_agrees(c)) return false;
     return true;
 }
 
