@@ -15,9 +15,7 @@
 // before, 22.2 million after.
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include <lz4.h>
 #include <nlohmann/json.hpp>
 
+#include "BenchFiles.h"
 #include "util/ByteStream.h"
 #include "util/ruk/RukObject.h"
 
@@ -158,15 +157,10 @@ namespace {
 // A whole ruk tree read back from a save blob, against the same tree read from its ruk text
 // (BM_RukReader in ruk_reader_bench.cpp, same program) and the same content as CBOR read by
 // nlohmann-json. The tree is iso-codes' ISO 639-3 table, about 8,000 small objects.
-std::string read_whole_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
+using brennic::bench::read_file;
 
 void BM_ByteStreamReadRuk(benchmark::State& state) {
-    const brennic::RukObject tree = brennic::RukObject::load_from_text(read_whole_file(QUILL_RUK_BENCH_RUK));
+    const brennic::RukObject tree = brennic::RukObject::load_from_text(read_file(QUILL_RUK_BENCH_RUK));
     ByteStream w;
     w.write_ruk_object(tree);
     const std::vector<uint8_t> blob(w.data(), w.data() + w.size());
@@ -185,7 +179,7 @@ BENCHMARK(BM_ByteStreamReadRuk)->Unit(benchmark::kMillisecond);
 
 void BM_NlohmannCborRead(benchmark::State& state) {
     const std::vector<uint8_t> cbor =
-        nlohmann::json::to_cbor(nlohmann::json::parse(read_whole_file(QUILL_RUK_BENCH_JSON)));
+        nlohmann::json::to_cbor(nlohmann::json::parse(read_file(QUILL_RUK_BENCH_JSON)));
     for (auto _ : state) {
         nlohmann::json back = nlohmann::json::from_cbor(cbor);
         benchmark::DoNotOptimize(back);

@@ -12,24 +12,18 @@
 // instructions before, 23.6 million after.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 #include <simdjson.h>
 
+#include "BenchFiles.h"
 #include "util/ruk/RukObject.h"
 
 namespace {
 
-std::string read_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
+using brennic::bench::read_file;
 
 const std::string& json_text() {
     static const std::string text = read_file(QUILL_RUK_BENCH_JSON);

@@ -11,16 +11,9 @@
 #include "util/ruk/RukObject.h"
 
 using namespace brennic;
-using brennic::test::RukErrorCapture;
+using brennic::test::load_clean;
 
 namespace {
-
-RukObject load(std::string_view text) {
-    RukErrorCapture capture;
-    RukObject root = RukObject::load_from_text(text);
-    EXPECT_TRUE(capture.errors.empty()) << text;
-    return root;
-}
 
 Random seeded(uint64_t seed) {
     Random r(0, 0, 0, 0);
@@ -38,7 +31,7 @@ Random advanced(Random r, int n) {
 }
 
 TEST(RukRandom, RandomItemTakesOneOutputWhateverTheValue) {
-    const RukObject root = load("list [a b c d e] obj { x 1 y 2 } empty [] n 7");
+    const RukObject root = load_clean("list [a b c d e] obj { x 1 y 2 } empty [] n 7");
     for (uint64_t seed = 1; seed <= 50; ++seed) {
         Random r = seeded(seed);
         Random expect = r;
@@ -62,7 +55,7 @@ TEST(RukRandom, RandomItemTakesOneOutputWhateverTheValue) {
 }
 
 TEST(RukRandom, WeightedItemFollowsTheWeights) {
-    const RukObject root = load("w [1 0 3]");
+    const RukObject root = load_clean("w [1 0 3]");
     const RukObject& w = root.child("w");
     Random r = seeded(2024);
     std::array<int, 3> picks{};
@@ -88,7 +81,7 @@ TEST(RukRandom, WeightedItemFollowsTheWeights) {
 
 TEST(RukRandom, WeightedItemReadsTheKeyOrTheChildItself) {
     // Weights: "weight" where a child has it, else its own number, else 1.
-    const RukObject root = load("pool [ { name a weight 0 } { name b } 2 { name c weight 7 } ]");
+    const RukObject root = load_clean("pool [ { name a weight 0 } { name b } 2 { name c weight 7 } ]");
     const RukObject& pool = root.child("pool");
     const double weights[] = {0, 1, 2, 7};
     for (uint64_t seed = 1; seed <= 200; ++seed) {
@@ -103,7 +96,7 @@ TEST(RukRandom, WeightedItemReadsTheKeyOrTheChildItself) {
 }
 
 TEST(RukRandom, WeightedItemEdgeCases) {
-    const RukObject root = load("empty [] zero [0 0 0] n 5 neg [-2 1]");
+    const RukObject root = load_clean("empty [] zero [0 0 0] n 5 neg [-2 1]");
     Random r = seeded(3);
     EXPECT_EQ(&root.child("missing").random_weighted_item(0, "", r), &RukObject::shared_null);
     EXPECT_EQ(&root.child("empty").random_weighted_item(0, "", r), &RukObject::shared_null);
@@ -120,7 +113,7 @@ TEST(RukRandom, WeightedItemEdgeCases) {
 }
 
 TEST(RukRandom, WeightedItemByCallbackNeverUsesLuck) {
-    const RukObject root = load("l [a bb ccc]");
+    const RukObject root = load_clean("l [a bb ccc]");
     const RukObject& l = root.child("l");
     const auto by_length = [](const RukObject& c) { return static_cast<double>(c.string_value.size()); };
     std::array<int, 3> picks{};
@@ -136,7 +129,7 @@ TEST(RukRandom, WeightedItemByCallbackNeverUsesLuck) {
 }
 
 TEST(RukRandom, ItemWhereTriesEachChildOnceInRandomOrder) {
-    const RukObject root = load("l [1 2 3 4 5 6] n 4");
+    const RukObject root = load_clean("l [1 2 3 4 5 6] n 4");
     const RukObject& l = root.child("l");
     Random r = seeded(5);
     int tried = 0;

@@ -12,16 +12,10 @@
 
 using namespace brennic;
 using brennic::test::RukErrorCapture;
+using brennic::test::load_clean;
 using Type = RukObject::Type;
 
 namespace {
-
-RukObject load_clean(std::string_view text) {
-    RukErrorCapture capture;
-    RukObject root = RukObject::load_from_text(text);
-    EXPECT_TRUE(capture.errors.empty()) << text << ": " << capture.errors.front();
-    return root;
-}
 
 struct TokenCase {
     const char* text;
