@@ -1,6 +1,7 @@
 // Reading ruk text: the tokenizer, the recursive parser and whole documents.
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -387,7 +388,7 @@ public:
             leased_ = true;
             reader_ = &cached_;
         } else {
-            reader_ = &own_;  // a load started from inside another one (an error handler)
+            reader_ = &own_.emplace();  // a load started from inside another one (an error handler)
         }
         reader_->reset();
     }
@@ -405,7 +406,8 @@ public:
 private:
     static thread_local RukTokenReader cached_;
     static thread_local bool in_use_;
-    RukTokenReader own_;
+    // Made only for a nested load: a reader allocates its storage when it is constructed.
+    std::optional<RukTokenReader> own_;
     RukTokenReader* reader_ = nullptr;
     bool leased_ = false;
 };
