@@ -125,13 +125,15 @@ class Shape:
                 for c, (f0, f1) in zip(p.contours, sides):
                     new_styles = gi > 0 and first_record
                     start = (rnd(c.start[0] * 20), rnd(c.start[1] * 20))
+                    n = sbits_needed(*start)
+                    if new_styles:
+                        n = _align_new_styles(b, start, n, fill_bits, line_bits)
                     b.ub(0, 1)
                     b.ub(1 if new_styles else 0, 1)
                     b.ub(1, 1)  # line style
                     b.ub(1, 1)  # fill style 1
                     b.ub(1, 1)  # fill style 0
                     b.ub(1, 1)  # move to
-                    n = sbits_needed(*start)
                     b.ub(n, 5)
                     b.sb(start[0], n)
                     b.sb(start[1], n)
@@ -148,6 +150,29 @@ class Shape:
         b.ub(0, 6)  # end of shape
         b.align()
         return b.bytes()
+
+
+def _align_new_styles(b, start, n, fill_bits, line_bits):
+    """Move bits for a record that brings new styles, chosen so that the record's bits end
+    on a byte boundary before its style arrays.
+
+    The arrays start on a byte boundary anyway; some readers (python3-yaswfp among them) read
+    the two bit counts after the arrays from the byte the record's bits ended in, so the kit
+    leaves that byte full. When no move-bit count can do that, a plain move to the same point
+    first shifts the record by an odd number of bits.
+    """
+    fixed = 6 + 5 + 2 * fill_bits + line_bits
+    if (b.bit + fixed) % 2:
+        b.ub(0, 1)
+        b.ub(0, 4)
+        b.ub(1, 1)  # move to, nothing else
+        b.ub(n, 5)
+        b.sb(start[0], n)
+        b.sb(start[1], n)
+    for mb in range(n, 32):
+        if (b.bit + fixed + 2 * mb) % 8 == 0:
+            return mb
+    raise ValueError('no move-bit count aligns the new styles')
 
 
 def _fill_sides(contours):
