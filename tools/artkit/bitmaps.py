@@ -42,7 +42,10 @@ def read_png(path):
     if width is None:
         raise PngError('%s: no image header' % path)
     channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
-    raw = zlib.decompress(bytes(idat))
+    try:
+        raw = zlib.decompress(bytes(idat))
+    except zlib.error as e:
+        raise PngError('%s: damaged image data (%s)' % (path, e))
     stride = width * channels
     if len(raw) != (stride + 1) * height:
         raise PngError('%s: image data has the wrong size' % path)

@@ -205,9 +205,12 @@ class Document:
                 files.append(file_cache[p])
             chars = node.get('chars', [V.Scalar('ascii')])
             codes = fontmod.char_set([V.text(c) for c in (chars if isinstance(chars, list) else [chars])])
-            font = fontmod.Font(V.text(node.get('name'), name), files, codes,
+            # The font's own full name ("Noto Sans Bold"), as authoring tools store it; the
+            # game finds fonts by their export name.
+            full_name = files[0].tt['name'].getDebugName(4) or name
+            font = fontmod.Font(V.text(node.get('name'), full_name), files, codes,
                                 kerning=V.flag(node.get('kerning', True)),
-                                bold=V.flag(node.get('bold', False)))
+                                bold=V.flag(node.get('bold', 'Bold' in full_name)))
             if font.missing:
                 raise V.SourceError('%s: font %s lacks %s' % (where, name, ', '.join('U+%04X' % c for c in font.missing)))
             self.fonts[name] = font

@@ -88,29 +88,32 @@ def nesting_depths(contours):
     polys = [c.points() for c in contours]
     depths = []
     for i, poly in enumerate(polys):
-        # Test a point just inside the contour's first edge rather than a vertex, which may
-        # touch a neighbouring contour.
         x, y = _probe_point(poly)
         depths.append(sum(1 for j, other in enumerate(polys) if j != i and point_in(other, x, y)))
     return depths
 
 
 def _probe_point(poly):
-    xs = [p[0] for p in poly]
-    ys = [p[1] for p in poly]
-    cy = (min(ys) + max(ys)) / 2
-    # A point on the horizontal middle line, inside this polygon: midpoint of its first span.
-    crossings = []
+    """A point just inside the contour, beside its longest edge.
+
+    A point near the edge lies inside exactly the contours that hold the whole contour (the
+    contours of one path do not cross), whereas a central point may fall into a hole.
+    """
     n = len(poly)
+    best, edge = -1.0, 0
     for i in range(n):
-        x0, y0 = poly[i]
-        x1, y1 = poly[(i + 1) % n]
-        if (y0 > cy) != (y1 > cy):
-            crossings.append(x0 + (cy - y0) * (x1 - x0) / (y1 - y0))
-    crossings.sort()
-    if len(crossings) >= 2:
-        return (crossings[0] + crossings[1]) / 2, cy
-    return sum(xs) / len(xs), cy
+        (x0, y0), (x1, y1) = poly[i], poly[(i + 1) % n]
+        length = math.hypot(x1 - x0, y1 - y0)
+        if length > best:
+            best, edge = length, i
+    (x0, y0), (x1, y1) = poly[edge], poly[(edge + 1) % n]
+    if best <= 0:
+        return x0, y0
+    dx, dy = (x1 - x0) / best, (y1 - y0) / best
+    # Clockwise on a y-down screen (positive area): the inside is on the right, (-dy, dx).
+    nx, ny = (-dy, dx) if signed_area(poly) > 0 else (dy, -dx)
+    eps = min(0.01, best * 0.01)
+    return (x0 + x1) / 2 + nx * eps, (y0 + y1) / 2 + ny * eps
 
 
 def cubic_to_quads(p0, c1, c2, p3, tol=CUBIC_TOLERANCE):
