@@ -116,7 +116,10 @@ class EditText:
         self.rect = V.nums(node.get('rect'), where)
         if len(self.rect) != 4:
             raise V.SourceError('%s: text field %s needs rect [x y width height]' % (where, name))
-        self.align = ALIGNS[V.text(node.get('align', 'left'))]
+        align = V.text(node.get('align', 'left'))
+        if align not in ALIGNS:
+            raise V.SourceError('%s: text field %s: unknown align %r' % (where, name, align))
+        self.align = ALIGNS[align]
         self.margins = V.nums(node.get('margins', [0, 0]), where)
         self.leading = V.num(node.get('leading', 0), where)
         self.text = V.text(node.get('text'), '')

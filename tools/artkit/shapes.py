@@ -298,9 +298,15 @@ def parse_fill(node, where):
         raise V.SourceError('%s: stops are pairs of a position (0 to 1) and a colour' % where)
     for i in range(0, len(stops), 2):
         f.stops.append((max(0, min(255, rnd(V.num(stops[i], where) * 255))), V.color(stops[i + 1], where)))
-    f.spread = SPREADS[V.text(node.get('spread', 'pad'))]
-    f.interp = INTERPOLATIONS[V.text(node.get('interpolation', 'rgb'))]
+    f.spread = _pick(SPREADS, V.text(node.get('spread', 'pad')), 'spread', where)
+    f.interp = _pick(INTERPOLATIONS, V.text(node.get('interpolation', 'rgb')), 'interpolation', where)
     return f
+
+
+def _pick(table, key, what, where):
+    if key not in table:
+        raise V.SourceError('%s: unknown %s %r (%s)' % (where, what, key, ', '.join(sorted(table))))
+    return table[key]
 
 
 def parse_line(node, where):
@@ -308,9 +314,12 @@ def parse_line(node, where):
         return None
     if isinstance(node, list):
         return Line(V.num(node[0], where), V.color(node[1], where))
-    return Line(V.num(node.get('width', 1), where), V.color(node.get('color', '000000'), where),
-                V.text(node.get('cap', 'round')), V.text(node.get('join', 'round')),
-                V.num(node.get('miter', 3), where))
+    cap = _pick(CAPS, V.text(node.get('cap', 'round')), 'cap', where)
+    join = _pick(JOINS, V.text(node.get('join', 'round')), 'join', where)
+    line = Line(V.num(node.get('width', 1), where), V.color(node.get('color', '000000'), where),
+                miter=V.num(node.get('miter', 3), where))
+    line.cap, line.join = cap, join
+    return line
 
 
 GEOMETRY_KEYS = ('d', 'circle', 'ellipse', 'rect', 'poly', 'polyline', 'star')
