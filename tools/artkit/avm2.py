@@ -48,24 +48,6 @@ def u30(v):
             return bytes(out)
 
 
-def s32(v):
-    """The int pool and pushshort operands use the variable-length form of the 32-bit pattern."""
-    return u30(v & 0x3FFFFFFF) if v >= 0 else _u32var(v & 0xFFFFFFFF)
-
-
-def _u32var(v):
-    out = bytearray()
-    for _ in range(5):
-        b = v & 0x7F
-        v >>= 7
-        if v:
-            out.append(b | 0x80)
-        else:
-            out.append(b)
-            break
-    return bytes(out)
-
-
 class Pool:
     def __init__(self):
         self.strings = []
@@ -134,7 +116,7 @@ def _push_int(code, v):
     if -128 <= v <= 127:
         code += bytes([OP['pushbyte'], v & 0xFF])
     elif -32768 <= v <= 32767:
-        code += bytes([OP['pushshort']]) + s32(v)
+        code += bytes([OP['pushshort']]) + u30(v & 0xFFFF)  # the runner reads the low 16 bits, signed
     else:
         raise ValueError('frame scripts take numbers from -32768 to 32767, not %d' % v)
 

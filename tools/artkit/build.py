@@ -23,7 +23,7 @@ import bitmaps  # noqa: E402
 import document  # noqa: E402
 import values as V  # noqa: E402
 from ruk import RukError, quote  # noqa: E402
-from swfbits import ColorTransform, Matrix  # noqa: E402
+from swfbits import Matrix  # noqa: E402
 
 
 def write_atomic(path, data):

@@ -14,7 +14,7 @@ import shapes as shapemod
 import timeline as tl
 import values as V
 from ruk import load_file
-from swfbits import Bits, file_bytes, rnd, sbits_needed, tag, ubits_needed
+from swfbits import Bits, Matrix, file_bytes, rnd, sbits_needed, tag, ubits_needed
 
 ALIGNS = {'left': 0, 'right': 1, 'center': 2, 'justify': 3}
 FONT_DIRS = ['/usr/share/fonts/truetype/noto']
@@ -65,7 +65,7 @@ class StaticText:
         b = Bits()
         b.u16(char_id)
         b.rect(*(rnd(v * 20) for v in self.bounds_px(font)))
-        b.matrix(_identity())
+        b.matrix(Matrix())
         glyph_bits = ubits_needed(*[gi for _, _, e in self.lines for gi, _ in e], 1)
         advs = [rnd(a * 20) for _, _, e in self.lines for _, a in e] or [0]
         if min(advs) < 0:
@@ -166,11 +166,6 @@ class EditText:
         if self.text:
             b.string(self.text)
         return b.bytes()
-
-
-def _identity():
-    from swfbits import Matrix
-    return Matrix()
 
 
 def find_font_file(name, base_dir):

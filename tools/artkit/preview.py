@@ -11,12 +11,10 @@ import math
 
 import numpy as np
 
-import fonts as fontmod
 import geometry as geo
 from swfbits import ColorTransform, Matrix, rnd
 
 SS = 4  # samples per pixel along each axis
-BLEND_NORMAL = None
 
 
 class Canvas:
@@ -219,8 +217,7 @@ class Renderer:
                 dx, dy = gx - fx, gy
                 dist = np.hypot(dx, dy)
                 dist = np.maximum(dist, 1e-6)
-                ux, uy = dx / dist, dy / dist
-                fd = fx * ux
+                fd = fx * dx / dist  # the focal point lies on the x axis
                 s = -fd + np.sqrt(np.maximum(fd * fd - fx * fx + 16384 * 16384, 0))
                 t = dist / s
             if fill.spread == 1:

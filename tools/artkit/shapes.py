@@ -109,7 +109,6 @@ class Shape:
         _style_arrays(b, first_group)
         b.ub(fill_bits, 4)
         b.ub(line_bits, 4)
-        pen = (0, 0)
         for gi, g in enumerate(groups):
             fill_no = line_no = 0
             first_record = True
@@ -146,7 +145,7 @@ class Shape:
                         b.ub(line_bits, 4)
                     first_record = False
                     segs = [(s[0],) + tuple((x * 20, y * 20) for x, y in s[1:]) for s in c.segs]
-                    pen = write_edges(b, start, segs)
+                    write_edges(b, start, segs)
         b.ub(0, 6)  # end of shape
         b.align()
         return b.bytes()

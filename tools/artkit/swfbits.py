@@ -160,7 +160,7 @@ def tag(code, body=b'', force_long=False):
     return struct.pack('<H', (code << 6) | len(body)) + body
 
 
-def header(version, width_px, height_px, fps, frame_count):
+def header(width_px, height_px, fps, frame_count):
     """The header after the length field (filled in by `file_bytes`)."""
     b = Bits()
     b.rect(0, rnd(width_px * 20), 0, rnd(height_px * 20))
@@ -170,7 +170,7 @@ def header(version, width_px, height_px, fps, frame_count):
 
 
 def file_bytes(version, width_px, height_px, fps, frame_count, tags):
-    body = header(version, width_px, height_px, fps, frame_count) + b''.join(tags) + tag(0)
+    body = header(width_px, height_px, fps, frame_count) + b''.join(tags) + tag(0)
     return b'FWS' + bytes([version]) + struct.pack('<I', 8 + len(body)) + body
 
 

@@ -8,7 +8,7 @@ masks the N layers above it (its clip depth is its depth + N).
 """
 import math
 
-from swfbits import Bits, ColorTransform, Matrix, rnd
+from swfbits import Bits, ColorTransform, Matrix, tag
 import values as V
 
 BLEND_MODES = {'normal': 1, 'layer': 2, 'multiply': 3, 'screen': 4, 'lighten': 5, 'darken': 6,
@@ -239,7 +239,6 @@ class Timeline:
 
     def control_tags(self, ids):
         """The frame commands as tag bytes, one list per frame (ShowFrame included)."""
-        from swfbits import tag
         out = []
         labels = self.frame_labels()
         for f, ops in enumerate(self.frames):
@@ -265,7 +264,6 @@ class Timeline:
 
 def place_object(depth, char_id, name, matrix, cxform, clip_depth, blend, move):
     """PlaceObject2, or PlaceObject3 when a blend mode is set."""
-    from swfbits import tag
     b = Bits()
     b.ub(0, 1)  # clip actions
     b.ub(1 if clip_depth else 0, 1)
