@@ -43,12 +43,7 @@ class Contour:
             if s[0] == 'L':
                 pts.append(s[1])
             else:
-                c, e = s[1], s[2]
-                for i in range(1, steps + 1):
-                    t = i / steps
-                    u = 1 - t
-                    pts.append((u * u * p[0] + 2 * u * t * c[0] + t * t * e[0],
-                                u * u * p[1] + 2 * u * t * c[1] + t * t * e[1]))
+                pts.extend(quad_points(p, s[1], s[2], steps))
             p = s[-1]
         return pts
 
@@ -57,6 +52,16 @@ class Contour:
         for s in self.segs:
             pts.extend(s[1:])
         return pts
+
+
+def quad_points(a, c, b, steps):
+    """Points of a quadratic curve after its start, at `steps` equal parameter steps."""
+    out = []
+    for i in range(1, steps + 1):
+        t = i / steps
+        u = 1 - t
+        out.append((u * u * a[0] + 2 * u * t * c[0] + t * t * b[0], u * u * a[1] + 2 * u * t * c[1] + t * t * b[1]))
+    return out
 
 
 def signed_area(pts):

@@ -86,12 +86,7 @@ def flatten(contour, m, steps=None):
             c, e = s[1], s[2]
             a, cc, b = m.apply(*p), m.apply(*c), m.apply(*e)
             size = abs(a[0] - cc[0]) + abs(a[1] - cc[1]) + abs(cc[0] - b[0]) + abs(cc[1] - b[1])
-            n = steps or max(2, min(64, int(size / 3)))
-            for i in range(1, n + 1):
-                t = i / n
-                u = 1 - t
-                pts.append((u * u * a[0] + 2 * u * t * cc[0] + t * t * b[0],
-                            u * u * a[1] + 2 * u * t * cc[1] + t * t * b[1]))
+            pts.extend(geo.quad_points(a, cc, b, steps or max(2, min(64, int(size / 3)))))
         p = s[-1]
     return pts
 

@@ -358,24 +358,10 @@ TEST(DemoArt, AnIndependentParserReadsTheSameTags) {
         auto s = load_demo(name);
         ASSERT_TRUE(s->ok()) << s->error;
         std::ostringstream mine;
-        auto ident = [](const swf::SWFTag* t) -> int {
-            if (t->character_id != 0)
-                return t->character_id;
-            if (const auto* p = dynamic_cast<const swf::PlaceObject*>(t))
-                return (p->flags & swf::PlaceObject::HasCharacter) ? p->character : -1;
-            return -1;
-        };
-        auto depth = [](const swf::SWFTag* t) -> int {
-            if (const auto* p = dynamic_cast<const swf::PlaceObject*>(t))
-                return p->depth;
-            if (const auto* r = dynamic_cast<const swf::RemoveObject*>(t))
-                return r->depth;
-            return -1;
-        };
         std::function<void(const swf::SWFTag*, const std::string&)> dump = [&](const swf::SWFTag* t, const std::string& prefix) {
             if (t->code == 0)
                 return; // the external parser does not list End
-            mine << prefix << swf::tag_name(t->code) << " " << ident(t) << " " << depth(t) << "\n";
+            mine << prefix << swf::tag_name(t->code) << " " << tag_ident(t) << " " << tag_depth(t) << "\n";
             if (auto* f = dynamic_cast<swf::DefineFont*>(const_cast<swf::SWFTag*>(t))) {
                 long advances = 0;
                 for (int i = 0; i < f->glyph_count; ++i)
