@@ -67,9 +67,11 @@ std::unique_ptr<swf::SWF> load_demo(const std::string& name) {
 }
 
 struct Loaded {
-    Switches switches{false, false}; // every character is built while the file is read
+    // By default every character is built while the file is read; the game's own set-up
+    // (lazy, threaded) builds them on each file's build thread instead.
+    Switches switches;
     std::map<std::string, std::unique_ptr<swf::SWF>> files;
-    Loaded() {
+    explicit Loaded(bool lazy_threaded = false) : switches(lazy_threaded, lazy_threaded) {
         swf::register_script_tags();
         const SwfList list = read_swf_list();
         files[list.loader] = load_demo(list.loader);
@@ -148,35 +150,39 @@ std::map<int, Calls> frame_scripts(swf::DoABC& abc, const std::string& class_nam
 }
 
 TEST(DemoArt, EveryFileLoadsWithEveryCharacterBuiltAndNoWarning) {
-    LogCapture log;
-    Loaded demo;
-    for (auto& [name, s] : demo.files) {
-        ASSERT_TRUE(s->ok()) << name << ": " << s->error;
-        int characters = 0;
-        for (swf::SWFTag* t : s->dictionary.tags) {
-            EXPECT_EQ(t->built.load(), 1) << name << ": tag " << swf::tag_name(t->code) << " not built";
-            if (auto* shape = dynamic_cast<swf::DefineShape*>(t)) {
-                EXPECT_EQ(shape->bad_style_indices, 0u) << name << ": shape " << t->character_id;
-                EXPECT_FALSE(shape->mesh_input.fill_paths.empty()) << name << ": shape " << t->character_id << " fills nothing";
+    for (bool lazy_threaded : {false, true}) {
+        LogCapture log;
+        Loaded demo(lazy_threaded);
+        for (auto& [name, s] : demo.files) {
+            ASSERT_TRUE(s->ok()) << name << ": " << s->error;
+            int characters = 0;
+            for (size_t id = 1; id < s->dictionary.characters.size(); ++id) {
+                EXPECT_NE(s->dictionary.get_character(static_cast<uint32_t>(id)), nullptr) << name << ": no character " << id;
+                ++characters;
             }
-            if (auto* edit = dynamic_cast<swf::DefineEditText*>(t)) {
-                EXPECT_NE(edit->font, nullptr) << name << ": text field " << t->character_id << " has no font";
-            }
-            if (auto* text = dynamic_cast<swf::DefineText*>(t)) {
-                for (const auto& r : text->records) {
-                    if (r.has_font) {
-                        EXPECT_NE(text->font_of(r), nullptr) << name << ": text " << t->character_id;
+            EXPECT_GT(characters, 0) << name;
+            for (swf::SWFTag* t : s->dictionary.tags) {
+                if (t->character_id == 0 && lazy_threaded)
+                    continue; // control tags are only built when the file builds as it reads
+                EXPECT_EQ(t->built.load(), 1) << name << ": tag " << swf::tag_name(t->code) << " not built";
+                if (auto* shape = dynamic_cast<swf::DefineShape*>(t)) {
+                    EXPECT_EQ(shape->bad_style_indices, 0u) << name << ": shape " << t->character_id;
+                    EXPECT_FALSE(shape->mesh_input.fill_paths.empty()) << name << ": shape " << t->character_id << " fills nothing";
+                }
+                if (auto* edit = dynamic_cast<swf::DefineEditText*>(t)) {
+                    EXPECT_NE(edit->font, nullptr) << name << ": text field " << t->character_id << " has no font";
+                }
+                if (auto* text = dynamic_cast<swf::DefineText*>(t)) {
+                    for (const auto& r : text->records) {
+                        if (r.has_font) {
+                            EXPECT_NE(text->font_of(r), nullptr) << name << ": text " << t->character_id;
+                        }
                     }
                 }
             }
         }
-        for (size_t id = 1; id < s->dictionary.characters.size(); ++id) {
-            EXPECT_NE(s->dictionary.get_character(static_cast<uint32_t>(id)), nullptr) << name << ": no character " << id;
-            ++characters;
-        }
-        EXPECT_GT(characters, 0) << name;
+        EXPECT_TRUE(LogCapture::lines().empty()) << (lazy_threaded ? "lazy: " : "") << LogCapture::lines().front();
     }
-    EXPECT_TRUE(LogCapture::lines().empty()) << LogCapture::lines().front();
 }
 
 TEST(DemoArt, FrameScriptsKeepToThePatternTheRunnerAccepts) {
