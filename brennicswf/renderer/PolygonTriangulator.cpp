@@ -190,16 +190,13 @@ void PolygonTriangulator::refine_delaunay() {
 
     // Twins by sorting the undirected edges: two half-edges with the same key and opposite
     // directions are neighbours. Anything else (a boundary, a non-manifold touch) has no twin.
-    struct Key {
-        uint64_t edge;
-        uint32_t half;
-    };
-    std::vector<Key> keys(half_edges);
+    std::vector<EdgeKey>& keys = edge_keys_;
+    keys.resize(half_edges);
     for (uint32_t h = 0; h < half_edges; ++h) {
         const uint32_t a = tri[h], b = tri[h - h % 3 + (h % 3 + 1) % 3];
         keys[h] = {static_cast<uint64_t>(std::min(a, b)) << 32 | std::max(a, b), h};
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) { return x.edge < y.edge; });
+    std::sort(keys.begin(), keys.end(), [](const EdgeKey& x, const EdgeKey& y) { return x.edge < y.edge; });
     twin_.assign(half_edges, -1);
     for (uint32_t i = 0; i + 1 < half_edges;) {
         uint32_t j = i + 1;
