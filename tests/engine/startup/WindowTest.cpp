@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "engine/Startup/ApplicationBase.h"
-#include "engine/Startup/MainTarget.h"
+#include "rendering/RenderTarget.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
 #include "platform/Platform.h"
 #include "util/Logger.h"
 
@@ -22,10 +24,12 @@ public:
         char pattern[] = "/tmp/quill_window_XXXXXX";
         dir = mkdtemp(pattern);
         settings.folder = dir + "/";
+        // The presentation shaders come from the demo data.
+        file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
     }
     ~WindowApp() override {
         // Without SDL_Quit: it unloads the GL driver, whose leftovers the leak checker cannot name.
-        main_target.reset();
+        release_graphics();
         destroy_gl_context(gl_context);
         destroy_window(window);
         std::filesystem::remove_all(dir);
@@ -95,8 +99,8 @@ TEST(Window, ClearsToAColourAndLetterboxesTheVirtualScreen) {
         app.screenshot_frame = 1;
         app.FrameBegin();
         const IntSize target = app.render_target_size();
-        EXPECT_EQ(app.main_target->width(), target.width);
-        EXPECT_EQ(app.main_target->height(), target.height);
+        EXPECT_EQ(app.main_target->width, target.width);
+        EXPECT_EQ(app.main_target->height, target.height);
         app.FrameEnd();
         ASSERT_EQ(app.width, c.w);
         ASSERT_EQ(app.height, c.h);
