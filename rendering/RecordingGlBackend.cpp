@@ -1,6 +1,7 @@
 // The recording back end: every call becomes a name and its arguments.
 #include "rendering/RecordingGlBackend.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -13,9 +14,14 @@ constexpr uint32_t kAlreadySignaled = 0x911A;
 RecordingGlBackend::RecordingGlBackend() = default;
 RecordingGlBackend::~RecordingGlBackend() = default;
 
-void RecordingGlBackend::record(const char* name, std::vector<int64_t> args) {
+void RecordingGlBackend::record(const char* name, std::vector<int64_t> args, const void* data, size_t bytes) {
     ++call_count;
-    calls.push_back({name, std::move(args)});
+    GlCall call{name, std::move(args), {}};
+    if (data) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        call.bytes.assign(p, p + std::min(bytes, kKeptBytes));
+    }
+    calls.push_back(std::move(call));
 }
 
 size_t RecordingGlBackend::count(const std::string& name) const {
@@ -85,11 +91,11 @@ void RecordingGlBackend::blend_func_separate(uint32_t src_rgb, uint32_t dst_rgb,
     record("glBlendFuncSeparate", {src_rgb, dst_rgb, src_alpha, dst_alpha});
 }
 void RecordingGlBackend::bind_buffer(uint32_t target, uint32_t buffer) { record("glBindBuffer", {target, buffer}); }
-void RecordingGlBackend::buffer_data(uint32_t target, size_t bytes, const void*, uint32_t usage) {
-    record("glBufferData", {target, static_cast<int64_t>(bytes), usage});
+void RecordingGlBackend::buffer_data(uint32_t target, size_t bytes, const void* data, uint32_t usage) {
+    record("glBufferData", {target, static_cast<int64_t>(bytes), usage}, data, bytes);
 }
-void RecordingGlBackend::buffer_sub_data(uint32_t target, size_t offset, size_t bytes, const void*) {
-    record("glBufferSubData", {target, static_cast<int64_t>(offset), static_cast<int64_t>(bytes)});
+void RecordingGlBackend::buffer_sub_data(uint32_t target, size_t offset, size_t bytes, const void* data) {
+    record("glBufferSubData", {target, static_cast<int64_t>(offset), static_cast<int64_t>(bytes)}, data, bytes);
 }
 void RecordingGlBackend::buffer_storage(uint32_t target, size_t bytes, uint32_t flags) {
     record("glBufferStorage", {target, static_cast<int64_t>(bytes), flags});

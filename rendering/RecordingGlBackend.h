@@ -16,12 +16,16 @@ namespace brennic {
 struct GlCall {
     std::string name;  // the GL function, as "glBindVertexArray"
     std::vector<int64_t> args;
+    // The data of a buffer upload (up to kKeptBytes of it).
+    std::vector<uint8_t> bytes;
 };
 
 class RecordingGlBackend : public GlBackend {
 public:
     RecordingGlBackend();
     ~RecordingGlBackend() override;
+
+    static constexpr size_t kKeptBytes = 1 << 16;
 
     std::vector<GlCall> calls;
     // Results of the next client_wait_sync calls, in order.
@@ -67,7 +71,7 @@ public:
     void delete_sync(void* fence) override;
 
 private:
-    void record(const char* name, std::vector<int64_t> args);
+    void record(const char* name, std::vector<int64_t> args, const void* data = nullptr, size_t bytes = 0);
     uint32_t next_name_ = 1;
     uintptr_t next_fence_ = 1;
     std::vector<std::unique_ptr<unsigned char[]>> mappings_;

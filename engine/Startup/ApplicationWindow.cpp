@@ -14,6 +14,7 @@
 #include "engine/Startup/CursorState.h"
 #include "platform/Platform.h"
 #include "rendering/DrawCommandList.h"
+#include "rendering/FrameState.h"
 #include "rendering/GLState.h"
 #include "rendering/GlCapabilities.h"
 #include "rendering/Material.h"
@@ -242,14 +243,7 @@ Material* ApplicationBase::presentation_material(double scale) {
 void ApplicationBase::FrameBegin() {
     if (!window)
         return;
-    // Everything GL may have been told outside the renderer since the last frame is forgotten.
-    set_current_material(DefaultMaterial);
-    clear_texture_binding_cache();
-    bound_program_shader = nullptr;
-    bound_material = nullptr;
-    pending_gl_state = GLState::frame_default(DefaultMaterial);
-    reset_blend_stack();
-    current_depth_bias = 0.0f;
+    begin_render_frame(DefaultMaterial);
 
     glEnable(GL_BLEND);
     glEnable(GL_LINE_SMOOTH);
@@ -297,11 +291,7 @@ void ApplicationBase::FrameBegin() {
         if (ty > tx)
             my = virtual_height * ty / tx - virtual_height;
     }
-    RenderStateStack& state = render_state_stack();
-    state.top = 0;
-    state.transform() = Matrix4{};
-    state.color_transform() = RenderColorTransform{};
-    state.set_ortho(static_cast<float>(-mx / 2), static_cast<float>(virtual_width + mx / 2),
+    render_state_stack().set_ortho(static_cast<float>(-mx / 2), static_cast<float>(virtual_width + mx / 2),
                     static_cast<float>(virtual_height + my / 2), static_cast<float>(-my / 2));
 }
 
