@@ -18,13 +18,16 @@ constexpr size_t kInstanceBytes = sizeof(DrawInstance);
 constexpr size_t kCommandBytes = sizeof(DrawElementsIndirectCommand);
 constexpr uint64_t kFenceTimeoutNs = 1000000000;
 
-// The higher of two standard materials: full above gradient above plain.
-Material* higher_standard(Material* a, Material* b) {
-    if (a == DefaultFullMaterial || b == DefaultFullMaterial)
-        return DefaultFullMaterial;
-    if (a == DefaultGradientMaterial || b == DefaultGradientMaterial)
-        return DefaultGradientMaterial;
-    return DefaultMaterial;
+// The rank of a standard material for merging: full above gradient above plain; 0 for any
+// other material, standard flag or not.
+int standard_rank(const Material* m) {
+    if (!m || !m->standard)
+        return 0;
+    if (m == DefaultFullMaterial)
+        return 3;
+    if (m == DefaultGradientMaterial)
+        return 2;
+    return m == DefaultMaterial ? 1 : 0;
 }
 
 // The state a callback's following group starts in; draws replace it with the pending state.
@@ -170,8 +173,8 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
         DrawGroup& last = groups_.back();
         Material* mine = pending_gl_state.material;
         Material* theirs = last.state.material;
-        if (mine != theirs && mine && theirs && mine->standard && theirs->standard) {
-            Material* higher = higher_standard(mine, theirs);
+        if (mine != theirs && standard_rank(mine) > 0 && standard_rank(theirs) > 0) {
+            Material* higher = standard_rank(mine) > standard_rank(theirs) ? mine : theirs;
             last.state.material = higher;
             pending_gl_state.material = higher;
             const bool same = last.state.equals(pending_gl_state);

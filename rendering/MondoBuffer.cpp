@@ -119,6 +119,14 @@ int32_t MondoBufferPool_::Load(VertexBuffer& mesh) {
     return static_cast<int32_t>(buffers.size() - 1);
 }
 
+bool MondoBufferPool_::set_capacity(int32_t vertex_capacity, int32_t index_capacity) {
+    if (!buffers.empty() || vertex_capacity <= 0 || index_capacity <= 0)
+        return false;
+    vertex_capacity_ = vertex_capacity;
+    index_capacity_ = index_capacity;
+    return true;
+}
+
 MondoBufferPool_& MondoBufferPool() {
     static MondoBufferPool_& pool = *new MondoBufferPool_();
     return pool;

@@ -56,6 +56,9 @@ public:
     // Deletes every buffer (while the context is current); meshes still pointing at them must
     // upload again.
     void release_all() { buffers.clear(); }
+    // Sizes the buffers made from now on; refused once a buffer exists. Tests use small
+    // buffers: a buffer of the full size takes a software renderer over a second to allocate.
+    bool set_capacity(int32_t vertex_capacity, int32_t index_capacity);
     int32_t vertex_capacity() const { return vertex_capacity_; }
     int32_t index_capacity() const { return index_capacity_; }
 

@@ -20,8 +20,10 @@ vec4 bitmap_colour(vec4 fill, vec2 dx, vec2 dy) {
                      texelFetch(bitmap_atlas_info, base + 2).r, texelFetch(bitmap_atlas_info, base + 3).r);
     float layer = texelFetch(bitmap_atlas_info, base + 4).r;
     vec2 uv = fill.w > 0.0 ? fract(fill.xy) : clamp(fill.xy, 0.0, 1.0);
-    vec2 at = mix(rect.xy, rect.zw, uv);
     ivec3 size = textureSize(bitmap_atlas, 0);
+    // Half a texel inside the bitmap's rectangle, so no neighbour in the atlas bleeds in.
+    vec2 half_texel = 0.5 / vec2(size.xy);
+    vec2 at = clamp(mix(rect.xy, rect.zw, uv), rect.xy + half_texel, rect.zw - half_texel);
     if (abs(fill.w) > 1.5) {
         ivec2 texel = clamp(ivec2(at * vec2(size.xy)), ivec2(0), size.xy - 1);
         return texelFetch(bitmap_atlas, ivec3(texel, int(layer)), 0);
