@@ -1,9 +1,12 @@
 // Frame start of the drawing path.
 #include "rendering/FrameState.h"
 
+#include "rendering/DrawCommandList.h"
 #include "rendering/GLState.h"
 #include "rendering/Material.h"
+#include "rendering/MondoBuffer.h"
 #include "rendering/RenderStateStack.h"
+#include "rendering/RenderTarget.h"
 #include "rendering/Texture.h"
 
 namespace brennic {
@@ -20,6 +23,12 @@ void begin_render_frame(Material* default_material) {
     state.top = 0;
     state.transform() = Matrix4{};
     state.color_transform() = RenderColorTransform{};
+}
+
+void release_renderer_gl_objects() {
+    draw_list().release_buffers();
+    MondoBufferPool().release_all();
+    release_blit_quad();
 }
 
 }  // namespace brennic

@@ -10,4 +10,8 @@ class Material;
 
 void begin_render_frame(Material* default_material);
 
+// Deletes the GL objects the renderer itself keeps (the draw list's buffers, the pooled mesh
+// buffers, the presentation quad) while the context is current; they are made again on use.
+void release_renderer_gl_objects();
+
 }  // namespace brennic

@@ -40,23 +40,34 @@ void renderbuffer_storage(GLenum format, int32_t samples, int32_t w, int32_t h) 
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
 }
 
-// The quad every blit_with_shader draws: the whole clip space, texture coordinates 0..1.
+// The quad every blit_with_shader draws: the whole clip space, texture coordinates 0..1. Its
+// vertex array belongs to one context, so it goes with the renderer's other GL objects.
+std::unique_ptr<VertexBuffer>& blit_quad_slot() {
+    static std::unique_ptr<VertexBuffer>& slot = *new std::unique_ptr<VertexBuffer>();
+    return slot;
+}
+
 VertexBuffer& blit_quad() {
-    static VertexBuffer& quad = *[] {
-        auto* q = new VertexBuffer();
+    std::unique_ptr<VertexBuffer>& slot = blit_quad_slot();
+    if (!slot) {
+        slot = std::make_unique<VertexBuffer>();
+        VertexBuffer& q = *slot;
         const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
         for (const auto& c : corners)
-            q->vertices.push_back({c[0], c[1], 1, 1, 1, 1, {c[2], c[3], 0, 0}});
+            q.vertices.push_back({c[0], c[1], 1, 1, 1, 1, {c[2], c[3], 0, 0}});
         for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
-            q->indices.push_back(i);
+            q.indices.push_back(i);
         // Its own buffers: presenting must not be what creates the shared pool.
-        q->flags = VertexBuffer::kDirty | VertexBuffer::kDynamic;
-        return q;
-    }();
-    return quad;
+        q.flags = VertexBuffer::kDirty | VertexBuffer::kDynamic;
+    }
+    return *slot;
 }
 
 }  // namespace
+
+void release_blit_quad() { blit_quad_slot().reset(); }
+
+RenderTarget::RenderTarget() = default;
 
 RenderTarget::~RenderTarget() { release(); }
 

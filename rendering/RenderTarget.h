@@ -23,7 +23,7 @@ enum RenderTargetMode : int32_t {
 
 class RenderTarget {
 public:
-    RenderTarget() = default;
+    RenderTarget();
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
@@ -80,6 +80,9 @@ extern int32_t render_width;
 extern int32_t render_height;
 // GL_SAMPLES of the window's framebuffer, read after every context creation.
 extern int32_t window_samples;
+
+// Deletes the quad that blit_with_shader draws (made again on the next use).
+void release_blit_quad();
 
 // The largest sample count a render target can have here (0 without multisampled renderbuffers).
 int32_t max_render_target_samples();

@@ -74,12 +74,23 @@ void ApplicationBase::RefreshWindow() {
     GLContextHandle old_context = gl_context;
     window = new_window;
     reset_frame_timing();
-    gl_context = create_gl_context(window);
-    if (!gl_context)
-        Logger::raise_error("Could not create gl context: " + platform_error());
+    // Vertex arrays and framebuffers are not shared between contexts, so a new context would
+    // lose every mesh's vertex array and every render target: the context moves to the new
+    // window when the driver allows it, and only otherwise is a new one made.
+    const bool kept = old_context && make_gl_current(window, old_context);
+    if (kept) {
+        gl_context = old_context;
+    } else {
+        if (old_context)
+            Logger::log("The GL context could not move to the new window; vertex arrays and render targets are lost");
+        gl_context = create_gl_context(window);
+        if (!gl_context)
+            Logger::raise_error("Could not create gl context: " + platform_error());
+    }
     SetVsync(settings.get_bool("vsync", true, true));
     destroy_window(old_window);
-    destroy_gl_context(old_context);
+    if (!kept)
+        destroy_gl_context(old_context);
     make_gl_current(window, gl_context);
     glDisable(GL_CULL_FACE);
     window_samples = gl_attribute_samples();
@@ -209,8 +220,7 @@ void ApplicationBase::initGraphics() {
 void ApplicationBase::release_graphics() {
     if (!gl_context)
         return;
-    draw_list().release_buffers();
-    MondoBufferPool().release_all();
+    release_renderer_gl_objects();
     main_target.reset();
     material_cache.clear();
     texture_cache.clear();
@@ -313,7 +323,9 @@ void ApplicationBase::FrameEnd() {
                     glClearColor(0, 0, 0, 1);
                     glClear(GL_COLOR_BUFFER_BIT);
                 }
-                if (material && target->texture)
+                // Without its shader (a missing or broken file) the picture is still shown, scaled
+                // down by the blit instead.
+                if (material && material->shader && material->shader->compiled && target->texture)
                     target->blit_with_shader(v.x, v.y, v.width, v.height, material);
                 else
                     target->present(v.x, v.y, v.width, v.height);

@@ -29,14 +29,18 @@ namespace {
 
 class FrameApp : public ApplicationBase {
 public:
-    explicit FrameApp(int w, int h) {
+    // Without the demo data, no shader file is found.
+    explicit FrameApp(int w, int h, const char* render_scale = "1", bool demo_data = true) {
         char pattern[] = "/tmp/quill_frame_XXXXXX";
         dir = mkdtemp(pattern);
         settings.folder = dir + "/";
-        file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+        ResourceManager::clear();
+        reset_file_cache();
+        file_cache().data_roots = {demo_data ? std::string(QUILL_SOURCE_DIR) + "/demo/" : dir + "/"};
         settings.overrides = {{"screen_mode", "windowed"},
                               {"window__width", std::to_string(w)},
                               {"window_height", std::to_string(h)},
+                              {"render_scale", render_scale},
                               {"antialias", "0"}};
         initWindow();
         initGraphics();
@@ -121,6 +125,20 @@ TEST(RenderFrame, LetterboxBarsAreBlackAndThePictureStartsAtTheOrigin) {
     EXPECT_EQ(app.pixel(1919, 1140), black);
 }
 
+TEST(RenderFrame, AScaledPictureIsShownEvenWithoutItsSupersamplingShader) {
+    REQUIRE_DISPLAY();
+    for (bool demo_data : {true, false}) {
+        FrameApp app(320, 180, "2", demo_data);
+        EXPECT_EQ(app.supersampler2i->shader->compiled, demo_data);
+        app.clear_color[0] = 1;
+        app.clear_color[1] = app.clear_color[2] = 0;
+        app.clear_color[3] = 1;
+        app.frame();
+        EXPECT_EQ(app.main_target->width, 640);
+        EXPECT_EQ(app.pixel(160, 90), (std::array<int, 3>{255, 0, 0})) << demo_data;
+    }
+}
+
 TEST(RenderFrame, TheFramesDrawCountsReachTheProfiler) {
     REQUIRE_DISPLAY();
     FrameApp app(320, 180);
@@ -149,6 +167,30 @@ TEST(RenderFrame, TheFramesDrawCountsReachTheProfiler) {
     EXPECT_EQ(r[FrameProfiler::DrawnObjects].total, 2);
     EXPECT_EQ(r[FrameProfiler::DrawnObjects].min, 0);
     EXPECT_EQ(draw_list().instance_count(), 0);
+}
+
+// A re-created window (a new full-screen size, or around a message box while borderless) keeps
+// the GL context, so meshes uploaded before and the main target still draw.
+TEST(RenderFrame, ReCreatingTheWindowKeepsMeshesAndTargets) {
+    REQUIRE_DISPLAY();
+    FrameApp app(320, 180);
+    VertexBuffer mesh;
+    for (int c = 0; c < 4; ++c)
+        mesh.vertices.push_back({c == 1 || c == 2 ? 640.f : 0.f, c >= 2 ? 360.f : 0.f, 1, 1, 1, 1, {}});
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        mesh.indices.push_back(i);
+    const std::array<int, 3> white{255, 255, 255};
+    app.frame([&] { mesh.draw(); });
+    EXPECT_EQ(app.pixel(40, 40), white);
+    const GLContextHandle context = app.gl_context;
+    const uint32_t framebuffer = app.main_target->framebuffer.get();
+    app.RefreshWindow();
+    EXPECT_EQ(app.gl_context, context);
+    app.pixels.clear();
+    app.frame([&] { mesh.draw(); });
+    EXPECT_EQ(app.main_target->framebuffer.get(), framebuffer);
+    EXPECT_EQ(app.pixel(40, 40), white);
+    EXPECT_EQ(app.pixel(240, 140), (std::array<int, 3>{0, 0, 0}));
 }
 
 TEST(RenderFrame, CachesKeepOneObjectPerName) {
