@@ -8,14 +8,22 @@
 // Run under Xvfb: xvfb-run -a build/bench/bench_rendering
 //
 // Baseline (Release, GCC 12, llvmpipe of Mesa 22.3.6 under Xvfb, 8-core x86-64 shared with
-// other builds; time per frame, GL calls per frame):
-//   see BASELINE below, filled in from the run recorded in the commit that added it.
+// other builds at a load of about 20; each row in its own process, median of 3 runs of 2 s):
+//   row                   time/frame   CPU/frame   GL draw calls   GL calls   groups
+//   path A (per draw)       20.9 ms     12.1 ms        10,000         30,051       3
+//   path B (instanced)      17.1 ms      8.1 ms        10,000         10,053       3
+//   path C (multi-draw)     15.5 ms      6.8 ms             1             56       3
+//   path C, persistent      15.7 ms      8.1 ms             1             59       3
+//   floor (one multi-draw)  15.7 ms      6.7 ms             1              8       1
+//   ceiling (draw/sprite)   24.5 ms     11.3 ms        10,000         30,007  10,000
+// The three groups are the target's bind, the clear and the sprites.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -106,6 +114,15 @@ public:
 private:
     Bench() {
         Logger::set_error_suppression(true, true);
+        // glibc raises its mmap threshold after the first large block is freed, as in any program
+        // that has loaded data. Before that, the software renderer's per-frame allocations are
+        // mapped and unmapped every frame, which would make whichever benchmark runs first in a
+        // fresh process several times slower than the rest.
+        {
+            void* volatile block = std::malloc(size_t{8} << 20);
+            std::memset(block, 0, size_t{8} << 20);
+            std::free(block);
+        }
         file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
         if (!std::getenv("DISPLAY") || !platform_init())
             return;
