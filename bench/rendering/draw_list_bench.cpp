@@ -2,10 +2,10 @@
 // through the draw command list on each submission path, next to the floor (one
 // glMultiDrawElementsIndirect of the same meshes with the per-draw data already in GL) and the
 // ceiling (one draw call per sprite with its values as uniforms). Every frame ends with glFinish,
-// so the times include the drawing. Counters: groups and GL draw calls per frame, and GL calls
-// per frame (those made through the renderer's back end; the target bind and clear are three
-// more on every row).
-// Run under Xvfb: xvfb-run -a build/bench/bench_rendering
+// so the times include the drawing. Counters per frame: groups, GL draw calls, and GL calls:
+// for the draw-list rows those made through the renderer's back end (the recorded target bind
+// and clear call GL directly, six calls more), for the floor and the ceiling every call.
+// Build with -DQUILL_BENCH=ON; run under Xvfb: xvfb-run -a <build>/bench/bench_rendering
 //
 // Baseline (Release, GCC 12, llvmpipe of Mesa 22.3.6 under Xvfb, 8-core x86-64 shared with
 // other builds at a load of about 20; each row in its own process, median of 3 runs of 2 s):
