@@ -48,6 +48,14 @@ void set_ops(uint8_t stencil_fail, uint8_t depth_fail, uint8_t pass) {
 
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
 
+// The compare function, reference and masks of one step (the reference's low 8 bits).
+void set_test(uint8_t func, int32_t ref, uint8_t read_mask, uint8_t write_mask) {
+    pending().stencil_func = func;
+    pending().stencil_ref = low_byte(ref);
+    pending().stencil_read_mask = read_mask;
+    pending().stencil_write_mask = write_mask;
+}
+
 int32_t increment_limit() { return stencil_mode_limit ? stencil_mode_limit : 8; }
 int32_t skippable_limit() { return stencil_mode_limit ? stencil_mode_limit : 2; }
 int32_t depth_mask_of(int32_t bits) { return 255 >> (8 - bits); }
@@ -108,10 +116,7 @@ void StencilStack::BeginStencilRender(int32_t) {
     const int32_t d = mask_depth;
     switch (stencil_mode) {
     case 0:
-        pending().stencil_write_mask = d < 8 ? low_byte(1 << d) : 0;
-        pending().stencil_func = kAlways;
-        pending().stencil_ref = 255;
-        pending().stencil_read_mask = 255;
+        set_test(kAlways, 255, 255, d < 8 ? low_byte(1 << d) : 0);
         set_ops(kOpKeep, kOpReplace, kOpReplace);
         break;
     case 1: BeginStencilRender_IncrementMode(increment_limit()); break;
@@ -125,21 +130,17 @@ void StencilStack::BeginStencilRender_IncrementMode(int32_t limit) {
         return;
     const int32_t d = mask_depth;
     warn_nesting(d, limit, "increment");
-    pending().stencil_write_mask = 255;
-    pending().stencil_read_mask = 255;
     if (d <= 0) {
         ++mask_counter;
         if (mask_counter >= 257 - limit) {
             record_stencil_clear();
             mask_counter = 1;
         }
-        pending().stencil_func = kAlways;
+        set_test(kAlways, mask_counter, 255, 255);
         set_ops(kOpKeep, kOpReplace, kOpReplace);
-        pending().stencil_ref = low_byte(mask_counter);
     } else {
-        pending().stencil_func = kEqual;
+        set_test(kEqual, mask_counter + d - 1, 255, 255);
         set_ops(kOpKeep, kOpIncr, kOpIncr);
-        pending().stencil_ref = low_byte(mask_counter + d - 1);
     }
 }
 
@@ -156,17 +157,11 @@ void StencilStack::BeginStencilRender_Skippable(int32_t limit) {
             record_stencil_clear();
             mask_counter = 1;
         }
-        pending().stencil_write_mask = 255;
-        pending().stencil_read_mask = 255;
-        pending().stencil_func = kAlways;
+        set_test(kAlways, mask_counter << bits, 255, 255);
         set_ops(kOpKeep, kOpReplace, kOpReplace);
-        pending().stencil_ref = low_byte(mask_counter << bits);
     } else {
-        pending().stencil_write_mask = m;
-        pending().stencil_read_mask = m;
-        pending().stencil_func = kEqual;
+        set_test(kEqual, d - 1, m, m);
         set_ops(kOpKeep, kOpIncr, kOpIncr);
-        pending().stencil_ref = low_byte(d - 1);
     }
 }
 
@@ -182,18 +177,13 @@ void StencilStack::EndStencilRender() {
         pending().stencil_ref = 255;
         break;
     case 1:
-        pending().stencil_write_mask = 0;
-        pending().stencil_func = kEqual;
-        pending().stencil_read_mask = 255;
-        pending().stencil_ref = low_byte(d <= 0 ? mask_counter : mask_counter + d);
+        set_test(kEqual, d <= 0 ? mask_counter : mask_counter + d, 255, 0);
         break;
     case 2: {
         const int32_t bits = skippable_depth_bits(skippable_limit());
-        pending().stencil_write_mask = 0;
-        pending().stencil_func = kEqual;
-        pending().stencil_ref = low_byte((mask_counter << bits) | (d > 0 ? d : 0));
-        pending().stencil_read_mask =
-            (depth_only_flag && depth_only_nesting > 0) ? low_byte(depth_mask_of(bits)) : uint8_t{255};
+        const bool by_depth = depth_only_flag && depth_only_nesting > 0;
+        set_test(kEqual, (mask_counter << bits) | (d > 0 ? d : 0), by_depth ? low_byte(depth_mask_of(bits)) : 255,
+                 0);
         break;
     }
     default: break;
@@ -211,27 +201,19 @@ void StencilStack::BeginStencilUndo() {
         set_ops(kOpZero, kOpZero, kOpZero);
         break;
     case 1:
-        if (d > 0) {
-            pending().stencil_ref = low_byte(mask_counter + d);
-            pending().stencil_write_mask = 255;
-            pending().stencil_func = kEqual;
-            pending().stencil_read_mask = 255;
-            set_ops(kOpKeep, kOpDecr, kOpDecr);
-        } else {
-            draw_list().recording_enabled = false;
-        }
-        break;
     case 2:
-        if (d > 0) {
-            const uint8_t m = low_byte(depth_mask_of(skippable_depth_bits(skippable_limit())));
-            pending().stencil_func = kEqual;
-            set_ops(kOpKeep, kOpDecr, kOpDecr);
-            pending().stencil_ref = low_byte(d);
-            pending().stencil_write_mask = m;
-            pending().stencil_read_mask = m;
-        } else {
+        if (d <= 0) {
+            // A top-level mask is not erased: the next one takes a new counter value.
             draw_list().recording_enabled = false;
+            break;
         }
+        if (stencil_mode == 1) {
+            set_test(kEqual, mask_counter + d, 255, 255);
+        } else {
+            const uint8_t m = low_byte(depth_mask_of(skippable_depth_bits(skippable_limit())));
+            set_test(kEqual, d, m, m);
+        }
+        set_ops(kOpKeep, kOpDecr, kOpDecr);
         break;
     default: break;
     }

@@ -139,6 +139,20 @@ void Texture::new_name() {
     created = true;
 }
 
+void Texture::begin_new_storage(bool keep_name) {
+    rebind = true;
+    forget_bindings();
+    if (!keep_name || !created)
+        new_name();
+    bind_for_editing();
+}
+
+void Texture::end_new_storage() {
+    default_sampling();
+    created = true;
+    mipmaps_ready = false;
+}
+
 void Texture::bind_for_editing() { bind_on_unit(0); }
 
 void Texture::bind_on_unit(int32_t unit) {
@@ -188,10 +202,7 @@ void Texture2D::load(const std::string& path) {
 }
 
 void Texture2D::load_from_memory(const uint8_t* bytes, size_t size, const std::string& file_name) {
-    rebind = true;
-    forget_bindings();
-    new_name();
-    bind_for_editing();
+    begin_new_storage(false);
     std::optional<DecodedImage> image = decode_texture_image(bytes, size);
     if (!image) {
         if (bytes)
@@ -205,33 +216,22 @@ void Texture2D::load_from_memory(const uint8_t* bytes, size_t size, const std::s
                  image->pixels.data());
     width = image->width;
     height = image->height;
-    default_sampling();
-    created = true;
-    mipmaps_ready = false;
+    end_new_storage();
 }
 
 void Texture2D::create_empty(int32_t w, int32_t h, int32_t code) {
-    rebind = true;
     width = w;
     height = h;
-    forget_bindings();
-    new_name();
-    bind_for_editing();
+    begin_new_storage(false);
     glTexImage2D(target, 0, static_cast<GLint>(texture_internal_format(code)), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  nullptr);
-    default_sampling();
-    created = true;
-    mipmaps_ready = false;
+    end_new_storage();
 }
 
 void Texture2D::upload(int32_t w, int32_t h, const void* pixels, int32_t code) {
-    rebind = true;
     width = w;
     height = h;
-    forget_bindings();
-    if (!created)
-        new_name();
-    bind_for_editing();
+    begin_new_storage(true);
     const GLenum internal = texture_internal_format(code);
     if (code == 2 || code == 3) {
         // Compressed blocks of 4x4 texels: 8 bytes each for DXT1, 16 for DXT5.
@@ -241,9 +241,7 @@ void Texture2D::upload(int32_t w, int32_t h, const void* pixels, int32_t code) {
         const UploadFormat f = upload_format(code);
         glTexImage2D(target, 0, static_cast<GLint>(internal), w, h, 0, f.format, f.type, pixels);
     }
-    default_sampling();
-    created = true;
-    mipmaps_ready = false;
+    end_new_storage();
 }
 
 Texture2DArray::Texture2DArray() : Texture(GL_TEXTURE_2D_ARRAY) {}
@@ -255,17 +253,12 @@ void Texture2DArray::create(int32_t w, int32_t h, int32_t layer_count, int32_t m
     mip_levels = mips;
     compressed = compress;
     has_alpha = true;
-    rebind = true;
-    forget_bindings();
-    new_name();
-    bind_for_editing();
+    begin_new_storage(false);
     internal_format = compress ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : GL_RGBA;
     for (int32_t i = 0; i <= mips; ++i)
         glTexImage3D(target, i, static_cast<GLint>(internal_format), w >> i, h >> i, layers, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
-    default_sampling();
-    created = true;
-    mipmaps_ready = false;
+    end_new_storage();
     if (mips > 0) {
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -43,6 +43,10 @@ protected:
     explicit Texture(uint32_t gl_target) : target(gl_target) {}
     void new_name();
     void default_sampling();
+    // Around every (re)creation of the storage: the caches forget the texture, it gets a new
+    // name (or keeps its own) and is bound on unit 0; afterwards the default sampling.
+    void begin_new_storage(bool keep_name);
+    void end_new_storage();
     GlTexture object_;
 };
 

@@ -21,19 +21,18 @@
 #include "rendering/VertexBuffer.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
-#include "util/AppServices.h"
 #include "util/Logger.h"
+
+#include "common/WarningCapture.h"
+#include "engine/startup/WindowApp.h"
 
 namespace brennic {
 namespace {
 
-class FrameApp : public ApplicationBase {
+class FrameApp : public test::WindowApp {
 public:
     // Without the demo data, no shader file is found.
     explicit FrameApp(int w, int h, const char* render_scale = "1", bool demo_data = true) {
-        char pattern[] = "/tmp/quill_frame_XXXXXX";
-        dir = mkdtemp(pattern);
-        settings.folder = dir + "/";
         ResourceManager::clear();
         reset_file_cache();
         file_cache().data_roots = {demo_data ? std::string(QUILL_SOURCE_DIR) + "/demo/" : dir + "/"};
@@ -48,23 +47,7 @@ public:
         // Small pooled buffers: a full-size one takes the software renderer a second to make.
         MondoBufferPool().set_capacity(1 << 12, 1 << 14);
     }
-    ~FrameApp() override {
-        release_graphics();
-        destroy_gl_context(gl_context);
-        destroy_window(window);
-        std::filesystem::remove_all(dir);
-        ResourceManager::clear();
-    }
-    bool write_screenshot(const std::string&, int32_t w, int32_t h, const uint8_t* rgba) override {
-        width = w;
-        height = h;
-        pixels.assign(rgba, rgba + size_t(w) * size_t(h) * 4);
-        return true;
-    }
-    std::array<int, 3> pixel(int x, int y_from_top) const {
-        const uint8_t* p = &pixels[(size_t(height - 1 - y_from_top) * size_t(width) + size_t(x)) * 4];
-        return {p[0], p[1], p[2]};
-    }
+    ~FrameApp() override { ResourceManager::clear(); }
     // One presented frame, read back from the window.
     void frame(const std::function<void()>& draw = {}) {
         screenshot_path = "memory";
@@ -76,27 +59,9 @@ public:
             draw();
         FrameEnd();
     }
-    std::string dir;
-    int32_t width = 0, height = 0;
-    std::vector<uint8_t> pixels;
 };
 
-class WarningBoxes : public AppServices {
-public:
-    WarningBoxes() {
-        set_app_services(this);
-        Logger::set_error_suppression(true, false);
-    }
-    ~WarningBoxes() override {
-        Logger::set_error_suppression(true, true);
-        set_app_services(nullptr);
-    }
-    bool show_message_box(MessageBoxKind, const std::string&, const std::string& text) override {
-        texts.push_back(text);
-        return true;
-    }
-    std::vector<std::string> texts;
-};
+using WarningBoxes = test::WarningCapture;
 
 #define REQUIRE_DISPLAY()                                                 \
     do {                                                                  \

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/GlTestContext.h"
-#include "support/WarningCapture.h"
+#include "common/WarningCapture.h"
 
 namespace brennic {
 namespace {

@@ -5,7 +5,7 @@
 #include <GL/glew.h>
 
 #include "support/HeadlessRenderer.h"
-#include "support/WarningCapture.h"
+#include "common/WarningCapture.h"
 
 namespace brennic {
 namespace {

@@ -4,7 +4,7 @@
 #include <GL/glew.h>
 
 #include "support/HeadlessRenderer.h"
-#include "support/WarningCapture.h"
+#include "common/WarningCapture.h"
 
 namespace brennic {
 namespace {
