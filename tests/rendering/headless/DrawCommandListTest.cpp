@@ -153,6 +153,19 @@ TEST(DrawCommandList, StandardMaterialsMergeUpwardsAndOthersStartAGroup) {
     EXPECT_EQ(list.groups()[2].state.material, &plain);
     EXPECT_EQ(list.groups()[3].state.material, &gradient);
     list.flush();
+
+    // A material marked standard that is none of the three never merges, nor is it replaced.
+    Material stray(shader.get());
+    stray.standard = true;
+    pending_gl_state.stencil_ref = 255;
+    set_current_material(&stray);
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    set_current_material(&plain);
+    list.add_draw(GL_TRIANGLES, 5, 6, 6, 0);
+    ASSERT_EQ(list.groups().size(), 2u);
+    EXPECT_EQ(list.groups()[0].state.material, &stray);
+    EXPECT_EQ(list.groups()[1].state.material, &plain);
+    list.flush();
 }
 
 TEST(DrawCommandList, ANewPrimitiveModeStartsAGroupEvenWithEqualState) {
