@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/code/app/QuilControls.h"
 #include "platform/Window.h"
+#include "rendering/StencilStack.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
@@ -54,6 +55,9 @@ QuilApplication::QuilApplication() {
 }
 
 void QuilApplication::OnInit() {
+    // Top-level masks are never erased; nesting up to four levels deep is tested by depth.
+    stencil_mode = 2;
+    stencil_mode_limit = 4;
     swf::ShapeBuildSettings& shapes = swf::shape_build_settings();
     swf::set_curve_resolution(settings.get_float("curve_resolution", 5));
     shapes.simplify = true;

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "game/code/app/QuilApplication.h"
+#include "rendering/StencilStack.h"
 #include "util/LogThreads.h"
 #include "util/Logger.h"
 #include "util/StringsDatabase.h"
@@ -46,6 +47,15 @@ TEST(QuilApplication, ExistsBeforeMainWithTheGamesIdentity) {
     EXPECT_EQ(app.product_name, "Quillmoor");
     EXPECT_FALSE(app.maker_name.empty());
     EXPECT_EQ(quil_version_text(-12, ".b"), "1.0.b-12");
+}
+
+TEST(QuilApplication, StartsWithTheSkippableStencilModeNestingFourDeep) {
+    QuilApplication& app = quil_application();
+    stencil_mode = 0;
+    stencil_mode_limit = 0;
+    app.OnInit();
+    EXPECT_EQ(stencil_mode, 2);
+    EXPECT_EQ(stencil_mode_limit, 4);
 }
 
 std::vector<std::string> no_locales() { return {}; }
