@@ -62,6 +62,7 @@ void Timeline::copy_from(const Timeline& other) {
     dictionaries = other.dictionaries;
     frame_cache.clear();
     frame_cache_valid.exchange(0);
+    reported.store(0);
 }
 
 DefineSprite::~DefineSprite() {
