@@ -30,12 +30,15 @@ DisplayObjectContainer* as_container(DisplayObject* o) {
 
 class Run {
 public:
-    Run(DoAction& tag, MovieClip* clip) : tag_(tag), clip_(clip) {}
+    Run(DoAction& tag, MovieClip* clip) : tag_(tag), clip_(clip), self_(clip) {}
 
     void execute() {
         const auto& records = tag_.records;
         uint32_t steps = 0;
         for (size_t i = 0; i < records.size();) {
+            // A bound function may release the clip the records run on.
+            if (clip_ != nullptr && !self_.valid())
+                return;
             if (++steps > DoAction::kMaxSteps) {
                 log_info("auto", "DoAction: run stopped after " + std::to_string(DoAction::kMaxSteps) + " actions");
                 break;
@@ -262,6 +265,7 @@ private:
 
     DoAction& tag_;
     MovieClip* clip_;
+    DisplayObjectHandle self_;
     std::vector<PendingGoto> gotos_;
     bool long_string_ = false;
 };

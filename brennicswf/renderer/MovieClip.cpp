@@ -11,6 +11,7 @@
 #include "brennicswf/LoaderHooks.h"
 #include "brennicswf/SWFTag.h"
 #include "brennicswf/swf.h"
+#include "brennicswf/tags/DefineSprite.h"
 #include "brennicswf/tags/DoABC.h"
 #include "brennicswf/tags/DoAction.h"
 #include "brennicswf/util/SwfLog.h"
@@ -65,8 +66,8 @@ int32_t MovieClip::frameCount() const {
     return static_cast<int32_t>(std::min<size_t>(timeline->frames.size(), std::numeric_limits<int32_t>::max()));
 }
 
-bool MovieClip::alive(uint64_t generation) const {
-    return ComponentPool::generation(this).load(std::memory_order_acquire) == generation;
+bool MovieClip::alive(const void* object, uint64_t generation) {
+    return ComponentPool::generation(object).load(std::memory_order_acquire) == generation;
 }
 
 void MovieClip::setPlaying(bool on) {
@@ -116,7 +117,7 @@ bool MovieClip::runHooks(HookMap HookMaps::*which) {
     bool first = true;
     int32_t last = 0;
     for (;;) {
-        if (!alive(generation))
+        if (!alive(this, generation))
             return false;
         HookMap& map = (*hooks).*which;
         const auto it = first ? map.begin() : map.upper_bound(last);
@@ -161,7 +162,7 @@ void MovieClip::advance(double frames) {
         crossing = true;
     }
     advanceChildren(t);
-    if (!alive(generation))
+    if (!alive(this, generation))
         return;
     if (playing() || current_frame == -1) {
         frame_time += t;
@@ -180,7 +181,7 @@ void MovieClip::advance(double frames) {
                 if (!crossing && !runAdvanceHooks())
                     return;
                 nextFrame();
-                if (!alive(generation) || !runHooks(&HookMaps::enter_frame))
+                if (!alive(this, generation) || !runHooks(&HookMaps::enter_frame))
                     return;
             } else {
                 frame_time = 0.0;
@@ -223,7 +224,7 @@ bool MovieClip::applyFrameList(int32_t frame, bool scripts) {
         if (is_script(command.kind) != scripts)
             continue;
         applyFrameCommand(command);
-        if (scripts && !alive(generation))
+        if (scripts && !alive(this, generation))
             return false;
     }
     return true;
@@ -234,7 +235,7 @@ bool MovieClip::childrenEnterFrame() {
     for (uint32_t i = 0; i < children.size(); ++i) {
         if (DisplayObject* child = children[i]) {
             child->onParentFrame();
-            if (!alive(generation))
+            if (!alive(this, generation))
                 return false;
         }
     }
@@ -246,10 +247,10 @@ void MovieClip::onParentFrame() {
         return;
     const uint64_t generation = ComponentPool::generation(this).load(std::memory_order_acquire);
     nextFrame();
-    if (!alive(generation))
+    if (!alive(this, generation))
         return;
     advance(0.0);
-    if (alive(generation))
+    if (alive(this, generation))
         runHooks(&HookMaps::enter_frame);
 }
 
@@ -330,14 +331,14 @@ void MovieClip::gotoLabel(const std::string& label) {
 void MovieClip::gotoAndPlayLabel(const std::string& label) {
     const uint64_t generation = ComponentPool::generation(this).load(std::memory_order_acquire);
     gotoLabel(label);
-    if (alive(generation))
+    if (alive(this, generation))
         setPlaying(true);
 }
 
 void MovieClip::gotoAndStopLabel(const std::string& label) {
     const uint64_t generation = ComponentPool::generation(this).load(std::memory_order_acquire);
     gotoLabel(label);
-    if (alive(generation))
+    if (alive(this, generation))
         setPlaying(false);
 }
 
@@ -346,7 +347,7 @@ void MovieClip::restartAt(int32_t frame) {
     removeAllChildren();
     current_frame = -1;
     gotoFrame(frame);
-    if (alive(generation))
+    if (alive(this, generation))
         setPlaying(false);
 }
 
@@ -376,7 +377,7 @@ void MovieClip::scriptGoto(int32_t frame) {
     const uint64_t generation = ComponentPool::generation(this).load(std::memory_order_acquire);
     ++script_goto_depth_;
     gotoFrame(frame);
-    if (alive(generation))
+    if (alive(this, generation))
         --script_goto_depth_;
 }
 
@@ -623,7 +624,12 @@ void MovieClip::interpolate(double t) {
 
 void install_display_hooks() {
     LoaderHooks& hooks = loader_hooks();
-    hooks.make_movie_clip = [](DefineSprite&, Timeline& played) -> DisplayObject* { return new MovieClip(&played); };
+    hooks.make_movie_clip = [](DefineSprite& sprite, Timeline& played) -> DisplayObject* {
+        auto* clip = new MovieClip(&played);
+        // Placements set it again; a clip made directly keeps it for its messages.
+        clip->character_id = sprite.character_id;
+        return clip;
+    };
     hooks.make_plain = []() -> DisplayObject* { return new DisplayObject(); };
 }
 

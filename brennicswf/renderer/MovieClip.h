@@ -102,7 +102,9 @@ private:
     bool applyFrameList(int32_t frame, bool scripts);
     bool childrenEnterFrame();
     void applySnapshot(int32_t frame);
-    bool alive(uint64_t generation) const;
+    // Whether the clip still lives; static, because calling a member on a released clip is
+    // already wrong.
+    static bool alive(const void* object, uint64_t generation);
 
     uint8_t script_goto_depth_ = 0;
     bool nesting_warned_ = false;
