@@ -69,6 +69,14 @@ enum ClipFlag : uint8_t {
     kStencilSkip = 0x80,
 };
 
+// step_flags bits: which frame-step operations a class overrides. A parent calls a child's
+// advance or onParentFrame only when the bit is set, which spares two virtual calls per leaf
+// and frame; a class that overrides either sets its bit in its constructor.
+enum StepFlag : uint8_t {
+    kAdvances = 0x01,
+    kFollowsParentFrames = 0x02,
+};
+
 // render_flags bits.
 enum RenderFlag : uint8_t {
     kSilhouetteNoStencil = 0x01,
@@ -79,6 +87,8 @@ class DisplayObject {
 public:
     QUILL_DISPLAY_POOLED(DisplayObject)
 
+    // What stepping a frame reads and writes of every child (flags, ids, mask depth, matrix,
+    // parent) shares the object's first cache line with the class pointer.
     uint8_t display_flags = kLive | kVisible | kNotOwned | kCullChildren;
     uint8_t clip_flags = kScriptsEnabled | kPlaying | kInterpolate | kInterpolateLoop;
     uint8_t render_flags = 0;
@@ -86,19 +96,20 @@ public:
     uint16_t character_id = 0;
     int16_t dictionary_index = -1;
     uint16_t ratio = 0;
-    int32_t instance_id = 0;
+    uint8_t step_flags = 0;
     uint32_t clip_depth = 0;
+    Matrix3x2 matrix;
+    DisplayObjectContainer* parent = nullptr;
+    const char* name = "";
+    ColorTransform color_transform;
+    int32_t instance_id = 0;
     float scale_x = 1.0f;
     float scale_y = 1.0f;
     float rotation = 0.0f;
     float skew = 0.0f;
     double frame_time = 0.0;
-    DisplayObjectContainer* parent = nullptr;
     Renderer* renderer = nullptr;
-    const char* name = "";
     Rect bounds;
-    Matrix3x2 matrix;
-    ColorTransform color_transform;
 
     DisplayObject();
     DisplayObject(const DisplayObject&) = delete;

@@ -22,8 +22,8 @@ MaterialHooks& material_hooks() {
 // ---- ChildSlots ----
 
 ChildSlots::~ChildSlots() {
-    if (capacity_ > 4)
-        delete[] heap_;
+    if (data_ != inline_)
+        delete[] data_;
 }
 
 void ChildSlots::set_capacity(uint32_t capacity) {
@@ -31,19 +31,15 @@ void ChildSlots::set_capacity(uint32_t capacity) {
     if (capacity == capacity_)
         return;
     const uint32_t keep = std::min(count_, capacity);
-    DisplayObject** old = data();
-    if (capacity <= 4) {
-        DisplayObject* moved[4] = {nullptr, nullptr, nullptr, nullptr};
-        std::copy(old, old + keep, moved);
-        delete[] heap_;
-        std::copy(moved, moved + 4, inline_);
-    } else {
-        auto* grown = new DisplayObject*[capacity]();
-        std::copy(old, old + keep, grown);
-        if (capacity_ > 4)
-            delete[] heap_;
-        heap_ = grown;
-    }
+    DisplayObject** old = data_;
+    DisplayObject** fresh = capacity <= 4 ? inline_ : new DisplayObject*[capacity]();
+    if (fresh != old)
+        std::copy(old, old + keep, fresh);
+    if (fresh == inline_)
+        std::fill(inline_ + keep, inline_ + 4, nullptr);
+    if (old != inline_)
+        delete[] old;
+    data_ = fresh;
     capacity_ = capacity;
     count_ = keep;
 }
@@ -51,7 +47,8 @@ void ChildSlots::set_capacity(uint32_t capacity) {
 void ChildSlots::push_back(DisplayObject* child) {
     if (count_ == capacity_)
         set_capacity(std::max<uint32_t>(2, capacity_ + capacity_ / 2));
-    data()[count_++] = child;
+    data_[count_++] = child;
+    note(child);
 }
 
 void ChildSlots::reserve(uint32_t n) {
@@ -64,27 +61,42 @@ void ChildSlots::grow_to(uint32_t n) {
         return;
     if (n > capacity_)
         set_capacity(n);
-    std::fill(data() + count_, data() + n, nullptr);
+    std::fill(data_ + count_, data_ + n, nullptr);
     count_ = n;
 }
 
 // ---- DisplayObjectContainer ----
 
-DisplayObjectContainer::DisplayObjectContainer() = default;
+DisplayObjectContainer::DisplayObjectContainer() { step_flags |= kAdvances; }
 
 DisplayObjectContainer::~DisplayObjectContainer() { removeAllChildren(); }
 
 void DisplayObjectContainer::advanceChildren(double frames) {
-    display_flags &= static_cast<uint8_t>(~kHasMasks);
-    // Slots are read afresh each time: a child's frame script may change this container.
-    for (uint32_t i = 0; i < children.size(); ++i) {
-        DisplayObject* child = children[i];
+    bool masks = false;
+    uint8_t steps = 0;
+    children.clear_followers();
+    // A child's advance may run frame scripts that change this container's slots: they are
+    // read afresh after each call.
+    DisplayObject* const* slots = children.data();
+    uint32_t count = children.size();
+    for (uint32_t i = 0; i < count; ++i) {
+        DisplayObject* child = slots[i];
         if (child == nullptr)
             continue;
-        if (child->clip_depth > 0)
-            display_flags |= kHasMasks;
-        child->advance(frames);
+        masks |= child->clip_depth != 0;
+        steps |= child->step_flags;
+        if (child->step_flags & kAdvances) {
+            child->advance(frames);
+            slots = children.data();
+            count = children.size();
+        }
     }
+    if (steps & kFollowsParentFrames)
+        children.note_followers();
+    if (masks)
+        display_flags |= kHasMasks;
+    else
+        display_flags &= static_cast<uint8_t>(~kHasMasks);
 }
 
 void DisplayObjectContainer::advance(double frames) {
@@ -140,7 +152,7 @@ void detach(DisplayObject* child) {
         return;
     const int slot = old->slotOf(child);
     if (slot >= 0)
-        old->children[static_cast<uint32_t>(slot)] = nullptr;
+        old->children.set(static_cast<uint32_t>(slot), nullptr);
     child->parent = nullptr;
 }
 
@@ -174,7 +186,7 @@ void DisplayObjectContainer::addChildInFreeSlot(DisplayObject* child, bool take_
     detach(child);
     for (uint32_t i = 0; i < children.size(); ++i) {
         if (children[i] == nullptr) {
-            children[i] = child;
+            children.set(i, child);
             child->parent = this;
             if (take_ownership)
                 child->display_flags &= static_cast<uint8_t>(~kNotOwned);
@@ -197,14 +209,14 @@ void DisplayObjectContainer::setChildAt(DisplayObject* child, int slot) {
     removeChildAt(slot);
     if (child != nullptr)
         child->parent = this;
-    children[s] = child;
+    children.set(s, child);
 }
 
 void DisplayObjectContainer::removeChildAt(int slot) {
     if (slot < 0 || static_cast<uint32_t>(slot) >= children.size())
         return;
     DisplayObject* child = children[static_cast<uint32_t>(slot)];
-    children[static_cast<uint32_t>(slot)] = nullptr;
+    children.set(static_cast<uint32_t>(slot), nullptr);
     if (child == nullptr)
         return;
     child->parent = nullptr;
@@ -222,7 +234,7 @@ void DisplayObjectContainer::replaceChild(DisplayObject* old_child, DisplayObjec
         static_cast<uint8_t>((replacement->display_flags & ~kNotOwned) | (old_child->display_flags & kNotOwned));
     removeChildAt(slot);
     replacement->parent = this;
-    children[static_cast<uint32_t>(slot)] = replacement;
+    children.set(static_cast<uint32_t>(slot), replacement);
 }
 
 void DisplayObjectContainer::removeAllChildren() {
@@ -230,7 +242,7 @@ void DisplayObjectContainer::removeAllChildren() {
         if (i >= children.size())
             continue; // a released child's destructor emptied slots of this container
         DisplayObject* child = children[i];
-        children[i] = nullptr;
+        children.set(i, nullptr);
         if (child == nullptr)
             continue;
         child->parent = nullptr;
@@ -560,7 +572,7 @@ void DisplayObjectContainer::cloneInto(DisplayObjectContainer& copy) {
         if (child == nullptr || !child->drawn())
             continue;
         DisplayObject* c = child->clone();
-        copy.children[i] = c;
+        copy.children.set(i, c);
         if (c == nullptr)
             continue;
         c->parent = &copy;

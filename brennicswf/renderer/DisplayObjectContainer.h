@@ -41,10 +41,26 @@ public:
 
     uint32_t capacity() const { return capacity_; }
     uint32_t size() const { return count_; }
-    DisplayObject* operator[](uint32_t slot) const { return data()[slot]; }
-    DisplayObject*& operator[](uint32_t slot) { return data()[slot]; }
+    DisplayObject* operator[](uint32_t slot) const { return data_[slot]; }
+    // Valid until the slots next change.
+    DisplayObject* const* data() const { return data_; }
+    void set(uint32_t slot, DisplayObject* child) {
+        data_[slot] = child;
+        note(child);
+    }
     // Appends; a full array grows to max(2, capacity x 1.5).
     void push_back(DisplayObject* child);
+
+    // Whether a child may want onParentFrame: set when such a child is stored, and made exact
+    // again by a walk that clears it and notes every child. Frames of clips whose children
+    // are all plain shapes then skip that walk.
+    bool may_have_followers() const { return followers_; }
+    void clear_followers() { followers_ = false; }
+    void note_followers() { followers_ = true; }
+    void note(const DisplayObject* child) {
+        if (child != nullptr && (child->step_flags & kFollowsParentFrames))
+            followers_ = true;
+    }
     // Capacity exactly max(4, n); the count is clamped to n.
     void reserve(uint32_t n);
     // Grows to n slots, the new ones null.
@@ -52,16 +68,15 @@ public:
     void clear_count() { count_ = 0; }
 
 private:
-    DisplayObject* const* data() const { return capacity_ <= 4 ? inline_ : heap_; }
-    DisplayObject** data() { return capacity_ <= 4 ? inline_ : heap_; }
     void set_capacity(uint32_t capacity);
 
     uint32_t capacity_ = 4;
     uint32_t count_ = 0;
-    union {
-        DisplayObject* inline_[4] = {nullptr, nullptr, nullptr, nullptr};
-        DisplayObject** heap_;
-    };
+    bool followers_ = false;
+    // The inline array or the heap one: every slot access reads it without a test. The slots
+    // never move, since the container that holds them lives in its pool block.
+    DisplayObject** data_ = inline_;
+    DisplayObject* inline_[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 class DisplayObjectContainer : public DisplayObject {

@@ -54,21 +54,34 @@ void merge_frame(const PlacementList& list, std::vector<PlacementRecord>& state,
     }
 }
 
+// The fields a command carries, onto a child; true when it made the child a mask.
+inline bool apply_present(DisplayObject& child, const PlacementRecord& command) {
+    const uint8_t present = command.present;
+    bool mask = false;
+    if (present & PlacementRecord::HasMatrix) {
+        child.matrix = command.matrix;
+        child.display_flags &= static_cast<uint8_t>(~kDecomposed);
+    }
+    if (present & PlacementRecord::HasColorTransform)
+        child.color_transform = command.color_transform;
+    if (present & PlacementRecord::HasClipDepth) {
+        child.clip_depth = command.clip_depth;
+        mask = command.clip_depth != 0;
+    }
+    if (present & PlacementRecord::HasBlendMode)
+        child.blend_mode = command.blend_mode;
+    if (present & PlacementRecord::HasName)
+        child.name = command.name;
+    if (present & PlacementRecord::HasRatio)
+        child.ratio = command.ratio;
+    return mask;
+}
+
 } // namespace
 
-MovieClip::MovieClip(Timeline* played) : timeline(played) {}
+MovieClip::MovieClip(Timeline* played) : timeline(played) { step_flags |= kAdvances | kFollowsParentFrames; }
 
 MovieClip::~MovieClip() = default;
-
-int32_t MovieClip::frameCount() const {
-    if (timeline == nullptr)
-        return 0;
-    return static_cast<int32_t>(std::min<size_t>(timeline->frames.size(), std::numeric_limits<int32_t>::max()));
-}
-
-bool MovieClip::alive(const void* object, uint64_t generation) {
-    return ComponentPool::generation(object).load(std::memory_order_acquire) == generation;
-}
 
 void MovieClip::setPlaying(bool on) {
     if (on)
@@ -157,7 +170,7 @@ void MovieClip::advance(double frames) {
         t = 0.0;
     bool crossing = false;
     if ((playing() || current_frame == -1) && t + frame_time >= 1.0) {
-        if (!runAdvanceHooks())
+        if (hooks && !runAdvanceHooks())
             return;
         crossing = true;
     }
@@ -178,10 +191,10 @@ void MovieClip::advance(double frames) {
             }
             frame_time -= 1.0;
             if (playing()) {
-                if (!crossing && !runAdvanceHooks())
+                if (!crossing && hooks && !runAdvanceHooks())
                     return;
                 nextFrame();
-                if (!alive(this, generation) || !runHooks(&HookMaps::enter_frame))
+                if (!alive(this, generation) || (hooks && !runHooks(&HookMaps::enter_frame)))
                     return;
             } else {
                 frame_time = 0.0;
@@ -213,16 +226,35 @@ void MovieClip::nextFrame() {
         next = 0;
     }
     current_frame = next;
-    if (applyFrameList(next, false) && childrenEnterFrame())
+    // Most frames carry no script: their list is walked once.
+    bool scripts = false;
+    if (applyFrameList(next, false, &scripts) && childrenEnterFrame() && scripts)
         applyFrameList(next, true);
 }
 
-bool MovieClip::applyFrameList(int32_t frame, bool scripts) {
+bool MovieClip::applyFrameList(int32_t frame, bool scripts, bool* has_scripts) {
     const PlacementList& list = timeline->frames[static_cast<size_t>(frame)];
     const uint64_t generation = ComponentPool::generation(this).load(std::memory_order_acquire);
     for (const PlacementRecord& command : list) {
-        if (is_script(command.kind) != scripts)
+        if (is_script(command.kind) != scripts) {
+            if (has_scripts != nullptr)
+                *has_scripts = true;
             continue;
+        }
+        // Most commands of a playing clip move a child: that case stays in this loop.
+        if (command.kind == PlacementRecord::Modify) {
+            if (command.depth < children.size()) {
+                if (DisplayObject* child = children[command.depth]) {
+                    if (command.present == PlacementRecord::HasMatrix) {
+                        child->matrix = command.matrix;
+                        child->display_flags &= static_cast<uint8_t>(~kDecomposed);
+                    } else if (apply_present(*child, command)) {
+                        display_flags |= kHasMasks;
+                    }
+                }
+            }
+            continue;
+        }
         applyFrameCommand(command);
         if (scripts && !alive(this, generation))
             return false;
@@ -231,12 +263,19 @@ bool MovieClip::applyFrameList(int32_t frame, bool scripts) {
 }
 
 bool MovieClip::childrenEnterFrame() {
+    if (!children.may_have_followers())
+        return true;
     const uint64_t generation = ComponentPool::generation(this).load(std::memory_order_acquire);
-    for (uint32_t i = 0; i < children.size(); ++i) {
-        if (DisplayObject* child = children[i]) {
+    DisplayObject* const* slots = children.data();
+    uint32_t count = children.size();
+    for (uint32_t i = 0; i < count; ++i) {
+        DisplayObject* child = slots[i];
+        if (child != nullptr && (child->step_flags & kFollowsParentFrames)) {
             child->onParentFrame();
             if (!alive(this, generation))
                 return false;
+            slots = children.data();
+            count = children.size();
         }
     }
     return true;
@@ -487,24 +526,8 @@ DisplayObject* MovieClip::makeCharacter(const PlacementRecord& command) {
 }
 
 void MovieClip::applyPresent(DisplayObject& child, const PlacementRecord& command) {
-    const uint8_t present = command.present;
-    if (present & PlacementRecord::HasMatrix) {
-        child.matrix = command.matrix;
-        child.display_flags &= static_cast<uint8_t>(~kDecomposed);
-    }
-    if (present & PlacementRecord::HasColorTransform)
-        child.color_transform = command.color_transform;
-    if (present & PlacementRecord::HasClipDepth) {
-        child.clip_depth = command.clip_depth;
-        if (command.clip_depth != 0)
-            display_flags |= kHasMasks;
-    }
-    if (present & PlacementRecord::HasBlendMode)
-        child.blend_mode = command.blend_mode;
-    if (present & PlacementRecord::HasName)
-        child.name = command.name;
-    if (present & PlacementRecord::HasRatio)
-        child.ratio = command.ratio;
+    if (apply_present(child, command))
+        display_flags |= kHasMasks;
 }
 
 void MovieClip::applyFrameCommand(const PlacementRecord& command) {

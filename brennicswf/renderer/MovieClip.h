@@ -10,6 +10,8 @@
 // stored sparsely and charged to the file's record budget.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,7 +59,9 @@ public:
     bool isStill() const override;
 
     // Frames that exist to be entered (the shared definition's frame list).
-    int32_t frameCount() const;
+    int32_t frameCount() const {
+        return timeline == nullptr ? 0 : static_cast<int32_t>(std::min<size_t>(timeline->frames.size(), INT32_MAX));
+    }
     const Timeline* definition() const { return timeline; }
     bool playing() const { return (clip_flags & kPlaying) != 0; }
     void setPlaying(bool playing);
@@ -98,13 +102,16 @@ private:
     bool runAdvanceHooks();
     void applyPresent(DisplayObject& child, const PlacementRecord& command);
     DisplayObject* makeCharacter(const PlacementRecord& command);
-    // Applies the frame's own commands, holding back or running only the script kinds.
-    bool applyFrameList(int32_t frame, bool scripts);
+    // Applies the frame's own commands, holding back or running only the script kinds; false
+    // when a script released this clip. `has_scripts` hears of held-back script commands.
+    bool applyFrameList(int32_t frame, bool scripts, bool* has_scripts = nullptr);
     bool childrenEnterFrame();
     void applySnapshot(int32_t frame);
     // Whether the clip still lives; static, because calling a member on a released clip is
     // already wrong.
-    static bool alive(const void* object, uint64_t generation);
+    static bool alive(const void* object, uint64_t generation) {
+        return ComponentPool::generation(object).load(std::memory_order_acquire) == generation;
+    }
 
     uint8_t script_goto_depth_ = 0;
     bool nesting_warned_ = false;
