@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/brennicswf/bytecode/BytecodeSupport.h"
+#include "tests/brennicswf/bytecode/ByteBuilder.h"
 
 namespace abcasm {
 
@@ -58,6 +58,10 @@ public:
     }
     Code& raw(std::initializer_list<uint8_t> b) {
         bytes_.raw(b);
+        return *this;
+    }
+    Code& raw(const std::vector<uint8_t>& b) {
+        bytes_.b.insert(bytes_.b.end(), b.begin(), b.end());
         return *this;
     }
 

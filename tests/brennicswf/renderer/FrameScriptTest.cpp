@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "brennicswf/renderer/MovieClip.h"
+#include "tests/brennicswf/bytecode/BytecodeSupport.h"
 #include "tests/brennicswf/renderer/ScriptSupport.h"
 #include "util/Random.h"
 
