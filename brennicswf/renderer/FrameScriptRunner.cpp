@@ -37,8 +37,9 @@ public:
     }
     bool empty() const { return size_ == 0; }
     size_t size() const { return size_; }
-    // False when the stack would pass the run's limit.
-    bool push(const AVM2Value& v) {
+    // False when the stack would pass the run's limit. By value: the value may be the stack's
+    // own top (dup), which growing would move.
+    bool push(AVM2Value v) {
         if (size_ == capacity_ && !grow())
             return false;
         data_[size_++] = v;

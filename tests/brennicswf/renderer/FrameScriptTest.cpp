@@ -318,6 +318,27 @@ TEST(FrameScript, LoopsRunBackwardBranches) {
     EXPECT_EQ(reports.lines, (std::vector<std::string>{"n 1024"}));
 }
 
+// Found by fuzzing: dup copies the top while the stack outgrows its first storage.
+TEST(FrameScript, DuplicatingWhileTheStackGrows) {
+    Reports reports;
+    Abc abc;
+    Code s = op::script();
+    s.op_u30(op::findpropstrict, abc.name("Report"));
+    push_int(s, 1);
+    for (int i = 0; i < 40; ++i)
+        s.op(op::dup);
+    for (int i = 0; i < 40; ++i)
+        s.op(op::add_i);
+    s.op_u30_u30(op::callpropvoid, abc.name("Report"), 1).op(op::returnvoid);
+    ClipClass c;
+    c.frames = frames(1);
+    c.scripts = {{0, s}};
+    auto f = build(abc, {c});
+    Owned holder(disptest::instantiate(*f, 2));
+    static_cast<MovieClip*>(holder.object)->onParentFrame();
+    EXPECT_EQ(reports.lines, (std::vector<std::string>{"n 41"}));
+}
+
 TEST(FrameScript, OtherNamesGoToBoundFunctionsWithTheirArgumentsInOrder) {
     Reports reports;
     swftest::LogCapture log;
