@@ -28,6 +28,26 @@ enum Reported : uint8_t {
     kReportedGotos = 0x02,
     kReportedSteps = 0x04,
     kReportedSnapshots = 0x08,
+    kReportedCycle = 0x10,
+    kReportedPlacements = 0x20,
+};
+
+// Display objects made since the outermost frame step or jump of this thread began: nested
+// clips enter their frames inside their parent's, so one step can build a whole tree.
+struct StepCount {
+    int depth = 0;
+    uint32_t created = 0;
+};
+thread_local StepCount g_step;
+
+struct StepScope {
+    StepScope() {
+        if (g_step.depth++ == 0)
+            g_step.created = 0;
+    }
+    ~StepScope() { --g_step.depth; }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
 };
 
 // A timeline that no file owns (made by code) may keep this many snapshot records.
@@ -212,6 +232,7 @@ void MovieClip::advance(double frames) {
 }
 
 void MovieClip::nextFrame() {
+    const StepScope scope;
     ++frames_advanced;
     const int32_t count = frameCount();
     if (count <= 0 || (count <= 1 && current_frame >= 0))
@@ -325,6 +346,7 @@ void MovieClip::gotoFrame(int32_t frame) {
             interpolate(0.0);
         return;
     }
+    const StepScope scope;
     buildSnapshots();
     frame_time = 0.0;
     current_frame = target;
@@ -516,12 +538,25 @@ void MovieClip::applySnapshot(int32_t frame) {
 
 // ---- frame commands ----
 
-DisplayObject* MovieClip::makeCharacter(const PlacementRecord& command) {
-    DisplayObject* made = nullptr;
-    if (command.dictionary_index < timeline->dictionaries.size())
-        if (Dictionary* dictionary = timeline->dictionaries[command.dictionary_index])
-            if (SWFTag* character = dictionary->get_character(command.character))
-                made = character->instantiate();
+SWFTag* MovieClip::characterOf(const PlacementRecord& command) const {
+    if (command.dictionary_index >= timeline->dictionaries.size())
+        return nullptr;
+    Dictionary* dictionary = timeline->dictionaries[command.dictionary_index];
+    return dictionary != nullptr ? dictionary->get_character(command.character) : nullptr;
+}
+
+bool MovieClip::placesAnAncestor(SWFTag* character) const {
+    if (character == nullptr || character->code != 39)
+        return false;
+    const Timeline* placed = &static_cast<DefineSprite*>(character)->playing_timeline();
+    for (const DisplayObject* o = this; o != nullptr; o = o->parent)
+        if (o->kind() == 2 && static_cast<const MovieClip*>(o)->timeline == placed)
+            return true;
+    return false;
+}
+
+DisplayObject* MovieClip::makeCharacter(SWFTag* character) {
+    DisplayObject* made = character != nullptr ? character->instantiate() : nullptr;
     return made != nullptr ? made : new DisplayObject();
 }
 
@@ -538,15 +573,29 @@ void MovieClip::applyFrameCommand(const PlacementRecord& command) {
         DisplayObject* child = old;
         if (old == nullptr || old->character_id != command.character ||
             old->dictionary_index != command.dictionary_index || old->ratio != command.ratio) {
-            // A sprite that places itself, directly or through others, would nest without end.
+            SWFTag* character = characterOf(command);
+            // A sprite that places itself, directly or through others, would nest without end;
+            // one that places two others, each placing two more, would double at each level.
+            if (placesAnAncestor(character)) {
+                if (first_report(timeline, kReportedCycle))
+                    log_warning("auto", "Clip " + describe() + " places a sprite that contains it; "
+                                        "that placement is left out");
+                return;
+            }
             if (nestingDepth() >= kMaxNesting) {
                 if (first_report(timeline, kReportedNesting))
                     log_warning("auto", "Clip " + describe() + " nests clips more than " +
-                                            std::to_string(kMaxNesting) + " deep (a sprite that places itself?); "
-                                            "nothing more is placed inside it");
+                                            std::to_string(kMaxNesting) + " deep; nothing more is placed inside it");
                 return;
             }
-            child = makeCharacter(command);
+            if (++g_step.created > kMaxPlacementsPerStep) {
+                if (first_report(timeline, kReportedPlacements))
+                    log_warning("auto", "Clip " + describe() + " makes more than " +
+                                            std::to_string(kMaxPlacementsPerStep) +
+                                            " display objects in one frame; the rest are left out");
+                return;
+            }
+            child = makeCharacter(character);
             child->display_flags &= static_cast<uint8_t>(~kNotOwned);
             child->frame_time = frame_time;
             child->character_id = command.character;

@@ -4,10 +4,11 @@
 // current and the next frame, and calls the hooks that components register on it. Every
 // instance of a symbol shares the symbol's Timeline.
 //
-// Hostile timelines and scripts are bounded: clips nest at most kMaxNesting deep (a sprite that
-// places itself stops there), frame scripts that keep jumping stop after kMaxScriptGotoDepth
-// nested jumps, one advance takes at most kMaxFrameSteps frame steps, and frame snapshots are
-// stored sparsely and charged to the file's record budget.
+// Hostile timelines and scripts are bounded: a sprite is never placed inside itself (directly or
+// through others), clips nest at most kMaxNesting deep, one frame step makes at most
+// kMaxPlacementsPerStep objects, frame scripts that keep jumping stop after
+// kMaxScriptGotoDepth nested jumps, one advance takes at most kMaxFrameSteps frame steps, and
+// frame snapshots are stored sparsely and charged to the file's record budget.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 
 namespace brennic::swf {
 
+class SWFTag;
+
 // Process-wide: whether clips blend children between frames (the setting
 // "interpolate_movieclips"); set by the application before clips advance.
 extern bool interpolate_movieclips;
@@ -31,6 +34,7 @@ public:
     QUILL_DISPLAY_POOLED(MovieClip)
 
     static constexpr int kMaxNesting = 64;
+    static constexpr uint32_t kMaxPlacementsPerStep = 100000;
     static constexpr int kMaxScriptGotoDepth = 8;
     static constexpr int kMaxFrameSteps = 10000;
 
@@ -101,7 +105,10 @@ private:
     bool runHooks(HookMap HookMaps::*which);
     bool runAdvanceHooks();
     void applyPresent(DisplayObject& child, const PlacementRecord& command);
-    DisplayObject* makeCharacter(const PlacementRecord& command);
+    SWFTag* characterOf(const PlacementRecord& command) const;
+    // Whether the character is the sprite of this clip or of a clip above it.
+    bool placesAnAncestor(SWFTag* character) const;
+    DisplayObject* makeCharacter(SWFTag* character);
     // Applies the frame's own commands, holding back or running only the script kinds; false
     // when a script released this clip. `has_scripts` hears of held-back script commands.
     bool applyFrameList(int32_t frame, bool scripts, bool* has_scripts = nullptr);

@@ -347,29 +347,70 @@ TEST(MovieClip, AppendedAnimationsPlayAfterTheTarget) {
 
 // ---- hostile timelines ----
 
-TEST(MovieClip, ASpriteThatPlacesItselfStopsNesting) {
+// A sprite placed inside itself, directly or through others, would nest without end (and one
+// placing itself twice would double at each level): such a placement is left out.
+TEST(MovieClip, ASpriteIsNeverPlacedInsideItself) {
     swftest::LogCapture log;
-    // 2 places itself; 3 and 4 place each other.
+    // 2 places itself; 3 and 4 place each other; 5 places itself and 6, which places 5.
     auto f = disptest::load_file(cat({sprite(2, {place2(place(1, 2, "self"))}), sprite(3, {place2(place(1, 4))}),
-                                      sprite(4, {place2(place(1, 3))}), symbol_class({{2, "Mirror"}})}),
+                                      sprite(4, {place2(place(1, 3))}),
+                                      sprite(5, {cat({place2(place(1, 5)), place2(place(2, 6))})}),
+                                      sprite(6, {place2(place(1, 5))})}),
                                  "mirror.swf");
     ASSERT_TRUE(f->ok()) << f->error;
-    for (uint16_t id : {2, 3}) {
+    // The objects below each root: none under 2, sprite 4 under 3, sprite 6 under 5.
+    const std::pair<uint16_t, int> cases[] = {{2, 0}, {3, 1}, {5, 1}};
+    for (const auto& [id, objects] : cases) {
         SCOPED_TRACE(id);
         Owned holder(disptest::instantiate(*f, id));
         auto* clip = static_cast<MovieClip*>(holder.object);
         clip->onParentFrame();
-        int depth = 0;
-        for (DisplayObject* o = clip; o != nullptr && o->kind() == 2;
-             o = static_cast<MovieClip*>(o)->childAt(1))
-            ++depth;
-        EXPECT_EQ(depth, MovieClip::kMaxNesting + 1);
-        clip->advance(3.0); // and nothing grows while it plays
+        clip->advance(3.0);
+        int count = 0;
+        clip->iterateChildren([&](DisplayObject*) { ++count; return IterateChildrenNext::Continue; }, false);
+        EXPECT_EQ(count, objects);
     }
-    EXPECT_TRUE(log.contains("auto|Clip \"self\" nests clips more than 64 deep")) << "named by its instance name";
-    EXPECT_TRUE(log.contains("auto|Clip of character 3 in mirror.swf nests clips more than 64 deep") ||
-                log.contains("auto|Clip of character 4 in mirror.swf nests clips more than 64 deep"));
-    EXPECT_EQ(log.count("nests clips more than"), 2u) << "once per symbol";
+    EXPECT_TRUE(log.contains("auto|Clip of character 2 in mirror.swf places a sprite that contains it"));
+    EXPECT_EQ(log.count("places a sprite that contains it"), 4u) << "once per symbol: 2, 4, 5 and 6";
+}
+
+// Sprites 10 to 79 each hold the next: a chain of 70 distinct clips stops at 64 levels.
+TEST(MovieClip, DeepChainsStopNesting) {
+    swftest::LogCapture log;
+    std::vector<uint8_t> tags;
+    for (uint16_t id = 10; id < 80; ++id)
+        append(tags, sprite(id, {id + 1 < 80 ? place2(place(1, id + 1)) : std::vector<uint8_t>{}}));
+    auto f = disptest::load_file(tags, "chain.swf");
+    ASSERT_TRUE(f->ok()) << f->error;
+    Owned holder(disptest::instantiate(*f, 10));
+    auto* clip = static_cast<MovieClip*>(holder.object);
+    clip->onParentFrame();
+    int depth = 0;
+    for (DisplayObject* o = clip; o != nullptr && o->kind() == 2; o = static_cast<MovieClip*>(o)->childAt(1))
+        ++depth;
+    EXPECT_EQ(depth, MovieClip::kMaxNesting + 1);
+    EXPECT_TRUE(log.contains("auto|Clip of character 74 in chain.swf nests clips more than 64 deep"));
+}
+
+// Sprite 2 places 47 of sprite 3, which places 47 of sprite 4, which places 47 squares: one
+// frame would make over 106,000 objects. It stops at the step's cap.
+TEST(MovieClip, OneStepMakesABoundedNumberOfObjects) {
+    swftest::LogCapture log;
+    const auto fan = [](uint16_t id, uint16_t child) {
+        std::vector<uint8_t> frame;
+        for (uint16_t d = 1; d <= 47; ++d)
+            append(frame, place2(place(d, child)));
+        return sprite(id, {frame});
+    };
+    auto f = disptest::load_file(cat({square(1), fan(4, 1), fan(3, 4), fan(2, 3)}), "fan.swf");
+    ASSERT_TRUE(f->ok()) << f->error;
+    Owned holder(disptest::instantiate(*f, 2));
+    auto* clip = static_cast<MovieClip*>(holder.object);
+    clip->onParentFrame();
+    size_t count = 0;
+    clip->iterateChildren([&](DisplayObject*) { ++count; return IterateChildrenNext::Continue; }, false);
+    EXPECT_EQ(count, MovieClip::kMaxPlacementsPerStep);
+    EXPECT_TRUE(log.contains("display objects in one frame; the rest are left out"));
 }
 
 // One placement at the deepest depth in a long timeline: dense snapshots would take frames x
