@@ -225,13 +225,8 @@ TEST(FrameScript, FloorRandomAndArithmetic) {
     report(s, abc, [&](Code& k) { k.op_u30(op::pushint, abc.int_const(-2147483647 - 1)); push_int(k, -1); k.op(op::divide); });
     report(s, abc, [](Code& k) { push_int(k, 5); push_int(k, 0); k.op(op::modulo); });
     s.op(op::returnvoid);
-    ClipClass c;
-    c.frames = frames(1);
-    c.scripts = {{0, s}};
-    auto f = build(abc, {c});
-    ASSERT_TRUE(f->ok()) << f->error;
-    Owned holder(disptest::instantiate(*f, 2));
-    static_cast<MovieClip*>(holder.object)->onParentFrame();
+    ScriptedClip run(abc, s);
+    ASSERT_NE(run.clip, nullptr) << run.file->error;
     EXPECT_EQ(reports.lines, (std::vector<std::string>{"n -2", "n 2", "n -2.14748e+09", "b true", "b true", "b true",
                                                        "n 3", "n 3.5", "n 1", "n 5.5", "n -1", "n -1",
                                                        "n -2.14748e+09", "n 0"}));
@@ -285,13 +280,8 @@ TEST(FrameScript, EveryBranchTheRunnerAllows) {
         report(s, abc, [&](Code& k) { k.op(op::pushfalse); }).op(op::returnvoid);
         s.label("yes");
         report(s, abc, [&](Code& k) { k.op(op::pushtrue); }).op(op::returnvoid);
-        ClipClass clip_class;
-        clip_class.frames = frames(1);
-        clip_class.scripts = {{0, s}};
-        auto f = build(abc, {clip_class});
-        ASSERT_TRUE(f->ok()) << f->error;
-        Owned holder(disptest::instantiate(*f, 2));
-        static_cast<MovieClip*>(holder.object)->onParentFrame();
+        ScriptedClip run(abc, s);
+        ASSERT_NE(run.clip, nullptr) << run.file->error;
         EXPECT_EQ(reports.lines, (std::vector<std::string>{c.taken ? "b true" : "b false"}));
     }
 }
@@ -309,12 +299,8 @@ TEST(FrameScript, LoopsRunBackwardBranches) {
     push_int(s, 1000);
     s.branch(op::iflt, "again");
     s.op_u30_u30(op::callpropvoid, abc.name("Report"), 1).op(op::returnvoid);
-    ClipClass c;
-    c.frames = frames(1);
-    c.scripts = {{0, s}};
-    auto f = build(abc, {c});
-    Owned holder(disptest::instantiate(*f, 2));
-    static_cast<MovieClip*>(holder.object)->onParentFrame();
+    ScriptedClip run(abc, s);
+    ASSERT_NE(run.clip, nullptr) << run.file->error;
     EXPECT_EQ(reports.lines, (std::vector<std::string>{"n 1024"}));
 }
 
@@ -330,12 +316,8 @@ TEST(FrameScript, DuplicatingWhileTheStackGrows) {
     for (int i = 0; i < 40; ++i)
         s.op(op::add_i);
     s.op_u30_u30(op::callpropvoid, abc.name("Report"), 1).op(op::returnvoid);
-    ClipClass c;
-    c.frames = frames(1);
-    c.scripts = {{0, s}};
-    auto f = build(abc, {c});
-    Owned holder(disptest::instantiate(*f, 2));
-    static_cast<MovieClip*>(holder.object)->onParentFrame();
+    ScriptedClip run(abc, s);
+    ASSERT_NE(run.clip, nullptr) << run.file->error;
     EXPECT_EQ(reports.lines, (std::vector<std::string>{"n 41"}));
 }
 
@@ -353,12 +335,8 @@ TEST(FrameScript, OtherNamesGoToBoundFunctionsWithTheirArgumentsInOrder) {
     op::call_void(s, abc, "Unbound", 1, [](Code& k) { push_int(k, 1); });
     report(s, abc, [&](Code& k) { k.op_u30(op::getlex, abc.name("Math")).op_u30_u30(op::callproperty, abc.name("Unknown"), 0); });
     s.op(op::returnvoid);
-    ClipClass c;
-    c.frames = frames(1);
-    c.scripts = {{0, s}};
-    auto f = build(abc, {c});
-    Owned holder(disptest::instantiate(*f, 2));
-    static_cast<MovieClip*>(holder.object)->onParentFrame();
+    ScriptedClip run(abc, s);
+    ASSERT_NE(run.clip, nullptr) << run.file->error;
     // The swapped call spells Report2sn, which nothing binds; callproperty of an unknown name
     // pushes null, which reaches no Report.
     EXPECT_EQ(reports.lines, (std::vector<std::string>{"ns 3.5 x"}));
@@ -461,14 +439,9 @@ TEST(FrameScript, InstructionsOutsideTheSetAreRefused) {
         push_int(s, 2);
         c.emit(s, abc);
         s.op(op::returnvoid);
-        ClipClass cc;
-        cc.frames = frames(2);
-        cc.scripts = {{0, s}};
-        auto f = build(abc, {cc});
-        ASSERT_TRUE(f->ok()) << f->error;
-        Owned holder(disptest::instantiate(*f, 2));
-        auto* clip = static_cast<MovieClip*>(holder.object);
-        clip->onParentFrame();
+        ScriptedClip run(abc, s, 2);
+        ASSERT_NE(run.clip, nullptr) << run.file->error;
+        MovieClip* clip = run.clip;
         EXPECT_TRUE(log.contains(std::string("UNSUPPORTED INSTRUCTION: ") + c.text + "; the script is turned off"));
         clip->advance(2.0); // back to frame 0: the script does not run again
         EXPECT_EQ(log.count("UNSUPPORTED INSTRUCTION"), 1u);
@@ -521,13 +494,8 @@ TEST(FrameScript, HostileScriptsStopWithAWarning) {
         Code s;
         c.emit(s, abc);
         s.op(op::returnvoid);
-        ClipClass cc;
-        cc.frames = frames(1);
-        cc.scripts = {{0, s}};
-        auto f = build(abc, {cc});
-        ASSERT_TRUE(f->ok()) << f->error;
-        Owned holder(disptest::instantiate(*f, 2));
-        static_cast<MovieClip*>(holder.object)->onParentFrame();
+        ScriptedClip run(abc, s);
+        ASSERT_NE(run.clip, nullptr) << run.file->error;
         EXPECT_TRUE(log.contains(c.warning));
         EXPECT_TRUE(log.contains("the script is turned off"));
     }

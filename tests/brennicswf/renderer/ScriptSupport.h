@@ -61,6 +61,27 @@ inline std::vector<std::vector<uint8_t>> frames(int count, const std::vector<std
     return out;
 }
 
+// A clip of `count` empty frames whose frame 0 runs `script`, entered into that frame; released
+// with the holder.
+struct ScriptedClip {
+    ScriptedClip(abcasm::Abc& abc, const Code& script, int count = 1) {
+        ClipClass c;
+        c.frames = frames(count);
+        c.scripts = {{0, script}};
+        file = build(abc, {c});
+        if (!file->ok())
+            return;
+        clip = static_cast<brennic::swf::MovieClip*>(file->dictionary.get_character(2)->instantiate());
+        clip->onParentFrame();
+    }
+    ~ScriptedClip() { brennic::swf::DisplayObject::release(clip); }
+    ScriptedClip(const ScriptedClip&) = delete;
+    ScriptedClip& operator=(const ScriptedClip&) = delete;
+
+    std::unique_ptr<brennic::swf::SWF> file;
+    brennic::swf::MovieClip* clip = nullptr;
+};
+
 // "Report" bound globally for numbers, strings, bools and clips; each call adds a line.
 struct Reports {
     std::vector<std::string> lines;
