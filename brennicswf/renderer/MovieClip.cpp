@@ -456,23 +456,33 @@ void MovieClip::buildSnapshots() {
     // a missing depth is a remove. Loader timelines start every depth with a remove in frame 0,
     // so the snapshots hold only what is placed, not frames x depths records.
     const uint32_t depths = depth_count(*timeline);
-    std::vector<PlacementRecord> state(depths);
-    for (uint32_t d = 0; d < depths; ++d)
-        state[d].depth = static_cast<uint16_t>(d);
+    std::vector<PlacementRecord> state;
     std::set<uint32_t> kept; // depths whose state is not a remove
-    for (uint32_t d = 0; d < depths; ++d)
-        kept.insert(kept.end(), d);
     const auto track = [&](uint32_t d) {
         if (state[d].kind == PlacementRecord::Remove)
             kept.erase(d);
         else
             kept.insert(d);
     };
+    // Frame 0 touches every depth: it is merged before the set of kept depths is made, which
+    // then holds only what frame 0 places rather than every depth inserted and removed again.
+    const auto start = [&] {
+        state.assign(depths, PlacementRecord());
+        for (uint32_t d = 0; d < depths; ++d)
+            state[d].depth = static_cast<uint16_t>(d);
+        kept.clear();
+        if (!timeline->frames.empty())
+            merge_frame(timeline->frames[0], state, [](uint32_t) {});
+        for (uint32_t d = 0; d < depths; ++d)
+            if (state[d].kind != PlacementRecord::Remove)
+                kept.insert(kept.end(), d);
+    };
 
     // First count, so that a refused timeline allocates nothing.
-    uint64_t total = 0;
-    for (const PlacementList& list : timeline->frames) {
-        merge_frame(list, state, track);
+    start();
+    uint64_t total = kept.size();
+    for (size_t f = 1; f < timeline->frames.size(); ++f) {
+        merge_frame(timeline->frames[f], state, track);
         total += kept.size();
     }
     Dictionary* owner = timeline->dictionaries.empty() ? nullptr : timeline->dictionaries[0];
@@ -486,14 +496,11 @@ void MovieClip::buildSnapshots() {
         return;
     }
 
-    for (uint32_t d = 0; d < depths; ++d) {
-        state[d] = PlacementRecord();
-        state[d].depth = static_cast<uint16_t>(d);
-        kept.insert(d);
-    }
+    start();
     timeline->frame_cache.reserve(timeline->frames.size());
-    for (const PlacementList& list : timeline->frames) {
-        merge_frame(list, state, track);
+    for (size_t f = 0; f < timeline->frames.size(); ++f) {
+        if (f > 0)
+            merge_frame(timeline->frames[f], state, track);
         PlacementList snapshot;
         snapshot.reserve(kept.size());
         for (uint32_t d : kept) {

@@ -547,6 +547,31 @@ TEST(FrameScript, ABoundFunctionMayReleaseTheClip) {
     EXPECT_EQ(parent->children[0], nullptr);
 }
 
+// A frame-script record whose method has no body, or whose dictionary index names no
+// dictionary, runs nothing.
+TEST(FrameScript, RecordsNamingNoScriptRunNothing) {
+    Reports reports;
+    Abc abc;
+    Code s = op::script();
+    report(s, abc, [](Code& k) { k.pushbyte(1); }).op(op::returnvoid);
+    ScriptedClip run(abc, s, 3);
+    ASSERT_NE(run.clip, nullptr) << run.file->error;
+    ASSERT_EQ(reports.lines.size(), 1u);
+    Timeline& timeline = *run.clip->timeline;
+    PlacementRecord bad = timeline.frames[0].back();
+    ASSERT_EQ(bad.kind, PlacementRecord::Script);
+    bad.set_method_index(999);
+    timeline.frames[1].push_back(bad);
+    bad.set_method_index(-4);
+    timeline.frames[1].push_back(bad);
+    bad = timeline.frames[0].back();
+    bad.dictionary_index = 7;
+    timeline.frames[2].push_back(bad);
+    run.clip->advance(2.0);
+    EXPECT_EQ(run.clip->current_frame, 2);
+    EXPECT_EQ(reports.lines.size(), 1u);
+}
+
 // haxe writes frame scripts through findproperty, which the runner refuses.
 TEST(FrameScript, HaxeFrameScriptsAreRefused) {
     swftest::LogCapture log;
