@@ -608,9 +608,22 @@ int32_t side_planes(Vec2D seg[2], Vec2D ra, Vec2D rb, ShapePlane* h) {
     return 1;
 }
 
+namespace {
+// An edge of no length carries the normal of the next edge that has one (poly_normals), so the
+// faces built on it use that edge's ends.
+int32_t edge_with_length(const ShapePoly& poly, int32_t count, int32_t e) {
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t i = (e + k) % count;
+        if (!(poly.verts[i] == poly.verts[(i + 1) % count])) return i;
+    }
+    return e;
+}
+}  // namespace
+
 int32_t side_planes_from_poly(Vec2D seg[2], const ShapeTransform& xf, const ShapePoly& poly, int32_t e, ShapePlane* h) {
     const int32_t count = clamped_count(poly);
     if (count == 0 || e < 0 || e >= count) return 0;
+    e = edge_with_length(poly, count, e);
     return side_planes(seg, apply(xf, poly.verts[e]), apply(xf, poly.verts[(e + 1) % count]), h);
 }
 
@@ -641,6 +654,7 @@ void incident_edge(const ShapePoly& poly, const ShapeTransform& xf, Vec2D dir, V
             face = i;
         }
     }
+    face = edge_with_length(poly, count, face);
     out[0] = apply(xf, poly.verts[face]);
     out[1] = apply(xf, poly.verts[(face + 1) % count]);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -253,6 +254,38 @@ private:
     std::vector<char> reflex_;
 };
 
+double signed_area(const std::vector<Vec2D>& p) {
+    double a = 0.0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const Vec2D u = p[i], v = p[(i + 1) % p.size()];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return a * 0.5;
+}
+
+// The table's answer is taken only when it is one: every piece convex and counter-clockwise,
+// and the pieces' areas adding up to the outline's. On some outlines the recovery walks the
+// split lists into a piece that keeps a reflex corner; those are split by ear clipping instead.
+bool valid_pieces(const Vec2D* points, int32_t count, const ConvexPieces& pieces, size_t first) {
+    double outline = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const Vec2D u = points[i], v = points[(i + 1) % count];
+        outline += u.x * v.y - v.x * u.y;
+    }
+    outline *= 0.5;
+    double total = 0.0;
+    for (size_t k = first; k < pieces.size(); ++k) {
+        const std::vector<Vec2D>& p = pieces[k];
+        if (p.size() < 3) return false;
+        for (size_t i = 0; i < p.size(); ++i)
+            if (turn(p[i], p[(i + 1) % p.size()], p[(i + 2) % p.size()]) < 0.0) return false;
+        const double a = signed_area(p);
+        if (!(a > 0.0)) return false;
+        total += a;
+    }
+    return std::fabs(total - outline) <= 1e-9 * std::fabs(outline);
+}
+
 bool point_in_triangle(Vec2D a, Vec2D b, Vec2D c, Vec2D x) {
     return turn(a, b, x) >= 0.0 && turn(b, c, x) >= 0.0 && turn(c, a, x) >= 0.0;
 }
@@ -267,7 +300,11 @@ bool convex_partition(const Vec2D* points, int32_t count, ConvexPieces& out) {
         out.push_back({points[0], points[1], points[2]});
         return true;
     }
-    return ExactPartition(points, count).run(out);
+    ConvexPieces pieces;
+    if (!ExactPartition(points, count).run(pieces)) return false;
+    if (!valid_pieces(points, count, pieces, 0)) return ear_clip_partition(points, count, out);
+    for (auto& piece : pieces) out.push_back(std::move(piece));
+    return true;
 }
 
 bool ear_clip_partition(const Vec2D* points, int32_t count, ConvexPieces& out) {
@@ -370,13 +407,17 @@ bool ear_clip_partition(const Vec2D* points, int32_t count, ConvexPieces& out) {
         pieces[size_t(p2)].clear();
         alive[size_t(p2)] = 0;
     }
+    ConvexPieces result;
     for (size_t p = 0; p < triangles; ++p) {
         if (!alive[p]) continue;
         std::vector<Vec2D> piece;
         piece.reserve(pieces[p].size());
         for (int32_t idx : pieces[p]) piece.push_back(points[idx]);
-        out.push_back(std::move(piece));
+        result.push_back(std::move(piece));
     }
+    // An outline that crosses itself can still yield ears whose triangles overlap.
+    if (!valid_pieces(points, count, result, 0)) return false;
+    for (auto& piece : result) out.push_back(std::move(piece));
     return true;
 }
 
