@@ -139,7 +139,9 @@ TEST(ShapeDistance, RandomPairsMatchBruteForceAndAreSymmetric) {
         ASSERT_NEAR(ab, ba, 1e-4 * (1 + ab)) << "pair " << n;
         // Overlap as the colliders test it (exactly 0) agrees with the brute force, away from
         // the float-rounding band around touching.
-        if (expected > 1e-4) ASSERT_GT(ab, 0.0) << "pair " << n;
+        if (expected > 1e-4) {
+            ASSERT_GT(ab, 0.0) << "pair " << n;
+        }
         if (core_distance(refs[0], refs[1]) == 0.0) {
             ASSERT_EQ(ab, 0.0) << "pair " << n;
             ++overlapping;
@@ -360,8 +362,12 @@ TEST(Rays, RandomRaysMatchAMarchAlongTheRay) {
                 }
             }
             // Rays that only graze a corner between two march steps are left to the other checks.
-            if (first >= 0 && signed_distance(ref, ray.p + ray.d * first) < -1e-9) ASSERT_TRUE(got) << n;
-            if (got && first >= 0) ASSERT_NEAR(hit.t, first, 1e-5) << n;
+            if (first >= 0 && signed_distance(ref, ray.p + ray.d * first) < -1e-9) {
+                ASSERT_TRUE(got) << n;
+            }
+            if (got && first >= 0) {
+                ASSERT_NEAR(hit.t, first, 1e-5) << n;
+            }
         }
         if (!got) continue;
         ++hits;
@@ -503,7 +509,9 @@ TEST(Manifolds, RandomPairsAgreeWithBruteForceOverlap) {
         }
         }
         const double gap = distance(ha, hb);
-        if (gap > 1e-6) ASSERT_EQ(m.count, 0) << n;
+        if (gap > 1e-6) {
+            ASSERT_EQ(m.count, 0) << n;
+        }
         ASSERT_GE(m.count, 0);
         ASSERT_LE(m.count, 2);
         for (int i = 0; i < m.count; ++i) {
