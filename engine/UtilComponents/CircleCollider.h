@@ -1,0 +1,44 @@
+// A circle collider: a centre and radius in the entity's local frame. The world radius uses the
+// mean of the transform's two scales (never an ellipse) and ignores its flips.
+#pragma once
+
+#include "engine/UtilComponents/Collider.h"
+
+namespace brennic {
+
+class CircleCollider : public DeriveComponentWithBoilerplate<CircleCollider, Collider, 52> {
+public:
+    // Run by Scene::AddComponent<CircleCollider>(entity, centre, radius).
+    void init(Vec2D centre_ = {}, double radius_ = 0.0);
+
+    void start() override { cache_bounds_and_queue(); }
+    void debug_draw() override;
+
+    AABB local_bounds() const override;
+    bool overlaps(Collider* other) override;
+    OverlapResult collide(Collider* other) override;
+    RaycastResult cast(Collider* other, Vec2D delta) override;
+    RaycastResult raycast(Vec2D start, Vec2D delta) override;
+    RaycastResult raycast_from_inside(Vec2D start, Vec2D delta) override;
+    RaycastResult circlecast(Vec2D start, Vec2D delta, double radius) override;
+    RaycastResult boxcast(Vec2D start, Vec2D delta, const AABB& box) override;
+    RaycastResult polycast(Vec2D start, Vec2D delta, const ShapePoly& poly, const ShapeTransform* xf) override;
+    RaycastResult capsulecast(Vec2D start, Vec2D delta, const ShapeCapsule& capsule) override;
+    bool overlaps_circle(double radius, Vec2D centre) override;
+    bool overlaps_box(const AABB& box, Vec2D offset) override;
+    bool overlaps_poly(const ShapePoly& poly, const ShapeTransform* xf, Vec2D offset) override;
+    bool overlaps_capsule(const ShapeCapsule& capsule) override;
+    bool contains_point(Vec2D point) override;
+    OverlapResult collide_circle(double radius, Vec2D centre) override;
+    OverlapResult collide_box(const AABB& box, Vec2D offset) override;
+    OverlapResult collide_poly(const ShapePoly& poly, const ShapeTransform* xf, Vec2D offset) override;
+    OverlapResult collide_capsule(const ShapeCapsule& capsule) override;
+
+    // The circle in the world, from the transform's current values.
+    ShapeCircle world_circle() const;
+
+    Vec2D centre;
+    double radius = 0.0;
+};
+
+}  // namespace brennic

@@ -1,0 +1,54 @@
+// A convex polygon collider of at most 8 vertices in the entity's local frame. An unscaled,
+// unmirrored entity uses the local hull with the entity's position and rotation; otherwise
+// every test maps the vertices into the world and takes their hull again (which also restores
+// the winding after a mirror). Fewer than three distinct vertices make an empty shape that
+// touches nothing.
+#pragma once
+
+#include "engine/UtilComponents/Collider.h"
+
+namespace brennic {
+
+class PolyCollider : public DeriveComponentWithBoilerplate<PolyCollider, Collider, 51> {
+public:
+    PolyCollider();
+    // Run by Scene::AddComponent<PolyCollider>(entity, vertices).
+    void init();
+    void init(const PolyVertices& given);
+
+    // Caches the bounds, queues a proxy update and rebuilds the local hull; run again after
+    // the vertices change.
+    void start() override;
+    void debug_draw() override;
+
+    AABB local_bounds() const override;
+    bool overlaps(Collider* other) override;
+    OverlapResult collide(Collider* other) override;
+    RaycastResult cast(Collider* other, Vec2D delta) override;
+    RaycastResult raycast(Vec2D start, Vec2D delta) override;
+    RaycastResult raycast_from_inside(Vec2D start, Vec2D delta) override;
+    RaycastResult circlecast(Vec2D start, Vec2D delta, double radius) override;
+    RaycastResult boxcast(Vec2D start, Vec2D delta, const AABB& box) override;
+    RaycastResult polycast(Vec2D start, Vec2D delta, const ShapePoly& poly, const ShapeTransform* xf) override;
+    RaycastResult capsulecast(Vec2D start, Vec2D delta, const ShapeCapsule& capsule) override;
+    bool overlaps_circle(double radius, Vec2D centre) override;
+    bool overlaps_box(const AABB& box, Vec2D offset) override;
+    bool overlaps_poly(const ShapePoly& poly, const ShapeTransform* xf, Vec2D offset) override;
+    bool overlaps_capsule(const ShapeCapsule& capsule) override;
+    bool contains_point(Vec2D point) override;
+    OverlapResult collide_circle(double radius, Vec2D centre) override;
+    OverlapResult collide_box(const AABB& box, Vec2D offset) override;
+    OverlapResult collide_poly(const ShapePoly& poly, const ShapeTransform* xf, Vec2D offset) override;
+    OverlapResult collide_capsule(const ShapeCapsule& capsule) override;
+
+    // The polygon and transform every test uses, worked out afresh from the transform.
+    const ShapePoly& world_shape(const ShapeTransform*& xf);
+
+    PolyVertices vertices;
+    ShapePoly world_poly;
+    ShapeTransform world_transform;
+    ShapePoly local_poly;
+    ShapeTransform local_transform;
+};
+
+}  // namespace brennic
