@@ -167,6 +167,12 @@ private:
         record(cell(i, k), w, {j, top});
     }
 
+    // The merge that chose a pair of a sub-cell walked that cell's list from one end, but the
+    // pieces are read from the end that the sub-cell's own first corner selects (the back for
+    // a reflex corner, the front for a convex one). Cutting the list down to the chosen pair
+    // makes both ends agree; trimming only one end let a merged piece keep a reflex corner.
+    static void keep_only(std::vector<SplitPair>& list, SplitPair pair) { list.assign(1, pair); }
+
     // Every index taken from a list must lie strictly between the ends of its cell, so each
     // step works on a shorter range and the walks end even when the table is inconsistent
     // (a clockwise or self-crossing outline).
@@ -189,6 +195,7 @@ private:
                         std::vector<SplitPair>& sub = cell(a, j).pairs;
                         while (!sub.empty() && sub.back().first != last.first) sub.pop_back();
                         if (sub.empty()) return false;
+                        keep_only(sub, sub.back());
                     }
                     stack.push_back({a, j});
                 }
@@ -203,7 +210,7 @@ private:
                         size_t drop = 0;
                         while (drop < sub.size() && sub[drop].second != front.second) ++drop;
                         if (drop == sub.size()) return false;
-                        sub.erase(sub.begin(), sub.begin() + std::ptrdiff_t(drop));
+                        keep_only(sub, sub[drop]);
                     }
                     stack.push_back({j, b});
                 }
@@ -263,9 +270,9 @@ double signed_area(const std::vector<Vec2D>& p) {
     return a * 0.5;
 }
 
-// The table's answer is taken only when it is one: every piece convex and counter-clockwise,
-// and the pieces' areas adding up to the outline's. On some outlines the recovery walks the
-// split lists into a piece that keeps a reflex corner; those are split by ear clipping instead.
+// A partition is taken only when it is one: every piece convex and counter-clockwise, and the
+// pieces' areas adding up to the outline's. An outline that runs clockwise or crosses itself can
+// still fill the table or yield ears; its pieces fail here instead of reaching the colliders.
 bool valid_pieces(const Vec2D* points, int32_t count, const ConvexPieces& pieces, size_t first) {
     double outline = 0.0;
     for (int32_t i = 0; i < count; ++i) {
@@ -302,7 +309,7 @@ bool convex_partition(const Vec2D* points, int32_t count, ConvexPieces& out) {
     }
     ConvexPieces pieces;
     if (!ExactPartition(points, count).run(pieces)) return false;
-    if (!valid_pieces(points, count, pieces, 0)) return ear_clip_partition(points, count, out);
+    if (!valid_pieces(points, count, pieces, 0)) return false;
     for (auto& piece : pieces) out.push_back(std::move(piece));
     return true;
 }
@@ -424,18 +431,15 @@ bool ear_clip_partition(const Vec2D* points, int32_t count, ConvexPieces& out) {
 bool partition_outline(const Vec2D* points, int32_t count, std::string_view shape_name, ConvexPieces& out) {
     if (count <= kConvexPartitionMaxPoints) {
         if (convex_partition(points, count, out)) return true;
-        Logger::log("WARNING: no convex partition of an outline of " + std::to_string(count) + " points in shape " +
-                        std::string(shape_name),
+    } else {
+        Logger::log("WARNING: outline of " + std::to_string(count) + " points in shape " + std::string(shape_name) +
+                        " is above the " + std::to_string(kConvexPartitionMaxPoints) +
+                        "-point limit of the exact convex partition; split by ear clipping instead",
                     "SWF_Loading");
-        return false;
     }
-    Logger::log("WARNING: outline of " + std::to_string(count) + " points in shape " + std::string(shape_name) +
-                    " is above the " + std::to_string(kConvexPartitionMaxPoints) +
-                    "-point limit of the exact convex partition; split by ear clipping instead",
-                "SWF_Loading");
-    if (ear_clip_partition(points, count, out)) return true;
+    if (count >= 3 && ear_clip_partition(points, count, out)) return true;
     Logger::log("WARNING: no convex partition of an outline of " + std::to_string(count) + " points in shape " +
-                    std::string(shape_name),
+                    std::string(shape_name) + " (clockwise or self-crossing)",
                 "SWF_Loading");
     return false;
 }

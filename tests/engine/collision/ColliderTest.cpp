@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -399,6 +400,65 @@ TEST_F(Colliders, CollidersOutlivingTheirBroadphaseLetGo) {
     EXPECT_TRUE(c->GetCollisions({}).empty());
     c->destroy();
     step();
+}
+
+// The tree only narrows the search: every broadphase answer equals the nearest exact answer over
+// all colliders, for colliders of every kind that have moved since their proxies were made.
+TEST_F(Colliders, BroadphaseQueriesMatchABruteForceLoop) {
+    std::mt19937_64 rng(17);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<Collider*> all;
+    for (int i = 0; i < 300; ++i) {
+        const double x = u(rng) * 100, y = u(rng) * 100;
+        switch (i % 3) {
+        case 0: all.push_back(circle(x, y, 0.5 + u(rng) * 2)); break;
+        case 1: all.push_back(box(x, y, {-u(rng) * 2 - 0.2, u(rng) * 2 + 0.2, -u(rng) * 2 - 0.2, u(rng) * 2 + 0.2})); break;
+        default: {
+            PolyCollider* p = square(x, y);
+            p->transform->rotation = u(rng) * 360;
+            p->transform->scale = {1 + u(rng) * 2, 1 + u(rng) * 2};
+            all.push_back(p);
+        }
+        }
+    }
+    step();
+    for (Collider* c : all) {
+        c->transform->position.x += (u(rng) - 0.5) * 3;
+        c->transform->position.y += (u(rng) - 0.5) * 3;
+    }
+    step();
+    AABBTreeBroadphase* bp = tree();
+    int ray_hits = 0, circle_hits = 0, point_hits = 0;
+    for (int q = 0; q < 3000; ++q) {
+        const Vec2D start{u(rng) * 100, u(rng) * 100};
+        const Vec2D delta{(u(rng) - 0.5) * 40, (u(rng) - 0.5) * 40};
+        double best_ray = 2, best_circle = 2;
+        size_t under = 0;
+        for (Collider* c : all) {
+            const RaycastResult r = c->raycast(start, delta);
+            if (r.hit) best_ray = std::min(best_ray, r.fraction);
+            const RaycastResult cc = c->circlecast(start, delta, 0.7);
+            if (cc.hit) best_circle = std::min(best_circle, cc.fraction);
+            under += c->contains_point(start);
+        }
+        const RaycastResult r = bp->Raycast(start, delta, {});
+        ASSERT_EQ(r.hit, best_ray <= 1) << q;
+        if (r.hit) {
+            ASSERT_DOUBLE_EQ(r.fraction, best_ray) << q;
+            ++ray_hits;
+        }
+        const RaycastResult c = bp->Circlecast(start, delta, 0.7, {});
+        ASSERT_EQ(c.hit, best_circle <= 1) << q;
+        if (c.hit) {
+            ASSERT_DOUBLE_EQ(c.fraction, best_circle) << q;
+            ++circle_hits;
+        }
+        ASSERT_EQ(bp->GetCollidersUnderPoint(start, {}).size(), under) << q;
+        point_hits += under > 0;
+    }
+    EXPECT_GT(ray_hits, 300);
+    EXPECT_GT(circle_hits, 300);
+    EXPECT_GT(point_hits, 30);
 }
 
 struct Recorded {

@@ -2,6 +2,7 @@
 // pieces that are convex, cover the outline's area exactly and use only its points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -40,6 +41,18 @@ void expect_partition(const std::vector<Vec2D>& outline, const ConvexPieces& pie
     EXPECT_NEAR(total, area(outline), 1e-6 * std::fabs(area(outline))) << what;
 }
 
+// A star with k spikes: the fewest convex pieces is k (each reflex corner needs its own
+// diagonal), and ear clipping with merging needs no more than twice as many.
+std::vector<Vec2D> star(int spikes, double inner, double outer) {
+    std::vector<Vec2D> p;
+    for (int i = 0; i < spikes * 2; ++i) {
+        const double a = M_PI * i / spikes;
+        const double r = i % 2 ? inner : outer;
+        p.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return p;
+}
+
 TEST(ConvexPartition, HandWorkedShapes) {
     struct Case {
         const char* name;
@@ -75,23 +88,26 @@ TEST(ConvexPartition, HandWorkedShapes) {
     }
 }
 
+// Merging a sub-polygon's piece once chose its split from one end of the sub-cell's list and
+// read the pieces from the other: this outline came back with a piece keeping two reflex corners.
+TEST(ConvexPartition, MergedSubPiecesStayConvex) {
+    const std::vector<Vec2D> outline{{7, 0}, {5.6, 7}, {-0.7, 2.9}, {-6.3, 3}, {-2.7, -1.3}, {-1.3, -5.8}, {1.2, -1.6}};
+    ConvexPieces pieces;
+    ASSERT_TRUE(convex_partition(outline.data(), int32_t(outline.size()), pieces));
+    expect_partition(outline, pieces, "seven points");
+    EXPECT_EQ(pieces.size(), 3u);
+}
+
 TEST(ConvexPartition, SelfCrossingOutlineFailsWithoutAppending) {
     const std::vector<Vec2D> bow{{0, 0}, {2, 2}, {2, 0}, {0, 2}, {-1, 1}};
     ConvexPieces pieces;
     EXPECT_FALSE(convex_partition(bow.data(), int32_t(bow.size()), pieces));
+    EXPECT_FALSE(partition_outline(bow.data(), int32_t(bow.size()), "Bow", pieces));
     EXPECT_TRUE(pieces.empty());
-}
-
-// A star with k spikes: the fewest convex pieces is k (each reflex corner needs its own
-// diagonal), and ear clipping with merging needs no more than twice as many.
-std::vector<Vec2D> star(int spikes, double inner, double outer) {
-    std::vector<Vec2D> p;
-    for (int i = 0; i < spikes * 2; ++i) {
-        const double a = M_PI * i / spikes;
-        const double r = i % 2 ? inner : outer;
-        p.push_back({r * std::cos(a), r * std::sin(a)});
-    }
-    return p;
+    std::vector<Vec2D> clockwise = star(6, 1, 3);
+    std::reverse(clockwise.begin(), clockwise.end());
+    EXPECT_FALSE(partition_outline(clockwise.data(), int32_t(clockwise.size()), "Backwards", pieces));
+    EXPECT_TRUE(pieces.empty());
 }
 
 TEST(ConvexPartition, StarsAndRandomOutlinesGiveValidPartitions) {
