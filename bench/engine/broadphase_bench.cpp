@@ -5,10 +5,11 @@
 //
 // Run: build with -DQUILL_BENCH=ON, then build/<dir>/bench/bench_engine --benchmark_filter=Query
 //
-// Baseline (RelWithDebInfo, GCC 12, shared 8-core machine under load, 2026-12-17), queries/s:
-//   point:  broadphase 5.9M   brute force 12.6k   tree alone 7.6M   (0.78x of the tree alone)
-//   ray:    broadphase 1.05M  brute force 2.8k    tree alone 1.34M  (0.78x)
-//   circle: broadphase 0.55M  brute force 1.5k    tree alone 0.63M  (0.87x)
+// Baseline (RelWithDebInfo, GCC 12, 8-core machine shared with 7 other builds, load ~20,
+// 2026-12-17), queries per CPU-second:
+//   point:  broadphase 794k   brute force 1.8k   tree alone 677k   (tree alone / broadphase 0.85)
+//   ray:    broadphase 374k   brute force 1.1k   tree alone 451k   (1.21)
+//   circle: broadphase 284k   brute force 325    tree alone 314k   (1.10)
 #include <benchmark/benchmark.h>
 
 #include <box2d/b2_dynamic_tree.h>

@@ -4,16 +4,18 @@
 //
 // Run: build with -DQUILL_BENCH=ON, then build/<dir>/bench/bench_util --benchmark_filter=Partition
 //
-// Baseline (RelWithDebInfo, GCC 12, shared 8-core machine under load, 2026-12-17):
-//   n     exact time   exact peak   ears time   ears peak
-//   16       28 us        13 KiB       4 us       3 KiB
-//   32      165 us        51 KiB      13 us       6 KiB
-//   64      1.1 ms       200 KiB      45 us      12 KiB
-//   128     8.3 ms       800 KiB     160 us      25 KiB
-//   256      66 ms       3.2 MiB     620 us      50 KiB
-//   512     530 ms        13 MiB     2.5 ms     100 KiB
-// Time grows as n³ and memory as n²; above 128 points one outline would take tens of
-// milliseconds of a loading frame, so 128 is the cap and longer outlines are ear clipped.
+// Baseline (RelWithDebInfo, GCC 12, 8-core machine shared with 7 other builds, 2026-12-17),
+// CPU time, peak heap and pieces for star-shaped outlines:
+//   n     exact time   exact peak   pieces   ears time   ears peak   pieces
+//   16       14 us        11 KB        5        3 us        3 KB        7
+//   32       97 us        41 KB       10        9 us        6 KB       14
+//   64      630 us       152 KB       22       24 us       11 KB       31
+//   128     3.7 ms       570 KB       59       67 us       27 KB       77
+//   256      19 ms       2.2 MB      127      254 us       55 KB      152
+//   512     105 ms       8.6 MB      260      933 us      109 KB      298
+// Memory grows as n² and time faster than n²; at 256 points one outline costs a whole frame,
+// so outlines above 128 points (a few milliseconds, half a megabyte) are ear clipped instead,
+// for about 30% more pieces.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
