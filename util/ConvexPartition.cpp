@@ -428,19 +428,22 @@ bool ear_clip_partition(const Vec2D* points, int32_t count, ConvexPieces& out) {
     return true;
 }
 
-bool partition_outline(const Vec2D* points, int32_t count, std::string_view shape_name, ConvexPieces& out) {
+bool partition_outline(const Vec2D* points, int32_t count, std::string_view shape_name, ConvexPieces& out,
+                       std::vector<std::string>* warnings) {
+    auto warn = [&](const std::string& text) {
+        Logger::log(text, "SWF_Loading");
+        if (warnings) warnings->push_back(text);
+    };
     if (count <= kConvexPartitionMaxPoints) {
         if (convex_partition(points, count, out)) return true;
     } else {
-        Logger::log("WARNING: outline of " + std::to_string(count) + " points in shape " + std::string(shape_name) +
-                        " is above the " + std::to_string(kConvexPartitionMaxPoints) +
-                        "-point limit of the exact convex partition; split by ear clipping instead",
-                    "SWF_Loading");
+        warn("WARNING: outline of " + std::to_string(count) + " points in shape " + std::string(shape_name) +
+             " is above the " + std::to_string(kConvexPartitionMaxPoints) +
+             "-point limit of the exact convex partition; split by ear clipping instead");
     }
     if (count >= 3 && ear_clip_partition(points, count, out)) return true;
-    Logger::log("WARNING: no convex partition of an outline of " + std::to_string(count) + " points in shape " +
-                    std::string(shape_name) + " (clockwise or self-crossing)",
-                "SWF_Loading");
+    warn("WARNING: no convex partition of an outline of " + std::to_string(count) + " points in shape " +
+         std::string(shape_name) + " (clockwise or self-crossing)");
     return false;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +30,9 @@ bool convex_partition(const Vec2D* points, int32_t count, ConvexPieces& out);
 bool ear_clip_partition(const Vec2D* points, int32_t count, ConvexPieces& out);
 
 // The partition used for art: exact up to the cap, ear clipping above it with a warning that
-// names the shape. False (with a warning) when neither succeeds.
-bool partition_outline(const Vec2D* points, int32_t count, std::string_view shape_name, ConvexPieces& out);
+// names the shape. False (with a warning) when neither succeeds. Each warning is logged on the
+// channel "SWF_Loading" and, when asked, also appended to *warnings.
+bool partition_outline(const Vec2D* points, int32_t count, std::string_view shape_name, ConvexPieces& out,
+                       std::vector<std::string>* warnings = nullptr);
 
 }  // namespace brennic

@@ -41,8 +41,8 @@ void expect_partition(const std::vector<Vec2D>& outline, const ConvexPieces& pie
     EXPECT_NEAR(total, area(outline), 1e-6 * std::fabs(area(outline))) << what;
 }
 
-// A star with k spikes: the fewest convex pieces is k (each reflex corner needs its own
-// diagonal), and ear clipping with merging needs no more than twice as many.
+// A star with k thin spikes: the fewest convex pieces is k + 1 (the inner polygon and one per
+// spike), and ear clipping with merging needs no more than a few times as many.
 std::vector<Vec2D> star(int spikes, double inner, double outer) {
     std::vector<Vec2D> p;
     for (int i = 0; i < spikes * 2; ++i) {
@@ -102,7 +102,10 @@ TEST(ConvexPartition, SelfCrossingOutlineFailsWithoutAppending) {
     const std::vector<Vec2D> bow{{0, 0}, {2, 2}, {2, 0}, {0, 2}, {-1, 1}};
     ConvexPieces pieces;
     EXPECT_FALSE(convex_partition(bow.data(), int32_t(bow.size()), pieces));
-    EXPECT_FALSE(partition_outline(bow.data(), int32_t(bow.size()), "Bow", pieces));
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(partition_outline(bow.data(), int32_t(bow.size()), "Bow", pieces, &warnings));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("shape Bow"), std::string::npos);
     EXPECT_TRUE(pieces.empty());
     std::vector<Vec2D> clockwise = star(6, 1, 3);
     std::reverse(clockwise.begin(), clockwise.end());
@@ -145,7 +148,15 @@ TEST(ConvexPartition, OutlinesAboveTheCapAreSplitByEarClipping) {
     // promptly with a valid partition.
     const auto outline = star(1500, 1, 2);
     ConvexPieces pieces;
-    ASSERT_TRUE(partition_outline(outline.data(), int32_t(outline.size()), "BigStar", pieces));
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(partition_outline(outline.data(), int32_t(outline.size()), "BigStar", pieces, &warnings));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("3000 points in shape BigStar"), std::string::npos) << warnings[0];
+    const auto small = star(60, 1, 2);
+    ConvexPieces exact;
+    ASSERT_TRUE(partition_outline(small.data(), int32_t(small.size()), "SmallStar", exact, &warnings));
+    EXPECT_EQ(warnings.size(), 1u) << "no warning under the cap";
+    EXPECT_EQ(exact.size(), 61u) << "the exact partition: the inner polygon and one piece per spike";
     expect_partition(outline, pieces, "capped star");
     EXPECT_LE(pieces.size(), 1500u * 4);
     EXPECT_GE(pieces.size(), 1500u);
