@@ -386,6 +386,20 @@ TEST_F(Colliders, ProxiesFollowMovesBeyondTheFatMarginAndDisabling) {
 
     b->destroy();
     EXPECT_EQ(bp->proxy_count(), 0);
+
+    // A transform gone non-numeric gives no box the tree could hold: the collider leaves the
+    // tree instead of corrupting it, and comes back once its transform is sane.
+    BoxCollider* lost = box(0, 0, {0, 1, 0, 1});
+    step();
+    ASSERT_GE(lost->proxy, 0);
+    lost->transform->position.x = std::nan("");
+    step();
+    EXPECT_EQ(lost->proxy, -1);
+    EXPECT_FALSE(bp->Raycast({-5, 0.5}, {10, 0}, {}).hit);
+    lost->transform->position.x = 0;
+    step();
+    EXPECT_GE(lost->proxy, 0);
+    EXPECT_TRUE(bp->Raycast({-5, 0.5}, {10, 0}, {}).hit);
 }
 
 TEST_F(Colliders, CollidersOutlivingTheirBroadphaseLetGo) {
