@@ -96,28 +96,32 @@ struct SceneWorld {
             t->position.y = pos[size_t(i)].y;
         }
         director.update();
+        // Query results live in the frame allocator; a game resets it every frame.
+        frame_allocator().reset();
     }
 };
 
-// Query results live in the frame allocator; a game resets it every frame.
-void end_of_frame() { frame_allocator().reset(); }
-
-template <class Fn> void run_scene(benchmark::State& state, Fn query) {
-    SceneWorld w;
+// Runs one query per iteration against a world, moving the world one step (untimed) every
+// `step_every` queries.
+template <class World, class Fn> void run(benchmark::State& state, World& w, Fn query, size_t step_every) {
     const auto& qs = layout().queries;
     size_t i = 0;
     int64_t hits = 0;
     for (auto _ : state) {
-        hits += query(*w.broadphase, qs[i % qs.size()]);
-        if (++i % kQueriesPerStep == 0) {
+        hits += query(w, qs[i % qs.size()]);
+        if (++i % step_every == 0) {
             state.PauseTiming();
             w.step();
-            end_of_frame();
             state.ResumeTiming();
         }
     }
     state.counters["hits"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations());
+}
+
+template <class Fn> void run_scene(benchmark::State& state, Fn query) {
+    SceneWorld w;
+    run(state, w, [&](SceneWorld& world, const Query& q) { return query(*world.broadphase, q); }, kQueriesPerStep);
 }
 
 void BM_Query_Point_Broadphase(benchmark::State& state) {
@@ -132,22 +136,10 @@ void BM_Query_Circle_Broadphase(benchmark::State& state) {
 
 // ---- brute force over the same colliders ----
 
+// A brute-force query takes milliseconds, so the world moves more often to cover many layouts.
 template <class Fn> void run_brute(benchmark::State& state, Fn query) {
     SceneWorld w;
-    const auto& qs = layout().queries;
-    size_t i = 0;
-    int64_t hits = 0;
-    for (auto _ : state) {
-        hits += query(w.colliders, qs[i % qs.size()]);
-        if (++i % kQueriesPerStep == 0) {
-            state.PauseTiming();
-            w.step();
-            end_of_frame();
-            state.ResumeTiming();
-        }
-    }
-    state.counters["hits"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
-    state.SetItemsProcessed(state.iterations());
+    run(state, w, [&](SceneWorld& world, const Query& q) { return query(world.colliders, q); }, 64);
 }
 
 void BM_Query_Point_BruteForce(benchmark::State& state) {
@@ -218,19 +210,7 @@ struct TreeWorld {
 
 template <class Fn> void run_tree(benchmark::State& state, Fn query) {
     TreeWorld w;
-    const auto& qs = layout().queries;
-    size_t i = 0;
-    int64_t hits = 0;
-    for (auto _ : state) {
-        hits += query(w, qs[i % qs.size()]);
-        if (++i % kQueriesPerStep == 0) {
-            state.PauseTiming();
-            w.step();
-            state.ResumeTiming();
-        }
-    }
-    state.counters["hits"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
-    state.SetItemsProcessed(state.iterations());
+    run(state, w, query, kQueriesPerStep);
 }
 
 void BM_Query_Point_TreeAlone(benchmark::State& state) {

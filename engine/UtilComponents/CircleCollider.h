@@ -15,24 +15,7 @@ public:
     void debug_draw() override;
 
     AABB local_bounds() const override;
-    bool overlaps(Collider* other) override;
-    OverlapResult collide(Collider* other) override;
-    RaycastResult cast(Collider* other, Vec2D delta) override;
-    RaycastResult raycast(Vec2D start, Vec2D delta) override;
-    RaycastResult raycast_from_inside(Vec2D start, Vec2D delta) override;
-    RaycastResult circlecast(Vec2D start, Vec2D delta, double radius) override;
-    RaycastResult boxcast(Vec2D start, Vec2D delta, const AABB& box) override;
-    RaycastResult polycast(Vec2D start, Vec2D delta, const ShapePoly& poly, const ShapeTransform* xf) override;
-    RaycastResult capsulecast(Vec2D start, Vec2D delta, const ShapeCapsule& capsule) override;
-    bool overlaps_circle(double radius, Vec2D centre) override;
-    bool overlaps_box(const AABB& box, Vec2D offset) override;
-    bool overlaps_poly(const ShapePoly& poly, const ShapeTransform* xf, Vec2D offset) override;
-    bool overlaps_capsule(const ShapeCapsule& capsule) override;
-    bool contains_point(Vec2D point) override;
-    OverlapResult collide_circle(double radius, Vec2D centre) override;
-    OverlapResult collide_box(const AABB& box, Vec2D offset) override;
-    OverlapResult collide_poly(const ShapePoly& poly, const ShapeTransform* xf, Vec2D offset) override;
-    OverlapResult collide_capsule(const ShapeCapsule& capsule) override;
+    QUILL_COLLIDER_SHAPE_OPERATIONS
 
     // The circle in the world, from the transform's current values.
     ShapeCircle world_circle() const;

@@ -49,35 +49,34 @@ AABB Collider::world_bounds() const {
     return AABB::transform(cached_bounds, transform->matrix(1.0));
 }
 
-ColliderList Collider::GetCollisions(CollisionFilter filter, bool) {
+// Both queries visit the candidates of the box query around this collider, never this
+// collider or another of its entity.
+template <class List, class Visit> List Collider::query_candidates(CollisionFilter filter, Visit visit) {
     filter.ignore_collider = this;
     filter.ignore_entity = entity;
-    ColliderList out;
+    List out;
     out.reserve(16);
     if (!broadphase) return out;
     broadphase->BoxQuery(
         [&](Collider* candidate) {
-            if (overlaps(candidate)) out.push_back(candidate);
+            visit(out, candidate);
             return true;
         },
         world_bounds(), std::move(filter));
     return out;
 }
 
+ColliderList Collider::GetCollisions(CollisionFilter filter, bool) {
+    return query_candidates<ColliderList>(std::move(filter), [this](ColliderList& out, Collider* candidate) {
+        if (overlaps(candidate)) out.push_back(candidate);
+    });
+}
+
 OverlapList Collider::GetOverlaps(CollisionFilter filter, bool) {
-    filter.ignore_collider = this;
-    filter.ignore_entity = entity;
-    OverlapList out;
-    out.reserve(16);
-    if (!broadphase) return out;
-    broadphase->BoxQuery(
-        [&](Collider* candidate) {
-            const OverlapResult r = collide(candidate);
-            if (r.hit) out.push_back(r);
-            return true;
-        },
-        world_bounds(), std::move(filter));
-    return out;
+    return query_candidates<OverlapList>(std::move(filter), [this](OverlapList& out, Collider* candidate) {
+        const OverlapResult r = collide(candidate);
+        if (r.hit) out.push_back(r);
+    });
 }
 
 namespace collider_detail {

@@ -55,6 +55,27 @@ using ColliderList = CustomVectorInterface<Collider*, TemporaryPodBuffer<sizeof(
 using OverlapList = CustomVectorInterface<OverlapResult, TemporaryPodBuffer<sizeof(OverlapResult)>>;
 using RaycastList = CustomVectorInterface<RaycastResult, TemporaryPodBuffer<sizeof(RaycastResult)>>;
 
+// The eighteen shape operations after local_bounds, declared in each concrete collider.
+#define QUILL_COLLIDER_SHAPE_OPERATIONS                                                                      \
+    bool overlaps(Collider* other) override;                                                                \
+    OverlapResult collide(Collider* other) override;                                                        \
+    RaycastResult cast(Collider* other, Vec2D delta) override;                                              \
+    RaycastResult raycast(Vec2D start, Vec2D delta) override;                                               \
+    RaycastResult raycast_from_inside(Vec2D start, Vec2D delta) override;                                   \
+    RaycastResult circlecast(Vec2D start, Vec2D delta, double radius) override;                             \
+    RaycastResult boxcast(Vec2D start, Vec2D delta, const AABB& box) override;                              \
+    RaycastResult polycast(Vec2D start, Vec2D delta, const ShapePoly& poly, const ShapeTransform* xf) override; \
+    RaycastResult capsulecast(Vec2D start, Vec2D delta, const ShapeCapsule& capsule) override;              \
+    bool overlaps_circle(double radius, Vec2D centre) override;                                             \
+    bool overlaps_box(const AABB& box, Vec2D offset) override;                                              \
+    bool overlaps_poly(const ShapePoly& poly, const ShapeTransform* xf, Vec2D offset) override;             \
+    bool overlaps_capsule(const ShapeCapsule& capsule) override;                                            \
+    bool contains_point(Vec2D point) override;                                                              \
+    OverlapResult collide_circle(double radius, Vec2D centre) override;                                     \
+    OverlapResult collide_box(const AABB& box, Vec2D offset) override;                                      \
+    OverlapResult collide_poly(const ShapePoly& poly, const ShapeTransform* xf, Vec2D offset) override;     \
+    OverlapResult collide_capsule(const ShapeCapsule& capsule) override;
+
 class Collider : public DeriveComponentWithBoilerplate<Collider, Component, 48> {
 public:
     void end() override;
@@ -110,6 +131,9 @@ public:
 protected:
     // start of circle and box colliders: cache the local bounds and queue a proxy update.
     void cache_bounds_and_queue();
+
+private:
+    template <class List, class Visit> List query_candidates(CollisionFilter filter, Visit visit);
 };
 
 // Shared steps of the concrete colliders.
