@@ -288,6 +288,17 @@ struct Place2 {
     bool has_name = false;
     int32_t ratio = -1;
     int32_t clip_depth = -1;
+    // Matrix scale and skew in 16.16 (with has_matrix).
+    bool has_scale = false;
+    int32_t sx = 0x10000, sy = 0x10000;
+    bool has_rotate = false;
+    int32_t r0 = 0, r1 = 0;
+    // A colour transform with alpha: multipliers in 8.8, offsets in 0..255 units.
+    bool has_color = false;
+    int32_t mult[4] = {256, 256, 256, 256};
+    int32_t add[4] = {0, 0, 0, 0};
+    // A blend mode makes the tag a PlaceObject3.
+    int32_t blend_mode = -1;
 };
 
 inline std::vector<uint8_t> place2(const Place2& p) {
@@ -296,22 +307,34 @@ inline std::vector<uint8_t> place2(const Place2& p) {
     w.bits(p.clip_depth >= 0 ? 1 : 0, 1);  // clip depth
     w.bits(p.has_name ? 1 : 0, 1);
     w.bits(p.ratio >= 0 ? 1 : 0, 1);
-    w.bits(0, 1);                           // colour transform
+    w.bits(p.has_color ? 1 : 0, 1);
     w.bits(p.has_matrix ? 1 : 0, 1);
     w.bits(p.character >= 0 ? 1 : 0, 1);
     w.bits(p.move ? 1 : 0, 1);
+    if (p.blend_mode >= 0)
+        w.u8(0x02);                         // PlaceObject3 flags: HasBlendMode only
     w.u16(p.depth);
     if (p.character >= 0)
         w.u16(static_cast<uint32_t>(p.character));
     if (p.has_matrix)
-        w.matrix(p.tx, p.ty);
+        w.matrix(p.tx, p.ty, p.has_scale, p.sx, p.sy, p.has_rotate, p.r0, p.r1);
+    if (p.has_color)
+        w.cxform_alpha(true, p.mult, true, p.add);
     if (p.ratio >= 0)
         w.u16(static_cast<uint32_t>(p.ratio));
     if (p.has_name)
         w.str(p.name);
     if (p.clip_depth >= 0)
         w.u16(static_cast<uint32_t>(p.clip_depth));
-    return tag(26, w.bytes);
+    if (p.blend_mode >= 0)
+        w.u8(static_cast<uint32_t>(p.blend_mode));
+    return tag(p.blend_mode >= 0 ? 70 : 26, w.bytes);
+}
+
+inline std::vector<uint8_t> remove2(uint16_t depth) {
+    Bits w;
+    w.u16(depth);
+    return tag(28, w.bytes);
 }
 
 inline std::vector<uint8_t> show_frame() { return tag(1, {}); }
