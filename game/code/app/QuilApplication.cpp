@@ -9,7 +9,10 @@
 #include "brennicswf/tags/DefineShape.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "game/code/app/QuilControls.h"
+#include "game/code/music/GameAudio.h"
+#include "game/code/music/QuilsicController.h"
 #include "platform/Window.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -54,6 +57,7 @@ QuilApplication::QuilApplication() {
 }
 
 void QuilApplication::OnInit() {
+    set_audio_settings(&settings);
     swf::ShapeBuildSettings& shapes = swf::shape_build_settings();
     swf::set_curve_resolution(settings.get_float("curve_resolution", 5));
     shapes.simplify = true;
@@ -99,6 +103,11 @@ void QuilApplication::OnStart() {
     // read (and every group's keys written) on the first run, before any screen asks for them.
     if (shared_scene && !shared_scene->first_of_type(QuilControls::kTypeId))
         shared_scene->AddComponent<QuilControls>(shared_scene->create_entity());
+    // The sets and the music that the intro and the main menu would start.
+    if (QuilsicController* music = start_game_audio(director)) {
+        music->PlayMusic("main_menu", 0.5, true);
+        music->SetAmbience("house_evening.ogg", 0.5);
+    }
 }
 
 void QuilApplication::OnPostUpdate() { steam.store_stats_if_pending(); }
