@@ -99,6 +99,19 @@ protected:
         sh("sox -q -n " + format + " -b 16 -t wav - " + effects + " | oggenc -Q -q " + std::to_string(quality) + " -o '" +
            rel + "' -");
     }
+    // A 16-bit PCM WAV of the given interleaved samples (engine fixtures, not reader tests).
+    void write_wav16(const std::string& rel, uint32_t rate, uint16_t channels, const std::vector<int16_t>& samples) const {
+        auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+        auto u16 = [](uint32_t v) { return std::string{char(v), char(v >> 8)}; };
+        const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+        std::string data(reinterpret_cast<const char*>(samples.data()), bytes);
+        const std::string fmt = u16(1) + u16(channels) + u32(rate) + u32(rate * channels * 2) + u16(channels * 2u) + u16(16);
+        write(rel, "RIFF" + u32(36 + bytes) + "WAVEfmt " + u32(16) + fmt + "data" + u32(bytes) + data);
+    }
+    // A constant mono sound: n frames of value v.
+    void write_constant(const std::string& rel, uint32_t frames, int16_t v, uint32_t rate = 48000) const {
+        write_wav16(rel, rate, 1, std::vector<int16_t>(frames, v));
+    }
     // Starts the engine on a fresh in-memory back end.
     NullAudioBackend* start_engine(uint32_t rate = 48000) {
         auto backend = std::make_unique<NullAudioBackend>(rate);
