@@ -205,6 +205,8 @@ AudioVoice* NullAudioBackend::create_submix_voice(uint32_t channels, uint32_t ra
     v->rate = master_->rate;
     (void)rate;
     v->has_filter = with_filter;
+    // Until a filter is set the bus passes its sum through untouched.
+    v->filter.wet = 0.0f;
     voices_.push_back(v);
     return v;
 }
