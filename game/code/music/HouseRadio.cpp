@@ -130,10 +130,13 @@ std::string RadioState::NextSong(std::map<std::string, RadioPlaylist>& lists) co
 
 void QuilsicController::StartRadio(const std::string& station, const std::string& first_song,
                                    const std::string& start_state, double speed) {
+    // The radio is on before the first song is chosen, so that a machine with nothing to
+    // play can turn it off again.
     if (station == radio_station) {
-        if (!radio_on)
-            NextRadioSong(speed);
+        const bool was_on = radio_on;
         radio_on = true;
+        if (!was_on)
+            NextRadioSong(speed);
         return;
     }
     radio_station = station;
@@ -165,8 +168,8 @@ void QuilsicController::StartRadio(const std::string& station, const std::string
     if (first_song != "auto")
         station_list.forced_first = first_song;
     station_list.Shuffle();
-    NextRadioSong(speed);
     radio_on = true;
+    NextRadioSong(speed);
 }
 
 void QuilsicController::NextRadioSong(double speed) { next_radio_song(speed, true); }
