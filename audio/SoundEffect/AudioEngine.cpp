@@ -191,7 +191,7 @@ PlayingSound* AudioEngine::CreateVoice(SoundData* data, ListenerInformation* lis
     }
     s->base_volume = volume;
     s->volume = volume * s->volume_mult;
-    backend_->set_volume(s->voice, static_cast<float>(s->volume), kCommitNow);
+    s->send_volume();
     active.push_back(s);
     return s;
 }

@@ -88,6 +88,10 @@ public:
     // The group's settings, copied: a set that is reloaded while the sound plays rebuilds its
     // groups, and settings points here rather than into them.
     Audio3DSettings settings_copy;
+    float sent_volume = -1.0f;
+    float sent_ratio = -1.0f;
+    float sent_left = -1.0f;
+    float sent_right = -1.0f;
 
     void SetBus(AudioBus* target);
     void CreateVoiceNow();
@@ -101,6 +105,11 @@ public:
     void SetBaseVolume(double v);
     void SetBasePitch(double p);
     void Start();
+    // The voice's volume, ratio and pan matrix, sent only when they differ from what the voice
+    // has: sounds that do not move would otherwise cost the mixer a locked update every frame.
+    void send_volume();
+    void send_ratio();
+    void send_matrix(float left, float right);
     void retain() { ++refs; }
     void release() { --refs; }
 };

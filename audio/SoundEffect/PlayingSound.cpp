@@ -27,16 +27,49 @@ void PlayingSound::Stop() {
     engine->backend()->stop(voice, kCommitNow);
 }
 
+void PlayingSound::send_volume() {
+    const auto v = static_cast<float>(volume);
+    if (!voice || v == sent_volume)
+        return;
+    sent_volume = v;
+    engine->backend()->set_volume(voice, v, kCommitNow);
+}
+
+void PlayingSound::send_ratio() {
+    const auto r = static_cast<float>(ratio);
+    if (!voice || r == sent_ratio)
+        return;
+    sent_ratio = r;
+    engine->backend()->set_frequency_ratio(voice, r, kCommitNow);
+}
+
+void PlayingSound::send_matrix(float left, float right) {
+    if (!voice || !bus || (left == sent_left && right == sent_right))
+        return;
+    const uint32_t channels = data ? static_cast<uint32_t>(data->format.channels) : 0;
+    if (channels == 1) {
+        const float m[2] = {left, right};
+        engine->backend()->set_output_matrix(voice, bus->voice, 1, 2, m, kCommitNow);
+    } else if (channels == 2) {
+        const float m[4] = {left, 0.0f, 0.0f, right};
+        engine->backend()->set_output_matrix(voice, bus->voice, 2, 2, m, kCommitNow);
+    } else {
+        return;
+    }
+    sent_left = left;
+    sent_right = right;
+}
+
 void PlayingSound::SetBaseVolume(double v) {
     base_volume = v;
     volume = v * volume_mult;
-    engine->backend()->set_volume(voice, static_cast<float>(volume), kCommitNow);
+    send_volume();
 }
 
 void PlayingSound::SetBasePitch(double p) {
     base_pitch = p;
     ratio = p * pitch_mult;
-    engine->backend()->set_frequency_ratio(voice, static_cast<float>(ratio), kCommitNow);
+    send_ratio();
 }
 
 void PlayingSound::Start() {
@@ -62,12 +95,15 @@ void PlayingSound::SetBus(AudioBus* target) {
         retain();
     }
     engine->backend()->set_output(voice, target->voice);
+    // A new output starts with its default matrix.
+    sent_left = sent_right = -1.0f;
 }
 
 void PlayingSound::CreateVoiceNow() {
     if (!waiting || !data || !data->is_loaded())
         return;
     waiting = false;
+    sent_volume = sent_ratio = sent_left = sent_right = -1.0f;
     AudioBackend* b = engine->backend();
     voice = b->create_source_voice(data->format, static_cast<float>(max_ratio), nullptr,
                                    engine->sfx_main ? engine->sfx_main->voice : nullptr);
@@ -75,9 +111,9 @@ void PlayingSound::CreateVoiceNow() {
     if (wanted_bus)
         SetBus(wanted_bus);
     volume = base_volume * volume_mult;
-    b->set_volume(voice, static_cast<float>(volume), kCommitNow);
+    send_volume();
     ratio = base_pitch * pitch_mult;
-    b->set_frequency_ratio(voice, static_cast<float>(ratio), kCommitNow);
+    send_ratio();
     SetPan(pan);
     if (playing)
         b->start(voice, kCommitNow);
@@ -131,7 +167,7 @@ void PlayingSound::Update3D(bool with_doppler, double dt) {
             factor = 1.0;
         pitch_mult = factor;
         ratio = base_pitch * factor;
-        engine->backend()->set_frequency_ratio(voice, static_cast<float>(ratio), kCommitNow);
+        send_ratio();
     }
     previous_position = position;
     if (!s.do_falloff)
@@ -145,7 +181,7 @@ void PlayingSound::Update3D(bool with_doppler, double dt) {
     SetPan(p);
     volume_mult = K * K;
     volume = base_volume * volume_mult;
-    engine->backend()->set_volume(voice, static_cast<float>(volume), kCommitNow);
+    send_volume();
 }
 
 void PlayingSound::SetPan(double p) {
@@ -158,14 +194,7 @@ void PlayingSound::SetPan(double p) {
         left = static_cast<float>(1.0 - p);
     else if (p < 0.0)
         right = static_cast<float>(1.0 + p);
-    const uint32_t channels = data ? static_cast<uint32_t>(data->format.channels) : 0;
-    if (channels == 1) {
-        const float m[2] = {left, right};
-        engine->backend()->set_output_matrix(voice, bus->voice, 1, 2, m, kCommitNow);
-    } else if (channels == 2) {
-        const float m[4] = {left, 0.0f, 0.0f, right};
-        engine->backend()->set_output_matrix(voice, bus->voice, 2, 2, m, kCommitNow);
-    }
+    send_matrix(left, right);
 }
 
 double PlayingSound::GetLoudness() {

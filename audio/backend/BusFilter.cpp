@@ -16,17 +16,10 @@ void run_bus_filter(FilterChannelState* states, float* samples, uint32_t frames,
     const float q = params.one_over_q;
     const float wet = params.wet;
     if (wet <= 0.0f) {
-        // Keep the states running so that a muffle fading in starts from the present signal.
-        for (uint32_t i = 0; i < frames; ++i) {
-            for (uint32_t c = 0; c < channels; ++c) {
-                FilterChannelState& s = states[c];
-                const float in = samples[i * channels + c];
-                s.low += f * s.band;
-                s.high = in - s.low - q * s.band;
-                s.band += f * s.high;
-                s.notch = s.high + s.low;
-            }
-        }
+        // Fully dry: nothing to do. The states restart from rest, so a muffle that fades in
+        // later begins without the stale values of the last one; it starts at a tiny wet share,
+        // so the filter's settling is not heard.
+        for (uint32_t c = 0; c < channels; ++c) states[c] = FilterChannelState{};
         return;
     }
     for (uint32_t i = 0; i < frames; ++i) {
