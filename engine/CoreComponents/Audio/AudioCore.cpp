@@ -77,6 +77,9 @@ void AudioCore::init() {
     AudioEngine* engine = AudioEngine::instance();
     if (!engine) {
         engine = AudioEngine::create(AudioEngine::backend_factory()());
+        Logger::log(engine ? "Audio started at " + std::to_string(engine->mix_rate) + " Hz"
+                           : std::string("Audio unavailable: no audio device could be opened; the game runs silent"),
+                    "audio");
         if (engine) {
             const int mb = settings.get_int("soundeffect_cache_size_mb", 200);
             engine->cache_limit = static_cast<uint64_t>(std::max(mb, 0)) << 20;
