@@ -39,6 +39,12 @@ struct World {
         director = std::make_unique<brennic::Director>();
         core = director->shared_scene->AddComponent<brennic::AudioCore>(director->shared_scene->create_entity());
     }
+    // Torn down at exit, before the leak check runs: scenes, then the engine.
+    ~World() {
+        director.reset();
+        brennic::AudioEngine::shutdown();
+        std::filesystem::remove_all(root);
+    }
     void write(const std::string& rel, const uint8_t* data, size_t size) const {
         std::ofstream(root / rel, std::ios::binary).write(reinterpret_cast<const char*>(data),
                                                            static_cast<std::streamsize>(size));
@@ -49,8 +55,8 @@ struct World {
 };
 
 inline World& world() {
-    static World* w = new World();
-    return *w;
+    static World w;
+    return w;
 }
 
 }  // namespace fuzz_audio

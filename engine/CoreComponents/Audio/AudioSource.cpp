@@ -56,7 +56,29 @@ void AudioSource::play_sound_event(const std::string& requested, double volume, 
     const std::vector<std::string> extras = group->extra_events;
     const double delay_low = group->delay.low;
     const double delay_high = group->delay.high;
-    for (const std::string& extra : extras) play_sound_event(extra, volume, pitch, extra_delay, false);
+    // Events name each other in "extra_events"; a loop among them (data can make one) must not
+    // recurse without end or multiply. A request expands at most 16 deep and into at most 64
+    // further requests, and a cut loop is reported once.
+    static thread_local int depth = 0;
+    static thread_local int budget = 0;
+    constexpr int kMaxExtraDepth = 16;
+    constexpr int kMaxExtraRequests = 64;
+    if (depth == 0)
+        budget = kMaxExtraRequests;
+    for (const std::string& extra : extras) {
+        if (depth >= kMaxExtraDepth || budget <= 0) {
+            static thread_local std::string warned;
+            if (warned != name) {
+                warned = name;
+                Logger::warning("Sound event \"" + name + "\" is part of a loop of extra_events; the loop is cut", "audio");
+            }
+            break;
+        }
+        --budget;
+        ++depth;
+        play_sound_event(extra, volume, pitch, extra_delay, false);
+        --depth;
+    }
     double delay = random_double(delay_low, delay_high, thread_random) + extra_delay;
     if (!(delay > 0.0))
         delay = 0.0;

@@ -33,6 +33,7 @@ SoundEffectGroups: {
   Hog: { files: [beep.wav], preempt: [Beep] }
   Pitched: { files: [beep.wav], pitch_range: [0.5, 0.75], volume_range: 0.5 }
   Late: { files: [late.wav], delay_frames: 0 }
+  Echo: { files: [beep.wav], extra_events: [Echo, Beep, Echo] }
 }
 )";
 
@@ -149,6 +150,17 @@ TEST_F(Core, PlayChanceZeroPlaysOnlyWhenForcedAndExtrasRollOnlyAfterAPass) {
     ASSERT_EQ(core->queue.size(), 2u);
     EXPECT_EQ(core->queue[0].name, "Beep");
     EXPECT_EQ(core->queue[1].name, "Rare");
+}
+
+TEST_F(Core, ALoopOfExtraEventsIsCutAndReported) {
+    WarningRecorder warnings;
+    add_listener();
+    AudioSource* s = add_source({});
+    s->play_sound_event("Echo");
+    EXPECT_LE(core->queue.size(), 65u);
+    EXPECT_TRUE(warnings.saw("\"Echo\" is part of a loop of extra_events"));
+    step(3);
+    EXPECT_EQ(s->sounds.size(), 2u) << "one Echo and one Beep: requests in one step collapse";
 }
 
 TEST_F(Core, RequestOfADestroyedSourceStillPlaysOnce) {
