@@ -12,7 +12,7 @@
 
 #include "audio/SoundEffect/Audio3DSettings.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "engine/ComponentSystem/ComponentHandle.h"
+#include "util/ComponentHandle.h"
 #include "resource_manager/FileWatch.h"
 #include "util/FlatHashMap.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "engine/ComponentSystem/ComponentHandle.h"
+#include "util/ComponentHandle.h"
 
 namespace brennic {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "engine/ComponentSystem/ComponentHandle.h"
+#include "util/ComponentHandle.h"
 #include "util/FlatHashMap.h"
 #include "util/Vec.h"
 
