@@ -4,6 +4,7 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -27,6 +28,21 @@ const std::array<uint32_t, 256>& crc_table() {
 
 uint32_t read_le32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+// The stream over checked bytes, or null with the reason.
+stb_vorbis* open_checked(const uint8_t* data, size_t size, std::string& error) {
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        error = "is too large";
+        return nullptr;
+    }
+    if (!check_ogg_pages(data, size, error))
+        return nullptr;
+    int vorbis_error = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(data, static_cast<int>(size), &vorbis_error, nullptr);
+    if (!v)
+        error = "is not Ogg Vorbis (decoder error " + std::to_string(vorbis_error) + ")";
+    return v;
 }
 
 }  // namespace
@@ -109,18 +125,9 @@ bool check_ogg_pages(const uint8_t* data, size_t size, std::string& error) {
 }
 
 bool decode_ogg_pcm16(const uint8_t* data, size_t size, OggPcm16& out, std::string& error) {
-    if (size > static_cast<size_t>(INT32_MAX)) {
-        error = "is too large";
+    stb_vorbis* v = open_checked(data, size, error);
+    if (!v)
         return false;
-    }
-    if (!check_ogg_pages(data, size, error))
-        return false;
-    int vorbis_error = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(data, static_cast<int>(size), &vorbis_error, nullptr);
-    if (!v) {
-        error = "is not Ogg Vorbis (decoder error " + std::to_string(vorbis_error) + ")";
-        return false;
-    }
     const stb_vorbis_info info = stb_vorbis_get_info(v);
     out.channels = static_cast<uint32_t>(info.channels);
     out.rate = info.sample_rate;
@@ -155,18 +162,9 @@ OggStreamDecoder::~OggStreamDecoder() {
 }
 
 bool OggStreamDecoder::open(const uint8_t* data, size_t size, std::string& error) {
-    if (size > static_cast<size_t>(INT32_MAX)) {
-        error = "is too large";
+    vorbis_ = open_checked(data, size, error);
+    if (!vorbis_)
         return false;
-    }
-    if (!check_ogg_pages(data, size, error))
-        return false;
-    int vorbis_error = 0;
-    vorbis_ = stb_vorbis_open_memory(data, static_cast<int>(size), &vorbis_error, nullptr);
-    if (!vorbis_) {
-        error = "is not Ogg Vorbis (decoder error " + std::to_string(vorbis_error) + ")";
-        return false;
-    }
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis_);
     channels = static_cast<uint32_t>(info.channels);
     rate = info.sample_rate;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,20 @@ public:
     std::mutex mutex;
     std::vector<std::string> texts;
 };
+
+// For death tests: a fatal error prints its crash text and ends the process with code, so
+// EXPECT_EXIT can match the message.
+inline void exit_on_fatal_error(int code) {
+    static int exit_code = 0;
+    exit_code = code;
+    Logger::set_fatal_handler([] {
+        std::fflush(stderr);
+        std::_Exit(exit_code);
+    });
+    CrashReporterHooks hooks;
+    hooks.set_crash_text = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+    set_crash_reporter_hooks(hooks);
+}
 
 // A scratch data root, reset with the resource caches around each test.
 class AudioDataTest : public ::testing::Test {

@@ -162,13 +162,7 @@ TEST(StreamDeathTest, MissingSongFileStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Logger::set_fatal_handler([] {
-                std::fflush(stderr);
-                std::_Exit(9);
-            });
-            CrashReporterHooks hooks;
-            hooks.set_crash_text = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
-            set_crash_reporter_hooks(hooks);
+            exit_on_fatal_error(9);
             SoundStream stream(nullptr);
             stream.QueueSongChunk("audio/music/nowhere.ogg", SongChunk::Next);
         },

@@ -132,13 +132,7 @@ TEST_F(SoundFiles, UnknownExtensionStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Logger::set_fatal_handler([] {
-                std::fflush(stderr);
-                std::_Exit(7);
-            });
-            CrashReporterHooks hooks;
-            hooks.set_crash_text = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
-            set_crash_reporter_hooks(hooks);
+            exit_on_fatal_error(7);
             SoundData data("audio/LOUD.OGG");
             data.load();
         },

@@ -266,13 +266,7 @@ TEST_F(Core, MissingChannelStopsTheProgram) {
                            "SoundEffectGroups: { X: { files: [beep.wav], channel: nope } }\n");
     EXPECT_EXIT(
         {
-            Logger::set_fatal_handler([] {
-                std::fflush(stderr);
-                std::_Exit(4);
-            });
-            CrashReporterHooks hooks;
-            hooks.set_crash_text = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
-            set_crash_reporter_hooks(hooks);
+            exit_on_fatal_error(4);
             core->LoadSoundEffectSet("bad.ruk", true, false);
         },
         testing::ExitedWithCode(4), "NO SOUND EFFECT CHANNEL NAMED: Bad_nope");
