@@ -158,6 +158,50 @@ TEST_F(Streams, UnplayableChunksAreRefusedByNameAndTheRestPlays) {
     expect_prefix(out, decoded("first.ogg"), "the one good chunk");
 }
 
+// Raises the granule position of a file's last page (its stated length) by a second and puts
+// the page's checksum right: the pages are sound, but the stream ends before its stated end,
+// as a file damaged inside its audio would.
+const char* const kOverstateLength = R"(
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+last = data.rfind(b'OggS')
+granule = int.from_bytes(data[last + 6:last + 14], 'little') + 48000
+data[last + 6:last + 14] = granule.to_bytes(8, 'little')
+data[last + 22:last + 26] = b'\0\0\0\0'
+crc = 0
+for b in data[last:]:
+    crc ^= b << 24
+    for _ in range(8):
+        crc = ((crc << 1) ^ 0x04C11DB7) & 0xFFFFFFFF if crc & 0x80000000 else (crc << 1) & 0xFFFFFFFF
+data[last + 22:last + 26] = crc.to_bytes(4, 'little')
+open(sys.argv[2], 'wb').write(data)
+)";
+
+TEST_F(Streams, ASongThatFailsMidwayStopsThereCleanly) {
+    WarningRecorder warnings;
+    ogg("-r 48000 -c 1", "synth 1.5 sine 300", "whole.ogg");
+    ogg("-r 48000 -c 1", "synth 0.5 sine 900", "next.ogg");
+    write("overstate.py", kOverstateLength);
+    sh("/usr/bin/python3 overstate.py whole.ogg failing.ogg");
+    const std::vector<float> audio = decoded("whole.ogg");
+    SoundStream stream(engine);
+    ASSERT_TRUE(stream.QueueSongChunk("failing.ogg", SongChunk::Next)) << "its pages are sound";
+    ASSERT_TRUE(stream.QueueSongChunk("next.ogg", SongChunk::Loop));
+    const std::vector<float> out = left(play(stream, 4.0));
+    expect_prefix(out, audio, "the part that decodes");
+    // The decoder gives the last packet untrimmed (its end is misstated), then nothing: the
+    // song stops there and the next chunk never plays.
+    for (size_t i = audio.size() + 2048; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << "silence after, frame " << i;
+    EXPECT_TRUE(warnings.saw("Song File Damaged: failing.ogg"));
+    EXPECT_FALSE(stream.decoder_running());
+    // The whole-file decoder refuses the same file.
+    const std::string bytes = read("failing.ogg");
+    OggPcm16 pcm;
+    std::string error;
+    EXPECT_FALSE(decode_ogg_pcm16(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pcm, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+}
+
 TEST(StreamDeathTest, MissingSongFileStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
