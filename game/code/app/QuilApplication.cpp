@@ -14,6 +14,7 @@
 #include "game/code/music/GameAudio.h"
 #include "game/code/music/QuilsicController.h"
 #include "platform/Window.h"
+#include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
@@ -106,7 +107,10 @@ void QuilApplication::OnStart() {
     // The sets and the music that the intro and the main menu would start.
     if (QuilsicController* music = start_game_audio(director)) {
         music->PlayMusic("main_menu", 0.5, true);
-        music->SetAmbience("house_evening.ogg", 0.5);
+        // A missing ambience file would stop the program in its stream: data folders of other
+        // games' shape need not have the demo's.
+        if (resource_file_exists("audio/ambience/house_evening.ogg"))
+            music->SetAmbience("house_evening.ogg", 0.5);
     }
 }
 

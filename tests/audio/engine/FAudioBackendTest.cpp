@@ -26,7 +26,8 @@ protected:
     }
     void TearDown() override {
         AudioDataTest::TearDown();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // All of SDL, not only its audio part: SDL keeps a little memory until it quits whole.
+        SDL_Quit();
     }
     template <class Done> bool wait_for(Done done) {
         for (int i = 0; i < 300 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
