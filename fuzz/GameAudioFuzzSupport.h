@@ -18,6 +18,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
 #include "util/Logger.h"
 #include "util/ruk/RukError.h"
 
@@ -29,6 +30,8 @@ struct FatalError : std::runtime_error {
 
 struct World {
     World() {
+        // The resource cache is made first, so that it is destroyed last, after this world.
+        brennic::ResourceManager::clear();
         brennic::Logger::set_error_suppression(true, true);
         brennic::Logger::set_fatal_handler([] { throw FatalError(); });
         brennic::ruk_error_callback = [](const std::string&) {};
@@ -41,6 +44,7 @@ struct World {
     }
     // Torn down at exit, before the leak check runs: scenes, then the engine.
     ~World() {
+        if (brennic::AudioEngine* e = brennic::AudioEngine::instance()) e->finish_loads();
         director.reset();
         brennic::AudioEngine::shutdown();
         std::filesystem::remove_all(root);
@@ -53,6 +57,11 @@ struct World {
     std::unique_ptr<brennic::Director> director;
     brennic::AudioCore* core = nullptr;
 };
+
+// Each input ends with its sound files loaded: a worker still reading one must not outlive it.
+inline void settle() {
+    if (brennic::AudioEngine* e = brennic::AudioEngine::instance()) e->finish_loads();
+}
 
 inline World& world() {
     static World w;

@@ -27,5 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         w.director->update();
     } catch (const fuzz_audio::FatalError&) {
     }
+    fuzz_audio::settle();
     return 0;
 }

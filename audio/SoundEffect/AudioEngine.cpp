@@ -212,6 +212,13 @@ bool AudioEngine::delete_finished(PlayingSound* s) {
     return true;
 }
 
+void AudioEngine::finish_loads() {
+    for (auto& [path, data] : samples) {
+        (void)path;
+        if (data->load_task.valid()) data->load_task.wait();
+    }
+}
+
 void AudioEngine::update(double dt) {
     std::vector<AudioBus*> dead;
     for (auto& [name, bus] : buses) {

@@ -136,6 +136,8 @@ public:
     PlayingSound* CreateVoice(SoundData* data, ListenerInformation* listener, Vec3D position,
                               const Audio3DSettings* settings, double volume, double max_ratio, bool loop);
     void update(double dt);
+    // Waits until every sound file being loaded on a worker is done (tools, tests, teardown).
+    void finish_loads();
 
     AudioBackend* backend() const { return backend_.get(); }
     uint32_t mix_rate = 48000;
