@@ -43,29 +43,38 @@ radio_state_machine: {
 
 class Music : public AudioScene {
 protected:
-    // The music folder is made once per run and copied into each test's data root.
+    // The music folder is made once and shared by every test process (each test runs in its
+    // own): made in a private folder, then renamed into place, which only one maker wins.
     static void SetUpTestSuite() {
-        fixtures = std::filesystem::temp_directory_path() / ("quill_music_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(fixtures);
+        const auto shared = std::filesystem::temp_directory_path() / ("quill_music_fixtures_v1_" + std::to_string(::getuid()));
+        fixtures = shared;
+        if (std::filesystem::exists(shared / "done"))
+            return;
+        const auto mine = std::filesystem::temp_directory_path() / ("quill_music_make_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(mine);
         static const char* files[] = {"intro", "b", "m1", "m2", "e", "x1", "x2", "x3", "s1", "s2", "s3", "s9",
                                       "i1", "i2", "o1", "o2", "radio/jingles/j1", "radio/jingles/j2", "night"};
-        std::string script = "cd '" + fixtures.string() + "' && mkdir -p audio/music/radio/jingles audio/util audio/ambience";
+        std::string script = "cd '" + mine.string() + "' && mkdir -p audio/music/radio/jingles audio/util audio/ambience";
         int n = 0;
         for (const char* f : files)
             script += " && sox -q -n -r 22050 -c 1 -b 16 -t wav - synth 0.3 sine " + std::to_string(200 + 40 * n++) +
                       " | oggenc -Q -o audio/music/" + f + ".ogg -";
         script += " && sox -q -n -r 22050 -c 1 -b 16 -t wav - trim 0 0.2 | oggenc -Q -o audio/util/silence.ogg -"
-                  " && cp audio/music/night.ogg audio/ambience/night.ogg";
+                  " && cp audio/music/night.ogg audio/ambience/night.ogg && touch done";
         bool ok = false;
         run_command(script, &ok);
         ASSERT_TRUE(ok) << script;
+        std::error_code error;
+        std::filesystem::rename(mine, shared, error);
+        if (error)
+            std::filesystem::remove_all(mine);
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(fixtures); }
     static inline std::filesystem::path fixtures;
 
     void SetUp() override {
         AudioScene::SetUp();
         sh("cp -r '" + fixtures.string() + "/audio' .");
+        ASSERT_TRUE(std::filesystem::exists(path("audio/music/s1.ogg")));
         write("audio/music/music_info.ruk", kMusicInfo);
         write("audio/music/radio.ruk", kRadio);
         write("audio/music/t.mid", std::string("MThd\0\0\0\6\0\1\0\1\0\x60", 14) +
