@@ -128,6 +128,78 @@ TEST_F(SoundFiles, StereoRangesOfMono8BitAreCentredPairsAndCutAtTheEnd) {
     frame_allocator().reset();
 }
 
+TEST_F(SoundFiles, OggDataCountsSamplesAndFileAndLoadsAgainAfterUnload) {
+    start_engine();
+    ogg("-r 22050 -c 1", "synth 0.4 pluck C4 vol 0.7", "audio/meow.ogg");
+    sh("oggdec -Q -b 16 -o audio/meow_ref.wav audio/meow.ogg");
+    const std::vector<int16_t> ref = wav_samples16(read("audio/meow_ref.wav"));
+    ASSERT_GT(ref.size(), 4000u);
+    const uint64_t file_bytes = read("audio/meow.ogg").size();
+    const uint64_t before = SoundData::loaded_bytes.load();
+
+    SoundData* data = engine->GetSoundData("audio/meow.ogg");
+    data->load_deferred();
+    data->load_deferred();  // already requested: no second load
+    ASSERT_TRUE(data->load_task.valid());
+    data->load_task.wait();
+    ASSERT_TRUE(data->is_loaded());
+    EXPECT_EQ(data->counted_bytes, ref.size() * 2 + file_bytes) << "PCM plus the cached compressed file";
+    EXPECT_EQ(SoundData::loaded_bytes.load() - before, data->counted_bytes);
+
+    // A mono file reads back as oggdec's samples (within the one rounding step two decoders
+    // may differ by), each twice.
+    auto check_range = [&](const char* when) {
+        StereoSamples range = data->GetStereoSamplesRange(1000, 1100);
+        ASSERT_EQ(range.size(), 200u) << when;
+        for (uint32_t i = 0; i < 100; ++i) {
+            ASSERT_LE(std::abs(range[2 * i] - ref[1000 + i]), 1) << when << " frame " << i;
+            ASSERT_EQ(range[2 * i + 1], range[2 * i]) << when << " frame " << i;
+        }
+        frame_allocator().reset();
+    };
+    check_range("first load");
+
+    data->uses = 1;
+    EXPECT_FALSE(data->unload()) << "a playing sound keeps its data";
+    EXPECT_TRUE(data->is_loaded());
+    data->uses = 0;
+    EXPECT_TRUE(data->unload());
+    EXPECT_FALSE(data->is_loaded());
+    EXPECT_EQ(data->counted_bytes, 0u);
+    EXPECT_EQ(SoundData::loaded_bytes.load(), before);
+    EXPECT_EQ(data->GetStereoSamplesRange(0, 10).size(), 0u) << "nothing to read while unloaded";
+
+    data->load_deferred();  // the next use loads it again
+    data->load_task.wait();
+    ASSERT_TRUE(data->is_loaded());
+    check_range("second load");
+}
+
+TEST_F(SoundFiles, SixteenBitRangesKeepStereoPairsAndDoubleMono) {
+    start_engine();
+    write_wav16("audio/stereo.wav", 48000, 2, {1, -1, 2, -2, 3, -3, 4, -4});
+    write_wav16("audio/mono.wav", 48000, 1, {7, -8, 9});
+    struct Case {
+        const char* rel;
+        uint64_t start, end;
+        std::vector<int16_t> expected;
+    };
+    const Case cases[] = {
+        {"audio/stereo.wav", 1, 3, {2, -2, 3, -3}},
+        {"audio/stereo.wav", 2, 100, {3, -3, 4, -4}},
+        {"audio/mono.wav", 0, 3, {7, 7, -8, -8, 9, 9}},
+        {"audio/mono.wav", 2, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SoundData* data = engine->GetSoundData(c.rel);
+        data->load();
+        StereoSamples got = data->GetStereoSamplesRange(c.start, c.end);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.rel << " " << c.start;
+        for (uint32_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], c.expected[i]) << c.rel << " " << c.start << " " << i;
+    }
+    frame_allocator().reset();
+}
+
 TEST_F(SoundFiles, UnknownExtensionStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
