@@ -1,22 +1,20 @@
 // The action-record interpreter: a stack of Params, a handful of built-in function and method
-// names, and frame jumps collected during the run and applied after it.
+// names, and frame jumps collected during the run and applied after it, against the display
+// objects the script reaches (values of pointer type always hold display objects).
 #include <utility>
 
+#include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/tags/DoAction.h"
+#include "brennicswf/util/ScriptBindings.h"
 #include "brennicswf/util/SwfLog.h"
 #include "util/Random.h"
 
 namespace brennic::swf {
 
-ActionHooks& action_hooks() {
-    static ActionHooks hooks;
-    return hooks;
-}
-
 namespace {
 
 struct PendingGoto {
-    DisplayObject* clip;
+    DisplayObjectHandle clip;
     int32_t frame;
 };
 
@@ -24,14 +22,23 @@ DisplayObject* as_display_object(const Param& p) {
     return p.effective_type() == Param::Pointer ? static_cast<DisplayObject*>(p.to_pointer()) : nullptr;
 }
 
+MovieClip* as_clip(DisplayObject* o) { return o != nullptr && o->kind() == 2 ? static_cast<MovieClip*>(o) : nullptr; }
+
+DisplayObjectContainer* as_container(DisplayObject* o) {
+    return o != nullptr && (o->kind() == 1 || o->kind() == 2) ? static_cast<DisplayObjectContainer*>(o) : nullptr;
+}
+
 class Run {
 public:
-    Run(DoAction& tag, DisplayObject* clip) : tag_(tag), clip_(clip), hooks_(action_hooks()) {}
+    Run(DoAction& tag, MovieClip* clip) : tag_(tag), clip_(clip), self_(clip) {}
 
     void execute() {
         const auto& records = tag_.records;
         uint32_t steps = 0;
         for (size_t i = 0; i < records.size();) {
+            // A bound function may release the clip the records run on.
+            if (clip_ != nullptr && !self_.valid())
+                return;
             if (++steps > DoAction::kMaxSteps) {
                 log_info("auto", "DoAction: run stopped after " + std::to_string(DoAction::kMaxSteps) + " actions");
                 break;
@@ -46,9 +53,10 @@ public:
             }
             i = next;
         }
+        // A jump runs the target frame's scripts, which may release a clip jumped later.
         for (const PendingGoto& g : gotos_)
-            if (g.frame != -1 && hooks_.goto_frame != nullptr && g.clip != nullptr)
-                hooks_.goto_frame(g.clip, g.frame);
+            if (MovieClip* clip = as_clip(g.clip.get()); clip != nullptr && g.frame != -1)
+                clip->scriptGoto(g.frame);
     }
 
 private:
@@ -60,36 +68,50 @@ private:
     }
     void push_bool(bool b) { push(Param::from_bool(b)); }
 
-    void set_playing(DisplayObject* o, bool playing) {
-        if (o != nullptr && hooks_.set_playing != nullptr)
-            hooks_.set_playing(o, playing);
+    // The playing bit lives in every display object's clip flags.
+    static void set_playing(DisplayObject* o, bool playing) {
+        if (o == nullptr)
+            return;
+        if (playing)
+            o->clip_flags |= kPlaying;
+        else
+            o->clip_flags &= static_cast<uint8_t>(~kPlaying);
     }
-    Param get_variable(DisplayObject* o, const std::string& name) {
-        if (o == nullptr || hooks_.get_variable == nullptr)
-            return Param();
-        return hooks_.get_variable(o, name);
+    static Param get_variable(DisplayObject* o, const std::string& name) {
+        DisplayObjectContainer* c = as_container(o);
+        return c != nullptr ? c->GetVariable(name) : Param();
     }
-    void set_variable(DisplayObject* o, const std::string& name, const Param& value) {
-        if (o != nullptr && hooks_.set_variable != nullptr)
-            hooks_.set_variable(o, name, value);
+    static void set_variable(DisplayObject* o, const std::string& name, const Param& value) {
+        if (DisplayObjectContainer* c = as_container(o))
+            c->SetVariable(name, value);
+    }
+    // Bindings from the object (or, for a leaf, its parent) upward, then the global ones.
+    static void call_upward(DisplayObject* o, const std::string& name, std::vector<Param>& args) {
+        if (o == nullptr)
+            return;
+        DisplayObjectContainer* c = as_container(o);
+        callScriptFunctionUpward(c != nullptr ? c : o->parent, name, args, nullptr);
     }
     void add_goto(DisplayObject* o, int32_t frame) {
-        if (o == nullptr)
+        if (as_clip(o) == nullptr)
             return;
         if (gotos_.size() >= DoAction::kMaxPendingGotos) {
             log_info("auto", "DoAction: more than 32 frame jumps in one run; the rest are dropped");
             return;
         }
-        gotos_.push_back({o, frame});
+        gotos_.push_back({DisplayObjectHandle(o), frame});
     }
-    int32_t random_frame(DisplayObject* o) {
-        const int32_t count = hooks_.frame_count != nullptr ? hooks_.frame_count(o) : 0;
-        return count > 0 ? random_index(count, thread_random) : 0;
+    static int32_t random_frame(DisplayObject* o) {
+        const MovieClip* clip = as_clip(o);
+        const int32_t count = clip != nullptr ? clip->frameCount() : 0;
+        return count > 0 ? random_index(count, thread_visual_random) : 0;
     }
     // A string argument names a label (-1 when missing); anything else is a frame index.
-    int32_t frame_of(DisplayObject* o, const Param& arg) {
-        if (arg.effective_type() == Param::String)
-            return hooks_.label_frame != nullptr ? hooks_.label_frame(o, arg.to_string()) : -1;
+    static int32_t frame_of(DisplayObject* o, const Param& arg) {
+        if (arg.effective_type() == Param::String) {
+            const MovieClip* clip = as_clip(o);
+            return clip != nullptr ? clip->labelFrame(arg.to_string()) : -1;
+        }
         return arg.to_int();
     }
     // The argument count comes from the script; no more than the stack holds are taken.
@@ -109,17 +131,16 @@ private:
         std::vector<Param> args = pop_arguments();
         push(Param());
         if (name == "setInvisible" || name == "SetInvisible") {
-            if (hooks_.set_invisible != nullptr)
-                hooks_.set_invisible(clip_);
+            if (clip_ != nullptr)
+                clip_->display_flags &= static_cast<uint8_t>(~kVisible);
         } else if (name == "setRandomFrame" || name == "SetRandomFrame") {
             set_playing(clip_, false);
             add_goto(clip_, random_frame(clip_));
         } else if (name == "startAtRandomFrame" || name == "StartAtRandomFrame") {
-            const uint32_t advanced = hooks_.frames_advanced != nullptr ? hooks_.frames_advanced(clip_) : 0;
-            if (advanced <= 1)
+            if (clip_ != nullptr && clip_->frames_advanced <= 1)
                 add_goto(clip_, random_frame(clip_));
-        } else if (hooks_.call_upward != nullptr) {
-            hooks_.call_upward(clip_, name, args);
+        } else {
+            call_upward(clip_, name, args);
         }
     }
 
@@ -142,8 +163,8 @@ private:
         } else if (name == "gotoAndPlay") {
             set_playing(object, true);
             add_goto(object, frame_of(object, first));
-        } else if (hooks_.call_upward != nullptr) {
-            hooks_.call_upward(object, name, args);
+        } else {
+            call_upward(object, name, args);
         }
     }
 
@@ -243,15 +264,15 @@ private:
     }
 
     DoAction& tag_;
-    DisplayObject* clip_;
-    const ActionHooks& hooks_;
+    MovieClip* clip_;
+    DisplayObjectHandle self_;
     std::vector<PendingGoto> gotos_;
     bool long_string_ = false;
 };
 
 } // namespace
 
-void DoAction::simpleParse(DisplayObject* clip) {
+void DoAction::simpleParse(MovieClip* clip) {
     stack.clear();
     constant_pool = nullptr;
     Run(*this, clip).execute();
