@@ -29,8 +29,10 @@ protected:
         // All of SDL, not only its audio part: SDL keeps a little memory until it quits whole.
         SDL_Quit();
     }
+    // Waits for the device's mixing thread; it returns as soon as the sound has moved, and the
+    // deadline is only there for a device that never mixes, so a busy machine does not fail it.
     template <class Done> bool wait_for(Done done) {
-        for (int i = 0; i < 300 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 3000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return done();
     }
 };
