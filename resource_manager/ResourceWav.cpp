@@ -89,7 +89,19 @@ bool parse_wav(const uint8_t* bytes, size_t size, WavInfo& out, std::string& err
             in.read_u32(out.byte_rate);
             in.read_u16(out.block_align);
             in.read_u16(out.bits_per_sample);
-            in.skip(chunk_size - 16);
+            uint32_t rest = chunk_size - 16;
+            if (out.format_tag == 0xFFFE && rest >= 24) {
+                // cbSize, valid bits, channel mask, then the sub-format GUID.
+                uint16_t extra = 0;
+                uint16_t valid_bits = 0;
+                uint32_t mask = 0;
+                in.read_u16(extra);
+                in.read_u16(valid_bits);
+                in.read_u32(mask);
+                in.read_u16(out.sub_format_tag);
+                rest -= 10;
+            }
+            in.skip(rest);
             have_fmt = true;
         } else if (std::memcmp(tag, "data", 4) == 0) {
             if (chunk_size > in.left() || chunk_size > INT32_MAX) {
@@ -128,6 +140,7 @@ bool WAVResource::decode(const FileRef& f) {
     byte_rate = info.byte_rate;
     block_align = info.block_align;
     bits_per_sample = info.bits_per_sample;
+    sub_format_tag = info.sub_format_tag;
     samples = info.samples;
     sample_bytes = info.sample_bytes;
     return true;

@@ -16,6 +16,9 @@ struct WavInfo {
     uint32_t byte_rate = 0;
     uint16_t block_align = 0;
     uint16_t bits_per_sample = 0;
+    // For WAVE_FORMAT_EXTENSIBLE (0xFFFE) with its 40-byte "fmt " chunk: the format tag that
+    // the sub-format GUID begins with (1 PCM, 3 float); 0 otherwise.
+    uint16_t sub_format_tag = 0;
     // Start of the "data" chunk's contents inside the given bytes; null when the chunk is empty.
     const uint8_t* samples = nullptr;
     int32_t sample_bytes = 0;
@@ -37,6 +40,7 @@ public:
     uint32_t byte_rate = 0;
     uint16_t block_align = 0;
     uint16_t bits_per_sample = 0;
+    uint16_t sub_format_tag = 0;
     const uint8_t* samples = nullptr;
     int32_t sample_bytes = 0;
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <chrono>
 
+#include "audio/SoundEffect/AudioEngine.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/Startup/ApplicationEvents.h"
 #include "engine/Startup/CursorState.h"
@@ -446,6 +447,9 @@ void ApplicationBase::shutdown() {
     OnShutdown();
     director.destroy_all();
     cursor->stop_thread();
+    // After the scenes (their players and sources still hold voices), before the platform
+    // closes the audio device under the engine's mixing thread.
+    AudioEngine::shutdown();
     settings.write("settings.txt");
     if (gl_context)
         cursor->release_gl();

@@ -10,10 +10,14 @@
 #include "brennicswf/tags/DefineShape.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/UtilComponents/PersistentParts.h"
 #include "game/code/app/QuilControls.h"
+#include "game/code/music/GameAudio.h"
+#include "game/code/music/QuilsicController.h"
 #include "platform/Window.h"
 #include "rendering/StencilStack.h"
+#include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
@@ -57,6 +61,7 @@ QuilApplication::QuilApplication() {
 }
 
 void QuilApplication::OnInit() {
+    set_audio_settings(&settings);
     // Top-level masks are never erased; nesting up to four levels deep is tested by depth.
     stencil_mode = 2;
     stencil_mode_limit = 4;
@@ -110,6 +115,14 @@ void QuilApplication::OnStart() {
     // read (and every group's keys written) on the first run, before any screen asks for them.
     if (shared_scene && !shared_scene->first_of_type(QuilControls::kTypeId))
         shared_scene->AddComponent<QuilControls>(shared_scene->create_entity());
+    // The sets and the music that the intro and the main menu would start.
+    if (QuilsicController* music = start_game_audio(director)) {
+        music->PlayMusic("main_menu", 0.5, true);
+        // A missing ambience file would stop the program in its stream: data folders of other
+        // games' shape need not have the demo's.
+        if (resource_file_exists("audio/ambience/house_evening.ogg"))
+            music->SetAmbience("house_evening.ogg", 0.5);
+    }
 }
 
 void QuilApplication::OnPostUpdate() { steam.store_stats_if_pending(); }

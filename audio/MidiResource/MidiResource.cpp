@@ -1,0 +1,269 @@
+// The Standard MIDI File reader and the tempo map. Every read is checked against the end of
+// the file's bytes; nothing in a file can stop the program.
+#include "audio/MidiResource/MidiResource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "util/Logger.h"
+
+namespace brennic {
+namespace {
+
+class BigEndianReader {
+public:
+    BigEndianReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    bool u8(uint8_t& v) {
+        if (pos_ >= size_) return false;
+        v = data_[pos_++];
+        return true;
+    }
+    bool u16(uint16_t& v) {
+        if (size_ - pos_ < 2) return false;
+        v = static_cast<uint16_t>(data_[pos_] << 8 | data_[pos_ + 1]);
+        pos_ += 2;
+        return true;
+    }
+    bool u32(uint32_t& v) {
+        if (size_ - pos_ < 4) return false;
+        v = uint32_t{data_[pos_]} << 24 | uint32_t{data_[pos_ + 1]} << 16 | uint32_t{data_[pos_ + 2]} << 8 |
+            data_[pos_ + 3];
+        pos_ += 4;
+        return true;
+    }
+    // A variable-length quantity: seven bits per byte, high bit set on all but the last.
+    // Standard files use at most four bytes; more is refused rather than overflowing.
+    bool vlq(uint32_t& v) {
+        v = 0;
+        for (int i = 0; i < 4; ++i) {
+            uint8_t b;
+            if (!u8(b)) return false;
+            v = (v << 7) | (b & 0x7Fu);
+            if (!(b & 0x80)) return true;
+        }
+        return false;
+    }
+    bool skip(uint64_t n) {
+        if (n > size_ - pos_) return false;
+        pos_ += static_cast<size_t>(n);
+        return true;
+    }
+    size_t left() const { return size_ - pos_; }
+    const uint8_t* here() const { return data_ + pos_; }
+    size_t pos() const { return pos_; }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+constexpr uint32_t kHeaderId = 0x4D546864;  // "MThd"
+constexpr uint32_t kTrackId = 0x4D54726B;   // "MTrk"
+
+}  // namespace
+
+const ResourceTypeInfo MidiResource::kType{"midi", false, &make_resource<MidiResource>};
+
+bool RawMidiResource::refuse(const std::string& reason) const {
+    Logger::warning("MIDI File Refused: " + name + " " + reason, "audio");
+    return false;
+}
+
+bool RawMidiResource::decode(const FileRef& f) {
+    file_ = f;
+    raw_tracks.clear();
+    BigEndianReader in(f->data, static_cast<size_t>(std::max(f->size, 0)));
+    uint32_t id = 0;
+    uint32_t length = 0;
+    if (!in.u32(id) || !in.u32(length) || id != kHeaderId)
+        return refuse("(File is Not a Midi File)");
+    uint16_t fmt = 0;
+    if (length < 6 || !in.u16(fmt) || !in.u16(track_count) || !in.u16(division) || !in.skip(length - 6))
+        return refuse("has a header chunk cut short");
+    format = static_cast<int16_t>(fmt);
+    if (division == 0)
+        return refuse("has a division of 0 ticks per quarter note");
+    Logger::log("MIDI " + name + ": format " + std::to_string(fmt) + ", " + std::to_string(track_count) +
+                " tracks, division " + std::to_string(division));
+    for (uint32_t t = 0; t < track_count; ++t) {
+        // A file whose chunks end before the announced tracks yields the tracks found.
+        if (!in.u32(id) || !in.u32(length))
+            break;
+        bool found = true;
+        while (id != kTrackId) {
+            if (!in.skip(length) || in.left() == 0 || !in.u32(id) || !in.u32(length)) {
+                found = false;
+                break;
+            }
+        }
+        if (!found)
+            break;
+        std::vector<RawMidiEvent>& track = raw_tracks.emplace_back();
+        uint8_t running = 0;
+        for (;;) {
+            RawMidiEvent e;
+            uint8_t status = 0;
+            if (!in.vlq(e.delta) || !in.u8(status))
+                return refuse("has track " + std::to_string(t) + " cut short at byte " + std::to_string(in.pos()));
+            if (status == 0xFF) {
+                e.status = status;
+                if (!in.u8(e.data1) || !in.vlq(e.length) || in.left() < e.length)
+                    return refuse("has a meta event cut short at byte " + std::to_string(in.pos()));
+                e.payload = e.length ? in.here() : nullptr;
+                in.skip(e.length);
+                track.push_back(e);
+                if (e.data1 == 0x2F)
+                    break;
+                continue;
+            }
+            if (status == 0xF0 || status == 0xF7) {
+                e.status = status;
+                if (!in.vlq(e.length) || in.left() < e.length)
+                    return refuse("has a system-exclusive event cut short at byte " + std::to_string(in.pos()));
+                e.payload = e.length ? in.here() : nullptr;
+                in.skip(e.length);
+                track.push_back(e);
+                continue;
+            }
+            if (status >= 0x80) {
+                running = status;
+                if (!in.u8(e.data1))
+                    return refuse("has a channel message cut short at byte " + std::to_string(in.pos()));
+            } else {
+                if (running == 0)
+                    return refuse("relies on running status before any status byte (track " + std::to_string(t) + ")");
+                e.data1 = status;
+            }
+            e.status = running;
+            const uint8_t high = running & 0xF0;
+            if (high != 0xC0 && high != 0xD0 && !in.u8(e.data2))
+                return refuse("has a channel message cut short at byte " + std::to_string(in.pos()));
+            track.push_back(e);
+        }
+    }
+    return true;
+}
+
+uint64_t MidiResource::time_units_at(uint64_t tick) const {
+    uint64_t units = 0;
+    uint64_t at = 0;
+    uint64_t tempo = 500000;
+    for (const MidiEvent& change : tempo_changes) {
+        if (change.tick >= tick)
+            break;
+        units += (change.tick - at) * tempo;
+        at = change.tick;
+        tempo = change.tempo;
+    }
+    return units + (tick - at) * tempo;
+}
+
+double MidiResource::seconds_at(uint64_t tick) const {
+    return static_cast<double>(time_units_at(tick)) / division * 1e-6;
+}
+
+bool MidiResource::decode(const FileRef& f) {
+    if (!RawMidiResource::decode(f))
+        return false;
+    tracks.clear();
+    tempo_changes.clear();
+    for (const std::vector<RawMidiEvent>& raw : raw_tracks) {
+        MidiTrack& track = tracks.emplace_back();
+        uint64_t tick = 0;
+        for (const RawMidiEvent& e : raw) {
+            tick += e.delta;
+            if (e.status == 0xFF && e.data1 == 0x51) {
+                if (e.length < 3)
+                    return refuse("has a tempo event with " + std::to_string(e.length) + " bytes");
+                MidiEvent m;
+                m.delta = e.delta;
+                m.tick = tick;
+                m.kind = 0xFF;
+                m.tempo = uint32_t{e.payload[0]} << 16 | uint32_t{e.payload[1]} << 8 | e.payload[2];
+                tempo_changes.push_back(m);
+            } else if (e.status == 0xFF && e.data1 == 0x2F) {
+                track.end_tick = static_cast<int64_t>(tick);
+            } else if (e.status >= 0x80 && e.status <= 0x9F) {
+                MidiEvent m;
+                m.delta = e.delta;
+                m.tick = tick;
+                m.kind = e.status & 0xF0;
+                m.channel = e.status & 0x0F;
+                m.note = e.data1;
+                m.velocity = e.data2;
+                if (m.kind == 0x90 && m.velocity == 0) {
+                    m.kind = 0x80;
+                    m.velocity = 64;
+                }
+                track.events.push_back(m);
+            }
+        }
+    }
+    std::stable_sort(tempo_changes.begin(), tempo_changes.end(),
+                     [](const MidiEvent& a, const MidiEvent& b) { return a.tick < b.tick; });
+    for (MidiEvent& change : tempo_changes) {
+        change.time_units = time_units_at(change.tick);
+        change.seconds = static_cast<double>(change.time_units) / division * 1e-6;
+    }
+    length_seconds = 0.0;
+    int32_t serial = 0;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        MidiTrack& track = tracks[i];
+        size_t marker = 0;
+        double pitch_sum = 0.0;
+        for (MidiEvent& e : track.events) {
+            e.time_units = time_units_at(e.tick);
+            e.seconds = static_cast<double>(e.time_units) / division * 1e-6;
+            if (e.kind == 0x90) {
+                MidiNote n;
+                n.start = e.seconds;
+                n.pitch = static_cast<int16_t>(e.note - 60);
+                n.ratio = std::pow(1.0594630943592953, n.pitch);
+                n.velocity = e.velocity / 127.0;
+                n.track = static_cast<int16_t>(i);
+                n.serial = serial++;
+                track.notes.push_back(n);
+                pitch_sum += n.pitch;
+                continue;
+            }
+            // A note off closes the oldest open note of its pitch. Closed means an end was
+            // set, also an end of exactly 0 s: such a note must not be reopened.
+            for (size_t k = marker; k < track.notes.size(); ++k) {
+                MidiNote& n = track.notes[k];
+                const bool closed = n.end >= 0.0;
+                if (closed) {
+                    if (k == marker) ++marker;
+                    continue;
+                }
+                if (n.pitch + 60 == e.note) {
+                    n.end = e.seconds;
+                    if (k == marker) ++marker;
+                    break;
+                }
+            }
+        }
+        track.end_time_units = static_cast<int64_t>(time_units_at(static_cast<uint64_t>(track.end_tick)));
+        track.end_seconds = static_cast<double>(track.end_time_units) / division * 1e-6;
+        track.mean_pitch = track.notes.empty() ? 0.0 : pitch_sum / static_cast<double>(track.notes.size());
+        length_seconds = std::max(length_seconds, track.end_seconds);
+    }
+    return true;
+}
+
+std::vector<MidiNote> MidiResource::GetNotes(double from, double to, int track) const {
+    std::vector<MidiNote> out;
+    const std::vector<MidiNote>& notes = tracks[static_cast<size_t>(track)].notes;
+    auto it = std::lower_bound(notes.begin(), notes.end(), from - 0.001,
+                               [](const MidiNote& n, double t) { return n.start < t; });
+    for (; it != notes.end(); ++it) {
+        if (it->start >= from && it->start < to)
+            out.push_back(*it);
+        if (it->start >= to)
+            break;
+    }
+    return out;
+}
+
+}  // namespace brennic

@@ -1,0 +1,70 @@
+// One sound-effect file (Ogg Vorbis or WAV) as 16-bit or WAV-native samples ready for source
+// voices. The engine keeps one per path for the whole run; the samples are decoded on first
+// use on a worker thread, counted against the sample cache and freed again by its eviction.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/backend/AudioBackend.h"
+#include "util/CustomVector.h"
+
+namespace brennic {
+
+class WAVResource;
+class BinaryResource;
+
+using StereoSamples = CustomVectorInterface<int16_t, TemporaryPodBuffer<2>>;
+
+class SoundData {
+public:
+    explicit SoundData(std::string path);
+    ~SoundData();
+    SoundData(const SoundData&) = delete;
+    SoundData& operator=(const SoundData&) = delete;
+
+    // Decodes on the calling thread; nothing when already loaded. A file that cannot be
+    // played becomes a short silence, with a warning naming it when it exists but is damaged
+    // or in a format the engine does not take.
+    void load();
+    // Starts load() once on a worker thread.
+    void load_deferred();
+    // Frees the samples; false while a sound uses them.
+    bool unload();
+    // Interleaved left/right 16-bit values of frames [start, end), in frame memory.
+    StereoSamples GetStereoSamplesRange(uint64_t start, uint64_t end);
+    uint64_t frame_count() const;
+
+    bool is_loaded() const { return loaded.load(std::memory_order_acquire); }
+
+    std::string path;
+    std::atomic<bool> loaded{false};
+    std::atomic<bool> load_requested{false};
+    std::future<void> load_task;
+    AudioBufferDesc one_shot;
+    AudioBufferDesc looping;
+    AudioFormat format;
+    std::vector<int16_t> decoded;
+    uint64_t counted_bytes = 0;
+    int channels = 0;
+    int sample_rate = 0;
+    int uses = 0;
+    uint64_t last_use = 0;
+    double mean_loudness = -1.0;
+
+    // All counted_bytes of every SoundData.
+    static std::atomic<uint64_t> loaded_bytes;
+
+private:
+    void use_placeholder();
+    void refuse(const std::string& reason);
+    enum class Kind { Wav, Ogg, Other } kind_;
+    std::shared_ptr<WAVResource> wav_;
+    std::shared_ptr<BinaryResource> ogg_file_;
+};
+
+}  // namespace brennic

@@ -1,0 +1,54 @@
+// Puts sound into the world from an entity: named sound events are requested here and played
+// by the core's queue in its post-update, or started at once for sounds tied to their owner.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "util/ComponentHandle.h"
+#include "util/FlatHashMap.h"
+#include "util/Vec.h"
+
+namespace brennic {
+
+class AudioCore;
+class AudioListener;
+class PlayingSound;
+class SoundData;
+struct SoundEffectGroup;
+
+class AudioSource : public DeriveComponentWithBoilerplate<AudioSource, Component, 10> {
+public:
+    ~AudioSource() override;
+    void init();
+    void end() override;
+    void late_update() override;
+
+    void play_sound_event(const std::string& name, double volume = 1.0, double pitch = 1.0, double extra_delay = 0.0,
+                          bool force = false);
+    // The sound's id, or -1 when nothing plays.
+    int PlaySoundNow(const std::string& name, double volume = 1.0, double pitch = 1.0, bool loop = false);
+    int StartSound(SoundData* variant, const SoundEffectGroup& group, double volume, double pitch, bool loop);
+    void StopSound(int id);
+
+    // The entity's position plus the offset.
+    Vec3D world_position() const;
+    AudioListener* find_listener() const;
+
+    ComponentHandle listener;
+    AudioCore* core = nullptr;
+    ComponentHandle route;
+    FlatHashMap<std::string, std::string> remap;
+    bool muted = false;
+    int max_playing = 0;
+    int limit_mode = 0;
+    Vec3D offset;
+    std::vector<PlayingSound*> sounds;
+
+private:
+    AudioCore* find_core();
+    void stop_sound(PlayingSound* s);
+};
+
+}  // namespace brennic

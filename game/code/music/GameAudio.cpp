@@ -1,0 +1,38 @@
+// Loads the game's sound-effect sets: combat, interface and house, then the cats' voice sets
+// named by "data/catgen.ruk", then every set under "audio/npcvoices".
+#include "game/code/music/GameAudio.h"
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
+#include "game/code/music/QuilsicController.h"
+#include "resource_manager/FolderListing.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+
+QuilsicController* start_game_audio(Director& director) {
+    Scene* shared = director.shared_scene;
+    if (!shared)
+        return nullptr;
+    auto* core = static_cast<AudioCore*>(shared->first_of_type(AudioCore::kTypeId));
+    if (!core)
+        core = shared->AddComponent<AudioCore>(shared->create_entity());
+    if (core) {
+        for (const char* set : {"combat_sfx.ruk", "ui_sfx.ruk", "house_sfx.ruk"}) core->LoadSoundEffectSet(set);
+        if (auto catgen = ResourceManager::get<RukResource>("data/catgen.ruk")) {
+            for (const char* key : {"voice_sets", "special_voice_sets"})
+                for (const RukObject& voice : catgen->object.child(key))
+                    if (!voice.name.empty()) core->LoadSoundEffectSet("voices/" + voice.name + ".ruk");
+        }
+        for (const std::string& path : list_resource_files("audio/npcvoices", ".ruk", true))
+            core->LoadSoundEffectSet(path.substr(6));
+    }
+    auto* music = static_cast<QuilsicController*>(shared->first_of_type(QuilsicController::kTypeId));
+    if (!music)
+        music = shared->AddComponent<QuilsicController>(shared->create_entity());
+    return music;
+}
+
+}  // namespace brennic

@@ -1,0 +1,12 @@
+// Start-up of the game's sound: the audio core in the shared scene with the game's sound-effect
+// sets loaded in the order the game expects, and the music director.
+#pragma once
+
+namespace brennic {
+
+class Director;
+class QuilsicController;
+
+QuilsicController* start_game_audio(Director& director);
+
+}  // namespace brennic

@@ -1,0 +1,276 @@
+// The audio core and its components in a scene: sets and events, volumes, the event queue with
+// its sorting, limits, chances, delays and pre-emption, source limits, and routing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/CoreComponents/Audio/AudioFilterChannel.h"
+#include "engine/audio/AudioSceneSupport.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::test {
+namespace {
+
+const char* const kSet = R"(
+SetName: TestSFX
+Folder: test
+Channels: {
+  main: { volume: 1 }
+  hits: { parent: main, max_sounds: 2, do_falloff: true, volume_falloff: [0, 100] }
+}
+SoundEffectGroups: {
+  Beep: { files: [beep.wav] }
+  Boop: { files: beep.wav, channel: hits, limit_amount: 2, limit_period: 1 }
+  Rare: { files: [beep.wav], play_chance: 0, extra_events: [Beep] }
+  Loud: { files: [beep.wav], volume: loud }
+  Now: { files: [beep.wav], delay_frames: 0 }
+  Later: { files: [beep.wav], delay: 0.5, delay_frames: 3 }
+  Lazy: { files: [beep.wav], limit_period: 2, limit_amount: 0 }
+  Big: { files: [beep.wav], distance_scale: 3 }
+  Two: { files: [beep.wav], distance_scale: [2, 3] }
+  One: { files: [beep.wav], distance_scale: [2] }
+  Hog: { files: [beep.wav], preempt: [Beep] }
+  Pitched: { files: [beep.wav], pitch_range: [0.5, 0.75], volume_range: 0.5 }
+  Late: { files: [late.wav], delay_frames: 0 }
+  Echo: { files: [beep.wav], extra_events: [Echo, Beep, Echo] }
+}
+)";
+
+class Core : public AudioScene {
+protected:
+    void SetUp() override {
+        AudioScene::SetUp();
+        write_constant("audio/test/beep.wav", 4800, 8192);
+        write("audio/test_sfx.ruk", kSet);
+        write("audio/other_sfx.ruk", "SetName: OtherSFX\nFolder: test\nChannels: { main: {} }\n"
+                                     "SoundEffectGroups: { Beep: { files: [beep.wav], volume: 0.5 } }\n");
+        core->LoadSoundEffectSet("test_sfx.ruk", true, false);
+        // Decoded now, so sounds get their voices at once instead of after a worker's load.
+        engine->GetSoundData("audio/test/beep.wav")->load();
+    }
+    size_t sounds_playing() {
+        size_t n = 0;
+        for (PlayingSound* s : engine->active) n += s->playing;
+        return n;
+    }
+};
+
+TEST_F(Core, RukOfTheFixtureReadsAsWritten) {
+    const RukObject root = RukObject::load_from_text(kSet);
+    EXPECT_EQ(root.child("SoundEffectGroups").child("Boop").child("files").get_string_or(""), "beep.wav");
+    EXPECT_EQ(root.child("Channels").child("hits").child("volume_falloff").child_count(), 2);
+}
+
+TEST_F(Core, GroupsReadTheirKeysWithDefaults) {
+    auto group = [&](const char* name) { return core->FindSoundEvent(name); };
+    ASSERT_TRUE(group("Beep"));
+    EXPECT_DOUBLE_EQ(group("Beep")->delay.low, 0.99 / 60);
+    EXPECT_DOUBLE_EQ(group("Now")->delay.high, 0.0);
+    EXPECT_DOUBLE_EQ(group("Later")->delay.low, 0.5);
+    EXPECT_EQ(group("Lazy")->limit_amount, 1);
+    EXPECT_DOUBLE_EQ(group("Loud")->volume.low, 1.0);
+    EXPECT_DOUBLE_EQ(group("Loud")->volume.high, 1.0);
+    EXPECT_DOUBLE_EQ(group("Pitched")->pitch.low, 0.5);
+    EXPECT_DOUBLE_EQ(group("Pitched")->pitch.high, 0.75);
+    EXPECT_DOUBLE_EQ(group("Pitched")->volume.high, 0.5);
+    EXPECT_DOUBLE_EQ(group("Big")->settings.distance_scale.z, 3.0);
+    EXPECT_DOUBLE_EQ(group("Two")->settings.distance_scale.y, 3.0);
+    EXPECT_DOUBLE_EQ(group("Two")->settings.distance_scale.z, 1.0);
+    EXPECT_DOUBLE_EQ(group("One")->settings.distance_scale.x, 1.0) << "a one-element list is no number";
+    EXPECT_TRUE(group("Boop")->settings.do_falloff) << "from its channel";
+    EXPECT_EQ(group("Boop")->channel, "TestSFX_hits");
+    EXPECT_EQ(core->channel("TestSFX_hits").bus->max_sounds, 2);
+    EXPECT_EQ(group("Beep")->variants.size(), 1u);
+}
+
+TEST_F(Core, TheMostRecentlyActivatedSetAnswersAndNamesReachTheOther) {
+    core->LoadSoundEffectSet("other_sfx.ruk", true, false);
+    EXPECT_DOUBLE_EQ(core->FindSoundEvent("Beep")->volume.low, 0.5);
+    EXPECT_DOUBLE_EQ(core->FindSoundEvent("TestSFX/Beep")->volume.low, 1.0);
+    EXPECT_EQ(core->FindSoundEvent("TestSFX/Beep/x"), nullptr);
+    EXPECT_EQ(core->FindSoundEvent("Nope/Beep"), nullptr);
+    // Loading again without a reload moves the set to the front without rebuilding it.
+    core->FindSoundEvent("TestSFX/Beep")->play_times.push_back(42.0);
+    core->LoadSoundEffectSet("test_sfx.ruk", true, false);
+    EXPECT_DOUBLE_EQ(core->FindSoundEvent("Beep")->volume.low, 1.0);
+    EXPECT_EQ(core->FindSoundEvent("Beep")->play_times.size(), 1u);
+    EXPECT_EQ(core->active_sets, (std::vector<std::string>{"TestSFX", "OtherSFX"}));
+    core->DeactivateSoundEffectSet("TestSFX");
+    EXPECT_DOUBLE_EQ(core->FindSoundEvent("Beep")->volume.low, 0.5);
+    EXPECT_TRUE(core->FindSoundEvent("TestSFX/Boop"));
+}
+
+TEST_F(Core, VolumesFollowTheSettingsCubed) {
+    settings.set_int("MasterVolume", 70);
+    core->ApplyVolumes();
+    EXPECT_NEAR(backend->voice_volume(engine->sfx_main->voice), 0.343f, 1e-6);
+    EXPECT_NEAR(backend->voice_volume(engine->ambience_main->voice), 0.343f, 1e-6);
+    settings.set_int("MasterVolume", 50);
+    core->ApplyVolumes();
+    EXPECT_NEAR(backend->voice_volume(engine->music_main->voice), 0.125f, 1e-6);
+    core->duck_all = 1.0;
+    core->ApplyVolumes();
+    EXPECT_EQ(backend->voice_volume(engine->music_main->voice), 0.0f);
+    EXPECT_EQ(backend->voice_volume(engine->voice_main->voice), 1.0f);
+}
+
+TEST_F(Core, TenRequestsInOneStepPlayOnceFromTheNearest) {
+    add_listener({0, 0, 0});
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 10; ++i) sources.push_back(add_source({static_cast<double>(10 - i) + 0.5, 0, 0}));
+    for (AudioSource* s : sources) s->play_sound_event("Beep");
+    step(3);
+    size_t total = 0;
+    for (AudioSource* s : sources) total += s->sounds.size();
+    EXPECT_EQ(total, 1u);
+    EXPECT_EQ(sources.back()->sounds.size(), 1u) << "the nearest, at x = 1.5";
+}
+
+TEST_F(Core, LimitOfTwoPerSecondRefusesTheThird) {
+    add_listener();
+    AudioSource* s = add_source({});
+    for (int i = 0; i < 3; ++i) {
+        s->play_sound_event("Boop");
+        step(2);
+    }
+    EXPECT_EQ(s->sounds.size(), 2u);
+    step(60);
+    s->play_sound_event("Boop");
+    step(2);
+    EXPECT_EQ(core->FindSoundEvent("Boop")->play_times.size(), 1u) << "a second later the old plays expired";
+}
+
+TEST_F(Core, PlayChanceZeroPlaysOnlyWhenForcedAndExtrasRollOnlyAfterAPass) {
+    add_listener();
+    AudioSource* s = add_source({});
+    s->play_sound_event("Rare");
+    EXPECT_TRUE(core->queue.empty());
+    s->play_sound_event("Rare", 1, 1, 0, true);
+    ASSERT_EQ(core->queue.size(), 2u);
+    EXPECT_EQ(core->queue[0].name, "Beep");
+    EXPECT_EQ(core->queue[1].name, "Rare");
+}
+
+TEST_F(Core, ALoopOfExtraEventsIsCutAndReported) {
+    WarningRecorder warnings;
+    add_listener();
+    AudioSource* s = add_source({});
+    s->play_sound_event("Echo");
+    EXPECT_LE(core->queue.size(), 65u);
+    EXPECT_TRUE(warnings.saw("\"Echo\" is part of a loop of extra_events"));
+    step(3);
+    EXPECT_EQ(s->sounds.size(), 2u) << "one Echo and one Beep: requests in one step collapse";
+}
+
+TEST_F(Core, RequestOfADestroyedSourceStillPlaysOnce) {
+    add_listener();
+    AudioSource* s = add_source({3, 0, 0});
+    s->play_sound_event("Later");
+    step(1);
+    s->destroy_entity();
+    step(40);
+    EXPECT_TRUE(core->queue.empty());
+    EXPECT_EQ(engine->active.size(), 1u);
+    EXPECT_DOUBLE_EQ(engine->active[0]->position.x, 3.0) << "at its stored position";
+}
+
+TEST_F(Core, PreemptChargesTheOtherLimiterWhileWaiting) {
+    add_listener();
+    AudioSource* s = add_source({});
+    s->play_sound_event("Hog");
+    s->play_sound_event("Beep");
+    step(3);
+    ASSERT_EQ(s->sounds.size(), 1u);
+    EXPECT_TRUE(core->FindSoundEvent("Beep")->play_times.size() >= 1u);
+    EXPECT_TRUE(core->queue.empty()) << "Beep was refused, not kept";
+}
+
+TEST_F(Core, SourceLimitStopsTheOldestOrRefuses) {
+    add_listener();
+    AudioSource* s = add_source({});
+    s->max_playing = 1;
+    const int first = s->PlaySoundNow("Beep", 1, 1, true);
+    const int second = s->PlaySoundNow("Beep", 1, 1, true);
+    EXPECT_GE(first, 0);
+    EXPECT_GT(second, first);
+    ASSERT_EQ(s->sounds.size(), 1u);
+    EXPECT_EQ(s->sounds[0]->id, second);
+    s->limit_mode = 1;
+    EXPECT_EQ(s->PlaySoundNow("Beep", 1, 1, true), -1);
+}
+
+TEST_F(Core, NothingSoundsWithoutAListenerOrWhenMuted) {
+    AudioSource* s = add_source({});
+    EXPECT_EQ(s->PlaySoundNow("Beep", 1, 1, false), -1);
+    add_listener();
+    core->muted = true;
+    EXPECT_EQ(s->PlaySoundNow("Beep", 1, 1, false), -1);
+    s->play_sound_event("Beep");
+    EXPECT_TRUE(core->queue.empty());
+    core->muted = false;
+    EXPECT_GE(s->PlaySoundNow("Beep", 1, 1, false), 0);
+}
+
+TEST_F(Core, SoundsAreHeardThroughTheMixAtTheirChannelsVolume) {
+    add_listener();
+    AudioSource* s = add_source({});
+    s->PlaySoundNow("Now", 0.5, 1, false);
+    step(1);
+    backend->take_output();
+    backend->render(480);
+    const std::vector<float> out = backend->take_output();
+    // 8192 / 32768 at volume 0.5, master and effects at 100 %.
+    EXPECT_NEAR(out[100], 0.125f, 1e-6);
+}
+
+TEST_F(Core, FirstPlayOfAFileLoadsItOnAWorkerAndSoundsOnceLoaded) {
+    write_constant("audio/test/late.wav", 48000, 16384);
+    add_listener();
+    AudioSource* s = add_source({});
+    ASSERT_GE(s->PlaySoundNow("Late", 1, 1, false), 0);
+    ASSERT_EQ(s->sounds.size(), 1u);
+    PlayingSound* sound = s->sounds[0];
+    EXPECT_TRUE(sound->waiting || sound->voice) << "the request itself never waits for the file";
+    for (int i = 0; i < 400 && !sound->voice; ++i) {
+        step(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(sound->voice);
+    backend->take_output();
+    backend->render(480);
+    EXPECT_NEAR(backend->take_output()[100], 0.5f, 1e-6);
+}
+
+TEST_F(Core, RoutedSourcesPlayThroughTheirFilterChannel) {
+    add_listener();
+    Entity* e = at({});
+    auto* channel = scene->AddComponent<AudioFilterChannel>(e, "environment", false, "auto");
+    ASSERT_TRUE(channel->bus);
+    EXPECT_EQ(channel->bus_name, "afc" + std::to_string(channel->id));
+    auto* source = scene->AddComponent<AudioSource>(e);
+    scene->AddComponent<RouteAudio>(e, channel);
+    source->PlaySoundNow("Beep", 1, 1, true);
+    ASSERT_EQ(source->sounds.size(), 1u);
+    EXPECT_EQ(source->sounds[0]->bus, channel->bus);
+    EXPECT_EQ(backend->voice_output(channel->bus->voice), core->channel("environment").bus->voice);
+    const std::string name = channel->bus_name;
+    channel->destroy_entity();
+    step(2);
+    EXPECT_TRUE(engine->buses.count(name) == 0 || engine->buses[name]->release_pending);
+}
+
+TEST_F(Core, MissingChannelStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    write("audio/bad.ruk", "SetName: Bad\nFolder: test\nChannels: { main: {} }\n"
+                           "SoundEffectGroups: { X: { files: [beep.wav], channel: nope } }\n");
+    EXPECT_EXIT(
+        {
+            exit_on_fatal_error(4);
+            core->LoadSoundEffectSet("bad.ruk", true, false);
+        },
+        testing::ExitedWithCode(4), "NO SOUND EFFECT CHANNEL NAMED: Bad_nope");
+}
+
+}  // namespace
+}  // namespace brennic::test

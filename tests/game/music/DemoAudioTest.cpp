@@ -1,0 +1,58 @@
+// The demo's own sound, loaded as the game loads it: every event of every set resolves to files
+// that decode without a warning, the menu music starts on all four layers, and the radio walks
+// its stations.
+#include <gtest/gtest.h>
+
+#include "audio/MidiResource/MidiResource.h"
+#include "audio/SoundStream/SoundStream.h"
+#include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
+#include "engine/audio/AudioSceneSupport.h"
+#include "game/code/music/GameAudio.h"
+#include "game/code/music/QuilsicController.h"
+
+namespace brennic::test {
+namespace {
+
+class DemoAudio : public AudioScene {
+protected:
+    void SetUp() override {
+        AudioScene::SetUp();
+        const char* src = std::getenv("QUILL_SOURCE_DIR");
+        file_cache().data_roots = {std::string(src ? src : QUILL_SOURCE_DIR) + "/demo/"};
+    }
+};
+
+TEST_F(DemoAudio, EveryEventAndSongDecodes) {
+    WarningRecorder warnings;
+    QuilsicController* music = start_game_audio(*director);
+    ASSERT_TRUE(music);
+    EXPECT_EQ(core->active_sets, (std::vector<std::string>{"HouseSFX", "UISFX", "CombatSFX"}));
+    size_t events = 0;
+    for (auto& [set_name, set] : core->sets) {
+        for (auto& [event, group] : set.groups) {
+            ASSERT_FALSE(group.variants.empty()) << set_name << "/" << event;
+            for (SoundData* d : group.variants) {
+                d->load();
+                EXPECT_GT(d->counted_bytes, 0u) << d->path;
+            }
+            ++events;
+        }
+    }
+    EXPECT_GE(events, 12u);
+    music->PlayMusic("main_menu", 0.5, true);
+    for (const auto& layer : music->music_player->current.layers) {
+        ASSERT_TRUE(layer.stream);
+        EXPECT_EQ(layer.stream->chunk_count.load(), 2) << "intro and loop";
+    }
+    ASSERT_TRUE(music->midi);
+    EXPECT_GT(music->midi->length_seconds, 10.0);
+    music->SetAmbience("house_evening.ogg", 0.5);
+    EXPECT_TRUE(music->ambience_player->slot_a.stream->voice);
+    music->StartRadio("all", "auto", "begin", 0.5);
+    for (int i = 0; i < 12; ++i) music->NextRadioSong(999999.0);
+    EXPECT_TRUE(music->radio_on);
+    EXPECT_TRUE(warnings.taken().empty()) << warnings.taken().front();
+}
+
+}  // namespace
+}  // namespace brennic::test

@@ -1,0 +1,285 @@
+// The music director and the house radio on the in-memory mixer, with a small music folder of
+// oggenc-made files: music entries with intros and boss barriers, one-shots, ambience, the
+// music filter, captured samples, and the radio's state machine with its shuffles.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "audio/MidiResource/MidiResource.h"
+#include "audio/SoundStream/SoundStream.h"
+#include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
+#include "engine/audio/AudioSceneSupport.h"
+#include "game/code/music/QuilsicController.h"
+#include "util/Random.h"
+
+namespace brennic::test {
+namespace {
+
+const char* const kMusicInfo = R"(
+title: { intro: intro.ogg, battle: b.ogg, map: [m1.ogg, m2.ogg], event: e.ogg, boss: [x1.ogg, x2.ogg, x3.ogg], midi: t.mid }
+nomap: { intro: intro.ogg, battle: b.ogg }
+barrier: { boss: [x1.ogg, x2.ogg, x3.ogg], boss_transition_barrier_index: 1 }
+song1: { boss: s1.ogg, midi: t.mid, intros: [i1.ogg], outros: [o1.ogg] }
+song2: { boss: s2.ogg, intros: [i2.ogg], outros: [o2.ogg] }
+song3: { boss: s3.ogg }
+song9: { boss: s9.ogg }
+)";
+
+const char* const kRadio = R"(
+all: [song1, song2, song3]
+tutorial_radio: [song1, song2, song3]
+files_station: [radio/jingles/j1.ogg]
+empty_station: []
+locked: [song9]
+radio_state_machine: {
+  begin: { next: [intro_state] }
+  intro_state: { special_playlist: intros, next: [songs] }
+  songs: { playlist: songs, next: [outro_state] }
+  outro_state: { special_playlist: outros, next: [jingles] }
+  jingles: { playlist: jingles, next: [songs] }
+  songs_only: { playlist: songs, next: [songs_only] }
+}
+)";
+
+class Music : public AudioScene {
+protected:
+    // The music folder is made once and shared by every test process (each test runs in its
+    // own): made in a private folder, then renamed into place, which only one maker wins.
+    static void SetUpTestSuite() {
+        const auto shared = std::filesystem::temp_directory_path() / ("quill_music_fixtures_v1_" + std::to_string(::getuid()));
+        fixtures = shared;
+        if (std::filesystem::exists(shared / "done"))
+            return;
+        const auto mine = std::filesystem::temp_directory_path() / ("quill_music_make_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(mine);
+        static const char* files[] = {"intro", "b", "m1", "m2", "e", "x1", "x2", "x3", "s1", "s2", "s3", "s9",
+                                      "i1", "i2", "o1", "o2", "radio/jingles/j1", "radio/jingles/j2", "night"};
+        std::string script = "cd '" + mine.string() + "' && mkdir -p audio/music/radio/jingles audio/util audio/ambience";
+        int n = 0;
+        for (const char* f : files)
+            script += " && sox -q -n -r 22050 -c 1 -b 16 -t wav - synth 0.3 sine " + std::to_string(200 + 40 * n++) +
+                      " | oggenc -Q -o audio/music/" + f + ".ogg -";
+        script += " && sox -q -n -r 22050 -c 1 -b 16 -t wav - trim 0 0.2 | oggenc -Q -o audio/util/silence.ogg -"
+                  " && cp audio/music/night.ogg audio/ambience/night.ogg && touch done";
+        bool ok = false;
+        run_command(script, &ok);
+        ASSERT_TRUE(ok) << script;
+        std::error_code error;
+        std::filesystem::rename(mine, shared, error);
+        if (error)
+            std::filesystem::remove_all(mine);
+    }
+    static inline std::filesystem::path fixtures;
+
+    void SetUp() override {
+        AudioScene::SetUp();
+        sh("cp -r '" + fixtures.string() + "/audio' .");
+        ASSERT_TRUE(std::filesystem::exists(path("audio/music/s1.ogg")));
+        write("audio/music/music_info.ruk", kMusicInfo);
+        write("audio/music/radio.ruk", kRadio);
+        write("audio/music/t.mid", std::string("MThd\0\0\0\6\0\1\0\1\0\x60", 14) +
+                                       std::string("MTrk\0\0\0\4\0\xFF\x2F\0", 12));
+        QuilsicController::unlock_test() = nullptr;
+        music = shared->AddComponent<QuilsicController>(shared->create_entity());
+        ASSERT_TRUE(music->music_player);
+    }
+    void TearDown() override {
+        QuilsicController::unlock_test() = nullptr;
+        AudioScene::TearDown();
+    }
+    const std::vector<std::string>& layer_files(int i) { return music->music_player->current.layers[static_cast<size_t>(i)].files; }
+    QuilsicController* music = nullptr;
+};
+
+TEST_F(Music, EntriesWithAndWithoutTheirIntro) {
+    music->PlayMusic("title", 0.5, true);
+    EXPECT_EQ(music->current_music, "title|intro");
+    EXPECT_EQ(layer_files(1), (std::vector<std::string>{"audio/music/intro.ogg", "audio/music/m1.ogg", "audio/music/m2.ogg"}));
+    ASSERT_TRUE(music->midi);
+    SoundStream* stream = music->music_player->current.layers[1].stream.get();
+    music->PlayMusic("title", 2.0, false);
+    EXPECT_EQ(music->current_music, "title|intro") << "the plain name leaves the intro version alone";
+    EXPECT_EQ(music->music_player->speed, 0.5);
+    EXPECT_EQ(music->music_player->current.layers[1].stream.get(), stream);
+    music->StopMusic(0.5);
+    music->PlayMusic("title", 0.5, false);
+    EXPECT_EQ(layer_files(1), (std::vector<std::string>{"audio/music/m1.ogg", "audio/music/m2.ogg"}));
+    music->PlayMusic("title", 0.5, true);
+    EXPECT_EQ(music->current_music, "title|intro") << "asking with the intro restarts it";
+    music->PlayMusic("nomap", 0.5, true);
+    EXPECT_EQ(layer_files(1), (std::vector<std::string>{""})) << "a missing key is a silent layer without the intro";
+    EXPECT_FALSE(music->music_player->current.layers[1].stream);
+    EXPECT_FALSE(music->midi);
+    EXPECT_EQ(layer_files(0), (std::vector<std::string>{"audio/music/intro.ogg", "audio/music/b.ogg"}));
+}
+
+TEST_F(Music, BossBarrierLoopsUntilTheBossLayerIsHeard) {
+    music->PlayMusic("barrier", 0.5, false);
+    SoundStream* boss = music->music_player->current.layers[3].stream.get();
+    ASSERT_TRUE(boss);
+    EXPECT_EQ(boss->chunk_finishes(), (std::vector<int32_t>{2, 1, 2}));
+    step(3);
+    EXPECT_EQ(boss->chunk_finishes(), (std::vector<int32_t>{2, 1, 2}));
+    music->SetMusicLayer(3, -1.0);
+    step(1);
+    EXPECT_EQ(boss->chunk_finishes(), (std::vector<int32_t>{2, 2, 2}));
+    music->PlayMusic("title", 0.5, true);
+    EXPECT_EQ(music->music_player->current.layers[3].stream->chunk_finishes(), (std::vector<int32_t>{1, 2, 2, 2}))
+        << "without a barrier index the first file (the intro here) loops";
+}
+
+TEST_F(Music, LayerSpeedAndHold) {
+    music->music_player->speed = 0.7;
+    music->SetMusicLayer(2, -1.0);
+    EXPECT_EQ(music->music_player->speed, 0.7);
+    music->PlayMusic("title", 0.5, false);
+    step(1);
+    EXPECT_EQ(music->music_player->current.layers[2].target, 1.0);
+    music->held = true;
+    music->layer = 0;
+    music->filter_mix_target = 1.0f;
+    music->filter_mix_speed = 2.0;
+    step(5);
+    EXPECT_EQ(music->music_player->current.layers[2].target, 1.0) << "held: the layer write waits";
+    EXPECT_EQ(music->filter_mix, 0.0f);
+    music->held = false;
+    step(1);
+    EXPECT_EQ(music->music_player->current.layers[0].target, 1.0);
+}
+
+TEST_F(Music, FilterMixMovesByItsSpeedAndStopsShortOfItsTarget) {
+    music->filter_mix_target = 1.0f;
+    step(1);
+    EXPECT_EQ(music->filter_mix, 0.0f) << "speed 0 leaves it";
+    music->filter_mix_speed = 2.4;  // 0.04 per step
+    music->filter_mix = 0.98f;
+    step(1);
+    EXPECT_FLOAT_EQ(music->filter_mix, 0.98f) << "a step past the target is taken back";
+    music->filter_mix = 0.5f;
+    step(1);
+    EXPECT_NEAR(music->filter_mix, 0.54f, 1e-6);
+    music->filter_mix_target = 0.0f;
+    music->filter_mix = 0.02f;
+    step(1);
+    EXPECT_EQ(music->filter_mix, 0.0f) << "down to 0 the clamp makes it exact";
+}
+
+TEST_F(Music, OneShotsAndAmbience) {
+    music->SetAmbience("night.ogg", 0.5);
+    EXPECT_EQ(music->ambience_player->slot_a.loop, "audio/ambience/night.ogg");
+    EXPECT_EQ(backend->voice_output(music->ambience_player->slot_a.stream->voice), engine->ambience_main->voice);
+    music->PlayMusic("title", 0.5, false);
+    SoundStream* map = music->music_player->current.layers[1].stream.get();
+    music->PlayOneShot("audio/music/missing.ogg", "audio/music/s1.ogg", true);
+    EXPECT_EQ(music->music_player->current.layers[1].stream.get(), map) << "the music goes on";
+    EXPECT_EQ(music->ambience_player->slot_a.intro, "audio/music/s1.ogg") << "the companion still plays";
+    music->PlayOneShot("audio/music/s2.ogg", "none", false);
+    EXPECT_EQ(music->layer, 3);
+    EXPECT_EQ(layer_files(3), (std::vector<std::string>{"audio/music/s2.ogg", "audio/util/silence.ogg"}));
+    music->StartRadio("all", "auto", "songs_only", 0.5);
+    music->StopMusic(0.5);
+    EXPECT_FALSE(music->radio_on);
+    EXPECT_TRUE(music->radio_station.empty());
+    EXPECT_TRUE(music->ambience_player->slot_a.stream) << "the ambience stays";
+}
+
+TEST_F(Music, CapturedSamplesAreTheMusicBusOutput) {
+    settings.set_int("MusicVolume", 100);
+    core->ApplyVolumes();
+    music->PlayMusic("title", 999999.0, false);
+    for (int i = 0; i < 3; ++i) backend->render(4800);
+    const std::vector<float> captured = music->GetCapturedSamples();
+    ASSERT_EQ(captured.size(), 2048u);
+    const std::vector<float> out = backend->take_output();
+    // The music is the only thing playing: the last 1024 frames of the mix are the capture.
+    for (size_t i = 0; i < 2048; i += 97) EXPECT_FLOAT_EQ(captured[i], out[out.size() - 2048 + i]) << i;
+    float peak = 0;
+    for (float v : captured) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.1f);
+}
+
+TEST_F(Music, ReshufflesKeepTheSecondHalfOutOfTheNextFirstQuarter) {
+    for (uint64_t seed = 1; seed <= 50; ++seed) {
+        random_seed(thread_random, seed);
+        RadioPlaylist list;
+        for (int i = 0; i < 8; ++i) list.songs.push_back("s" + std::to_string(i));
+        list.Shuffle();
+        const std::vector<std::string> pass = list.songs;
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(list.Next(), pass[static_cast<size_t>(i)]);
+        EXPECT_EQ(list.position, 0);
+        const std::set<std::string> first_half(pass.begin(), pass.begin() + 4);
+        for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(first_half.count(list.songs[i])) << "seed " << seed;
+        for (size_t i = 6; i < 8; ++i) EXPECT_FALSE(first_half.count(list.songs[i])) << "seed " << seed;
+        EXPECT_EQ(std::set<std::string>(list.songs.begin(), list.songs.end()).size(), 8u);
+    }
+}
+
+TEST_F(Music, StationsStatesAndForcedFirstSong) {
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+        random_seed(thread_random, seed);
+        music->StopMusic(0.5);
+        music->StartRadio("tutorial_radio", "song2", "songs_only", 0.5);
+        EXPECT_EQ(music->current_music, "song2");
+        EXPECT_EQ(layer_files(3), (std::vector<std::string>{"audio/music/s2.ogg", "audio/util/silence.ogg"}));
+        EXPECT_TRUE(music->radio_on);
+    }
+    // The playing station again changes nothing.
+    const RadioPlaylist before = music->playlists["songs"];
+    music->StartRadio("tutorial_radio", "song1", "begin", 0.5);
+    EXPECT_EQ(music->playlists["songs"].songs, before.songs);
+    EXPECT_EQ(music->playlists["songs"].position, before.position);
+    EXPECT_EQ(music->radio_start_state, "songs_only");
+
+    // From "begin": an intro of the song that plays next, then that song, then its outro.
+    music->StopMusic(0.5);
+    music->StartRadio("tutorial_radio", "song1", "begin", 0.5);
+    EXPECT_EQ(music->current_music, "audio/music/i1.ogg");
+    EXPECT_FALSE(music->midi) << "a file plays without a score";
+    music->NextRadioSong(0.5);
+    EXPECT_EQ(music->current_music, "song1");
+    EXPECT_TRUE(music->midi);
+    music->NextRadioSong(0.5);
+    EXPECT_EQ(music->current_music, "audio/music/o1.ogg");
+    music->NextRadioSong(0.5);
+    EXPECT_EQ(music->current_music.rfind("audio/music/radio/jingles/j", 0), 0u) << music->current_music;
+}
+
+TEST_F(Music, TheAllStationAddsUnlockedSongs) {
+    music->StartRadio("all", "auto", "songs_only", 0.5);
+    EXPECT_EQ(music->playlists["songs"].songs.size(), 3u);
+    music->StopMusic(0.5);
+    QuilsicController::unlock_test() = [](const std::string& name) { return name == "song9"; };
+    music->StartRadio("all", "auto", "songs_only", 0.5);
+    EXPECT_EQ(music->playlists["songs"].songs.size(), 4u);
+}
+
+TEST_F(Music, RadioMovesOnWhenTheSilenceStarts) {
+    music->StartRadio("tutorial_radio", "song3", "songs_only", 0.5);
+    EXPECT_EQ(music->current_music, "song3");
+    for (int i = 0; i < 8; ++i) {
+        backend->render(4800);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        step(1);
+    }
+    EXPECT_NE(music->current_music, "song3") << "0.3 s of song, then the silence, then the next song";
+}
+
+TEST_F(Music, ARadioWithNothingToPlayWarnsTwiceAndFallsSilent) {
+    // An intros state on an empty station has no intro to offer (and reads nothing past the
+    // list); the machine then finds the jingles.
+    music->StartRadio("empty_station", "auto", "intro_state", 0.5);
+    EXPECT_EQ(music->current_music.rfind("audio/music/radio/jingles/j", 0), 0u) << music->current_music;
+    music->StopMusic(0.5);
+    WarningRecorder warnings;
+    music->StartRadio("empty_station", "auto", "songs_only", 0.5);
+    const std::vector<std::string> seen = warnings.taken();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const std::string& t) { return t.find("could not locate a valid transition") != std::string::npos; }),
+              2);
+    EXPECT_FALSE(music->radio_on);
+    step(5);
+    EXPECT_EQ(warnings.taken().size(), seen.size()) << "no retries on later steps";
+}
+
+}  // namespace
+}  // namespace brennic::test

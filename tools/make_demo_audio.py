@@ -1,0 +1,359 @@
+#!/usr/bin/env python3
+"""Makes the demo's sound: sound-effect sets, layered music with MIDI scores, radio songs,
+jingles, an ambience loop and the silence file, under demo/audio/.
+
+Music is composed here from a seeded melody over a I-vi-IV-V progression and rendered note by
+note; sox shapes the sound effects and the ambience, oggenc encodes everything. Run it from the
+repository root: tools/make_demo_audio.py. The output is committed, so keep it small: music is
+mono 22050 Hz at a low Vorbis quality."""
+import array
+import math
+import os
+import random
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo", "audio")
+RATE = 22050
+TMP = tempfile.mkdtemp(prefix="quill_demo_audio_")
+
+
+def run(*cmd):
+    subprocess.run(cmd, check=True)
+
+
+def midi_freq(n):
+    return 440.0 * 2 ** ((n - 69) / 12)
+
+
+class Track:
+    """A mono mix buffer; notes are added into it."""
+
+    def __init__(self, seconds):
+        self.buf = array.array("f", bytes(4 * int(seconds * RATE)))
+
+    def add(self, start, samples):
+        buf = self.buf
+        i0 = int(start * RATE)
+        for i, v in enumerate(samples):
+            j = i0 + i
+            if j >= len(buf):
+                # Tails wrap to the start, so a loop's last notes ring on into its first bar.
+                j -= len(buf)
+            buf[j] += v
+
+    def write_ogg(self, path, quality=0, gain=0.8):
+        peak = max(1e-9, max(abs(v) for v in self.buf))
+        scale = gain / peak * 32767
+        pcm = array.array("h", (int(max(-32767, min(32767, v * scale))) for v in self.buf))
+        wav = os.path.join(TMP, "track.wav")
+        with wave.open(wav, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(RATE)
+            w.writeframes(pcm.tobytes())
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        run("oggenc", "-Q", "-q", str(quality), "-o", path, wav)
+
+
+def voice(freq, dur, kind, vel=1.0):
+    n = int(dur * RATE)
+    out = array.array("f", bytes(4 * n))
+    two_pi = 2 * math.pi
+    if kind == "pluck":
+        for i in range(n):
+            t = i / RATE
+            env = math.exp(-t * 5.0) * min(1.0, t * 200)
+            out[i] = vel * env * (math.sin(two_pi * freq * t) + 0.35 * math.sin(two_pi * 2 * freq * t) +
+                                  0.1 * math.sin(two_pi * 3 * freq * t))
+    elif kind == "bell":
+        for i in range(n):
+            t = i / RATE
+            env = math.exp(-t * 3.0) * min(1.0, t * 400)
+            out[i] = vel * env * (math.sin(two_pi * freq * t) + 0.4 * math.sin(two_pi * 2.76 * freq * t) * math.exp(-t * 6))
+    elif kind == "pad":
+        for i in range(n):
+            t = i / RATE
+            env = min(1.0, t * 2.0) * min(1.0, (dur - t) * 2.0)
+            out[i] = vel * 0.3 * env * (math.sin(two_pi * freq * t) + 0.5 * math.sin(two_pi * freq * 1.003 * t))
+    elif kind == "bass":
+        for i in range(n):
+            t = i / RATE
+            env = math.exp(-t * 3.0) * min(1.0, t * 100)
+            out[i] = vel * 0.8 * env * math.sin(two_pi * freq * t)
+    elif kind == "kick":
+        for i in range(n):
+            t = i / RATE
+            out[i] = vel * math.exp(-t * 18) * math.sin(two_pi * (45 + 90 * math.exp(-t * 30)) * t)
+    elif kind == "brush":
+        rnd = random.Random(7)
+        for i in range(n):
+            t = i / RATE
+            out[i] = vel * 0.3 * math.exp(-t * 25) * (rnd.random() * 2 - 1)
+    return out
+
+
+PROGRESSION = [(48, [60, 64, 67]), (45, [57, 60, 64]), (41, [57, 60, 65]), (43, [59, 62, 67])]
+PENTATONIC = [0, 2, 4, 7, 9]
+
+
+def compose(seed, bars):
+    """A melody of (start beat, length in beats, midi note) over the progression."""
+    rnd = random.Random(seed)
+    notes = []
+    degree = 2
+    beat = 0.0
+    rhythms = [[1, 1, 1, 1], [1.5, 0.5, 1, 1], [0.5, 0.5, 1, 2], [2, 1, 1], [1, 0.5, 0.5, 2]]
+    for bar in range(bars):
+        for length in rnd.choice(rhythms):
+            degree = max(0, min(9, degree + rnd.choice([-2, -1, -1, 0, 1, 1, 2])))
+            note = 60 + 12 * (degree // 5) + PENTATONIC[degree % 5]
+            if bar % 4 == 3 and beat % 4 + length >= 4:
+                note = 60 + 12 * (degree // 5)  # phrases end on the tonic
+            notes.append((beat, length, note))
+            beat += length
+    return notes
+
+
+def write_midi(path, notes, bpm, division=480):
+    """A two-track Standard MIDI File: tempo, then the melody (running status on)."""
+    def vlq(v):
+        out = [v & 0x7F]
+        v >>= 7
+        while v:
+            out.insert(0, (v & 0x7F) | 0x80)
+            v >>= 7
+        return bytes(out)
+
+    tempo = int(60_000_000 / bpm)
+    conductor = vlq(0) + b"\xff\x51\x03" + tempo.to_bytes(3, "big") + vlq(0) + b"\xff\x2f\x00"
+    events = []
+    for start, length, note in notes:
+        events.append((int(start * division), 0x90, note, 90))
+        events.append((int((start + length * 0.9) * division), 0x90, note, 0))
+    events.sort()
+    body = b""
+    now = 0
+    running = None
+    for tick, status, note, vel in events:
+        body += vlq(tick - now)
+        now = tick
+        if status != running:
+            body += bytes([status])
+            running = status
+        body += bytes([note, vel])
+    body += vlq(0) + b"\xff\x2f\x00"
+    chunks = b"MThd" + struct.pack(">IHHH", 6, 1, 2, division)
+    for t in (conductor, body):
+        chunks += b"MTrk" + struct.pack(">I", len(t)) + t
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(chunks)
+
+
+def render(notes, bpm, bars, arrangement):
+    beat_s = 60.0 / bpm
+    track = Track(bars * 4 * beat_s)
+    lead, octave, with_pad, drums, bass = arrangement
+    for start, length, note in notes:
+        track.add(start * beat_s, voice(midi_freq(note + 12 * octave), length * beat_s + 0.6, lead, 0.5))
+    for bar in range(bars):
+        root, chord = PROGRESSION[bar % 4]
+        t0 = bar * 4 * beat_s
+        if with_pad:
+            for n in chord:
+                track.add(t0, voice(midi_freq(n - 12), 4 * beat_s, "pad", 0.25))
+        if bass:
+            for b in range(4):
+                track.add(t0 + b * beat_s, voice(midi_freq(root - 12 + (7 if b == 2 else 0)), beat_s, "bass", 0.45))
+        if drums:
+            for b in range(4):
+                track.add(t0 + b * beat_s, voice(0, 0.3, "kick" if b % 2 == 0 else "brush", 0.6))
+                track.add(t0 + (b + 0.5) * beat_s, voice(0, 0.1, "brush", 0.25))
+    return track
+
+
+def layered_song(name, seed, bpm, bars):
+    notes = compose(seed, bars)
+    music = os.path.join(ROOT, "music")
+    # Same length and rate for every layer: they start together and stay on the same sample.
+    layers = {
+        "map": ("pluck", 0, True, False, False),
+        "battle": ("pluck", 0, False, True, True),
+        "event": ("bell", 1, True, False, False),
+        "boss": ("pluck", -1, False, True, True),
+    }
+    for layer, arrangement in layers.items():
+        render(notes, bpm, bars, arrangement).write_ogg(os.path.join(music, f"{name}_{layer}.ogg"), quality=-1)
+    intro = Track(2 * 4 * 60.0 / bpm)
+    for i, n in enumerate([60, 64, 67, 72, 67, 64, 62, 67]):
+        intro.add(i * 60.0 / bpm, voice(midi_freq(n + 12), 1.2, "bell", 0.5))
+    for n in PROGRESSION[0][1]:
+        intro.add(0, voice(midi_freq(n - 12), 8 * 60.0 / bpm, "pad", 0.3))
+    intro.write_ogg(os.path.join(music, f"{name}_intro.ogg"), quality=-1)
+    write_midi(os.path.join(music, f"{name}.mid"), notes, bpm)
+
+
+def radio_song(name, seed, bpm, bars, lead):
+    notes = compose(seed, bars)
+    render(notes, bpm, bars, (lead, 0, True, lead == "pluck", True)).write_ogg(
+        os.path.join(ROOT, "music", "songs", f"{name}.ogg"), quality=-1)
+    write_midi(os.path.join(ROOT, "music", "songs", f"{name}.mid"), notes, bpm)
+
+
+def jingle(path, notes):
+    t = Track(1.6)
+    for i, n in enumerate(notes):
+        t.add(i * 0.18, voice(midi_freq(n), 1.0, "bell", 0.6))
+    t.write_ogg(path, quality=-1)
+
+
+def sox_effect(path, *effects, rate=22050):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    tmp = os.path.join(TMP, "fx.wav")
+    run("sox", "-q", "-n", "-r", str(rate), "-c", "1", "-b", "16", tmp, *effects)
+    if path.endswith(".wav"):
+        os.replace(tmp, path)
+    else:
+        run("oggenc", "-Q", "-q", "2", "-o", path, tmp)
+
+
+def sound_effects():
+    ui = os.path.join(ROOT, "ui")
+    sox_effect(os.path.join(ui, "click.wav"), "synth", "0.06", "pluck", "E6", "fade", "0", "0.06", "0.04", "vol", "0.6")
+    sox_effect(os.path.join(ui, "tick.wav"), "synth", "0.03", "pluck", "B6", "vol", "0.3")
+    sox_effect(os.path.join(ui, "open.ogg"), "synth", "0.3", "pluck", "C6", "synth", "0.3", "pluck", "mix", "E6",
+               "fade", "0", "0.3", "0.15", "vol", "0.6")
+    sox_effect(os.path.join(ui, "close.ogg"), "synth", "0.3", "pluck", "G5", "synth", "0.3", "pluck", "mix", "E6",
+               "fade", "0", "0.3", "0.15", "vol", "0.6")
+    sox_effect(os.path.join(ui, "whoosh.ogg"), "synth", "0.5", "pinknoise", "band", "-n", "1200", "900",
+               "fade", "q", "0.2", "0.5", "0.3", "vol", "0.5")
+    combat = os.path.join(ROOT, "combat")
+    for i, (f, d) in enumerate([(90, 0.18), (110, 0.15), (75, 0.2)]):
+        sox_effect(os.path.join(combat, f"hit{i + 1}.ogg"), "synth", str(d), "brownnoise", "synth", str(d), "sine",
+                   "mix", str(f), "fade", "0", str(d), str(d * 0.9), "vol", "0.8")
+    sox_effect(os.path.join(combat, "swipe.ogg"), "synth", "0.25", "whitenoise", "band", "3000", "2000",
+               "fade", "q", "0.05", "0.25", "0.2", "vol", "0.4")
+    sox_effect(os.path.join(combat, "heal.ogg"), "synth", "0.6", "sine", "C6", "synth", "0.6", "sine", "mix", "E6",
+               "synth", "0.6", "sine", "mix", "G6", "fade", "0", "0.6", "0.5", "tremolo", "8", "40", "vol", "0.4")
+    sox_effect(os.path.join(combat, "meow.ogg"), "synth", "0.45", "sawtooth", "520-760", "lowpass", "1800",
+               "vol", "0.3", "bend", "0.15,-500,0.3", "fade", "q", "0.08", "0.45", "0.2", "gain", "-n", "-6")
+    house = os.path.join(ROOT, "house")
+    sox_effect(os.path.join(house, "purr.ogg"), "synth", "2", "brownnoise", "lowpass", "300", "tremolo", "24", "90",
+               "vol", "0.7")
+    sox_effect(os.path.join(house, "crunch.wav"), "synth", "0.2", "whitenoise", "highpass", "1500", "tremolo", "30",
+               "100", "fade", "0", "0.2", "0.1", "vol", "0.4")
+    sox_effect(os.path.join(house, "chime.ogg"), "synth", "1.2", "pluck", "A5", "synth", "1.2", "pluck", "mix", "E6",
+               "fade", "0", "1.2", "1.0", "vol", "0.5")
+
+
+def ambience():
+    sox_effect(os.path.join(ROOT, "ambience", "house_evening.ogg"), "synth", "6", "brownnoise", "lowpass", "500",
+               "vol", "0.3", "synth", "6", "pinknoise", "mix", "highpass", "4000", "tremolo", "0.3", "60",
+               "fade", "t", "0.05", "6", "0.05", "gain", "-n", "-14")
+
+
+def write(rel, text):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+SETS = {
+    "ui_sfx.ruk": """# The interface's sounds.
+SetName: UISFX
+Folder: ui
+Channels: {
+  main: { volume: 0.8, max_sounds: 6 }
+}
+SoundEffectGroups: {
+  ButtonClick: { files: [click.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
+  ButtonHover: { files: [tick.wav], volume_range: [0.6, 0.8], limit_period: 0.05 }
+  MenuOpen: { files: [open.ogg] }
+  MenuClose: { files: [close.ogg] }
+  TransitionEnter_fade: { files: [whoosh.ogg], volume: 0.7 }
+}
+""",
+    "combat_sfx.ruk": """# Battle sounds: hits fall off with distance and pan across the board.
+SetName: CombatSFX
+Folder: combat
+Channels: {
+  main: { volume: 1 }
+  world: { parent: environment, do_falloff: true, volume_falloff: [2, 14], pan_falloff: [0, 6], max_sounds: 12 }
+}
+SoundEffectGroups: {
+  Hit: { files: [hit1.ogg, hit2.ogg, hit3.ogg], channel: world, pitch_range: [0.9, 1.1], limit_amount: 3, limit_period: 0.1 }
+  Swipe: { files: [swipe.ogg], channel: world, extra_events: [Hit], delay_frames: 0 }
+  Heal: { files: [heal.ogg], channel: world }
+  Meow: { files: [meow.ogg], channel: world, pitch_range: [0.85, 1.2], play_chance: 0.8 }
+}
+""",
+    "house_sfx.ruk": """# Sounds of the house.
+SetName: HouseSFX
+Folder: house
+Channels: {
+  main: { volume: 0.9 }
+}
+SoundEffectGroups: {
+  Purr: { files: [purr.ogg], volume: 0.6 }
+  Eat: { files: [crunch.wav], pitch_range: [0.9, 1.1] }
+  DoorChime: { files: [chime.ogg], preempt: [Eat] }
+}
+""",
+}
+
+MUSIC_INFO = """# Music entries: layer files (battle, map, event, boss) under audio/music/, an intro, a score.
+main_menu: {
+  intro: main_menu_intro.ogg
+  battle: main_menu_battle.ogg
+  map: main_menu_map.ogg
+  event: main_menu_event.ogg
+  boss: main_menu_boss.ogg
+  midi: main_menu.mid
+}
+catsanova: { boss: songs/catsanova.ogg, midi: songs/catsanova.mid, intros: [radio/jingles/hello.ogg], outros: [radio/jingles/goodbye.ogg] }
+lullaby: { boss: songs/lullaby.ogg, midi: songs/lullaby.mid, outros: [radio/jingles/goodbye.ogg] }
+rainy_window: { boss: songs/rainy_window.ogg, midi: songs/rainy_window.mid, intros: [radio/jingles/hello.ogg] }
+"""
+
+RADIO = """# Stations of the house radio and the walk between songs, jingles, intros and outros.
+all: [catsanova, lullaby, rainy_window]
+tutorial_radio: [catsanova, lullaby]
+locked: []
+radio_state_machine: {
+  begin: { next: [intro] }
+  intro: { special_playlist: intros, next: [song] }
+  song: { playlist: songs, next: [outro, song] }
+  outro: { special_playlist: outros, next: [jingle] }
+  jingle: { playlist: jingles, next: [intro] }
+  songs_only: { playlist: songs, next: [songs_only] }
+}
+"""
+
+
+def main():
+    random.seed(1)
+    for name, text in SETS.items():
+        write(name, text)
+    write(os.path.join("music", "music_info.ruk"), MUSIC_INFO)
+    write(os.path.join("music", "radio.ruk"), RADIO)
+    sound_effects()
+    ambience()
+    sox_effect(os.path.join(ROOT, "util", "silence.ogg"), "trim", "0", "1")
+    layered_song("main_menu", seed=11, bpm=100, bars=8)
+    radio_song("catsanova", seed=21, bpm=112, bars=8, lead="pluck")
+    radio_song("lullaby", seed=31, bpm=84, bars=6, lead="bell")
+    radio_song("rainy_window", seed=41, bpm=96, bars=8, lead="pluck")
+    jingles = os.path.join(ROOT, "music", "radio", "jingles")
+    jingle(os.path.join(jingles, "hello.ogg"), [72, 76, 79, 84])
+    jingle(os.path.join(jingles, "goodbye.ogg"), [84, 79, 76, 72])
+    jingle(os.path.join(jingles, "tea_time.ogg"), [67, 72, 71, 76, 79])
+    print("demo audio written to", os.path.normpath(ROOT))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
