@@ -82,9 +82,11 @@ private:
         }
         gotos_.push_back({o, frame});
     }
+    // A random frame is presentation: it comes from the visual stream, so a battle drawn on
+    // screen and the same battle run headless draw the same rules numbers.
     int32_t random_frame(DisplayObject* o) {
         const int32_t count = hooks_.frame_count != nullptr ? hooks_.frame_count(o) : 0;
-        return count > 0 ? random_index(count, thread_random) : 0;
+        return count > 0 ? random_index(count, thread_visual_random) : 0;
     }
     // A string argument names a label (-1 when missing); anything else is a frame index.
     int32_t frame_of(DisplayObject* o, const Param& arg) {

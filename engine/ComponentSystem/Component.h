@@ -26,6 +26,23 @@ struct TypeIdChain {
     uint64_t count = 0;
 };
 
+// While a scene creates a component on this thread, the director of that scene: the Component
+// constructor takes its serial from it, and listeners built in the constructor, before the
+// component is attached, register with it. Scopes nest (a component made inside another's
+// initialisation) and restore the outer director.
+class CreatingDirectorScope {
+public:
+    explicit CreatingDirectorScope(Director* d);
+    ~CreatingDirectorScope();
+    CreatingDirectorScope(const CreatingDirectorScope&) = delete;
+    CreatingDirectorScope& operator=(const CreatingDirectorScope&) = delete;
+
+private:
+    Director* outer_;
+};
+// The innermost creating director of this thread, or null.
+Director* creating_director();
+
 // Ids 0..2225; every scene sizes its per-class tables with this.
 inline constexpr int32_t kComponentClassIdCount = 2226;
 inline constexpr int kPhaseCount = 15;

@@ -45,6 +45,7 @@ template <class T, class... Args> T* Scene::AddComponent(Entity* e, Args&&... ar
     // An entity being destroyed is deleted at the next clean-up; a component added now would
     // never be destroyed and would keep a pointer to freed memory.
     if (shutting_down || !e || e->being_destroyed) return nullptr;
+    CreatingDirectorScope creating(director);
     T* c = construct_in_class_pool<T>();
     c->entity = e;
     c->scene = this;

@@ -9,12 +9,10 @@
 
 namespace brennic {
 
-Scene* current_scene = nullptr;
-int32_t current_pass = 0;
+thread_local Scene* current_scene = nullptr;
+thread_local int32_t current_pass = 0;
 
 namespace {
-
-uint64_t g_scene_serial = 0;
 
 constexpr PhaseList::Op kPhaseOps[kPhaseCount] = {
     &Component::pre_update,          &Component::early_update,
@@ -43,8 +41,7 @@ template <class F> void for_each_chain_id(const Component* c, F&& f) {
 Scene::Scene()
     : components_by_type(kComponentClassIdCount),
       type_lists(kComponentClassIdCount),
-      destroyed_types(kComponentClassIdCount, 0),
-      serial(++g_scene_serial) {}
+      destroyed_types(kComponentClassIdCount, 0) {}
 
 Scene::~Scene() {
     // Workers may still be running work that captured this scene's components: no component

@@ -79,13 +79,15 @@ public:
     bool destroy_requested = false;
     bool input_locked = false;
     TaskPool task_pool;
+    // 1 for the first scene its director made, then 2, 3 ...
     uint64_t serial = 0;
     uint64_t tick_count = 0;
 };
 
-// The scene whose phases or teardown are running (null between scene steps), and the pass:
-// 1 during a fixed-pass scene step, 2 during an unlocked or render scene step, else 0.
-extern Scene* current_scene;
-extern int32_t current_pass;
+// The scene whose phases or teardown are running on this thread (null between scene steps), and
+// the pass: 1 during a fixed-pass scene step, 2 during an unlocked or render scene step, else 0.
+// Per thread, so directors stepped on two threads each see their own.
+extern thread_local Scene* current_scene;
+extern thread_local int32_t current_pass;
 
 }  // namespace brennic
