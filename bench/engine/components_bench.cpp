@@ -14,6 +14,7 @@
 //   fixed update, 10,000 components           see report
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -176,28 +177,50 @@ void BM_Update10k_Plain(benchmark::State& state) {
 }
 BENCHMARK(BM_Update10k_Plain)->ArgName("churned")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Row 2: one entity created and one destroyed per frame among 10,000. Its cost is this minus
-// the plain update of row 1.
+// Row 2: one entity created and one destroyed per frame among 10,000. Each iteration times a
+// plain frame and then a frame with one creation and one destruction, back to back, so the
+// machine's load changes both alike; "extra_us" is the mean of the second minus the first.
+template <class World, class Frame, class Churn>
+void frame_extra(benchmark::State& state, World& w, Frame frame, Churn churn) {
+    using Clock = std::chrono::steady_clock;
+    double extra = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        frame(w);
+        const auto t1 = Clock::now();
+        churn(w);
+        frame(w);
+        const auto t2 = Clock::now();
+        extra += std::chrono::duration<double, std::micro>((t2 - t1) - (t1 - t0)).count();
+    }
+    state.counters["extra_us"] = extra / double(state.iterations());
+}
+
 void BM_Frame10kCreateDestroy_Components(benchmark::State& state) {
     CameraScene w;
     brennic::Random r = bench_random(11);
-    for (auto _ : state) {
-        w.remove_random(r);
-        w.add();
-        w.director.update();
-    }
+    frame_extra(
+        state, w, [](CameraScene& x) { x.director.update(); },
+        [&r](CameraScene& x) {
+            x.remove_random(r);
+            x.add();
+        });
 }
 BENCHMARK(BM_Frame10kCreateDestroy_Components)->Unit(benchmark::kMicrosecond);
 
 void BM_Frame10kCreateDestroy_Plain(benchmark::State& state) {
     PlainScene w;
     brennic::Random r = bench_random(11);
-    for (auto _ : state) {
-        w.remove_random(r);
-        w.all.push_back(std::make_unique<PlainTicker>());
-        w.update();
-        benchmark::ClobberMemory();
-    }
+    frame_extra(
+        state, w,
+        [](PlainScene& x) {
+            x.update();
+            benchmark::ClobberMemory();
+        },
+        [&r](PlainScene& x) {
+            x.remove_random(r);
+            x.all.push_back(std::make_unique<PlainTicker>());
+        });
 }
 BENCHMARK(BM_Frame10kCreateDestroy_Plain)->Unit(benchmark::kMicrosecond);
 

@@ -64,6 +64,7 @@ void Component::destroy_entity() {
     e->active = false;
     Scene* s = e->scene;
     s->entities_dirty = true;
+    s->destroyed_entities.push_back(e);
     // Index loops: an end() hook may remove entries from these lists.
     for (uint32_t i = e->components.size(); i-- > 0;)
         if (i < e->components.size() && e->components[i]) s->destroy_component(e->components[i], false);

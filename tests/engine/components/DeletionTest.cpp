@@ -1,7 +1,11 @@
-// Deleting components: member teardown order, the class's own pool, failed construction.
+// Deleting components: member teardown order, the class's own pool, failed construction, and the
+// order and bookkeeping of the clean-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "util/ComponentHandle.h"
 #include "engine/components/TestComponents.h"
@@ -86,4 +90,77 @@ TEST(Deletion, ComponentAliveAtTeardownIsReleasedWithOneRaise) {
     d.update();
     EXPECT_EQ(ComponentPool::generation(c).load(), g + 1);
     EXPECT_FALSE(h.valid());
+}
+
+namespace comp_test {
+
+// Notes its tag when deleted, so a test can see the order of the deletions.
+class DebugScene : public DeriveComponentWithBoilerplate<DebugScene, Component, 22> {
+public:
+    ~DebugScene() override { journal().push_back("delete " + std::to_string(tag)); }
+    int tag = 0;
+};
+
+// Makes a DebugScene on its own entity inside its constructor, before it is registered itself:
+// the inner one is registered first although its serial is the higher one.
+inline Scene* g_nesting_scene = nullptr;
+class MenuPanel : public DeriveComponentWithBoilerplate<MenuPanel, Component, 19> {
+public:
+    MenuPanel() : inner(g_nesting_scene->AddComponent<DebugScene>(g_nesting_scene->create_entity())) {}
+    DebugScene* inner;
+};
+
+}  // namespace comp_test
+
+// A clean-up deletes the destroyed components in the order they were registered, whatever the
+// order of their destruction, both when it removes them one by one (up to 30) and when it
+// sweeps (more); the arrays and entity list keep the order of the rest.
+TEST(Deletion, CleanUpDeletesInRegistrationOrderAndKeepsTheRestInOrder) {
+    for (int destroyed : {3, 30, 31, 45}) {
+        Director d;
+        Scene* s = d.CreateScene("S");
+        std::vector<DebugScene*> all;
+        for (int i = 0; i < 60; ++i) {
+            all.push_back(s->AddComponent<DebugScene>(s->create_entity()));
+            all.back()->tag = i;
+        }
+        d.update();
+        journal().clear();
+        std::vector<std::string> expected;
+        for (int i = 0; i < destroyed; ++i) expected.push_back("delete " + std::to_string(i * 60 / destroyed));
+        for (int i = destroyed; i-- > 0;) all[static_cast<size_t>(i * 60 / destroyed)]->destroy_entity();
+        d.update();
+        EXPECT_EQ(journal(), expected) << destroyed;
+        std::vector<int> left, left_of_class;
+        for (Component* c : s->components_by_type[0]) left.push_back(static_cast<DebugScene*>(c)->tag);
+        for (Component* c : s->components_by_type[22]) left_of_class.push_back(static_cast<DebugScene*>(c)->tag);
+        ASSERT_EQ(left.size(), static_cast<size_t>(60 - destroyed));
+        EXPECT_TRUE(std::is_sorted(left.begin(), left.end())) << destroyed;
+        EXPECT_EQ(left_of_class, left);
+        ASSERT_EQ(s->entities.size(), static_cast<uint32_t>(60 - destroyed));
+        for (uint32_t i = 0; i < s->entities.size(); ++i)
+            EXPECT_EQ(s->entities[i]->components[0], s->components_by_type[0][i]) << destroyed;
+    }
+}
+
+// Registration order and serial order part when a constructor makes another component; the
+// clean-up must still find both and leave nothing destroyed listed.
+TEST(Deletion, ComponentMadeInsideAConstructorIsCleanedUp) {
+    Director d;
+    Scene* s = d.CreateScene("S");
+    g_nesting_scene = s;
+    std::vector<MenuPanel*> outer;
+    for (int i = 0; i < 4; ++i) outer.push_back(s->AddComponent<MenuPanel>(s->create_entity()));
+    g_nesting_scene = nullptr;
+    ASSERT_EQ(s->components_by_type[0].size(), 8u);
+    ASSERT_EQ(s->components_by_type[0][0], outer[0]->inner) << "fixture: the inner one is registered first";
+    ASSERT_GT(outer[0]->inner->id, outer[0]->id) << "fixture: but has the higher serial";
+    outer[1]->destroy();
+    outer[2]->inner->destroy();
+    outer[0]->inner->destroy();
+    d.update();
+    for (Component* c : s->components_by_type[0]) EXPECT_FALSE(c->destroyed);
+    EXPECT_EQ(s->components_by_type[0].size(), 5u);
+    EXPECT_EQ(s->components_by_type[19].size(), 3u);
+    EXPECT_EQ(s->components_by_type[22].size(), 2u);
 }
