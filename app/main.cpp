@@ -12,6 +12,7 @@
 #include "app/utils/Errors.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
             config_service->save_config(config);
         }
         translations->load_language(config.language);
+        // A repack that was killed left its temporary pack beside the game's; it goes now.
+        if (!config.game_install_dir.isEmpty())
+            PackService::remove_stale_temporaries(QDir(config.game_install_dir).filePath(QStringLiteral("resources.qarc")));
         root->setWindowTitle(translations->get(QStringLiteral("window.app_title")));
         auto mod_service = std::make_shared<ModService>(std::make_shared<ModRepository>(config.mod_folder));
         MainController::install(std::make_unique<MainController>(

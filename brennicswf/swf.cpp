@@ -1,6 +1,7 @@
 // SWF file loading: header, tag walk, the dictionary, and the per-file build worker.
 // Every tag body is bounded by its header's length and the data size; a file that breaks
-// those bounds, has another signature than "FWS", or lacks its End tag is refused.
+// those bounds, has a signature other than "FWS", "CWS" or "ZWS", or lacks its End tag is
+// refused. A compressed file is inflated once, on the thread that parses it.
 #include "brennicswf/swf.h"
 
 #include <algorithm>
@@ -11,10 +12,13 @@
 
 #include "brennicswf/LoaderHooks.h"
 #include "brennicswf/SWFTag.h"
+#include "brennicswf/SwfInflate.h"
 #include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/tags/DefineSprite.h"
+#include "brennicswf/tags/DoABC.h"
 #include "brennicswf/util/SwfLog.h"
+#include "util/RegularFile.h"
 
 namespace brennic {
 
@@ -31,6 +35,8 @@ LoaderHooks& loader_hooks() {
 namespace {
 
 bool read_file(const std::string& path, std::vector<uint8_t>& out) {
+    if (!is_regular_file(path))
+        return false; // a pipe would block the loader
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -188,16 +194,27 @@ DisplayObject* SWF::instantiate_root() {
 
 void SWFStream::parse_header() {
     align();
+    const uint8_t first = size > 0 ? data[0] : 0;
+    if (swf::is_compressed_swf(data, size)) {
+        const swf::SWF* owner = dictionary->owner;
+        const uint64_t cap = owner != nullptr ? owner->options.max_uncompressed_bytes
+                                              : swf::LoadOptions{}.max_uncompressed_bytes;
+        try {
+            bytes = swf::inflate_swf(data, size, cap);
+        } catch (const swf::ReadError& e) {
+            throw swf::ReadError(std::string("compressed file (\"") + static_cast<char>(data[0]) + "WS\"): " +
+                                 e.what());
+        }
+        data = bytes.data();
+        size = static_cast<uint32_t>(bytes.size());
+        dictionary->set_depth_record_budget(bytes.size());
+    }
     for (uint8_t& b : signature)
         b = read_u8();
     version = read_u8();
-    if (std::memcmp(signature, "FWS", 3) != 0) {
-        if ((signature[0] == 'C' || signature[0] == 'Z') && signature[1] == 'W' && signature[2] == 'S')
-            throw swf::ReadError("compressed SWF files (signature \"" +
-                                 std::string(reinterpret_cast<const char*>(signature), 3) +
-                                 "\") are not supported; save the file uncompressed");
-        throw swf::ReadError("not an SWF file (signature is not \"FWS\")");
-    }
+    if (std::memcmp(signature, "FWS", 3) != 0)
+        throw swf::ReadError("not an SWF file (the signature is not \"FWS\", \"CWS\" or \"ZWS\")");
+    signature[0] = first; // as the file has it, whatever form it was read through
     file_length = read_u32();
     frame_rect = read_rect();
     align();
@@ -257,6 +274,10 @@ bool SWFStream::parse() {
     try {
         parse_header();
         parse_tags();
+        // A class constructor that is not the addFrameScript pattern is a fault of the file's
+        // data, handled like any other.
+        if (dictionary->doabc != nullptr)
+            dictionary->doabc->initFrameActions();
     } catch (const swf::ReadError& e) {
         const std::string message = filename + ": " + e.what();
         dictionary->clear();
@@ -278,9 +299,6 @@ bool SWFStream::parse() {
         swf::log_warning(e.channel, e.what());
         return false;
     }
-    if (dictionary->doabc != nullptr && swf::loader_hooks().bind_frame_actions != nullptr)
-        swf::loader_hooks().bind_frame_actions(*dictionary);
-
     if (swf::lazy_tag_build && swf::threaded_tag_build) {
         build_thread = std::jthread(&SWFStream::build_worker, dictionary->root, this);
         return true;

@@ -1,6 +1,6 @@
 // One loaded SWF file: its reader and parse state, and its dictionary of characters by id.
-// Files load from a path (through the file source) or from bytes; only uncompressed "FWS"
-// files are read, and a damaged file is refused with an error naming the file and the tag.
+// Files load from a path (through the file source) or from bytes, plain ("FWS") or compressed
+// ("CWS" zlib, "ZWS" LZMA); a damaged file is refused with an error naming the file and the tag.
 #pragma once
 
 #include <absl/container/flat_hash_map.h>
@@ -49,6 +49,9 @@ struct LoadOptions {
     // Data faults that the game treats as fatal (filters, old font versions) end the program
     // when set; when clear they refuse the file like any other damage (tools and tests).
     bool data_faults_fatal = true;
+    // A compressed file is inflated into memory whole: the length its header declares may not
+    // pass this.
+    uint64_t max_uncompressed_bytes = uint64_t{256} << 20;
 };
 
 class Dictionary {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "util/ruk/RukError.h"
 #include "util/ruk/RukObject.h"
@@ -37,6 +38,19 @@ bool same_tree(const brennic::RukObject& a, const brennic::RukObject& b, bool co
     return true;
 }
 
+// Every key of every object finds the last child with that name, as a walk does.
+bool index_agrees(const brennic::RukObject& node) {
+    if (node.type == brennic::RukObject::Type::Object) {
+        std::unordered_map<std::string_view, const brennic::RukObject*> last;
+        for (const brennic::RukObject& c : node.children) last[c.name] = &c;
+        for (const auto& [name, child] : last)
+            if (&node.child(name) != child) return false;
+    }
+    for (const brennic::RukObject& c : node.children)
+        if (!index_agrees(c)) return false;
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     errors = 0;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     brennic::RukObject root = brennic::RukObject::load_from_text(text);
+    if (!index_agrees(root)) std::abort();
     if (errors != 0 || !root.exists()) return 0;
 
     brennic::RukObject wrapper;

@@ -1,6 +1,8 @@
 // SDL2 start-up, counters, sleeping, the event queue and locales.
 #include "platform/Platform.h"
 
+#include <cerrno>
+
 #include <time.h>
 
 #include <cstdlib>
@@ -24,26 +26,36 @@ int64_t performance_counter() { return static_cast<int64_t>(SDL_GetPerformanceCo
 
 int64_t performance_frequency() { return static_cast<int64_t>(SDL_GetPerformanceFrequency()); }
 
+namespace {
+
+int64_t monotonic_now_ns(void*) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+bool monotonic_sleep_until_ns(void*, int64_t deadline) {
+    const timespec until{static_cast<time_t>(deadline / 1000000000), static_cast<long>(deadline % 1000000000)};
+    // Only a signal wakes it early; any other error would repeat forever, so it ends the sleep
+    // and the spin covers the rest.
+    return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != EINTR;
+}
+
+}  // namespace
+
 void delay_precise_ns(int64_t nanoseconds) {
+    delay_precise_ns_on(PreciseClock{&monotonic_now_ns, &monotonic_sleep_until_ns, nullptr}, nanoseconds);
+}
+
+void delay_precise_ns_on(const PreciseClock& clock, int64_t nanoseconds) {
     if (nanoseconds <= 0)
         return;
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    const int64_t start_ns = int64_t{start.tv_sec} * 1000000000 + start.tv_nsec;
-    const int64_t deadline = start_ns + nanoseconds;
-    // Leave the last millisecond to the spin: the scheduler may wake us late.
-    const int64_t spin_window = 1000000;
-    if (nanoseconds > spin_window) {
-        const int64_t sleep_until = deadline - spin_window;
-        timespec until{static_cast<time_t>(sleep_until / 1000000000), static_cast<long>(sleep_until % 1000000000)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
+    const int64_t deadline = clock.now_ns(clock.context) + nanoseconds;
+    // Leave the last stretch to the spin: the scheduler may wake us late.
+    if (nanoseconds > kPreciseSpinNs)
+        while (!clock.sleep_until_ns(clock.context, deadline - kPreciseSpinNs)) {
         }
-    }
-    for (;;) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        if (int64_t{now.tv_sec} * 1000000000 + now.tv_nsec >= deadline)
-            return;
+    while (clock.now_ns(clock.context) < deadline) {
     }
 }
 

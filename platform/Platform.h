@@ -21,6 +21,17 @@ int64_t performance_frequency();
 // short spin, since a plain sleep can overshoot by a scheduler tick.
 void delay_precise_ns(int64_t nanoseconds);
 
+// The clock delay_precise_ns reads and sleeps on; tests give it a simulated one. Times are
+// nanoseconds on a monotonic clock; sleep_until may wake early (a signal), and then says false.
+struct PreciseClock {
+    int64_t (*now_ns)(void* context) = nullptr;
+    bool (*sleep_until_ns)(void* context, int64_t deadline) = nullptr;
+    void* context = nullptr;
+};
+// How much of the wait is spun instead of slept.
+constexpr int64_t kPreciseSpinNs = 1000000;
+void delay_precise_ns_on(const PreciseClock& clock, int64_t nanoseconds);
+
 // Takes the next event from the queue, translated; false when the queue is empty.
 bool poll_event(PlatformEvent& event);
 

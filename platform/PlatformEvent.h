@@ -25,6 +25,7 @@ enum class PlatformEventType : uint8_t {
     JoystickRemoved,
     GamepadAdded,
     GamepadRemoved,
+    GamepadRemapped,
     GamepadButtonDown,
     GamepadButtonUp,
     GamepadAxis,
@@ -62,6 +63,8 @@ struct PlatformEvent {
     // Mouse position or wheel amount.
     float x = 0.0f;
     float y = 0.0f;
+    // Wheel: the system reports the amounts reversed ("natural" scrolling); input negates them.
+    bool flipped = false;
     char text[32] = {};
 };
 

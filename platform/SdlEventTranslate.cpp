@@ -87,6 +87,7 @@ bool translate_sdl_event(const SDL_Event& in, PlatformEvent& out) {
         out.window_id = in.wheel.windowID;
         out.x = in.wheel.preciseX;
         out.y = in.wheel.preciseY;
+        out.flipped = in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
         return true;
     case SDL_JOYDEVICEADDED:
         // SDL2 gives a device index here, not an instance id.
@@ -104,6 +105,10 @@ bool translate_sdl_event(const SDL_Event& in, PlatformEvent& out) {
         return true;
     case SDL_CONTROLLERDEVICEREMOVED:
         out.type = PlatformEventType::GamepadRemoved;
+        out.device = in.cdevice.which + 1;
+        return true;
+    case SDL_CONTROLLERDEVICEREMAPPED:
+        out.type = PlatformEventType::GamepadRemapped;
         out.device = in.cdevice.which + 1;
         return true;
     case SDL_CONTROLLERBUTTONDOWN:

@@ -73,6 +73,12 @@ void window_pixel_size(WindowHandle window, int& width, int& height) {
         SDL_GL_GetDrawableSize(window, &width, &height);
 }
 
+void window_position(WindowHandle window, int& x, int& y) {
+    x = y = 0;
+    if (window)
+        SDL_GetWindowPosition(window, &x, &y);
+}
+
 bool desktop_mode_size(WindowHandle window, int& width, int& height) {
     const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
     SDL_DisplayMode mode{};

@@ -36,6 +36,8 @@ void raise_window(WindowHandle window);
 uint32_t window_id(WindowHandle window);
 // The drawable size in pixels.
 void window_pixel_size(WindowHandle window, int& width, int& height);
+// The window's top-left corner on the desktop; 0, 0 without a window.
+void window_position(WindowHandle window, int& x, int& y);
 
 // The desktop mode of the window's display; false when there is none.
 bool desktop_mode_size(WindowHandle window, int& width, int& height);

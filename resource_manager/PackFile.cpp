@@ -1,7 +1,13 @@
 // PackFile: table loading with validation against the file's length, lookups and reads.
 #include "resource_manager/PackFile.h"
 
+#include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <absl/container/flat_hash_set.h>
 
@@ -20,62 +26,131 @@ std::string lower_ascii(std::string s) {
 
 constexpr int64_t kRecordMinBytes = 2 + 4; // path length and size, empty path
 
+// The table is read through a buffer: its records are a few bytes each, and a system call per
+// field would cost more than the whole table.
+class TableReader {
+public:
+    TableReader(int fd, int64_t file_size) : fd_(fd), file_size_(file_size), buffer_(size_t{1} << 16) {}
+
+    int64_t position() const { return pos_; }
+
+    bool read(void* dest, int64_t n) {
+        if (n > file_size_ - pos_) return false;
+        auto* out = static_cast<char*>(dest);
+        while (n > 0) {
+            if (begin_ == end_ && !refill()) return false;
+            const int64_t take = std::min<int64_t>(n, end_ - begin_);
+            std::memcpy(out, buffer_.data() + begin_, size_t(take));
+            out += take;
+            begin_ += take;
+            pos_ += take;
+            n -= take;
+        }
+        return true;
+    }
+
+private:
+    bool refill() {
+        for (;;) {
+            const ssize_t got = ::pread(fd_, buffer_.data(), buffer_.size(), pos_);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            begin_ = 0;
+            end_ = got;
+            return true;
+        }
+    }
+
+    int fd_;
+    int64_t file_size_;
+    int64_t pos_ = 0;
+    std::vector<char> buffer_;
+    int64_t begin_ = 0;
+    int64_t end_ = 0;
+};
+
 } // namespace
 
+PackFile::~PackFile() { close(); }
+
+void PackFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
 bool PackFile::open(const std::string& path) {
+    close();
     path_ = path;
-    stream_.open(path, std::ios::binary);
-    if (!stream_.is_open()) return false;
+    // Not blocking: a FIFO or device under the pack's name must not hang start-up in open().
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
+        Logger::log(path + ": not a regular file; using loose files only", "PackFile");
+        return false;
+    }
     std::string problem;
     if (!load_table(problem)) {
         entries_.clear();
         names_.clear();
         data_start_ = 0;
-        stream_.close();
-        Logger::log(path + ": damaged resource pack (" + problem + "); using loose files only", "PackFile");
-        return false;
+    } else {
+        loaded_ = true;
+        return true;
     }
-    loaded_ = true;
+    close();
+    Logger::log(path + ": damaged resource pack (" + problem + "); using loose files only", "PackFile");
+    return false;
+}
+
+bool PackFile::read_at(int64_t offset, void* dest, int64_t n) const {
+    auto* out = static_cast<char*>(dest);
+    while (n > 0) {
+        const ssize_t got = ::pread(fd_, out, size_t(n), offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        out += got;
+        offset += got;
+        n -= got;
+    }
     return true;
 }
 
 bool PackFile::load_table(std::string& problem) {
-    stream_.seekg(0, std::ios::end);
-    const int64_t file_size = stream_.tellg();
-    stream_.seekg(0, std::ios::beg);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    const int64_t file_size = st.st_size;
     if (file_size < 4) {
         problem = "shorter than its 4-byte header";
         return false;
     }
-    int64_t pos = 0;
-    auto read_exact = [&](void* dest, int64_t n) {
-        if (n > file_size - pos) return false;
-        stream_.read(static_cast<char*>(dest), n);
-        if (stream_.gcount() != n) return false;
-        pos += n;
-        return true;
-    };
+    TableReader in(fd_, file_size);
     int32_t count = 0;
-    read_exact(&count, 4);
+    in.read(&count, 4);
     // Every record takes at least six bytes, so the file's length bounds the count before the
     // count can drive any work.
     if (count > 0 && count > (file_size - 4) / kRecordMinBytes) {
         problem = "count " + std::to_string(count) + " does not fit in " + std::to_string(file_size) + " bytes";
         return false;
     }
+    if (count > 0) entries_.reserve(size_t(count));
     int64_t offset = 0;
     std::string name;
     absl::flat_hash_set<std::string> exact_keys;
     for (int32_t i = 0; i < count; ++i) {
-        const int64_t record_at = pos;
+        const int64_t record_at = in.position();
         int16_t length = 0;
         int32_t size = 0;
-        if (!read_exact(&length, 2) || length < 0) {
+        if (!in.read(&length, 2) || length < 0) {
             problem = "bad path length in record " + std::to_string(i) + " at byte " + std::to_string(record_at);
             return false;
         }
         name.resize(size_t(length));
-        if (!read_exact(name.data(), length) || !read_exact(&size, 4) || size < 0) {
+        if (!in.read(name.data(), length) || !in.read(&size, 4) || size < 0) {
             problem = "record " + std::to_string(i) + " at byte " + std::to_string(record_at) + " is cut off";
             if (size < 0) problem = "negative size in record " + std::to_string(i);
             return false;
@@ -100,7 +175,7 @@ bool PackFile::load_table(std::string& problem) {
         }
         offset += size;
     }
-    data_start_ = pos;
+    data_start_ = in.position();
     if (offset > file_size - data_start_) {
         problem = "contents need " + std::to_string(offset) + " bytes after the table, file has " +
                   std::to_string(file_size - data_start_);
@@ -116,13 +191,9 @@ PackFile::Contents PackFile::read(const std::string& path) {
     if (it == entries_.end()) return out;
     const PackEntry& e = it->second;
     auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size_t(e.size));
-    stream_.clear();
-    stream_.seekg(data_start_ + e.offset, std::ios::beg);
-    stream_.read(reinterpret_cast<char*>(bytes.get()), e.size);
-    if (stream_.gcount() != e.size) {
+    if (!read_at(data_start_ + e.offset, bytes.get(), e.size)) {
         // The table was checked at open; a short read means the file changed under us.
         Logger::log(path_ + ": short read of \"" + path + "\"", "PackFile");
-        stream_.clear();
         return out;
     }
     out.data = std::move(bytes);

@@ -1,10 +1,10 @@
 // Reader of the resource pack "resources.qarc": an int32 count, then records of int16 path length,
 // path bytes and int32 size, then every record's contents back to back in table order.
-// The table is loaded once; contents are read on demand from the stream that stays open.
+// The table is loaded once; contents are read on demand from the file that stays open, one
+// positioned read per entry.
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,12 +25,18 @@ public:
         int32_t size = 0;
     };
 
+    PackFile() = default;
+    ~PackFile();
+    PackFile(const PackFile&) = delete;
+    PackFile& operator=(const PackFile&) = delete;
+
     // Opens the pack and loads its table. A missing file leaves the pack not loaded silently; a
-    // damaged table is logged and leaves it not loaded too. Returns whether the pack is loaded.
+    // file that is not a regular file, or a damaged table, is logged and leaves it not loaded
+    // too. Returns whether the pack is loaded.
     bool open(const std::string& path);
 
     // The contents of a path, looked up in lower case; a size-0 entry gives a non-null buffer.
-    // Not thread-safe: the one stream is shared, so callers serialise reads.
+    // Callers serialise reads, as the file layer does; a read does not move any shared position.
     Contents read(const std::string& path);
     bool contains(const std::string& path) const;
 
@@ -42,8 +48,11 @@ public:
 
 private:
     bool load_table(std::string& problem);
+    // Reads n bytes at offset; false when the file ends first or a read fails.
+    bool read_at(int64_t offset, void* dest, int64_t n) const;
+    void close();
 
-    std::ifstream stream_;
+    int fd_ = -1;
     std::string path_;
     int64_t data_start_ = 0;
     bool loaded_ = false;

@@ -139,6 +139,10 @@ void init_data_roots() {
 }
 
 void add_mod_folder(const std::string& folder) {
+    if (folder.empty()) {
+        resource_log("Mod Path is empty: ignored");
+        return;
+    }
     std::string root = folder;
     if (root.empty() || root.back() != '/')
         root.push_back('/');

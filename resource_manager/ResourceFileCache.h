@@ -31,10 +31,16 @@ PackFile& resource_pack();
 // Start-up, in this order: user folder, data root, pack, mod folders.
 void init_user_folder(const std::string& organisation, const std::string& application,
                       const std::string& profile);
-// The same with the preference folder given: the part that tests and tools can drive.
+// The same with the preference folder given: the part that tests and tools can drive. An empty
+// preference folder (the system could not make one) leaves the user folder empty: settings and
+// logs never go to the working folder, which is usually the game's data folder.
 void init_user_folder_in(const std::string& preference_folder, const std::string& profile);
+// Why the user folder cannot hold the settings and logs (it is missing, or a file cannot be
+// created in it), naming the folder; empty when it can. Creates its "logs" folder on the way.
+std::string user_folder_fault();
 void init_data_roots();
-// Appends a mod folder given on the command line, adding the trailing "/" it lacks.
+// Appends a mod folder given on the command line, adding the trailing "/" it lacks. An empty
+// text adds nothing: it would make the file system's root a data root.
 void add_mod_folder(const std::string& folder);
 
 // The first copy of name found (data roots in order, then the pack), or null.

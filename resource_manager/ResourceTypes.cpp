@@ -1,7 +1,22 @@
 // Decoding of the basic resource types and the base class defaults.
 #include "resource_manager/ResourceTypes.h"
 
+#include "util/Logger.h"
+
 namespace brennic {
+namespace {
+
+// A CSV file over the size cap is refused, naming the file, and the table is not loaded.
+bool csv_size_ok(const File& f) {
+    if (f.size <= kMaxCsvFileBytes)
+        return true;
+    Logger::warning(f.name + ": CSV file of " + std::to_string(f.size) + " bytes is larger than the " +
+                        std::to_string(kMaxCsvFileBytes >> 20) + " MiB a text table may have; it is not loaded",
+                    "CSVResource");
+    return false;
+}
+
+}  // namespace
 
 bool ResourceBase::combined_decode(std::vector<CombineFile> layers) {
     for (const CombineFile& layer : layers)
@@ -39,12 +54,21 @@ bool TextResource::combined_decode(std::vector<CombineFile> layers) {
 
 bool CSVResource::decode(const FileRef& f) {
     rows.clear();
+    if (!csv_size_ok(*f))
+        return false;
     parse_csv(rows, f->to_text());
     return true;
 }
 
 bool CSVResource::combined_decode(std::vector<CombineFile> layers) {
+    // An oversized mod layer is left out and the others still apply; without its base file
+    // the table is not loaded at all.
     for (const CombineFile& layer : layers) {
+        if (!csv_size_ok(*layer.file)) {
+            if (&layer == &layers.front())
+                return false;
+            continue;
+        }
         CsvTable table;
         parse_csv(table, layer.file->to_text());
         switch (layer.mode) {

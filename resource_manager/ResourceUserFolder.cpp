@@ -1,6 +1,11 @@
 // Where the user's writable folder is, and the one-time move of an older flat layout of the
 // preference folder into a per-profile folder.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -62,6 +67,11 @@ void init_user_folder(const std::string& organisation, const std::string& applic
 }
 
 void init_user_folder_in(const std::string& preference_folder, const std::string& profile_in) {
+    if (preference_folder.empty()) {
+        resource_error("the system gave no preference folder: there is no user folder");
+        file_cache().user_folder.clear();
+        return;
+    }
     std::string folder = preference_folder;
     if (!folder.empty() && folder.back() != '/')
         folder.push_back('/');
@@ -86,6 +96,28 @@ void init_user_folder_in(const std::string& preference_folder, const std::string
         }
     }
     file_cache().user_folder = folder;
+}
+
+std::string user_folder_fault() {
+    const std::string& folder = file_cache().user_folder;
+    const std::string lead = "Quillmoor cannot keep its settings and logs: ";
+    if (folder.empty())
+        return lead + "no user folder could be made (is HOME set, and can it be written?)";
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return lead + "the user folder " + folder + " is not a folder";
+    fs::create_directories(folder + "logs", ec);
+    if (ec)
+        return lead + "the folder " + folder + "logs cannot be made (" + ec.message() + ")";
+    // Permission bits say nothing for root and nothing of read-only mounts: only a real file
+    // shows that the folder takes writes.
+    const std::string probe = folder + "logs/.write_test";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return lead + "the folder " + folder + "logs cannot be written (" + std::strerror(errno) + ")";
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
 }
 
 }  // namespace brennic

@@ -13,6 +13,8 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 shot="${TMPDIR:-/tmp}/quillmoor-$(date +%Y%m%d-%H%M%S).png"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# Nobody is at this screen to close a message box: errors print on stderr and end the run.
+export QUILL_UNATTENDED=1
 # About three seconds at 60 frames a second, then the picture and a clean exit.
 status=0
 timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" -screenshot "$shot" -screenshot_frame 180 "$@" || status=$?

@@ -222,14 +222,19 @@ void ByteStream::write_ruk_object(const RukObject& o) {
 void ByteStream::read_ruk_object(RukObject& o) {
     int64_t length = 0;
     read(length);
-    std::string text;
+    std::string_view text;
     if (length > 0) {
         if (length > remaining()) fail("out of bounds");
-        text.assign(reinterpret_cast<const char*>(read_data + read_pos), size_t(length));
+        text = std::string_view(reinterpret_cast<const char*>(read_data + read_pos), size_t(length));
         read_pos += int32_t(length);
     }
-    const RukObject doc = RukObject::load_from_text(text);
-    o = doc.children.empty() ? RukObject::shared_null : doc.children.front();
+    // The document is a temporary: its first child moves out instead of being copied, which
+    // for a large blob cost as much as the parse itself.
+    RukObject doc = RukObject::load_from_text(text);
+    if (doc.children.empty())
+        o = RukObject::shared_null;
+    else
+        o = std::move(doc.children.front());
 }
 
 void ByteStream::Compress_LZ4() {

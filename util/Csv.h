@@ -2,6 +2,7 @@
 // cell, carriage returns dropped everywhere. It accepts every text; there are no CSV errors.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,11 @@ namespace brennic {
 
 using CsvRow = std::vector<std::string>;
 using CsvTable = std::vector<CsvRow>;
+
+// The largest CSV file that is loaded, in bytes. A table in memory takes several times its file's
+// size (more still once the localisation holds it as UTF-16), so a runaway file is refused with
+// an error rather than taking the game's memory; the game's own text tables are about 21 MB.
+inline constexpr int64_t kMaxCsvFileBytes = int64_t{64} << 20;
 
 // Parses text into table, which must be empty. Afterwards the table holds at least one row of
 // at least one cell. A byte-order mark at the very start is dropped.

@@ -11,10 +11,15 @@ inline constexpr uint64_t kFnv1a64Prime = 0x100000001b3ULL;
 
 inline uint64_t fnv1a64(const void* data, size_t size, uint64_t hash = kFnv1a64Offset) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= kFnv1a64Prime;
+    // Four bytes per round: the multiplications stay in sequence, the loop's own work does not
+    // come between them.
+    for (; size >= 4; bytes += 4, size -= 4) {
+        hash = (hash ^ bytes[0]) * kFnv1a64Prime;
+        hash = (hash ^ bytes[1]) * kFnv1a64Prime;
+        hash = (hash ^ bytes[2]) * kFnv1a64Prime;
+        hash = (hash ^ bytes[3]) * kFnv1a64Prime;
     }
+    for (; size > 0; ++bytes, --size) hash = (hash ^ *bytes) * kFnv1a64Prime;
     return hash;
 }
 

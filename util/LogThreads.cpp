@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <concurrentqueue/blockingconcurrentqueue.h>
@@ -42,13 +43,37 @@ struct LogThreads::State {
     std::atomic<uint64_t> next_ticket{0};
     std::atomic<bool> left_behind{false};
 
-    // Guards the finished flags and the flushed ticket; taken only on the slow paths
+    // Held by start while it hands the new threads their std::thread objects. A thread that
+    // fails at once goes through the crash path to stop, which reads those objects: each
+    // thread takes this lock before its first step, so the hand-over is over by then.
+    std::mutex handover;
+
+    // Guards the finished flags and the flushed tickets; taken only on the slow paths
     // (thread end, flush acknowledgement), never to queue a line.
     std::mutex mutex;
     std::condition_variable changed;
     bool file_done = false;
     bool console_done = false;
-    uint64_t flushed_ticket = 0;
+    // Tickets are handed out in one order but lines of different producers leave the queue in
+    // another, so a flushed ticket says nothing of lower ones. Every ticket up to `flushed_upto`
+    // is flushed, and so is each one in `flushed_above`.
+    uint64_t flushed_upto = 0;
+    std::set<uint64_t> flushed_above;
+
+    void acknowledge(uint64_t ticket) {
+        if (ticket != flushed_upto + 1) {
+            flushed_above.insert(ticket);
+            return;
+        }
+        flushed_upto = ticket;
+        for (auto it = flushed_above.begin(); it != flushed_above.end() && *it == flushed_upto + 1;) {
+            flushed_upto = *it;
+            it = flushed_above.erase(it);
+        }
+    }
+    bool flushed(uint64_t ticket) const { return ticket <= flushed_upto || flushed_above.count(ticket) != 0; }
+
+    void wait_for_handover() { std::lock_guard<std::mutex> lock(handover); }
 
     void mark_done(bool& flag) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -58,6 +83,7 @@ struct LogThreads::State {
 
     void file_main(std::string user_folder) {
         t_log_thread = true;
+        wait_for_handover();
         // A folder that cannot be created is an unhandled error of this thread: the exception
         // escapes and ends the program through the crash path, as any other crash would.
         std::filesystem::create_directories(user_folder + "logs");
@@ -76,8 +102,7 @@ struct LogThreads::State {
             if (item.flush_ticket != 0) {
                 out.flush();
                 std::lock_guard<std::mutex> lock(mutex);
-                if (item.flush_ticket > flushed_ticket)
-                    flushed_ticket = item.flush_ticket;
+                acknowledge(item.flush_ticket);
                 changed.notify_all();
             }
         }
@@ -87,6 +112,7 @@ struct LogThreads::State {
 
     void console_main() {
         t_log_thread = true;
+        wait_for_handover();
         for (;;) {
             Item item;
             console_queue.wait_dequeue(item);
@@ -102,6 +128,8 @@ struct LogThreads::State {
     }
 
     void finish(std::thread& thread, const bool& done) {
+        // A stop that races start (a crash on another thread) waits for the hand-over too.
+        wait_for_handover();
         if (!thread.joinable())
             return;
         if (thread.get_id() == std::this_thread::get_id()) {
@@ -136,6 +164,7 @@ LogThreads::~LogThreads() {
 void LogThreads::start(const std::string& user_folder) {
     if (state_->started.exchange(true))
         return;
+    std::lock_guard<std::mutex> lock(state_->handover);
     state_->console_thread = std::thread([this] { state_->console_main(); });
     state_->file_thread = std::thread([this, user_folder] { state_->file_main(user_folder); });
 }
@@ -171,7 +200,7 @@ bool LogThreads::wait_flushed(uint64_t ticket, int timeout_ms) {
         return false;
     std::unique_lock<std::mutex> lock(state_->mutex);
     return state_->changed.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                                    [&] { return state_->flushed_ticket >= ticket || state_->file_done; });
+                                    [&] { return state_->flushed(ticket) || state_->file_done; });
 }
 
 bool LogThreads::on_log_thread() const { return t_log_thread; }

@@ -2,7 +2,9 @@
 #include "util/Logger.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
@@ -24,6 +26,11 @@ constexpr int kScreenModeBorderless = 2;
 // How long a fatal error waits for its line to reach the disk before the process ends.
 constexpr int kFatalFlushWaitMs = 2000;
 
+bool unattended_from_environment() {
+    const char* value = std::getenv("QUILL_UNATTENDED");
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
 struct LoggerState {
     std::mutex callback_mutex;
     Logger::DebugDisplayCallback debug_display;
@@ -36,6 +43,7 @@ struct LoggerState {
 
     std::atomic<bool> suppress_errors{false};
     std::atomic<bool> supress_errors{false};
+    std::atomic<bool> unattended{unattended_from_environment()};
     std::atomic<std::thread::id> main_thread{};
     std::atomic<Logger::FatalHandler> fatal_handler{nullptr};
 
@@ -144,6 +152,10 @@ void Logger::log(const char* message, const std::string& channel, SourceLocation
 
 void Logger::warning(const std::string& message, const std::string& channel, SourceLocation location) {
     write_line(message, resolve_channel(channel, location), location, true);
+    if (state().unattended.load()) {
+        std::fprintf(stderr, "WARNING: %s\n", message.c_str());
+        return;
+    }
     if (state().supress_errors.load())
         return;
     show_box(MessageBoxKind::Warning, "WARNING", message, true);
@@ -157,11 +169,22 @@ void Logger::raise_error(const std::string& message, const std::string& channel,
     uint64_t ticket = write_line(message, resolved, location, true);
     // The process ends next: give the file thread the chance to put the line on disk.
     log_threads().wait_flushed(ticket, kFatalFlushWaitMs);
-    if (!state().suppress_errors.load())
+    // Whoever started the program from a terminal or a script sees why it ended.
+    std::fprintf(stderr, "ERROR: %s\n", message.c_str());
+    std::fflush(stderr);
+    if (!state().suppress_errors.load() && !state().unattended.load())
         show_box(MessageBoxKind::Error, "ERROR", message, false);
     if (FatalHandler handler = state().fatal_handler.load())
         handler();
     std::abort();
+}
+
+void Logger::exit_with_message(const std::string& message, int code) {
+    std::fprintf(stderr, "ERROR: %s\n", message.c_str());
+    std::fflush(stderr);
+    if (!state().suppress_errors.load() && !state().unattended.load())
+        app_services().show_message_box(MessageBoxKind::Error, "ERROR", message);
+    std::exit(code);
 }
 
 void Logger::debug_display(const std::string& label, const std::string& value) {
@@ -197,6 +220,8 @@ void Logger::set_error_suppression(bool suppress_errors, bool supress_errors) {
     state().suppress_errors.store(suppress_errors);
     state().supress_errors.store(supress_errors);
 }
+
+void Logger::set_unattended(bool unattended) { state().unattended.store(unattended); }
 
 void Logger::set_main_thread() { state().main_thread.store(std::this_thread::get_id()); }
 

@@ -38,6 +38,16 @@ public:
     // errors may come from any thread and must not read the settings store unlocked.
     static void set_error_suppression(bool suppress_errors, bool supress_errors);
 
+    // Nobody is at the screen (a script, a test machine): warnings and fatal errors print on
+    // stderr and never wait in a message box. On when the environment variable
+    // QUILL_UNATTENDED is set to anything but "" or "0", as tools/run-game.sh does.
+    static void set_unattended(bool unattended);
+
+    // For start-up failures that happen before there is a log or a crash report to write, such
+    // as a user folder that cannot be written: prints the message on stderr, shows it in an
+    // error box unless nobody is at the screen or errors are suppressed, and exits with `code`.
+    [[noreturn]] static void exit_with_message(const std::string& message, int code);
+
     // The thread that owns the window; only it switches the screen mode around a message box.
     // start_debug_system records the calling thread.
     static void set_main_thread();

@@ -1,7 +1,11 @@
 // Localised text tables, gendered lookups, the "mmm" mask and placeholder replacement.
 #include "util/StringsDatabase.h"
 
+#include <algorithm>
+#include <cstring>
 #include <cwctype>
+#include <memory>
+#include <vector>
 
 #include "util/FlatHashMap.h"
 #include "util/Logger.h"
@@ -17,16 +21,6 @@ constexpr char16_t kNoBreakSpace = 0x00A0;
 constexpr int kMaxKeyNesting = 16;
 constexpr int kMaxKeyExpansions = 256;
 
-void append_code_point(std::u16string& out, uint32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(cp));
-    }
-}
-
 // An identifier in capitals: only 0-9, A-Z and "_", with at least one letter.
 bool is_capital_identifier(const std::string& key) {
     bool letter = false;
@@ -39,33 +33,46 @@ bool is_capital_identifier(const std::string& key) {
     return letter;
 }
 
-void replace_nbsp(std::u16string& text) {
-    static const std::u16string kEntity = u"&nbsp;";
-    for (size_t at = text.find(kEntity); at != std::u16string::npos; at = text.find(kEntity, at + 1))
-        text.replace(at, kEntity.size(), 1, kNoBreakSpace);
+// Replaces every "&nbsp;" with the no-break space, left to right, in place; returns the new
+// length. The text only shrinks, so it never needs more room.
+size_t replace_nbsp(char16_t* text, size_t length) {
+    static constexpr char16_t kEntity[] = u"&nbsp;";
+    constexpr size_t kEntityLength = 6;
+    size_t out = 0;
+    for (size_t i = 0; i < length;) {
+        if (text[i] == u'&' && length - i >= kEntityLength &&
+            std::equal(kEntity, kEntity + kEntityLength, text + i)) {
+            text[out++] = kNoBreakSpace;
+            i += kEntityLength;
+        } else {
+            text[out++] = text[i++];
+        }
+    }
+    return out;
 }
 
-std::u16string widen_bytes(const std::string& key) {
-    // A missing key is shown as itself; keys are ASCII, so a decode and a byte widening agree.
-    return utf8_to_wide(key);
-}
-
-}  // namespace
-
-std::u16string utf8_to_wide(std::string_view text, bool* had_invalid) {
-    std::u16string out;
-    out.reserve(text.size());
+// UTF-8 to UTF-16 into out, which has room for text.size() units (never more are needed).
+// Returns the number of units; an invalid sequence becomes U+FFFD (one per maximal invalid
+// subpart) and sets invalid.
+size_t decode_utf8(std::string_view text, char16_t* out, bool& invalid) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
+    char16_t* const start = out;
     size_t i = 0;
-    auto invalid = [&] {
-        out.push_back(kReplacementChar);
-        if (had_invalid)
-            *had_invalid = true;
-    };
     while (i < n) {
-        const auto b0 = static_cast<uint8_t>(text[i]);
+        // Most text is ASCII: eight bytes at a time while no high bit is set.
+        while (n - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            for (int k = 0; k < 8; ++k) out[k] = s[i + static_cast<size_t>(k)];
+            out += 8;
+            i += 8;
+        }
+        if (i == n) break;
+        const uint8_t b0 = s[i];
         if (b0 < 0x80) {
-            out.push_back(b0);
+            *out++ = b0;
             ++i;
             continue;
         }
@@ -90,14 +97,15 @@ std::u16string utf8_to_wide(std::string_view text, bool* had_invalid) {
             if (b0 == 0xF4)
                 hi = 0x8F;
         } else {
-            invalid();
+            *out++ = kReplacementChar;
+            invalid = true;
             ++i;
             continue;
         }
         // Consume the longest valid prefix; a broken sequence becomes one U+FFFD.
         size_t k = 1;
         for (; k < len && i + k < n; ++k) {
-            const auto b = static_cast<uint8_t>(text[i + k]);
+            const uint8_t b = s[i + k];
             const uint8_t min = k == 1 ? lo : 0x80;
             const uint8_t max = k == 1 ? hi : 0xBF;
             if (b < min || b > max)
@@ -105,13 +113,66 @@ std::u16string utf8_to_wide(std::string_view text, bool* had_invalid) {
             cp = (cp << 6) | (b & 0x3Fu);
         }
         if (k < len) {
-            invalid();
+            *out++ = kReplacementChar;
+            invalid = true;
             i += k;
             continue;
         }
-        append_code_point(out, cp);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            *out++ = static_cast<char16_t>(cp);
+        }
         i += len;
     }
+    return static_cast<size_t>(out - start);
+}
+
+// Blocks that texts are cut from: a table of many thousand short texts then costs a few large
+// allocations instead of one per text. Blocks double from small up to a cap, so a small table
+// stays small. Nothing is freed before the arena.
+template <class T>
+class Arena {
+public:
+    // Room for n units at the returned address; commit(k) keeps k <= n of them.
+    T* reserve(size_t n) {
+        if (n > left_) {
+            const size_t size = std::max(n, next_block_);
+            next_block_ = std::min(next_block_ * 2, kMaxBlockUnits);
+            blocks_.push_back(std::make_unique_for_overwrite<T[]>(size));
+            next_ = blocks_.back().get();
+            left_ = size;
+        }
+        return next_;
+    }
+    void commit(size_t k) {
+        next_ += k;
+        left_ -= k;
+    }
+
+private:
+    static constexpr size_t kMaxBlockUnits = size_t{1} << 18;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t next_block_ = 1024;
+    T* next_ = nullptr;
+    size_t left_ = 0;
+};
+
+std::u16string widen_bytes(const std::string& key) {
+    // A missing key is shown as itself; keys are ASCII, so a decode and a byte widening agree.
+    return utf8_to_wide(key);
+}
+
+}  // namespace
+
+std::u16string utf8_to_wide(std::string_view text, bool* had_invalid) {
+    std::u16string out(text.size(), u'\0');
+    bool invalid = false;
+    out.resize(decode_utf8(text, out.data(), invalid));
+    if (had_invalid && invalid)
+        *had_invalid = true;
     return out;
 }
 
@@ -152,18 +213,84 @@ StringReplacements::StringReplacements(std::initializer_list<std::pair<std::stri
         replacements[utf8_to_wide(token)] = replacement;
 }
 
-struct StringsDatabase::Tables {
-    FlatHashMap<std::string, FlatHashMap<std::string, std::u16string>> by_language;
+// One text of a language table; a null data pointer means the table has no entry for the key.
+struct TextRef {
+    const char16_t* data = nullptr;
+    size_t length = 0;
 };
 
-StringsDatabase::StringsDatabase() : tables_(std::make_unique<Tables>()) { tables_->by_language["en"]; }
+constexpr char16_t kEmptyText[1] = {u'\0'};
+
+// A language's texts by key id. Every key gets one id for all languages, so a row of a CSV file
+// costs one key lookup whatever its number of columns.
+struct LanguageTable {
+    std::vector<TextRef> texts;
+};
+
+struct StringsDatabase::Tables {
+    // Tables are held by pointer: a load keeps one per column while it may add languages.
+    FlatHashMap<std::string, std::unique_ptr<LanguageTable>> by_language;
+    // Views into key_bytes.
+    FlatHashMap<std::string_view, uint32_t> key_ids;
+    Arena<char> key_bytes;
+    Arena<char16_t> text_units;
+
+    LanguageTable& table(const std::string& language) {
+        std::unique_ptr<LanguageTable>& t = by_language[language];
+        if (!t)
+            t = std::make_unique<LanguageTable>();
+        return *t;
+    }
+
+    const TextRef* find(const std::string& language, std::string_view key) const {
+        auto t = by_language.find(language);
+        if (t == by_language.end())
+            return nullptr;
+        auto id = key_ids.find(key);
+        if (id == key_ids.end() || id->second >= t->second->texts.size())
+            return nullptr;
+        const TextRef& ref = t->second->texts[id->second];
+        return ref.data ? &ref : nullptr;
+    }
+
+    uint32_t key_id(std::string_view key) {
+        auto it = key_ids.find(key);
+        if (it != key_ids.end())
+            return it->second;
+        char* bytes = key_bytes.reserve(key.size());
+        std::copy(key.begin(), key.end(), bytes);
+        key_bytes.commit(key.size());
+        const auto id = static_cast<uint32_t>(key_ids.size());
+        key_ids.emplace(std::string_view(bytes, key.size()), id);
+        return id;
+    }
+
+    // The cell decoded from UTF-8, with "&nbsp;" replaced, kept in the arena.
+    TextRef store_text(std::string_view cell, bool& invalid) {
+        if (cell.empty())
+            return TextRef{kEmptyText, 0};
+        char16_t* units = text_units.reserve(cell.size());
+        size_t length = decode_utf8(cell, units, invalid);
+        if (std::memchr(cell.data(), '&', cell.size()))
+            length = replace_nbsp(units, length);
+        text_units.commit(length);
+        return TextRef{units, length};
+    }
+};
+
+StringsDatabase::StringsDatabase() : tables_(std::make_unique<Tables>()) { tables_->table("en"); }
 
 StringsDatabase::~StringsDatabase() = default;
 
 void StringsDatabase::load_table(const CsvTable& rows, const std::string& source) {
     if (rows.size() < 2)
         return;
+    Tables& t = *tables_;
     const CsvRow& header = rows[0];
+    // Each column's table is looked up once, when the column first stores a text: a column that
+    // stores nothing must not create a language.
+    std::vector<LanguageTable*> columns(header.size(), nullptr);
+    t.key_ids.reserve(t.key_ids.size() + rows.size() - 1);
     size_t bad_cells = 0;
     std::string first_bad;
     for (size_t r = 1; r < rows.size(); ++r) {
@@ -171,20 +298,31 @@ void StringsDatabase::load_table(const CsvTable& rows, const std::string& source
         if (row.empty())
             continue;
         const std::string& key = row[0];
+        const bool capital = is_capital_identifier(key);
+        uint32_t id = UINT32_MAX;
         for (size_t m = 1; m < header.size(); ++m) {
-            std::u16string text;
-            if (m < row.size()) {
-                bool invalid = false;
-                text = utf8_to_wide(row[m], &invalid);
-                if (invalid && bad_cells++ == 0)
-                    first_bad = key + " (" + header[m] + ")";
-                replace_nbsp(text);
+            const std::string_view cell = m < row.size() ? std::string_view(row[m]) : std::string_view();
+            bool invalid = false;
+            if (key.empty() || header[m].empty()) {
+                // Not stored, but a broken cell still counts in the warning.
+                if (!cell.empty()) {
+                    std::u16string scratch(cell.size(), u'\0');
+                    decode_utf8(cell, scratch.data(), invalid);
+                }
+            } else if (!cell.empty() || capital) {
+                if (id == UINT32_MAX)
+                    id = t.key_id(key);
+                LanguageTable*& table = columns[m];
+                if (!table) {
+                    table = &t.table(header[m]);
+                    table->texts.reserve(t.key_ids.size() + (rows.size() - r));
+                }
+                if (table->texts.size() <= id)
+                    table->texts.resize(t.key_ids.size());
+                table->texts[id] = t.store_text(cell, invalid);
             }
-            if (key.empty() || header[m].empty())
-                continue;
-            if (text.empty() && !is_capital_identifier(key))
-                continue;
-            tables_->by_language[header[m]][key] = std::move(text);
+            if (invalid && bad_cells++ == 0)
+                first_bad = key + " (" + header[m] + ")";
         }
     }
     if (bad_cells > 0)
@@ -208,17 +346,11 @@ std::string StringsDatabase::table_language() const {
     return current_language_ == "mmm" ? std::string("en") : current_language_;
 }
 
-bool StringsDatabase::has_key(const std::string& key) {
-    auto it = tables_->by_language.find(table_language());
-    return it != tables_->by_language.end() && it->second.contains(key);
-}
+bool StringsDatabase::has_key(const std::string& key) { return tables_->find(table_language(), key) != nullptr; }
 
 bool StringsDatabase::has_text(const std::string& key) {
-    auto it = tables_->by_language.find(table_language());
-    if (it == tables_->by_language.end())
-        return false;
-    auto t = it->second.find(key);
-    return t != it->second.end() && !t->second.empty();
+    const TextRef* text = tables_->find(table_language(), key);
+    return text && text->length > 0;
 }
 
 std::u16string StringsDatabase::lookup(const std::string& key, bool gendered) {
@@ -233,11 +365,12 @@ std::u16string StringsDatabase::lookup(const std::string& key, bool gendered) {
                 if (has_text(key + s))
                     return lookup(key + s, false);
     }
-    auto& table = tables_->by_language[table_language()];
-    auto it = table.find(key);
-    if (it == table.end())
+    const std::string language = table_language();
+    tables_->table(language);
+    const TextRef* found = tables_->find(language, key);
+    if (!found)
         return widen_bytes(key);
-    std::u16string text = it->second;
+    std::u16string text(found->data, found->length);
     if (current_language_ == "mmm") {
         int depth = 0;
         for (char16_t& c : text) {

@@ -1,16 +1,21 @@
 // Pack reading and writing, front to back, one chunk of one entry in memory at a time.
+// Plain POSIX descriptors: every file is checked to be a regular file on the descriptor that is
+// read, so a FIFO or device in the tree is never opened for blocking reads.
 #include "app/infrastructure/PackService.h"
 
-#include "app/utils/Errors.h"
-
+#include <QFile>
 #include <QStringDecoder>
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits>
-#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -20,35 +25,114 @@ namespace brennic {
 namespace {
 
 constexpr size_t kChunk = 1 << 20;
+// Temporary files of ours: unpack writes ".qm-part-<pid>-<n>" beside each entry's file, repack
+// writes "<pack>.tmp-quilmend-<pid>". Older versions used the pack name without the pid.
+constexpr std::string_view kPartPrefix = ".qm-part-";
+constexpr std::string_view kPackTmpSuffix = ".tmp-quilmend";
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
+fs::path to_path(const QString& s) { return fs::path(QFile::encodeName(s).toStdString()); }
+QString from_path(const fs::path& p) { return QFile::decodeName(QByteArray::fromStdString(p.string())); }
+
+QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes and reports the result, which for a written file is the last chance to see an error.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
-fs::path to_path(const QString& s) { return fs::path(s.toStdString()); }
-QString from_path(const fs::path& p) { return QString::fromStdString(p.string()); }
-
-QString sys_message(const QString& what, const fs::path& p) {
-    return QStringLiteral("%1 %2: %3").arg(what, from_path(p), QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-bool valid_utf8(const std::string& s) {
+bool valid_utf8(std::string_view s) {
     QStringDecoder dec(QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    (void)dec.decode(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
+    // The decoder works lazily: the error flag is only set once the result is turned into text.
+    const QString text = dec.decode(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
     return !dec.hasError();
 }
 
-// Reads exactly n bytes or reports how many arrived.
-size_t read_some(std::FILE* f, void* buf, size_t n) { return std::fread(buf, 1, n, f); }
+// A stored name as the user sees it: quoted text, or its bytes in hexadecimal when it is not UTF-8.
+QString shown_name(std::string_view name) {
+    if (valid_utf8(name)) return QStringLiteral("\"%1\"").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    QString hex;
+    for (const char c : name) hex += QStringLiteral("%1 ").arg(static_cast<unsigned char>(c), 2, 16, QChar('0'));
+    return QStringLiteral("(bytes %1)").arg(hex.trimmed());
+}
+
+bool pid_alive(long pid) {
+    if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The pid in a temporary name of ours ("<prefix><pid>" or "<prefix><pid>-<n>"), or -1.
+long pid_in(std::string_view rest) {
+    long pid = 0;
+    size_t i = 0;
+    for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+        pid = pid * 10 + (rest[i] - '0');
+        if (pid > std::numeric_limits<int>::max()) return -1;
+    }
+    if (i == 0 || (i < rest.size() && rest[i] != '-')) return -1;
+    return pid;
+}
+
+bool is_unpack_part(const std::string& file_name) { return file_name.starts_with(kPartPrefix); }
+bool stale_unpack_part(const std::string& file_name) {
+    return !pid_alive(pid_in(std::string_view(file_name).substr(kPartPrefix.size())));
+}
 
 template <typename T>
-bool read_le(std::FILE* f, T& out) {
+bool read_le(int fd, T& out, int64_t& pos) {
     unsigned char b[sizeof(T)];
-    if (read_some(f, b, sizeof(T)) != sizeof(T)) return false;
+    size_t got = 0;
+    while (got < sizeof(T)) {
+        const ssize_t n = ::read(fd, b + got, sizeof(T) - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    pos += static_cast<int64_t>(sizeof(T));
     std::make_unsigned_t<T> v = 0;
     for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<std::make_unsigned_t<T>>(b[i]) << (8 * i);
     out = static_cast<T>(v);
+    return true;
+}
+
+// Reads up to n bytes, fewer only at the end of the file.
+ssize_t read_full(int fd, char* buf, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, buf + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+bool write_full(int fd, const char* buf, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, buf, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        buf += w;
+        n -= static_cast<size_t>(w);
+    }
     return true;
 }
 
@@ -63,19 +147,24 @@ struct Entry {
     int32_t size = 0;
 };
 
-// A stored name that may only ever land below the output folder: relative, "/" separated,
-// no "..", no backslash, no drive.
-bool safe_relative_name(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
-    if (name.size() >= 2 && name[1] == ':') return false;
+// Why a stored name may not be written, or empty when it may: relative, "/" separated, no "..",
+// no backslash, no drive.
+QString unsafe_name_reason(const std::string& name) {
+    if (name.empty()) return QStringLiteral("the path is empty");
+    if (name[0] == '/') return QStringLiteral("the path is absolute");
+    if (name.find('\\') != std::string::npos) return QStringLiteral("the path holds a backslash");
+    if (name.size() >= 2 && name[1] == ':') return QStringLiteral("the path names a drive");
+    if (name.back() == '/') return QStringLiteral("the path names a folder");
     size_t start = 0;
     while (start <= name.size()) {
         const size_t end = std::min(name.find('/', start), name.size());
-        const std::string part = name.substr(start, end - start);
-        if (part == "..") return false;
+        const std::string_view part = std::string_view(name).substr(start, end - start);
+        if (part == "..") return QStringLiteral("the path leads out of the folder");
+        // Such a file would be taken for a leftover of a killed unpack and never packed.
+        if (part.starts_with(kPartPrefix)) return QStringLiteral("the name is kept for temporary files");
         start = end + 1;
     }
-    return name.back() != '/';
+    return {};
 }
 
 bool inside(const fs::path& p, const fs::path& root) {
@@ -88,8 +177,8 @@ bool inside(const fs::path& p, const fs::path& root) {
 }
 
 // Creates the parent folders of name below root, refusing any existing link that leads out of
-// root. Returns the target path, or an empty path when the entry must be skipped.
-fs::path prepare_target(const fs::path& root_canon, const std::string& name) {
+// root. Returns the target path, or an empty path with the reason when the entry must be skipped.
+fs::path prepare_target(const fs::path& root_canon, const std::string& name, QString& why) {
     fs::path cur = root_canon;
     const fs::path rel(name);
     std::vector<fs::path> parts(rel.begin(), rel.end());
@@ -101,12 +190,18 @@ fs::path prepare_target(const fs::path& root_canon, const std::string& name) {
         const bool last = i + 1 == parts.size();
         if (!ec && fs::is_symlink(st)) {
             // Strict resolution: a dangling link resolves "weakly" to itself, inside the folder,
-            // while opening it for writing would create its target wherever that points.
+            // while writing through it would create its target wherever that points.
             const fs::path resolved = fs::canonical(cur, ec);
-            if (ec || !inside(resolved, root_canon)) return {};
+            if (ec || !inside(resolved, root_canon)) {
+                why = QStringLiteral("a link on its path leads out of the folder");
+                return {};
+            }
         }
         if (last) {
-            if (!ec && fs::is_directory(fs::status(cur, ec))) return {};
+            if (!ec && fs::is_directory(fs::status(cur, ec))) {
+                why = QStringLiteral("a folder stands where the file should go");
+                return {};
+            }
             break;
         }
         if (ec || !fs::exists(st)) {
@@ -114,175 +209,289 @@ fs::path prepare_target(const fs::path& root_canon, const std::string& name) {
             if (ec) throw QuilmendError(QStringLiteral("Cannot create folder %1: %2")
                                             .arg(from_path(cur), QString::fromStdString(ec.message())));
         } else if (!fs::is_directory(fs::status(cur, ec))) {
-            return {};  // a file stands where a folder of the name should be
+            why = QStringLiteral("a file stands where a folder of its path should be");
+            return {};
         }
     }
-    if (cur == root_canon) return {};
+    if (cur == root_canon) {
+        why = QStringLiteral("the path names the folder itself");
+        return {};
+    }
     return cur;
+}
+
+QString written_summary(int64_t written, int64_t total, int64_t last_index, const std::string& last_name) {
+    if (written == 0) return QStringLiteral("No entry of the %1 in the pack was written.").arg(total);
+    return QStringLiteral("%1 of the %2 entries were written, up to entry %3 (%4); no file was left half written.")
+        .arg(written).arg(total).arg(last_index).arg(shown_name(last_name));
 }
 
 }  // namespace
 
-void PackService::unpack(const QString& game_dir, const QString& out_dir, const PackProgress& progress) const {
+PackReport PackService::unpack(const QString& game_dir, const QString& out_dir, const PackProgress& progress) const {
     const fs::path pack = to_path(game_dir) / "resources.qarc";
     std::error_code ec;
-    if (!fs::exists(pack, ec)) throw QuilmendError(QStringLiteral("resources.qarc not found in: ") + game_dir);
+    if (!fs::exists(pack, ec))
+        throw QuilmendError(QStringLiteral("resources.qarc not found in: ") + game_dir);
+
+    Fd in(::open(pack.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!in) throw QuilmendError(QStringLiteral("Cannot open %1: %2").arg(from_path(pack), errno_text()));
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) throw QuilmendError(QStringLiteral("Cannot read %1: %2").arg(from_path(pack), errno_text()));
+    if (!S_ISREG(st.st_mode)) throw QuilmendError(QStringLiteral("Not a regular file: %1").arg(from_path(pack)));
+    const auto pack_size = static_cast<int64_t>(st.st_size);
 
     fs::create_directories(to_path(out_dir), ec);
     if (ec) throw QuilmendError(QStringLiteral("Cannot create folder %1: %2").arg(out_dir, QString::fromStdString(ec.message())));
     const fs::path root = fs::canonical(to_path(out_dir), ec);
     if (ec) throw QuilmendError(QStringLiteral("Cannot resolve %1: %2").arg(out_dir, QString::fromStdString(ec.message())));
 
-    File in(std::fopen(pack.c_str(), "rb"));
-    if (!in) throw QuilmendError(sys_message(QStringLiteral("Cannot open"), pack));
-    const auto pack_size = static_cast<int64_t>(fs::file_size(pack, ec));
-    if (ec) throw QuilmendError(QStringLiteral("Cannot read %1: %2").arg(from_path(pack), QString::fromStdString(ec.message())));
-
+    int64_t pos = 0;
     int32_t count = 0;
-    if (!read_le(in.get(), count)) throw QuilmendError(QStringLiteral("pack truncated: no entry count"));
+    if (!read_le(in.get(), count, pos)) throw QuilmendError(QStringLiteral("pack truncated: no entry count"));
+    if (count < 0) throw QuilmendError(QStringLiteral("pack invalid: the entry count is negative (%1)").arg(count));
 
     // The whole table is read and checked before any file is written. Each record takes at
     // least six bytes, so the reservation is capped by the bytes the file holds.
     std::vector<Entry> table;
-    if (count > 0) table.reserve(static_cast<size_t>(std::min<int64_t>(count, std::max<int64_t>(0, pack_size - 4) / 6)));
+    table.reserve(static_cast<size_t>(std::min<int64_t>(count, std::max<int64_t>(0, pack_size - 4) / 6)));
     for (int32_t i = 0; i < count; ++i) {
         int16_t len = 0;
-        if (!read_le(in.get(), len)) throw QuilmendError(QStringLiteral("pack truncated in the table at entry %1").arg(i + 1));
+        if (!read_le(in.get(), len, pos)) throw QuilmendError(QStringLiteral("pack truncated in the table at entry %1").arg(i + 1));
         if (len < 0) throw QuilmendError(QStringLiteral("pack invalid: negative path length at entry %1").arg(i + 1));
         std::string name(static_cast<size_t>(len), '\0');
-        if (len > 0 && read_some(in.get(), name.data(), name.size()) != name.size())
+        if (len > 0 && read_full(in.get(), name.data(), name.size()) != static_cast<ssize_t>(name.size()))
             throw QuilmendError(QStringLiteral("pack truncated in the table at entry %1").arg(i + 1));
-        if (!valid_utf8(name)) throw QuilmendError(QStringLiteral("pack invalid: path of entry %1 is not UTF-8").arg(i + 1));
+        pos += len;
+        if (!valid_utf8(name))
+            throw QuilmendError(QStringLiteral("pack invalid: the path of entry %1 is not UTF-8 %2").arg(i + 1).arg(shown_name(name)));
         // The game reads a name up to its first zero byte; the files must carry the same name.
         if (const auto nul = name.find('\0'); nul != std::string::npos) name.resize(nul);
         int32_t size = 0;
-        if (!read_le(in.get(), size)) throw QuilmendError(QStringLiteral("pack truncated in the table at entry %1").arg(i + 1));
+        if (!read_le(in.get(), size, pos)) throw QuilmendError(QStringLiteral("pack truncated in the table at entry %1").arg(i + 1));
         if (size < 0) throw QuilmendError(QStringLiteral("pack invalid: negative size at entry %1").arg(i + 1));
         table.push_back({std::move(name), size});
     }
 
+    PackReport report;
+    report.total = static_cast<int64_t>(table.size());
     std::vector<char> buf(kChunk);
-    const auto total = static_cast<int64_t>(table.size());
-    const long table_end = std::ftell(in.get());
-    int64_t pos = table_end < 0 ? 0 : static_cast<int64_t>(table_end);
-    for (size_t i = 0; i < table.size(); ++i) {
-        const Entry& e = table[i];
-        // An entry whose bytes run past the end of the pack is not written at all: opening its
-        // target would replace a good file from an earlier unpack with a cut-off one.
-        if (pack_size - pos < e.size)
-            throw QuilmendError(QStringLiteral("pack truncated: entry %1 (%2) ends %3 bytes early")
-                                    .arg(i + 1).arg(QString::fromStdString(e.path)).arg(e.size - std::max<int64_t>(0, pack_size - pos)));
-        pos += e.size;
-        fs::path target;
-        if (safe_relative_name(e.path)) target = prepare_target(root, e.path);
-        File out;
-        if (!target.empty()) {
-            out.reset(std::fopen(target.c_str(), "wb"));
-            if (!out) throw QuilmendError(sys_message(QStringLiteral("Cannot write"), target));
-        }
-        int64_t left = e.size;
-        while (left > 0) {
-            const size_t want = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(kChunk)));
-            const size_t got = read_some(in.get(), buf.data(), want);
-            if (out && got > 0 && std::fwrite(buf.data(), 1, got, out.get()) != got)
-                throw QuilmendError(sys_message(QStringLiteral("Cannot write"), target));
-            left -= static_cast<int64_t>(got);
-            if (got < want) {
-                out.reset();
+    const std::string part_base = std::string(kPartPrefix) + std::to_string(::getpid()) + "-";
+    int64_t last_index = 0;
+    std::string last_name;
+    fs::path part;  // the temporary file being written, removed on any failure
+    try {
+        for (size_t i = 0; i < table.size(); ++i) {
+            const Entry& e = table[i];
+            // An entry whose bytes run past the end of the pack is not written at all: it would
+            // only replace a good file from an earlier unpack with a cut-off one.
+            if (pack_size - pos < e.size)
                 throw QuilmendError(QStringLiteral("pack truncated: entry %1 (%2) ends %3 bytes early")
-                                        .arg(i + 1).arg(QString::fromStdString(e.path)).arg(left));
+                                        .arg(i + 1).arg(shown_name(e.path)).arg(e.size - std::max<int64_t>(0, pack_size - pos)));
+            pos += e.size;
+            QString why = unsafe_name_reason(e.path);
+            fs::path target;
+            if (why.isEmpty()) target = prepare_target(root, e.path, why);
+            Fd out;
+            if (!target.empty()) {
+                part = target.parent_path() / (part_base + std::to_string(i));
+                out.reset(::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+                if (!out) {
+                    part.clear();
+                    throw QuilmendError(QStringLiteral("Cannot write %1: %2").arg(from_path(target), errno_text()));
+                }
+            } else {
+                report.refused.push_back(QStringLiteral("entry %1 %2: %3").arg(i + 1).arg(shown_name(e.path), why));
             }
+            int64_t left = e.size;
+            while (left > 0) {
+                const size_t want = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(kChunk)));
+                const ssize_t got = read_full(in.get(), buf.data(), want);
+                if (got < 0) throw QuilmendError(QStringLiteral("Cannot read %1: %2").arg(from_path(pack), errno_text()));
+                if (out && got > 0 && !write_full(out.get(), buf.data(), static_cast<size_t>(got)))
+                    throw QuilmendError(QStringLiteral("Cannot write %1: %2").arg(from_path(target), errno_text()));
+                left -= got;
+                if (static_cast<size_t>(got) < want)
+                    throw QuilmendError(QStringLiteral("pack truncated: entry %1 (%2) ends %3 bytes early")
+                                            .arg(i + 1).arg(shown_name(e.path)).arg(left));
+            }
+            if (out) {
+                // No fsync per entry: a killed process leaves the page cache intact, and syncing
+                // tens of thousands of small files would make the unpack crawl.
+                if (!out.close()) throw QuilmendError(QStringLiteral("Cannot write %1: %2").arg(from_path(target), errno_text()));
+                if (::rename(part.c_str(), target.c_str()) != 0)
+                    throw QuilmendError(QStringLiteral("Cannot replace %1: %2").arg(from_path(target), errno_text()));
+                part.clear();
+                ++report.written;
+                last_index = static_cast<int64_t>(i) + 1;
+                last_name = e.path;
+            }
+            if (progress) progress(static_cast<int64_t>(i) + 1, report.total);
         }
-        if (out && std::fclose(out.release()) != 0) throw QuilmendError(sys_message(QStringLiteral("Cannot write"), target));
-        if (progress) progress(static_cast<int64_t>(i) + 1, total);
+    } catch (const std::exception& e) {
+        if (!part.empty()) ::unlink(part.c_str());
+        const QString message =
+            error_text(e) + QStringLiteral("\n") + written_summary(report.written, report.total, last_index, last_name);
+        if (dynamic_cast<const PackCancelled*>(&e)) throw PackCancelled(message);
+        throw QuilmendError(message);
     }
+    return report;
 }
 
-void PackService::repack(const QString& source_dir, const QString& pack_path, const PackProgress& progress) const {
+PackReport PackService::repack(const QString& source_dir, const QString& pack_path, const PackProgress& progress) const {
     const fs::path src = to_path(source_dir);
     std::error_code ec;
     if (!fs::is_directory(src, ec)) throw QuilmendError(QStringLiteral("Source folder does not exist: ") + source_dir);
+    // A link of that name (one a downloaded mod brought along, say) would make anything on the
+    // machine the source of the game's pack.
+    if (fs::is_symlink(fs::symlink_status(src, ec)))
+        throw QuilmendError(QStringLiteral("Source folder %1 is a link to %2; only a real folder is packed.")
+                                .arg(source_dir, from_path(fs::read_symlink(src, ec))));
+    const fs::path src_canon = fs::canonical(src, ec);
+    if (ec) throw QuilmendError(QStringLiteral("Cannot resolve %1: %2").arg(source_dir, QString::fromStdString(ec.message())));
     const fs::path target = to_path(pack_path);
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), ec);
         if (ec) throw QuilmendError(QStringLiteral("Cannot create folder %1: %2")
                                         .arg(from_path(target.parent_path()), QString::fromStdString(ec.message())));
     }
+    remove_stale_temporaries(pack_path);
 
     // Every path and size is checked before the pack is touched: the format cannot hold a path
     // over 32767 bytes or an entry of 2 GiB or more.
     struct Item {
-        fs::path file;
+        fs::path file;  // for a link, the file it leads to, so that what was checked is what is read
         std::string name;
         int32_t size;
     };
+    PackReport report;
     std::vector<Item> items;
     for (auto it = fs::recursive_directory_iterator(src, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const std::string name = it->path().lexically_relative(src).generic_string();
+        const fs::path& file = it->path();
+        const std::string file_name = file.filename().string();
+        const bool link = it->is_symlink(ec);
+        if (ec) break;
+        if (!link && is_unpack_part(file_name)) {
+            // A temporary file of an unpack that was killed: never packed, and removed once no
+            // running unpack can still be writing it.
+            if (stale_unpack_part(file_name)) fs::remove(file, ec);
+            ec.clear();
+            continue;
+        }
+        const std::string name = file.lexically_relative(src).generic_string();
+        fs::path read_from = file;
+        if (link) {
+            read_from = fs::canonical(file, ec);
+            if (ec) {
+                ec.clear();
+                report.refused.push_back(QStringLiteral("%1: a broken link").arg(shown_name(name)));
+                continue;
+            }
+            if (!inside(read_from, src_canon)) {
+                report.refused.push_back(QStringLiteral("%1: a link that leads out of the folder, to %2")
+                                             .arg(shown_name(name), from_path(read_from)));
+                continue;
+            }
+            // A link to a folder inside is not descended into, so nothing is packed twice.
+            if (!fs::is_regular_file(read_from, ec)) {
+                ec.clear();
+                continue;
+            }
+        } else if (!it->is_regular_file(ec)) {
+            if (!ec && !it->is_directory(ec))
+                report.refused.push_back(QStringLiteral("%1: not a regular file").arg(shown_name(name)));
+            ec.clear();
+            continue;
+        }
         if (name.size() > static_cast<size_t>(std::numeric_limits<int16_t>::max()))
-            throw QuilmendError(QStringLiteral("Path too long for the pack: %1").arg(QString::fromStdString(name)));
-        if (!valid_utf8(name)) throw QuilmendError(QStringLiteral("Path is not UTF-8: %1").arg(from_path(it->path())));
-        const auto size = it->file_size(ec);
+            throw QuilmendError(QStringLiteral("Path too long for the pack: %1").arg(shown_name(name)));
+        if (!valid_utf8(name)) throw QuilmendError(QStringLiteral("Path is not UTF-8: %1").arg(shown_name(name)));
+        const auto size = link ? fs::file_size(read_from, ec) : it->file_size(ec);
         if (ec) break;
         if (size > static_cast<uintmax_t>(std::numeric_limits<int32_t>::max()))
-            throw QuilmendError(QStringLiteral("File too large for the pack: %1").arg(QString::fromStdString(name)));
-        items.push_back({it->path(), name, static_cast<int32_t>(size)});
+            throw QuilmendError(QStringLiteral("File too large for the pack: %1").arg(shown_name(name)));
+        items.push_back({read_from, name, static_cast<int32_t>(size)});
         if (items.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
             throw QuilmendError(QStringLiteral("Too many files for the pack"));
     }
     if (ec) throw QuilmendError(QStringLiteral("Cannot list %1: %2").arg(source_dir, QString::fromStdString(ec.message())));
+    report.total = static_cast<int64_t>(items.size());
 
-    std::string table;
-    append_le<int32_t>(table, static_cast<int32_t>(items.size()));
+    // The output is gathered in a large buffer: tens of thousands of small files must not cost
+    // a write call each.
+    std::string out_buf;
+    out_buf.reserve(4 * kChunk);
+    append_le<int32_t>(out_buf, static_cast<int32_t>(items.size()));
     for (const Item& item : items) {
-        append_le<int16_t>(table, static_cast<int16_t>(item.name.size()));
-        table += item.name;
-        append_le<int32_t>(table, item.size);
+        append_le<int16_t>(out_buf, static_cast<int16_t>(item.name.size()));
+        out_buf += item.name;
+        append_le<int32_t>(out_buf, item.size);
     }
 
-    const fs::path tmp = target.string() + ".tmp-quilmend";
-    File out(std::fopen(tmp.c_str(), "wb"));
-    if (!out) throw QuilmendError(sys_message(QStringLiteral("Cannot write"), tmp));
-    auto fail = [&](const QString& message) {
-        out.reset();
-        fs::remove(tmp, ec);
-        throw QuilmendError(message);
+    const fs::path tmp = target.string() + std::string(kPackTmpSuffix) + "-" + std::to_string(::getpid());
+    Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!out) throw QuilmendError(QStringLiteral("Cannot write %1: %2").arg(from_path(tmp), errno_text()));
+    auto flush = [&] {
+        if (!write_full(out.get(), out_buf.data(), out_buf.size()))
+            throw QuilmendError(QStringLiteral("Cannot write %1: %2").arg(from_path(tmp), errno_text()));
+        out_buf.clear();
     };
-    if (std::fwrite(table.data(), 1, table.size(), out.get()) != table.size()) fail(sys_message(QStringLiteral("Cannot write"), tmp));
-
-    std::vector<char> buf(kChunk);
-    const auto total = static_cast<int64_t>(items.size());
     try {
-    for (size_t i = 0; i < items.size(); ++i) {
-        const Item& item = items[i];
-        File in(std::fopen(item.file.c_str(), "rb"));
-        if (!in) fail(sys_message(QStringLiteral("Cannot read"), item.file));
-        int64_t left = item.size;
-        while (left > 0) {
-            const size_t want = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(kChunk)));
-            const size_t got = read_some(in.get(), buf.data(), want);
-            if (got != want) fail(QStringLiteral("File changed while packing: %1").arg(from_path(item.file)));
-            if (std::fwrite(buf.data(), 1, got, out.get()) != got) fail(sys_message(QStringLiteral("Cannot write"), tmp));
-            left -= static_cast<int64_t>(got);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Item& item = items[i];
+            Fd in(::open(item.file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+            if (!in) throw QuilmendError(QStringLiteral("Cannot read %1: %2").arg(from_path(item.file), errno_text()));
+            struct stat st {};
+            if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != item.size)
+                throw QuilmendError(QStringLiteral("File changed while packing: %1").arg(from_path(item.file)));
+            int64_t left = item.size;
+            while (left > 0) {
+                if (out_buf.size() >= out_buf.capacity()) flush();
+                const size_t room = out_buf.capacity() - out_buf.size();
+                const size_t want = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(room)));
+                const size_t at = out_buf.size();
+                out_buf.resize(at + want);
+                const ssize_t got = read_full(in.get(), out_buf.data() + at, want);
+                if (got != static_cast<ssize_t>(want))
+                    throw QuilmendError(QStringLiteral("File changed while packing: %1").arg(from_path(item.file)));
+                left -= got;
+            }
+            ++report.written;
+            if (progress) progress(static_cast<int64_t>(i) + 1, report.total);
         }
-        // A file that grew after it was measured would no longer match its table size.
-        if (std::fgetc(in.get()) != EOF) fail(QStringLiteral("File changed while packing: %1").arg(from_path(item.file)));
-        if (progress) progress(static_cast<int64_t>(i) + 1, total);
-    }
-    } catch (...) {
-        // Whatever stopped the write (including the progress callback), the old pack stays.
+        flush();
+        // The pack replaces the game's only copy: it must be on disk before the rename.
+        if (::fsync(out.get()) != 0 || !out.close())
+            throw QuilmendError(QStringLiteral("Cannot write %1: %2").arg(from_path(tmp), errno_text()));
+        if (::rename(tmp.c_str(), target.c_str()) != 0)
+            throw QuilmendError(QStringLiteral("Cannot replace %1: %2").arg(pack_path, errno_text()));
+    } catch (const std::exception& e) {
+        // Whatever stopped the write (the progress callback included), the old pack stays.
         out.reset();
-        fs::remove(tmp, ec);
-        throw;
+        ::unlink(tmp.c_str());
+        const QString message = error_text(e) + QStringLiteral("\nThe old resources.qarc was left as it was.");
+        if (dynamic_cast<const PackCancelled*>(&e)) throw PackCancelled(message);
+        throw QuilmendError(message);
     }
-    if (std::fflush(out.get()) != 0 || std::fclose(out.release()) != 0) fail(sys_message(QStringLiteral("Cannot write"), tmp));
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        const QString why = QString::fromStdString(ec.message());
-        fs::remove(tmp, ec);
-        throw QuilmendError(QStringLiteral("Cannot replace %1: %2").arg(pack_path, why));
+    return report;
+}
+
+int PackService::remove_stale_temporaries(const QString& pack_path) {
+    const fs::path target = to_path(pack_path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string stem = target.filename().string() + std::string(kPackTmpSuffix);
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (!n.starts_with(stem)) continue;
+        const std::string_view rest = std::string_view(n).substr(stem.size());
+        const bool ours = rest.empty() || (rest[0] == '-' && pid_in(rest.substr(1)) > 0);
+        if (!ours || (!rest.empty() && pid_alive(pid_in(rest.substr(1))))) continue;
+        std::error_code rm;
+        if (fs::remove(it->path(), rm)) ++removed;
     }
+    return removed;
 }
 
 }  // namespace brennic

@@ -8,4 +8,10 @@ QString error_text(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+QString capped_lines(const QStringList& lines, qsizetype max) {
+    QStringList shown = lines.mid(0, max);
+    if (lines.size() > max) shown.push_back(QStringLiteral("... and %1 more").arg(lines.size() - max));
+    return shown.join(QChar('\n'));
+}
+
 }  // namespace brennic

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace brennic {
@@ -24,5 +25,9 @@ public:
 
 // The message of any failure as text, for message boxes and the error output.
 QString error_text(const std::exception& e);
+
+// Names for a message box, one per line: the first max of them, then how many more there are,
+// so a list of thousands still gives a box that fits on the screen.
+QString capped_lines(const QStringList& lines, qsizetype max = 20);
 
 }  // namespace brennic

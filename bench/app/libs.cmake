@@ -1,4 +1,4 @@
-# The pack code of the mod manager lives in its core library.
-if(TARGET quilmend_core)
-  list(APPEND libs quilmend_core)
+# The pack code and the windows of the mod manager.
+if(TARGET quilmend_ui)
+  list(APPEND libs quilmend_ui)
 endif()

@@ -9,7 +9,14 @@
 //   tag-header walk          14 GB/s
 //   external Python parser   0.11 MB/s on the same file (records only, no outlines)
 //   outline build            8.9k shapes/s at 182 points/shape; 2.2k shapes/s at 590 points/shape
+//
+// Reading compressed files ("CWS", "ZWS") left plain files as fast as before (Release, same
+// machine, load average ~20, the two builds run alternately three times, 3 repetitions each;
+// medians of BM_DecodeOnlyLazy): before 20.9 / 24.3 / 22.3 ms, after 22.2 / 18.1 / 23.6 ms.
+// The plain path pays one three-byte signature test. BM_DecodeOnlyLazyZlib is the same file
+// saved as "CWS": inflating it is the difference.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -120,6 +127,28 @@ void BM_DecodeOnlyLazy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_DecodeOnlyLazy)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeOnlyLazyZlib(benchmark::State& state) {
+    brennic::swf::set_log_sink(&quiet);
+    const auto& plain = large();
+    std::vector<uint8_t> cws(plain.begin(), plain.begin() + 8);
+    cws[0] = 'C';
+    uLongf n = compressBound(static_cast<uLong>(plain.size() - 8));
+    cws.resize(8 + n);
+    compress2(cws.data() + 8, &n, plain.data() + 8, static_cast<uLong>(plain.size() - 8), 6);
+    cws.resize(8 + n);
+    brennic::swf::lazy_tag_build = true;
+    for (auto _ : state) {
+        brennic::swf::SWF swf;
+        if (!swf.load_from_memory("bench.swf", cws, false, 1.0))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(swf.dictionary.characters.size());
+    }
+    brennic::swf::lazy_tag_build = false;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(plain.size()));
+    state.counters["compressed_MB"] = static_cast<double>(cws.size()) / 1e6;
+}
+BENCHMARK(BM_DecodeOnlyLazyZlib)->Unit(benchmark::kMillisecond);
 
 void BM_TagHeaderWalk(benchmark::State& state) {
     const auto& bytes = large();

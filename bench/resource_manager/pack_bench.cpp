@@ -1,8 +1,11 @@
-// Opening the resource pack and reading every entry, against reading the same files loose.
-// The tree is synthetic and seeded: 2,000 files of 1 to 48 KiB in 40 folders (about 49 MB).
-// Baseline (Release, 8-core AMD EPYC VM shared with other builds, load ~15, page cache warm):
-// open + read all 17.3 ms wall / 12.6 ms CPU (3.8 GB/s by CPU); loose 43.4 ms / 21.8 ms
-// (2.2 GB/s); open alone 2.5 ms.
+// Opening the resource pack and reading every entry, against reading the same files loose and
+// against tar reading them from one archive and discarding them (`tar -xOf pack.tar >/dev/null`,
+// the same work; goal: at least 0.8x its speed). The tree is synthetic and seeded: 2,000 files of
+// 1 to 48 KiB in 40 folders (about 49 MB). Wall time, page cache warm.
+// Release, 8-core AMD EPYC VM shared with other builds (load 15-25), medians of five alternating
+// rounds of five interleaved repetitions:
+//   before: open + read all 32.7 ms; open alone 4.7 ms; loose 61.9 ms; tar 73.7 ms
+//   after:  open + read all 21.7 ms; open alone 1.2 ms; loose 49.3 ms; tar 79.2 ms (3.6x tar's speed)
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -24,6 +30,7 @@ namespace fs = std::filesystem;
 struct Tree {
     fs::path root;
     fs::path pack;
+    fs::path tar;
     std::vector<std::string> names;
     int64_t bytes = 0;
 
@@ -45,6 +52,9 @@ struct Tree {
         const std::string cmd = "/usr/bin/python3 " + std::string(QUILL_SOURCE_DIR) + "/tests/tools/write_pack.py " +
                                 pack.string() + " --dir " + (root / "tree").string();
         if (std::system(cmd.c_str()) != 0) std::abort();
+        tar = root / "pack.tar";
+        const std::string tar_cmd = "tar -cf " + tar.string() + " -C " + (root / "tree").string() + " data";
+        if (std::system(tar_cmd.c_str()) != 0) std::abort();
     }
     ~Tree() { fs::remove_all(root); }
 };
@@ -65,7 +75,7 @@ void BM_PackOpenAndReadAll(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * t.bytes);
 }
-BENCHMARK(BM_PackOpenAndReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackOpenAndReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LooseReadAll(benchmark::State& state) {
     Tree& t = tree();
@@ -83,7 +93,31 @@ void BM_LooseReadAll(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * t.bytes);
 }
-BENCHMARK(BM_LooseReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LooseReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+extern "C" char** environ;
+
+// The peer: tar reading the same files from one archive and discarding them, as
+// `tar -xOf pack.tar >/dev/null` does in a shell (started directly, without a shell).
+void BM_TarExtractToNull(benchmark::State& state) {
+    Tree& t = tree();
+    const std::string archive = t.tar.string();
+    char* argv[] = {const_cast<char*>("tar"), const_cast<char*>("-xOf"), const_cast<char*>(archive.c_str()),
+                    nullptr};
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawnp(&pid, "tar", &actions, nullptr, argv, environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("tar failed");
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * t.bytes);
+}
+BENCHMARK(BM_TarExtractToNull)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PackOpenOnly(benchmark::State& state) {
     Tree& t = tree();

@@ -1,7 +1,10 @@
 // The data-reading idiom child(key).get_int_or(default) on objects of 5 to 500 keys, for hits
 // and misses, next to a bare absl::flat_hash_map lookup of the same keys.
-// Baseline (Release, GCC 12, 8-core AMD EPYC under load): hits 32 / 34 / 38 ns and misses
-// 25 / 32 / 32 ns for 5 / 50 / 500 keys; the bare map 20 ns per hit and 7-9 ns per miss.
+// Release, GCC 12, 8-core AMD EPYC VM (load 15-25), medians of five alternating rounds:
+//   before (abseil map of key copies): hits 15.0 / 16.2 / 17.7 ns, misses 12.5 / 16.6 / 20.1 ns
+//   after (index of hash tags):        hits 15.5 / 13.6 / 17.0 ns, misses 12.8 / 15.0 / 15.0 ns
+// for 5 / 50 / 500 keys; the bare map 8 ns per hit and 4-5 ns per miss. Callgrind, per lookup:
+// 225 / 229 / 236 instructions before, 226 / 208 / 212 after (hits).
 #include <benchmark/benchmark.h>
 
 #include <string>

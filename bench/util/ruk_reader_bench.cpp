@@ -1,26 +1,29 @@
 // The ruk reader against three JSON readers on the same content (iso-codes' ISO 639-3 table,
 // about 8,000 entries), each building its whole tree: nlohmann-json, RapidJSON's DOM and
-// simdjson's DOM. Inputs are read into memory once; only parsing is timed.
+// simdjson's DOM. Inputs are read into memory once; only parsing (and freeing the tree) is timed.
+// Goal: within 1.5x of RapidJSON.
+//
+// Release, GCC 12, 8-core AMD EPYC VM shared with other builds (load 15-25); medians of five
+// rounds, each the median of five interleaved repetitions, the old and new programs alternating
+// (bench/util/heap_settings.cpp in force for both):
+//   before: ruk 3.70 ms = 2.87x RapidJSON (1.29 ms); nlohmann 7.0 ms; simdjson 0.32 ms
+//   after:  ruk 1.62 ms = 1.25x RapidJSON (1.30 ms); nlohmann 7.2 ms; simdjson 0.40 ms
+// (single runs on the loaded machine gave 1.15x to 1.4x). Callgrind, one parse: 38.0 million
+// instructions before, 23.6 million after.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 #include <simdjson.h>
 
+#include "BenchFiles.h"
 #include "util/ruk/RukObject.h"
 
 namespace {
 
-std::string read_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
+using brennic::bench::read_file;
 
 const std::string& json_text() {
     static const std::string text = read_file(QUILL_RUK_BENCH_JSON);

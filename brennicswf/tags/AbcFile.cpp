@@ -125,6 +125,12 @@ void read_pool(BitStream& in, CPOOLINFO& cp) {
         case kMultinameL: case kMultinameLA:
             m.ns_set = in.read_encoded_u32();
             break;
+        case kTypeName: {
+            m.type_name = in.read_encoded_u32();
+            const uint32_t count = read_count(in, 1, "type parameter");
+            read_u30s(in, count, m.params);
+            break;
+        }
         default:
             break;
         }
@@ -177,6 +183,9 @@ struct Checker {
             check(m.ns, cp.namespaces.size(), "namespace", where);
             string(m.name, where);
             check(m.ns_set, cp.ns_sets.size(), "namespace set", where);
+            check(m.type_name, cp.multinames.size(), "multiname", where);
+            for (uint32_t p : m.params)
+                check(p, cp.multinames.size(), "multiname", where);
         }
         for (size_t i = 0; i < abc.methods.size(); ++i) {
             const METHODINFO& m = abc.methods[i];
@@ -319,6 +328,12 @@ void read_abc_file(BitStream& in, ABCFILE& abc) {
         }
         read_traits(in, b.trait_count, b.traits);
     }
+    // A kind the reader does not know, or a miscounted table, leaves it off its place: what
+    // follows would be read as the wrong fields. Ending anywhere but the block's end shows that.
+    if (in.remaining() != 0)
+        throw ReadError("ABC block ends at byte " + std::to_string(in.position) + " but its data runs to byte " +
+                        std::to_string(in.size) + " (" + std::to_string(in.remaining()) +
+                        " bytes after the last method body)");
     Checker{abc}.run();
 }
 

@@ -31,6 +31,9 @@ struct MULTINAMEINFO {
     uint32_t ns = 0;
     uint32_t name = 0;
     uint32_t ns_set = 0;
+    // TypeName only (Vector.<int>): the generic type's multiname and its parameters' multinames.
+    uint32_t type_name = 0;
+    std::vector<uint32_t> params;
 };
 
 // Multiname kinds.
@@ -45,6 +48,7 @@ enum : uint8_t {
     kRTQNameLA = 0x12,
     kMultinameL = 0x1B,
     kMultinameLA = 0x1C,
+    kTypeName = 0x1D,
 };
 
 struct CPOOLINFO {
@@ -175,9 +179,9 @@ struct ABCFILE {
     std::vector<METHODBODYINFO> method_bodies;
 };
 
-// Reads an ABC file from the reader's position. Throws swf::ReadError, naming the table and
-// entry, on data past the reader's end, a count the bytes left cannot hold, or an index past
-// its pool or table.
+// Reads an ABC file from the reader's position to the reader's end. Throws swf::ReadError, naming
+// the table and entry, on data past the reader's end, a count the bytes left cannot hold, an
+// index past its pool or table, or bytes left over after the last method body.
 void read_abc_file(BitStream& in, ABCFILE& abc);
 
 // Index of the first pool string equal to `text`; 0xFFFFFFFF when none is.

@@ -3,6 +3,8 @@
 // only between its own offset and the next one.
 #include "brennicswf/tags/DefineFont.h"
 
+#include <algorithm>
+
 #include "brennicswf/tags/DefineShape.h"
 #include "brennicswf/tags/ShapeRecords.h"
 #include "brennicswf/util/SwfLog.h"
@@ -34,7 +36,10 @@ void DefineFont::decode() {
     const uint8_t name_len = r.read_u8();
     if (name_len > r.remaining())
         r.overrun(static_cast<uint64_t>(r.position) + name_len);
-    name.assign(reinterpret_cast<const char*>(r.here()), name_len);
+    // Writers store the name with its C terminator counted in the length; the name ends there,
+    // or lookups by name would never match.
+    const auto* name_bytes = reinterpret_cast<const char*>(r.here());
+    name.assign(name_bytes, std::find(name_bytes, name_bytes + name_len, '\0'));
     r.skip(name_len);
     glyph_count = r.read_u16();
     offset_table = static_cast<uint32_t>(r.position);

@@ -1,7 +1,9 @@
 // Start-up order, the command line, the fixed-step main loop, the event pump and shutdown.
 #include "engine/Startup/ApplicationBase.h"
 
+#include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -11,9 +13,15 @@
 
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/Startup/ApplicationEvents.h"
-#include "engine/Startup/MainTarget.h"
+#include "engine/Startup/CursorState.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "rendering/DrawCommandList.h"
+#include "rendering/Material.h"
+#include "rendering/RenderTarget.h"
+#include "rendering/Shader.h"
+#include "rendering/Texture.h"
+#include "rendering/VertexBuffer.h"
 #include "resource_manager/PackFile.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "util/AppServices.h"
@@ -51,7 +59,7 @@ private:
 ApplicationBase::ApplicationBase()
     : shared_scene(director.shared_scene),
       profiler(std::make_unique<FrameProfiler>(performance_frequency(), performance_counter())),
-      main_target(std::make_unique<MainTarget>()),
+      cursor(std::make_unique<CursorState>(*this)),
       counter(&performance_counter), sleeper(&delay_precise_ns), event_source(&poll_event) {
     instance = this;
     director.debug_draw_switch = &debug_draw;
@@ -107,6 +115,10 @@ void ApplicationBase::initSystems() {
     init_user_folder(maker_name, product_name, steam_ready ? steam.get_steam_id_text() : std::string());
 
     set_app_services(services_.get());
+    // Without a writable user folder the log thread and the crash report both fail, and the
+    // program would end with a bare abort: say which folder it is instead.
+    if (const std::string fault = user_folder_fault(); !fault.empty())
+        Logger::exit_with_message(fault, 1);
     set_frame_allocator(&frame_allocator);
     set_crash_reporter_hooks({&start_crash_reporter, &set_crash_text});
     start_debug_system();
@@ -177,6 +189,19 @@ void ApplicationBase::RenderLoadingFrame(double /*seconds*/) {
     frame_allocator.reset();
 }
 
+// A rate far outside what a display or a simulation can do turns the tick maths into numbers
+// past 64 bits (1e-30 frames a second is 1e39 ticks a frame): keep rates where they make sense.
+double ApplicationBase::clamped_rate(const char* key, double rate) {
+    const double clamped = std::clamp(rate, kMinRate, kMaxRate);
+    if (clamped != rate) {
+        char text[160];
+        std::snprintf(text, sizeof text, "The setting %s (%g) is outside %g..%g a second: using %g", key, rate,
+                      kMinRate, kMaxRate, clamped);
+        Logger::warning(text);
+    }
+    return clamped;
+}
+
 void ApplicationBase::init_timing() {
     perf_frequency = counter_frequency > 0 ? counter_frequency : performance_frequency();
     profiler = std::make_unique<FrameProfiler>(perf_frequency, counter());
@@ -186,6 +211,7 @@ void ApplicationBase::init_timing() {
         Logger::log("update_rate must be positive: using 60");
         update_rate = 60.0;
     }
+    update_rate = clamped_rate("update_rate", update_rate);
     seconds_per_step = 1.0 / update_rate;
     ticks_per_step = static_cast<int64_t>(seconds_per_step * static_cast<double>(perf_frequency));
     if (ticks_per_step < 1)
@@ -194,6 +220,8 @@ void ApplicationBase::init_timing() {
     unlock_framerate = settings.get_bool("unlock_framerate", true, true);
     autoplay_mode = false;
     framerate_cap = settings.get_float("framerate_cap", 0);
+    if (framerate_cap > 0.0)
+        framerate_cap = clamped_rate("framerate_cap", framerate_cap);
     cap_ticks = framerate_cap > 0.0 ? static_cast<int64_t>(static_cast<double>(perf_frequency) / framerate_cap) : 0;
     screenshot_path = settings.get_string("screenshot", "", false);
     if (std::string frames = settings.get_string("screenshot_frame", "", false); !frames.empty())
@@ -268,6 +296,7 @@ void ApplicationBase::RunFrame(int64_t elapsed) {
     auto render = [this](double seconds, double alpha) {
         FrameBegin();
         profiler->begin(FrameProfiler::Render, counter());
+        zero_draw_statistics();
         render_started_ = true;
         director.render(seconds, alpha);
         last_alpha = alpha;
@@ -334,13 +363,21 @@ void ApplicationBase::frame_end_timing() {
     if (render_started_)
         profiler->end(FrameProfiler::Render, counter());
     render_started_ = false;
+    const DrawCommandList& list = draw_list();
+    profiler->records[FrameProfiler::DrawnObjects].pending += frame_drawn_objects;
+    profiler->records[FrameProfiler::DrawCalls].pending += list.draw_call_count;
+    profiler->records[FrameProfiler::DrawGroups].pending += list.flush_count;
+    profiler->records[FrameProfiler::Polygons].pending += frame_polygons;
+    profiler->records[FrameProfiler::ShaderSwaps].pending += program_switch_count;
+    // A frame that renders nothing still presents: its counts start from zero too.
+    zero_draw_statistics();
     if (cap_ticks != 0) {
         const int64_t now = counter();
         const int64_t deadline = pacing_mark + cap_ticks;
         pacing_mark = now;
         if (deadline - now > 0) {
             const int64_t ticks = std::min(deadline - now, cap_ticks);
-            sleeper(ticks * 1000000000 / perf_frequency);
+            sleeper(static_cast<int64_t>(static_cast<__int128>(ticks) * 1000000000 / perf_frequency));
             pacing_mark = deadline;
         }
     }
@@ -407,8 +444,11 @@ void ApplicationBase::reset_frame_timing() {
 void ApplicationBase::shutdown() {
     OnShutdown();
     director.destroy_all();
+    cursor->stop_thread();
     settings.write("settings.txt");
-    main_target.reset();
+    if (gl_context)
+        cursor->release_gl();
+    release_graphics();
     if (gl_context) {
         destroy_gl_context(gl_context);
         gl_context = nullptr;

@@ -11,6 +11,7 @@
 
 #include "resource_manager/ResourceFileCache.h"
 #include "util/Logger.h"
+#include "util/RegularFile.h"
 
 namespace brennic {
 
@@ -72,7 +73,11 @@ std::string SettingsFile::path_of(const std::string& file_name) const {
 }
 
 void SettingsFile::read(std::string file_name) {
-    std::ifstream in(path_of(file_name));
+    const std::string path = path_of(file_name);
+    // Anything but a regular file (a pipe would block the start) counts as no file.
+    std::ifstream in;
+    if (is_regular_file(path))
+        in.open(path);
     if (in) {
         std::string key, value;
         while (in >> key) {

@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "util/Logger.h"
+#include "util/RegularFile.h"
 
 namespace brennic {
 
@@ -78,7 +79,9 @@ std::string SteamAPI::resolved_stats_path() const {
 }
 
 void SteamAPI::load_stats() {
-    std::ifstream in(resolved_stats_path());
+    std::ifstream in;
+    if (is_regular_file(resolved_stats_path()))
+        in.open(resolved_stats_path());
     std::string line;
     while (std::getline(in, line))
         if (!line.empty())

@@ -1,14 +1,30 @@
 // Shared test helpers.
 #include "TestSupport.h"
 
+#include "app/core/services/ConfigService.h"
+#include "app/core/services/GameLauncherService.h"
+#include "app/core/services/ModListIOService.h"
+#include "app/core/services/ModService.h"
+#include "app/core/services/TranslationService.h"
+#include "app/infrastructure/PackService.h"
+#include "app/ui/Prompter.h"
+#include "app/ui/ThemeService.h"
+#include "app/ui/controllers/MainController.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QWidget>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace quiltest {
 
@@ -58,6 +74,34 @@ void make_stand_in_game(const QString& dir, const QString& exe_name, const QStri
     QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+std::shared_ptr<brennic::TranslationService> start_controller(const QString& dir, const QString& theme,
+                                                              const QString& language) {
+    using namespace brennic;
+    const QString config = QDir(dir).filePath(QStringLiteral("config.json"));
+    write_file(config, QString(R"({"game_install_dir": "%1", "mod_folder": "%2", "language": "%3", "theme": "%4"})")
+                           .arg(QDir(dir).filePath("game"), QDir(dir).filePath("mods"), language, theme)
+                           .toUtf8());
+    auto config_service = std::make_shared<ConfigService>(std::make_shared<ConfigRepository>(config));
+    auto* root = new QWidget();
+    auto theme_service = std::make_shared<ThemeService>(root);
+    auto translations = std::make_shared<TranslationService>(
+        std::make_shared<TranslationRepository>(QStringLiteral(QUILL_SOURCE_DIR "/app/locales")));
+    translations->load_language(language);
+    MainController::install(std::make_unique<MainController>(
+        root, config_service, std::make_shared<ModService>(std::make_shared<ModRepository>(QDir(dir).filePath("mods"))),
+        std::make_shared<GameLauncherService>(), translations, std::make_shared<PackService>(),
+        std::make_shared<ModListIOService>(), theme_service));
+    MainController::current()->build();
+    return translations;
+}
+
+void tear_down_windows() {
+    brennic::MainController::uninstall();
+    for (QWidget* top : QApplication::topLevelWidgets()) top->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    brennic::set_prompter(std::make_unique<brennic::Prompter>());
+}
+
 FileSizeLimit::FileSizeLimit(long long bytes) {
     rlimit r{};
     getrlimit(RLIMIT_FSIZE, &r);
@@ -73,6 +117,40 @@ FileSizeLimit::~FileSizeLimit() {
     r.rlim_cur = static_cast<rlim_t>(old_soft_);
     setrlimit(RLIMIT_FSIZE, &r);
     std::signal(SIGXFSZ, SIG_DFL);
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString& path) : path_(path) {
+    if (::geteuid() != 0) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(path).isWritable()) error_ = QStringLiteral("permissions did not take hold");
+        return;
+    }
+    // Once per process: the mounts below must not reach the rest of the machine. The namespace
+    // belongs to the calling thread, which is the thread that runs the test.
+    static const QString ns_error = [] {
+        if (::unshare(CLONE_NEWNS) != 0) return QStringLiteral("unshare: ") + QString::fromLocal8Bit(std::strerror(errno));
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return QStringLiteral("private /: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return QString();
+    }();
+    if (!ns_error.isEmpty()) {
+        error_ = ns_error;
+        return;
+    }
+    const QByteArray p = QFile::encodeName(path);
+    if (::mount(p.constData(), p.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        error_ = QStringLiteral("bind: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    mounted_ = true;
+    if (::mount(nullptr, p.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        error_ = QStringLiteral("read-only remount: ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+    if (mounted_) ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+    if (::geteuid() != 0)
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 }  // namespace quiltest

@@ -2,6 +2,9 @@
 // a working folder in which config.json cannot be written.
 #include "TestSupport.h"
 
+#include <functional>
+
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,8 +15,12 @@ class MainTest : public QObject {
     Q_OBJECT
     QTemporaryDir tmp_;
 
-    // Runs quilmend in dir for a moment; returns its error output.
-    QByteArray run_for(const QString& dir, int ms, bool* still_running) {
+    // Runs quilmend in dir until it ends or `done` holds for the error output so far (checked
+    // every 50 ms), for at most `limit_ms`; returns its error output. The limit only guards
+    // against a hang: a loaded test machine may take seconds to start a sanitised program, so no
+    // test waits a fixed time and hopes.
+    QByteArray run_until(const QString& dir, const std::function<bool(const QByteArray&)>& done,
+                         bool* still_running, int limit_ms = 60000) {
         QProcess p;
         p.setWorkingDirectory(dir);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -21,13 +28,24 @@ class MainTest : public QObject {
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
         p.setProcessEnvironment(env);
         p.start(qEnvironmentVariable("QUILMEND_EXE"), {});
-        if (!p.waitForStarted(10000)) return "<not started>";
-        *still_running = !p.waitForFinished(ms);
+        if (!p.waitForStarted(limit_ms)) return "<not started>";
+        QElapsedTimer waited;
+        waited.start();
+        *still_running = true;
+        QByteArray err;
+        while (waited.elapsed() < limit_ms) {
+            if (p.waitForFinished(50)) {
+                *still_running = false;
+                break;
+            }
+            err += p.readAllStandardError();
+            if (done(err)) break;
+        }
         if (*still_running) {
             p.kill();
             p.waitForFinished(5000);
         }
-        return p.readAllStandardError();
+        return err + p.readAllStandardError();
     }
 
 private slots:
@@ -38,7 +56,7 @@ private slots:
         const QString dir = tmp_.filePath("fresh");
         QDir().mkpath(dir);
         bool running = false;
-        run_for(dir, 4000, &running);
+        run_until(dir, [&](const QByteArray&) { return QFileInfo::exists(dir + "/mods/modlist.txt") && QFileInfo::exists(dir + "/config.json"); }, &running);
         QVERIFY(running);
         const QByteArray cfg = read_file(dir + "/config.json");
         QVERIFY2(cfg.contains(("\"mod_folder\": \"" + dir + "/mods\"").toUtf8()), cfg.constData());
@@ -51,7 +69,7 @@ private slots:
         write_file(dir + "/config.json", QString(R"({"game_install_dir": "%1/game/", "mod_folder": "%1/./m", "theme": " Default ", "language": "English"})")
                                              .arg(dir).toUtf8());
         bool running = false;
-        run_for(dir, 4000, &running);
+        run_until(dir, [&](const QByteArray&) { return read_file(dir + "/config.json").contains("\"theme\": \"dark\""); }, &running);
         QVERIFY(running);
         const QByteArray cfg = read_file(dir + "/config.json");
         QVERIFY(cfg.contains("\"theme\": \"dark\""));
@@ -66,7 +84,9 @@ private slots:
                                              .arg(dir).toUtf8());
         write_file(dir + "/mods/modlist.txt", "Alpha\n\xff\xfe\n");
         bool running = false;
-        const QByteArray err = run_for(dir, 4000, &running);
+        // The message is printed before the box; the box itself waits for a click, so the run ends
+        // once the message is out.
+        const QByteArray err = run_until(dir, [](const QByteArray& e) { return e.contains("cannot start"); }, &running);
         QVERIFY2(err.contains("cannot start") && err.contains("UTF-8"), err.constData());
         QVERIFY(!err.contains("terminate"));
         QCOMPARE(read_file(dir + "/mods/modlist.txt"), QByteArray("Alpha\n\xff\xfe\n"));  // left as it was
@@ -76,7 +96,9 @@ private slots:
         // A folder where config.json should be: neither readable as a file nor replaceable.
         QDir().mkpath(dir + "/config.json/inside");
         bool running = false;
-        const QByteArray err = run_for(dir, 4000, &running);
+        // The message is printed before the box; the box itself waits for a click, so the run ends
+        // once the message is out.
+        const QByteArray err = run_until(dir, [](const QByteArray& e) { return e.contains("cannot start"); }, &running);
         QVERIFY2(err.contains("cannot start"), err.constData());
         QVERIFY(QFileInfo(dir + "/config.json").isDir());  // nothing was destroyed
     }

@@ -8,7 +8,15 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QCryptographicHash>
 #include <QtTest>
+#include <csignal>
+#include <functional>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace brennic;
 using namespace quiltest;
@@ -22,6 +30,35 @@ class PackTest : public QObject {
         QByteArray out;
         if (!run_pack_tool({"tree", dir}, &out)) return {};
         return QJsonDocument::fromJson(out).object();
+    }
+    // Runs work in a child process whose writes past 1000 bytes kill it with SIGXFSZ, as a kill
+    // arrives in the middle of a write; true when the child died by that signal.
+    static bool killed_mid_write(const std::function<void()>& work) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            rlimit lim{1000, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            std::signal(SIGXFSZ, SIG_DFL);
+            try {
+                work();
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+    }
+    // Pack bytes written here for names no JSON list can carry (bytes that are not UTF-8).
+    static QByteArray raw_pack_bytes(const QList<QPair<QByteArray, QByteArray>>& entries) {
+        auto le = [](qint64 v, int n) {
+            QByteArray b;
+            for (int i = 0; i < n; ++i) b += char((v >> (8 * i)) & 0xFF);
+            return b;
+        };
+        QByteArray out = le(entries.size(), 4);
+        for (const auto& [name, data] : entries) out += le(name.size(), 2) + name + le(data.size(), 4);
+        for (const auto& e : entries) out += e.second;
+        return out;
     }
     void raw_pack(const QString& game, const QByteArray& spec_json) {
         QDir().mkpath(game);
@@ -142,6 +179,156 @@ private slots:
         // A huge count with a tiny file must not reserve gigabytes.
         write_file(p("gc/resources.qarc"), QByteArray("\xff\xff\xff\x7f", 4));
         QVERIFY_THROWS_EXCEPTION(QuilmendError, PackService().unpack(p("gc"), p("oc")));
+    }
+    void refusals_name_what_was_refused() {
+        // A negative entry count is an invalid pack, not an empty one.
+        write_file(p("gneg/resources.qarc"), QByteArray("\xfb\xff\xff\xff", 4));
+        try {
+            PackService().unpack(p("gneg"), p("oneg"));
+            QFAIL("a negative count was taken for an empty pack");
+        } catch (const QuilmendError& e) {
+            QCOMPARE(e.message(), QString("pack invalid: the entry count is negative (-5)"));
+        }
+        // A name that is not UTF-8, in hexadecimal, before anything is written.
+        write_file(p("gutf/resources.qarc"), raw_pack_bytes({{"ok.txt", "a"}, {"bad\xff\xfe.txt", "b"}}));
+        try {
+            PackService().unpack(p("gutf"), p("outf"));
+            QFAIL("a name that is not UTF-8 was unpacked");
+        } catch (const QuilmendError& e) {
+            QCOMPARE(e.message(), QString("pack invalid: the path of entry 2 is not UTF-8 (bytes 62 61 64 ff fe 2e 74 78 74)"));
+        }
+        QVERIFY(!QFileInfo::exists(p("outf/ok.txt")));
+        // Unsafe names are left out, each named with its reason, and the rest is written.
+        raw_pack(p("gun"), R"([["../escape.txt","x"],["/abs.txt","x"],["fine.txt","ok"],["a/.qm-part-1-1","x"]])");
+        const PackReport r = PackService().unpack(p("gun"), p("oun"));
+        QCOMPARE(r.total, 4);
+        QCOMPARE(r.written, 1);
+        QCOMPARE(r.refused, (QStringList{"entry 1 \"../escape.txt\": the path leads out of the folder",
+                                         "entry 2 \"/abs.txt\": the path is absolute",
+                                         "entry 4 \"a/.qm-part-1-1\": the name is kept for temporary files"}));
+        QCOMPARE(read_file(p("oun/fine.txt")), QByteArray("ok"));
+        // Repack refuses a file name that is not UTF-8, naming it in hexadecimal.
+        write_file(p("sutf/a.txt"), "a");
+        // Made with the raw bytes: Qt would turn the stray byte into a replacement character.
+        const int fd = ::open((QFile::encodeName(p("sutf")) + "/b\xff.txt").constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        try {
+            PackService().repack(p("sutf"), p("gutf2/resources.qarc"));
+            QFAIL("a name that is not UTF-8 was packed");
+        } catch (const QuilmendError& e) {
+            QCOMPARE(e.message(), QString("Path is not UTF-8: (bytes 62 ff 2e 74 78 74)"));
+        }
+        QVERIFY(!QFileInfo::exists(p("gutf2/resources.qarc")));
+    }
+    void unpack_replaces_each_file_whole_or_not_at_all() {
+        // A full disk in the middle of an entry: the files of earlier unpacks stay whole, the
+        // entries before are complete, and the message says how far it came.
+        raw_pack(p("gfull"), QString(R"([["a.txt","new a"],["big.bin","%1"],["c.txt","new c"]])").arg(QString(5000, 'n')).toUtf8());
+        write_file(p("ofull/big.bin"), "old big");
+        write_file(p("ofull/c.txt"), "old c");
+        {
+            FileSizeLimit limit(1000);
+            try {
+                PackService().unpack(p("gfull"), p("ofull"));
+                QFAIL("a full disk was reported as success");
+            } catch (const QuilmendError& e) {
+                QVERIFY2(e.message().startsWith("Cannot write " + p("ofull/big.bin")), qPrintable(e.message()));
+                QVERIFY2(e.message().endsWith("1 of the 3 entries were written, up to entry 1 (\"a.txt\"); no file was left half written."),
+                         qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(read_file(p("ofull/a.txt")), QByteArray("new a"));
+        QCOMPARE(read_file(p("ofull/big.bin")), QByteArray("old big"));
+        QCOMPARE(read_file(p("ofull/c.txt")), QByteArray("old c"));
+        QCOMPARE(QDir(p("ofull")).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.txt", "big.bin", "c.txt"}));
+
+        // Killed by a signal in the middle of an entry (SIGXFSZ from the size limit, left at its
+        // default action): the old file stays whole, and the leftover part is never packed.
+        QVERIFY(killed_mid_write([&] { PackService().unpack(p("gfull"), p("ofull")); }));
+        QCOMPARE(read_file(p("ofull/big.bin")), QByteArray("old big"));
+        QStringList parts = QDir(p("ofull")).entryList({".qm-part-*"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(parts.size(), 1);
+        PackService().repack(p("ofull"), p("gagain/resources.qarc"));
+        QByteArray listing;
+        QVERIFY(run_pack_tool({"list", p("gagain/resources.qarc")}, &listing));
+        QVERIFY2(!listing.contains("qm-part"), listing.constData());
+        QVERIFY(QDir(p("ofull")).entryList({".qm-part-*"}, QDir::Files | QDir::Hidden).isEmpty());  // removed as stale
+    }
+    void repack_killed_leaves_no_temporary_for_ever() {
+        write_file(p("gkill/resources.qarc"), "old pack");
+        write_file(p("skill/a.bin"), QByteArray(5000, 'a'));
+        QVERIFY(killed_mid_write([&] { PackService().repack(p("skill"), p("gkill/resources.qarc")); }));
+        QCOMPARE(read_file(p("gkill/resources.qarc")), QByteArray("old pack"));
+        QCOMPARE(QDir(p("gkill")).entryList(QDir::Files).size(), 2);
+        // An older version's fixed name is ours too; a temporary of a live process is not touched.
+        write_file(p("gkill/resources.qarc.tmp-quilmend"), "old leftover");
+        write_file(p("gkill/resources.qarc.tmp-quilmend-1"), "pid 1 is alive");
+        write_file(p("gkill/resources.qarc.tmp-quilmendx"), "not ours");
+        QCOMPARE(PackService::remove_stale_temporaries(p("gkill/resources.qarc")), 2);
+        QCOMPARE(QDir(p("gkill")).entryList(QDir::Files),
+                 (QStringList{"resources.qarc", "resources.qarc.tmp-quilmend-1", "resources.qarc.tmp-quilmendx"}));
+        // The next repack removes them too, and its own temporary is gone afterwards.
+        write_file(p("gkill/resources.qarc.tmp-quilmend"), "old leftover");
+        PackService().repack(p("skill"), p("gkill/resources.qarc"));
+        QCOMPARE(QDir(p("gkill")).entryList(QDir::Files),
+                 (QStringList{"resources.qarc", "resources.qarc.tmp-quilmend-1", "resources.qarc.tmp-quilmendx"}));
+    }
+    void repack_leaves_out_links_that_lead_outside() {
+        write_file(p("secret/passwd"), "secret");
+        write_file(p("sl/inside.txt"), "in");
+        write_file(p("sl/sub/real.txt"), "real");
+        QVERIFY(QFile::link(p("secret/passwd"), p("sl/stolen.txt")));
+        QVERIFY(QFile::link(p("sl/sub/real.txt"), p("sl/alias.txt")));
+        QVERIFY(QFile::link(p("secret"), p("sl/secretdir")));
+        QVERIFY(QFile::link(p("sl/gone.txt"), p("sl/dangling.txt")));
+        // A link that names the folder above and comes back in is compared by resolved components.
+        QVERIFY(QFile::link("../sl/inside.txt", p("sl/roundabout.txt")));
+        QVERIFY(QFile::link("../../secret/passwd", p("sl/sub/up.txt")));
+        QVERIFY(::mkfifo(QFile::encodeName(p("sl/pipe")).constData(), 0644) == 0);
+        const PackReport r = PackService().repack(p("sl"), p("gl/resources.qarc"));
+        QByteArray listing;
+        QVERIFY(run_pack_tool({"list", p("gl/resources.qarc")}, &listing));
+        QStringList names;
+        for (const auto& e : QJsonDocument::fromJson(listing).array()) names << e.toArray()[0].toString();
+        names.sort();
+        QCOMPARE(names, (QStringList{"alias.txt", "inside.txt", "roundabout.txt", "sub/real.txt"}));
+        QVERIFY(!listing.contains(QCryptographicHash::hash("secret", QCryptographicHash::Sha256).toHex()));
+        QStringList refused = r.refused;
+        refused.sort();
+        QCOMPARE(refused, (QStringList{"\"dangling.txt\": a broken link", "\"pipe\": not a regular file",
+                                       "\"secretdir\": a link that leads out of the folder, to " + p("secret"),
+                                       "\"stolen.txt\": a link that leads out of the folder, to " + p("secret/passwd"),
+                                       "\"sub/up.txt\": a link that leads out of the folder, to " + p("secret/passwd")}));
+        // A source folder that is itself a link is refused outright.
+        QVERIFY(QFile::link(p("secret"), p("linked_src")));
+        try {
+            PackService().repack(p("linked_src"), p("gl2/resources.qarc"));
+            QFAIL("a linked source folder was packed");
+        } catch (const QuilmendError& e) {
+            QCOMPARE(e.message(), "Source folder " + p("linked_src") + " is a link to " + p("secret") +
+                                      "; only a real folder is packed.");
+        }
+        QVERIFY(!QFileInfo::exists(p("gl2/resources.qarc")));
+    }
+    void cancel_stops_cleanly() {
+        raw_pack(p("gcan"), R"([["a.txt","new a"],["b.txt","new b"],["c.txt","new c"]])");
+        write_file(p("ocan/c.txt"), "old c");
+        try {
+            PackService().unpack(p("gcan"), p("ocan"), [](int64_t done, int64_t) {
+                if (done == 2) throw PackCancelled("Stopped.");
+            });
+            QFAIL("no cancellation");
+        } catch (const PackCancelled& e) {
+            QCOMPARE(e.message(), QString("Stopped.\n2 of the 3 entries were written, up to entry 2 (\"b.txt\"); "
+                                          "no file was left half written."));
+        }
+        QCOMPARE(read_file(p("ocan/c.txt")), QByteArray("old c"));
+        write_file(p("gcan2/resources.qarc"), "old pack");
+        QVERIFY_THROWS_EXCEPTION(PackCancelled, PackService().repack(p("ocan"), p("gcan2/resources.qarc"),
+                                                                     [](int64_t, int64_t) { throw PackCancelled("Stopped."); }));
+        QCOMPARE(read_file(p("gcan2/resources.qarc")), QByteArray("old pack"));
+        QCOMPARE(QDir(p("gcan2")).entryList(QDir::Files), QStringList{"resources.qarc"});
     }
     void missing_pack_and_source_messages() {
         QDir().mkpath(p("nogame"));

@@ -11,6 +11,7 @@
 #include "app/utils/TextFiles.h"
 
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <QtTest>
 
 using namespace brennic;
@@ -66,13 +67,14 @@ private slots:
         QVERIFY(read_file(p("m.json")).contains("\"language\": \"English\""));
     }
     void config_unwritable_folder_raises() {
-        QDir().mkpath(p("ro"));
-        QFile::setPermissions(p("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         ConfigService gone(std::make_shared<ConfigRepository>(p("no/such/folder/config.json")));
         QVERIFY_THROWS_EXCEPTION(QuilmendError, gone.load_config());
+        QDir().mkpath(p("ro"));
+        ReadOnlyFolder ro(p("ro"));
+        QVERIFY2(ro.ok(), qPrintable(ro.error()));
         ConfigService svc(std::make_shared<ConfigRepository>(p("ro/config.json")));
-        if (QFileInfo(p("ro")).isWritable()) QSKIP("running as a user that ignores permissions");
         QVERIFY_THROWS_EXCEPTION(QuilmendError, svc.load_config());
+        QVERIFY(!QFileInfo::exists(p("ro/config.json")));
     }
 
     void modlist_lines_bom_and_repeats() {
@@ -92,6 +94,83 @@ private slots:
         QCOMPARE(svc.get_enabled_mod_paths(*list), (QStringList{mods + "/ModA", mods + "/ModB"}));
         svc.save_mod_order(*list);
         QCOMPARE(read_file(mods + "/modlist.txt"), QByteArray("ModA\nModB\nGone\n"));
+    }
+    void modlist_entries_must_be_plain_folder_names() {
+        // Lines of a hostile or mistaken modlist.txt that would hand the game a data folder
+        // outside the mods folder. Each is skipped, and only ModA reaches the game.
+        const QString mods = p("plain");
+        make_mod(mods, "ModA");
+        QDir().mkpath(p("outside"));
+        const QStringList hostile = {"/etc", "../outside", "../../../../../../", ".", "..", "ModA/../../outside",
+                                     "sub/dir", "back\\slash", p("outside")};
+        write_file(mods + "/modlist.txt", (QStringList{"ModA"} + hostile).join('\n').toUtf8() + "\n");
+        ModService svc(std::make_shared<ModRepository>(mods));
+        QStringList skipped;
+        const auto list = svc.load_mods(&skipped);
+        QCOMPARE(skipped, hostile);
+        QCOMPARE(svc.get_enabled_mod_paths(*list), QStringList{mods + "/ModA"});
+        QVERIFY(svc.get_missing_mod_names(*list).isEmpty());
+        QCOMPARE(list->enabled_mod_names(), QStringList{"ModA"});
+        // Names that merely look odd are plain folder names all the same.
+        for (const char* ok : {"...", ".hidden", "a..b", "#1", "mod name"}) QVERIFY2(is_plain_folder_name(ok), ok);
+        QVERIFY(!is_plain_folder_name(QString("nul") + QChar(0)));
+    }
+    void readers_refuse_fifos_without_blocking() {
+        // A FIFO named like a list, a description or a translation: opening it for reading would
+        // wait for a writer for ever; it is refused at once as not a regular file.
+        const QString mods = p("fifo");
+        make_mod(mods, "ModA");
+        QVERIFY(::mkfifo(QFile::encodeName(mods + "/ModA/description.json").constData(), 0644) == 0);
+        QVERIFY(::mkfifo(QFile::encodeName(p("list.txt")).constData(), 0644) == 0);
+        QVERIFY(::mkfifo(QFile::encodeName(p("list.json")).constData(), 0644) == 0);
+        ModRepository repo(mods);
+        QVERIFY(repo.load_mod_metadata("ModA").first.isEmpty());
+        try {
+            ModListIOService().import_modlist_text(p("list.txt"));
+            QFAIL("a FIFO was read as a list");
+        } catch (const QuilmendError& e) {
+            QCOMPARE(e.message(), "Not a regular file: " + p("list.txt"));
+        }
+        QVERIFY_THROWS_EXCEPTION(QuilmendError, ModListIOService().import_modlist(p("list.json")));
+        QFile::remove(mods + "/modlist.txt");
+        QVERIFY(::mkfifo(QFile::encodeName(mods + "/modlist.txt").constData(), 0644) == 0);
+        QVERIFY_THROWS_EXCEPTION(QuilmendError, repo.load_enabled_mod_names());
+    }
+    void list_sizes_and_json_nesting_are_capped() {
+        ModListIOService io;
+        QByteArray lines;
+        for (int i = 0; i < kMaxListEntries; ++i) lines += "Mod" + QByteArray::number(i) + "\n";
+        write_file(p("cap.txt"), lines);
+        QCOMPARE(io.import_modlist_text(p("cap.txt")).size(), kMaxListEntries);
+        write_file(p("over.txt"), lines + "OneMore\n");
+        try {
+            io.import_modlist_text(p("over.txt"));
+            QFAIL("a list over the cap was read");
+        } catch (const QuilmendError& e) {
+            QCOMPARE(e.message(), p("over.txt") + " lists more than 10000 mods, more than a mod list may hold.");
+        }
+        // The same cap for modlist.txt, which the window would otherwise try to show.
+        write_file(p("capped/modlist.txt"), lines + "OneMore\n");
+        QVERIFY_THROWS_EXCEPTION(QuilmendError, ModRepository(p("capped")).load_enabled_mod_names());
+        QByteArray json = "[";
+        for (int i = 0; i <= kMaxListEntries; ++i) json += (i ? ",\"M" : "\"M") + QByteArray::number(i) + "\"";
+        write_file(p("over.json"), json + "]");
+        QVERIFY_THROWS_EXCEPTION(QuilmendError, io.import_modlist(p("over.json")));
+        // Deep nesting is refused before a parser builds it.
+        const QByteArray deep = QByteArray(kMaxJsonDepth + 1, '[') + QByteArray(kMaxJsonDepth + 1, ']');
+        write_file(p("deep.json"), deep);
+        try {
+            io.import_modlist(p("deep.json"));
+            QFAIL("deep nesting was parsed");
+        } catch (const QuilmendError& e) {
+            QCOMPARE(e.message(), p("deep.json") + " is nested more than 64 levels deep; it is not a file this program reads.");
+        }
+        // Brackets inside texts are not nesting.
+        write_file(p("texts.json"), "[\"" + QByteArray(200, '[') + "\", \"\\\"[[\"]");
+        QCOMPARE(io.import_modlist(p("texts.json")).size(), 2);
+        make_mod(p("deepmods"), "M");
+        write_file(p("deepmods/M/description.json"), "{\"title\": " + deep + "}");
+        QVERIFY(ModRepository(p("deepmods")).load_mod_metadata("M").first.isEmpty());
     }
     void folders_sort_by_code_point_and_files_are_not_mods() {
         const QString mods = p("sorted");
@@ -175,11 +254,13 @@ private slots:
         const QString mods = p("keep");
         ModRepository repo(mods);
         repo.save_enabled_mod_names({"Old"});
-        QFile::setPermissions(mods, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (QFileInfo(mods).isWritable()) QSKIP("running as a user that ignores permissions");
-        QVERIFY_THROWS_EXCEPTION(QuilmendError, repo.save_enabled_mod_names({"New"}));
-        QFile::setPermissions(mods, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        {
+            ReadOnlyFolder ro(mods);
+            QVERIFY2(ro.ok(), qPrintable(ro.error()));
+            QVERIFY_THROWS_EXCEPTION(QuilmendError, repo.save_enabled_mod_names({"New"}));
+        }
         QCOMPARE(read_file(mods + "/modlist.txt"), QByteArray("Old\n"));
+        QCOMPARE(QDir(mods).entryList(QDir::Files | QDir::Hidden), QStringList{"modlist.txt"});
     }
 
     void modlist_json_export_layout() {

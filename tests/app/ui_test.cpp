@@ -41,7 +41,6 @@ class UiTest : public QObject {
     std::unique_ptr<QTemporaryDir> tmp_;
     FakePrompter* prompts_ = nullptr;
     std::shared_ptr<TranslationService> translations_;
-    std::shared_ptr<ThemeService> theme_;
     QString p(const QString& rel) const { return tmp_->filePath(rel); }
     MainController* c() const { return MainController::current(); }
     MainWindow* w() const { return c()->window(); }
@@ -51,18 +50,7 @@ class UiTest : public QObject {
 
     void build(const QByteArray& modlist_text, const QString& theme = "dark") {
         write_file(p("mods/modlist.txt"), modlist_text);
-        write_file(p("config.json"), QString(R"({"game_install_dir": "%1", "mod_folder": "%2", "language": "English", "theme": "%3"})")
-                                         .arg(p("game"), p("mods"), theme).toUtf8());
-        auto config_service = std::make_shared<ConfigService>(std::make_shared<ConfigRepository>(p("config.json")));
-        auto* root = new QWidget();
-        theme_ = std::make_shared<ThemeService>(root);
-        translations_ = std::make_shared<TranslationService>(
-            std::make_shared<TranslationRepository>(QStringLiteral(QUILL_SOURCE_DIR "/app/locales")));
-        MainController::install(std::make_unique<MainController>(
-            root, config_service, std::make_shared<ModService>(std::make_shared<ModRepository>(p("mods"))),
-            std::make_shared<GameLauncherService>(), translations_, std::make_shared<PackService>(),
-            std::make_shared<ModListIOService>(), theme_));
-        c()->build();
+        translations_ = start_controller(tmp_->path(), theme);
         QVERIFY(QTest::qWaitForWindowExposed(c()->root()));
     }
     // Clicks a row of a list the way a user does.
@@ -93,12 +81,7 @@ private slots:
         make_mod(p("mods"), "Gamma");
         make_mod(p("mods"), "Delta");
     }
-    void cleanup() {
-        MainController::uninstall();
-        for (QWidget* top : QApplication::topLevelWidgets()) top->deleteLater();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        set_prompter(std::make_unique<Prompter>());
-    }
+    void cleanup() { tear_down_windows(); }
 
     void lists_show_load_order_and_missing_in_red() {
         build("Beta\nGone\nAlpha\n");
@@ -287,7 +270,7 @@ private slots:
         write_file(p("in.json"), R"({"mods": ["Delta", "Nope", "Beta", "Delta"]})");
         prompts_->files = {p("in.json")};
         c()->_import_modlist();
-        QCOMPARE(prompts_->shown, (QStringList{"warning|Warning|Imported 3 mods successfully.\n1 mods were not found in your mods folder.",
+        QCOMPARE(prompts_->shown, (QStringList{"warning|Warning|Imported 3 mods successfully.\n1 mods were not found in your mods folder:\nNope",
                                                 "info|Success|Imported 3 mods!"}));
         // Imported mods lead in file order, each once; the earlier enabled ones follow.
         QCOMPARE(modlist(), QByteArray("Delta\nBeta\nAlpha\nGone\n"));
@@ -296,6 +279,13 @@ private slots:
         prompts_->files = {p("bad.json")};
         c()->_import_modlist();
         QCOMPARE(prompts_->shown, QStringList{"error|Error|Failed to import modlist: Invalid modlist format"});
+        // Broken JSON: a sentence naming the file and the place, not the parser's own text.
+        prompts_->shown.clear();
+        write_file(p("broken.json"), "{\n  \"mods\": [\"A\",\n}");
+        prompts_->files = {p("broken.json")};
+        c()->_import_modlist();
+        QCOMPARE(prompts_->shown, QStringList{"error|Error|Failed to import modlist: " + p("broken.json") +
+                                              " is not valid JSON: it breaks off or goes wrong at line 3, column 1."});
     }
 
     void theme_switch_in_place() {
@@ -450,6 +440,95 @@ private slots:
         QCOMPARE(prompts_->shown.takeLast(), QString("info|No Mods Enabled|No mods are enabled. Enable some mods first."));
     }
 
+    void unsafe_modlist_lines_are_skipped_with_a_notice() {
+        build("Alpha\n../outside\n/etc\n../../../../../../\n");
+        QTRY_COMPARE(prompts_->shown.size(), 1);
+        QCOMPARE(prompts_->shown[0],
+                 QString("warning|Warning|These lines of modlist.txt were skipped: a line may only name a folder inside "
+                         "the mods folder, and they will not be passed to the game.\n\n../outside\n/etc\n../../../../../../"));
+        QCOMPARE(en()->get_items(), QStringList{"Alpha"});
+        c()->_launch_game();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(p("record.txt")), 5000);
+        QCOMPARE(QString::fromUtf8(read_file(p("record.txt"))), QString("%1\n-modpaths\n%2\n").arg(p("game"), p("mods/Alpha")));
+        // The periodic check reloads the same file without telling again.
+        QTest::qWait(1300);
+        QCOMPARE(prompts_->shown.size(), 1);
+    }
+    // A pack of n small entries in the game folder, and an earlier unpack of it whose files
+    // all read "old".
+    void make_pack_with_old_unpack(int n) {
+        for (int i = 0; i < n; ++i) {
+            write_file(p(QString("src/f%1.txt").arg(i)), "new");
+            write_file(p(QString("mods/_unpacked/f%1.txt").arg(i)), "old");
+        }
+        QVERIFY(run_pack_tool({"write", p("game/resources.qarc"), p("src")}));
+    }
+    // Each file of the unpack is either old or new, never anything else; returns how many are new,
+    // or a negative number for a file that is neither or a part left behind.
+    int count_new_files(int n) {
+        int fresh = 0;
+        for (int i = 0; i < n; ++i) {
+            const QByteArray b = read_file(p(QString("mods/_unpacked/f%1.txt").arg(i)));
+            if (b != "old" && b != "new") return -1;
+            fresh += b == "new";
+        }
+        // A leftover part file would be a half-written entry.
+        if (!QDir(p("mods/_unpacked")).entryList({".qm-part-*"}, QDir::Files | QDir::Hidden).isEmpty()) return -2;
+        return fresh;
+    }
+    void cancel_button_stops_the_work() {
+        build("Alpha\n");
+        make_pack_with_old_unpack(50);
+        // Each call of the clock is 40 ms later, so every entry repaints and takes input.
+        int64_t now = 0;
+        int entries = 0;
+        c()->set_progress_clock([&] {
+            if (++entries == 10) QTest::mouseClick(c()->progress_window()->cancel_button, Qt::LeftButton);
+            return now += 40;
+        });
+        c()->_unpack();
+        QCOMPARE(prompts_->shown.size(), 1);
+        QVERIFY2(prompts_->shown[0].startsWith("info|Cancelled|Stopped before the end.\n"), qPrintable(prompts_->shown[0]));
+        const int fresh = count_new_files(50);
+        QVERIFY2(fresh >= 10 && fresh < 50, qPrintable(QString::number(fresh)));
+        QVERIFY(prompts_->shown[0].contains(QString("%1 of the 50 entries were written").arg(fresh)));
+        QVERIFY(!c()->busy());
+        QVERIFY(!c()->progress_window());
+    }
+    void closing_during_work_asks_and_ends_the_program() {
+        // Yes: the work stops at once and the event loop ends; No: the work finishes, then the
+        // loop ends. Either way no box is left behind and no file is cut off.
+        for (const bool stop : {true, false}) {
+            build("Alpha\n");
+            make_pack_with_old_unpack(60);
+            prompts_->yes = stop;
+            prompts_->shown.clear();
+            int64_t now = 0;
+            int entries = 0;
+            c()->set_progress_clock([&] {
+                if (++entries == 10) c()->root()->close();
+                return now += 40;
+            });
+            bool loop_ended = false;
+            QTimer::singleShot(0, c(), [&] { c()->_unpack(); });
+            QTimer guard;
+            guard.setSingleShot(true);
+            connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+            guard.start(20000);
+            loop_ended = QApplication::exec() == 0;
+            guard.stop();
+            QVERIFY(loop_ended);
+            QCOMPARE(prompts_->shown.size(), 1);
+            QVERIFY(prompts_->shown[0].startsWith("question|Work in Progress|"));
+            const int fresh = count_new_files(60);
+            if (stop)
+                QVERIFY2(fresh >= 10 && fresh < 60, qPrintable(QString::number(fresh)));
+            else
+                QCOMPARE(fresh, 60);
+            cleanup();
+            init();
+        }
+    }
     void pack_commands_with_progress_and_no_overlap() {
         build("Alpha\n");
         write_file(p("src/data/a.txt"), "aaa");
@@ -479,6 +558,13 @@ private slots:
         QFile::remove(p("game/resources.qarc"));
         c()->_unpack();
         QCOMPARE(prompts_->shown, QStringList{"error|Error|resources.qarc not found in: " + p("game")});
+        // Entries that were refused make the unpack a failure that names each of them.
+        prompts_->shown.clear();
+        QVERIFY(run_pack_tool({"write-raw", p("game/resources.qarc"), R"([["../evil.txt","x"],["ok.txt","y"]])"}));
+        c()->_unpack();
+        QCOMPARE(prompts_->shown, QStringList{"error|Error|1 of 2 entries were unpacked; these were refused:\n"
+                                              "entry 1 \"../evil.txt\": the path leads out of the folder"});
+        QVERIFY(!QFileInfo::exists(p("mods/evil.txt")));
     }
 };
 

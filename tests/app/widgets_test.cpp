@@ -11,6 +11,7 @@
 #include "app/ui/windows/LanguageDialog.h"
 #include "app/ui/windows/MainWindow.h"
 #include "app/ui/windows/ProgressWindow.h"
+#include "app/utils/Throttle.h"
 #include "app/ui/windows/SettingsWindow.h"
 #include "app/utils/ImageFit.h"
 
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace brennic;
 using namespace quiltest;
@@ -77,6 +79,11 @@ private slots:
         QCOMPARE(panel.image_label->text(), QString("ui.no_preview"));
         panel.update_preview("T4", "A4", "V4", "", std::nullopt);
         QCOMPARE(panel.image_label->text(), QString("ui.no_preview"));
+        // A FIFO named preview.png: no writer ever comes, and the window must not wait for one.
+        QVERIFY(::mkfifo(QFile::encodeName(tmp_.filePath("preview.png")).constData(), 0644) == 0);
+        panel.update_preview("T5", "A5", "V5", "D5", tmp_.filePath("preview.png"));
+        QCOMPARE(panel.image_label->text(), QString("ui.no_preview"));
+        QCOMPARE(panel.title_label->text(), QString("Title: T5"));
     }
     void untrusted_texts_show_as_written() {
         // A title that looks like markup: shown as its characters, never laid out as a
@@ -123,6 +130,49 @@ private slots:
         QCOMPARE(three.percent_label->text(), QString("100%"));
         QVERIFY(!three.QWidget::close());  // the frame's close button is ignored
         QVERIFY(three.isVisible());
+    }
+    void progress_repaints_at_most_every_33_ms_and_always_at_the_end() {
+        // 30,000 entries arriving one per millisecond: about 30 repaints a second, never one per
+        // entry, and the last state is always shown.
+        int64_t now = 0;
+        Throttle gate(33, [&] { return now; });
+        QVERIFY(gate.ready());
+        now = 32;
+        QVERIFY(!gate.ready());
+        QVERIFY(gate.ready(true));  // forced: the final state
+        now = 64;
+        QVERIFY(!gate.ready());
+        now = 65;
+        QVERIFY(gate.ready());
+
+        QWidget root;
+        int64_t clock = 0;
+        ProgressWindow pw(&root, "Working", 100, "Cancel", [&] { return clock; });
+        int repaints = 0;
+        QStringList shown;
+        for (int64_t done = 1; done <= 30000; ++done) {
+            ++clock;
+            if (pw.report(done, 30000)) {
+                ++repaints;
+                shown << pw.percent_label->text();
+            }
+        }
+        QVERIFY2(repaints >= 900 && repaints <= 912, qPrintable(QString::number(repaints)));
+        QCOMPARE(shown.last(), QString("100%"));
+        QCOMPARE(pw.pb->value(), 100);
+        // The count behind each shown percentage is the exact one of that moment.
+        QCOMPARE(shown.at(1), QString("0%"));  // entry 34 of 30000
+        ProgressWindow few(&root, "Few", 100, "Cancel", [&] { return clock; });
+        QVERIFY(few.report(1, 3));
+        QVERIFY(!few.report(2, 3));
+        QVERIFY(few.report(3, 3));
+        QCOMPARE(few.percent_label->text(), QString("100%"));
+        screenshot(&few, "progress_window");
+        // Cancel asks the work to stop; the window stays until its owner closes it.
+        QVERIFY(!few.cancel_requested());
+        QTest::mouseClick(few.cancel_button, Qt::LeftButton);
+        QVERIFY(few.cancel_requested());
+        QVERIFY(few.isVisible());
     }
     void language_dialog_confirms_with_enter_only() {
         QWidget root;

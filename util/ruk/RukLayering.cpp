@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "util/FlatHashMap.h"
 #include "util/ruk/RukError.h"
 #include "util/ruk/RukObject.h"
 
@@ -69,9 +70,7 @@ void RukObject::add_child(const RukObject& node, std::string_view key) {
     }
     children.push_back(node);
     children.back().name.assign(key);
-    const int32_t pos = static_cast<int32_t>(children.size() - 1);
-    auto [it, inserted] = index.try_emplace(key, pos);
-    if (!inserted) it->second = pos;
+    index_child(children.size() - 1);
 }
 
 void RukObject::set_computed_number(double x) {
@@ -239,11 +238,8 @@ RukObject::MergeMode RukObject::merge_mode_from_suffix(std::string_view key) {
 void RukObject::strip_merge_suffixes(RukObject& node) {
     node.name = strip_name(node.name);
     if (node.type == Type::Object) {
-        node.index.clear();
-        for (size_t i = 0; i < node.children.size(); ++i) {
-            strip_merge_suffixes(node.children[i]);
-            node.index.insert_or_assign(node.children[i].name, static_cast<int32_t>(i));
-        }
+        for (RukObject& c : node.children) strip_merge_suffixes(c);
+        node.reindex();
     } else if (node.type == Type::Array) {
         for (RukObject& element : node.children) strip_merge_suffixes(element);
     }

@@ -36,29 +36,46 @@ RukObject& null_ref() {
     return RukObject::shared_null_ref;
 }
 
+// The name of child pos, or a null view past the children, which the index takes as a miss.
+struct ChildName {
+    const std::vector<RukObject>& children;
+    std::string_view operator()(int32_t pos) const {
+        return static_cast<size_t>(pos) < children.size() ? std::string_view(children[static_cast<size_t>(pos)].name)
+                                                          : std::string_view();
+    }
+};
+
 }  // namespace
+
+// Inlined into each lookup: it is the whole of the data-reading idiom's cost.
+[[gnu::always_inline]] inline int32_t RukObject::find_key(std::string_view key) const {
+    return type == Type::Object ? index.find(key, ChildName{children}) : -1;
+}
+
+void RukObject::index_child(size_t pos) {
+    index.set(children[pos].name, static_cast<int32_t>(pos), ChildName{children});
+}
+
+void RukObject::reindex() {
+    if (type == Type::Object)
+        index.build(children.size(), ChildName{children});
+    else
+        index.clear();
+}
 
 const RukObject& RukObject::child(std::string_view key) const {
     ruk_last_key.assign(key);
-    if (type == Type::Object) {
-        auto it = index.find(key);
-        if (it != index.end()) return children[static_cast<size_t>(it->second)];
-    }
-    return shared_null;
+    const int32_t pos = find_key(key);
+    return pos >= 0 ? children[static_cast<size_t>(pos)] : shared_null;
 }
 
 RukObject& RukObject::child_ref(std::string_view key) {
     ruk_last_key.assign(key);
-    if (type == Type::Object) {
-        auto it = index.find(key);
-        if (it != index.end()) return children[static_cast<size_t>(it->second)];
-    }
-    return null_ref();
+    const int32_t pos = find_key(key);
+    return pos >= 0 ? children[static_cast<size_t>(pos)] : null_ref();
 }
 
-bool RukObject::contains(std::string_view key) const {
-    return type == Type::Object && index.contains(key);
-}
+bool RukObject::contains(std::string_view key) const { return find_key(key) >= 0; }
 
 bool RukObject::contains_nth(std::string_view key, int n) const {
     if (type != Type::Object || n < 0) return false;

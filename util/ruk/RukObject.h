@@ -10,10 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "util/FlatHashMap.h"
+#include "util/ruk/RukKeyIndex.h"
 
 namespace brennic {
 
+struct Random;
 struct RukTokenReader;
 
 // The key of the latest keyed lookup on this thread; strict getters name a nameless node by it.
@@ -26,7 +27,7 @@ public:
     using MergePolicy = std::function<MergeMode(const RukObject& existing, const RukObject& incoming)>;
     using ReplaceHook = std::function<void(RukObject& existing, const RukObject& incoming)>;
     // Keys hash with FNV-1a 64 and compare byte for byte; lookups by view allocate nothing.
-    using Index = FlatHashMap<std::string, int32_t>;
+    using Index = RukKeyIndex;
 
     Index index;
     std::vector<RukObject> children;
@@ -39,6 +40,10 @@ public:
 
     static const RukObject shared_null;
     static RukObject shared_null_ref;
+
+    // Provided rather than implicit, so a new node in a growing vector is built from the
+    // member initialisers alone, without first zeroing all of its bytes.
+    RukObject() noexcept {}
 
     // Lookups.
     const RukObject& child(std::string_view key) const;
@@ -56,6 +61,18 @@ public:
     const RukObject* end() const;
     bool exists() const { return type != Type::Null; }
     bool is_container() const { return type == Type::Object || type == Type::Array; }
+
+    // Rebuilds index from the children's names, a repeated name ending at its last child. Code
+    // that renames, adds or removes an object's children directly must call it before looking up.
+    void reindex();
+
+    // Random picks among the children; a scalar is a list of itself. Each draws from r as
+    // documented with the generator: one output for random_item, one per trial for
+    // random_item_where, and a plain or luck roll for the weighted picks.
+    const RukObject& random_item(Random& r) const;
+    const RukObject& random_weighted_item(double luck, std::string key, Random& r) const;
+    const RukObject& random_weighted_item_by(std::function<double(const RukObject&)> weight, Random& r) const;
+    const RukObject& random_item_where(std::function<bool(const RukObject&)> predicate, Random& r) const;
 
     // Strict getters: report a missing or mistyped value, then return the stored field anyway.
     std::string get_string() const;
@@ -105,6 +122,8 @@ private:
     void write_to(std::string& out, const std::string& indent_unit, const std::string& line_end,
                   const std::string& indent) const;
     void add_child(const RukObject& node, std::string_view key);
+    int32_t find_key(std::string_view key) const;
+    void index_child(size_t pos);
     void deep_merge_with(const RukObject& other, const MergePolicy& policy);
     void assign_copy(const RukObject& other);
     bool aliases(const RukObject& other) const;

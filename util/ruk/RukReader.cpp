@@ -1,6 +1,11 @@
 // Reading ruk text: the tokenizer, the recursive parser and whole documents.
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "util/Fnv1a.h"
 #include "util/ruk/RukError.h"
 #include "util/ruk/RukNumber.h"
 #include "util/ruk/RukObject.h"
@@ -24,197 +29,229 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
-// The tokenizer's state survives from one piece of text to the next. A token is a slice of
-// its piece until an escape or the end of the piece makes its bytes differ from the source;
-// from then on they are collected in the reader's owned texts.
-class Tokenizer {
-public:
-    explicit Tokenizer(RukTokenReader& out) : out_(out) {}
+constexpr char kStop = '"';
 
-    void feed(std::string_view text) {
-        const char* p = text.data();
-        const char* const end = p + text.size();
-        while (p < end) {
-            if (in_string_) {
-                if (escape_) {
-                    extend_char(*p == 'n' ? '\n' : *p);
-                    escape_ = false;
-                    ++p;
-                    continue;
-                }
-                const char* stop = p;
-                while (stop < end && *stop != '"' && *stop != '\\') ++stop;
-                extend(p, stop);
-                p = stop;
-                if (p == end) break;
-                if (*p == '\\') {
-                    escape_ = true;
-                } else {
-                    push(true, true);
-                    in_string_ = false;
-                }
-                ++p;
-                continue;
-            }
-            if (in_comment_) {
-                const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
-                if (!lf) break;
-                p = static_cast<const char*>(lf) + 1;
-                in_comment_ = false;
-                continue;
-            }
-            switch (kClasses.of[static_cast<unsigned char>(*p)]) {
-            case kPlain: {
-                const char* stop = p + 1;
-                while (stop < end && kClasses.of[static_cast<unsigned char>(*stop)] == kPlain) ++stop;
-                extend(p, stop);
-                p = stop;
-                continue;
-            }
-            case kBlank:
-            case kSeparator: {
-                push(false, false);
-                ++p;
-                while (p < end && kClasses.of[static_cast<unsigned char>(*p)] == kBlank) ++p;
-                continue;
-            }
-            case kBracket:
-                push(false, false);
-                out_.tokens.push_back(RukToken{p, 1, false});
-                break;
-            case kHash:
-                push(false, false);
-                in_comment_ = true;
-                break;
-            case kQuote:
-                push(false, false);
-                in_string_ = true;
-                open_empty(p + 1);
-                break;
-            }
-            ++p;
-        }
-        // A token still open at the end of a piece continues in the next one.
-        if (open_ && !owned_) to_owned();
-    }
+}  // namespace
 
-    void finish(bool report) {
-        if (report && in_string_) report_ruk_error("RUK ERROR: didn't close a quote somewhere");
-        if (report && in_comment_) report_ruk_error("RUK ERROR: didn't close a comment somewhere");
-        push(in_string_, false);
-    }
+const RukToken RukTokenReader::kPastEnd{"!", 1, 0};
 
-private:
-    void open_empty(const char* at) {
-        open_ = true;
-        owned_ = nullptr;
-        start_ = view_end_ = at;
+void RukTokenReader::reset(size_t keep_bytes) {
+    count = 0;
+    position = 0;
+    ran_out = false;
+    too_deep = false;
+    depth = 0;
+    owned.clear();
+    if (buffer_capacity > keep_bytes) {
+        buffer.reset();
+        buffer_capacity = 0;
     }
-    void extend(const char* from, const char* to) {
-        if (from == to) return;
-        if (!open_) open_empty(from);
-        if (owned_)
-            owned_->append(from, to);
-        else
-            view_end_ = to;
+    if (capacity * sizeof(RukToken) > keep_bytes) {
+        tokens.reset();
+        capacity = 0;
     }
-    void extend_char(char c) {
-        if (!open_) open_empty(nullptr);
-        if (!owned_) to_owned();
-        owned_->push_back(c);
-    }
-    void to_owned() {
-        owned_ = &out_.owned.emplace_back();
-        if (start_) owned_->assign(start_, view_end_);
-    }
-    // Pushes the open token: a closed string always (even empty), anything else when not empty.
-    void push(bool quoted, bool even_empty) {
-        if (!open_) return;
-        open_ = false;
-        RukToken t{nullptr, 0, quoted};
-        if (owned_) {
-            t.data = owned_->data();
-            t.length = owned_->size();
-        } else {
-            t.data = start_;
-            t.length = static_cast<size_t>(view_end_ - start_);
-        }
-        if (t.length == 0 && !even_empty) return;
-        if (!t.data) t.data = "";
-        out_.tokens.push_back(t);
-    }
+}
 
-    RukTokenReader& out_;
-    const char* start_ = nullptr;
-    const char* view_end_ = nullptr;
-    std::string* owned_ = nullptr;
-    bool open_ = false;
-    bool in_string_ = false;
-    bool in_comment_ = false;
-    bool escape_ = false;
-};
+namespace {
 
-const RukToken kPastEnd{};
+// Sizes the reader's buffer for a text of length bytes plus the stop byte; returns false (after
+// reporting) for a text whose tokens could not be measured in 32 bits.
+bool make_room(std::unique_ptr<char[]>& buffer, size_t& capacity, size_t length) {
+    if (length > RukTokenReader::kMaxText) {
+        report_ruk_error("RUK ERROR: text of " + std::to_string(length) + " bytes is too large to read");
+        return false;
+    }
+    if (capacity < length + 1) {
+        buffer = std::make_unique_for_overwrite<char[]>(length + 1);
+        capacity = length + 1;
+    }
+    return true;
+}
 
 }  // namespace
 
 void RukTokenReader::tokenize(std::string_view text, bool report) {
-    tokenize_pieces({text}, report);
+    if (!make_room(buffer, buffer_capacity, text.size())) text = {};
+    if (!text.empty()) std::memcpy(buffer.get(), text.data(), text.size());
+    run(text.size(), report);
 }
 
-void RukTokenReader::tokenize_pieces(std::initializer_list<std::string_view> pieces, bool report) {
-    size_t total = 0;
-    for (std::string_view piece : pieces) total += piece.size();
-    // A guess that fits indented data files; the vector still grows when it is short.
-    tokens.reserve(tokens.size() + total / 6 + 4);
-    Tokenizer tokenizer(*this);
-    for (std::string_view piece : pieces) tokenizer.feed(piece);
-    tokenizer.finish(report);
-    count_items();
+void RukTokenReader::tokenize_document(std::string_view text) {
+    if (!make_room(buffer, buffer_capacity, text.size() + 3)) text = {};
+    char* b = buffer.get();
+    b[0] = '{';
+    if (!text.empty()) std::memcpy(b + 1, text.data(), text.size());
+    b[text.size() + 1] = '\n';
+    b[text.size() + 2] = '}';
+    run(text.size() + 3, true);
 }
 
-void RukTokenReader::count_items() {
-    open_brackets.clear();
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        RukToken& t = tokens[i];
-        if (!open_brackets.empty()) {
-            uint32_t& items = tokens[open_brackets.back()].items;
-            const bool closes = is(t, '}') || is(t, ']');
-            if (!closes && items != UINT32_MAX) ++items;
-            if (closes) {
-                open_brackets.pop_back();
-                continue;
-            }
-        }
-        if (is(t, '{') || is(t, '[')) open_brackets.push_back(i);
+// One pass over the buffer, whose byte at length is the stop byte: a double quote, which ends
+// a word, a run of blanks and a run of string bytes, so those loops test only the byte class.
+// Every token is cut whole, so nothing is carried from one byte to the next but the position.
+// While cutting, each opening bracket counts the items directly inside it, and each word and
+// string is hashed for the key index: the hash's multiplications overlap the scan, where on
+// their own, key by key, they would wait on each other.
+void RukTokenReader::run(size_t length, bool report) {
+    count = 0;
+    position = 0;
+    ran_out = false;
+    const char* p = buffer.get();
+    const char* const end = p + length;
+    buffer[length] = kStop;
+
+    if (capacity < length / 6 + 4) {
+        // A guess that fits indented data files; the list still grows when it is short.
+        capacity = length / 6 + 4;
+        tokens = std::make_unique_for_overwrite<RukToken[]>(capacity);
     }
-}
+    RukToken* out = tokens.get();
+    RukToken* out_end = out + capacity;
+    const auto emit = [&](const char* data, size_t size, uint32_t extra) {
+        if (out == out_end) {
+            const size_t used = static_cast<size_t>(out - tokens.get());
+            auto grown = std::make_unique_for_overwrite<RukToken[]>(capacity * 2);
+            std::memcpy(grown.get(), tokens.get(), used * sizeof(RukToken));
+            tokens = std::move(grown);
+            capacity *= 2;
+            out = tokens.get() + used;
+            out_end = tokens.get() + capacity;
+        }
+        *out++ = RukToken{data, static_cast<uint32_t>(size), extra};
+    };
 
-const RukToken& RukTokenReader::peek() {
-    if (position < tokens.size()) return tokens[position];
-    ran_out = true;
-    return kPastEnd;
-}
+    // The innermost open bracket and its count so far; the enclosing ones wait on the stack.
+    struct Open {
+        size_t at;
+        uint32_t items;
+    };
+    constexpr size_t kNone = SIZE_MAX;
+    std::vector<Open> stack;
+    size_t top = kNone;
+    uint32_t items = 0;
+    const auto count_item = [&] {
+        if (top != kNone && items < UINT32_MAX) ++items;
+    };
 
-const RukToken& RukTokenReader::next() {
-    const RukToken& t = peek();
-    if (position < tokens.size()) ++position;
-    return t;
-}
+    bool open_string = false;
+    bool open_comment = false;
+    const char* string_data = nullptr;
+    size_t string_size = 0;
+    while (p < end) {
+        // Words and the gaps between them are nearly all of a data file: they are tested first,
+        // with plain branches that follow the usual alternation better than one jump table.
+        unsigned char cls = kClasses.of[static_cast<unsigned char>(*p)];
+        if (cls == kBlank || cls == kSeparator) {
+            do ++p;
+            while (kClasses.of[static_cast<unsigned char>(*p)] == kBlank);
+            if (p == end) break;
+            cls = kClasses.of[static_cast<unsigned char>(*p)];
+        }
+        if (cls == kPlain) {
+            const char* start = p;
+            uint64_t h = kFnv1a64Offset;
+            do {
+                h = (h ^ static_cast<unsigned char>(*p)) * kFnv1a64Prime;
+                ++p;
+            } while (kClasses.of[static_cast<unsigned char>(*p)] == kPlain);
+            emit(start, static_cast<size_t>(p - start), RukKeyIndex::tag_of_hash(h));
+            count_item();
+            continue;
+        }
+        switch (cls) {
+        case kPlain:
+        case kBlank:
+        case kSeparator:
+            // A separator after blanks: the next round skips it.
+            break;
+        case kBracket:
+            emit(p, 1, 0);
+            if (*p == '{' || *p == '[') {
+                count_item();
+                stack.push_back(Open{top, items});
+                top = static_cast<size_t>(out - tokens.get()) - 1;
+                items = 0;
+            } else if (top != kNone) {
+                tokens[top].extra = items;
+                top = stack.back().at;
+                items = stack.back().items;
+                stack.pop_back();
+            }
+            ++p;
+            break;
+        case kHash: {
+            const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+            if (lf) {
+                p = static_cast<const char*>(lf) + 1;
+            } else {
+                open_comment = true;
+                p = end;
+            }
+            break;
+        }
+        case kQuote: {
+            const char* run_start = ++p;
+            std::string* own = nullptr;
+            uint64_t h = kFnv1a64Offset;
+            for (;;) {
+                while (*p != '"' && *p != '\\') {
+                    h = (h ^ static_cast<unsigned char>(*p)) * kFnv1a64Prime;
+                    ++p;
+                }
+                if (own) own->append(run_start, p);
+                if (p == end || (*p == '\\' && p + 1 == end)) {
+                    // The text ends inside the string (perhaps just after a backslash).
+                    if (!own) own = &owned.emplace_back(run_start, p);
+                    open_string = true;
+                    string_data = own->data();
+                    string_size = own->size();
+                    p = end;
+                    break;
+                }
+                if (*p == '"') {
+                    if (own)
+                        emit(own->data(), own->size() | kQuoted, RukKeyIndex::tag_of_hash(h));
+                    else
+                        emit(run_start, static_cast<size_t>(p - run_start) | kQuoted, RukKeyIndex::tag_of_hash(h));
+                    count_item();
+                    ++p;
+                    break;
+                }
+                // A backslash before n is a line feed; before any other byte, that byte.
+                if (!own) own = &owned.emplace_back(run_start, p);
+                const char escaped = p[1] == 'n' ? '\n' : p[1];
+                own->push_back(escaped);
+                h = (h ^ static_cast<unsigned char>(escaped)) * kFnv1a64Prime;
+                p += 2;
+                run_start = p;
+            }
+            break;
+        }
+        }
+    }
 
-void RukTokenReader::skip() {
-    if (position < tokens.size())
-        ++position;
-    else
-        ran_out = true;
+    if (report && open_string) report_ruk_error("RUK ERROR: didn't close a quote somewhere");
+    if (report && open_comment) report_ruk_error("RUK ERROR: didn't close a comment somewhere");
+    // The text of an unclosed string is the last token, unless it is empty.
+    if (open_string && string_size > 0) {
+        emit(string_data, string_size | kQuoted, RukKeyIndex::tag_of(std::string_view(string_data, string_size)));
+        count_item();
+    }
+    // Brackets never closed keep the count they reached.
+    for (; top != kNone; stack.pop_back()) {
+        tokens[top].extra = items;
+        top = stack.back().at;
+        items = stack.back().items;
+    }
+    count = static_cast<size_t>(out - tokens.get());
 }
 
 std::vector<std::string> RukObject::tokenize(std::string text) {
     RukTokenReader reader;
     reader.tokenize(text);
     std::vector<std::string> result;
-    result.reserve(reader.tokens.size());
-    for (const RukToken& t : reader.tokens) result.emplace_back(reader.text(t));
+    result.reserve(reader.size());
+    for (const RukToken& t : reader) result.emplace_back(RukTokenReader::text(t));
     return result;
 }
 
@@ -275,13 +312,18 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
         report_too_deep();
         return false;
     }
-    const uint32_t items = first.items;
+    const uint32_t items = first.extra;
     reader.skip();
     ++reader.depth;
     const char close = opens_object ? '}' : ']';
     std::vector<RukObject>& children = node.children;
     // Keys and values alternate inside an object; the count is only a hint for broken text.
-    children.reserve(opens_object ? items / 2 + 1 : items);
+    children.reserve(opens_object ? items / 2 + items % 2 : items);
+    if (opens_object) node.index.reserve(items / 2);
+    const auto name_at = [&children](int32_t pos) {
+        return static_cast<size_t>(pos) < children.size() ? std::string_view(children[static_cast<size_t>(pos)].name)
+                                                          : std::string_view();
+    };
     const auto give_up = [&] {
         --reader.depth;
         node = RukObject();
@@ -293,11 +335,28 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
             break;
         }
         std::string_view key;
-        if (opens_object) key = RukTokenReader::text(reader.next());
+        uint32_t key_tag = 0;
+        if (opens_object) {
+            const RukToken& k = reader.next();
+            key = RukTokenReader::text(k);
+            // Brackets and the past-the-end token carry no hash of their text.
+            key_tag = k.length == 1 ? RukKeyIndex::tag_of(key) : k.extra;
+        }
         RukObject& child = children.emplace_back();
-        const bool ok = parse_into(reader, child);
+        // Scalars, most values, are read here rather than through another call.
+        const RukToken& value = reader.peek();
+        bool ok = true;
+        if (!RukTokenReader::is(value, '{') && !RukTokenReader::is(value, '[')) {
+            read_scalar(child, RukTokenReader::text(value));
+            reader.skip();
+        } else {
+            ok = parse_into(reader, child);
+        }
         if (reader.too_deep) return give_up();
-        if (ok && opens_object) child.name.assign(key);
+        if (ok && opens_object) {
+            child.name.assign(key);
+            node.index.set_tagged(key_tag, child.name, static_cast<int32_t>(children.size() - 1), name_at);
+        }
         if (reader.ran_out) {
             report_ruk_error(opens_object ? "RUK ERROR: missing a '}' somewhere"
                                           : "RUK ERROR: missing a ']' somewhere");
@@ -306,16 +365,6 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
     }
     --reader.depth;
     node.type = opens_object ? Type::Object : Type::Array;
-    if (opens_object) {
-        const size_t count = children.size();
-        node.index.reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            // A repeated key ends at its last child.
-            const auto pos = static_cast<int32_t>(i);
-            auto [it, inserted] = node.index.try_emplace(children[i].name, pos);
-            if (!inserted) it->second = pos;
-        }
-    }
     return true;
 }
 
@@ -339,22 +388,16 @@ public:
             leased_ = true;
             reader_ = &cached_;
         } else {
-            reader_ = &own_;  // a load started from inside another one (an error handler)
+            reader_ = &own_.emplace();  // a load started from inside another one (an error handler)
         }
-        reader_->tokens.clear();
-        reader_->owned.clear();
-        reader_->position = 0;
-        reader_->ran_out = false;
-        reader_->too_deep = false;
-        reader_->depth = 0;
+        reader_->reset();
     }
     ~ReaderLease() {
         if (!leased_) return;
         in_use_ = false;
         // A huge file should not pin its storage for the life of the thread.
-        constexpr size_t kKeepTokens = size_t{1} << 20;
-        if (cached_.tokens.capacity() > kKeepTokens) cached_.tokens = {};
-        cached_.owned.clear();
+        constexpr size_t kKeepBytes = size_t{16} << 20;
+        cached_.reset(kKeepBytes);
     }
     ReaderLease(const ReaderLease&) = delete;
     ReaderLease& operator=(const ReaderLease&) = delete;
@@ -363,7 +406,8 @@ public:
 private:
     static thread_local RukTokenReader cached_;
     static thread_local bool in_use_;
-    RukTokenReader own_;
+    // Made only for a nested load: a reader allocates its storage when it is constructed.
+    std::optional<RukTokenReader> own_;
     RukTokenReader* reader_ = nullptr;
     bool leased_ = false;
 };
@@ -376,11 +420,9 @@ thread_local bool ReaderLease::in_use_ = false;
 RukObject RukObject::load_from_text(std::string_view text) {
     ReaderLease lease;
     RukTokenReader& reader = lease.reader();
-    // The line feed before the closing brace ends a comment on the last line, which would
-    // otherwise swallow the brace and lose the whole file.
-    reader.tokenize_pieces({"{", text, "\n}"}, true);
+    reader.tokenize_document(text);
     RukObject root = parse(reader);
-    if (reader.position < reader.tokens.size() && !reader.too_deep)
+    if (reader.position < reader.size() && !reader.too_deep)
         report_ruk_error(
             "RUK ERROR: More symbols exists after file completed parsing. (likey an extra } or ] "
             "somewhere)");

@@ -1,56 +1,91 @@
-// The ruk parser's cursor over the tokens of one text. Tokens point into the text they were cut
-// from, so that text must outlive the reader; only tokens whose bytes differ from the source
-// (escapes) are kept in the reader. A token remembers whether it was quoted, so a quoted "{"
-// stays text.
+// The ruk parser's cursor over the tokens of one text. The reader copies the text into its own
+// buffer, with a stop byte after it so the tokenizer's inner loops need no bounds check, and
+// tokens point into that buffer; only tokens whose bytes differ from the source (escapes) are
+// kept apart. A token remembers whether it was quoted, so a quoted "{" stays text.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace brennic {
 
 struct RukToken {
-    const char* data = "!";
-    size_t length = 1;
-    bool quoted = false;
-    // On an opening bracket: how many tokens and containers stand directly inside it, so the
-    // parser can size the container's children at once. Only a hint for broken text.
-    uint32_t items = 0;
+    const char* data;
+    // The length in bytes, with kQuoted set on a quoted token.
+    uint32_t length;
+    // On an unquoted opening bracket: how many tokens and containers stand directly inside it,
+    // so the parser can size the container's children at once (only a hint for broken text).
+    // On a word or a string: the key index's tag of its text (RukKeyIndex::tag_of), worked out
+    // while the bytes are scanned anyway, for the case that it is a key.
+    uint32_t extra;
 };
 
 struct RukTokenReader {
     // Containers nested deeper than this are refused: the parser recurses once per level.
     static constexpr int kMaxDepth = 512;
+    static constexpr uint32_t kQuoted = uint32_t{1} << 31;
+    // Token lengths take 31 bits; no data file comes near this.
+    static constexpr size_t kMaxText = (size_t{1} << 31) - 16;
 
-    std::vector<RukToken> tokens;
-    // Bytes of tokens that are not a plain slice of the text; a deque keeps them in place.
-    std::deque<std::string> owned;
+    // Cuts text into tokens; report decides whether an unclosed quote or comment is reported.
+    void tokenize(std::string_view text, bool report = true);
+    // The tokens of "{" + text + "\n}", a whole document: the line feed ends a comment on the
+    // last line, which would otherwise swallow the closing brace.
+    void tokenize_document(std::string_view text);
+    // Forgets the tokens and the cursor; keeps the storage for the next text. Storage beyond
+    // keep_bytes is released, so one huge file does not pin its memory.
+    void reset(size_t keep_bytes = SIZE_MAX);
+
+    size_t size() const { return count; }
+    const RukToken* begin() const { return tokens.get(); }
+    const RukToken* end() const { return tokens.get() + count; }
+
+    static std::string_view text(const RukToken& t) { return {t.data, t.length & ~kQuoted}; }
+    // True when t is the unquoted one-character token c.
+    static bool is(const RukToken& t, char c) { return t.length == 1 && t.data[0] == c; }
+
+    // The next token without taking it; past the end sets ran_out and gives "!".
+    const RukToken& peek() {
+        if (position < count) return tokens[position];
+        ran_out = true;
+        return kPastEnd;
+    }
+    const RukToken& next() {
+        const RukToken& t = peek();
+        if (position < count) ++position;
+        return t;
+    }
+    void skip() {
+        if (position < count)
+            ++position;
+        else
+            ran_out = true;
+    }
+
     size_t position = 0;
     bool ran_out = false;
     // Set when the text nests too deeply; every enclosing level then gives up quietly.
     bool too_deep = false;
     int depth = 0;
-    std::vector<size_t> open_brackets;  // used while counting items
 
-    // Cuts text into tokens; report decides whether an unclosed quote or comment is reported.
-    void tokenize(std::string_view text, bool report = true);
-    // The same over pieces that read as one text, so a document need not be copied to wrap it.
-    void tokenize_pieces(std::initializer_list<std::string_view> pieces, bool report);
-    // Sets items on every opening bracket.
-    void count_items();
+private:
+    static const RukToken kPastEnd;
 
-    static std::string_view text(const RukToken& t) { return {t.data, t.length}; }
-    // The next token without taking it; past the end sets ran_out and gives "!".
-    const RukToken& peek();
-    const RukToken& next();
-    void skip();
-    // True when t is the unquoted one-character token c.
-    static bool is(const RukToken& t, char c) { return !t.quoted && t.length == 1 && t.data[0] == c; }
+    void run(size_t length, bool report);
+
+    // The text as read, followed by the stop byte.
+    std::unique_ptr<char[]> buffer;
+    size_t buffer_capacity = 0;
+    std::unique_ptr<RukToken[]> tokens;
+    size_t count = 0;
+    size_t capacity = 0;
+    // Bytes of tokens that are not a plain slice of the text; a deque keeps them in place.
+    std::deque<std::string> owned;
+    friend class RukTokenizer;
 };
 
 }  // namespace brennic

@@ -2,6 +2,7 @@
 // the interleaving decides where a record lands among the enabled ones when it is enabled.
 #include "app/core/models/ModList.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -119,13 +120,15 @@ void ModList::set_order(const QStringList& names) {
             enabled_unique.push_back(m);
         }
     }
+    // Looked up by hash: an imported list of thousands of names must not cost a scan per name.
+    QHash<QString, ModPtr> by_name;
+    for (const auto& m : enabled_unique) by_name.insert(m->name, m);
     ModPtrs ordered;
     QSet<QString> placed;
     for (const QString& n : names) {
         if (placed.contains(n)) continue;
-        const auto it = std::find_if(enabled_unique.begin(), enabled_unique.end(),
-                                     [&](const ModPtr& m) { return m->name == n; });
-        if (it == enabled_unique.end()) continue;
+        const auto it = by_name.constFind(n);
+        if (it == by_name.constEnd()) continue;
         ordered.push_back(*it);
         placed.insert(n);
     }

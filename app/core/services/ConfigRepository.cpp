@@ -28,7 +28,13 @@ void note_recovery(const QString& message) {
 Config parse_config(const QByteArray& raw, const QString& path) {
     const QByteArray bytes = strip_bom(raw);
     decode_utf8(bytes, path);  // refuse invalid UTF-8 before the parser sees it
-    const auto doc = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    check_json_nesting(bytes, path);
+    nlohmann::ordered_json doc;
+    try {
+        doc = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw QuilmendError(json_syntax_error(path, bytes, static_cast<qint64>(e.byte) - 1));
+    }
     if (!doc.is_object()) throw QuilmendError(QStringLiteral("Not a JSON object: %1").arg(path));
     QVariantMap dict;
     for (const auto& [key, value] : doc.items()) {

@@ -14,10 +14,14 @@ namespace {
 nlohmann::ordered_json parse_json_file(const QString& path) {
     const QByteArray bytes = read_file_bytes(path, kMaxTextFileBytes);
     decode_utf8(bytes, path);
+    check_json_nesting(bytes, path);
     try {
         return nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const nlohmann::json::exception& e) {
-        throw QuilmendError(QString::fromUtf8(e.what()));
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser's own text ("[json.exception.parse_error.101] ...") means nothing to a player.
+        throw QuilmendError(json_syntax_error(path, bytes, static_cast<qint64>(e.byte) - 1));
+    } catch (const nlohmann::json::exception&) {
+        throw QuilmendError(QStringLiteral("%1 is not valid JSON.").arg(path));
     }
 }
 
@@ -45,6 +49,9 @@ QStringList ModListIOService::import_modlist(const QString& path) const {
     else if (doc.is_array())
         mods = &doc;
     if (!mods || !mods->is_array()) throw QuilmendError(QStringLiteral("Invalid modlist format"));
+    if (mods->size() > static_cast<size_t>(kMaxListEntries))
+        throw QuilmendError(QStringLiteral("%1 lists more than %2 mods, more than a mod list may hold.")
+                                .arg(path).arg(kMaxListEntries));
     QStringList names;
     for (const auto& v : *mods) {
         if (!v.is_string()) throw QuilmendError(QStringLiteral("Invalid modlist format"));
@@ -64,8 +71,7 @@ void ModListIOService::export_modlist_text(const QStringList& names, const QStri
 }
 
 QStringList ModListIOService::import_modlist_text(const QString& path) const {
-    const QByteArray bytes = strip_bom(read_file_bytes(path, kMaxTextFileBytes));
-    return non_blank_lines(decode_utf8(bytes, path));
+    return read_name_list(path);
 }
 
 }  // namespace brennic

@@ -2,6 +2,7 @@
 #include "app/core/services/ModRepository.h"
 
 #include "app/utils/Errors.h"
+#include "app/utils/Logger.h"
 #include "app/utils/TextFiles.h"
 
 #include <QDir>
@@ -25,11 +26,29 @@ void ModRepository::_ensure_folder_structure() const {
     if (!QFileInfo::exists(modlist_path_)) write_file_atomic(modlist_path_, QByteArray());
 }
 
-QStringList ModRepository::load_enabled_mod_names() const {
-    if (!QFileInfo::exists(modlist_path_)) return {};
+bool is_plain_folder_name(const QString& name) {
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) return false;
+    return !name.contains(QChar('/')) && !name.contains(QChar('\\')) && !name.contains(QChar(0));
+}
+
+EnabledNames ModRepository::read_enabled_mod_names() const {
+    EnabledNames out;
+    if (!QFileInfo::exists(modlist_path_)) return out;
     // A byte-order mark that an editor added must not become part of the first name.
-    const QByteArray bytes = strip_bom(read_file_bytes(modlist_path_, kMaxTextFileBytes));
-    return non_blank_lines(decode_utf8(bytes, modlist_path_));
+    for (QString& name : read_name_list(modlist_path_)) {
+        if (is_plain_folder_name(name)) {
+            out.names.push_back(std::move(name));
+            continue;
+        }
+        try {
+            get_logger().warning(QStringLiteral("Skipped \"%1\" in %2: not a folder name inside the mods folder")
+                                     .arg(name, modlist_path_));
+        } catch (const std::exception&) {
+            // The log folder may be unwritable; the window still tells the user.
+        }
+        out.skipped.push_back(std::move(name));
+    }
+    return out;
 }
 
 void ModRepository::save_enabled_mod_names(const QStringList& names) const {
@@ -56,6 +75,7 @@ std::pair<QJsonObject, std::optional<QString>> ModRepository::load_mod_metadata(
         try {
             const QByteArray bytes = read_file_bytes(desc, kMaxDescriptionBytes);
             decode_utf8(bytes, desc);
+            check_json_nesting(bytes, desc);
             QJsonParseError err;
             const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
             if (err.error == QJsonParseError::NoError && doc.isObject()) meta = doc.object();

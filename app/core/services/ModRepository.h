@@ -10,12 +10,26 @@
 
 namespace brennic {
 
+// A "modlist.txt" line may only name a folder directly inside the mods folder: not empty, not
+// "." or "..", no separator of either kind and no zero character. Anything else would hand the
+// game a data folder anywhere on the machine.
+bool is_plain_folder_name(const QString& name);
+
+// The enabled names of "modlist.txt", and the lines that were skipped for not being plain
+// folder names.
+struct EnabledNames {
+    QStringList names;
+    QStringList skipped;
+};
+
 class ModRepository {
 public:
     // Creates the mods folder and an empty "modlist.txt" when they are absent.
     explicit ModRepository(QString mod_folder);
 
-    QStringList load_enabled_mod_names() const;
+    // Only plain folder names; every skipped line gets a warning in the log.
+    QStringList load_enabled_mod_names() const { return read_enabled_mod_names().names; }
+    EnabledNames read_enabled_mod_names() const;
     void save_enabled_mod_names(const QStringList& names) const;
     QStringList get_mod_folders() const;
     std::pair<QJsonObject, std::optional<QString>> load_mod_metadata(const QString& name) const;

@@ -5,8 +5,10 @@
 
 namespace brennic {
 
-std::unique_ptr<ModList> ModService::load_mods() const {
-    const QStringList enabled = repository_->load_enabled_mod_names();
+std::unique_ptr<ModList> ModService::load_mods(QStringList* skipped) const {
+    EnabledNames read = repository_->read_enabled_mod_names();
+    if (skipped) *skipped = std::move(read.skipped);
+    const QStringList& enabled = read.names;
     const QStringList folders = repository_->get_mod_folders();
     QSet<QString> enabled_set;
     ModPtrs mods;

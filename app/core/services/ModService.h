@@ -12,7 +12,8 @@ class ModService {
 public:
     explicit ModService(std::shared_ptr<ModRepository> repository) : repository_(std::move(repository)) {}
 
-    std::unique_ptr<ModList> load_mods() const;
+    // skipped, when given, receives the "modlist.txt" lines that are not plain folder names.
+    std::unique_ptr<ModList> load_mods(QStringList* skipped = nullptr) const;
     void save_mod_order(const ModList& mods) const;
     QStringList get_enabled_mod_paths(const ModList& mods) const;
     QStringList get_missing_mod_names(const ModList& mods) const;

@@ -24,6 +24,7 @@ QJsonObject TranslationRepository::read_file(const QString& language) const {
     try {
         const QByteArray bytes = read_file_bytes(path, kMaxTextFileBytes);
         decode_utf8(bytes, path);
+        check_json_nesting(bytes, path);
         QJsonParseError err;
         const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
         if (err.error == QJsonParseError::NoError && doc.isObject()) return doc.object();

@@ -65,15 +65,17 @@ void ModListWidget::quietly(const std::function<void()>& change) {
     quiet_ = was;
 }
 
+void ModListWidget::take_selection_from_others() {
+    for (ModListWidget* other : live_lists()) {
+        if (other == this || other->listbox->selectedItems().isEmpty()) continue;
+        other->quietly([other] { other->listbox->clearSelection(); });
+        emit other->selection_changed();
+    }
+}
+
 void ModListWidget::on_selection_changed() {
     if (quiet_) return;
-    if (!listbox->selectedItems().isEmpty()) {
-        for (ModListWidget* other : live_lists()) {
-            if (other == this || other->listbox->selectedItems().isEmpty()) continue;
-            other->quietly([other] { other->listbox->clearSelection(); });
-            emit other->selection_changed();
-        }
-    }
+    if (!listbox->selectedItems().isEmpty()) take_selection_from_others();
     emit selection_changed();
 }
 
@@ -110,6 +112,7 @@ std::optional<QPair<int, QString>> ModListWidget::get_selection() const {
 
 void ModListWidget::select_item(int index) {
     if (index < 0 || index >= listbox->count()) return;
+    take_selection_from_others();
     quietly([&] {
         listbox->clearSelection();
         listbox->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
@@ -120,6 +123,9 @@ void ModListWidget::select_item(int index) {
 void ModListWidget::focus() {
     listbox->setFocus(Qt::OtherFocusReason);
     if (listbox->count() == 0) return;
+    // The first row becomes the one selected row of both lists, or the swap button and the
+    // keys would act on a row the user left behind in the other list.
+    take_selection_from_others();
     quietly([&] {
         listbox->clearSelection();
         listbox->item(0)->setSelected(true);

@@ -56,6 +56,8 @@ signals:
 
 private:
     void on_selection_changed();
+    // Clears the selection of every other mod list, each of which raises selection_changed.
+    void take_selection_from_others();
     bool quiet_ = false;
 };
 

@@ -6,7 +6,9 @@
 #include "app/ui/ThemeService.h"
 #include "app/ui/components/ModListWidget.h"
 #include "app/utils/ImageFit.h"
+#include "app/utils/TextFiles.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
@@ -32,7 +34,16 @@ QLabel* line_label(QWidget* parent, int points, bool bold) {
 }
 
 QImage load_preview(const QString& path) {
-    QImageReader reader(path);
+    // Read through the checked reader first: a FIFO or device named like a preview would block
+    // the window thread inside the image reader for good, and a huge file is refused unread.
+    QByteArray bytes;
+    try {
+        bytes = read_file_bytes(path, kMaxPreviewBytes);
+    } catch (const std::exception&) {
+        return {};
+    }
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (!size.isValid() || static_cast<qint64>(size.width()) * size.height() > kMaxPreviewPixels) return {};

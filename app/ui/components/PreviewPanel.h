@@ -35,5 +35,7 @@ private:
 
 // Largest preview that is decoded at all; a bigger one shows the no-preview text.
 inline constexpr qint64 kMaxPreviewPixels = 64LL * 1024 * 1024;
+// Largest preview file that is read at all.
+inline constexpr qint64 kMaxPreviewBytes = 64LL * 1024 * 1024;
 
 }  // namespace brennic

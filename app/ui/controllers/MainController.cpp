@@ -87,9 +87,14 @@ void MainController::build() {
     if (!config_service_->validate_config(config_)) {
         theme_service_->set_theme(config_.theme);
         root_->show();
+        // The message opens over the settings window, not behind it: the newest modal window is
+        // the one that takes input, and a message under it could not be dismissed.
+        SettingsWindow* settings = open_settings();
+        // Without settings the program cannot work: cancelling them ends it rather than leaving
+        // an empty window with no way on.
+        connect(settings, &QDialog::rejected, this, [this] { end_event_loop(); });
         _show_info_dialog(translation_service_->get(QStringLiteral("messages.setup_required_title")),
-                          translation_service_->get(QStringLiteral("messages.setup_required_text")));
-        _show_settings();
+                          translation_service_->get(QStringLiteral("messages.setup_required_text")), settings);
         return;
     }
     _build_main_window();
@@ -98,8 +103,27 @@ void MainController::build() {
 }
 
 void MainController::load_mod_list() {
-    mod_list_ = mod_service_->load_mods();
+    QStringList skipped;
+    mod_list_ = mod_service_->load_mods(&skipped);
     mod_list_->add_observer([this] { _on_mod_list_changed(); });
+    show_skipped_notice(skipped);
+}
+
+void MainController::show_skipped_notice(const QStringList& skipped) {
+    // Told once per set of lines: the periodic check reloads the same file until the next save
+    // drops them.
+    if (skipped.isEmpty() || skipped == last_skipped_) return;
+    last_skipped_ = skipped;
+    const QString text =
+        translation_service_->get(QStringLiteral("messages.modlist_entries_skipped"),
+                                  QStringLiteral("These lines of modlist.txt were skipped: a line may only name a folder "
+                                                 "inside the mods folder, and they will not be passed to the game.")) +
+        QStringLiteral("\n\n") + capped_lines(skipped);
+    // After the window is up, not from inside the step that loads the list.
+    QPointer<QWidget> root(root_);
+    QTimer::singleShot(0, this, [root, text] {
+        if (root) prompter().warning(root, QStringLiteral("Warning"), text);
+    });
 }
 
 void MainController::_build_main_window() {

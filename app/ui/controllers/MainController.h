@@ -3,14 +3,18 @@
 #pragma once
 
 #include "app/core/models/Config.h"
+#include "app/ui/windows/ProgressWindow.h"
+#include "app/utils/Throttle.h"
 
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QListWidget;
 class QTimer;
 class QWidget;
@@ -25,6 +29,8 @@ class ModListIOService;
 class ModListWidget;
 class ModService;
 class PackService;
+class ProgressWindow;
+class SettingsWindow;
 class ThemeService;
 class TranslationService;
 
@@ -53,6 +59,10 @@ public:
     ModList* mod_list() const { return mod_list_.get(); }
     Config& config() { return config_; }
     bool busy() const { return busy_; }
+    // The progress window of the pack command that runs, if any.
+    ProgressWindow* progress_window() const { return progress_; }
+    // The clock the progress windows throttle their repaints by; tests inject their own.
+    void set_progress_clock(Throttle::Clock clock) { progress_clock_ = std::move(clock); }
 
     // Commands, public so that menus, keys and tests reach the same code.
     void _refresh_lists();
@@ -77,7 +87,8 @@ public:
     void _export_modlist();
     void _import_modlist();
     void _show_settings();
-    void _show_info_dialog(const QString& title, const QString& message);
+    // over: the window the dialog belongs to and stays above; the root window when none is given.
+    QDialog* _show_info_dialog(const QString& title, const QString& message, QWidget* over = nullptr);
     void _change_language(const QString& language);
     void _change_theme(const QString& theme);
     void _reload_ui();
@@ -88,6 +99,7 @@ protected:
 
 private:
     void _build_main_window();
+    SettingsWindow* open_settings();
     void _setup_menu_bar();
     void _setup_list_bindings();
     void _setup_keyboard_shortcuts();
@@ -102,6 +114,11 @@ private:
     bool check_missing_mods();
     void run_pack_command(bool unpacking);
     void set_busy(bool busy);
+    // Asked when the main window is closed during a pack command; the close itself is refused
+    // and the program ends when the command has stopped or finished.
+    bool confirm_close_while_busy();
+    void end_event_loop();
+    void show_skipped_notice(const QStringList& skipped);
     // Runs fn, sending any failure to the error output so one handler cannot take the window down.
     void guarded(const char* what, const std::function<void()>& fn);
     std::optional<QString> selected_name(ModListWidget* list) const;
@@ -128,6 +145,11 @@ private:
     QPointer<QWidget> drag_indicator_;
     QPointer<QTimer> _check_reload_id;
     bool busy_ = false;
+    bool stop_requested_ = false;
+    bool quit_when_done_ = false;
+    QPointer<ProgressWindow> progress_;
+    Throttle::Clock progress_clock_;
+    QStringList last_skipped_;
 };
 
 }  // namespace brennic

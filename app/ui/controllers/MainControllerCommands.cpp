@@ -12,7 +12,10 @@
 #include "app/utils/Errors.h"
 #include "app/utils/Logger.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
+#include <QPointer>
 #include <cstdio>
 
 namespace brennic {
@@ -85,26 +88,68 @@ void MainController::run_pack_command(bool unpacking) {
         return;
     }
     set_busy(true);
+    stop_requested_ = false;
+    quit_when_done_ = false;
     const TranslationService& t = *translation_service_;
-    auto* progress = new ProgressWindow(
-        root_, t.get(unpacking ? QStringLiteral("progress.unpacking") : QStringLiteral("progress.repacking")), 100);
-    auto report = [progress](int64_t done, int64_t total) {
-        progress->update(static_cast<double>(total > 0 ? done * 100 / total : 0));
+    QPointer<ProgressWindow> progress = new ProgressWindow(
+        root_, t.get(unpacking ? QStringLiteral("progress.unpacking") : QStringLiteral("progress.repacking")), 100,
+        t.get(QStringLiteral("progress.cancel"), QStringLiteral("Cancel")), progress_clock_);
+    progress_ = progress;
+    auto report = [this, progress](int64_t done, int64_t total) {
+        if (progress) progress->report(done, total);
+        if (stop_requested_ || (progress && progress->cancel_requested()))
+            throw PackCancelled(QStringLiteral("Stopped before the end."));
+    };
+    auto finish = [&] {
+        if (progress) progress->close();
+        progress_ = nullptr;
+        set_busy(false);
     };
     try {
-        if (unpacking)
-            pack_service_->unpack(game, unpack_dir, report);
-        else
-            pack_service_->repack(unpack_dir, QDir(game).filePath(QStringLiteral("resources.qarc")), report);
-        progress->close();
-        set_busy(false);
+        const PackReport done =
+            unpacking ? pack_service_->unpack(game, unpack_dir, report)
+                      : pack_service_->repack(unpack_dir, QDir(game).filePath(QStringLiteral("resources.qarc")), report);
+        finish();
+        if (quit_when_done_) return end_event_loop();
+        if (!done.refused.isEmpty()) {
+            // Entries that were left out are a failure the user must see, naming each one.
+            const QString what = unpacking ? QStringLiteral("%1 of %2 entries were unpacked; these were refused:\n")
+                                           : QStringLiteral("%1 of %2 files were packed; these were left out:\n");
+            prompter().error(root_, QStringLiteral("Error"),
+                             what.arg(done.written).arg(done.total) + capped_lines(done.refused));
+            return;
+        }
         prompter().information(root_, QStringLiteral("Success"),
                                unpacking ? QStringLiteral("Unpacking complete!") : QStringLiteral("Repacking complete!"));
+    } catch (const PackCancelled& e) {
+        finish();
+        if (quit_when_done_) return end_event_loop();
+        prompter().information(root_, QStringLiteral("Cancelled"), error_text(e));
     } catch (const std::exception& e) {
-        progress->close();
-        set_busy(false);
+        finish();
+        if (quit_when_done_) return end_event_loop();
         prompter().error(root_, QStringLiteral("Error"), error_text(e));
     }
+}
+
+bool MainController::confirm_close_while_busy() {
+    // Closing while the pack is worked on: the program ends either way, now (the work is
+    // stopped and cleans up after itself) or when the work is done.
+    const TranslationService& t = *translation_service_;
+    const bool stop = prompter().ask_yes_no(
+        root_, t.get(QStringLiteral("messages.stop_work_title"), QStringLiteral("Work in Progress")),
+        t.get(QStringLiteral("messages.stop_work_text"),
+              QStringLiteral("The resource pack is still being worked on. Stop now and quit?\n\n"
+                             "Yes stops it at once; the files stay as they were before the entry being written. "
+                             "No lets it finish, then quits.")));
+    quit_when_done_ = true;
+    if (stop) stop_requested_ = true;
+    return false;
+}
+
+void MainController::end_event_loop() {
+    if (_check_reload_id) _check_reload_id->stop();
+    QApplication::quit();
 }
 
 }  // namespace brennic

@@ -82,6 +82,11 @@ ModListWidget* MainController::list_of(QObject* watched) const {
 }
 
 bool MainController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == root_ && event->type() == QEvent::Close && busy_) {
+        event->ignore();
+        if (!quit_when_done_) confirm_close_while_busy();
+        return true;
+    }
     if (watched == root_ && event->type() == QEvent::WindowBlocked && drag_data_.source) {
         // A modal box opened while the button was held (a key command that failed): the release
         // goes to the box, so the drag is dropped here, or it would hold the periodic check off

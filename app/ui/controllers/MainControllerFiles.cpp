@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace brennic {
 
@@ -61,13 +62,14 @@ void MainController::_import_modlist() {
         QSet<QString> known;
         for (const auto& m : mod_list_->all_mods()) known.insert(m->name);
         QStringList matched;
-        for (const QString& n : names)
-            if (known.contains(n)) matched.push_back(n);
-        if (matched.size() < names.size())
+        QStringList not_found;
+        for (const QString& n : names) (known.contains(n) ? matched : not_found).push_back(n);
+        if (!not_found.isEmpty())
             prompter().warning(root_, QStringLiteral("Warning"),
-                               QStringLiteral("Imported %1 mods successfully.\n%2 mods were not found in your mods folder.")
-                                   .arg(matched.size())
-                                   .arg(names.size() - matched.size()));
+                               QStringLiteral("Imported %1 mods successfully.\n%2 mods were not found in your mods folder:\n")
+                                       .arg(matched.size())
+                                       .arg(not_found.size()) +
+                                   capped_lines(not_found));
         // The check may have replaced the list while the warning was open: use the current one.
         for (const QString& n : matched) mod_list_->enable_mod(n);
         mod_list_->set_order(matched);
@@ -77,9 +79,11 @@ void MainController::_import_modlist() {
     }
 }
 
-void MainController::_show_settings() {
+void MainController::_show_settings() { open_settings(); }
+
+SettingsWindow* MainController::open_settings() {
     QPointer<MainController> self(this);
-    new SettingsWindow(root_, config_, *translation_service_, *theme_service_, [self](Config& saved) {
+    return new SettingsWindow(root_, config_, *translation_service_, *theme_service_, [self](Config& saved) {
         if (!self) return;
         self->guarded("saving the settings", [&] {
             self->config_ = saved;
@@ -90,11 +94,10 @@ void MainController::_show_settings() {
     });
 }
 
-void MainController::_show_info_dialog(const QString& title, const QString& message) {
-    auto* dlg = new QDialog(root_);
+QDialog* MainController::_show_info_dialog(const QString& title, const QString& message, QWidget* over) {
+    auto* dlg = new QDialog(over ? over : root_);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setWindowTitle(title);
-    dlg->setFixedSize(500, 220);
     dlg->setWindowModality(Qt::ApplicationModal);
     const QString theme = theme_service_->normalize_theme_name(config_.theme);
     dlg->setAutoFillBackground(true);
@@ -112,7 +115,10 @@ void MainController::_show_info_dialog(const QString& title, const QString& mess
     heading->setFont(hf);
     auto* text = new QLabel(message, dlg);
     text->setWordWrap(true);
-    text->setMaximumWidth(460);
+    // A wrapped label placed with an alignment gets no height for its width from the layout:
+    // its width and height are set here, or it wraps narrow and is cut off.
+    text->setFixedWidth(460);
+    text->setMinimumHeight(text->heightForWidth(460));
     auto* ok = new QPushButton(translation_service_->get(QStringLiteral("settings.confirm"), QStringLiteral("OK")), dlg);
     QObject::connect(ok, &QPushButton::clicked, dlg, &QDialog::close);
     layout->addWidget(heading, 0, Qt::AlignLeft);
@@ -121,7 +127,10 @@ void MainController::_show_info_dialog(const QString& title, const QString& mess
     layout->addSpacing(12);
     layout->addWidget(ok, 0, Qt::AlignRight);
     layout->addStretch(1);
+    // 500 by 220, taller only when a long translation needs the room.
+    dlg->setFixedSize(500, std::max(220, layout->sizeHint().height()));
     dlg->show();
+    return dlg;
 }
 
 void MainController::_change_language(const QString& language) {

@@ -27,9 +27,12 @@ LaunchOptionsWindow::LaunchOptionsWindow(QWidget* root, const TranslationService
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(t.get(QStringLiteral("messages.launch_options_instructions"), QString()), this);
     label->setWordWrap(true);
-    label->setMaximumWidth(650);
-    label->setAlignment(Qt::AlignLeft);
     label->setContentsMargins(0, 10, 0, 10);
+    // Placed with an alignment, a wrapped label gets no height for its width from the layout:
+    // without these it wraps at a guessed width and its last lines are cut off.
+    label->setFixedWidth(650);
+    label->setMinimumHeight(label->heightForWidth(650));
+    label->setAlignment(Qt::AlignLeft);
     layout->addWidget(label, 0, Qt::AlignHCenter);
     text = new QPlainTextEdit(options, this);
     text->setFont(QFont(QStringLiteral("Consolas"), 9));

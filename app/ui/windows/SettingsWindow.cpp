@@ -22,11 +22,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace brennic {
 
 namespace {
-int chars(const QWidget* w, int n) { return w->fontMetrics().averageCharWidth() * n + 16; }
+// A width of n characters, or more when the text needs it: longer translations must not be cut.
+int chars(const QWidget* w, int n) { return std::max(w->fontMetrics().averageCharWidth() * n + 16, w->sizeHint().width()); }
 }  // namespace
 
 SettingsWindow::SettingsWindow(QWidget* parent, Config& config, const TranslationService& translations,

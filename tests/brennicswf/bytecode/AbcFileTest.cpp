@@ -219,6 +219,74 @@ TEST(AbcFile, ReadsAFileMadeByARealCompiler) {
     EXPECT_EQ(abc.instances.size(), abc.classes.size());
 }
 
+// The display text of a type name as the compiler's source writes it, from the pools alone.
+std::string type_text(const ABCFILE& abc, uint32_t index) {
+    const MULTINAMEINFO& m = abc.constant_pool.multinames.at(index);
+    if (m.kind != kTypeName)
+        return abc_multiname_name(abc, index);
+    std::string text = type_text(abc, m.type_name) + ".<";
+    for (size_t i = 0; i < m.params.size(); ++i)
+        text += (i ? "," : "") + type_text(abc, m.params[i]);
+    return text + ">";
+}
+
+// haxe writes flash.Vector<T> as the parameterised type name kind (0x1D): the generic's name,
+// a parameter count and the parameters. Misreading it shifted every later pool entry, so files
+// were refused with a wrong reason or lost most method bodies.
+TEST(AbcFile, ReadsParameterisedTypeNamesOfCompiledVectors) {
+    struct Case {
+        const char* fixture;
+        std::set<std::string> types;
+        std::set<std::string> classes;
+    };
+    const Case cases[] = {
+        {"vec.abc", {"Vector.<int>"}, {"Vec"}},
+        {"vectors.abc",
+         {"Vector.<int>", "Vector.<String>", "Vector.<Number>", "Vector.<Vector.<Number>>", "Vector.<Point>"},
+         {"Vectors", "Point"}},
+    };
+    for (const Case& c : cases) {
+        const auto bytes = bctest::read_fixture(c.fixture);
+        ASSERT_GT(bytes.size(), 1000u) << c.fixture;
+        swf::DoABC tag;
+        BitStream in(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_NO_THROW(tag.decode_abc(in)) << c.fixture;
+        const ABCFILE& abc = tag.abc;
+        std::set<std::string> types;
+        for (uint32_t i = 1; i < abc.constant_pool.multinames.size(); ++i)
+            if (abc.constant_pool.multinames[i].kind == kTypeName)
+                types.insert(type_text(abc, i));
+        EXPECT_EQ(types, c.types) << c.fixture;
+        std::set<std::string> classes;
+        for (const auto& instance : abc.instances)
+            classes.insert(abc_multiname_text(abc, instance.name));
+        for (const std::string& name : c.classes)
+            EXPECT_TRUE(classes.count(name)) << c.fixture << " lacks class " << name;
+        // Every method haxe compiled has its body, and each decodes.
+        EXPECT_EQ(abc.method_bodies.size(), abc.methods.size()) << c.fixture;
+        EXPECT_EQ(tag.bytecodes.size(), abc.method_bodies.size()) << c.fixture;
+    }
+}
+
+TEST(AbcFile, BlockThatEndsBeforeItsDataIsRefusedWithTheOffset) {
+    std::vector<uint8_t> bytes = main_abc();
+    const size_t end = bytes.size();
+    bytes.insert(bytes.end(), {0x01, 0x02, 0x03});
+    EXPECT_EQ(parse_error(bytes), "ABC block ends at byte " + std::to_string(end) + " but its data runs to byte " +
+                                      std::to_string(end + 3) + " (3 bytes after the last method body)");
+}
+
+TEST(AbcFile, TypeNameIndicesAreChecked) {
+    // A pool of one string, one QName and a type name whose parameter is past the pool.
+    Bytes f = version();
+    f.u30(0).u30(0).u30(0);
+    f.u30(2).astr("Vector");
+    f.u30(0).u30(0);
+    f.u30(3).u8(kQName).u30(0).u30(1).u8(kTypeName).u30(1).u30(1).u30(9);
+    f.append(empty_tables());
+    EXPECT_EQ(parse_error(f.b), "ABC multiname 2 names multiname 9 of 3");
+}
+
 TEST(AbcFile, EveryShorterPrefixOfTheRealFileIsRefused) {
     const auto& full = main_abc();
     for (size_t n = 0; n < full.size(); ++n) {

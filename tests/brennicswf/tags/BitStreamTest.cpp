@@ -193,6 +193,50 @@ TEST(Matrix3x2, IdentityIsNeutralForConcatenation) {
     EXPECT_FLOAT_EQ(r.ty, 9.0f);
 }
 
+// Hand-worked values: a child that halves red and adds 0.25 blue, under a parent that scales
+// every channel by 0.5 and adds 0.1 alpha. A pixel drawn through both must come out the same as
+// through the concatenation, and the order matters (the child's offset is scaled, not the parent's).
+TEST(ColorTransform, ConcatenationAppliesTheChildThenTheParent) {
+    brennic::swf::ColorTransform child;
+    child.mult[0] = 0.5f;
+    child.add[2] = 0.25f;
+    brennic::swf::ColorTransform parent;
+    for (float& m : parent.mult)
+        m = 0.5f;
+    parent.add[3] = 0.1f;
+    const auto both = child.concat(parent);
+    const float mult[4] = {0.25f, 0.5f, 0.5f, 0.5f};
+    const float add[4] = {0.0f, 0.0f, 0.125f, 0.1f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(both.mult[i], mult[i]) << i;
+        EXPECT_FLOAT_EQ(both.add[i], add[i]) << i;
+    }
+    const float pixel[4] = {0.8f, 0.6f, 0.4f, 1.0f};
+    for (int i = 0; i < 4; ++i) {
+        const float through_child = pixel[i] * child.mult[i] + child.add[i];
+        const float through_both = through_child * parent.mult[i] + parent.add[i];
+        EXPECT_FLOAT_EQ(pixel[i] * both.mult[i] + both.add[i], through_both) << i;
+    }
+    EXPECT_NE(parent.concat(child), both);
+    EXPECT_EQ(brennic::swf::ColorTransform{}.concat(child), child);
+}
+
+TEST(ColorTransform, InterpolationLerpsEveryTermAndKeepsTheEnds) {
+    brennic::swf::ColorTransform from;
+    brennic::swf::ColorTransform to;
+    for (int i = 0; i < 4; ++i) {
+        to.mult[i] = 0.2f * static_cast<float>(i);
+        to.add[i] = -0.5f + 0.25f * static_cast<float>(i);
+    }
+    EXPECT_EQ(brennic::swf::ColorTransform::lerp(from, to, 0.0f), from);
+    EXPECT_EQ(brennic::swf::ColorTransform::lerp(from, to, 1.0f), to);
+    const auto quarter = brennic::swf::ColorTransform::lerp(from, to, 0.25f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(quarter.mult[i], 0.75f + 0.25f * 0.2f * static_cast<float>(i)) << i;
+        EXPECT_FLOAT_EQ(quarter.add[i], 0.25f * (-0.5f + 0.25f * static_cast<float>(i))) << i;
+    }
+}
+
 TEST(Matrix3x2, RectangleBoundsUnderRotation) {
     brennic::swf::Rect r{0, 2, 0, 1};
     brennic::swf::Matrix3x2 rot{0, 0, 1, -1, 5, 0};

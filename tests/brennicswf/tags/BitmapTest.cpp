@@ -259,6 +259,81 @@ TEST(Bitmap, UndecodableStreamGivesNoPixels) {
     EXPECT_TRUE(log.contains("cannot be decoded"));
 }
 
+// A PNG chunk: big-endian length, type, data and the CRC over type and data.
+std::vector<uint8_t> png_chunk(const char* type, const std::vector<uint8_t>& data, int64_t stated_length = -1) {
+    const uint32_t n = stated_length >= 0 ? static_cast<uint32_t>(stated_length) : static_cast<uint32_t>(data.size());
+    std::vector<uint8_t> c = {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
+                              static_cast<uint8_t>(n)};
+    c.insert(c.end(), type, type + 4);
+    c.insert(c.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, c.data() + 4, static_cast<uInt>(c.size() - 4));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        c.push_back(static_cast<uint8_t>(crc >> shift));
+    return c;
+}
+
+// A 1x1 RGBA PNG; `before_data` goes between the header and the image data.
+std::vector<uint8_t> png_1x1(const std::vector<uint8_t>& before_data, int64_t idat_length = -1,
+                             uint32_t width = 1) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const std::vector<uint8_t> ihdr = {static_cast<uint8_t>(width >> 24), static_cast<uint8_t>(width >> 16),
+                                       static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), 0, 0, 0, 1,
+                                       8, 6, 0, 0, 0};
+    const auto idat = deflate({0, 0x11, 0x22, 0x33, 0xFF}); // filter byte, then one pixel
+    png = cat({png, png_chunk("IHDR", ihdr), before_data, png_chunk("IDAT", idat, idat_length),
+               png_chunk("IEND", {})});
+    return png;
+}
+
+std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t n) {
+    bytes.resize(n);
+    return bytes;
+}
+
+// The image decoder trusts PNG chunk lengths: an empty first IDAT made it copy through a null
+// pointer, and an IDAT claiming 1.5 GB in a 90-byte stream made it allocate that much. Such
+// streams are refused, naming the chunk, before the decoder sees them.
+TEST(Bitmap, PngWithBrokenChunksIsRefusedBeforeDecoding) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> png;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty first IDAT", png_1x1(png_chunk("IDAT", {})), "PNG IDAT chunk at byte 33 is empty"},
+        {"IDAT length past the stream", png_1x1({}, 0x5B022059),
+         "PNG chunk IDAT at byte 33 declares 1526866009 bytes but only"},
+        {"width past the atlas", png_1x1({}, -1, 5000), "PNG size 5000x1 is outside 1..4096"},
+        {"no header", cat({std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, png_chunk("IEND", {})}),
+         "does not start with its 13-byte IHDR chunk"},
+        {"cut inside a chunk header", cut(png_1x1({}), 40), "is cut off"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        Bits b;
+        b.u16(1);
+        b.raw(c.png);
+        auto s = load(file(cat({tag(21, b.bytes), show_frame()})));
+        ASSERT_TRUE(s->ok()) << c.what << ": " << s->error;
+        EXPECT_EQ(bitmap(*s)->width, 0) << c.what;
+        EXPECT_EQ(bitmap(*s)->decode_pixels(), nullptr) << c.what;
+        EXPECT_TRUE(log.contains("image stream refused: ")) << c.what;
+        EXPECT_TRUE(log.contains(c.message)) << c.what;
+    }
+    // The same stream with sound chunks decodes, and an empty IDAT after the data is harmless.
+    LogCapture log;
+    Bits b;
+    b.u16(1);
+    const auto empty_idat = png_chunk("IDAT", {});
+    b.raw(png_1x1({}));
+    b.bytes.insert(b.bytes.end() - 12, empty_idat.begin(), empty_idat.end());
+    auto s = load(file(cat({tag(21, b.bytes), show_frame()})));
+    ASSERT_TRUE(s->ok()) << s->error;
+    const uint32_t* px = bitmap(*s)->decode_pixels();
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 0xFF332211u);
+}
+
 TEST(Bitmap, JpegWithOversizedHuffmanTableIsRefused) {
     // Found by fuzzing: a DHT segment whose 16 symbol counts sum to 4080 made the image decoder
     // write past its Huffman tables.
@@ -275,7 +350,7 @@ TEST(Bitmap, JpegWithOversizedHuffmanTableIsRefused) {
     ASSERT_TRUE(s->ok()) << s->error;
     EXPECT_EQ(bitmap(*s)->width, 0);
     EXPECT_EQ(bitmap(*s)->decode_pixels(), nullptr);
-    EXPECT_TRUE(log.contains("cannot be decoded"));
+    EXPECT_TRUE(log.contains("JPEG Huffman table holds more than 256 symbols"));
 
     // The same table behind a segment length too short to hold it: the decoder still reads it.
     std::vector<uint8_t> short_segment = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x03, 0x00};

@@ -111,29 +111,15 @@ TEST(CrossCheck, TagListMatchesAnIndependentParser) {
     std::ostringstream mine;
     mine << "header " << int(s->stream->version) << " " << s->stream->frame_count << " "
          << static_cast<int>(s->stream->frame_rate * 256) << "\n";
-    auto ident = [](const swf::SWFTag* t) -> int {
-        if (t->character_id != 0)
-            return t->character_id;
-        if (const auto* p = dynamic_cast<const swf::PlaceObject*>(t))
-            return (p->flags & swf::PlaceObject::HasCharacter) ? p->character : -1;
-        return -1;
-    };
-    auto depth = [](const swf::SWFTag* t) -> int {
-        if (const auto* p = dynamic_cast<const swf::PlaceObject*>(t))
-            return p->depth;
-        if (const auto* r = dynamic_cast<const swf::RemoveObject*>(t))
-            return r->depth;
-        return -1;
-    };
     for (const swf::SWFTag* t : s->dictionary.tags) {
         if (t->code == 0)
             continue; // the external parser does not list End
-        mine << swf::tag_name(t->code) << " " << ident(t) << " " << depth(t) << "\n";
+        mine << swf::tag_name(t->code) << " " << tag_ident(t) << " " << tag_depth(t) << "\n";
         if (const auto* sp = dynamic_cast<const swf::DefineSprite*>(t)) {
             for (const swf::SWFTag* inner : sp->tags) {
                 if (inner->code == 0)
                     continue;
-                mine << "  " << swf::tag_name(inner->code) << " " << ident(inner) << " " << depth(inner) << "\n";
+                mine << "  " << swf::tag_name(inner->code) << " " << tag_ident(inner) << " " << tag_depth(inner) << "\n";
             }
         }
     }
@@ -164,17 +150,12 @@ TEST(CrossCheck, LoadsAFileMadeByARealCompiler) {
     std::vector<uint8_t> cws((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(cws.size(), 8u);
 
-    // As compiled the file is zlib-compressed: refused with a clear message.
-    {
-        LogCapture log;
-        auto s = load(cws, false, "haxe.swf");
-        EXPECT_FALSE(s->ok());
-        EXPECT_NE(s->error.find("compressed SWF files"), std::string::npos) << s->error;
-    }
-    // Inflated to the plain form it loads.
+    // As compiled the file is zlib-compressed; it loads as it is, like its inflated form.
+    ASSERT_EQ(cws[0], 'C');
     const auto fws = inflate_cws(cws);
     ASSERT_FALSE(fws.empty());
-    auto s = load(fws, false, "haxe.swf");
+    EXPECT_TRUE(load(fws, false, "haxe.swf")->ok());
+    auto s = load(cws, false, "haxe.swf");
     ASSERT_TRUE(s->ok()) << s->error;
     EXPECT_EQ(s->stream->version, 10);
     EXPECT_FLOAT_EQ(s->stream->frame_rect.xmax, 320.0f);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/tags/DefineShape.h"
@@ -15,79 +16,6 @@ using namespace brennic;
 using namespace swftest;
 
 namespace {
-
-struct FontSpec {
-    uint16_t id = 1;
-    bool layout = true;
-    bool wide_codes = false;
-    bool wide_offsets = false;
-    std::vector<uint16_t> codes = {'A', 'B'};
-    std::vector<int16_t> advances = {600 * 20 / 20, 700};
-    std::vector<std::tuple<uint16_t, uint16_t, int16_t>> kerning;
-    int32_t bad_offset_glyph = -1; // this glyph's offset points past the font
-};
-
-// A square glyph of side `size` font units (in twips, as DefineFont3 stores them).
-std::vector<uint8_t> glyph_shape(int32_t size) {
-    Bits w;
-    w.bits(1, 4);
-    w.bits(0, 4);
-    write_records(w, {{Edge::Move, 0, 0, 0, 0, 1}, {Edge::Line, size}, {Edge::Line, 0, -size}, {Edge::Line, -size},
-                      {Edge::Line, 0, size}},
-                  1, 0, 1);
-    return w.bytes;
-}
-
-std::vector<uint8_t> font3(const FontSpec& f, uint16_t code = 75) {
-    Bits w;
-    w.u16(f.id);
-    w.bits(f.layout ? 1 : 0, 1);
-    w.bits(0, 3);
-    w.bits(f.wide_offsets ? 1 : 0, 1);
-    w.bits(f.wide_codes ? 1 : 0, 1);
-    w.bits(0, 2);
-    w.u8(1);
-    w.u8(4);
-    for (char c : std::string("Test"))
-        w.u8(static_cast<uint8_t>(c));
-    const auto n = static_cast<uint16_t>(f.codes.size());
-    w.u16(n);
-    std::vector<std::vector<uint8_t>> shapes;
-    for (uint16_t i = 0; i < n; ++i)
-        shapes.push_back(glyph_shape(10240 + 2048 * i));
-    const uint32_t entry = f.wide_offsets ? 4 : 2;
-    uint32_t offset = entry * (n + 1u);
-    std::vector<uint32_t> offsets;
-    for (const auto& s : shapes) {
-        offsets.push_back(offset);
-        offset += static_cast<uint32_t>(s.size());
-    }
-    for (uint16_t i = 0; i < n; ++i) {
-        const uint32_t o = static_cast<int32_t>(i) == f.bad_offset_glyph ? 60000 : offsets[i];
-        f.wide_offsets ? w.u32(o) : w.u16(o);
-    }
-    f.wide_offsets ? w.u32(offset) : w.u16(offset);
-    for (const auto& s : shapes)
-        w.raw(s);
-    for (uint16_t c : f.codes)
-        f.wide_codes ? w.u16(c) : w.u8(c);
-    if (f.layout) {
-        w.u16(900 * 20);
-        w.u16(200 * 20);
-        w.u16(static_cast<uint32_t>(static_cast<uint16_t>(-20)));
-        for (uint16_t i = 0; i < n; ++i)
-            w.u16(static_cast<uint16_t>(i < f.advances.size() ? f.advances[i] * 20 : 0));
-        for (uint16_t i = 0; i < n; ++i)
-            w.rect(0, 100, 0, 100);
-        w.u16(static_cast<uint32_t>(f.kerning.size()));
-        for (const auto& [a, b, adj] : f.kerning) {
-            f.wide_codes ? w.u16(a) : w.u8(a);
-            f.wide_codes ? w.u16(b) : w.u8(b);
-            w.u16(static_cast<uint16_t>(adj * 20));
-        }
-    }
-    return tag(code, w.bytes);
-}
 
 swf::DefineFont* font_of(swf::SWF& s, uint16_t id = 1) { return s.dictionary.get_font(id); }
 
@@ -197,6 +125,32 @@ TEST(Font, OldFontVersionsRefuseTheFileUnlessFatal) {
         EXPECT_FALSE(s->ok()) << code;
         EXPECT_NE(s->error.find("ERROR: DefineFont version unsupported"), std::string::npos) << s->error;
     }
+}
+
+// Writers count the name's C terminator in its length (haxe writes "Noto Sans Regular\0"); the
+// name ends there, so lookups by name match.
+TEST(Font, NameEndsAtItsTerminator) {
+    const struct {
+        std::string stored;
+        const char* name;
+    } cases[] = {{std::string("Arial\0", 6), "Arial"}, {"Arial", "Arial"}, {std::string("\0", 1), ""}};
+    for (const auto& c : cases) {
+        FontSpec spec;
+        spec.name = c.stored;
+        auto s = load(file(cat({font3(spec), show_frame()})));
+        ASSERT_TRUE(s->ok()) << s->error;
+        EXPECT_EQ(font_of(*s)->name, c.name);
+        EXPECT_EQ(font_of(*s)->glyph_count, 2) << "the fields after the name are read from their place";
+    }
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/tests/brennicswf/fixtures/as3/font_noto.swf", std::ios::binary);
+    const std::vector<uint8_t> haxe((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto s = load(haxe, false, "font_noto.swf");
+    ASSERT_TRUE(s->ok()) << s->error;
+    swf::DefineFont* font = nullptr;
+    for (uint32_t id = 0; id < s->dictionary.characters.size() && font == nullptr; ++id)
+        font = s->dictionary.get_font(id);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->name, "Noto Sans Regular");
 }
 
 TEST(FontDeathTest, DefineFont2IsFatalInTheGame) {

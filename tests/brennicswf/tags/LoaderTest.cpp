@@ -103,8 +103,8 @@ std::vector<DamageCase> damage_cases() {
     // A tag that claims more bytes than the file holds.
     std::vector<uint8_t> long_tag = file(cat({{static_cast<uint8_t>(43 << 6 | 0x3F), static_cast<uint8_t>(43 >> 2), 0xFF, 0xFF, 0xFF, 0x7F, 'a', 0}}), 1, false);
     return {
-        {"zlib signature", cws, "compressed SWF files"},
-        {"lzma signature", zws, "compressed SWF files"},
+        {"zlib signature on plain data", cws, "compressed file (\"CWS\"): the zlib stream is damaged at byte 10: incorrect header check"},
+        {"lzma signature on plain data", zws, "compressed file (\"ZWS\")"},
         {"foreign signature", junk, "not an SWF file"},
         {"no End tag", truncated, "ends without an End tag"},
         {"cut inside a tag", cut_body, "DefineShape"},

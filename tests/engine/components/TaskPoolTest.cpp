@@ -32,6 +32,30 @@ TEST(TaskPool, DrainingAnIdlePoolCallsNothing) {
     pool.shutdown();  // nothing to join
 }
 
+// Workers with nothing to do wait without running anything; they still wake for work that comes
+// later (its completion runs once, on the drain) and for a shutdown.
+TEST(TaskPool, IdleWorkersWaitThenWakeForWorkAndForShutdown) {
+    TaskPool pool;
+    pool.start_workers();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(pool.finished_count.load(), 0);
+    int completions = 0;
+    pool.run_completions();
+    EXPECT_EQ(completions, 0);
+    std::atomic<bool> worked{false};
+    pool.enqueue([&] { worked = true; }, [&] { ++completions; });
+    wait_for_finished(pool, 1);
+    EXPECT_TRUE(worked.load());
+    EXPECT_EQ(completions, 0);
+    pool.run_completions();
+    pool.run_completions();
+    EXPECT_EQ(completions, 1);
+    const auto before = std::chrono::steady_clock::now();
+    pool.shutdown();
+    EXPECT_EQ(pool.worker_count(), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "idle workers woke for the stop";
+}
+
 TEST(TaskPool, WorkRunsOnWorkersAndCompletionsOnTheDrainingThread) {
     TaskPool pool;
     pool.start_workers();

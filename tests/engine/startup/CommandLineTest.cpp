@@ -58,6 +58,9 @@ const Case kCases[] = {
     {{"game", "-savesuffix", "2", "-inheritsave", "1", "-x", "y"}, {}, {{"x", "y"}}},
     {{"game", "loose", "-a", "1", "-b"}, {}, {{"a", "1"}}},
     {{"game", "--double", "v"}, {}, {{"-double", "v"}}},
+    // An empty path would become "/", the file system's root, as a data root.
+    {{"game", "-modpaths", "", "a", ""}, {"a/"}, {}},
+    {{"game", "-modpaths", "2", "", "b"}, {"b/"}, {}},
 };
 
 TEST(CommandLine, ModPathsAndOverrides) {

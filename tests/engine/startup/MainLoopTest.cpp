@@ -302,6 +302,44 @@ TEST(MainLoop, FrameCapPacesFramesAndALateFrameDoesNotShortenTheNext) {
     EXPECT_EQ(app.swap_times.back() - late, 33333);
 }
 
+// Rates outside 1..1000 a second overflowed the tick maths (1e-30 frames a second is 1e39 ticks
+// a frame); they are clamped with a warning, and the frames are paced at the clamped rate.
+TEST(MainLoop, RatesOutsideTheSaneRangeAreClampedWithAWarning) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        int64_t cap_ticks;
+        int64_t step_ticks;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"framerate_cap", "0.05", kFreq, kStep, "The setting framerate_cap (0.05) is outside 1..1000 a second: using 1"},
+        {"framerate_cap", "1e-30", kFreq, kStep, "The setting framerate_cap (1e-30) is outside 1..1000 a second: using 1"},
+        {"framerate_cap", "1e30", 1000, kStep, "The setting framerate_cap (1e+30) is outside 1..1000 a second: using 1000"},
+        {"framerate_cap", "30", 33333, kStep, ""},
+        {"update_rate", "1e-30", 0, kFreq, "The setting update_rate (1e-30) is outside 1..1000 a second: using 1"},
+        {"update_rate", "1e9", 0, 1000, "The setting update_rate (1e+09) is outside 1..1000 a second: using 1000"},
+    };
+    for (const Case& c : cases) {
+        TestApp app;
+        app.frame_timing.reset(0.0, kFreq);
+        app.settings.values[c.key] = c.stored;
+        Logger::set_unattended(true);  // the warning goes to stderr, where the test reads it
+        testing::internal::CaptureStderr();
+        app.init_timing();
+        const std::string err = testing::internal::GetCapturedStderr();
+        Logger::set_unattended(false);
+        EXPECT_EQ(err, *c.warning ? std::string("WARNING: ") + c.warning + "\n" : "") << c.stored;
+        EXPECT_EQ(app.cap_ticks, c.cap_ticks) << c.stored;
+        EXPECT_EQ(app.ticks_per_step, c.step_ticks) << c.stored;
+        for (int i = 0; i < 4; ++i)
+            app.frame(100);
+        if (c.cap_ticks != 0) {
+            EXPECT_EQ(app.swap_times.back() - app.swap_times[app.swap_times.size() - 2], c.cap_ticks) << c.stored;
+        }
+    }
+}
+
 TEST(MainLoop, SettingsAreWrittenAtTheNextStepOnlyWhenChanged) {
     TestApp app;
     app.frame_timing.reset(60.0, kFreq);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/FifoProbe.h"
 #include "engine/Startup/SettingsFile.h"
 #include "util/Logger.h"
 
@@ -63,6 +64,14 @@ TEST_F(SettingsFileTest, MissingFileIsEmptyAndKeepsExistingValues) {
     settings.read("settings.txt");
     EXPECT_EQ(settings.get_string("kept", "", false), "yes");
     EXPECT_FALSE(settings.dirty);
+}
+
+TEST_F(SettingsFileTest, AFifoNamedLikeTheFileIsNoFileAndDoesNotBlock) {
+    const std::string fifo = dir + "/settings.txt";
+    ASSERT_TRUE(test::make_fifo(fifo));
+    settings.values["kept"] = "1";
+    EXPECT_TRUE(test::returns_without_a_writer(fifo, [&] { settings.read("settings.txt"); }));
+    EXPECT_EQ(settings.values, (std::map<std::string, std::string>{{"kept", "1"}}));
 }
 
 TEST_F(SettingsFileTest, EmptyValuesAreNotWritten) {

@@ -13,7 +13,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "brennicswf/LoaderHooks.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
 #include "game/code/app/QuilApplication.h"
+#include "rendering/StencilStack.h"
 #include "util/LogThreads.h"
 #include "util/Logger.h"
 #include "util/StringsDatabase.h"
@@ -46,6 +50,32 @@ TEST(QuilApplication, ExistsBeforeMainWithTheGamesIdentity) {
     EXPECT_EQ(app.product_name, "Quillmoor");
     EXPECT_FALSE(app.maker_name.empty());
     EXPECT_EQ(quil_version_text(-12, ".b"), "1.0.b-12");
+}
+
+TEST(QuilApplication, StartsWithTheSkippableStencilModeNestingFourDeep) {
+    QuilApplication& app = quil_application();
+    stencil_mode = 0;
+    stencil_mode_limit = 0;
+    app.OnInit();
+    EXPECT_EQ(stencil_mode, 2);
+    EXPECT_EQ(stencil_mode_limit, 4);
+}
+
+// The start-up hook sets up the display list before any SWF file is read.
+TEST(QuilApplication, StartUpSetsUpTheDisplayList) {
+    QuilApplication& app = quil_application();
+    app.settings.set_bool("interpolate_movieclips", false);
+    swf::loader_hooks() = swf::LoaderHooks();
+    swf::ScriptBindings::global().functions.clear();
+    app.OnInit();
+    EXPECT_FALSE(swf::interpolate_movieclips);
+    EXPECT_NE(swf::loader_hooks().make_movie_clip, nullptr);
+    EXPECT_EQ(swf::ScriptBindings::global().functions.count("SetPersistentRandomFramep"), 1u);
+    EXPECT_EQ(swf::ScriptBindings::global().functions.count("SetPersistentMovieclipp"), 1u);
+    app.settings.set_bool("interpolate_movieclips", true);
+    app.OnInit();
+    EXPECT_TRUE(swf::interpolate_movieclips);
+    swf::ScriptBindings::global().functions.clear();
 }
 
 std::vector<std::string> no_locales() { return {}; }
@@ -225,22 +255,79 @@ TEST_F(ProgramRun, ASettingThatIsNotANumberFallsBackToItsDefault) {
     fs::create_directories(user);
     std::ofstream(user + "settings.txt") << "update_rate fast\nupdate_multiplicity 0\nscreen_mode windowed\n"
                                             "window__width 320\nwindow_height 200\n";
-    EXPECT_EXIT(run_program(data, xdg, {}, 10), ::testing::ExitedWithCode(0), "");
+    // Inside the run: the loop uses the defaults, one step of 1/60 s, and pays its debt.
+    EXPECT_EXIT(run_program(data, xdg, {}, 10,
+                            [](QuilApplication& app) {
+                                auto close = app.event_source;
+                                app.event_source = [&app, close](PlatformEvent& e) {
+                                    if (app.update_rate != 60.0 ||
+                                        std::llabs(app.ticks_per_step - app.perf_frequency / 60) > 1)
+                                        std::_Exit(3);
+                                    return close(e);
+                                };
+                            }),
+                ::testing::ExitedWithCode(0), "");
     const std::string log = read_text(user + "logs/debug.log");
-    EXPECT_NE(log.find("update_rate"), std::string::npos);
+    EXPECT_NE(log.find(";] setting update_rate holds \"fast\", not a number: using 60\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Starting Game..."), std::string::npos);
+}
+
+// A user folder that cannot be written ended the game with a bare abort (exit 134), and a HOME
+// that cannot be written sent the settings and logs into the data folder. Now the start stops
+// with one message naming the folder, and the data folder stays as it was.
+TEST_F(ProgramRun, UnwritableUserFolderStopsWithAMessageAndWritesNothing) {
+    const std::string before = [&] {
+        std::string names;
+        for (const auto& e : fs::recursive_directory_iterator(data))
+            names += e.path().string() + "\n";
+        return names;
+    }();
+    const std::string unwritable = "/proc/self/quill_xdg";
+    EXPECT_EXIT(
+        {
+            setenv("QUILL_UNATTENDED", "1", 1);
+            run_program(data, unwritable, {}, 10);
+        },
+        ::testing::ExitedWithCode(1),
+        "ERROR: Quillmoor cannot keep its settings and logs: no user folder could be made");
+    std::string after;
+    for (const auto& e : fs::recursive_directory_iterator(data))
+        after += e.path().string() + "\n";
+    EXPECT_EQ(after, before);
+
+    // A folder whose logs cannot be made (a file stands where they go): named in the message.
+    if (!child) {
+        fs::create_directories(user);
+        std::ofstream(user + "logs") << "not a folder";
+    }
+    EXPECT_EXIT(
+        {
+            setenv("QUILL_UNATTENDED", "1", 1);
+            run_program(data, xdg, {}, 10);
+        },
+        ::testing::ExitedWithCode(1), "ERROR: Quillmoor cannot keep its settings and logs: the folder " + user +
+                                          "logs cannot be made \\(Not a directory\\)");
 }
 
 TEST_F(ProgramRun, ARunThatChangesNothingLeavesTheFileAlone) {
     fs::create_directories(user);
-    const std::string complete =
+    const std::string settings =
         "antialias 4\ncurrent_language en\ncurve_resolution 5\nframerate_cap 0\ninterpolate_movieclips true\n"
         "prev_steam_language en\nprevent_steam_sdl_rebind false\nrender_scale 1\nscreen_mode windowed\n"
         "unlock_framerate true\nupdate_multiplicity 1\nupdate_rate 60\nvsync true\nwindow__width 640\n"
         "window_height 360\n";
     // Written by the parent only: the child runs this body again and must find the file as it is.
+    if (!child)
+        std::ofstream(user + "settings.txt") << settings;
+    // The first run adds what it stores besides these settings (every control binding); the
+    // file it leaves is complete.
+    EXPECT_EXIT(run_program(data, xdg, {"-steam_language", "english"}, 10), ::testing::ExitedWithCode(0), "");
+    std::string complete;
     if (!child) {
-        std::ofstream(user + "settings.txt") << complete;
+        complete = read_text(user + "settings.txt");
+        EXPECT_NE(complete.find("zcontrolbinding_pause_numbindings 2\n"), std::string::npos) << complete;
+        for (size_t start = 0, end; (end = settings.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_NE(complete.find(settings.substr(start, end - start + 1)), std::string::npos);
         fs::last_write_time(user + "settings.txt", fs::file_time_type::clock::now() - std::chrono::hours(24));
     }
     const auto old_time = fs::last_write_time(user + "settings.txt");

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/Platform.h"
@@ -143,18 +144,73 @@ TEST(PlatformEvents, AddedDevicesReportTheirInstanceIdNotTheirIndex) {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
-TEST(PlatformTime, CounterIsMonotonicAndPreciseSleepIsCloseToTheAskedTime) {
+TEST(PlatformTime, CounterIsMonotonicAndPreciseSleepIsNeverEarly) {
     EXPECT_GT(performance_frequency(), 0);
-    for (const int64_t ms : {0, 1, 3, 10}) {
+    for (const int64_t ms : {0, 1, 3}) {
         const int64_t before = performance_counter();
         const auto t0 = std::chrono::steady_clock::now();
         delay_precise_ns(ms * 1000000);
-        const auto took = std::chrono::steady_clock::now() - t0;
         EXPECT_GE(performance_counter(), before);
-        EXPECT_GE(took, std::chrono::milliseconds(ms)) << ms;
-        // Generous: a loaded CI machine may be late, but never by a whole extra sleep.
-        EXPECT_LT(took, std::chrono::milliseconds(ms + 40)) << ms;
+        EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(ms)) << ms;
+        // How late it is depends on the machine's load: measured in bench/platform, not here.
     }
+}
+
+// A simulated clock: every reading moves time on by `read_cost`; a sleep wakes `oversleep` after
+// its deadline, or (while `interruptions` last) halfway there, as a signal would.
+struct FakeClock {
+    int64_t now = 5000000000;
+    int64_t read_cost = 20000;
+    int64_t oversleep = 300000;
+    int interruptions = 0;
+    int reads = 0;
+    std::vector<int64_t> sleeps;
+
+    static int64_t read(void* c) {
+        auto& f = *static_cast<FakeClock*>(c);
+        ++f.reads;
+        return f.now += f.read_cost;
+    }
+    static bool sleep_until(void* c, int64_t deadline) {
+        auto& f = *static_cast<FakeClock*>(c);
+        f.sleeps.push_back(deadline);
+        if (f.interruptions > 0) {
+            --f.interruptions;
+            f.now += (deadline - f.now) / 2;
+            return false;
+        }
+        f.now = std::max(f.now, deadline + f.oversleep);
+        return true;
+    }
+    PreciseClock clock() { return {&read, &sleep_until, this}; }
+};
+
+TEST(PlatformTime, PreciseSleepSleepsAllButTheSpinThenSpinsToTheDeadline) {
+    struct Case {
+        int64_t ask;
+        int interruptions;
+        size_t sleeps;
+    };
+    const Case cases[] = {{10000000, 0, 1}, {3000000, 2, 3}, {kPreciseSpinNs, 0, 0}, {400000, 0, 0}};
+    for (const Case& c : cases) {
+        FakeClock f;
+        f.interruptions = c.interruptions;
+        const int64_t start = f.now + f.read_cost; // the first reading
+        delay_precise_ns_on(f.clock(), c.ask);
+        const int64_t deadline = start + c.ask;
+        ASSERT_EQ(f.sleeps.size(), c.sleeps) << c.ask;
+        // Every sleep aims at the deadline less the spin, and an interrupted one is resumed.
+        for (int64_t target : f.sleeps)
+            EXPECT_EQ(target, deadline - kPreciseSpinNs) << c.ask;
+        // Never early, and late by at most one reading: the oversleep fell inside the spin.
+        EXPECT_GE(f.now, deadline) << c.ask;
+        EXPECT_LT(f.now, deadline + f.read_cost) << c.ask;
+    }
+    FakeClock idle;
+    delay_precise_ns_on(idle.clock(), 0);
+    delay_precise_ns_on(idle.clock(), -5);
+    EXPECT_EQ(idle.reads, 0);
+    EXPECT_TRUE(idle.sleeps.empty());
 }
 
 }  // namespace

@@ -3,7 +3,15 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
 #include "TempTree.h"
+#include "util/AppServices.h"
+#include "util/LogThreads.h"
+#include "util/Logger.h"
 
 namespace brennic::test {
 namespace {
@@ -11,6 +19,29 @@ namespace {
 namespace fs = std::filesystem;
 
 class UserFolder : public ResourceTest {};
+
+// The debug log of this test program, in a folder of its own; the log threads run once per
+// process. A warning flushes the file, so once its line is there every earlier line is too.
+std::string logged_until(const std::string& barrier) {
+    static const std::string log = [] {
+        char pattern[] = "/tmp/quill_userlog_XXXXXX";
+        const std::string folder = std::string(mkdtemp(pattern)) + "/";
+        log_threads().start(folder);
+        for (int i = 0; i < 400 && !log_threads().file_open(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return folder + "logs/debug.log";
+    }();
+    Logger::warning(barrier, "barrier");
+    std::string text;
+    for (int i = 0; i < 400 && text.find(barrier) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::ifstream in(log);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    return text;
+}
 
 TEST_F(UserFolder, ChoosesTheFolderByProfileAndLayout) {
     struct Case {
@@ -66,12 +97,51 @@ TEST_F(UserFolder, MoveTakesTheFlatLayoutAndLeavesOtherProfiles) {
     EXPECT_FALSE(fs::exists(pref + "999/12345"));
 }
 
-TEST_F(UserFolder, FailingFolderCreationIsLoggedNotFatal) {
-    // A file where the profile folder should go: creation fails, start-up goes on.
+TEST_F(UserFolder, FailingFolderCreationIsLoggedAndTheFolderIsReportedUnusable) {
+    // A file where the profile folder should go: creation fails and is logged; the start-up then
+    // stops with a message naming the folder (user_folder_fault) instead of an abort.
+    logged_until("barrier-before-creation");
     const std::string pref = tree.prefix("pref");
     tree.write("pref/local", "not a folder");
     init_user_folder_in(pref, "");
     EXPECT_EQ(file_cache().user_folder, pref + "local/");
+    EXPECT_NE(logged_until("barrier-after-creation")
+                  .find(";] ERROR: cannot create user folder " + pref + "local/: File exists\n"),
+              std::string::npos);
+    EXPECT_EQ(user_folder_fault(), "Quillmoor cannot keep its settings and logs: the user folder " + pref +
+                                       "local/ is not a folder");
+}
+
+// Folders that cannot take a file, even for root: one below a regular file and one in /proc.
+TEST_F(UserFolder, UnwritableOrMissingFoldersAreReportedByName) {
+    const std::string pref = tree.prefix("pref");
+    tree.write("pref/local/logs", "a file where the logs folder goes");
+    struct Case {
+        std::string folder;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {pref + "local/", "the folder " + pref + "local/logs cannot be made (Not a directory)"},
+        {"/proc/self/", "the folder /proc/self/logs cannot be made (No such file or directory)"},
+        {"", "no user folder could be made (is HOME set, and can it be written?)"},
+    };
+    for (const Case& c : cases) {
+        file_cache().user_folder = c.folder;
+        EXPECT_EQ(user_folder_fault(), "Quillmoor cannot keep its settings and logs: " + c.fault) << c.folder;
+    }
+    file_cache().user_folder = tree.prefix("fine");
+    EXPECT_EQ(user_folder_fault(), "");
+    EXPECT_TRUE(fs::is_directory(tree.path("fine/logs")));
+    EXPECT_FALSE(fs::exists(tree.path("fine/logs/.write_test")));
+}
+
+TEST_F(UserFolder, NoPreferenceFolderMeansNoUserFolderNotTheWorkingFolder) {
+    const auto old = fs::current_path();
+    fs::current_path(tree.path());
+    init_user_folder_in("", "");
+    fs::current_path(old);
+    EXPECT_EQ(file_cache().user_folder, "");
+    EXPECT_FALSE(fs::exists(tree.path("local")));
 }
 
 TEST_F(UserFolder, DataRootComesFromResourceLocationWithItsLineBreakRemoved) {
@@ -93,6 +163,7 @@ TEST_F(UserFolder, NoResourceLocationLeavesTheWorkingFolder) {
     ASSERT_EQ(file_cache().data_roots.size(), 1u);
     EXPECT_EQ(file_cache().data_roots[0], "");
     add_mod_folder("mods/a");
+    add_mod_folder("");  // would be "/", the file system's root
     add_mod_folder("mods/b/");
     EXPECT_EQ(file_cache().data_roots, (std::vector<std::string>{"", "mods/a/", "mods/b/"}));
 }

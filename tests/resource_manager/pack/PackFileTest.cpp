@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/FifoProbe.h"
+
 namespace brennic {
 namespace {
 
@@ -143,6 +145,19 @@ TEST_F(PackFileTest, MissingPackBehavesAsEmpty) {
     EXPECT_FALSE(pack.contains("a"));
     EXPECT_TRUE(pack.names().empty());
     EXPECT_EQ(pack.read("a").data, nullptr);
+}
+
+// A FIFO named like the pack blocked the start in open() for good: only a regular file is opened.
+TEST_F(PackFileTest, NonRegularFileIsNotOpened) {
+    const std::string fifo = (dir_ / "resources.qarc").string();
+    ASSERT_TRUE(brennic::test::make_fifo(fifo));
+    PackFile pack;
+    bool opened = true;
+    EXPECT_TRUE(brennic::test::returns_without_a_writer(fifo, [&] { opened = pack.open(fifo); }));
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(pack.loaded());
+    PackFile folder;
+    EXPECT_FALSE(folder.open(dir_.string()));
 }
 
 TEST_F(PackFileTest, PathEndsAtAZeroByteAndTheRestIsSkipped) {

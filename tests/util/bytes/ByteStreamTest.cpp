@@ -379,7 +379,7 @@ TEST(ByteStreamDeathTest, UncheckedReadPastTheEndIsFatal) {
         int32_t v = 0;
         s.read(v);
     };
-    EXPECT_DEATH(read_past_end(), "");
+    EXPECT_DEATH(read_past_end(), "ERROR: out of bounds");
 }
 
 } // namespace

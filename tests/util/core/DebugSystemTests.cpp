@@ -55,7 +55,8 @@ void start_and_report_ruk_error() {
 }
 
 // Runs body in a child process that sets up the debug system in a fresh folder; returns the folder.
-std::filesystem::path die_in_folder(void (*body)()) {
+// `message` is what the child must print on stderr as it dies.
+std::filesystem::path die_in_folder(void (*body)(), const char* message) {
     // The child process runs this function again up to the death statement: it must find the
     // parent's folder rather than make its own.
     char pattern[] = "/tmp/quill_debugsys_XXXXXX";
@@ -64,7 +65,7 @@ std::filesystem::path die_in_folder(void (*body)()) {
     else
         EXPECT_NE(mkdtemp(pattern), nullptr);
     setenv("QUILL_DEBUG_SYSTEM_DIR", pattern, 1);
-    EXPECT_DEATH(body(), "");
+    EXPECT_DEATH(body(), message);
     unsetenv("QUILL_DEBUG_SYSTEM_DIR");
     return pattern;
 }
@@ -78,7 +79,7 @@ std::filesystem::path find_report(const std::filesystem::path& logs) {
 
 TEST(DebugSystemDeathTest, FatalErrorWritesReportAndClosesLog) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::filesystem::path folder = die_in_folder(&start_and_fail);
+    std::filesystem::path folder = die_in_folder(&start_and_fail, "ERROR: the cat knocked the vase over\n");
     std::filesystem::path logs = folder / "logs";
     std::filesystem::path report = find_report(logs);
     ASSERT_FALSE(report.empty()) << "no crash report in " << logs;
@@ -96,7 +97,8 @@ TEST(DebugSystemDeathTest, FatalErrorWritesReportAndClosesLog) {
 
 TEST(DebugSystemDeathTest, RukErrorsBecomeFatalNamingTheFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::filesystem::path folder = die_in_folder(&start_and_report_ruk_error);
+    std::filesystem::path folder = die_in_folder(&start_and_report_ruk_error,
+                                                 "ERROR: RUK ERROR: expected a value \\(in file: data/cats.ruk\\)\n");
     std::filesystem::path report = find_report(folder / "logs");
     ASSERT_FALSE(report.empty());
     EXPECT_EQ(read_file(report).rfind("version: 1.0.b20695\nerror: RUK ERROR: expected a value (in file: data/cats.ruk)\n", 0),

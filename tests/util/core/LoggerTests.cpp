@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -275,6 +276,32 @@ TEST(LoggerDeathTest, RaiseErrorSetsCrashTextFlushesAndEnds) {
     EXPECT_EXIT(raise_fatal(false, true), testing::ExitedWithCode(7), "on disk 1 boxes 1");
 }
 
+// Nobody is at the screen: the error prints on stderr and the process ends without a box, even
+// with boxes allowed by the settings.
+TEST(LoggerDeathTest, UnattendedRaiseErrorPrintsAndShowsNoBox) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto unattended_fatal = [] {
+        Logger::set_unattended(true);
+        raise_fatal(false);
+    };
+    EXPECT_EXIT(unattended_fatal(), testing::ExitedWithCode(7), "ERROR: fatal-marker\n.*on disk 1 boxes 0");
+}
+
+TEST(Logger, UnattendedWarningPrintsAndShowsNoBox) {
+    log_path();
+    Logger::set_error_suppression(false, false);
+    services().boxes.clear();
+    Logger::set_unattended(true);
+    testing::internal::CaptureStderr();
+    Logger::warning("no-one-here warning");
+    const std::string err = testing::internal::GetCapturedStderr();
+    Logger::set_unattended(false);
+    Logger::set_error_suppression(true, true);
+    EXPECT_EQ(err, "WARNING: no-one-here warning\n");
+    EXPECT_TRUE(services().boxes.empty());
+    EXPECT_NE(flushed_log("barrier-unattended").find(";] no-one-here warning\n"), std::string::npos);
+}
+
 TEST(LoggerDeathTest, RaiseErrorWithoutHandlerAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
@@ -282,7 +309,7 @@ TEST(LoggerDeathTest, RaiseErrorWithoutHandlerAborts) {
             Logger::set_error_suppression(true, true);
             Logger::raise_error("no handler");
         },
-        "");
+        "ERROR: no handler\n");
 }
 
 TEST(LoggerDeathTest, RukErrorsAreFatalAndNameTheFile) {
@@ -337,6 +364,37 @@ TEST(LogThreadsFile, UnopenableLogFileDropsLinesQuietly) {
     threads.stop();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     EXPECT_TRUE(std::filesystem::is_directory(folder + "logs/debug.log"));
+    std::filesystem::remove_all(folder);
+}
+
+// Tickets are handed out in one order, but the queue gives lines of different threads back in
+// another: a wait must end only once its own line is on disk, not when a later ticket is.
+TEST(LogThreadsFile, FlushWaitEndsOnlyOnceItsOwnLineIsOnDisk) {
+    const std::string folder = make_temp_folder("flushwait");
+    LogThreads threads;
+    threads.start(folder);
+    for (int i = 0; i < 400 && !threads.file_open(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(threads.file_open());
+    constexpr int kThreads = 8, kLines = 150;
+    std::atomic<int> early{0};
+    std::vector<std::thread> producers;
+    for (int t = 0; t < kThreads; ++t)
+        producers.emplace_back([&, t] {
+            for (int i = 0; i < kLines; ++i) {
+                for (int k = 0; k < 8; ++k)
+                    threads.queue_file_line("noise-" + std::to_string(t) + "\n", false);
+                const std::string marker = "flushed-" + std::to_string(t) + "-" + std::to_string(i) + "#";
+                const uint64_t ticket = threads.queue_file_line(marker + "\n", true);
+                if (!threads.wait_flushed(ticket, 10000) ||
+                    read_file(folder + "logs/debug.log").find(marker) == std::string::npos)
+                    early.fetch_add(1);
+            }
+        });
+    for (auto& p : producers)
+        p.join();
+    threads.stop();
+    EXPECT_EQ(early.load(), 0) << "waits that ended before their line was written";
     std::filesystem::remove_all(folder);
 }
 

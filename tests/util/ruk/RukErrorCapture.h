@@ -1,10 +1,15 @@
-// Test helper: collects the ruk error lines instead of throwing, and restores the handlers.
+// Test helpers: collects the ruk error lines instead of throwing, and restores the handlers;
+// loads text that must read without an error.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/ruk/RukError.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic::test {
 
@@ -30,5 +35,13 @@ private:
     RukErrorCallback saved_error_;
     RukErrorCallback saved_fatal_;
 };
+
+// The document of text, failing the test when reading it reports anything.
+inline RukObject load_clean(std::string_view text) {
+    RukErrorCapture capture;
+    RukObject root = RukObject::load_from_text(text);
+    EXPECT_TRUE(capture.errors.empty()) << text << ": " << (capture.errors.empty() ? "" : capture.errors.front());
+    return root;
+}
 
 }  // namespace brennic::test

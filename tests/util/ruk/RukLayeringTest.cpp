@@ -10,17 +10,11 @@
 
 using namespace brennic;
 using brennic::test::RukErrorCapture;
+using brennic::test::load_clean;
 using Type = RukObject::Type;
 using MergeMode = RukObject::MergeMode;
 
 namespace {
-
-RukObject load(std::string_view text) {
-    RukErrorCapture capture;
-    RukObject root = RukObject::load_from_text(text);
-    EXPECT_TRUE(capture.errors.empty()) << text;
-    return root;
-}
 
 // The one-line form names every key and value, so two trees compare through it.
 std::string flat(const RukObject& node) { return node.write("", " ", ""); }
@@ -54,9 +48,9 @@ const PatchCase kPatchCases[] = {
 
 TEST(RukLayering, PatchesApplyKeyOperators) {
     for (const auto& c : kPatchCases) {
-        RukObject target = load(c.base);
-        RukObject::patch(target, load(c.patch));
-        EXPECT_EQ(flat(target), flat(load(c.expected))) << c.base << " + " << c.patch;
+        RukObject target = load_clean(c.base);
+        RukObject::patch(target, load_clean(c.patch));
+        EXPECT_EQ(flat(target), flat(load_clean(c.expected))) << c.base << " + " << c.patch;
     }
 }
 
@@ -73,21 +67,21 @@ TEST(RukLayering, KeylessOperatorKeepsTheTargetsKey) {
         {"x { .append { b 2 } }", "x { a 1 b 2 } y 0"},
     };
     for (const auto& c : cases) {
-        RukObject target = load("x { a 1 } y 0");
-        RukObject::patch(target, load(c.patch));
+        RukObject target = load_clean("x { a 1 } y 0");
+        RukObject::patch(target, load_clean(c.patch));
         EXPECT_EQ(target.children[0].name, "x") << c.patch;
         EXPECT_TRUE(target.contains_nth("x", 0)) << c.patch;
-        EXPECT_EQ(flat(target), flat(load(c.expected))) << c.patch;
+        EXPECT_EQ(flat(target), flat(load_clean(c.expected))) << c.patch;
     }
-    RukObject target = load("x { a 1 }");
-    RukObject::patch(target, load("x { .overwrite { b 2 } }"));
-    RukObject::patch(target, load("x { c 3 }"));
-    EXPECT_EQ(flat(target), flat(load("x { b 2 c 3 }")));
+    RukObject target = load_clean("x { a 1 }");
+    RukObject::patch(target, load_clean("x { .overwrite { b 2 } }"));
+    RukObject::patch(target, load_clean("x { c 3 }"));
+    EXPECT_EQ(flat(target), flat(load_clean("x { b 2 c 3 }")));
 }
 
 TEST(RukLayering, ComputedNumbersGetTextAndBothReadings) {
-    RukObject target = load("dmg 3 hp 10 big 2000000000");
-    RukObject::patch(target, load("dmg.multiply 1.5 hp.add 5 big.add 2000000000"));
+    RukObject target = load_clean("dmg 3 hp 10 big 2000000000");
+    RukObject::patch(target, load_clean("dmg.multiply 1.5 hp.add 5 big.add 2000000000"));
     const RukObject& dmg = target.child("dmg");
     EXPECT_EQ(dmg.string_value, "4.500000");
     EXPECT_EQ(dmg.int_value, 4);
@@ -99,22 +93,22 @@ TEST(RukLayering, ComputedNumbersGetTextAndBothReadings) {
 }
 
 TEST(RukLayering, ReplacedValuesLoseOperatorsButArrayAdditionsKeepThem) {
-    RukObject target = load("n 1 l [1]");
-    RukObject::patch(target, load("n { a.add 1 b.merge { c.overwrite 2 } } l.append [{ d.add 1 }]"));
+    RukObject target = load_clean("n 1 l [1]");
+    RukObject::patch(target, load_clean("n { a.add 1 b.merge { c.overwrite 2 } } l.append [{ d.add 1 }]"));
     EXPECT_EQ(flat(target.child("n")), "{ a 1 b { c 2 } } ");
     EXPECT_TRUE(target.child("n").contains("a"));
     EXPECT_TRUE(target.child("l").item(1).contains("d.add"));
 }
 
 TEST(RukLayering, MergeLayerTakesSuffixesLiterally) {
-    RukObject target = load("name Tom");
-    target.deep_merge(load("name.append Cat"), merge_always);
+    RukObject target = load_clean("name Tom");
+    target.deep_merge(load_clean("name.append Cat"), merge_always);
     EXPECT_EQ(target.child("name").get_string(), "Tom");
     EXPECT_EQ(target.child("name.append").get_string(), "Cat");
 }
 
 TEST(RukLayering, DeepMergeFollowsThePolicyPerLevel) {
-    RukObject target = load("keep { a 1 b 2 } swap { a 1 b 2 } list [1 2 3] n 1 s x");
+    RukObject target = load_clean("keep { a 1 b 2 } swap { a 1 b 2 } list [1 2 3] n 1 s x");
     const auto policy = [](const RukObject& existing, const RukObject&) {
         if (existing.name == "swap") return MergeMode::Overwrite;
         if (existing.name == "keep") return MergeMode::Append;
@@ -122,63 +116,63 @@ TEST(RukLayering, DeepMergeFollowsThePolicyPerLevel) {
         if (existing.name == "s") return MergeMode::Add;
         return MergeMode::Merge;
     };
-    target.deep_merge(load("keep { a 3 } swap { c 3 } list [9] n 2 s y"), policy);
-    EXPECT_EQ(flat(target), flat(load("keep { a 1 b 2 a 3 } swap { c 3 } list [9 2 3] n 3 s xy")));
+    target.deep_merge(load_clean("keep { a 3 } swap { c 3 } list [9] n 2 s y"), policy);
+    EXPECT_EQ(flat(target), flat(load_clean("keep { a 1 b 2 a 3 } swap { c 3 } list [9 2 3] n 3 s xy")));
 }
 
 TEST(RukLayering, DeepMergeReplacesMismatchedKinds) {
-    RukObject target = load("a 1 b { x 1 } c [1]");
-    target.deep_merge(load("a { y 2 } b 5 c text"), merge_always);
-    EXPECT_EQ(flat(target), flat(load("a { y 2 } b 5 c text")));
+    RukObject target = load_clean("a 1 b { x 1 } c [1]");
+    target.deep_merge(load_clean("a { y 2 } b 5 c text"), merge_always);
+    EXPECT_EQ(flat(target), flat(load_clean("a { y 2 } b 5 c text")));
 }
 
 TEST(RukLayering, ShallowMergeReplacesWholeChildrenAndReports) {
-    RukObject target = load("hp 2 mp 3 stats { a 1 b 2 }");
+    RukObject target = load_clean("hp 2 mp 3 stats { a 1 b 2 }");
     std::vector<std::pair<std::string, std::string>> replaced;
-    target.shallow_merge(load("hp 1 stats { a 5 }"), [&](RukObject& existing, const RukObject& incoming) {
+    target.shallow_merge(load_clean("hp 1 stats { a 5 }"), [&](RukObject& existing, const RukObject& incoming) {
         replaced.emplace_back(flat(existing), flat(incoming));
     });
-    EXPECT_EQ(flat(target), flat(load("hp 1 mp 3 stats { a 5 }")));
+    EXPECT_EQ(flat(target), flat(load_clean("hp 1 mp 3 stats { a 5 }")));
     ASSERT_EQ(replaced.size(), 2u);
     EXPECT_EQ(replaced[0], std::make_pair(std::string("2"), std::string("1")));
 
     RukErrorCapture capture;
-    RukObject number = load("n 1").child("n");
-    number.shallow_merge(load("a 1"), nullptr);
+    RukObject number = load_clean("n 1").child("n");
+    number.shallow_merge(load_clean("a 1"), nullptr);
     EXPECT_EQ(capture.errors, std::vector<std::string>{"RUK ERROR: Cannot Shallow Merge incompatible types"});
     EXPECT_EQ(number.int_value, 1);
 }
 
 TEST(RukLayering, AppendAddsBesideExistingKeys) {
-    RukObject target = load("a 1");
-    target.append(load("a 2 b 3"));
+    RukObject target = load_clean("a 1");
+    target.append(load_clean("a 2 b 3"));
     EXPECT_EQ(target.child("a").get_int(), 2);
     EXPECT_EQ(target.child_count(), 3);
     RukObject empty;
-    empty.append(load("x 1"));
+    empty.append(load_clean("x 1"));
     EXPECT_EQ(flat(empty), "{ x 1 } ");
 
-    RukObject text = load("s Tom").child("s");
-    text.append(load("s Cat").child("s"));
+    RukObject text = load_clean("s Tom").child("s");
+    text.append(load_clean("s Cat").child("s"));
     EXPECT_EQ(text.string_value, "TomCat");
 
     RukErrorCapture capture;
-    RukObject list = load("l [1]").child("l");
-    list.append(load("a 1"));
+    RukObject list = load_clean("l [1]").child("l");
+    list.append(load_clean("a 1"));
     EXPECT_EQ(capture.errors, std::vector<std::string>{"RUK ERROR: Append incompatible types"});
     EXPECT_EQ(list.child_count(), 1);
 }
 
 TEST(RukLayering, InsertBuildsObjectsAndArrays) {
     RukObject root;
-    RukObject value = load("v 5").child("v");
+    RukObject value = load_clean("v 5").child("v");
     root.insert("a", value);
-    root.insert("a", load("v 6").child("v"));
+    root.insert("a", load_clean("v 6").child("v"));
     EXPECT_EQ(root.type, Type::Object);
     EXPECT_EQ(root.child("a").get_int(), 6);
     EXPECT_EQ(root.nth_child("a", 0).get_int(), 5);
 
-    RukObject list = load("l []").child("l");
+    RukObject list = load_clean("l []").child("l");
     list.insert("ignored", value);
     EXPECT_TRUE(list.item(0).name.empty());
 
@@ -189,7 +183,7 @@ TEST(RukLayering, InsertBuildsObjectsAndArrays) {
 }
 
 TEST(RukLayering, OperationsAcceptTheirOwnChildren) {
-    RukObject root = load("a { x 1 } b 2 c 3 d 4 e 5");
+    RukObject root = load_clean("a { x 1 } b 2 c 3 d 4 e 5");
     root.append(root);
     EXPECT_EQ(root.child_count(), 10);
     root.insert("f", root.child("a"));
@@ -216,7 +210,7 @@ TEST(RukLayering, MergeModeFromTheLastSuffix) {
 }
 
 TEST(RukLayering, StripRemovesEachSuffixOnceInOrder) {
-    RukObject node = load("k { a.add.merge 1 b.merge.add 2 l [{ c.append 3 }] }").child("k");
+    RukObject node = load_clean("k { a.add.merge 1 b.merge.add 2 l [{ c.append 3 }] }").child("k");
     node.name = "k.overwrite";
     RukObject::strip_merge_suffixes(node);
     EXPECT_EQ(node.name, "k");
@@ -226,7 +220,7 @@ TEST(RukLayering, StripRemovesEachSuffixOnceInOrder) {
 }
 
 TEST(RukLayering, VariantsCompleteFromTheirBases) {
-    RukObject pending = load(
+    RukObject pending = load_clean(
         "C { variant_of B c 3 } "
         "B { variant_of A list [9] hp 2 } "
         "A { hp 1 list [0 0 0] mp 5 }");
@@ -235,17 +229,17 @@ TEST(RukLayering, VariantsCompleteFromTheirBases) {
     process_ruk_variants(pending, done, "Item");
     EXPECT_TRUE(capture.fatals.empty());
     EXPECT_FALSE(pending.exists());
-    EXPECT_EQ(flat(done.child("A")), flat(load("x { hp 1 list [0 0 0] mp 5 }").child("x")));
+    EXPECT_EQ(flat(done.child("A")), flat(load_clean("x { hp 1 list [0 0 0] mp 5 }").child("x")));
     EXPECT_EQ(flat(done.child("B")),
-              flat(load("x { hp 2 list [9 0 0] mp 5 variant_of A }").child("x")));
+              flat(load_clean("x { hp 2 list [9 0 0] mp 5 variant_of A }").child("x")));
     EXPECT_EQ(flat(done.child("C")),
-              flat(load("x { hp 2 list [9 0 0] mp 5 variant_of B c 3 }").child("x")));
+              flat(load_clean("x { hp 2 list [9 0 0] mp 5 variant_of B c 3 }").child("x")));
     EXPECT_EQ(done.child("C").name, "C");
     EXPECT_EQ(done.child_count(), 3);
 }
 
 TEST(RukLayering, VariantWithoutBaseIsFatal) {
-    RukObject pending = load("A { variant_of Z }");
+    RukObject pending = load_clean("A { variant_of Z }");
     RukObject done;
     RukErrorCapture capture;
     process_ruk_variants(pending, done, "Item");
@@ -254,7 +248,7 @@ TEST(RukLayering, VariantWithoutBaseIsFatal) {
 
 TEST(RukLayering, VariantCyclesAreFatalAfterTheLimit) {
     for (const char* text : {"A { variant_of B } B { variant_of A }", "S { variant_of S }"}) {
-        RukObject pending = load(text);
+        RukObject pending = load_clean(text);
         RukObject done;
         RukErrorCapture capture;
         process_ruk_variants(pending, done, "Ability");
@@ -264,7 +258,7 @@ TEST(RukLayering, VariantCyclesAreFatalAfterTheLimit) {
         EXPECT_EQ(capture.fatals[0], expected);
     }
     // With the initial handler the fatal error leaves by exception.
-    RukObject pending = load("S { variant_of S }");
+    RukObject pending = load_clean("S { variant_of S }");
     RukObject done;
     EXPECT_THROW(process_ruk_variants(pending, done, "Particle"), RukError);
 }

@@ -2,24 +2,20 @@
 // getters with their error lines, and the untouchable shared null nodes.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "RukErrorCapture.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic;
 using brennic::test::RukErrorCapture;
+using brennic::test::load_clean;
 using Type = RukObject::Type;
 
 namespace {
 
-RukObject load(std::string_view text) {
-    RukErrorCapture capture;
-    RukObject root = RukObject::load_from_text(text);
-    EXPECT_TRUE(capture.errors.empty()) << text << ": " << capture.errors.front();
-    return root;
-}
-
 TEST(RukObject, RepeatedKeysFindTheLastAndCountOccurrences) {
-    RukObject root = load("a 1 a 2 a 3 b 4");
+    RukObject root = load_clean("a 1 a 2 a 3 b 4");
     EXPECT_EQ(root.child("a").get_int(), 3);
     for (int n = 0; n < 3; ++n) EXPECT_EQ(root.nth_child("a", n).get_int(), n + 1);
     EXPECT_EQ(&root.nth_child("a", 3), &RukObject::shared_null_ref);
@@ -31,7 +27,7 @@ TEST(RukObject, RepeatedKeysFindTheLastAndCountOccurrences) {
 }
 
 TEST(RukObject, KeysAreCaseSensitiveAndMayHoldAnyBytes) {
-    RukObject root = load("hp 5 \"two words\" 6 \"\xC3\xA9t\xC3\xA9\" 7");
+    RukObject root = load_clean("hp 5 \"two words\" 6 \"\xC3\xA9t\xC3\xA9\" 7");
     EXPECT_FALSE(root.child("HP").exists());
     EXPECT_EQ(root.child("hp").get_int(), 5);
     EXPECT_EQ(root.child("two words").get_int(), 6);
@@ -40,14 +36,94 @@ TEST(RukObject, KeysAreCaseSensitiveAndMayHoldAnyBytes) {
 
 // Published FNV-1a 64 test vectors.
 TEST(RukObject, IndexHashesKeysWithFnv1a64) {
-    const RukObject::Index::hasher hash;
+    const auto hash = [](std::string_view key) { return RukObject::Index::hash(key); };
     EXPECT_EQ(hash(std::string_view("")), 0xcbf29ce484222325ull);
     EXPECT_EQ(hash(std::string_view("a")), 0xaf63dc4c8601ec8cull);
     EXPECT_EQ(hash(std::string_view("foobar")), 0x85944171f73967e8ull);
 }
 
+// What a lookup must find: the last child whose name is key, by a plain walk.
+const RukObject* last_named(const RukObject& o, std::string_view key) {
+    for (size_t i = o.children.size(); i-- > 0;)
+        if (o.children[i].name == key) return &o.children[i];
+    return nullptr;
+}
+
+void expect_lookups_match_a_walk(const RukObject& o, const std::vector<std::string>& probes,
+                                 const std::string& how) {
+    for (const std::string& key : probes) {
+        const RukObject* want = last_named(o, key);
+        const RukObject& got = o.child(key);
+        EXPECT_EQ(want ? &got : nullptr, want) << how << ": key \"" << key << "\"";
+        EXPECT_EQ(o.contains(key), want != nullptr) << how << ": key \"" << key << "\"";
+    }
+}
+
+// Objects of 0 to 40 children with repeated keys, made by the reader, by inserting one child
+// at a time, by appending, by copying and by stripping suffixes, must find what a walk finds:
+// small objects and large ones keep their index differently, and a child crossing from one to
+// the other must not lose a key or its latest position.
+TEST(RukObject, KeyLookupsFindTheLastChildAtEverySize) {
+    std::mt19937 rng(12345);
+    const char* const alphabet[] = {"a", "b", "hp", "key_1", "key_2", "mana", "x.add", "", "z z"};
+    for (int round = 0; round < 600; ++round) {
+        const int n = round % 41;
+        std::vector<std::string> keys;
+        std::string text;
+        RukObject inserted;
+        for (int i = 0; i < n; ++i) {
+            std::string key = alphabet[rng() % 9];
+            if (rng() % 3 == 0) key += std::to_string(rng() % 50);
+            keys.push_back(key);
+            text += RukObject::quote_if_needed(key) + " " + std::to_string(i) + "\n";
+            RukObject v;
+            v.type = RukObject::Type::Number;
+            v.int_value = i;
+            inserted.insert(key, v);
+        }
+        std::vector<std::string> probes = keys;
+        for (const char* miss : {"missing", "hp9999", "key_", "A", "x"}) probes.push_back(miss);
+
+        const RukObject parsed = load_clean(text);
+        ASSERT_EQ(parsed.child_count(), n);
+        expect_lookups_match_a_walk(parsed, probes, "parsed");
+        if (n > 0) expect_lookups_match_a_walk(inserted, probes, "inserted");
+        const RukObject copied = parsed;
+        expect_lookups_match_a_walk(copied, probes, "copied");
+        RukObject halves, first, second;
+        halves.type = RukObject::Type::Object;
+        first.type = second.type = RukObject::Type::Object;
+        for (int i = 0; i < n; ++i) (i < n / 2 ? first : second).insert(parsed.children[size_t(i)]);
+        halves.append(first);
+        halves.append(second);
+        expect_lookups_match_a_walk(halves, probes, "appended");
+        RukObject stripped = parsed;
+        RukObject::strip_merge_suffixes(stripped);
+        std::vector<std::string> stripped_probes = probes;
+        for (const std::string& k : keys)
+            if (k.ends_with(".add")) stripped_probes.push_back(k.substr(0, k.size() - 4));
+        expect_lookups_match_a_walk(stripped, stripped_probes, "stripped");
+    }
+}
+
+// Code outside the reader may change children without reindexing; lookups then may miss, but
+// must never read past the children, and reindex brings them back.
+TEST(RukObject, StaleIndexMissesSafelyUntilReindexed) {
+    for (int n : {3, 7, 8, 30}) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text.append("k").append(std::to_string(i)).append(" 1\n");
+        RukObject o = load_clean(text);
+        o.children.resize(1);
+        for (int i = 1; i < n; ++i) EXPECT_FALSE(o.child(std::string("k").append(std::to_string(i))).exists()) << n;
+        o.children[0].name = "renamed";
+        o.reindex();
+        EXPECT_EQ(o.child("renamed").get_int(), 1) << n;
+        EXPECT_FALSE(o.contains("k0")) << n;
+    }
+}
+
 TEST(RukObject, LookupsOnNonObjectsMissButRecordTheKey) {
-    RukObject root = load("list [1 2] n 7 s fire");
+    RukObject root = load_clean("list [1 2] n 7 s fire");
     for (const char* path : {"list", "n", "missing"}) {
         const RukObject& node = root.child(path);
         EXPECT_EQ(&node.child("hp"), &RukObject::shared_null) << path;
@@ -62,7 +138,7 @@ TEST(RukObject, LookupsOnNonObjectsMissButRecordTheKey) {
 }
 
 TEST(RukObject, PositionalAccessAndIterationTreatLoneValuesAsLists) {
-    RukObject root = load("list [10 20 30] n 7 s fire");
+    RukObject root = load_clean("list [10 20 30] n 7 s fire");
     const RukObject& list = root.child("list");
     EXPECT_EQ(list.item(2).get_int(), 30);
     EXPECT_EQ(&list.item(-1), &RukObject::shared_null);
@@ -89,7 +165,7 @@ TEST(RukObject, PositionalAccessAndIterationTreatLoneValuesAsLists) {
 }
 
 TEST(RukObject, StrictGetterOnMissingKeyReportsTwiceByKey) {
-    RukObject root = load("name Tom");
+    RukObject root = load_clean("name Tom");
     RukErrorCapture capture;
     EXPECT_EQ(root.child("hp").get_int(), 0);
     ASSERT_EQ(capture.errors.size(), 2u);
@@ -112,7 +188,7 @@ const WrongKindCase kWrongKindCases[] = {
 };
 
 TEST(RukObject, StrictGetterOnWrongKindReportsOnceByName) {
-    RukObject root = load("obj { a 1 } name Tom flag true n 3");
+    RukObject root = load_clean("obj { a 1 } name Tom flag true n 3");
     for (const auto& c : kWrongKindCases) {
         RukErrorCapture capture;
         const RukObject& node = root.child(c.key);
@@ -139,7 +215,7 @@ TEST(RukObject, InitialHandlerThrowsTheMessage) {
 }
 
 TEST(RukObject, ScalarsKeepTextAndBothReadings) {
-    RukObject root = load("a 2.50 b true c \"true\" d 3000000000");
+    RukObject root = load_clean("a 2.50 b true c \"true\" d 3000000000");
     RukErrorCapture capture;
     EXPECT_EQ(root.child("a").get_string(), "2.50");
     EXPECT_STREQ(root.child("a").get_cstring(), "2.50");
@@ -154,7 +230,7 @@ TEST(RukObject, ScalarsKeepTextAndBothReadings) {
 }
 
 TEST(RukObject, DefaultedGettersNeverReport) {
-    RukObject root = load("name Tom n 4 flag false");
+    RukObject root = load_clean("name Tom n 4 flag false");
     RukErrorCapture capture;
     EXPECT_EQ(root.child("missing").get_int_or(9), 9);
     EXPECT_EQ(root.child("name").get_int_or(9), 9);
@@ -181,26 +257,26 @@ const PercentCase kPercentCases[] = {
 
 TEST(RukObject, PercentTexts) {
     for (const auto& c : kPercentCases) {
-        RukObject root = load(std::string("v ") + c.token);
+        RukObject root = load_clean(std::string("v ") + c.token);
         const RukObject& v = root.child("v");
         EXPECT_EQ(v.is_percent(), c.is_percent) << c.token;
         EXPECT_DOUBLE_EQ(v.get_percent_or(7), c.value_or_7) << c.token;
     }
     RukErrorCapture capture;
-    RukObject root = load("p 150% n 0.25");
+    RukObject root = load_clean("p 150% n 0.25");
     EXPECT_DOUBLE_EQ(root.child("p").get_percent(), 1.5);
     EXPECT_DOUBLE_EQ(root.child("n").get_percent(), 0.25);
     EXPECT_TRUE(capture.errors.empty());
 }
 
 TEST(RukObject, ChildWithOverridePrefersTheSection) {
-    RukObject root = load("a { hp 5 hard { hp 9 } } b { hp 5 hard { mp 1 } }");
+    RukObject root = load_clean("a { hp 5 hard { hp 9 } } b { hp 5 hard { mp 1 } }");
     EXPECT_EQ(child_with_override(root.child_ref("a"), "hard", "hp").get_int(), 9);
     EXPECT_EQ(child_with_override(root.child_ref("b"), "hard", "hp").get_int(), 5);
 }
 
 TEST(RukObject, CopiesAreDeepAndSelfAssignmentIsHarmless) {
-    RukObject root = load("a { b [1 2 { c 3 }] }");
+    RukObject root = load_clean("a { b [1 2 { c 3 }] }");
     RukObject copy = root;
     copy.child_ref("a").child_ref("b").item_ref(2).child_ref("c").int_value = 99;
     EXPECT_EQ(root.child("a").child("b").item(2).child("c").get_int(), 3);
@@ -231,7 +307,7 @@ TEST(RukObjectDeathTest, WritingThroughAMissIsCaughtAtTheNextMiss) {
 #endif
 
 TEST(RukObject, MissesStayNullAfterReadsAndGetters) {
-    RukObject root = load("a 1");
+    RukObject root = load_clean("a 1");
     RukErrorCapture capture;
     (void)root.child_ref("x").get_int_or(3);
     (void)root.child_ref("x").get_string();

@@ -12,16 +12,10 @@
 
 using namespace brennic;
 using brennic::test::RukErrorCapture;
+using brennic::test::load_clean;
 using Type = RukObject::Type;
 
 namespace {
-
-RukObject load_clean(std::string_view text) {
-    RukErrorCapture capture;
-    RukObject root = RukObject::load_from_text(text);
-    EXPECT_TRUE(capture.errors.empty()) << text << ": " << capture.errors.front();
-    return root;
-}
 
 struct TokenCase {
     const char* text;
@@ -207,6 +201,26 @@ TEST(RukText, DeepNestingIsRefusedWithOneError) {
     // The limit leaves room for any real data file.
     const std::string deep = "a " + std::string(500, '[') + "1" + std::string(500, ']');
     EXPECT_TRUE(load_clean(deep).child("a").exists());
+}
+
+// An error handler may load another document while the reader is still inside the first; the
+// inner load must not disturb the outer one's tokens.
+TEST(RukText, ErrorHandlerMayLoadAnotherDocument) {
+    RukErrorCapture capture;
+    std::string inner_value;
+    ruk_error_callback = [&](const std::string& message) {
+        capture.errors.push_back(message);
+        if (capture.errors.size() == 1) {
+            const RukObject inner = RukObject::load_from_text("inner { deep [1 2 \"three\"] }");
+            inner_value = inner.child("inner").child("deep").item(2).get_string();
+        }
+    };
+    RukObject root = RukObject::load_from_text("a 1 b { c \"unclosed");
+    EXPECT_EQ(inner_value, "three");
+    EXPECT_EQ(capture.errors.front(), "RUK ERROR: didn't close a quote somewhere");
+    EXPECT_FALSE(root.exists());
+    // The thread's own reader is free again for the next load.
+    EXPECT_EQ(load_clean("x { y 2 }").child("x").child("y").get_int(), 2);
 }
 
 TEST(RukText, QuotesOnlyWhenNeeded) {

@@ -2,6 +2,7 @@
 // the UTF-8 decoding of cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -30,6 +31,9 @@ const Utf8Case kUtf8Cases[] = {
     {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", true},
     {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", true},
     {"\xFF", u"\uFFFD", true},
+    // Long runs are decoded eight ASCII bytes at a time: sequences straddling those words.
+    {"abcdefg\xC3\xA9hijklmnopq\xE7\x8C\xABrstuvwxyz0123\xF0\x9F\x98\x80", u"abcdefg\u00E9hijklmnopq\u732Brstuvwxyz0123\xD83D\xDE00", false},
+    {"0123456789abcdef\xE2\x82", u"0123456789abcdef\uFFFD", true},
 };
 
 TEST(Utf8ToWide, DecodesAndReplacesBrokenSequences) {
@@ -69,6 +73,39 @@ TEST_F(Strings, LoadsTablesByTheRules) {
     EXPECT_EQ(db.lookup("NB", false), u"a\u00A0b");
     EXPECT_EQ(db.lookup_in_language("HELLO", "de"), u"Hallo wieder");
     EXPECT_EQ(db.language(), "en");
+}
+
+// Texts of several files and columns share the database: a later file overwrites only the keys
+// it holds, a language that a file does not name keeps none of the file's keys, and a column
+// whose cells are all skipped adds no language.
+TEST_F(Strings, LaterTablesOverwriteTheirKeysOnly) {
+    db.load_table({{"key", "en", "de"}, {"A", "a", "da"}, {"B", "b", "db"}});
+    db.load_table({{"key", "en", "fr", "xx"}, {"B", "b2", "fb", ""}, {"C", "c", "fc"}, {"lower", "", "", ""}});
+    EXPECT_EQ(db.lookup("A", false), u"a");
+    EXPECT_EQ(db.lookup("B", false), u"b2");
+    EXPECT_EQ(db.lookup("C", false), u"c");
+    EXPECT_EQ(db.lookup_in_language("B", "de"), u"db");
+    EXPECT_EQ(db.lookup_in_language("C", "de"), u"C");
+    EXPECT_EQ(db.lookup_in_language("A", "fr"), u"A");
+    EXPECT_EQ(db.lookup_in_language("C", "fr"), u"fc");
+    auto languages = db.languages_with_text("", u"");
+    std::sort(languages.begin(), languages.end());
+    EXPECT_EQ(languages, (std::vector<std::string>{"de", "en", "fr", "xx"}));
+    // "xx" exists: the capital key B stored its empty text there; a column of only skipped
+    // cells makes no table.
+    db.load_table({{"key", "yy"}, {"lower", ""}, {"", "no key"}});
+    languages = db.languages_with_text("", u"");
+    EXPECT_EQ(std::count(languages.begin(), languages.end(), "yy"), 0);
+}
+
+TEST_F(Strings, NoBreakSpacesAnywhereInACell) {
+    db.load_table({{"key", "en"},
+                   {"EDGES", "&nbsp;mid&nbsp;"},
+                   {"RUN", "&nbsp;&nbsp;&nbsp"},
+                   {"LONG", "\xC3\xA9t\xC3\xA9 &amp; &nbsp;caf\xC3\xA9"}});
+    EXPECT_EQ(db.lookup("EDGES", false), u"\u00A0mid\u00A0");
+    EXPECT_EQ(db.lookup("RUN", false), u"\u00A0\u00A0&nbsp");
+    EXPECT_EQ(db.lookup("LONG", false), u"\u00E9t\u00E9 &amp; \u00A0caf\u00E9");
 }
 
 TEST_F(Strings, InvalidUtf8CellBecomesReplacementCharacter) {

@@ -1,0 +1,203 @@
+// Stored bindings: the settings keys, a round trip through the settings file, the cases of
+// missing and shrinking lists, and settings that a player or a bad tool damaged.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Startup/SettingsFile.h"
+#include "engine/input/InputWorld.h"
+
+namespace brennic {
+namespace {
+
+using namespace input_test;
+
+struct TempSettings {
+    TempSettings() {
+        char pattern[] = "/tmp/quill_bindings_XXXXXX";
+        dir = mkdtemp(pattern);
+        settings.folder = dir + "/";
+    }
+    ~TempSettings() { std::filesystem::remove_all(dir); }
+    std::string file_text() const {
+        std::ifstream in(dir + "/settings.txt");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string dir;
+    SettingsFile settings;
+};
+
+BindingGroup pause_group() {
+    BindingGroup g;
+    g.name = "pause";
+    g.add_key(41);
+    g.add_gamepad_button(6);
+    return g;
+}
+
+TEST(BindingPersistence, AGroupIsStoredAsSevenIntegerSettings) {
+    TempSettings t;
+    BindingGroup g = pause_group();
+    EXPECT_EQ(g.save(t.settings), 2);
+    t.settings.write("settings.txt");
+    EXPECT_EQ(t.file_text(),
+              "zcontrolbinding_pause_0_buttonid 41\n"
+              "zcontrolbinding_pause_0_direction 0\n"
+              "zcontrolbinding_pause_0_type 1\n"
+              "zcontrolbinding_pause_1_buttonid 6\n"
+              "zcontrolbinding_pause_1_direction 0\n"
+              "zcontrolbinding_pause_1_type 3\n"
+              "zcontrolbinding_pause_numbindings 2\n");
+}
+
+TEST(BindingPersistence, RebindingsSurviveARoundTripThroughTheFile) {
+    TempSettings t;
+    BindingGroup g = pause_group();
+    g.bindings = {{kInputKey, 0, 19}, {kInputGamepadAxis, -1, 4}, {kInputMouseAxis, 1, kMouseWheelY},
+                  {kInputMouseButton, 0, 8}, {kInputGamepadAxis, 7, 2}};
+    g.save(t.settings);
+    t.settings.write("settings.txt");
+
+    SettingsFile next;
+    next.folder = t.settings.folder;
+    next.read("settings.txt");
+    BindingGroup restored = pause_group();
+    restored.load(next);
+    EXPECT_EQ(restored.bindings, g.bindings);
+    EXPECT_FALSE(next.dirty);
+}
+
+TEST(BindingPersistence, NoStoredKeysKeepTheDefaults) {
+    TempSettings t;
+    BindingGroup g = pause_group();
+    g.load(t.settings);
+    EXPECT_EQ(g.bindings, pause_group().bindings);
+    EXPECT_EQ(t.settings.values.at("zcontrolbinding_pause_numbindings"), "-1");
+    EXPECT_EQ(t.settings.values.size(), 1u);
+}
+
+TEST(BindingPersistence, AnEmptyStoredListUnbindsTheGroup) {
+    TempSettings t;
+    t.settings.values["zcontrolbinding_pause_numbindings"] = "0";
+    BindingGroup g = pause_group();
+    g.load(t.settings);
+    EXPECT_TRUE(g.bindings.empty());
+    EXPECT_EQ(g.save(t.settings), 0);
+}
+
+TEST(BindingPersistence, AShrunkListLeavesOldKeysThatAreNotRead) {
+    TempSettings t;
+    BindingGroup g = pause_group();
+    g.bindings.push_back({kInputKey, 0, 40});
+    g.save(t.settings);
+    g.bindings.resize(1);
+    g.save(t.settings);
+    EXPECT_EQ(t.settings.values.at("zcontrolbinding_pause_numbindings"), "1");
+    EXPECT_EQ(t.settings.values.at("zcontrolbinding_pause_2_buttonid"), "40");
+    BindingGroup restored = pause_group();
+    restored.load(t.settings);
+    EXPECT_EQ(restored.bindings, (std::vector<Binding>{{kInputKey, 0, 41}}));
+}
+
+TEST(BindingPersistence, DefaultsAreNeverTouched) {
+    TempSettings t;
+    t.settings.values["zcontrolbinding_pause_numbindings"] = "1";
+    t.settings.values["zcontrolbinding_pause_0_type"] = "1";
+    t.settings.values["zcontrolbinding_pause_0_buttonid"] = "44";
+    BindingGroup g = pause_group();
+    g.default_bindings = g.bindings;
+    g.load(t.settings);
+    EXPECT_EQ(g.bindings, (std::vector<Binding>{{kInputKey, 0, 44}}));
+    EXPECT_EQ(g.default_bindings, pause_group().bindings);
+    // The missing direction key is stored with its default.
+    EXPECT_EQ(t.settings.values.at("zcontrolbinding_pause_0_direction"), "0");
+}
+
+// A count from an edited file must not become a loop over two billion keys.
+TEST(BindingPersistence, AHugeCountIsCappedWithAWarning) {
+    WarningCapture capture;
+    TempSettings t;
+    t.settings.values["zcontrolbinding_pause_numbindings"] = "2000000000";
+    t.settings.values["zcontrolbinding_pause_0_type"] = "1";
+    t.settings.values["zcontrolbinding_pause_0_buttonid"] = "44";
+    BindingGroup g = pause_group();
+    const auto start = std::chrono::steady_clock::now();
+    g.load(t.settings);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(g.bindings, (std::vector<Binding>{{kInputKey, 0, 44}}));
+    ASSERT_FALSE(capture.warnings.empty());
+    EXPECT_NE(capture.warnings[0].find("zcontrolbinding_pause_numbindings is 2000000000"), std::string::npos)
+        << capture.warnings[0];
+    EXPECT_NE(capture.warnings[0].find("settings.txt"), std::string::npos);
+    // The other 31 read entries name nothing and are skipped, with a warning each.
+    EXPECT_EQ(capture.warnings.size(), 32u);
+    EXPECT_EQ(t.settings.values.count("zcontrolbinding_pause_32_type"), 0u);
+}
+
+struct DamagedCase {
+    const char* what;
+    std::map<std::string, std::string> stored;
+    std::vector<Binding> after;
+    size_t warnings;
+};
+
+TEST(BindingPersistence, EntriesThatNameNoInputAreSkippedWithAWarning) {
+    const std::vector<Binding> defaults = pause_group().bindings;
+    const DamagedCase cases[] = {
+        {"unknown kind",
+         {{"numbindings", "2"}, {"0_type", "9"}, {"0_buttonid", "4"}, {"1_type", "1"}, {"1_buttonid", "44"}},
+         {{kInputKey, 0, 44}},
+         1},
+        {"scancode with no key",
+         {{"numbindings", "1"}, {"0_type", "1"}, {"0_buttonid", "600"}},
+         defaults,
+         1},
+        {"text where a number belongs",
+         {{"numbindings", "1"}, {"0_type", "key"}, {"0_buttonid", "Escape"}},
+         defaults,
+         1},
+        {"axis past the last",
+         {{"numbindings", "2"}, {"0_type", "2"}, {"0_buttonid", "6"}, {"1_type", "3"}, {"1_buttonid", "6"}},
+         {{kInputGamepadButton, 0, 6}},
+         1},
+        {"mouse axis and button out of range",
+         {{"numbindings", "2"}, {"0_type", "4"}, {"0_buttonid", "4"}, {"1_type", "5"}, {"1_buttonid", "0"}},
+         defaults,
+         2},
+        {"a second entry with its keys missing",
+         {{"numbindings", "2"}, {"0_type", "3"}, {"0_buttonid", "1"}},
+         {{kInputGamepadButton, 0, 1}},
+         1},
+        {"any input with an id",
+         {{"numbindings", "1"}, {"0_type", "6"}, {"0_buttonid", "3"}},
+         defaults,
+         1},
+        {"a count that is no number", {{"numbindings", "many"}}, defaults, 0},
+    };
+    for (const DamagedCase& c : cases) {
+        WarningCapture capture;
+        TempSettings t;
+        for (const auto& [suffix, value] : c.stored)
+            t.settings.values["zcontrolbinding_pause_" + suffix] = value;
+        BindingGroup g = pause_group();
+        g.load(t.settings);
+        EXPECT_EQ(g.bindings, c.after) << c.what;
+        EXPECT_EQ(capture.warnings.size(), c.warnings) << c.what;
+        // What is written back names only real inputs.
+        g.save(t.settings);
+        BindingGroup again = pause_group();
+        again.bindings.clear();
+        again.load(t.settings);
+        EXPECT_EQ(again.bindings, c.after) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace brennic

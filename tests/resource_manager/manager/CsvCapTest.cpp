@@ -1,0 +1,83 @@
+// Text tables over the size cap are refused with a message naming the file, and nothing else is
+// lost: the other tables load, and an oversized mod layer leaves its base table as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "TempTree.h"
+#include "resource_manager/ResourceTypes.h"
+#include "util/AppServices.h"
+#include "util/Logger.h"
+
+namespace brennic::test {
+namespace {
+
+class BoxRecorder : public AppServices {
+public:
+    bool show_message_box(MessageBoxKind, const std::string&, const std::string& text) override {
+        std::lock_guard lock(mutex);
+        texts.push_back(text);
+        return true;
+    }
+    std::mutex mutex;
+    std::vector<std::string> texts;
+};
+
+class CsvCap : public ResourceTest {
+protected:
+    void SetUp() override {
+        ResourceTest::SetUp();
+        set_app_services(&boxes);
+        Logger::set_error_suppression(true, false);
+    }
+    void TearDown() override {
+        Logger::set_error_suppression(true, true);
+        set_app_services(nullptr);
+        ResourceTest::TearDown();
+    }
+    // A file one byte over the cap; sparse, so the test writes almost nothing.
+    void write_oversized(const std::string& rel) {
+        tree.write(rel, "key,en\nBIG,big\n");
+        std::filesystem::resize_file(tree.path(rel), static_cast<uintmax_t>(kMaxCsvFileBytes) + 1);
+    }
+    BoxRecorder boxes;
+};
+
+TEST_F(CsvCap, OversizedTableIsRefusedByNameAndTheOthersLoad) {
+    tree.write("D/data/text/a.csv", "key,en\nA,a\n");
+    write_oversized("D/data/text/big.csv");
+    tree.write("D/data/text/c.csv", "key,en\nC,c\n");
+    use_roots({tree.prefix("D")});
+
+    const auto tables = ResourceManager::load_all_csv("data/text", ".csv", false);
+    ASSERT_EQ(tables.size(), 3u);
+    ASSERT_TRUE(tables[0]);
+    EXPECT_FALSE(tables[1]);
+    ASSERT_TRUE(tables[2]);
+    EXPECT_EQ(tables[2]->rows[1][1], "c");
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "data/text/big.csv: CSV file of 67108865 bytes is larger than the 64 MiB a text "
+                              "table may have; it is not loaded");
+}
+
+TEST_F(CsvCap, OversizedModLayerIsLeftOutAndTheBaseStays) {
+    tree.prefix("D");
+    tree.write_pack("D/resources.qarc", {{"data/text/main.csv", "key,en\nHELLO,Hello\nBYE,Bye\n"}});
+    tree.write("M/data/text/main.csv.patch", ",\nHELLO,Howdy\n");
+    write_oversized("M/data/text/main.csv.append");
+    use_roots({tree.prefix("D"), tree.prefix("M")});
+    open_pack(tree.path("D/resources.qarc"));
+
+    const auto table = ResourceManager::get<CSVResource>("data/text/main.csv");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rows, (CsvTable{{"key", "en"}, {"HELLO", "Howdy"}, {"BYE", "Bye"}}));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("main.csv.append: CSV file of 67108865 bytes"), std::string::npos)
+        << boxes.texts[0];
+}
+
+}  // namespace
+}  // namespace brennic::test
