@@ -97,8 +97,12 @@ namespace comp_test {
 // Notes its tag when deleted, so a test can see the order of the deletions.
 class DebugScene : public DeriveComponentWithBoilerplate<DebugScene, Component, 22> {
 public:
-    ~DebugScene() override { journal().push_back("delete " + std::to_string(tag)); }
+    ~DebugScene() override {
+        journal().push_back("delete " + std::to_string(tag));
+        if (takes_down != nullptr) takes_down->destroy();
+    }
     int tag = 0;
+    Component* takes_down = nullptr;  // destroyed from this one's destructor
 };
 
 // Makes a DebugScene on its own entity inside its constructor, before it is registered itself:
@@ -163,4 +167,60 @@ TEST(Deletion, ComponentMadeInsideAConstructorIsCleanedUp) {
     EXPECT_EQ(s->components_by_type[0].size(), 5u);
     EXPECT_EQ(s->components_by_type[19].size(), 3u);
     EXPECT_EQ(s->components_by_type[22].size(), 2u);
+}
+
+// A deletion that destroys another component runs inside the clean-up: that one is taken out by
+// the next clean-up, once, and until then it stays listed but takes no part.
+TEST(Deletion, ComponentDestroyedWhileTheCleanUpDeletesGoesAtTheNextOne) {
+    Director d;
+    Scene* s = d.CreateScene("S");
+    DebugScene* doomed = s->AddComponent<DebugScene>(s->create_entity());
+    DebugScene* victim = s->AddComponent<DebugScene>(s->create_entity());
+    DebugScene* bystander = s->AddComponent<DebugScene>(s->create_entity());
+    doomed->tag = 1;
+    victim->tag = 2;
+    bystander->tag = 3;
+    doomed->takes_down = victim;
+    d.update();
+    journal().clear();
+    doomed->destroy();
+    d.update();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"delete 1"}));
+    ASSERT_EQ(s->components_by_type[22].size(), 2u);
+    EXPECT_TRUE(victim->destroyed);
+    d.update();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"delete 1", "delete 2"}));
+    EXPECT_EQ(s->components_by_type[0].size(), 1u);
+    EXPECT_EQ(s->components_by_type[0][0], bystander);
+    d.update();
+    EXPECT_EQ(journal().size(), 2u) << "deleted once";
+}
+
+// An entity keeps its first two components inline and the rest outside: taking out members
+// from both parts keeps the others in order, and destroying the entity then takes them all.
+TEST(Deletion, EntityBeyondItsInlineComponentsKeepsTheRestInOrder) {
+    Director d;
+    Scene* s = d.CreateScene("S");
+    brennic::Entity* e = s->create_entity();
+    std::vector<DebugScene*> parts;
+    for (int i = 0; i < 6; ++i) {
+        parts.push_back(s->AddComponent<DebugScene>(e));
+        parts.back()->tag = i;
+    }
+    d.update();
+    journal().clear();
+    parts[4]->destroy();
+    parts[0]->destroy();
+    parts[1]->destroy();
+    d.update();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"delete 0", "delete 1", "delete 4"}));
+    std::vector<int> left;
+    for (Component* c : e->components) left.push_back(static_cast<DebugScene*>(c)->tag);
+    EXPECT_EQ(left, (std::vector<int>{2, 3, 5}));
+    EXPECT_EQ(e->get_components_by_type(22).size(), 3u);
+    parts[5]->destroy_entity();
+    d.update();
+    EXPECT_EQ(journal().size(), 6u);
+    EXPECT_TRUE(s->entities.empty());
+    EXPECT_TRUE(s->components_by_type[0].empty());
 }
