@@ -8,10 +8,13 @@
 //   bench_engine --benchmark_filter='Update10k|Frame|Lifecycle' --benchmark_repetitions=15 \
 //       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 //
-// Baseline (Release, GCC 12, 8-core AMD EPYC shared with other builds; medians of 15
-// interleaved rounds; "plain" is the peer of the same row):
+// Baseline (Release, GCC 12, 8-core machine under a load of about 25; medians of 5 interleaved
+// rounds, two runs; "plain" is the peer of the same row):
 //                                            components      plain       ratio
-//   fixed update, 10,000 components           see report
+//   fixed update, 10,000 components           32-34 us        33-36 us    0.95-0.98
+//   the same after churn                      37-38 us        36-38 us    about 1.0
+//   one create + destroy per frame (extra_us) 1.8-17.8 us     2.8-4.8 us  noisy at this load
+//   entity life, one component                134-138 ns      56-68 ns    2.0-2.5
 #include <benchmark/benchmark.h>
 
 #include <chrono>
