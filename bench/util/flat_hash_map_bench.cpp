@@ -5,10 +5,14 @@
 // Run: bench_util --benchmark_filter=Map --benchmark_repetitions=10 \
 //          --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 //
-// Baseline (Release, GCC 12, 8-core AMD EPYC shared with other builds; medians of 10 interleaved
+// Baseline (Release, GCC 12, 8-core machine under a load of about 25; medians of 3 interleaved
 // rounds, CPU time per operation):
 //                               engine map    abseil map
-//   string hit, 16 keys            see report
+//   string hit, 16 / 1,000 / 100,000 keys    23 / 38 / 336 ns   26 / 36 / 347 ns
+//   string miss, 16 / 1,000 / 100,000 keys   23 / 22 / 23 ns    31 / 34 / 26 ns
+//   integer hit, 1,000 / 100,000 keys        12 / 79 ns         13 / 18 ns
+//   build 1,000 string keys                  90 us              162 us
+//   walk 1,000                               3.5 us             2.8 us
 #include <benchmark/benchmark.h>
 
 #include <absl/container/flat_hash_map.h>
