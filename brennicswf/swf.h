@@ -3,7 +3,7 @@
 // ("CWS" zlib, "ZWS" LZMA); a damaged file is refused with an error naming the file and the tag.
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
+#include "util/FlatHashMap.h"
 #include <atomic>
 
 #include <cstdint>
@@ -60,7 +60,7 @@ public:
     DefineSprite* root = nullptr;
     SWF* owner = nullptr;
     std::vector<SWFTag*> characters; // by id, not owned
-    absl::flat_hash_map<std::string, int32_t> symbol_classes;
+    FlatHashMap<std::string, int32_t> symbol_classes;
     DoABC* doabc = nullptr;
     JPEGTables* jpeg_tables = nullptr;
 

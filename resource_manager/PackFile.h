@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include <absl/container/flat_hash_map.h>
+#include "util/FlatHashMap.h"
 
 namespace brennic {
 
@@ -58,7 +58,7 @@ private:
     bool loaded_ = false;
     // Keyed by the lower-case path: requests are lower-cased, and a stored path with capitals
     // must still be found, since the listing hands it out as stored.
-    absl::flat_hash_map<std::string, PackEntry> entries_;
+    FlatHashMap<std::string, PackEntry> entries_;
     std::set<std::string> names_;
 };
 

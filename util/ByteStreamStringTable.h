@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <absl/container/flat_hash_map.h>
+#include "util/FlatHashMap.h"
 
 namespace brennic {
 
@@ -14,7 +14,7 @@ struct ByteStreamStringTable {
     bool changed = false;
     bool frozen = false;
     std::vector<std::string> strings;
-    absl::flat_hash_map<std::string, int32_t> index;
+    FlatHashMap<std::string, int32_t> index;
 
     // The string's position, adding it when the table may grow; -1 when frozen and absent.
     int32_t index_of(const std::string& s);

@@ -98,7 +98,7 @@ void ComponentPool::release(void* object) noexcept {
     if (!object) return;
     std::lock_guard lock(mutex_);
     char* block = block_of(object);
-    generation(object).fetch_add(1, std::memory_order_acq_rel);
+    advance_generation(object);
     link_of(object) = free_head_;
     if (reinterpret_cast<uintptr_t>(block) > reinterpret_cast<uintptr_t>(free_head_)) unsorted_ = true;
     free_head_ = block;

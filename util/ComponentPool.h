@@ -42,9 +42,12 @@ public:
             *reinterpret_cast<uint64_t*>(static_cast<char*>(const_cast<void*>(object)) - 8));
     }
     // The destroy step of an object that stays in its block until a later release: every handle
-    // made before this call stops resolving.
+    // made before this call stops resolving. A plain increment, not a locked one: the word of one
+    // object is only ever raised by the thread that owns the object (destroy, then release), and
+    // handles only read it.
     static void advance_generation(const void* object) {
-        generation(object).fetch_add(1, std::memory_order_acq_rel);
+        std::atomic_ref<uint64_t> g = generation(object);
+        g.store(g.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     }
 
     // Read-only figures for tests and diagnostics (taken under the pool's lock).

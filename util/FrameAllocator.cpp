@@ -1,4 +1,4 @@
-// The frame allocator pointer.
+// The frame allocator pointer of each thread.
 #include "util/FrameAllocator.h"
 
 #include "util/LinearAllocator.h"
@@ -7,18 +7,18 @@ namespace brennic {
 
 namespace {
 
-LinearAllocator* g_frame_allocator = nullptr;
+thread_local LinearAllocator* t_frame_allocator = nullptr;
 
 }  // namespace
 
 LinearAllocator& frame_allocator() {
-    if (!g_frame_allocator) {
-        static LinearAllocator fallback(0x800000, 8);
+    if (!t_frame_allocator) {
+        static thread_local LinearAllocator fallback(0x800000, 8);
         return fallback;
     }
-    return *g_frame_allocator;
+    return *t_frame_allocator;
 }
 
-void set_frame_allocator(LinearAllocator* allocator) { g_frame_allocator = allocator; }
+void set_frame_allocator(LinearAllocator* allocator) { t_frame_allocator = allocator; }
 
 }  // namespace brennic

@@ -43,6 +43,38 @@ Random::Random() { random_seed(*this, entropy_seed()); }
 thread_local Random thread_random;
 thread_local Random thread_visual_random;
 
+namespace {
+// The pair a ScopedRandomStreams has installed on this thread (null: the thread's own).
+thread_local Random* t_installed_rules = nullptr;
+thread_local Random* t_installed_visual = nullptr;
+}  // namespace
+
+ScopedRandomStreams::ScopedRandomStreams(Random& rules, Random& visual)
+    : rules_(&rules), visual_(&visual), outer_rules_(t_installed_rules), outer_visual_(t_installed_visual),
+      saved_rules_(0, 0, 0, 0), saved_visual_(0, 0, 0, 0) {
+    if (outer_rules_ == rules_ && outer_visual_ == visual_) {
+        // Already the thread's streams: the live state is in thread_random, not in `rules`.
+        rules_ = visual_ = nullptr;
+        return;
+    }
+    saved_rules_ = thread_random;
+    saved_visual_ = thread_visual_random;
+    thread_random = rules;
+    thread_visual_random = visual;
+    t_installed_rules = rules_;
+    t_installed_visual = visual_;
+}
+
+ScopedRandomStreams::~ScopedRandomStreams() {
+    if (!rules_) return;
+    *rules_ = thread_random;
+    *visual_ = thread_visual_random;
+    thread_random = saved_rules_;
+    thread_visual_random = saved_visual_;
+    t_installed_rules = outer_rules_;
+    t_installed_visual = outer_visual_;
+}
+
 void random_reseed(Random& random) { random_seed(random, entropy_seed()); }
 
 Random& random_seed(Random& out, uint64_t seed) {

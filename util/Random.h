@@ -23,9 +23,31 @@ struct Random {
 };
 
 // Two generators per thread: thread_random for game rules, content and saves;
-// thread_visual_random for presentation.
+// thread_visual_random for presentation (animation frames, sound variation, particles, shake).
+// While a Director runs a pass on this thread, they hold that director's own streams (below).
 extern thread_local Random thread_random;
 extern thread_local Random thread_visual_random;
+
+// Makes `rules` and `visual` this thread's thread_random and thread_visual_random until the scope
+// ends, then stores the advanced streams back into them and gives the thread back the streams it
+// had. A battle then draws the same numbers whichever thread steps it and whatever that thread
+// drew before. Scopes nest; a scope over the pair that is already installed changes nothing, so
+// a pass started inside another pass of the same director keeps drawing from one stream.
+class ScopedRandomStreams {
+public:
+    ScopedRandomStreams(Random& rules, Random& visual);
+    ~ScopedRandomStreams();
+    ScopedRandomStreams(const ScopedRandomStreams&) = delete;
+    ScopedRandomStreams& operator=(const ScopedRandomStreams&) = delete;
+
+private:
+    Random* rules_;
+    Random* visual_;
+    Random* outer_rules_;
+    Random* outer_visual_;
+    Random saved_rules_;
+    Random saved_visual_;
+};
 
 void random_reseed(Random& random);
 Random& random_seed(Random& out, uint64_t seed);

@@ -1,8 +1,25 @@
-// Component system costs: phase runs against a plain virtual loop, pool allocation against
-// malloc, event dispatch, and lookups by class id. Class names and ids borrowed from the table.
+// Component system costs next to their plain peers, measured in the same run: phase runs against
+// a std::vector<std::unique_ptr<T>> loop with one virtual call each (fresh, and after churn has
+// scrambled the free lists), a frame that creates and destroys one entity, the whole life of an
+// entity with one component, pool allocation against malloc, event dispatch, and lookups.
+// Class names and ids are borrowed from the class table.
+//
+// Run with interleaved rounds and take medians, e.g.
+//   bench_engine --benchmark_filter='Update10k|Frame|Lifecycle' --benchmark_repetitions=15 \
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//
+// Baseline (Release, GCC 12, 8-core machine under a load of about 25; medians of 5 interleaved
+// rounds, two runs; "plain" is the peer of the same row):
+//                                            components      plain       ratio
+//   fixed update, 10,000 components           32-34 us        33-36 us    0.95-0.98
+//   the same after churn                      37-38 us        36-38 us    about 1.0
+//   one create + destroy per frame (extra_us) 1.8-17.8 us     2.8-4.8 us  noisy at this load
+//   entity life, one component                134-138 ns      56-68 ns    2.0-2.5
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
@@ -11,15 +28,25 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Events.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "util/Random.h"
 
 namespace comp_bench {
 
 using brennic::Component;
 using brennic::DeriveComponentWithBoilerplate;
 
+// One virtual update that touches the component's own field.
 class Camera : public DeriveComponentWithBoilerplate<Camera, Component, 7> {
 public:
     void update() override { counter += 1; }
+    uint64_t counter = 0;
+};
+
+// In no phase list: only start and end, as most game components between their phases.
+class Animator : public DeriveComponentWithBoilerplate<Animator, Component, 15> {
+public:
+    void start() override { ++counter; }
+    void end() override { ++counter; }
     uint64_t counter = 0;
 };
 
@@ -34,7 +61,6 @@ public:
     uint64_t counter = 0;
 };
 
-class Animator : public DeriveComponentWithBoilerplate<Animator, Component, 15> {};
 class Button : public DeriveComponentWithBoilerplate<Button, Component, 16> {};
 class ButtonManager : public DeriveComponentWithBoilerplate<ButtonManager, Component, 17> {};
 
@@ -47,18 +73,184 @@ public:
     brennic::EventListener listener{kBenchEvent, this, brennic::bind_memfun(this, &DebugDisplay::on_value)};
 };
 
-constexpr int kComponents = 10000;
+// The peers: plain heap objects with the same virtual calls and the same own field.
+struct PlainBase {
+    virtual ~PlainBase() = default;
+    virtual void start() {}
+    virtual void update() {}
+    virtual void end() {}
+};
+struct PlainTicker final : PlainBase {
+    void update() override { counter += 1; }
+    uint64_t counter = 0;
+};
+struct PlainLifecycle final : PlainBase {
+    void start() override { ++counter; }
+    void end() override { ++counter; }
+    uint64_t counter = 0;
+};
+struct PlainEntity {
+    std::vector<std::unique_ptr<PlainBase>> components;
+};
 
-void BM_FixedUpdateOnePhase(benchmark::State& state) {
+constexpr int kComponents = 10000;
+// Churn: this many rounds, each destroying this many random components and then making as
+// many new ones, with a fixed update after each half so that clean-up hands blocks back.
+constexpr int kChurnRounds = 40;
+constexpr int kChurnPerRound = 500;
+
+brennic::Random bench_random(uint64_t seed) {
+    brennic::Random r(0, 0, 0, 0);
+    return brennic::random_seed(r, seed);
+}
+
+// A scene of kComponents entities with one Camera each, updated once (started and merged).
+struct CameraScene {
+    brennic::Director director;
+    brennic::Scene* scene = director.CreateScene("Bench");
+    std::vector<Camera*> live;
+
+    CameraScene() {
+        for (int i = 0; i < kComponents; ++i) add();
+        director.update();
+    }
+    void add() { live.push_back(scene->AddComponent<Camera>(scene->create_entity())); }
+    // Destroys a random live camera's entity.
+    void remove_random(brennic::Random& r) {
+        const size_t i = static_cast<size_t>(brennic::random_index(static_cast<int>(live.size()), r));
+        live[i]->destroy_entity();
+        live[i] = live.back();
+        live.pop_back();
+    }
+    void churn() {
+        brennic::Random r = bench_random(7);
+        for (int round = 0; round < kChurnRounds; ++round) {
+            for (int i = 0; i < kChurnPerRound; ++i) remove_random(r);
+            director.update();
+            for (int i = 0; i < kChurnPerRound; ++i) add();
+            director.update();
+        }
+    }
+};
+
+struct PlainScene {
+    std::vector<std::unique_ptr<PlainBase>> all;
+
+    PlainScene() {
+        for (int i = 0; i < kComponents; ++i) all.push_back(std::make_unique<PlainTicker>());
+    }
+    void update() {
+        for (const auto& p : all) p->update();
+    }
+    void remove_random(brennic::Random& r) {
+        const size_t i = static_cast<size_t>(brennic::random_index(static_cast<int>(all.size()), r));
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    void churn() {
+        brennic::Random r = bench_random(7);
+        for (int round = 0; round < kChurnRounds; ++round) {
+            for (int i = 0; i < kChurnPerRound; ++i) remove_random(r);
+            for (int i = 0; i < kChurnPerRound; ++i) all.push_back(std::make_unique<PlainTicker>());
+        }
+    }
+};
+
+void per_component(benchmark::State& state, double per_iteration) {
+    state.counters["ns_per_component"] = benchmark::Counter(
+        double(state.iterations()) * per_iteration, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Row 1: fixed update of 10,000 components, one virtual update each.
+void BM_Update10k_Components(benchmark::State& state) {
+    CameraScene w;
+    if (state.range(0)) w.churn();
+    for (auto _ : state) w.director.update();
+    per_component(state, kComponents);
+}
+BENCHMARK(BM_Update10k_Components)->ArgName("churned")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_Update10k_Plain(benchmark::State& state) {
+    PlainScene w;
+    if (state.range(0)) w.churn();
+    for (auto _ : state) {
+        w.update();
+        benchmark::ClobberMemory();
+    }
+    per_component(state, kComponents);
+}
+BENCHMARK(BM_Update10k_Plain)->ArgName("churned")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Row 2: one entity created and one destroyed per frame among 10,000. Each iteration times a
+// plain frame and then a frame with one creation and one destruction, back to back, so the
+// machine's load changes both alike; "extra_us" is the mean of the second minus the first.
+template <class World, class Frame, class Churn>
+void frame_extra(benchmark::State& state, World& w, Frame frame, Churn churn) {
+    using Clock = std::chrono::steady_clock;
+    double extra = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        frame(w);
+        const auto t1 = Clock::now();
+        churn(w);
+        frame(w);
+        const auto t2 = Clock::now();
+        extra += std::chrono::duration<double, std::micro>((t2 - t1) - (t1 - t0)).count();
+    }
+    state.counters["extra_us"] = extra / double(state.iterations());
+}
+
+void BM_Frame10kCreateDestroy_Components(benchmark::State& state) {
+    CameraScene w;
+    brennic::Random r = bench_random(11);
+    frame_extra(
+        state, w, [](CameraScene& x) { x.director.update(); },
+        [&r](CameraScene& x) {
+            x.remove_random(r);
+            x.add();
+        });
+}
+BENCHMARK(BM_Frame10kCreateDestroy_Components)->Unit(benchmark::kMicrosecond);
+
+void BM_Frame10kCreateDestroy_Plain(benchmark::State& state) {
+    PlainScene w;
+    brennic::Random r = bench_random(11);
+    frame_extra(
+        state, w,
+        [](PlainScene& x) {
+            x.update();
+            benchmark::ClobberMemory();
+        },
+        [&r](PlainScene& x) {
+            x.remove_random(r);
+            x.all.push_back(std::make_unique<PlainTicker>());
+        });
+}
+BENCHMARK(BM_Frame10kCreateDestroy_Plain)->Unit(benchmark::kMicrosecond);
+
+// Row 3: create, start, destroy and clean up one entity with one component.
+void BM_EntityLifecycle_Components(benchmark::State& state) {
     brennic::Director d;
     brennic::Scene* s = d.CreateScene("Bench");
-    for (int i = 0; i < kComponents; ++i) s->AddComponent<Camera>(s->create_entity());
-    d.update();  // starts and merges
-    for (auto _ : state) d.update();
-    state.counters["ns_per_component_per_phase"] = benchmark::Counter(
-        double(state.iterations()) * kComponents, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto _ : state) {
+        Animator* a = s->AddComponent<Animator>(s->create_entity());
+        s->start_pending();
+        a->destroy_entity();
+        s->cleanup();
+    }
 }
-BENCHMARK(BM_FixedUpdateOnePhase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EntityLifecycle_Components);
+
+void BM_EntityLifecycle_Plain(benchmark::State& state) {
+    for (auto _ : state) {
+        auto* e = new PlainEntity;
+        e->components.push_back(std::make_unique<PlainLifecycle>());
+        for (const auto& c : e->components) c->start();
+        for (const auto& c : e->components) c->end();
+        benchmark::DoNotOptimize(e);
+        delete e;
+    }
+}
+BENCHMARK(BM_EntityLifecycle_Plain);
 
 void BM_FixedUpdateSixPhases(benchmark::State& state) {
     brennic::Director d;
@@ -66,25 +258,9 @@ void BM_FixedUpdateSixPhases(benchmark::State& state) {
     for (int i = 0; i < kComponents; ++i) s->AddComponent<Transform>(s->create_entity());
     d.update();
     for (auto _ : state) d.update();
-    state.counters["ns_per_component_per_phase"] = benchmark::Counter(
-        double(state.iterations()) * kComponents * 6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    per_component(state, kComponents * 6.0);
 }
 BENCHMARK(BM_FixedUpdateSixPhases)->Unit(benchmark::kMicrosecond);
-
-// The same objects, called through the same virtual from a plain vector.
-void BM_PlainVirtualLoop(benchmark::State& state) {
-    brennic::Director d;
-    brennic::Scene* s = d.CreateScene("Bench");
-    std::vector<Component*> all;
-    for (int i = 0; i < kComponents; ++i) all.push_back(s->AddComponent<Camera>(s->create_entity()));
-    for (auto _ : state) {
-        for (Component* c : all) c->update();
-        benchmark::ClobberMemory();
-    }
-    state.counters["ns_per_component_per_phase"] = benchmark::Counter(
-        double(state.iterations()) * kComponents, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 
 brennic::ComponentPool& shared_pool() {
     static brennic::ComponentPool pool(224, 8);

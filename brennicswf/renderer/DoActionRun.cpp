@@ -101,6 +101,8 @@ private:
         }
         gotos_.push_back({DisplayObjectHandle(o), frame});
     }
+    // A random frame is presentation: it comes from the visual stream, so a battle drawn on
+    // screen and the same battle run headless draw the same rules numbers.
     static int32_t random_frame(DisplayObject* o) {
         const MovieClip* clip = as_clip(o);
         const int32_t count = clip != nullptr ? clip->frameCount() : 0;

@@ -2,7 +2,7 @@
 // is read, built and tessellated only when text first needs it (plain or outlined by a stroke).
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
+#include "util/FlatHashMap.h"
 
 #include <memory>
 #include <string>
@@ -31,16 +31,16 @@ public:
     uint16_t glyph_count = 0;
     uint32_t code_table_offset = 0;
     uint32_t offset_table = 0; // byte offset of the OffsetTable in the tag's own copy of its body
-    absl::flat_hash_map<uint16_t, uint16_t> glyph_index_by_code;
-    absl::flat_hash_map<uint32_t, float> kerning_by_pair;
+    FlatHashMap<uint16_t, uint16_t> glyph_index_by_code;
+    FlatHashMap<uint32_t, float> kerning_by_pair;
     float ascent = 0.0f;
     float descent = 0.0f;
     float leading = 0.0f;
     std::string name;
 
-    absl::flat_hash_map<uint16_t, FontGlyph*> glyph_by_index;
-    absl::flat_hash_map<uint16_t, FontGlyph*> glyph_by_code;
-    absl::flat_hash_map<uint32_t, FontGlyph*> outlined_by_code;
+    FlatHashMap<uint16_t, FontGlyph*> glyph_by_index;
+    FlatHashMap<uint16_t, FontGlyph*> glyph_by_code;
+    FlatHashMap<uint32_t, FontGlyph*> outlined_by_code;
     std::vector<std::unique_ptr<FontGlyph>> all_glyphs;
 
     explicit DefineFont(int32_t v) : version(v) {}

@@ -2,7 +2,7 @@
 // enters the frame, plus frame labels and the dictionaries that resolve character ids.
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
+#include "util/FlatHashMap.h"
 
 #include <atomic>
 #include <cstdint>
@@ -64,8 +64,8 @@ public:
     uint32_t frame_count = 1;
     uint32_t max_depth = 1;
     std::vector<PlacementList> frames;
-    absl::flat_hash_map<std::string, int32_t> frame_of_label;
-    absl::flat_hash_map<int32_t, std::string> label_of_frame;
+    FlatHashMap<std::string, int32_t> frame_of_label;
+    FlatHashMap<int32_t, std::string> label_of_frame;
     std::vector<Dictionary*> dictionaries;
     std::vector<PlacementList> frame_cache;
     std::atomic<uint8_t> frame_cache_valid{0};

@@ -7,11 +7,23 @@
 
 namespace brennic {
 namespace {
-// Creation happens on the main thread only; the counter is never reset.
-uint32_t g_next_component_id = 0;
+thread_local Director* t_creating_director = nullptr;
+// Serials of components made outside any scene (none are in a phase list, so none is compared).
+thread_local uint32_t t_unattached_component_id = 0;
+
+uint32_t take_component_id() {
+    if (Director* d = t_creating_director) return d->next_component_id++;
+    return t_unattached_component_id++;
+}
 }  // namespace
 
-Component::Component() : id(g_next_component_id++) {}
+CreatingDirectorScope::CreatingDirectorScope(Director* d) : outer_(t_creating_director) { t_creating_director = d; }
+CreatingDirectorScope::~CreatingDirectorScope() { t_creating_director = outer_; }
+Director* creating_director() { return t_creating_director; }
+
+// Each director counts its own serials, so the phase order of a battle does not depend on what
+// other directors in the process have made.
+Component::Component() : id(take_component_id()) {}
 
 Component::~Component() = default;
 
@@ -52,6 +64,7 @@ void Component::destroy_entity() {
     e->active = false;
     Scene* s = e->scene;
     s->entities_dirty = true;
+    s->destroyed_entities.push_back(e);
     // Index loops: an end() hook may remove entries from these lists.
     for (uint32_t i = e->components.size(); i-- > 0;)
         if (i < e->components.size() && e->components[i]) s->destroy_component(e->components[i], false);

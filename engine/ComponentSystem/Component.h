@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "util/ComponentPool.h"
@@ -25,6 +26,23 @@ struct TypeIdChain {
     int32_t ids[16] = {};
     uint64_t count = 0;
 };
+
+// While a scene creates a component on this thread, the director of that scene: the Component
+// constructor takes its serial from it, and listeners built in the constructor, before the
+// component is attached, register with it. Scopes nest (a component made inside another's
+// initialisation) and restore the outer director.
+class CreatingDirectorScope {
+public:
+    explicit CreatingDirectorScope(Director* d);
+    ~CreatingDirectorScope();
+    CreatingDirectorScope(const CreatingDirectorScope&) = delete;
+    CreatingDirectorScope& operator=(const CreatingDirectorScope&) = delete;
+
+private:
+    Director* outer_;
+};
+// The innermost creating director of this thread, or null.
+Director* creating_director();
 
 // Ids 0..2225; every scene sizes its per-class tables with this.
 inline constexpr int32_t kComponentClassIdCount = 2226;
@@ -90,6 +108,11 @@ public:
     bool has_type(int32_t type) const;
     // Enabled, not destroyed, on an active entity; start need not have run.
     bool is_live() const { return enabled && !destroyed && entity_active; }
+    // The phase lists' tests: enabled, not destroyed, on an active entity and started; and for
+    // always_update, started and not destroyed. The four flags lie side by side and are read as
+    // one word, one load per member and phase instead of four.
+    bool takes_part() const { return flag_word() == 0x01010001u; }
+    bool takes_part_always() const { return (flag_word() & 0xFF00FF00u) == 0x01000000u; }
     // The scene of the component's entity (the creating scene when it has none).
     Scene* owning_scene() const;
 
@@ -107,18 +130,32 @@ public:
 
     uint32_t id = 0;
     uint16_t phase_bits = 0;
+    // Keep these four together and in this order: flag_word reads them as one.
     bool entity_active = false;
     bool destroyed = false;
     bool enabled = true;
     bool started = false;
+    // The class id and update_priority() as they were when the component was filed in its phase
+    // lists. The lists sort and bisect on these stored values: no virtual call per comparison,
+    // and a class whose priority changes later cannot make a removal miss and leave a freed
+    // block listed. They fill what would be padding, so the base stays 56 bytes.
+    int16_t filed_type_id = 0;
+    int32_t phase_priority = 0;
     Entity* entity = nullptr;
     Scene* scene = nullptr;
     Director* director = nullptr;
     double time_scale = 1.0;
-    // update_priority() as it was when the component was filed in its phase lists. The lists
-    // sort and bisect on this stored value, so a class whose priority changes later cannot
-    // make a removal miss and leave a freed block listed.
-    int32_t phase_priority = 0;
+
+private:
+    // entity_active, destroyed, enabled and started as the bytes of one little-endian word,
+    // read with one load (the object representation of the four adjacent members).
+    uint32_t flag_word() const {
+        uint32_t word;
+        std::memcpy(&word, &entity_active, sizeof word);
+        return word;
+    }
 };
+
+static_assert(kComponentClassIdCount <= 32767, "filed_type_id holds every class id");
 
 }  // namespace brennic

@@ -45,13 +45,15 @@ template <class T, class... Args> T* Scene::AddComponent(Entity* e, Args&&... ar
     // An entity being destroyed is deleted at the next clean-up; a component added now would
     // never be destroyed and would keep a pointer to freed memory.
     if (shutting_down || !e || e->being_destroyed) return nullptr;
+    CreatingDirectorScope creating(director);
     T* c = construct_in_class_pool<T>();
     c->entity = e;
     c->scene = this;
     c->director = director;
-    register_component(c);
+    register_component(c, &T::kTypeIdChain);
     constexpr uint16_t bits = phase_bits_of<T>();
     c->phase_bits = bits;
+    c->filed_type_id = static_cast<int16_t>(T::kTypeId);
     c->phase_priority = c->update_priority();
     for (int i = 0; i < kPhaseCount; ++i)
         if (bits & (1u << i)) phases[i].add(c);

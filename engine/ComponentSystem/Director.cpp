@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/ComponentSystem/EventRegistry.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "util/Logger.h"
 
@@ -27,7 +28,7 @@ public:
 
 }  // namespace
 
-Director::Director() {
+Director::Director() : events_(std::make_unique<EventRegistry>()) {
     shared_scene = CreateScene(kSharedName);
     shared_scene->priority = -std::numeric_limits<double>::infinity();
 }
@@ -37,6 +38,7 @@ Director::~Director() { destroy_all(); }
 Scene* Director::CreateScene(std::string name) {
     Scene* s = construct_in_class_pool<Scene>();
     s->director = this;
+    s->serial = ++scene_serial;
     s->name = std::move(name);
     s->paused = false;
     s->render_hidden = false;
@@ -86,7 +88,14 @@ void Director::teardown(Scene* s) {
     delete s;
 }
 
+void Director::seed_random(uint64_t seed) {
+    random_seed(random, seed);
+    visual_random = random_jump(random, 1);
+}
+
 void Director::destroy_all() {
+    // end() hooks draw from this director's streams like its passes do.
+    ScopedRandomStreams streams(random, visual_random);
     // Re-scan after every teardown: an end() hook may have created or marked scenes.
     for (bool shared_pass : {false, true}) {
         for (;;) {
@@ -113,6 +122,7 @@ int64_t Director::component_count() const {
 }
 
 void Director::update() {
+    ScopedRandomStreams streams(random, visual_random);
     dt = 1.0 / 60.0;
     interpolation = 1.0;
     sort_scenes();
@@ -166,6 +176,7 @@ void Director::update() {
 }
 
 void Director::unlocked_update(double step_seconds) {
+    ScopedRandomStreams streams(random, visual_random);
     dt = step_seconds;
     interpolation = 1.0;
     sort_scenes();
@@ -194,6 +205,7 @@ void Director::unlocked_update(double step_seconds) {
 }
 
 void Director::render(double step_seconds, double interpolation_fraction) {
+    ScopedRandomStreams streams(random, visual_random);
     dt = step_seconds;
     interpolation = interpolation_fraction;
     sort_scenes();

@@ -1,16 +1,25 @@
 // Owns every scene, finds them by name and drives the three passes (fixed update, unlocked
 // update, render) in priority order. Also the entry point of named events (Events.h).
+//
+// Everything a battle changes as it runs belongs to its director, not to the process: the serials
+// of components and scenes, the event listeners, the random streams, and (per thread) the running
+// scene and pass. Two directors can therefore run side by side on two threads.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "util/Random.h"
 
 namespace brennic {
 
 class Scene;
+class EventListenerList;
 template <class... Args> struct EventType;
 
 class Director {
@@ -40,8 +49,14 @@ public:
     template <class... Args>
     void DispatchEvent(const EventType<Args...>& event, std::type_identity_t<Args>... args);
 
+    // The listeners of an event name in this director, in registration order (created empty).
+    EventListenerList& event_listeners_for(std::string_view name);
+
     // Sum of the registered components of all scenes.
     int64_t component_count() const;
+
+    // Both random streams from one seed; the visual stream starts 2^128 steps further on.
+    void seed_random(uint64_t seed);
 
     std::vector<Scene*> scenes;
     Scene* shared_scene = nullptr;
@@ -49,15 +64,31 @@ public:
     double dt = 1.0 / 60.0;
     double interpolation = 1.0;
 
+    // The rules and visual streams, installed as the thread's thread_random and
+    // thread_visual_random around every pass (ScopedRandomStreams): during a pass the live states
+    // are those two, and they are stored back here when it ends. Seeded from entropy until
+    // seed_random or a save says otherwise.
+    Random random;
+    Random visual_random;
+    // Serial of the next component made in this director's scenes (ties of the phase order).
+    uint32_t next_component_id = 0;
+    // Serial of the last scene this director made.
+    uint64_t scene_serial = 0;
+
     // Set by the application: its debug-draw switch, the bitmap-fill atlas mark run on scene
     // changes, and the profiler's "Component Count" sample of every update.
     const bool* debug_draw_switch = nullptr;
     std::function<void()> mark_atlas_reusable;
     std::function<void(int64_t)> record_component_count;
 
+    // The listeners of every event name; defined with the events (Events.cpp).
+    struct EventRegistry;
+
 private:
     void sort_scenes();
     void teardown(Scene* s);
+
+    std::unique_ptr<EventRegistry> events_;
 };
 
 }  // namespace brennic

@@ -36,7 +36,9 @@ public:
     double time_scale = 1.0;
     bool being_destroyed = false;
     bool active = true;
-    ComponentArray components;
+    // Creation order within the scene, for finding the entity again when it is deleted.
+    uint32_t serial = 0;
+    EntityComponentArray components;
     // Treated like `components` by removal and destruction; nothing in the system fills it.
     ComponentArray other_components;
 };

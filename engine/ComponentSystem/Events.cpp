@@ -1,25 +1,18 @@
-// The listener registry and the report of a mismatched dispatch.
+// A director's listener lists, listener registration and the report of a mismatched dispatch.
 #include "engine/ComponentSystem/Events.h"
 
 #include <cxxabi.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
+#include "engine/ComponentSystem/EventRegistry.h"
 #include "util/Logger.h"
 
 namespace brennic {
-namespace {
 
-// Never destroyed: a listener inside a component of a director with static storage unregisters
-// during exit, possibly after a function-local static registry would already be gone. A node
-// map, so a listener may keep the address of its name's list.
-std::map<std::string, EventListenerList, std::less<>>& registry() {
-    static auto* r = new std::map<std::string, EventListenerList, std::less<>>;
-    return *r;
-}
+namespace {
 
 std::string readable_type_name(const std::type_info& t) {
     int status = 0;
@@ -52,10 +45,10 @@ EventListenerList::Walk::~Walk() {
     }
 }
 
-EventListenerList& event_listeners_for(std::string_view name) {
-    auto& r = registry();
-    auto it = r.find(name);
-    if (it == r.end()) it = r.emplace(std::string(name), EventListenerList()).first;
+EventListenerList& Director::event_listeners_for(std::string_view name) {
+    auto& lists = events_->lists;
+    auto it = lists.find(name);
+    if (it == lists.end()) it = lists.emplace(std::string(name), EventListenerList()).first;
     return it->second;
 }
 
@@ -68,12 +61,18 @@ void report_event_argument_mismatch(const std::string& event_name,
     Logger::raise_error(headline);
 }
 
-EventListener::EventListener(const char* event_name, Component* owner_component, std::any callback_holder)
-    : name(event_name), owner(owner_component), callback(std::move(callback_holder)),
-      list_(&event_listeners_for(name)) {
+EventListener::EventListener(const char* event_name, Component* owner_component,
+                             std::unique_ptr<CallbackBase> callback)
+    : name(event_name), owner(owner_component), callback_(callback.release()) {
+    Director* d = owner && owner->director ? owner->director : creating_director();
+    if (!d) return;
+    list_ = &d->event_listeners_for(name);
     list_->add(this);
 }
 
-EventListener::~EventListener() { list_->remove(this); }
+EventListener::~EventListener() {
+    if (list_) list_->remove(this);
+    release(callback_);
+}
 
 }  // namespace brennic

@@ -10,11 +10,16 @@
 // Listeners of a name are called in the order they registered, never in the order of their
 // addresses, so a run depends only on what the program did and not on where the allocator put
 // its objects.
+//
+// Each director keeps its own listeners. A listener joins the director of its owner; one built
+// in its owner's constructor, before the owner is attached, joins the director whose scene is
+// creating the owner (Scene::AddComponent). A listener with neither is never called, as no
+// director could deliver to its owner.
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -63,13 +68,12 @@ public:
     EventListener* entry(size_t i) const { return entries_[i]; }
 
 private:
+    friend struct Director::EventRegistry;
+
     std::vector<EventListener*> entries_;
     uint32_t walks_ = 0;
     bool gaps_ = false;
 };
-
-// The list of a name (created empty on first use; never removed). Main thread only.
-EventListenerList& event_listeners_for(std::string_view name);
 
 // Logs which argument types an event was dispatched with and ends the program.
 [[noreturn]] void report_event_argument_mismatch(const std::string& event_name,
@@ -81,26 +85,60 @@ public:
     template <class... Args>
     EventListener(const EventType<Args...>& event, Component* owner_component,
                   std::type_identity_t<std::function<void(Args...)>> cb)
-        : EventListener(event.name, owner_component, std::any(std::move(cb))) {}
+        : EventListener(event.name, owner_component, std::make_unique<Callback<Args...>>(std::move(cb))) {}
     // Registered by address: a copy or a move would leave the registry pointing elsewhere.
     EventListener(const EventListener&) = delete;
     EventListener& operator=(const EventListener&) = delete;
     ~EventListener();
 
+    // Calls the callback when it takes exactly Args; otherwise reports the mismatch (fatal).
     template <class... Args> void call(Args... args) {
-        const auto* f = std::any_cast<std::function<void(Args...)>>(&callback);
-        if (!f || !*f) report_event_argument_mismatch(name, {&typeid(Args)...});
-        // A copy: the callback may destroy this listener.
-        std::function<void(Args...)> copy = *f;
-        copy(std::forward<Args>(args)...);
+        if (!callback_ || callback_->signature != &kSignature<Args...> ||
+            !static_cast<Callback<Args...>*>(callback_)->fn)
+            report_event_argument_mismatch(name, {&typeid(Args)...});
+        // The callback may destroy this listener: the hold keeps the callback alive until it
+        // returns, without copying it (a copy allocates on every call of every listener).
+        auto* held = static_cast<Callback<Args...>*>(callback_);
+        CallbackHold hold(held);
+        held->fn(std::forward<Args>(args)...);
     }
 
     std::string name;
     Component* owner = nullptr;
-    std::any callback;
 
 private:
-    EventListener(const char* event_name, Component* owner_component, std::any callback_holder);
+    friend struct Director::EventRegistry;
+
+    // The type-erased callback: a std::function of one signature, told apart by the address of
+    // that signature's tag. Counted, so a running call outlives the listener's destruction.
+    template <class... Args> static constexpr char kSignature = 0;
+    struct CallbackBase {
+        explicit CallbackBase(const void* tag) : signature(tag) {}
+        virtual ~CallbackBase() = default;
+        const void* signature;
+        uint32_t holds = 1;
+    };
+    template <class... Args> struct Callback final : CallbackBase {
+        explicit Callback(std::function<void(Args...)> f) : CallbackBase(&kSignature<Args...>), fn(std::move(f)) {}
+        std::function<void(Args...)> fn;
+    };
+    class CallbackHold {
+    public:
+        explicit CallbackHold(CallbackBase* c) : c_(c) { ++c_->holds; }
+        ~CallbackHold() { release(c_); }
+        CallbackHold(const CallbackHold&) = delete;
+        CallbackHold& operator=(const CallbackHold&) = delete;
+
+    private:
+        CallbackBase* c_;
+    };
+    static void release(CallbackBase* c) {
+        if (c && --c->holds == 0) delete c;
+    }
+
+    EventListener(const char* event_name, Component* owner_component, std::unique_ptr<CallbackBase> callback);
+    CallbackBase* callback_ = nullptr;
+    // Null when no director took the listener, or once its director is gone.
     EventListenerList* list_ = nullptr;
 };
 

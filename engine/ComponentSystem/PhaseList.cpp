@@ -3,15 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/ComponentSystem/Component.h"
-
 namespace brennic {
 namespace {
-
-bool participates(const Component* c, bool always) {
-    if (always) return c->started && !c->destroyed;
-    return c->enabled && !c->destroyed && c->entity_active && c->started;
-}
 
 // Bisection over a sorted array that may hold null entries (they stay where removals left them).
 Component** bisect(ComponentArray& v, const Component* c) {
@@ -42,51 +35,68 @@ bool null_destroyed(ComponentArray& v) {
     return any;
 }
 
+bool is_null(const Component* c) { return c == nullptr; }
+
 }  // namespace
 
 bool phase_less(const Component* a, const Component* b) {
     if (!a) return false;
     if (!b) return true;
     if (a->phase_priority != b->phase_priority) return a->phase_priority < b->phase_priority;
-    const int32_t ta = a->type_id(), tb = b->type_id();
-    if (ta != tb) return ta < tb;
+    if (a->filed_type_id != b->filed_type_id) return a->filed_type_id < b->filed_type_id;
     return a->id < b->id;
 }
 
 void PhaseList::run(Op op, bool always) {
-    if (pending.empty() && !dirty) {
-        // Members added by op go to `pending`, so `items` does not change under this loop.
-        for (uint32_t i = 0; i < items.size(); ++i) {
-            Component* c = items[i];
-            if (c && participates(c, always)) (c->*op)();
-        }
-        return;
+    if (!pending.empty()) absorb_pending();
+    if (dirty) close_holes();
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        Component* c = items[i];
+        if (always ? c->takes_part_always() : c->takes_part()) (c->*op)();
     }
-    std::sort(pending.begin(), pending.end(), phase_less);
-    swap_arrays(pending, incoming);
-    merge_and_call(op, always);
 }
 
-void PhaseList::merge_and_call(Op op, bool always) {
+void PhaseList::close_holes() {
+    const uint32_t n = items.size();
+    uint32_t kept = std::min(first_hole_, n);
+    for (uint32_t i = kept; i < n; ++i)
+        if (items[i]) items[kept++] = items[i];
+    items.count = kept;
+    dirty = false;
+    first_hole_ = UINT32_MAX;
+}
+
+// The additions are merged in by searching each one's place rather than comparing every member
+// against them: a member is only read where a search lands, and the usual addition, the newest
+// component of a class at the end of its priority, goes straight onto the end. The calls then run
+// over the merged list in order, which is the order a merge that calls as it goes would give.
+void PhaseList::absorb_pending() {
+    remove_if_keep_order(pending, is_null);
+    if (pending.empty()) return;
+    // Additions arrive in creation order, which is their order within one class and priority.
+    if (!std::is_sorted(pending.begin(), pending.end(), phase_less))
+        std::sort(pending.begin(), pending.end(), phase_less);
+    const Component* last = nullptr;
+    for (uint32_t i = items.size(); i-- > 0 && !last;) last = items[i];
+    if (!last || !phase_less(pending[0], last)) {
+        items.append(pending);
+        pending.count = 0;
+        return;
+    }
+    // The searches need a list without holes.
+    if (dirty) close_holes();
+    swap_arrays(pending, incoming);
     merge_buffer.count = 0;
     merge_buffer.reserve_at_least(items.size() + incoming.size());
-    dirty = false;
-    uint32_t p = 0, q = 0;
-    auto take = [&](Component* c) {
-        merge_buffer.push_back(c);
-        if (participates(c, always)) (c->*op)();
-    };
-    for (;;) {
-        while (p < items.size() && !items[p]) ++p;
-        while (q < incoming.size() && !incoming[q]) ++q;
-        if (p == items.size() || q == incoming.size()) break;
-        if (phase_less(incoming[q], items[p])) take(incoming[q++]);
-        else take(items[p++]);
+    Component** from = items.begin();
+    Component** const end = items.end();
+    for (Component* add : incoming) {
+        // Members equal-or-before the addition keep their place in front of it.
+        Component** place = std::upper_bound(from, end, add, phase_less);
+        for (; from != place; ++from) merge_buffer.push_back(*from);
+        merge_buffer.push_back(add);
     }
-    for (; p < items.size(); ++p)
-        if (items[p]) take(items[p]);
-    for (; q < incoming.size(); ++q)
-        if (incoming[q]) take(incoming[q]);
+    for (; from != end; ++from) merge_buffer.push_back(*from);
     swap_arrays(items, merge_buffer);
     merge_buffer.count = 0;
     incoming.count = 0;
@@ -97,6 +107,7 @@ bool PhaseList::remove(Component* c) {
         if (Component** slot = bisect(*v, c)) {
             *slot = nullptr;
             dirty = true;
+            if (v == &items) first_hole_ = std::min(first_hole_, static_cast<uint32_t>(slot - items.begin()));
             return true;
         }
     }
@@ -112,6 +123,7 @@ bool PhaseList::remove(Component* c) {
         if (hit != v->end()) {
             *hit = nullptr;
             dirty = true;
+            if (v == &items) first_hole_ = std::min(first_hole_, static_cast<uint32_t>(hit - items.begin()));
             return true;
         }
     }
@@ -122,7 +134,10 @@ void PhaseList::sweep_destroyed() {
     bool any = false;
     for (ComponentArray* v : {&items, &merge_buffer, &pending, &incoming})
         any |= null_destroyed(*v);
-    if (any) dirty = true;
+    if (any) {
+        dirty = true;
+        first_hole_ = 0;
+    }
 }
 
 size_t PhaseList::member_count() const {

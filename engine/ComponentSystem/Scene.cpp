@@ -2,34 +2,22 @@
 #include "engine/ComponentSystem/Scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
+#include "engine/ComponentSystem/ComponentClassTable.h"
 #include "engine/ComponentSystem/ComponentTypeList.h"
 #include "engine/ComponentSystem/Entity.h"
 
 namespace brennic {
 
-Scene* current_scene = nullptr;
-int32_t current_pass = 0;
+thread_local Scene* current_scene = nullptr;
+thread_local int32_t current_pass = 0;
 
 namespace {
 
-uint64_t g_scene_serial = 0;
-
-constexpr PhaseList::Op kPhaseOps[kPhaseCount] = {
-    &Component::pre_update,          &Component::early_update,
-    &Component::update,              &Component::late_update,
-    &Component::always_update,       &Component::post_update,
-    &Component::pre_unlocked_update, &Component::early_unlocked_update,
-    &Component::unlocked_update,     &Component::late_unlocked_update,
-    &Component::post_unlocked_update, &Component::prerender,
-    &Component::render,              &Component::debug_render,
-    &Component::postrender,
-};
-
-// Calls f(id) for each valid id of c's chain; ids outside the tables are a programming error.
-template <class F> void for_each_chain_id(const Component* c, F&& f) {
-    const TypeIdChain* chain = c->type_id_chain();
+// Calls f(id) for each valid id of a chain; ids outside the tables are a programming error.
+template <class F> void for_each_chain_id(const TypeIdChain* chain, F&& f) {
     const uint64_t n = std::min<uint64_t>(chain->count, 16);
     for (uint64_t i = 0; i < n; ++i) {
         const int32_t id = chain->ids[i];
@@ -38,13 +26,39 @@ template <class F> void for_each_chain_id(const Component* c, F&& f) {
     }
 }
 
+// The chain of a registered component, from the class id it was filed with: a table look-up in
+// place of a virtual call (the class table's chains are the classes' own, the boilerplate checks).
+const TypeIdChain* filed_chain(const Component* c) {
+    const TypeIdChain* chain = class_chain_of(c->filed_type_id);
+    return chain ? chain : c->type_id_chain();
+}
+
+template <class F> void for_each_chain_id(const Component* c, F&& f) { for_each_chain_id(filed_chain(c), f); }
+
+// Where c stands in v, or -1. The arrays are in registration order, which is serial order unless
+// a component was made inside another's constructor: a bisection by serial finds it, and a
+// plain search covers the rest.
+template <class T>
+int64_t position_of(const CustomVectorInterface<T*, PodBuffer<8>>& v, const T* c, uint64_t (*serial)(const T*)) {
+    const uint64_t key = serial(c);
+    T* const* first = v.begin();
+    T* const* last = v.end();
+    if (first != last && last[-1] == c) return last - first - 1;  // the newest goes first, often
+    T* const* at = std::lower_bound(first, last, key, [serial](const T* e, uint64_t k) { return serial(e) < k; });
+    if (at != last && *at == c) return at - first;
+    at = std::find(first, last, c);
+    return at != last ? at - first : -1;
+}
+
+uint64_t component_serial(const Component* c) { return c->id; }
+uint64_t entity_serial(const Entity* e) { return e->serial; }
+
 }  // namespace
 
 Scene::Scene()
     : components_by_type(kComponentClassIdCount),
       type_lists(kComponentClassIdCount),
-      destroyed_types(kComponentClassIdCount, 0),
-      serial(++g_scene_serial) {}
+      destroyed_types(kComponentClassIdCount, 0) {}
 
 Scene::~Scene() {
     // Workers may still be running work that captured this scene's components: no component
@@ -76,12 +90,15 @@ Scene::~Scene() {
 Entity* Scene::create_entity() {
     if (shutting_down) return nullptr;
     Entity* e = new Entity(this);
+    e->serial = next_entity_serial++;
     entities.push_back(e);
     return e;
 }
 
-void Scene::register_component(Component* c) {
-    for_each_chain_id(c, [&](int32_t id) {
+void Scene::register_component(Component* c) { register_component(c, c->type_id_chain()); }
+
+void Scene::register_component(Component* c, const TypeIdChain* chain) {
+    for_each_chain_id(chain, [&](int32_t id) {
         components_by_type[id].push_back(c);
         type_lists[id].dirty = true;
     });
@@ -129,6 +146,7 @@ void Scene::destroy_component(Component* c, bool remove_from_entity) {
     c->destroyed = true;
     c->enabled = false;
     ++destroyed_count;
+    destroyed_components.push_back(c);
     for_each_chain_id(c, [&](int32_t id) {
         type_lists[id].dirty = true;
         destroyed_types[id] = 1;
@@ -149,45 +167,123 @@ void Scene::start_pending() {
     }
 }
 
+// Up to this many destroyed components (or entities) are found one by one, by bisection; more
+// than this and each array is swept once instead.
+constexpr size_t kTargetedUnlistLimit = kTargetedRemovalLimit;
+
+void Scene::unlist_doomed(const ComponentArray& doomed, ComponentArray& in_order) {
+    if (doomed.size() <= kTargetedUnlistLimit) {
+        // Registration order first, from the array of all, before any entry moves.
+        std::vector<std::pair<uint32_t, Component*>>& at = cleanup_order_;
+        at.clear();
+        ComponentArray& all = components_by_type[0];
+        for (Component* c : doomed)
+            if (const int64_t i = position_of(all, c, component_serial); i >= 0) at.emplace_back(static_cast<uint32_t>(i), c);
+        if (at.size() > 1) std::sort(at.begin(), at.end());
+        for (const auto& [i, c] : at) in_order.push_back(c);
+        for (Component* c : doomed)
+            for_each_chain_id(c, [&](int32_t id) {
+                ComponentArray& v = components_by_type[id];
+                if (const int64_t i = position_of(v, c, component_serial); i >= 0) {
+                    std::copy(v.begin() + i + 1, v.end(), v.begin() + i);
+                    --v.count;
+                }
+                destroyed_types[id] = 0;
+            });
+        return;
+    }
+    for (Component* c : components_by_type[0])
+        if (c && c->destroyed) in_order.push_back(c);
+    for (Component* c : doomed)
+        for_each_chain_id(c, [&](int32_t id) {
+            if (!destroyed_types[id]) return;
+            remove_if_keep_order(components_by_type[id], [](Component* e) { return e && e->destroyed; });
+            destroyed_types[id] = 0;
+        });
+}
+
+void Scene::unlist_destroyed_entities(const EntityArray& doomed, EntityArray& removed) {
+    if (doomed.size() <= kTargetedUnlistLimit) {
+        for (Entity* e : doomed) {
+            const int64_t i = position_of(entities, e, entity_serial);
+            if (i < 0) continue;
+            std::copy(entities.begin() + i + 1, entities.end(), entities.begin() + i);
+            --entities.count;
+            removed.push_back(e);
+        }
+        return;
+    }
+    remove_if_keep_order(entities, [&removed](Entity* e) {
+        if (!e->being_destroyed) return false;
+        removed.push_back(e);
+        return true;
+    });
+}
+
+// Visits only what was destroyed since the last clean-up (the scene keeps lists of it) instead
+// of every component, class id and entity of the scene: the pending starts, the class arrays of
+// the destroyed components' chains, the phase lists (one by one up to 30, else swept), then the
+// deletions in the order of the array of all components, then the entities.
 void Scene::cleanup() {
     if (destroyed_types[0]) {
-        std::erase_if(pending_starts, [](Component* c) { return !c || c->destroyed || c->started; });
-        for (int32_t id = 1; id < kComponentClassIdCount; ++id) {
-            if (!destroyed_types[id]) continue;
-            remove_if_keep_order(components_by_type[id], [](Component* c) { return c && c->destroyed; });
-            destroyed_types[id] = 0;
-        }
+        // Taken out first: anything destroyed while this runs starts the list of the next one.
+        // The list trades buffers with a scratch member, so a clean-up allocates nothing.
+        ComponentArray& doomed = cleanup_doomed_;
+        swap_arrays(doomed, destroyed_components);
         const bool sweep = destroyed_count > kTargetedRemovalLimit;
+        destroyed_count = 0;
+
+        if (!pending_starts.empty())
+            pending_starts.remove_if([](Component* c) { return !c || c->destroyed || c->started; });
+        ComponentArray& in_order = cleanup_in_order_;
+        unlist_doomed(doomed, in_order);
         if (sweep)
             for (PhaseList& p : phases) p.sweep_destroyed();
-        ComponentArray& all = components_by_type[0];
-        uint32_t kept = 0;
-        for (uint32_t i = 0; i < all.size(); ++i) {
-            Component* c = all[i];
-            if (c && c->destroyed) {
-                if (!sweep)
-                    for (int p = 0; p < kPhaseCount; ++p)
-                        if (c->phase_bits & (1u << p)) phases[p].remove(c);
-                delete c;
-                continue;
-            }
-            all[kept++] = c;
+        for (Component* c : in_order) {
+            if (!sweep)
+                for (uint32_t bits = c->phase_bits; bits; bits &= bits - 1)  // lowest list first
+                    phases[std::countr_zero(bits)].remove(c);
+            delete c;
         }
-        all.count = kept;
-        destroyed_types[0] = 0;
-        destroyed_count = 0;
+        in_order.count = 0;
+        doomed.count = 0;
     }
     if (entities_dirty) {
-        remove_if_keep_order(entities, [](Entity* e) {
-            if (!e->being_destroyed) return false;
-            delete e;
-            return true;
-        });
         entities_dirty = false;
+        EntityArray& doomed = cleanup_entities_;
+        swap_arrays(doomed, destroyed_entities);
+        EntityArray& removed = cleanup_removed_entities_;
+        unlist_destroyed_entities(doomed, removed);
+        for (Entity* e : removed) delete e;
+        removed.count = 0;
+        doomed.count = 0;
     }
 }
 
-void Scene::run_phase(int phase) { phases[phase].run(kPhaseOps[phase], phase == kAlwaysUpdate); }
+void Scene::run_phase(int phase) {
+    // One instance per list, each with its operation fixed: a direct virtual call per member.
+    switch (phase) {
+#define QUILL_RUN_PHASE(index, op) \
+    case index: phases[index].run_fixed<&Component::op, index == kAlwaysUpdate>(); break;
+        QUILL_RUN_PHASE(kPreUpdate, pre_update)
+        QUILL_RUN_PHASE(kEarlyUpdate, early_update)
+        QUILL_RUN_PHASE(kUpdate, update)
+        QUILL_RUN_PHASE(kLateUpdate, late_update)
+        QUILL_RUN_PHASE(kAlwaysUpdate, always_update)
+        QUILL_RUN_PHASE(kPostUpdate, post_update)
+        QUILL_RUN_PHASE(kPreUnlockedUpdate, pre_unlocked_update)
+        QUILL_RUN_PHASE(kEarlyUnlockedUpdate, early_unlocked_update)
+        QUILL_RUN_PHASE(kUnlockedUpdate, unlocked_update)
+        QUILL_RUN_PHASE(kLateUnlockedUpdate, late_unlocked_update)
+        QUILL_RUN_PHASE(kPostUnlockedUpdate, post_unlocked_update)
+        QUILL_RUN_PHASE(kPrerender, prerender)
+        QUILL_RUN_PHASE(kRender, render)
+        QUILL_RUN_PHASE(kDebugRender, debug_render)
+        QUILL_RUN_PHASE(kPostrender, postrender)
+#undef QUILL_RUN_PHASE
+    default: break;
+    }
+}
 
 void Scene::run_fixed_phases() {
     run_phase(kEarlyUpdate);

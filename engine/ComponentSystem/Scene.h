@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentArray.h"
@@ -34,6 +34,8 @@ public:
 
     Entity* create_entity();
     void register_component(Component* c);
+    // The same with the chain known at the call (creation knows the class).
+    void register_component(Component* c, const TypeIdChain* chain);
     void refresh_type_cache(int32_t type_id);
     void mark_entity_types_dirty(Entity* e);
     void mark_types_dirty(const Component* c);
@@ -70,7 +72,7 @@ public:
     bool entities_dirty = false;
     std::vector<uint8_t> destroyed_types;
     int32_t destroyed_count = 0;
-    std::deque<Component*> pending_starts;
+    ComponentQueue pending_starts;
     bool shutting_down = false;
     std::string name;
     bool paused = false;
@@ -79,13 +81,36 @@ public:
     bool destroy_requested = false;
     bool input_locked = false;
     TaskPool task_pool;
+    // 1 for the first scene its director made, then 2, 3 ...
     uint64_t serial = 0;
     uint64_t tick_count = 0;
+
+    // What the next clean-up has to take out, so that it visits only that instead of every
+    // component, class id and entity of the scene: the components destroyed since the last
+    // clean-up, in the order of their destruction, and the entities marked for deletion.
+    ComponentArray destroyed_components;
+    EntityArray destroyed_entities;
+    // Serial of the next entity (entities stay in serial order in `entities`).
+    uint32_t next_entity_serial = 0;
+
+private:
+    // Takes the doomed components out of components_by_type (keeping the order of the rest) and
+    // clears their destroyed_types entries; `in_order` receives them in registration order.
+    void unlist_doomed(const ComponentArray& doomed, ComponentArray& in_order);
+    void unlist_destroyed_entities(const EntityArray& doomed, EntityArray& removed);
+
+    // Scratch of the clean-up, kept so that it allocates nothing once warm.
+    std::vector<std::pair<uint32_t, Component*>> cleanup_order_;
+    ComponentArray cleanup_doomed_;
+    ComponentArray cleanup_in_order_;
+    EntityArray cleanup_entities_;
+    EntityArray cleanup_removed_entities_;
 };
 
-// The scene whose phases or teardown are running (null between scene steps), and the pass:
-// 1 during a fixed-pass scene step, 2 during an unlocked or render scene step, else 0.
-extern Scene* current_scene;
-extern int32_t current_pass;
+// The scene whose phases or teardown are running on this thread (null between scene steps), and
+// the pass: 1 during a fixed-pass scene step, 2 during an unlocked or render scene step, else 0.
+// Per thread, so directors stepped on two threads each see their own.
+extern thread_local Scene* current_scene;
+extern thread_local int32_t current_pass;
 
 }  // namespace brennic

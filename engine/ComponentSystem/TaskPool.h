@@ -1,5 +1,11 @@
 // Worker threads of one scene: work runs on a worker, its completion later on the main thread
 // when the director drains the pool at the start of the scene's steps.
+//
+// Two ways in. `enqueue` hands over work whose completion comes at whichever drain finds it
+// finished, so what it changes lands in a step that depends on the workers' timing: it suits
+// presentation (particles), not rules. `parallel_for` splits work across the workers and the
+// calling thread and returns when all of it is done, with random streams that depend only on
+// the index: its result is the same with any number of workers, so battle logic uses it.
 #pragma once
 
 #include <atomic>
@@ -24,10 +30,17 @@ public:
     TaskPool& operator=(const TaskPool&) = delete;
     ~TaskPool();
 
-    // Adds four workers per call.
-    void start_workers();
+    // Adds `count` workers per call (four unless told otherwise).
+    void start_workers(int count = 4);
     // Queues work for the workers; completion (may be empty) runs in run_completions.
     void enqueue(std::function<void()> work, std::function<void()> completion = {});
+    // Runs body(i) for every i in [0, count) on the workers and the calling thread, and returns
+    // once every index has run. Each body(i) runs with thread_random and thread_visual_random
+    // seeded from one draw of each of the caller's streams and from i, so its draws depend on i
+    // alone; the caller's streams advance by one draw each, whatever count is. A body touches
+    // only what belongs to its own index, and reads what nobody writes meanwhile. The first
+    // exception a body throws is rethrown here once the other indexes are done or skipped.
+    void parallel_for(int64_t count, const std::function<void(int64_t)>& body);
     // Main thread: runs every finished task's completion without blocking.
     void run_completions();
     // Stops and joins every worker; tasks still queued are dropped unrun.

@@ -30,8 +30,8 @@ struct RawInputKeyHash {
 
 struct LoopState {
     // Keys stay once seen and only their event lists are emptied, so a step allocates nothing.
-    absl::flat_hash_map<RawInputKey, std::vector<PlatformEvent>, RawInputKeyHash> pending;
-    absl::flat_hash_map<RawInputKey, RawInputState, RawInputKeyHash> raw;
+    FlatHashMap<RawInputKey, std::vector<PlatformEvent>, RawInputKeyHash> pending;
+    FlatHashMap<RawInputKey, RawInputState, RawInputKeyHash> raw;
 };
 
 struct ProgramInput {

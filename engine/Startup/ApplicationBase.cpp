@@ -136,7 +136,6 @@ void ApplicationBase::initSystems() {
     if (settings.get_bool("prevent_steam_sdl_rebind", false, true))
         unset_environment_variable("SDL_GAMECONTROLLERCONFIG");
     platform_init();
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     Logger::log("Initiating Loader Resources...");
     init_data_roots();

@@ -10,6 +10,7 @@
 #include "brennicswf/tags/DoAction.h"
 #include "brennicswf/util/BitStream.h"
 #include "brennicswf/util/ScriptBindings.h"
+#include "util/Random.h"
 #include "tests/brennicswf/bytecode/BytecodeSupport.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 
@@ -127,6 +128,21 @@ TEST(DoActionRun, CallFunctionBuiltinsAndBindings) {
     late.clip->advance(2.0);
     run(Bytes().append(push_int(0)).append(push_str("startAtRandomFrame")).append(action(0x3D)), late.clip);
     EXPECT_EQ(late.clip->current_frame, 2) << "only while at most one frame has advanced";
+}
+
+// A random frame is presentation: it is drawn from the visual stream, and the rules stream is
+// left exactly as it was, so a drawn battle and a headless one stay in step.
+TEST(DoActionRun, RandomFramesComeFromTheVisualStream) {
+    Clip c(1000);
+    random_seed(thread_random, 1);
+    random_seed(thread_visual_random, 2);
+    const Random rules_before = thread_random;
+    Random visual = thread_visual_random;
+    run(Bytes().append(push_int(0)).append(push_str("setRandomFrame")).append(action(0x3D)), c.clip);
+    EXPECT_EQ(c.clip->current_frame, random_index(1000, visual));
+    EXPECT_EQ(thread_random.s0, rules_before.s0);
+    EXPECT_EQ(thread_random.s3, rules_before.s3);
+    EXPECT_EQ(thread_visual_random.s0, visual.s0) << "one draw of the visual stream";
 }
 
 TEST(DoActionRun, VariablesPropertiesAndArithmetic) {

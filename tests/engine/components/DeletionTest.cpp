@@ -1,7 +1,11 @@
-// Deleting components: member teardown order, the class's own pool, failed construction.
+// Deleting components: member teardown order, the class's own pool, failed construction, and the
+// order and bookkeeping of the clean-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "util/ComponentHandle.h"
 #include "engine/components/TestComponents.h"
@@ -86,4 +90,137 @@ TEST(Deletion, ComponentAliveAtTeardownIsReleasedWithOneRaise) {
     d.update();
     EXPECT_EQ(ComponentPool::generation(c).load(), g + 1);
     EXPECT_FALSE(h.valid());
+}
+
+namespace comp_test {
+
+// Notes its tag when deleted, so a test can see the order of the deletions.
+class DebugScene : public DeriveComponentWithBoilerplate<DebugScene, Component, 22> {
+public:
+    ~DebugScene() override {
+        journal().push_back("delete " + std::to_string(tag));
+        if (takes_down != nullptr) takes_down->destroy();
+    }
+    int tag = 0;
+    Component* takes_down = nullptr;  // destroyed from this one's destructor
+};
+
+// Makes a DebugScene on its own entity inside its constructor, before it is registered itself:
+// the inner one is registered first although its serial is the higher one.
+inline Scene* g_nesting_scene = nullptr;
+class MenuPanel : public DeriveComponentWithBoilerplate<MenuPanel, Component, 19> {
+public:
+    MenuPanel() : inner(g_nesting_scene->AddComponent<DebugScene>(g_nesting_scene->create_entity())) {}
+    DebugScene* inner;
+};
+
+}  // namespace comp_test
+
+// A clean-up deletes the destroyed components in the order they were registered, whatever the
+// order of their destruction, both when it removes them one by one (up to 30) and when it
+// sweeps (more); the arrays and entity list keep the order of the rest.
+TEST(Deletion, CleanUpDeletesInRegistrationOrderAndKeepsTheRestInOrder) {
+    for (int destroyed : {3, 30, 31, 45}) {
+        Director d;
+        Scene* s = d.CreateScene("S");
+        std::vector<DebugScene*> all;
+        for (int i = 0; i < 60; ++i) {
+            all.push_back(s->AddComponent<DebugScene>(s->create_entity()));
+            all.back()->tag = i;
+        }
+        d.update();
+        journal().clear();
+        std::vector<std::string> expected;
+        for (int i = 0; i < destroyed; ++i) expected.push_back("delete " + std::to_string(i * 60 / destroyed));
+        for (int i = destroyed; i-- > 0;) all[static_cast<size_t>(i * 60 / destroyed)]->destroy_entity();
+        d.update();
+        EXPECT_EQ(journal(), expected) << destroyed;
+        std::vector<int> left, left_of_class;
+        for (Component* c : s->components_by_type[0]) left.push_back(static_cast<DebugScene*>(c)->tag);
+        for (Component* c : s->components_by_type[22]) left_of_class.push_back(static_cast<DebugScene*>(c)->tag);
+        ASSERT_EQ(left.size(), static_cast<size_t>(60 - destroyed));
+        EXPECT_TRUE(std::is_sorted(left.begin(), left.end())) << destroyed;
+        EXPECT_EQ(left_of_class, left);
+        ASSERT_EQ(s->entities.size(), static_cast<uint32_t>(60 - destroyed));
+        for (uint32_t i = 0; i < s->entities.size(); ++i)
+            EXPECT_EQ(s->entities[i]->components[0], s->components_by_type[0][i]) << destroyed;
+    }
+}
+
+// Registration order and serial order part when a constructor makes another component; the
+// clean-up must still find both and leave nothing destroyed listed.
+TEST(Deletion, ComponentMadeInsideAConstructorIsCleanedUp) {
+    Director d;
+    Scene* s = d.CreateScene("S");
+    g_nesting_scene = s;
+    std::vector<MenuPanel*> outer;
+    for (int i = 0; i < 4; ++i) outer.push_back(s->AddComponent<MenuPanel>(s->create_entity()));
+    g_nesting_scene = nullptr;
+    ASSERT_EQ(s->components_by_type[0].size(), 8u);
+    ASSERT_EQ(s->components_by_type[0][0], outer[0]->inner) << "fixture: the inner one is registered first";
+    ASSERT_GT(outer[0]->inner->id, outer[0]->id) << "fixture: but has the higher serial";
+    outer[1]->destroy();
+    outer[2]->inner->destroy();
+    outer[0]->inner->destroy();
+    d.update();
+    for (Component* c : s->components_by_type[0]) EXPECT_FALSE(c->destroyed);
+    EXPECT_EQ(s->components_by_type[0].size(), 5u);
+    EXPECT_EQ(s->components_by_type[19].size(), 3u);
+    EXPECT_EQ(s->components_by_type[22].size(), 2u);
+}
+
+// A deletion that destroys another component runs inside the clean-up: that one is taken out by
+// the next clean-up, once, and until then it stays listed but takes no part.
+TEST(Deletion, ComponentDestroyedWhileTheCleanUpDeletesGoesAtTheNextOne) {
+    Director d;
+    Scene* s = d.CreateScene("S");
+    DebugScene* doomed = s->AddComponent<DebugScene>(s->create_entity());
+    DebugScene* victim = s->AddComponent<DebugScene>(s->create_entity());
+    DebugScene* bystander = s->AddComponent<DebugScene>(s->create_entity());
+    doomed->tag = 1;
+    victim->tag = 2;
+    bystander->tag = 3;
+    doomed->takes_down = victim;
+    d.update();
+    journal().clear();
+    doomed->destroy();
+    d.update();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"delete 1"}));
+    ASSERT_EQ(s->components_by_type[22].size(), 2u);
+    EXPECT_TRUE(victim->destroyed);
+    d.update();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"delete 1", "delete 2"}));
+    EXPECT_EQ(s->components_by_type[0].size(), 1u);
+    EXPECT_EQ(s->components_by_type[0][0], bystander);
+    d.update();
+    EXPECT_EQ(journal().size(), 2u) << "deleted once";
+}
+
+// An entity keeps its first two components inline and the rest outside: taking out members
+// from both parts keeps the others in order, and destroying the entity then takes them all.
+TEST(Deletion, EntityBeyondItsInlineComponentsKeepsTheRestInOrder) {
+    Director d;
+    Scene* s = d.CreateScene("S");
+    brennic::Entity* e = s->create_entity();
+    std::vector<DebugScene*> parts;
+    for (int i = 0; i < 6; ++i) {
+        parts.push_back(s->AddComponent<DebugScene>(e));
+        parts.back()->tag = i;
+    }
+    d.update();
+    journal().clear();
+    parts[4]->destroy();
+    parts[0]->destroy();
+    parts[1]->destroy();
+    d.update();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"delete 0", "delete 1", "delete 4"}));
+    std::vector<int> left;
+    for (Component* c : e->components) left.push_back(static_cast<DebugScene*>(c)->tag);
+    EXPECT_EQ(left, (std::vector<int>{2, 3, 5}));
+    EXPECT_EQ(e->get_components_by_type(22).size(), 3u);
+    parts[5]->destroy_entity();
+    d.update();
+    EXPECT_EQ(journal().size(), 6u);
+    EXPECT_TRUE(s->entities.empty());
+    EXPECT_TRUE(s->components_by_type[0].empty());
 }

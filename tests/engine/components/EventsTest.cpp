@@ -114,18 +114,18 @@ TEST(Events, AnEventNobodyListensToDoesNothing) {
     Director d;
     constexpr EventType<int, double> kNobody{"NoSuchEvent"};
     d.DispatchEvent(kNobody, 1, 2.0);
-    EXPECT_TRUE(brennic::event_listeners_for("NoSuchEvent").empty());
+    EXPECT_TRUE(d.event_listeners_for("NoSuchEvent").empty());
 }
 
 TEST(Events, ListenerIsUnregisteredWhenItsComponentIsFreed) {
     Director d;
     Scene* s = d.CreateScene("S");
-    const size_t before = brennic::event_listeners_for(kShowText.name).size();
+    const size_t before = d.event_listeners_for(kShowText.name).size();
     DebugDisplay* a = make_display(s);
-    EXPECT_EQ(brennic::event_listeners_for(kShowText.name).size(), before + 1);
+    EXPECT_EQ(d.event_listeners_for(kShowText.name).size(), before + 1);
     a->destroy();
     d.update();
-    EXPECT_EQ(brennic::event_listeners_for(kShowText.name).size(), before);
+    EXPECT_EQ(d.event_listeners_for(kShowText.name).size(), before);
 }
 
 // The pool hands the block of a freed component to the next one of its class, so the later
@@ -164,7 +164,7 @@ TEST(Events, LeavingListenersKeepTheOrderOfTheRest) {
     x[2]->during_call = [](DebugDisplay* self) { self->listener.reset(); };      // itself
     d.DispatchEvent(kShowText, std::string("a"));
     EXPECT_EQ(calls, (std::vector<int>{0, 2, 4}));
-    EXPECT_EQ(brennic::event_listeners_for(kShowText.name).size(), 2u);
+    EXPECT_EQ(d.event_listeners_for(kShowText.name).size(), 2u);
 
     calls.clear();
     x[0]->during_call = nullptr;
@@ -188,7 +188,7 @@ TEST(Events, NestedDispatchKeepsTheOuterWalkInStep) {
     };
     d.DispatchEvent(kShowText, std::string("outer"));
     EXPECT_EQ(calls, (std::vector<int>{0, 1, 0, 1, 2, 3, 2, 3}));
-    EXPECT_EQ(brennic::event_listeners_for(kShowText.name).size(), 3u);
+    EXPECT_EQ(d.event_listeners_for(kShowText.name).size(), 3u);
 }
 
 // A listener that registers while its event is being dispatched comes after every listener
@@ -240,7 +240,7 @@ TEST(Events, CallbackRemovingItselfAndTheRestDuringDispatchIsSafe) {
     size_t calls = 0;
     for (DebugDisplay* x : all) calls += x->received.size();
     EXPECT_EQ(calls, 1u);
-    EXPECT_TRUE(brennic::event_listeners_for(kShowText.name).empty());
+    EXPECT_TRUE(d.event_listeners_for(kShowText.name).empty());
 }
 
 TEST(Events, CallbackRemovingItsOwnListenerIsSafe) {
@@ -268,6 +268,31 @@ TEST(Events, DerivedPointerAndNullArriveAsTheEventsTypes) {
     d.DispatchEvent(kLock, sender, nullptr);
     EXPECT_EQ(got_component, static_cast<Component*>(sender));
     EXPECT_EQ(got_scene, nullptr);
+}
+
+// Each director keeps its own listeners. A listener made in its owner's constructor, before the
+// owner has a director, joins the director whose scene is creating the owner.
+TEST(Events, ListenersJoinTheDirectorThatCreatesTheirOwner) {
+    Director a;
+    Director b;
+    make_display(b.CreateScene("S"));
+    EXPECT_TRUE(a.event_listeners_for(kShowText.name).empty());
+    EXPECT_EQ(b.event_listeners_for(kShowText.name).size(), 1u);
+    // Nobody can deliver to a listener without a director, so it joins no list.
+    EventListener detached{kShowText, nullptr, [](std::string) { FAIL() << "never called"; }};
+    EXPECT_TRUE(a.event_listeners_for(kShowText.name).empty());
+    a.DispatchEvent(kShowText, std::string("x"));
+}
+
+// A listener held outside any component may outlive its director; leaving then touches nothing
+// of the director's.
+TEST(Events, ListenerOutlivingItsDirectorLeavesSafely) {
+    auto d = std::make_unique<Director>();
+    DebugDisplay* owner = make_display(d->CreateScene("S"));
+    auto outliving = std::make_unique<EventListener>(kShowText, owner, [](std::string) {});
+    EXPECT_EQ(d->event_listeners_for(kShowText.name).size(), 2u);
+    d.reset();
+    outliving.reset();
 }
 
 TEST(Events, BindMemfunCallsTheMemberOnTheObject) {

@@ -177,3 +177,17 @@ TEST_F(PhaseOrder, PriorityChangedAfterRegistrationDoesNotLeaveAFreedEntry) {
         EXPECT_EQ(std::count(v->begin(), v->end(), static_cast<Component*>(moved)), 0);
     EXPECT_EQ(calls_of("update").size(), 9u + 8u);
 }
+
+// The lists read the four flags as one word: every combination must give the tests of the lists
+// (enabled, not destroyed, entity active and started; for always_update started and not destroyed).
+TEST(PhaseTest, OneWordFlagTestsAgreeWithTheFourFlags) {
+    for (int bits = 0; bits < 16; ++bits) {
+        Component c;
+        c.entity_active = bits & 1;
+        c.destroyed = bits & 2;
+        c.enabled = bits & 4;
+        c.started = bits & 8;
+        EXPECT_EQ(c.takes_part(), c.enabled && !c.destroyed && c.entity_active && c.started) << bits;
+        EXPECT_EQ(c.takes_part_always(), c.started && !c.destroyed) << bits;
+    }
+}

@@ -294,12 +294,17 @@ TEST_F(SceneLifecycle, StartComponentsStartsAnEntityAtOnceIgnoringOtherFlags) {
     EXPECT_EQ(journal().size(), 2u) << "the pending starts skip what already started";
 }
 
-TEST(Scene, SerialsCountUpFromOneAcrossDirectors) {
+// Each director counts its own scenes, so a battle's serials do not depend on what else the
+// process has run.
+TEST(Scene, SerialsCountUpFromOnePerDirector) {
     Director a;
     Scene* s1 = a.CreateScene("x");
     Director b;
     Scene* s2 = b.CreateScene("y");
-    EXPECT_GE(s1->serial, 1u);
-    EXPECT_EQ(b.shared_scene->serial, s1->serial + 1);
-    EXPECT_EQ(s2->serial, s1->serial + 2);
+    Scene* s3 = a.CreateScene("z");
+    EXPECT_EQ(a.shared_scene->serial, 1u);
+    EXPECT_EQ(s1->serial, 2u);
+    EXPECT_EQ(s3->serial, 3u);
+    EXPECT_EQ(b.shared_scene->serial, 1u);
+    EXPECT_EQ(s2->serial, 2u);
 }

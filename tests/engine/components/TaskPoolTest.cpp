@@ -1,11 +1,16 @@
-// The scene task pool: work on workers, completions on the draining thread, shutdown.
+// The scene task pool: work on workers, completions on the draining thread, shutdown, and the
+// parallel loop whose draws do not depend on the number of workers.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <set>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "engine/ComponentSystem/TaskPool.h"
+#include "util/Random.h"
 #include "engine/components/TestComponents.h"
 
 using brennic::TaskPool;
@@ -112,4 +117,68 @@ TEST(TaskPool, DirectorDrainsCompletionsBeforeTheSceneStarts) {
     ASSERT_GE(comp_test::journal().size(), 2u);
     EXPECT_EQ(comp_test::journal()[0], "completion");
     EXPECT_EQ(comp_test::journal()[1], "Camera#1.start");
+}
+
+namespace {
+
+brennic::Random seeded(uint64_t seed) {
+    brennic::Random r(0, 0, 0, 0);
+    return brennic::random_seed(r, seed);
+}
+
+// What every index drew, run on a pool with `workers` threads from the same caller streams.
+std::vector<uint64_t> parallel_draws(int workers, int64_t count, brennic::Random* caller_after = nullptr) {
+    TaskPool pool;
+    if (workers > 0) pool.start_workers(workers);
+    brennic::Random rules = seeded(5), visual = seeded(6);
+    std::vector<uint64_t> drawn(static_cast<size_t>(count));
+    {
+        brennic::ScopedRandomStreams streams(rules, visual);
+        pool.parallel_for(count, [&](int64_t i) {
+            drawn[static_cast<size_t>(i)] = brennic::random_next(brennic::thread_random) ^
+                                            (brennic::random_next(brennic::thread_visual_random) << 1);
+        });
+    }
+    if (caller_after) *caller_after = rules;
+    return drawn;
+}
+
+}  // namespace
+
+// Each index draws from streams of its own, so the numbers depend on the index and never on
+// which thread ran it or on how many threads there were.
+TEST(TaskPool, ParallelForDrawsTheSameWithAnyNumberOfWorkers) {
+    brennic::Random after;
+    const std::vector<uint64_t> none = parallel_draws(0, 500, &after);
+    EXPECT_EQ(parallel_draws(1, 500), none);
+    EXPECT_EQ(parallel_draws(3, 500), none);
+    EXPECT_EQ(parallel_draws(8, 500), none);
+    EXPECT_EQ(std::set<uint64_t>(none.begin(), none.end()).size(), none.size()) << "no two indexes share a stream";
+    brennic::Random expected = seeded(5);
+    brennic::random_next(expected);
+    EXPECT_EQ(after.s0, expected.s0) << "the caller's stream advances by one draw, whatever the count";
+    EXPECT_EQ(parallel_draws(8, 1000)[0], none[0]) << "an index's draws do not depend on the count";
+}
+
+TEST(TaskPool, ParallelForRunsEveryIndexOnceAndRethrowsTheFirstFailure) {
+    TaskPool pool;
+    pool.start_workers(4);
+    std::vector<std::atomic<int>> runs(1000);
+    pool.parallel_for(1000, [&](int64_t i) { ++runs[static_cast<size_t>(i)]; });
+    for (const auto& r : runs) ASSERT_EQ(r.load(), 1);
+    pool.parallel_for(0, [](int64_t) { FAIL() << "nothing to run"; });
+
+    std::atomic<int> ran{0};
+    EXPECT_THROW(pool.parallel_for(200,
+                                   [&](int64_t i) {
+                                       ++ran;
+                                       if (i == 17) throw std::runtime_error("index 17");
+                                   }),
+                 std::runtime_error);
+    EXPECT_GE(ran.load(), 1);
+    EXPECT_LE(ran.load(), 200);
+    // The pool is still usable afterwards.
+    std::atomic<int> again{0};
+    pool.parallel_for(64, [&](int64_t) { ++again; });
+    EXPECT_EQ(again.load(), 64);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "util/CustomVector.h"
@@ -281,6 +282,29 @@ TEST(TemporaryPodBuffer, GrowsInPlaceInFrameAllocatorAndNeverFrees) {
     }
     frame.reset();
     set_frame_allocator(nullptr);
+}
+
+// The application's allocator is the main thread's: another thread (a second battle stepped on
+// a thread of its own) gets a frame allocator of its own and never resets the main one's lists.
+TEST(FrameAllocator, EachThreadHasItsOwn) {
+    LinearAllocator mine(4096, 8);
+    set_frame_allocator(&mine);
+    LinearAllocator* seen_by_other = nullptr;
+    LinearAllocator* seen_by_third = nullptr;
+    std::thread other([&] { seen_by_other = &frame_allocator(); });
+    other.join();
+    std::thread third([&] {
+        LinearAllocator own(4096, 8);
+        set_frame_allocator(&own);
+        seen_by_third = &frame_allocator();
+        set_frame_allocator(nullptr);
+    });
+    third.join();
+    EXPECT_EQ(&frame_allocator(), &mine) << "setting it on another thread changed nothing here";
+    EXPECT_NE(seen_by_other, &mine);
+    EXPECT_NE(seen_by_third, &mine);
+    set_frame_allocator(nullptr);
+    EXPECT_NE(&frame_allocator(), &mine);
 }
 
 TEST(RandomPickAndShuffle, EngineArrays) {

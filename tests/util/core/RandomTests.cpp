@@ -262,5 +262,46 @@ TEST(Random, ThreadsSeedDistinctStreams) {
     EXPECT_EQ(distinct.size(), firsts.size() + 1);
 }
 
+// A scope lends a pair of generators to the thread and takes their advanced states back; the
+// thread's own streams come back untouched, and nested scopes restore the outer pair.
+TEST(Random, ScopedStreamsLendAPairAndTakeItBack) {
+    random_seed(thread_random, 100);
+    random_seed(thread_visual_random, 200);
+    Random rules = seeded(1), visual = seeded(2);
+    Random other_rules = seeded(3), other_visual = seeded(4);
+    Random expect_rules = seeded(1), expect_visual = seeded(2), expect_other = seeded(3);
+    {
+        ScopedRandomStreams outer(rules, visual);
+        EXPECT_EQ(random_next(thread_random), random_next(expect_rules));
+        EXPECT_EQ(random_next(thread_visual_random), random_next(expect_visual));
+        {
+            ScopedRandomStreams inner(other_rules, other_visual);
+            EXPECT_EQ(random_next(thread_random), random_next(expect_other));
+            {
+                // The pair already installed: nothing changes and nothing is lost.
+                ScopedRandomStreams again(other_rules, other_visual);
+                EXPECT_EQ(random_next(thread_random), random_next(expect_other));
+            }
+        }
+        EXPECT_EQ(other_rules.s0, expect_other.s0) << "the inner pair got its advanced state back";
+        EXPECT_EQ(random_next(thread_random), random_next(expect_rules)) << "the outer stream goes on";
+    }
+    EXPECT_EQ(rules.s0, expect_rules.s0);
+    EXPECT_EQ(rules.s3, expect_rules.s3);
+    EXPECT_EQ(visual.s0, expect_visual.s0);
+    EXPECT_EQ(thread_random.s0, seeded(100).s0) << "the thread's own stream is as it was";
+    EXPECT_EQ(thread_visual_random.s0, seeded(200).s0);
+}
+
+// A scope on one thread leaves every other thread's streams alone.
+TEST(Random, ScopedStreamsBelongToOneThread) {
+    Random rules = seeded(1), visual = seeded(2);
+    ScopedRandomStreams lent(rules, visual);
+    uint64_t seen = 0;
+    std::thread other([&seen] { seen = thread_random.s0; });
+    other.join();
+    EXPECT_NE(seen, seeded(1).s0);
+}
+
 }  // namespace
 }  // namespace brennic
