@@ -11,12 +11,14 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Events.h"
+#include "engine/CoreComponents/Renderer.h"
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/DebugDisplay.h"
 #include "engine/DebugTools/DebugScene.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/Startup/ApplicationEvents.h"
 #include "resource_manager/ResourceFileCache.h"
+#include "util/AppServices.h"
 
 namespace brennic::console_test {
 
