@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/WarningCapture.h"
+#include "engine/CoreComponents/BasicControls.h"
 #include "engine/debugtools/ConsoleWorld.h"
 
 namespace brennic {
@@ -259,6 +260,26 @@ TEST(DebugConsole, HistoryStepsSkipLinesEqualToWhatWasTyped) {
     w.send(key(console_key::kDown));
     EXPECT_EQ(w.console->input, "");
     EXPECT_EQ(w.console->history_cursor, 4);
+}
+
+TEST(DebugConsole, TheOpenConsoleHoldsTheGamesInputLock) {
+    UserFolder f;
+    ConsoleWorld w(f);
+    BasicControls* controls = w.app.director.shared_scene->AddComponent<BasicControls>(
+        w.app.director.shared_scene->create_entity());
+    EXPECT_FALSE(controls->is_locked());
+    w.send(key(console_key::kBackquote));
+    EXPECT_TRUE(controls->is_locked());
+    w.send(key(console_key::kEscape));
+    EXPECT_FALSE(w.console->open);
+    EXPECT_FALSE(controls->is_locked());
+    // Closing with the toggle key and by destruction releases it too.
+    w.send(key(console_key::kBackquote));
+    w.send(key(console_key::kBackquote));
+    EXPECT_FALSE(controls->is_locked());
+    w.send(key(console_key::kBackquote));
+    w.scene->console->destroy_entity();
+    EXPECT_FALSE(controls->is_locked());
 }
 
 TEST(DebugConsole, ReturnOnAnEmptyPromptClosesWithoutTouchingTheHistory) {
