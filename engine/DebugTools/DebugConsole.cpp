@@ -98,16 +98,10 @@ bool replace_file(const std::string& path, const std::string& text) {
     return true;
 }
 
-// The lines of a file as far as they are sound. A NUL or other control byte (tab and carriage
-// return aside) is what a torn write or a damaged disk leaves: reading stops before that line,
-// and `damage` names where. A last line without its line feed is kept.
-bool read_sound_lines(const std::string& path, std::vector<std::string>& lines, std::string& damage) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+}  // namespace
+
+std::vector<std::string> console_file_lines(const std::string& text, std::string& damage) {
+    std::vector<std::string> lines;
     size_t start = 0;
     size_t line_number = 1;
     while (start < text.size()) {
@@ -119,7 +113,7 @@ bool read_sound_lines(const std::string& path, std::vector<std::string>& lines, 
             const auto b = static_cast<unsigned char>(c);
             if (b < 0x20 && b != '\t' && b != '\r') {
                 damage = "line " + std::to_string(line_number) + " holds a control byte";
-                return true;
+                return lines;
             }
         }
         if (!line.empty() && line.back() == '\r')
@@ -128,6 +122,41 @@ bool read_sound_lines(const std::string& path, std::vector<std::string>& lines, 
         start = end + 1;
         ++line_number;
     }
+    return lines;
+}
+
+std::vector<ConsoleMacroBlock> console_macro_blocks(const std::vector<std::string>& lines, std::string& unterminated) {
+    static const std::string kOpen = "macro ";
+    std::vector<ConsoleMacroBlock> blocks;
+    bool in_block = false;
+    for (const std::string& line : lines) {
+        if (!in_block) {
+            if (line.compare(0, kOpen.size(), kOpen) == 0) {
+                in_block = true;
+                blocks.push_back({line.substr(kOpen.size()), {}});
+            }
+            continue;
+        }
+        if (line == "endmacro")
+            in_block = false;
+        else
+            blocks.back().lines.push_back(line);
+    }
+    if (in_block)
+        unterminated = blocks.back().name;
+    return blocks;
+}
+
+namespace {
+
+// The lines of a file as far as they are sound; false when it cannot be opened.
+bool read_sound_lines(const std::string& path, std::vector<std::string>& lines, std::string& damage) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    lines = console_file_lines(ss.str(), damage);
     return true;
 }
 
@@ -247,32 +276,12 @@ void DebugConsole::read_macros_file() {
     std::string damage;
     if (!read_sound_lines(macros_path(), lines, damage))
         return;
-    static const std::string kOpen = "macro ";
-    bool in_block = false;
-    std::string name;
-    std::vector<std::string> block;
-    for (const std::string& line : lines) {
-        if (!in_block) {
-            if (line.compare(0, kOpen.size(), kOpen) == 0) {
-                in_block = true;
-                name = line.substr(kOpen.size());
-                block.clear();
-            }
-            continue;
-        }
-        if (line == "endmacro") {
-            define_macro(name, block);
-            in_block = false;
-        } else {
-            block.push_back(line);
-        }
-    }
-    if (in_block) {
-        // A block cut short keeps the lines that were read.
-        define_macro(name, block);
-        if (damage.empty())
-            damage = "the macro \"" + name + "\" has no \"endmacro\"";
-    }
+    std::string unterminated;
+    for (ConsoleMacroBlock& block : console_macro_blocks(lines, unterminated))
+        define_macro(block.name, std::move(block.lines));
+    // A block cut short keeps the lines that were read.
+    if (!unterminated.empty() && damage.empty())
+        damage = "the macro \"" + unterminated + "\" has no \"endmacro\"";
     if (!damage.empty()) {
         Logger::warning(macros_path() + ": damaged, " + damage + "; the macros before it were kept",
                         "DebugConsole");

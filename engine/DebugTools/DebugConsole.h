@@ -34,6 +34,21 @@ inline constexpr int32_t kDown = 0x40000051;
 inline constexpr int32_t kUp = 0x40000052;
 }  // namespace console_key
 
+// The readers of the two files, apart so that they can be fuzzed. The lines of a file's text as
+// far as they are sound: a NUL or other control byte (tab and carriage return aside) is what a
+// torn write or a damaged disk leaves, so reading stops before that line and `damage` says where.
+// A last line without its line feed is kept.
+std::vector<std::string> console_file_lines(const std::string& text, std::string& damage);
+
+// The macro blocks of a macro file's lines in file order: "macro " and a name opens a block, a
+// line "endmacro" closes it, lines outside blocks are ignored. A block the file ends inside keeps
+// its lines and is named in `unterminated`.
+struct ConsoleMacroBlock {
+    std::string name;
+    std::vector<std::string> lines;
+};
+std::vector<ConsoleMacroBlock> console_macro_blocks(const std::vector<std::string>& lines, std::string& unterminated);
+
 struct ConsoleCommand {
     Component* owner = nullptr;
     uint64_t owner_generation = 0;
