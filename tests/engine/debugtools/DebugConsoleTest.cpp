@@ -262,6 +262,27 @@ TEST(DebugConsole, HistoryStepsSkipLinesEqualToWhatWasTyped) {
     EXPECT_EQ(w.console->history_cursor, 4);
 }
 
+TEST(DebugConsole, TheShownTextIsTheLastLinesThePromptAndTheSuggestions) {
+    UserFolder f;
+    ConsoleWorld w(f);
+    w.console->output = {"one", "two\nlines", "three"};
+    w.console->visible_lines = 2;
+    w.send(key(console_key::kBackquote));
+    w.type("clear_");
+    EXPECT_EQ(w.console->display_text(), "two\nlines\nthree\n>clear_|\nclear_history | clear_macros");
+    w.console->visible_lines = 15;
+    w.console->input.clear();
+    w.console->output.clear();
+    w.console->names = {"a", "b"};
+    EXPECT_EQ(w.console->display_text(), ">|\na | b");
+    // The clip is shown exactly while the console is open.
+    w.app.director.render(1.0 / 60.0, 1.0);
+    EXPECT_TRUE(w.console->renderer->visible);
+    w.send(key(console_key::kEscape));
+    w.app.director.render(1.0 / 60.0, 1.0);
+    EXPECT_FALSE(w.console->renderer->visible);
+}
+
 TEST(DebugConsole, TheOpenConsoleHoldsTheGamesInputLock) {
     UserFolder f;
     ConsoleWorld w(f);
