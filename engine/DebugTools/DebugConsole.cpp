@@ -427,11 +427,17 @@ void DebugConsole::on_system_event(PlatformEvent& event) {
     if (!enabled)
         return;
     if (!open) {
-        if (event.type == PlatformEventType::KeyDown && event.keycode == toggle_key)
+        if (event.type == PlatformEventType::KeyDown && event.keycode == toggle_key) {
             set_open(true);
+            swallow_toggle_text_ = toggle_key >= 0x20 && toggle_key < 0x7F;
+        }
         return;
     }
+    const bool swallow = swallow_toggle_text_;
+    swallow_toggle_text_ = false;
     if (event.type == PlatformEventType::TextInput) {
+        if (swallow && event.text[0] == static_cast<char>(toggle_key) && event.text[1] == '\0')
+            return;
         for (size_t i = 0; i < sizeof(event.text); ++i) {
             const auto b = static_cast<unsigned char>(event.text[i]);
             if (b < 0x20 || b > 0x7F)

@@ -138,6 +138,9 @@ private:
     void builtin_save_commands_as_macro(const std::vector<std::string>& args);
 
     int macro_depth_ = 0;
+    // The window system here sends text events all the time, so the key that opens the console
+    // is followed by its own character; that one event is not typed into the prompt.
+    bool swallow_toggle_text_ = false;
 };
 
 }  // namespace brennic

@@ -324,6 +324,17 @@ TEST(DebugConsole, TextStopsAtTheFirstByteOutsidePrintableAscii) {
     EXPECT_EQ(w.console->input, "a");
 }
 
+TEST(DebugConsole, TheCharacterOfTheOpeningKeyIsNotTyped) {
+    UserFolder f;
+    ConsoleWorld w(f);
+    w.send(key(console_key::kBackquote));
+    w.type("`");
+    EXPECT_EQ(w.console->input, "");
+    w.type("a`");
+    w.type("`");
+    EXPECT_EQ(w.console->input, "a``");
+}
+
 TEST(DebugConsole, ADisabledConsoleNeverOpens) {
     UserFolder f;
     ConsoleWorld w(f, false);
