@@ -98,13 +98,6 @@ public:
     ParticleTest* gui = nullptr;
 };
 
-#define REQUIRE_DISPLAY()                                                   \
-    do {                                                                    \
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run"; \
-        Logger::set_error_suppression(true, true);                          \
-        ASSERT_TRUE(platform_init()) << platform_error();                   \
-    } while (0)
-
 TEST(IMGUISceneBase, AToolWindowIsDrawnAndTakesAClickSentAsWindowEvents) {
     REQUIRE_DISPLAY();
     const auto cwd = std::filesystem::current_path();
