@@ -16,7 +16,8 @@ namespace brennic {
 bool imgui_backends_init(WindowHandle window) {
     if (!ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext()))
         return false;
-    // The window's context is OpenGL 3.2 core, which takes GLSL 1.50.
+    // The window's context is OpenGL 3.2 core. The back end's default, GLSL 1.30, does not build
+    // there, and drawing with the failed program crashes the software driver.
     return ImGui_ImplOpenGL3_Init("#version 150");
 }
 
