@@ -21,6 +21,11 @@ bool imgui_backends_init(WindowHandle window) {
     return ImGui_ImplOpenGL3_Init("#version 150");
 }
 
+void imgui_backends_shutdown() {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+}
+
 void imgui_process_event(const PlatformEvent& e) {
     SDL_Event out;
     std::memset(&out, 0, sizeof(out));

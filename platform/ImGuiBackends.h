@@ -11,6 +11,8 @@ namespace brennic {
 // Both back ends, once the interface's context exists and the window's GL context is current.
 // False when either refuses.
 bool imgui_backends_init(WindowHandle window);
+// Stops both back ends (the interface's context stays); they may be started again.
+void imgui_backends_shutdown();
 // The platform back end's view of one event (mouse, wheel, keys, text, focus).
 void imgui_process_event(const PlatformEvent& event);
 // The per-frame steps of the two back ends: window size, time and mouse buttons; GL objects and

@@ -22,6 +22,25 @@ namespace {
 // Without a window (tests of the frame logic) frames still run, on a font atlas built here, and
 // nothing is drawn.
 bool g_backends_ready = false;
+// The window and GL context the back ends were started for. The application re-creates its
+// window when the screen mode changes; the platform back end would keep the destroyed one.
+WindowHandle g_backend_window = nullptr;
+GLContextHandle g_backend_context = nullptr;
+
+void start_backends_for_current_window() {
+    ApplicationBase* app = ApplicationBase::instance;
+    WindowHandle window = app != nullptr ? app->window : nullptr;
+    GLContextHandle context = app != nullptr ? app->gl_context : nullptr;
+    if (g_backends_ready && window == g_backend_window && context == g_backend_context)
+        return;
+    if (g_backends_ready)
+        imgui_backends_shutdown();
+    g_backend_window = window;
+    g_backend_context = context;
+    g_backends_ready = window != nullptr && imgui_backends_init(window);
+    if (!g_backends_ready)
+        Logger::log("the tool windows' back ends did not start: no window or GL context", "IMGUISceneBase");
+}
 
 }  // namespace
 
@@ -40,10 +59,7 @@ double IMGUISceneBase::framebuffer_scale(int render_width, int render_height) {
 void IMGUISceneBase::init_imgui() {
     if (!context_exists()) {
         ImGui::CreateContext();
-        ApplicationBase* app = ApplicationBase::instance;
-        g_backends_ready = app != nullptr && app->window != nullptr && imgui_backends_init(app->window);
-        if (!g_backends_ready)
-            Logger::log("the tool windows' back ends did not start: no window or GL context", "IMGUISceneBase");
+        start_backends_for_current_window();
     }
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -64,6 +80,8 @@ void IMGUISceneBase::run_imgui_frame() {
     unlock_input(this);
     if (!context_exists())
         return;
+    if (g_backend_window != nullptr)
+        start_backends_for_current_window();
     DebugConsole* console = FindComponentInAnyScene<DebugConsole>();
     ImGuiIO& io = ImGui::GetIO();
     if (g_backends_ready) {

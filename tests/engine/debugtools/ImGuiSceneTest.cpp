@@ -130,6 +130,16 @@ TEST(IMGUISceneBase, AToolWindowIsDrawnAndTakesAClickSentAsWindowEvents) {
     app.step_and_draw();
     EXPECT_EQ(app.gui->clicks, 1);
 
+    // A new window (the screen mode changed) gets the interface too. The platform back end's
+    // data starts with the window it reads (its layout in the packaged version).
+    WindowHandle first_window = app.window;
+    app.RefreshWindow();
+    ASSERT_NE(app.window, first_window);
+    app.step_and_draw();
+    EXPECT_EQ(*static_cast<WindowHandle*>(ImGui::GetIO().BackendPlatformUserData), app.window);
+    EXPECT_EQ(app.pixel(50, 50), outside);
+    EXPECT_EQ(app.pixel(450, 250), body);
+
     // Moving off the window releases the lock at the next frame.
     app.mouse_to(1000, 650);
     app.step_and_draw();
