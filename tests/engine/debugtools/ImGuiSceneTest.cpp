@@ -83,6 +83,13 @@ public:
         e.y = devices.mouse_y;
         send(e);
     }
+    // A press and a release, each followed by a step and a frame.
+    void click() {
+        button(true);
+        step_and_draw();
+        button(false);
+        step_and_draw();
+    }
     // One fixed step, then one presented frame that draws the interface.
     void step_and_draw() {
         director.update();
@@ -170,19 +177,13 @@ TEST(IMGUISceneBase, WhileTheConsoleIsOpenFramesRunButThePlatformStepDoesNot) {
     app.send(backquote);
     ASSERT_TRUE(console->open);
     // The platform back end reads the buttons in its own frame step, so the click goes unseen.
-    app.button(true);
-    app.step_and_draw();
-    app.button(false);
-    app.step_and_draw();
+    app.click();
     EXPECT_EQ(app.gui->clicks, 0);
     // The window is still drawn.
     EXPECT_NE(app.pixel(450, 250), (std::array<int, 3>{0, 0, 0}));
     app.send(backquote);
     ASSERT_FALSE(console->open);
-    app.button(true);
-    app.step_and_draw();
-    app.button(false);
-    app.step_and_draw();
+    app.click();
     EXPECT_EQ(app.gui->clicks, 1);
 }
 
