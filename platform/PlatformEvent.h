@@ -53,6 +53,8 @@ struct PlatformEvent {
     int32_t data2 = 0;
     // Keys: the scancode (USB usage numbers) and the key-repeat flag.
     int32_t scancode = 0;
+    // Keys: the key code of the keyboard layout in use (the window system's numbering).
+    int32_t keycode = 0;
     bool repeat = false;
     // Joysticks and gamepads: the device's instance id plus one, since 0 stands for the keyboard.
     int32_t device = 0;

@@ -56,6 +56,7 @@ bool translate_sdl_event(const SDL_Event& in, PlatformEvent& out) {
         out.type = in.type == SDL_KEYDOWN ? PlatformEventType::KeyDown : PlatformEventType::KeyUp;
         out.window_id = in.key.windowID;
         out.scancode = static_cast<int32_t>(in.key.keysym.scancode);
+        out.keycode = static_cast<int32_t>(in.key.keysym.sym);
         out.repeat = in.key.repeat != 0;
         return true;
     case SDL_TEXTINPUT: {

@@ -67,6 +67,15 @@ void set_window_bordered(WindowHandle window, bool bordered) {
 void raise_window(WindowHandle window) { SDL_RaiseWindow(window); }
 uint32_t window_id(WindowHandle window) { return SDL_GetWindowID(window); }
 
+void set_text_input_active(bool active) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
 void window_pixel_size(WindowHandle window, int& width, int& height) {
     width = height = 0;
     if (window)

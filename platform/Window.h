@@ -34,6 +34,9 @@ void set_window_resizable(WindowHandle window, bool resizable);
 void set_window_bordered(WindowHandle window, bool bordered);
 void raise_window(WindowHandle window);
 uint32_t window_id(WindowHandle window);
+// Text events (typed characters in the keyboard layout) on or off; a prompt turns them on while
+// it takes typing. Does nothing before the video system is up.
+void set_text_input_active(bool active);
 // The drawable size in pixels.
 void window_pixel_size(WindowHandle window, int& width, int& height);
 // The window's top-left corner on the desktop; 0, 0 without a window.

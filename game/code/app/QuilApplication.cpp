@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
+#include "engine/DebugTools/DebugScene.h"
 #include "engine/UtilComponents/PersistentParts.h"
 #include "game/code/app/QuilControls.h"
 #include "game/code/music/GameAudio.h"
@@ -111,6 +112,8 @@ void QuilApplication::OnStart() {
     // The game director that builds the real first screen is not part of this build yet: the
     // game starts on an empty "Base" scene.
     director.CreateScene("Base");
+    // The console and the overlay are there in every run, drawn over every other scene.
+    DebugScene::create_overlay(director);
     // The game's controls live in the shared scene from the start, so the player's bindings are
     // read (and every group's keys written) on the first run, before any screen asks for them.
     if (shared_scene && !shared_scene->first_of_type(QuilControls::kTypeId))

@@ -63,13 +63,6 @@ public:
 
 using WarningBoxes = test::WarningCapture;
 
-#define REQUIRE_DISPLAY()                                                 \
-    do {                                                                  \
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run"; \
-        Logger::set_error_suppression(true, true);                        \
-        ASSERT_TRUE(platform_init()) << platform_error();                 \
-    } while (0)
-
 // The letterbox is exact: the picture starts at the origin the frame end computed.
 TEST(RenderFrame, LetterboxBarsAreBlackAndThePictureStartsAtTheOrigin) {
     REQUIRE_DISPLAY();

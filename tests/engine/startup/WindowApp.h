@@ -5,14 +5,26 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/Startup/ApplicationBase.h"
+#include "platform/Platform.h"
 #include "platform/Window.h"
+#include "util/Logger.h"
 #include "resource_manager/ResourceFileCache.h"
+
+// The first lines of a test that opens a window: it runs under Xvfb (CI does), with warnings
+// kept out of message boxes. Include gtest before this header.
+#define REQUIRE_DISPLAY()                                                   \
+    do {                                                                    \
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run"; \
+        ::brennic::Logger::set_error_suppression(true, true);               \
+        ASSERT_TRUE(::brennic::platform_init()) << ::brennic::platform_error(); \
+    } while (0)
 
 namespace brennic::test {
 

@@ -34,6 +34,21 @@ TEST(InputEvents, WheelsSayWhenTheSystemReversedThem) {
     EXPECT_FALSE(out.flipped);
 }
 
+// The console reads key codes of the layout in use; bindings read scancodes.
+TEST(InputEvents, KeysCarryBothTheirScancodeAndTheirKeyCode) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_GRAVE;
+    e.key.keysym.sym = SDLK_BACKQUOTE;
+    PlatformEvent out;
+    ASSERT_TRUE(translate_sdl_event(e, out));
+    EXPECT_EQ(out.scancode, 53);
+    EXPECT_EQ(out.keycode, 96);
+    e.key.keysym.sym = SDLK_UP;
+    ASSERT_TRUE(translate_sdl_event(e, out));
+    EXPECT_EQ(out.keycode, 0x40000052);
+}
+
 // Xvfb never focuses a window; the override lets such runs read input.
 TEST(InputDevices, TheFocusOverrideDecidesFocus) {
     InputDevices& sdl = input_devices();

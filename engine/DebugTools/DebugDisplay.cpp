@@ -1,0 +1,73 @@
+// The debug text overlay and its two console commands.
+#include "engine/DebugTools/DebugDisplay.h"
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Events.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/DebugTools/DebugConsole.h"
+#include "engine/Startup/ApplicationBase.h"
+#include "engine/Startup/ApplicationEvents.h"
+
+namespace brennic {
+
+namespace {
+
+SettingsFile* application_settings() {
+    return ApplicationBase::instance ? &ApplicationBase::instance->settings : nullptr;
+}
+
+}  // namespace
+
+DebugDisplay::DebugDisplay()
+    : listener(std::make_unique<EventListener>(events::OnDebugDisplayEvent, this,
+                                               bind_memfun(this, &DebugDisplay::add_line))) {}
+
+DebugDisplay::~DebugDisplay() = default;
+
+void DebugDisplay::init() {
+    // The clip is named on the renderer; the renderers' drawing side makes its display object.
+    renderer = GetOrAddComponent<Renderer>();
+    if (renderer != nullptr) {
+        if (renderer->clip_name.empty())
+            renderer->clip_name = "DebugDisplay";
+        renderer->visible = false;
+    }
+}
+
+void DebugDisplay::start() {
+    if (SettingsFile* settings = application_settings())
+        visible = settings->get_bool("debug_text_visible", false, false);
+    DebugConsole* console = FindComponentInAnyScene<DebugConsole>();
+    if (console == nullptr)
+        return;
+    console->register_command(this, "showdebug", 0, [this](std::vector<std::string> args) {
+        set_visible(args.empty() || args[0] == "on");
+    });
+    console->add_argument_option("showdebug", "on");
+    console->add_argument_option("showdebug", "off");
+    console->register_command(this, "hidedebug", 0, [this](std::vector<std::string>) { set_visible(false); });
+}
+
+void DebugDisplay::set_visible(bool now_visible) {
+    visible = now_visible;
+    if (SettingsFile* settings = application_settings())
+        settings->set_string("debug_text_visible", now_visible ? "true" : "false");
+}
+
+void DebugDisplay::add_line(std::string line) {
+    pending_text += line;
+    pending_text += "\n";
+}
+
+void DebugDisplay::show(const std::string& label, const std::string& value) { add_line(label + ": " + value); }
+
+void DebugDisplay::show(const std::string& label, int value) { add_line(label + ": " + std::to_string(value)); }
+
+void DebugDisplay::update() {
+    shown_text = std::move(pending_text);
+    pending_text.clear();
+    if (renderer != nullptr)
+        renderer->visible = visible;
+}
+
+}  // namespace brennic
