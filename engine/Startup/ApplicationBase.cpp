@@ -11,6 +11,8 @@
 #include <thread>
 #include <chrono>
 
+#include "brennicswf/renderer/BitmapFillAtlas.h"
+#include "brennicswf/swf.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/Startup/ApplicationEvents.h"
 #include "engine/Startup/CursorState.h"
@@ -71,6 +73,7 @@ ApplicationBase::ApplicationBase()
 }
 
 ApplicationBase::~ApplicationBase() {
+    release_swfs();
     if (services_ && &app_services() == services_.get())
         set_app_services(nullptr);
     LinearAllocator* mine = &frame_allocator;
@@ -89,12 +92,14 @@ int ApplicationBase::appmain(int argc, char* argv[]) {
     initSystems();
     OnCommandLine(argc, argv);
     ProcessCmds(argc, argv);
+    read_swf_list();
     OnInit();
     Logger::log("Initiating Window...");
     initWindow();
     Logger::log("Initiating Graphics...");
     initGraphics();
     OnGraphicsReady();
+    load_start_up_swfs();
     OnStart();
     init_timing();
     Logger::log("Starting Game...");
@@ -140,6 +145,7 @@ void ApplicationBase::initSystems() {
     Logger::log("Initiating Loader Resources...");
     init_data_roots();
     resource_pack().open(file_cache().data_roots[0] + "resources.qarc");
+    swf::set_file_source(&swf::read_from_resources);
 }
 
 void ApplicationBase::ProcessCmds(int argc, char* argv[]) {
@@ -182,12 +188,6 @@ void ApplicationBase::ProcessCmds(int argc, char* argv[]) {
         ++i;
     }
     sync_error_suppression();
-}
-
-void ApplicationBase::RenderLoadingFrame(double /*seconds*/) {
-    FrameBegin();
-    FrameEnd();
-    frame_allocator.reset();
 }
 
 // A rate far outside what a display or a simulation can do turns the tick maths into numbers
@@ -446,6 +446,7 @@ void ApplicationBase::shutdown() {
     OnShutdown();
     director.destroy_all();
     cursor->stop_thread();
+    swf::bitmap_fill_atlas().stop_generation();
     settings.write("settings.txt");
     if (gl_context)
         cursor->release_gl();
