@@ -39,6 +39,11 @@ DefineFont* DefineText::font_of(const TextRecord& record) const {
     return dictionary->get_font(record.font_id);
 }
 
+DefineText::~DefineText() {
+    if (mesh != nullptr && loader_hooks().release_tesselator != nullptr)
+        loader_hooks().release_tesselator(mesh);
+}
+
 DisplayObject* DefineText::instantiate() {
     return loader_hooks().make_static_text != nullptr ? loader_hooks().make_static_text(*this) : nullptr;
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "brennicswf/renderer/BitmapFillAtlas.h"
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/swf.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/Startup/ApplicationEvents.h"
@@ -146,6 +147,7 @@ void ApplicationBase::initSystems() {
     init_data_roots();
     resource_pack().open(file_cache().data_roots[0] + "resources.qarc");
     swf::set_file_source(&swf::read_from_resources);
+    install_swf_drawing();
 }
 
 void ApplicationBase::ProcessCmds(int argc, char* argv[]) {

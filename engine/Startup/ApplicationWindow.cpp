@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/Startup/CursorState.h"
 #include "platform/Platform.h"
@@ -221,6 +222,7 @@ void ApplicationBase::release_graphics() {
     if (!gl_context)
         return;
     release_renderer_gl_objects();
+    swf::release_gradient_texture();
     main_target.reset();
     material_cache.clear();
     texture_cache.clear();

@@ -2,6 +2,9 @@
 // with remembered misses, and the two lookups built on them: instantiating a symbol and finding
 // a font.
 #include "brennicswf/SWFTag.h"
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DrawHooks.h"
+#include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineFont.h"
 #include "engine/Startup/ApplicationBase.h"
@@ -37,6 +40,14 @@ swf::DefineFont* find_font(const std::string& name) {
     if (character == nullptr || !swf::is_font_code(character->code))
         return nullptr;
     return dynamic_cast<swf::DefineFont*>(character);
+}
+
+void ApplicationBase::install_swf_drawing() {
+    swf::install_draw_hooks();
+    swf::install_drawing_display_hooks();
+    swf::TextServices& text = swf::text_services();
+    text.find_symbol = [](const std::string& name) { return application().find_symbol(name); };
+    text.find_font = [](const std::string& name) { return find_font(name); };
 }
 
 }  // namespace brennic

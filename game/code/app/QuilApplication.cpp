@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/tags/DefineShape.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -72,6 +74,18 @@ void QuilApplication::OnInit() {
     swf::install_display_hooks();
     PersistentRandomizedParts::register_script_bindings();
 
+    swf::bitmap_fill_atlas().min_layers = 3;
+    // "[st:diff]" marks what changed: green and bold.
+    swf::text_styles()["diff"] = swf::TextStyle{
+        [](swf::GlyphStyle& style, swf::TextBoxLayout* layout) {
+            if (layout) layout->apply_command("c:006600", style);
+            if (layout) layout->apply_command("b", style);
+        },
+        [](swf::GlyphStyle& style, swf::TextBoxLayout* layout) {
+            if (layout) layout->apply_command("/b", style);
+            if (layout) layout->apply_command("/c", style);
+        }};
+
     if (auto remap = ResourceManager::get<RukResource>("data/font_remap.ruk")) {
         for (const RukObject& field : remap->object)
             font_aliases[field.name] = field.get_string_or("");
@@ -105,6 +119,7 @@ void QuilApplication::choose_language() {
 void QuilApplication::OnStart() {
     // The game director that builds the real first screen is not part of this build yet: the
     // game starts on an empty "Base" scene.
+    swf::fallback_font = find_font("NotoSans");
     director.CreateScene("Base");
     // The game's controls live in the shared scene from the start, so the player's bindings are
     // read (and every group's keys written) on the first run, before any screen asks for them.
