@@ -12,6 +12,9 @@
 #include "brennicswf/tags/DefineShape.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/PersistentParts.h"
 #include "game/code/app/QuilControls.h"
 #include "platform/Window.h"
@@ -117,10 +120,29 @@ void QuilApplication::choose_language() {
 }
 
 void QuilApplication::OnStart() {
-    // The game director that builds the real first screen is not part of this build yet: the
-    // game starts on an empty "Base" scene.
     swf::fallback_font = find_font("NotoSans");
-    director.CreateScene("Base");
+    // The game director that builds the real first screen is not part of this build yet: the
+    // "Base" scene shows the title screen art (or, without it, the loader) through a camera in
+    // virtual-screen pixels.
+    Scene* base = director.CreateScene("Base");
+    if (base != nullptr) {
+        Entity* view = base->create_entity();
+        if (auto* core = base->AddComponent<RenderCore>(view, 48)) {
+            core->pixels_per_unit = 1.0;
+            core->y_sign = 1;
+        }
+        if (auto* camera = base->AddComponent<Camera>(view))
+            camera->set_screen_space({virtual_width, virtual_height});
+        Entity* art = base->create_entity();
+        if (find_symbol("TitleScreen") != nullptr) {
+            base->AddComponent<Renderer>(art, std::string("TitleScreen"));
+        } else if (loader_clip != nullptr) {
+            if (auto* renderer = base->AddComponent<Renderer>(art, std::string("none"))) {
+                renderer->set_display_object(loader_clip);
+                renderer->owns_display = false;
+            }
+        }
+    }
     // The game's controls live in the shared scene from the start, so the player's bindings are
     // read (and every group's keys written) on the first run, before any screen asks for them.
     if (shared_scene && !shared_scene->first_of_type(QuilControls::kTypeId))
