@@ -122,6 +122,8 @@ Camera* Camera::find_main(Scene* scene) {
     ComponentTypeList* list = scene->type_list(kTypeId);
     if (list == nullptr)
         return nullptr;
+    // Held while it is read: the scene then never refills it underneath.
+    ++list->refcount;
     Camera* found = nullptr;
     for (Component* c : *list) {
         if (c->is_live() && static_cast<Camera*>(c)->main) {
@@ -330,6 +332,7 @@ void Camera::debug_render() {
     stack.multiply_transform(view_matrix());
     ComponentTypeList* list = scene->type_list(0);
     if (list != nullptr) {
+        ++list->refcount;
         for (Component* c : *list) {
             if (!c->is_live())
                 continue;

@@ -18,6 +18,7 @@
 #include "rendering/FrameState.h"
 #include "rendering/GLState.h"
 #include "rendering/GlCapabilities.h"
+#include "rendering/ImmediateMode.h"
 #include "rendering/Material.h"
 #include "rendering/MondoBuffer.h"
 #include "rendering/RenderStateStack.h"
@@ -216,6 +217,7 @@ void ApplicationBase::initGraphics() {
     supersamplerNi = get_material("supersamplerNi", "supersamplerNi.shader");
     default_material.standard = gradient_material.standard = full_material.standard = true;
     set_current_material(DefaultMaterial);
+    install_gl_immediate_sink();
 }
 
 void ApplicationBase::release_graphics() {
