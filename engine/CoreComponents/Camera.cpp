@@ -45,16 +45,6 @@ Matrix4 scaling(double x, double y) {
 
 }  // namespace
 
-AABB AABB::transform(const AABB& box, const Matrix4& m) {
-    AABB r;
-    const double a = m[0], b = m[1], c = m[4], d = m[5];
-    r.xmin = m[12] + std::min(a * box.xmin, a * box.xmax) + std::min(c * box.ymin, c * box.ymax);
-    r.xmax = m[12] + std::max(a * box.xmin, a * box.xmax) + std::max(c * box.ymin, c * box.ymax);
-    r.ymin = m[13] + std::min(b * box.xmin, b * box.xmax) + std::min(d * box.ymin, d * box.ymax);
-    r.ymax = m[13] + std::max(b * box.xmin, b * box.xmax) + std::max(d * box.ymin, d * box.ymax);
-    return r;
-}
-
 std::vector<Camera*> find_cameras_for_layer(const Component* component, int32_t layer) {
     std::vector<Camera*> found;
     if (component == nullptr)

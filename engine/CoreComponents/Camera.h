@@ -19,12 +19,6 @@ class Texture2D;
 class Transform;
 struct RenderPacket;
 
-struct AABB {
-    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
-    // The bounds of the box through the 2-D affine part of the matrix.
-    static AABB transform(const AABB& box, const Matrix4& m);
-};
-
 class Camera : public DeriveComponentWithBoilerplate<Camera, Component, 7> {
 public:
     Transform* transform = nullptr;
