@@ -117,6 +117,8 @@ void ApplicationBase::parse_swfs() {
 }
 
 void ApplicationBase::release_swfs() {
+    // The atlas's generator thread decodes the files' bitmaps: it stops before they go.
+    swf::bitmap_fill_atlas().stop_generation();
     if (loader_clip) {
         swf::DisplayObject* clip = loader_clip;
         loader_clip = nullptr;
