@@ -44,8 +44,11 @@ void set_immediate_colour(float r, float g, float b, float a) {
 void set_immediate_line_width(float width) { g_line_width = width; }
 float immediate_line_width() { return g_line_width; }
 
-void immediate_fill_rect(double x0, double x1, double y0, double y1) {
-    immediate_begin(kImmediateTriangleFan);
+namespace {
+
+// The four corners and the first again, as one primitive.
+void rect_path(int32_t primitive, double x0, double x1, double y0, double y1) {
+    immediate_begin(primitive);
     immediate_vertex(x0, y0);
     immediate_vertex(x1, y0);
     immediate_vertex(x1, y1);
@@ -54,14 +57,14 @@ void immediate_fill_rect(double x0, double x1, double y0, double y1) {
     immediate_end();
 }
 
+}  // namespace
+
+void immediate_fill_rect(double x0, double x1, double y0, double y1) {
+    rect_path(kImmediateTriangleFan, x0, x1, y0, y1);
+}
+
 void immediate_rect_outline(double x0, double x1, double y0, double y1) {
-    immediate_begin(kImmediateLineStrip);
-    immediate_vertex(x0, y0);
-    immediate_vertex(x1, y0);
-    immediate_vertex(x1, y1);
-    immediate_vertex(x0, y1);
-    immediate_vertex(x0, y0);
-    immediate_end();
+    rect_path(kImmediateLineStrip, x0, x1, y0, y1);
 }
 
 void immediate_fill_circle(double cx, double cy, float radius, int32_t segments) {

@@ -13,8 +13,6 @@
 #include <string>
 #include <thread>
 
-#include "brennicswf/renderer/MovieClip.h"
-#include "brennicswf/swf.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "platform/Platform.h"
 #include "rendering/MondoBuffer.h"
@@ -60,8 +58,6 @@ public:
         reset_file_cache();
         file_cache().data_roots = {data.string() + "/"};
         settings.overrides = {{"screen_mode", "windowed"}, {"window__width", "1280"}, {"window_height", "720"}};
-        swf::set_file_source(&swf::read_from_resources);
-        swf::install_display_hooks();
         install_swf_drawing();
         read_swf_list();
         initWindow();

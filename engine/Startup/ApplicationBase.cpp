@@ -146,7 +146,6 @@ void ApplicationBase::initSystems() {
     Logger::log("Initiating Loader Resources...");
     init_data_roots();
     resource_pack().open(file_cache().data_roots[0] + "resources.qarc");
-    swf::set_file_source(&swf::read_from_resources);
     install_swf_drawing();
 }
 

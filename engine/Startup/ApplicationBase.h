@@ -198,8 +198,9 @@ public:
     // Start-up loading of SWF files. The list "swfs/swflist.ruk" names the loader and the game
     // files; the loader shows while the game files load on the loading thread.
     void read_swf_list();
-    // The loader's tessellation, atlas and instantiation hooks, and the text boxes' lookups of
-    // symbols and fonts; before any file is read.
+    // The SWF reader's file source (the resource caches), the loader's tessellation, atlas and
+    // instantiation hooks, and the text boxes' lookups of symbols and fonts; before any file
+    // is read.
     void install_swf_drawing();
     // The loading phase: the loader is read and shown, then every game file loads on the
     // loading thread while the main thread draws loader frames.

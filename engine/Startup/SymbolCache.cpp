@@ -4,6 +4,7 @@
 #include "brennicswf/SWFTag.h"
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DrawHooks.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineFont.h"
@@ -43,6 +44,8 @@ swf::DefineFont* find_font(const std::string& name) {
 }
 
 void ApplicationBase::install_swf_drawing() {
+    swf::set_file_source(&swf::read_from_resources);
+    swf::install_display_hooks();
     swf::install_draw_hooks();
     swf::install_drawing_display_hooks();
     swf::TextServices& text = swf::text_services();

@@ -39,8 +39,6 @@ public:
                               {"window__width", "640"},
                               {"window_height", "360"},
                               {"antialias", "0"}};
-        swf::set_file_source(&swf::read_from_resources);
-        swf::install_display_hooks();
         install_swf_drawing();
         read_swf_list();
         initWindow();
