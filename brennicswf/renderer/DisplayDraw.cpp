@@ -14,8 +14,8 @@
 #include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/GradientAtlas.h"
+#include "brennicswf/renderer/StaticText.h"
 #include "brennicswf/renderer/Tesselator.h"
-#include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/tags/DefineShape.h"
 #include "brennicswf/tags/DefineText.h"
 #include "rendering/Material.h"
@@ -389,74 +389,17 @@ DisplayObject* Sprite::clone() {
     return copy;
 }
 
-void build_static_text_mesh(DefineText& text) {
-    if (text.mesh == nullptr)
-        text.mesh = construct_in_class_pool<Tesselator>();
-    Tesselator& mesh = *text.mesh;
-    mesh.mesh.vertices.count = 0;
-    mesh.mesh.indices.count = 0;
-    mesh.tesselated = true;
-    const Matrix4 base = to_matrix4(text.matrix);
-    ColorTransform colour;
-    DefineFont* font = nullptr;
-    float height = 0.0f;
-    float pen_x = 0.0f, pen_y = 0.0f;
-    for (const TextRecord& record : text.records) {
-        if (record.has_font) {
-            font = text.font_of(record);
-            height = record.text_height;
-        }
-        if (record.has_color) {
-            const uint32_t c = record.color;
-            colour.mult[0] = static_cast<float>(c & 0xFF) / 255.0f;
-            colour.mult[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
-            colour.mult[2] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
-            colour.mult[3] = static_cast<float>((c >> 24) & 0xFF) / 255.0f;
-        }
-        if (record.has_x_offset)
-            pen_x = record.x_offset;
-        if (record.has_y_offset)
-            pen_y = record.y_offset;
-        for (const GlyphEntry& entry : record.glyphs) {
-            // A glyph with no font to draw it only moves the pen.
-            if (font != nullptr) {
-                Matrix3x2 place;
-                place.a = place.d = height / 1024.0f;
-                place.tx = pen_x;
-                place.ty = pen_y;
-                const Matrix4 m = multiply(base, to_matrix4(place));
-                const auto found = font->glyph_by_index.find(static_cast<uint16_t>(entry.index));
-                FontGlyph* glyph = found != font->glyph_by_index.end() ? found->second
-                                                                       : font->build_glyph(static_cast<int32_t>(entry.index), 0);
-                append_glyph(mesh, glyph, m, colour);
-            }
-            pen_x += entry.advance;
-        }
-    }
-    mesh.mesh.flags |= MeshArrays::kDirty;
-    text.mesh_xmin = text.mesh_ymin = std::numeric_limits<double>::infinity();
-    text.mesh_xmax = text.mesh_ymax = -std::numeric_limits<double>::infinity();
-    for (const ShapeVertex& v : mesh.mesh.vertices) {
-        text.mesh_xmin = std::min<double>(text.mesh_xmin, v.x);
-        text.mesh_xmax = std::max<double>(text.mesh_xmax, v.x);
-        text.mesh_ymin = std::min<double>(text.mesh_ymin, v.y);
-        text.mesh_ymax = std::max<double>(text.mesh_ymax, v.y);
-    }
-    text.mesh_dirty = false;
-}
-
 void StaticTextBox::draw() {
     if (text == nullptr)
         return;
-    if (text->mesh_dirty || text->mesh == nullptr)
-        build_static_text_mesh(*text);
+    build_static_text_mesh(*text);
     // An empty text has infinite mesh bounds: nothing to draw or shift.
-    if (text->mesh->index_count() == 0)
+    if (text->mesh == nullptr || text->mesh->index_count() == 0)
         return;
     RenderStateStack& stack = render_state_stack();
     stack.push();
     Matrix4 shift;
-    shift[12] = static_cast<float>(text->bounds.xmin - text->mesh_xmin);
+    shift[12] = static_cast<float>(static_text_shift(*text));
     stack.multiply_transform(shift);
     text->mesh->draw();
     stack.pop();

@@ -55,9 +55,6 @@ public:
     DisplayObject* clone() override;
 };
 
-// Builds the shared mesh of a static text from its glyph records (exposed for tests).
-void build_static_text_mesh(DefineText& text);
-
 // Uploads the gradient atlas's texture when a gradient was added (and the first time), and
 // gives it to the gradient and full materials; release frees it with the GL context.
 void load_gradient_texture();

@@ -33,15 +33,15 @@ void DefineText::decode() {
     mesh_dirty = true;
 }
 
+DefineText::~DefineText() {
+    if (mesh != nullptr && loader_hooks().release_tesselator != nullptr)
+        loader_hooks().release_tesselator(mesh);
+}
+
 DefineFont* DefineText::font_of(const TextRecord& record) const {
     if (dictionary == nullptr)
         return nullptr;
     return dictionary->get_font(record.font_id);
-}
-
-DefineText::~DefineText() {
-    if (mesh != nullptr && loader_hooks().release_tesselator != nullptr)
-        loader_hooks().release_tesselator(mesh);
 }
 
 DisplayObject* DefineText::instantiate() {
