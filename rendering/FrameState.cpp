@@ -3,6 +3,7 @@
 
 #include "rendering/DrawCommandList.h"
 #include "rendering/GLState.h"
+#include "rendering/ImmediateMode.h"
 #include "rendering/Material.h"
 #include "rendering/MondoBuffer.h"
 #include "rendering/RenderStateStack.h"
@@ -29,6 +30,7 @@ void release_renderer_gl_objects() {
     draw_list().release_buffers();
     MondoBufferPool().release_all();
     release_blit_quad();
+    release_immediate_buffer();
 }
 
 }  // namespace brennic

@@ -170,6 +170,12 @@ public:
     Matrix3x2 concatenatedMatrix() const;
     Rect getBounds();                  // localBounds in the parent's coordinates
     Renderer* findRenderer() const;
+
+    // The drawing entry points: the object's placement on the global render state, culling,
+    // its colour and blend mode, then draw, drawLayered or drawSilhouette.
+    void render();
+    void renderLayered();
+    void renderSilhouette(Color color);
     // Number of containers above the object.
     int nestingDepth() const;
 

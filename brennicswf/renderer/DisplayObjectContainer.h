@@ -93,6 +93,9 @@ public:
     int kind() const override { return 1; }
     void advance(double frames) override;
     void countGeometry(int& vertices, int& indices) override;
+    void draw() override;
+    void drawLayered() override;
+    void drawSilhouette(Color color) override;
     bool hasDrawableContent() const override;
     bool isAnimating() const override;
     bool isStill() const override;

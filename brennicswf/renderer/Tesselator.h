@@ -9,6 +9,7 @@
 
 #include "brennicswf/util/ColorTransform.h"
 #include "brennicswf/util/Matrix3x2.h"
+#include "rendering/VertexBuffer.h"
 #include "util/ComponentPool.h"
 #include "util/CustomVector.h"
 #include "util/Matrix4.h"
@@ -23,23 +24,12 @@ namespace brennic::swf {
 
 class Dictionary;
 
-// Ten floats, the layout of the renderer's vertex: position, colour, then the fill: u, v, the
-// gradient row or bitmap slot, and the fill kind (see fill_encoding in Tesselator.cpp).
-struct ShapeVertex {
-    float x, y;
-    float r, g, b, a;
-    float texcoord[4];
-};
-static_assert(sizeof(ShapeVertex) == 40);
-
-// Vertices and 32-bit indices (three per triangle) with their upload state.
-struct MeshArrays {
-    static constexpr uint8_t kDirty = 4;
-    static constexpr uint8_t kDynamic = 8;
-    uint8_t flags = kDirty;
-    CustomVectorInterface<ShapeVertex, PodBuffer<40>> vertices;
-    CustomVectorInterface<uint32_t, PodBuffer<4>> indices;
-};
+// Ten floats, the renderer's vertex: position, colour, then the fill: u, v, the gradient row
+// or bitmap slot, and the fill kind (see fill_encoding in Tesselator.cpp).
+using ShapeVertex = Vertex;
+// Vertices and 32-bit indices (three per triangle) with their upload state: the mesh is the
+// renderer's vertex buffer itself, so a draw uploads it without a copy.
+using MeshArrays = VertexBuffer;
 
 struct CollisionPoint {
     double x = 0.0;
@@ -90,6 +80,12 @@ public:
     // Appends the source's triangles carried through a column-major 4x4 transform, with the
     // colour transform baked into the vertex colours.
     void appendMesh(Tesselator& source, const Matrix4& transform, const ColorTransform& color);
+
+    // Draws the whole mesh under the current render state with the fill material it needs
+    // (tessellating first when that has not happened); the reversed draw gives the triangles
+    // back to front, for the layered pass.
+    void draw();
+    void drawReversed();
 
     uint32_t vertex_count() const { return mesh.vertices.count; }
     uint32_t index_count() const { return mesh.indices.count; }

@@ -1,10 +1,19 @@
 // Ownership, the animation step and the play controls of renderers.
 #include "engine/CoreComponents/Renderer.h"
 
+#include <cctype>
+
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/UtilComponents/Transform.h"
+#include "rendering/Material.h"
+#include "rendering/RenderStateStack.h"
+#include "util/Logger.h"
 
 namespace brennic {
 
@@ -22,6 +31,127 @@ void Renderer::set_display_object(swf::DisplayObject* object) {
     owns_display = true;
     if (display != nullptr)
         display->renderer = this;
+    if (started)
+        start();
+}
+
+void RendererBase::init() {
+    transform = GetOrAddComponent<Transform>();
+    core = FindSceneComponent<RenderCore>();
+    if (core == nullptr)
+        Logger::raise_error("CREATED RENDERER WITHOUT RENDERCORE");
+    render_enabled = true;
+    visible = true;
+    alpha = 1.0;
+    layer = core != nullptr ? core->default_layer : 0;
+}
+
+void RendererBase::prerender() {
+    if (core == nullptr)
+        return;
+    core->submit_packet(this, transform, layer, tag);
+    for (int32_t extra : extra_layers)
+        core->submit_packet(this, transform, extra, tag);
+}
+
+void RendererBase::draw_to_camera() {
+    if (!render_enabled || !visible)
+        return;
+    RenderStateStack& stack = render_state_stack();
+    stack.push();
+    const int32_t mode = core != nullptr ? core->current_layer_mode : 0;
+    if (alpha == 0.0 || (mode != 2 && mode != 3) || (material != nullptr && material->unbatched))
+        stack.color_transform().mult[3] *= static_cast<float>(alpha);
+    if (transform != nullptr)
+        stack.multiply_transform(transform->matrix(director != nullptr ? director->interpolation : 1.0));
+    draw_content();
+    stack.pop();
+}
+
+void Renderer::init(const std::string& clip) {
+    clip_name = clip;
+    display = instantiate_symbol(clip);
+    std::string lower = clip;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (display == nullptr && lower != "none")
+        Logger::raise_error("Could Not Find MovieClip named: " + clip);
+    RendererBase::init();
+    if (display != nullptr)
+        display->renderer = this;
+    owns_display = true;
+    cull_children = true;
+    cull_self = false;
+    if (core != nullptr) {
+        pixels_per_unit = core->pixels_per_unit;
+        y_sign = core->y_sign;
+    }
+}
+
+void Renderer::start() {
+    const std::vector<Camera*> cameras = find_cameras_for_layer(this, layer);
+    if (!cameras.empty()) {
+        pixels_per_unit = cameras.front()->pixels_per_unit;
+        y_sign = cameras.front()->y_sign;
+    }
+    if (display != nullptr)
+        display->onParentFrame();
+    sync_display_object();
+}
+
+void Renderer::set_layer(int32_t value) {
+    const bool changed = value != layer;
+    layer = value;
+    if (changed && started)
+        start();
+}
+
+void Renderer::sync_display_object() {
+    if (display == nullptr)
+        return;
+    const bool layer_culls = core == nullptr || layer < 0 || static_cast<size_t>(layer) >= core->layers.size() ||
+                             core->layers[static_cast<size_t>(layer)].cull;
+    uint8_t flags = static_cast<uint8_t>(display->display_flags & ~(swf::kCullSelf | swf::kCullChildren));
+    if (layer_culls) {
+        if (cull_self)
+            flags |= swf::kCullSelf;
+        if (cull_children)
+            flags |= swf::kCullChildren;
+    }
+    display->display_flags = flags;
+    display->matrix.tx = static_cast<float>(display_offset.x);
+    display->matrix.ty = static_cast<float>(display_offset.y);
+    display->setScale(static_cast<float>(1.0 / pixels_per_unit), static_cast<float>(y_sign / pixels_per_unit));
+}
+
+void Renderer::draw_content() {
+    if (display == nullptr)
+        return;
+    Material* remembered = current_material;
+    if (material != nullptr)
+        set_current_material(material);
+    if (current_camera != nullptr &&
+        (current_camera->pixels_per_unit != pixels_per_unit || current_camera->y_sign != y_sign)) {
+        pixels_per_unit = current_camera->pixels_per_unit;
+        y_sign = current_camera->y_sign;
+        sync_display_object();
+    }
+    const int32_t mode = core != nullptr ? core->current_layer_mode : 0;
+    if (mode == 2 || mode == 3) {
+        if (material != nullptr && material->unbatched) {
+            display->render();
+        } else {
+            set_current_material(remembered);
+            display->renderSilhouette(mode == 2 ? Color(0, 0, 0, 1) : Color(1, 1, 1, 1));
+        }
+    } else if (mode == 1) {
+        display->renderLayered();
+    } else {
+        if (force_layer_blend)
+            display->blend_mode = 2;
+        display->render();
+    }
+    set_current_material(remembered);
 }
 
 double Renderer::update_rate() {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "util/Vec.h"
@@ -18,16 +19,30 @@ class DisplayObjectContainer;
 class MovieClip;
 } // namespace swf
 
+class Material;
+class RenderCore;
 class Transform;
 
 class RendererBase : public DeriveComponentWithBoilerplate<RendererBase, Component, 5> {
 public:
+    RenderCore* core = nullptr;
     Transform* transform = nullptr;
+    Material* material = nullptr; // null: the current material
     bool render_enabled = true;
     bool visible = true; // game code hides and shows renderers with it
     int32_t layer = 0;
     int32_t tag = 0;
     double alpha = 1.0;
+    std::vector<int32_t> extra_layers; // also submitted to these
+
+    // The entity's Transform (added when missing) and the scene's RenderCore; a scene without
+    // one is a fatal error.
+    void init();
+    // One packet on the layer and on every extra layer.
+    void prerender() override;
+    // Visibility, alpha and the interpolated Transform around draw_content.
+    void draw_to_camera() override;
+    virtual void draw_content() {}
 };
 
 class Renderer : public DeriveComponentWithBoilerplate<Renderer, RendererBase, 6> {
@@ -46,6 +61,15 @@ public:
 
     // Releases the display object when it owns it.
     ~Renderer() override;
+
+    // The symbol's instance as display object ("none", in any case: none); a name no loaded
+    // file exports is a fatal error.
+    void init(const std::string& clip);
+    void start() override;
+    void draw_content() override;
+    void set_layer(int32_t value);
+    // Cull flags from the layer, the display offset, and the scale from art pixels to units.
+    void sync_display_object();
 
     // Takes the object (owned from now on) in place of the current one, which is released
     // when owned.

@@ -12,6 +12,9 @@
 #include <chrono>
 
 #include "audio/SoundEffect/AudioEngine.h"
+#include "brennicswf/renderer/BitmapFillAtlas.h"
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/swf.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/Startup/ApplicationEvents.h"
 #include "engine/Startup/CursorState.h"
@@ -72,6 +75,7 @@ ApplicationBase::ApplicationBase()
 }
 
 ApplicationBase::~ApplicationBase() {
+    release_swfs();
     if (services_ && &app_services() == services_.get())
         set_app_services(nullptr);
     LinearAllocator* mine = &frame_allocator;
@@ -90,12 +94,14 @@ int ApplicationBase::appmain(int argc, char* argv[]) {
     initSystems();
     OnCommandLine(argc, argv);
     ProcessCmds(argc, argv);
+    read_swf_list();
     OnInit();
     Logger::log("Initiating Window...");
     initWindow();
     Logger::log("Initiating Graphics...");
     initGraphics();
     OnGraphicsReady();
+    load_start_up_swfs();
     OnStart();
     init_timing();
     Logger::log("Starting Game...");
@@ -140,6 +146,7 @@ void ApplicationBase::initSystems() {
     Logger::log("Initiating Loader Resources...");
     init_data_roots();
     resource_pack().open(file_cache().data_roots[0] + "resources.qarc");
+    install_swf_drawing();
 }
 
 void ApplicationBase::ProcessCmds(int argc, char* argv[]) {
@@ -182,12 +189,6 @@ void ApplicationBase::ProcessCmds(int argc, char* argv[]) {
         ++i;
     }
     sync_error_suppression();
-}
-
-void ApplicationBase::RenderLoadingFrame(double /*seconds*/) {
-    FrameBegin();
-    FrameEnd();
-    frame_allocator.reset();
 }
 
 // A rate far outside what a display or a simulation can do turns the tick maths into numbers
@@ -449,6 +450,7 @@ void ApplicationBase::shutdown() {
     // After the scenes (their players and sources still hold voices), before the platform
     // closes the audio device under the engine's mixing thread.
     AudioEngine::shutdown();
+    swf::bitmap_fill_atlas().stop_generation();
     settings.write("settings.txt");
     if (gl_context)
         cursor->release_gl();

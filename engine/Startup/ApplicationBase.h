@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/Startup/FrameProfiler.h"
@@ -23,9 +24,18 @@ namespace brennic {
 class CursorState;
 class Material;
 class RenderTarget;
+class RukObject;
+class RukResource;
 class Scene;
 class Shader;
 class Texture2D;
+
+namespace swf {
+class DefineFont;
+class DisplayObject;
+class SWF;
+class SWFTag;
+}  // namespace swf
 
 class ApplicationBase {
 public:
@@ -185,6 +195,59 @@ public:
     // Font name -> the name to look up instead (one step, no chains), filled by the game.
     std::unordered_map<std::string, std::string> font_aliases;
 
+    // Start-up loading of SWF files. The list "swfs/swflist.ruk" names the loader and the game
+    // files; the loader shows while the game files load on the loading thread.
+    void read_swf_list();
+    // The SWF reader's file source (the resource caches), the loader's tessellation, atlas and
+    // instantiation hooks, and the text boxes' lookups of symbols and fonts; before any file
+    // is read.
+    void install_swf_drawing();
+    // The loading phase: the loader is read and shown, then every game file loads on the
+    // loading thread while the main thread draws loader frames.
+    void load_start_up_swfs();
+    // The file "swfs/" + name, loaded once (a second call returns the same file). Null, with a
+    // warning naming the file, when it does not exist. The second argument has no effect.
+    swf::SWF* load_swf(const std::string& name, bool unused = false, bool defer_parse = false,
+                       double resolution_scale = 1.0);
+    void unload_swf(const std::string& name);
+    void process_animation_merges(swf::SWF* file);
+    // Parses every deferred file of `swfs` on up to swf_parse_threads threads; refused files
+    // are dropped from `swfs` with a warning naming them.
+    void parse_swfs();
+    // Runs the task on a new thread and draws loading frames until it has finished.
+    void RunWhileLoading(std::function<void()> task);
+    // Destroys every loaded file and the loader (the display objects made from them go first).
+    void release_swfs();
+    // One loading-screen frame: frame start, the loader drawn, frame end.
+    void draw_loading_frame(double seconds);
+    // The texture atlases around loading: settings before the loader, the gradient texture
+    // after the loader and after the game files, the bitmap generator after loading.
+    void configure_bitmap_atlas();
+    void upload_gradient_atlas();
+    void start_bitmap_atlas_generation();
+    // The per-file curve resolution of the list, 1.0 when it gives none.
+    double per_file_curve_resolution(const std::string& name) const;
+
+    std::shared_ptr<RukResource> swf_list;  // keeps swf_list_root alive
+    const RukObject* swf_list_root = nullptr;
+    std::string loader_swf_name = "loader.swf";
+    std::vector<std::string> game_swf_names;
+    std::unique_ptr<swf::SWF> loader_swf;
+    swf::DisplayObject* loader_clip = nullptr;
+    // Every file load_swf loaded, in load order; owned.
+    std::vector<swf::SWF*> swfs;
+    // Threads of the parallel parse, the loading thread included; 0: one per hardware thread.
+    unsigned swf_parse_threads = 0;
+    // Loading frames drawn, and the counter at the first one and at the end of loading.
+    int64_t loading_frames = 0;
+    int64_t first_loading_frame_counter = 0;
+    int64_t loading_done_counter = 0;
+
+    // Exported class name -> character (null: a remembered miss); emptied whenever the loaded
+    // files change. The loader file is never searched.
+    std::unordered_map<std::string, swf::SWFTag*> symbol_cache;
+    swf::SWFTag* find_symbol(const std::string& class_name);
+
     // The process-wide instance (set by the constructor).
     static ApplicationBase* instance;
 
@@ -200,5 +263,11 @@ private:
 };
 
 ApplicationBase& application();
+
+// A new display object of the exported class (a movie clip for sprites), or null.
+swf::DisplayObject* instantiate_symbol(const std::string& class_name);
+// The font exported under the name (after one step of font_aliases), or null when the name is
+// not exported or is not a font.
+swf::DefineFont* find_font(const std::string& name);
 
 }  // namespace brennic

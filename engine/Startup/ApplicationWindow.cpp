@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/Startup/CursorState.h"
 #include "platform/Platform.h"
@@ -17,6 +18,7 @@
 #include "rendering/FrameState.h"
 #include "rendering/GLState.h"
 #include "rendering/GlCapabilities.h"
+#include "rendering/ImmediateMode.h"
 #include "rendering/Material.h"
 #include "rendering/MondoBuffer.h"
 #include "rendering/RenderStateStack.h"
@@ -215,12 +217,14 @@ void ApplicationBase::initGraphics() {
     supersamplerNi = get_material("supersamplerNi", "supersamplerNi.shader");
     default_material.standard = gradient_material.standard = full_material.standard = true;
     set_current_material(DefaultMaterial);
+    install_gl_immediate_sink();
 }
 
 void ApplicationBase::release_graphics() {
     if (!gl_context)
         return;
     release_renderer_gl_objects();
+    swf::release_gradient_texture();
     main_target.reset();
     material_cache.clear();
     texture_cache.clear();

@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/tags/DefineShape.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/DebugTools/DebugScene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/PersistentParts.h"
 #include "game/code/app/QuilControls.h"
 #include "game/code/music/GameAudio.h"
@@ -78,6 +83,18 @@ void QuilApplication::OnInit() {
     swf::install_display_hooks();
     PersistentRandomizedParts::register_script_bindings();
 
+    swf::bitmap_fill_atlas().min_layers = 3;
+    // "[st:diff]" marks what changed: green and bold.
+    swf::text_styles()["diff"] = swf::TextStyle{
+        [](swf::GlyphStyle& style, swf::TextBoxLayout* layout) {
+            if (layout) layout->apply_command("c:006600", style);
+            if (layout) layout->apply_command("b", style);
+        },
+        [](swf::GlyphStyle& style, swf::TextBoxLayout* layout) {
+            if (layout) layout->apply_command("/b", style);
+            if (layout) layout->apply_command("/c", style);
+        }};
+
     if (auto remap = ResourceManager::get<RukResource>("data/font_remap.ruk")) {
         for (const RukObject& field : remap->object)
             font_aliases[field.name] = field.get_string_or("");
@@ -109,9 +126,29 @@ void QuilApplication::choose_language() {
 }
 
 void QuilApplication::OnStart() {
+    swf::fallback_font = find_font("NotoSans");
     // The game director that builds the real first screen is not part of this build yet: the
-    // game starts on an empty "Base" scene.
-    director.CreateScene("Base");
+    // "Base" scene shows the title screen art (or, without it, the loader) through a camera in
+    // virtual-screen pixels.
+    Scene* base = director.CreateScene("Base");
+    if (base != nullptr) {
+        Entity* view = base->create_entity();
+        if (auto* core = base->AddComponent<RenderCore>(view, 48)) {
+            core->pixels_per_unit = 1.0;
+            core->y_sign = 1;
+        }
+        if (auto* camera = base->AddComponent<Camera>(view))
+            camera->set_screen_space({virtual_width, virtual_height});
+        Entity* art = base->create_entity();
+        if (find_symbol("TitleScreen") != nullptr) {
+            base->AddComponent<Renderer>(art, std::string("TitleScreen"));
+        } else if (loader_clip != nullptr) {
+            if (auto* renderer = base->AddComponent<Renderer>(art, std::string("none"))) {
+                renderer->set_display_object(loader_clip);
+                renderer->owns_display = false;
+            }
+        }
+    }
     // The console and the overlay are there in every run, drawn over every other scene.
     DebugScene::create_overlay(director);
     // The game's controls live in the shared scene from the start, so the player's bindings are

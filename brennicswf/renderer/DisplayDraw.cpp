@@ -1,0 +1,455 @@
+// How display objects reach the screen: the placement of each object on the global render
+// state, containers drawing their children through stencil masks, and the leaves that draw
+// meshes (shapes, static texts, text fields). Also the gradient atlas's texture.
+#include "brennicswf/renderer/DisplayDraw.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "brennicswf/LoaderHooks.h"
+#include "brennicswf/renderer/BitmapFillAtlas.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/GradientAtlas.h"
+#include "brennicswf/renderer/StaticText.h"
+#include "brennicswf/renderer/Tesselator.h"
+#include "brennicswf/tags/DefineShape.h"
+#include "brennicswf/tags/DefineText.h"
+#include "rendering/Material.h"
+#include "rendering/RenderStateStack.h"
+#include "rendering/StencilStack.h"
+#include "rendering/Texture.h"
+
+namespace brennic::swf {
+
+int32_t cull_suppression = 0;
+
+namespace {
+
+Matrix4 to_matrix4(const Matrix3x2& m) {
+    Matrix4 r;
+    r[0] = m.a;
+    r[1] = m.b;
+    r[4] = m.c;
+    r[5] = m.d;
+    r[12] = m.tx;
+    r[13] = m.ty;
+    return r;
+}
+
+// The bounds through the x/y part of the top transform, in device coordinates.
+Rect transformed(const Rect& b, const Matrix4& m) {
+    Rect r{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+           std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+    const float xs[2] = {b.xmin, b.xmax};
+    const float ys[2] = {b.ymin, b.ymax};
+    for (float x : xs) {
+        for (float y : ys) {
+            const float tx = m[0] * x + m[4] * y + m[12];
+            const float ty = m[1] * x + m[5] * y + m[13];
+            r.xmin = std::min(r.xmin, tx);
+            r.xmax = std::max(r.xmax, tx);
+            r.ymin = std::min(r.ymin, ty);
+            r.ymax = std::max(r.ymax, ty);
+        }
+    }
+    return r;
+}
+
+bool outside(const Rect& r, double x0, double x1, double y0, double y1) {
+    return r.xmin > x1 || r.xmax < x0 || r.ymin > y1 || r.ymax < y0;
+}
+
+constexpr BlendState kDefaultBlend{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                   GL_FUNC_ADD, GL_FUNC_ADD};
+
+// The blend state of a SWF blend mode; modes without an entry blend normally.
+BlendState blend_of(uint8_t mode) {
+    switch (mode) {
+    case 3: return {GL_DST_COLOR, GL_ZERO, GL_DST_COLOR, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD};
+    case 4: return {GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_FUNC_ADD, GL_FUNC_ADD};
+    case 8: return {GL_SRC_ALPHA, GL_ONE, GL_SRC_ALPHA, GL_ONE, GL_FUNC_ADD, GL_FUNC_ADD};
+    case 9: return {GL_SRC_ALPHA, GL_ONE, GL_SRC_ALPHA, GL_ONE, GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD};
+    case 10: return {GL_ONE_MINUS_DST_COLOR, GL_ZERO, GL_ONE_MINUS_DST_COLOR, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD};
+    case 15: return {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_FUNC_ADD};
+    default: return kDefaultBlend;
+    }
+}
+
+// Multiplying blends darken by the colour: a transparent pixel must multiply by white, so
+// the colour is faded towards white by the alpha instead of towards black.
+bool multiplying() { return blend_state_top().src_rgb == GL_DST_COLOR; }
+
+struct GradientTexture {
+    std::unique_ptr<Texture2D> texture;
+};
+
+GradientTexture& gradient_texture() {
+    static GradientTexture* t = new GradientTexture();
+    return *t;
+}
+
+// Places the object on the stack; false (with the stack popped) when it is culled.
+bool place(DisplayObject& o, RenderStateStack& stack, bool device_square) {
+    stack.push();
+    stack.multiply_transform(to_matrix4(o.matrix));
+    if (o.render_flags & kKeepMirroring) {
+        const bool mirrored = stack.transform().is_mirrored();
+        if (mirrored != stack.is_mirrored()) {
+            Matrix4& m = stack.transform();
+            for (int i = 0; i < 4; ++i)
+                m[i] = -m[i];
+        }
+    }
+    if (o.cullEnabled() && cull_suppression == 0) {
+        const Rect r = transformed(o.bounds, stack.transform());
+        const bool culled = device_square ? outside(r, -1.0, 1.0, -1.0, 1.0)
+                                          : outside(r, stack.cull_rect[0], stack.cull_rect[1], stack.cull_rect[2],
+                                                    stack.cull_rect[3]);
+        if (culled) {
+            stack.pop();
+            return false;
+        }
+    }
+    return true;
+}
+
+void begin_mask(DisplayObject& mask) {
+    StencilStack::PushMask(false);
+    StencilStack::BeginStencilRender();
+    mask.render();
+    StencilStack::EndStencilRender();
+}
+
+void end_mask(DisplayObject& mask) {
+    StencilStack::BeginStencilUndo();
+    mask.render();
+    StencilStack::EndStencilUndo();
+    StencilStack::PopMask(false);
+}
+
+// Material override and cull suppression around a container's children.
+class ContainerDrawScope {
+public:
+    explicit ContainerDrawScope(DisplayObjectContainer& c)
+        : previous_(current_material), material_(c.material_override != nullptr),
+          suppress_((c.display_flags & kCullChildren) == 0) {
+        if (material_)
+            set_current_material(c.material_override);
+        if (suppress_)
+            ++cull_suppression;
+    }
+    ~ContainerDrawScope() {
+        if (suppress_)
+            --cull_suppression;
+        if (material_)
+            set_current_material(previous_);
+    }
+    ContainerDrawScope(const ContainerDrawScope&) = delete;
+    ContainerDrawScope& operator=(const ContainerDrawScope&) = delete;
+
+private:
+    Material* previous_;
+    bool material_;
+    bool suppress_;
+};
+
+void draw_mesh(Tesselator& t, bool reversed, int32_t count) {
+    if (!t.tesselated)
+        t.tesselate();
+    if (t.has_bitmap_fills && !t.bitmap_slots.empty())
+        bitmap_fill_atlas().mark_needed(t.bitmap_slots.data(), t.bitmap_slots.count);
+    if (t.has_gradient_fills)
+        load_gradient_texture();
+    RenderStateStack& stack = render_state_stack();
+    const bool multiply = multiplying();
+    if (multiply) {
+        stack.push();
+        RenderColorTransform& c = stack.color_transform();
+        const float m = c.mult[3];
+        for (int i = 0; i < 3; ++i) {
+            c.mult[i] *= m;
+            c.add[i] = c.add[i] * m + (1.0f - m);
+        }
+    }
+    Material* previous = current_material;
+    Material* chosen = previous;
+    if (previous != nullptr && previous->standard) {
+        if (t.has_bitmap_fills && DefaultFullMaterial != nullptr)
+            chosen = DefaultFullMaterial;
+        else if (t.has_gradient_fills && DefaultGradientMaterial != nullptr)
+            chosen = DefaultGradientMaterial;
+    }
+    if (chosen != previous)
+        set_current_material(chosen);
+    if (reversed)
+        t.mesh.draw_reversed(count);
+    else
+        t.mesh.draw(count);
+    if (chosen != previous)
+        set_current_material(previous);
+    if (multiply)
+        stack.pop();
+}
+
+} // namespace
+
+void load_gradient_texture() {
+    GradientAtlas& atlas = gradient_atlas();
+    GradientTexture& t = gradient_texture();
+    if (!atlas.rebuild() && t.texture)
+        return;
+    const int32_t rows = std::max(atlas.row_count(), 1);
+    if (atlas.pixels().size() < static_cast<size_t>(GradientAtlas::kRampWidth) * 2 * static_cast<size_t>(rows))
+        return;
+    if (!t.texture)
+        t.texture = std::make_unique<Texture2D>();
+    t.texture->upload(GradientAtlas::kRampWidth, 2 * rows, atlas.pixels().data(), 1);
+    t.texture->set_filter(true);
+    for (Material* m : {DefaultGradientMaterial, DefaultFullMaterial})
+        if (m != nullptr)
+            m->set_texture("gradient_atlas", t.texture.get(), 0);
+}
+
+void release_gradient_texture() {
+    gradient_texture().texture.reset();
+}
+
+void Tesselator::draw() { draw_mesh(*this, false, -1); }
+
+void Tesselator::drawReversed() { draw_mesh(*this, true, -1); }
+
+// ---- the drawing flow of every display object ----
+
+void DisplayObject::render() {
+    if (!drawn())
+        return;
+    RenderStateStack& stack = render_state_stack();
+    if (!place(*this, stack, false))
+        return;
+    stack.concat_color_transform(RenderColorTransform::from(color_transform));
+    if (blend_mode == 0) {
+        draw();
+    } else if (blend_mode == 2) {
+        drawLayered();
+    } else {
+        push_blend_state(blend_of(blend_mode));
+        draw();
+        pop_blend_state();
+    }
+    stack.pop();
+}
+
+void DisplayObject::renderLayered() {
+    if (!drawn())
+        return;
+    RenderStateStack& stack = render_state_stack();
+    if (!place(*this, stack, true))
+        return;
+    stack.concat_color_transform(RenderColorTransform::from(color_transform));
+    drawLayered();
+    stack.pop();
+}
+
+void DisplayObject::renderSilhouette(Color colour) {
+    if (!drawn())
+        return;
+    RenderStateStack& stack = render_state_stack();
+    if (!place(*this, stack, true))
+        return;
+    RenderColorTransform c;
+    c.mult[0] = c.mult[1] = c.mult[2] = 0.0f;
+    c.mult[3] = color_transform.mult[3];
+    c.add[0] = colour.r;
+    c.add[1] = colour.g;
+    c.add[2] = colour.b;
+    c.add[3] = color_transform.add[3];
+    stack.concat_color_transform(c);
+    drawSilhouette(colour);
+    stack.pop();
+}
+
+// ---- containers ----
+
+void DisplayObjectContainer::draw() {
+    ContainerDrawScope scope(*this);
+    const uint32_t n = children.size();
+    if (!(display_flags & kHasMasks)) {
+        for (uint32_t i = 0; i < n; ++i)
+            if (DisplayObject* child = children[i])
+                child->render();
+        return;
+    }
+    // Open masks, innermost last: each covers the slots up to its clip depth.
+    std::vector<DisplayObject*> open;
+    for (uint32_t i = 0; i < n; ++i) {
+        DisplayObject* child = children[i];
+        if (child == nullptr)
+            continue;
+        while (!open.empty() && open.back()->clip_depth < i) {
+            end_mask(*open.back());
+            open.pop_back();
+        }
+        if (child->clip_depth < 1) {
+            child->render();
+        } else {
+            open.push_back(child);
+            begin_mask(*child);
+        }
+    }
+    while (!open.empty()) {
+        end_mask(*open.back());
+        open.pop_back();
+    }
+}
+
+void DisplayObjectContainer::drawLayered() {
+    ContainerDrawScope scope(*this);
+    const uint32_t n = children.size();
+    if (!(display_flags & kHasMasks)) {
+        for (uint32_t i = n; i-- > 0;)
+            if (DisplayObject* child = children[i])
+                child->renderLayered();
+        return;
+    }
+    std::vector<DisplayObject*> masks;
+    for (uint32_t i = n; i-- > 0;)
+        if (DisplayObject* child = children[i]; child != nullptr && child->clip_depth >= 1)
+            masks.push_back(child);
+    std::stable_sort(masks.begin(), masks.end(),
+                     [](const DisplayObject* a, const DisplayObject* b) { return a->clip_depth < b->clip_depth; });
+    std::vector<DisplayObject*> open;
+    for (uint32_t i = n; i-- > 0;) {
+        DisplayObject* child = children[i];
+        if (child == nullptr)
+            continue;
+        if (!open.empty() && open.back() == child) {
+            end_mask(*child);
+            open.pop_back();
+        }
+        while (!masks.empty() && masks.back()->clip_depth >= i) {
+            open.push_back(masks.back());
+            masks.pop_back();
+            begin_mask(*open.back());
+        }
+        if (child->clip_depth == 0)
+            child->renderLayered();
+    }
+    while (!open.empty()) {
+        end_mask(*open.back());
+        open.pop_back();
+    }
+}
+
+void DisplayObjectContainer::drawSilhouette(Color colour) {
+    ContainerDrawScope scope(*this);
+    // Without the stencil a mask shows as silhouette and hides what it covers.
+    std::vector<uint32_t> open;
+    const uint32_t n = children.size();
+    for (uint32_t i = 0; i < n; ++i) {
+        DisplayObject* child = children[i];
+        if (child == nullptr)
+            continue;
+        while (!open.empty() && open.back() < i)
+            open.pop_back();
+        if (open.empty())
+            child->renderSilhouette(colour);
+        if (child->clip_depth >= 1)
+            open.push_back(child->clip_depth);
+    }
+}
+
+// ---- leaves ----
+
+void Sprite::draw() {
+    if (tesselator != nullptr)
+        tesselator->draw();
+}
+
+void Sprite::drawLayered() {
+    if (tesselator != nullptr)
+        tesselator->drawReversed();
+}
+
+void Sprite::countGeometry(int& vertices, int& indices) {
+    if (tesselator == nullptr)
+        return;
+    vertices += static_cast<int>(tesselator->vertex_count());
+    indices += static_cast<int>(tesselator->index_count());
+}
+
+DisplayObject* Sprite::clone() {
+    auto* copy = new Sprite();
+    copy->tesselator = tesselator;
+    copy->bounds = bounds;
+    copy->copyPlacement(*this);
+    return copy;
+}
+
+void StaticTextBox::draw() {
+    if (text == nullptr)
+        return;
+    build_static_text_mesh(*text);
+    // An empty text has infinite mesh bounds: nothing to draw or shift.
+    if (text->mesh == nullptr || text->mesh->index_count() == 0)
+        return;
+    RenderStateStack& stack = render_state_stack();
+    stack.push();
+    Matrix4 shift;
+    shift[12] = static_cast<float>(static_text_shift(*text));
+    stack.multiply_transform(shift);
+    text->mesh->draw();
+    stack.pop();
+}
+
+DisplayObject* StaticTextBox::clone() {
+    auto* copy = new StaticTextBox();
+    copy->text = text;
+    copy->bounds = bounds;
+    copy->copyPlacement(*this);
+    return copy;
+}
+
+DynamicTextBox::DynamicTextBox(const DefineEditText& text_field, const std::string& instance_name)
+    : TextBoxLayout(text_field, instance_name) {
+    bounds = text_field.bounds;
+}
+
+void DynamicTextBox::draw() {
+    build_if_dirty();
+    if (outline)
+        draw_mesh(outline_mesh, false, visible_outline_indices());
+    draw_mesh(mesh, false, visible_indices());
+}
+
+DisplayObject* DynamicTextBox::clone() {
+    auto* copy = new DynamicTextBox(*definition, TextBoxLayout::name);
+    copy->copyPlacement(*this);
+    return copy;
+}
+
+void install_drawing_display_hooks() {
+    LoaderHooks& hooks = loader_hooks();
+    hooks.make_sprite = [](DefineShape& shape) -> DisplayObject* {
+        auto* sprite = new Sprite();
+        sprite->tesselator = shape.tesselator;
+        sprite->bounds = shape.bounds;
+        return sprite;
+    };
+    hooks.make_static_text = [](DefineText& text) -> DisplayObject* {
+        auto* box = new StaticTextBox();
+        box->text = &text;
+        box->bounds = text.bounds;
+        return box;
+    };
+    hooks.make_dynamic_text = [](DefineEditText& text) -> DisplayObject* {
+        auto* box = new DynamicTextBox(text);
+        box->dirty = true;
+        return box;
+    };
+}
+
+} // namespace brennic::swf

@@ -1,0 +1,66 @@
+// The display objects that put pixels on screen (tessellated shapes, static and dynamic texts)
+// and the hooks that make them from their characters.
+#pragma once
+
+#include <cstdint>
+
+#include "brennicswf/renderer/DisplayObject.h"
+#include "brennicswf/renderer/TextLayout.h"
+
+namespace brennic::swf {
+
+class DefineText;
+class Tesselator;
+
+// While above 0 nothing is culled: a container whose descendants must all draw raises it.
+extern int32_t cull_suppression;
+
+// A leaf that draws one shape's mesh; every sprite of a shape shares the shape's mesh.
+class Sprite : public DisplayObject {
+public:
+    QUILL_DISPLAY_POOLED(Sprite)
+
+    Tesselator* tesselator = nullptr; // shared, not owned
+
+    int kind() const override { return 3; }
+    bool cullEnabled() const override { return true; }
+    void draw() override;
+    void drawLayered() override;
+    void countGeometry(int& vertices, int& indices) override;
+    DisplayObject* clone() override;
+};
+
+// Text placed by the authoring tool: one mesh per text character, built at the first draw.
+class StaticTextBox : public DisplayObject {
+public:
+    QUILL_DISPLAY_POOLED(StaticTextBox)
+
+    DefineText* text = nullptr; // not owned
+
+    int kind() const override { return 4; }
+    bool cullEnabled() const override { return true; }
+    void draw() override;
+    DisplayObject* clone() override;
+};
+
+// A text field: the layout's outline mesh, then its glyph mesh, under the reveal limit.
+class DynamicTextBox : public DisplayObject, public TextBoxLayout {
+public:
+    QUILL_DISPLAY_POOLED(DynamicTextBox)
+
+    explicit DynamicTextBox(const DefineEditText& text_field, const std::string& instance_name = {});
+
+    int kind() const override { return 5; }
+    void draw() override;
+    DisplayObject* clone() override;
+};
+
+// Uploads the gradient atlas's texture when a gradient was added (and the first time), and
+// gives it to the gradient and full materials; release frees it with the GL context.
+void load_gradient_texture();
+void release_gradient_texture();
+
+// Fills the loader's instantiation hooks for shapes and texts.
+void install_drawing_display_hooks();
+
+} // namespace brennic::swf

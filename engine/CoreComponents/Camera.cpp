@@ -1,0 +1,339 @@
+// Cameras: the view matrix, the main-camera rule, layer masks, viewports as scissors, and
+// drawing into a texture (shared with other cameras when it has the main target's size).
+#include "engine/CoreComponents/Camera.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/Startup/ApplicationBase.h"
+#include "engine/UtilComponents/Transform.h"
+#include "rendering/DrawCommandList.h"
+#include "rendering/ImmediateMode.h"
+#include "rendering/Material.h"
+#include "rendering/RenderStateStack.h"
+#include "rendering/RenderTarget.h"
+#include "rendering/Texture.h"
+
+namespace brennic {
+
+namespace {
+
+// The target of the cameras that draw at the main target's size.
+RenderTarget* shared_target = nullptr;
+int32_t shared_target_users = 0;
+
+Matrix4 translation(double x, double y) {
+    Matrix4 m;
+    m[12] = static_cast<float>(x);
+    m[13] = static_cast<float>(y);
+    return m;
+}
+
+Matrix4 scaling(double x, double y) {
+    Matrix4 m;
+    m[0] = static_cast<float>(x);
+    m[5] = static_cast<float>(y);
+    return m;
+}
+
+}  // namespace
+
+std::vector<Camera*> find_cameras_for_layer(const Component* component, int32_t layer) {
+    std::vector<Camera*> found;
+    if (component == nullptr)
+        return found;
+    ComponentListRef<Camera> list = component->GetSceneComponents<Camera>();
+    for (uint32_t i = 0; i < list.size(); ++i) {
+        Camera* c = list[i];
+        if (c->is_live() && layer >= 0 && static_cast<size_t>(layer) < c->layer_mask.size() &&
+            c->layer_mask[static_cast<size_t>(layer)])
+            found.push_back(c);
+    }
+    return found;
+}
+
+Camera::~Camera() {
+    release_target();
+    delete render_texture;
+}
+
+void Camera::setup() {
+    core = FindSceneComponent<RenderCore>();
+    transform = GetOrAddComponent<Transform>();
+    const size_t layers = core != nullptr ? core->layers.size() : 0;
+    if (core != nullptr) {
+        pixels_per_unit = core->pixels_per_unit;
+        y_sign = core->y_sign;
+    }
+    layer_mask.resize(layers, true);
+    ComponentListRef<Camera> list = GetSceneComponents<Camera>();
+    for (uint32_t i = 0; i < list.size(); ++i)
+        if (list[i] != this && list[i]->is_live() && list[i]->main)
+            main = false;
+}
+
+void Camera::release_target() {
+    if (render_target == nullptr)
+        return;
+    if (render_target == shared_target) {
+        --shared_target_users;
+    } else if (own_target_) {
+        render_target->release();
+        delete render_target;
+    }
+    render_target = nullptr;
+    own_target_ = false;
+}
+
+void Camera::end() {
+    release_target();
+    delete render_texture;
+    render_texture = nullptr;
+}
+
+void Camera::set_main() {
+    ComponentListRef<Camera> list = GetSceneComponents<Camera>();
+    for (uint32_t i = 0; i < list.size(); ++i)
+        if (list[i]->is_live())
+            list[i]->main = false;
+    main = true;
+}
+
+Camera* Camera::find_main(Scene* scene) {
+    if (scene == nullptr)
+        return nullptr;
+    ComponentTypeList* list = scene->type_list(kTypeId);
+    if (list == nullptr)
+        return nullptr;
+    // Held while it is read: the scene then never refills it underneath.
+    ++list->refcount;
+    Camera* found = nullptr;
+    for (Component* c : *list) {
+        if (c->is_live() && static_cast<Camera*>(c)->main) {
+            found = static_cast<Camera*>(c);
+            break;
+        }
+    }
+    list->release();
+    return found;
+}
+
+void Camera::show_layer(int32_t layer) {
+    if (layer >= 0 && static_cast<size_t>(layer) < layer_mask.size())
+        layer_mask[static_cast<size_t>(layer)] = true;
+}
+
+void Camera::hide_layer(int32_t layer) {
+    if (layer >= 0 && static_cast<size_t>(layer) < layer_mask.size())
+        layer_mask[static_cast<size_t>(layer)] = false;
+}
+
+void Camera::show_only_layers(int32_t first, int32_t last) {
+    std::fill(layer_mask.begin(), layer_mask.end(), false);
+    for (int32_t i = first; i <= last; ++i)
+        show_layer(i);
+}
+
+void Camera::hide_layers(int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i)
+        hide_layer(i);
+}
+
+void Camera::render_to_texture(double scale, int32_t unit, bool float_format) {
+    render_scale = scale;
+    render_to_texture_flag = true;
+    texture_unit = unit;
+    float_colour = float_format;
+    if (render_texture == nullptr)
+        render_texture = new Texture2D();
+}
+
+void Camera::set_screen_space(Vec2D size) {
+    pixels_per_unit = 1.0;
+    y_sign = 1;
+    if (transform != nullptr) {
+        transform->position.x = size.x / 2;
+        transform->position.y = size.y / 2;
+        transform->position.z = 0.0;
+    }
+}
+
+Matrix4 Camera::view_matrix() const {
+    const double t = director != nullptr ? director->interpolation : 1.0;
+    const Matrix4 m = transform != nullptr ? transform->matrix(t) : Matrix4();
+    return multiply(multiply(translation(640.0, 360.0), scaling(pixels_per_unit, pixels_per_unit * y_sign)),
+                    m.inverse());
+}
+
+bool Camera::whole_viewport() const {
+    return !(viewport[0] > 0.0 || viewport[2] > 0.0 || viewport[1] < 1.0 || viewport[3] < 1.0);
+}
+
+void Camera::push_scissor() {
+    if (whole_viewport() || current_render_target == nullptr)
+        return;
+    const double w = current_render_target->width, h = current_render_target->height;
+    double left = std::floor(w * viewport[0]), right = std::ceil(w * viewport[1]);
+    double bottom = std::floor(h * viewport[2]), top = std::ceil(h * viewport[3]);
+    if (left > right)
+        std::swap(left, right);
+    if (bottom > top)
+        std::swap(bottom, top);
+    left = std::max(left, 0.0);
+    bottom = std::max(bottom, 0.0);
+    right = std::min(right, w);
+    top = std::min(top, h);
+    if (left > right)
+        std::swap(left, right);
+    if (bottom > top)
+        std::swap(bottom, top);
+    const int x = static_cast<int>(left), y = static_cast<int>(bottom);
+    const int sw = static_cast<int>(right - left), sh = static_cast<int>(top - bottom);
+    draw_list().add_callback([x, y, sw, sh] {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, sw, sh);
+    });
+    double rect[4] = {viewport[0], viewport[1], viewport[2], viewport[3]};
+    RenderStateStack::set_cull_rect(rect);
+}
+
+void Camera::pop_scissor() {
+    draw_list().add_callback([] { glDisable(GL_SCISSOR_TEST); });
+    double rect[4] = {0.0, 1.0, 0.0, 1.0};
+    RenderStateStack::set_cull_rect(rect);
+}
+
+void Camera::render() {
+    if (render_mode == 1 || core == nullptr)
+        return;
+    const bool check_empty = skip_when_empty && render_to_texture_flag && !drew_content;
+    drew_content = false;
+    current_camera = this;
+    RenderTarget* main_target =
+        ApplicationBase::instance != nullptr ? ApplicationBase::instance->main_target.get() : nullptr;
+    if (render_to_texture_flag) {
+        if (check_empty) {
+            bool any = false;
+            for (size_t i = 0; i < core->layers.size() && !any; ++i)
+                any = i < layer_mask.size() && layer_mask[i] && !core->layers[i].packets.empty();
+            if (!any) {
+                current_camera = nullptr;
+                if (render_mode == 2)
+                    render_mode = 1;
+                return;
+            }
+        }
+        int32_t w = target_width, h = target_height;
+        if (w == 0 && h == 0 && current_render_target != nullptr) {
+            w = current_render_target->width;
+            h = current_render_target->height;
+        }
+        const int32_t tw = static_cast<int32_t>(w * render_scale), th = static_cast<int32_t>(h * render_scale);
+        if (render_texture == nullptr)
+            render_texture = new Texture2D();
+        if (render_texture->width != tw || render_texture->height != th)
+            render_texture->create_empty(tw, th, float_colour ? 4 : 1);
+        if (render_target != nullptr && render_target == shared_target) {
+            --shared_target_users;
+            render_target = nullptr;
+        }
+        const int32_t samples = main_target != nullptr ? main_target->samples : 0;
+        if (main_target != nullptr && tw == main_target->width && th == main_target->height && !float_colour) {
+            if (own_target_) {
+                render_target->release();
+                delete render_target;
+                own_target_ = false;
+            }
+            if (shared_target == nullptr) {
+                shared_target = new RenderTarget();
+                shared_target->colour_format = GL_RGBA8;
+            }
+            ++shared_target_users;
+            render_target = shared_target;
+        } else if (!own_target_) {
+            render_target = new RenderTarget();
+            own_target_ = true;
+        }
+        RenderTarget& t = *render_target;
+        if (!t.created || t.width != tw || t.height != th || t.samples != samples || t.float_colour != float_colour ||
+            !t.depth_stencil)
+            t.create(tw, th, samples, kRenderTargetExternalTexture, float_colour, true);
+        t.attach_texture(render_texture);
+        t.bind(true);
+        push_blend_state({GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_FUNC_ADD, GL_FUNC_ADD});
+    }
+    RenderStateStack& stack = render_state_stack();
+    stack.push();
+    stack.multiply_transform(view_matrix());
+    push_scissor();
+    for (size_t i = 0; i < core->layers.size(); ++i) {
+        current_layer_index = static_cast<int32_t>(i);
+        if (i < layer_mask.size() && layer_mask[i]) {
+            if (!core->layers[i].packets.empty())
+                drew_content = true;
+            core->layers[i].draw(this);
+        }
+    }
+    if (!whole_viewport())
+        pop_scissor();
+    stack.pop();
+    if (render_to_texture_flag) {
+        render_target->unbind(true);
+        if (texture_unit >= 0) {
+            Texture2D* texture = render_texture;
+            const int32_t unit = texture_unit;
+            draw_list().add_callback([texture, unit] { texture->bind_on_unit(unit); });
+        }
+        pop_blend_state();
+    }
+    current_camera = nullptr;
+    if (render_mode == 2)
+        render_mode = 1;
+}
+
+void Camera::render_layer(int32_t layer) {
+    if (render_mode == 1 || core == nullptr)
+        return;
+    current_camera = this;
+    RenderStateStack& stack = render_state_stack();
+    stack.push();
+    stack.multiply_transform(view_matrix());
+    current_layer_index = layer;
+    if (static_cast<size_t>(layer) < layer_mask.size() && layer_mask[static_cast<size_t>(layer)])
+        core->layers[static_cast<size_t>(layer)].draw(this);
+    stack.pop();
+    current_camera = nullptr;
+}
+
+void Camera::debug_render() {
+    if (skip_debug || scene == nullptr)
+        return;
+    current_camera = this;
+    set_current_material(DefaultMaterial);
+    RenderStateStack& stack = render_state_stack();
+    stack.push();
+    stack.multiply_transform(view_matrix());
+    ComponentTypeList* list = scene->type_list(0);
+    if (list != nullptr) {
+        ++list->refcount;
+        for (Component* c : *list) {
+            if (!c->is_live())
+                continue;
+            set_immediate_colour(1.0f, 1.0f, 1.0f, 1.0f);
+            set_immediate_line_width(1.0f);
+            c->debug_draw();
+        }
+        list->release();
+    }
+    stack.pop();
+    current_camera = nullptr;
+}
+
+}  // namespace brennic

@@ -1,0 +1,80 @@
+// A view of the world through the entity's Transform: which layers it sees, where on the target
+// it draws, and whether it draws into a texture of its own.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "util/Matrix4.h"
+#include "util/Vec.h"
+
+namespace brennic {
+
+class RenderCore;
+class RenderTarget;
+class Scene;
+class Texture2D;
+class Transform;
+struct RenderPacket;
+
+class Camera : public DeriveComponentWithBoilerplate<Camera, Component, 7> {
+public:
+    Transform* transform = nullptr;
+    RenderCore* core = nullptr;
+    RenderTarget* render_target = nullptr;
+    Texture2D* render_texture = nullptr; // owned
+    int32_t render_mode = 0; // 0 every frame, 1 never, 2 once
+    int32_t interleave = 1;
+    double viewport[4] = {0.0, 1.0, 0.0, 1.0}; // x0, x1, y0, y1
+    bool render_to_texture_flag = false;
+    bool float_colour = false;
+    bool skip_when_empty = true;
+    double render_scale = 1.0;
+    int32_t target_width = 0, target_height = 0;
+    int32_t texture_unit = -1;
+    bool drew_content = true;
+    int32_t order = 0;
+    int32_t current_layer_index = 0;
+    bool main = true;
+    std::vector<bool> layer_mask;
+    std::function<bool(RenderPacket*, int)> packet_filter;
+    std::function<void(RenderPacket*, int)> packet_observer;
+    double pixels_per_unit = 60.0;
+    int32_t y_sign = -1;
+    bool skip_debug = false;
+
+    ~Camera() override;
+    void init() { setup(); }
+    void setup();
+    void end() override;
+    void debug_render() override;
+
+    void set_main();
+    static Camera* find_main(Scene* scene);
+
+    void show_layer(int32_t layer);
+    void hide_layer(int32_t layer);
+    void show_only_layers(int32_t first, int32_t last);
+    void hide_layers(int32_t first, int32_t last);
+    void render_to_texture(double scale, int32_t unit, bool float_format);
+    void set_screen_space(Vec2D size);
+
+    Matrix4 view_matrix() const;
+
+    void render();
+    void render_layer(int32_t layer);
+    void push_scissor();
+    void pop_scissor();
+
+private:
+    bool whole_viewport() const;
+    void release_target();
+    bool own_target_ = false;
+};
+
+// The live cameras of the component's scene that see the layer, in the scene's order.
+std::vector<Camera*> find_cameras_for_layer(const Component* component, int32_t layer);
+
+} // namespace brennic

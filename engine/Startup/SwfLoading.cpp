@@ -1,0 +1,225 @@
+// Start-up loading of SWF files: the list "swfs/swflist.ruk", the loader shown while the game
+// files load on the loading thread, their parse spread over a few threads, the "_Append_"
+// merges, and the later loading and unloading of single files.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "brennicswf/renderer/BitmapFillAtlas.h"
+#include "brennicswf/renderer/DisplayObject.h"
+#include "brennicswf/renderer/GradientAtlas.h"
+#include "brennicswf/swf.h"
+#include "brennicswf/tags/DefineSprite.h"
+#include "engine/Startup/ApplicationBase.h"
+#include "platform/Platform.h"
+#include "rendering/Material.h"
+#include "rendering/RenderStateStack.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "util/Logger.h"
+#include "util/ParallelFor.h"
+
+namespace brennic {
+
+namespace {
+
+constexpr const char* kSwfList = "swfs/swflist.ruk";
+
+bool is_scalar(const RukObject& node) {
+    return node.type == RukObject::Type::String || node.type == RukObject::Type::Number ||
+           node.type == RukObject::Type::Bool;
+}
+
+}  // namespace
+
+void ApplicationBase::read_swf_list() {
+    swf_list = ResourceManager::get<RukResource>(kSwfList);
+    swf_list_root = swf_list ? &swf_list->object : nullptr;
+    loader_swf_name = "loader.swf";
+    game_swf_names.clear();
+    if (!swf_list_root) {
+        Logger::warning(std::string("The SWF list ") + kSwfList + " was not found: only the loader is shown");
+        return;
+    }
+    const RukObject& loader = swf_list_root->child("loader");
+    if (is_scalar(loader))
+        loader_swf_name = loader.get_string();
+    for (const RukObject& entry : *swf_list_root) {
+        if (entry.name != "game")
+            continue;
+        if (entry.is_container()) {
+            for (const RukObject& file : entry)
+                game_swf_names.push_back(file.get_string());
+        } else {
+            game_swf_names.push_back(entry.get_string());
+        }
+    }
+}
+
+double ApplicationBase::per_file_curve_resolution(const std::string& name) const {
+    if (!swf_list_root)
+        return 1.0;
+    return swf_list_root->child("per_file_curve_resolution").child(name).get_number_or(1.0);
+}
+
+swf::SWF* ApplicationBase::load_swf(const std::string& name, bool /*unused*/, bool defer_parse,
+                                    double resolution_scale) {
+    const std::string path = "swfs/" + name;
+    for (swf::SWF* file : swfs)
+        if (file->filename == path)
+            return file;
+    // A missing file costs the player its art, not the game: the others still load.
+    if (!resource_file_exists(path)) {
+        Logger::warning("SWF File does not exist: " + path);
+        return nullptr;
+    }
+    auto file = std::make_unique<swf::SWF>();
+    file->load(path, defer_parse, per_file_curve_resolution(name) * resolution_scale);
+    // The reader has already reported a file it refused (by name, with the tag and byte).
+    if (!file->error.empty())
+        return nullptr;
+    swfs.push_back(file.release());
+    symbol_cache.clear();
+    return swfs.back();
+}
+
+void ApplicationBase::unload_swf(const std::string& name) {
+    const std::string path = "swfs/" + name;
+    for (auto it = swfs.begin(); it != swfs.end(); ++it) {
+        if ((*it)->filename == path) {
+            delete *it;
+            swfs.erase(it);
+            break;
+        }
+    }
+    symbol_cache.clear();
+}
+
+void ApplicationBase::process_animation_merges(swf::SWF* file) { swf::process_animation_merges(*file, swfs); }
+
+void ApplicationBase::parse_swfs() {
+    std::vector<swf::SWF*> pending;
+    for (swf::SWF* file : swfs)
+        if (file->stream && !file->stream->parsed)
+            pending.push_back(file);
+    parallel_for_each_index(pending.size(), swf_parse_threads, [&](size_t i) { pending[i]->stream->parse(); });
+    // A refused file keeps no characters; dropping it keeps `swfs` to the files that work.
+    std::erase_if(swfs, [](swf::SWF* file) {
+        if (file->error.empty())
+            return false;
+        delete file;
+        return true;
+    });
+    symbol_cache.clear();
+}
+
+void ApplicationBase::release_swfs() {
+    // The atlas's generator thread decodes the files' bitmaps: it stops before they go.
+    swf::bitmap_fill_atlas().stop_generation();
+    if (loader_clip) {
+        swf::DisplayObject* clip = loader_clip;
+        loader_clip = nullptr;
+        swf::DisplayObject::release(clip);
+    }
+    symbol_cache.clear();
+    for (swf::SWF* file : swfs)
+        delete file;
+    swfs.clear();
+    loader_swf.reset();
+}
+
+void ApplicationBase::RunWhileLoading(std::function<void()> task) {
+    std::atomic<bool> done{false};
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            task();
+            done.exchange(true);
+        });
+    } catch (const std::system_error& e) {
+        Logger::raise_error(std::string("The loading thread could not be started: ") + e.what());
+    }
+    const double frequency =
+        static_cast<double>(counter_frequency > 0 ? counter_frequency : performance_frequency());
+    int64_t t = counter();
+    // The first frame is drawn whatever the task does, so the loader is seen even when the
+    // files load faster than one frame.
+    do {
+        const int64_t now = counter();
+        const double seconds = static_cast<double>(now - t) / frequency;
+        t = now;
+        draw_loading_frame(seconds);
+        if (++loading_frames == 1)
+            first_loading_frame_counter = counter();
+    } while (!done.load());
+    worker.join();
+}
+
+void ApplicationBase::configure_bitmap_atlas() {
+    swf::BitmapFillAtlas& atlas = swf::bitmap_fill_atlas();
+    swf::BitmapAtlasSettings s;
+    s.compressed = settings.get_bool("texture_compression", true, true);
+    s.scale_big = std::min(settings.get_float("texture_scale_big", 1.0f), 1.0f);
+    s.scale_small = std::min(settings.get_float("texture_scale_small", 1.0f), 1.0f);
+    s.size = settings.get_int("texture_atlas_size", 4096);
+    s.min_layers = atlas.min_layers;
+    atlas.configure(s);
+}
+
+void ApplicationBase::upload_gradient_atlas() { swf::gradient_atlas().rebuild(); }
+
+void ApplicationBase::start_bitmap_atlas_generation() { swf::bitmap_fill_atlas().start_generation(); }
+
+void ApplicationBase::draw_loading_frame(double seconds) {
+    FrameBegin();
+    if (loader_clip)
+        loader_clip->color_transform = swf::ColorTransform();
+    RenderLoadingFrame(seconds);
+    FrameEnd();
+    frame_allocator.reset();
+}
+
+void ApplicationBase::RenderLoadingFrame(double seconds) {
+    set_current_material(DefaultMaterial);
+    if (!loader_clip)
+        return;
+    loader_clip->advance(seconds * 60.0);
+    loader_clip->draw();
+}
+
+void ApplicationBase::load_start_up_swfs() {
+    Logger::log("Initiating Loader...");
+    const auto start = std::chrono::steady_clock::now();
+    configure_bitmap_atlas();
+    loader_swf = std::make_unique<swf::SWF>();
+    loader_swf->load("swfs/" + loader_swf_name, false, per_file_curve_resolution(loader_swf_name));
+    if (loader_swf->ok()) {
+        loader_clip = loader_swf->instantiate_root();
+        // A clip enters its first frame here, not at its first advance.
+        if (loader_clip)
+            loader_clip->onParentFrame();
+    }
+    upload_gradient_atlas();
+    if (clear_color[3] < 0.0f)
+        for (int i = 0; i < 4; ++i)
+            clear_color[i] = static_cast<float>(loader_swf->background_color[i]) / 255.0f;
+    Logger::log("Loading...");
+    RunWhileLoading([this] {
+        for (const std::string& name : game_swf_names)
+            load_swf(name, false, true, 1.0);
+        parse_swfs();
+        for (swf::SWF* file : swfs)
+            process_animation_merges(file);
+    });
+    upload_gradient_atlas();
+    start_bitmap_atlas_generation();
+    loading_done_counter = counter();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    Logger::log("TOTAL LOADING TIME: " +
+                std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) + " ms");
+}
+
+}  // namespace brennic

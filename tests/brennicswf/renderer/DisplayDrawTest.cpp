@@ -1,0 +1,124 @@
+// SWF art drawn on a GL context under Xvfb: the demo's title screen (solid, gradient and focal
+// fills, strokes, masks, screen and add blending, static and embedded-font text) against its
+// reference picture (bitmap fills show nothing until the atlas has a texture), and the gradient texture probed where its value is known exactly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DrawHooks.h"
+#include "brennicswf/renderer/GradientAtlas.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/Tesselator.h"
+#include "brennicswf/SWFTag.h"
+#include "brennicswf/swf.h"
+#include "brennicswf/tags/ShapeRecords.h"
+#include "rendering/support/GlTestContext.h"
+
+namespace brennic::swf {
+namespace {
+
+using test::GlTestContext;
+using test::Picture;
+using test::Rgb;
+
+bool have_gl() {
+    GlTestContext& gl = GlTestContext::get();
+    if (!gl.ready())
+        ADD_FAILURE() << "no GL context: " << gl.error();
+    return gl.ready();
+}
+
+// The gradient and full materials the draws switch to, made once from the demo's shaders.
+void standard_materials() {
+    static Material* gradient = nullptr;
+    static Material* full = nullptr;
+    if (gradient == nullptr) {
+        gradient = new Material(GlTestContext::get().shader("default_gradient.shader"));
+        gradient->standard = true;
+        DefaultGradientMaterial = gradient;
+        full = new Material(GlTestContext::get().shader("default_full.shader"));
+        full->standard = true;
+        DefaultFullMaterial = full;
+    }
+    GlTestContext::get().default_material().standard = true;
+}
+
+std::vector<uint8_t> read_bytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DisplayDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool hooks = (install_display_hooks(), install_draw_hooks(), install_drawing_display_hooks(), true);
+        (void)hooks;
+    }
+};
+
+TEST_F(DisplayDraw, GradientQuadCentreIsTheRampMiddle) {
+    if (!have_gl())
+        return;
+    standard_materials();
+    // Black to white in normal and in linear RGB: the ramp's texel 128 is what the centre of a
+    // quad spanning the gradient square shows (128 and 188).
+    for (uint8_t interpolation : {uint8_t{0}, uint8_t{1}}) {
+        Gradient g;
+        g.interpolation = interpolation;
+        g.count = 2;
+        g.records = {{0, 0, 0, 0, 255}, {255, 255, 255, 255, 255}};
+        const GradientKey key = GradientAtlas::make_key(g);
+        const int32_t row = gradient_atlas().add_gradient(key);
+        uint32_t ramp[GradientAtlas::kRampWidth];
+        GradientAtlas::fill_row(key, ramp);
+        const int expected = static_cast<int>(ramp[128] & 0xFF);
+        EXPECT_EQ(expected, interpolation == 0 ? 128 : 188);
+
+        Tesselator quad;
+        quad.tesselated = true;
+        quad.has_gradient_fills = true;
+        // u runs -1..1 across the 256 pixels: pixel 128's centre samples position 128.5/256.
+        const float r = static_cast<float>(row);
+        quad.mesh.vertices.push_back({0, 0, 1, 1, 1, 1, {-1, 0, r, 0}});
+        quad.mesh.vertices.push_back({256, 0, 1, 1, 1, 1, {1, 0, r, 0}});
+        quad.mesh.vertices.push_back({256, 16, 1, 1, 1, 1, {1, 0, r, 0}});
+        quad.mesh.vertices.push_back({0, 16, 1, 1, 1, 1, {-1, 0, r, 0}});
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            quad.mesh.indices.push_back(i);
+        quad.mesh.flags |= MeshArrays::kDynamic;
+        set_current_material(DefaultMaterial);
+        const Picture p = test::render_scene(256, 16, [&] { quad.draw(); });
+        const Rgb centre = p.at(128, 8);
+        EXPECT_NEAR(centre.r, expected, 1) << "interpolation " << int(interpolation);
+        EXPECT_NEAR(centre.g, expected, 1);
+        EXPECT_EQ(current_material, DefaultMaterial) << "the gradient material is only for the draw";
+    }
+}
+
+TEST_F(DisplayDraw, TitleScreenMatchesItsReference) {
+    if (!have_gl())
+        return;
+    standard_materials();
+    SWF file;
+    file.options.data_faults_fatal = false;
+    file.load_from_memory("swfs/ui.swf", read_bytes(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/swfs/ui.swf"),
+                          false, 1.0);
+    ASSERT_TRUE(file.ok()) << file.error;
+    const auto found = file.dictionary.symbol_classes.find("TitleScreen");
+    ASSERT_NE(found, file.dictionary.symbol_classes.end());
+    DisplayObject* screen = file.dictionary.get_character(static_cast<uint32_t>(found->second))->instantiate();
+    ASSERT_NE(screen, nullptr);
+    screen->onParentFrame();
+    // The 1280 x 720 screen at a quarter of its size.
+    screen->setScale(0.25f, 0.25f);
+    set_current_material(DefaultMaterial);
+    const Picture p = test::render_scene(320, 180, [&] { screen->render(); });
+    test::expect_matches_reference(p, "title_screen");
+    DisplayObject::release(screen);
+}
+
+}  // namespace
+}  // namespace brennic::swf

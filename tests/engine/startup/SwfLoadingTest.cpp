@@ -1,0 +1,163 @@
+// Start-up loading on a real window: the loader is drawn and keeps animating while the game
+// files load on the loading thread; a missing or damaged game file is reported by name and the
+// others still load; the symbol cache and font lookup over the loaded files.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image_write.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/swf.h"
+#include "brennicswf/tags/DefineFont.h"
+#include "engine/Startup/ApplicationBase.h"
+#include "rendering/MondoBuffer.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+
+#include "common/WarningCapture.h"
+#include "engine/startup/WindowApp.h"
+
+namespace brennic {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDemo = std::string(QUILL_SOURCE_DIR) + "/demo/";
+
+class LoadingApp : public test::WindowApp {
+public:
+    explicit LoadingApp(const std::string& data_root) {
+        ResourceManager::clear();
+        reset_file_cache();
+        file_cache().data_roots = {data_root};
+        settings.overrides = {{"screen_mode", "windowed"},
+                              {"window__width", "640"},
+                              {"window_height", "360"},
+                              {"antialias", "0"}};
+        install_swf_drawing();
+        read_swf_list();
+        initWindow();
+        initGraphics();
+        init_timing();
+        MondoBufferPool().set_capacity(1 << 16, 1 << 18);
+        // The first loading frame is kept in memory.
+        screenshot_path = "memory";
+        screenshot_frame = 1;
+        frames_presented = 0;
+    }
+    ~LoadingApp() override {
+        release_swfs();
+        ResourceManager::clear();
+    }
+    void RenderLoadingFrame(double seconds) override {
+        ApplicationBase::RenderLoadingFrame(seconds);
+        if (auto* clip = dynamic_cast<swf::MovieClip*>(loader_clip)) {
+            if (first_frame < 0)
+                first_frame = clip->current_frame;
+            else if (clip->current_frame != first_frame)
+                moved.store(true);
+        }
+    }
+    int32_t first_frame = -1;
+    std::atomic<bool> moved{false};
+};
+
+bool gl_available() { return std::getenv("DISPLAY") != nullptr; }
+
+TEST(SwfLoading, DemoLoaderIsDrawnAndGameFilesLoad) {
+    if (!gl_available())
+        GTEST_SKIP() << "needs a display";
+    LoadingApp app(kDemo);
+    ASSERT_TRUE(app.window);
+    app.load_start_up_swfs();
+    ASSERT_NE(app.loader_clip, nullptr);
+    EXPECT_GE(app.loading_frames, 1);
+    ASSERT_EQ(app.swfs.size(), 2u);
+    EXPECT_EQ(app.swfs[0]->filename, "swfs/ui.swf");
+    EXPECT_EQ(app.swfs[1]->filename, "swfs/extras.swf");
+    // The loader's background colour became the clear colour (1d1b3a).
+    EXPECT_NEAR(app.clear_color[0], 0x1d / 255.0, 1e-6);
+    EXPECT_NEAR(app.clear_color[2], 0x3a / 255.0, 1e-6);
+    EXPECT_EQ(swf::is_font_code(find_font("NotoSans") ? find_font("NotoSans")->code : 0), true)
+        << "the default font is exported by the game files";
+
+    // The first loading frame shows the loader's art, not only the clear colour: count pixels
+    // that differ from the background.
+    ASSERT_GT(app.width, 0);
+    int differing = 0;
+    for (int y = 0; y < app.height; y += 4)
+        for (int x = 0; x < app.width; x += 4) {
+            const auto p = app.pixel(x, y);
+            if (std::abs(p[0] - 0x1d) + std::abs(p[1] - 0x1b) + std::abs(p[2] - 0x3a) > 12)
+                ++differing;
+        }
+    const int samples = (app.height / 4) * (app.width / 4);
+    EXPECT_GT(differing, samples / 4) << "the loader's backdrop, cat and yarn cover the window";
+    const fs::path out = fs::path(QUILL_BINARY_DIR) / "tests" / "engine" / "output";
+    fs::create_directories(out);
+    stbi_write_png((out / "first_loading_frame.png").c_str(), app.width, app.height, 4,
+                   app.pixels.data() + static_cast<size_t>(app.width) * 4 * static_cast<size_t>(app.height - 1),
+                   -app.width * 4);
+}
+
+TEST(SwfLoading, LoaderAdvancesWhileTheTaskRuns) {
+    if (!gl_available())
+        GTEST_SKIP() << "needs a display";
+    LoadingApp app(kDemo);
+    app.load_start_up_swfs();
+    ASSERT_NE(app.loader_clip, nullptr);
+    app.first_frame = -1;
+    app.moved.store(false);
+    std::atomic<bool> moved_before_end{false};
+    // The task ends when the main thread has seen the loader move, or after ten seconds.
+    app.RunWhileLoading([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!app.moved.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        moved_before_end.store(app.moved.load());
+    });
+    EXPECT_TRUE(moved_before_end.load()) << "the loader clip stood still while the task ran";
+}
+
+TEST(SwfLoading, MissingAndDamagedGameFilesAreNamedAndOthersLoad) {
+    if (!gl_available())
+        GTEST_SKIP() << "needs a display";
+    const fs::path root = fs::temp_directory_path() / ("quill_swfload_" + std::to_string(::getpid()));
+    fs::create_directories(root / "swfs");
+    for (const char* f : {"loader.swf", "ui.swf", "extras.swf"})
+        fs::copy_file(kDemo + "swfs/" + f, root / "swfs" / f, fs::copy_options::overwrite_existing);
+    fs::create_directories(root / "shaders");
+    for (const auto& e : fs::directory_iterator(kDemo + "shaders"))
+        fs::copy_file(e.path(), root / "shaders" / e.path().filename(), fs::copy_options::overwrite_existing);
+    {
+        // The first 200 bytes of a real file: a header that promises more than there is.
+        std::ifstream in(kDemo + "swfs/extras.swf", std::ios::binary);
+        std::string bytes(200, '\0');
+        in.read(bytes.data(), 200);
+        std::ofstream(root / "swfs" / "broken.swf", std::ios::binary) << bytes;
+    }
+    std::ofstream(root / "swfs" / "swflist.ruk") << "game [ missing.swf broken.swf ui.swf ui.swf ]\ngame extras.swf\n";
+    {
+        LoadingApp app(root.string() + "/");
+        test::WarningCapture warnings;
+        EXPECT_EQ(app.loader_swf_name, "loader.swf") << "a list without \"loader\"";
+        ASSERT_EQ(app.game_swf_names.size(), 5u);
+        app.load_start_up_swfs();
+        EXPECT_NE(app.loader_clip, nullptr);
+        ASSERT_EQ(app.swfs.size(), 2u) << "ui.swf once, and extras.swf";
+        EXPECT_EQ(app.swfs[0]->filename, "swfs/ui.swf");
+        EXPECT_EQ(app.swfs[1]->filename, "swfs/extras.swf");
+        EXPECT_NE(find_font("NotoSans"), nullptr);
+        EXPECT_EQ(warnings.count_containing("swfs/missing.swf"), 1u);
+        EXPECT_EQ(warnings.count_containing("broken.swf"), 1u) << "the damaged file is named";
+    }
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace brennic
