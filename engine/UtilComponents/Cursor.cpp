@@ -4,7 +4,7 @@
 #include "engine/CoreComponents/ControlSet.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/Startup/CursorState.h"
-#include "platform/DeviceCursor.h"
+#include "platform/InputDevices.h"
 #include "util/ComponentHandle.h"
 #include "util/Logger.h"
 
@@ -79,7 +79,7 @@ void TempHideMouseCursor() {
     if (c == nullptr)
         Logger::raise_error("cant temp hide without a custom cursor existing");
     c->temp_hidden = 1;
-    hide_system_cursor();
+    input_devices().set_cursor_visible(false);
 }
 
 } // namespace brennic
