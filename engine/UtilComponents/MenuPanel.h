@@ -36,7 +36,10 @@ struct SelectorOption {
 
 class MenuPanel : public DeriveComponentWithBoilerplate<MenuPanel, Component, 19> {
 public:
+    // Scene::AddComponent<MenuPanel>(entity) runs init; with a clip name it runs
+    // init_with_renderer, for an entity that may have no renderer yet.
     void init();
+    void init(const std::string& clip_name) { init_with_renderer(clip_name); }
     void init_with_renderer(const std::string& clip_name);
     void end() override { clear(); }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/UtilComponents/Cursor.h"
+#include "rendering/ImmediateMode.h"
 #include "engine/widgets/WidgetWorld.h"
 
 namespace brennic {
@@ -298,6 +299,68 @@ TEST(Button, EnableAnimatesBackOnlyFromDisabled) {
     EXPECT_EQ(a->state, kButtonUp);
     EXPECT_EQ(opposite_direction(kNavForward), kNavBackward);
     EXPECT_EQ(opposite_direction(7), -1);
+}
+
+} // namespace
+} // namespace brennic
+
+namespace brennic {
+namespace {
+
+using namespace widget_test;
+
+struct Strip {
+    float colour[4];
+    float width;
+    std::vector<std::pair<float, float>> points;
+};
+std::vector<Strip>* g_strips = nullptr;
+
+TEST(Button, DebugLinesRunFromCentreToCentreInTheStateColour) {
+    WidgetWorld w;
+    Renderer* r = w.show_menu();
+    Button* a = w.button_on(r, "btn_a");
+    Button* b = w.button_on(r, "btn_b");
+    Button* c = w.button_on(r, "btn_c");
+    a->set_neighbor(kNavRight, b, false);
+    a->set_neighbor(kNavLeft, c, false);
+    a->set_neighbor(kNavForward, c, false); // forward and backward links are not drawn
+    std::vector<Strip> strips;
+    g_strips = &strips;
+    ImmediateSink sink;
+    sink.begin = [](int32_t, const float colour[4], float width) {
+        g_strips->push_back({{colour[0], colour[1], colour[2], colour[3]}, width, {}});
+    };
+    sink.vertex = [](float x, float y) { g_strips->back().points.emplace_back(x, y); };
+    const ImmediateSink before = set_immediate_sink(sink);
+    a->state = kButtonOver;
+    c->state = kButtonOver; // a hovered neighbour is skipped
+    a->debug_draw();
+    set_immediate_sink(before);
+    g_strips = nullptr;
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0].width, 4.0f);
+    EXPECT_EQ(strips[0].colour[0], 1.0f);
+    EXPECT_EQ(strips[0].points, (std::vector<std::pair<float, float>>{{50, 50}, {250, 50}}));
+}
+
+TEST(Button, InitByClipNameShowsTheSymbolOnItsOwnRenderer) {
+    WidgetWorld w;
+    w.file = disptest::load_file(menu_tags());
+    widget_hooks().instantiate_symbol = [&w](const std::string& name) -> swf::DisplayObject* {
+        return name == "MenuButton" ? disptest::instantiate(*w.file, 5) : nullptr;
+    };
+    int clicks = 0;
+    Button* b = w.scene->AddComponent<Button>(w.scene->create_entity(), "MenuButton", [&] { ++clicks; }, u"Go");
+    ASSERT_NE(b->live_renderer(), nullptr);
+    EXPECT_EQ(b->live_renderer()->clip_name, "MenuButton");
+    EXPECT_EQ(b->live_clip(), b->live_renderer()->display);
+    EXPECT_EQ(b->label, u"Go");
+    EXPECT_TRUE(b->contains({50, 50}));
+    w.move_mouse(50, 50);
+    w.step();
+    w.tap(mouse_button(1, true), mouse_button(1, false));
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace

@@ -175,6 +175,19 @@ TEST(MenuPanel, HidingShowingAndBounds) {
     EXPECT_EQ(static_cast<swf::MovieClip*>(p.r->find_child("btn_c"))->current_frame, 2);
 }
 
+TEST(MenuPanel, MadeWithAClipNameItShowsThatSymbol) {
+    WidgetWorld w;
+    w.file = disptest::load_file(menu_tags());
+    widget_hooks().instantiate_symbol = [&w](const std::string& name) -> swf::DisplayObject* {
+        return name == "Menu" ? disptest::instantiate(*w.file, 10) : nullptr;
+    };
+    MenuPanel* panel = w.scene->AddComponent<MenuPanel>(w.scene->create_entity(), std::string("Menu"));
+    ASSERT_NE(panel->live_renderer(), nullptr);
+    EXPECT_EQ(panel->live_renderer()->clip_name, "Menu");
+    EXPECT_NE(panel->register_button("btn_c", u"", {}), nullptr);
+    EXPECT_NE(w.manager(), nullptr);
+}
+
 TEST(MenuPanel, ClearingDestroysEveryWidget) {
     Panel p;
     PooledHandle<Button> a(p.panel->register_button("btn_a", u"", {}));
