@@ -37,6 +37,21 @@ int32_t camera_y_sign(Component* camera) {
     return camera && h.y_sign ? h.y_sign(camera) : 1;
 }
 
+Vec2D camera_world_to_screen(Component* camera, Vec2D world) {
+    const auto& h = widget_hooks();
+    return camera && h.world_to_screen ? h.world_to_screen(camera, world) : world;
+}
+
+double camera_pixels_per_unit(Component* camera) {
+    const auto& h = widget_hooks();
+    return camera && h.pixels_per_unit ? h.pixels_per_unit(camera) : 1.0;
+}
+
+Component* main_camera(Component* asker) {
+    const auto& h = widget_hooks();
+    return h.main_camera ? h.main_camera(asker) : nullptr;
+}
+
 void play_sound_event(Component* source, const std::string& event) {
     const auto& h = widget_hooks();
     if (h.play_sound_event)

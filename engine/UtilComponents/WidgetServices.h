@@ -28,6 +28,11 @@ struct WidgetHooks {
     std::function<int32_t(Component* camera)> y_sign;
     // Plays a named sound event on the entity of `source` (volume 1, pitch 1, no delay, not forced).
     std::function<void(Component* source, const std::string& event)> play_sound_event;
+    // A world point of the camera in virtual-screen pixels (the camera's view matrix).
+    std::function<Vec2D(Component* camera, Vec2D world)> world_to_screen;
+    std::function<double(Component* camera)> pixels_per_unit;
+    // The scene's main camera, or null.
+    std::function<Component*(Component* asker)> main_camera;
     // A new display object of a symbol found by class name across the loaded files, or null.
     std::function<swf::DisplayObject*(const std::string& symbol)> instantiate_symbol;
 };
@@ -38,6 +43,10 @@ std::vector<Component*> find_cameras_for_layer(Component* asker, int32_t layer);
 Vec2D camera_mouse_position(Component* camera);
 double camera_zoom(Component* camera);
 int32_t camera_y_sign(Component* camera);
+// Without a camera (or a camera service) world and screen coincide.
+Vec2D camera_world_to_screen(Component* camera, Vec2D world);
+double camera_pixels_per_unit(Component* camera);
+Component* main_camera(Component* asker);
 void play_sound_event(Component* source, const std::string& event);
 // Adds a renderer to the entity of `on` that shows the symbol (empty when the symbol is unknown).
 Renderer* add_renderer_for_symbol(Component* on, const std::string& symbol);
