@@ -185,37 +185,30 @@ void Button::late_update() {
     hotkey_fired = 0;
 }
 
-bool Button::interactive() const {
-    if (ButtonManager* m = live_manager()) {
-        Button* only = m->exclusive_button();
-        if (only != nullptr && only != this)
-            return false;
-        if (m->blocked())
-            return false;
-    }
-    if (locked || !is_live() || state == kButtonDisabled)
-        return false;
+bool Button::manager_allows() const {
+    ButtonManager* m = live_manager();
+    if (m == nullptr)
+        return true;
+    Button* only = m->exclusive_button();
+    return (only == nullptr || only == this) && !m->blocked();
+}
+
+bool Button::scene_open() const {
     const Scene* s = entity != nullptr ? entity->scene : scene;
     return s != nullptr && !s->paused && !s->inactive && !s->destroy_requested;
+}
+
+bool Button::interactive() const {
+    return manager_allows() && !locked && is_live() && scene_open() && state != kButtonDisabled;
 }
 
 bool Button::can_select(int32_t group_filter, bool allow_locked) const {
     if (group_filter != -1 && group_filter != group)
         return false;
-    if (ButtonManager* m = live_manager()) {
-        Button* only = m->exclusive_button();
-        if (only != nullptr && only != this)
-            return false;
-        if (m->blocked())
-            return false;
-    }
     const bool waived = allow_locked && focusable_when_locked;
     if (!waived && (locked || state == kButtonDisabled))
         return false;
-    if (!is_live())
-        return false;
-    const Scene* s = entity != nullptr ? entity->scene : scene;
-    return s != nullptr && !s->paused && !s->inactive && !s->destroy_requested;
+    return manager_allows() && is_live() && scene_open();
 }
 
 void Button::play(const char* suffix) { play_sound_event(this, style + suffix); }

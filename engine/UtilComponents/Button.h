@@ -70,6 +70,8 @@ public:
     bool can_select(int32_t group_filter, bool allow_locked) const;
     // The interactive test shared by click, press and the manager.
     bool interactive() const;
+    // Its scene is neither paused, inactive nor being destroyed.
+    bool scene_open() const;
     void enable(bool animate_back);
     int32_t set_neighbor(int32_t direction, Button* other, bool both_ways);
     Button* neighbor(int32_t direction) const;
@@ -130,6 +132,8 @@ public:
     std::array<std::string, 6> state_labels;
 
 private:
+    // No other button is exclusive and nothing blocks the buttons.
+    bool manager_allows() const;
     void play(const char* suffix);
     void write_label();
     // The hit area ("bounds" child or the clip) and its local bounds.

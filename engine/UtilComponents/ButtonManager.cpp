@@ -251,10 +251,7 @@ Button* ButtonManager::button_under_mouse(bool any_state, bool allow_locked) {
     Button* best = nullptr;
     for (Button* b : scene_buttons()) {
         if (any_state) {
-            if (!b->is_live())
-                continue;
-            const Scene* s = b->entity != nullptr ? b->entity->scene : b->scene;
-            if (s == nullptr || s->paused || s->inactive || s->destroy_requested)
+            if (!b->is_live() || !b->scene_open())
                 continue;
             if (group_filter != -1 && b->group != group_filter)
                 continue;
