@@ -240,6 +240,21 @@ TEST(Button, AFreedRendererStopsTheTweensAndReadsAsDisabled) {
     EXPECT_EQ(a->live_clip(), nullptr);
 }
 
+TEST(Button, AClipFreedUnderALiveRendererStopsTheTweens) {
+    WidgetWorld w;
+    Renderer* r = w.show_menu();
+    Button* a = w.button_on(r, "btn_a");
+    w.step();
+    w.move_mouse(50, 50);
+    w.step(3);
+    ASSERT_FALSE(a->tweens.empty());
+    swf::DisplayObject::release(a->live_clip()); // as a timeline that removes the child would
+    w.step(3);
+    EXPECT_EQ(a->state, kButtonDisabled);
+    EXPECT_TRUE(a->tweens.empty());
+    EXPECT_FALSE(a->contains({50, 50}));
+}
+
 TEST(Button, TheManagerForgetsButtonsThatAreDestroyed) {
     WidgetWorld w;
     Renderer* r = w.show_menu();
