@@ -159,7 +159,7 @@ double Renderer::update_rate() {
 }
 
 void Renderer::unlocked_update() {
-    if (display == nullptr || skip_animation)
+    if (display == nullptr || skip_animation || paused)
         return;
     const double entity_scale = entity != nullptr ? entity->time_scale : 1.0;
     display->advance(entity_scale * time_scale * director->dt * update_rate());

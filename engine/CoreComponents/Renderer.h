@@ -52,6 +52,7 @@ public:
     bool cull_children = true;
     bool cull_self = false;
     bool skip_animation = false;
+    bool paused = false; // the display object does not advance
     swf::DisplayObject* display = nullptr;
     Vec2D display_offset;
     double pixels_per_unit = 60.0;

@@ -5,6 +5,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/MenuControlMapping.h"
+#include "game/code/app/VirtualMouse.h"
 #include "engine/Startup/ApplicationBase.h"
 
 namespace brennic {
@@ -195,6 +196,7 @@ void QuilControls::init() {
             mapping->page_back = &nbackward;
             mapping->page_forward = &nforward;
         }
+        entity->AddComponent<VirtualMouse>();
     }
 
     rebindable_groups.clear();

@@ -1,0 +1,137 @@
+// The widget hooks and the renderer's placement arithmetic.
+#include "engine/UtilComponents/WidgetServices.h"
+
+#include <cmath>
+#include <limits>
+
+#include "brennicswf/renderer/DisplayObject.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Transform.h"
+
+namespace brennic {
+
+WidgetHooks& widget_hooks() {
+    static WidgetHooks hooks;
+    return hooks;
+}
+
+std::vector<Component*> find_cameras_for_layer(Component* asker, int32_t layer) {
+    const auto& h = widget_hooks();
+    return h.find_cameras_for_layer ? h.find_cameras_for_layer(asker, layer) : std::vector<Component*>{};
+}
+
+Vec2D camera_mouse_position(Component* camera) {
+    const auto& h = widget_hooks();
+    return camera && h.mouse_position ? h.mouse_position(camera) : Vec2D{};
+}
+
+double camera_zoom(Component* camera) {
+    const auto& h = widget_hooks();
+    return camera && h.zoom ? h.zoom(camera) : 1.0;
+}
+
+int32_t camera_y_sign(Component* camera) {
+    const auto& h = widget_hooks();
+    return camera && h.y_sign ? h.y_sign(camera) : 1;
+}
+
+Vec2D camera_world_to_screen(Component* camera, Vec2D world) {
+    const auto& h = widget_hooks();
+    return camera && h.world_to_screen ? h.world_to_screen(camera, world) : world;
+}
+
+double camera_pixels_per_unit(Component* camera) {
+    const auto& h = widget_hooks();
+    return camera && h.pixels_per_unit ? h.pixels_per_unit(camera) : 1.0;
+}
+
+Component* main_camera(Component* asker) {
+    const auto& h = widget_hooks();
+    return h.main_camera ? h.main_camera(asker) : nullptr;
+}
+
+void play_sound_event(Component* source, const std::string& event) {
+    const auto& h = widget_hooks();
+    if (h.play_sound_event)
+        h.play_sound_event(source, event);
+}
+
+Renderer* add_renderer_for_symbol(Component* on, const std::string& symbol) {
+    Renderer* r = on->AddComponent<Renderer>();
+    if (r == nullptr)
+        return nullptr;
+    r->clip_name = symbol;
+    const auto& h = widget_hooks();
+    if (h.instantiate_symbol)
+        if (swf::DisplayObject* shown = h.instantiate_symbol(symbol))
+            r->set_display_object(shown);
+    return r;
+}
+
+namespace {
+
+const Transform* transform_of(const Renderer& r) {
+    if (r.transform != nullptr)
+        return r.transform;
+    return r.entity != nullptr ? r.entity->GetComponent<Transform>() : nullptr;
+}
+
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0; // x' = a x + c y + tx, y' = b x + d y + ty
+    Vec2D map(Vec2D p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Vec2D unmap(Vec2D p) const {
+        const double det = a * d - c * b;
+        if (det == 0.0 || !std::isfinite(det)) {
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            return {nan, nan};
+        }
+        const double x = p.x - tx, y = p.y - ty;
+        return {(d * x - c * y) / det, (a * y - b * x) / det};
+    }
+};
+
+Affine of(const swf::Matrix3x2& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+
+Affine of_transform(const Renderer& r, double fraction) {
+    const Transform* t = transform_of(r);
+    if (t == nullptr)
+        return {};
+    const Matrix4 m = t->matrix(fraction);
+    return {m[0], m[1], m[4], m[5], m[12], m[13]};
+}
+
+} // namespace
+
+Vec2D renderer_local_to_world(const Renderer& renderer, Vec2D point, const swf::DisplayObject* object) {
+    if (object != nullptr)
+        point = of(object->concatenatedMatrix()).map(point);
+    return of_transform(renderer, 1.0).map(point);
+}
+
+Vec2D renderer_world_to_local(const Renderer& renderer, Vec2D point, const swf::DisplayObject* object,
+                              double fraction) {
+    point = of_transform(renderer, fraction).unmap(point);
+    if (object != nullptr)
+        point = of(object->concatenatedMatrix()).unmap(point);
+    return point;
+}
+
+bool set_display_text(swf::DisplayObject* object, const std::u16string& text, bool force, bool allow_markup) {
+    auto* box = dynamic_cast<swf::TextBoxLayout*>(object);
+    if (box == nullptr)
+        return false;
+    box->set_text(text, force, allow_markup);
+    return true;
+}
+
+bool set_display_text_from_key(swf::DisplayObject* object, const std::string& key, bool allow_markup) {
+    auto* box = dynamic_cast<swf::TextBoxLayout*>(object);
+    if (box == nullptr)
+        return false;
+    box->set_text_from_key(key, true, allow_markup);
+    return true;
+}
+
+} // namespace brennic
