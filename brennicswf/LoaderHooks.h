@@ -1,6 +1,6 @@
-// What the loader asks of the display side (display objects, tessellation, texture atlases,
-// frame-script binding). The display code fills these in; without them the loader still reads
-// and builds every character, and instantiation answers null.
+// What the loader asks of the display side (display objects, tessellation, texture atlases).
+// The display code fills these in; without them the loader still reads and builds every
+// character, and instantiation answers null.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +37,6 @@ struct LoaderHooks {
     // Bitmap-atlas slot of a bitmap tag, and its release.
     int32_t (*register_bitmap)(DefineBits& bitmap) = nullptr;
     void (*release_bitmap)(int32_t slot) = nullptr;
-
-    // Binds the file's frame scripts once its tags are parsed.
-    void (*bind_frame_actions)(Dictionary& dictionary) = nullptr;
 };
 
 // Process-wide; set during start-up, before any file is loaded.

@@ -16,6 +16,7 @@
 #include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/tags/DefineSprite.h"
+#include "brennicswf/tags/DoABC.h"
 #include "brennicswf/util/SwfLog.h"
 #include "util/RegularFile.h"
 
@@ -273,6 +274,10 @@ bool SWFStream::parse() {
     try {
         parse_header();
         parse_tags();
+        // A class constructor that is not the addFrameScript pattern is a fault of the file's
+        // data, handled like any other.
+        if (dictionary->doabc != nullptr)
+            dictionary->doabc->initFrameActions();
     } catch (const swf::ReadError& e) {
         const std::string message = filename + ": " + e.what();
         dictionary->clear();
@@ -294,9 +299,6 @@ bool SWFStream::parse() {
         swf::log_warning(e.channel, e.what());
         return false;
     }
-    if (dictionary->doabc != nullptr && swf::loader_hooks().bind_frame_actions != nullptr)
-        swf::loader_hooks().bind_frame_actions(*dictionary);
-
     if (swf::lazy_tag_build && swf::threaded_tag_build) {
         build_thread = std::jthread(&SWFStream::build_worker, dictionary->root, this);
         return true;

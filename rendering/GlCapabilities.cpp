@@ -74,6 +74,32 @@ bool has_persistent_buffers() {
     return answer;
 }
 
+namespace {
+bool g_features_set = false;
+DrawPathFeatures g_features;
+}  // namespace
+
+const DrawPathFeatures& draw_path_features() {
+    if (!g_features_set) {
+        g_features = {has_base_instance(), has_multi_draw_indirect(), has_persistent_buffers()};
+        g_features_set = true;
+    }
+    return g_features;
+}
+
+void set_draw_path_features(const DrawPathFeatures& features) {
+    g_features = features;
+    // Persistent buffers need both other answers, as the context's own rule says.
+    g_features.persistent_buffers = features.persistent_buffers && features.base_instance && features.multi_draw_indirect;
+    g_features_set = true;
+}
+
+char draw_path_letter(const DrawPathFeatures& features) {
+    if (!features.base_instance)
+        return 'A';
+    return features.multi_draw_indirect ? 'C' : 'B';
+}
+
 bool is_intel_gpu() {
     static const bool answer = is_intel_vendor(reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
     return answer;

@@ -24,4 +24,18 @@ struct GlCapabilityAnswers {
 GlCapabilityAnswers gl_capabilities_for(const std::vector<std::string>& extensions, const char* vendor);
 bool is_intel_vendor(const char* vendor);
 
+// What the renderer builds on: the context's answers, unless a test or benchmark narrowed them
+// (to a subset the context supports) before the first shader and buffer were made. Shaders,
+// mesh vertex arrays and the draw command list all read this one record, so they agree on the
+// submission path.
+struct DrawPathFeatures {
+    bool base_instance = false;
+    bool multi_draw_indirect = false;
+    bool persistent_buffers = false;
+};
+const DrawPathFeatures& draw_path_features();
+void set_draw_path_features(const DrawPathFeatures& features);
+// "A" one draw per instance, "B" instanced draws, "C" one multi-draw per group.
+char draw_path_letter(const DrawPathFeatures& features);
+
 }  // namespace brennic

@@ -1,5 +1,6 @@
 // An axis-aligned box of doubles: min x, max x, min y, max y. A box starts from its first point.
 #pragma once
+#include "util/Matrix4.h"
 #include "util/Vec.h"
 
 namespace brennic {
@@ -13,6 +14,10 @@ struct AABB {
     // With reset, the box becomes the point; otherwise it grows to contain it. A NaN coordinate
     // replaces its axis' minimum and leaves the maximum.
     void add_point(const Vec2D& point, bool reset);
+    // Moves the point into the box, axis by axis, and returns it.
+    Vec2D& clamp_point(Vec2D& point) const;
+    // The exact bounds of the box's image under the 2-D part of m (elements 0, 1, 4, 5, 12, 13).
+    static AABB transform(const AABB& box, const Matrix4& m);
 };
 
 // A box in three dimensions: a minimum and a maximum per axis, in this order.

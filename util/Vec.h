@@ -8,6 +8,12 @@ namespace brennic {
 struct Vec2D {
     double x = 0.0;
     double y = 0.0;
+
+    // Divided by its length (a double-precision square root); a zero vector stays (0, 0).
+    Vec2D normalized() const;
+    void normalize();
+    // Scaled to the given length; a zero vector stays (0, 0).
+    void set_length(double length);
 };
 
 struct Vec3D {

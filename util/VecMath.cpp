@@ -33,4 +33,19 @@ double signed_angle_degrees(const Vec2D& a, const Vec2D& b) {
     return std::isnan(result) ? 0.0 : result;
 }
 
+Vec2D Vec2D::normalized() const {
+    const double length = std::sqrt(x * x + y * y);
+    if (length == 0.0 || std::isnan(length)) return {};
+    return {x / length, y / length};
+}
+
+void Vec2D::normalize() { *this = normalized(); }
+
+void Vec2D::set_length(double length) {
+    const Vec2D unit = normalized();
+    *this = unit * length;
+}
+
+Vec2D lerp(Vec2D a, Vec2D b, double t) { return a * (1.0 - t) + b * t; }
+
 }  // namespace brennic

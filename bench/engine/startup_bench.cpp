@@ -10,7 +10,6 @@
 #include <filesystem>
 
 #include "engine/Startup/ApplicationBase.h"
-#include "engine/Startup/MainTarget.h"
 #include "platform/Platform.h"
 #include "util/Logger.h"
 
@@ -26,7 +25,7 @@ public:
         settings.folder = dir + "/";
     }
     ~BenchApp() override {
-        main_target.reset();
+        release_graphics();
         destroy_gl_context(gl_context);
         destroy_window(window);
         std::filesystem::remove_all(dir);

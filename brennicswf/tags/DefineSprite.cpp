@@ -62,6 +62,7 @@ void Timeline::copy_from(const Timeline& other) {
     dictionaries = other.dictionaries;
     frame_cache.clear();
     frame_cache_valid.exchange(0);
+    reported.store(0);
 }
 
 DefineSprite::~DefineSprite() {
@@ -287,7 +288,9 @@ bool DefineSprite::merge_animation(DefineSprite& other) {
     if (!merged)
         merged = std::make_unique<Timeline>(timeline);
     Timeline& m = *merged;
-    const uint32_t F = m.frame_count;
+    // The part's frames land after the frames that exist: a header count that promises more
+    // frames than the body shows would put the part's labels and ratios past its frames.
+    const auto F = static_cast<uint32_t>(m.frames.size());
     const auto D = static_cast<uint32_t>(m.dictionaries.size());
     m.frame_count += src.frame_count;
     m.dictionaries.insert(m.dictionaries.end(), src.dictionaries.begin(), src.dictionaries.end());

@@ -51,8 +51,8 @@ void DoABC::decode_abc(BitStream& in) {
         builtin_names[n] = abc_string_index(abc, kAbcBuiltinNames[n]);
 }
 
-void DoABC::initFrameActions(FrameScriptParser parse) {
-    if (dictionary == nullptr || parse == nullptr)
+void DoABC::initFrameActions() {
+    if (dictionary == nullptr)
         return;
     for (const INSTANCEINFO& instance : abc.instances) {
         const std::string class_name = abc_multiname_text(abc, instance.name);
@@ -62,6 +62,9 @@ void DoABC::initFrameActions(FrameScriptParser parse) {
             character = dictionary->get_character(static_cast<uint32_t>(found->second));
         if (character == nullptr && abc_multiname_name(abc, instance.name) == "MainTimeline")
             character = dictionary->get_root();
+        // A symbol class may name a shape or a font: only timelines take frame scripts.
+        if (character != nullptr && dynamic_cast<DefineSprite*>(character) == nullptr)
+            character = nullptr;
         if (character == nullptr) {
             log_info("auto", "Couldn't find movieclip associated with " + class_name);
             continue;
@@ -71,7 +74,7 @@ void DoABC::initFrameActions(FrameScriptParser parse) {
             log_info("auto", "Class " + class_name + " has no constructor body");
             continue;
         }
-        parse(*constructor, instance, character);
+        constructor->ParseObjectInits(&instance, character);
     }
 }
 

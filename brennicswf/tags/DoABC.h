@@ -28,11 +28,6 @@ enum AbcBuiltinName : uint32_t {
 
 extern const char* const kAbcBuiltinNames[kBuiltinNameCount];
 
-// Turns a class constructor's addFrameScript calls into frame scripts of its clip definition
-// (the load-time script runner, which lives with the display list).
-using FrameScriptParser = void (*)(const AVM2Bytecode& constructor, const INSTANCEINFO& instance,
-                                   SWFTag* character);
-
 class DoABC : public SWFTag {
 public:
     uint32_t flags = 0;
@@ -54,9 +49,11 @@ public:
     void decode_abc(BitStream& in);
 
     // After the file's tags are read: finds each class's clip (by symbol class, or the root
-    // timeline for a class named MainTimeline) and hands its constructor to `parse`; a class
-    // with no clip is logged and skipped.
-    void initFrameActions(FrameScriptParser parse);
+    // timeline for a class named MainTimeline) and turns the addFrameScript calls of its
+    // constructor into frame scripts of that clip (AVM2Bytecode::ParseObjectInits); a class
+    // with no clip is logged and skipped. A constructor that does anything else is a data
+    // fault (SWFTag::data_fault).
+    void initFrameActions();
 
     // The body of a method (a class constructor, a frame script); null when it has none.
     const AVM2Bytecode* bytecode_for_method(uint32_t method) const;

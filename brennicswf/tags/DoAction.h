@@ -1,8 +1,7 @@
 // The DoAction tag (code 12): the older stack-based action records, decoded once into a list
 // with branch targets turned into record indices and every pushed constant into a Param, and
-// the small interpreter that runs them against a movie clip. The clip side (flags, frames,
-// script variables, bound functions) is reached through ActionHooks, which the display list
-// fills in.
+// the small interpreter that runs them against a movie clip (which lives with the display
+// list, in DoActionRun.cpp).
 #pragma once
 
 #include <cstdint>
@@ -29,25 +28,7 @@ extern const char* const kActionPropertyNames[22];
 // An action code in lower-case hexadecimal without prefix, as the interpreter's messages print it.
 std::string hex_code(uint8_t code);
 
-class DisplayObject;
-
-// What the interpreter asks of display objects. Display objects travel in Params as pointers
-// (type 99). A hook left null makes its action do nothing (reads give undefined).
-struct ActionHooks {
-    void (*set_playing)(DisplayObject* clip, bool playing) = nullptr; // clip_flags 0x02
-    void (*set_invisible)(DisplayObject* clip) = nullptr;             // clears display_flags 0x20
-    void (*goto_frame)(DisplayObject* clip, int32_t frame) = nullptr;
-    int32_t (*label_frame)(DisplayObject* clip, const std::string& label) = nullptr; // -1: none
-    int32_t (*frame_count)(DisplayObject* clip) = nullptr; // of the clip's definition
-    uint32_t (*frames_advanced)(DisplayObject* clip) = nullptr;
-    Param (*get_variable)(DisplayObject* object, const std::string& name) = nullptr;
-    void (*set_variable)(DisplayObject* object, const std::string& name, const Param& value) = nullptr;
-    // The script bindings of the object, then of its ancestors, then the global ones.
-    void (*call_upward)(DisplayObject* object, const std::string& name, std::vector<Param>& args) = nullptr;
-};
-
-// Process-wide; set during start-up, before any script runs.
-ActionHooks& action_hooks();
+class MovieClip;
 
 class DoAction : public SWFTag {
 public:
@@ -68,7 +49,7 @@ public:
     // Runs the records against a clip (the movie clip applying the frame that holds this tag).
     // Frame jumps are applied after the last record, in order. Not reentrant: the stack is
     // the tag's own.
-    void simpleParse(DisplayObject* clip);
+    void simpleParse(MovieClip* clip);
 
     // A run stops after this many records, with a stack this deep, or at a string this long, so
     // a script that loops forever cannot hang the game or exhaust its memory.

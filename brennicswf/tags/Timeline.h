@@ -15,6 +15,7 @@
 namespace brennic::swf {
 
 class Dictionary;
+class DoAction;
 
 struct PlacementRecord {
     enum Kind : uint8_t { Nothing = 0, Place = 1, Modify = 2, Remove = 3, Replace = 4, Action = 5, Script = 6 };
@@ -38,8 +39,16 @@ struct PlacementRecord {
     const char* name = empty_name();
     Matrix3x2 matrix;
     ColorTransform color_transform;
+    DoAction* action = nullptr; // kind 5: the tag whose records run
 
     static const char* empty_name() { return ""; }
+
+    // Kind 6 keeps the frame script's method index where other kinds keep depth and character.
+    int32_t method_index() const { return static_cast<int32_t>(uint32_t{character} << 16 | depth); }
+    void set_method_index(int32_t method) {
+        depth = static_cast<uint16_t>(static_cast<uint32_t>(method) & 0xFFFFu);
+        character = static_cast<uint16_t>(static_cast<uint32_t>(method) >> 16);
+    }
 };
 
 // Combines r into the per-depth record t (used when a frame is accumulated).
@@ -60,6 +69,9 @@ public:
     std::vector<Dictionary*> dictionaries;
     std::vector<PlacementList> frame_cache;
     std::atomic<uint8_t> frame_cache_valid{0};
+    // Faults of hostile content that the clips playing this timeline have reported, one bit per
+    // kind, so that each is reported once per symbol rather than once per instance or frame.
+    std::atomic<uint8_t> reported{0};
 
     Timeline() = default;
     Timeline(const Timeline& other) { copy_from(other); }

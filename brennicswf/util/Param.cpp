@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <limits>
 
+#include "brennicswf/util/ScriptIntMath.h"
 #include "brennicswf/util/SwfLog.h"
 
 namespace brennic {
 
 namespace {
+
+using namespace script_math;
 
 std::atomic<bool> g_faults_fatal{true};
 
@@ -37,13 +40,6 @@ int expected_alternative(int32_t code) {
     }
 }
 
-// Out-of-range and NaN truncations give the integer indefinite value, as script ints do.
-int32_t truncate_to_int(double d) {
-    if (!(d > -2147483649.0 && d < 2147483648.0))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(d);
-}
-
 std::string format_fixed(double d) {
     char buf[64];
     const int n = std::snprintf(buf, sizeof buf, "%f", d);
@@ -53,29 +49,6 @@ std::string format_fixed(double d) {
     std::snprintf(out.data(), out.size(), "%f", d);
     out.resize(static_cast<size_t>(n));
     return out;
-}
-
-int32_t wrap_add(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t wrap_sub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-int32_t wrap_mul(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-// A zero divisor gives 0, and INT_MIN / -1 wraps: neither may trap.
-int32_t safe_div(int32_t a, int32_t b) {
-    if (b == 0)
-        return 0;
-    if (b == -1)
-        return wrap_sub(0, a);
-    return a / b;
-}
-int32_t safe_mod(int32_t a, int32_t b) {
-    if (b == 0 || b == -1)
-        return 0;
-    return a % b;
 }
 
 enum class Op { Add, Subtract, Multiply, Divide, Mod };

@@ -14,9 +14,14 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/Startup/ApplicationEvents.h"
 #include "engine/Startup/CursorState.h"
-#include "engine/Startup/MainTarget.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "rendering/DrawCommandList.h"
+#include "rendering/Material.h"
+#include "rendering/RenderTarget.h"
+#include "rendering/Shader.h"
+#include "rendering/Texture.h"
+#include "rendering/VertexBuffer.h"
 #include "resource_manager/PackFile.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "util/AppServices.h"
@@ -55,7 +60,6 @@ ApplicationBase::ApplicationBase()
     : shared_scene(director.shared_scene),
       profiler(std::make_unique<FrameProfiler>(performance_frequency(), performance_counter())),
       cursor(std::make_unique<CursorState>(*this)),
-      main_target(std::make_unique<MainTarget>()),
       counter(&performance_counter), sleeper(&delay_precise_ns), event_source(&poll_event) {
     instance = this;
     director.debug_draw_switch = &debug_draw;
@@ -293,6 +297,7 @@ void ApplicationBase::RunFrame(int64_t elapsed) {
     auto render = [this](double seconds, double alpha) {
         FrameBegin();
         profiler->begin(FrameProfiler::Render, counter());
+        zero_draw_statistics();
         render_started_ = true;
         director.render(seconds, alpha);
         last_alpha = alpha;
@@ -359,6 +364,14 @@ void ApplicationBase::frame_end_timing() {
     if (render_started_)
         profiler->end(FrameProfiler::Render, counter());
     render_started_ = false;
+    const DrawCommandList& list = draw_list();
+    profiler->records[FrameProfiler::DrawnObjects].pending += frame_drawn_objects;
+    profiler->records[FrameProfiler::DrawCalls].pending += list.draw_call_count;
+    profiler->records[FrameProfiler::DrawGroups].pending += list.flush_count;
+    profiler->records[FrameProfiler::Polygons].pending += frame_polygons;
+    profiler->records[FrameProfiler::ShaderSwaps].pending += program_switch_count;
+    // A frame that renders nothing still presents: its counts start from zero too.
+    zero_draw_statistics();
     if (cap_ticks != 0) {
         const int64_t now = counter();
         const int64_t deadline = pacing_mark + cap_ticks;
@@ -436,7 +449,7 @@ void ApplicationBase::shutdown() {
     settings.write("settings.txt");
     if (gl_context)
         cursor->release_gl();
-    main_target.reset();
+    release_graphics();
     if (gl_context) {
         destroy_gl_context(gl_context);
         gl_context = nullptr;

@@ -21,8 +21,11 @@
 namespace brennic {
 
 class CursorState;
-class MainTarget;
+class Material;
+class RenderTarget;
 class Scene;
+class Shader;
+class Texture2D;
 
 class ApplicationBase {
 public:
@@ -46,6 +49,14 @@ public:
     void initGraphics();
     void FrameBegin();
     void FrameEnd();
+    // Frees what the graphics set-up and the caches made in GL, while the context is current.
+    void release_graphics();
+
+    // The resource caches: one object per name for the life of the process, never null.
+    Shader* get_shader(const std::string& name);
+    Texture2D* get_texture(const std::string& path);
+    // For an existing material the shader name is ignored; an empty one gives no shader.
+    Material* get_material(const std::string& name, const std::string& shader_name);
 
     // The loop's parts, public so that tests and benchmarks can drive them with their own clock.
     // init_timing keeps "update_rate" and a set "framerate_cap" within kMinRate..kMaxRate.
@@ -129,9 +140,21 @@ public:
     bool clear_color_buffer = true;
     bool clear_depth_buffer = true;
     bool clear_stencil_buffer = true;
-    std::unique_ptr<MainTarget> main_target;
+    std::unique_ptr<RenderTarget> main_target;
+    // Where the picture goes in the window (its origin is the top-left pixel of the picture).
     Viewport viewport;
     int32_t window_samples = 0;
+    Material* supersampler = nullptr;
+    Material* supersampler2i = nullptr;
+    Material* supersampler3i = nullptr;
+    Material* supersampler4i = nullptr;
+    Material* supersamplerNi = nullptr;
+    // The presentation material for a render scale above 1 (null at 1 or below).
+    Material* presentation_material(double render_scale);
+
+    std::unordered_map<std::string, std::unique_ptr<Shader>> shader_cache;
+    std::unordered_map<std::string, std::unique_ptr<Texture2D>> texture_cache;
+    std::unordered_map<std::string, std::unique_ptr<Material>> material_cache;
     float refresh_rate = 60.0f;
 
     // What the loop reads time from and sleeps with; tests and benchmarks replace them.

@@ -3,6 +3,7 @@
 // letterboxed into the window).
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -11,9 +12,19 @@
 
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/Startup/CursorState.h"
-#include "engine/Startup/MainTarget.h"
 #include "platform/Platform.h"
+#include "rendering/DrawCommandList.h"
+#include "rendering/FrameState.h"
+#include "rendering/GLState.h"
 #include "rendering/GlCapabilities.h"
+#include "rendering/Material.h"
+#include "rendering/MondoBuffer.h"
+#include "rendering/RenderStateStack.h"
+#include "rendering/RenderTarget.h"
+#include "rendering/Shader.h"
+#include "rendering/StencilStack.h"
+#include "rendering/Texture.h"
+#include "rendering/VertexBuffer.h"
 #include "util/Logger.h"
 
 namespace brennic {
@@ -63,15 +74,27 @@ void ApplicationBase::RefreshWindow() {
     GLContextHandle old_context = gl_context;
     window = new_window;
     reset_frame_timing();
-    gl_context = create_gl_context(window);
-    if (!gl_context)
-        Logger::raise_error("Could not create gl context: " + platform_error());
+    // Vertex arrays and framebuffers are not shared between contexts, so a new context would
+    // lose every mesh's vertex array and every render target: the context moves to the new
+    // window when the driver allows it, and only otherwise is a new one made.
+    const bool kept = old_context && make_gl_current(window, old_context);
+    if (kept) {
+        gl_context = old_context;
+    } else {
+        if (old_context)
+            Logger::log("The GL context could not move to the new window; vertex arrays and render targets are lost");
+        gl_context = create_gl_context(window);
+        if (!gl_context)
+            Logger::raise_error("Could not create gl context: " + platform_error());
+    }
     SetVsync(settings.get_bool("vsync", true, true));
     destroy_window(old_window);
-    destroy_gl_context(old_context);
+    if (!kept)
+        destroy_gl_context(old_context);
     make_gl_current(window, gl_context);
     glDisable(GL_CULL_FACE);
     window_samples = gl_attribute_samples();
+    brennic::window_samples = window_samples;
 }
 
 void ApplicationBase::SetVsync(bool on) {
@@ -167,6 +190,7 @@ void ApplicationBase::initGraphics() {
     Logger::log("GLSL Version: " + gl_text(GL_SHADING_LANGUAGE_VERSION));
     for (const std::string& name : get_gl_extensions())
         Logger::log(name);
+    draw_list().create_buffers();
     glDisable(GL_CULL_FACE);
     GLint layers = 0;
     glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &layers);
@@ -174,32 +198,111 @@ void ApplicationBase::initGraphics() {
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     window_samples = samples;
+    brennic::window_samples = samples;
+
+    // The standard materials are process-wide; a second set-up (a test's second window) keeps them.
+    static Material default_material, gradient_material, full_material;
+    default_material.set_shader(get_shader("default.shader"));
+    gradient_material.set_shader(get_shader("default_gradient.shader"));
+    full_material.set_shader(get_shader("default_full.shader"));
+    DefaultMaterial = &default_material;
+    DefaultGradientMaterial = &gradient_material;
+    DefaultFullMaterial = &full_material;
+    supersampler = get_material("supersampler", "supersampler.shader");
+    supersampler2i = get_material("supersampler2i", "supersampler2i.shader");
+    supersampler3i = get_material("supersampler3i", "supersampler3i.shader");
+    supersampler4i = get_material("supersampler4i", "supersampler4i.shader");
+    supersamplerNi = get_material("supersamplerNi", "supersamplerNi.shader");
+    default_material.standard = gradient_material.standard = full_material.standard = true;
+    set_current_material(DefaultMaterial);
+}
+
+void ApplicationBase::release_graphics() {
+    if (!gl_context)
+        return;
+    release_renderer_gl_objects();
+    main_target.reset();
+    material_cache.clear();
+    texture_cache.clear();
+    if (DefaultMaterial)
+        for (Material* m : {DefaultMaterial, DefaultGradientMaterial, DefaultFullMaterial})
+            m->set_shader(nullptr);
+    shader_cache.clear();
+    bound_material = nullptr;
+    bound_program_shader = nullptr;
+    clear_texture_binding_cache();
+}
+
+Material* ApplicationBase::presentation_material(double scale) {
+    if (!(scale > 1.0))
+        return nullptr;
+    if (std::fabs(scale - 2.0) < 0.0001)
+        return supersampler2i;
+    if (std::fabs(scale - 3.0) < 0.0001)
+        return supersampler3i;
+    if (std::fabs(scale - 4.0) < 0.0001)
+        return supersampler4i;
+    if (std::fabs(scale - std::round(scale)) < 0.0001) {
+        if (supersamplerNi)
+            supersamplerNi->set_integer("scale", static_cast<int32_t>(std::round(scale)));
+        return supersamplerNi;
+    }
+    return supersampler;
 }
 
 void ApplicationBase::FrameBegin() {
     if (!window)
         return;
+    begin_render_frame(DefaultMaterial);
+
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
     glEnable(GL_LINE_SMOOTH);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glLineWidth(1);
     glPointSize(1);
+    if (wireframe_debug) {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glLineWidth(1);
+    }
     UpdateWindowSize();
     const IntSize size = render_target_size();
-    if (!main_target->exists() || main_target->width() != size.width || main_target->height() != size.height ||
-        main_target->samples() != MainTarget::clamp_samples(window_settings.antialias))
-        main_target->create(size.width, size.height, window_settings.antialias);
-    main_target->bind();
-    glStencilMask(0xFF);
-    glClearColor(clear_color[0], clear_color[1], clear_color[2], clear_color[3]);
+    const bool scaled = window_settings.render_scale > 1.0;
+    const int32_t samples = std::min(window_settings.antialias, max_render_target_samples());
+    if (!main_target)
+        main_target = std::make_unique<RenderTarget>();
+    RenderTarget& target = *main_target;
+    if (!target.created || target.width != size.width || target.height != size.height || target.samples != samples ||
+        (target.mode == kRenderTargetOwnTexture) != scaled)
+        target.create(size.width, size.height, window_settings.antialias,
+                      scaled ? kRenderTargetOwnTexture : kRenderTargetRenderbuffer, false, true);
+    target.bind(false);
+
+    const float clear[4] = {clear_color[0], clear_color[1], clear_color[2], clear_color[3]};
     GLbitfield mask = 0;
     if (clear_color_buffer) mask |= GL_COLOR_BUFFER_BIT;
     if (clear_depth_buffer) mask |= GL_DEPTH_BUFFER_BIT;
     if (clear_stencil_buffer) mask |= GL_STENCIL_BUFFER_BIT;
-    if (mask)
-        glClear(mask);
+    draw_list().add_callback([clear, mask] {
+        glStencilMask(0xFF);
+        applied_gl_state.stencil_write_mask = 0xFF;
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        if (mask)
+            glClear(mask);
+    });
+
+    double mx = 0.0, my = 0.0;
+    if (!fixed_aspect) {
+        int ww = 0, wh = 0;
+        window_pixel_size(window, ww, wh);
+        const double tx = ww / virtual_width;
+        const double ty = wh / virtual_height;
+        if (tx > ty)
+            mx = virtual_width * tx / ty - virtual_width;
+        if (ty > tx)
+            my = virtual_height * ty / tx - virtual_height;
+    }
+    render_state_stack().set_ortho(static_cast<float>(-mx / 2), static_cast<float>(virtual_width + mx / 2),
+                    static_cast<float>(virtual_height + my / 2), static_cast<float>(-my / 2));
 }
 
 void ApplicationBase::FrameEnd() {
@@ -208,14 +311,28 @@ void ApplicationBase::FrameEnd() {
         int ww = 0, wh = 0;
         window_pixel_size(window, ww, wh);
         viewport = letterbox_viewport(ww, wh, fixed_aspect, virtual_width, virtual_height);
-        if ((viewport.width < ww || viewport.height < wh) && (size.width != ww || size.height != wh)) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, ww, wh);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
+        RenderTarget* target = main_target.get();
+        if (target) {
+            target->unbind(true);
+            const Viewport v = viewport;
+            const bool bars = (v.width < ww || v.height < wh) && (size.width != ww || size.height != wh);
+            Material* material = presentation_material(window_settings.render_scale);
+            draw_list().add_callback([target, v, bars, material] {
+                if (bars) {
+                    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                    glClearColor(0, 0, 0, 1);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                }
+                // Without its shader (a missing or broken file) the picture is still shown, scaled
+                // down by the blit instead.
+                if (material && material->shader && material->shader->compiled && target->texture)
+                    target->blit_with_shader(v.x, v.y, v.width, v.height, material);
+                else
+                    target->present(v.x, v.y, v.width, v.height);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            });
         }
-        main_target->present(viewport.x, viewport.y, viewport.width, viewport.height);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        draw_list().flush();
         cursor->draw();
     }
     frame_end_timing();

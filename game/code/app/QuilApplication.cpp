@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/tags/DefineShape.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/UtilComponents/PersistentParts.h"
 #include "game/code/app/QuilControls.h"
 #include "platform/Window.h"
+#include "rendering/StencilStack.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
@@ -54,12 +57,20 @@ QuilApplication::QuilApplication() {
 }
 
 void QuilApplication::OnInit() {
+    // Top-level masks are never erased; nesting up to four levels deep is tested by depth.
+    stencil_mode = 2;
+    stencil_mode_limit = 4;
     swf::ShapeBuildSettings& shapes = swf::shape_build_settings();
     swf::set_curve_resolution(settings.get_float("curve_resolution", 5));
     shapes.simplify = true;
     shapes.min_point_distance = 0.25f;
     shapes.collinear_angle = 1.0f;
     interpolate_movieclips = settings.get_bool("interpolate_movieclips", true, true);
+    swf::interpolate_movieclips = interpolate_movieclips;
+    // Characters instantiate as display objects from here on, and frame scripts can reach the
+    // persistent parts of the renderer that draws them.
+    swf::install_display_hooks();
+    PersistentRandomizedParts::register_script_bindings();
 
     if (auto remap = ResourceManager::get<RukResource>("data/font_remap.ruk")) {
         for (const RukObject& field : remap->object)

@@ -32,9 +32,10 @@ struct DecodeCase {
 TEST(Avm2Decode, OperandWidthsAndSigns) {
     const ABCFILE abc = small_pools();
     const DecodeCase cases[] = {
-        {{0x10, 0xFE, 0xFF, 0xFF}, 0x10, -2, 0, "jump [-2]"},
-        {{0x10, 0x10, 0x00, 0x00}, 0x10, 16, 0, "jump [16]"},
-        {{0x19, 0x00, 0x00, 0x80}, 0x19, -8388608, 0, "ifstricteq [-8388608]"},
+        // A branch's second operand is its target's instruction index: none here.
+        {{0x10, 0xFE, 0xFF, 0xFF}, 0x10, -2, AVM2Bytecode::kNoTarget, "jump [-2]"},
+        {{0x10, 0x10, 0x00, 0x00}, 0x10, 16, AVM2Bytecode::kNoTarget, "jump [16]"},
+        {{0x19, 0x00, 0x00, 0x80}, 0x19, -8388608, AVM2Bytecode::kNoTarget, "ifstricteq [-8388608]"},
         {{0x24, 0x80}, 0x24, -128, 0, "pushbyte [-128]"},
         {{0x24, 0x7F}, 0x24, 127, 0, "pushbyte [127]"},
         {{0x25, 0xFF, 0xFF, 0x03}, 0x25, -1, 0, "pushshort [-1]"},          // u30 0xFFFF
@@ -73,6 +74,23 @@ TEST(Avm2Decode, OperandWidthsAndSigns) {
             EXPECT_TRUE(log.contains("auto|Debug Statement Unsupported"));
         }
     }
+}
+
+// Branch targets are resolved once, when the body is decoded: the offset after the branch plus
+// its operand names the instruction a run continues at.
+TEST(Avm2Decode, BranchTargetsAreResolvedToInstructionIndices) {
+    const ABCFILE abc = small_pools();
+    // 0: nop; 1: jump +1 (over the nop at 5, to the iftrue at 6); 5: nop; 6: iftrue -10 (to 0);
+    // 10: jump -6 (into the jump at 1? no: 14 - 6 = 8, inside the iftrue); 14: jump 0 (to 18,
+    // the end of the code).
+    const std::vector<uint8_t> code = {0x02, 0x10, 0x01, 0x00, 0x00, 0x02, 0x11, 0xF6, 0xFF, 0xFF,
+                                       0x10, 0xFA, 0xFF, 0xFF, 0x10, 0x00, 0x00, 0x00};
+    AVM2Bytecode bc(code.data(), static_cast<uint32_t>(code.size()), 4, &abc, nullptr);
+    ASSERT_EQ(bc.instructions.size(), 6u);
+    EXPECT_EQ(bc.instructions[1].operand2, 3u);
+    EXPECT_EQ(bc.instructions[3].operand2, 0u);
+    EXPECT_EQ(bc.instructions[4].operand2, AVM2Bytecode::kNoTarget) << "inside an instruction";
+    EXPECT_EQ(bc.instructions[5].operand2, AVM2Bytecode::kNoTarget) << "the end of the code";
 }
 
 TEST(Avm2Decode, EmptyBodyHasNoInstructions) {

@@ -1,5 +1,5 @@
-// Helpers of the bytecode tests: a little-endian byte builder with u30 integers, the checked-in
-// haxe fixture, and a runner for the external tools.
+// Helpers of the bytecode tests: the byte builder, the checked-in haxe fixture, and a runner for
+// the external tools.
 #pragma once
 
 #include <cstdint>
@@ -10,47 +10,9 @@
 #include <vector>
 
 #include "common/RunCommand.h"
+#include "tests/brennicswf/bytecode/ByteBuilder.h"
 
 namespace bctest {
-
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& u8(uint32_t v) {
-        b.push_back(static_cast<uint8_t>(v));
-        return *this;
-    }
-    Bytes& u16(uint32_t v) { return u8(v).u8(v >> 8); }
-    Bytes& u32(uint32_t v) { return u16(v).u16(v >> 16); }
-    Bytes& u30(uint32_t v) {
-        do {
-            uint8_t byte = v & 0x7F;
-            v >>= 7;
-            if (v != 0)
-                byte |= 0x80;
-            b.push_back(byte);
-        } while (v != 0);
-        return *this;
-    }
-    Bytes& raw(std::initializer_list<uint8_t> bytes) {
-        b.insert(b.end(), bytes);
-        return *this;
-    }
-    Bytes& cstr(const std::string& s) {
-        b.insert(b.end(), s.begin(), s.end());
-        b.push_back(0);
-        return *this;
-    }
-    // An ABC pool string: u30 length and the bytes.
-    Bytes& astr(const std::string& s) {
-        u30(static_cast<uint32_t>(s.size()));
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-    Bytes& append(const Bytes& o) {
-        b.insert(b.end(), o.b.begin(), o.b.end());
-        return *this;
-    }
-};
 
 inline std::vector<uint8_t> read_fixture(const std::string& relative) {
     std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/tests/brennicswf/fixtures/as3/" + relative, std::ios::binary);

@@ -283,43 +283,34 @@ TEST(DoABC, DamagedTagIsRefusedNamingFileAndTag) {
 
 namespace {
 
-struct Bound {
-    std::string class_name;
-    const SWFTag* character;
-    const AVM2Bytecode* constructor;
-};
-std::vector<Bound> g_bound;
-const DoABC* g_tag = nullptr;
-
-void record_binding(const AVM2Bytecode& constructor, const INSTANCEINFO& instance, SWFTag* character) {
-    g_bound.push_back({abc_multiname_text(g_tag->abc, instance.name), character, &constructor});
-}
-
-TEST(DoABC, BindsClassesToTheirClipsBySymbolClass) {
+// haxe calls addFrameScript through findproperty and coerces the functions it passes, which is
+// not the pattern the constructor reader accepts: a file that binds such a class to a clip is
+// refused, naming the instruction.
+TEST(DoABC, HaxeConstructorOfABoundClassIsRefused) {
     const auto abc = bctest::read_fixture("main.abc");
     const auto bytes = swftest::file(swftest::cat({swftest::define_sprite(1, 1, swftest::show_frame()),
                                                    swftest::tag(82, doabc_body(abc)),
                                                    swftest::symbol_class({{1, "Clip"}, {0, "Main"}})}));
+    swftest::LogCapture log;
+    auto s = swftest::load(bytes, false, "haxe.swf");
+    EXPECT_FALSE(s->ok());
+    EXPECT_NE(s->error.find("haxe.swf: UNSUPPORTED INSTRUCTION: findproperty [8]"), std::string::npos) << s->error;
+}
+
+// Without a symbol class naming them, none of the haxe file's classes has a clip: each is
+// logged and the file loads.
+TEST(DoABC, ClassesWithoutAClipAreLogged) {
+    const auto abc = bctest::read_fixture("main.abc");
+    const auto bytes = swftest::file(swftest::cat({swftest::define_sprite(1, 1, swftest::show_frame()),
+                                                   swftest::tag(82, doabc_body(abc)),
+                                                   swftest::symbol_class({{0, "Main"}})}));
+    swftest::LogCapture log;
     auto s = swftest::load(bytes);
     ASSERT_TRUE(s->ok()) << s->error;
-    DoABC* tag = s->dictionary.doabc;
-    ASSERT_NE(tag, nullptr);
-    g_bound.clear();
-    g_tag = tag;
-    swftest::LogCapture log;
-    tag->initFrameActions(&record_binding);
-    ASSERT_EQ(g_bound.size(), 1u);
-    EXPECT_EQ(g_bound[0].class_name, "Clip");
-    EXPECT_EQ(g_bound[0].character, s->dictionary.character_at(1));
-    // The constructor is the body whose method field names the class's iinit.
-    for (const auto& c : tag->abc.instances) {
-        if (abc_multiname_text(tag->abc, c.name) == "Clip") {
-            EXPECT_EQ(g_bound[0].constructor, tag->bytecode_for_method(c.iinit));
-        }
-    }
     EXPECT_TRUE(log.contains("auto|Couldn't find movieclip associated with Main")) << "id 0 is no clip";
+    EXPECT_TRUE(log.contains("auto|Couldn't find movieclip associated with Clip"));
     EXPECT_TRUE(log.contains("auto|Couldn't find movieclip associated with haxe.Log"));
-    EXPECT_EQ(log.count("Couldn't find movieclip associated with"), tag->abc.instances.size() - 1);
+    EXPECT_EQ(log.count("Couldn't find movieclip associated with"), s->dictionary.doabc->abc.instances.size());
 }
 
 // Two classes in package "pkg": MainTimeline and MainTimelineX, each with a one-byte constructor.
@@ -343,18 +334,12 @@ std::vector<uint8_t> main_timeline_abc() {
 }
 
 TEST(DoABC, ClassNamedMainTimelineBindsToTheRoot) {
+    swftest::LogCapture log;
     auto s = swftest::load(swftest::file(swftest::tag(82, doabc_body(main_timeline_abc()))));
     ASSERT_TRUE(s->ok()) << s->error;
-    DoABC* tag = s->dictionary.doabc;
-    ASSERT_NE(tag, nullptr);
-    g_bound.clear();
-    g_tag = tag;
-    swftest::LogCapture log;
-    tag->initFrameActions(&record_binding);
-    ASSERT_EQ(g_bound.size(), 1u);
-    EXPECT_EQ(g_bound[0].class_name, "pkg.MainTimeline");
-    EXPECT_EQ(g_bound[0].character, static_cast<const SWFTag*>(s->dictionary.get_root()));
-    EXPECT_EQ(g_bound[0].constructor, &tag->bytecodes[1]);
+    // MainTimeline binds to the root without a symbol class (its constructor only returns);
+    // a name that merely begins with MainTimeline does not.
+    EXPECT_EQ(log.count("Couldn't find movieclip associated with"), 1u);
     EXPECT_TRUE(log.contains("auto|Couldn't find movieclip associated with pkg.MainTimelineX"));
 }
 

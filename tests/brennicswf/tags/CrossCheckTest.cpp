@@ -111,29 +111,15 @@ TEST(CrossCheck, TagListMatchesAnIndependentParser) {
     std::ostringstream mine;
     mine << "header " << int(s->stream->version) << " " << s->stream->frame_count << " "
          << static_cast<int>(s->stream->frame_rate * 256) << "\n";
-    auto ident = [](const swf::SWFTag* t) -> int {
-        if (t->character_id != 0)
-            return t->character_id;
-        if (const auto* p = dynamic_cast<const swf::PlaceObject*>(t))
-            return (p->flags & swf::PlaceObject::HasCharacter) ? p->character : -1;
-        return -1;
-    };
-    auto depth = [](const swf::SWFTag* t) -> int {
-        if (const auto* p = dynamic_cast<const swf::PlaceObject*>(t))
-            return p->depth;
-        if (const auto* r = dynamic_cast<const swf::RemoveObject*>(t))
-            return r->depth;
-        return -1;
-    };
     for (const swf::SWFTag* t : s->dictionary.tags) {
         if (t->code == 0)
             continue; // the external parser does not list End
-        mine << swf::tag_name(t->code) << " " << ident(t) << " " << depth(t) << "\n";
+        mine << swf::tag_name(t->code) << " " << tag_ident(t) << " " << tag_depth(t) << "\n";
         if (const auto* sp = dynamic_cast<const swf::DefineSprite*>(t)) {
             for (const swf::SWFTag* inner : sp->tags) {
                 if (inner->code == 0)
                     continue;
-                mine << "  " << swf::tag_name(inner->code) << " " << ident(inner) << " " << depth(inner) << "\n";
+                mine << "  " << swf::tag_name(inner->code) << " " << tag_ident(inner) << " " << tag_depth(inner) << "\n";
             }
         }
     }

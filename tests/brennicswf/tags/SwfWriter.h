@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace swftest {
@@ -287,6 +288,17 @@ struct Place2 {
     bool has_name = false;
     int32_t ratio = -1;
     int32_t clip_depth = -1;
+    // Matrix scale and skew in 16.16 (with has_matrix).
+    bool has_scale = false;
+    int32_t sx = 0x10000, sy = 0x10000;
+    bool has_rotate = false;
+    int32_t r0 = 0, r1 = 0;
+    // A colour transform with alpha: multipliers in 8.8, offsets in 0..255 units.
+    bool has_color = false;
+    int32_t mult[4] = {256, 256, 256, 256};
+    int32_t add[4] = {0, 0, 0, 0};
+    // A blend mode makes the tag a PlaceObject3.
+    int32_t blend_mode = -1;
 };
 
 inline std::vector<uint8_t> place2(const Place2& p) {
@@ -295,22 +307,34 @@ inline std::vector<uint8_t> place2(const Place2& p) {
     w.bits(p.clip_depth >= 0 ? 1 : 0, 1);  // clip depth
     w.bits(p.has_name ? 1 : 0, 1);
     w.bits(p.ratio >= 0 ? 1 : 0, 1);
-    w.bits(0, 1);                           // colour transform
+    w.bits(p.has_color ? 1 : 0, 1);
     w.bits(p.has_matrix ? 1 : 0, 1);
     w.bits(p.character >= 0 ? 1 : 0, 1);
     w.bits(p.move ? 1 : 0, 1);
+    if (p.blend_mode >= 0)
+        w.u8(0x02);                         // PlaceObject3 flags: HasBlendMode only
     w.u16(p.depth);
     if (p.character >= 0)
         w.u16(static_cast<uint32_t>(p.character));
     if (p.has_matrix)
-        w.matrix(p.tx, p.ty);
+        w.matrix(p.tx, p.ty, p.has_scale, p.sx, p.sy, p.has_rotate, p.r0, p.r1);
+    if (p.has_color)
+        w.cxform_alpha(true, p.mult, true, p.add);
     if (p.ratio >= 0)
         w.u16(static_cast<uint32_t>(p.ratio));
     if (p.has_name)
         w.str(p.name);
     if (p.clip_depth >= 0)
         w.u16(static_cast<uint32_t>(p.clip_depth));
-    return tag(26, w.bytes);
+    if (p.blend_mode >= 0)
+        w.u8(static_cast<uint32_t>(p.blend_mode));
+    return tag(p.blend_mode >= 0 ? 70 : 26, w.bytes);
+}
+
+inline std::vector<uint8_t> remove2(uint16_t depth) {
+    Bits w;
+    w.u16(depth);
+    return tag(28, w.bytes);
 }
 
 inline std::vector<uint8_t> show_frame() { return tag(1, {}); }
@@ -340,6 +364,87 @@ inline std::vector<uint8_t> define_sprite(uint16_t id, uint16_t frames, const st
     if (end_tag)
         w.raw(tag(0, {}));
     return tag(39, w.bytes);
+}
+
+// ---- Fonts ----
+
+struct FontSpec {
+    uint16_t id = 1;
+    bool layout = true;
+    bool wide_codes = false;
+    bool wide_offsets = false;
+    std::vector<uint16_t> codes = {'A', 'B'};
+    std::vector<int16_t> advances = {600 * 20 / 20, 700};
+    std::vector<std::tuple<uint16_t, uint16_t, int16_t>> kerning;
+    int32_t bad_offset_glyph = -1; // this glyph's offset points past the font
+    std::string name = "Test";     // as stored, terminator included when given
+    std::vector<int32_t> sizes;    // glyph squares in twips (0: an empty glyph); default 10240 + 2048 i
+};
+
+// A square glyph of side `size` font units (in twips, as DefineFont3 stores them).
+inline std::vector<uint8_t> glyph_shape(int32_t size) {
+    Bits w;
+    w.bits(1, 4);
+    w.bits(0, 4);
+    if (size == 0) {
+        write_records(w, {}, 1, 0, 1);
+        return w.bytes;
+    }
+    write_records(w, {{Edge::Move, 0, 0, 0, 0, 1}, {Edge::Line, size}, {Edge::Line, 0, -size}, {Edge::Line, -size},
+                      {Edge::Line, 0, size}},
+                  1, 0, 1);
+    return w.bytes;
+}
+
+inline std::vector<uint8_t> font3(const FontSpec& f, uint16_t code = 75) {
+    Bits w;
+    w.u16(f.id);
+    w.bits(f.layout ? 1 : 0, 1);
+    w.bits(0, 3);
+    w.bits(f.wide_offsets ? 1 : 0, 1);
+    w.bits(f.wide_codes ? 1 : 0, 1);
+    w.bits(0, 2);
+    w.u8(1);
+    w.u8(static_cast<uint32_t>(f.name.size()));
+    for (char c : f.name)
+        w.u8(static_cast<uint8_t>(c));
+    const auto n = static_cast<uint16_t>(f.codes.size());
+    w.u16(n);
+    std::vector<std::vector<uint8_t>> shapes;
+    for (uint16_t i = 0; i < n; ++i)
+        shapes.push_back(glyph_shape(i < f.sizes.size() ? f.sizes[i] : 10240 + 2048 * i));
+    const uint32_t entry = f.wide_offsets ? 4 : 2;
+    uint32_t offset = entry * (n + 1u);
+    std::vector<uint32_t> offsets;
+    for (const auto& s : shapes) {
+        offsets.push_back(offset);
+        offset += static_cast<uint32_t>(s.size());
+    }
+    for (uint16_t i = 0; i < n; ++i) {
+        const uint32_t o = static_cast<int32_t>(i) == f.bad_offset_glyph ? 60000 : offsets[i];
+        f.wide_offsets ? w.u32(o) : w.u16(o);
+    }
+    f.wide_offsets ? w.u32(offset) : w.u16(offset);
+    for (const auto& s : shapes)
+        w.raw(s);
+    for (uint16_t c : f.codes)
+        f.wide_codes ? w.u16(c) : w.u8(c);
+    if (f.layout) {
+        w.u16(900 * 20);
+        w.u16(200 * 20);
+        w.u16(static_cast<uint32_t>(static_cast<uint16_t>(-20)));
+        for (uint16_t i = 0; i < n; ++i)
+            w.u16(static_cast<uint16_t>(i < f.advances.size() ? f.advances[i] * 20 : 0));
+        for (uint16_t i = 0; i < n; ++i)
+            w.rect(0, 100, 0, 100);
+        w.u16(static_cast<uint32_t>(f.kerning.size()));
+        for (const auto& [a, b, adj] : f.kerning) {
+            f.wide_codes ? w.u16(a) : w.u8(a);
+            f.wide_codes ? w.u16(b) : w.u8(b);
+            w.u16(static_cast<uint16_t>(adj * 20));
+        }
+    }
+    return tag(code, w.bytes);
 }
 
 } // namespace swftest

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "brennicswf/swf.h"
+#include "brennicswf/tags/ControlTags.h"
 #include "brennicswf/util/SwfLog.h"
 
 namespace swftest {
@@ -98,6 +99,25 @@ inline std::vector<uint8_t> inflate_cws(const std::vector<uint8_t>& cws) {
     if (uncompress(out.data() + 8, &n, cws.data() + 8, static_cast<uLong>(cws.size() - 8)) != Z_OK || n != length - 8)
         return {};
     return out;
+}
+
+// A tag's character id as independent parsers list it: the id it defines, or the one a
+// placement places; -1 for neither.
+inline int tag_ident(const brennic::swf::SWFTag* t) {
+    if (t->character_id != 0)
+        return t->character_id;
+    if (const auto* p = dynamic_cast<const brennic::swf::PlaceObject*>(t))
+        return (p->flags & brennic::swf::PlaceObject::HasCharacter) ? p->character : -1;
+    return -1;
+}
+
+// The depth a placement or removal names; -1 for other tags.
+inline int tag_depth(const brennic::swf::SWFTag* t) {
+    if (const auto* p = dynamic_cast<const brennic::swf::PlaceObject*>(t))
+        return p->depth;
+    if (const auto* r = dynamic_cast<const brennic::swf::RemoveObject*>(t))
+        return r->depth;
+    return -1;
 }
 
 } // namespace swftest

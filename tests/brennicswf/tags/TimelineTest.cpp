@@ -288,6 +288,21 @@ TEST(Sprite, MergeAppendsFramesLabelsAndShiftsIndices) {
     EXPECT_EQ(target->merged->frames[15][4].ratio, 15);
 }
 
+// A target whose header counts five frames but whose body shows two: the part's frames, labels
+// and ratios start at the third frame, where its frames are.
+TEST(Sprite, MergeShiftsByTheFramesThatExist) {
+    auto target_file = load(file(cat({square(1), define_sprite(2, 5, cat({place2(Place2{1, 1}), show_frame(), show_frame()})),
+                                      symbol_class({{2, "Walk"}}), show_frame()})));
+    auto part_file = load(file(cat({square(1), frames_sprite(3, 4, 1, "p"), symbol_class({{3, "_Append_Walk"}}), show_frame()})));
+    ASSERT_TRUE(target_file->ok() && part_file->ok());
+    std::vector<swf::SWF*> loaded = {target_file.get(), part_file.get()};
+    swf::process_animation_merges(*part_file, loaded);
+    const swf::Timeline& m = *sprite(*target_file, 2)->merged;
+    ASSERT_EQ(m.frames.size(), 6u);
+    EXPECT_EQ(m.frame_of_label.at("p"), 4) << "frame 2 of the part, after the target's two";
+    EXPECT_EQ(m.frames[2][1].ratio, 2);
+}
+
 TEST(Sprite, MergeWithoutTargetOnlyWarns) {
     LogCapture log;
     auto part_file = load(file(cat({frames_sprite(3, 2, 1, "p"), symbol_class({{3, "_Append_Nobody"}}), show_frame()})));

@@ -13,7 +13,6 @@
 
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/Startup/CursorState.h"
-#include "engine/Startup/MainTarget.h"
 #include "platform/Platform.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
@@ -51,7 +50,7 @@ public:
     }
     ~DrawApp() override {
         cursor->release_gl();
-        main_target.reset();
+        release_graphics();
         destroy_gl_context(gl_context);
         destroy_window(window);
         ResourceManager::clear();

@@ -9,43 +9,17 @@
 #include <filesystem>
 
 #include "engine/Startup/ApplicationBase.h"
-#include "engine/Startup/MainTarget.h"
+#include "engine/startup/WindowApp.h"
+#include "rendering/RenderTarget.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
 #include "platform/Platform.h"
 #include "util/Logger.h"
 
 namespace brennic {
 namespace {
 
-class WindowApp : public ApplicationBase {
-public:
-    WindowApp() {
-        char pattern[] = "/tmp/quill_window_XXXXXX";
-        dir = mkdtemp(pattern);
-        settings.folder = dir + "/";
-    }
-    ~WindowApp() override {
-        // Without SDL_Quit: it unloads the GL driver, whose leftovers the leak checker cannot name.
-        main_target.reset();
-        destroy_gl_context(gl_context);
-        destroy_window(window);
-        std::filesystem::remove_all(dir);
-    }
-    bool write_screenshot(const std::string&, int32_t w, int32_t h, const uint8_t* rgba) override {
-        width = w;
-        height = h;
-        pixels.assign(rgba, rgba + size_t(w) * size_t(h) * 4);
-        return true;
-    }
-    // Row 0 is the top of the window.
-    std::array<int, 3> pixel(int x, int y_from_top) const {
-        const size_t row = size_t(height - 1 - y_from_top);
-        const uint8_t* p = &pixels[(row * size_t(width) + size_t(x)) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    std::string dir;
-    int32_t width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
+using test::WindowApp;
 
 struct LetterboxCase {
     int w, h;
@@ -95,8 +69,8 @@ TEST(Window, ClearsToAColourAndLetterboxesTheVirtualScreen) {
         app.screenshot_frame = 1;
         app.FrameBegin();
         const IntSize target = app.render_target_size();
-        EXPECT_EQ(app.main_target->width(), target.width);
-        EXPECT_EQ(app.main_target->height(), target.height);
+        EXPECT_EQ(app.main_target->width, target.width);
+        EXPECT_EQ(app.main_target->height, target.height);
         app.FrameEnd();
         ASSERT_EQ(app.width, c.w);
         ASSERT_EQ(app.height, c.h);

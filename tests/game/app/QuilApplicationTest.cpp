@@ -13,7 +13,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "brennicswf/LoaderHooks.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
 #include "game/code/app/QuilApplication.h"
+#include "rendering/StencilStack.h"
 #include "util/LogThreads.h"
 #include "util/Logger.h"
 #include "util/StringsDatabase.h"
@@ -46,6 +50,32 @@ TEST(QuilApplication, ExistsBeforeMainWithTheGamesIdentity) {
     EXPECT_EQ(app.product_name, "Quillmoor");
     EXPECT_FALSE(app.maker_name.empty());
     EXPECT_EQ(quil_version_text(-12, ".b"), "1.0.b-12");
+}
+
+TEST(QuilApplication, StartsWithTheSkippableStencilModeNestingFourDeep) {
+    QuilApplication& app = quil_application();
+    stencil_mode = 0;
+    stencil_mode_limit = 0;
+    app.OnInit();
+    EXPECT_EQ(stencil_mode, 2);
+    EXPECT_EQ(stencil_mode_limit, 4);
+}
+
+// The start-up hook sets up the display list before any SWF file is read.
+TEST(QuilApplication, StartUpSetsUpTheDisplayList) {
+    QuilApplication& app = quil_application();
+    app.settings.set_bool("interpolate_movieclips", false);
+    swf::loader_hooks() = swf::LoaderHooks();
+    swf::ScriptBindings::global().functions.clear();
+    app.OnInit();
+    EXPECT_FALSE(swf::interpolate_movieclips);
+    EXPECT_NE(swf::loader_hooks().make_movie_clip, nullptr);
+    EXPECT_EQ(swf::ScriptBindings::global().functions.count("SetPersistentRandomFramep"), 1u);
+    EXPECT_EQ(swf::ScriptBindings::global().functions.count("SetPersistentMovieclipp"), 1u);
+    app.settings.set_bool("interpolate_movieclips", true);
+    app.OnInit();
+    EXPECT_TRUE(swf::interpolate_movieclips);
+    swf::ScriptBindings::global().functions.clear();
 }
 
 std::vector<std::string> no_locales() { return {}; }

@@ -1,0 +1,46 @@
+#version 150
+// Fills with gradients and bitmaps. A bitmap fill has the fill kind 1 (repeating), -1 (clipped),
+// 2 or -2 (the same, not smoothed) and its atlas slot as the fill parameter; the slot table
+// holds five floats per slot: u min, v min, u max, v max and the layer.
+#include fill_vertex.glsl
+#if COMPILING_FRAGMENT_PROGRAM
+#include gradient_fill.glsl
+uniform sampler2DArray bitmap_atlas;
+uniform samplerBuffer bitmap_atlas_info;
+uniform float mip_max;
+in vec4 v_color;
+in vec4 v_fill;
+flat in vec4 v_mult;
+flat in vec4 v_add;
+out vec4 frag_color;
+
+vec4 bitmap_colour(vec4 fill, vec2 dx, vec2 dy) {
+    int base = int(fill.z + 0.5) * 5;
+    vec4 rect = vec4(texelFetch(bitmap_atlas_info, base).r, texelFetch(bitmap_atlas_info, base + 1).r,
+                     texelFetch(bitmap_atlas_info, base + 2).r, texelFetch(bitmap_atlas_info, base + 3).r);
+    float layer = texelFetch(bitmap_atlas_info, base + 4).r;
+    vec2 uv = fill.w > 0.0 ? fract(fill.xy) : clamp(fill.xy, 0.0, 1.0);
+    ivec3 size = textureSize(bitmap_atlas, 0);
+    // Half a texel inside the bitmap's rectangle, so no neighbour in the atlas bleeds in.
+    vec2 half_texel = 0.5 / vec2(size.xy);
+    vec2 at = clamp(mix(rect.xy, rect.zw, uv), rect.xy + half_texel, rect.zw - half_texel);
+    if (abs(fill.w) > 1.5) {
+        ivec2 texel = clamp(ivec2(at * vec2(size.xy)), ivec2(0), size.xy - 1);
+        return texelFetch(bitmap_atlas, ivec3(texel, int(layer)), 0);
+    }
+    // The level from the texels one pixel covers; repeats wrap the coordinates, not their rate.
+    vec2 scale = (rect.zw - rect.xy) * vec2(size.xy);
+    vec2 px = dx * scale;
+    vec2 py = dy * scale;
+    float lod = clamp(0.5 * log2(max(max(dot(px, px), dot(py, py)), 1e-12)), 0.0, mip_max);
+    return textureLod(bitmap_atlas, vec3(at, layer), lod);
+}
+
+void frag() {
+    vec2 dx = dFdx(v_fill.xy);
+    vec2 dy = dFdy(v_fill.xy);
+    bool bitmap = abs(v_fill.w) > 0.999;
+    vec4 c = v_color * (bitmap ? bitmap_colour(v_fill, dx, dy) : gradient_colour(v_fill));
+    frag_color = clamp(c * v_mult + v_add, 0.0, 1.0);
+}
+#endif

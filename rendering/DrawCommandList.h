@@ -1,0 +1,149 @@
+// Deferred drawing. While a frame is built nothing draws to GL: each draw is appended with a
+// copy of the pending render state and its own transform, colour transform and depth bias.
+// Consecutive draws with equal state share a group; consecutive draws of one index range
+// become instances of one command. Work that must stay in order with the draws (binding a
+// target, clearing, presenting) is a recorded callback. A flush applies each group's state
+// through the cache and submits its commands by the fastest path the context allows:
+//   A  one glDrawElementsBaseVertex per instance, per-draw values as uniforms;
+//   B  one instanced base-instance draw per command, per-draw values as instance attributes;
+//   C  one glMultiDrawElementsIndirect per group (with buffer storage: a persistently mapped
+//      ring of three slots, one fence each).
+// Draws that a callback makes while it is replayed are drawn right after it, in as many groups
+// as their states need, and their data is made visible to GL before they are submitted.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "rendering/GLState.h"
+#include "rendering/GlCapabilities.h"
+#include "rendering/GlObject.h"
+
+namespace brennic {
+
+// The per-draw values, as the instance buffer holds them (100 bytes).
+struct DrawInstance {
+    float mvp[16];
+    float color_xform[8];  // multipliers R, G, B, A, then offsets R, G, B, A
+    float depth_bias;
+};
+static_assert(sizeof(DrawInstance) == 100);
+
+// GL's indirect command layout (20 bytes).
+struct DrawElementsIndirectCommand {
+    uint32_t count;
+    uint32_t instanceCount;
+    uint32_t firstIndex;
+    int32_t baseVertex;
+    uint32_t baseInstance;
+};
+static_assert(sizeof(DrawElementsIndirectCommand) == 20);
+
+struct DrawGroup {
+    GLState state;
+    uint32_t mode = 0;
+    int32_t command_count = 0;
+    // Index of the group's first command within the flush.
+    int32_t first_command = 0;
+    std::function<void()> callback;
+};
+
+class DrawCommandList {
+public:
+    // Draws recorded between flushes; the next one flushes first.
+    static constexpr int32_t kCapacity = 32768;
+    // Room after a full list for what replayed callbacks draw during its flush.
+    static constexpr int32_t kReplayReserve = 1024;
+    static constexpr int32_t kSlotCapacity = kCapacity + kReplayReserve;
+    static constexpr int32_t kRingSlots = 3;
+
+    DrawCommandList();
+    ~DrawCommandList();
+    DrawCommandList(const DrawCommandList&) = delete;
+    DrawCommandList& operator=(const DrawCommandList&) = delete;
+
+    bool recording_enabled = true;
+    bool replaying = false;
+    int32_t draw_call_count = 0;
+    int32_t flush_count = 0;
+    std::vector<std::function<void()>> pre_flush_callbacks;
+
+    // Makes the instance and indirect buffers for the path of draw_path_features(). Once, after
+    // the context exists and before any mesh is uploaded; again only after release_buffers.
+    void create_buffers();
+    // Deletes the GL buffers while the context is current, and drops what was recorded.
+    void release_buffers();
+
+    void add_draw(uint32_t mode, uint32_t vertex_array, uint32_t first_index, uint32_t index_count,
+                  int32_t base_vertex);
+    // Runs the callback at once while a flush replays callbacks, else records it.
+    void add_callback(std::function<void()> callback);
+    void flush();
+
+    // What is recorded, for tests and tools.
+    const std::vector<DrawGroup>& groups() const { return groups_; }
+    int32_t instance_count() const { return instance_count_; }
+    int32_t command_count() const { return command_count_; }
+    bool has_pending() const { return has_pending_; }
+    const DrawInstance& instance(int32_t i) const { return slot_instances()[i]; }
+    const DrawElementsIndirectCommand& command(int32_t i) const { return slot_commands()[i]; }
+    int32_t ring_slot() const { return ring_slot_; }
+    int32_t ring_base() const { return ring_base_; }
+    uint32_t instance_buffer() const { return instance_buffer_.get(); }
+    uint32_t indirect_buffer() const { return indirect_buffer_.get(); }
+    const DrawPathFeatures& features() const { return features_; }
+
+private:
+    void new_group(uint32_t mode);
+    void wait_for_ring_slot();
+    void wait_for_fence(void* fence);
+    DrawInstance* slot_instances() const { return instances_ + ring_base_; }
+    DrawElementsIndirectCommand* slot_commands() const { return commands_ + ring_base_; }
+    // Makes instances and commands [first, end) visible to GL.
+    void upload(int32_t first_instance, int32_t first_command);
+    void process_group(DrawGroup& group);
+    void replay_callback(const std::function<void()>& callback);
+    // Submits what replayed callbacks recorded so far.
+    void submit_replayed_groups();
+    void reset_recording();
+
+    DrawPathFeatures features_;
+    std::vector<DrawGroup> groups_;
+    int32_t instance_count_ = 0;
+    int32_t command_count_ = 0;
+    bool has_pending_ = false;
+    uint32_t last_first_index_ = UINT32_MAX;
+    uint32_t last_index_count_ = UINT32_MAX;
+    int32_t last_base_vertex_ = 0;
+    int32_t last_instance_count_ = 1;
+    DrawInstance* instances_ = nullptr;
+    DrawElementsIndirectCommand* commands_ = nullptr;
+    std::unique_ptr<DrawInstance[]> heap_instances_;
+    std::unique_ptr<DrawElementsIndirectCommand[]> heap_commands_;
+    void* fences_[kRingSlots] = {};
+    int32_t ring_slot_ = 0;
+    int32_t ring_base_ = 0;
+    GlBuffer instance_buffer_;
+    GlBuffer indirect_buffer_;
+    bool created_ = false;
+
+    // During a flush: where the recorded list ended, and how much of the tail that replayed
+    // callbacks wrote has been made visible to GL.
+    bool flushing_ = false;
+    bool pre_flushing_ = false;
+    int32_t flush_instances_ = 0;
+    int32_t flush_commands_ = 0;
+    int32_t visible_instances_ = 0;
+    int32_t visible_commands_ = 0;
+};
+
+// The one list every drawing path records into.
+DrawCommandList& draw_list();
+
+// Points attributes 3-9 of the vertex array being set up at the instance buffer (only on the
+// instanced paths).
+void setup_instance_attributes();
+
+}  // namespace brennic

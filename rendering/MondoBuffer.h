@@ -1,0 +1,76 @@
+// Pooled vertex buffers: static meshes share a few very large GL buffers, each with one vertex
+// array, so their draws differ only in base vertex and first index and merge into one group
+// and one multi-draw call. Ranges are handed out first fit from free lists kept in list order;
+// a released range merges only with neighbours that are in the list.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "rendering/GlObject.h"
+
+namespace brennic {
+
+class VertexBuffer;
+
+struct Range {
+    uint32_t start = 0;
+    int32_t length = 0;
+    bool operator==(const Range&) const = default;
+};
+
+class RangeList {
+public:
+    std::vector<Range> ranges;
+
+    // First fit; {UINT32_MAX, 0} when no free range is long enough.
+    Range allocate(int32_t length);
+    void release(Range range);
+    void add(int32_t length) { ranges.push_back({0, length}); }
+};
+
+struct MondoBuffer {
+    RangeList free_vertices;
+    RangeList free_indices;
+    GlBuffer vertex_buffer;
+    GlBuffer index_buffer;
+    GlVertexArray vertex_array;
+
+    // Copies the mesh into free ranges of this buffer; false when either range is missing.
+    bool try_load(VertexBuffer& mesh);
+};
+
+class MondoBufferPool_ {
+public:
+    static constexpr int32_t kVertexCapacity = 2097152;  // 83,886,080 bytes
+    static constexpr int32_t kIndexCapacity = 8388608;   // 33,554,432 bytes
+
+    // Tests make pools with small buffers; the program's pool has the capacities above.
+    explicit MondoBufferPool_(int32_t vertex_capacity = kVertexCapacity, int32_t index_capacity = kIndexCapacity)
+        : vertex_capacity_(vertex_capacity), index_capacity_(index_capacity) {}
+
+    std::vector<MondoBuffer> buffers;
+
+    // The index of the buffer that now holds the mesh (its base vertex and first index set);
+    // -1 when the mesh is larger than a buffer.
+    int32_t Load(VertexBuffer& mesh);
+    // Deletes every buffer (while the context is current); meshes still pointing at them must
+    // upload again.
+    void release_all() { buffers.clear(); }
+    // Sizes the buffers made from now on; refused once a buffer exists. Tests use small
+    // buffers: a buffer of the full size takes a software renderer over a second to allocate.
+    bool set_capacity(int32_t vertex_capacity, int32_t index_capacity);
+    int32_t vertex_capacity() const { return vertex_capacity_; }
+    int32_t index_capacity() const { return index_capacity_; }
+
+private:
+    int32_t vertex_capacity_;
+    int32_t index_capacity_;
+};
+
+// The program's pool.
+MondoBufferPool_& MondoBufferPool();
+
+// Enables the mesh attributes 0-2 (position, colour, texcoord) of the vertex array being set up.
+void setup_vertex_attributes();
+
+}  // namespace brennic

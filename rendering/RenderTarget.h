@@ -1,0 +1,90 @@
+// An off-screen framebuffer that cameras, post-processing and the application's main scene
+// draw into: multisampled or not, RGBA8 or RGBA16F, with or without depth and stencil, its
+// colour kept in a renderbuffer, in a texture of its own or in a texture given from outside.
+// Binding is recorded in the draw command list, so it happens at its place in the frame;
+// targets form a chain so that unbinding returns to the one that was current before.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "rendering/GlObject.h"
+
+namespace brennic {
+
+class Material;
+class Texture2D;
+class VertexBuffer;
+
+enum RenderTargetMode : int32_t {
+    kRenderTargetRenderbuffer = 0,
+    kRenderTargetOwnTexture = 1,
+    kRenderTargetExternalTexture = 2,
+};
+
+class RenderTarget {
+public:
+    RenderTarget();
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    Texture2D* texture = nullptr;  // own in mode 1, borrowed in mode 2
+    int32_t mode = kRenderTargetRenderbuffer;
+    bool float_colour = false;
+    bool depth_stencil = false;
+    uint32_t colour_format = 0;
+    GlRenderbuffer colour_renderbuffer;
+    GlRenderbuffer depth_stencil_renderbuffer;
+    GlFramebuffer framebuffer;
+    GlFramebuffer resolve_framebuffer;
+    GlRenderbuffer resolve_renderbuffer;
+    GlFramebuffer scale_framebuffer;
+    GlRenderbuffer scale_renderbuffer;
+    bool created = false;
+    bool resolve_created = false;
+    bool scale_created = false;
+    uint32_t scale_width = 0;
+    uint32_t scale_height = 0;
+    bool needs_resolve = false;
+    RenderTarget* previous = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t samples = 0;
+
+    void create(int32_t w, int32_t h, int32_t sample_count, int32_t target_mode, bool float_colour_format,
+                bool with_depth_stencil);
+    void attach_texture(Texture2D* external);
+    void bind(bool clear);
+    void unbind(bool resolve_after);
+    // area: left, right, bottom, top as fractions of the size.
+    void resolve(const double area[4]);
+    void present(int32_t x, int32_t y, int32_t w, int32_t h);
+    void blit_with_shader(int32_t x, int32_t y, int32_t w, int32_t h, Material* material);
+    void release();
+
+    void ensure_resolve_framebuffer();
+
+    // How present copies a picture of this target into a rectangle of the given size.
+    enum class PresentWay { Direct, Resolved, Scaled };
+    PresentWay present_way(int32_t w, int32_t h) const;
+
+private:
+    void attachment_callback(Texture2D* t);
+    void bind_callback(bool clear);
+    std::unique_ptr<Texture2D> own_texture_;
+};
+
+// The target being drawn into (null: the window) and its size.
+extern RenderTarget* current_render_target;
+extern int32_t render_width;
+extern int32_t render_height;
+// GL_SAMPLES of the window's framebuffer, read after every context creation.
+extern int32_t window_samples;
+
+// Deletes the quad that blit_with_shader draws (made again on the next use).
+void release_blit_quad();
+
+// The largest sample count a render target can have here (0 without multisampled renderbuffers).
+int32_t max_render_target_samples();
+
+}  // namespace brennic

@@ -1,0 +1,209 @@
+// The application's frame on a real window: letterboxed presentation, the frame's draw counts in
+// the profiler, and the shader, texture and material caches over the demo data and a mod.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/Startup/ApplicationBase.h"
+#include "platform/Platform.h"
+#include "rendering/DrawCommandList.h"
+#include "rendering/Material.h"
+#include "rendering/MondoBuffer.h"
+#include "rendering/RenderTarget.h"
+#include "rendering/Shader.h"
+#include "rendering/Texture.h"
+#include "rendering/VertexBuffer.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "util/Logger.h"
+
+#include "common/WarningCapture.h"
+#include "engine/startup/WindowApp.h"
+
+namespace brennic {
+namespace {
+
+class FrameApp : public test::WindowApp {
+public:
+    // Without the demo data, no shader file is found.
+    explicit FrameApp(int w, int h, const char* render_scale = "1", bool demo_data = true) {
+        ResourceManager::clear();
+        reset_file_cache();
+        file_cache().data_roots = {demo_data ? std::string(QUILL_SOURCE_DIR) + "/demo/" : dir + "/"};
+        settings.overrides = {{"screen_mode", "windowed"},
+                              {"window__width", std::to_string(w)},
+                              {"window_height", std::to_string(h)},
+                              {"render_scale", render_scale},
+                              {"antialias", "0"}};
+        initWindow();
+        initGraphics();
+        init_timing();
+        // Small pooled buffers: a full-size one takes the software renderer a second to make.
+        MondoBufferPool().set_capacity(1 << 12, 1 << 14);
+    }
+    ~FrameApp() override { ResourceManager::clear(); }
+    // One presented frame, read back from the window.
+    void frame(const std::function<void()>& draw = {}) {
+        screenshot_path = "memory";
+        screenshot_frame = 1;
+        frames_presented = 0;
+        FrameBegin();
+        zero_draw_statistics();
+        if (draw)
+            draw();
+        FrameEnd();
+    }
+};
+
+using WarningBoxes = test::WarningCapture;
+
+#define REQUIRE_DISPLAY()                                                 \
+    do {                                                                  \
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run"; \
+        Logger::set_error_suppression(true, true);                        \
+        ASSERT_TRUE(platform_init()) << platform_error();                 \
+    } while (0)
+
+// The letterbox is exact: the picture starts at the origin the frame end computed.
+TEST(RenderFrame, LetterboxBarsAreBlackAndThePictureStartsAtTheOrigin) {
+    REQUIRE_DISPLAY();
+    FrameApp app(1920, 1200);
+    app.clear_color[0] = 1;
+    app.clear_color[1] = app.clear_color[2] = 0;
+    app.clear_color[3] = 1;
+    app.frame();
+    ASSERT_EQ(app.width, 1920);
+    ASSERT_EQ(app.height, 1200);
+    EXPECT_EQ(app.main_target->width, 1920);
+    EXPECT_EQ(app.main_target->height, 1080);
+    EXPECT_EQ(app.viewport.y, 60);
+    const std::array<int, 3> red{255, 0, 0}, black{0, 0, 0};
+    EXPECT_EQ(app.pixel(0, 59), black);
+    EXPECT_EQ(app.pixel(0, 60), red);
+    EXPECT_EQ(app.pixel(1919, 1139), red);
+    EXPECT_EQ(app.pixel(1919, 1140), black);
+}
+
+TEST(RenderFrame, AScaledPictureIsShownEvenWithoutItsSupersamplingShader) {
+    REQUIRE_DISPLAY();
+    for (bool demo_data : {true, false}) {
+        FrameApp app(320, 180, "2", demo_data);
+        EXPECT_EQ(app.supersampler2i->shader->compiled, demo_data);
+        app.clear_color[0] = 1;
+        app.clear_color[1] = app.clear_color[2] = 0;
+        app.clear_color[3] = 1;
+        app.frame();
+        EXPECT_EQ(app.main_target->width, 640);
+        EXPECT_EQ(app.pixel(160, 90), (std::array<int, 3>{255, 0, 0})) << demo_data;
+    }
+}
+
+TEST(RenderFrame, TheFramesDrawCountsReachTheProfiler) {
+    REQUIRE_DISPLAY();
+    FrameApp app(320, 180);
+    VertexBuffer mesh;
+    for (float x : {0.f, 100.f})
+        for (int c = 0; c < 4; ++c)
+            mesh.vertices.push_back({x + (c == 1 || c == 2 ? 50.f : 0.f), c >= 2 ? 50.f : 0.f, 1, 1, 1, 1, {}});
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 4u, 5u, 6u, 4u, 6u, 7u})
+        mesh.indices.push_back(i);
+    app.frame([&] {
+        mesh.draw();
+        mesh.draw();
+    });
+    const auto& r = app.profiler->records;
+    EXPECT_EQ(r[FrameProfiler::DrawnObjects].total, 2);
+    EXPECT_EQ(r[FrameProfiler::Polygons].total, 8);  // 4 triangles, twice
+    EXPECT_EQ(r[FrameProfiler::DrawGroups].total, 1);  // one flush
+    // The two draws are one instanced command; the present adds its own on some paths.
+    EXPECT_GE(r[FrameProfiler::DrawCalls].total, 1);
+    EXPECT_GE(r[FrameProfiler::ShaderSwaps].total, 1);
+    EXPECT_EQ(r[FrameProfiler::DrawnObjects].count, 1);
+
+    // A frame without draws is a sample of zero.
+    app.frame();
+    EXPECT_EQ(r[FrameProfiler::DrawnObjects].count, 2);
+    EXPECT_EQ(r[FrameProfiler::DrawnObjects].total, 2);
+    EXPECT_EQ(r[FrameProfiler::DrawnObjects].min, 0);
+    EXPECT_EQ(draw_list().instance_count(), 0);
+}
+
+// A re-created window (a new full-screen size, or around a message box while borderless) keeps
+// the GL context, so meshes uploaded before and the main target still draw.
+TEST(RenderFrame, ReCreatingTheWindowKeepsMeshesAndTargets) {
+    REQUIRE_DISPLAY();
+    FrameApp app(320, 180);
+    VertexBuffer mesh;
+    for (int c = 0; c < 4; ++c)
+        mesh.vertices.push_back({c == 1 || c == 2 ? 640.f : 0.f, c >= 2 ? 360.f : 0.f, 1, 1, 1, 1, {}});
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        mesh.indices.push_back(i);
+    const std::array<int, 3> white{255, 255, 255};
+    app.frame([&] { mesh.draw(); });
+    EXPECT_EQ(app.pixel(40, 40), white);
+    const GLContextHandle context = app.gl_context;
+    const uint32_t framebuffer = app.main_target->framebuffer.get();
+    app.RefreshWindow();
+    EXPECT_EQ(app.gl_context, context);
+    app.pixels.clear();
+    app.frame([&] { mesh.draw(); });
+    EXPECT_EQ(app.main_target->framebuffer.get(), framebuffer);
+    EXPECT_EQ(app.pixel(40, 40), white);
+    EXPECT_EQ(app.pixel(240, 140), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST(RenderFrame, CachesKeepOneObjectPerName) {
+    REQUIRE_DISPLAY();
+    FrameApp app(160, 90);
+    Material* first = app.get_material("glow", "supersampler2i.shader");
+    Material* again = app.get_material("glow", "supersampler3i.shader");
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(first->shader, app.get_shader("supersampler2i.shader"));
+    EXPECT_EQ(app.get_material("plain", "")->shader, nullptr);
+    EXPECT_EQ(app.get_texture("nothing_here.png"), app.get_texture("nothing_here.png"));
+    EXPECT_EQ(app.get_texture("nothing_here.png")->width, 1);  // the placeholder
+
+    WarningBoxes boxes;
+    Shader* missing = app.get_shader("no_such.shader");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_FALSE(missing->compiled);
+    EXPECT_EQ(app.get_shader("no_such.shader"), missing);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Shader file not found: shaders/no_such.shader");
+}
+
+// A mod's shader with a uniform the renderer cannot set: binding its material reports the file
+// and the mod, and the game goes on.
+TEST(RenderFrame, AModShaderWithAnUnsupportedUniformNamesItsFileAndModAndDrawsOn) {
+    REQUIRE_DISPLAY();
+    FrameApp app(160, 90);
+    const std::string mod = app.dir + "/mods/Shiny/";
+    std::filesystem::create_directories(mod + "shaders");
+    std::ofstream(mod + "shaders/glow.shader")
+        << "#version 150\n#if COMPILING_VERTEX_PROGRAM\nin vec2 position;\n"
+           "void vert() { gl_Position = vec4(position, 0, 1); }\n#endif\n"
+           "#if COMPILING_FRAGMENT_PROGRAM\nuniform mat3 rotation;\nout vec4 c;\n"
+           "void frag() { c = vec4(rotation[0], 1.0); }\n#endif\n";
+    file_cache().data_roots.push_back(mod);
+    WarningBoxes boxes;
+    Material* glow = app.get_material("glow", "glow.shader");
+    ASSERT_TRUE(glow->shader->compiled);
+    EXPECT_EQ(glow->shader->mod_folder, mod);
+    glow->bind();
+    glow->bind();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("Attempting to set uniform with unknown type"), std::string::npos);
+    EXPECT_NE(boxes.texts[0].find("shaders/glow.shader from the mod folder " + mod), std::string::npos)
+        << boxes.texts[0];
+    app.frame();  // and the next frame is drawn as ever
+    EXPECT_EQ(app.width, 160);
+}
+
+}  // namespace
+}  // namespace brennic

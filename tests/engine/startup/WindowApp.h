@@ -1,0 +1,51 @@
+// An application with a real window for tests: settings in a folder of its own, the demo data
+// (the presentation shaders come from it), and the picture of its window kept in memory when
+// a screenshot is asked for. Leaving frees the graphics and the window.
+#pragma once
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Startup/ApplicationBase.h"
+#include "platform/Window.h"
+#include "resource_manager/ResourceFileCache.h"
+
+namespace brennic::test {
+
+class WindowApp : public ApplicationBase {
+public:
+    WindowApp() {
+        char pattern[] = "/tmp/quill_window_XXXXXX";
+        dir = mkdtemp(pattern);
+        settings.folder = dir + "/";
+        file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+    }
+    ~WindowApp() override {
+        // Without SDL_Quit: it unloads the GL driver, whose leftovers the leak checker cannot name.
+        release_graphics();
+        destroy_gl_context(gl_context);
+        destroy_window(window);
+        std::filesystem::remove_all(dir);
+    }
+    bool write_screenshot(const std::string&, int32_t w, int32_t h, const uint8_t* rgba) override {
+        width = w;
+        height = h;
+        pixels.assign(rgba, rgba + size_t(w) * size_t(h) * 4);
+        return true;
+    }
+    // Row 0 is the top of the window.
+    std::array<int, 3> pixel(int x, int y_from_top) const {
+        const size_t row = size_t(height - 1 - y_from_top);
+        const uint8_t* p = &pixels[(row * size_t(width) + size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    std::string dir;
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+}  // namespace brennic::test

@@ -1,0 +1,440 @@
+// Recording, grouping and the three submission paths of the draw command list, checked against
+// the calls a recording back end received.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/HeadlessRenderer.h"
+
+namespace brennic {
+namespace {
+
+using test::HeadlessRenderer;
+using test::kPathA;
+using test::kPathB;
+using test::kPathC;
+using test::kPathCPersistent;
+
+struct PathCase {
+    const char* name;
+    DrawPathFeatures features;
+};
+
+const PathCase kPaths[] = {{"A", kPathA}, {"B", kPathB}, {"C", kPathC}, {"C persistent", kPathCPersistent}};
+
+// The index of the first call with this name at or after from; calls.size() when none.
+size_t find_call(const RecordingGlBackend& r, const std::string& name, size_t from = 0) {
+    for (size_t i = from; i < r.calls.size(); ++i)
+        if (r.calls[i].name == name)
+            return i;
+    return r.calls.size();
+}
+
+bool is_draw(const GlCall& c) {
+    return c.name == "glDrawElementsBaseVertex" || c.name == "glDrawElementsInstancedBaseVertexBaseInstance" ||
+           c.name == "glMultiDrawElementsIndirect";
+}
+
+std::vector<size_t> draw_positions(const RecordingGlBackend& r) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < r.calls.size(); ++i)
+        if (is_draw(r.calls[i]))
+            out.push_back(i);
+    return out;
+}
+
+void scale_top(float s) {
+    Matrix4& m = render_state_stack().transform();
+    m = Matrix4{};
+    m.m[0] = s;
+}
+
+TEST(DrawCommandList, TwoDrawsOfOneRangeWithEqualStateAreOneCommandWithTwoInstances) {
+    for (const PathCase& path : kPaths) {
+        SCOPED_TRACE(path.name);
+        HeadlessRenderer renderer(path.features);
+        auto shader = test::headless_shader({{"mvp", GL_FLOAT_MAT4}, {"color_xform", GL_FLOAT_MAT2x4},
+                                             {"depth_bias", GL_FLOAT}});
+        Material material(shader.get());
+        set_current_material(&material);
+        DrawCommandList& list = draw_list();
+        scale_top(2.0f);
+        current_depth_bias = 0.5f;
+        list.add_draw(GL_TRIANGLES, 9, 12, 6, 4);
+        scale_top(3.0f);
+        list.add_draw(GL_TRIANGLES, 9, 12, 6, 4);
+        ASSERT_EQ(list.groups().size(), 1u);
+        ASSERT_EQ(list.command_count(), 1);
+        EXPECT_EQ(list.command(0).instanceCount, 2u);
+        EXPECT_EQ(list.command(0).baseVertex, 4);
+        EXPECT_EQ(list.instance_count(), 2);
+        EXPECT_EQ(list.instance(0).mvp[0], 2.0f);
+        EXPECT_EQ(list.instance(1).mvp[0], 3.0f);
+        EXPECT_EQ(list.instance(1).depth_bias, 0.5f);
+
+        renderer.recorder().clear();
+        list.flush();
+        const RecordingGlBackend& r = renderer.recorder();
+        EXPECT_EQ(list.flush_count, 1);
+        if (path.features.base_instance) {
+            EXPECT_EQ(list.draw_call_count, 1);
+            EXPECT_EQ(draw_positions(r).size(), 1u);
+        } else {
+            EXPECT_EQ(list.draw_call_count, 2);
+            ASSERT_EQ(r.count("glDrawElementsBaseVertex"), 2u);
+            // The per-draw values go as uniforms before each draw (mvp at location 0), after the
+            // group's bind has sent the material's own values.
+            const std::vector<size_t> draws = draw_positions(r);
+            std::vector<int64_t> mvp_before_draw;
+            for (size_t d : draws)
+                for (size_t i = d; i-- > 0;)
+                    if (r.calls[i].name == "glUniform" && r.calls[i].args[1] == 0) {
+                        mvp_before_draw.push_back(r.calls[i].args[2]);
+                        break;
+                    }
+            ASSERT_EQ(mvp_before_draw.size(), 2u);
+            float first = 0, second = 0;
+            std::memcpy(&first, &mvp_before_draw[0], 4);
+            std::memcpy(&second, &mvp_before_draw[1], 4);
+            EXPECT_EQ(first, 2.0f);
+            EXPECT_EQ(second, 3.0f);
+        }
+        if (path.features.base_instance && !path.features.multi_draw_indirect) {
+            const GlCall d = r.named("glDrawElementsInstancedBaseVertexBaseInstance").at(0);
+            EXPECT_EQ(d.args, (std::vector<int64_t>{GL_TRIANGLES, 6, 12, 2, 4, 0}));
+        }
+        if (path.features.multi_draw_indirect) {
+            EXPECT_EQ(r.named("glMultiDrawElementsIndirect").at(0).args[2], 1);
+        }
+        EXPECT_EQ(list.instance_count(), 0);
+        EXPECT_TRUE(list.groups().empty());
+    }
+}
+
+TEST(DrawCommandList, StandardMaterialsMergeUpwardsAndOthersStartAGroup) {
+    HeadlessRenderer renderer;
+    auto shader = test::headless_shader({});
+    Material plain(shader.get()), gradient(shader.get()), full(shader.get()), custom(shader.get());
+    plain.standard = gradient.standard = full.standard = true;
+    DefaultMaterial = &plain;
+    DefaultGradientMaterial = &gradient;
+    DefaultFullMaterial = &full;
+    DrawCommandList& list = draw_list();
+    set_current_material(&plain);
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    set_current_material(&gradient);
+    list.add_draw(GL_TRIANGLES, 5, 6, 6, 0);
+    ASSERT_EQ(list.groups().size(), 1u);
+    EXPECT_EQ(list.groups()[0].state.material, &gradient);
+    EXPECT_EQ(pending_gl_state.material, &gradient);
+    set_current_material(&plain);
+    list.add_draw(GL_TRIANGLES, 5, 12, 6, 0);
+    ASSERT_EQ(list.groups().size(), 1u);
+    EXPECT_EQ(list.groups()[0].state.material, &gradient);
+    EXPECT_EQ(pending_gl_state.material, &plain);  // its own material back
+    set_current_material(&full);
+    list.add_draw(GL_TRIANGLES, 5, 18, 6, 0);
+    EXPECT_EQ(list.groups()[0].state.material, &full);
+    set_current_material(&custom);
+    list.add_draw(GL_TRIANGLES, 5, 24, 6, 0);
+    ASSERT_EQ(list.groups().size(), 2u);
+    EXPECT_EQ(list.groups()[1].state.material, &custom);
+
+    // A standard material with another state does not merge and keeps its own material.
+    set_current_material(&plain);
+    list.add_draw(GL_TRIANGLES, 5, 30, 6, 0);
+    pending_gl_state.stencil_ref = 3;
+    set_current_material(&gradient);
+    list.add_draw(GL_TRIANGLES, 5, 36, 6, 0);
+    ASSERT_EQ(list.groups().size(), 4u);
+    EXPECT_EQ(list.groups()[2].state.material, &plain);
+    EXPECT_EQ(list.groups()[3].state.material, &gradient);
+    list.flush();
+
+    // A material marked standard that is none of the three never merges, nor is it replaced.
+    Material stray(shader.get());
+    stray.standard = true;
+    pending_gl_state.stencil_ref = 255;
+    set_current_material(&stray);
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    set_current_material(&plain);
+    list.add_draw(GL_TRIANGLES, 5, 6, 6, 0);
+    ASSERT_EQ(list.groups().size(), 2u);
+    EXPECT_EQ(list.groups()[0].state.material, &stray);
+    EXPECT_EQ(list.groups()[1].state.material, &plain);
+    list.flush();
+}
+
+TEST(DrawCommandList, ANewPrimitiveModeStartsAGroupEvenWithEqualState) {
+    HeadlessRenderer renderer;
+    DrawCommandList& list = draw_list();
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    list.add_draw(GL_LINES, 5, 0, 6, 0);
+    list.add_draw(GL_LINES, 5, 0, 6, 0);
+    ASSERT_EQ(list.groups().size(), 2u);
+    EXPECT_EQ(list.groups()[1].mode, static_cast<uint32_t>(GL_LINES));
+    EXPECT_EQ(list.groups()[1].command_count, 1);
+    list.flush();
+}
+
+TEST(DrawCommandList, TheLastInstanceOfAFlushFlushesAndTheRingMovesOn) {
+    HeadlessRenderer renderer(kPathCPersistent);
+    DrawCommandList& list = draw_list();
+    for (int i = 0; i < DrawCommandList::kCapacity - 1; ++i)
+        list.add_draw(GL_TRIANGLES, 5, static_cast<uint32_t>(i % 7) * 6, 6, 0);
+    EXPECT_EQ(list.flush_count, 0);
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    EXPECT_EQ(list.flush_count, 1);
+    EXPECT_EQ(list.instance_count(), 0);
+    EXPECT_EQ(list.ring_slot(), 1);
+    EXPECT_EQ(renderer.recorder().count("glFenceSync"), 1u);
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    EXPECT_EQ(list.command(0).baseInstance, static_cast<uint32_t>(DrawCommandList::kSlotCapacity));
+    list.flush();
+
+    // Slot 2, then slot 0 again: its first draw waits for the fence of the flush that used it.
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    list.flush();
+    EXPECT_EQ(list.ring_slot(), 0);
+    renderer.recorder().clear();
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    const RecordingGlBackend& r = renderer.recorder();
+    ASSERT_EQ(r.count("glClientWaitSync"), 1u);
+    EXPECT_EQ(r.count("glDeleteSync"), 1u);
+    list.add_draw(GL_TRIANGLES, 5, 6, 6, 0);
+    EXPECT_EQ(r.count("glClientWaitSync"), 1u);  // once per slot
+    list.flush();
+}
+
+TEST(DrawCommandList, WithoutBufferStorageThereIsNoRingAndNoFence) {
+    HeadlessRenderer renderer(kPathC);
+    DrawCommandList& list = draw_list();
+    for (int i = 0; i < 4; ++i) {
+        list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+        list.flush();
+    }
+    EXPECT_EQ(list.ring_slot(), 0);
+    EXPECT_EQ(renderer.recorder().count("glFenceSync"), 0u);
+    EXPECT_EQ(renderer.recorder().count("glMapBufferRange"), 0u);
+    // Each flush uploads the arrays whole from offset 0.
+    for (const GlCall& c : renderer.recorder().named("glBufferSubData"))
+        EXPECT_EQ(c.args[1], 0);
+}
+
+TEST(DrawCommandList, AFenceWaitRepeatsUntilSignalledAndStopsWhenTheWaitFails) {
+    struct WaitCase {
+        std::vector<uint32_t> results;
+        size_t waits;
+    };
+    const WaitCase cases[] = {
+        {{GL_TIMEOUT_EXPIRED, GL_TIMEOUT_EXPIRED, GL_CONDITION_SATISFIED}, 3},
+        {{GL_TIMEOUT_EXPIRED, GL_WAIT_FAILED}, 2},
+        {{GL_ALREADY_SIGNALED}, 1},
+    };
+    for (const WaitCase& c : cases) {
+        HeadlessRenderer renderer(kPathCPersistent);
+        DrawCommandList& list = draw_list();
+        for (int i = 0; i < DrawCommandList::kRingSlots; ++i) {
+            list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+            list.flush();
+        }
+        renderer.recorder().clear();
+        renderer.recorder().wait_results.assign(c.results.begin(), c.results.end());
+        list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+        const auto waits = renderer.recorder().named("glClientWaitSync");
+        ASSERT_EQ(waits.size(), c.waits);
+        EXPECT_EQ(waits[0].args[1], 0);  // the first look does not flush or wait
+        EXPECT_EQ(waits[0].args[2], 0);
+        if (c.waits > 1) {
+            EXPECT_EQ(waits[1].args[1], 1);
+            EXPECT_EQ(waits[1].args[2], 1000000000);
+        }
+        EXPECT_EQ(renderer.recorder().count("glDeleteSync"), 1u);
+        list.flush();
+    }
+}
+
+TEST(DrawCommandList, AFlushWithNothingRecordedRunsNoPreFlushCallbackAndDoesNotCount) {
+    HeadlessRenderer renderer;
+    DrawCommandList& list = draw_list();
+    int runs = 0;
+    list.pre_flush_callbacks.push_back([&runs] { ++runs; });
+    list.flush();
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(list.flush_count, 0);
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    list.flush();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(list.flush_count, 1);
+    list.pre_flush_callbacks.clear();
+}
+
+TEST(DrawCommandList, CallbacksRunInOrderWithTheDrawsAndOneAddedDuringReplayRunsAtOnce) {
+    HeadlessRenderer renderer(kPathB);
+    DrawCommandList& list = draw_list();
+    std::vector<std::string> order;
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    list.add_callback([&] {
+        order.push_back("outer");
+        EXPECT_TRUE(list.replaying);
+        list.add_callback([&] { order.push_back("inner"); });
+        order.push_back("outer end");
+    });
+    list.add_draw(GL_TRIANGLES, 5, 6, 6, 0);
+    // The callback's group, then an empty group that the next draw takes.
+    ASSERT_EQ(list.groups().size(), 3u);
+    EXPECT_TRUE(list.groups()[1].callback);
+    EXPECT_EQ(list.groups()[1].command_count, 0);
+    list.flush();
+    EXPECT_EQ(order, (std::vector<std::string>{"outer", "inner", "outer end"}));
+    EXPECT_FALSE(list.replaying);
+}
+
+// A callback in the middle of a frame that draws with two different states (two blend modes):
+// both draws land right after the callback, before the rest of the frame, and their per-draw
+// data is visible to GL before the draws that read it.
+TEST(DrawCommandList, DrawsOfAReplayedCallbackAreDrawnRightAfterItWhateverTheirStates) {
+    for (const PathCase& path : kPaths) {
+        SCOPED_TRACE(path.name);
+        HeadlessRenderer renderer(path.features);
+        DrawCommandList& list = draw_list();
+        RecordingGlBackend& r = renderer.recorder();
+        list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+        list.add_callback([&] {
+            gl().use_program(4242);  // marks the callback's place among the calls
+            scale_top(7.0f);
+            list.add_draw(GL_TRIANGLES, 5, 60, 6, 0);
+            push_blend_state({GL_ONE, GL_ONE, GL_ONE, GL_ONE, GL_FUNC_ADD, GL_FUNC_ADD});
+            scale_top(8.0f);
+            list.add_draw(GL_TRIANGLES, 5, 120, 6, 0);
+            pop_blend_state();
+            scale_top(1.0f);
+        });
+        list.add_draw(GL_TRIANGLES, 5, 6, 6, 0);
+        r.clear();
+        list.flush();
+
+        const size_t marker = find_call(r, "glUseProgram");
+        ASSERT_LT(marker, r.calls.size()) << r.text();
+        const std::vector<size_t> draws = draw_positions(r);
+        ASSERT_EQ(draws.size(), 4u) << r.text();
+        EXPECT_LT(draws[0], marker);
+        EXPECT_GT(draws[1], marker);
+        if (path.features.base_instance && !path.features.multi_draw_indirect) {
+            EXPECT_EQ(r.calls[draws[1]].args[2], 60);
+            EXPECT_EQ(r.calls[draws[2]].args[2], 120);
+            EXPECT_EQ(r.calls[draws[3]].args[2], 6);
+        }
+        if (!path.features.base_instance) {
+            EXPECT_EQ(r.calls[draws[1]].args[2], 60);
+            EXPECT_EQ(r.calls[draws[2]].args[2], 120);
+        }
+        // The blend of the second draw was applied between the two.
+        const size_t additive = find_call(r, "glBlendFuncSeparate", draws[1]);
+        EXPECT_LT(additive, draws[2]);
+        EXPECT_EQ(r.calls[additive].args[0], GL_ONE);
+
+        if (path.features.base_instance) {
+            // The callback's instances (2 and 3) and commands were made visible after the
+            // callback ran and before its first draw.
+            bool instances_visible = false, commands_visible = !path.features.multi_draw_indirect;
+            for (size_t i = marker; i < draws[1]; ++i) {
+                const GlCall& c = r.calls[i];
+                if (c.name != "glBufferSubData" && c.name != "glFlushMappedBufferRange")
+                    continue;
+                const int64_t first = c.args[1], bytes = c.args[2];
+                if (c.args[0] == GL_ARRAY_BUFFER && first <= 2 * 100 && first + bytes >= 4 * 100)
+                    instances_visible = true;
+                if (c.args[0] == GL_DRAW_INDIRECT_BUFFER && first <= 2 * 20 && first + bytes >= 4 * 20)
+                    commands_visible = true;
+            }
+            EXPECT_TRUE(instances_visible) << r.text();
+            EXPECT_TRUE(commands_visible) << r.text();
+        }
+    }
+}
+
+// A callback that draws more than the reserve behind a full list: every draw is still made.
+TEST(DrawCommandList, AReplayedCallbackThatFillsTheReserveLosesNoDraw) {
+    for (const PathCase& path : {kPaths[0], kPaths[1], kPaths[3]}) {
+        SCOPED_TRACE(path.name);
+        HeadlessRenderer renderer(path.features);
+        DrawCommandList& list = draw_list();
+        const int extra = DrawCommandList::kReplayReserve * 2 + 10;
+        list.add_callback([&] {
+            for (int i = 0; i < extra; ++i)
+                list.add_draw(GL_TRIANGLES, 5, static_cast<uint32_t>(i) * 6, 6, 0);
+        });
+        for (int i = 0; i < DrawCommandList::kCapacity - 1; ++i)
+            list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+        renderer.recorder().clear();
+        list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);  // the list is full: this flushes
+        EXPECT_EQ(list.flush_count, 1);
+        const RecordingGlBackend& r = renderer.recorder();
+        if (path.features.multi_draw_indirect) {
+            int64_t commands = 0;
+            for (const GlCall& c : r.named("glMultiDrawElementsIndirect"))
+                commands += c.args[2];
+            EXPECT_EQ(commands, 1 + extra);
+            // Rewriting the reserve waited for GL to read it.
+            EXPECT_GE(r.count("glClientWaitSync"), 2u);
+        } else {
+            std::vector<int64_t> firsts;
+            for (size_t i : draw_positions(r))
+                if (r.calls[i].args[2] != 0)
+                    firsts.push_back(r.calls[i].args[2] / 6);
+            ASSERT_EQ(firsts.size(), static_cast<size_t>(extra - 1));
+            for (size_t i = 0; i < firsts.size(); ++i)
+                ASSERT_EQ(firsts[i], static_cast<int64_t>(i + 1));
+        }
+    }
+}
+
+TEST(DrawCommandList, AfterAFlushTheCurrentMaterialIsThePendingOne) {
+    HeadlessRenderer renderer;
+    auto shader = test::headless_shader({});
+    Material a(shader.get()), b(shader.get());
+    DrawCommandList& list = draw_list();
+    set_current_material(&a);
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    set_current_material(&b);
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    set_current_material(&a);
+    list.flush();  // binding b made it current on the way
+    EXPECT_EQ(current_material, &a);
+}
+
+TEST(GLState, ForcedStatesSetEverythingAndOthersOnlyWhatChanged) {
+    HeadlessRenderer renderer;
+    RecordingGlBackend& r = renderer.recorder();
+    GLState s = GLState::frame_default(nullptr);
+    s.vertex_array = 3;
+    s.apply();
+    EXPECT_FALSE(s.flags & glstate::kForce);
+    for (const char* call : {"glBindVertexArray", "glDisable", "glColorMask+glDepthMask", "glStencilFunc",
+                             "glStencilMask", "glStencilOp", "glBlendEquationSeparate", "glBlendFuncSeparate"})
+        EXPECT_GE(r.count(call), 1u) << call;
+    EXPECT_EQ(r.count("glDisable"), 2u);  // depth and stencil tests
+    applied_gl_state = s;
+
+    r.clear();
+    GLState t = s;
+    t.apply();
+    EXPECT_TRUE(r.calls.empty()) << r.text();
+
+    t.stencil_ref = 9;
+    t.flags |= glstate::kStencilTest;
+    t.apply();
+    ASSERT_EQ(r.calls.size(), 2u) << r.text();
+    EXPECT_EQ(r.calls[0].name, "glEnable");
+    EXPECT_EQ(r.calls[0].args[0], GL_STENCIL_TEST);
+    EXPECT_EQ(r.calls[1].args, (std::vector<int64_t>{GL_ALWAYS, 9, 255}));
+    EXPECT_TRUE(t.equals(t));
+    EXPECT_FALSE(t.equals(s));
+}
+
+}  // namespace
+}  // namespace brennic
