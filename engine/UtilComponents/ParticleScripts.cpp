@@ -69,17 +69,6 @@ int32_t script_space(const RukObject& node) {
     return is_text(v) && v.string_value == "global" ? kParticleGlobal : kParticleLocal;
 }
 
-double normalize_vec3f(float v[3]) {
-    const double length = std::sqrt(double{v[0]} * v[0] + double{v[1]} * v[1] + double{v[2]} * v[2]);
-    if (length == 0.0) {
-        v[0] = v[1] = v[2] = 0.0f;
-        return 0.0;
-    }
-    const double inverse = 1.0 / length;
-    for (int i = 0; i < 3; ++i) v[i] = static_cast<float>(v[i] * inverse);
-    return inverse;
-}
-
 ParticleScriptBase::ParticleScriptBase(const RukObject& node) : name(node.name) {}
 
 ParticleBouncePlane::ParticleBouncePlane(const RukObject& node) : ParticleScriptBase(node) {

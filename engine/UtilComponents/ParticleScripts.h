@@ -4,6 +4,7 @@
 // particle_script_factory, which builds the script whose class name is the child's key.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -56,8 +57,18 @@ Vec3D script_vector(const RukObject& node, const char* key, Vec3D fallback);
 // "simulation_space": "global" 0; "local" and anything else 1.
 int32_t script_space(const RukObject& node);
 
-// Divides by the length and returns 1 / length; a zero vector stays zero and gives 0.
-double normalize_vec3f(float v[3]);
+// Divides by the length and returns 1 / length; a zero vector stays zero and gives 0. Inline:
+// particles with a speed curve call it once per step each.
+inline double normalize_vec3f(float v[3]) {
+    const double length = std::sqrt(double{v[0]} * v[0] + double{v[1]} * v[1] + double{v[2]} * v[2]);
+    if (length == 0.0) {
+        v[0] = v[1] = v[2] = 0.0f;
+        return 0.0;
+    }
+    const double inverse = 1.0 / length;
+    for (int i = 0; i < 3; ++i) v[i] = static_cast<float>(v[i] * inverse);
+    return inverse;
+}
 
 class ParticleBouncePlane : public ParticleScriptBase {
 public:

@@ -187,20 +187,17 @@ bool Particle::step(float dt, const ParticleSystemData& d, ParticleSystem& syste
     }
     // Out of bounds (or not a number): the particle is put on the bound and ends.
     const AABB3D& b = d.live_bounds;
-    bool outside = false;
-    auto clamp_axis = [&outside](float& v, double lo, double hi) {
-        if (v >= lo && v <= hi) return;
-        outside = true;
-        v = static_cast<float>(v > hi ? hi : lo);
+    const bool inside = x >= b.min_x && x <= b.max_x && y >= b.min_y && y <= b.max_y &&
+                        (!d.is_3D || (z >= b.min_z && z <= b.max_z));
+    if (inside) return true;
+    auto clamp_axis = [](float& v, double lo, double hi) {
+        if (!(v >= lo && v <= hi)) v = static_cast<float>(v > hi ? hi : lo);
     };
     clamp_axis(x, b.min_x, b.max_x);
     clamp_axis(y, b.min_y, b.max_y);
     if (d.is_3D) clamp_axis(z, b.min_z, b.max_z);
-    if (outside) {
-        kill(d, system);
-        return false;
-    }
-    return true;
+    kill(d, system);
+    return false;
 }
 
 void Particle::kill(const ParticleSystemData& d, ParticleSystem& system) {
@@ -325,7 +322,8 @@ void ParticleSystem::emit_one(Vec3D position, Vec3D inherit_velocity, float time
     emitted = true;
 }
 
-void ParticleSystem::step(float dt) {
+// Flattened: the per-particle step and its helpers inline into the loop over the buffer.
+[[gnu::flatten]] void ParticleSystem::step(float dt) {
     if (live_count == 0 && !emitted) return;
     emitted = false;
     for (ParticleScriptBase* s : scripts)
