@@ -2,7 +2,10 @@
 // matrix from a particle) and the hooks that make, hide, rewind and place the displays.
 #include <cmath>
 
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/ParticleActionscriptHooks.h"
 #include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/ParticleSystem.h"
@@ -70,7 +73,8 @@ ParticleDisplayState particle_display_state(Particle& p, const ParticleSystemDat
     return s;
 }
 
-// Headless until clips and renderers are wired in: slots get no display.
+// Particles are simulated headless; the slots get no display until particles are drawn through
+// renderers.
 void ParticleSystem::init_display(ParticleCore*) {}
 void ParticleSystem::make_display(Particle& p) { p.display = nullptr; }
 void ParticleSystem::hide_display(Particle&) {}
@@ -86,7 +90,32 @@ int32_t ParticleCore::default_render_layer() const { return 0; }
 
 void ParticleActionscriptHooks::bind_hooks() {
     core = FindSceneComponent<ParticleCore>();
-    transform = GetComponent<Transform>();
+    Renderer* renderer = GetComponent<Renderer>();
+    if (renderer == nullptr) return;
+    transform = renderer->transform != nullptr ? renderer->transform : GetComponent<Transform>();
+    const swf::DisplayObject* shown = renderer->display;
+    if (shown == nullptr || (shown->kind() != 1 && shown->kind() != 2)) return;
+    swf::DisplayObjectContainer* container = renderer->get_container();
+    if (container == nullptr) return;
+    // The clip may outlive this component: each call checks that the component is still there.
+    const PooledHandle<ParticleActionscriptHooks> self(this);
+    swf::ScriptBindings& b = container->ensureBindings();
+    const auto by_name = [self](void (ParticleActionscriptHooks::*member)(std::string)) {
+        return [self, member](std::string name) {
+            if (ParticleActionscriptHooks* h = self.get()) (h->*member)(std::move(name));
+        };
+    };
+    const auto by_name_and_number = [self](void (ParticleActionscriptHooks::*member)(std::string, double)) {
+        return [self, member](std::string name, double value) {
+            if (ParticleActionscriptHooks* h = self.get()) (h->*member)(std::move(name), value);
+        };
+    };
+    b.bind_function("particle_burst", by_name(&ParticleActionscriptHooks::burst));
+    b.bind_function("particle_begin", by_name(&ParticleActionscriptHooks::begin));
+    b.bind_function("particle_end", by_name(static_cast<void (ParticleActionscriptHooks::*)(std::string)>(
+                                        &ParticleActionscriptHooks::end)));
+    b.bind_function("particle_emitfor", by_name_and_number(&ParticleActionscriptHooks::emit_for));
+    b.bind_function("particle_setrate", by_name_and_number(&ParticleActionscriptHooks::set_rate));
 }
 
 }  // namespace brennic
