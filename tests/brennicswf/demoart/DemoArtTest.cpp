@@ -363,6 +363,29 @@ TEST(DemoArt, AnIndependentParserReadsTheSameTags) {
         ASSERT_TRUE(ok) << theirs;
         auto s = load_demo(name);
         ASSERT_TRUE(s->ok()) << s->error;
+        // Sprites that carry frame scripts are built while the file is read (the scripts are bound
+        // into their timelines), and a built sprite no longer keeps its inner tags: compare those
+        // sprites by their own tag only. The frame-script test below checks what they hold.
+        std::set<std::string> built;
+        for (const swf::SWFTag* t : s->dictionary.tags)
+            if (const auto* sp = dynamic_cast<const swf::DefineSprite*>(t); sp != nullptr && sp->tags.empty())
+{
+                std::ostringstream head;
+                head << swf::tag_name(t->code) << " " << tag_ident(t) << " " << tag_depth(t);
+                built.insert(head.str());
+            }
+        std::ostringstream kept;
+        {
+            std::istringstream lines(theirs);
+            bool skipping = false;
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.starts_with(" "))
+                    skipping = built.contains(line);
+                else if (skipping)
+                    continue;
+                kept << line << "\n";
+            }
+        }
         std::ostringstream mine;
         std::function<void(const swf::SWFTag*, const std::string&)> dump = [&](const swf::SWFTag* t, const std::string& prefix) {
             if (t->code == 0)
@@ -391,7 +414,7 @@ TEST(DemoArt, AnIndependentParserReadsTheSameTags) {
         };
         for (const swf::SWFTag* t : s->dictionary.tags)
             dump(t, "");
-        EXPECT_EQ(mine.str(), theirs) << name;
+        EXPECT_EQ(mine.str(), kept.str()) << name;
     }
     fs::remove_all(dir);
 }
