@@ -97,6 +97,38 @@ TEST(PostProcess, PassesAndBlendModesMatchTheReference) {
     EXPECT_TRUE(near(picture.at(131, 20), {128, 128, 128})) << picture.at(131, 20);
 }
 
+// On a multisampled target the first pass resolves instead of copying: into the target's own
+// texture (which then is the source), or through the resolve framebuffer into the copy texture.
+TEST(PostProcess, MultisampledTargetsAreResolvedAsTheSource) {
+    QUILL_REQUIRE_GL();
+    for (int32_t mode : {kRenderTargetRenderbuffer, kRenderTargetOwnTexture}) {
+        SCOPED_TRACE(mode);
+        RenderTarget target;
+        target.create(160, 40, 4, mode, false, true);
+        ASSERT_GT(target.samples, 0);
+        begin_render_frame(DefaultMaterial);
+        target.bind(false);
+        draw_list().add_callback([] {
+            glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        });
+        glEnable(GL_BLEND);
+        render_state_stack().set_ortho(0, 160, 40, 0);
+        base_picture();
+        effect_in_quarter(1, {{&shift(), 3}}, 16).process();
+        EXPECT_EQ(current_render_target, &target);
+        target.unbind(false);
+        draw_list().flush();
+        target.needs_resolve = true;
+        const double whole[4] = {0, 1, 0, 1};
+        target.resolve(whole);
+        const Picture picture = read_framebuffer(target.resolve_framebuffer.get(), 160, 40);
+        EXPECT_TRUE(near(picture.at(50 + 9, 20), {255, 255, 255})) << picture.at(59, 20);
+        EXPECT_TRUE(near(picture.at(50 + 8, 20), kClearRgb)) << picture.at(58, 20);
+        EXPECT_TRUE(near(picture.at(10, 20), {255, 255, 255})) << "outside the output area nothing moved";
+    }
+}
+
 TEST(PostProcess, PixelRectanglesAreOrderedAndClamped) {
     const double area[4] = {0.75, 0.1, -0.5, 2.0};
     const PostProcessEffect::PixelRect r = PostProcessEffect::pixel_rect(area, 100, 50);
