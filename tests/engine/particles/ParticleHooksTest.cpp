@@ -19,9 +19,10 @@ glow { movieclip A emit_rate 60 particle_lifetime 10 update_mode locked inherit_
 )";
 
 struct Clip {
-    ParticleWorld world{kEffects};
+    // Before the world: the clip reads its names from the file until the scene ends.
     std::unique_ptr<swf::SWF> file =
         disptest::load_file(swftest::cat({disptest::square(1), disptest::sprite(2, {{}})}));
+    ParticleWorld world{kEffects};
     Entity* entity = world.entity_at({0, 0, 0});
     Renderer* renderer = nullptr;
     ParticleActionscriptHooks* hooks = nullptr;

@@ -62,10 +62,11 @@ std::unique_ptr<swf::SWF> character_file() {
 enum State : int32_t { kStand = 0, kSit = 1, kLie = 2 };
 
 struct Cat {
+    // Before the director: the clips read their names from the file until the scene ends.
+    std::unique_ptr<swf::SWF> file = character_file();
     Director director;
     Scene* scene = director.CreateScene("Battle");
     Entity* entity = scene->create_entity();
-    std::unique_ptr<swf::SWF> file = character_file();
     Renderer* renderer = nullptr;
     Animator* animator = nullptr;
     int castpoints = 0;
