@@ -188,31 +188,39 @@ void PolygonTriangulator::refine_delaunay() {
     uint32_t* tri = corners_.data();
     const double* p = points_.data();
 
-    // Twins by sorting the undirected edges: two half-edges with the same key and opposite
-    // directions are neighbours. Anything else (a boundary, a non-manifold touch) has no twin.
-    struct Key {
-        uint64_t edge;
-        uint32_t half;
-    };
-    std::vector<Key> keys(half_edges);
-    for (uint32_t h = 0; h < half_edges; ++h) {
-        const uint32_t a = tri[h], b = tri[h - h % 3 + (h % 3 + 1) % 3];
-        keys[h] = {static_cast<uint64_t>(std::min(a, b)) << 32 | std::max(a, b), h};
-    }
-    std::sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) { return x.edge < y.edge; });
+    // Twins by bucketing the half-edges on their smaller corner: two half-edges with the same
+    // corners and opposite directions are neighbours. Anything else (a boundary, a non-manifold
+    // touch) has no twin.
+    auto next_corner = [tri](uint32_t h) { return tri[h - h % 3 + (h % 3 + 1) % 3]; };
+    const uint32_t point_count = static_cast<uint32_t>(points_.size() / 2);
+    edge_start_.assign(point_count + 2, 0);
+    for (uint32_t h = 0; h < half_edges; ++h)
+        ++edge_start_[std::min(tri[h], next_corner(h)) + 2];
+    for (uint32_t v = 2; v < point_count + 2; ++v)
+        edge_start_[v] += edge_start_[v - 1];
+    edge_halves_.resize(half_edges);
+    for (uint32_t h = 0; h < half_edges; ++h)
+        edge_halves_[edge_start_[std::min(tri[h], next_corner(h)) + 1]++] = h;
     twin_.assign(half_edges, -1);
-    for (uint32_t i = 0; i + 1 < half_edges;) {
-        uint32_t j = i + 1;
-        while (j < half_edges && keys[j].edge == keys[i].edge)
-            ++j;
-        if (j - i == 2) {
-            const uint32_t h = keys[i].half, g = keys[i + 1].half;
-            if (boundary_[h] == 0 && boundary_[g] == 0 && tri[h] != tri[g]) {
-                twin_[h] = static_cast<int32_t>(g);
-                twin_[g] = static_cast<int32_t>(h);
+    auto far_corner = [&](uint32_t h) { return std::max(tri[h], next_corner(h)); };
+    for (uint32_t v = 0; v < point_count; ++v) {
+        uint32_t* bucket = edge_halves_.data() + edge_start_[v];
+        uint32_t* bucket_end = edge_halves_.data() + edge_start_[v + 1];
+        // Buckets hold a corner's few edges; sorting them by the far corner puts pairs together.
+        std::sort(bucket, bucket_end, [&](uint32_t x, uint32_t y) { return far_corner(x) < far_corner(y); });
+        for (uint32_t* i = bucket; i < bucket_end;) {
+            uint32_t* j = i + 1;
+            while (j < bucket_end && far_corner(*j) == far_corner(*i))
+                ++j;
+            if (j - i == 2) {
+                const uint32_t h = i[0], g = i[1];
+                if (boundary_[h] == 0 && boundary_[g] == 0 && tri[h] != tri[g]) {
+                    twin_[h] = static_cast<int32_t>(g);
+                    twin_[g] = static_cast<int32_t>(h);
+                }
             }
+            i = j;
         }
-        i = j;
     }
 
     // All triangles share one winding; its sign turns the in-circle test around.

@@ -70,6 +70,8 @@ private:
     std::vector<uint8_t> boundary_;     // per corner: the edge from it to the next is a boundary
     std::vector<int32_t> remap_;
     std::vector<int32_t> twin_;
+    std::vector<uint32_t> edge_start_; // half-edges bucketed by their smaller corner index
+    std::vector<uint32_t> edge_halves_;
     std::vector<uint32_t> stack_;
     std::vector<float> out_xy_;
     std::vector<uint32_t> out_indices_;

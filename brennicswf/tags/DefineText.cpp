@@ -33,6 +33,11 @@ void DefineText::decode() {
     mesh_dirty = true;
 }
 
+DefineText::~DefineText() {
+    if (mesh != nullptr && loader_hooks().release_tesselator != nullptr)
+        loader_hooks().release_tesselator(mesh);
+}
+
 DefineFont* DefineText::font_of(const TextRecord& record) const {
     if (dictionary == nullptr)
         return nullptr;

@@ -23,6 +23,7 @@ public:
     double mesh_xmin = 0.0, mesh_xmax = 0.0, mesh_ymin = 0.0, mesh_ymax = 0.0;
 
     explicit DefineText(int32_t v) : version(v) {}
+    ~DefineText() override;
     void decode() override;
     DisplayObject* instantiate() override;
 
