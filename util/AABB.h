@@ -20,4 +20,14 @@ struct AABB {
     static AABB transform(const AABB& box, const Matrix4& m);
 };
 
+// A box in three dimensions: a minimum and a maximum per axis, in this order.
+struct AABB3D {
+    double min_x = 0.0;
+    double max_x = 0.0;
+    double min_y = 0.0;
+    double max_y = 0.0;
+    double min_z = 0.0;
+    double max_z = 0.0;
+};
+
 }  // namespace brennic

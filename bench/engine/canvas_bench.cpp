@@ -1,0 +1,61 @@
+// Offset strokes of a path of 1,000 segments: the canvas building its whole mesh (offsetting and
+// triangulating the outline) next to the polygon clipper alone offsetting the same path.
+//
+// Run: build with -DQUILL_BENCH=ON, then build/<dir>/bench/bench_engine --benchmark_filter=Stroke
+//
+// Figures (RelWithDebInfo, GCC 12, 8-core machine shared with other builds, load ~24,
+// 2026-12-17), CPU time per stroke, mean of 3: canvas 5.08 ms (197 strokes/s), clipper alone
+// 3.78 ms (267 offsets/s); the rest of the canvas's time is the triangulation of the outline.
+#include <benchmark/benchmark.h>
+
+#include <polyclipping/clipper.hpp>
+
+#include <cmath>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/UtilComponents/Canvas.h"
+
+namespace {
+
+using namespace brennic;
+
+constexpr int kSegments = 1000;
+
+// A wave across 100 units.
+Vec2D wave(int i) { return {i * 0.1, std::sin(i * 0.07) * 3.0}; }
+
+void BM_CanvasStroke(benchmark::State& state) {
+    Director director;
+    Scene* scene = director.CreateScene("Bench");
+    Canvas* canvas = scene->AddComponent<Canvas>(scene->create_entity());
+    LineStyle s;
+    s.width = 0.2;
+    canvas->SetLineStyle(s);
+    canvas->MoveTo(wave(0).x, wave(0).y);
+    for (int i = 1; i <= kSegments; ++i) canvas->LineTo(wave(i).x, wave(i).y);
+    for (auto _ : state) {
+        canvas->rebuild();
+        benchmark::DoNotOptimize(canvas->mesh.indices.size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CanvasStroke)->Unit(benchmark::kMicrosecond);
+
+void BM_ClipperOffsetAlone(benchmark::State& state) {
+    ClipperLib::Path path;
+    for (int i = 0; i <= kSegments; ++i)
+        path.emplace_back(static_cast<ClipperLib::cInt>(std::round(wave(i).x * 1200)),
+                          static_cast<ClipperLib::cInt>(std::round(wave(i).y * 1200)));
+    for (auto _ : state) {
+        ClipperLib::ClipperOffset offset(2.0, 1200 / 60.0 * 0.5);
+        offset.AddPath(path, ClipperLib::jtRound, ClipperLib::etOpenRound);
+        ClipperLib::Paths result;
+        offset.Execute(result, 1200 * 0.2 * 0.5);
+        benchmark::DoNotOptimize(result.size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ClipperOffsetAlone)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The canvas drawn on a real context: an even-odd fill with a hole, offset strokes with miter,
+// square and round joins and butt, square and round caps, hairlines beside offset strokes of the
+// same width, and the canvas's colour transform.
+#include <gtest/gtest.h>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/UtilComponents/Canvas.h"
+#include "support/GlTestContext.h"
+
+namespace brennic {
+namespace {
+
+using namespace test;
+
+void draw_canvas(Canvas& canvas, float x, float y, float pixels_per_unit) {
+    RenderStateStack& state = render_state_stack();
+    state.push();
+    state.multiply_transform(placed(x, y, pixels_per_unit));
+    canvas.draw_content();
+    state.pop();
+}
+
+void fill_with_hole(Canvas& c) {
+    c.BeginFill({0.95f, 0.75f, 0.2f, 1});
+    c.DrawRect(0, 4, 0, 4);
+    c.DrawRect(1, 3, 1, 3);
+    c.EndFill();
+}
+
+// Each join on a zigzag, then each cap on a short open line.
+void strokes(Canvas& c) {
+    const int32_t joins[] = {LineStyle::kJoinMiter, LineStyle::kJoinSquare, LineStyle::kJoinRound};
+    for (int i = 0; i < 3; ++i) {
+        LineStyle s;
+        s.color = {0.3f, 0.8f, 1, 1};
+        s.width = 0.4;
+        s.join = joins[i];
+        s.cap = LineStyle::kCapButt;
+        c.SetLineStyle(s);
+        const double x = 5.5 + i * 2.2;
+        c.MoveTo(x, 3.5);
+        c.LineTo(x + 0.8, 0.5);
+        c.LineTo(x + 1.6, 3.5);
+    }
+    const int32_t caps[] = {LineStyle::kCapButt, LineStyle::kCapSquare, LineStyle::kCapRound};
+    for (int i = 0; i < 3; ++i) {
+        LineStyle s;
+        s.color = {0.9f, 0.3f, 0.5f, 1};
+        s.width = 0.5;
+        s.cap = caps[i];
+        c.SetLineStyle(s);
+        c.MoveTo(1 + i * 4.0, 5.5);
+        c.LineTo(3 + i * 4.0, 5.5);
+    }
+}
+
+// Hairlines above offset strokes of the same width: the same thickness.
+void widths(Canvas& c) {
+    for (bool hairline : {true, false}) {
+        LineStyle s;
+        s.color = {1, 1, 1, 1};
+        s.width = 0.15;
+        s.cap = LineStyle::kCapButt;
+        s.hairline = hairline;
+        c.SetLineStyle(s);
+        const double y = hairline ? 7 : 7.8;
+        c.MoveTo(0.5, y);
+        c.LineTo(6, y);
+        c.LineTo(9, y + 0.5);
+    }
+}
+
+TEST(CanvasPicture, FillsAndStrokesMatchTheReference) {
+    QUILL_REQUIRE_GL();
+    Director director;
+    Scene* scene = director.CreateScene("Board");
+    Canvas* canvas = scene->AddComponent<Canvas>(scene->create_entity());
+    fill_with_hole(*canvas);
+    strokes(*canvas);
+    widths(*canvas);
+    Canvas* tinted = scene->AddComponent<Canvas>(scene->create_entity());
+    fill_with_hole(*tinted);
+    tinted->color_transform.mult[0] = 0.2f;
+    tinted->color_transform.add[2] = 0.5f;
+
+    const Picture picture = render_scene(192, 112, [&] {
+        draw_canvas(*canvas, 8, 8, 12);
+        draw_canvas(*tinted, 150, 60, 8);
+    });
+    expect_matches_reference(picture, "canvas");
+    // Inside the fill, inside its hole, and the tinted copy (red × 0.2, blue + 0.5).
+    EXPECT_TRUE(near(picture.at(8 + 6, 8 + 6), {242, 191, 51})) << picture.at(14, 14);
+    EXPECT_EQ(picture.at(8 + 24, 8 + 24), kClearRgb) << "the hole is clear";
+    EXPECT_TRUE(near(picture.at(150 + 4, 60 + 4), {48, 191, 179})) << picture.at(154, 64);
+    // The hairline (at 92 px) and the offset stroke (at 101.6 px) of one width cover as many rows:
+    // 0.15 units at 12 px per unit.
+    const auto rows = [&](int from, int to) {
+        int n = 0;
+        for (int y = from; y < to; ++y) n += picture.at(40, y).r > 128 ? 1 : 0;
+        return n;
+    };
+    const int hair = rows(86, 97), stroke = rows(97, 108);
+    EXPECT_GE(hair, 1);
+    EXPECT_LE(std::abs(hair - stroke), 1) << hair << " rows against " << stroke;
+}
+
+}  // namespace
+}  // namespace brennic

@@ -1,0 +1,113 @@
+// A headless world for particle tests: a director with one scene, a particle core loaded from a
+// definitions file the test writes, and helpers to step, spawn and look at particles. Each world
+// writes its file under a fresh name, so the process-wide definitions cache never hands one test
+// the file of another.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/UtilComponents/ParticleCore.h"
+#include "engine/UtilComponents/ParticleSystem.h"
+#include "engine/UtilComponents/Transform.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "util/Random.h"
+
+namespace brennic::test {
+
+class ParticleWorld {
+public:
+    explicit ParticleWorld(const std::string& definitions, uint64_t seed = 1) {
+        static int counter = 0;
+        const std::string id = std::to_string(::getpid()) + "_" + std::to_string(++counter);
+        root_ = std::filesystem::temp_directory_path() / ("quill_particles_" + id);
+        path = "data/particles_" + id + ".ruk";
+        write(path, definitions);
+        reset_file_cache();
+        ResourceManager::clear();
+        file_cache().data_roots.push_back(root_.string() + "/");
+        random_seed(thread_visual_random, seed);
+        scene = director.CreateScene("Battle");
+        core_entity = scene->create_entity();
+        core = scene->AddComponent<ParticleCore>(core_entity);
+        core->init(path);
+    }
+    ~ParticleWorld() {
+        director.destroy_all();
+        reset_file_cache();
+        ResourceManager::clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    ParticleWorld(const ParticleWorld&) = delete;
+    ParticleWorld& operator=(const ParticleWorld&) = delete;
+
+    // Replaces the definitions file (for reloads).
+    void rewrite(const std::string& definitions) { write(path, definitions); }
+
+    void step(int64_t n = 1) { stepper.step(n); }
+
+    // The first system of a name, spawned without an owner.
+    ParticleSystem* system(const std::string& name) {
+        const std::vector<ComponentHandle> h = core->spawn(name, nullptr);
+        return h.empty() ? nullptr : h[0].get_as<ParticleSystem>();
+    }
+
+    // An entity standing at p, with its Transform.
+    Entity* entity_at(Vec3D p) {
+        Entity* e = scene->create_entity();
+        Transform* t = scene->AddComponent<Transform>(e);
+        t->position = p;
+        t->previous_position = p;
+        return e;
+    }
+
+    ParticleEmitter* emitter(const std::string& name, Vec3D at = {}) {
+        Entity* e = entity_at(at);
+        return scene->AddComponent<ParticleEmitter>(e, name);
+    }
+
+    static int32_t live(const ParticleSystem* s) {
+        int32_t n = 0;
+        for (const Particle& p : s->particles) n += p.live() ? 1 : 0;
+        return n;
+    }
+
+    // FNV-1a of every slot's state bytes (display pointers left out).
+    static uint64_t hash(const ParticleSystem* s) {
+        uint64_t h = 0xcbf29ce484222325ULL;
+        for (const Particle& p : s->particles) {
+            unsigned char bytes[offsetof(Particle, display)];
+            std::memcpy(bytes, &p, sizeof(bytes));
+            for (unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ULL;
+        }
+        return h;
+    }
+
+    Director director;
+    FixedStepper stepper{director};
+    Scene* scene = nullptr;
+    Entity* core_entity = nullptr;
+    ParticleCore* core = nullptr;
+    std::string path;
+
+private:
+    void write(const std::string& rel, const std::string& text) {
+        const std::filesystem::path p = root_ / rel;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    std::filesystem::path root_;
+};
+
+}  // namespace brennic::test

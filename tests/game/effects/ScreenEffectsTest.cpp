@@ -1,0 +1,129 @@
+// The zoom-out and the effect that stays behind its tracked object, on a headless director.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/UtilComponents/Transform.h"
+#include "game/code/effects/ScreenEffects.h"
+
+namespace brennic {
+namespace {
+
+// Stands in for the scene's cameras: the zoom finds them by their class and scales their
+// entities' transforms.
+class Camera : public DeriveComponentWithBoilerplate<Camera, Component, 7> {};
+
+struct Stage {
+    Director director;
+    Scene* scene = director.CreateScene("Battle");
+
+    Transform* camera(Vec2D scale) {
+        Entity* e = scene->create_entity();
+        Transform* t = scene->AddComponent<Transform>(e);
+        t->scale = scale;
+        scene->AddComponent<Camera>(e);
+        return t;
+    }
+    void step(int n = 1) { FixedStepper(director).step(n); }
+};
+
+TEST(SlowZoomOut, ZoomsEveryCameraBackOverItsDurationThenRestoresIt) {
+    Stage s;
+    Transform* a = s.camera({1, 1});
+    Transform* b = s.camera({2, 0.5});
+    auto* zoom = s.scene->AddComponent<SlowZoomOut>(s.scene->create_entity(), 2.0, 1.0);
+    const PooledHandle<SlowZoomOut> h(zoom);
+    EXPECT_EQ(a->scale.x, 2.0);
+    EXPECT_EQ(b->scale.y, 1.0);
+    s.step(30);
+    // Half way: 1 / (0.5 × 2 + 0.5).
+    EXPECT_NEAR(a->scale.x, 1.0 / 1.5, 1e-9);
+    EXPECT_NEAR(b->scale.x, 2.0 / 1.5, 1e-9);
+    s.step(29);
+    EXPECT_TRUE(h.valid());
+    s.step(2);
+    EXPECT_FALSE(h.valid());
+    EXPECT_EQ(a->scale.x, 1.0);
+    EXPECT_EQ(b->scale.x, 2.0);
+    EXPECT_EQ(b->scale.y, 0.5);
+    EXPECT_EQ(b->previous_scale.x, 2.0) << "no blend back from the zoomed scale";
+}
+
+// A duration of 0 (or of one step) is over at the first update: the cameras end at their own
+// scale, never at a scale computed from 0 / 0.
+TEST(SlowZoomOut, AZoomWithoutDurationJumpsToItsEnd) {
+    for (double duration : {0.0, 1.0 / 60.0, -1.0}) {
+        SCOPED_TRACE(duration);
+        Stage s;
+        Transform* a = s.camera({1.5, 1.5});
+        auto* zoom = s.scene->AddComponent<SlowZoomOut>(s.scene->create_entity(), 3.0, duration);
+        const PooledHandle<SlowZoomOut> h(zoom);
+        s.step();
+        EXPECT_EQ(a->scale.x, 1.5);
+        EXPECT_TRUE(std::isfinite(a->scale.y));
+        s.step();
+        EXPECT_FALSE(h.valid());
+        EXPECT_EQ(a->scale.y, 1.5);
+    }
+}
+
+TEST(SlowZoomOut, ACameraThatGoesFirstIsLeftAlone) {
+    Stage s;
+    Transform* a = s.camera({1, 1});
+    auto* zoom = s.scene->AddComponent<SlowZoomOut>(s.scene->create_entity(), 2.0, 1.0);
+    const PooledHandle<SlowZoomOut> h(zoom);
+    a->destroy_entity();
+    s.step(70);
+    EXPECT_FALSE(h.valid());
+}
+
+struct Tracked {
+    Stage stage;
+    Transform* target = nullptr;
+    Transform* effect = nullptr;
+    DepthTrackingBehindEffect* behind = nullptr;
+
+    Tracked() {
+        Entity* t = stage.scene->create_entity();
+        target = stage.scene->AddComponent<Transform>(t);
+        target->position = {1, 0, 1};
+        Entity* e = stage.scene->create_entity();
+        effect = stage.scene->AddComponent<Transform>(e);
+        effect->position = {1, 0, 1};
+        behind = stage.scene->AddComponent<DepthTrackingBehindEffect>(e, target);
+    }
+};
+
+TEST(DepthTrackingBehindEffect, StaysBehindTheDeepestPointAndNeverComesForward) {
+    Tracked t;
+    const PooledHandle<DepthTrackingBehindEffect> h(t.behind);
+    const double k = 0.7071067811865476;
+    EXPECT_NEAR(t.effect->position.x, 1 + 0.001 * k, 1e-12) << "placed at once";
+    EXPECT_NEAR(t.effect->position.y, -0.001 * 0.8944271909999159, 1e-12);
+    t.target->position = {3, 0, 3};  // 2√2 deeper
+    t.stage.step();
+    const double deep = 2 * std::sqrt(2.0) + 0.001;
+    EXPECT_NEAR(t.behind->max_depth, deep, 1e-9);
+    EXPECT_NEAR(t.effect->position.z, 1 + deep * k, 1e-9);
+    t.target->position = {0, 0, 0};  // towards the viewer
+    t.stage.step();
+    EXPECT_NEAR(t.behind->max_depth, deep, 1e-9);
+    EXPECT_NEAR(t.effect->position.z, 1 + deep * k, 1e-9);
+    t.target->position = {10, 0, 10};  // past the limit
+    t.stage.step();
+    EXPECT_FALSE(h.valid());
+}
+
+TEST(DepthTrackingBehindEffect, RemovesItselfWhenTheTrackedObjectGoes) {
+    Tracked t;
+    const PooledHandle<DepthTrackingBehindEffect> h(t.behind);
+    t.target->destroy_entity();
+    t.stage.step(2);
+    EXPECT_FALSE(h.valid());
+    EXPECT_NE(t.effect, nullptr);
+}
+
+}  // namespace
+}  // namespace brennic
