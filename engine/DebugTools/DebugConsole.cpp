@@ -13,6 +13,7 @@
 #include "engine/ComponentSystem/Events.h"
 #include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/DebugTools/DebugScene.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/Startup/ApplicationEvents.h"
 #include "platform/Window.h"
@@ -176,13 +177,9 @@ std::string DebugConsole::history_path() { return file_cache().user_folder + "de
 std::string DebugConsole::macros_path() { return file_cache().user_folder + "debug_console_macros.txt"; }
 
 void DebugConsole::init(std::string clip_name) {
-    // The clip is named on the renderer; the renderers' drawing side makes its display object.
-    renderer = GetOrAddComponent<Renderer>();
-    if (renderer != nullptr) {
-        if (renderer->clip_name.empty())
-            renderer->clip_name = clip_name;
+    renderer = debug_clip_renderer(*this, clip_name);
+    if (renderer != nullptr)
         renderer->visible = false;
-    }
     open = false;
     history_cursor = -1;
     toggle_key = console_key::kReturn;
@@ -614,6 +611,8 @@ void DebugConsole::prerender() {
     if (renderer == nullptr)
         return;
     renderer->visible = open;
+    if (open)
+        set_debug_clip_text(renderer, display_text());
 }
 
 void DebugConsole::always_update() {

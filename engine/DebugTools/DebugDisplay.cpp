@@ -5,6 +5,7 @@
 #include "engine/ComponentSystem/Events.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/DebugTools/DebugConsole.h"
+#include "engine/DebugTools/DebugScene.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/Startup/ApplicationEvents.h"
 
@@ -25,13 +26,9 @@ DebugDisplay::DebugDisplay()
 DebugDisplay::~DebugDisplay() = default;
 
 void DebugDisplay::init() {
-    // The clip is named on the renderer; the renderers' drawing side makes its display object.
-    renderer = GetOrAddComponent<Renderer>();
-    if (renderer != nullptr) {
-        if (renderer->clip_name.empty())
-            renderer->clip_name = "DebugDisplay";
+    renderer = debug_clip_renderer(*this, "DebugDisplay");
+    if (renderer != nullptr)
         renderer->visible = false;
-    }
 }
 
 void DebugDisplay::start() {
@@ -69,5 +66,7 @@ void DebugDisplay::update() {
     if (renderer != nullptr)
         renderer->visible = visible;
 }
+
+void DebugDisplay::prerender() { set_debug_clip_text(renderer, shown_text); }
 
 }  // namespace brennic

@@ -20,6 +20,7 @@ public:
 
     void start() override;
     void update() override;
+    void prerender() override;
 
     // Called by Scene::AddComponent.
     void init();

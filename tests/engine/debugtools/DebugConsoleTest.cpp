@@ -6,6 +6,7 @@
 
 #include "common/WarningCapture.h"
 #include "engine/CoreComponents/BasicControls.h"
+#include "engine/UtilComponents/Transform.h"
 #include "engine/debugtools/ConsoleWorld.h"
 
 namespace brennic {
@@ -15,9 +16,10 @@ using namespace console_test;
 using Lines = std::vector<std::string>;
 
 // A component that can register commands and be destroyed.
+// Any component can own commands; a plain one needs nothing else in its scene.
 struct Owner {
     explicit Owner(ConsoleWorld& w) : scene(w.app.director.CreateScene("Owners")) {
-        component = scene->AddComponent<DebugDisplay>(scene->create_entity());
+        component = scene->AddComponent<Transform>(scene->create_entity());
     }
     Scene* scene;
     Component* component;

@@ -2,6 +2,9 @@
 // the scene that holds it with the console.
 #include <gtest/gtest.h>
 
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/UtilComponents/Transform.h"
 #include "engine/debugtools/ConsoleWorld.h"
 
 namespace brennic {
@@ -27,8 +30,19 @@ TEST(DebugScene, TheOverlaySceneRunsLastAndHoldsTheConsoleAndTheOverlay) {
     EXPECT_EQ(w.scene->FindComponentInAnyScene<DebugConsole>(), w.console);
     EXPECT_EQ(w.scene->FindComponentInAnyScene<DebugDisplay>(), w.scene->display);
     EXPECT_NE(w.console->renderer, w.scene->display->renderer);
-    EXPECT_EQ(w.console->renderer->clip_name, "DebugConsole");
-    EXPECT_EQ(w.scene->display->renderer->clip_name, "DebugDisplay");
+    // No art is loaded here: both tools work without their clips and draw nothing.
+    EXPECT_EQ(w.console->renderer->display, nullptr);
+    EXPECT_EQ(w.scene->display->renderer->display, nullptr);
+    // One layer seen by a camera in virtual-screen pixels, centred on the 1280 by 720 screen.
+    ASSERT_NE(w.scene->core, nullptr);
+    EXPECT_EQ(w.scene->core->layers.size(), 1u);
+    EXPECT_EQ(w.scene->core->pixels_per_unit, 1.0);
+    EXPECT_EQ(w.scene->core->y_sign, 1);
+    ASSERT_NE(w.scene->camera, nullptr);
+    EXPECT_EQ(w.scene->camera->core, w.scene->core);
+    EXPECT_EQ(w.scene->camera->transform->position.x, 640.0);
+    EXPECT_EQ(w.scene->camera->transform->position.y, 360.0);
+    EXPECT_EQ(w.console->renderer->core, w.scene->core);
 }
 
 TEST(DebugDisplay, EachStepShowsExactlyTheLinesPostedSinceThePreviousStep) {
