@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/UtilComponents/Canvas.h"
 #include "support/GlTestContext.h"
 
@@ -74,6 +75,7 @@ TEST(CanvasPicture, FillsAndStrokesMatchTheReference) {
     QUILL_REQUIRE_GL();
     Director director;
     Scene* scene = director.CreateScene("Board");
+    scene->AddComponent<RenderCore>(scene->create_entity(), 1);
     Canvas* canvas = scene->AddComponent<Canvas>(scene->create_entity());
     fill_with_hole(*canvas);
     strokes(*canvas);

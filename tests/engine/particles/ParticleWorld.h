@@ -36,7 +36,7 @@ public:
         reset_file_cache();
         ResourceManager::clear();
         file_cache().data_roots.push_back(root_.string() + "/");
-        random_seed(thread_visual_random, seed);
+        director.seed_random(seed);
         scene = director.CreateScene("Battle");
         core_entity = scene->create_entity();
         core = scene->AddComponent<ParticleCore>(core_entity);

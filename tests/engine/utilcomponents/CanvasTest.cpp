@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/UtilComponents/Canvas.h"
 #include "util/Logger.h"
 
@@ -15,6 +16,8 @@ namespace {
 struct Board {
     Director director;
     Scene* scene = director.CreateScene("Board");
+    // Renderers belong to a render core of their scene.
+    RenderCore* core = scene->AddComponent<RenderCore>(scene->create_entity(), 1);
     Canvas* canvas = scene->AddComponent<Canvas>(scene->create_entity());
 
     const std::vector<Vec2D>& contour(size_t shape, size_t index) const { return canvas->shapes.at(shape).contours.at(index); }
