@@ -7,6 +7,7 @@
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
+#include "engine/Startup/ApplicationBase.h"
 #include "engine/UtilComponents/MenuPanel.h"
 #include "engine/audio/AudioSceneSupport.h"
 #include "engine/widgets/WidgetWorld.h"
@@ -24,6 +25,8 @@ SoundEffectGroups: {
   GenericButton_Click: { files: [click.wav], delay_frames: 0 }
 }
 )";
+
+const Vec2D kArtCentre{640.0 / 60.0, -360.0 / 60.0};
 
 class EngineServices : public test::AudioDataTest {
 protected:
@@ -53,20 +56,21 @@ protected:
         world->scene->AddComponent<AudioListener>(world->scene->create_entity());
 
         Scene* scene = world->scene;
-        core = scene->AddComponent<RenderCore>(scene->create_entity(), 1);
-        camera = scene->AddComponent<Camera>(scene->create_entity());
-        // Hit tests only: nothing is drawn, so no GL context is needed.
-        camera->render_mode = 1;
+        // The game's scale: 60 pixels per unit, y upwards.
+        core = world->core;
+        core->pixels_per_unit = 60.0;
+        core->y_sign = -1;
+        camera = world->camera;
+        camera->pixels_per_unit = 60.0;
+        camera->y_sign = -1;
         ui = load_demo_ui();
         ASSERT_TRUE(ui->ok()) << ui->error;
-        renderer = world->show(instantiate_symbol(*ui, "TitleScreen"));
-        // Art pixels as world units: a 240-pixel button is 4 units wide, 240 screen pixels.
-        Transform* t = renderer->entity->GetComponent<Transform>();
-        if (t == nullptr)
-            t = renderer->entity->scene->AddComponent<Transform>(renderer->entity);
-        t->scale = {1.0 / 60.0, 1.0 / 60.0};
-        t->previous_scale = t->scale;
-        renderer->transform = t;
+        // The renderer takes the camera's 60 pixels per unit and y upwards.
+        renderer = scene->AddComponent<Renderer>(scene->create_entity());
+        renderer->set_display_object(instantiate_symbol(*ui, "TitleScreen"));
+        world->step();
+        // Centred on the 1280 x 720 art, the camera shows it as the virtual screen.
+        move_camera(kArtCentre);
         panel = scene->AddComponent<MenuPanel>(renderer->entity);
         play = panel->register_button("btn_play", u"Begin", [this] { ++clicks; });
     }
@@ -107,11 +111,15 @@ protected:
 TEST_F(EngineServices, TheButtonFindsTheSceneCameraAndItsMapping) {
     EXPECT_EQ(play->live_camera(), camera);
     const Vec2D c = play->center_position();
-    // Camera at the origin, 60 pixels per unit, y upwards: the virtual screen's centre is (0, 0).
+    // 60 pixels per unit, y upwards, the camera's position at the virtual screen's centre.
     const Vec2D s = camera->world_to_screen(c);
-    EXPECT_NEAR(s.x, 640.0 + 60.0 * c.x, 1e-3);
-    EXPECT_NEAR(s.y, 360.0 - 60.0 * c.y, 1e-3);
-    mouse_at({640.0 + 60.0 * c.x, 360.0 - 60.0 * c.y});
+    EXPECT_NEAR(s.x, 640.0 + 60.0 * (c.x - kArtCentre.x), 1e-3);
+    EXPECT_NEAR(s.y, 360.0 - 60.0 * (c.y - kArtCentre.y), 1e-3);
+    // btn_play stands at (1010, 380) of the art, and the art fills the virtual screen.
+    EXPECT_NEAR(s.y, 380.0, 30.0);
+    EXPECT_GT(s.x, 1010.0);
+    EXPECT_LT(s.x, 1280.0);
+    mouse_at(s);
     EXPECT_NEAR(camera->mouse_position().x, c.x, 1e-3);
     EXPECT_NEAR(camera->mouse_position().y, c.y, 1e-3);
     EXPECT_TRUE(play->contains_mouse());
@@ -124,17 +132,17 @@ TEST_F(EngineServices, HitTestsFollowTheCameraAsItMovesAndZooms) {
     mouse_at(before);
     ASSERT_TRUE(play->contains_mouse());
 
-    // The camera moves 5 units right: the button moves 300 pixels left on screen.
-    move_camera({5.0, 0.0});
+    // The camera moves 10 units right: the button moves 600 pixels left on screen.
+    move_camera({kArtCentre.x + 10.0, kArtCentre.y});
     world->step();
     EXPECT_FALSE(play->contains_mouse());
-    EXPECT_NEAR(camera->world_to_screen(c).x, before.x - 300.0, 1e-3);
+    EXPECT_NEAR(camera->world_to_screen(c).x, before.x - 600.0, 1e-3);
     mouse_at(camera->world_to_screen(c));
     EXPECT_TRUE(play->contains_mouse());
     EXPECT_NEAR(camera->zoom(), 1.0, 1e-9);
 
     // Zoomed out to half size around the camera: the button's centre moves halfway to the
-    // screen's centre, and the old point misses.
+    // screen's centre (115 pixels), and the old point is off its 268-pixel-wide hit area.
     const Vec2D moved = camera->world_to_screen(c);
     zoom_out(2.0);
     world->step();
@@ -168,6 +176,25 @@ TEST_F(EngineServices, AClickPlaysTheButtonsSoundThroughTheAudioCore) {
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->sounds.size(), 1u);
     EXPECT_GT(backend->voice_count(), voices);
+}
+
+TEST_F(EngineServices, SymbolsAreInstantiatedFromTheApplicationsLoadedFiles) {
+    struct App : ApplicationBase {};
+    auto app = std::make_unique<App>();
+    app->swfs.push_back(load_demo_ui().release());
+    Scene* scene = world->scene;
+    Component* holder = scene->AddComponent<Transform>(scene->create_entity());
+    Renderer* shown = add_renderer_for_symbol(holder, "MenuButton");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->clip_name, "MenuButton");
+    // The demo's button: one frame per state.
+    auto* clip = dynamic_cast<swf::MovieClip*>(shown->display);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frameCount(), 6);
+    Component* other = scene->AddComponent<Transform>(scene->create_entity());
+    EXPECT_EQ(add_renderer_for_symbol(other, "NoSuchSymbol")->display, nullptr);
+    // The shown objects go before the files that define them.
+    world.reset();
 }
 
 } // namespace
