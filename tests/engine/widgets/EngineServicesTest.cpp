@@ -32,14 +32,7 @@ class EngineServices : public test::AudioDataTest {
 protected:
     void SetUp() override {
         AudioDataTest::SetUp();
-        settings.save_enabled = false;
-        settings.set_int("MasterVolume", 100);
-        set_audio_settings(&settings);
-        AudioEngine::backend_factory() = [this] {
-            auto b = std::make_unique<NullAudioBackend>();
-            backend = b.get();
-            return std::unique_ptr<AudioBackend>(std::move(b));
-        };
+        test::use_memory_mixer(settings, backend);
         world = std::make_unique<WidgetWorld>();
         // The world's stand-in hooks give way to the engine's.
         widget_hooks() = WidgetHooks{};
@@ -76,8 +69,7 @@ protected:
     }
     void TearDown() override {
         world.reset();
-        AudioEngine::backend_factory() = &make_faudio_backend;
-        set_audio_settings(nullptr);
+        test::end_memory_mixer();
         AudioDataTest::TearDown();
     }
     // The real mouse moves to a point of the 1280 x 720 window, which the fake window matches.
