@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/UtilComponents/Transform.h"
@@ -170,6 +171,23 @@ Matrix4 Camera::view_matrix() const {
     const Matrix4 m = transform != nullptr ? transform->matrix(t) : Matrix4();
     return multiply(multiply(translation(640.0, 360.0), scaling(pixels_per_unit, pixels_per_unit * y_sign)),
                     m.inverse());
+}
+
+Vec2D Camera::world_to_screen(Vec2D world) const {
+    const Matrix4 m = view_matrix();
+    return {m[0] * world.x + m[4] * world.y + m[12], m[1] * world.x + m[5] * world.y + m[13]};
+}
+
+Vec2D Camera::mouse_position() const {
+    ControlSet* controls = FindSceneComponent<ControlSet>();
+    const Vec2D screen = controls != nullptr ? controls->mouse_screen_position() : Vec2D{};
+    const Matrix4 m = view_matrix().inverse();
+    return {m[0] * screen.x + m[4] * screen.y + m[12], m[1] * screen.x + m[5] * screen.y + m[13]};
+}
+
+double Camera::zoom() const {
+    const double scale = transform != nullptr ? std::abs(transform->scale.x) : 1.0;
+    return scale > 0.0 ? 1.0 / scale : 1.0;
 }
 
 bool Camera::whole_viewport() const {

@@ -62,6 +62,14 @@ public:
     void set_screen_space(Vec2D size);
 
     Matrix4 view_matrix() const;
+    // A world point in virtual-screen pixels, through the view matrix.
+    Vec2D world_to_screen(Vec2D world) const;
+    // The mouse in this camera's world: the scene's control set's virtual-screen position mapped
+    // back through the view matrix. Without a control set, the world point under the screen's
+    // top left corner.
+    Vec2D mouse_position() const;
+    // How far the camera is zoomed in: the transform's scale zooms out, so zoom is its inverse.
+    double zoom() const;
 
     void render();
     void render_layer(int32_t layer);

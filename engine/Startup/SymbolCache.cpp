@@ -9,6 +9,7 @@
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineFont.h"
 #include "engine/Startup/ApplicationBase.h"
+#include "engine/UtilComponents/WidgetServices.h"
 
 namespace brennic {
 
@@ -51,6 +52,7 @@ void ApplicationBase::install_swf_drawing() {
     swf::TextServices& text = swf::text_services();
     text.find_symbol = [](const std::string& name) { return application().find_symbol(name); };
     text.find_font = [](const std::string& name) { return find_font(name); };
+    install_widget_services();
 }
 
 }  // namespace brennic

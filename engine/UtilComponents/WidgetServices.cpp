@@ -7,7 +7,11 @@
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/Startup/ApplicationBase.h"
 #include "engine/UtilComponents/Transform.h"
 
 namespace brennic {
@@ -68,6 +72,55 @@ Renderer* add_renderer_for_symbol(Component* on, const std::string& symbol) {
         if (swf::DisplayObject* shown = h.instantiate_symbol(symbol))
             r->set_display_object(shown);
     return r;
+}
+
+namespace {
+
+// Only cameras come back from the lookups below, but a caller may hand in any component.
+Camera* as_camera(Component* c) { return c != nullptr && c->has_type(Camera::kTypeId) ? static_cast<Camera*>(c) : nullptr; }
+
+} // namespace
+
+void install_widget_services() {
+    WidgetHooks& h = widget_hooks();
+    h.find_cameras_for_layer = [](Component* asker, int32_t layer) {
+        const std::vector<Camera*> found = find_cameras_for_layer(static_cast<const Component*>(asker), layer);
+        return std::vector<Component*>(found.begin(), found.end());
+    };
+    h.mouse_position = [](Component* c) {
+        const Camera* camera = as_camera(c);
+        return camera != nullptr ? camera->mouse_position() : Vec2D{};
+    };
+    h.zoom = [](Component* c) {
+        const Camera* camera = as_camera(c);
+        return camera != nullptr ? camera->zoom() : 1.0;
+    };
+    h.y_sign = [](Component* c) {
+        const Camera* camera = as_camera(c);
+        return camera != nullptr ? camera->y_sign : 1;
+    };
+    h.world_to_screen = [](Component* c, Vec2D world) {
+        const Camera* camera = as_camera(c);
+        return camera != nullptr ? camera->world_to_screen(world) : world;
+    };
+    h.pixels_per_unit = [](Component* c) {
+        const Camera* camera = as_camera(c);
+        return camera != nullptr ? camera->pixels_per_unit : 1.0;
+    };
+    h.main_camera = [](Component* asker) -> Component* {
+        if (asker == nullptr)
+            return nullptr;
+        return Camera::find_main(asker->entity != nullptr ? asker->entity->scene : asker->scene);
+    };
+    h.play_sound_event = [](Component* source, const std::string& event) {
+        if (source == nullptr || source->entity == nullptr)
+            return;
+        if (AudioSource* audio = source->GetOrAddComponent<AudioSource>())
+            audio->play_sound_event(event);
+    };
+    h.instantiate_symbol = [](const std::string& symbol) -> swf::DisplayObject* {
+        return ApplicationBase::instance != nullptr ? instantiate_symbol(symbol) : nullptr;
+    };
 }
 
 namespace {

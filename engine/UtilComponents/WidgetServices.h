@@ -39,6 +39,10 @@ struct WidgetHooks {
 
 WidgetHooks& widget_hooks();
 
+// Fills the hooks with the engine's own services: the scene's cameras, sound events through an
+// audio source on the asking entity, and symbols of the application's loaded files.
+void install_widget_services();
+
 std::vector<Component*> find_cameras_for_layer(Component* asker, int32_t layer);
 Vec2D camera_mouse_position(Component* camera);
 double camera_zoom(Component* camera);

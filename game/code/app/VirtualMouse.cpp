@@ -5,7 +5,10 @@
 #include <limits>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/InputCore.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/UtilComponents/Button.h"
 #include "engine/UtilComponents/ButtonManager.h"
@@ -28,6 +31,13 @@ void VirtualMouse::init() {
                 controls = static_cast<QuilControls*>(c);
                 break;
             }
+    // A view of its own in screen space, so the cursor's world is the virtual screen's pixels.
+    Scene* s = entity != nullptr ? entity->scene : scene;
+    if (s == nullptr || s->shutting_down)
+        return;
+    s->AddComponent<RenderCore>(s->create_entity(), 1);
+    if (Camera* camera = s->AddComponent<Camera>(s->create_entity()))
+        camera->set_screen_space({1280.0, 720.0});
 }
 
 void VirtualMouse::warp(Vec2D screen) {

@@ -20,13 +20,29 @@ inline std::map<const Entity*, Vec3D>& positions() {
     return p;
 }
 
+// Settings of the test's own at full volume, and an engine made from now on mixes in memory
+// into the backend it leaves in `backend`.
+inline void use_memory_mixer(SettingsFile& settings, NullAudioBackend*& backend) {
+    settings.save_enabled = false;
+    settings.set_int("MasterVolume", 100);
+    set_audio_settings(&settings);
+    AudioEngine::backend_factory() = [&backend] {
+        auto b = std::make_unique<NullAudioBackend>();
+        backend = b.get();
+        return std::unique_ptr<AudioBackend>(std::move(b));
+    };
+}
+
+inline void end_memory_mixer() {
+    AudioEngine::backend_factory() = &make_faudio_backend;
+    set_audio_settings(nullptr);
+}
+
 class AudioScene : public AudioDataTest {
 protected:
     void SetUp() override {
         AudioDataTest::SetUp();
-        settings.save_enabled = false;
-        settings.set_int("MasterVolume", 100);
-        set_audio_settings(&settings);
+        use_memory_mixer(settings, backend);
         positions().clear();
         set_audio_placement_reader([](const Entity& e, AudioPlacement& out) {
             auto it = positions().find(&e);
@@ -34,11 +50,6 @@ protected:
             out.position = it->second;
             return true;
         });
-        AudioEngine::backend_factory() = [this] {
-            auto b = std::make_unique<NullAudioBackend>();
-            backend = b.get();
-            return std::unique_ptr<AudioBackend>(std::move(b));
-        };
         director = std::make_unique<Director>();
         shared = director->shared_scene;
         core = shared->AddComponent<AudioCore>(shared->create_entity());
@@ -47,9 +58,8 @@ protected:
     }
     void TearDown() override {
         director.reset();
-        AudioEngine::backend_factory() = &make_faudio_backend;
         set_audio_placement_reader(nullptr);
-        set_audio_settings(nullptr);
+        end_memory_mixer();
         AudioDataTest::TearDown();
     }
     Entity* at(Vec3D p, Scene* s = nullptr) {

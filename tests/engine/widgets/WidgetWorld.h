@@ -1,4 +1,4 @@
-// A director with a menu scene, one stand-in camera whose mouse position the test sets, the
+// A director with a menu scene, one screen-space camera whose mouse position the test sets, the
 // engine's menu controls fed by injected input events, and sound events recorded by name.
 // Menus come from SWF files built here with the SWF writer, or from the demo's own art.
 #pragma once
@@ -16,8 +16,10 @@
 #include "common/FakeInputDevices.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/InputCore.h"
 #include "engine/CoreComponents/MenuControls.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/Startup/ApplicationEvents.h"
 #include "engine/UtilComponents/Button.h"
@@ -131,7 +133,13 @@ struct WidgetWorld {
         InputCore::reset_program_state();
         shared = director.shared_scene;
         scene = director.CreateScene("Menu");
-        camera = scene->AddComponent<Transform>(scene->create_entity());
+        // Renderers take the camera's scale: the world is the art's pixels, y downwards, as in
+        // screen space. Nothing is drawn, so no GL context is needed.
+        core = scene->AddComponent<RenderCore>(scene->create_entity(), 1);
+        core->pixels_per_unit = 1.0;
+        core->y_sign = 1;
+        camera = scene->AddComponent<Camera>(scene->create_entity());
+        camera->render_mode = 1;
         WidgetHooks& h = widget_hooks();
         h.find_cameras_for_layer = [this](Component*, int32_t) { return cameras; };
         h.mouse_position = [this](Component*) { return mouse; };
@@ -191,7 +199,8 @@ struct WidgetWorld {
     Director director;
     Scene* shared = nullptr;
     Scene* scene = nullptr;
-    Transform* camera = nullptr;
+    RenderCore* core = nullptr;
+    Camera* camera = nullptr;
     std::vector<Component*> cameras;
     Vec2D mouse{-1000, -1000};
     double zoom = 1.0;

@@ -7,6 +7,8 @@
 
 #include "common/FakeInputDevices.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/UtilComponents/Button.h"
 #include "engine/UtilComponents/Transform.h"
@@ -44,7 +46,10 @@ protected:
         q = app->shared_scene->AddComponent<QuilControls>(app->shared_scene->create_entity());
         vm = q->entity->GetComponent<VirtualMouse>();
         scene = app->director.CreateScene("Menu");
-        camera = scene->AddComponent<Transform>(scene->create_entity());
+        scene->AddComponent<RenderCore>(scene->create_entity(), 1);
+        camera = scene->AddComponent<Camera>(scene->create_entity());
+        camera->set_screen_space({1280.0, 720.0});
+        camera->render_mode = 1;
         WidgetHooks& h = widget_hooks();
         h.find_cameras_for_layer = [this](Component*, int32_t) { return std::vector<Component*>{camera}; };
         h.main_camera = [this](Component*) -> Component* { return camera; };
@@ -78,11 +83,31 @@ protected:
     QuilControls* q = nullptr;
     VirtualMouse* vm = nullptr;
     Scene* scene = nullptr;
-    Transform* camera = nullptr;
+    Camera* camera = nullptr;
     int32_t y_sign = 1;
 };
 
 constexpr int32_t kPadLeft = 13, kPadRight = 14;
+
+TEST_F(VirtualMouseWorld, TheVirtualMouseBringsARenderCoreAndAScreenSpaceCamera) {
+    ASSERT_NE(vm, nullptr);
+    Scene* shared = app->shared_scene;
+    auto* core = static_cast<RenderCore*>(shared->first_of_type(RenderCore::kTypeId));
+    auto* view = static_cast<Camera*>(shared->first_of_type(Camera::kTypeId));
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(core->layers.size(), 1u);
+    EXPECT_NE(core->entity, vm->entity);
+    EXPECT_NE(view->entity, vm->entity);
+    EXPECT_NE(view->entity, core->entity);
+    EXPECT_EQ(view->core, core);
+    EXPECT_EQ(view->pixels_per_unit, 1.0);
+    EXPECT_EQ(view->y_sign, 1);
+    EXPECT_EQ(view->transform->position, (Vec3D{640, 360, 0}));
+    // World points are virtual-screen pixels, y downwards.
+    EXPECT_EQ(view->world_to_screen({0, 0}), (Vec2D{0, 0}));
+    EXPECT_EQ(view->world_to_screen({1280, 720}), (Vec2D{1280, 720}));
+}
 
 TEST_F(VirtualMouseWorld, GridsLayOutRowsAndLinkThemByTheCameraDirection) {
     ASSERT_NE(vm, nullptr) << "the game's controls bring a virtual mouse";
