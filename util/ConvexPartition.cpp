@@ -455,8 +455,10 @@ std::vector<Vec2D> thin_outline(const Vec2D* points, int32_t count, int32_t limi
         // Ties go to the lower index, so the same outline always thins the same way.
         bool operator>(const Candidate& o) const { return bend != o.bend ? bend > o.bend : index > o.index; }
     };
+    // A point with a non-finite coordinate bends by NaN, which no heap can order: it goes last.
     auto bend = [&](int32_t i) {
-        return std::fabs(turn(points[prev[size_t(i)]], points[i], points[next[size_t(i)]]));
+        const double b = std::fabs(turn(points[prev[size_t(i)]], points[i], points[next[size_t(i)]]));
+        return std::isnan(b) ? HUGE_VAL : b;
     };
     std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> heap;
     for (int32_t i = 0; i < n; ++i) heap.push({bend(i), i, 0});

@@ -164,7 +164,7 @@ TEST(ConvexPartition, OutlinesAboveTheCapAreSplitByEarClipping) {
 
 // Ear clipping is quadratic: an outline of tens of thousands of points once took seconds. It is
 // thinned to the ear-clipping limit first, so the corner visits stay under the work limit (the
-// unthinned outline needs about 200 million).
+// whole outline would need about n² / 8 of them, forty times the limit).
 TEST(ConvexPartition, OutlinesFarAboveTheEarClipLimitAreThinnedFirst) {
     const auto outline = star(20000, 1, 1.5);
     ConvexPieces pieces;
