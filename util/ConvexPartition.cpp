@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <queue>
 #include <string>
 
 #include "util/Logger.h"
@@ -314,8 +315,16 @@ bool convex_partition(const Vec2D* points, int32_t count, ConvexPieces& out) {
     return true;
 }
 
-bool ear_clip_partition(const Vec2D* points, int32_t count, ConvexPieces& out) {
+bool ear_clip_partition(const Vec2D* points, int32_t count, ConvexPieces& out, int64_t* work) {
     if (count < 3) return false;
+    int64_t visits = 0;
+    struct Report {
+        int64_t* work;
+        const int64_t& visits;
+        ~Report() {
+            if (work) *work += visits;
+        }
+    } report{work, visits};
     const int32_t n = count;
     std::vector<int32_t> prev(static_cast<size_t>(n)), next(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
@@ -326,6 +335,7 @@ bool ear_clip_partition(const Vec2D* points, int32_t count, ConvexPieces& out) {
         const Vec2D a = points[prev[i]], b = points[i], c = points[next[i]];
         if (!(turn(a, b, c) > 0.0)) return false;
         for (int32_t k = next[next[i]]; k != prev[i]; k = next[k]) {
+            ++visits;
             const Vec2D x = points[k];
             if (x == a || x == b || x == c) continue;
             // Only a corner that bends inward can lie inside an ear of a simple outline.
@@ -341,6 +351,7 @@ bool ear_clip_partition(const Vec2D* points, int32_t count, ConvexPieces& out) {
     int32_t i = 0;
     int32_t misses = 0;
     while (remaining > 3) {
+        if (visits > kEarClipMaxWork) return false;
         if (is_ear(i)) {
             pieces.push_back({prev[i], i, next[i]});
             next[prev[i]] = next[i];
@@ -428,22 +439,73 @@ bool ear_clip_partition(const Vec2D* points, int32_t count, ConvexPieces& out) {
     return true;
 }
 
-bool partition_outline(const Vec2D* points, int32_t count, std::string_view shape_name, ConvexPieces& out,
-                       std::vector<std::string>* warnings) {
-    auto warn = [&](const std::string& text) {
-        Logger::log(text, "SWF_Loading");
-        if (warnings) warnings->push_back(text);
+std::vector<Vec2D> thin_outline(const Vec2D* points, int32_t count, int32_t limit) {
+    if (count <= limit || count < 3) return std::vector<Vec2D>(points, points + std::max(count, 0));
+    limit = std::max(limit, 3);
+    const int32_t n = count;
+    std::vector<int32_t> prev(static_cast<size_t>(n)), next(static_cast<size_t>(n)), version(static_cast<size_t>(n), 0);
+    for (int32_t i = 0; i < n; ++i) {
+        prev[size_t(i)] = (i + n - 1) % n;
+        next[size_t(i)] = (i + 1) % n;
+    }
+    struct Candidate {
+        double bend;
+        int32_t index;
+        int32_t version;
+        // Ties go to the lower index, so the same outline always thins the same way.
+        bool operator>(const Candidate& o) const { return bend != o.bend ? bend > o.bend : index > o.index; }
     };
+    // A point with a non-finite coordinate bends by NaN, which no heap can order: it goes last.
+    auto bend = [&](int32_t i) {
+        const double b = std::fabs(turn(points[prev[size_t(i)]], points[i], points[next[size_t(i)]]));
+        return std::isnan(b) ? HUGE_VAL : b;
+    };
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> heap;
+    for (int32_t i = 0; i < n; ++i) heap.push({bend(i), i, 0});
+    std::vector<char> removed(static_cast<size_t>(n), 0);
+    int32_t remaining = n;
+    while (remaining > limit && !heap.empty()) {
+        const Candidate c = heap.top();
+        heap.pop();
+        if (removed[size_t(c.index)] || c.version != version[size_t(c.index)]) continue;
+        removed[size_t(c.index)] = 1;
+        --remaining;
+        const int32_t p = prev[size_t(c.index)], q = next[size_t(c.index)];
+        next[size_t(p)] = q;
+        prev[size_t(q)] = p;
+        heap.push({bend(p), p, ++version[size_t(p)]});
+        heap.push({bend(q), q, ++version[size_t(q)]});
+    }
+    std::vector<Vec2D> kept;
+    kept.reserve(size_t(remaining));
+    for (int32_t i = 0; i < n; ++i)
+        if (!removed[size_t(i)]) kept.push_back(points[i]);
+    return kept;
+}
+
+bool partition_outline(const Vec2D* points, int32_t count, std::string_view shape_name, ConvexPieces& out,
+                       std::vector<std::string>* warnings, int64_t* work) {
+    auto warn = [&](const std::string& text) {
+        if (warnings) warnings->push_back(text);
+        else Logger::log(text, "SWF_Loading");
+    };
+    const std::string outline = "outline of " + std::to_string(count) + " points in shape " + std::string(shape_name);
     if (count <= kConvexPartitionMaxPoints) {
         if (convex_partition(points, count, out)) return true;
-    } else {
-        warn("WARNING: outline of " + std::to_string(count) + " points in shape " + std::string(shape_name) +
-             " is above the " + std::to_string(kConvexPartitionMaxPoints) +
+    } else if (count <= kEarClipMaxPoints) {
+        warn("WARNING: " + outline + " is above the " + std::to_string(kConvexPartitionMaxPoints) +
              "-point limit of the exact convex partition; split by ear clipping instead");
+    } else {
+        warn("WARNING: " + outline + " is above the " + std::to_string(kEarClipMaxPoints) +
+             "-point limit of ear clipping; thinned to " + std::to_string(kEarClipMaxPoints) +
+             " points and split by ear clipping");
     }
-    if (count >= 3 && ear_clip_partition(points, count, out)) return true;
-    warn("WARNING: no convex partition of an outline of " + std::to_string(count) + " points in shape " +
-         std::string(shape_name) + " (clockwise or self-crossing)");
+    std::vector<Vec2D> thinned;
+    if (count > kEarClipMaxPoints) thinned = thin_outline(points, count, kEarClipMaxPoints);
+    const Vec2D* clipped = thinned.empty() ? points : thinned.data();
+    const int32_t clipped_count = thinned.empty() ? count : int32_t(thinned.size());
+    if (count >= 3 && ear_clip_partition(clipped, clipped_count, out, work)) return true;
+    warn("WARNING: no convex partition of an " + outline + " (clockwise, self-crossing or too hard to split)");
     return false;
 }
 

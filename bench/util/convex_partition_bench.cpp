@@ -101,10 +101,19 @@ void run(benchmark::State& state) {
     state.counters["peak_bytes"] = double(peak.load());
 }
 
+bool ear_clip(const Vec2D* points, int32_t count, ConvexPieces& out) { return ear_clip_partition(points, count, out); }
+// What art gets: exact up to its cap, ear clipping above, thinning first above the ear-clipping cap.
+bool for_art(const Vec2D* points, int32_t count, ConvexPieces& out) {
+    std::vector<std::string> warnings;
+    return partition_outline(points, count, "bench", out, &warnings);
+}
+
 void BM_Partition_Exact(benchmark::State& state) { run<convex_partition>(state); }
-void BM_Partition_EarClip(benchmark::State& state) { run<ear_clip_partition>(state); }
+void BM_Partition_EarClip(benchmark::State& state) { run<ear_clip>(state); }
+void BM_Partition_ForArt(benchmark::State& state) { run<for_art>(state); }
 
 BENCHMARK(BM_Partition_Exact)->RangeMultiplier(2)->Range(16, 512)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Partition_EarClip)->RangeMultiplier(2)->Range(16, 512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Partition_EarClip)->RangeMultiplier(2)->Range(16, 4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Partition_ForArt)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/tags/ShapeMeshInput.h"
 #include "brennicswf/util/SwfLog.h"
+#include "util/ConvexPartition.h"
 
 namespace brennic::swf {
 
@@ -121,7 +122,90 @@ void sort_unique_exact(CustomVectorInterface<int32_t, PodBuffer<4>>& slots) {
     slots.reserve(slots.count);
 }
 
+// Cuts a convex polygon of k points into fans of at most 8 points that share its first point,
+// the fans as even in size as the limit allows.
+void split_into_pieces(const std::vector<Vec2D>& polygon, std::vector<ConvexPiece>& out) {
+    const int32_t k = static_cast<int32_t>(polygon.size());
+    auto limit_for = [k](int32_t left) {
+        const double parts = std::ceil(static_cast<double>(left) / 6.0);
+        return std::clamp(static_cast<int32_t>(std::lround(static_cast<double>(k) / std::max(parts, 1.0))), 3, 8);
+    };
+    int32_t limit = limit_for(k - 2);
+    ConvexPiece piece;
+    for (int32_t i = 0; i < k; ++i) {
+        piece.points[piece.count++] = {polygon[static_cast<size_t>(i)].x, polygon[static_cast<size_t>(i)].y};
+        if (piece.count == limit) {
+            out.push_back(piece);
+            piece = ConvexPiece();
+            piece.points[piece.count++] = {polygon[0].x, polygon[0].y};
+            piece.points[piece.count++] = {polygon[static_cast<size_t>(i)].x, polygon[static_cast<size_t>(i)].y};
+            limit = limit_for(k - i);
+        }
+    }
+    if (piece.count > 2)
+        out.push_back(piece);
+}
+
 } // namespace
+
+void Tesselator::buildCollisionShapes() {
+    if (collision_shapes != nullptr)
+        return;
+    collision_shapes = std::make_unique<CollisionShapes>();
+    if (paths == nullptr)
+        return;
+    CollisionShapes& shapes = *collision_shapes;
+    for (const ShapeOutline& outline : paths->stroke_outlines) {
+        if (outline.group_end != 0)
+            continue;
+        for (const ShapeContour& contour : outline.contours) {
+            std::vector<CollisionPoint> polygon;
+            polygon.reserve(contour.points.size());
+            for (const ShapePoint& p : contour.points)
+                polygon.push_back({p.x, p.y});
+            if (polygon.size() > 1 && std::fabs(polygon.back().x - polygon.front().x) < 0.001 &&
+                std::fabs(polygon.back().y - polygon.front().y) < 0.001)
+                polygon.pop_back();
+            shapes.polygons.push_back(std::move(polygon));
+        }
+    }
+    const std::string name = describe(*this);
+    for (std::vector<CollisionPoint>& polygon : shapes.polygons) {
+        const size_t n = polygon.size();
+        if (n == 0)
+            continue;
+        if (n <= 2) {
+            ConvexPiece piece;
+            for (size_t i = 0; i < n; ++i)
+                piece.points[i] = polygon[i];
+            piece.count = static_cast<int32_t>(n);
+            shapes.pieces.push_back(piece);
+            continue;
+        }
+        double s = 0.0;
+        for (size_t j = 0; j < n; ++j) {
+            const CollisionPoint& p = polygon[j];
+            const CollisionPoint& q = polygon[(j + 1) % n];
+            s += (q.y + p.y) * (q.x - p.x);
+        }
+        if (s >= 0.0)
+            std::reverse(polygon.begin(), polygon.end());
+        std::vector<Vec2D> points;
+        points.reserve(n);
+        for (const CollisionPoint& p : polygon)
+            points.push_back({p.x, p.y});
+        ConvexPieces convex;
+        std::vector<std::string> warnings;
+        const bool split = partition_outline(points.data(), static_cast<int32_t>(n), name, convex, &warnings);
+        for (const std::string& w : warnings)
+            log_info("SWF_Loading", w);
+        if (!split)
+            continue;
+        for (const std::vector<Vec2D>& c : convex)
+            split_into_pieces(c, shapes.pieces);
+    }
+    shapes.pieces.shrink_to_fit();
+}
 
 Tesselator::Tesselator() = default;
 Tesselator::~Tesselator() = default;

@@ -41,6 +41,8 @@ struct ConvexPiece {
     int32_t count = 0;
 };
 
+// The outlines (closing point dropped, counter-clockwise with y up) and their convex pieces,
+// all outlines' pieces in outline order.
 struct CollisionShapes {
     std::vector<std::vector<CollisionPoint>> polygons;
     std::vector<ConvexPiece> pieces;
@@ -86,6 +88,11 @@ public:
     // back to front, for the layered pass.
     void draw();
     void drawReversed();
+
+    // Splits the shape's stroke outlines into convex pieces of at most 8 points, once; later
+    // calls return at once. An outline that cannot be split gives no pieces and a warning that
+    // names the shape.
+    void buildCollisionShapes();
 
     uint32_t vertex_count() const { return mesh.vertices.count; }
     uint32_t index_count() const { return mesh.indices.count; }

@@ -162,5 +162,67 @@ TEST(ConvexPartition, OutlinesAboveTheCapAreSplitByEarClipping) {
     EXPECT_GE(pieces.size(), 1500u);
 }
 
+// Ear clipping is quadratic: an outline of tens of thousands of points once took seconds. It is
+// thinned to the ear-clipping limit first, so the corner visits stay under the work limit (the
+// whole outline would need about n² / 8 of them, forty times the limit).
+TEST(ConvexPartition, OutlinesFarAboveTheEarClipLimitAreThinnedFirst) {
+    const auto outline = star(20000, 1, 1.5);
+    ConvexPieces pieces;
+    std::vector<std::string> warnings;
+    int64_t work = 0;
+    ASSERT_TRUE(partition_outline(outline.data(), int32_t(outline.size()), "HugeStar", pieces, &warnings, &work));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("40000 points in shape HugeStar"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("thinned to 4096 points"), std::string::npos) << warnings[0];
+    EXPECT_GT(work, 0);
+    EXPECT_LE(work, kEarClipMaxWork);
+    // The pieces tile the thinned outline: convex, made of outline points, and between the inner
+    // circle and the full star in area.
+    double total = 0;
+    size_t points = 0;
+    for (const auto& piece : pieces) {
+        EXPECT_TRUE(convex_ccw(piece));
+        total += area(piece);
+        points += piece.size();
+    }
+    EXPECT_GT(total, M_PI * 0.99);
+    EXPECT_LT(total, M_PI * 1.5 * 1.5);
+    EXPECT_GE(points, size_t(kEarClipMaxPoints));
+}
+
+// An outline that crosses itself at every point, at the ear-clipping limit: the search gives up
+// within the work limit, with a warning naming the shape.
+TEST(ConvexPartition, SelfCrossingOutlineAtTheEarClipLimitFailsWithinTheWorkLimit) {
+    std::vector<Vec2D> zigzag;
+    const int n = kEarClipMaxPoints;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n * 97;  // winds round 97 times
+        zigzag.push_back({std::cos(a) * (1 + (i % 2)), std::sin(a) * (1 + (i % 2))});
+    }
+    ConvexPieces pieces;
+    std::vector<std::string> warnings;
+    int64_t work = 0;
+    EXPECT_FALSE(partition_outline(zigzag.data(), n, "Knot", pieces, &warnings, &work));
+    EXPECT_TRUE(pieces.empty());
+    EXPECT_LE(work, kEarClipMaxWork + n);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.back().find("points in shape Knot"), std::string::npos) << warnings.back();
+}
+
+TEST(ConvexPartition, ThinningDropsTheLeastBendingPointsFirst) {
+    // A square of side 10 drawn with a point every unit, one corner cut by a small notch: the
+    // straight points go first, then the notch, and the four corners stay in input order.
+    std::vector<Vec2D> outline;
+    for (int i = 0; i < 10; ++i) outline.push_back({double(i), 0});
+    for (int i = 0; i < 10; ++i) outline.push_back({10, double(i)});
+    for (int i = 0; i < 10; ++i) outline.push_back({10.0 - i, 10});
+    for (int i = 0; i < 10; ++i) outline.push_back({0, 10.0 - i});
+    outline.insert(outline.begin() + 25, Vec2D{5.5, 9.9});
+    EXPECT_EQ(thin_outline(outline.data(), int32_t(outline.size()), 5).size(), 5u);
+    const std::vector<Vec2D> kept = thin_outline(outline.data(), int32_t(outline.size()), 4);
+    EXPECT_EQ(kept, (std::vector<Vec2D>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    EXPECT_EQ(thin_outline(outline.data(), 3, 8).size(), 3u) << "short outlines stay";
+}
+
 }  // namespace
 }  // namespace brennic
