@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/Startup/CursorState.h"
@@ -216,6 +217,8 @@ void ApplicationBase::initGraphics() {
     supersampler4i = get_material("supersampler4i", "supersampler4i.shader");
     supersamplerNi = get_material("supersamplerNi", "supersamplerNi.shader");
     default_material.standard = gradient_material.standard = full_material.standard = true;
+    swf::bitmap_fill_atlas().init_textures();
+    swf::bitmap_fill_atlas().bind_textures(full_material);
     set_current_material(DefaultMaterial);
     install_gl_immediate_sink();
 }
@@ -225,6 +228,7 @@ void ApplicationBase::release_graphics() {
         return;
     release_renderer_gl_objects();
     swf::release_gradient_texture();
+    swf::bitmap_fill_atlas().release_textures();
     main_target.reset();
     material_cache.clear();
     texture_cache.clear();
