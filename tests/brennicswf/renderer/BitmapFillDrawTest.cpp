@@ -146,6 +146,37 @@ TEST(BitmapFillDraw, ReleasedSlotReusedByAnotherBitmapShowsTheNewPixels) {
     atlas.release_bitmap(s);
 }
 
+TEST(BitmapFillDraw, NewLayerRemakesTheTextureWithEveryPlacedBitmap) {
+    if (!have_gl())
+        return;
+    full_material();
+    BitmapFillAtlas& atlas = bitmap_fill_atlas();
+    // 200 x 200 with the border fills most of a 256 layer: each bitmap takes a layer of its own,
+    // and each new layer makes the texture again, so the earlier bitmaps must come back.
+    const uint32_t colours[3] = {kRed, kBlue, kWhite};
+    const Rgb expected[3] = {kRedRgb, kBlueRgb, kWhiteRgb};
+    std::vector<std::unique_ptr<TestBitmap>> bitmaps;
+    std::vector<std::unique_ptr<Tesselator>> quads;
+    std::vector<int32_t> slots;
+    for (int i = 0; i < 3; ++i) {
+        bitmaps.push_back(std::make_unique<TestBitmap>(200, 200, std::vector<uint32_t>(40000, colours[i]), false));
+        slots.push_back(atlas.register_bitmap(*bitmaps.back()));
+        quads.push_back(quad(slots.back(), -2, static_cast<float>(48 * i), 0, 0, 1));
+    }
+    const int32_t layers_before = atlas.layer_count;
+    for (int shown = 1; shown <= 3; ++shown) {
+        const Picture p = test::render_scene(144, 48, [&] {
+            for (int i = 0; i < shown; ++i)
+                quads[static_cast<size_t>(i)]->draw();
+        });
+        for (int i = 0; i < shown; ++i)
+            EXPECT_EQ(p.at(48 * i + 20, 20), expected[i]) << "bitmap " << i << " with " << shown << " drawn";
+    }
+    EXPECT_GE(atlas.layer_count, layers_before + 2) << "the bitmaps did not need layers of their own";
+    for (int32_t s : slots)
+        atlas.release_bitmap(s);
+}
+
 TEST(BitmapFillDraw, BitmapWhosePixelsNeverReachedTheAtlasDrawsNothing) {
     if (!have_gl())
         return;
