@@ -47,13 +47,6 @@ std::vector<uint32_t> checker() {
     return p;
 }
 
-bool have_gl() {
-    GlTestContext& gl = GlTestContext::get();
-    if (!gl.ready())
-        ADD_FAILURE() << "no GL context: " << gl.error();
-    return gl.ready();
-}
-
 // The full material the draws switch to, with the atlas's textures; the atlas stores plain
 // RGBA so that probes can expect exact texels.
 void full_material() {
@@ -92,10 +85,15 @@ std::unique_ptr<Tesselator> quad(int32_t slot, float kind, float x, float y, flo
     return t;
 }
 
-TEST(BitmapFillDraw, RepeatingAndClippedFillsSampleTheUploadedTexels) {
-    if (!have_gl())
-        return;
-    full_material();
+class BitmapFillDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QUILL_REQUIRE_GL();
+        full_material();
+    }
+};
+
+TEST_F(BitmapFillDraw, RepeatingAndClippedFillsSampleTheUploadedTexels) {
     BitmapFillAtlas& atlas = bitmap_fill_atlas();
     TestBitmap repeating(4, 4, checker(), true), clipped(4, 4, checker(), false);
     const int32_t rs = atlas.register_bitmap(repeating), cs = atlas.register_bitmap(clipped);
@@ -123,10 +121,7 @@ TEST(BitmapFillDraw, RepeatingAndClippedFillsSampleTheUploadedTexels) {
     atlas.release_bitmap(cs);
 }
 
-TEST(BitmapFillDraw, ReleasedSlotReusedByAnotherBitmapShowsTheNewPixels) {
-    if (!have_gl())
-        return;
-    full_material();
+TEST_F(BitmapFillDraw, ReleasedSlotReusedByAnotherBitmapShowsTheNewPixels) {
     BitmapFillAtlas& atlas = bitmap_fill_atlas();
     auto red = std::make_unique<TestBitmap>(4, 4, std::vector<uint32_t>(16, kRed), false);
     const int32_t s = atlas.register_bitmap(*red);
@@ -146,10 +141,7 @@ TEST(BitmapFillDraw, ReleasedSlotReusedByAnotherBitmapShowsTheNewPixels) {
     atlas.release_bitmap(s);
 }
 
-TEST(BitmapFillDraw, NewLayerRemakesTheTextureWithEveryPlacedBitmap) {
-    if (!have_gl())
-        return;
-    full_material();
+TEST_F(BitmapFillDraw, NewLayerRemakesTheTextureWithEveryPlacedBitmap) {
     BitmapFillAtlas& atlas = bitmap_fill_atlas();
     // 200 x 200 with the border fills most of a 256 layer: each bitmap takes a layer of its own,
     // and each new layer makes the texture again, so the earlier bitmaps must come back.
@@ -177,10 +169,7 @@ TEST(BitmapFillDraw, NewLayerRemakesTheTextureWithEveryPlacedBitmap) {
         atlas.release_bitmap(s);
 }
 
-TEST(BitmapFillDraw, BitmapWhosePixelsNeverReachedTheAtlasDrawsNothing) {
-    if (!have_gl())
-        return;
-    full_material();
+TEST_F(BitmapFillDraw, BitmapWhosePixelsNeverReachedTheAtlasDrawsNothing) {
     BitmapFillAtlas& atlas = bitmap_fill_atlas();
     // A red bitmap takes a corner of the atlas first; the broken one's table entry is empty,
     // and an empty entry must not read the texels at the atlas's corner.
