@@ -1,12 +1,14 @@
 // SWF art drawn on a GL context under Xvfb: the demo's title screen (solid, gradient and focal
 // fills, strokes, masks, screen and add blending, static and embedded-font text) against its
-// reference picture (bitmap fills show nothing until the atlas has a texture), and the gradient texture probed where its value is known exactly.
+// reference picture (the star field, the yarn ball and the boards are bitmap fills through the
+// atlas), and the gradient texture probed where its value is known exactly.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DrawHooks.h"
 #include "brennicswf/renderer/GradientAtlas.h"
@@ -42,6 +44,13 @@ void standard_materials() {
         full = new Material(GlTestContext::get().shader("default_full.shader"));
         full->standard = true;
         DefaultFullMaterial = full;
+        // DXT5 as in the game, in layers small enough for a test.
+        BitmapAtlasSettings settings;
+        settings.compressed = true;
+        settings.size = 2048;
+        bitmap_fill_atlas().configure(settings);
+        bitmap_fill_atlas().init_textures();
+        bitmap_fill_atlas().bind_textures(*full);
     }
     GlTestContext::get().default_material().standard = true;
 }
