@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/UtilComponents/Transform.h"
@@ -170,6 +171,22 @@ Matrix4 Camera::view_matrix() const {
     const Matrix4 m = transform != nullptr ? transform->matrix(t) : Matrix4();
     return multiply(multiply(translation(640.0, 360.0), scaling(pixels_per_unit, pixels_per_unit * y_sign)),
                     m.inverse());
+}
+
+Vec2D Camera::mouse_position() {
+    ControlSet* controls = FindSceneComponent<ControlSet>();
+    const Vec2D screen = controls != nullptr ? controls->mouse_screen_position() : Vec2D{};
+    const Matrix4 inverse = view_matrix().inverse();
+    return {inverse.m[0] * screen.x + inverse.m[4] * screen.y + inverse.m[12],
+            inverse.m[1] * screen.x + inverse.m[5] * screen.y + inverse.m[13]};
+}
+
+AABB Camera::visible_world_rect() const {
+    const ScreenMapping screen = current_screen_mapping();
+    AABB box;
+    box.add_point({screen.left, screen.top}, true);
+    box.add_point({screen.right, screen.bottom}, false);
+    return AABB::transform(box, view_matrix().inverse());
 }
 
 bool Camera::whole_viewport() const {

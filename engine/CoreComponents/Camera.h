@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "util/AABB.h"
 #include "util/Matrix4.h"
 #include "util/Vec.h"
 
@@ -62,6 +63,10 @@ public:
     void set_screen_space(Vec2D size);
 
     Matrix4 view_matrix() const;
+    // The mouse of the scene's controls (the screen's top-left without any) in world units.
+    Vec2D mouse_position();
+    // The part of the world the visible screen shows, the letterbox margins included.
+    AABB visible_world_rect() const;
 
     void render();
     void render_layer(int32_t layer);
