@@ -8,9 +8,9 @@
 
 namespace brennic {
 
-ImmediateSlot& ImmediateRenderer::slot_for(const std::string& clip, const std::string& id, const char* function,
+ImmediateSlot& ImmediateRenderer::slot_for(const std::string& clip, const std::string& request_id, const char* function,
                                            int32_t type_id) {
-    std::string key = id == "auto" ? clip + "|" + function : id;
+    std::string key = request_id == "auto" ? clip + "|" + function : request_id;
     key += std::to_string(type_id) + "|";
     int32_t& count = occurrence_counts[key];
     key += std::to_string(count) + "|";

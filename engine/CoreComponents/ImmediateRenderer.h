@@ -40,7 +40,7 @@ public:
     void release_slot(ImmediateSlot& slot);
 
 private:
-    ImmediateSlot& slot_for(const std::string& clip, const std::string& id, const char* function, int32_t type_id);
+    ImmediateSlot& slot_for(const std::string& clip, const std::string& request_id, const char* function, int32_t type_id);
 };
 
 } // namespace brennic
