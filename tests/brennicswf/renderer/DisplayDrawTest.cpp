@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <unistd.h>
 
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DrawHooks.h"
@@ -15,6 +17,7 @@
 #include "brennicswf/SWFTag.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/ShapeRecords.h"
+#include "common/RunCommand.h"
 #include "rendering/support/GlTestContext.h"
 
 namespace brennic::swf {
@@ -118,6 +121,41 @@ TEST_F(DisplayDraw, TitleScreenMatchesItsReference) {
     const Picture p = test::render_scene(320, 180, [&] { screen->render(); });
     test::expect_matches_reference(p, "title_screen");
     DisplayObject::release(screen);
+}
+
+// Made by the art kit from a fixture, so the strokes' outlines and the blend layers come from
+// another writer than ours: zigzags with butt caps and miter joins, round caps and joins, square
+// caps and bevel joins; then a disc over a two-colour swatch in eight blend modes (multiply,
+// screen, add, subtract, invert, half-alpha normal, lighten, darken). Invert scales the disc's
+// colour by the inverted backdrop; lighten and darken have no GL blend of their own and draw
+// as normal.
+TEST_F(DisplayDraw, StrokeCapsJoinsAndBlendModesMatchTheirReference) {
+    if (!have_gl())
+        return;
+    standard_materials();
+    const std::filesystem::path source = std::filesystem::path(QUILL_SOURCE_DIR);
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("strokes_and_blends_" + std::to_string(::getpid()) + ".swf");
+    bool ok = false;
+    const std::string log = test::run_command("/usr/bin/python3 " + (source / "tools/artkit/build.py").string() +
+                                                  " swf " +
+                                                  (source / "tests/brennicswf/fixtures/art/strokes_and_blends.ruk").string() +
+                                                  " " + out.string() + " 2>&1",
+                                              &ok);
+    ASSERT_TRUE(ok) << log;
+    SWF file;
+    file.load_from_memory("strokes_and_blends.swf", read_bytes(out), false, 1.0);
+    std::filesystem::remove(out);
+    ASSERT_TRUE(file.ok()) << file.error;
+    const auto found = file.dictionary.symbol_classes.find("Strokes");
+    ASSERT_NE(found, file.dictionary.symbol_classes.end());
+    DisplayObject* art = file.dictionary.get_character(static_cast<uint32_t>(found->second))->instantiate();
+    ASSERT_NE(art, nullptr);
+    art->onParentFrame();
+    set_current_material(DefaultMaterial);
+    const Picture p = test::render_scene(320, 200, [&] { art->render(); });
+    test::expect_matches_reference(p, "strokes_and_blends");
+    DisplayObject::release(art);
 }
 
 }  // namespace
