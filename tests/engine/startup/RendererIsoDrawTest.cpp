@@ -1,6 +1,7 @@
-// Isometric and masked renderers drawn on a GL context under Xvfb against a reference picture:
-// a row of tiles placed by the isometric projection with the floor reflection of one of them,
-// a square clipped by a smaller tilted mask, and the same square whose mask is hidden.
+// Renderers and cameras drawn on a GL context under Xvfb against reference pictures: a row of
+// tiles placed by the isometric projection with the floor reflection of a post, a square clipped
+// by a smaller tilted mask and the same square whose mask is hidden; and a camera that draws the
+// layers it sees into a texture of its own.
 #include <gtest/gtest.h>
 
 #include "brennicswf/renderer/DisplayDraw.h"
@@ -10,6 +11,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/UtilComponents/Transform.h"
@@ -103,6 +105,50 @@ TEST_F(RendererIsoDraw, TilesReflectionAndMasksMatchTheirReference) {
     EXPECT_EQ(p.at(150 - 20, 40 - 20), test::kClearRgb);
     EXPECT_TRUE(test::near(p.at(150 - 20, 100 - 20), pink)) << p.at(130, 80);
     test::expect_matches_reference(p, "iso_and_masked_renderers");
+}
+
+using CameraDraw = RendererIsoDraw;
+
+// A camera with a texture of its own: the layers it sees are drawn into that texture (cleared
+// first, seen through its view: 60 pixels a unit on the 1280 x 720 screen, y up, centred on the
+// camera), and the picture it is drawn within stays untouched.
+TEST_F(CameraDraw, CameraRendersItsLayersIntoItsTexture) {
+    GlTestContext& gl = GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    set_current_material(DefaultMaterial);
+    RenderCore* core = static_cast<RenderCore*>(scene->first_of_type(RenderCore::kTypeId));
+    ASSERT_NE(core, nullptr);
+    Quad square(60, 60, 0.9f, 0.5f, 0.2f), bar(240, 20, 0.3f, 0.8f, 0.6f), hidden(400, 400, 1, 1, 1);
+    Renderer* left = make<Renderer>(square, {-4, 2, 0});
+    Renderer* right = make<Renderer>(square, {4, -2, 0}, 45);
+    Renderer* floor = make<Renderer>(bar, {0, -4, 0});
+    Renderer* unseen = make<Renderer>(hidden, {0, 0, 0});
+    for (Renderer* r : {left, right, floor}) {
+        r->pixels_per_unit = 60;
+        r->y_sign = -1;
+        r->sync_display_object();
+    }
+    unseen->layer = 1;
+    Camera* camera = scene->AddComponent<Camera>(scene->create_entity());
+    camera->hide_layer(1);
+    camera->target_width = 1280;
+    camera->target_height = 720;
+    camera->render_to_texture(0.25, -1, false);
+    camera->transform->position = {1, 0, 0};
+
+    const Picture screen = test::render_scene(64, 36, [&] {
+        render_state_stack().set_ortho(0, 1280, 720, 0);
+        core->prerender();
+        for (Renderer* r : {left, right, floor, unseen})
+            r->prerender();
+        camera->render();
+    });
+    ASSERT_NE(camera->render_target, nullptr);
+    EXPECT_EQ(camera->render_texture->width, 320);
+    EXPECT_EQ(camera->render_texture->height, 180);
+    EXPECT_EQ(screen.at(32, 18), test::kClearRgb) << "the camera drew into its texture only";
+    const Picture p = test::read_framebuffer(camera->render_target->framebuffer.get(), 320, 180);
+    test::expect_matches_reference(p, "camera_render_to_texture");
 }
 
 } // namespace
