@@ -173,7 +173,7 @@ Matrix4 Camera::view_matrix() const {
                     m.inverse());
 }
 
-Vec2D Camera::mouse_position() {
+Vec2D Camera::mouse_position() const {
     ControlSet* controls = FindSceneComponent<ControlSet>();
     const Vec2D screen = controls != nullptr ? controls->mouse_screen_position() : Vec2D{};
     const Matrix4 inverse = view_matrix().inverse();

@@ -64,7 +64,7 @@ public:
 
     Matrix4 view_matrix() const;
     // The mouse of the scene's controls (the screen's top-left without any) in world units.
-    Vec2D mouse_position();
+    Vec2D mouse_position() const;
     // The part of the world the visible screen shows, the letterbox margins included.
     AABB visible_world_rect() const;
 

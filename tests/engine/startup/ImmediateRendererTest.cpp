@@ -99,6 +99,19 @@ TEST_F(ImmediateRendererTest, SlotsNotAskedForAreReleasedAtTheEndOfTheStep) {
     EXPECT_TRUE(immediate->slots.empty());
 }
 
+// The slot holds its renderer weakly: one whose entity went by other means reads as none, and
+// the caller makes a new one instead of writing into the old one's memory.
+TEST_F(ImmediateRendererTest, RendererDestroyedElsewhereLeavesAnEmptySlot) {
+    Renderer* first = step({"spark"})[0];
+    first->destroy_entity();
+    scene->cleanup();
+    immediate->early_update();
+    ImmediateSlot& slot = immediate->get_slot<MaskedRendererIso>("spark", Params{});
+    EXPECT_EQ(slot.component.get(), nullptr);
+    EXPECT_NE(fill(slot, "spark"), nullptr);
+    immediate->late_update();
+}
+
 TEST_F(ImmediateRendererTest, ReleaseModeOneLetsTheClipPlayToItsEndFirst) {
     auto file = disptest::load_file(disptest::sprite(3, {{}, {}, {}}));
     ASSERT_TRUE(file && file->ok());

@@ -11,6 +11,7 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/RendererIso.h"
 #include "engine/UtilComponents/Transform.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "util/Logger.h"
@@ -149,6 +150,25 @@ TEST_F(RendererGeometry, VisibleWorldRectIsTheScreenSeenThroughTheCamera) {
     EXPECT_NEAR(seen.max_x, 116, 1e-4);
     EXPECT_NEAR(seen.min_y, -59, 1e-4);
     EXPECT_NEAR(seen.max_y, -41, 1e-4);
+}
+
+// The child "box" stands at (200, 100) art pixels: on the picture plane that is (10/3, -5/3)
+// units from the renderer, which the ground-plane inverse turns into x 0, z -5/sqrt(5)·1.25·4/3;
+// its height is the art's vertical scale (1/60 pixel, y up) times -100.
+TEST_F(RendererGeometry, IsometricChildPositionIsItsGroundPointAndHeight) {
+    auto* iso = scene->AddComponent<RendererIso>(scene->create_entity());
+    iso->RendererBase::init();
+    iso->set_display_object(disptest::instantiate(*file, 10));
+    iso->sync_display_object();
+    iso->transform->position = {7, 0, 9}; // not added
+    const Vec3D at = iso->child_world_position("box", {-1, -1, -1});
+    const Vec2D plane = iso_project({at.x, 0, at.z});
+    EXPECT_NEAR(plane.x, 200.0 / 60, 1e-5);
+    EXPECT_NEAR(plane.y, -100.0 / 60, 1e-5);
+    EXPECT_NEAR(at.x, 0, 1e-5);
+    EXPECT_NEAR(at.y, 100.0 / 60, 1e-5);
+    const Vec3D missing = iso->child_world_position("nope", {-1, -2, -3});
+    EXPECT_EQ(missing.y, -2);
 }
 
 TEST_F(RendererGeometry, MissingChildOrNoCameraIsFatal) {
