@@ -34,10 +34,14 @@ test)
   export QT_QPA_PLATFORM=offscreen
   export SDL_AUDIODRIVER=dummy
   status=0
+  # LeakSanitizer's tracer now and then crashes while it stops a GL driver's threads at exit
+  # (signal 11 in the tracer, after the test itself passed): a test that fails is run once more,
+  # and one that fails twice fails the run.
+  ctest_args=(--test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:2)
   if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 || status=$?
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest "${ctest_args[@]}" || status=$?
   else
-    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 || status=$?
+    ctest "${ctest_args[@]}" || status=$?
   fi
   t2=$(date +%s)
   echo "build: $((t1 - t0)) s, tests: $((t2 - t1)) s"
