@@ -164,6 +164,24 @@ TEST_F(AnimSound, ANewLabelsLoopReplacesTheOldOne) {
     EXPECT_TRUE(requested().empty()) << "idle's frames name no events";
 }
 
+TEST_F(AnimSound, ASetWithoutTheseEventsPlaysNothingAndKeepsTrying) {
+    show(2);
+    clip()->gotoAndStopLabel("attack");
+    auto* events = scene->AddComponent<AnimationAudioEvents>(entity, "dog", true);
+    play_inner(1);
+    events->late_update();
+    EXPECT_TRUE(requested().empty());
+    EXPECT_EQ(events->loop_name, "");
+    EXPECT_EQ(events->loop_sound, -1);
+    EXPECT_TRUE(loops().empty());
+    // Same name with the cat's set: the next hit tries the loop again, as nothing was stored.
+    events->prefix = "Ani_cat_";
+    play_inner(1);
+    events->late_update();
+    EXPECT_EQ(events->loop_name, "Ani_cat_attack_Loop");
+    EXPECT_EQ(loops(), (std::vector<std::string>{"audio/cat/loop.wav"}));
+}
+
 TEST_F(AnimSound, WithoutAnAnimatorItLeavesUnlessForced) {
     show(2);
     auto* events = scene->AddComponent<AnimationAudioEvents>(entity, "cat", false);
