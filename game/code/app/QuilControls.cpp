@@ -235,6 +235,7 @@ void QuilControls::init() {
     }
     for (BindingGroup* g : rebindable_groups)
         g->save();
+    SetLocalizationReplacements();
 }
 
 void QuilControls::update() {
