@@ -61,10 +61,7 @@ protected:
         return entity->GetComponent<BindingIcon>();
     }
     void use_pad(GamepadKind kind) {
-        devices.pads = {{1, "pad", kind, true}};
-        app.send(pad_device(PlatformEventType::GamepadAdded, 1));
-        app.send(pad_button(1, 0, true));
-        app.fixed();
+        brennic::use_pad(app, devices, kind);
         ASSERT_TRUE(q->IsGamepadMode());
     }
 };

@@ -28,10 +28,7 @@ protected:
 
     // A pad of this kind connected, and its last press makes prompts show pad glyphs.
     void use_pad(GamepadKind kind) {
-        devices.pads = {{1, "pad", kind, true}};
-        app.send(pad_device(PlatformEventType::GamepadAdded, 1));
-        app.send(pad_button(1, 0, true));
-        app.fixed();
+        brennic::use_pad(app, devices, kind);
         ASSERT_TRUE(q->IsGamepadMode());
     }
 };

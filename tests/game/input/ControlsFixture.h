@@ -30,6 +30,14 @@ public:
     void fixed() { director.update(); }
 };
 
+// A pad of this kind connected and pressed, so that prompts show its glyphs.
+inline void use_pad(ControlsApp& app, FakeInputDevices& devices, GamepadKind kind) {
+    devices.pads = {{1, "pad", kind, true}};
+    app.send(input_test::pad_device(PlatformEventType::GamepadAdded, 1));
+    app.send(input_test::pad_button(1, 0, true));
+    app.fixed();
+}
+
 struct Folder {
     Folder() {
         char pattern[] = "/tmp/quill_controls_XXXXXX";
