@@ -33,11 +33,11 @@ test)
   export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
   export QT_QPA_PLATFORM=offscreen
   export SDL_AUDIODRIVER=dummy
+  # The GL driver's shader-cache thread, still writing a freshly compiled shader when a test ends,
+  # crashed the leak checker's tracer; tests also should not write into the user's cache.
+  export MESA_SHADER_CACHE_DISABLE=true
   status=0
-  # LeakSanitizer's tracer now and then crashes while it stops a GL driver's threads at exit
-  # (signal 11 in the tracer, after the test itself passed): a test that fails is run once more,
-  # and one that fails twice fails the run.
-  ctest_args=(--test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:2)
+  ctest_args=(--test-dir "$build" -j "$jobs" --output-on-failure --timeout 600)
   if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest "${ctest_args[@]}" || status=$?
   else
