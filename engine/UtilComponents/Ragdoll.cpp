@@ -5,6 +5,8 @@
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Transform.h"
 #include "rendering/ImmediateMode.h"
 #include "util/VecMath.h"
 
@@ -76,6 +78,25 @@ void Ragdoll::build_from_markers(Vec2D e, const std::array<Vec2D, kRagdollMarker
         n.previous = n.saved = n.position;
     }
     previous_anchor = anchor;
+}
+
+bool Ragdoll::build(Renderer& renderer) {
+    nodes.count = 0;
+    std::array<swf::DisplayObject*, kRagdollMarkers> markers{};
+    for (int i = 0; i < kRagdollMarkers; ++i) {
+        markers[size_t(i)] = renderer.find_child(kRagdollMarkerNames[i]);
+        if (markers[size_t(i)] == nullptr) return false;
+    }
+    const Vec2D e = renderer.transform != nullptr
+                        ? Vec2D{renderer.transform->position.x, renderer.transform->position.y}
+                        : Vec2D{};
+    std::array<Vec2D, kRagdollMarkers> origins, tips;
+    for (size_t i = 0; i < size_t(kRagdollMarkers); ++i) {
+        origins[i] = renderer.local_to_world({0.0, 0.0}, markers[i]);
+        tips[i] = renderer.local_to_world({100.0, 0.0}, markers[i]);
+    }
+    build_from_markers(e, origins, tips);
+    return true;
 }
 
 Vec2D Ragdoll::target_position(int32_t index) const {

@@ -17,6 +17,7 @@
 namespace brennic {
 
 class Ragdoll;
+class Renderer;
 
 struct RagdollNode {
     Ragdoll* owner = nullptr;
@@ -51,6 +52,9 @@ public:
     void late_update() override;
     void debug_draw() override;
 
+    // Builds the skeleton from the markers of the renderer's clip, placed in the world through
+    // the renderer's Transform; false (and no nodes) when a marker is missing.
+    bool build(Renderer& renderer);
     // Builds the 14 nodes from the world position E of the entity and each marker's origin and
     // tip (the point (100, 0) of its space), in kRagdollMarkerNames order.
     void build_from_markers(Vec2D entity_position, const std::array<Vec2D, kRagdollMarkers>& origins,

@@ -23,7 +23,7 @@
 #include "brennicswf/SWFTag.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/ShapeRecords.h"
-#include "common/RunCommand.h"
+#include "tests/brennicswf/renderer/ArtKitFile.h"
 #include "rendering/support/GlTestContext.h"
 
 namespace brennic::swf {
@@ -136,23 +136,9 @@ TEST_F(DisplayDraw, TitleScreenMatchesItsReference) {
     DisplayObject::release(screen);
 }
 
-// A fixture of tests/brennicswf/fixtures/art made into an SWF by the art kit (another writer
-// than ours) and loaded.
+// A fixture of tests/brennicswf/fixtures/art made into an SWF by the art kit and loaded.
 std::unique_ptr<SWF> art_kit_file(const std::string& name) {
-    const std::filesystem::path source = std::filesystem::path(QUILL_SOURCE_DIR);
-    const std::filesystem::path out =
-        std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".swf");
-    bool ok = false;
-    const std::string log = test::run_command("/usr/bin/python3 " + (source / "tools/artkit/build.py").string() +
-                                                  " swf " + (source / "tests/brennicswf/fixtures/art" / (name + ".ruk")).string() +
-                                                  " " + out.string() + " 2>&1",
-                                              &ok);
-    EXPECT_TRUE(ok) << log;
-    auto file = std::make_unique<SWF>();
-    file->load_from_memory(name + ".swf", read_bytes(out), false, 1.0);
-    std::filesystem::remove(out);
-    EXPECT_TRUE(file->ok()) << file->error;
-    return file;
+    return disptest::art_kit_file(std::filesystem::path("tests/brennicswf/fixtures/art") / (name + ".ruk"));
 }
 
 DisplayObject* instantiate_export(SWF& file, const std::string& name) {
