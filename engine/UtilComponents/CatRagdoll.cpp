@@ -45,10 +45,7 @@ int32_t marker_node(const char* name) {
 void CatRagdoll::init() {
     Renderer* r = entity != nullptr ? entity->GetComponent<Renderer>() : nullptr;
     renderer = PooledHandle<Renderer>(r);
-    Ragdoll* rag = entity != nullptr ? entity->GetComponent<Ragdoll>() : nullptr;
-    if (rag == nullptr && entity != nullptr)
-        rag = scene->AddComponent<Ragdoll>(entity);
-    ragdoll = PooledHandle<Ragdoll>(rag);
+    ragdoll = PooledHandle<Ragdoll>(GetOrAddComponent<Ragdoll>());
     transform = PooledHandle<Transform>(GetOrAddComponent<Transform>());
     // An unstarted renderer has not yet scaled its art from pixels to world units: a skeleton
     // measured now would be out of proportion for good, since an active skeleton is never rebuilt.

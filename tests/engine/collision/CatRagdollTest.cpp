@@ -357,10 +357,14 @@ TEST_F(CatRagdolls, WaitsForItsRendererToPlaceTheArt) {
 }
 
 // Without a renderer there is nothing to build from; the cat never starts and nothing fails.
+// A ragdoll the entity already has is the one it uses.
 TEST_F(CatRagdolls, WithoutARendererStaysInactive) {
     Entity* e = scene->create_entity();
+    Ragdoll* own = scene->AddComponent<Ragdoll>(e);
     cat = scene->AddComponent<CatRagdoll>(e);
     ASSERT_NE(cat, nullptr);
+    EXPECT_EQ(rag(), own);
+    EXPECT_EQ(e->GetComponents<Ragdoll>().size(), 1u);
     ASSERT_NE(e->GetComponent<Transform>(), nullptr);
     for (int step = 0; step < 3; ++step)
         director.update();
