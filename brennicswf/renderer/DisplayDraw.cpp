@@ -119,47 +119,39 @@ bool place(DisplayObject& o, RenderStateStack& stack, bool device_square) {
     return true;
 }
 
-// A clip that may ignore masks (its stencil-skip flag) or an object of blend mode 13 is drawn
-// with the stencil stack's skip counter raised.
-class StencilSkipScope {
+// A drawing counter raised for the life of the scope, when asked to.
+template <void (*Raise)(), void (*Lower)()>
+class RaisedCounter {
 public:
-    explicit StencilSkipScope(const DisplayObject& o)
-        : raised_((o.clip_flags & kStencilSkip) != 0 || o.blend_mode == 13) {
+    explicit RaisedCounter(bool raise) : raised_(raise) {
         if (raised_)
-            StencilStack::RaiseSkipCounter();
+            Raise();
     }
-    ~StencilSkipScope() {
+    ~RaisedCounter() {
         if (raised_)
-            StencilStack::LowerSkipCounter();
+            Lower();
     }
-    StencilSkipScope(const StencilSkipScope&) = delete;
-    StencilSkipScope& operator=(const StencilSkipScope&) = delete;
+    RaisedCounter(const RaisedCounter&) = delete;
+    RaisedCounter& operator=(const RaisedCounter&) = delete;
 
 private:
     bool raised_;
 };
 
-class SilhouetteStencilOffScope {
-public:
-    explicit SilhouetteStencilOffScope(bool raise) : raised_(raise) {
-        if (raised_)
-            ++silhouette_stencil_off;
-    }
-    ~SilhouetteStencilOffScope() {
-        if (raised_)
-            --silhouette_stencil_off;
-    }
-    SilhouetteStencilOffScope(const SilhouetteStencilOffScope&) = delete;
-    SilhouetteStencilOffScope& operator=(const SilhouetteStencilOffScope&) = delete;
+void raise_silhouette_stencil_off() { ++silhouette_stencil_off; }
+void lower_silhouette_stencil_off() { --silhouette_stencil_off; }
 
-private:
-    bool raised_;
-};
+// The stencil stack's skip counter: raised around a clip that may ignore masks (its stencil-skip
+// flag) and an object of blend mode 13.
+using StencilSkipScope = RaisedCounter<&StencilStack::RaiseSkipCounter, &StencilStack::LowerSkipCounter>;
+using SilhouetteStencilOffScope = RaisedCounter<&raise_silhouette_stencil_off, &lower_silhouette_stencil_off>;
+
+bool may_ignore_masks(const DisplayObject& o) { return (o.clip_flags & kStencilSkip) != 0 || o.blend_mode == 13; }
 
 // Blend mode 2 composes the object's art as one layer: drawn front to back under the depth
 // test, each pixel keeps only its front-most fragment, so children that overlap under a fading
-// alpha do not show through each other. Then the next depth level begins, as after a
-// front-to-back render layer, so this layer's depth marks are not the next one's.
+// alpha do not show through each other. Then the depth level moves on, as after a front-to-back
+// render layer.
 void draw_as_layer(DisplayObject& o) {
     const uint8_t depth_test = pending_gl_state.flags & glstate::kDepthTest;
     pending_gl_state.flags |= glstate::kDepthTest;
@@ -312,7 +304,7 @@ void DisplayObject::render() {
         return;
     stack.concat_color_transform(RenderColorTransform::from(color_transform));
     {
-        const StencilSkipScope skip(*this);
+        const StencilSkipScope skip(may_ignore_masks(*this));
         if (blend_mode == 0) {
             draw();
         } else if (blend_mode == 2) {
@@ -334,7 +326,7 @@ void DisplayObject::renderLayered() {
         return;
     stack.concat_color_transform(RenderColorTransform::from(color_transform));
     {
-        const StencilSkipScope skip(*this);
+        const StencilSkipScope skip(may_ignore_masks(*this));
         drawLayered();
     }
     stack.pop();
@@ -355,7 +347,7 @@ void DisplayObject::renderSilhouette(Color colour) {
     c.add[3] = color_transform.add[3];
     stack.concat_color_transform(c);
     {
-        const StencilSkipScope skip(*this);
+        const StencilSkipScope skip(may_ignore_masks(*this));
         const SilhouetteStencilOffScope off((render_flags & kSilhouetteNoStencil) != 0);
         drawSilhouette(colour);
     }
