@@ -356,29 +356,28 @@ void DisplayObject::renderSilhouette(Color colour) {
 
 // ---- references ----
 
+namespace {
+
+DisplayObject* drawn_target(const ReferenceRenderer& r) {
+    DisplayObject* live = r.liveTarget();
+    return live != nullptr && live->drawn() ? live : nullptr;
+}
+
+} // namespace
+
 void ReferenceRenderer::draw() {
-    DisplayObject* live = liveTarget();
-    if (live == nullptr || !live->drawn())
-        return;
-    if (draw_with_target_placement)
-        live->render();
-    else
-        live->draw();
+    if (DisplayObject* live = drawn_target(*this))
+        draw_with_target_placement ? live->render() : live->draw();
 }
 
 void ReferenceRenderer::drawLayered() {
-    DisplayObject* live = liveTarget();
-    if (live == nullptr || !live->drawn())
-        return;
-    if (draw_with_target_placement)
-        live->renderLayered();
-    else
-        live->drawLayered();
+    if (DisplayObject* live = drawn_target(*this))
+        draw_with_target_placement ? live->renderLayered() : live->drawLayered();
 }
 
 void ReferenceRenderer::drawSilhouette(Color colour) {
-    DisplayObject* live = liveTarget();
-    if (live == nullptr || !live->drawn())
+    DisplayObject* live = drawn_target(*this);
+    if (live == nullptr)
         return;
     if (draw_with_target_placement) {
         live->renderSilhouette(colour);

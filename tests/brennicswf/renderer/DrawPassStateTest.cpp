@@ -154,7 +154,7 @@ TEST_F(DrawPassState, MaskIgnoringObjectsAreTestedByNestingDepthOnly) {
     DisplayObject::release(root);
 }
 
-// A layer-blended object's art is drawn back to front under the depth test at one depth level;
+// A layer-blended object's art is drawn front to back under the depth test at one depth level;
 // what follows starts on the next level. Inside a front-to-back render layer the test stays on.
 TEST_F(DrawPassState, LayerBlendDrawsItsArtFrontToBackUnderTheDepthTestOnItsOwnLevel) {
     for (const bool in_front_to_back_layer : {false, true}) {
