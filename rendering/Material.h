@@ -43,6 +43,9 @@ public:
     bool standard = false;
     // Read by the display list: each object on its own path while this material is current.
     bool unbatched = false;
+    // A container drawing with this material leaves the silhouette pass: its art keeps its
+    // own colours where the rest of the layer is a flat silhouette.
+    bool no_silhouette = false;
     int32_t id = 0;
     int32_t mvp_slot = -1;
     int32_t color_xform_slot = -1;

@@ -78,6 +78,13 @@ void warn_nesting(int32_t d, int32_t limit, const char* mode_name) {
     stencil_warning_shown = true;
 }
 
+// Never while a mask shape is written or erased (colour writes off): that step keeps its own
+// stencil state, and a content test there would paint the shape instead of marking it.
+void reapply_content_test() {
+    if (mask_depth >= 0 && depth_only_flag && (pending().flags & kWrites) != 0)
+        StencilStack::EndStencilRender();
+}
+
 }  // namespace
 
 int32_t skippable_depth_bits(int32_t limit) {
@@ -228,6 +235,17 @@ void StencilStack::EndStencilUndo() {
         if (mask_depth <= 0)
             draw_list().recording_enabled = true;
     }
+}
+
+void StencilStack::RaiseSkipCounter() {
+    ++depth_only_nesting;
+    reapply_content_test();
+}
+
+void StencilStack::LowerSkipCounter() {
+    --depth_only_nesting;
+    if (depth_only_nesting == 0)
+        reapply_content_test();
 }
 
 }  // namespace brennic

@@ -34,6 +34,11 @@ struct StencilStack {
     static void EndStencilUndo();
     static void BeginStencilRender_IncrementMode(int32_t limit);
     static void BeginStencilRender_Skippable(int32_t limit);
+    // The skip counter (depth_only_nesting) around a draw that may ignore the masks' top-level
+    // bits. While a depth-only mask is open the content test is applied again on the way in and
+    // when the counter is back at 0, so the draws in between are tested by nesting depth only.
+    static void RaiseSkipCounter();
+    static void LowerSkipCounter();
 };
 
 // Mode 2's numbers for a limit: the bits that hold the nesting depth and their mask.

@@ -18,6 +18,7 @@
 #include "brennicswf/renderer/Tesselator.h"
 #include "brennicswf/tags/DefineShape.h"
 #include "brennicswf/tags/DefineText.h"
+#include "rendering/GLState.h"
 #include "rendering/Material.h"
 #include "rendering/RenderStateStack.h"
 #include "rendering/StencilStack.h"
@@ -26,6 +27,7 @@
 namespace brennic::swf {
 
 int32_t cull_suppression = 0;
+int32_t silhouette_stencil_off = 0;
 
 namespace {
 
@@ -117,6 +119,48 @@ bool place(DisplayObject& o, RenderStateStack& stack, bool device_square) {
     return true;
 }
 
+// A drawing counter raised for the life of the scope, when asked to.
+template <void (*Raise)(), void (*Lower)()>
+class RaisedCounter {
+public:
+    explicit RaisedCounter(bool raise) : raised_(raise) {
+        if (raised_)
+            Raise();
+    }
+    ~RaisedCounter() {
+        if (raised_)
+            Lower();
+    }
+    RaisedCounter(const RaisedCounter&) = delete;
+    RaisedCounter& operator=(const RaisedCounter&) = delete;
+
+private:
+    bool raised_;
+};
+
+void raise_silhouette_stencil_off() { ++silhouette_stencil_off; }
+void lower_silhouette_stencil_off() { --silhouette_stencil_off; }
+
+// The stencil stack's skip counter: raised around a clip that may ignore masks (its stencil-skip
+// flag) and an object of blend mode 13.
+using StencilSkipScope = RaisedCounter<&StencilStack::RaiseSkipCounter, &StencilStack::LowerSkipCounter>;
+using SilhouetteStencilOffScope = RaisedCounter<&raise_silhouette_stencil_off, &lower_silhouette_stencil_off>;
+
+bool may_ignore_masks(const DisplayObject& o) { return (o.clip_flags & kStencilSkip) != 0 || o.blend_mode == 13; }
+
+// Blend mode 2 composes the object's art as one layer: drawn front to back under the depth
+// test, each pixel keeps only its front-most fragment, so children that overlap under a fading
+// alpha do not show through each other. Then the depth level moves on, as after a front-to-back
+// render layer.
+void draw_as_layer(DisplayObject& o) {
+    const uint8_t depth_test = pending_gl_state.flags & glstate::kDepthTest;
+    pending_gl_state.flags |= glstate::kDepthTest;
+    o.drawLayered();
+    // Inside a front-to-back render layer the test stays on for the rest of that layer.
+    pending_gl_state.flags = static_cast<uint8_t>((pending_gl_state.flags & ~glstate::kDepthTest) | depth_test);
+    current_depth_bias += 1.0f;
+}
+
 void begin_mask(DisplayObject& mask) {
     StencilStack::PushMask(false);
     StencilStack::BeginStencilRender();
@@ -195,6 +239,34 @@ void draw_mesh(Tesselator& t, bool reversed, int32_t count) {
         stack.pop();
 }
 
+// The children in slot order, each mask (a clip depth of 1 or more) clipping the slots up to
+// its depth through the stencil; masks are drawn with `render`, the other children by `plain`.
+template <class DrawPlain>
+void draw_children_masked(DisplayObjectContainer& c, DrawPlain plain) {
+    // Open masks, innermost last.
+    std::vector<DisplayObject*> open;
+    const uint32_t n = c.children.size();
+    for (uint32_t i = 0; i < n; ++i) {
+        DisplayObject* child = c.children[i];
+        if (child == nullptr)
+            continue;
+        while (!open.empty() && open.back()->clip_depth < i) {
+            end_mask(*open.back());
+            open.pop_back();
+        }
+        if (child->clip_depth < 1) {
+            plain(*child);
+        } else {
+            open.push_back(child);
+            begin_mask(*child);
+        }
+    }
+    while (!open.empty()) {
+        end_mask(*open.back());
+        open.pop_back();
+    }
+}
+
 } // namespace
 
 void load_gradient_texture() {
@@ -231,14 +303,17 @@ void DisplayObject::render() {
     if (!place(*this, stack, false))
         return;
     stack.concat_color_transform(RenderColorTransform::from(color_transform));
-    if (blend_mode == 0) {
-        draw();
-    } else if (blend_mode == 2) {
-        drawLayered();
-    } else {
-        push_blend_state(blend_of(blend_mode));
-        draw();
-        pop_blend_state();
+    {
+        const StencilSkipScope skip(may_ignore_masks(*this));
+        if (blend_mode == 0) {
+            draw();
+        } else if (blend_mode == 2) {
+            draw_as_layer(*this);
+        } else {
+            push_blend_state(blend_of(blend_mode));
+            draw();
+            pop_blend_state();
+        }
     }
     stack.pop();
 }
@@ -250,7 +325,10 @@ void DisplayObject::renderLayered() {
     if (!place(*this, stack, true))
         return;
     stack.concat_color_transform(RenderColorTransform::from(color_transform));
-    drawLayered();
+    {
+        const StencilSkipScope skip(may_ignore_masks(*this));
+        drawLayered();
+    }
     stack.pop();
 }
 
@@ -268,42 +346,60 @@ void DisplayObject::renderSilhouette(Color colour) {
     c.add[2] = colour.b;
     c.add[3] = color_transform.add[3];
     stack.concat_color_transform(c);
-    drawSilhouette(colour);
+    {
+        const StencilSkipScope skip(may_ignore_masks(*this));
+        const SilhouetteStencilOffScope off((render_flags & kSilhouetteNoStencil) != 0);
+        drawSilhouette(colour);
+    }
     stack.pop();
+}
+
+// ---- references ----
+
+namespace {
+
+DisplayObject* drawn_target(const ReferenceRenderer& r) {
+    DisplayObject* live = r.liveTarget();
+    return live != nullptr && live->drawn() ? live : nullptr;
+}
+
+} // namespace
+
+void ReferenceRenderer::draw() {
+    if (DisplayObject* live = drawn_target(*this))
+        draw_with_target_placement ? live->render() : live->draw();
+}
+
+void ReferenceRenderer::drawLayered() {
+    if (DisplayObject* live = drawn_target(*this))
+        draw_with_target_placement ? live->renderLayered() : live->drawLayered();
+}
+
+void ReferenceRenderer::drawSilhouette(Color colour) {
+    DisplayObject* live = drawn_target(*this);
+    if (live == nullptr)
+        return;
+    if (draw_with_target_placement) {
+        live->renderSilhouette(colour);
+        return;
+    }
+    // The target's own entry point, which would raise the counter, is bypassed here.
+    const SilhouetteStencilOffScope off((live->render_flags & kSilhouetteNoStencil) != 0);
+    live->drawSilhouette(colour);
 }
 
 // ---- containers ----
 
 void DisplayObjectContainer::draw() {
     ContainerDrawScope scope(*this);
-    const uint32_t n = children.size();
-    if (!(display_flags & kHasMasks)) {
-        for (uint32_t i = 0; i < n; ++i)
-            if (DisplayObject* child = children[i])
-                child->render();
+    if (display_flags & kHasMasks) {
+        draw_children_masked(*this, [](DisplayObject& child) { child.render(); });
         return;
     }
-    // Open masks, innermost last: each covers the slots up to its clip depth.
-    std::vector<DisplayObject*> open;
-    for (uint32_t i = 0; i < n; ++i) {
-        DisplayObject* child = children[i];
-        if (child == nullptr)
-            continue;
-        while (!open.empty() && open.back()->clip_depth < i) {
-            end_mask(*open.back());
-            open.pop_back();
-        }
-        if (child->clip_depth < 1) {
+    const uint32_t n = children.size();
+    for (uint32_t i = 0; i < n; ++i)
+        if (DisplayObject* child = children[i])
             child->render();
-        } else {
-            open.push_back(child);
-            begin_mask(*child);
-        }
-    }
-    while (!open.empty()) {
-        end_mask(*open.back());
-        open.pop_back();
-    }
 }
 
 void DisplayObjectContainer::drawLayered() {
@@ -345,10 +441,30 @@ void DisplayObjectContainer::drawLayered() {
 }
 
 void DisplayObjectContainer::drawSilhouette(Color colour) {
+    if (material_override != nullptr && material_override->no_silhouette) {
+        // Out of the silhouette pass: the silhouette colour goes with the dropped level, and the
+        // container is placed and drawn again as in the normal pass.
+        RenderStateStack& stack = render_state_stack();
+        stack.pop();
+        stack.push();
+        render();
+        return;
+    }
     ContainerDrawScope scope(*this);
+    const SilhouetteStencilOffScope off((render_flags & kSilhouetteNoStencil) != 0);
+    const uint32_t n = children.size();
+    if (!(display_flags & kHasMasks)) {
+        for (uint32_t i = 0; i < n; ++i)
+            if (DisplayObject* child = children[i])
+                child->renderSilhouette(colour);
+        return;
+    }
+    if (!(render_flags & kSilhouetteNoStencil) && silhouette_stencil_off < 1) {
+        draw_children_masked(*this, [colour](DisplayObject& child) { child.renderSilhouette(colour); });
+        return;
+    }
     // Without the stencil a mask shows as silhouette and hides what it covers.
     std::vector<uint32_t> open;
-    const uint32_t n = children.size();
     for (uint32_t i = 0; i < n; ++i) {
         DisplayObject* child = children[i];
         if (child == nullptr)

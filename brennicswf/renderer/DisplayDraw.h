@@ -14,6 +14,9 @@ class Tesselator;
 
 // While above 0 nothing is culled: a container whose descendants must all draw raises it.
 extern int32_t cull_suppression;
+// While above 0 the silhouette pass uses no stencil: a mask then shows as a silhouette and
+// hides what it masks. Raised around objects whose render flags ask for it.
+extern int32_t silhouette_stencil_off;
 
 // A leaf that draws one shape's mesh; every sprite of a shape shares the shape's mesh.
 class Sprite : public DisplayObject {

@@ -198,6 +198,11 @@ public:
     void setTarget(DisplayObject* object);
     DisplayObject* liveTarget() const;
 
+    // Only while the target lives and is drawn: with the target's placement through its entry
+    // points, else its own drawing under the reference's placement alone.
+    void draw() override;
+    void drawLayered() override;
+    void drawSilhouette(Color color) override;
     DisplayObject* clone() override;
     Rect localBounds() override;
     Rect visibleBounds() override;

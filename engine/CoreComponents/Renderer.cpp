@@ -2,6 +2,8 @@
 #include "engine/CoreComponents/Renderer.h"
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Director.h"
@@ -218,7 +220,11 @@ swf::DisplayObject* Renderer::get_child_by_path(const std::string& path) {
 }
 
 Matrix4 Renderer::matrix_at(double t) const {
-    return transform != nullptr ? transform->matrix(t) : Matrix4();
+    // A renderer that was never initialised still follows its entity's Transform.
+    const Transform* placement = transform;
+    if (placement == nullptr && entity != nullptr)
+        placement = entity->GetComponent<Transform>();
+    return placement != nullptr ? placement->matrix(t) : Matrix4();
 }
 
 namespace {
@@ -240,20 +246,40 @@ Vec2D apply(const Matrix4& m, Vec2D p) {
     return {x, y};
 }
 
+// The 2-D part of a placement in doubles: points go through the art's matrices and the
+// Transform one after the other, so no float product of the two loses the art's precision.
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0; // x' = a x + c y + tx, y' = b x + d y + ty
+    Vec2D map(Vec2D p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // A degenerate placement (a scale of 0 in a tween) has no inverse: NaN coordinates, which
+    // no strict comparison of a hit test accepts.
+    Vec2D unmap(Vec2D p) const {
+        const double det = a * d - c * b;
+        if (det == 0.0 || !std::isfinite(det)) {
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            return {nan, nan};
+        }
+        const double x = p.x - tx, y = p.y - ty;
+        return {(d * x - c * y) / det, (a * y - b * x) / det};
+    }
+};
+
+Affine affine_of(const swf::Matrix3x2& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+Affine affine_of(const Matrix4& m) { return {m[0], m[1], m[4], m[5], m[12], m[13]}; }
+
 } // namespace
 
-Vec2D Renderer::world_to_local(Vec2D point, swf::DisplayObject* child, double t) {
-    Matrix4 m = matrix_at(t);
+Vec2D Renderer::world_to_local(Vec2D point, const swf::DisplayObject* child, double t) const {
+    point = affine_of(matrix_at(t)).unmap(point);
     if (child != nullptr)
-        m = multiply(m, to_matrix4(child->concatenatedMatrix()));
-    return apply(m.inverse(), point);
+        point = affine_of(child->concatenatedMatrix()).unmap(point);
+    return point;
 }
 
-Vec2D Renderer::local_to_world(Vec2D point, swf::DisplayObject* child) {
-    Matrix4 m = matrix_at(1.0);
+Vec2D Renderer::local_to_world(Vec2D point, const swf::DisplayObject* child) const {
     if (child != nullptr)
-        m = multiply(m, to_matrix4(child->concatenatedMatrix()));
-    return apply(m, point);
+        point = affine_of(child->concatenatedMatrix()).map(point);
+    return affine_of(matrix_at(1.0)).map(point);
 }
 
 AABB Renderer::get_local_bounds_of_child(const std::string& name) {

@@ -96,9 +96,10 @@ public:
     swf::DisplayObject* get_child_by_path(const std::string& path);
 
     // World points and the art's own coordinates (a child's, when given), through the entity's
-    // Transform at blend fraction t and the child's matrices up to the renderer's art.
-    Vec2D world_to_local(Vec2D point, swf::DisplayObject* child = nullptr, double t = 1.0);
-    Vec2D local_to_world(Vec2D point, swf::DisplayObject* child = nullptr);
+    // Transform at blend fraction t and the child's matrices up to the renderer's art. A
+    // degenerate placement has no local point: NaN coordinates.
+    Vec2D world_to_local(Vec2D point, const swf::DisplayObject* child = nullptr, double t = 1.0) const;
+    Vec2D local_to_world(Vec2D point, const swf::DisplayObject* child = nullptr) const;
     // A child's bounds in the art's coordinates and in the world; its origin in the world. A
     // missing child is a fatal error.
     AABB get_local_bounds_of_child(const std::string& name);

@@ -67,6 +67,7 @@ ApplicationBase::ApplicationBase()
       counter(&performance_counter), sleeper(&delay_precise_ns), event_source(&poll_event) {
     instance = this;
     director.debug_draw_switch = &debug_draw;
+    director.mark_atlas_reusable = [] { swf::bitmap_fill_atlas().mark_all_evictable(); };
     set_frame_allocator(&frame_allocator);
     // From here on, not only after start-up: an error raised before the window exists still
     // gets its message box.

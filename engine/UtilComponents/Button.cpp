@@ -285,7 +285,7 @@ swf::DisplayObject* Button::hit_area(float out[4]) const {
 bool Button::hit_test(Vec2D p) {
     float b[4];
     swf::DisplayObject* area = hit_area(b);
-    const Vec2D local = renderer_world_to_local(*live_renderer(), p, area, 1.0);
+    const Vec2D local = live_renderer()->world_to_local(p, area, 1.0);
     return b[0] < local.x && local.x < b[1] && b[2] < local.y && local.y < b[3];
 }
 
@@ -315,7 +315,7 @@ Vec2D Button::center_position() {
     float b[4];
     swf::DisplayObject* area = hit_area(b);
     const Vec2D centre{(b[0] + b[1]) * 0.5 + offset.x, (b[2] + b[3]) * 0.5 + offset.y};
-    return renderer_local_to_world(*live_renderer(), centre, area);
+    return live_renderer()->local_to_world(centre, area);
 }
 
 void Button::prerender() {

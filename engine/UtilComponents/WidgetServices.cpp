@@ -1,8 +1,5 @@
-// The widget hooks and the renderer's placement arithmetic.
+// The widget hooks.
 #include "engine/UtilComponents/WidgetServices.h"
-
-#include <cmath>
-#include <limits>
 
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/TextLayout.h"
@@ -12,7 +9,6 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/Startup/ApplicationBase.h"
-#include "engine/UtilComponents/Transform.h"
 
 namespace brennic {
 
@@ -119,54 +115,6 @@ void install_widget_services() {
     h.instantiate_symbol = [](const std::string& symbol) -> swf::DisplayObject* {
         return ApplicationBase::instance != nullptr ? instantiate_symbol(symbol) : nullptr;
     };
-}
-
-namespace {
-
-const Transform* transform_of(const Renderer& r) {
-    if (r.transform != nullptr)
-        return r.transform;
-    return r.entity != nullptr ? r.entity->GetComponent<Transform>() : nullptr;
-}
-
-struct Affine {
-    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0; // x' = a x + c y + tx, y' = b x + d y + ty
-    Vec2D map(Vec2D p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Vec2D unmap(Vec2D p) const {
-        const double det = a * d - c * b;
-        if (det == 0.0 || !std::isfinite(det)) {
-            const double nan = std::numeric_limits<double>::quiet_NaN();
-            return {nan, nan};
-        }
-        const double x = p.x - tx, y = p.y - ty;
-        return {(d * x - c * y) / det, (a * y - b * x) / det};
-    }
-};
-
-Affine of(const swf::Matrix3x2& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
-
-Affine of_transform(const Renderer& r, double fraction) {
-    const Transform* t = transform_of(r);
-    if (t == nullptr)
-        return {};
-    const Matrix4 m = t->matrix(fraction);
-    return {m[0], m[1], m[4], m[5], m[12], m[13]};
-}
-
-} // namespace
-
-Vec2D renderer_local_to_world(const Renderer& renderer, Vec2D point, const swf::DisplayObject* object) {
-    if (object != nullptr)
-        point = of(object->concatenatedMatrix()).map(point);
-    return of_transform(renderer, 1.0).map(point);
-}
-
-Vec2D renderer_world_to_local(const Renderer& renderer, Vec2D point, const swf::DisplayObject* object,
-                              double fraction) {
-    point = of_transform(renderer, fraction).unmap(point);
-    if (object != nullptr)
-        point = of(object->concatenatedMatrix()).unmap(point);
-    return point;
 }
 
 bool set_display_text(swf::DisplayObject* object, const std::u16string& text, bool force, bool allow_markup) {

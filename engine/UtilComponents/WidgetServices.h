@@ -55,14 +55,6 @@ void play_sound_event(Component* source, const std::string& event);
 // Adds a renderer to the entity of `on` that shows the symbol (empty when the symbol is unknown).
 Renderer* add_renderer_for_symbol(Component* on, const std::string& symbol);
 
-// A point of `object`'s local space in the world: its concatenated matrix, then the renderer's
-// transform at fraction 1.
-Vec2D renderer_local_to_world(const Renderer& renderer, Vec2D point, const swf::DisplayObject* object);
-// The inverse, with the transform at `fraction`; with no object only the transform is undone.
-// A degenerate matrix gives NaN coordinates, which no strict comparison accepts.
-Vec2D renderer_world_to_local(const Renderer& renderer, Vec2D point, const swf::DisplayObject* object,
-                              double fraction);
-
 // Writes a text into a display object when it is a text box; false when it is not.
 bool set_display_text(swf::DisplayObject* object, const std::u16string& text, bool force, bool allow_markup);
 bool set_display_text_from_key(swf::DisplayObject* object, const std::string& key, bool allow_markup);

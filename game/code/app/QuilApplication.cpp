@@ -84,6 +84,10 @@ void QuilApplication::OnInit() {
     PersistentRandomizedParts::register_script_bindings();
 
     swf::bitmap_fill_atlas().min_layers = 3;
+    // From here on a scene that comes or goes lets the bitmaps shown so far give their atlas
+    // room to the next scene's, when room runs short.
+    director.atlas_mark_on_scene_change = true;
+    swf::bitmap_fill_atlas().mark_all_evictable();
     // "[st:diff]" marks what changed: green and bold.
     swf::text_styles()["diff"] = swf::TextStyle{
         [](swf::GlyphStyle& style, swf::TextBoxLayout* layout) {

@@ -4,6 +4,7 @@
 // the atlas draws nothing instead of its neighbour's pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -166,6 +167,60 @@ TEST_F(BitmapFillDraw, NewLayerRemakesTheTextureWithEveryPlacedBitmap) {
     }
     EXPECT_GE(atlas.layer_count, layers_before + 2) << "the bitmaps did not need layers of their own";
     for (int32_t s : slots)
+        atlas.release_bitmap(s);
+}
+
+// A scene change marks every bitmap shown so far as one that may give way. With every layer
+// full, the next scene's bitmap then takes an earlier one's rectangle instead of a new layer; the
+// earlier bitmap, shown again after a later change, is placed and uploaded again and draws its
+// own pixels, not those of the bitmap that had taken its room.
+TEST_F(BitmapFillDraw, SceneChangeLetsEarlierBitmapsGiveWayAndComeBack) {
+    BitmapFillAtlas& atlas = bitmap_fill_atlas();
+    atlas.reset_placement();
+    // 200 x 200 with the border fills most of a 256 layer: one bitmap a layer, and the first
+    // scene's bitmaps fill every layer there is.
+    const int32_t layers = std::max(atlas.layer_count, 1);
+    std::vector<std::unique_ptr<TestBitmap>> earlier;
+    std::vector<std::unique_ptr<Tesselator>> earlier_quads;
+    std::vector<int32_t> earlier_slots;
+    for (int32_t i = 0; i < layers; ++i) {
+        earlier.push_back(std::make_unique<TestBitmap>(200, 200, std::vector<uint32_t>(40000, kRed), false));
+        earlier_slots.push_back(atlas.register_bitmap(*earlier.back()));
+        earlier_quads.push_back(quad(earlier_slots.back(), -2, 4, 4, 0, 1));
+    }
+    test::render_scene(48, 48, [&] {
+        for (auto& q : earlier_quads)
+            q->draw();
+    });
+    ASSERT_EQ(atlas.layer_count, layers);
+
+    atlas.mark_all_evictable();
+    TestBitmap blue(200, 200, std::vector<uint32_t>(40000, kBlue), false);
+    const int32_t bs = atlas.register_bitmap(blue);
+    auto next = quad(bs, -2, 4, 4, 0, 1);
+    EXPECT_EQ(test::render_scene(48, 48, [&] { next->draw(); }).at(24, 24), kBlueRgb);
+    EXPECT_EQ(atlas.layer_count, layers) << "the new bitmap took an earlier one's room";
+    size_t gone = earlier_slots.size();
+    for (size_t i = 0; i < earlier_slots.size(); ++i)
+        if (!atlas.slot(earlier_slots[i]).placed)
+            gone = i;
+    ASSERT_LT(gone, earlier_slots.size()) << "no earlier bitmap gave way";
+    const BitmapSlot& evicted = atlas.slot(earlier_slots[gone]);
+    EXPECT_FALSE(evicted.uploaded);
+    EXPECT_NE(evicted.pixels, nullptr) << "an evicted bitmap keeps its prepared pixels";
+
+    // The earlier scene comes back: its bitmap pushes the blue one out in turn.
+    atlas.mark_all_evictable();
+    const int32_t blue_layer = atlas.slot(bs).layer;
+    const Picture back = test::render_scene(48, 48, [&] { earlier_quads[gone]->draw(); });
+    EXPECT_EQ(back.at(24, 24), kRedRgb);
+    EXPECT_EQ(back.at(5, 5), kRedRgb);
+    EXPECT_TRUE(evicted.placed && evicted.uploaded);
+    EXPECT_EQ(evicted.layer, blue_layer);
+    EXPECT_FALSE(atlas.slot(bs).placed);
+    EXPECT_EQ(atlas.layer_count, layers);
+    atlas.release_bitmap(bs);
+    for (int32_t s : earlier_slots)
         atlas.release_bitmap(s);
 }
 

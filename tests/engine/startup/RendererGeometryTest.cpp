@@ -3,6 +3,8 @@
 // through the camera that sees the renderer, and what a camera shows and where its mouse is.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "brennicswf/LoaderHooks.h"
 #include "brennicswf/tags/DefineShape.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -116,6 +118,11 @@ TEST_F(RendererGeometry, WorldAndLocalConvertBothWays) {
     const Vec2D half = renderer->world_to_local({5, 10}, nullptr, 0.5);
     EXPECT_NEAR(half.x, 0, 1e-6);
     EXPECT_NEAR(half.y, 0, 1e-6);
+    // Scaled to nothing (a tween's first step): no art point lies there, and a hit test's strict
+    // comparisons must refuse the answer.
+    renderer->transform->scale = {0, 3};
+    const Vec2D none = renderer->world_to_local({10, 20}, inner);
+    EXPECT_TRUE(std::isnan(none.x) && std::isnan(none.y)) << none.x << ", " << none.y;
 }
 
 // Without a control set the mouse stands at the screen's top-left, which a screen-space view

@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "brennicswf/LoaderHooks.h"
+#include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/util/ScriptBindings.h"
 #include "game/code/app/QuilApplication.h"
 #include "rendering/StencilStack.h"
@@ -76,6 +79,34 @@ TEST(QuilApplication, StartUpSetsUpTheDisplayList) {
     app.OnInit();
     EXPECT_TRUE(swf::interpolate_movieclips);
     swf::ScriptBindings::global().functions.clear();
+}
+
+// Scene changes let the bitmaps shown so far give way in the atlas, and so does the start-up.
+TEST(QuilApplication, SceneChangesLetEarlierBitmapsGiveWayInTheAtlas) {
+    QuilApplication& app = quil_application();
+    swf::BitmapFillAtlas& atlas = swf::bitmap_fill_atlas();
+    swf::DefineBits bitmap(1);
+    const int32_t slot = atlas.register_bitmap(bitmap);
+    ASSERT_GE(slot, 0);
+    app.director.atlas_mark_on_scene_change = false;
+    atlas.slot(slot).evictable = false;
+    app.OnInit();
+    EXPECT_TRUE(atlas.slot(slot).evictable) << "the set-up marks once";
+    struct Change {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Change changes[] = {
+        {"a scene is made", [&] { app.director.CreateScene("AtlasScene"); }},
+        {"a scene is destroyed", [&] { app.director.DestroyScene("AtlasScene"); }},
+    };
+    for (const Change& c : changes) {
+        atlas.slot(slot).evictable = false;
+        c.run();
+        EXPECT_TRUE(atlas.slot(slot).evictable) << c.name;
+    }
+    app.director.update(); // the destroyed scene goes
+    atlas.release_bitmap(slot);
 }
 
 std::vector<std::string> no_locales() { return {}; }
