@@ -120,9 +120,9 @@ void AnimationAudioEvents::late_update() {
         loop_name.clear();
         loop_sound = -1;
     }
-    if (const int id = audio->PlaySoundNow(loop, 1.0, 1.0, true); id != -1) {
+    if (const int sound = audio->PlaySoundNow(loop, 1.0, 1.0, true); sound != -1) {
         loop_name = loop;
-        loop_sound = id;
+        loop_sound = sound;
     }
 }
 
