@@ -6,11 +6,15 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Camera.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/Startup/ApplicationBase.h"
 #include "engine/UtilComponents/Canvas.h"
 #include "engine/UtilComponents/Transform.h"
 #include "game/code/music/QuilsicController.h"
 #include "util/Logger.h"
+#include "util/Random.h"
 
 namespace brennic {
 namespace {
@@ -189,6 +193,92 @@ void MusicVisualizer::init() {
     if (canvas) canvas->layer = 30;
     pulse = 0.0;
     energy_history.fill(0.0);
+
+    for (size_t i = 0; i < electron_sprites.size(); ++i) {
+        electron_sprites[i] = add_sprite("MV_Atom", 31, {});
+        if (electron_sprites[i] && i > 0) electron_sprites[i]->transform->scale = {0.66, 0.66};
+    }
+    emblem = add_sprite("MV_Catprint", 31, {});
+    add_sprite("MV_Background", 0, {-640.0, -360.0, 0.0});
+    add_sprite("MV_Overlay", 31, {-640.0, -360.0, 0.0});
+    if (RenderCore* core = FindSceneComponent<RenderCore>()) {
+        for (int32_t layer : {4, 7})
+            if (static_cast<size_t>(layer) < core->layers.size()) core->get_layer(layer)->sort_by_transform_depth();
+    }
+    for (int i = 0; i < 20; ++i) {
+        for (double home_x : {-540.0, 540.0}) {
+            Renderer* r = add_sprite("MV_CatPile", 7, {home_x, 360.0, 0.0});
+            if (!r) continue;
+            r->transform->rotation = random_double(-5.0, 5.0, thread_random);
+            r->transform->flip.x = i % 2 == 0 ? -1.0 : 1.0;
+            piles.push_back({r, home_x, 360.0, static_cast<double>(i) - 2.0});
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        Cloud cloud{add_sprite("MV_Cloud", 4, {}), 0.0};
+        if (!cloud.renderer) continue;
+        cloud.renderer->transform->position.x = random_double(-1280.0, 1280.0, thread_random);
+        place_cloud(cloud);
+        cloud.speed = (0.5 + 0.5 * random_unit(thread_random)) * (random_unit(thread_random) < 0.5 ? -1.0 : 1.0);
+        clouds.push_back(cloud);
+    }
+}
+
+Renderer* MusicVisualizer::add_sprite(const char* clip, int32_t layer, Vec3D at) {
+    ApplicationBase* app = ApplicationBase::instance;
+    if (app == nullptr || app->find_symbol(clip) == nullptr) return nullptr;
+    Renderer* r = owning_scene()->AddComponent<Renderer>(owning_scene()->create_entity(), std::string(clip));
+    if (!r) return nullptr;
+    r->set_layer(layer);
+    r->transform->position = at;
+    return r;
+}
+
+// A new height, depth, size and facing for a cloud (its x is the caller's).
+void MusicVisualizer::place_cloud(Cloud& cloud) {
+    Transform* t = cloud.renderer->transform;
+    t->position.y = -350.0 * random_unit(thread_random);
+    t->position.z = -t->position.y;
+    const double scale = 1.0 - 0.5 * t->position.z / 350.0;
+    t->scale = {scale, scale};
+    t->flip.x = random_unit(thread_random) < 0.5 ? -1.0 : 1.0;
+}
+
+void MusicVisualizer::update_piles_and_clouds(double dt) {
+    for (CatPile& pile : piles) {
+        const double f = pile.z - pile_scroll;
+        const double l = 0.66 * f + 1.0;
+        Renderer* r = pile.renderer;
+        if (l <= 0.1) {
+            r->visible = false;
+            pile.z += 20.0;
+            continue;
+        }
+        r->visible = true;
+        r->transform->position = {pile.home_x / l, pile.home_y, pile.z};
+        r->transform->scale = {1.0 / l, 1.0 / l};
+        const float fog = static_cast<float>(std::clamp(0.2 * f, 0.0, 1.0));
+        if (swf::MovieClip* clip = r->get_movieclip()) {
+            for (int c = 0; c < 3; ++c) {
+                clip->color_transform.mult[c] = 1.0f - fog;
+                clip->color_transform.add[c] = 0.8352941f * fog;
+            }
+        }
+    }
+    for (Cloud& cloud : clouds) {
+        Transform* t = cloud.renderer->transform;
+        t->position.x += cloud.speed * 5.0 * dt;
+        if (t->position.x >= -1280.0 && t->position.x <= 1280.0) continue;
+        const bool left_side = t->position.x < -1280.0;
+        t->position.x = left_side ? 1280.0 : -1280.0;
+        cloud.speed = (left_side ? -1.0 : 1.0) * (0.5 + 0.5 * random_unit(thread_random));
+        place_cloud(cloud);
+        if (swf::MovieClip* clip = cloud.renderer->get_movieclip()) {
+            clip->removeAllChildren();
+            clip->restart();
+        }
+        t->fresh = 1;  // no blending across the jump
+    }
 }
 
 void MusicVisualizer::update() {
@@ -218,6 +308,8 @@ void MusicVisualizer::advance(const std::vector<float>& samples, double dt) {
     mean /= static_cast<double>(kHistory);
     pulse = std::max(1.0, ((energy + 0.01) / (mean + 0.01) + pulse) / 2.0);
     emblem_scale = std::atan(pulse);
+    if (emblem) emblem->transform->scale = {emblem_scale, emblem_scale};
+    update_piles_and_clouds(dt);
 
     const Series l = quadratic_rebin(magnitude_spectrum(left));
     const Series r = quadratic_rebin(magnitude_spectrum(right));
@@ -227,6 +319,7 @@ void MusicVisualizer::advance(const std::vector<float>& samples, double dt) {
         if (auto* t = camera->GetComponent<Transform>()) camera_at = {t->position.x, t->position.y};
     const Vec2D centre{camera_at.x, camera_at.y + 20.0 * (std::cos(bob_phase) + 1.0)};
     emblem_position = centre;
+    if (emblem) emblem->transform->position = {centre.x, centre.y, 0.0};
     for (auto& o : orbits) o.clear();
     if (left.size() <= 32) return;  // no capture: nothing to draw
 
@@ -299,6 +392,8 @@ void MusicVisualizer::advance(const std::vector<float>& samples, double dt) {
     };
     wave_orbit(left, 1.0, k2, 1);
     wave_orbit(right, -1.0, k3, 2);
+    for (size_t i = 0; i < electrons.size(); ++i)
+        if (electron_sprites[i]) electron_sprites[i]->transform->position = {electrons[i].x, electrons[i].y, 0.0};
 }
 
 }  // namespace brennic

@@ -14,6 +14,7 @@
 namespace brennic {
 
 class Canvas;
+class Renderer;
 
 using Series = std::vector<float>;
 
@@ -48,8 +49,26 @@ public:
     Vec2D emblem_position;
     double emblem_scale = 1.0;
     std::array<Vec2D, 3> electrons{};
+    // The art; each is null when the loaded files lack its clip (the orbits still draw).
+    Renderer* emblem = nullptr;
+    std::array<Renderer*, 3> electron_sprites{};
+    struct CatPile {
+        Renderer* renderer = nullptr;
+        double home_x = 0.0, home_y = 0.0, z = 0.0;
+    };
+    struct Cloud {
+        Renderer* renderer = nullptr;
+        double speed = 0.0;
+    };
+    std::vector<CatPile> piles;
+    std::vector<Cloud> clouds;
     // The closed paths of the last frame (spectrum, left, right), empty when nothing was drawn.
     std::array<std::vector<Vec2D>, 3> orbits;
+
+private:
+    Renderer* add_sprite(const char* clip, int32_t layer, Vec3D at);
+    void place_cloud(Cloud& cloud);
+    void update_piles_and_clouds(double dt);
 };
 
 }  // namespace brennic
