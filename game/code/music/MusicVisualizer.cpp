@@ -183,14 +183,25 @@ Series make_looping(const Series& original, size_t half_overlap) {
 
 void MusicVisualizer::init() {
     Entity* view = owning_scene()->create_entity();
-    owning_scene()->AddComponent<RenderCore>(view, 48);
-    if (Camera* camera = owning_scene()->AddComponent<Camera>(view)) camera->set_main();
+    // The art and the orbits are laid out in screen pixels, y down, round the origin.
+    if (RenderCore* core = owning_scene()->AddComponent<RenderCore>(view, 48)) {
+        core->pixels_per_unit = 1.0;
+        core->y_sign = 1;
+    }
+    if (Camera* camera = owning_scene()->AddComponent<Camera>(view)) {
+        camera->pixels_per_unit = 1.0;
+        camera->y_sign = 1;
+        camera->set_main();
+    }
     if (auto* music = FindOrCreateSharedComponent<QuilsicController>()) {
         music->layer = 3;
         music->StartRadio("all", "auto", "begin", 0.5);
     }
     canvas = AddComponent<Canvas>();
-    if (canvas) canvas->layer = 30;
+    if (canvas) {
+        canvas->layer = 30;
+        canvas->pixels_per_unit = 1.0;
+    }
     pulse = 0.0;
     energy_history.fill(0.0);
 
@@ -332,6 +343,7 @@ void MusicVisualizer::advance(const std::vector<float>& samples, double dt) {
         style.width = 1.0;
         style.join = LineStyle::kJoinRound;
         style.miter_limit = 15.0;
+        style.hairline = true;  // one pixel wide: plain quads, no offset outlines each frame
         canvas->SetLineStyle(style);
     }
     left = make_looping(left, 16);
