@@ -137,6 +137,7 @@ BitmapAtlasTextureInfo AtlasLayer::try_place(int32_t w, int32_t h, int32_t slot,
         for (size_t i = 0; i < rects.size();) {
             if (overlaps(rects[i], p.x, p.y, w, h)) {
                 atlas->slot(rects[i].slot).reset_placement();
+                atlas->table_dirty = true;
                 remove_rect(i);
             } else {
                 ++i;
@@ -241,6 +242,8 @@ void BitmapFillAtlas::release_bitmap(int32_t s) {
         return;
     BitmapSlot& slot = slots_[s];
     take_busy(slot.busy);
+    if (slot.placed)
+        table_dirty = true;
     if (slot.placed && slot.layer >= 0 && slot.layer < layer_count) {
         AtlasLayer& layer = layers[static_cast<size_t>(slot.layer)];
         for (size_t i = 0; i < layer.rects.size(); ++i)
@@ -284,6 +287,7 @@ void BitmapFillAtlas::reset_placement() {
         layer.candidates = {{0, 0}};
         layer.rects.clear();
     }
+    table_dirty = true;
 }
 
 void BitmapSlot::generate(BitmapFillAtlas& atlas) {
@@ -562,6 +566,16 @@ void BitmapFillAtlas::dump_layers(const std::string& prefix) {
         const std::string path = prefix + std::to_string(n) + ".png";
         stbi_write_png(path.c_str(), width, height, 4, image.data(), width * 4);
     }
+}
+
+std::vector<BitmapSlotInfo> BitmapFillAtlas::shader_table() {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    const uint32_t n = slot_count();
+    std::vector<BitmapSlotInfo> table(n);
+    for (uint32_t s = 0; s < n; ++s)
+        if (slots_[s].uploaded)
+            table[s] = info_[s];
+    return table;
 }
 
 BitmapFillAtlas& bitmap_fill_atlas() {

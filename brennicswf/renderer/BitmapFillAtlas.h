@@ -16,6 +16,10 @@
 
 #include "util/CustomVector.h"
 
+namespace brennic {
+class Material;
+}
+
 namespace brennic::swf {
 
 class DefineBits;
@@ -131,6 +135,19 @@ public:
     // Slot sizes in 32-bit units of a mip chain.
     uint64_t mip_chain_units(int32_t pw, int32_t ph) const;
 
+    // The GL half, render thread only, with the context current. `init_textures` makes the
+    // texture objects and has every flush of the frame draw list start with
+    // `LoadNeededTextures`, which places the slots drawn since the last flush, uploads them and
+    // the slot table before any recorded draw reaches GL. `bind_textures` gives the atlas and
+    // its table to a fill material; `release_textures` goes before the context does.
+    void init_textures();
+    void LoadNeededTextures();
+    void bind_textures(Material& material);
+    void release_textures();
+    // The table a shader reads holds a slot's rectangle only while its pixels are in the
+    // texture; any other slot reads as empty and draws nothing.
+    std::vector<BitmapSlotInfo> shader_table();
+
     // One PNG per layer, prefix + layer number + ".png", of the uploaded slots' level 0.
     void dump_layers(const std::string& prefix);
 
@@ -154,6 +171,8 @@ public:
     bool compressed = false;
     int32_t min_layers = 0;
     double scale_big = 1.0, scale_small = 1.0;
+    // A slot lost its place (released, evicted, reset): the shader's table must forget it.
+    bool table_dirty = false;
 
 private:
     BitmapSlotInfo* info_ = nullptr;

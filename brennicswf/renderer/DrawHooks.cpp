@@ -21,9 +21,6 @@ Tesselator* tesselate_shape(DefineShape& shape) {
     t->has_bitmap_fills = shape.has_bitmap_fills;
     t->shape_id = shape.character_id;
     t->tesselate();
-    // Shape meshes keep buffers of their own: drawn from the shared pool they did not show in
-    // the loading frames (to be found out; the pool works for the renderer's own meshes).
-    t->mesh.flags |= MeshArrays::kDynamic;
     return t;
 }
 

@@ -55,4 +55,8 @@ void rect_transform_2d(Rect& rect, const Matrix3x2& m) {
     rect = r;
 }
 
+void rect_transform_4x4(Rect& rect, const Matrix4& m) {
+    rect_transform_2d(rect, Matrix3x2{m.m[0], m.m[5], m.m[1], m.m[4], m.m[12], m.m[13]});
+}
+
 } // namespace brennic::swf

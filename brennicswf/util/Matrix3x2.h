@@ -2,6 +2,9 @@
 // Field order is the SWF MATRIX record order: scale x, scale y, skew 0, skew 1, translation.
 #pragma once
 
+#include "util/Matrix4.h"
+#include "util/Vec.h"
+
 namespace brennic::swf {
 
 struct Rect {
@@ -34,5 +37,10 @@ struct Matrix3x2 {
 
 // Bounds of a rectangle's image under a matrix (the renderer's rect_transform_2d).
 void rect_transform_2d(Rect& rect, const Matrix3x2& m);
+// The same under the 2-D part of a column-major 4x4 matrix (z and w ignored).
+void rect_transform_4x4(Rect& rect, const Matrix4& m);
+inline Vec2D rect_center(const Rect& r) {
+    return {(static_cast<double>(r.xmin) + r.xmax) * 0.5, (static_cast<double>(r.ymin) + r.ymax) * 0.5};
+}
 
 } // namespace brennic::swf

@@ -16,9 +16,15 @@ out vec4 frag_color;
 
 vec4 bitmap_colour(vec4 fill, vec2 dx, vec2 dy) {
     int base = int(fill.z + 0.5) * 5;
+    // A slot outside the table, or one whose pixels are not in the atlas yet, has an empty
+    // rectangle: it draws nothing rather than whatever lies at the atlas's corner.
+    if (fill.z < -0.5 || base + 4 >= textureSize(bitmap_atlas_info))
+        return vec4(0.0);
     vec4 rect = vec4(texelFetch(bitmap_atlas_info, base).r, texelFetch(bitmap_atlas_info, base + 1).r,
                      texelFetch(bitmap_atlas_info, base + 2).r, texelFetch(bitmap_atlas_info, base + 3).r);
     float layer = texelFetch(bitmap_atlas_info, base + 4).r;
+    if (rect.z <= rect.x || rect.w <= rect.y)
+        return vec4(0.0);
     vec2 uv = fill.w > 0.0 ? fract(fill.xy) : clamp(fill.xy, 0.0, 1.0);
     ivec3 size = textureSize(bitmap_atlas, 0);
     // Half a texel inside the bitmap's rectangle, so no neighbour in the atlas bleeds in.

@@ -190,6 +190,14 @@ double Camera::zoom() const {
     return scale > 0.0 ? 1.0 / scale : 1.0;
 }
 
+AABB Camera::visible_world_rect() const {
+    const ScreenMapping screen = current_screen_mapping();
+    AABB box;
+    box.add_point({screen.left, screen.top}, true);
+    box.add_point({screen.right, screen.bottom}, false);
+    return AABB::transform(box, view_matrix().inverse());
+}
+
 bool Camera::whole_viewport() const {
     return !(viewport[0] > 0.0 || viewport[2] > 0.0 || viewport[1] < 1.0 || viewport[3] < 1.0);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "util/AABB.h"
 #include "util/Matrix4.h"
 #include "util/Vec.h"
 
@@ -70,6 +71,8 @@ public:
     Vec2D mouse_position() const;
     // How far the camera is zoomed in: the transform's scale zooms out, so zoom is its inverse.
     double zoom() const;
+    // The part of the world the visible screen shows, the letterbox margins included.
+    AABB visible_world_rect() const;
 
     void render();
     void render_layer(int32_t layer);

@@ -11,6 +11,7 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/UtilComponents/Transform.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "rendering/Material.h"
 #include "rendering/RenderStateStack.h"
 #include "util/Logger.h"
@@ -214,6 +215,84 @@ swf::DisplayObject* Renderer::get_child_by_path(const std::string& path) {
         display->onParentFrame();
     swf::DisplayObjectContainer* container = get_container();
     return container != nullptr ? container->getChildByPath(path) : nullptr;
+}
+
+Matrix4 Renderer::matrix_at(double t) const {
+    return transform != nullptr ? transform->matrix(t) : Matrix4();
+}
+
+namespace {
+
+Matrix4 to_matrix4(const swf::Matrix3x2& c) {
+    Matrix4 m;
+    m.m[0] = c.a;
+    m.m[1] = c.b;
+    m.m[4] = c.c;
+    m.m[5] = c.d;
+    m.m[12] = c.tx;
+    m.m[13] = c.ty;
+    return m;
+}
+
+Vec2D apply(const Matrix4& m, Vec2D p) {
+    const double x = m.m[0] * p.x + m.m[4] * p.y + m.m[12];
+    const double y = m.m[1] * p.x + m.m[5] * p.y + m.m[13];
+    return {x, y};
+}
+
+} // namespace
+
+Vec2D Renderer::world_to_local(Vec2D point, swf::DisplayObject* child, double t) {
+    Matrix4 m = matrix_at(t);
+    if (child != nullptr)
+        m = multiply(m, to_matrix4(child->concatenatedMatrix()));
+    return apply(m.inverse(), point);
+}
+
+Vec2D Renderer::local_to_world(Vec2D point, swf::DisplayObject* child) {
+    Matrix4 m = matrix_at(1.0);
+    if (child != nullptr)
+        m = multiply(m, to_matrix4(child->concatenatedMatrix()));
+    return apply(m, point);
+}
+
+AABB Renderer::get_local_bounds_of_child(const std::string& name) {
+    swf::DisplayObject* child = find_child(name);
+    if (child == nullptr)
+        Logger::raise_error("get_local_bounds_of_child bounds on a child that doesnt exist: " + name);
+    const swf::Rect r = child->localBounds();
+    AABB box{r.xmin, r.xmax, r.ymin, r.ymax};
+    return AABB::transform(box, to_matrix4(child->concatenatedMatrix()));
+}
+
+AABB Renderer::get_world_bounds_of_child(const std::string& name) {
+    return AABB::transform(get_local_bounds_of_child(name), matrix_at(1.0));
+}
+
+Vec2D Renderer::get_local_position_of_child(const std::string& name) {
+    swf::DisplayObject* child = find_child(name);
+    if (child == nullptr)
+        Logger::raise_error("get_local_bounds_of_child bounds on a child that doesnt exist: " + name);
+    const swf::Matrix3x2 c = child->concatenatedMatrix();
+    return apply(matrix_at(1.0), {c.tx, c.ty});
+}
+
+bool Renderer::mouse_in_bounds_of_child(const std::string& name) {
+    const std::vector<Camera*> cameras = find_cameras_for_layer(this, layer);
+    if (cameras.empty())
+        Logger::raise_error("get_local_mouse_position on an object seen by no camera");
+    if (cameras.size() > 1)
+        Logger::log("get_local_mouse_position on an object seen by multiple cameras (please specify one)");
+    const Vec2D point = cameras.front()->mouse_position();
+    if (find_child(name) == nullptr)
+        return false;
+    const AABB box = get_world_bounds_of_child(name);
+    return point.x >= box.min_x && point.x <= box.max_x && point.y >= box.min_y && point.y <= box.max_y;
+}
+
+Camera* Renderer::find_camera() {
+    const std::vector<Camera*> cameras = find_cameras_for_layer(this, layer);
+    return cameras.empty() ? nullptr : cameras.front();
 }
 
 } // namespace brennic

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "util/AABB.h"
+#include "util/Matrix4.h"
 #include "util/Vec.h"
 
 namespace brennic {
@@ -19,6 +21,7 @@ class DisplayObjectContainer;
 class MovieClip;
 } // namespace swf
 
+class Camera;
 class Material;
 class RenderCore;
 class Transform;
@@ -91,6 +94,23 @@ public:
     // Enters the clip's first frame when it has none yet, then searches.
     swf::DisplayObject* find_child(const std::string& name);
     swf::DisplayObject* get_child_by_path(const std::string& path);
+
+    // World points and the art's own coordinates (a child's, when given), through the entity's
+    // Transform at blend fraction t and the child's matrices up to the renderer's art.
+    Vec2D world_to_local(Vec2D point, swf::DisplayObject* child = nullptr, double t = 1.0);
+    Vec2D local_to_world(Vec2D point, swf::DisplayObject* child = nullptr);
+    // A child's bounds in the art's coordinates and in the world; its origin in the world. A
+    // missing child is a fatal error.
+    AABB get_local_bounds_of_child(const std::string& name);
+    AABB get_world_bounds_of_child(const std::string& name);
+    Vec2D get_local_position_of_child(const std::string& name);
+    // Whether the mouse, as the camera that sees this renderer's layer places it in the world,
+    // lies inside the child's world bounds (edges included). No such camera is a fatal error.
+    bool mouse_in_bounds_of_child(const std::string& name);
+    Camera* find_camera();
+
+private:
+    Matrix4 matrix_at(double t) const;
 };
 
 } // namespace brennic

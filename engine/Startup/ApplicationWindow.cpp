@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/Startup/CursorState.h"
@@ -216,6 +217,11 @@ void ApplicationBase::initGraphics() {
     supersampler4i = get_material("supersampler4i", "supersampler4i.shader");
     supersamplerNi = get_material("supersamplerNi", "supersamplerNi.shader");
     default_material.standard = gradient_material.standard = full_material.standard = true;
+    // The full material needs the atlas on its own units before its first draw: left on unit 0
+    // beside the gradient ramp, the two sampler kinds make every draw of the material fail, and
+    // pooled meshes of the plain and gradient materials merge into its groups and vanish too.
+    swf::bitmap_fill_atlas().init_textures();
+    swf::bitmap_fill_atlas().bind_textures(full_material);
     set_current_material(DefaultMaterial);
     install_gl_immediate_sink();
 }
@@ -225,6 +231,7 @@ void ApplicationBase::release_graphics() {
         return;
     release_renderer_gl_objects();
     swf::release_gradient_texture();
+    swf::bitmap_fill_atlas().release_textures();
     main_target.reset();
     material_cache.clear();
     texture_cache.clear();

@@ -113,10 +113,8 @@ void install_widget_services() {
         return Camera::find_main(asker->entity != nullptr ? asker->entity->scene : asker->scene);
     };
     h.play_sound_event = [](Component* source, const std::string& event) {
-        if (source == nullptr || source->entity == nullptr)
-            return;
-        if (AudioSource* audio = source->GetOrAddComponent<AudioSource>())
-            audio->play_sound_event(event);
+        if (source != nullptr)
+            PlaySound(*source, event);
     };
     h.instantiate_symbol = [](const std::string& symbol) -> swf::DisplayObject* {
         return ApplicationBase::instance != nullptr ? instantiate_symbol(symbol) : nullptr;

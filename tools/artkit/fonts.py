@@ -78,10 +78,10 @@ class Glyph:
             self.bounds = (0, 0, 0, 0)
 
 
-def char_set(spec):
-    """spec: list of range names and literal strings."""
+def char_set(wanted):
+    """wanted: list of range names and literal strings."""
     codes = set()
-    for item in spec:
+    for item in wanted:
         if item in NAMED_RANGES:
             for lo, hi in NAMED_RANGES[item]:
                 codes.update(range(lo, hi + 1))

@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Audio/AudioListener.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/UtilComponents/Animator.h"
 #include "engine/Startup/SettingsFile.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
@@ -73,6 +74,9 @@ bool SoundEventLimiter::try_play(SoundEffectGroup& group, double now) {
 }
 
 void AudioCore::init() {
+    // Animation starts sound through their entity's source once there is audio to hear them.
+    if (!Animator::sound_player())
+        Animator::sound_player() = [](Animator& animator, const std::string& event) { PlaySound(animator, event); };
     SettingsFile& settings = audio_settings();
     AudioEngine* engine = AudioEngine::instance();
     if (!engine) {

@@ -51,4 +51,8 @@ private:
     void stop_sound(PlayingSound* s);
 };
 
+// Plays the named event on the entity's sound source (added when missing) at volume 1 and
+// pitch 1, without extra delay or force: the way any component makes its entity sound.
+void PlaySound(Component& component, const std::string& name);
+
 }  // namespace brennic

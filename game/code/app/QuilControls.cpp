@@ -5,6 +5,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/MenuControlMapping.h"
+#include "game/code/app/BindingIcon.h"
 #include "game/code/app/VirtualMouse.h"
 #include "engine/Startup/ApplicationBase.h"
 
@@ -235,6 +236,8 @@ void QuilControls::init() {
     }
     for (BindingGroup* g : rebindable_groups)
         g->save();
+    SetLocalizationReplacements();
+    BindingIcon::register_script_bindings();
 }
 
 void QuilControls::update() {

@@ -5,6 +5,7 @@
 // game code reads its controls by member.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/CoreComponents/ControlSet.h"
@@ -36,6 +37,21 @@ public:
     // a Steam Deck, 100 for PlayStation pads, 150 for Nintendo Switch pads. Unchanged while no
     // pad is open.
     int32_t refresh_gamepad_glyph_offset();
+
+    // Texts that tell the player which input performs an action, for the device in use: a
+    // glyph of the "GamepadButton" or "MouseButton" sheet as inline-image markup, or a key's
+    // (localised) name. Computed afresh on every call from the current bindings.
+    std::u16string binding_markup(const Binding& binding, bool specific);
+    std::u16string control_text_keyboard(const Control& control);
+    std::u16string control_text(const Control& control);
+    std::u16string stick_text_keyboard(const Stick& stick, bool fall_back);
+    std::u16string stick_text_gamepad(const Stick& stick, bool fall_back);
+    // "SkipCutscene", "ToPipe", "ToBox", "Inventory", "PaneLeft", "PaneRight"; "???" for others.
+    std::u16string action_text(const std::string& name);
+    // The "{binding:...}" tokens of localised texts; init registers them, and they are taken
+    // back when this set goes.
+    void SetLocalizationReplacements();
+    ~QuilControls() override;
 
     Control select, cancel;
     Control arrow_left, arrow_right, arrow_up, arrow_down;

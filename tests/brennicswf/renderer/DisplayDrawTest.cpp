@@ -1,20 +1,29 @@
 // SWF art drawn on a GL context under Xvfb: the demo's title screen (solid, gradient and focal
 // fills, strokes, masks, screen and add blending, static and embedded-font text) against its
-// reference picture (bitmap fills show nothing until the atlas has a texture), and the gradient texture probed where its value is known exactly.
+// reference picture (the star field, the yarn ball and the boards are bitmap fills through the
+// atlas), and the gradient texture probed where its value is known exactly.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <string>
+#include <unistd.h>
 
+#include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/DrawHooks.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/renderer/GradientAtlas.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/Tesselator.h"
 #include "brennicswf/SWFTag.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/ShapeRecords.h"
+#include "common/RunCommand.h"
 #include "rendering/support/GlTestContext.h"
 
 namespace brennic::swf {
@@ -42,6 +51,13 @@ void standard_materials() {
         full = new Material(GlTestContext::get().shader("default_full.shader"));
         full->standard = true;
         DefaultFullMaterial = full;
+        // DXT5 as in the game, in layers small enough for a test.
+        BitmapAtlasSettings settings;
+        settings.compressed = true;
+        settings.size = 2048;
+        bitmap_fill_atlas().configure(settings);
+        bitmap_fill_atlas().init_textures();
+        bitmap_fill_atlas().bind_textures(*full);
     }
     GlTestContext::get().default_material().standard = true;
 }
@@ -118,6 +134,102 @@ TEST_F(DisplayDraw, TitleScreenMatchesItsReference) {
     const Picture p = test::render_scene(320, 180, [&] { screen->render(); });
     test::expect_matches_reference(p, "title_screen");
     DisplayObject::release(screen);
+}
+
+// A fixture of tests/brennicswf/fixtures/art made into an SWF by the art kit (another writer
+// than ours) and loaded.
+std::unique_ptr<SWF> art_kit_file(const std::string& name) {
+    const std::filesystem::path source = std::filesystem::path(QUILL_SOURCE_DIR);
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".swf");
+    bool ok = false;
+    const std::string log = test::run_command("/usr/bin/python3 " + (source / "tools/artkit/build.py").string() +
+                                                  " swf " + (source / "tests/brennicswf/fixtures/art" / (name + ".ruk")).string() +
+                                                  " " + out.string() + " 2>&1",
+                                              &ok);
+    EXPECT_TRUE(ok) << log;
+    auto file = std::make_unique<SWF>();
+    file->load_from_memory(name + ".swf", read_bytes(out), false, 1.0);
+    std::filesystem::remove(out);
+    EXPECT_TRUE(file->ok()) << file->error;
+    return file;
+}
+
+DisplayObject* instantiate_export(SWF& file, const std::string& name) {
+    const auto found = file.dictionary.symbol_classes.find(name);
+    if (found == file.dictionary.symbol_classes.end())
+        return nullptr;
+    DisplayObject* o = file.dictionary.get_character(static_cast<uint32_t>(found->second))->instantiate();
+    if (o != nullptr)
+        o->onParentFrame();
+    return o;
+}
+
+// Zigzags with butt caps and miter joins, round caps and joins, square caps and bevel joins;
+// then a disc over a two-colour swatch in eight blend modes (multiply, screen, add, subtract,
+// invert, half-alpha normal, lighten, darken). Invert scales the disc's colour by the inverted
+// backdrop; lighten and darken have no GL blend of their own and draw as normal.
+TEST_F(DisplayDraw, StrokeCapsJoinsAndBlendModesMatchTheirReference) {
+    if (!have_gl())
+        return;
+    standard_materials();
+    const std::unique_ptr<SWF> file = art_kit_file("strokes_and_blends");
+    ASSERT_TRUE(file->ok());
+    DisplayObject* art = instantiate_export(*file, "Strokes");
+    ASSERT_NE(art, nullptr);
+    set_current_material(DefaultMaterial);
+    const Picture p = test::render_scene(320, 200, [&] { art->render(); });
+    test::expect_matches_reference(p, "strokes_and_blends");
+    DisplayObject::release(art);
+}
+
+SWF* text_fixture = nullptr;
+
+// Dynamic fields filled here: a paragraph that wraps, a line too long for its single-line box
+// (shrunk to fit), a paragraph revealed up to its 20th glyph, and markup: colour, bold (the
+// bold face), italic (slanted), size, an outline colour (the field is outlined: black around
+// white text, orange where the markup says) and a no-break space.
+TEST_F(DisplayDraw, DynamicTextWrapsFitsRevealsAndStylesMatchTheirReference) {
+    if (!have_gl())
+        return;
+    standard_materials();
+    const std::unique_ptr<SWF> file = art_kit_file("text_boxes");
+    ASSERT_TRUE(file->ok());
+    text_fixture = file.get();
+    const TextServices saved = text_services();
+    text_services().find_font = [](const std::string& name) -> DefineFont* {
+        const auto found = text_fixture->dictionary.symbol_classes.find(name);
+        return found == text_fixture->dictionary.symbol_classes.end()
+                   ? nullptr
+                   : dynamic_cast<DefineFont*>(text_fixture->dictionary.get_character(static_cast<uint32_t>(found->second)));
+    };
+    DefineFont* const saved_fallback = fallback_font;
+    fallback_font = text_services().find_font("NotoSans");
+    ASSERT_NE(fallback_font, nullptr);
+    DisplayObject* art = instantiate_export(*file, "Texts");
+    ASSERT_NE(art, nullptr);
+    auto* texts = static_cast<DisplayObjectContainer*>(art);
+    auto field = [&](const std::string& name) {
+        DisplayObject* o = texts->findChild(name);
+        EXPECT_TRUE(o != nullptr && o->kind() == 5) << name;
+        return static_cast<DynamicTextBox*>(o);
+    };
+    field("wrapped")->set_text(u"Whiskers waits on the warm roof until the moon comes up.", false, false);
+    field("fitted")->set_text(u"Extraordinarily long title", false, false);
+    DynamicTextBox* revealed = field("revealed");
+    revealed->set_text(u"Only the first twenty letters show.", false, false);
+    revealed->build_if_dirty();
+    revealed->reveal_limit = 20;
+    field("styled")->set_text(u"[c:ff6060]Red[/c] and [b]bold[/b] and [i]italic[/i], [s:1.6]big[/s] "
+                              u"[o:e07020]outlined[/o] and [c:60ff90]green[nbsp]pair[/c].",
+                              false, true);
+    set_current_material(DefaultMaterial);
+    const Picture p = test::render_scene(320, 200, [&] { art->render(); });
+    test::expect_matches_reference(p, "dynamic_text");
+    DisplayObject::release(art);
+    fallback_font = saved_fallback;
+    text_services() = saved;
+    text_fixture = nullptr;
 }
 
 }  // namespace

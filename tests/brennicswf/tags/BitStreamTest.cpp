@@ -247,4 +247,27 @@ TEST(Matrix3x2, RectangleBoundsUnderRotation) {
     EXPECT_FLOAT_EQ(r.ymax, 2.0f);
 }
 
+// The 4x4 form reads the 2-D part from the column-major elements 0, 1, 4, 5, 12 and 13, so a
+// matrix with z and w parts gives the same box as the 2-D matrix it holds.
+TEST(Matrix3x2, RectangleBoundsUnderA4x4MatrixAndCentre) {
+    brennic::swf::Rect r{-1, 3, 2, 4};
+    brennic::Matrix4 m;
+    const float v[16] = {0.5f, 2, 9, 9, -1, 0.25f, 9, 9, 9, 9, 9, 9, 10, -20, 9, 9};
+    for (int i = 0; i < 16; ++i)
+        m.m[i] = v[i];
+    brennic::swf::Rect expected = r;
+    brennic::swf::rect_transform_2d(expected, brennic::swf::Matrix3x2{0.5f, 0.25f, 2, -1, 10, -20});
+    brennic::swf::rect_transform_4x4(r, m);
+    EXPECT_FLOAT_EQ(r.xmin, expected.xmin);
+    EXPECT_FLOAT_EQ(r.xmax, expected.xmax);
+    EXPECT_FLOAT_EQ(r.ymin, expected.ymin);
+    EXPECT_FLOAT_EQ(r.ymax, expected.ymax);
+    // Corners (-1,2) (3,2) (-1,4) (3,4) map to x = 0.5x - y + 10: 7.5, 9.5, 5.5, 7.5.
+    EXPECT_FLOAT_EQ(r.xmin, 5.5f);
+    EXPECT_FLOAT_EQ(r.xmax, 9.5f);
+    const brennic::Vec2D c = brennic::swf::rect_center(brennic::swf::Rect{1, 4, -3, 2});
+    EXPECT_DOUBLE_EQ(c.x, 2.5);
+    EXPECT_DOUBLE_EQ(c.y, -0.5);
+}
+
 } // namespace

@@ -62,7 +62,7 @@ TEST(ParticleSimulation, PrewarmEqualsStepping) {
 
     ParticleWorld warmed(kSparks, 3);
     ParticleEmitter* b = warmed.emitter("sparks", {1, 2, 0});
-    b->prewarm(1.0, 1000);
+    warmed.in_pass([&] { b->prewarm(1.0, 1000); });
 
     const ParticleSystem* sa = a->systems.at(0).get_as<ParticleSystem>();
     const ParticleSystem* sb = b->systems.at(0).get_as<ParticleSystem>();

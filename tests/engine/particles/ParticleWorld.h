@@ -72,10 +72,18 @@ public:
         return e;
     }
 
-    ParticleEmitter* emitter(const std::string& name, Vec3D at = {}) {
-        Entity* e = entity_at(at);
-        return scene->AddComponent<ParticleEmitter>(e, name);
+    // Runs f with the director's streams as the thread's, as the game's passes do, so what a test
+    // does between steps draws from the same seeded streams as the steps.
+    template <class F>
+    auto in_pass(F&& f) {
+        ScopedRandomStreams streams(director.random, director.visual_random);
+        return f();
     }
+
+    ParticleEmitter* emitter(const std::string& name, Vec3D at = {}) {
+        return in_pass([&] { return scene->AddComponent<ParticleEmitter>(entity_at(at), name); });
+    }
+
 
     static int32_t live(const ParticleSystem* s) {
         int32_t n = 0;

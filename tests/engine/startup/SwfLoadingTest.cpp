@@ -87,7 +87,8 @@ TEST(SwfLoading, DemoLoaderIsDrawnAndGameFilesLoad) {
         << "the default font is exported by the game files";
 
     // The first loading frame shows the loader's art, not only the clear colour: count pixels
-    // that differ from the background.
+    // that differ from the background. The yarn is a bitmap fill: its draw group takes in the
+    // pooled shapes drawn with it, so a full material without the atlas loses them all.
     ASSERT_GT(app.width, 0);
     int differing = 0;
     for (int y = 0; y < app.height; y += 4)

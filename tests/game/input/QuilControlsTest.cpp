@@ -11,41 +11,12 @@
 #include <memory>
 
 #include "engine/CoreComponents/MenuControlMapping.h"
-#include "engine/Startup/ApplicationBase.h"
-#include "engine/input/InputWorld.h"
-#include "game/code/app/QuilControls.h"
+#include "tests/game/input/ControlsFixture.h"
 
 namespace brennic {
 namespace {
 
 using namespace input_test;
-
-// An application without a window whose settings live in a folder of the test's.
-class ControlsApp : public ApplicationBase {
-public:
-    explicit ControlsApp(const std::string& folder, bool steam_deck = false) {
-        InputCore::reset_program_state();
-        settings.folder = folder;
-        settings.read("settings.txt");
-        steam.init(&settings);
-        if (steam_deck)
-            settings.overrides["steam_deck"] = "true";
-    }
-    QuilControls* start_controls() {
-        return shared_scene->AddComponent<QuilControls>(shared_scene->create_entity());
-    }
-    void send(PlatformEvent e) { director.DispatchEvent(events::OnSystemEvent, e); }
-    void fixed() { director.update(); }
-};
-
-struct Folder {
-    Folder() {
-        char pattern[] = "/tmp/quill_controls_XXXXXX";
-        path = std::string(mkdtemp(pattern)) + "/";
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::string path;
-};
 
 // A first start on a desktop with an empty settings folder.
 class GameControls : public ::testing::Test {

@@ -1,0 +1,205 @@
+// Bitmap-filled meshes drawn through the process-wide atlas on a GL context under Xvfb: the
+// flush places and uploads what was drawn, repeating and clipped fills sample the right texels,
+// a released slot that is reused shows its new bitmap, and a bitmap whose pixels never reached
+// the atlas draws nothing instead of its neighbour's pixels.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "brennicswf/renderer/BitmapFillAtlas.h"
+#include "brennicswf/renderer/Tesselator.h"
+#include "brennicswf/tags/DefineBits.h"
+#include "rendering/Material.h"
+#include "util/ComponentPool.h"
+#include "rendering/support/GlTestContext.h"
+
+namespace brennic::swf {
+namespace {
+
+using test::GlTestContext;
+using test::Picture;
+using test::Rgb;
+
+constexpr uint32_t kRed = 0xFF0000FFu, kWhite = 0xFFFFFFFFu, kBlue = 0xFFFF0000u;
+const Rgb kRedRgb{255, 0, 0}, kWhiteRgb{255, 255, 255}, kBlueRgb{0, 0, 255};
+
+// A bitmap tag with the test's pixels (RGBA, R in the low byte); no pixels means the decoder
+// failed, as for a corrupt image.
+struct TestBitmap : DefineBits {
+    std::vector<uint32_t> image;
+    TestBitmap(int w, int h, std::vector<uint32_t> rgba, bool repeating) : DefineBits(1), image(std::move(rgba)) {
+        width = static_cast<uint16_t>(w);
+        height = static_cast<uint16_t>(h);
+        used_repeating = repeating;
+        used_clipped = !repeating;
+    }
+    const uint32_t* decode_pixels() override { return image.empty() ? nullptr : image.data(); }
+    void release_pixels() override {}
+};
+
+// 4 x 4: red where x + y is even, white elsewhere.
+std::vector<uint32_t> checker() {
+    std::vector<uint32_t> p(16);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            p[static_cast<size_t>(y * 4 + x)] = (x + y) % 2 == 0 ? kRed : kWhite;
+    return p;
+}
+
+// The full material the draws switch to, with the atlas's textures; the atlas stores plain
+// RGBA so that probes can expect exact texels.
+void full_material() {
+    static Material* full = nullptr;
+    BitmapFillAtlas& atlas = bitmap_fill_atlas();
+    if (full == nullptr) {
+        BitmapAtlasSettings s;
+        s.compressed = false;
+        s.size = 256;
+        atlas.configure(s);
+        full = new Material(GlTestContext::get().shader("default_full.shader"));
+        full->standard = true;
+        atlas.init_textures();
+        atlas.bind_textures(*full);
+    }
+    DefaultFullMaterial = full;
+    GlTestContext::get().default_material().standard = true;
+    set_current_material(DefaultMaterial);
+}
+
+// A 40 x 40 quad at (x, y) whose fill coordinates run from t0 to t1 in both directions.
+std::unique_ptr<Tesselator> quad(int32_t slot, float kind, float x, float y, float t0, float t1) {
+    // Tesselators belong to their class's pool, which also frees them.
+    std::unique_ptr<Tesselator> t(construct_in_class_pool<Tesselator>());
+    t->tesselated = true;
+    t->has_bitmap_fills = true;
+    t->bitmap_slots.push_back(slot);
+    const float p = static_cast<float>(slot);
+    t->mesh.vertices.push_back({x, y, 1, 1, 1, 1, {t0, t0, p, kind}});
+    t->mesh.vertices.push_back({x + 40, y, 1, 1, 1, 1, {t1, t0, p, kind}});
+    t->mesh.vertices.push_back({x + 40, y + 40, 1, 1, 1, 1, {t1, t1, p, kind}});
+    t->mesh.vertices.push_back({x, y + 40, 1, 1, 1, 1, {t0, t1, p, kind}});
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        t->mesh.indices.push_back(i);
+    t->mesh.flags |= MeshArrays::kDynamic;
+    return t;
+}
+
+class BitmapFillDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QUILL_REQUIRE_GL();
+        full_material();
+    }
+};
+
+TEST_F(BitmapFillDraw, RepeatingAndClippedFillsSampleTheUploadedTexels) {
+    BitmapFillAtlas& atlas = bitmap_fill_atlas();
+    TestBitmap repeating(4, 4, checker(), true), clipped(4, 4, checker(), false);
+    const int32_t rs = atlas.register_bitmap(repeating), cs = atlas.register_bitmap(clipped);
+    // Not smoothed: twice across 40 pixels, 5 pixels a texel. Clipped: half a bitmap of edge
+    // texels on each side of the bitmap.
+    auto a = quad(rs, 2, 0, 0, 0, 2);
+    auto b = quad(cs, -2, 48, 0, -0.5f, 1.5f);
+    const Picture p = test::render_scene(96, 48, [&] {
+        a->draw();
+        b->draw();
+    });
+    EXPECT_TRUE(atlas.slot(rs).uploaded && atlas.slot(cs).uploaded) << "the flush uploads what was drawn";
+    EXPECT_EQ(current_material, DefaultMaterial) << "the full material is only for the draw";
+    const struct { int x, y; Rgb want; } probes[] = {
+        {2, 2, kRedRgb},   {7, 2, kWhiteRgb}, {12, 2, kRedRgb},  {17, 2, kWhiteRgb},
+        {22, 2, kRedRgb},  {27, 2, kWhiteRgb}, {7, 7, kRedRgb},   {37, 37, kRedRgb},
+        // Clipped: the bitmap spans x 58..78 and y 10..30, 5 pixels a texel; outside it the
+        // edge texels extend.
+        {49, 2, kRedRgb},  {49, 17, kWhiteRgb}, {60, 17, kWhiteRgb}, {65, 17, kRedRgb},
+        {86, 2, kWhiteRgb}, {86, 38, kRedRgb},
+    };
+    for (const auto& pr : probes)
+        EXPECT_EQ(p.at(pr.x, pr.y), pr.want) << "at " << pr.x << "," << pr.y;
+    atlas.release_bitmap(rs);
+    atlas.release_bitmap(cs);
+}
+
+TEST_F(BitmapFillDraw, ReleasedSlotReusedByAnotherBitmapShowsTheNewPixels) {
+    BitmapFillAtlas& atlas = bitmap_fill_atlas();
+    auto red = std::make_unique<TestBitmap>(4, 4, std::vector<uint32_t>(16, kRed), false);
+    const int32_t s = atlas.register_bitmap(*red);
+    auto first = quad(s, -2, 4, 4, 0, 1);
+    EXPECT_EQ(test::render_scene(48, 48, [&] { first->draw(); }).at(24, 24), kRedRgb);
+
+    atlas.release_bitmap(s);
+    red.reset();
+    // A blue bitmap three times as wide: it reuses the slot but not the old rectangle's size.
+    TestBitmap blue(12, 4, std::vector<uint32_t>(48, kBlue), false);
+    ASSERT_EQ(atlas.register_bitmap(blue), s) << "the freed slot is handed out again";
+    auto second = quad(s, -2, 4, 4, 0, 1);
+    const Picture p = test::render_scene(48, 48, [&] { second->draw(); });
+    EXPECT_EQ(p.at(24, 24), kBlueRgb);
+    EXPECT_EQ(p.at(5, 5), kBlueRgb);
+    EXPECT_EQ(p.at(42, 42), kBlueRgb);
+    atlas.release_bitmap(s);
+}
+
+TEST_F(BitmapFillDraw, NewLayerRemakesTheTextureWithEveryPlacedBitmap) {
+    BitmapFillAtlas& atlas = bitmap_fill_atlas();
+    // 200 x 200 with the border fills most of a 256 layer: each bitmap takes a layer of its own,
+    // and each new layer makes the texture again, so the earlier bitmaps must come back.
+    const uint32_t colours[3] = {kRed, kBlue, kWhite};
+    const Rgb expected[3] = {kRedRgb, kBlueRgb, kWhiteRgb};
+    std::vector<std::unique_ptr<TestBitmap>> bitmaps;
+    std::vector<std::unique_ptr<Tesselator>> quads;
+    std::vector<int32_t> slots;
+    for (int i = 0; i < 3; ++i) {
+        bitmaps.push_back(std::make_unique<TestBitmap>(200, 200, std::vector<uint32_t>(40000, colours[i]), false));
+        slots.push_back(atlas.register_bitmap(*bitmaps.back()));
+        quads.push_back(quad(slots.back(), -2, static_cast<float>(48 * i), 0, 0, 1));
+    }
+    const int32_t layers_before = atlas.layer_count;
+    for (int shown = 1; shown <= 3; ++shown) {
+        const Picture p = test::render_scene(144, 48, [&] {
+            for (int i = 0; i < shown; ++i)
+                quads[static_cast<size_t>(i)]->draw();
+        });
+        for (int i = 0; i < shown; ++i)
+            EXPECT_EQ(p.at(48 * i + 20, 20), expected[i]) << "bitmap " << i << " with " << shown << " drawn";
+    }
+    EXPECT_GE(atlas.layer_count, layers_before + 2) << "the bitmaps did not need layers of their own";
+    for (int32_t s : slots)
+        atlas.release_bitmap(s);
+}
+
+TEST_F(BitmapFillDraw, BitmapWhosePixelsNeverReachedTheAtlasDrawsNothing) {
+    BitmapFillAtlas& atlas = bitmap_fill_atlas();
+    // A red bitmap takes a corner of the atlas first; the broken one's table entry is empty,
+    // and an empty entry must not read the texels at the atlas's corner.
+    TestBitmap red(4, 4, std::vector<uint32_t>(16, kRed), false);
+    TestBitmap broken(4, 4, {}, false);
+    const int32_t rs = atlas.register_bitmap(red), bs = atlas.register_bitmap(broken);
+    auto shown = quad(rs, -1, 0, 0, 0, 1);
+    auto missing = quad(bs, -2, 48, 0, 0, 1);
+    // A slot past the end of the table (registered after the last upload) draws nothing too.
+    TestBitmap late(4, 4, std::vector<uint32_t>(16, kRed), false);
+    const Picture p = test::render_scene(144, 48, [&] {
+        shown->draw();
+        missing->draw();
+    });
+    EXPECT_EQ(p.at(20, 20), kRedRgb);
+    EXPECT_FALSE(atlas.slot(bs).placed);
+    for (int x : {49, 68, 86})
+        EXPECT_EQ(p.at(x, 20), test::kClearRgb) << "at " << x;
+
+    const int32_t ls = atlas.register_bitmap(late);
+    auto beyond = quad(ls, -2, 96, 0, 0, 1);
+    // Drawn inside a flush, after the atlas's upload for that flush ran: not in the table yet.
+    const Picture q = test::render_scene(144, 48, [&] {
+        draw_list().add_callback([&] { beyond->draw(); });
+    });
+    EXPECT_EQ(q.at(116, 20), test::kClearRgb);
+    atlas.release_bitmap(rs);
+    atlas.release_bitmap(bs);
+    atlas.release_bitmap(ls);
+}
+
+}  // namespace
+}  // namespace brennic::swf

@@ -1,0 +1,155 @@
+// Renderers and cameras drawn on a GL context under Xvfb against reference pictures: a row of
+// tiles placed by the isometric projection with the floor reflection of a post, a square clipped
+// by a smaller tilted mask and the same square whose mask is hidden; and a camera that draws the
+// layers it sees into a texture of its own.
+#include <gtest/gtest.h>
+
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DrawHooks.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/Tesselator.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/UtilComponents/Transform.h"
+#include "rendering/support/GlTestContext.h"
+
+namespace brennic {
+namespace {
+
+using test::GlTestContext;
+using test::Picture;
+
+// Quad meshes in art pixels, by default one centred on the origin.
+struct Quad {
+    Quad(float half_w, float half_h, float r, float g, float b) { add(-half_w, -half_h, half_w, half_h, r, g, b); }
+    Quad() = default;
+    Quad& add(float x0, float y0, float x1, float y1, float r, float g, float b) {
+        t.tesselated = true;
+        test::add_quad(t.mesh, x0, y0, x1, y1, r, g, b, 1);
+        t.mesh.flags |= swf::MeshArrays::kDynamic;
+        return *this;
+    }
+    swf::Tesselator t;
+};
+
+class RendererIsoDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool hooks =
+            (swf::install_display_hooks(), swf::install_draw_hooks(), swf::install_drawing_display_hooks(), true);
+        (void)hooks;
+        scene = director.CreateScene("Battle");
+        scene->AddComponent<RenderCore>(scene->create_entity(), 30);
+    }
+    void TearDown() override { director.destroy_all(); }
+
+    // Art pixels are world units here, y down like the picture.
+    template <class T> T* make(Quad& art, Vec3D at, double rotation = 0) {
+        T* r = scene->AddComponent<T>(scene->create_entity());
+        r->RendererBase::init();
+        r->transform->position = at;
+        r->transform->rotation = rotation;
+        r->transform->always_update();
+        auto* sprite = new swf::Sprite();
+        sprite->tesselator = &art.t;
+        r->set_display_object(sprite);
+        r->pixels_per_unit = 1;
+        r->y_sign = 1;
+        r->cull_self = false;
+        r->sync_display_object();
+        return r;
+    }
+    Director director;
+    Scene* scene = nullptr;
+};
+
+TEST_F(RendererIsoDraw, TilesReflectionAndMasksMatchTheirReference) {
+    GlTestContext& gl = GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    set_current_material(DefaultMaterial);
+
+    Quad tile(10, 6, 0.9f, 0.6f, 0.2f), big(24, 24, 0.95f, 0.3f, 0.4f), hole(12, 12, 1, 1, 1);
+    // A post rising from its ground point with a cap on top: the reflection shows the cap below.
+    Quad post;
+    post.add(-3, -24, 3, 0, 0.3f, 0.7f, 0.9f).add(-5, -28, 5, -22, 0.9f, 0.9f, 0.3f);
+    std::vector<RendererIso*> tiles;
+    for (int i = 0; i < 3; ++i)
+        tiles.push_back(make<RendererIso>(tile, {30.0 + 20 * i, 0, 10.0 * i}));
+    RendererIso* standing = make<RendererIso>(post, {100, 0, 0});
+    Renderer* mask = make<Renderer>(hole, {150, 40, 0}, 30);
+    MaskedRenderer* clipped = make<MaskedRenderer>(big, {150, 40, 0});
+    clipped->set_mask(mask);
+    Renderer* hidden = make<Renderer>(hole, {150, 100, 0});
+    hidden->visible = false;
+    MaskedRenderer* whole = make<MaskedRenderer>(big, {150, 100, 0});
+    whole->set_mask(hidden);
+
+    const Picture p = test::render_scene(200, 140, [&] {
+        RenderStateStack& s = render_state_stack();
+        s.push();
+        for (RendererIso* t : tiles)
+            t->draw_to_camera();
+        standing->draw_reflection();
+        standing->draw_to_camera();
+        clipped->draw_to_camera();
+        whole->draw_to_camera();
+        s.pop();
+    });
+    // The clip: the mask's tilted square cuts the big square's corners; hidden mask: all of it.
+    const test::Rgb pink{242, 77, 102};
+    EXPECT_TRUE(test::near(p.at(150, 40), pink)) << p.at(150, 40);
+    EXPECT_EQ(p.at(150 - 20, 40 - 20), test::kClearRgb);
+    EXPECT_TRUE(test::near(p.at(150 - 20, 100 - 20), pink)) << p.at(130, 80);
+    test::expect_matches_reference(p, "iso_and_masked_renderers");
+}
+
+using CameraDraw = RendererIsoDraw;
+
+// A camera with a texture of its own: the layers it sees are drawn into that texture (cleared
+// first, seen through its view: 60 pixels a unit on the 1280 x 720 screen, y up, centred on the
+// camera), and the picture it is drawn within stays untouched.
+TEST_F(CameraDraw, CameraRendersItsLayersIntoItsTexture) {
+    GlTestContext& gl = GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    set_current_material(DefaultMaterial);
+    RenderCore* core = static_cast<RenderCore*>(scene->first_of_type(RenderCore::kTypeId));
+    ASSERT_NE(core, nullptr);
+    Quad square(60, 60, 0.9f, 0.5f, 0.2f), bar(240, 20, 0.3f, 0.8f, 0.6f), hidden(400, 400, 1, 1, 1);
+    Renderer* left = make<Renderer>(square, {-4, 2, 0});
+    Renderer* right = make<Renderer>(square, {4, -2, 0}, 45);
+    Renderer* floor = make<Renderer>(bar, {0, -4, 0});
+    Renderer* unseen = make<Renderer>(hidden, {0, 0, 0});
+    for (Renderer* r : {left, right, floor}) {
+        r->pixels_per_unit = 60;
+        r->y_sign = -1;
+        r->sync_display_object();
+    }
+    unseen->layer = 1;
+    Camera* camera = scene->AddComponent<Camera>(scene->create_entity());
+    camera->hide_layer(1);
+    camera->target_width = 1280;
+    camera->target_height = 720;
+    camera->render_to_texture(0.25, -1, false);
+    camera->transform->position = {1, 0, 0};
+
+    const Picture screen = test::render_scene(64, 36, [&] {
+        render_state_stack().set_ortho(0, 1280, 720, 0);
+        core->prerender();
+        for (Renderer* r : {left, right, floor, unseen})
+            r->prerender();
+        camera->render();
+    });
+    ASSERT_NE(camera->render_target, nullptr);
+    EXPECT_EQ(camera->render_texture->width, 320);
+    EXPECT_EQ(camera->render_texture->height, 180);
+    EXPECT_EQ(screen.at(32, 18), test::kClearRgb) << "the camera drew into its texture only";
+    const Picture p = test::read_framebuffer(camera->render_target->framebuffer.get(), 320, 180);
+    test::expect_matches_reference(p, "camera_render_to_texture");
+}
+
+} // namespace
+} // namespace brennic
