@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "brennicswf/renderer/PolygonTriangulator.h"
+#include "engine/CoreComponents/Camera.h"
 #include "rendering/GLState.h"
 #include "rendering/RenderStateStack.h"
 #include "util/Logger.h"
@@ -29,6 +30,12 @@ Canvas::Canvas() {
 }
 
 Canvas::~Canvas() { mesh.release(); }
+
+void Canvas::init() {
+    RendererBase::init();
+    const std::vector<Camera*> cameras = find_cameras_for_layer(this, layer);
+    if (!cameras.empty()) pixels_per_unit = cameras.front()->pixels_per_unit;
+}
 
 void Canvas::NewShape() {
     dirty = true;

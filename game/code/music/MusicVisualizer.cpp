@@ -198,10 +198,7 @@ void MusicVisualizer::init() {
         music->StartRadio("all", "auto", "begin", 0.5);
     }
     canvas = AddComponent<Canvas>();
-    if (canvas) {
-        canvas->layer = 30;
-        canvas->pixels_per_unit = 1.0;
-    }
+    if (canvas) canvas->layer = 30;
     pulse = 0.0;
     energy_history.fill(0.0);
 
@@ -359,10 +356,10 @@ void MusicVisualizer::advance(const std::vector<float>& samples, double dt) {
     auto draw = [&](const std::vector<Vec2D>& path, std::vector<Vec2D>& kept) {
         kept = path;
         if (!canvas) return;
-        canvas->NewPath();
+        // MoveTo opens a new contour only after one with points: the cleared canvas's first
+        // contour must take the first orbit, or the shape is not drawn at all.
         canvas->MoveTo(path.front().x, path.front().y);
         for (size_t i = 1; i < path.size(); ++i) canvas->LineTo(path[i].x, path[i].y);
-        canvas->LineTo(path.front().x, path.front().y);
         canvas->ClosePath();
     };
 

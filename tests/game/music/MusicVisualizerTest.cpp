@@ -108,6 +108,35 @@ size_t contours_drawn(const MusicVisualizer& v) {
     return n;
 }
 
+// Whether a triangle of the canvas's built mesh covers the point (its edges included).
+bool mesh_covers(const Canvas& c, Vec2D p) {
+    const auto& v = c.mesh.vertices;
+    const auto& idx = c.mesh.indices;
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const Vertex &a = v[idx[i]], &b = v[idx[i + 1]], &d = v[idx[i + 2]];
+        const auto side = [&](const Vertex& from, const Vertex& to) {
+            return (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x);
+        };
+        const double s0 = side(a, b), s1 = side(b, d), s2 = side(d, a), e = 1e-3;
+        if ((s0 >= -e && s1 >= -e && s2 >= -e) || (s0 <= e && s1 <= e && s2 <= e)) return true;
+    }
+    return false;
+}
+
+// How many of the last frame's orbits the canvas's mesh draws: an orbit counts when the mesh
+// covers every 50th point of its path.
+size_t orbits_in_mesh(MusicVisualizer& v) {
+    if (!v.canvas) return 0;
+    v.canvas->rebuild();
+    size_t n = 0;
+    for (const auto& orbit : v.orbits) {
+        bool all = !orbit.empty();
+        for (size_t i = 0; i < orbit.size() && all; i += 50) all = mesh_covers(*v.canvas, orbit[i]);
+        n += all ? 1 : 0;
+    }
+    return n;
+}
+
 class Visualiser : public AudioScene {
 protected:
     MusicVisualizer* make() { return scene->AddComponent<MusicVisualizer>(scene->create_entity()); }
@@ -129,6 +158,7 @@ TEST_F(Visualiser, SilenceGivesTheRestStateAndTheBareEllipse) {
     EXPECT_NEAR(v->emblem_position.y, 20.0 * (std::cos(0.3) + 1.0), 1e-9);
     ASSERT_TRUE(v->canvas);
     EXPECT_EQ(contours_drawn(*v), 3u) << "three orbits, redrawn from a cleared canvas each frame";
+    EXPECT_EQ(orbits_in_mesh(*v), 3u) << "the canvas's mesh draws all three";
 }
 
 TEST_F(Visualiser, ASineGivesTheBeatAndOrbitTheFormulasGive) {
@@ -184,6 +214,7 @@ TEST_F(Visualiser, AToneFromTheMixerBendsTheSpectrumOrbitAtItsBins) {
     const size_t mirrored = 977 - peak;  // the right channel runs backwards round the orbit
     EXPECT_TRUE((peak >= 102 && peak <= 106) || (mirrored >= 102 && mirrored <= 106)) << peak;
     EXPECT_GT(v->pulse, 1.0);
+    EXPECT_EQ(orbits_in_mesh(*v), 3u);
 }
 
 TEST_F(Visualiser, NoCaptureDrawsNothingButStillBeats) {
@@ -192,6 +223,8 @@ TEST_F(Visualiser, NoCaptureDrawsNothingButStillBeats) {
     v->advance({}, 1.0);
     for (const auto& o : v->orbits) EXPECT_TRUE(o.empty());
     EXPECT_EQ(contours_drawn(*v), 0u);
+    v->canvas->rebuild();
+    EXPECT_TRUE(v->canvas->mesh.indices.empty());
     EXPECT_DOUBLE_EQ(v->pulse, 1.0);
     EXPECT_DOUBLE_EQ(v->orbit_turn, 0.5);
 }
