@@ -14,6 +14,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/UtilComponents/Canvas.h"
 
 namespace {
@@ -28,6 +29,7 @@ Vec2D wave(int i) { return {i * 0.1, std::sin(i * 0.07) * 3.0}; }
 void BM_CanvasStroke(benchmark::State& state) {
     Director director;
     Scene* scene = director.CreateScene("Bench");
+    scene->AddComponent<RenderCore>(scene->create_entity(), 1);
     Canvas* canvas = scene->AddComponent<Canvas>(scene->create_entity());
     LineStyle s;
     s.width = 0.2;
@@ -57,5 +59,55 @@ void BM_ClipperOffsetAlone(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ClipperOffsetAlone)->Unit(benchmark::kMicrosecond);
+
+// The radio screen's orbit: a closed ring of 978 points round a 59 x 236 ellipse, bent outwards
+// by up to 12 units, stroked 1 unit wide with round joins at 1 pixel a unit. The noisy ring adds
+// a jitter of up to 3 units from point to point, like a waveform's.
+constexpr int kOrbitPoints = 978;
+
+Vec2D orbit(int i, bool noisy) {
+    const double a = 2.0 * M_PI * i / kOrbitPoints;
+    const double jitter = noisy ? 3.0 * std::sin(i * 2.399) : 0.0;
+    const double bend = 1.0 + (12.0 * std::fabs(std::sin(a * 7.0)) + jitter) / 236.0;
+    return {-59.0 * std::sin(a) * bend, 236.0 * std::cos(a) * bend};
+}
+
+void BM_CanvasOrbitStroke(benchmark::State& state) {
+    const bool noisy = state.range(0) != 0;
+    Director director;
+    Scene* scene = director.CreateScene("Bench");
+    scene->AddComponent<RenderCore>(scene->create_entity(), 1);
+    Canvas* canvas = scene->AddComponent<Canvas>(scene->create_entity());
+    canvas->pixels_per_unit = 1.0;
+    LineStyle s;
+    s.width = 1.0;
+    canvas->SetLineStyle(s);
+    canvas->MoveTo(orbit(0, noisy).x, orbit(0, noisy).y);
+    for (int i = 1; i < kOrbitPoints; ++i) canvas->LineTo(orbit(i, noisy).x, orbit(i, noisy).y);
+    canvas->ClosePath();
+    for (auto _ : state) {
+        canvas->rebuild();
+        benchmark::DoNotOptimize(canvas->mesh.indices.size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CanvasOrbitStroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ClipperOrbitOffsetAlone(benchmark::State& state) {
+    const bool noisy = state.range(0) != 0;
+    ClipperLib::Path path;
+    for (int i = 0; i <= kOrbitPoints; ++i)
+        path.emplace_back(static_cast<ClipperLib::cInt>(std::round(orbit(i % kOrbitPoints, noisy).x * 1200)),
+                          static_cast<ClipperLib::cInt>(std::round(orbit(i % kOrbitPoints, noisy).y * 1200)));
+    for (auto _ : state) {
+        ClipperLib::ClipperOffset offset(2.0, 1200 / 1.0 * 0.5);
+        offset.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedLine);
+        ClipperLib::Paths result;
+        offset.Execute(result, 1200 * 1.0 * 0.5);
+        benchmark::DoNotOptimize(result.size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ClipperOrbitOffsetAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

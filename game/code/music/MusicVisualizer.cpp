@@ -337,10 +337,12 @@ void MusicVisualizer::advance(const std::vector<float>& samples, double dt) {
     if (canvas) {
         LineStyle style;
         style.color = {189.0f / 255.0f, 189.0f / 255.0f, 189.0f / 255.0f, 1.0f};
+        // The further values in the canvas's order: width, join (round), cap (15: none of the
+        // named ones, so round), miter limit.
         style.width = 1.0;
-        style.join = LineStyle::kJoinRound;
-        style.miter_limit = 15.0;
-        style.hairline = true;  // one pixel wide: plain quads, no offset outlines each frame
+        style.join = 1;
+        style.cap = 15;
+        style.miter_limit = 2.0;
         canvas->SetLineStyle(style);
     }
     left = make_looping(left, 16);
