@@ -1,11 +1,20 @@
 // Offset strokes of a path of 1,000 segments: the canvas building its whole mesh (offsetting and
 // triangulating the outline) next to the polygon clipper alone offsetting the same path.
 //
-// Run: build with -DQUILL_BENCH=ON, then build/<dir>/bench/bench_engine --benchmark_filter=Stroke
+// Run: build with -DQUILL_BENCH=ON, then build/<dir>/bench/bench_engine --benchmark_filter="Stroke|Offset"
 //
-// Figures (RelWithDebInfo, GCC 12, 8-core machine shared with other builds, load ~24,
-// 2026-12-17), CPU time per stroke, mean of 3: canvas 5.08 ms (197 strokes/s), clipper alone
-// 3.78 ms (267 offsets/s); the rest of the canvas's time is the triangulation of the outline.
+// Figures (RelWithDebInfo, GCC 12, 8-core machine shared with other builds, load ~25,
+// 2026-12-17), CPU time per stroke, mean of 3, the canvas dropping the points that lie within a
+// quarter pixel of the line through their neighbours before offsetting:
+//   wave of 1,000 segments, 0.2 wide at 60 px a unit: canvas 3.26 ms (308 strokes/s), clipper
+//     alone on all the points 3.59 ms (284/s); before the point dropping the canvas took 6.54 ms.
+//   smooth orbit of 978 points, 1 wide at 1 px a unit: canvas 0.32 ms (3,220/s), clipper alone
+//     1.84 ms (545/s); before the point dropping the canvas took 6.06 ms (165/s).
+//   orbit with a jitter at every point: canvas 8.58 ms (118/s), clipper alone 4.34 ms (231/s):
+//     no point can be dropped, and the tessellation of the outline costs as much as the offset.
+// In the radio-mode screen (three orbits from real music) the canvas rebuilt in 3.2 ms a frame
+// (wall clock, same load).
+
 #include <benchmark/benchmark.h>
 
 #include <polyclipping/clipper.hpp>
