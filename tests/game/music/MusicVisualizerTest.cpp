@@ -5,7 +5,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Canvas.h"
+#include "engine/UtilComponents/Transform.h"
 #include "engine/audio/AudioSceneSupport.h"
 #include "game/code/music/MusicVisualizer.h"
 #include "game/code/music/QuilsicController.h"
@@ -227,6 +229,52 @@ TEST_F(Visualiser, NoCaptureDrawsNothingButStillBeats) {
     EXPECT_TRUE(v->canvas->mesh.indices.empty());
     EXPECT_DOUBLE_EQ(v->pulse, 1.0);
     EXPECT_DOUBLE_EQ(v->orbit_turn, 0.5);
+}
+
+// Piles and clouds move also without a capture. Sprites without art stand in for the clips.
+TEST_F(Visualiser, PilesComeCloserAndCloudsDriftAndWrapRound) {
+    MusicVisualizer* v = make();
+    const auto sprite = [&] {
+        Renderer* r = scene->AddComponent<Renderer>(scene->create_entity());
+        r->RendererBase::init();
+        return r;
+    };
+    // After 2 s the scroll is 0.1: the first pile stands 2.9 away, the second 1.3 (l = 0.142,
+    // still shown) and the third 1.4 (l = 0.076: hidden and sent 20 back).
+    v->piles = {{sprite(), 540.0, 360.0, 3.0}, {sprite(), -540.0, 360.0, -1.2}, {sprite(), 540.0, 360.0, -1.3}};
+    v->clouds = {{sprite(), 0.8}, {sprite(), -0.6}, {sprite(), -0.9}};
+    v->clouds[0].renderer->transform->position.x = 1279.0;
+    v->clouds[2].renderer->transform->position.x = -1275.0;
+    for (const auto& c : v->clouds) c.renderer->transform->fresh = 0;
+    v->advance({}, 2.0);
+
+    const double l0 = 0.66 * 2.9 + 1.0, l1 = 0.66 * -1.3 + 1.0;
+    const Transform* t0 = v->piles[0].renderer->transform;
+    EXPECT_NEAR(t0->position.x, 540.0 / l0, 1e-9);
+    EXPECT_DOUBLE_EQ(t0->position.y, 360.0);
+    EXPECT_DOUBLE_EQ(t0->position.z, 3.0);
+    EXPECT_NEAR(t0->scale.x, 1.0 / l0, 1e-9);
+    EXPECT_NEAR(v->piles[1].renderer->transform->position.x, -540.0 / l1, 1e-9);
+    EXPECT_TRUE(v->piles[1].renderer->visible);
+    EXPECT_FALSE(v->piles[2].renderer->visible);
+    EXPECT_DOUBLE_EQ(v->piles[2].z, 18.7);
+
+    // The first cloud leaves on the right (1279 + 0.8 x 5 x 2) and comes back on the left moving
+    // right; the second drifts left by 6; the third leaves on the left and comes back on the right.
+    const Transform* wrapped = v->clouds[0].renderer->transform;
+    EXPECT_DOUBLE_EQ(wrapped->position.x, -1280.0);
+    EXPECT_GE(v->clouds[0].speed, 0.5);
+    EXPECT_LT(v->clouds[0].speed, 1.0);
+    EXPECT_LE(wrapped->position.y, 0.0);
+    EXPECT_GT(wrapped->position.y, -350.0);
+    EXPECT_DOUBLE_EQ(wrapped->position.z, -wrapped->position.y);
+    EXPECT_NEAR(wrapped->scale.x, 1.0 - 0.5 * wrapped->position.z / 350.0, 1e-12);
+    EXPECT_EQ(wrapped->fresh, 1) << "no blending across the jump";
+    EXPECT_DOUBLE_EQ(v->clouds[1].renderer->transform->position.x, -6.0);
+    EXPECT_EQ(v->clouds[1].renderer->transform->fresh, 0);
+    EXPECT_DOUBLE_EQ(v->clouds[2].renderer->transform->position.x, 1280.0);
+    EXPECT_LE(v->clouds[2].speed, -0.5);
+    EXPECT_GT(v->clouds[2].speed, -1.0);
 }
 
 TEST_F(AudioDataTest, VisualiserWithoutAnAudioDeviceDrawsNothing) {
