@@ -4,9 +4,11 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "brennicswf/renderer/PolygonTriangulator.h"
+#include "engine/CoreComponents/Camera.h"
 #include "rendering/GLState.h"
 #include "rendering/RenderStateStack.h"
 #include "util/Logger.h"
@@ -21,6 +23,36 @@ bool has_points(const CanvasShape& shape) { return !shape.contours.empty() && !s
 // Round half away from zero.
 ClipperLib::cInt fixed(double v, int32_t scale) { return static_cast<ClipperLib::cInt>(std::round(v * scale)); }
 
+// Distance of p from the segment a-b.
+double distance_to_segment(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
+    const double dx = static_cast<double>(b.X - a.X), dy = static_cast<double>(b.Y - a.Y);
+    const double px = static_cast<double>(p.X - a.X), py = static_cast<double>(p.Y - a.Y);
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0.0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - t * dx, py - t * dy);
+}
+
+// Drops the points that lie within `tolerance` of the line between the points kept on either
+// side; the ends stay. Curves drawn point by point (a pixel or so apart) keep a few points per
+// bend, so offsetting and tessellating them costs a fraction, and the outline moves by less
+// than the tolerance. A run between kept points is capped so the cost stays linear.
+void simplify(ClipperLib::Path& path, double tolerance) {
+    constexpr size_t kLongestRun = 48;
+    if (path.size() < 3) return;
+    size_t kept = 1;  // path[0] stays; path[kept - 1] is the last kept point
+    size_t anchor = 0;
+    for (size_t end = 2; end < path.size(); ++end) {
+        bool fits = end - anchor <= kLongestRun;
+        for (size_t k = anchor + 1; k < end && fits; ++k) fits = distance_to_segment(path[k], path[anchor], path[end]) <= tolerance;
+        if (!fits) {
+            anchor = end - 1;
+            path[kept++] = path[anchor];
+        }
+    }
+    path[kept++] = path.back();
+    path.resize(kept);
+}
+
 }  // namespace
 
 Canvas::Canvas() {
@@ -29,6 +61,12 @@ Canvas::Canvas() {
 }
 
 Canvas::~Canvas() { mesh.release(); }
+
+void Canvas::init() {
+    RendererBase::init();
+    const std::vector<Camera*> cameras = find_cameras_for_layer(this, layer);
+    if (!cameras.empty()) pixels_per_unit = cameras.front()->pixels_per_unit;
+}
 
 void Canvas::NewShape() {
     dirty = true;
@@ -236,6 +274,7 @@ void Canvas::stroke_offset(const CanvasShape& shape) {
         ClipperLib::Path path;
         path.reserve(c.size());
         for (const Vec2D& p : c) path.emplace_back(fixed(p.x, scale), fixed(p.y, scale));
+        simplify(path, scale / pixels_per_unit * 0.25);  // a quarter of a pixel
         ClipperLib::EndType end = ClipperLib::etOpenRound;
         if (path.front() == path.back())
             end = ClipperLib::etClosedLine;

@@ -47,6 +47,9 @@ class Canvas : public DeriveComponentWithBoilerplate<Canvas, RendererBase, 32> {
 public:
     Canvas();
     ~Canvas() override;
+    // Binds the transform and render core; round joins and caps are cut to half a pixel of the
+    // first camera that sees the canvas's layer.
+    void init();
 
     // Fatal while a fill is open.
     void NewShape();
@@ -65,7 +68,7 @@ public:
     void ArcTo(Vec2D centre, float radius, double sweep, double start);
 
     // Draws the mesh (rebuilt first when something changed) under the pushed render state.
-    void draw_content();
+    void draw_content() override;
     // Builds the mesh from the shapes.
     void rebuild();
 

@@ -20,6 +20,7 @@
 #include "engine/UtilComponents/PersistentParts.h"
 #include "game/code/app/QuilControls.h"
 #include "game/code/music/GameAudio.h"
+#include "game/code/music/MusicVisualizer.h"
 #include "game/code/music/QuilsicController.h"
 #include "platform/Window.h"
 #include "rendering/StencilStack.h"
@@ -134,7 +135,13 @@ void QuilApplication::OnStart() {
     // The game director that builds the real first screen is not part of this build yet: the
     // "Base" scene shows the title screen art (or, without it, the loader) through a camera in
     // virtual-screen pixels.
-    Scene* base = director.CreateScene("Base");
+    // Radio mode: the music visualiser is the whole program, playing the house radio.
+    const bool radio_mode = settings.get_bool("radiomode", false, false);
+    if (radio_mode) {
+        start_game_audio(director);
+        if (Scene* test = director.CreateScene("Test")) test->AddComponent<MusicVisualizer>(test->create_entity());
+    }
+    Scene* base = radio_mode ? nullptr : director.CreateScene("Base");
     if (base != nullptr) {
         Entity* view = base->create_entity();
         if (auto* core = base->AddComponent<RenderCore>(view, 48)) {
@@ -160,7 +167,7 @@ void QuilApplication::OnStart() {
     if (shared_scene && !shared_scene->first_of_type(QuilControls::kTypeId))
         shared_scene->AddComponent<QuilControls>(shared_scene->create_entity());
     // The sets and the music that the intro and the main menu would start.
-    if (QuilsicController* music = start_game_audio(director)) {
+    if (QuilsicController* music = radio_mode ? nullptr : start_game_audio(director)) {
         music->PlayMusic("main_menu", 0.5, true);
         // A missing ambience file would stop the program in its stream: data folders of other
         // games' shape need not have the demo's.

@@ -186,6 +186,22 @@ TEST(DemoArt, EveryFileLoadsWithEveryCharacterBuiltAndNoWarning) {
     }
 }
 
+// Whether the art source that compiles to this file gives any clip or the main timeline frame
+// scripts.
+bool art_has_frame_scripts(const std::string& swf_name) {
+    for (const auto& entry : fs::directory_iterator(kDemo / "art")) {
+        if (entry.path().extension() != ".ruk")
+            continue;
+        const auto bytes = read_file(entry.path());
+        const std::string text(bytes.begin(), bytes.end());
+        if (text.find("name " + swf_name + " ") == std::string::npos)
+            continue;
+        return text.find("scripts {") != std::string::npos;
+    }
+    ADD_FAILURE() << "no art source names " << swf_name;
+    return false;
+}
+
 TEST(DemoArt, FrameScriptsKeepToThePatternTheRunnerAccepts) {
     Loaded demo;
     // Class constructors: only what the load-time runner reads; frame scripts: only calls and pushes.
@@ -194,7 +210,10 @@ TEST(DemoArt, FrameScriptsKeepToThePatternTheRunnerAccepts) {
     int classes = 0;
     for (auto& [name, s] : demo.files) {
         swf::DoABC* abc = s->dictionary.doabc;
-        ASSERT_NE(abc, nullptr) << name << " carries no frame scripts";
+        // The art kit writes scripts only for art that has some.
+        ASSERT_EQ(abc != nullptr, art_has_frame_scripts(name)) << name;
+        if (abc == nullptr)
+            continue;
         const ABCFILE& f = abc->abc;
         for (const auto& inst : f.instances) {
             ++classes;

@@ -1,11 +1,14 @@
 // The canvas drawn on a real context: an even-odd fill with a hole, offset strokes with miter,
 // square and round joins and butt, square and round caps, hairlines beside offset strokes of the
-// same width, and the canvas's colour transform.
+// same width, and the canvas's colour transform; and canvases drawn by the scene's own frame,
+// through the render core's layers and the camera that sees them.
 #include <gtest/gtest.h>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/UtilComponents/Canvas.h"
+#include "engine/UtilComponents/Transform.h"
 #include "support/GlTestContext.h"
 
 namespace brennic {
@@ -104,6 +107,84 @@ TEST(CanvasPicture, FillsAndStrokesMatchTheReference) {
     const int hair = rows(86, 97), stroke = rows(97, 108);
     EXPECT_GE(hair, 1);
     EXPECT_LE(std::abs(hair - stroke), 1) << hair << " rows against " << stroke;
+}
+
+// A frame of the director: the canvases submit themselves in the prerender phase and the camera
+// draws the layers it sees. The camera shows 30 pixels a unit, y up, round (1, 0); a canvas's
+// own transform places and turns its drawing.
+TEST(CanvasPicture, TheSceneFrameDrawsEachCanvasOnTheLayerItsCameraSees) {
+    QUILL_REQUIRE_GL();
+    set_current_material(DefaultMaterial);
+    Director director;
+    Scene* scene = director.CreateScene("Board");
+    scene->AddComponent<RenderCore>(scene->create_entity(), 4);
+    Camera* camera = scene->AddComponent<Camera>(scene->create_entity());
+    camera->pixels_per_unit = 30;
+    camera->transform->position = {1, 0, 0};
+    camera->hide_layer(3);
+
+    // Made after the camera: the canvas takes its pixels per unit, which sets how finely round
+    // joins and caps are cut.
+    Canvas* canvas = scene->AddComponent<Canvas>(scene->create_entity());
+    EXPECT_EQ(canvas->pixels_per_unit, 30.0);
+    canvas->layer = 2;
+    canvas->transform->position = {-6, -3, 0};
+    fill_with_hole(*canvas);
+    LineStyle hair;
+    hair.color = {1, 1, 1, 1};
+    hair.width = 0.1;
+    hair.hairline = true;
+    canvas->SetLineStyle(hair);
+    canvas->MoveTo(6, 0.5);
+    canvas->LineTo(14, 0.5);
+    LineStyle thick = hair;
+    thick.color = {0.3f, 0.8f, 1, 1};
+    thick.width = 0.6;
+    thick.hairline = false;
+    thick.cap = LineStyle::kCapRound;
+    canvas->SetLineStyle(thick);
+    canvas->MoveTo(6, 2);
+    canvas->LineTo(10, 5);
+    canvas->LineTo(14, 2);
+
+    // A turned copy of the fill, and a canvas on a layer the camera does not show.
+    Canvas* turned = scene->AddComponent<Canvas>(scene->create_entity());
+    turned->layer = 1;
+    turned->transform->position = {10, 4, 0};
+    turned->transform->rotation = 45;
+    turned->BeginFill({0.9f, 0.3f, 0.5f, 1});
+    turned->DrawRect(-1, 1, -1, 1);
+    turned->EndFill();
+    Canvas* hidden = scene->AddComponent<Canvas>(scene->create_entity());
+    hidden->layer = 3;
+    hidden->BeginFill({1, 1, 1, 1});
+    hidden->DrawRect(-30, 30, -30, 30);
+    hidden->EndFill();
+    for (Canvas* c : {canvas, turned, hidden}) c->transform->always_update();
+
+    const Picture p = render_scene(640, 360, [&] {
+        render_state_stack().set_ortho(0, 1280, 720, 0);
+        director.render(1.0 / 60.0, 1.0);
+    });
+    expect_matches_reference(p, "canvas_scene_frame");
+    // A world point (x, y) lands at the picture's ((x - 1) * 30 + 640, 360 - y * 30) / 2.
+    const auto at = [&](double x, double y) {
+        return p.at(static_cast<int>(((x - 1) * 30 + 640) / 2), static_cast<int>((360 - y * 30) / 2));
+    };
+    EXPECT_TRUE(near(at(-5.5, -2.5), {242, 191, 51})) << "the fill: " << at(-5.5, -2.5);
+    EXPECT_EQ(at(-4, -1), kClearRgb) << "the hole of the even-odd fill";
+    // The offset stroke, 0.6 wide, bends at (4, 2): round outside, its inner edges meeting
+    // 0.375 below the bend.
+    EXPECT_TRUE(near(at(4, 2.2), {77, 204, 255})) << "the offset stroke at its bend: " << at(4, 2.2);
+    EXPECT_EQ(at(4, 2.5), kClearRgb) << "above the bend of the offset stroke";
+    EXPECT_EQ(at(4, 1.5), kClearRgb) << "inside the bend of the offset stroke";
+    EXPECT_TRUE(near(at(10, 4), {230, 77, 128})) << "the turned fill: " << at(10, 4);
+    // The turned square's corner points up: its axis-aligned corner stays clear.
+    EXPECT_EQ(at(10.9, 4.9), kClearRgb);
+    EXPECT_TRUE(near(at(10, 5.3), {230, 77, 128})) << at(10, 5.3);
+    // The hairline is 0.1 units (1.5 picture pixels) thick.
+    EXPECT_GT(at(2, -2.5).r, 60) << "the hairline: " << at(2, -2.5);
+    EXPECT_EQ(at(-12, 8), kClearRgb) << "the hidden layer's canvas is not drawn";
 }
 
 }  // namespace

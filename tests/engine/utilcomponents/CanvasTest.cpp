@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -155,6 +156,38 @@ TEST(Canvas, TheOffsetStrokeOfALineIsAClosedOutlineAroundIt) {
 }
 
 void print_crash_text(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+// Curves drawn point by point, a pixel or two apart, are stroked from fewer points; the outline
+// must still follow the curve to within a fraction of a pixel.
+// 60 pixels a unit: a stroke 0.1 wide is 6 pixels.
+TEST(Canvas, FinelyDrawnCurvesKeepTheirShapeInTheOffsetStroke) {
+    Board circle;
+    LineStyle s;
+    circle.canvas->SetLineStyle(s);
+    const auto on_circle = [](double r, double a) { return Vec2D{r * std::cos(a), r * std::sin(a)}; };
+    circle.canvas->MoveTo(3, 0);
+    for (int i = 1; i < 600; ++i) {
+        const Vec2D p = on_circle(3, 2 * M_PI * i / 600);
+        circle.canvas->LineTo(p.x, p.y);
+    }
+    circle.canvas->ClosePath();
+    circle.canvas->rebuild();
+    for (const Vertex& v : circle.canvas->mesh.vertices) {
+        const double r = std::hypot(v.x, v.y);
+        ASSERT_TRUE(r > 2.95 - 0.005 && r < 3.05 + 0.005) << "a corner of the outline " << r << " from the centre";
+    }
+    for (int i = 0; i < 97; ++i) {
+        const double a = 2 * M_PI * i / 97;
+        for (const double r : {2.96, 3.0, 3.04}) {
+            const Vec2D p = on_circle(r, a);
+            EXPECT_TRUE(circle.covers(p.x, p.y)) << "radius " << r << " at " << a;
+        }
+        for (const double r : {2.93, 3.07}) {
+            const Vec2D p = on_circle(r, a);
+            EXPECT_FALSE(circle.covers(p.x, p.y)) << "radius " << r << " at " << a;
+        }
+    }
+}
 
 TEST(CanvasDeathTest, ANewShapeInsideAnOpenFillIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
