@@ -269,11 +269,15 @@ void ApplicationBase::loop_iteration() {
     frame_time_scale = time_scale;
     const int64_t scaled = static_cast<int64_t>(static_cast<double>(dt) * frame_time_scale);
     accumulator += scaled;
-    if (accumulator > 8 * ticks_per_step)
+    const bool stalled = accumulator > 8 * ticks_per_step;
+    if (stalled)
         resync = true;
     int64_t elapsed = scaled;
     if (resync) {
-        accumulator = ticks_per_step;
+        // The debt is dropped, but a frame that stalled still runs one fixed step: on a machine
+        // that needs more than eight steps' time for every frame, dropping it all would leave the
+        // game standing still for good instead of running slowly.
+        accumulator = stalled ? ticks_per_step + 1 : ticks_per_step;
         resync = false;
         elapsed = ticks_per_step;
     }

@@ -101,10 +101,26 @@ TEST(MainLoop, ALongStallIsDroppedInsteadOfSimulated) {
     const int64_t steps_before = app.fixed_steps;
     const int64_t unlocked_before = app.unlocked_steps;
     app.frame(kStep);
-    EXPECT_EQ(app.fixed_steps, steps_before);
+    // Eleven steps of debt are dropped; the frame runs the one step that keeps the game moving.
+    EXPECT_EQ(app.fixed_steps, steps_before + 1);
     EXPECT_EQ(app.unlocked_steps, unlocked_before + 1);
-    EXPECT_EQ(app.accumulator, kStep);
-    EXPECT_DOUBLE_EQ(app.last_alpha, 1.0);
+    EXPECT_EQ(app.accumulator, 1);
+}
+
+TEST(MainLoop, AMachineSlowerThanEightStepsAFrameStillStepsOncePerFrame) {
+    for (const bool unlocked : {true, false}) {
+        TestApp app;
+        app.frame_timing.reset(0.0, kFreq);
+        app.settings.values["unlock_framerate"] = unlocked ? "true" : "false";
+        app.init_timing();
+        app.frame(0);
+        const int64_t steps0 = app.fixed_steps;
+        for (int i = 0; i < 20; ++i)
+            app.frame(750000);  // three quarters of a second for every frame
+        EXPECT_EQ(app.fixed_steps - steps0, 20) << "unlocked " << unlocked;
+        // A locked frame rate renders only frames that stepped: the first one did not.
+        EXPECT_EQ(app.frames_rendered, unlocked ? 21 : 20) << "unlocked " << unlocked;
+    }
 }
 
 TEST(MainLoop, HighRefreshDisplayRendersEveryFrameAndStepsEveryFewFrames) {
