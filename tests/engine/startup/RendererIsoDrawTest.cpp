@@ -1,7 +1,8 @@
 // Renderers and cameras drawn on a GL context under Xvfb against reference pictures: a row of
 // tiles placed by the isometric projection with the floor reflection of a post, a square clipped
-// by a smaller tilted mask and the same square whose mask is hidden; and a camera that draws the
-// layers it sees into a texture of its own.
+// by a smaller tilted mask and the same square whose mask is hidden; a camera that draws the
+// layers it sees into a texture of its own; and a camera whose post-processing pass runs between
+// two of its layers.
 #include <gtest/gtest.h>
 
 #include "brennicswf/renderer/DisplayDraw.h"
@@ -15,6 +16,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/UtilComponents/Transform.h"
+#include "rendering/PostProcess.h"
 #include "rendering/support/GlTestContext.h"
 
 namespace brennic {
@@ -149,6 +151,48 @@ TEST_F(CameraDraw, CameraRendersItsLayersIntoItsTexture) {
     EXPECT_EQ(screen.at(32, 18), test::kClearRgb) << "the camera drew into its texture only";
     const Picture p = test::read_framebuffer(camera->render_target->framebuffer.get(), 320, 180);
     test::expect_matches_reference(p, "camera_render_to_texture");
+}
+
+// A pass filed under layer 0 turns everything drawn so far (the clear colour and the square) into
+// its negative; the bar on layer 1 comes after the pass and keeps its colours.
+TEST_F(CameraDraw, PostProcessPassRunsBetweenTheLayersItSitsAmong) {
+    GlTestContext& gl = GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    set_current_material(DefaultMaterial);
+    RenderCore* core = static_cast<RenderCore*>(scene->first_of_type(RenderCore::kTypeId));
+    ASSERT_NE(core, nullptr);
+    // World units are virtual-screen pixels, eight to a pixel of the picture.
+    Quad square(192, 192, 0.9f, 0.5f, 0.2f), bar(560, 64, 0.3f, 0.8f, 0.6f);
+    Renderer* under = make<Renderer>(square, {480, 320, 0}, 20);
+    Renderer* over = make<Renderer>(bar, {640, 440, 0});
+    over->layer = 1;
+    Camera* camera = scene->AddComponent<Camera>(scene->create_entity());
+    camera->set_screen_space({1280, 720});
+    camera->transform->always_update();
+    static Material negative(gl.shader("camera_negative.shader",
+                                       "#version 150\n"
+                                       "#if COMPILING_VERTEX_PROGRAM\n"
+                                       "in vec2 position; in vec4 texcoord; out vec2 v_uv;\n"
+                                       "void vert() { gl_Position = vec4(position, 0.0, 1.0); v_uv = texcoord.xy; }\n"
+                                       "#endif\n"
+                                       "#if COMPILING_FRAGMENT_PROGRAM\n"
+                                       "uniform sampler2D framebuf; in vec2 v_uv; out vec4 frag_color;\n"
+                                       "void frag() { frag_color = vec4(1.0 - texture(framebuf, v_uv).rgb, 1.0); }\n"
+                                       "#endif\n"));
+    camera->add_post_process(&negative, 0)->blend_mode = 16;
+
+    const Picture p = test::render_scene(160, 90, [&] {
+        render_state_stack().set_ortho(0, 1280, 720, 0);
+        core->prerender();
+        under->prerender();
+        over->prerender();
+        core->render();
+    });
+    const test::Rgb negative_clear{255 - test::kClearRgb.r, 255 - test::kClearRgb.g, 255 - test::kClearRgb.b};
+    EXPECT_TRUE(test::near(p.at(5, 5), negative_clear)) << p.at(5, 5);
+    EXPECT_TRUE(test::near(p.at(60, 40), {25, 128, 204})) << "the square under the pass, negated: " << p.at(60, 40);
+    EXPECT_TRUE(test::near(p.at(80, 55), {77, 204, 153})) << "the bar over the pass, as drawn: " << p.at(80, 55);
+    test::expect_matches_reference(p, "camera_post_process");
 }
 
 } // namespace
