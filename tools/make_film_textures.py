@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the film look's textures in demo/textures/ from a fixed seed.
+"""Makes the film look's textures in demo/textures/ from a fixed seed (the build runs it).
 
 color_noise_large.png: 256 x 256 colour noise, each channel uniform over 0-255 (the grain).
 filmdust.png: 512 x 512, red = soft specks of dust of several sizes, green = thin curled hairs

@@ -44,6 +44,8 @@ protected:
         static const bool hooks =
             (swf::install_display_hooks(), swf::install_draw_hooks(), swf::install_drawing_display_hooks(), true);
         (void)hooks;
+        // First the context: it makes the default material, which the core's layers take.
+        GlTestContext::get();
         scene = director.CreateScene("Battle");
         scene->AddComponent<RenderCore>(scene->create_entity(), 30);
     }
@@ -161,11 +163,15 @@ TEST_F(CameraDraw, PostProcessPassRunsBetweenTheLayersItSitsAmong) {
     set_current_material(DefaultMaterial);
     RenderCore* core = static_cast<RenderCore*>(scene->first_of_type(RenderCore::kTypeId));
     ASSERT_NE(core, nullptr);
-    // World units are virtual-screen pixels, eight to a pixel of the picture.
-    Quad square(192, 192, 0.9f, 0.5f, 0.2f), bar(560, 64, 0.3f, 0.8f, 0.6f);
-    Renderer* under = make<Renderer>(square, {480, 320, 0}, 20);
-    Renderer* over = make<Renderer>(bar, {640, 440, 0});
-    over->layer = 1;
+    // The layers draw their meshes themselves, in picture pixels (the camera's view is the
+    // identity in screen space).
+    static VertexBuffer square, bar;
+    if (square.vertices.empty()) {
+        test::add_quad(square, 36, 16, 84, 64, 0.9f, 0.5f, 0.2f, 1);
+        test::add_quad(bar, 10, 47, 150, 63, 0.3f, 0.8f, 0.6f, 1);
+    }
+    core->get_layer(0)->draw_packet = [](const RenderPacket&) { test::draw_at(square, Matrix4{}); };
+    core->get_layer(1)->draw_packet = [](const RenderPacket&) { test::draw_at(bar, Matrix4{}); };
     Camera* camera = scene->AddComponent<Camera>(scene->create_entity());
     camera->set_screen_space({1280, 720});
     camera->transform->always_update();
@@ -182,15 +188,14 @@ TEST_F(CameraDraw, PostProcessPassRunsBetweenTheLayersItSitsAmong) {
     camera->add_post_process(&negative, 0)->blend_mode = 16;
 
     const Picture p = test::render_scene(160, 90, [&] {
-        render_state_stack().set_ortho(0, 1280, 720, 0);
         core->prerender();
-        under->prerender();
-        over->prerender();
+        core->submit_packet(core, nullptr, 0, 0);
+        core->submit_packet(core, nullptr, 1, 0);
         core->render();
     });
     const test::Rgb negative_clear{255 - test::kClearRgb.r, 255 - test::kClearRgb.g, 255 - test::kClearRgb.b};
     EXPECT_TRUE(test::near(p.at(5, 5), negative_clear)) << p.at(5, 5);
-    EXPECT_TRUE(test::near(p.at(60, 40), {25, 128, 204})) << "the square under the pass, negated: " << p.at(60, 40);
+    EXPECT_TRUE(test::near(p.at(60, 30), {25, 128, 204})) << "the square under the pass, negated: " << p.at(60, 30);
     EXPECT_TRUE(test::near(p.at(80, 55), {77, 204, 153})) << "the bar over the pass, as drawn: " << p.at(80, 55);
     test::expect_matches_reference(p, "camera_post_process");
 }
