@@ -25,7 +25,7 @@ void vert() {
     // A hair stays in the gate for a few frames in a row, swaying a little.
     float hair_shot = floor(timer.x * 1.5);
     v_mask_and_gates = vec4(hash2(film_frame + 5.0), step(0.3, hash(film_frame + 7.0)),
-                            step(0.62, hash(hair_shot + 11.0)));
+                            step(0.8, hash(hair_shot + 11.0)));
     v_hair = hash2(hair_shot + 23.0) + vec2(sin(timer.x * 7.0), cos(timer.x * 5.0)) * 0.004;
 }
 #endif
@@ -70,10 +70,10 @@ void frag() {
         c = mix(c, vec3(0.08, 0.07, 0.06), dust_toggle * speck * 0.6);
     }
 
-    // The hair: the texture's green curves.
+    // The hair: one of the texture's thin green curves, faint, in about one shot of five.
     if (hair_toggle * v_mask_and_gates.w > 0.0) {
-        float hair = texture(dust, v_uv * aspect * 0.55 + v_hair).g;
-        c = mix(c, vec3(0.05, 0.045, 0.04), hair_toggle * hair * 0.75);
+        float hair = texture(dust, v_uv * aspect * 1.2 + v_hair).g;
+        c = mix(c, vec3(0.05, 0.045, 0.04), hair_toggle * hair * 0.4);
     }
 
     c *= film_vignette(v_uv);
