@@ -12,7 +12,7 @@ in vec4 texcoord;
 out vec2 v_uv;
 flat out vec4 v_grain_and_dust;  // where the grain and the dust are read this frame
 flat out vec4 v_mask_and_gates;  // where the dust mask is read; dust shown; hair shown
-flat out vec2 v_hair;            // where the hair is read
+flat out vec4 v_hair;            // where the hair is read; the place on screen it lies
 
 float hash(float n) { return fract(sin(n * 12.9898 + 4.1414) * 43758.5453); }
 vec2 hash2(float n) { return vec2(hash(n), hash(n + 17.31)); }
@@ -26,7 +26,8 @@ void vert() {
     float hair_shot = floor(timer.x * 1.5);
     v_mask_and_gates = vec4(hash2(film_frame + 5.0), step(0.3, hash(film_frame + 7.0)),
                             step(0.8, hash(hair_shot + 11.0)));
-    v_hair = hash2(hair_shot + 23.0) + vec2(sin(timer.x * 7.0), cos(timer.x * 5.0)) * 0.004;
+    v_hair = vec4(hash2(hair_shot + 23.0) + vec2(sin(timer.x * 7.0), cos(timer.x * 5.0)) * 0.004,
+                  0.15 + 0.7 * hash2(hair_shot + 31.0));
 }
 #endif
 #if COMPILING_FRAGMENT_PROGRAM
@@ -40,7 +41,7 @@ uniform float noise_toggle;
 in vec2 v_uv;
 flat in vec4 v_grain_and_dust;
 flat in vec4 v_mask_and_gates;
-flat in vec2 v_hair;
+flat in vec4 v_hair;
 out vec4 frag_color;
 
 void frag() {
@@ -70,10 +71,12 @@ void frag() {
         c = mix(c, vec3(0.08, 0.07, 0.06), dust_toggle * speck * 0.6);
     }
 
-    // The hair: one of the texture's thin green curves, faint, in about one shot of five.
+    // The hair: a piece of the texture's thin green curves near one place on the screen, faint,
+    // in about one shot of five.
     if (hair_toggle * v_mask_and_gates.w > 0.0) {
-        float hair = texture(dust, v_uv * aspect * 1.2 + v_hair).g;
-        c = mix(c, vec3(0.05, 0.045, 0.04), hair_toggle * hair * 0.4);
+        float near_place = 1.0 - smoothstep(0.06, 0.2, length((v_uv - v_hair.zw) * aspect));
+        float hair = texture(dust, v_uv * aspect * 1.2 + v_hair.xy).g * near_place;
+        c = mix(c, vec3(0.05, 0.045, 0.04), hair_toggle * hair * 0.55);
     }
 
     c *= film_vignette(v_uv);
