@@ -1,5 +1,6 @@
-// Cameras: the view matrix, the main-camera rule, layer masks, viewports as scissors, and
-// drawing into a texture (shared with other cameras when it has the main target's size).
+// Cameras: the view matrix, the main-camera rule, layer masks, viewports as scissors, drawing
+// into a texture (shared with other cameras when it has the main target's size), and the
+// post-processing effects after each layer.
 #include "engine/CoreComponents/Camera.h"
 
 #include <GL/glew.h>

@@ -1,5 +1,6 @@
 // A view of the world through the entity's Transform: which layers it sees, where on the target
-// it draws, and whether it draws into a texture of its own.
+// it draws, whether it draws into a texture of its own, and the post-processing effects it runs
+// after each layer.
 #pragma once
 
 #include <functional>
