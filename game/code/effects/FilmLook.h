@@ -62,7 +62,6 @@ public:
 
 private:
     void apply_grain_setting();
-    void flicker();
 };
 
 // The film look's vignette under a camera's user interface: drawn after the given layer of that
