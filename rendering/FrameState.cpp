@@ -6,6 +6,7 @@
 #include "rendering/ImmediateMode.h"
 #include "rendering/Material.h"
 #include "rendering/MondoBuffer.h"
+#include "rendering/PostProcess.h"
 #include "rendering/RenderStateStack.h"
 #include "rendering/RenderTarget.h"
 #include "rendering/Texture.h"
@@ -28,6 +29,8 @@ void begin_render_frame(Material* default_material) {
 
 void release_renderer_gl_objects() {
     draw_list().release_buffers();
+    // Before the pool: its quad gives its ranges back.
+    release_post_process_common();
     MondoBufferPool().release_all();
     release_blit_quad();
     release_immediate_buffer();

@@ -41,10 +41,23 @@ void copy_rect_later(Texture2D& texture, const PostProcessEffect::PixelRect& r) 
 
 }  // namespace
 
-PostProcessCommon& post_process_common() {
-    static PostProcessCommon common;
+namespace {
+
+// On the heap, so that the GL objects can go with the context rather than after it.
+std::unique_ptr<PostProcessCommon>& common_slot() {
+    static std::unique_ptr<PostProcessCommon> common;
     return common;
 }
+
+}  // namespace
+
+PostProcessCommon& post_process_common() {
+    std::unique_ptr<PostProcessCommon>& common = common_slot();
+    if (!common) common = std::make_unique<PostProcessCommon>();
+    return *common;
+}
+
+void release_post_process_common() { common_slot().reset(); }
 
 void PostProcessCommon::prepare(bool need_copy, bool need_ping_pong) {
     if (!initialised) {

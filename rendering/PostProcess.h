@@ -64,5 +64,8 @@ struct PostProcessCommon {
 };
 
 PostProcessCommon& post_process_common();
+// Frees the shared quad, textures and target while the context is current (with the renderer's
+// other GL objects); the next effect makes them again.
+void release_post_process_common();
 
 }  // namespace brennic

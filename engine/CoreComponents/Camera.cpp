@@ -1,5 +1,6 @@
-// Cameras: the view matrix, the main-camera rule, layer masks, viewports as scissors, and
-// drawing into a texture (shared with other cameras when it has the main target's size).
+// Cameras: the view matrix, the main-camera rule, layer masks, viewports as scissors, drawing
+// into a texture (shared with other cameras when it has the main target's size), and the
+// post-processing effects after each layer.
 #include "engine/CoreComponents/Camera.h"
 
 #include <GL/glew.h>
@@ -18,9 +19,11 @@
 #include "rendering/DrawCommandList.h"
 #include "rendering/ImmediateMode.h"
 #include "rendering/Material.h"
+#include "rendering/PostProcess.h"
 #include "rendering/RenderStateStack.h"
 #include "rendering/RenderTarget.h"
 #include "rendering/Texture.h"
+#include "util/Logger.h"
 
 namespace brennic {
 
@@ -61,6 +64,7 @@ std::vector<Camera*> find_cameras_for_layer(const Component* component, int32_t 
 }
 
 Camera::~Camera() {
+    delete_post_process();
     release_target();
     delete render_texture;
 }
@@ -73,6 +77,7 @@ void Camera::setup() {
         pixels_per_unit = core->pixels_per_unit;
         y_sign = core->y_sign;
     }
+    post_process.resize(layers);
     layer_mask.resize(layers, true);
     ComponentListRef<Camera> list = GetSceneComponents<Camera>();
     for (uint32_t i = 0; i < list.size(); ++i)
@@ -93,7 +98,45 @@ void Camera::release_target() {
     own_target_ = false;
 }
 
+void Camera::delete_post_process() {
+    for (std::vector<PostProcessEffect*>& list : post_process) {
+        for (PostProcessEffect* effect : list)
+            delete effect;
+        list.clear();
+    }
+}
+
+void Camera::run_post_process(int32_t layer) {
+    if (layer < 0 || static_cast<size_t>(layer) >= post_process.size())
+        return;
+    // An effect's condition may add effects to this list: index, do not iterate.
+    std::vector<PostProcessEffect*>& list = post_process[static_cast<size_t>(layer)];
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i]->process();
+}
+
+PostProcessEffect* Camera::add_post_process(Material* material, int32_t layer) {
+    return add_post_process_passes({material}, layer);
+}
+
+PostProcessEffect* Camera::add_post_process_passes(std::vector<Material*> materials, int32_t layer) {
+    const int32_t count = static_cast<int32_t>(post_process.size());
+    const int32_t index = layer == -1 ? count - 1 : layer;
+    // A wrong number would write past the lists: stop with the numbers rather than corrupt.
+    if (index < 0 || index >= count)
+        Logger::raise_error("Camera: no render layer " + std::to_string(layer) + " for a post-process effect (" +
+                            std::to_string(count) + " layers)");
+    auto* effect = new PostProcessEffect();
+    effect->passes.reserve(materials.size());
+    for (Material* m : materials)
+        effect->passes.push_back({m, 1});
+    effect->layer = index;
+    post_process[static_cast<size_t>(index)].push_back(effect);
+    return effect;
+}
+
 void Camera::end() {
+    delete_post_process();
     release_target();
     delete render_texture;
     render_texture = nullptr;
@@ -306,6 +349,7 @@ void Camera::render() {
                 drew_content = true;
             core->layers[i].draw(this);
         }
+        run_post_process(static_cast<int32_t>(i));
     }
     if (!whole_viewport())
         pop_scissor();
@@ -334,6 +378,7 @@ void Camera::render_layer(int32_t layer) {
     current_layer_index = layer;
     if (static_cast<size_t>(layer) < layer_mask.size() && layer_mask[static_cast<size_t>(layer)])
         core->layers[static_cast<size_t>(layer)].draw(this);
+    run_post_process(layer);
     stack.pop();
     current_camera = nullptr;
 }

@@ -1,5 +1,6 @@
 // A view of the world through the entity's Transform: which layers it sees, where on the target
-// it draws, and whether it draws into a texture of its own.
+// it draws, whether it draws into a texture of its own, and the post-processing effects it runs
+// after each layer.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,8 @@
 
 namespace brennic {
 
+class Material;
+class PostProcessEffect;
 class RenderCore;
 class RenderTarget;
 class Scene;
@@ -39,6 +42,9 @@ public:
     int32_t order = 0;
     int32_t current_layer_index = 0;
     bool main = true;
+    // One list per render layer, run after the camera's turn at that layer whether or not the
+    // camera sees the layer. The camera owns the effects.
+    std::vector<std::vector<PostProcessEffect*>> post_process;
     std::vector<bool> layer_mask;
     std::function<bool(RenderPacket*, int)> packet_filter;
     std::function<void(RenderPacket*, int)> packet_observer;
@@ -61,6 +67,10 @@ public:
     void hide_layers(int32_t first, int32_t last);
     void render_to_texture(double scale, int32_t unit, bool float_format);
     void set_screen_space(Vec2D size);
+    // A new effect of one pass (or one per material, in order) at the end of the layer's list;
+    // layer -1 is the last layer. Callers adjust the returned effect's fields.
+    PostProcessEffect* add_post_process(Material* material, int32_t layer);
+    PostProcessEffect* add_post_process_passes(std::vector<Material*> materials, int32_t layer);
 
     Matrix4 view_matrix() const;
     // A world point in virtual-screen pixels, through the view matrix.
@@ -82,6 +92,8 @@ public:
 private:
     bool whole_viewport() const;
     void release_target();
+    void delete_post_process();
+    void run_post_process(int32_t layer);
     bool own_target_ = false;
 };
 

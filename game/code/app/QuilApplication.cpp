@@ -19,6 +19,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/PersistentParts.h"
 #include "game/code/app/QuilControls.h"
+#include "game/code/effects/FilmLook.h"
 #include "game/code/music/GameAudio.h"
 #include "game/code/music/MusicVisualizer.h"
 #include "game/code/music/QuilsicController.h"
@@ -162,6 +163,9 @@ void QuilApplication::OnStart() {
     }
     // The console and the overlay are there in every run, drawn over every other scene.
     DebugScene::create_overlay(director);
+    // The film look goes over every scene but the overlay; its console commands need the console.
+    if (Scene* post = director.CreateScene("PostProcess"))
+        post->AddComponent<TopLevelPostProcessEffects>(post->create_entity());
     // The game's controls live in the shared scene from the start, so the player's bindings are
     // read (and every group's keys written) on the first run, before any screen asks for them.
     if (shared_scene && !shared_scene->first_of_type(QuilControls::kTypeId))

@@ -1,7 +1,9 @@
 // Render layers and cameras without drawing: the order in which cameras visit layers, sorted
-// and front-to-back layers, layer masks, the main-camera rule and the screen-space view.
+// and front-to-back layers, layer masks, the main-camera rule, the screen-space view and where
+// post-processing effects run among the layers.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/UtilComponents/Transform.h"
 #include "rendering/GLState.h"
+#include "rendering/PostProcess.h"
 
 namespace brennic {
 namespace {
@@ -37,6 +40,15 @@ protected:
         core->prerender();
         for (int32_t layer = 0; layer < 3; ++layer)
             core->submit_packet(core, nullptr, layer, layer);
+    }
+    // An effect that notes its turn and then draws nothing (its condition fails).
+    PostProcessEffect* effect(Camera* c, const std::string& name, int32_t layer) {
+        PostProcessEffect* e = c->add_post_process(nullptr, layer);
+        e->condition = [this, name] {
+            visits.push_back(name);
+            return false;
+        };
+        return e;
     }
     Director director;
     Scene* scene = nullptr;
@@ -128,6 +140,60 @@ TEST_F(RenderCoreTest, ScreenSpaceCameraMapsWorldPointsToVirtualPixels) {
     const Matrix4 m = w->view_matrix();
     EXPECT_NEAR(m[0] * 2.0 + m[4] * 1.0 + m[12], 640.0, 1e-3);
     EXPECT_NEAR(m[1] * 2.0 + m[5] * 2.0 + m[13], 360.0 - 60.0, 1e-3) << "one unit up is 60 pixels up";
+}
+
+TEST_F(RenderCoreTest, PostProcessEffectsRunAfterTheirLayerInListOrderEvenWhereTheCameraIsBlind) {
+    Camera* c = camera("c", 0, 0);
+    c->hide_layer(1);
+    effect(c, "last-a", -1);
+    effect(c, "blind", 1);
+    effect(c, "first", 0);
+    effect(c, "last-b", 2);
+    EXPECT_EQ(c->post_process[2].front()->layer, 2) << "-1 files the effect under the last layer";
+    fill();
+    core->render();
+    EXPECT_EQ(visits, (std::vector<std::string>{"c0:0", "first", "blind", "c2:2", "last-a", "last-b"}));
+    // Cameras that share their layers run each layer's effects in their turn at it.
+    visits.clear();
+    c->interleave = 1;
+    Camera* d = camera("d", 0);
+    effect(d, "d-first", 0);
+    fill();
+    core->render();
+    EXPECT_EQ(visits, (std::vector<std::string>{"c0:0", "first", "d0:0", "d-first", "blind", "d1:1", "c2:2", "last-a",
+                                                "last-b", "d2:2"}));
+}
+
+TEST_F(RenderCoreTest, AnEffectOfSeveralMaterialsHasOnePassEachInOrder) {
+    Camera* c = camera("c", 0);
+    auto* a = reinterpret_cast<Material*>(uintptr_t{0x10});
+    auto* b = reinterpret_cast<Material*>(uintptr_t{0x20});
+    PostProcessEffect* e = c->add_post_process_passes({a, b, a}, 1);
+    ASSERT_EQ(e->passes.size(), 3u);
+    EXPECT_EQ(e->passes[0].material, a);
+    EXPECT_EQ(e->passes[1].material, b);
+    EXPECT_EQ(e->passes[2].material, a);
+    EXPECT_EQ(e->passes[1].repeat, 1);
+    EXPECT_EQ(e->layer, 1);
+    EXPECT_TRUE(e->needs_source);
+    EXPECT_EQ(e->blend_mode, 0);
+}
+
+TEST_F(RenderCoreTest, EndingACameraDeletesItsEffects) {
+    Camera* c = camera("c", 0);
+    auto alive = std::make_shared<int>(0);
+    c->add_post_process(nullptr, 0)->condition = [alive] { return false; };
+    c->add_post_process(nullptr, 2)->condition = [alive] { return false; };
+    EXPECT_EQ(alive.use_count(), 3);
+    c->destroy_entity();
+    director.destroy_all();
+    EXPECT_EQ(alive.use_count(), 1);
+}
+
+TEST_F(RenderCoreTest, AnEffectForALayerTheCoreDoesNotHaveStopsWithTheNumbers) {
+    Camera* c = camera("c", 0);
+    EXPECT_DEATH(c->add_post_process(nullptr, 3), "Camera: no render layer 3 for a post-process effect \\(3 layers\\)");
+    EXPECT_DEATH(c->add_post_process(nullptr, -2), "no render layer -2");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Renderers and cameras drawn on a GL context under Xvfb against reference pictures: a row of
 // tiles placed by the isometric projection with the floor reflection of a post, a square clipped
-// by a smaller tilted mask and the same square whose mask is hidden; and a camera that draws the
+// by a smaller tilted mask and the same square whose mask is hidden; a camera that draws the
 // layers it sees into a texture of its own.
 #include <gtest/gtest.h>
 
@@ -42,6 +42,8 @@ protected:
         static const bool hooks =
             (swf::install_display_hooks(), swf::install_draw_hooks(), swf::install_drawing_display_hooks(), true);
         (void)hooks;
+        // First the context: it makes the default material, which the core's layers take.
+        GlTestContext::get();
         scene = director.CreateScene("Battle");
         scene->AddComponent<RenderCore>(scene->create_entity(), 30);
     }

@@ -129,6 +129,26 @@ TEST(PostProcess, MultisampledTargetsAreResolvedAsTheSource) {
     }
 }
 
+// The renderer's release frees the shared quad, textures and target; the next effect makes them
+// again and draws the same picture.
+TEST(PostProcess, SharedResourcesAreMadeAgainAfterTheirRelease) {
+    QUILL_REQUIRE_GL();
+    const auto picture = [] {
+        return render_scene(160, 40, [] {
+            base_picture();
+            effect_in_quarter(0, {{&invert(), 1}, {&shift(), 1}}, 16).process();
+        });
+    };
+    const Picture before = picture();
+    const PostProcessCommon* first = &post_process_common();
+    EXPECT_TRUE(first->initialised);
+    ASSERT_TRUE(first->ping_pong_target);
+    release_post_process_common();
+    EXPECT_FALSE(post_process_common().initialised);
+    EXPECT_FALSE(post_process_common().ping_pong_target) << "made on the next effect's first need";
+    EXPECT_EQ(picture().rgb, before.rgb);
+}
+
 TEST(PostProcess, PixelRectanglesAreOrderedAndClamped) {
     const double area[4] = {0.75, 0.1, -0.5, 2.0};
     const PostProcessEffect::PixelRect r = PostProcessEffect::pixel_rect(area, 100, 50);
