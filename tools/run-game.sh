@@ -15,9 +15,10 @@ shot="${TMPDIR:-/tmp}/quillmoor-$(date +%Y%m%d-%H%M%S).png"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # Nobody is at this screen to close a message box: errors print on stderr and end the run.
 export QUILL_UNATTENDED=1
-# About three seconds at 60 frames a second, then the picture and a clean exit.
+# About three seconds at 60 frames a second, then the picture and a clean exit. Software GL on a
+# small or busy machine may need a minute or more to draw 180 full-HD frames.
 status=0
-timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" -screenshot "$shot" -screenshot_frame 180 "$@" || status=$?
+timeout 300 xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" -screenshot "$shot" -screenshot_frame 180 "$@" || status=$?
 if [ -f "$shot" ]; then
   echo "Quillmoor ran under Xvfb (exit code $status); screenshot: $shot"
 else
