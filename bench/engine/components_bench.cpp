@@ -17,6 +17,7 @@
 //   entity life, one component                134-138 ns      56-68 ns    2.0-2.5
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -139,7 +140,8 @@ struct PlainScene {
     PlainScene() {
         for (int i = 0; i < kComponents; ++i) all.push_back(std::make_unique<PlainTicker>());
     }
-    void update() {
+    // Out of line, like Director::update, for callgrind's per-call counts.
+    [[gnu::noinline]] void update() {
         for (const auto& p : all) p->update();
     }
     void remove_random(brennic::Random& r) {
@@ -182,21 +184,35 @@ BENCHMARK(BM_Update10k_Plain)->ArgName("churned")->Arg(0)->Arg(1)->Unit(benchmar
 
 // Row 2: one entity created and one destroyed per frame among 10,000. Each iteration times a
 // plain frame and then a frame with one creation and one destruction, back to back, so the
-// machine's load changes both alike; "extra_us" is the mean of the second minus the first.
+// machine's load changes both alike; "extra_us" is the median of the second minus the first, so
+// that a frame cut short by the scheduler counts as one odd sample instead of moving a mean.
+// The two frames are separate functions kept out of line, so that callgrind reports the
+// instructions of each per call.
+template <class World, class Frame> [[gnu::noinline]] void quiet_frame(World& w, Frame& frame) { frame(w); }
+template <class World, class Frame, class Churn>
+[[gnu::noinline]] void churned_frame(World& w, Frame& frame, Churn& churn) {
+    churn(w);
+    frame(w);
+}
+
 template <class World, class Frame, class Churn>
 void frame_extra(benchmark::State& state, World& w, Frame frame, Churn churn) {
     using Clock = std::chrono::steady_clock;
-    double extra = 0;
+    std::vector<double> extra;
+    extra.reserve(1 << 16);
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        frame(w);
+        quiet_frame(w, frame);
         const auto t1 = Clock::now();
-        churn(w);
-        frame(w);
+        churned_frame(w, frame, churn);
         const auto t2 = Clock::now();
-        extra += std::chrono::duration<double, std::micro>((t2 - t1) - (t1 - t0)).count();
+        if (extra.size() < extra.capacity())
+            extra.push_back(std::chrono::duration<double, std::micro>((t2 - t1) - (t1 - t0)).count());
     }
-    state.counters["extra_us"] = extra / double(state.iterations());
+    if (extra.empty()) return;
+    auto mid = extra.begin() + static_cast<std::ptrdiff_t>(extra.size() / 2);
+    std::nth_element(extra.begin(), mid, extra.end());
+    state.counters["extra_us"] = *mid;
 }
 
 void BM_Frame10kCreateDestroy_Components(benchmark::State& state) {
@@ -227,28 +243,33 @@ void BM_Frame10kCreateDestroy_Plain(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame10kCreateDestroy_Plain)->Unit(benchmark::kMicrosecond);
 
-// Row 3: create, start, destroy and clean up one entity with one component.
+// Row 3: create, start, destroy and clean up one entity with one component. Each body is a
+// function of its own, kept out of line for callgrind's per-call counts.
+[[gnu::noinline]] void component_entity_life(brennic::Scene* s) {
+    Animator* a = s->AddComponent<Animator>(s->create_entity());
+    s->start_pending();
+    a->destroy_entity();
+    s->cleanup();
+}
+
+[[gnu::noinline]] void plain_entity_life() {
+    auto* e = new PlainEntity;
+    e->components.push_back(std::make_unique<PlainLifecycle>());
+    for (const auto& c : e->components) c->start();
+    for (const auto& c : e->components) c->end();
+    benchmark::DoNotOptimize(e);
+    delete e;
+}
+
 void BM_EntityLifecycle_Components(benchmark::State& state) {
     brennic::Director d;
     brennic::Scene* s = d.CreateScene("Bench");
-    for (auto _ : state) {
-        Animator* a = s->AddComponent<Animator>(s->create_entity());
-        s->start_pending();
-        a->destroy_entity();
-        s->cleanup();
-    }
+    for (auto _ : state) component_entity_life(s);
 }
 BENCHMARK(BM_EntityLifecycle_Components);
 
 void BM_EntityLifecycle_Plain(benchmark::State& state) {
-    for (auto _ : state) {
-        auto* e = new PlainEntity;
-        e->components.push_back(std::make_unique<PlainLifecycle>());
-        for (const auto& c : e->components) c->start();
-        for (const auto& c : e->components) c->end();
-        benchmark::DoNotOptimize(e);
-        delete e;
-    }
+    for (auto _ : state) plain_entity_life();
 }
 BENCHMARK(BM_EntityLifecycle_Plain);
 
