@@ -162,11 +162,14 @@ void per_component(benchmark::State& state, double per_iteration) {
         double(state.iterations()) * per_iteration, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The measured update, apart from the set-up's, for callgrind's per-call counts.
+[[gnu::noinline]] void measured_update(brennic::Director& d) { d.update(); }
+
 // Row 1: fixed update of 10,000 components, one virtual update each.
 void BM_Update10k_Components(benchmark::State& state) {
     CameraScene w;
     if (state.range(0)) w.churn();
-    for (auto _ : state) w.director.update();
+    for (auto _ : state) measured_update(w.director);
     per_component(state, kComponents);
 }
 BENCHMARK(BM_Update10k_Components)->ArgName("churned")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

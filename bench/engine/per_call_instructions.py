@@ -24,23 +24,32 @@ def main() -> int:
         print(__doc__)
         return 2
     words = sys.argv[2:] or DEFAULT_WORDS
-    text = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--tree=caller", sys.argv[1]],
+    text = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--tree=caller", "--threshold=100", sys.argv[1]],
                           capture_output=True, text=True, check=True).stdout
     cost_re = re.compile(r"^\s*([\d,]+) \([^)]*\)\s+([<*])\s+(.*?)(?: \((\d[\d,]*)x\))?(?: \[[^\]]*\])?$")
-    calls = 0
+    def short(name: str) -> str:
+        return re.sub(r"^void ", "", name.split(":", 1)[-1])[:100]
+
+    callers = []  # (cost, calls, caller) of the block being read
     for line in text.splitlines():
         m = cost_re.match(line)
         if not m:
-            calls = 0 if not line.strip() else calls
+            if not line.strip():
+                callers = []
             continue
         cost, kind, name, count = m.groups()
         if kind == "<":
-            calls += int(count.replace(",", "")) if count else 0
+            callers.append((int(cost.replace(",", "")), int(count.replace(",", "")) if count else 0, name))
             continue
+        calls = sum(c for _, c, _ in callers)
         if any(w in name for w in words) and calls:
-            short = re.sub(r"^void ", "", name.split(":", 1)[-1])[:100]
-            print(f"{int(cost.replace(',', '')) / calls:12.1f}  per call  ({calls} calls)  {short}")
-        calls = 0
+            print(f"{int(cost.replace(',', '')) / calls:12.1f}  per call  ({calls} calls)  {short(name)}")
+            # Per caller as well: a body also run by a benchmark's set-up is told apart.
+            if len(callers) > 1:
+                for c_cost, c_calls, c_name in callers:
+                    if c_calls:
+                        print(f"{c_cost / c_calls:12.1f}      from  ({c_calls} calls)  {short(c_name)}")
+        callers = []
     return 0
 
 

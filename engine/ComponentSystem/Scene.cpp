@@ -194,15 +194,6 @@ constexpr size_t kTargetedUnlistLimit = kTargetedRemovalLimit;
 
 void Scene::unlist_doomed(const ComponentArray& doomed, ComponentArray& in_order) {
     ComponentArray& all = components_by_type[0];
-    if (doomed.size() == 1) {
-        // The usual clean-up: one component, most often the newest of every array it is in.
-        Component* c = doomed[0];
-        for_each_chain_id(c, [&](int32_t id) {
-            if (remove_keeping_order(components_by_type[id], c, component_serial) && id == 0) in_order.push_back(c);
-            destroyed_types[id] = 0;
-        });
-        return;
-    }
     if (doomed.size() <= kTargetedUnlistLimit) {
         // Where each stands in the array of all: that is the order of deletion, and all of them
         // leave that array in one pass, each stretch between two moving once.
@@ -267,7 +258,25 @@ void Scene::delete_destroyed_entities(const EntityArray& doomed) {
 // the destroyed components' chains, the phase lists (one by one up to 30, else swept), then the
 // deletions in the order of the array of all components, then the entities.
 void Scene::cleanup() {
-    if (destroyed_types[0]) {
+    if (destroyed_types[0] && destroyed_components.size() == 1) {
+        // The usual clean-up: one component, most often the newest of every array it is in.
+        // Taken out first, like a longer list below.
+        Component* c = destroyed_components[0];
+        destroyed_components.count = 0;
+        destroyed_count = 0;
+        if (!pending_starts.empty())
+            pending_starts.remove_if([](Component* p) { return !p || p->destroyed || p->started; });
+        bool listed = false;
+        for_each_chain_id(c, [&](int32_t id) {
+            const bool removed = remove_keeping_order(components_by_type[id], c, component_serial);
+            if (id == 0) listed = removed;
+            destroyed_types[id] = 0;
+        });
+        if (listed) {
+            for (uint32_t bits = c->phase_bits; bits; bits &= bits - 1) phases[std::countr_zero(bits)].remove(c);
+            delete c;
+        }
+    } else if (destroyed_types[0]) {
         // Taken out first: anything destroyed while this runs starts the list of the next one.
         // The list trades buffers with a scratch member, so a clean-up allocates nothing.
         ComponentArray& doomed = cleanup_doomed_;
@@ -290,7 +299,12 @@ void Scene::cleanup() {
         in_order.count = 0;
         doomed.count = 0;
     }
-    if (entities_dirty) {
+    if (entities_dirty && destroyed_entities.size() == 1) {
+        entities_dirty = false;
+        Entity* e = destroyed_entities[0];
+        destroyed_entities.count = 0;
+        if (remove_keeping_order(entities, e, entity_serial)) delete e;
+    } else if (entities_dirty) {
         entities_dirty = false;
         EntityArray& doomed = cleanup_entities_;
         swap_arrays(doomed, destroyed_entities);
