@@ -198,24 +198,38 @@ template <class World, class Frame, class Churn>
     frame(w);
 }
 
+// Per-iteration samples of a paired measurement, of which the median is reported.
+class Samples {
+public:
+    Samples() { values_.reserve(1 << 16); }
+    void add(double v) {
+        if (values_.size() < values_.capacity()) values_.push_back(v);
+    }
+    double median() {
+        if (values_.empty()) return 0;
+        auto mid = values_.begin() + static_cast<std::ptrdiff_t>(values_.size() / 2);
+        std::nth_element(values_.begin(), mid, values_.end());
+        return *mid;
+    }
+
+private:
+    std::vector<double> values_;
+};
+
+using BenchClock = std::chrono::steady_clock;
+
 template <class World, class Frame, class Churn>
 void frame_extra(benchmark::State& state, World& w, Frame frame, Churn churn) {
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> extra;
-    extra.reserve(1 << 16);
+    Samples extra;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const auto t0 = BenchClock::now();
         quiet_frame(w, frame);
-        const auto t1 = Clock::now();
+        const auto t1 = BenchClock::now();
         churned_frame(w, frame, churn);
-        const auto t2 = Clock::now();
-        if (extra.size() < extra.capacity())
-            extra.push_back(std::chrono::duration<double, std::micro>((t2 - t1) - (t1 - t0)).count());
+        const auto t2 = BenchClock::now();
+        extra.add(std::chrono::duration<double, std::micro>((t2 - t1) - (t1 - t0)).count());
     }
-    if (extra.empty()) return;
-    auto mid = extra.begin() + static_cast<std::ptrdiff_t>(extra.size() / 2);
-    std::nth_element(extra.begin(), mid, extra.end());
-    state.counters["extra_us"] = *mid;
+    state.counters["extra_us"] = extra.median();
 }
 
 void BM_Frame10kCreateDestroy_Components(benchmark::State& state) {
@@ -275,6 +289,32 @@ void BM_EntityLifecycle_Plain(benchmark::State& state) {
     for (auto _ : state) plain_entity_life();
 }
 BENCHMARK(BM_EntityLifecycle_Plain);
+
+// Both lives side by side: each iteration times a batch of each back to back, so that a change
+// of the machine's load weighs on both alike. Counters: the medians of the per-batch time of
+// one life of each, and of their ratio.
+void BM_EntityLifecycle_Paired(benchmark::State& state) {
+    constexpr int kBatch = 256;
+    brennic::Director d;
+    brennic::Scene* s = d.CreateScene("Bench");
+    Samples components, plain, ratio;
+    for (auto _ : state) {
+        const auto t0 = BenchClock::now();
+        for (int i = 0; i < kBatch; ++i) component_entity_life(s);
+        const auto t1 = BenchClock::now();
+        for (int i = 0; i < kBatch; ++i) plain_entity_life();
+        const auto t2 = BenchClock::now();
+        const double c = std::chrono::duration<double, std::nano>(t1 - t0).count() / kBatch;
+        const double p = std::chrono::duration<double, std::nano>(t2 - t1).count() / kBatch;
+        components.add(c);
+        plain.add(p);
+        ratio.add(c / p);
+    }
+    state.counters["components_ns"] = components.median();
+    state.counters["plain_ns"] = plain.median();
+    state.counters["ratio"] = ratio.median();
+}
+BENCHMARK(BM_EntityLifecycle_Paired)->Unit(benchmark::kMicrosecond);
 
 void BM_FixedUpdateSixPhases(benchmark::State& state) {
     brennic::Director d;
