@@ -4,17 +4,32 @@
 // entity with one component, pool allocation against malloc, event dispatch, and lookups.
 // Class names and ids are borrowed from the class table.
 //
-// Run with interleaved rounds and take medians, e.g.
-//   bench_engine --benchmark_filter='Update10k|Frame|Lifecycle' --benchmark_repetitions=15 \
-//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+// Run with interleaved rounds on one core and take medians, e.g.
+//   taskset -c 7 bench_engine --benchmark_filter='Update10k|Frame10k|Lifecycle' \
+//       --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true \
+//       --benchmark_report_aggregates_only=true
+// The frame and the paired life rows time both sides back to back in every iteration and report
+// medians, which a loaded machine moves far less than separate runs. Instruction counts: run
+// under valgrind --tool=callgrind and read them with per_call_instructions.py (next to this file).
 //
-// Baseline (Release, GCC 12, 8-core machine under a load of about 25; medians of 5 interleaved
-// rounds, two runs; "plain" is the peer of the same row):
-//                                            components      plain       ratio
+// Figures (Release, GCC 12, shared 8-core machine under a load of 15-25; CPU-time medians of 15
+// interleaved rounds; "plain" is the peer of the same row; Ir: callgrind instructions per call).
+// First baseline, before the clean-up was reworked (mean of frame differences, two runs):
 //   fixed update, 10,000 components           32-34 us        33-36 us    0.95-0.98
 //   the same after churn                      37-38 us        36-38 us    about 1.0
 //   one create + destroy per frame (extra_us) 1.8-17.8 us     2.8-4.8 us  noisy at this load
 //   entity life, one component                134-138 ns      56-68 ns    2.0-2.5
+// Before and after the single-destruction clean-up and compile-time filing (same bench source
+// on both libraries; ranges of the medians of 3-5 runs each, ratio to the plain row of the run):
+//                                  before                  after                   plain
+//   fixed update, 10,000           17.9-29.0 us 0.89-1.29x 17.9-29.4 us 0.90-1.16x 17.4-25.4 us
+//   the same after churn           17.8-28.2 us 0.88-1.25x 17.9-28.6 us 0.93-1.08x 17.3-26.4 us
+//     Ir per update, both: 151,715 against the plain loop's 80,012
+//   create + destroy per frame     4.3-5.8 us   1.5-2.2x   3.9-6.3 us   1.5-2.9x   1.9-3.7 us
+//     extra Ir 118.1k -> 111.4k against 42.1k, of which memmove 92.3k -> 87.2k (see the script)
+//   entity life, paired            58.7-59.9 ns 1.96-2.04x 44.8-77.9 ns 1.47-1.55x 29.0-53.3 ns
+//   entity life, separate rows     62-117 ns    1.94-2.06x 51-93 ns     1.37-2.04x 31-63 ns
+//     Ir 1,175 -> 867 against the plain life's 564
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

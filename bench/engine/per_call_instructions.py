@@ -2,21 +2,22 @@
 """Instructions per call of the out-of-line bodies of components_bench.cpp, from callgrind.
 
   valgrind --tool=callgrind --callgrind-out-file=cg.out bench_engine \\
-      --benchmark_filter='EntityLifecycle|Frame10k' --benchmark_min_time=0.05
+      --benchmark_filter='EntityLifecycle_[CP]|Frame10k' --benchmark_min_time=0.05
   bench/engine/per_call_instructions.py cg.out
 
 Prints, for every function whose name holds one of the given words (default: the bodies the
-component benchmarks keep out of line), its inclusive instructions divided by its calls. Calls
-and costs come from callgrind_annotate's caller tree, so runs of every length agree. Valgrind
-replaces memmove and memcpy with simple loops of its own: an array shift counts several times
-the instructions the C library's version would run.
+component benchmarks keep out of line), its inclusive instructions divided by its calls, and
+the same per caller when it has several. Calls and costs come from callgrind_annotate's caller
+tree, so runs of every length agree. Callgrind counts each step of the C library's `rep movsb`
+copy as one instruction, so a long array shift (a memmove) counts far more instructions than
+its time suggests.
 """
 import re
 import subprocess
 import sys
 
 DEFAULT_WORDS = ["component_entity_life", "plain_entity_life", "quiet_frame<", "churned_frame<",
-                 "PlainScene::update()", "brennic::Director::update()"]
+                 "PlainScene::update()", "measured_update"]
 
 
 def main() -> int:
