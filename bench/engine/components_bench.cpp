@@ -29,6 +29,7 @@
 //     extra Ir 118.1k -> 111.4k against 42.1k, of which memmove 92.3k -> 87.2k (see the script)
 //   entity life, paired            58.7-59.9 ns 1.96-2.04x 44.8-77.9 ns 1.47-1.55x 29.0-53.3 ns
 //   entity life, separate rows     62-117 ns    1.94-2.06x 51-93 ns     1.37-2.04x 31-63 ns
+//     (one more before run gave 1.11x: its plain row ran at 62.9 ns)
 //     Ir 1,175 -> 867 against the plain life's 564
 #include <benchmark/benchmark.h>
 
