@@ -5,8 +5,8 @@
 // Class names and ids are borrowed from the class table.
 //
 // Run with interleaved rounds on one core and take medians, e.g.
-//   taskset -c 7 bench_engine --benchmark_filter='Update10k|Frame10k|Lifecycle' \
-//       --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true \
+//   taskset -c 7 bench_engine --benchmark_filter='Update10k|Frame10k|Lifecycle'
+//       --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 //       --benchmark_report_aggregates_only=true
 // The frame and the paired life rows time both sides back to back in every iteration and report
 // medians, which a loaded machine moves far less than separate runs. Instruction counts: run
