@@ -4,19 +4,36 @@
 // entity with one component, pool allocation against malloc, event dispatch, and lookups.
 // Class names and ids are borrowed from the class table.
 //
-// Run with interleaved rounds and take medians, e.g.
-//   bench_engine --benchmark_filter='Update10k|Frame|Lifecycle' --benchmark_repetitions=15 \
-//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+// Run with interleaved rounds on one core and take medians, e.g.
+//   taskset -c 7 bench_engine --benchmark_filter='Update10k|Frame10k|Lifecycle'
+//       --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
+//       --benchmark_report_aggregates_only=true
+// The frame and the paired life rows time both sides back to back in every iteration and report
+// medians, which a loaded machine moves far less than separate runs. Instruction counts: run
+// under valgrind --tool=callgrind and read them with per_call_instructions.py (next to this file).
 //
-// Baseline (Release, GCC 12, 8-core machine under a load of about 25; medians of 5 interleaved
-// rounds, two runs; "plain" is the peer of the same row):
-//                                            components      plain       ratio
+// Figures (Release, GCC 12, shared 8-core machine under a load of 15-25; CPU-time medians of 15
+// interleaved rounds; "plain" is the peer of the same row; Ir: callgrind instructions per call).
+// First baseline, before the clean-up was reworked (mean of frame differences, two runs):
 //   fixed update, 10,000 components           32-34 us        33-36 us    0.95-0.98
 //   the same after churn                      37-38 us        36-38 us    about 1.0
 //   one create + destroy per frame (extra_us) 1.8-17.8 us     2.8-4.8 us  noisy at this load
 //   entity life, one component                134-138 ns      56-68 ns    2.0-2.5
+// Before and after the single-destruction clean-up and compile-time filing (same bench source
+// on both libraries; ranges of the medians of 3-5 runs each, ratio to the plain row of the run):
+//                                  before                  after                   plain
+//   fixed update, 10,000           17.9-29.0 us 0.89-1.29x 17.9-29.4 us 0.90-1.16x 17.4-25.4 us
+//   the same after churn           17.8-28.2 us 0.88-1.25x 17.9-28.6 us 0.93-1.08x 17.3-26.4 us
+//     Ir per update, both: 151,715 against the plain loop's 80,012
+//   create + destroy per frame     4.3-5.8 us   1.5-2.2x   3.9-6.3 us   1.5-2.9x   1.9-3.7 us
+//     extra Ir 118.1k -> 111.4k against 42.1k, of which memmove 92.3k -> 87.2k (see the script)
+//   entity life, paired            58.7-59.9 ns 1.96-2.04x 44.8-77.9 ns 1.47-1.55x 29.0-53.3 ns
+//   entity life, separate rows     62-117 ns    1.94-2.06x 51-93 ns     1.37-2.04x 31-63 ns
+//     (one more before run gave 1.11x: its plain row ran at 62.9 ns)
+//     Ir 1,175 -> 867 against the plain life's 564
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -139,7 +156,8 @@ struct PlainScene {
     PlainScene() {
         for (int i = 0; i < kComponents; ++i) all.push_back(std::make_unique<PlainTicker>());
     }
-    void update() {
+    // Out of line, like Director::update, for callgrind's per-call counts.
+    [[gnu::noinline]] void update() {
         for (const auto& p : all) p->update();
     }
     void remove_random(brennic::Random& r) {
@@ -160,11 +178,14 @@ void per_component(benchmark::State& state, double per_iteration) {
         double(state.iterations()) * per_iteration, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The measured update, apart from the set-up's, for callgrind's per-call counts.
+[[gnu::noinline]] void measured_update(brennic::Director& d) { d.update(); }
+
 // Row 1: fixed update of 10,000 components, one virtual update each.
 void BM_Update10k_Components(benchmark::State& state) {
     CameraScene w;
     if (state.range(0)) w.churn();
-    for (auto _ : state) w.director.update();
+    for (auto _ : state) measured_update(w.director);
     per_component(state, kComponents);
 }
 BENCHMARK(BM_Update10k_Components)->ArgName("churned")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -182,21 +203,49 @@ BENCHMARK(BM_Update10k_Plain)->ArgName("churned")->Arg(0)->Arg(1)->Unit(benchmar
 
 // Row 2: one entity created and one destroyed per frame among 10,000. Each iteration times a
 // plain frame and then a frame with one creation and one destruction, back to back, so the
-// machine's load changes both alike; "extra_us" is the mean of the second minus the first.
+// machine's load changes both alike; "extra_us" is the median of the second minus the first, so
+// that a frame cut short by the scheduler counts as one odd sample instead of moving a mean.
+// The two frames are separate functions kept out of line, so that callgrind reports the
+// instructions of each per call.
+template <class World, class Frame> [[gnu::noinline]] void quiet_frame(World& w, Frame& frame) { frame(w); }
+template <class World, class Frame, class Churn>
+[[gnu::noinline]] void churned_frame(World& w, Frame& frame, Churn& churn) {
+    churn(w);
+    frame(w);
+}
+
+// Per-iteration samples of a paired measurement, of which the median is reported.
+class Samples {
+public:
+    Samples() { values_.reserve(1 << 16); }
+    void add(double v) {
+        if (values_.size() < values_.capacity()) values_.push_back(v);
+    }
+    double median() {
+        if (values_.empty()) return 0;
+        auto mid = values_.begin() + static_cast<std::ptrdiff_t>(values_.size() / 2);
+        std::nth_element(values_.begin(), mid, values_.end());
+        return *mid;
+    }
+
+private:
+    std::vector<double> values_;
+};
+
+using BenchClock = std::chrono::steady_clock;
+
 template <class World, class Frame, class Churn>
 void frame_extra(benchmark::State& state, World& w, Frame frame, Churn churn) {
-    using Clock = std::chrono::steady_clock;
-    double extra = 0;
+    Samples extra;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        frame(w);
-        const auto t1 = Clock::now();
-        churn(w);
-        frame(w);
-        const auto t2 = Clock::now();
-        extra += std::chrono::duration<double, std::micro>((t2 - t1) - (t1 - t0)).count();
+        const auto t0 = BenchClock::now();
+        quiet_frame(w, frame);
+        const auto t1 = BenchClock::now();
+        churned_frame(w, frame, churn);
+        const auto t2 = BenchClock::now();
+        extra.add(std::chrono::duration<double, std::micro>((t2 - t1) - (t1 - t0)).count());
     }
-    state.counters["extra_us"] = extra / double(state.iterations());
+    state.counters["extra_us"] = extra.median();
 }
 
 void BM_Frame10kCreateDestroy_Components(benchmark::State& state) {
@@ -227,30 +276,61 @@ void BM_Frame10kCreateDestroy_Plain(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame10kCreateDestroy_Plain)->Unit(benchmark::kMicrosecond);
 
-// Row 3: create, start, destroy and clean up one entity with one component.
+// Row 3: create, start, destroy and clean up one entity with one component. Each body is a
+// function of its own, kept out of line for callgrind's per-call counts.
+[[gnu::noinline]] void component_entity_life(brennic::Scene* s) {
+    Animator* a = s->AddComponent<Animator>(s->create_entity());
+    s->start_pending();
+    a->destroy_entity();
+    s->cleanup();
+}
+
+[[gnu::noinline]] void plain_entity_life() {
+    auto* e = new PlainEntity;
+    e->components.push_back(std::make_unique<PlainLifecycle>());
+    for (const auto& c : e->components) c->start();
+    for (const auto& c : e->components) c->end();
+    benchmark::DoNotOptimize(e);
+    delete e;
+}
+
 void BM_EntityLifecycle_Components(benchmark::State& state) {
     brennic::Director d;
     brennic::Scene* s = d.CreateScene("Bench");
-    for (auto _ : state) {
-        Animator* a = s->AddComponent<Animator>(s->create_entity());
-        s->start_pending();
-        a->destroy_entity();
-        s->cleanup();
-    }
+    for (auto _ : state) component_entity_life(s);
 }
 BENCHMARK(BM_EntityLifecycle_Components);
 
 void BM_EntityLifecycle_Plain(benchmark::State& state) {
-    for (auto _ : state) {
-        auto* e = new PlainEntity;
-        e->components.push_back(std::make_unique<PlainLifecycle>());
-        for (const auto& c : e->components) c->start();
-        for (const auto& c : e->components) c->end();
-        benchmark::DoNotOptimize(e);
-        delete e;
-    }
+    for (auto _ : state) plain_entity_life();
 }
 BENCHMARK(BM_EntityLifecycle_Plain);
+
+// Both lives side by side: each iteration times a batch of each back to back, so that a change
+// of the machine's load weighs on both alike. Counters: the medians of the per-batch time of
+// one life of each, and of their ratio.
+void BM_EntityLifecycle_Paired(benchmark::State& state) {
+    constexpr int kBatch = 256;
+    brennic::Director d;
+    brennic::Scene* s = d.CreateScene("Bench");
+    Samples components, plain, ratio;
+    for (auto _ : state) {
+        const auto t0 = BenchClock::now();
+        for (int i = 0; i < kBatch; ++i) component_entity_life(s);
+        const auto t1 = BenchClock::now();
+        for (int i = 0; i < kBatch; ++i) plain_entity_life();
+        const auto t2 = BenchClock::now();
+        const double c = std::chrono::duration<double, std::nano>(t1 - t0).count() / kBatch;
+        const double p = std::chrono::duration<double, std::nano>(t2 - t1).count() / kBatch;
+        components.add(c);
+        plain.add(p);
+        ratio.add(c / p);
+    }
+    state.counters["components_ns"] = components.median();
+    state.counters["plain_ns"] = plain.median();
+    state.counters["ratio"] = ratio.median();
+}
+BENCHMARK(BM_EntityLifecycle_Paired)->Unit(benchmark::kMicrosecond);
 
 void BM_FixedUpdateSixPhases(benchmark::State& state) {
     brennic::Director d;

@@ -40,6 +40,15 @@ template <class T> constexpr uint16_t phase_bits_of() {
     return bits;
 }
 
+// What register_component(c, &T::kTypeIdChain) does, with the chain's ids known here: one
+// append and one mark per id, at fixed places of the tables.
+template <class T> void Scene::register_component(Component* c) {
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        ((components_by_type[T::kTypeIdChain.ids[I]].push_back(c), type_lists[T::kTypeIdChain.ids[I]].dirty = true), ...);
+    }(std::make_index_sequence<T::kTypeIdChain.count>{});
+    pending_starts.push_back(c);
+}
+
 template <class T, class... Args> T* Scene::AddComponent(Entity* e, Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
     // An entity being destroyed is deleted at the next clean-up; a component added now would
@@ -50,7 +59,7 @@ template <class T, class... Args> T* Scene::AddComponent(Entity* e, Args&&... ar
     c->entity = e;
     c->scene = this;
     c->director = director;
-    register_component(c, &T::kTypeIdChain);
+    register_component<T>(c);
     constexpr uint16_t bits = phase_bits_of<T>();
     c->phase_bits = bits;
     c->filed_type_id = static_cast<int16_t>(T::kTypeId);

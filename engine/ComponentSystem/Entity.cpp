@@ -6,11 +6,6 @@
 
 namespace brennic {
 
-void Entity::add_component(Component* c) {
-    components.push_back(c);
-    c->entity_active = active;
-}
-
 void Entity::remove_component(Component* c) {
     remove_first_keep_order(components, c);
     remove_first_keep_order(other_components, c);

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
+#include "engine/ComponentSystem/Component.h"
 #include "engine/ComponentSystem/ComponentArray.h"
 
 namespace brennic {
 
-class Component;
 class Scene;
 
 class Entity {
@@ -18,7 +18,10 @@ public:
     Entity& operator=(const Entity&) = delete;
     virtual ~Entity() = default;
 
-    void add_component(Component* c);
+    void add_component(Component* c) {
+        components.push_back(c);
+        c->entity_active = active;
+    }
     void remove_component(Component* c);
     void activate();
     void deactivate();

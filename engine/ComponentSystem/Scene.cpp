@@ -38,20 +38,41 @@ template <class F> void for_each_chain_id(const Component* c, F&& f) { for_each_
 // Where c stands in v, or -1. The arrays are in registration order, which is serial order unless
 // a component was made inside another's constructor: a bisection by serial finds it, and a
 // plain search covers the rest.
-template <class T>
-int64_t position_of(const CustomVectorInterface<T*, PodBuffer<8>>& v, const T* c, uint64_t (*serial)(const T*)) {
-    const uint64_t key = serial(c);
+template <class T, class Serial>
+int64_t position_of(const CustomVectorInterface<T*, PodBuffer<8>>& v, const T* c, Serial serial) {
     T* const* first = v.begin();
     T* const* last = v.end();
     if (first != last && last[-1] == c) return last - first - 1;  // the newest goes first, often
+    const uint64_t key = serial(c);
     T* const* at = std::lower_bound(first, last, key, [serial](const T* e, uint64_t k) { return serial(e) < k; });
     if (at != last && *at == c) return at - first;
     at = std::find(first, last, c);
     return at != last ? at - first : -1;
 }
 
-uint64_t component_serial(const Component* c) { return c->id; }
-uint64_t entity_serial(const Entity* e) { return e->serial; }
+template <class T, class Serial>
+[[gnu::noinline]] bool remove_found_by_search(CustomVectorInterface<T*, PodBuffer<8>>& v, const T* c, Serial serial) {
+    const int64_t i = position_of(v, c, serial);
+    if (i < 0) return false;
+    std::copy(v.begin() + i + 1, v.end(), v.begin() + i);
+    --v.count;
+    return true;
+}
+
+// Takes c out of v keeping the order of the rest; false when it is not there. The newest
+// member, the usual one, is taken off the end without a search.
+template <class T, class Serial>
+[[gnu::always_inline]] inline bool remove_keeping_order(CustomVectorInterface<T*, PodBuffer<8>>& v, const T* c,
+                                                        Serial serial) {
+    if (v.count != 0 && v[v.count - 1] == c) {
+        --v.count;
+        return true;
+    }
+    return remove_found_by_search(v, c, serial);
+}
+
+constexpr auto component_serial = [](const Component* c) -> uint64_t { return c->id; };
+constexpr auto entity_serial = [](const Entity* e) -> uint64_t { return e->serial; };
 
 }  // namespace
 
@@ -172,27 +193,42 @@ void Scene::start_pending() {
 constexpr size_t kTargetedUnlistLimit = kTargetedRemovalLimit;
 
 void Scene::unlist_doomed(const ComponentArray& doomed, ComponentArray& in_order) {
+    ComponentArray& all = components_by_type[0];
     if (doomed.size() <= kTargetedUnlistLimit) {
-        // Registration order first, from the array of all, before any entry moves.
+        // Where each stands in the array of all: that is the order of deletion, and all of them
+        // leave that array in one pass, each stretch between two moving once.
         std::vector<std::pair<uint32_t, Component*>>& at = cleanup_order_;
         at.clear();
-        ComponentArray& all = components_by_type[0];
-        for (Component* c : doomed)
-            if (const int64_t i = position_of(all, c, component_serial); i >= 0) at.emplace_back(static_cast<uint32_t>(i), c);
-        if (at.size() > 1) std::sort(at.begin(), at.end());
-        for (const auto& [i, c] : at) in_order.push_back(c);
+        bool ascending = true;
+        for (Component* c : doomed) {
+            const int64_t i = position_of(all, c, component_serial);
+            if (i < 0) continue;
+            if (!at.empty() && at.back().first > i) ascending = false;
+            at.emplace_back(static_cast<uint32_t>(i), c);
+        }
+        if (!ascending) std::sort(at.begin(), at.end());
+        if (!at.empty()) {
+            Component** v = all.data();
+            uint32_t write = at[0].first;
+            for (size_t j = 0; j < at.size(); ++j) {
+                in_order.push_back(at[j].second);
+                const uint32_t from = at[j].first + 1;
+                const uint32_t to = j + 1 < at.size() ? at[j + 1].first : all.size();
+                std::copy(v + from, v + to, v + write);
+                write += to - from;
+            }
+            all.count = write;
+        }
+        destroyed_types[0] = 0;
         for (Component* c : doomed)
             for_each_chain_id(c, [&](int32_t id) {
-                ComponentArray& v = components_by_type[id];
-                if (const int64_t i = position_of(v, c, component_serial); i >= 0) {
-                    std::copy(v.begin() + i + 1, v.end(), v.begin() + i);
-                    --v.count;
-                }
+                if (id == 0) return;
+                remove_keeping_order(components_by_type[id], c, component_serial);
                 destroyed_types[id] = 0;
             });
         return;
     }
-    for (Component* c : components_by_type[0])
+    for (Component* c : all)
         if (c && c->destroyed) in_order.push_back(c);
     for (Component* c : doomed)
         for_each_chain_id(c, [&](int32_t id) {
@@ -202,20 +238,17 @@ void Scene::unlist_doomed(const ComponentArray& doomed, ComponentArray& in_order
         });
 }
 
-void Scene::unlist_destroyed_entities(const EntityArray& doomed, EntityArray& removed) {
+void Scene::delete_destroyed_entities(const EntityArray& doomed) {
     if (doomed.size() <= kTargetedUnlistLimit) {
-        for (Entity* e : doomed) {
-            const int64_t i = position_of(entities, e, entity_serial);
-            if (i < 0) continue;
-            std::copy(entities.begin() + i + 1, entities.end(), entities.begin() + i);
-            --entities.count;
-            removed.push_back(e);
-        }
+        for (Entity* e : doomed)
+            if (remove_keeping_order(entities, e, entity_serial)) delete e;
         return;
     }
-    remove_if_keep_order(entities, [&removed](Entity* e) {
+    // An entity's deletion frees only the entity and touches nothing of the scene, so it can
+    // go as the sweep passes it.
+    remove_if_keep_order(entities, [](Entity* e) {
         if (!e->being_destroyed) return false;
-        removed.push_back(e);
+        delete e;
         return true;
     });
 }
@@ -225,7 +258,25 @@ void Scene::unlist_destroyed_entities(const EntityArray& doomed, EntityArray& re
 // the destroyed components' chains, the phase lists (one by one up to 30, else swept), then the
 // deletions in the order of the array of all components, then the entities.
 void Scene::cleanup() {
-    if (destroyed_types[0]) {
+    if (destroyed_types[0] && destroyed_components.size() == 1) {
+        // The usual clean-up: one component, most often the newest of every array it is in.
+        // Taken out first, like a longer list below.
+        Component* c = destroyed_components[0];
+        destroyed_components.count = 0;
+        destroyed_count = 0;
+        if (!pending_starts.empty())
+            pending_starts.remove_if([](Component* p) { return !p || p->destroyed || p->started; });
+        bool listed = false;
+        for_each_chain_id(c, [&](int32_t id) {
+            const bool removed = remove_keeping_order(components_by_type[id], c, component_serial);
+            if (id == 0) listed = removed;
+            destroyed_types[id] = 0;
+        });
+        if (listed) {
+            for (uint32_t bits = c->phase_bits; bits; bits &= bits - 1) phases[std::countr_zero(bits)].remove(c);
+            delete c;
+        }
+    } else if (destroyed_types[0]) {
         // Taken out first: anything destroyed while this runs starts the list of the next one.
         // The list trades buffers with a scratch member, so a clean-up allocates nothing.
         ComponentArray& doomed = cleanup_doomed_;
@@ -248,14 +299,16 @@ void Scene::cleanup() {
         in_order.count = 0;
         doomed.count = 0;
     }
-    if (entities_dirty) {
+    if (entities_dirty && destroyed_entities.size() == 1) {
+        entities_dirty = false;
+        Entity* e = destroyed_entities[0];
+        destroyed_entities.count = 0;
+        if (remove_keeping_order(entities, e, entity_serial)) delete e;
+    } else if (entities_dirty) {
         entities_dirty = false;
         EntityArray& doomed = cleanup_entities_;
         swap_arrays(doomed, destroyed_entities);
-        EntityArray& removed = cleanup_removed_entities_;
-        unlist_destroyed_entities(doomed, removed);
-        for (Entity* e : removed) delete e;
-        removed.count = 0;
+        delete_destroyed_entities(doomed);
         doomed.count = 0;
     }
 }

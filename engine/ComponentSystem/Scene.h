@@ -36,6 +36,8 @@ public:
     void register_component(Component* c);
     // The same with the chain known at the call (creation knows the class).
     void register_component(Component* c, const TypeIdChain* chain);
+    // The same for a component of class T. Defined in ComponentLookup.h.
+    template <class T> void register_component(Component* c);
     void refresh_type_cache(int32_t type_id);
     void mark_entity_types_dirty(Entity* e);
     void mark_types_dirty(const Component* c);
@@ -97,14 +99,15 @@ private:
     // Takes the doomed components out of components_by_type (keeping the order of the rest) and
     // clears their destroyed_types entries; `in_order` receives them in registration order.
     void unlist_doomed(const ComponentArray& doomed, ComponentArray& in_order);
-    void unlist_destroyed_entities(const EntityArray& doomed, EntityArray& removed);
+    // Takes the entities marked for deletion out of `entities` (keeping the order of the rest)
+    // and deletes them.
+    void delete_destroyed_entities(const EntityArray& doomed);
 
     // Scratch of the clean-up, kept so that it allocates nothing once warm.
     std::vector<std::pair<uint32_t, Component*>> cleanup_order_;
     ComponentArray cleanup_doomed_;
     ComponentArray cleanup_in_order_;
     EntityArray cleanup_entities_;
-    EntityArray cleanup_removed_entities_;
 };
 
 // The scene whose phases or teardown are running on this thread (null between scene steps), and

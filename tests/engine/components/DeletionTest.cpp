@@ -224,3 +224,100 @@ TEST(Deletion, EntityBeyondItsInlineComponentsKeepsTheRestInOrder) {
     EXPECT_TRUE(s->entities.empty());
     EXPECT_TRUE(s->components_by_type[0].empty());
 }
+
+// Whatever was destroyed since the last clean-up (the newest component alone, one from the
+// middle, whole entities of three classes, entities newest first, a mix, or more than the
+// one-by-one limit), every class array of the chains keeps exactly its survivors in registration
+// order, so do the entity list and the update list, and the deletions follow registration order.
+TEST(Deletion, EveryClassArrayKeepsItsSurvivorsInOrderWhateverWasDestroyed) {
+    // Entity k holds a DebugScene (chain 0, 22) tagged 3k, then a Renderer (0, 5, 6) tagged 3k + 1
+    // when k % 3 == 0, then a Camera (0, 7) tagged 3k + 2 when k % 4 == 0: tags rise with
+    // registration.
+    constexpr int kEntities = 40;
+    struct Case {
+        const char* name;
+        std::vector<int> components;  // tags, destroyed one by one in this order
+        std::vector<int> entities;    // entity numbers, destroyed in this order
+    };
+    std::vector<int> odd_entities, all_cameras;
+    for (int k = 1; k < kEntities; k += 2) odd_entities.push_back(k);
+    for (int k = 0; k < kEntities; k += 4) all_cameras.push_back(3 * k + 2);
+    const Case cases[] = {
+        {"the newest alone", {3 * 39}, {}},
+        {"one Renderer from the middle", {3 * 21 + 1}, {}},
+        {"an entity of three classes", {}, {12}},
+        {"entities newest first", {}, {36, 24, 13, 0}},
+        {"singles and entities out of order", {3 * 27 + 1, 3 * 5, 3 * 32 + 2}, {17, 8, 33}},
+        {"more than the one-by-one limit", all_cameras, odd_entities},
+    };
+    for (const Case& tc : cases) {
+        journal().clear();
+        Director d;
+        Scene* s = d.CreateScene("S");
+        struct Made {
+            Component* c;
+            int tag;
+            int entity;
+            std::vector<int32_t> ids;
+        };
+        std::vector<Made> made;
+        std::vector<brennic::Entity*> entities;
+        for (int k = 0; k < kEntities; ++k) {
+            brennic::Entity* e = s->create_entity();
+            entities.push_back(e);
+            DebugScene* ds = s->AddComponent<DebugScene>(e);
+            ds->tag = 3 * k;
+            made.push_back({ds, 3 * k, k, {0, 22}});
+            if (k % 3 == 0) {
+                Renderer* r = s->AddComponent<Renderer>(e);
+                r->tag = 3 * k + 1;
+                made.push_back({r, 3 * k + 1, k, {0, 5, 6}});
+            }
+            if (k % 4 == 0) {
+                Camera* c = s->AddComponent<Camera>(e);
+                c->tag = 3 * k + 2;
+                made.push_back({c, 3 * k + 2, k, {0, 7}});
+            }
+        }
+        d.update();
+        std::vector<bool> gone(made.size(), false), entity_gone(kEntities, false);
+        for (int tag : tc.components)
+            for (size_t i = 0; i < made.size(); ++i)
+                if (made[i].tag == tag) {
+                    made[i].c->destroy();
+                    gone[i] = true;
+                }
+        for (int k : tc.entities) {
+            entities[static_cast<size_t>(k)]->components[0]->destroy_entity();
+            entity_gone[static_cast<size_t>(k)] = true;
+            for (size_t i = 0; i < made.size(); ++i)
+                if (made[i].entity == k) gone[i] = true;
+        }
+        journal().clear();
+        d.update();
+
+        std::vector<std::string> deletions, expected_deletions;
+        for (const std::string& line : journal())
+            if (line.rfind("delete ", 0) == 0) deletions.push_back(line);
+        for (size_t i = 0; i < made.size(); ++i)
+            if (gone[i] && made[i].ids.back() == 22) expected_deletions.push_back("delete " + std::to_string(made[i].tag));
+        EXPECT_EQ(deletions, expected_deletions) << tc.name;
+        for (int32_t id : {0, 5, 6, 7, 22}) {
+            std::vector<Component*> expected;
+            for (size_t i = 0; i < made.size(); ++i)
+                if (!gone[i] && std::find(made[i].ids.begin(), made[i].ids.end(), id) != made[i].ids.end())
+                    expected.push_back(made[i].c);
+            const brennic::ComponentArray& v = s->components_by_type[static_cast<size_t>(id)];
+            EXPECT_EQ(std::vector<Component*>(v.begin(), v.end()), expected) << tc.name << ", class id " << id;
+        }
+        std::vector<brennic::Entity*> expected_entities;
+        for (int k = 0; k < kEntities; ++k)
+            if (!entity_gone[static_cast<size_t>(k)]) expected_entities.push_back(entities[static_cast<size_t>(k)]);
+        EXPECT_EQ(std::vector<brennic::Entity*>(s->entities.begin(), s->entities.end()), expected_entities) << tc.name;
+        std::vector<Component*> expected_cameras;
+        for (size_t i = 0; i < made.size(); ++i)
+            if (!gone[i] && made[i].ids.back() == 7) expected_cameras.push_back(made[i].c);
+        const brennic::ComponentArray& updates = s->phases[brennic::kUpdate].items;
+        EXPECT_EQ(std::vector<Component*>(updates.begin(), updates.end()), expected_cameras) << tc.name;
+    }
+}

@@ -149,9 +149,25 @@ std::map<int, Life> audit(const std::vector<std::string>& lines) {
     return lives;
 }
 
+// Besides holding nothing destroyed: the array of all stays in registration order (serial
+// order here, as no constructor makes a component), every class array is exactly the members
+// of that class taken from it in the same order, and the entity list keeps its order too.
 void check_tables(const Director& d) {
     for (const Scene* s : d.scenes) {
-        for (const Component* c : s->components_by_type[0]) ASSERT_FALSE(c->destroyed) << s->name;
+        const brennic::ComponentArray& all = s->components_by_type[0];
+        for (const Component* c : all) ASSERT_FALSE(c->destroyed) << s->name;
+        for (uint32_t i = 1; i < all.size(); ++i) ASSERT_LT(all[i - 1]->id, all[i]->id) << s->name;
+        for (int32_t id : {Transform::kTypeId, Camera::kTypeId, Animator::kTypeId, RenderCore::kTypeId}) {
+            std::vector<Component*> expected;
+            for (Component* c : all)
+                if (c->has_type(id)) expected.push_back(c);
+            const brennic::ComponentArray& v = s->components_by_type[static_cast<size_t>(id)];
+            ASSERT_EQ(std::vector<Component*>(v.begin(), v.end()), expected) << s->name << ", class id " << id;
+        }
+        for (uint32_t i = 0; i < s->entities.size(); ++i) {
+            ASSERT_FALSE(s->entities[i]->being_destroyed) << s->name;
+            if (i > 0) ASSERT_LT(s->entities[i - 1]->serial, s->entities[i]->serial) << s->name;
+        }
         for (const auto& p : s->phases)
             for (const Component* c : p.items) ASSERT_TRUE(c == nullptr || !c->destroyed);
     }
