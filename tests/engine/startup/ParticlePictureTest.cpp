@@ -8,6 +8,7 @@
 #include "brennicswf/renderer/DrawHooks.h"
 #include "brennicswf/renderer/DynamicBatch.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/WidgetServices.h"
 #include "rendering/support/GlTestContext.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
@@ -67,7 +68,7 @@ spark { movieclip Spark particle_lifetime 5 speed [10 40] emit_direction [1 0] e
             s->emit({100, 70, 0}, {}, 40, 0.0f, {}, {1, 1, 1});
             for (int i = 0; i < 5; ++i) s->step(0.2f);
         });
-        ASSERT_EQ(ParticleWorld::live(s), 40);
+        ASSERT_EQ(test::ParticleWorld::live(s), 40);
         const auto draw = [&] {
             s->prerender();
             s->renderer->draw_to_camera();
@@ -88,13 +89,13 @@ spark { movieclip Spark particle_lifetime 5 speed [10 40] emit_direction [1 0] e
         }
         EXPECT_LE(worst, 2) << "the batch draws what the clips draw";
         EXPECT_GT(coloured, 2000u) << "forty sparks of 10 to 36 pixels";
-        // A particle's centre shows the tinted core of its clip.
-        const Particle* first = nullptr;
+        // The centre of the particle drawn last (on top) shows the tinted core of its clip.
+        const Particle* last = nullptr;
         for (const Particle& p : s->particles)
-            if (first == nullptr && p.live()) first = &p;
-        ASSERT_NE(first, nullptr);
-        const test::Rgb centre = one_by_one.at(static_cast<int>(first->x), static_cast<int>(first->y));
-        EXPECT_GT(centre.g, test::kClearRgb.g + 20) << centre;
+            if (p.live()) last = &p;
+        ASSERT_NE(last, nullptr);
+        const test::Rgb centre = one_by_one.at(static_cast<int>(last->x), static_cast<int>(last->y));
+        EXPECT_GT(centre.g, 100) << centre;
         test::expect_matches_reference(one_by_one, "particles");
     }
     widget_hooks().instantiate_symbol = saved;
