@@ -10,17 +10,6 @@ namespace brennic::swf {
 
 namespace {
 
-Matrix4 to_matrix4(const Matrix3x2& m) {
-    Matrix4 r;
-    r[0] = m.a;
-    r[1] = m.b;
-    r[4] = m.c;
-    r[5] = m.d;
-    r[12] = m.tx;
-    r[13] = m.ty;
-    return r;
-}
-
 // The container's material while its content draws, the previous one back afterwards.
 class MaterialScope {
 public:
@@ -73,7 +62,7 @@ void DisplayObjectContainer::appendToBatch(DynamicBatch& batch, RenderStateStack
         if (child == nullptr || !child->drawn())
             continue;
         stack.push();
-        stack.multiply_transform(to_matrix4(child->matrix));
+        stack.multiply_transform(child->matrix.to_matrix4());
         stack.concat_color_transform(RenderColorTransform::from(child->color_transform));
         child->appendToBatch(batch, stack);
         stack.pop();
@@ -97,32 +86,24 @@ void DisplayObjectContainer_DynamicBatched::advance(double frames) {
     DisplayObjectContainer::advance(time);
 }
 
-void DisplayObjectContainer_DynamicBatched::draw() {
+void DisplayObjectContainer_DynamicBatched::drawPass(bool layered) {
     if (!(display_flags & kLive))
         return;
     if (use_batch) {
         MaterialScope scope(material_override);
-        batch.draw();
+        if (layered)
+            batch.drawReversed();
+        else
+            batch.draw();
         return;
     }
     // The children draw as in any container, except that culling stays as the renderer set it.
     const uint8_t flags = display_flags;
     display_flags |= kCullChildren;
-    DisplayObjectContainer::draw();
-    display_flags = flags;
-}
-
-void DisplayObjectContainer_DynamicBatched::drawLayered() {
-    if (!(display_flags & kLive))
-        return;
-    if (use_batch) {
-        MaterialScope scope(material_override);
-        batch.drawReversed();
-        return;
-    }
-    const uint8_t flags = display_flags;
-    display_flags |= kCullChildren;
-    DisplayObjectContainer::drawLayered();
+    if (layered)
+        DisplayObjectContainer::drawLayered();
+    else
+        DisplayObjectContainer::draw();
     display_flags = flags;
 }
 

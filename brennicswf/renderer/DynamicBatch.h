@@ -44,12 +44,16 @@ public:
     double pending_time = 0.0;
 
     void advance(double frames) override;
-    void draw() override;
-    void drawLayered() override;
+    void draw() override { drawPass(false); }
+    void drawLayered() override { drawPass(true); }
 
     // Refills the batch from the children that are drawn now, in the container's own space.
     // The caller holds update_mutex when other code may be changing the children.
     void rebuildBatch();
+
+private:
+    // The normal pass, or the layered one (front to back).
+    void drawPass(bool layered);
 };
 
 } // namespace brennic::swf
