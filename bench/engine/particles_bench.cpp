@@ -1,26 +1,69 @@
-// 100,000 particles stepped once per frame: a particle system of a definition with a force
-// curve, a speed curve, a rotation speed and live bounds, next to a plain loop doing the same
-// arithmetic over a flat array (the floor for the step). No particle dies in the run, so every
-// iteration steps all of them.
+// 100,000 particles stepped and drawn once per frame.
 //
-// Run: build with -DQUILL_BENCH=ON, then build/<dir>/bench/bench_engine --benchmark_filter=Particle
+// Step: a particle system of a definition with a force curve, a speed curve, a rotation speed and
+// live bounds, next to a plain loop doing the same arithmetic over a flat array (the floor for
+// the step). No particle dies in the run, so every iteration steps all of them.
 //
-// Figures (RelWithDebInfo, GCC 12, 8-core machine shared with other builds, load ~24,
-// 2026-12-17), CPU time per step of 100,000 particles, mean of 3:
+// Draw: the same 100,000 particles, each showing a clip of one square shape, drawn by the
+// system's renderer into a 1280 x 720 target on the machine's GL driver (llvmpipe here): the
+// prerender that places every clip, the recording of the draws and the GPU work (flush and
+// finish), once clip by clip (a draw per particle) and once as one batch rebuilt every frame.
+// Needs a display: run under xvfb-run.
+//
+// Run: build with -DQUILL_BENCH=ON, then
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/<dir>/bench/bench_engine --benchmark_filter=Particle
+//
+// Step figures (RelWithDebInfo, GCC 12, 8-core machine shared with other builds, load ~24,
+// 2026-12-17), CPU time per step of 100,000 particles, mean of 3 (Release, load ~17: system
+// 1.52 ms, flat loop 1.21 ms, 1.26x):
 //   before: system 4.51 ms   flat loop 1.09 ms   (4.1x)
 //   after:  system 1.65 ms   flat loop 1.01 ms   (1.64x)
 // (after: the step loop flattened, the normalisation inline, and a bounds test that only clamps
 // particles that left the bounds)
+//
+// Draw (Release, GCC 12, llvmpipe under Xvfb, same machine, load ~17, 2026-12-17), real time per
+// frame of 100,000 particles, median of 3, with the CPU parts inside it:
+//   clip by clip: 354 ms (prerender 2.8 ms; recording 273 ms, which waits for the draw list's
+//                 ring while llvmpipe works through 100,000 draws)
+//   one batch:    348 ms (prerender with the batch's rebuild 39.5 ms; recording 12.2 ms)
+// The step of the same frame takes 1.5 ms: llvmpipe's rasterising of 100,000 blended 12-pixel
+// squares over the 1280 x 720 target is nearly all of the frame either way.
 #include <benchmark/benchmark.h>
 
+#include <GL/glew.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DrawHooks.h"
+#include "brennicswf/renderer/DynamicBatch.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/ParticleData.h"
 #include "engine/UtilComponents/ParticleSystem.h"
+#include "engine/UtilComponents/WidgetServices.h"
+#include "platform/Platform.h"
+#include "platform/Window.h"
+#include "rendering/DrawCommandList.h"
+#include "rendering/FrameState.h"
+#include "rendering/Material.h"
+#include "rendering/MondoBuffer.h"
+#include "rendering/RenderStateStack.h"
+#include "rendering/RenderTarget.h"
+#include "rendering/Shader.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
 #include "util/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -50,6 +93,159 @@ void BM_ParticleSystemStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 BENCHMARK(BM_ParticleSystemStep)->Unit(benchmark::kMicrosecond);
+
+// A GL context on a hidden window with the demo's default shader; null with the reason when
+// there is no display.
+struct GlBench {
+    static GlBench* get(std::string& error) {
+        static GlBench* bench = [] {
+            auto* b = new GlBench();
+            file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+            if (!std::getenv("DISPLAY")) {
+                b->error = "needs a display (run under xvfb-run)";
+                return b;
+            }
+            if (!platform_init()) {
+                b->error = "no window system";
+                return b;
+            }
+            set_core_gl_attributes();
+            WindowHandle window = create_gl_window("particle bench", 64, 64, false);
+            GLContextHandle context = window ? create_gl_context(window) : nullptr;
+            if (!context || !make_gl_current(window, context)) {
+                b->error = "no GL context";
+                return b;
+            }
+            glewExperimental = GL_TRUE;
+            glewInit();
+            draw_list().create_buffers();
+            MondoBufferPool().set_capacity(1 << 16, 1 << 18);
+            b->shader.name = "default.shader";
+            auto text = ResourceManager::get<TextWithIncludesResource>("shaders/default.shader");
+            b->shader.source = text ? text->text : std::string();
+            b->shader.compile();
+            b->material = std::make_unique<Material>(&b->shader);
+            b->material->standard = true;
+            DefaultMaterial = b->material.get();
+            swf::install_display_hooks();
+            swf::install_draw_hooks();
+            swf::install_drawing_display_hooks();
+            b->ready = true;
+            return b;
+        }();
+        error = bench->error;
+        return bench->ready ? bench : nullptr;
+    }
+    bool ready = false;
+    std::string error;
+    Shader shader;
+    std::unique_ptr<Material> material;
+};
+
+// 100,000 live particles of a clip holding one 12-pixel square, spread over the screen, with the
+// system's renderer as the particle core's default factory makes it.
+struct DrawnParticles {
+    DrawnParticles() {
+        square.tesselated = true;
+        const float corners[4][2] = {{-6, -6}, {6, -6}, {6, 6}, {-6, 6}};
+        for (const auto& c : corners) {
+            swf::ShapeVertex v{};
+            v.x = c[0];
+            v.y = c[1];
+            v.r = 1.0f;
+            v.g = 0.6f;
+            v.b = 0.2f;
+            v.a = 1.0f;
+            square.mesh.vertices.push_back(v);
+        }
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) square.mesh.indices.push_back(i);
+        widget_hooks().instantiate_symbol = [this](const std::string&) -> swf::DisplayObject* {
+            auto* clip = new swf::DisplayObjectContainer();
+            auto* shape = new swf::Sprite();
+            shape->tesselator = &square;
+            shape->bounds = {-6, 6, -6, 6};
+            clip->addChild(shape, true);
+            return clip;
+        };
+        random_seed(thread_visual_random, 1);
+        scene = director.CreateScene("Bench");
+        scene->AddComponent<RenderCore>(scene->create_entity(), 1);
+        Entity* core_entity = scene->create_entity();
+        core = scene->AddComponent<ParticleCore>(core_entity);
+        core->system_renderer_factory = [](Entity* on, const ParticleSystemData&) -> Renderer* {
+            Renderer* r = on->scene->AddComponent<Renderer>(on);
+            r->RendererBase::init();
+            r->owns_display = true;
+            return r;
+        };
+        const RukObject root = RukObject::load_from_text(kDefinition);
+        system = scene->AddComponent<ParticleSystem>(core_entity, decode(root.child("fx")));
+        system->emit({0, 0, 0}, {0, 0, 0}, kParticles, 0.0f, {0, 0, 0}, {1, 1, 1});
+        for (Particle& p : system->particles) {
+            p.x = static_cast<float>(random_double(-10.5, 10.5, thread_visual_random));
+            p.y = static_cast<float>(random_double(-6, 6, thread_visual_random));
+        }
+        scene->start_pending();
+        target.create(1280, 720, 0, kRenderTargetRenderbuffer, false, false);
+    }
+    ~DrawnParticles() {
+        director.destroy_all();
+        widget_hooks().instantiate_symbol = nullptr;
+    }
+    // One frame: place the clips (and fill the batch), record the draws, let the GPU draw them.
+    // Adds the seconds of the two CPU parts to the totals.
+    void frame() {
+        using Clock = std::chrono::steady_clock;
+        begin_render_frame(DefaultMaterial);
+        target.bind(false);
+        draw_list().add_callback([] {
+            glClearColor(0.1f, 0.1f, 0.2f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        });
+        glEnable(GL_BLEND);
+        // World units, y up: the renderer scales the art by its 60 pixels a unit.
+        render_state_stack().set_ortho(-640.0f / 60, 640.0f / 60, -6, 6);
+        set_current_material(DefaultMaterial);
+        const Clock::time_point t0 = Clock::now();
+        system->prerender();
+        const Clock::time_point t1 = Clock::now();
+        system->renderer->draw_to_camera();
+        const Clock::time_point t2 = Clock::now();
+        prerender_seconds += std::chrono::duration<double>(t1 - t0).count();
+        record_seconds += std::chrono::duration<double>(t2 - t1).count();
+        target.unbind(false);
+        draw_list().flush();
+        glFinish();
+    }
+    swf::Tesselator square;
+    Director director;
+    Scene* scene = nullptr;
+    ParticleCore* core = nullptr;
+    ParticleSystem* system = nullptr;
+    RenderTarget target;
+    double prerender_seconds = 0.0;
+    double record_seconds = 0.0;
+};
+
+void BM_ParticleSystemDraw(benchmark::State& state) {
+    std::string error;
+    if (GlBench::get(error) == nullptr) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    DrawnParticles world;
+    world.system->container->use_batch = state.range(0) != 0;
+    world.frame();
+    world.prerender_seconds = world.record_seconds = 0.0;
+    for (auto _ : state) world.frame();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["prerender_ms"] = world.prerender_seconds * 1000.0 / frames;
+    state.counters["record_ms"] = world.record_seconds * 1000.0 / frames;
+    if (world.system->live_count != kParticles) state.SkipWithError("particles died during the run");
+    state.SetLabel(state.range(0) != 0 ? "one batch" : "clip by clip");
+    state.SetItemsProcessed(state.iterations() * kParticles);
+}
+BENCHMARK(BM_ParticleSystemDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same per-particle work with everything a definition could vary fixed at compile time.
 struct Flat {

@@ -29,6 +29,7 @@ public:
     bool cullEnabled() const override { return true; }
     void draw() override;
     void drawLayered() override;
+    void appendToBatch(DynamicBatch& batch, RenderStateStack& stack) override;
     void countGeometry(int& vertices, int& indices) override;
     DisplayObject* clone() override;
 };

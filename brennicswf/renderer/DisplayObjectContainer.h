@@ -96,6 +96,8 @@ public:
     void draw() override;
     void drawLayered() override;
     void drawSilhouette(Color color) override;
+    // Every drawn child's meshes through its placement; no culling, blending or masking.
+    void appendToBatch(DynamicBatch& batch, RenderStateStack& stack) override;
     bool hasDrawableContent() const override;
     bool isAnimating() const override;
     bool isStill() const override;

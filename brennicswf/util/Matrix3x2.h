@@ -27,6 +27,17 @@ struct Matrix3x2 {
     float map_x(float x, float y) const { return a * x + c * y + tx; }
     float map_y(float x, float y) const { return b * x + d * y + ty; }
     float determinant() const { return a * d - c * b; }
+    // The column-major 4x4 form the render state works in (x column, y column, translation).
+    Matrix4 to_matrix4() const {
+        Matrix4 m;
+        m[0] = a;
+        m[1] = b;
+        m[4] = c;
+        m[5] = d;
+        m[12] = tx;
+        m[13] = ty;
+        return m;
+    }
 
     // this · m: m is applied first.
     Matrix3x2 concat(const Matrix3x2& m) const;

@@ -282,9 +282,7 @@ void ParticleSystem::unlocked_update() {
     if (definition.update_mode == kParticleUpdateUnlocked) step(static_cast<float>(scaled_dt()));
 }
 
-void ParticleSystem::prerender() {
-    for (Particle& p : particles) sync_display(p);
-}
+void ParticleSystem::prerender() { sync_displays(); }
 
 void ParticleSystem::emit(Vec3D position, Vec3D inherit_velocity, int32_t count, float time_offset, Vec3D direction,
                           Vec3D scale) {

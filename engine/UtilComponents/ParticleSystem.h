@@ -28,7 +28,7 @@ class Renderer;
 class Transform;
 namespace swf {
 class DisplayObject;
-class DisplayObjectContainer;
+class DisplayObjectContainer_DynamicBatched;
 }  // namespace swf
 
 struct Particle {
@@ -106,7 +106,7 @@ public:
     std::vector<ComponentHandle> spurt_systems;
     ReservedArray<Particle> particles{static_cast<uint32_t>(kMaxParticleSlots)};
     Renderer* renderer = nullptr;
-    swf::DisplayObjectContainer* container = nullptr;
+    swf::DisplayObjectContainer_DynamicBatched* container = nullptr;
     std::vector<ParticleScriptBase*> scripts;
     int32_t live_count = 0;
     int32_t cursor = 0;
@@ -114,6 +114,10 @@ public:
     bool animated = false;
     // Set once a spurt of this system was dropped for nesting too deep, so it warns once.
     bool spurt_warned = false;
+    // The system's renderer while it lives: destroyed by others, it takes the clips with it.
+    PooledHandle<Renderer> renderer_handle;
+    // Set once the clip could not be made, so it warns once.
+    bool clip_warned = false;
 
 private:
     Particle* grow_one();
@@ -123,9 +127,14 @@ private:
     friend struct Particle;
     // Display side (ParticleSystemDisplay.cpp).
     void init_display(ParticleCore* core);
+    swf::DisplayObject* instantiate_clip();
     void hide_display(Particle& p);
     void reset_display(Particle& p);
     void sync_display(Particle& p);
+    // Every slot's display, and the batch when the container draws one.
+    void sync_displays();
+    // False (with the default mode's displays forgotten) once the system's renderer is gone.
+    bool displays_alive();
     void end_display();
 };
 

@@ -1,15 +1,24 @@
 // What particles show each frame: the pure part (position, rotation, scale, alpha and the clip
 // matrix from a particle) and the hooks that make, hide, rewind and place the displays.
+#include <cctype>
 #include <cmath>
+#include <mutex>
 
-#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/DynamicBatch.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/ParticleActionscriptHooks.h"
 #include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/ParticleSystem.h"
 #include "engine/UtilComponents/Transform.h"
+#include "engine/UtilComponents/WidgetServices.h"
+#include "util/Logger.h"
 
 namespace brennic {
 
@@ -73,20 +82,218 @@ ParticleDisplayState particle_display_state(Particle& p, const ParticleSystemDat
     return s;
 }
 
-// Particles are simulated headless; the slots get no display until particles are drawn through
-// renderers.
-void ParticleSystem::init_display(ParticleCore*) {}
-void ParticleSystem::make_display(Particle& p) { p.display = nullptr; }
-void ParticleSystem::hide_display(Particle&) {}
-void ParticleSystem::reset_display(Particle&) {}
-void ParticleSystem::sync_display(Particle& p) {
-    if (!p.live() || p.lifetime < 0.0f || !p.display) return;
-}
-void ParticleSystem::advance_displays(double) {}
-void ParticleSystem::end_display() {}
+namespace {
 
-void ParticleCore::install_default_factories() {}
-int32_t ParticleCore::default_render_layer() const { return 0; }
+swf::DisplayObject* clip_of(const Particle& p) { return static_cast<swf::DisplayObject*>(p.display); }
+Renderer* renderer_of(const Particle& p) { return static_cast<Renderer*>(p.display); }
+
+bool names_nothing(const std::string& clip) {
+    std::string lower = clip;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.empty() || lower == "none";
+}
+
+}  // namespace
+
+void ParticleSystem::init_display(ParticleCore* core) {
+    if (definition.render_mode != kParticleRenderDefault || core == nullptr || !core->system_renderer_factory) return;
+    Renderer* r = core->system_renderer_factory(entity, definition);
+    if (r == nullptr) return;
+    renderer = r;
+    renderer_handle = PooledHandle<Renderer>(r);
+    container = new swf::DisplayObjectContainer_DynamicBatched();
+    r->set_display_object(container);
+    r->material = definition.material;
+    r->set_layer(definition.render_layer);
+    // Particles in world space keep their world coordinates while the entity moves: the
+    // renderer places them through a transform of its own that stays at the origin.
+    if (definition.simulation_space == kParticleGlobal && entity != nullptr && !entity->being_destroyed &&
+        entity->GetComponent<ParticleCore>() == nullptr)
+        if (Transform* fixed = entity->scene->AddComponent<Transform>(entity)) r->transform = fixed;
+    r->time_scale = definition.movieclip_timescale;
+    const std::vector<Camera*> cameras = find_cameras_for_layer(static_cast<const Component*>(r), r->layer);
+    // Shown by no camera yet: the scale the renderer took from the render core.
+    definition.pixels_per_unit = cameras.empty() ? r->pixels_per_unit : cameras.front()->pixels_per_unit;
+    definition.y_sign = cameras.empty() ? r->y_sign : cameras.front()->y_sign;
+}
+
+swf::DisplayObject* ParticleSystem::instantiate_clip() {
+    const std::string& clip = definition.movieclip_name;
+    if (names_nothing(clip)) return nullptr;
+    const WidgetHooks& hooks = widget_hooks();
+    swf::DisplayObject* made = hooks.instantiate_symbol ? hooks.instantiate_symbol(clip) : nullptr;
+    if (made == nullptr && !clip_warned) {
+        clip_warned = true;
+        Logger::warning("Particle clip " + clip + " could not be made; its particles draw nothing", "Particles");
+    }
+    return made;
+}
+
+void ParticleSystem::make_display(Particle& p) {
+    p.display = nullptr;
+    if (definition.render_mode == kParticleRenderSeparate) {
+        if (!definition.particle_renderer_factory) return;
+        Renderer* r = definition.particle_renderer_factory(definition.movieclip_name, definition);
+        if (r == nullptr) return;
+        r->time_scale = definition.movieclip_timescale;
+        r->set_layer(definition.render_layer);
+        r->material = definition.material;
+        if (r->entity != nullptr) r->entity->deactivate();
+        p.display = r;
+        return;
+    }
+    if (container == nullptr) return;
+    swf::DisplayObject* clip = instantiate_clip();
+    if (clip == nullptr) return;
+    clip->onParentFrame();
+    clip->display_flags &= static_cast<uint8_t>(~swf::kLive);
+    {
+        const std::lock_guard<std::mutex> lock(container->update_mutex);
+        container->addChild(clip, true);
+    }
+    if (!animated) {
+        clip->display_flags |= swf::kLive;
+        animated = !clip->isStill();
+        clip->display_flags &= static_cast<uint8_t>(~swf::kLive);
+    }
+    if (renderer != nullptr) renderer->skip_animation = !animated;
+    p.display = clip;
+}
+
+void ParticleSystem::hide_display(Particle& p) {
+    if (p.display == nullptr) return;
+    if (definition.render_mode == kParticleRenderSeparate) {
+        if (Entity* e = renderer_of(p)->entity) e->deactivate();
+    } else if (displays_alive()) {
+        clip_of(p)->display_flags &= static_cast<uint8_t>(~swf::kLive);
+    }
+}
+
+void ParticleSystem::reset_display(Particle& p) {
+    if (p.display == nullptr) return;
+    if (definition.render_mode == kParticleRenderSeparate) {
+        Renderer* r = renderer_of(p);
+        if (r->entity != nullptr) r->entity->deactivate();
+        if (swf::MovieClip* clip = r->get_movieclip()) {
+            clip->restart();
+            r->skip_animation = clip->isStill();
+        }
+        return;
+    }
+    if (!displays_alive()) return;
+    swf::DisplayObject* clip = clip_of(p);
+    clip->display_flags &= static_cast<uint8_t>(~swf::kLive);
+    // Clips that never animate are still on their first frame: rewinding would rebuild the same.
+    if (animated && clip->kind() == 2) static_cast<swf::MovieClip*>(clip)->restart();
+}
+
+void ParticleSystem::sync_display(Particle& p) {
+    if (!p.live() || p.lifetime < 0.0f) return;
+    const ParticleDisplayState s = particle_display_state(p, definition);
+    if (p.display == nullptr) return;
+    if (definition.render_mode == kParticleRenderSeparate) {
+        Renderer* r = renderer_of(p);
+        r->alpha = s.alpha;
+        Entity* e = r->entity;
+        Transform* t = r->transform;
+        if (t != nullptr) {
+            t->position = {s.x, s.y, s.z};
+            t->rotation = s.rotation;
+            t->scale = {s.scale_x, s.scale_y};
+            // A particle just shown, or one drawn every frame, does not blend from where it stood.
+            if ((e != nullptr && !e->active) || definition.update_mode == kParticleUpdateUnlocked) {
+                t->previous_position = t->position;
+                t->previous_rotation = t->rotation;
+                t->previous_scale = t->scale;
+            }
+        }
+        if (e != nullptr && !e->active) e->activate();
+        return;
+    }
+    swf::DisplayObject* clip = clip_of(p);
+    clip->matrix.a = s.matrix[0];
+    clip->matrix.d = s.matrix[1];
+    clip->matrix.b = s.matrix[2];
+    clip->matrix.c = s.matrix[3];
+    clip->matrix.tx = s.matrix[4];
+    clip->matrix.ty = s.matrix[5];
+    clip->scale_x = s.scale_x;
+    clip->scale_y = s.scale_y;
+    clip->rotation = static_cast<float>(-static_cast<double>(s.rotation) * 3.141592653589793 / 180.0);
+    clip->skew = 0.0f;
+    clip->display_flags |= swf::kDecomposed | swf::kLive;
+    clip->color_transform.mult[3] = s.alpha;
+}
+
+bool ParticleSystem::displays_alive() {
+    if (renderer == nullptr) return definition.render_mode == kParticleRenderSeparate;
+    if (renderer_handle.get() != nullptr && !renderer->destroyed) return true;
+    if (definition.render_mode == kParticleRenderDefault)
+        for (Particle& p : particles) p.display = nullptr;
+    renderer = nullptr;
+    container = nullptr;
+    return false;
+}
+
+void ParticleSystem::sync_displays() {
+    if (!displays_alive() || container == nullptr) {
+        for (Particle& p : particles) sync_display(p);
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(container->update_mutex);
+    for (Particle& p : particles) sync_display(p);
+    if (container->use_batch) container->rebuildBatch();
+}
+
+void ParticleSystem::advance_displays(double seconds) {
+    const double frames = seconds * Renderer::update_rate();
+    if (definition.render_mode == kParticleRenderSeparate) {
+        for (Particle& p : particles)
+            if (p.display != nullptr)
+                if (swf::DisplayObject* shown = renderer_of(p)->display) shown->advance(frames);
+        return;
+    }
+    if (displays_alive() && container != nullptr && !renderer->skip_animation) container->advance(frames);
+}
+
+void ParticleSystem::end_display() {
+    const bool shutting_down = entity == nullptr || entity->scene == nullptr || entity->scene->shutting_down;
+    for (Particle& p : particles) {
+        if (definition.render_mode == kParticleRenderSeparate && p.display != nullptr && !shutting_down)
+            renderer_of(p)->destroy_entity();
+        p.display = nullptr;
+    }
+    // The renderer owns the container, and the container the clips.
+    if (renderer != nullptr && renderer_handle.get() != nullptr) renderer->destroy();
+    renderer = nullptr;
+    container = nullptr;
+}
+
+void ParticleCore::install_default_factories() {
+    particle_renderer_factory = [this](const std::string& clip, const ParticleSystemData&) -> Renderer* {
+        Scene* home = entity != nullptr ? entity->scene : nullptr;
+        if (home == nullptr || home->shutting_down) return nullptr;
+        return home->AddComponent<Renderer>(home->create_entity(), clip);
+    };
+    // A renderer without a clip of its own: the system gives it the container of its particles.
+    system_renderer_factory = [](Entity* on, const ParticleSystemData&) -> Renderer* {
+        if (on == nullptr || on->being_destroyed) return nullptr;
+        Renderer* r = on->scene->AddComponent<Renderer>(on);
+        if (r == nullptr) return nullptr;
+        r->RendererBase::init();
+        r->owns_display = true;
+        if (r->core != nullptr) {
+            r->pixels_per_unit = r->core->pixels_per_unit;
+            r->y_sign = r->core->y_sign;
+        }
+        return r;
+    };
+}
+
+int32_t ParticleCore::default_render_layer() const {
+    const RenderCore* render_core = FindSceneComponent<RenderCore>();
+    return render_core != nullptr ? render_core->default_layer : 0;
+}
 
 void ParticleActionscriptHooks::bind_hooks() {
     core = FindSceneComponent<ParticleCore>();

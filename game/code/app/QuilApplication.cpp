@@ -17,6 +17,8 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/ParticleActionscriptHooks.h"
+#include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/PersistentParts.h"
 #include "game/code/app/QuilControls.h"
 #include "game/code/effects/FilmLook.h"
@@ -154,6 +156,12 @@ void QuilApplication::OnStart() {
         Entity* art = base->create_entity();
         if (find_symbol("TitleScreen") != nullptr) {
             base->AddComponent<Renderer>(art, std::string("TitleScreen"));
+            // The title's frame scripts start particle effects of the flat screens' file.
+            if (resource_file_exists("data/particles2D.ruk"))
+                if (auto* particles = base->AddComponent<ParticleCore>(base->create_entity())) {
+                    particles->init("data/particles2D.ruk");
+                    base->AddComponent<ParticleActionscriptHooks>(art);
+                }
         } else if (loader_clip != nullptr) {
             if (auto* renderer = base->AddComponent<Renderer>(art, std::string("none"))) {
                 renderer->set_display_object(loader_clip);

@@ -1,7 +1,7 @@
-// A headless world for particle tests: a director with one scene, a particle core loaded from a
-// definitions file the test writes, and helpers to step, spawn and look at particles. Each world
-// writes its file under a fresh name, so the process-wide definitions cache never hands one test
-// the file of another.
+// A headless world for particle tests: a director with one scene (with a render core, so the
+// systems get their renderers), a particle core loaded from a definitions file the test writes,
+// and helpers to step, spawn and look at particles. Each world writes its file under a fresh
+// name, so the process-wide definitions cache never hands one test the file of another.
 #pragma once
 
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/ParticleSystem.h"
 #include "engine/UtilComponents/Transform.h"
@@ -38,6 +39,7 @@ public:
         file_cache().data_roots.push_back(root_.string() + "/");
         director.seed_random(seed);
         scene = director.CreateScene("Battle");
+        render_core = scene->AddComponent<RenderCore>(scene->create_entity(), 1);
         core_entity = scene->create_entity();
         core = scene->AddComponent<ParticleCore>(core_entity);
         core->init(path);
@@ -105,6 +107,7 @@ public:
     Director director;
     FixedStepper stepper{director};
     Scene* scene = nullptr;
+    RenderCore* render_core = nullptr;
     Entity* core_entity = nullptr;
     ParticleCore* core = nullptr;
     std::string path;
