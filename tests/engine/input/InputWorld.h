@@ -12,6 +12,8 @@
 #include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/InputCore.h"
 #include "engine/Startup/ApplicationEvents.h"
+#include "util/AppServices.h"
+#include "util/Logger.h"
 
 namespace brennic::input_test {
 
