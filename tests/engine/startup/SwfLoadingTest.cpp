@@ -140,6 +140,8 @@ TEST(SwfLoading, ShutdownReleasesTheFilesOfAnApplicationThatIsNeverDestroyed) {
     EXPECT_TRUE(app->swfs.empty());
     EXPECT_EQ(app->loader_clip, nullptr);
     EXPECT_FALSE(app->loader_swf);
+    // Its settings folder goes now: no destructor will take it.
+    fs::remove_all(app->dir);
 }
 
 TEST(SwfLoading, MissingAndDamagedGameFilesAreNamedAndOthersLoad) {
