@@ -48,11 +48,6 @@ endfunction()
 # makes <area>_<sub>_tests, so a half-done test in one subfolder does not stop the others from
 # building. A subfolder named in SUBDIR_LIBS links only its own libraries instead of LIBS, which
 # shows that what it tests builds and runs without the rest of the area.
-# On a loaded machine the leak checker's tracer crashes at the end of some tests of these programs,
-# which draw through the GL driver and its threads ("Tracer caught signal 11", after the test
-# passed); the cause is not found yet. Their tests run with AddressSanitizer but without the leak
-# check until it is.
-set(QUILL_NO_LEAK_CHECK_PROGRAMS engine_startup_tests brennicswf_renderer_tests)
 
 function(quill_test_program target)
   cmake_parse_arguments(A "" "" "LIBS;SOURCES" ${ARGN})
@@ -65,8 +60,6 @@ function(quill_test_program target)
   set(tsan_env)
   if(QUILL_TSAN)
     set(tsan_env ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp")
-  elseif(target IN_LIST QUILL_NO_LEAK_CHECK_PROGRAMS)
-    set(tsan_env ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -6,8 +6,15 @@
 #include <time.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "platform/SdlEventTranslate.h"
 
@@ -18,7 +25,33 @@ bool platform_init() {
                     SDL_INIT_EVENTS) == 0;
 }
 
-void platform_quit() { SDL_Quit(); }
+namespace {
+
+// Sanitizer builds keep every library that is loaded now mapped after SDL_Quit. The GL driver and
+// the window system's libraries that SDL loaded leave blocks behind that the exit-time leak check
+// reports; only a library that is still mapped can be named there, and matched by the leak
+// suppressions, instead of showing as an unknown module.
+void keep_libraries_loaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
+}  // namespace
+
+void platform_quit() {
+    keep_libraries_loaded();
+    SDL_Quit();
+}
 
 std::string platform_error() { return SDL_GetError(); }
 

@@ -107,3 +107,18 @@ double display_refresh_rate(WindowHandle window) {
 }
 
 }  // namespace brennic
+
+// Every program that makes a GL context links this file, so this is where the address
+// sanitizer's defaults for such programs live (ASAN_OPTIONS still overrides them). The GL
+// driver loads libraries with thread-local variables after start-up, and the C library takes
+// their blocks from malloc. The sanitizer of our compiler guesses the bounds of such a block
+// from the 16 bytes in front of it whenever the block starts 16 bytes into a page; under its own
+// allocator those bytes are a chunk header, so the leak check at exit then scans a range that
+// starts a few kilobytes above address zero and its tracer dies ("Tracer caught signal 11").
+// Where the block lands depends on how the driver's threads happened to allocate, hence a crash
+// now and then, more often under load. Without tracking those blocks the leak check still scans
+// every thread's stack and static thread-locals and the whole heap: only the thread-locals of
+// libraries loaded at run time (the driver's) go unscanned.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}

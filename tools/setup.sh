@@ -33,15 +33,10 @@ test)
   export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
   export QT_QPA_PLATFORM=offscreen
   export SDL_AUDIODRIVER=dummy
-  # The GL driver's shader-cache thread, still writing a freshly compiled shader when a test ends,
-  # crashed the leak checker's tracer; tests also should not write into the user's cache.
+  # Tests do not write into the user's shader cache, and every run compiles the shaders alike.
   export MESA_SHADER_CACHE_DISABLE=true
   status=0
-  # Known and not yet understood: under load, LeakSanitizer's tracer sometimes crashes at the end of
-  # a test that draws with the GL driver (signal 11 in the tracer, after the test passed), and the
-  # console's picture test has failed once on a loaded machine. Until both are found, a failing test
-  # is run again, up to three times in all; one that fails every time fails the run.
-  ctest_args=(--test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:3)
+  ctest_args=(--test-dir "$build" -j "$jobs" --output-on-failure --timeout 600)
   if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest "${ctest_args[@]}" || status=$?
   else

@@ -272,9 +272,12 @@ void draw_children_masked(DisplayObjectContainer& c, DrawPlain plain) {
 void load_gradient_texture() {
     GradientAtlas& atlas = gradient_atlas();
     GradientTexture& t = gradient_texture();
-    if (!atlas.rebuild() && t.texture)
-        return;
+    // Others rebuild the ramps too (start-up does once the files are parsed), so a rebuild that
+    // finds nothing new does not mean the texture has every row: its height tells.
+    const bool rebuilt = atlas.rebuild();
     const int32_t rows = std::max(atlas.row_count(), 1);
+    if (!rebuilt && t.texture && t.texture->height == 2 * rows)
+        return;
     if (atlas.pixels().size() < static_cast<size_t>(GradientAtlas::kRampWidth) * 2 * static_cast<size_t>(rows))
         return;
     if (!t.texture)

@@ -455,7 +455,10 @@ void ApplicationBase::shutdown() {
     // After the scenes (their players and sources still hold voices), before the platform
     // closes the audio device under the engine's mixing thread.
     AudioEngine::shutdown();
-    swf::bitmap_fill_atlas().stop_generation();
+    // The game's application object is never destroyed, so its files, with their shape and text
+    // meshes, and the loader's clip go here, once the scenes that drew them are gone. This also
+    // stops the atlas's generator thread, which reads the files' bitmaps.
+    release_swfs();
     settings.write("settings.txt");
     if (gl_context)
         cursor->release_gl();

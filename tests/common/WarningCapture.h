@@ -1,5 +1,6 @@
 // Collects the texts of the logger's warnings (each warning shows a box, which this takes) for
-// the life of the object. Fatal errors stay suppressed.
+// the life of the object. Fatal errors stay suppressed; a box of any other kind is not a warning
+// and is not collected.
 #pragma once
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@ public:
         Logger::set_error_suppression(true, true);
         set_app_services(nullptr);
     }
-    bool show_message_box(MessageBoxKind, const std::string&, const std::string& text) override {
-        texts.push_back(text);
+    bool show_message_box(MessageBoxKind kind, const std::string&, const std::string& text) override {
+        if (kind == MessageBoxKind::Warning)
+            texts.push_back(text);
         return true;
     }
     size_t count_containing(const std::string& part) const {

@@ -218,5 +218,37 @@ TEST_F(DisplayDraw, DynamicTextWrapsFitsRevealsAndStylesMatchTheirReference) {
     text_fixture = nullptr;
 }
 
+// Start-up rebuilds the ramps itself once the game files are parsed, after the loader's frames
+// made the texture and before anything draws with the files' gradients: the texture must still
+// take the rows it has not seen.
+TEST_F(DisplayDraw, ARampRebuiltBeforeItsFirstDrawStillReachesTheTexture) {
+    if (!have_gl())
+        return;
+    standard_materials();
+    auto solid_row = [](uint8_t r, uint8_t g, uint8_t b) {
+        Gradient grad;
+        grad.count = 2;
+        grad.records = {{0, r, g, b, 255}, {255, r, g, b, 255}};
+        return gradient_atlas().add_gradient(GradientAtlas::make_key(grad));
+    };
+    auto draw_row = [](int32_t row) {
+        Tesselator quad;
+        quad.tesselated = true;
+        quad.has_gradient_fills = true;
+        const float r = static_cast<float>(row);
+        for (const auto& [x, y] : {std::pair{0.f, 0.f}, std::pair{16.f, 0.f}, std::pair{16.f, 16.f}, std::pair{0.f, 16.f}})
+            quad.mesh.vertices.push_back({x, y, 1, 1, 1, 1, {0, 0, r, 0}});
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            quad.mesh.indices.push_back(i);
+        quad.mesh.flags |= MeshArrays::kDynamic;
+        set_current_material(DefaultMaterial);
+        return test::render_scene(16, 16, [&] { quad.draw(); }).at(8, 8);
+    };
+    EXPECT_EQ(draw_row(solid_row(200, 40, 40)), (Rgb{200, 40, 40}));
+    const int32_t later = solid_row(40, 200, 40);
+    gradient_atlas().rebuild();
+    EXPECT_EQ(draw_row(later), (Rgb{40, 200, 40}));
+}
+
 }  // namespace
 }  // namespace brennic::swf

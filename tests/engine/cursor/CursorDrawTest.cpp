@@ -149,10 +149,10 @@ TEST_F(CursorDraw, TheLatchedCursorDrawsTheSampleTheThreadTook) {
     const std::thread::id sampler = app.cursor->thread_id();
     for (const auto& [x, y] : {std::pair{40, 30}, std::pair{300, 170}, std::pair{160, 90}}) {
         app.point_at(x, y);
-        // Let the thread take a few samples of the new position.
+        // Let the thread take a few samples of the new position, however long a loaded machine
+        // keeps it from running: a deadline here would draw the old sample.
         const int32_t before = app.cursor->write_counter.load();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (app.cursor->write_counter.load() < before + 3 && std::chrono::steady_clock::now() < deadline)
+        while (app.cursor->write_counter.load() < before + 3)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         app.frame();
         app.expect_probe_at(x, y);

@@ -4,11 +4,11 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "common/WarningCapture.h"
 #include "engine/Startup/SettingsFile.h"
 #include "engine/input/InputWorld.h"
 
@@ -16,6 +16,7 @@ namespace brennic {
 namespace {
 
 using namespace input_test;
+using test::WarningCapture;
 
 struct TempSettings {
     TempSettings() {
@@ -128,16 +129,15 @@ TEST(BindingPersistence, AHugeCountIsCappedWithAWarning) {
     t.settings.values["zcontrolbinding_pause_0_type"] = "1";
     t.settings.values["zcontrolbinding_pause_0_buttonid"] = "44";
     BindingGroup g = pause_group();
-    const auto start = std::chrono::steady_clock::now();
+    // Uncapped, this load would not end; capped, only the first 32 entries are read.
     g.load(t.settings);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(g.bindings, (std::vector<Binding>{{kInputKey, 0, 44}}));
-    ASSERT_FALSE(capture.warnings.empty());
-    EXPECT_NE(capture.warnings[0].find("zcontrolbinding_pause_numbindings is 2000000000"), std::string::npos)
-        << capture.warnings[0];
-    EXPECT_NE(capture.warnings[0].find("settings.txt"), std::string::npos);
+    ASSERT_FALSE(capture.texts.empty());
+    EXPECT_NE(capture.texts[0].find("zcontrolbinding_pause_numbindings is 2000000000"), std::string::npos)
+        << capture.texts[0];
+    EXPECT_NE(capture.texts[0].find("settings.txt"), std::string::npos);
     // The other 31 read entries name nothing and are skipped, with a warning each.
-    EXPECT_EQ(capture.warnings.size(), 32u);
+    EXPECT_EQ(capture.texts.size(), 32u);
     EXPECT_EQ(t.settings.values.count("zcontrolbinding_pause_32_type"), 0u);
 }
 
@@ -189,7 +189,7 @@ TEST(BindingPersistence, EntriesThatNameNoInputAreSkippedWithAWarning) {
         BindingGroup g = pause_group();
         g.load(t.settings);
         EXPECT_EQ(g.bindings, c.after) << c.what;
-        EXPECT_EQ(capture.warnings.size(), c.warnings) << c.what;
+        EXPECT_EQ(capture.texts.size(), c.warnings) << c.what;
         // What is written back names only real inputs.
         g.save(t.settings);
         BindingGroup again = pause_group();

@@ -104,23 +104,4 @@ inline void in_scene(Scene* s, const std::function<void()>& body) {
     current_scene = before;
 }
 
-// Records the warnings the logger would show in a box.
-class WarningCapture : public AppServices {
-public:
-    WarningCapture() {
-        set_app_services(this);
-        Logger::set_error_suppression(true, false);
-    }
-    ~WarningCapture() override {
-        Logger::set_error_suppression(true, true);
-        set_app_services(nullptr);
-    }
-    bool show_message_box(MessageBoxKind, const std::string& title, const std::string& text) override {
-        if (title == "WARNING")
-            warnings.push_back(text);
-        return true;
-    }
-    std::vector<std::string> warnings;
-};
-
 }  // namespace brennic::input_test

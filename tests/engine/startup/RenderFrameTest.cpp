@@ -100,6 +100,10 @@ TEST(RenderFrame, AScaledPictureIsShownEvenWithoutItsSupersamplingShader) {
 TEST(RenderFrame, TheFramesDrawCountsReachTheProfiler) {
     REQUIRE_DISPLAY();
     FrameApp app(320, 180);
+    // The frames take no time on the application's clock: on a loaded machine a real frame can
+    // outlast the profiler's report interval, whose end clears the records read here.
+    const int64_t start = app.profiler->last_frame_end;
+    app.counter = [start] { return start; };
     VertexBuffer mesh;
     for (float x : {0.f, 100.f})
         for (int c = 0; c < 4; ++c)

@@ -126,6 +126,25 @@ TEST(SwfLoading, LoaderAdvancesWhileTheTaskRuns) {
     EXPECT_TRUE(moved_before_end.load()) << "the loader clip stood still while the task ran";
 }
 
+// The game's application object is never destroyed, so its shutdown is what frees the game's
+// files. Their meshes (shapes made while the files parse, the loader's static text made by its
+// first frames) live in pools the leak check does not scan: a file still loaded at exit shows up
+// in this program's exit-time leak check as leaked mesh buffers.
+TEST(SwfLoading, ShutdownReleasesTheFilesOfAnApplicationThatIsNeverDestroyed) {
+    if (!gl_available())
+        GTEST_SKIP() << "needs a display";
+    static LoadingApp* const app = new LoadingApp(kDemo);
+    app->load_start_up_swfs();
+    ASSERT_EQ(app->swfs.size(), 2u);
+    ASSERT_NE(app->loader_clip, nullptr);
+    app->shutdown();
+    EXPECT_TRUE(app->swfs.empty());
+    EXPECT_EQ(app->loader_clip, nullptr);
+    EXPECT_FALSE(app->loader_swf);
+    // Its settings folder goes now: no destructor will take it.
+    fs::remove_all(app->dir);
+}
+
 TEST(SwfLoading, MissingAndDamagedGameFilesAreNamedAndOthersLoad) {
     if (!gl_available())
         GTEST_SKIP() << "needs a display";
