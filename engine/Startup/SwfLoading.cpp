@@ -10,6 +10,7 @@
 #include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/GradientAtlas.h"
+#include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineSprite.h"
 #include "engine/Startup/ApplicationBase.h"
@@ -125,6 +126,8 @@ void ApplicationBase::release_swfs() {
         swf::DisplayObject::release(clip);
     }
     symbol_cache.clear();
+    // The default font is one of these files' fonts: it must not outlive them.
+    swf::fallback_font = nullptr;
     for (swf::SWF* file : swfs)
         delete file;
     swfs.clear();

@@ -96,7 +96,9 @@ TEST(ParticleDisplay, EachSlotGetsAClipInTheRenderersBatchedContainerShownOnlyWh
     EXPECT_FLOAT_EQ(clip->matrix.a, 1.0f);
     EXPECT_FLOAT_EQ(clip->color_transform.mult[3], 0.5f);
     for (const Particle& p : s->particles)
-        if (&p != live) EXPECT_FALSE(clip_of(p)->display_flags & swf::kLive) << "free slots stay hidden";
+        if (&p != live) {
+            EXPECT_FALSE(clip_of(p)->display_flags & swf::kLive) << "free slots stay hidden";
+        }
 
     w.in_pass([&] { s->step(1.5f); });
     EXPECT_FALSE(live->live());

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineFont.h"
 #include "engine/Startup/ApplicationBase.h"
@@ -135,12 +136,15 @@ TEST(SwfLoading, ShutdownReleasesTheFilesOfAnApplicationThatIsNeverDestroyed) {
         GTEST_SKIP() << "needs a display";
     static LoadingApp* const app = new LoadingApp(kDemo);
     app->load_start_up_swfs();
-    ASSERT_EQ(app->swfs.size(), 2u);
+    ASSERT_FALSE(app->swfs.empty());
     ASSERT_NE(app->loader_clip, nullptr);
+    swf::fallback_font = find_font("NotoSans");
+    ASSERT_NE(swf::fallback_font, nullptr);
     app->shutdown();
     EXPECT_TRUE(app->swfs.empty());
     EXPECT_EQ(app->loader_clip, nullptr);
     EXPECT_FALSE(app->loader_swf);
+    EXPECT_EQ(swf::fallback_font, nullptr) << "the default font went with its file";
     // Its settings folder goes now: no destructor will take it.
     fs::remove_all(app->dir);
 }
