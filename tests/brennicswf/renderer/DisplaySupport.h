@@ -48,6 +48,15 @@ inline Place2 place(uint16_t depth, int32_t character, const std::string& name =
     return p;
 }
 
+// A placement at a position in pixels.
+inline Place2 placed(uint16_t depth, int32_t character, const std::string& name, int32_t x_px, int32_t y_px) {
+    Place2 p = place(depth, character, name);
+    p.has_matrix = true;
+    p.tx = x_px * 20;
+    p.ty = y_px * 20;
+    return p;
+}
+
 inline Place2 move_to(uint16_t depth, int32_t tx_twips, int32_t ty_twips) {
     Place2 p;
     p.depth = depth;

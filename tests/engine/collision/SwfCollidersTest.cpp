@@ -309,13 +309,7 @@ TEST(CollisionShapes, HostileOutlinesEndWithAWarningNamingTheShape) {
 
 // ---- the component ----
 
-Place2 placed(uint16_t depth, int32_t character, const std::string& name, int32_t x_px, int32_t y_px) {
-    Place2 p = disptest::place(depth, character, name);
-    p.has_matrix = true;
-    p.tx = x_px * 20;
-    p.ty = y_px * 20;
-    return p;
-}
+using disptest::placed;
 
 Place2 rotated(Place2 p, double degrees) {
     const double r = degrees * M_PI / 180;

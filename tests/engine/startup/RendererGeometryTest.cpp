@@ -23,13 +23,7 @@ namespace {
 
 using swftest::Place2;
 
-Place2 placed(uint16_t depth, int32_t character, const std::string& name, int32_t x_px, int32_t y_px) {
-    Place2 p = disptest::place(depth, character, name);
-    p.has_matrix = true;
-    p.tx = x_px * 20;
-    p.ty = y_px * 20;
-    return p;
-}
+using disptest::placed;
 
 // Sprite 10: "box", a 100-pixel square at (200, 100) pixels, and "holder" at (60, 0) holding
 // "inner", the same square at (0, 60) inside it.

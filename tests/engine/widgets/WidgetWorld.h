@@ -41,13 +41,7 @@ using input_test::pad_button;
 inline constexpr int32_t kRight = 79, kLeft = 80, kDown = 81, kUp = 82, kSpace = 44;
 inline constexpr int32_t kPadSouth = 0, kPadRight = 14, kPadDown = 12;
 
-inline Place2 placed(uint16_t depth, int32_t character, const std::string& name, int32_t x_px, int32_t y_px) {
-    Place2 p = disptest::place(depth, character, name);
-    p.has_matrix = true;
-    p.tx = x_px * 20;
-    p.ty = y_px * 20;
-    return p;
-}
+using disptest::placed;
 
 // Shape 1: a 100 x 100 pixel square from the origin.
 // Sprite 5: a button, one frame per state label, its hit area a "bounds" child.
