@@ -12,6 +12,8 @@ GLState pending_gl_state;
 GLState applied_gl_state;
 float current_depth_bias = 0.0f;
 
+void next_depth_level() { current_depth_bias -= 1.0f; }
+
 namespace glstate {
 
 uint32_t compare_function(uint8_t code) { return 0x0200u + code - 2u; }

@@ -67,5 +67,10 @@ extern GLState pending_gl_state;
 extern GLState applied_gl_state;
 // The depth value each draw copies; the display list advances it through the frame.
 extern float current_depth_bias;
+// Moves the depth value to the next level, one step nearer the viewer. Under the depth test
+// (GL's LESS, the buffer cleared to the far plane) what a later level draws must lie nearer to
+// cover an earlier level; within a level the first fragment drawn keeps its pixel. The screen
+// projection turns a step into 0.0001 of clip depth, so ten thousand levels fit in a frame.
+void next_depth_level();
 
 }  // namespace brennic

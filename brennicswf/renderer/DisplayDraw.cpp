@@ -150,15 +150,18 @@ bool may_ignore_masks(const DisplayObject& o) { return (o.clip_flags & kStencilS
 
 // Blend mode 2 composes the object's art as one layer: drawn front to back under the depth
 // test, each pixel keeps only its front-most fragment, so children that overlap under a fading
-// alpha do not show through each other. Then the depth level moves on, as after a front-to-back
-// render layer.
+// alpha do not show through each other. Then the depth level moves nearer, as after a
+// front-to-back render layer, so that a later layer covers this one.
 void draw_as_layer(DisplayObject& o) {
     const uint8_t depth_test = pending_gl_state.flags & glstate::kDepthTest;
     pending_gl_state.flags |= glstate::kDepthTest;
     o.drawLayered();
-    // Inside a front-to-back render layer the test stays on for the rest of that layer.
+    // Inside a front-to-back render layer the test stays on for the rest of that layer, and the
+    // level stays too: what that layer draws next lies behind, and a nearer level would put it
+    // in front.
     pending_gl_state.flags = static_cast<uint8_t>((pending_gl_state.flags & ~glstate::kDepthTest) | depth_test);
-    current_depth_bias += 1.0f;
+    if (depth_test == 0)
+        next_depth_level();
 }
 
 void begin_mask(DisplayObject& mask) {

@@ -93,7 +93,7 @@ void RenderLayer::draw(Camera* camera) {
         for (size_t i = packets.size(); i-- > 0;)
             visit(packets[i]);
         pending_gl_state.flags = static_cast<uint8_t>(pending_gl_state.flags & ~2u);
-        current_depth_bias += 1.0f;
+        next_depth_level();
     } else {
         for (RenderPacket& packet : packets)
             visit(packet);

@@ -311,7 +311,7 @@ void Canvas::draw_content() {
         pending_gl_state.flags |= glstate::kDepthTest;
         mesh.draw_reversed();
         pending_gl_state.flags &= static_cast<uint8_t>(~glstate::kDepthTest);
-        current_depth_bias += 1.0f;
+        next_depth_level();
     } else {
         mesh.draw();
     }

@@ -5,6 +5,7 @@
 // under Xvfb shows that a layer composes its overlapping children once.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -155,7 +156,8 @@ TEST_F(DrawPassState, MaskIgnoringObjectsAreTestedByNestingDepthOnly) {
 }
 
 // A layer-blended object's art is drawn front to back under the depth test at one depth level;
-// what follows starts on the next level. Inside a front-to-back render layer the test stays on.
+// what follows starts on the next level, nearer the viewer. Inside a front-to-back render layer
+// the test stays on, and so does the level: what that layer draws next lies behind.
 TEST_F(DrawPassState, LayerBlendDrawsItsArtFrontToBackUnderTheDepthTestOnItsOwnLevel) {
     for (const bool in_front_to_back_layer : {false, true}) {
         SCOPED_TRACE(in_front_to_back_layer ? "in a front-to-back layer" : "in a normal layer");
@@ -177,7 +179,7 @@ TEST_F(DrawPassState, LayerBlendDrawsItsArtFrontToBackUnderTheDepthTestOnItsOwnL
             EXPECT_EQ(seen_of(id).depth_bias, 4.0f) << id;
         }
         EXPECT_EQ(seen_of(4).depth_test, in_front_to_back_layer);
-        EXPECT_EQ(seen_of(4).depth_bias, 5.0f);
+        EXPECT_EQ(seen_of(4).depth_bias, in_front_to_back_layer ? 4.0f : 3.0f);
         DisplayObject::release(root);
     }
     pending_gl_state.flags = static_cast<uint8_t>(pending_gl_state.flags & ~glstate::kDepthTest);
@@ -289,12 +291,12 @@ TEST_F(DrawPassState, ReferenceDrawsItsLiveTargetOnly) {
 
 const test::Rgb kRed{255, 0, 0};
 
-// A red quad of the given pixel span, the whole height of the picture.
-std::unique_ptr<Tesselator> red_quad(float x0, float x1, float height) {
+// A quad of the given pixel span, the whole height of the picture, red unless told otherwise.
+std::unique_ptr<Tesselator> red_quad(float x0, float x1, float height, std::array<float, 3> colour = {1, 0, 0}) {
     std::unique_ptr<Tesselator> t(construct_in_class_pool<Tesselator>());
     t->tesselated = true;
     for (const auto& [x, y] : {std::pair{x0, 0.0f}, {x1, 0.0f}, {x1, height}, {x0, height}})
-        t->mesh.vertices.push_back({x, y, 1, 0, 0, 1, {}});
+        t->mesh.vertices.push_back({x, y, colour[0], colour[1], colour[2], 1, {}});
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
         t->mesh.indices.push_back(i);
     t->mesh.flags |= MeshArrays::kDynamic;
@@ -325,6 +327,41 @@ TEST(LayerBlendPicture, OverlappingChildrenOfALayerComposeOnce) {
             EXPECT_EQ(overlap, single);
         else
             EXPECT_GT(overlap.r, single.r);
+        DisplayObject::release(group);
+    }
+}
+
+// Two layer-blended siblings that overlap: the later one, green, is drawn over the earlier red
+// one, in a normal pass as in a front-to-back one.
+TEST(LayerBlendPicture, ALaterLayerIsDrawnInFrontOfAnEarlierOne) {
+    QUILL_REQUIRE_GL();
+    set_current_material(DefaultMaterial);
+    auto left = red_quad(0, 30, 20), right = red_quad(20, 50, 20, {0, 1, 0});
+    for (const bool front_to_back : {false, true}) {
+        SCOPED_TRACE(front_to_back ? "front to back" : "normal");
+        auto* a = new Sprite();
+        a->tesselator = left.get();
+        auto* b = new Sprite();
+        b->tesselator = right.get();
+        DisplayObjectContainer* first = holding({a});
+        DisplayObjectContainer* second = holding({b});
+        first->blend_mode = 2;
+        second->blend_mode = 2;
+        DisplayObjectContainer* group = holding({first, second});
+        const test::Picture p = test::render_scene(60, 20, [&] {
+            if (!front_to_back) {
+                group->render();
+                return;
+            }
+            // A front-to-back render layer: its packets go last first under the depth test.
+            pending_gl_state.flags |= glstate::kDepthTest;
+            second->render();
+            first->render();
+            pending_gl_state.flags = static_cast<uint8_t>(pending_gl_state.flags & ~glstate::kDepthTest);
+        });
+        EXPECT_EQ(p.at(10, 10), kRed);
+        EXPECT_EQ(p.at(25, 10), (test::Rgb{0, 255, 0})) << "the overlap shows the later layer";
+        EXPECT_EQ(p.at(40, 10), (test::Rgb{0, 255, 0}));
         DisplayObject::release(group);
     }
 }

@@ -106,7 +106,7 @@ TEST_F(RenderCoreTest, FrontToBackLayerVisitsInReverseAndMovesTheDepthBias) {
     const float bias = current_depth_bias;
     core->render();
     EXPECT_EQ(visits, (std::vector<std::string>{"c2:2", "c2:1", "c2:0"}));
-    EXPECT_FLOAT_EQ(current_depth_bias, bias + 1.0f);
+    EXPECT_FLOAT_EQ(current_depth_bias, bias - 1.0f) << "the next level lies nearer the viewer";
     EXPECT_EQ(pending_gl_state.flags & 2, 0) << "the depth test is only on for the layer";
 }
 
