@@ -23,6 +23,7 @@
 #include "rendering/RenderStateStack.h"
 #include "rendering/StencilStack.h"
 #include "rendering/Texture.h"
+#include "util/StringsDatabase.h"
 
 namespace brennic::swf {
 
@@ -538,6 +539,18 @@ DisplayObject* StaticTextBox::clone() {
 DynamicTextBox::DynamicTextBox(const DefineEditText& text_field, const std::string& instance_name)
     : TextBoxLayout(text_field, instance_name) {
     bounds = text_field.bounds;
+    step_flags |= kFollowsParentFrames;
+}
+
+void DynamicTextBox::onParentFrame() {
+    if (!localize_pending)
+        return;
+    localize_pending = false;
+    // Only one parent frame ever asks: the parent's loop then skips the box.
+    step_flags &= static_cast<uint8_t>(~kFollowsParentFrames);
+    StringsDatabase& strings = strings_database();
+    if (DisplayObject::name[0] != '\0' && strings.has_key(DisplayObject::name))
+        set_text(strings.get_text(DisplayObject::name), false, true);
 }
 
 void DynamicTextBox::draw() {

@@ -55,8 +55,13 @@ public:
     explicit DynamicTextBox(const DefineEditText& text_field, const std::string& instance_name = {});
 
     int kind() const override { return 5; }
+    // Once, at the first frame the parent applies: a box whose instance name is a strings key
+    // shows that key's text, unless the game set a text before.
+    void onParentFrame() override;
     void draw() override;
     DisplayObject* clone() override;
+    // The rectangle the laid-out text covers, not the field's.
+    Rect visibleBounds() override { return text_bounds(); }
 };
 
 // Uploads the gradient atlas's texture when a gradient was added (and the first time), and
