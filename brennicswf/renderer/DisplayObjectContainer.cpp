@@ -410,7 +410,12 @@ void DisplayObjectContainer::SetVariable(const std::string& property, const Para
     } else if (property == "_rotation") {
         setRotation(static_cast<float>(value.to_number()));
     } else if (property == "_name") {
-        raise_fatal("auto", "SETTING _name DONT WORK CURRENTLY");
+        // Names are not owned (they point into a timeline's list), so a script cannot rename a
+        // clip; one such record in a mod's file must not end the game.
+        const std::string who =
+            kind() == 2 ? static_cast<const MovieClip*>(this)->describe() : "\"" + std::string(name) + "\"";
+        log_warning("auto", "SETTING _name DONT WORK CURRENTLY: clip " + who + " keeps its name, not \"" +
+                                value.to_string() + "\"");
     } else {
         ensureBindings().variables[property] = value;
     }

@@ -5,8 +5,9 @@
 // A run is bounded: it stops after AVM2Bytecode::kMaxInstructionsPerRun instructions or with a
 // stack of kMaxStack values, and a branch to no instruction, a pop from an empty stack or a
 // call with more arguments than the stack holds end it; each with a warning naming the clip.
-// An instruction outside the supported set is a fatal data fault when the script's file treats
-// data faults as fatal (the game), else a warning; a script that failed once does not run again.
+// An instruction outside the supported set turns the script off with a warning naming its file,
+// as every other fault of a run does: a mod's file must not end the game. A script that failed
+// once does not run again.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -157,11 +158,9 @@ private:
 };
 
 void Run::refuse(const avm2_instruction& at) {
-    const std::string message = "UNSUPPORTED INSTRUCTION: " + avm2_instruction_text(at);
-    const bool fatal = tag_ == nullptr || tag_->dictionary == nullptr || tag_->dictionary->owner == nullptr ||
-                       tag_->dictionary->owner->options.data_faults_fatal;
-    if (fatal)
-        raise_fatal("auto", message);
+    std::string message = "UNSUPPORTED INSTRUCTION: " + avm2_instruction_text(at);
+    if (tag_ != nullptr && !tag_->file_name().empty())
+        message = "in " + tag_->file_name() + ", " + message;
     stop(message, at);
     failed_ = true;
 }

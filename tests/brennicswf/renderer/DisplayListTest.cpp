@@ -353,15 +353,16 @@ TEST(DisplayObjectContainer, ScriptPropertiesReadAndWrite) {
     EXPECT_EQ(c->bindings->variables.count("score"), 1u);
 }
 
-TEST(DisplayObjectContainerDeathTest, SettingTheNameIsFatal) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            swftest::StderrSink sink;
-            auto* c = new DisplayObjectContainer();
-            c->SetVariable("_name", Param("x"));
-        },
-        "auto\\|SETTING _name DONT WORK CURRENTLY");
+TEST(DisplayObjectContainer, SettingTheNameWarnsAndKeepsIt) {
+    swftest::LogCapture log;
+    Owned holder(new DisplayObjectContainer());
+    auto* c = static_cast<DisplayObjectContainer*>(holder.object);
+    c->name = "panel";
+    c->SetVariable("_name", Param("x"));
+    EXPECT_STREQ(c->name, "panel");
+    EXPECT_EQ(c->GetVariable("_name").to_string(), "panel");
+    EXPECT_TRUE(log.contains("auto|SETTING _name DONT WORK CURRENTLY: clip \"panel\" keeps its name, not \"x\""));
+    EXPECT_FALSE(c->bindings) << "the name is no variable either";
 }
 
 // ---- iteration ----

@@ -169,6 +169,23 @@ TEST(DoActionRun, VariablesPropertiesAndArithmetic) {
     EXPECT_FALSE(m.display_flags & kVisible);
 }
 
+// Names are not owned by the clip, so a record that renames one is refused: the clip keeps its
+// name, a warning names it, and the run goes on (one record in a mod's file must not end the game).
+TEST(DoActionRun, RenamingAClipWarnsAndKeepsTheName) {
+    Clip c;
+    c.clip->name = "door";
+    Bytes a;
+    a.append(push_str("")).append(push_int(13)).append(push_str("window")).append(action(0x23)); // SetProperty _name
+    a.append(push_str("_name")).append(push_str("roof")).append(action(0x1D));                 // SetVariable
+    a.append(goto_frame(4));
+    swftest::LogCapture log;
+    run(a, c.clip);
+    EXPECT_STREQ(c.clip->name, "door");
+    EXPECT_TRUE(log.contains("clip \"door\" keeps its name, not \"window\""));
+    EXPECT_TRUE(log.contains("clip \"door\" keeps its name, not \"roof\""));
+    EXPECT_EQ(c.clip->current_frame, 4) << "the records after it ran";
+}
+
 TEST(DoActionRun, BranchesAndConstantPool) {
     Clip c;
     // ConstantPool ["k", "v"]; if (true) skip the Stop; then k = v via constant references.

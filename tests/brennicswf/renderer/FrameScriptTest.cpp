@@ -448,24 +448,28 @@ TEST(FrameScript, InstructionsOutsideTheSetAreRefused) {
     }
 }
 
-TEST(FrameScriptDeathTest, ARefusedInstructionIsFatalInTheGame) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// The game treats data faults as fatal, but a script of a mod's file that steps outside the set
+// only turns itself off, with a warning naming the file; the clip goes on playing.
+TEST(FrameScript, ARefusedInstructionInTheGameTurnsTheScriptOffNamingTheFile) {
     Abc abc;
     Code s = op::script();
     s.op(op::pop).op(op::returnvoid);
     ClipClass cc;
-    cc.frames = frames(1);
+    cc.frames = frames(3);
     cc.scripts = {{0, s}};
     const auto bytes = swftest::file(build_tags(abc, {cc}));
-    EXPECT_DEATH(
-        {
-            swftest::StderrSink sink;
-            disptest::setup();
-            auto f = swftest::load(bytes, true);
-            DisplayObject* clip = f->dictionary.get_character(2)->instantiate();
-            clip->onParentFrame();
-        },
-        "auto\\|UNSUPPORTED INSTRUCTION: pop");
+    swftest::LogCapture log;
+    disptest::setup();
+    auto f = swftest::load(bytes, true, "mods/Lanterns/swfs/lamp.swf");
+    ASSERT_TRUE(f->ok()) << f->error;
+    disptest::Owned owned(f->dictionary.get_character(2)->instantiate());
+    auto* clip = static_cast<MovieClip*>(owned.object);
+    clip->onParentFrame();
+    EXPECT_TRUE(log.contains("in mods/Lanterns/swfs/lamp.swf, UNSUPPORTED INSTRUCTION: pop; the script is turned off"));
+    clip->advance(3.0); // round to frame 0 again: the script stays off
+    EXPECT_EQ(clip->current_frame, 0);
+    EXPECT_TRUE(clip->playing());
+    EXPECT_EQ(log.count("UNSUPPORTED INSTRUCTION"), 1u);
 }
 
 struct HostileCase {
