@@ -19,6 +19,7 @@
 #include "platform/Window.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "util/Logger.h"
+#include "util/RegularFile.h"
 
 namespace brennic {
 
@@ -150,8 +151,15 @@ std::vector<ConsoleMacroBlock> console_macro_blocks(const std::vector<std::strin
 
 namespace {
 
-// The lines of a file as far as they are sound; false when it cannot be opened.
+// The lines of a file as far as they are sound; false when it cannot be opened. Anything but a
+// regular file is left alone, with a warning: opening a pipe would block the start.
 bool read_sound_lines(const std::string& path, std::vector<std::string>& lines, std::string& damage) {
+    if (!is_regular_file(path)) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found)
+            Logger::warning(path + ": not a regular file; it is not read", "DebugConsole");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -353,11 +361,24 @@ void DebugConsole::run_macro(const std::string& name) {
               std::to_string(kMaxMacroDepth) + " deep");
         return;
     }
+    if (macro_depth_ == 0)
+        macro_lines_ = 0;
     // A copy: a line may redefine or clear the macro that is running.
     const std::vector<std::string> lines = it->second;
     ++macro_depth_;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
+        if (macro_lines_ > kMaxMacroLines)
+            break;
+        if (macro_lines_ == kMaxMacroLines) {
+            // Past the cap: every macro of this command, down to the outermost, stops here.
+            ++macro_lines_;
+            print("macro \"" + name + "\" stopped: macros ran more than " + std::to_string(kMaxMacroLines) +
+                  " lines for one command");
+            break;
+        }
+        ++macro_lines_;
         execute(line);
+    }
     --macro_depth_;
 }
 

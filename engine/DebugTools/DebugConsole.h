@@ -66,6 +66,9 @@ public:
 
     // Macros calling macros deeper than this stop, with a line naming the macro.
     static constexpr int kMaxMacroDepth = 16;
+    // Lines that macros may run for one command typed or run from outside: a macro that calls
+    // itself twice stays within the depth but doubles its work at every level.
+    static constexpr int kMaxMacroLines = 10000;
     // The history file keeps the newest lines only.
     static constexpr size_t kHistoryFileLines = 100;
     static constexpr int32_t kDefaultVisibleLines = 15;
@@ -138,6 +141,8 @@ private:
     void builtin_save_commands_as_macro(const std::vector<std::string>& args);
 
     int macro_depth_ = 0;
+    // Macro lines run for the command under way; set past the cap when the cap stopped it.
+    int macro_lines_ = 0;
     // The window system here sends text events all the time, so the key that opens the console
     // is followed by its own character; that one event is not typed into the prompt.
     bool swallow_toggle_text_ = false;

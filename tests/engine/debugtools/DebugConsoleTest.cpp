@@ -2,7 +2,13 @@
 // files in the user folder across restarts.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "common/WarningCapture.h"
 #include "engine/CoreComponents/BasicControls.h"
@@ -235,6 +241,26 @@ TEST(DebugConsole, AMacroThatCallsItselfStopsWithALineNamingIt) {
               1);
 }
 
+// Within the depth cap, a macro that calls itself twice doubles its work at every level (65,535
+// runs at 16 levels, three calls would be 43 million): the lines one command runs are capped.
+TEST(DebugConsole, AMacroThatCallsItselfTwiceStopsAtTheLineCapWithALineNamingIt) {
+    UserFolder f;
+    ConsoleWorld w(f);
+    int calls = 0;
+    w.console->register_command(w.console, "tick", 0, [&](Lines) { ++calls; });
+    w.console->define_macro("fork", {"tick", "fork", "fork"});
+    const std::string stop = "macro \"fork\" stopped: macros ran more than 10000 lines for one command";
+    for (int command = 0; command < 2; ++command) {
+        calls = 0;
+        w.console->output.clear();
+        w.enter("fork");
+        EXPECT_GT(calls, 1000) << "each command starts with the whole allowance";
+        EXPECT_LT(calls, DebugConsole::kMaxMacroLines);
+        EXPECT_EQ(std::count(w.console->output.begin(), w.console->output.end(), stop), 1);
+        EXPECT_LT(w.console->output.size(), 2u * DebugConsole::kMaxMacroLines + 100u);
+    }
+}
+
 TEST(DebugConsole, AMacroThatRedefinesItselfRunsItsOldLinesToTheEnd) {
     UserFolder f;
     ConsoleWorld w(f);
@@ -411,6 +437,39 @@ TEST(DebugConsole, AFileThatCannotBeReplacedKeepsItsOldContent) {
     w.enter("listcmds");
     EXPECT_EQ(f.read("debug_console_history.txt"), "old\nclear\nlistcmds\n");
     EXPECT_FALSE(f.exists("debug_console_history.txt.tmp"));
+}
+
+// A pipe where a file belongs is not opened: reading one blocks until something writes into
+// it. A helper thread writes a macro into the pipe whenever a reader opens it, so a console that
+// opened it would read the macro instead of hanging for ever.
+TEST(DebugConsole, PipesInPlaceOfTheFilesAreNotReadWithAWarning) {
+    UserFolder f;
+    for (const char* name : {"debug_console_history.txt", "debug_console_macros.txt"})
+        ASSERT_EQ(::mkfifo((f.dir + name).c_str(), 0600), 0) << name;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            for (const char* name : {"debug_console_history.txt", "debug_console_macros.txt"}) {
+                const int fd = ::open((f.dir + name).c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd < 0)
+                    continue; // no reader
+                const std::string text = "macro piped\nclear\nendmacro\n";
+                EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+                ::close(fd);
+            }
+            std::this_thread::yield();
+        }
+    });
+    test::WarningCapture warnings;
+    {
+        ConsoleWorld w(f, true, &warnings);
+        EXPECT_EQ(w.console->macros.count("piped"), 0u);
+        EXPECT_TRUE(w.console->history.empty());
+    }
+    done = true;
+    writer.join();
+    EXPECT_EQ(warnings.count_containing("debug_console_history.txt: not a regular file"), 1u);
+    EXPECT_EQ(warnings.count_containing("debug_console_macros.txt: not a regular file"), 1u);
 }
 
 TEST(DebugConsole, DamagedFilesAreReadAsFarAsTheyAreSoundWithAWarning) {
