@@ -132,10 +132,20 @@ bool Binding::names_an_input() const {
     }
 }
 
-void Binding::load(SettingsFile& settings, const std::string& prefix) {
-    type = settings.get_int(prefix + "_type", type);
-    direction = settings.get_int(prefix + "_direction", direction);
-    id = settings.get_int(prefix + "_buttonid", id);
+bool Binding::load(SettingsFile& settings, const std::string& prefix) {
+    // Reading stores nothing: the keys come from a list whose length the player may have
+    // edited, and a default written for each missing key would leave junk in the file.
+    bool any = false;
+    auto field = [&](const std::string& key, int32_t& value) {
+        if (settings.overrides.count(key) == 0 && settings.values.count(key) == 0)
+            return;
+        any = true;
+        value = settings.get_int(key, value);
+    };
+    field(prefix + "_type", type);
+    field(prefix + "_direction", direction);
+    field(prefix + "_buttonid", id);
+    return any;
 }
 
 void Binding::save(SettingsFile& settings, const std::string& prefix) const {
@@ -183,29 +193,49 @@ void BindingGroup::load(SettingsFile& settings) {
     int32_t n = settings.get_int(base + "_numbindings", -1);
     if (n < 0)
         return;
+    // The count and the entries come from a file the player can edit. What is wrong with them
+    // makes one warning for the group; an entry that is dropped leaves the game's binding of its
+    // place (when the group has one) where it was.
+    std::vector<std::string> problems;
     if (n > kMaxStoredBindings) {
-        // The count comes from a file the player can edit: a huge one must not turn into a
-        // loop over billions of keys (each read would also store a default).
-        Logger::warning("settings.txt: " + base + "_numbindings is " + std::to_string(n) + "; only the first " +
-                        std::to_string(kMaxStoredBindings) + " bindings are read");
+        // A huge count must not turn into a loop over billions of keys.
+        problems.push_back(base + "_numbindings is " + std::to_string(n) + "; only the first " +
+                           std::to_string(kMaxStoredBindings) + " bindings are read");
         n = kMaxStoredBindings;
     }
     std::vector<Binding> loaded;
+    int32_t read = 0, dropped = 0;
+    std::string first_dropped;
     for (int32_t i = 0; i < n; ++i) {
         const std::string prefix = base + "_" + std::to_string(i);
         Binding b;
-        b.load(settings, prefix);
-        if (!b.names_an_input()) {
-            Logger::warning("settings.txt: " + prefix + " (type " + std::to_string(b.type) + ", direction " +
-                            std::to_string(b.direction) + ", id " + std::to_string(b.id) +
-                            ") names no key, button or axis; it is skipped");
+        const bool stored = b.load(settings, prefix);
+        if (stored && b.names_an_input()) {
+            loaded.push_back(b);
+            ++read;
             continue;
         }
-        loaded.push_back(b);
+        if (dropped++ == 0)
+            first_dropped = stored ? prefix + " (type " + std::to_string(b.type) + ", direction " +
+                                         std::to_string(b.direction) + ", id " + std::to_string(b.id) +
+                                         ") names no key, button or axis"
+                                   : prefix + " is missing";
+        const auto place = static_cast<size_t>(i);
+        if (place < bindings.size() && std::find(loaded.begin(), loaded.end(), bindings[place]) == loaded.end())
+            loaded.push_back(bindings[place]);
+    }
+    if (dropped > 0)
+        problems.push_back(first_dropped + (dropped > 1 ? " (with " + std::to_string(dropped - 1) + " more like it)" : "") +
+                           "; the game's binding of each such place stays");
+    if (!problems.empty()) {
+        std::string text = "settings.txt: ";
+        for (size_t i = 0; i < problems.size(); ++i)
+            text += (i > 0 ? "; " : "") + problems[i];
+        Logger::warning(text);
     }
     // A stored list that held bindings but none that names an input would leave the action
     // unbound: the defaults stay instead. An empty list is the player's own choice.
-    if (n > 0 && loaded.empty())
+    if (n > 0 && read == 0)
         return;
     bindings = std::move(loaded);
 }

@@ -44,9 +44,9 @@ struct Binding {
     // stored binding that does not is refused when the settings are read.
     bool names_an_input() const;
 
-    // The three fields under prefix + "_type", "_direction", "_buttonid"; load takes the
-    // current fields as the defaults.
-    void load(SettingsFile& settings, const std::string& prefix);
+    // The three fields under prefix + "_type", "_direction", "_buttonid". load keeps a field
+    // whose key is missing and stores nothing; it says whether any of the three keys is there.
+    bool load(SettingsFile& settings, const std::string& prefix);
     void save(SettingsFile& settings, const std::string& prefix) const;
 };
 

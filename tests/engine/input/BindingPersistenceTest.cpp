@@ -117,28 +117,30 @@ TEST(BindingPersistence, DefaultsAreNeverTouched) {
     g.load(t.settings);
     EXPECT_EQ(g.bindings, (std::vector<Binding>{{kInputKey, 0, 44}}));
     EXPECT_EQ(g.default_bindings, pause_group().bindings);
-    // The missing direction key is stored with its default.
-    EXPECT_EQ(t.settings.values.at("zcontrolbinding_pause_0_direction"), "0");
+    // The missing direction key reads as 0, and reading stores nothing.
+    EXPECT_EQ(t.settings.values.count("zcontrolbinding_pause_0_direction"), 0u);
 }
 
-// A count from an edited file must not become a loop over two billion keys.
-TEST(BindingPersistence, AHugeCountIsCappedWithAWarning) {
+// A count from an edited file must not become a loop over two billion keys, nor leave a key
+// for every entry it claims.
+TEST(BindingPersistence, AHugeCountIsCappedWithOneWarningAndNothingStored) {
     WarningCapture capture;
     TempSettings t;
     t.settings.values["zcontrolbinding_pause_numbindings"] = "2000000000";
     t.settings.values["zcontrolbinding_pause_0_type"] = "1";
     t.settings.values["zcontrolbinding_pause_0_buttonid"] = "44";
     BindingGroup g = pause_group();
-    // Uncapped, this load would not end; capped, only the first 32 entries are read.
+    // Uncapped, this load would not end; capped, only the first 32 entries are read. The 31
+    // missing ones are dropped, and the game's binding of the second place stays.
     g.load(t.settings);
-    EXPECT_EQ(g.bindings, (std::vector<Binding>{{kInputKey, 0, 44}}));
-    ASSERT_FALSE(capture.texts.empty());
+    EXPECT_EQ(g.bindings, (std::vector<Binding>{{kInputKey, 0, 44}, {kInputGamepadButton, 0, 6}}));
+    ASSERT_EQ(capture.texts.size(), 1u);
     EXPECT_NE(capture.texts[0].find("zcontrolbinding_pause_numbindings is 2000000000"), std::string::npos)
         << capture.texts[0];
+    EXPECT_NE(capture.texts[0].find("zcontrolbinding_pause_1 is missing (with 30 more like it)"), std::string::npos)
+        << capture.texts[0];
     EXPECT_NE(capture.texts[0].find("settings.txt"), std::string::npos);
-    // The other 31 read entries name nothing and are skipped, with a warning each.
-    EXPECT_EQ(capture.texts.size(), 32u);
-    EXPECT_EQ(t.settings.values.count("zcontrolbinding_pause_32_type"), 0u);
+    EXPECT_EQ(t.settings.values.size(), 3u) << "no key is stored for the missing entries";
 }
 
 struct DamagedCase {
@@ -148,12 +150,14 @@ struct DamagedCase {
     size_t warnings;
 };
 
-TEST(BindingPersistence, EntriesThatNameNoInputAreSkippedWithAWarning) {
+// A dropped entry (naming no input, or missing) gives one warning for the group and leaves the
+// game's binding of its place; a list of which nothing is read keeps all the game's bindings.
+TEST(BindingPersistence, EntriesThatNameNoInputAreDroppedWithOneWarningAndTheirPlacesKeepTheDefaults) {
     const std::vector<Binding> defaults = pause_group().bindings;
     const DamagedCase cases[] = {
         {"unknown kind",
          {{"numbindings", "2"}, {"0_type", "9"}, {"0_buttonid", "4"}, {"1_type", "1"}, {"1_buttonid", "44"}},
-         {{kInputKey, 0, 44}},
+         {{kInputKey, 0, 41}, {kInputKey, 0, 44}},
          1},
         {"scancode with no key",
          {{"numbindings", "1"}, {"0_type", "1"}, {"0_buttonid", "600"}},
@@ -165,15 +169,24 @@ TEST(BindingPersistence, EntriesThatNameNoInputAreSkippedWithAWarning) {
          1},
         {"axis past the last",
          {{"numbindings", "2"}, {"0_type", "2"}, {"0_buttonid", "6"}, {"1_type", "3"}, {"1_buttonid", "6"}},
+         defaults,
+         1},
+        {"the default of the dropped place is read already",
+         {{"numbindings", "2"}, {"0_type", "3"}, {"0_buttonid", "6"}, {"1_type", "9"}},
          {{kInputGamepadButton, 0, 6}},
          1},
         {"mouse axis and button out of range",
          {{"numbindings", "2"}, {"0_type", "4"}, {"0_buttonid", "4"}, {"1_type", "5"}, {"1_buttonid", "0"}},
          defaults,
-         2},
+         1},
         {"a second entry with its keys missing",
          {{"numbindings", "2"}, {"0_type", "3"}, {"0_buttonid", "1"}},
-         {{kInputGamepadButton, 0, 1}},
+         {{kInputGamepadButton, 0, 1}, {kInputGamepadButton, 0, 6}},
+         1},
+        {"an entry between two good ones",
+         {{"numbindings", "3"}, {"0_type", "1"}, {"0_buttonid", "44"}, {"1_type", "5"}, {"1_buttonid", "0"},
+          {"2_type", "5"}, {"2_buttonid", "3"}},
+         {{kInputKey, 0, 44}, {kInputGamepadButton, 0, 6}, {kInputMouseButton, 0, 3}},
          1},
         {"any input with an id",
          {{"numbindings", "1"}, {"0_type", "6"}, {"0_buttonid", "3"}},
@@ -190,6 +203,7 @@ TEST(BindingPersistence, EntriesThatNameNoInputAreSkippedWithAWarning) {
         g.load(t.settings);
         EXPECT_EQ(g.bindings, c.after) << c.what;
         EXPECT_EQ(capture.texts.size(), c.warnings) << c.what;
+        EXPECT_EQ(t.settings.values.size(), c.stored.size()) << c.what << ": reading stores nothing";
         // What is written back names only real inputs.
         g.save(t.settings);
         BindingGroup again = pause_group();
