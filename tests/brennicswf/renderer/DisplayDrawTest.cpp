@@ -25,6 +25,8 @@
 #include "brennicswf/tags/ShapeRecords.h"
 #include "tests/brennicswf/renderer/ArtKitFile.h"
 #include "rendering/support/GlTestContext.h"
+#include "util/Csv.h"
+#include "util/StringsDatabase.h"
 
 namespace brennic::swf {
 namespace {
@@ -118,6 +120,12 @@ TEST_F(DisplayDraw, TitleScreenMatchesItsReference) {
     if (!have_gl())
         return;
     standard_materials();
+    // The boards' captions come from the demo's strings.
+    const std::vector<uint8_t> strings = read_bytes(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/data/text/main_menu.csv");
+    CsvTable table;
+    parse_csv(table, std::string_view(reinterpret_cast<const char*>(strings.data()), strings.size()));
+    strings_database().load_table(table, "data/text");
+    strings_database().set_language("en");
     SWF file;
     file.options.data_faults_fatal = false;
     file.load_from_memory("swfs/ui.swf", read_bytes(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/swfs/ui.swf"),
