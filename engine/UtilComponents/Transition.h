@@ -49,6 +49,7 @@ public:
     // virtual-screen pixels (1280 by 720, y down); drawn over the pause menu and tooltips, under
     // the post-processing and the debug overlay. Null when the scene cannot be made.
     static TransitionScene* create_layer(Director& director);
+
     // Ends the transition of this scene (else of the shared scene) at once.
     void finish_transition();
 
