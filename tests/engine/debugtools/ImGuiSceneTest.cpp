@@ -12,11 +12,10 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Events.h"
 #include "engine/CoreComponents/BasicControls.h"
-#include "engine/CoreComponents/Camera.h"
-#include "engine/CoreComponents/RenderCore.h"
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/DebugScene.h"
 #include "engine/DebugTools/IMGUISceneBase.h"
+#include "engine/debugtools/ToolScreen.h"
 #include "engine/Startup/ApplicationEvents.h"
 #include "engine/startup/WindowApp.h"
 #include "platform/Platform.h"
@@ -31,13 +30,7 @@ namespace {
 class ParticleTest : public DeriveComponentWithBoilerplate<ParticleTest, IMGUISceneBase, 1407> {
 public:
     void init() {
-        // The scene's render core and screen camera, then the interface, as a tool scene does.
-        if (auto* made = CreateSceneComponent<RenderCore>(1)) {
-            made->pixels_per_unit = 1.0;
-            made->y_sign = 1;
-        }
-        if (auto* camera = CreateSceneComponent<Camera>())
-            camera->set_screen_space({1280.0, 720.0});
+        test::add_tool_screen(*this);
         init_imgui();
     }
     void build_gui() override {

@@ -23,11 +23,10 @@
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioListener.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
-#include "engine/CoreComponents/Camera.h"
-#include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/IMGUISceneBase.h"
+#include "engine/debugtools/ToolScreen.h"
 #include "engine/Startup/CursorState.h"
 #include "engine/UtilComponents/Button.h"
 #include "engine/UtilComponents/Cursor.h"
@@ -49,12 +48,7 @@ using program_test::run_program;
 class ParticleTest : public DeriveComponentWithBoilerplate<ParticleTest, IMGUISceneBase, 1407> {
 public:
     void init() {
-        if (auto* made = CreateSceneComponent<RenderCore>(1)) {
-            made->pixels_per_unit = 1.0;
-            made->y_sign = 1;
-        }
-        if (auto* camera = CreateSceneComponent<Camera>())
-            camera->set_screen_space({1280.0, 720.0});
+        test::add_tool_screen(*this);
         init_imgui();
     }
     void build_gui() override {
