@@ -271,8 +271,8 @@ Channels: {
   main: { volume: 0.8, max_sounds: 6 }
 }
 SoundEffectGroups: {
-  ButtonClick: { files: [click.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
-  ButtonHover: { files: [tick.wav], volume_range: [0.6, 0.8], limit_period: 0.05 }
+  GenericButton_Click: { files: [click.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
+  GenericButton_Hover: { files: [tick.wav], volume_range: [0.6, 0.8], limit_period: 0.05 }
   MenuOpen: { files: [open.ogg] }
   MenuClose: { files: [close.ogg] }
   TransitionEnter_fade: { files: [whoosh.ogg], volume: 0.7 }
@@ -283,7 +283,7 @@ SetName: CombatSFX
 Folder: combat
 Channels: {
   main: { volume: 1 }
-  world: { parent: environment, do_falloff: true, volume_falloff: [2, 14], pan_falloff: [0, 6], max_sounds: 12 }
+  world: { parent: environment, do_falloff: true, volume_falloff_range: [2, 14], pan_falloff_range: [0, 6], max_sounds: 12 }
 }
 SoundEffectGroups: {
   Hit: { files: [hit1.ogg, hit2.ogg, hit3.ogg], channel: world, pitch_range: [0.9, 1.1], limit_amount: 3, limit_period: 0.1 }

@@ -57,6 +57,7 @@ double IMGUISceneBase::framebuffer_scale(int render_width, int render_height) {
 }
 
 void IMGUISceneBase::init_imgui() {
+    RendererBase::init();
     if (!context_exists()) {
         ImGui::CreateContext();
         start_backends_for_current_window();
@@ -124,7 +125,7 @@ void IMGUISceneBase::run_imgui_frame() {
     }
 }
 
-void IMGUISceneBase::draw() {
+void IMGUISceneBase::draw_content() {
     // The callback holds nothing: it draws whatever the last frame produced, which stays valid
     // until the next frame starts.
     if (g_backends_ready)

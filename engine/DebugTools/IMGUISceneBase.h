@@ -25,14 +25,16 @@ public:
     ~IMGUISceneBase() override;
 
     void update() override;
-    // Records the drawing of the interface's last frame in the frame's draw list.
-    virtual void draw();
+    // The renderer's drawing, from the render pass: records the drawing of the interface's last
+    // frame in the frame's draw list.
+    void draw_content() override;
     // The subclass's windows and widgets, inside the frame.
     virtual void build_gui() {}
 
-    // Each subclass calls it once from its own init. The first call of the program makes the
-    // context and starts both back ends; every call keeps the interface from reading or writing
-    // an ini file and from changing the mouse cursor.
+    // Each subclass calls it once from its own init, after the render core it draws with exists
+    // in its scene. It takes the renderer's place on the core; the first call of the program makes
+    // the context and starts both back ends; every call keeps the interface from reading or
+    // writing an ini file and from changing the mouse cursor.
     void init_imgui();
     void run_imgui_frame();
     void on_system_event(PlatformEvent& event);

@@ -27,7 +27,9 @@ void Cursor::init() {
     g_cursor = PooledHandle<Cursor>(this);
     set_engine_cursor(this, &visible);
     if (ApplicationBase* app = ApplicationBase::instance) {
-        const bool device = app->settings.get_bool("use_device_cursor", true, true);
+        // The name the settings panel writes. On a Steam Deck the game draws its own cursor
+        // whatever the setting says.
+        const bool device = app->settings.get_bool("use_device_cursors", true, true) && !app->steam.is_steam_deck();
         if (app->cursor)
             set_cursor_mode(*app->cursor, device ? kCursorDevice : kCursorGpu);
     }

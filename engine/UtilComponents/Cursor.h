@@ -22,7 +22,9 @@ public:
 
     ~Cursor() override;
     // Called by Scene::AddComponent: registers the single cursor ("MADE 2 CUSTOM CURSORS" when one
-    // lives already) and picks the cursor mode from the setting "use_device_cursor".
+    // lives already) and picks the cursor mode: the system's cursor while the setting
+    // "use_device_cursors" holds (true when missing) and the game runs on no Steam Deck, else
+    // the cursor the game draws.
     void init();
     void end() override;
     void pre_update() override;

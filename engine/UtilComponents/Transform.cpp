@@ -3,9 +3,28 @@
 
 #include <cmath>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/Audio/AudioPlacement.h"
+
 namespace brennic {
 
 namespace {
+
+// Sounds and their listeners stand where their entity's transform stands. Installed before main,
+// so that every program that can make a transform places its sounds by it; an entity without one
+// answers nothing and sits at the origin.
+bool transform_placement(const Entity& entity, AudioPlacement& out) {
+    const Transform* t = entity.GetComponent<Transform>();
+    if (t == nullptr)
+        return false;
+    out.position = t->position;
+    out.rotation = t->rotation;
+    out.scale_x = t->scale.x;
+    out.scale_y = t->scale.y;
+    return true;
+}
+
+[[maybe_unused]] const bool g_placement_installed = (set_audio_placement_reader(&transform_placement), true);
 
 constexpr double kPi = 3.141592653589793;
 

@@ -4,7 +4,9 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/ControlSet.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/AnimationDeleter.h"
 #include "engine/UtilComponents/WidgetServices.h"
@@ -118,6 +120,24 @@ void Transition::run_callback() {
     if (!cut_short)
         play_sound_event(this, "TransitionExit_" + name);
     release();
+}
+
+TransitionScene* TransitionScene::create_layer(Director& director) {
+    Scene* s = director.CreateScene("Transition");
+    if (s == nullptr || s->shutting_down)
+        return nullptr;
+    auto* layer = s->AddComponent<TransitionScene>(s->create_entity());
+    if (layer == nullptr)
+        return nullptr;
+    layer->busy = 0;
+    if (auto* core = s->AddComponent<RenderCore>(s->create_entity(), 2)) {
+        core->pixels_per_unit = 1.0;
+        core->y_sign = 1;
+    }
+    if (auto* camera = s->AddComponent<Camera>(s->create_entity()))
+        camera->set_screen_space({1280.0, 720.0});
+    s->priority = kScenePriority;
+    return layer;
 }
 
 void TransitionScene::finish_transition() {

@@ -43,6 +43,13 @@ public:
 
 class TransitionScene : public DeriveComponentWithBoilerplate<TransitionScene, Component, 14> {
 public:
+    static constexpr double kScenePriority = 999999.0;
+
+    // Creates the scene "Transition" with its TransitionScene, two render layers and a camera in
+    // virtual-screen pixels (1280 by 720, y down); drawn over the pause menu and tooltips, under
+    // the post-processing and the debug overlay. Null when the scene cannot be made.
+    static TransitionScene* create_layer(Director& director);
+
     // Ends the transition of this scene (else of the shared scene) at once.
     void finish_transition();
 

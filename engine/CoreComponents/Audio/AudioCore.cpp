@@ -7,9 +7,13 @@
 
 #include "audio/SoundEffect/AudioEngine.h"
 #include "audio/SoundEffect/ReverbSettings.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Audio/AudioListener.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/DebugTools/DebugConsole.h"
 #include "engine/UtilComponents/Animator.h"
 #include "engine/Startup/SettingsFile.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -100,6 +104,20 @@ void AudioCore::init() {
         env.settings = Audio3DSettings{};
     }
     check_files_exist = settings.get_bool("debug_check_audio_files_exist", false, true);
+    if (DebugConsole* console = FindComponentInAnyScene<DebugConsole>())
+        console->register_command(
+            this, "soundevent_debug", 1, [this](std::vector<std::string> args) { soundevent_debug(args); },
+            {"off", "all", "real"});
+    // Frame scripts sound through the entity that draws them: the clip's renderer, else the
+    // nearest one above it. A clip that nothing draws stays silent.
+    swf::ScriptBindings::global().bind_function("PlaySound", [](swf::MovieClip* clip, std::string name) {
+        Renderer* renderer = clip == nullptr ? nullptr
+                             : clip->renderer != nullptr ? clip->renderer
+                             : clip->parent != nullptr   ? clip->parent->findRenderer()
+                                                         : nullptr;
+        if (renderer != nullptr && renderer->entity != nullptr)
+            PlaySound(*renderer, name);
+    });
 }
 
 void AudioCore::soundevent_debug(const std::vector<std::string>& args) {

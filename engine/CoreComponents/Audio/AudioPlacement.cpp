@@ -8,7 +8,7 @@ namespace {
 std::atomic<AudioPlacementReader> g_reader{nullptr};
 }  // namespace
 
-void set_audio_placement_reader(AudioPlacementReader reader) { g_reader = reader; }
+AudioPlacementReader set_audio_placement_reader(AudioPlacementReader reader) { return g_reader.exchange(reader); }
 
 AudioPlacement audio_placement_of(const Entity* entity) {
     AudioPlacement p;

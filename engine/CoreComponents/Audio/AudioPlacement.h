@@ -1,6 +1,6 @@
 // Where an entity is, as the audio components hear it. The entity's transform answers through
-// the reader installed here (the transform component installs it); with none installed every
-// entity sits at the origin, unrotated and unscaled, and sounds play unpositioned.
+// the reader installed here (the transform component installs it before main); with none
+// installed every entity sits at the origin, unrotated and unscaled, and sounds play unpositioned.
 #pragma once
 
 #include "util/Vec.h"
@@ -18,7 +18,8 @@ struct AudioPlacement {
 
 using AudioPlacementReader = bool (*)(const Entity& entity, AudioPlacement& out);
 
-void set_audio_placement_reader(AudioPlacementReader reader);
+// Returns the reader it replaces, so that a test can put it back.
+AudioPlacementReader set_audio_placement_reader(AudioPlacementReader reader);
 AudioPlacement audio_placement_of(const Entity* entity);
 
 }  // namespace brennic

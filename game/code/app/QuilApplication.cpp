@@ -17,14 +17,17 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Cursor.h"
 #include "engine/UtilComponents/ParticleActionscriptHooks.h"
 #include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/PersistentParts.h"
+#include "engine/UtilComponents/Transition.h"
 #include "game/code/app/QuilControls.h"
 #include "game/code/effects/FilmLook.h"
 #include "game/code/music/GameAudio.h"
 #include "game/code/music/MusicVisualizer.h"
 #include "game/code/music/QuilsicController.h"
+#include "game/code/particles/GameParticleScripts.h"
 #include "platform/Window.h"
 #include "rendering/StencilStack.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -135,6 +138,11 @@ void QuilApplication::choose_language() {
 
 void QuilApplication::OnStart() {
     swf::fallback_font = find_font("NotoSans");
+    // The console and the overlay are there in every run, drawn over every other scene; they
+    // come first, so that everything set up after them can register its console commands.
+    DebugScene::create_overlay(director);
+    // Before any particle system reads its scripts.
+    init_custom_particle_scripts();
     // The game director that builds the real first screen is not part of this build yet: the
     // "Base" scene shows the title screen art (or, without it, the loader) through a camera in
     // virtual-screen pixels.
@@ -169,8 +177,6 @@ void QuilApplication::OnStart() {
             }
         }
     }
-    // The console and the overlay are there in every run, drawn over every other scene.
-    DebugScene::create_overlay(director);
     // The film look goes over every scene but the overlay; its console commands need the console.
     if (Scene* post = director.CreateScene("PostProcess"))
         post->AddComponent<TopLevelPostProcessEffects>(post->create_entity());
@@ -186,6 +192,9 @@ void QuilApplication::OnStart() {
         if (resource_file_exists("audio/ambience/house_evening.ogg"))
             music->SetAmbience("house_evening.ogg", 0.5);
     }
+    // The layer of transitions carries the game's own mouse cursor.
+    if (TransitionScene* transitions = TransitionScene::create_layer(director))
+        transitions->CreateSceneComponent<Cursor>();
 }
 
 void QuilApplication::OnPostUpdate() { steam.store_stats_if_pending(); }

@@ -1,9 +1,10 @@
 // Loads the game's sound-effect sets: combat, interface and house, then the cats' voice sets
-// named by "data/catgen.ruk", then every set under "audio/npcvoices".
+// named by "data/catgen.ruk", then every set under "audio/npcvoices"; then the shared listener.
 #include "game/code/music/GameAudio.h"
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
+#include "engine/CoreComponents/Audio/AudioListener.h"
 #include "game/code/music/QuilsicController.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceManager.h"
@@ -29,6 +30,13 @@ QuilsicController* start_game_audio(Director& director) {
         for (const std::string& path : list_resource_files("audio/npcvoices", ".ruk", true))
             core->LoadSoundEffectSet(path.substr(6));
     }
+    // A source needs a listener to sound at all. The shared one hears every scene that has none
+    // of its own, and plays their sounds unplaced: menus and buttons have no place in a world.
+    auto* listener = static_cast<AudioListener*>(shared->first_of_type(AudioListener::kTypeId));
+    if (!listener)
+        listener = shared->AddComponent<AudioListener>(shared->create_entity());
+    if (listener)
+        listener->spatial = false;
     auto* music = static_cast<QuilsicController*>(shared->first_of_type(QuilsicController::kTypeId));
     if (!music)
         music = shared->AddComponent<QuilsicController>(shared->create_entity());

@@ -1,5 +1,6 @@
 // Start-up of the game's sound: the audio core in the shared scene with the game's sound-effect
-// sets loaded in the order the game expects, and the music director.
+// sets loaded in the order the game expects, the listener that lets every scene's sources sound,
+// and the music director.
 #pragma once
 
 namespace brennic {

@@ -5,8 +5,17 @@
 #include <chrono>
 #include <thread>
 
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/CoreComponents/Audio/AudioFilterChannel.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/DebugTools/DebugConsole.h"
+#include "engine/DebugTools/DebugScene.h"
+#include "engine/Startup/ApplicationBase.h"
+#include "engine/UtilComponents/Transform.h"
 #include "engine/audio/AudioSceneSupport.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::test {
@@ -34,6 +43,7 @@ SoundEffectGroups: {
   Pitched: { files: [beep.wav], pitch_range: [0.5, 0.75], volume_range: 0.5 }
   Late: { files: [late.wav], delay_frames: 0 }
   Echo: { files: [beep.wav], extra_events: [Echo, Beep, Echo] }
+  Placed: { files: [beep.wav], channel: hits, pan_falloff_range: [0, 10] }
 }
 )";
 
@@ -258,6 +268,87 @@ TEST_F(Core, RoutedSourcesPlayThroughTheirFilterChannel) {
     channel->destroy_entity();
     step(2);
     EXPECT_TRUE(engine->buses.count(name) == 0 || engine->buses[name]->release_pending);
+}
+
+// A core made while a console exists registers "soundevent_debug" with its three words; any
+// other word leaves the mode as it is.
+TEST_F(Core, TheConsoleCommandSwitchesTheEventDebugMode) {
+    // The console's clips are looked up in the application's files (here: none).
+    class App : public ApplicationBase {};
+    App app;
+    app.settings.save_enabled = false;
+    file_cache().user_folder = path("user") + "/";
+    std::filesystem::create_directories(path("user"));
+    DebugScene* overlay = DebugScene::create_overlay(*director);
+    ASSERT_TRUE(overlay && overlay->console);
+    DebugConsole* console = overlay->console;
+    EXPECT_FALSE(console->argument_options.count("soundevent_debug")) << "the fixture's core came before the console";
+    AudioCore* later = scene->AddComponent<AudioCore>(scene->create_entity());
+    std::vector<std::string> words = console->argument_options["soundevent_debug"];
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(words, (std::vector<std::string>{"all", "off", "real"}));
+    struct Step {
+        const char* line;
+        int mode;
+    };
+    const Step steps[] = {{"soundevent_debug all", 2}, {"soundevent_debug loud", 2}, {"soundevent_debug real", 1},
+                          {"soundevent_debug", 1},     {"soundevent_debug off", 0}};
+    for (const Step& st : steps) {
+        console->execute(st.line);
+        EXPECT_EQ(later->event_debug, st.mode) << st.line;
+    }
+    director.reset();  // while the application is there
+}
+
+// Frame scripts call "PlaySound" with a clip: the event is requested from the source of the
+// entity whose renderer draws the clip or its nearest drawn parent; a clip nothing draws is silent.
+TEST_F(Core, TheScriptFunctionPlaysThroughTheRendererOfTheClip) {
+    using namespace swftest;
+    scene->AddComponent<RenderCore>(scene->create_entity(), 1);
+    // Sprite 2 places sprite 3 under the name "eye".
+    auto file = disptest::load_file(cat({disptest::sprite(3, {{}}), disptest::sprite(2, {place2(disptest::place(1, 3, "eye"))})}));
+    Entity* e = scene->create_entity();
+    auto* renderer = scene->AddComponent<Renderer>(e);
+    renderer->set_display_object(disptest::instantiate(*file, 2));
+    swf::MovieClip* root = renderer->get_movieclip();
+    ASSERT_NE(root, nullptr);
+    root->onParentFrame();
+    auto* eye = dynamic_cast<swf::MovieClip*>(root->childAt(1));
+    ASSERT_NE(eye, nullptr);
+    std::vector<Param> beep{Param("Beep")};
+    ASSERT_TRUE(swf::ScriptBindings::global().call("PlaySound", beep, eye));
+    auto* source = e->GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr) << "added to the drawing entity";
+    ASSERT_EQ(core->queue.size(), 1u);
+    EXPECT_EQ(core->queue[0].name, "Beep");
+    EXPECT_EQ(core->queue[0].source.get(), source);
+
+    const disptest::Owned loose(disptest::instantiate(*file, 2));
+    std::vector<Param> again{Param("Beep")};
+    swf::ScriptBindings::global().call("PlaySound", again, static_cast<swf::MovieClip*>(loose.object));
+    EXPECT_EQ(core->queue.size(), 1u);
+}
+
+// Without a reader of its own, a sound stands where its entity's transform stands: a source to the
+// listener's right is panned right, one on the left left.
+TEST_F(Core, SourcesArePlacedByTheirTransforms) {
+    set_audio_placement_reader(transforms_reader);
+    ASSERT_NE(transforms_reader, nullptr) << "the transforms install their reader before main";
+    scene->AddComponent<AudioListener>(scene->create_entity());
+    double pans[2] = {};
+    const double xs[2] = {5.0, -5.0};
+    for (int i = 0; i < 2; ++i) {
+        Entity* e = scene->create_entity();
+        scene->AddComponent<Transform>(e)->position = {xs[i], 0.0, 0.0};
+        AudioSource* s = scene->AddComponent<AudioSource>(e);
+        ASSERT_GE(s->PlaySoundNow("Placed", 1, 1, true), 0);
+        step(2);
+        ASSERT_EQ(s->sounds.size(), 1u);
+        EXPECT_EQ(s->sounds[0]->position.x, xs[i]);
+        pans[i] = s->sounds[0]->pan;
+    }
+    EXPECT_GT(pans[0], 0.0);
+    EXPECT_LT(pans[1], 0.0);
 }
 
 TEST_F(Core, MissingChannelStopsTheProgram) {

@@ -44,7 +44,8 @@ protected:
         AudioDataTest::SetUp();
         use_memory_mixer(settings, backend);
         positions().clear();
-        set_audio_placement_reader([](const Entity& e, AudioPlacement& out) {
+        // The transforms' own reader comes back at the end.
+        transforms_reader = set_audio_placement_reader([](const Entity& e, AudioPlacement& out) {
             auto it = positions().find(&e);
             if (it == positions().end()) return false;
             out.position = it->second;
@@ -58,7 +59,7 @@ protected:
     }
     void TearDown() override {
         director.reset();
-        set_audio_placement_reader(nullptr);
+        set_audio_placement_reader(transforms_reader);
         end_memory_mixer();
         AudioDataTest::TearDown();
     }
@@ -74,6 +75,7 @@ protected:
     }
     SettingsFile settings;
     NullAudioBackend* backend = nullptr;
+    AudioPlacementReader transforms_reader = nullptr;
     std::unique_ptr<Director> director;
     Scene* shared = nullptr;
     Scene* scene = nullptr;

@@ -1,5 +1,5 @@
 // The tool-window scene base under a real window: a test scene's window is drawn into the
-// picture and takes a click sent as window events; the frame's fixed virtual size and scale, the
+// picture by the render pass and takes a click sent as window events; the frame's fixed virtual size and scale, the
 // input lock while the window is hovered, and no ini file.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/DebugScene.h"
 #include "engine/DebugTools/IMGUISceneBase.h"
+#include "engine/debugtools/ToolScreen.h"
 #include "engine/Startup/ApplicationEvents.h"
 #include "engine/startup/WindowApp.h"
 #include "platform/Platform.h"
@@ -28,7 +29,10 @@ namespace {
 // A test scene (borrowing a tool scene's class id): one window at a fixed place, one button.
 class ParticleTest : public DeriveComponentWithBoilerplate<ParticleTest, IMGUISceneBase, 1407> {
 public:
-    void init() { init_imgui(); }
+    void init() {
+        test::add_tool_screen(*this);
+        init_imgui();
+    }
     void build_gui() override {
         ImGui::SetNextWindowPos(ImVec2(100, 100));
         ImGui::SetNextWindowSize(ImVec2(400, 200));
@@ -90,14 +94,14 @@ public:
         button(false);
         step_and_draw();
     }
-    // One fixed step, then one presented frame that draws the interface.
+    // One fixed step, then one presented frame: the render pass draws the interface.
     void step_and_draw() {
         director.update();
         screenshot_path = "memory";
         screenshot_frame = 1;
         frames_presented = 0;
         FrameBegin();
-        gui->draw();
+        director.render(1.0 / 60.0, 1.0);
         FrameEnd();
     }
     FakeInputDevices devices;
@@ -152,6 +156,12 @@ TEST(IMGUISceneBase, AToolWindowIsDrawnAndTakesAClickSentAsWindowEvents) {
     app.step_and_draw();
     EXPECT_FALSE(app.gui->wants_mouse);
     EXPECT_FALSE(app.gui->input_locked);
+
+    // It is drawn as a renderer: hidden, the frame runs and nothing shows.
+    app.gui->visible = false;
+    app.step_and_draw();
+    EXPECT_EQ(app.pixel(450, 250), outside);
+    app.gui->visible = true;
 
     // The interface's frame is the fixed virtual screen whatever the window.
     EXPECT_EQ(ImGui::GetIO().DisplaySize.x, 1280.0f);

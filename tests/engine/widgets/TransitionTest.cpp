@@ -2,6 +2,8 @@
 // delays and cut short, and the custom cursor's requests, hiding and single instance.
 #include <gtest/gtest.h>
 
+#include "engine/Startup/ApplicationBase.h"
+#include "engine/Startup/CursorState.h"
 #include "engine/UtilComponents/AnimationDeleter.h"
 #include "engine/UtilComponents/Cursor.h"
 #include "engine/UtilComponents/Transition.h"
@@ -157,6 +159,37 @@ TEST(Cursor, RequestsOfOneStepGoByPriorityThenByOrder) {
     c->visible = 0;
     w.step();
     EXPECT_FALSE(c->published.draw);
+}
+
+// The drawing mode the cursor chooses when it is made: the system's cursor, unless the setting
+// asks for the game's own or the game runs on a Steam Deck. A missing setting is written as true.
+TEST(Cursor, TheGameDrawsItsOwnCursorWhenTheSettingSaysSoOrOnASteamDeck) {
+    class App : public ApplicationBase {};
+    struct Case {
+        const char* setting;  // null: missing
+        bool deck;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {nullptr, false, kCursorDevice}, {"true", false, kCursorDevice}, {"false", false, kCursorGpu},
+        {nullptr, true, kCursorGpu},     {"false", true, kCursorGpu},
+    };
+    for (const Case& c : cases) {
+        App app;
+        app.settings.save_enabled = false;
+        if (c.setting)
+            app.settings.values["use_device_cursors"] = c.setting;
+        app.steam.init(&app.settings);
+        app.steam.initialised = c.deck;
+        app.settings.overrides["steam_deck"] = c.deck ? "true" : "false";
+        Scene* s = app.director.CreateScene("Transition");
+        ASSERT_NE(s->AddComponent<Cursor>(s->create_entity()), nullptr);
+        const std::string label = std::string(c.setting ? c.setting : "missing") + (c.deck ? " on a deck" : "");
+        EXPECT_EQ(app.cursor->current_mode(), c.mode) << label;
+        EXPECT_EQ(app.settings.values["use_device_cursors"], c.setting ? c.setting : "true") << label;
+        app.director.destroy_all();
+        EXPECT_EQ(app.cursor->current_mode(), kCursorNone) << "its end switches the drawing off";
+    }
 }
 
 TEST(CursorDeathTest, HidingNeedsACursorAndThereIsOnlyOne) {

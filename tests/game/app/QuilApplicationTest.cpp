@@ -20,6 +20,7 @@
 #include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/util/ScriptBindings.h"
 #include "game/code/app/QuilApplication.h"
+#include "game/app/ProgramRun.h"
 #include "rendering/StencilStack.h"
 #include "util/LogThreads.h"
 #include "util/Logger.h"
@@ -29,6 +30,9 @@ namespace brennic {
 namespace {
 
 namespace fs = std::filesystem;
+using program_test::ProgramRun;
+using program_test::read_text;
+using program_test::run_program;
 
 // The application object lives for the whole process and is never destroyed; its scenes sit in
 // pool memory that the leak checker does not scan, so tear them down at exit (before the check).
@@ -36,13 +40,6 @@ namespace fs = std::filesystem;
     quil_application();
     return std::atexit([] { quil_application().director.destroy_all(); }) == 0;
 }();
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 TEST(QuilApplication, ExistsBeforeMainWithTheGamesIdentity) {
     QuilApplication& app = quil_application();
@@ -151,73 +148,6 @@ TEST(QuilApplication, LanguageFollowsThePlatformLanguageOnlyWhenItChanges) {
     app.settings.values.clear();
     strings_database().set_language("en");
 }
-
-// A whole run of the program in a fresh process: a data folder, a user folder, and a close
-// request after a number of frames. Ends the child with appmain's exit code.
-void run_program(const std::string& data, const std::string& xdg, std::vector<std::string> args,
-                 int close_after_frames, const std::function<void(QuilApplication&)>& extra = {}) {
-    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (chdir(data.c_str()) != 0)
-        std::_Exit(90);
-    QuilApplication& app = quil_application();
-    int calls = 0;
-    app.event_source = [&app, &calls, close_after_frames](PlatformEvent& e) {
-        // One call ends each event pass; count passes by the frames presented.
-        if (app.frames_presented >= close_after_frames && calls++ == 0) {
-            e = PlatformEvent{};
-            e.type = PlatformEventType::WindowCloseRequested;
-            return true;
-        }
-        return false;
-    };
-    if (extra)
-        extra(app);
-    args.insert(args.begin(), "Quillmoor");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    // Leaves without the exit-time leak check: the GL driver's unloaded libraries keep blocks
-    // that no one can free.
-    const int code = app.appmain(static_cast<int>(argv.size()), argv.data());
-    log_threads().stop();  // the log file is complete before the process ends
-    std::_Exit(code);
-}
-
-class ProgramRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        // The child of a death test runs this again from the start: it finds the parent's folder
-        // in the environment instead of making its own.
-        if (const char* inherited = std::getenv("QUILL_RUN_ROOT")) {
-            root = inherited;
-            child = true;
-        } else {
-            char pattern[] = "/tmp/quill_run_XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            root = pattern;
-            setenv("QUILL_RUN_ROOT", root.c_str(), 1);
-        }
-        data = root + "/data";
-        xdg = root + "/xdg";
-        fs::create_directories(data + "/data/text");
-        fs::create_directories(xdg);
-        std::ofstream(data + "/data/text/strings.csv") << ",en,de\nHELLO,Hello,Hallo\n";
-        std::ofstream(data + "/data/font_remap.ruk") << "NotoSans QuillSans\nTitle NotoSans\nTitle Other\n";
-        user = xdg + "/Brennic/Quillmoor/local/";
-    }
-    void TearDown() override {
-        if (!root.empty() && !child) {
-            unsetenv("QUILL_RUN_ROOT");
-            fs::remove_all(root);
-        }
-    }
-    std::string root, data, xdg, user;
-    bool child = false;
-};
 
 TEST_F(ProgramRun, StartsRunsClosesAndWritesItsSettings) {
     EXPECT_EXIT(run_program(data, xdg,

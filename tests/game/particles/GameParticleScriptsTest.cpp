@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <typeinfo>
 
 #include "game/code/battlefield/TacticsGrid.h"
 #include "game/code/characters/Character.h"
@@ -126,6 +127,46 @@ TEST(ParticleLineCollisions, CrossingAgainstTheNormalBouncesAndAlongItPasses) {
     f.particle(e, {1, 0.05, 0}, {0, -6, 0});
     e->step(kStep);
     EXPECT_EQ(ParticleWorld::live(e), 0) << "ends at the crossing";
+}
+
+// The script a definition's child names, as the game's factory makes it: the seven classes by their
+// exact names, nothing for a name that only looks like one.
+struct ScriptCase {
+    const char* key;
+    const std::type_info* made;  // null: no script
+};
+const ScriptCase kScriptCases[] = {
+    {"ParticleAttractor", &typeid(ParticleAttractor)},
+    {"ParticleBouncePlane", &typeid(ParticleBouncePlane)},
+    {"ParticleCharacterCollision", &typeid(ParticleCharacterCollision)},
+    {"ParticleGlobalForce", &typeid(ParticleGlobalForce)},
+    {"ParticleLineCollisions", &typeid(ParticleLineCollisions)},
+    {"ParticleRandomForce", &typeid(ParticleRandomForce)},
+    {"ParticleTornadoForce", &typeid(ParticleTornadoForce)},
+    {"particleLineCollisions", nullptr},
+    {"ParticleLineCollision", nullptr},
+    {"ParticleCharacterCollisions", nullptr},
+    {"ParticleScriptBase", nullptr},
+};
+
+TEST(GameParticleScripts, TheFactoryMakesEachScriptByItsExactName) {
+    std::string definitions;
+    for (size_t i = 0; i < std::size(kScriptCases); ++i)
+        definitions += "s" + std::to_string(i) + " { movieclip A particle_lifetime 1 scripts { " + kScriptCases[i].key +
+                       " { } } }\n";
+    init_custom_particle_scripts();
+    ParticleWorld world(definitions);
+    for (size_t i = 0; i < std::size(kScriptCases); ++i) {
+        const ScriptCase& c = kScriptCases[i];
+        ParticleSystem* s = world.system("s" + std::to_string(i));
+        ASSERT_NE(s, nullptr) << c.key;
+        if (c.made == nullptr) {
+            EXPECT_TRUE(s->scripts.empty()) << c.key;
+            continue;
+        }
+        ASSERT_EQ(s->scripts.size(), 1u) << c.key;
+        EXPECT_EQ(typeid(*s->scripts[0]), *c.made) << c.key;
+    }
 }
 
 }  // namespace

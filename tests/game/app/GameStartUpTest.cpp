@@ -1,0 +1,280 @@
+// The game as its own start-up leaves it, on the demo data: the program runs in a child process
+// and, inside its loop, reports what the start-up made and what the running game does with it
+// (the listener, a button's sound in the mixer, a placed sound panned, the particle scripts, the
+// console command and the script function, a tool window drawn by the render pass, the cursor);
+// the picture of its window is read back by the test.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <stb_image.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "audio/SoundEffect/AudioEngine.h"
+#include "audio/backend/NullAudioBackend.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
+#include "engine/CoreComponents/Audio/AudioListener.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/DebugTools/DebugConsole.h"
+#include "engine/DebugTools/IMGUISceneBase.h"
+#include "engine/debugtools/ToolScreen.h"
+#include "engine/Startup/CursorState.h"
+#include "engine/UtilComponents/Button.h"
+#include "engine/UtilComponents/Cursor.h"
+#include "engine/UtilComponents/MenuPanel.h"
+#include "engine/UtilComponents/ParticleCore.h"
+#include "engine/UtilComponents/Transform.h"
+#include "game/app/ProgramRun.h"
+#include "game/code/particles/GameParticleScripts.h"
+
+namespace brennic {
+namespace {
+
+using program_test::ProgramRun;
+using program_test::read_text;
+using program_test::run_program;
+
+// A stand-in of the particle test scene (the class name goes with its id) with one window of a
+// colour nothing else on the title screen has, at a fixed place of the 1280 x 720 interface screen.
+class ParticleTest : public DeriveComponentWithBoilerplate<ParticleTest, IMGUISceneBase, 1407> {
+public:
+    void init() {
+        test::add_tool_screen(*this);
+        init_imgui();
+    }
+    void build_gui() override {
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(1, 0, 1, 1));
+        ImGui::SetNextWindowPos(ImVec2(100, 100));
+        ImGui::SetNextWindowSize(ImVec2(400, 200));
+        ImGui::Begin("Probe", nullptr, ImGuiWindowFlags_NoTitleBar);
+        ImGui::End();
+        ImGui::PopStyleColor();
+    }
+};
+
+// The first component of the class in any scene, in the director's order.
+template <class T> T* first_in_any_scene(Director& d) {
+    for (Scene* s : d.scenes)
+        if (Component* c = s->first_of_type(T::kTypeId))
+            return static_cast<T*>(c);
+    return nullptr;
+}
+
+// What the child finds, by name: "ok", or what it saw instead. A check never reached says so.
+class Probe {
+public:
+    explicit Probe(std::string report_path) : report_path_(std::move(report_path)) {
+        for (const char* name : kChecks)
+            results_[name] = "not reached";
+    }
+    static constexpr const char* kChecks[] = {"listener",      "button sound in the mixer", "placed sound panned",
+                                              "particle scripts", "console command",        "script function",
+                                              "cursor"};
+
+    NullAudioBackend* mixer = nullptr;
+
+    // Called at every event pass of the running game.
+    void on_pass(QuilApplication& app) {
+        if (app.frames_presented == last_frame_)
+            return;
+        last_frame_ = app.frames_presented;
+        if (last_frame_ == 3)
+            set_up(app);
+        else if (last_frame_ > 3 && last_frame_ < 30)
+            watch();
+        else if (last_frame_ == 30)
+            write();
+    }
+
+private:
+    void set_up(QuilApplication& app) {
+        Director& d = app.director;
+        AudioCore* core = first_in_any_scene<AudioCore>(d);
+        if (core == nullptr) {
+            results_["listener"] = "no audio core";
+            return;
+        }
+        core_ = core;
+        auto* listener = static_cast<AudioListener*>(d.shared_scene->first_of_type(AudioListener::kTypeId));
+        results_["listener"] = listener == nullptr ? "none in the shared scene"
+                               : listener->spatial ? "places the sounds of every scene"
+                                                   : "ok";
+
+        using Factory = void (*)(ParticleSystem*, const RukObject&);
+        const Factory* factory = particle_script_factory.target<Factory>();
+        results_["particle scripts"] =
+            factory != nullptr && *factory == &create_game_particle_script ? "ok" : "the engine's factory";
+
+        auto* console = first_in_any_scene<DebugConsole>(d);
+        if (console == nullptr) {
+            results_["console command"] = "no console";
+        } else {
+            console->execute("soundevent_debug all");
+            const int all = core->event_debug;
+            console->execute("soundevent_debug off");
+            results_["console command"] = all == 2 && core->event_debug == 0
+                                              ? "ok"
+                                              : "modes " + std::to_string(all) + ", " + std::to_string(core->event_debug);
+        }
+
+        Cursor* cursor = Cursor::instance();
+        if (cursor == nullptr)
+            results_["cursor"] = "none";
+        else if (cursor->scene != d.GetScene("Transition"))
+            results_["cursor"] = "not in the scene \"Transition\"";
+        else if (app.cursor->current_mode() != kCursorGpu && app.cursor->current_mode() != kCursorLatched)
+            results_["cursor"] = "mode " + std::to_string(app.cursor->current_mode());
+        else
+            results_["cursor"] = "ok";
+
+        // The title screen's play button, as a menu would register it, clicked.
+        Scene* base = d.GetScene("Base");
+        Renderer* title = nullptr;
+        if (base != nullptr)
+            for (Component* c : base->components_by_type[Renderer::kTypeId])
+                if (static_cast<Renderer*>(c)->clip_name == "TitleScreen")
+                    title = static_cast<Renderer*>(c);
+        if (title == nullptr) {
+            results_["button sound in the mixer"] = "no title screen";
+        } else {
+            auto* panel = base->AddComponent<MenuPanel>(title->entity);
+            button_ = PooledHandle<Button>(panel->register_button("btn_play", u"Play", [] {}));
+            if (Button* b = button_.get())
+                b->click(true);
+            results_["button sound in the mixer"] = "no sound";
+            // A frame script of the title asks for a sound by name.
+            std::vector<Param> args{Param("GenericButton_Hover")};
+            swf::ScriptBindings::global().call("PlaySound", args, title->get_movieclip());
+            script_source_ = PooledHandle<AudioSource>(title->entity->GetComponent<AudioSource>());
+            results_["script function"] = script_source_.valid() ? "no sound" : "no source on the title";
+        }
+
+        // A battle-like scene with its own ear at the origin and a hit five units to its right.
+        Scene* world = d.CreateScene("Probe3D");
+        Entity* ear = world->create_entity();
+        world->AddComponent<Transform>(ear);
+        world->AddComponent<AudioListener>(ear);
+        Entity* hit = world->create_entity();
+        world->AddComponent<Transform>(hit)->position = {5.0, 0.0, 0.0};
+        placed_ = PooledHandle<AudioSource>(world->AddComponent<AudioSource>(hit));
+        results_["placed sound panned"] = placed_.get()->PlaySoundNow("Hit", 1, 1, true) < 0 ? "refused" : "not panned";
+
+        Scene* tools = d.CreateScene("Tools");
+        tools->AddComponent<ParticleTest>(tools->create_entity());
+    }
+
+    // The sound of a source that has reached the mixer: a voice that runs, fed into the bus of
+    // the channel of its event.
+    std::string heard(AudioSource* source, const std::string& data_path, const std::string& channel) {
+        if (source == nullptr)
+            return "no source";
+        for (PlayingSound* s : source->sounds) {
+            if (s == nullptr || s->data == nullptr || s->data->path != data_path)
+                continue;
+            if (s->voice == nullptr)
+                return "waiting for its voice";
+            if (!mixer->voice_running(s->voice))
+                return "voice not running";
+            if (mixer->voice_output(s->voice) != core_->channel(channel).bus->voice)
+                return "voice not on the bus of " + channel;
+            return "ok";
+        }
+        return "no sound";
+    }
+
+    void watch() {
+        if (core_ == nullptr)
+            return;
+        if (results_["button sound in the mixer"] != "ok")
+            if (Button* b = button_.get())
+                results_["button sound in the mixer"] =
+                    heard(b->GetComponent<AudioSource>(), "audio/ui/click.wav", "UISFX_main");
+        if (results_["script function"] != "ok")
+            results_["script function"] = heard(script_source_.get(), "audio/ui/tick.wav", "UISFX_main");
+        if (AudioSource* s = placed_.get(); s != nullptr && !s->sounds.empty()) {
+            const double pan = s->sounds[0]->pan;
+            // To the listener's right: panned right.
+            results_["placed sound panned"] = pan > 0.5 ? "ok" : "pan " + std::to_string(pan);
+        }
+    }
+
+    void write() {
+        std::ofstream out(report_path_);
+        for (const auto& [name, result] : results_)
+            out << name << ": " << result << "\n";
+    }
+
+    std::string report_path_;
+    std::map<std::string, std::string> results_;
+    int64_t last_frame_ = -1;
+    AudioCore* core_ = nullptr;
+    PooledHandle<Button> button_;
+    PooledHandle<AudioSource> script_source_;
+    PooledHandle<AudioSource> placed_;
+};
+
+class GameStartUp : public ProgramRun {};
+
+TEST_F(GameStartUp, TheStartedGameSoundsDrawsItsToolsAndItsCursor) {
+    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+    const std::string report = root + "/report.txt";
+    const std::string shot = root + "/shot.png";
+    EXPECT_EXIT(run_program(demo, xdg,
+                            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
+                             "-use_device_cursors", "false", "-screenshot", shot, "-screenshot_frame", "40"},
+                            1000,
+                            [report](QuilApplication& app) {
+                                static Probe probe(report);
+                                // The game's own mixer, in memory: nothing plays out or ends on
+                                // its own while the probe looks.
+                                AudioEngine::backend_factory() = [] {
+                                    auto b = std::make_unique<NullAudioBackend>();
+                                    probe.mixer = b.get();
+                                    return std::unique_ptr<AudioBackend>(std::move(b));
+                                };
+                                auto pass = app.event_source;
+                                app.event_source = [&app, pass](PlatformEvent& e) {
+                                    probe.on_pass(app);
+                                    return pass(e);
+                                };
+                            }),
+                ::testing::ExitedWithCode(0), "");
+
+    std::map<std::string, std::string> found;
+    std::istringstream lines(read_text(report));
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t colon = line.find(": "); colon != std::string::npos)
+            found[line.substr(0, colon)] = line.substr(colon + 2);
+    for (const char* name : Probe::kChecks)
+        EXPECT_EQ(found[name], "ok") << name;
+
+    // The tool window is in the picture of the window, where the interface screen puts it (at
+    // half size: the window is 640 x 360), and the title screen around it.
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr) << shot;
+    auto at = [&](int x, int y) {
+        const unsigned char* p = pixels + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    ASSERT_EQ(w, 640);
+    const std::array<int, 3> inside = at(150, 100);
+    EXPECT_TRUE(inside[0] > 200 && inside[1] < 80 && inside[2] > 200)
+        << "window colour " << inside[0] << " " << inside[1] << " " << inside[2];
+    const std::array<int, 3> outside = at(400, 300);
+    EXPECT_FALSE(outside[0] > 200 && outside[1] < 80 && outside[2] > 200) << "the window stays in its place";
+    stbi_image_free(pixels);
+}
+
+}  // namespace
+}  // namespace brennic

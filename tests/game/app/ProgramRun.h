@@ -1,0 +1,100 @@
+// A whole run of the game's program in the child of a death test: its own start-up, loop and
+// shutdown on a data folder and a user folder of the test's, ended by a close request.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/code/app/QuilApplication.h"
+#include "util/LogThreads.h"
+
+namespace brennic::program_test {
+
+namespace fs = std::filesystem;
+
+inline std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A whole run of the program in a fresh process: a data folder, a user folder, and a close
+// request after a number of frames. Ends the child with appmain's exit code.
+inline void run_program(const std::string& data, const std::string& xdg, std::vector<std::string> args,
+                        int close_after_frames, const std::function<void(QuilApplication&)>& extra = {}) {
+    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (chdir(data.c_str()) != 0)
+        std::_Exit(90);
+    QuilApplication& app = quil_application();
+    int calls = 0;
+    app.event_source = [&app, &calls, close_after_frames](PlatformEvent& e) {
+        // One call ends each event pass; count passes by the frames presented.
+        if (app.frames_presented >= close_after_frames && calls++ == 0) {
+            e = PlatformEvent{};
+            e.type = PlatformEventType::WindowCloseRequested;
+            return true;
+        }
+        return false;
+    };
+    if (extra)
+        extra(app);
+    args.insert(args.begin(), "Quillmoor");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    // Leaves without the exit-time leak check: the GL driver's unloaded libraries keep blocks
+    // that no one can free.
+    const int code = app.appmain(static_cast<int>(argv.size()), argv.data());
+    log_threads().stop();  // the log file is complete before the process ends
+    std::_Exit(code);
+}
+
+// The folders of one run: the data folder (with a text table and font aliases) and the user
+// folder, made by the test and found again by its death-test child.
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // The child of a death test runs this again from the start: it finds the parent's folder
+        // in the environment instead of making its own.
+        if (const char* inherited = std::getenv("QUILL_RUN_ROOT")) {
+            root = inherited;
+            child = true;
+        } else {
+            char pattern[] = "/tmp/quill_run_XXXXXX";
+            ASSERT_NE(mkdtemp(pattern), nullptr);
+            root = pattern;
+            setenv("QUILL_RUN_ROOT", root.c_str(), 1);
+        }
+        data = root + "/data";
+        xdg = root + "/xdg";
+        fs::create_directories(data + "/data/text");
+        fs::create_directories(xdg);
+        std::ofstream(data + "/data/text/strings.csv") << ",en,de\nHELLO,Hello,Hallo\n";
+        std::ofstream(data + "/data/font_remap.ruk") << "NotoSans QuillSans\nTitle NotoSans\nTitle Other\n";
+        user = xdg + "/Brennic/Quillmoor/local/";
+    }
+    void TearDown() override {
+        if (!root.empty() && !child) {
+            unsetenv("QUILL_RUN_ROOT");
+            fs::remove_all(root);
+        }
+    }
+    std::string root, data, xdg, user;
+    bool child = false;
+};
+
+}  // namespace brennic::program_test
