@@ -2,7 +2,7 @@
 #include "engine/UtilComponents/Cursor.h"
 
 #include "engine/CoreComponents/ControlSet.h"
-#include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/Startup/CursorState.h"
 #include "platform/InputDevices.h"
 #include "util/ComponentHandle.h"
@@ -16,6 +16,11 @@ PooledHandle<Cursor> g_cursor;
 
 Cursor* Cursor::instance() { return g_cursor.get(); }
 
+CursorState* Cursor::drawn_cursor() const {
+    const Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    return shell != nullptr ? shell->cursor() : nullptr;
+}
+
 Cursor::~Cursor() {
     if (g_cursor.pointer == this)
         set_engine_cursor(nullptr, nullptr);
@@ -26,17 +31,15 @@ void Cursor::init() {
         Logger::raise_error("MADE 2 CUSTOM CURSORS");
     g_cursor = PooledHandle<Cursor>(this);
     set_engine_cursor(this, &visible);
-    if (ApplicationBase* app = ApplicationBase::instance) {
-        const bool device = app->settings.get_bool("use_device_cursor", true, true);
-        if (app->cursor)
-            set_cursor_mode(*app->cursor, device ? kCursorDevice : kCursorGpu);
-    }
+    Settings* settings = director != nullptr ? director->context.settings : nullptr;
+    const bool device = settings == nullptr || settings->get_bool("use_device_cursor", true, true);
+    if (CursorState* state = drawn_cursor())
+        set_cursor_mode(*state, device ? kCursorDevice : kCursorGpu);
 }
 
 void Cursor::end() {
-    if (ApplicationBase* app = ApplicationBase::instance)
-        if (app->cursor)
-            set_cursor_mode(*app->cursor, kCursorNone);
+    if (CursorState* state = drawn_cursor())
+        set_cursor_mode(*state, kCursorNone);
 }
 
 void Cursor::pre_update() {
@@ -49,14 +52,12 @@ void Cursor::post_update() {
     published.draw = visible && !temp_hidden;
     published.name = name;
     published.hold = hold != 0;
-    if (ApplicationBase* app = ApplicationBase::instance) {
-        if (CursorState* state = app->cursor.get()) {
-            state->cursor_scale = published.scale;
-            state->shown = published.draw ? 1 : 0;
-            state->name = published.name;
-            if (published.hold)
-                state->skip_next_draw = 1;
-        }
+    if (CursorState* state = drawn_cursor()) {
+        state->cursor_scale = published.scale;
+        state->shown = published.draw ? 1 : 0;
+        state->name = published.name;
+        if (published.hold)
+            state->skip_next_draw = 1;
     }
     request_priority = INT32_MIN;
     if (requested) {

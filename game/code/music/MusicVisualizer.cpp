@@ -9,7 +9,7 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/UtilComponents/Canvas.h"
 #include "engine/UtilComponents/Transform.h"
 #include "game/code/music/QuilsicController.h"
@@ -233,8 +233,8 @@ void MusicVisualizer::init() {
 }
 
 Renderer* MusicVisualizer::add_sprite(const char* clip, int32_t layer, Vec3D at) {
-    ApplicationBase* app = ApplicationBase::instance;
-    if (app == nullptr || app->find_symbol(clip) == nullptr) return nullptr;
+    Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    if (shell == nullptr || !shell->has_symbol(clip)) return nullptr;
     Renderer* r = owning_scene()->AddComponent<Renderer>(owning_scene()->create_entity(), std::string(clip));
     if (!r) return nullptr;
     r->set_layer(layer);
