@@ -89,15 +89,20 @@ function(quill_area_tests area)
   endforeach()
 endfunction()
 
-# quill_layering_test(<name> INCLUDES <target> | PROGRAM <target>  FORBID <regex>...): a CTest test
-# that fails when <target> leaves its layer: a header it was compiled with (Ninja builds only) or a
-# library or symbol of the linked program matches one of the patterns.
+# quill_layering_test(<name> INCLUDES <target> [EXCEPT <regex>] | PROGRAM <target>  FORBID <regex>...):
+# a CTest test that fails when <target> leaves its layer: a header it was compiled with (Ninja
+# builds only; objects whose path matches EXCEPT are not checked) or a library or symbol of the
+# linked program matches one of the patterns.
 function(quill_layering_test name)
-  cmake_parse_arguments(A "" "INCLUDES;PROGRAM" "FORBID" ${ARGN})
+  cmake_parse_arguments(A "" "INCLUDES;PROGRAM;EXCEPT" "FORBID" ${ARGN})
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(check ${PROJECT_SOURCE_DIR}/tools/check_layering.py)
+  set(skip)
+  if(A_EXCEPT)
+    set(skip --except ${A_EXCEPT})
+  endif()
   if(A_INCLUDES AND CMAKE_GENERATOR MATCHES "Ninja")
-    add_test(NAME layering.${name} COMMAND Python3::Interpreter ${check} includes ${PROJECT_BINARY_DIR} ${A_INCLUDES} ${A_FORBID})
+    add_test(NAME layering.${name} COMMAND Python3::Interpreter ${check} includes ${PROJECT_BINARY_DIR} ${A_INCLUDES} ${skip} ${A_FORBID})
   elseif(A_PROGRAM)
     add_test(NAME layering.${name} COMMAND Python3::Interpreter ${check} program $<TARGET_FILE:${A_PROGRAM}> ${A_FORBID})
   endif()

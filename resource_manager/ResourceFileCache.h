@@ -29,11 +29,11 @@ FileCache& file_cache();
 PackFile& resource_pack();
 
 // Start-up, in this order: user folder, data root, pack, mod folders.
-void init_user_folder(const std::string& organisation, const std::string& application,
-                      const std::string& profile);
-// The same with the preference folder given: the part that tests and tools can drive. An empty
-// preference folder (the system could not make one) leaves the user folder empty: settings and
-// logs never go to the working folder, which is usually the game's data folder.
+// The user folder inside the preference folder that the platform layer found (the start-up passes
+// it in, so this layer reads no window system): the profile's folder, after the one-time move of
+// an older flat layout into it. An empty preference folder (the system could not make one) leaves
+// the user folder empty: settings and logs never go to the working folder, which is usually the
+// game's data folder.
 void init_user_folder_in(const std::string& preference_folder, const std::string& profile);
 // Why the user folder cannot hold the settings and logs (it is missing, or a file cannot be
 // created in it), naming the folder; empty when it can. Creates its "logs" folder on the way.

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks that a library or program stays inside its layer.
 
-  check_layering.py includes BUILD_DIR TARGET PATTERN...
+  check_layering.py includes BUILD_DIR TARGET [--except REGEX] PATTERN...
       Every header that the compiler read for TARGET's objects (Ninja's dependency records)
       must match none of the patterns: the SWF parsing side reads no GL header, the component
-      system no window, GL or audio header, whatever include chain would bring one in.
+      system no window, GL or audio header, whatever include chain would bring one in. Objects
+      whose path matches the --except pattern are not checked (the start-up, which may).
   check_layering.py program FILE PATTERN...
       The program's needed shared libraries and its symbols must match none of the patterns:
       a headless test program links no window system, GL or application object.
@@ -33,8 +34,10 @@ def object_headers(build_dir, target):
     return deps
 
 
-def check_includes(build_dir, target, patterns):
+def check_includes(build_dir, target, patterns, skip=None):
     deps = object_headers(build_dir, target)
+    if skip is not None:
+        deps = {obj: headers for obj, headers in deps.items() if not skip.search(obj)}
     if not deps:
         print("no dependency records for %s: build it first" % target)
         return 1
@@ -60,7 +63,10 @@ def check_program(path, patterns):
 
 def main(argv):
     if len(argv) >= 5 and argv[1] == "includes":
-        return check_includes(argv[2], argv[3], [re.compile(p) for p in argv[4:]])
+        rest, skip = argv[4:], None
+        if len(rest) >= 3 and rest[0] == "--except":
+            skip, rest = re.compile(rest[1]), rest[2:]
+        return check_includes(argv[2], argv[3], [re.compile(p) for p in rest], skip)
     if len(argv) >= 4 and argv[1] == "program":
         return check_program(argv[2], [re.compile(p) for p in argv[3:]])
     print(__doc__)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/tags/DefineShape.h"
@@ -28,9 +29,38 @@ std::map<std::string, TextStyle>& text_styles() {
     return styles;
 }
 
-std::map<std::string, double>& inline_image_widths() {
-    static std::map<std::string, double> widths;
+namespace {
+
+struct ImageWidths {
+    std::mutex lock;
+    std::map<std::string, double> by_key;
+};
+
+ImageWidths& image_widths() {
+    static ImageWidths widths;
     return widths;
+}
+
+}  // namespace
+
+double inline_image_width(const std::string& key, const std::function<double()>& measure) {
+    ImageWidths& w = image_widths();
+    {
+        std::lock_guard<std::mutex> guard(w.lock);
+        const auto it = w.by_key.find(key);
+        if (it != w.by_key.end()) return it->second;
+    }
+    // Measured outside the lock: the measure walks the art, which may be slow. Two threads that
+    // measure the same image get the same width, and the first one stays.
+    const double width = measure();
+    std::lock_guard<std::mutex> guard(w.lock);
+    return w.by_key.emplace(key, width).first->second;
+}
+
+void clear_inline_image_widths() {
+    ImageWidths& w = image_widths();
+    std::lock_guard<std::mutex> guard(w.lock);
+    w.by_key.clear();
 }
 
 std::string escape_markup(const std::string& text) {

@@ -128,10 +128,14 @@ TextServices& text_services();
 // The default font of every box ("NotoSans"); may be null.
 extern DefineFont* fallback_font;
 
-// The named styles that markup selects with [st:name] (the game registers "diff").
+// The named styles that markup selects with [st:name] (the game registers "diff"). Filled at
+// start-up before any scene lays out text, and only read afterwards: boxes on any thread share it.
 std::map<std::string, TextStyle>& text_styles();
-// Inline-image widths by name + "|" + frame, for the whole program.
-std::map<std::string, double>& inline_image_widths();
+// The width of an inline image by name + "|" + frame, measured by `measure` the first time and
+// kept for the whole program. The widths come from loaded art, so every director may share them;
+// boxes laid out on two threads take turns at the table.
+double inline_image_width(const std::string& key, const std::function<double()>& measure);
+void clear_inline_image_widths();
 
 // A copy with a backslash before every '[', ']', '{', '}' and '\\'.
 std::string escape_markup(const std::string& text);

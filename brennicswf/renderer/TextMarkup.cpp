@@ -196,18 +196,15 @@ FancyTextBoxChunk TextBoxLayout::parse_command(const std::string& t) {
             chunk.frame = static_cast<int32_t>(f - 1);
         }
         const std::string key = p1 + "|" + std::to_string(chunk.frame);
-        auto& widths = inline_image_widths();
-        auto it = widths.find(key);
-        if (it == widths.end()) {
+        chunk.width = inline_image_width(key, [&] {
             double width = 1024.0;
             if (chunk.symbol != nullptr && services.measure_symbol != nullptr) {
                 const double xmax = services.measure_symbol(*chunk.symbol, chunk.frame);
                 if (std::isfinite(xmax))
                     width = xmax / image_em * 1024.0;
             }
-            it = widths.emplace(key, width).first;
-        }
-        chunk.width = it->second;
+            return width;
+        });
         return set(FancyTextBoxChunk::Image);
     }
     if (p0 == "nbsp") {

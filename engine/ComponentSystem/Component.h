@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "util/ComponentPool.h"
+#include "util/Random.h"
 
 namespace brennic {
 
@@ -30,7 +32,9 @@ struct TypeIdChain {
 // While a scene creates a component on this thread, the director of that scene: the Component
 // constructor takes its serial from it, and listeners built in the constructor, before the
 // component is attached, register with it. Scopes nest (a component made inside another's
-// initialisation) and restore the outer director.
+// initialisation) and restore the outer director. The director's random streams are the thread's
+// meanwhile, so a scene set up outside a pass (at start-up, say) draws from its own director's
+// streams and not from whatever the thread held.
 class CreatingDirectorScope {
 public:
     explicit CreatingDirectorScope(Director* d);
@@ -40,6 +44,7 @@ public:
 
 private:
     Director* outer_;
+    std::optional<ScopedRandomStreams> streams_;
 };
 // The innermost creating director of this thread, or null.
 Director* creating_director();

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/ComponentSystem/Context.h"
 #include "util/Random.h"
 
 namespace brennic {
@@ -57,6 +58,12 @@ public:
 
     // Both random streams from one seed; the visual stream starts 2^128 steps further on.
     void seed_random(uint64_t seed);
+    // Installs this director's streams on the thread until the returned guard ends: scene set-up
+    // outside a pass (start-up, tests) draws from them like the passes do.
+    [[nodiscard]] ScopedRandomStreams use_streams() { return ScopedRandomStreams(random, visual_random); }
+
+    // What this director's components read instead of the application (Context.h).
+    Context context;
 
     std::vector<Scene*> scenes;
     Scene* shared_scene = nullptr;

@@ -14,7 +14,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/RenderCore.h"
-#include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/UtilComponents/Transform.h"
 #include "rendering/DrawCommandList.h"
 #include "rendering/ImmediateMode.h"
@@ -234,7 +234,7 @@ double Camera::zoom() const {
 }
 
 AABB Camera::visible_world_rect() const {
-    const ScreenMapping screen = current_screen_mapping();
+    const ScreenMapping screen = current_screen_mapping(director != nullptr ? director->context.shell : nullptr);
     AABB box;
     box.add_point({screen.left, screen.top}, true);
     box.add_point({screen.right, screen.bottom}, false);
@@ -285,8 +285,8 @@ void Camera::render() {
     const bool check_empty = skip_when_empty && render_to_texture_flag && !drew_content;
     drew_content = false;
     current_camera = this;
-    RenderTarget* main_target =
-        ApplicationBase::instance != nullptr ? ApplicationBase::instance->main_target.get() : nullptr;
+    const Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    RenderTarget* main_target = shell != nullptr ? shell->main_target() : nullptr;
     if (render_to_texture_flag) {
         if (check_empty) {
             bool any = false;

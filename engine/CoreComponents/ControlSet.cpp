@@ -6,7 +6,8 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
-#include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/Startup/WindowSettings.h"
 #include "engine/Startup/ApplicationEvents.h"
 #include "platform/InputDevices.h"
 #include "util/Logger.h"
@@ -44,11 +45,12 @@ InputSources sources_of(const BindingGroup& g, double t) {
 
 constexpr int32_t kMaxStoredBindings = 32;
 
-SettingsFile* application_settings() {
-    return ApplicationBase::instance ? &ApplicationBase::instance->settings : nullptr;
-}
+Shell* shell_of(const Component& c) { return c.director != nullptr ? c.director->context.shell : nullptr; }
 
-WindowHandle application_window() { return ApplicationBase::instance ? ApplicationBase::instance->window : nullptr; }
+WindowHandle window_of(const Component& c) {
+    const Shell* shell = shell_of(c);
+    return shell != nullptr ? static_cast<WindowHandle>(shell->window()) : nullptr;
+}
 
 struct EngineCursor {
     ComponentHandle owner;
@@ -132,12 +134,12 @@ bool Binding::names_an_input() const {
     }
 }
 
-bool Binding::load(SettingsFile& settings, const std::string& prefix) {
+bool Binding::load(Settings& settings, const std::string& prefix) {
     // Reading stores nothing: the keys come from a list whose length the player may have
     // edited, and a default written for each missing key would leave junk in the file.
     bool any = false;
     auto field = [&](const std::string& key, int32_t& value) {
-        if (settings.overrides.count(key) == 0 && settings.values.count(key) == 0)
+        if (!settings.has(key))
             return;
         any = true;
         value = settings.get_int(key, value);
@@ -148,7 +150,7 @@ bool Binding::load(SettingsFile& settings, const std::string& prefix) {
     return any;
 }
 
-void Binding::save(SettingsFile& settings, const std::string& prefix) const {
+void Binding::save(Settings& settings, const std::string& prefix) const {
     settings.set_int(prefix + "_type", type);
     settings.set_int(prefix + "_direction", direction);
     settings.set_int(prefix + "_buttonid", id);
@@ -183,12 +185,12 @@ void BindingGroup::add(Binding b) {
         bindings.push_back(b);
 }
 
-void BindingGroup::load() {
-    if (SettingsFile* s = application_settings())
-        load(*s);
+void BindingGroup::load(Settings* settings) {
+    if (settings != nullptr)
+        load(*settings);
 }
 
-void BindingGroup::load(SettingsFile& settings) {
+void BindingGroup::load(Settings& settings) {
     const std::string base = "zcontrolbinding_" + name;
     int32_t n = settings.get_int(base + "_numbindings", -1);
     if (n < 0)
@@ -240,13 +242,13 @@ void BindingGroup::load(SettingsFile& settings) {
     bindings = std::move(loaded);
 }
 
-int32_t BindingGroup::save() {
-    if (SettingsFile* s = application_settings())
-        return save(*s);
+int32_t BindingGroup::save(Settings* settings) {
+    if (settings != nullptr)
+        return save(*settings);
     return static_cast<int32_t>(bindings.size());
 }
 
-int32_t BindingGroup::save(SettingsFile& settings) {
+int32_t BindingGroup::save(Settings& settings) {
     const std::string base = "zcontrolbinding_" + name;
     const auto n = static_cast<int32_t>(bindings.size());
     settings.set_int(base + "_numbindings", n);
@@ -454,7 +456,7 @@ Control& ControlSet::get_key_control(int32_t keycode) { return get_raw_control(s
 
 void ControlSet::update_controls() {
     InputDevices& devices = input_devices();
-    WindowHandle window = application_window();
+    WindowHandle window = window_of(*this);
     if (!input_core || !devices.has_input_focus(window) || is_locked()) {
         release_all();
         return;
@@ -602,20 +604,20 @@ Vec2D ControlSet::mouse_window_position() {
     return mouse_position;
 }
 
-Vec2D ControlSet::mouse_screen_position() { return window_to_screen(current_screen_mapping(), mouse_window_position()); }
+Vec2D ControlSet::mouse_screen_position() { return window_to_screen(current_screen_mapping(shell_of(*this)), mouse_window_position()); }
 
 Vec2D ControlSet::mouse_screen_position_now() {
     input_devices().pump_events();
     mouse_position = read_mouse();
-    return window_to_screen(current_screen_mapping(), mouse_position);
+    return window_to_screen(current_screen_mapping(shell_of(*this)), mouse_position);
 }
 
 void ControlSet::warp_mouse(double x, double y) {
-    const Vec2D p = screen_to_window(current_screen_mapping(), {x, y});
+    const Vec2D p = screen_to_window(current_screen_mapping(shell_of(*this)), {x, y});
     mouse_override_position = p;
     mouse_override_active = true;
     InputCore::warp_pending = true;
-    input_devices().warp_mouse(application_window(), static_cast<float>(p.x), static_cast<float>(p.y));
+    input_devices().warp_mouse(window_of(*this), static_cast<float>(p.x), static_cast<float>(p.y));
     cursor_hide_timer = cursor_hide_delay;
 }
 
@@ -625,7 +627,7 @@ void ControlSet::end_mouse_override() {
     const Vec2D p = mouse_window_position();
     mouse_override_active = false;
     InputCore::warp_pending = true;
-    input_devices().warp_mouse(application_window(), static_cast<float>(p.x), static_cast<float>(p.y));
+    input_devices().warp_mouse(window_of(*this), static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -646,13 +648,12 @@ void set_engine_cursor(Component* cursor, uint8_t* shown_flag) {
     g_engine_cursor.shown = cursor ? shown_flag : nullptr;
 }
 
-ScreenMapping current_screen_mapping() {
-    const ApplicationBase* app = ApplicationBase::instance;
+ScreenMapping current_screen_mapping(const Shell* shell) {
     int w = 0, h = 0;
-    input_devices().window_pixel_size(app ? app->window : nullptr, w, h);
-    const bool fixed = app ? app->fixed_aspect : true;
-    const double vw = app ? app->virtual_width : 1280.0;
-    const double vh = app ? app->virtual_height : 720.0;
+    input_devices().window_pixel_size(shell ? static_cast<WindowHandle>(shell->window()) : nullptr, w, h);
+    const bool fixed = shell ? shell->fixed_aspect() : true;
+    const double vw = shell ? shell->virtual_width() : 1280.0;
+    const double vh = shell ? shell->virtual_height() : 720.0;
     const Viewport vp = letterbox_viewport(w, h, fixed, vw, vh);
     ScreenMapping m;
     m.window_width = w;

@@ -27,7 +27,8 @@ namespace brennic {
 
 class ControlSet;
 class EventListener;
-class SettingsFile;
+class Settings;
+class Shell;
 
 struct Binding {
     int32_t type = 0;       // an InputType; any other value never fires
@@ -46,8 +47,8 @@ struct Binding {
 
     // The three fields under prefix + "_type", "_direction", "_buttonid". load keeps a field
     // whose key is missing and stores nothing; it says whether any of the three keys is there.
-    bool load(SettingsFile& settings, const std::string& prefix);
-    void save(SettingsFile& settings, const std::string& prefix) const;
+    bool load(Settings& settings, const std::string& prefix);
+    void save(Settings& settings, const std::string& prefix) const;
 };
 
 struct BindingGroup {
@@ -76,13 +77,12 @@ struct BindingGroup {
     void add_mouse_axis(int32_t axis, int32_t direction) { add({kInputMouseAxis, direction, axis}); }
 
     // The stored bindings of the group replace the current ones when the settings hold any;
-    // entries that name no input are skipped with a warning. The application's settings unless
-    // another store is given.
-    void load();
-    void load(SettingsFile& settings);
+    // entries that name no input are skipped with a warning. No settings (headless) loads nothing.
+    void load(Settings* settings);
+    void load(Settings& settings);
     // Writes the bindings and returns their number.
-    int32_t save();
-    int32_t save(SettingsFile& settings);
+    int32_t save(Settings* settings);
+    int32_t save(Settings& settings);
 };
 
 // Which inputs sourced a value above the threshold.
@@ -295,8 +295,8 @@ struct ScreenMapping {
     double top = 0.0;  // the smaller y
     double bottom = 720.0;
 };
-// The mapping of the application's window now.
-ScreenMapping current_screen_mapping();
+// The mapping of the shell's window now (without a shell, of no window at the virtual size).
+ScreenMapping current_screen_mapping(const Shell* shell);
 Vec2D window_to_screen(const ScreenMapping& m, Vec2D window_point);
 // Limited to the picture, never into the bars.
 Vec2D screen_to_window(const ScreenMapping& m, Vec2D screen_point);

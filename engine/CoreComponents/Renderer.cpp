@@ -8,7 +8,6 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
-#include "engine/Startup/ApplicationBase.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
@@ -73,7 +72,9 @@ void RendererBase::draw_to_camera() {
 
 void Renderer::init(const std::string& clip) {
     clip_name = clip;
-    display = instantiate_symbol(clip);
+    // Made by this director's shell, which holds the loaded files; a headless director has none.
+    Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    display = shell != nullptr ? shell->instantiate(clip) : nullptr;
     std::string lower = clip;
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -157,9 +158,7 @@ void Renderer::draw_content() {
     set_current_material(remembered);
 }
 
-double Renderer::update_rate() {
-    return ApplicationBase::instance != nullptr ? ApplicationBase::instance->update_rate : 60.0;
-}
+double Renderer::update_rate() const { return director != nullptr ? director->context.update_rate : 60.0; }
 
 void Renderer::unlocked_update() {
     if (display == nullptr || skip_animation || paused)

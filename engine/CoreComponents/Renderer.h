@@ -81,8 +81,8 @@ public:
 
     // The animation step: the display object advances by the elapsed time in SWF frames.
     void unlocked_update() override;
-    // SWF frames per second of the elapsed time (the setting "update_rate").
-    static double update_rate();
+    // SWF frames per second of the elapsed time (the setting "update_rate", from the director).
+    double update_rate() const;
 
     swf::MovieClip* get_movieclip() const;
     swf::DisplayObjectContainer* get_container() const;

@@ -14,7 +14,7 @@
 #include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/DebugTools/DebugScene.h"
-#include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/Startup/ApplicationEvents.h"
 #include "platform/Window.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -73,9 +73,7 @@ long parse_count(const std::string& text) {
     return value;
 }
 
-SettingsFile* application_settings() {
-    return ApplicationBase::instance ? &ApplicationBase::instance->settings : nullptr;
-}
+Settings* settings_of(const Component& c) { return c.director != nullptr ? c.director->context.settings : nullptr; }
 
 // Replaces the file through a temporary beside it, so that a crash while writing leaves the old
 // file whole.
@@ -258,7 +256,7 @@ void DebugConsole::init(std::string clip_name) {
 
     read_macros_file();
 
-    SettingsFile* settings = application_settings();
+    Settings* settings = settings_of(*this);
     enabled = settings != nullptr && settings->get_bool("enable_debugconsole", false, false);
     if (enabled)
         toggle_key = console_key::kBackquote;

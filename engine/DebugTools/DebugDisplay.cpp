@@ -6,16 +6,14 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/DebugScene.h"
-#include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/Startup/ApplicationEvents.h"
 
 namespace brennic {
 
 namespace {
 
-SettingsFile* application_settings() {
-    return ApplicationBase::instance ? &ApplicationBase::instance->settings : nullptr;
-}
+Settings* settings_of(const Component& c) { return c.director != nullptr ? c.director->context.settings : nullptr; }
 
 }  // namespace
 
@@ -32,7 +30,7 @@ void DebugDisplay::init() {
 }
 
 void DebugDisplay::start() {
-    if (SettingsFile* settings = application_settings())
+    if (Settings* settings = settings_of(*this))
         visible = settings->get_bool("debug_text_visible", false, false);
     DebugConsole* console = FindComponentInAnyScene<DebugConsole>();
     if (console == nullptr)
@@ -47,7 +45,7 @@ void DebugDisplay::start() {
 
 void DebugDisplay::set_visible(bool now_visible) {
     visible = now_visible;
-    if (SettingsFile* settings = application_settings())
+    if (Settings* settings = settings_of(*this))
         settings->set_string("debug_text_visible", now_visible ? "true" : "false");
 }
 

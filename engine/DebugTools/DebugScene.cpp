@@ -10,7 +10,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/DebugDisplay.h"
-#include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/UtilComponents/Transform.h"
 #include "util/Logger.h"
 
@@ -48,7 +48,8 @@ Renderer* debug_clip_renderer(Component& owner, const std::string& clip) {
     Entity* e = owner.entity;
     if (e == nullptr || e->being_destroyed || e->scene == nullptr)
         return nullptr;
-    const bool exported = ApplicationBase::instance != nullptr && ApplicationBase::instance->find_symbol(clip) != nullptr;
+    Shell* shell = owner.director != nullptr ? owner.director->context.shell : nullptr;
+    const bool exported = shell != nullptr && shell->has_symbol(clip);
     if (!exported)
         Logger::log("no loaded file exports the clip " + clip + "; it is not drawn");
     return e->scene->AddComponent<Renderer>(e, exported ? clip : std::string("none"));

@@ -9,7 +9,7 @@
 #include "engine/ComponentSystem/Events.h"
 #include "engine/CoreComponents/BasicControls.h"
 #include "engine/DebugTools/DebugConsole.h"
-#include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/Startup/ApplicationEvents.h"
 #include "platform/ImGuiBackends.h"
 #include "rendering/DrawCommandList.h"
@@ -27,10 +27,9 @@ bool g_backends_ready = false;
 WindowHandle g_backend_window = nullptr;
 GLContextHandle g_backend_context = nullptr;
 
-void start_backends_for_current_window() {
-    ApplicationBase* app = ApplicationBase::instance;
-    WindowHandle window = app != nullptr ? app->window : nullptr;
-    GLContextHandle context = app != nullptr ? app->gl_context : nullptr;
+void start_backends_for_current_window(const Shell* shell) {
+    WindowHandle window = shell != nullptr ? static_cast<WindowHandle>(shell->window()) : nullptr;
+    GLContextHandle context = shell != nullptr ? shell->gl_context() : nullptr;
     if (g_backends_ready && window == g_backend_window && context == g_backend_context)
         return;
     if (g_backends_ready)
@@ -50,6 +49,8 @@ IMGUISceneBase::IMGUISceneBase()
 
 IMGUISceneBase::~IMGUISceneBase() = default;
 
+Shell* IMGUISceneBase::shell() const { return director != nullptr ? director->context.shell : nullptr; }
+
 bool IMGUISceneBase::context_exists() { return ImGui::GetCurrentContext() != nullptr; }
 
 double IMGUISceneBase::framebuffer_scale(int render_width, int render_height) {
@@ -60,7 +61,7 @@ void IMGUISceneBase::init_imgui() {
     RendererBase::init();
     if (!context_exists()) {
         ImGui::CreateContext();
-        start_backends_for_current_window();
+        start_backends_for_current_window(shell());
     }
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -82,7 +83,7 @@ void IMGUISceneBase::run_imgui_frame() {
     if (!context_exists())
         return;
     if (g_backend_window != nullptr)
-        start_backends_for_current_window();
+        start_backends_for_current_window(shell());
     DebugConsole* console = FindComponentInAnyScene<DebugConsole>();
     ImGuiIO& io = ImGui::GetIO();
     if (g_backends_ready) {
@@ -97,10 +98,9 @@ void IMGUISceneBase::run_imgui_frame() {
 
     io.DisplaySize = ImVec2(static_cast<float>(kDisplayWidth), static_cast<float>(kDisplayHeight));
     int render_w = static_cast<int>(kDisplayWidth), render_h = static_cast<int>(kDisplayHeight);
-    if (ApplicationBase* app = ApplicationBase::instance) {
-        const IntSize size = app->render_target_size();
-        render_w = size.width;
-        render_h = size.height;
+    if (const Shell* s = shell()) {
+        render_w = s->render_width();
+        render_h = s->render_height();
     }
     const auto scale = static_cast<float>(framebuffer_scale(render_w, render_h));
     io.DisplayFramebufferScale = ImVec2(scale, scale);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "engine/ComponentSystem/Context.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "platform/PlatformEvent.h"
 
@@ -43,6 +44,8 @@ public:
     static double framebuffer_scale(int render_width, int render_height);
     // Whether the program's interface context exists yet.
     static bool context_exists();
+    // The application shell of this component's director, or null (headless).
+    Shell* shell() const;
 
     std::unique_ptr<EventListener> listener;
     bool wants_mouse = false;

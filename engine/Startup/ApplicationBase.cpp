@@ -19,6 +19,7 @@
 #include "engine/Startup/ApplicationEvents.h"
 #include "engine/Startup/CursorState.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "rendering/DrawCommandList.h"
 #include "rendering/Material.h"
@@ -60,6 +61,31 @@ private:
     ApplicationBase& app_;
 };
 
+// What the director's components ask of the shell (the engine's Shell).
+class ApplicationBase::ShellServices : public Shell {
+public:
+    explicit ShellServices(ApplicationBase& app) : app_(app) {}
+    void* window() const override { return app_.window; }
+    void* gl_context() const override { return app_.gl_context; }
+    int32_t render_width() const override { return app_.render_target_size().width; }
+    int32_t render_height() const override { return app_.render_target_size().height; }
+    bool fixed_aspect() const override { return app_.fixed_aspect; }
+    double virtual_width() const override { return app_.virtual_width; }
+    double virtual_height() const override { return app_.virtual_height; }
+    RenderTarget* main_target() const override { return app_.main_target.get(); }
+    Texture2D* texture(const std::string& path) override { return app_.get_texture(path); }
+    Material* material(const std::string& name, const std::string& shader_name) override {
+        return app_.get_material(name, shader_name);
+    }
+    bool has_symbol(const std::string& class_name) override { return app_.find_symbol(class_name) != nullptr; }
+    swf::DisplayObject* instantiate(const std::string& class_name) override { return instantiate_symbol(class_name); }
+    CursorState* cursor() const override { return app_.cursor.get(); }
+    bool on_steam_deck() const override { return app_.steam.initialised && app_.steam.is_steam_deck(); }
+
+private:
+    ApplicationBase& app_;
+};
+
 ApplicationBase::ApplicationBase()
     : shared_scene(director.shared_scene),
       profiler(std::make_unique<FrameProfiler>(performance_frequency(), performance_counter())),
@@ -68,6 +94,9 @@ ApplicationBase::ApplicationBase()
     instance = this;
     director.debug_draw_switch = &debug_draw;
     director.mark_atlas_reusable = [] { swf::bitmap_fill_atlas().mark_all_evictable(); };
+    shell_ = std::make_unique<ShellServices>(*this);
+    director.context.shell = shell_.get();
+    director.context.settings = &settings;
     set_frame_allocator(&frame_allocator);
     // From here on, not only after start-up: an error raised before the window exists still
     // gets its message box.
@@ -77,6 +106,10 @@ ApplicationBase::ApplicationBase()
 
 ApplicationBase::~ApplicationBase() {
     release_swfs();
+    // The director outlives the shell services and the settings (members end in reverse order):
+    // its scenes' end hooks must find neither.
+    director.context.shell = nullptr;
+    director.context.settings = nullptr;
     if (services_ && &app_services() == services_.get())
         set_app_services(nullptr);
     LinearAllocator* mine = &frame_allocator;
@@ -120,7 +153,9 @@ void ApplicationBase::initSystems() {
 
     steam.init(&settings);
     steam_ready = steam.initialised;
-    init_user_folder(maker_name, product_name, steam_ready ? steam.get_steam_id_text() : std::string());
+    // The platform layer finds the preference folder; the resource layer only lays it out.
+    init_user_folder_in(preference_path(maker_name, product_name),
+                        steam_ready ? steam.get_steam_id_text() : std::string());
 
     set_app_services(services_.get());
     // Without a writable user folder the log thread and the crash report both fail, and the

@@ -108,7 +108,6 @@ public:
     bool slow_motion = false;
     bool fast_forward = false;
     double time_scale = 1.0;
-    double frame_time_scale = 1.0;
     bool restart_requested = false;
     bool autoplay_mode = false;
     int64_t autoplay_render_mark = 0;
@@ -117,6 +116,10 @@ public:
     bool debug_draw = false;
 
     Director director;
+    // The loop's rates live in the director's context, where its components read them.
+    double& frame_time_scale = director.context.frame_time_scale;
+    double& update_rate = director.context.update_rate;
+    double& seconds_per_step = director.context.step;
     Scene* shared_scene = nullptr;
     bool steam_ready = false;
     SteamAPI steam;
@@ -127,8 +130,6 @@ public:
     // The mouse cursor the frame end draws; its sampling thread is joined at shutdown.
     std::unique_ptr<CursorState> cursor;
 
-    double update_rate = 60.0;
-    double seconds_per_step = 1.0 / 60.0;
     int64_t perf_frequency = 1;
     int64_t ticks_per_step = 1;
     int32_t update_multiplicity = 1;
@@ -256,6 +257,8 @@ private:
 
     class Services;
     std::unique_ptr<Services> services_;
+    class ShellServices;
+    std::unique_ptr<ShellServices> shell_;
     bool render_started_ = false;
     void sync_error_suppression();
     void restart();

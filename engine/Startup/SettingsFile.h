@@ -5,9 +5,11 @@
 #include <map>
 #include <string>
 
+#include "engine/ComponentSystem/Context.h"
+
 namespace brennic {
 
-class SettingsFile {
+class SettingsFile : public Settings {
 public:
     // Merges the file into the values; a missing file is the same as an empty one.
     void read(std::string file_name);
@@ -15,13 +17,14 @@ public:
     // whole through a temporary file; when that fails the changes stay marked for a later try.
     void write(std::string file_name);
 
-    std::string get_string(std::string key, std::string default_value, bool store_default);
-    void set_string(std::string key, std::string value);
-    bool get_bool(std::string key, bool default_value, bool store_default);
-    void set_bool(std::string key, bool value);
+    bool has(const std::string& key) const override { return overrides.count(key) != 0 || values.count(key) != 0; }
+    std::string get_string(std::string key, std::string default_value, bool store_default) override;
+    void set_string(std::string key, std::string value) override;
+    bool get_bool(std::string key, bool default_value, bool store_default) override;
+    void set_bool(std::string key, bool value) override;
     // A stored text that does not start with a number gives the default, with a log line.
-    int get_int(std::string key, int default_value);
-    void set_int(std::string key, int value);
+    int get_int(std::string key, int default_value) override;
+    void set_int(std::string key, int value) override;
     float get_float(std::string key, float default_value);
     void set_float(std::string key, float value);
     void rename_key(std::string old_key, std::string new_key);

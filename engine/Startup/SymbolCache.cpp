@@ -53,6 +53,8 @@ void ApplicationBase::install_swf_drawing() {
     text.find_symbol = [](const std::string& name) { return application().find_symbol(name); };
     text.find_font = [](const std::string& name) { return find_font(name); };
     install_widget_services();
+    // The loaded files are the application's: the start-up, not the widgets, knows them.
+    widget_hooks().instantiate_symbol = [](const std::string& name) { return instantiate_symbol(name); };
 }
 
 }  // namespace brennic

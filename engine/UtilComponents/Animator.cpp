@@ -7,6 +7,7 @@
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Transform.h"
 #include "util/Random.h"
@@ -14,10 +15,12 @@
 namespace brennic {
 namespace {
 
-std::unordered_map<int32_t, std::shared_ptr<AnimatorStateTable>>& state_tables() {
-    static std::unordered_map<int32_t, std::shared_ptr<AnimatorStateTable>> tables;
-    return tables;
-}
+// The shared tables of the animators of one director, by id. A battle fills and changes them as
+// it runs, so each director keeps its own; an animator outside any director gets a table of its
+// own each time.
+struct StateTables {
+    std::unordered_map<int32_t, std::shared_ptr<AnimatorStateTable>> by_id;
+};
 
 // Aliases lead on to aliases; a chain this long is a loop in the data.
 constexpr int kMaxAliasSteps = 10;
@@ -67,13 +70,17 @@ Animator::SoundPlayer& Animator::sound_player() {
     return player;
 }
 
-std::shared_ptr<AnimatorStateTable> Animator::find_state_table(int32_t table_id) {
-    const auto it = state_tables().find(table_id);
-    return it == state_tables().end() ? nullptr : it->second;
+std::shared_ptr<AnimatorStateTable> Animator::find_state_table(int32_t table_id) const {
+    if (director == nullptr) return nullptr;
+    const auto& tables = director->context.local<StateTables>().by_id;
+    const auto it = tables.find(table_id);
+    return it == tables.end() ? nullptr : it->second;
 }
 
 bool Animator::use_state_table(int32_t table_id, bool force_new) {
-    std::shared_ptr<AnimatorStateTable>& slot = state_tables()[table_id];
+    std::shared_ptr<AnimatorStateTable> own;
+    std::shared_ptr<AnimatorStateTable>& slot =
+        director != nullptr ? director->context.local<StateTables>().by_id[table_id] : own;
     const bool existed = slot != nullptr && !force_new;
     if (!existed) slot = std::make_shared<AnimatorStateTable>();
     if (state_table != slot) {

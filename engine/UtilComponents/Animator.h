@@ -95,8 +95,9 @@ public:
     using SoundPlayer = std::function<void(Animator& animator, const std::string& event)>;
     static SoundPlayer& sound_player();
 
-    // The shared table of an id; a replaced table lives on while animators still use it.
-    static std::shared_ptr<AnimatorStateTable> find_state_table(int32_t table_id);
+    // The shared table of an id in this animator's director; a replaced table lives on while
+    // animators still use it.
+    std::shared_ptr<AnimatorStateTable> find_state_table(int32_t table_id) const;
 
     int32_t update_priority() const override { return -2; }
     void start() override;

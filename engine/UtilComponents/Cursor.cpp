@@ -2,7 +2,7 @@
 #include "engine/UtilComponents/Cursor.h"
 
 #include "engine/CoreComponents/ControlSet.h"
-#include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/Startup/CursorState.h"
 #include "platform/InputDevices.h"
 #include "util/ComponentHandle.h"
@@ -16,6 +16,11 @@ PooledHandle<Cursor> g_cursor;
 
 Cursor* Cursor::instance() { return g_cursor.get(); }
 
+CursorState* Cursor::drawn_cursor() const {
+    const Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    return shell != nullptr ? shell->cursor() : nullptr;
+}
+
 Cursor::~Cursor() {
     if (g_cursor.pointer == this)
         set_engine_cursor(nullptr, nullptr);
@@ -26,19 +31,19 @@ void Cursor::init() {
         Logger::raise_error("MADE 2 CUSTOM CURSORS");
     g_cursor = PooledHandle<Cursor>(this);
     set_engine_cursor(this, &visible);
-    if (ApplicationBase* app = ApplicationBase::instance) {
-        // The name the settings panel writes. On a Steam Deck the game draws its own cursor
-        // whatever the setting says.
-        const bool device = app->settings.get_bool("use_device_cursors", true, true) && !app->steam.is_steam_deck();
-        if (app->cursor)
-            set_cursor_mode(*app->cursor, device ? kCursorDevice : kCursorGpu);
-    }
+    // The name the settings panel writes. On a Steam Deck the game draws its own cursor
+    // whatever the setting says.
+    Settings* settings = director != nullptr ? director->context.settings : nullptr;
+    Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    const bool device = (settings == nullptr || settings->get_bool("use_device_cursors", true, true)) &&
+                        !(shell != nullptr && shell->on_steam_deck());
+    if (CursorState* state = drawn_cursor())
+        set_cursor_mode(*state, device ? kCursorDevice : kCursorGpu);
 }
 
 void Cursor::end() {
-    if (ApplicationBase* app = ApplicationBase::instance)
-        if (app->cursor)
-            set_cursor_mode(*app->cursor, kCursorNone);
+    if (CursorState* state = drawn_cursor())
+        set_cursor_mode(*state, kCursorNone);
 }
 
 void Cursor::pre_update() {
@@ -51,14 +56,12 @@ void Cursor::post_update() {
     published.draw = visible && !temp_hidden;
     published.name = name;
     published.hold = hold != 0;
-    if (ApplicationBase* app = ApplicationBase::instance) {
-        if (CursorState* state = app->cursor.get()) {
-            state->cursor_scale = published.scale;
-            state->shown = published.draw ? 1 : 0;
-            state->name = published.name;
-            if (published.hold)
-                state->skip_next_draw = 1;
-        }
+    if (CursorState* state = drawn_cursor()) {
+        state->cursor_scale = published.scale;
+        state->shown = published.draw ? 1 : 0;
+        state->name = published.name;
+        if (published.hold)
+            state->skip_next_draw = 1;
     }
     request_priority = INT32_MIN;
     if (requested) {

@@ -10,6 +10,8 @@
 
 namespace brennic {
 
+class CursorState;
+
 class Cursor : public DeriveComponentWithBoilerplate<Cursor, Component, 39> {
 public:
     // What the cursor hands the application each step.
@@ -32,6 +34,8 @@ public:
 
     // The live custom cursor, or null.
     static Cursor* instance();
+    // The cursor the shell draws at the frame end, or null (headless).
+    CursorState* drawn_cursor() const;
 
     uint8_t visible = 1;
     uint8_t temp_hidden = 0;

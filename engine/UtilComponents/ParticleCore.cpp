@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/UtilComponents/ParticleActionscriptHooks.h"
 #include "engine/UtilComponents/ParticleScripts.h"
 #include "engine/UtilComponents/ParticleSystem.h"
@@ -21,10 +22,11 @@ namespace {
 
 const char* const kChannel = "Particles";
 
-std::map<std::string, std::shared_ptr<const RukObject>>& definitions_cache() {
-    static std::map<std::string, std::shared_ptr<const RukObject>> cache;
-    return cache;
-}
+// The definition files one director's scenes have loaded, by path: a reload replaces an entry while
+// that director runs, so each director keeps its own.
+struct DefinitionFiles {
+    std::map<std::string, std::shared_ptr<const RukObject>> by_path;
+};
 
 bool is_text(const RukObject& node) {
     using T = RukObject::Type;
@@ -97,8 +99,9 @@ RukObject without_broken_variants(const RukObject& file, const std::string& path
 
 ParticleScriptFactory particle_script_factory = create_engine_particle_script;
 
-std::shared_ptr<const RukObject> load_particle_definitions(const std::string& path, bool reload) {
-    auto& cache = definitions_cache();
+std::shared_ptr<const RukObject> load_particle_definitions(Director* director, const std::string& path, bool reload) {
+    std::map<std::string, std::shared_ptr<const RukObject>> unshared;
+    auto& cache = director != nullptr ? director->context.local<DefinitionFiles>().by_path : unshared;
     if (!reload) {
         auto it = cache.find(path);
         if (it != cache.end()) return it->second;
@@ -155,7 +158,7 @@ ParticleSystem* ParticleSystemCollection::get_or_create(const std::string& name,
 
 void ParticleCore::init(std::string definitions_path) {
     path = std::move(definitions_path);
-    const std::shared_ptr<const RukObject> file = load_particle_definitions(path, false);
+    const std::shared_ptr<const RukObject> file = load_particle_definitions(director, path, false);
     render_layers["default"] = default_render_layer();
     register_entries(file);
     attach_collection();
@@ -273,7 +276,7 @@ void ParticleCore::spawn_into(const std::string& name, Component* owner, std::ve
 void ParticleCore::reload() {
     definitions.clear();
     combos.clear();
-    register_entries(load_particle_definitions(path, true));
+    register_entries(load_particle_definitions(director, path, true));
     Scene* s = entity ? entity->scene : scene;
     if (!s) return;
     {

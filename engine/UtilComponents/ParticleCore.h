@@ -69,10 +69,10 @@ private:
     int32_t default_render_layer() const;
 };
 
-// The processed definitions file (variants expanded), from the process-wide cache unless reload;
-// an empty object when the file is missing. Entries whose "variant_of" names a missing entry or
-// closes a cycle are left out with a warning.
-std::shared_ptr<const RukObject> load_particle_definitions(const std::string& path, bool reload);
+// The processed definitions file (variants expanded), from the director's files unless reload
+// (a null director keeps nothing); an empty object when the file is missing. Entries whose
+// "variant_of" names a missing entry or closes a cycle are left out with a warning.
+std::shared_ptr<const RukObject> load_particle_definitions(Director* director, const std::string& path, bool reload);
 
 // Builds the script named by the child's key and appends it to the system's scripts; the game
 // replaces it by its own factory that knows more scripts.

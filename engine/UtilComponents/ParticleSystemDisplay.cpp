@@ -246,7 +246,7 @@ void ParticleSystem::sync_displays() {
 }
 
 void ParticleSystem::advance_displays(double seconds) {
-    const double frames = seconds * Renderer::update_rate();
+    const double frames = seconds * (director != nullptr ? director->context.update_rate : 60.0);
     if (definition.render_mode == kParticleRenderSeparate) {
         for (Particle& p : particles)
             if (p.display != nullptr)

@@ -8,7 +8,6 @@
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/Startup/ApplicationBase.h"
 
 namespace brennic {
 
@@ -111,9 +110,6 @@ void install_widget_services() {
     h.play_sound_event = [](Component* source, const std::string& event) {
         if (source != nullptr)
             PlaySound(*source, event);
-    };
-    h.instantiate_symbol = [](const std::string& symbol) -> swf::DisplayObject* {
-        return ApplicationBase::instance != nullptr ? instantiate_symbol(symbol) : nullptr;
     };
 }
 

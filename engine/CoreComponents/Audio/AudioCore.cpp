@@ -63,7 +63,7 @@ void set_audio_settings(SettingsFile* settings) { g_settings = settings; }
 SoundData* SoundEffectGroup::pick_variant() const {
     if (variants.empty())
         return nullptr;
-    return variants[static_cast<size_t>(random_index(static_cast<int>(variants.size()), thread_random))];
+    return variants[static_cast<size_t>(random_index(static_cast<int>(variants.size()), thread_visual_random))];
 }
 
 bool SoundEventLimiter::try_play(SoundEffectGroup& group, double now) {
@@ -358,8 +358,8 @@ void AudioCore::play_queued(const QueuedSoundEvent& entry) {
     if (!variant)
         return;
     AudioEngine* engine = AudioEngine::instance();
-    const double vol = random_double(group->volume.low, group->volume.high, thread_random) * entry.volume;
-    const double p = random_double(group->pitch.low, group->pitch.high, thread_random) * entry.pitch;
+    const double vol = random_double(group->volume.low, group->volume.high, thread_visual_random) * entry.volume;
+    const double p = random_double(group->pitch.low, group->pitch.high, thread_visual_random) * entry.pitch;
     auto* listener = entry.listener.get_as<AudioListener>();
     PlayingSound* s = listener && listener->spatial
                           ? engine->CreateVoice(variant, &listener->info, entry.position, &group->settings, vol, 2.0 * p, false)

@@ -50,7 +50,7 @@ void AudioSource::play_sound_event(const std::string& requested, double volume, 
         return;
     if (c->event_debug == 1)
         Logger::debug_display("eventname", name);
-    if (!force && !random_chance(group->play_chance, thread_random))
+    if (!force && !random_chance(group->play_chance, thread_visual_random))
         return;
     // Copied: a nested request can load nothing, but the group is only borrowed from a map.
     const std::vector<std::string> extras = group->extra_events;
@@ -79,7 +79,7 @@ void AudioSource::play_sound_event(const std::string& requested, double volume, 
         play_sound_event(extra, volume, pitch, extra_delay, false);
         --depth;
     }
-    double delay = random_double(delay_low, delay_high, thread_random) + extra_delay;
+    double delay = random_double(delay_low, delay_high, thread_visual_random) + extra_delay;
     if (!(delay > 0.0))
         delay = 0.0;
     if (!listener.valid())
@@ -102,8 +102,8 @@ int AudioSource::PlaySoundNow(const std::string& name, double volume, double pit
     SoundEffectGroup* group = c->FindSoundEvent(name);
     if (!group || group->variants.empty())
         return -1;
-    const double vol = random_double(group->volume.low, group->volume.high, thread_random) * volume;
-    const double p = random_double(group->pitch.low, group->pitch.high, thread_random) * pitch;
+    const double vol = random_double(group->volume.low, group->volume.high, thread_visual_random) * volume;
+    const double p = random_double(group->pitch.low, group->pitch.high, thread_visual_random) * pitch;
     SoundData* variant = group->pick_variant();
     return StartSound(variant, *group, vol, p, loop);
 }

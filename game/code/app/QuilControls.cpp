@@ -7,16 +7,16 @@
 #include "engine/CoreComponents/MenuControlMapping.h"
 #include "game/code/app/BindingIcon.h"
 #include "game/code/app/VirtualMouse.h"
-#include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/Director.h"
 
 namespace brennic {
 namespace {
 
 using Q = QuilControls;
 
-bool on_steam_deck() {
-    const ApplicationBase* app = ApplicationBase::instance;
-    return app && app->steam.initialised && app->steam.is_steam_deck();
+bool on_steam_deck(const Component& c) {
+    const Shell* shell = c.director != nullptr ? c.director->context.shell : nullptr;
+    return shell != nullptr && shell->on_steam_deck();
 }
 
 struct NamedGroup {
@@ -102,7 +102,7 @@ void QuilControls::init() {
     hweapon_group.add_key(31);
     htrinket_group.add_key(32);
     // The Steam Deck has a Return key on its on-screen keyboard and no other obvious one.
-    if (on_steam_deck())
+    if (on_steam_deck(*this))
         hendturn_group.add_key(40);
     pause_group.add_key(41);
     pause_group.add_gamepad_button(pad.start);
@@ -224,18 +224,18 @@ void QuilControls::init() {
 
     // Earlier versions stored an end-turn binding without Return; on a Steam Deck the new
     // default replaces it once per settings file.
-    ApplicationBase* app = ApplicationBase::instance;
-    if (app && on_steam_deck() && app->settings.get_bool("zcontrol_update_endturn_default", true, true)) {
-        app->settings.set_string("zcontrol_update_endturn_default", "false");
-        hendturn_group.save();
+    Settings* settings = director != nullptr ? director->context.settings : nullptr;
+    if (settings && on_steam_deck(*this) && settings->get_bool("zcontrol_update_endturn_default", true, true)) {
+        settings->set_string("zcontrol_update_endturn_default", "false");
+        hendturn_group.save(settings);
     }
 
     for (BindingGroup* g : rebindable_groups) {
         g->default_bindings = g->bindings;
-        g->load();
+        g->load(settings);
     }
     for (BindingGroup* g : rebindable_groups)
-        g->save();
+        g->save(settings);
     SetLocalizationReplacements();
     BindingIcon::register_script_bindings();
 }
@@ -246,8 +246,8 @@ void QuilControls::update() {
     hide_cursor_request = false;
     refresh_gamepad_glyph_offset();
     // Real time: the prompts must not linger longer in slow motion.
-    const ApplicationBase* app = ApplicationBase::instance;
-    const double frame_scale = app && app->frame_time_scale != 0.0 ? app->frame_time_scale : 1.0;
+    const double scale = director != nullptr ? director->context.frame_time_scale : 1.0;
+    const double frame_scale = scale != 0.0 ? scale : 1.0;
     gamepad_grace_timer -= scaled_dt() / frame_scale;
     if (InputCore::last_input_kind == kInputGamepadAxis || InputCore::last_input_kind == kInputGamepadButton)
         gamepad_grace_timer = 5.0;
@@ -256,7 +256,7 @@ void QuilControls::update() {
 bool QuilControls::IsGamepadMode() const {
     if (InputCore::last_input_kind == kInputGamepadAxis || InputCore::last_input_kind == kInputGamepadButton)
         return true;
-    if (on_steam_deck())
+    if (on_steam_deck(*this))
         return true;
     return gamepad_grace_timer > 0.0;
 }
@@ -275,7 +275,7 @@ int32_t QuilControls::refresh_gamepad_glyph_offset() {
     case GamepadKind::JoyconPair: gamepad_glyph_offset = 150; break;
     default: gamepad_glyph_offset = 0; break;
     }
-    if (on_steam_deck())
+    if (on_steam_deck(*this))
         gamepad_glyph_offset = 50;
     return gamepad_glyph_offset;
 }

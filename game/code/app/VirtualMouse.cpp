@@ -9,7 +9,7 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/InputCore.h"
 #include "engine/CoreComponents/RenderCore.h"
-#include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/UtilComponents/Button.h"
 #include "engine/UtilComponents/ButtonManager.h"
 #include "engine/UtilComponents/WidgetServices.h"
@@ -88,7 +88,7 @@ void VirtualMouse::move_with_stick() {
         const double m = s.x * s.x + s.y * s.y;
         const double len = std::sqrt(m);
         const Vec2D u = len > 0.0 ? Vec2D{s.x / len, s.y / len} : Vec2D{0.0, 0.0};
-        const double frame_scale = ApplicationBase::instance != nullptr ? ApplicationBase::instance->frame_time_scale : 1.0;
+        const double frame_scale = director != nullptr ? director->context.frame_time_scale : 1.0;
         // The cursor keeps its speed whatever the game's time scale.
         const double t = frame_scale > 0.0 ? scaled_dt() / frame_scale : scaled_dt();
         p.x += u.x * m * speed_x * speed_scale * t;

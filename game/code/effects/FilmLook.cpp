@@ -15,7 +15,7 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/DebugTools/DebugConsole.h"
-#include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "rendering/Material.h"
 #include "rendering/PostProcess.h"
 #include "rendering/Texture.h"
@@ -32,9 +32,9 @@ constexpr int32_t kDustUnit = 7;
 // The vignette is multiplied into the picture under it.
 constexpr uint8_t kMultiplyBlend = 3;
 
-std::string setting(const char* key) {
-    ApplicationBase* app = ApplicationBase::instance;
-    return app != nullptr ? app->settings.get_string(key, "normal", true) : std::string("normal");
+std::string setting(const Component& c, const char* key) {
+    Settings* settings = c.director != nullptr ? c.director->context.settings : nullptr;
+    return settings != nullptr ? settings->get_string(key, "normal", true) : std::string("normal");
 }
 
 // True while the film look's camera is switched on.
@@ -45,8 +45,8 @@ std::function<bool()> while_on(PooledHandle<Camera> camera) {
     };
 }
 
-Texture2D* linear_texture(ApplicationBase& app, const std::string& path) {
-    Texture2D* t = app.get_texture(path);
+Texture2D* linear_texture(Shell& shell, const std::string& path) {
+    Texture2D* t = shell.texture(path);
     t->bind_for_editing();
     t->set_filter(true);
     return t;
@@ -75,8 +75,8 @@ TopLevelPostProcessEffects* TopLevelPostProcessEffects::find(Director* director)
 
 void TopLevelPostProcessEffects::init() {
     Scene* own = owning_scene();
-    ApplicationBase* app = ApplicationBase::instance;
-    if (own == nullptr || app == nullptr) {
+    Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    if (own == nullptr || shell == nullptr) {
         Logger::warning("TopLevelPostProcessEffects: no scene or application to draw in; the film look is off");
         return;
     }
@@ -84,10 +84,10 @@ void TopLevelPostProcessEffects::init() {
     camera = PooledHandle<Camera>(own->AddComponent<Camera>(own->create_entity()));
     own->priority = kScenePriority;
 
-    noise_and_vignette = app->get_material("noise_and_vignette", "noise_and_vignette.shader");
-    vignette_only = app->get_material("vignette_only", "vignette_only.shader");
-    Texture2D* noise = linear_texture(*app, "color_noise_large.png");
-    Texture2D* dust = linear_texture(*app, "filmdust.png");
+    noise_and_vignette = shell->material("noise_and_vignette", "noise_and_vignette.shader");
+    vignette_only = shell->material("vignette_only", "vignette_only.shader");
+    Texture2D* noise = linear_texture(*shell, "color_noise_large.png");
+    Texture2D* dust = linear_texture(*shell, "filmdust.png");
     noise_and_vignette->set_texture("noise", noise, kNoiseUnit);
     noise_and_vignette->set_texture("dust", dust, kDustUnit);
     for (const char* toggle : {"hair_toggle", "dust_toggle", "noise_toggle"})
@@ -169,7 +169,7 @@ void TopLevelPostProcessEffects::apply_grain_setting() {
     };
     static constexpr Grain kGrain[] = {
         {"normal", 1, 1, 1}, {"medium", 0, 1, 1}, {"low", 0, 0, 1}, {"none", 0, 0, 0}};
-    const std::string value = setting("noise_and_grain");
+    const std::string value = setting(*this, "noise_and_grain");
     for (const Grain& g : kGrain) {
         if (value != g.name)
             continue;
@@ -182,7 +182,7 @@ void TopLevelPostProcessEffects::apply_grain_setting() {
 void TopLevelPostProcessEffects::prerender() {
     if (noise_and_vignette == nullptr || vignette_only == nullptr)
         return;
-    const std::string flicker_setting = setting("vignette_flicker");
+    const std::string flicker_setting = setting(*this, "vignette_flicker");
     apply_grain_setting();
     if (updated_this_frame) {
         noise_and_vignette->set_float("vignette_strength_relative", 1.0f);
@@ -190,7 +190,7 @@ void TopLevelPostProcessEffects::prerender() {
         return;
     }
     // The film runs at the speed of the screen, not of the game: slow motion leaves it alone.
-    const double frame_scale = ApplicationBase::instance != nullptr ? ApplicationBase::instance->frame_time_scale : 1.0;
+    const double frame_scale = director != nullptr ? director->context.frame_time_scale : 1.0;
     const double s = frame_scale > 0.0 ? 1.0 / frame_scale : 1.0;
     time_scale = s;
     const double e = entity != nullptr ? entity->time_scale : 1.0;

@@ -32,7 +32,7 @@ const RukObject& random_child(const RukObject& v) {
         return v;
     if (v.children.empty())
         return RukObject::shared_null;
-    return v.children[static_cast<size_t>(random_index(static_cast<int>(v.children.size()), thread_random))];
+    return v.children[static_cast<size_t>(random_index(static_cast<int>(v.children.size()), thread_visual_random))];
 }
 
 std::vector<std::string> texts_of(const RukObject& v) {
@@ -47,7 +47,7 @@ void shuffle_range(std::vector<std::string>& list, size_t a, size_t b) {
     if (b > list.size() || b <= a)
         return;
     for (size_t i = b - a; i >= 2; --i) {
-        const auto j = static_cast<size_t>(random_unit(thread_random) * static_cast<double>(i));
+        const auto j = static_cast<size_t>(random_unit(thread_visual_random) * static_cast<double>(i));
         if (j != i - 1)
             std::swap(list[a + j], list[a + i - 1]);
     }
@@ -61,7 +61,7 @@ void RadioPlaylist::Reset() {
 
 void RadioPlaylist::Shuffle() {
     position = 0;
-    random_shuffle(songs, thread_random);
+    random_shuffle(songs, thread_visual_random);
     if (!forced_first.empty()) {
         if (auto it = std::find(songs.begin(), songs.end(), forced_first); it != songs.end())
             std::swap(*it, songs.front());
@@ -184,7 +184,7 @@ void QuilsicController::next_radio_song(double speed, bool may_restart) {
         } else {
             const std::vector<std::string>& next = it->second.next;
             radio_state = next.empty() ? std::string()
-                                       : next[static_cast<size_t>(random_index(static_cast<int>(next.size()), thread_random))];
+                                       : next[static_cast<size_t>(random_index(static_cast<int>(next.size()), thread_visual_random))];
         }
         auto state = radio_states.find(radio_state);
         if (state == radio_states.end())

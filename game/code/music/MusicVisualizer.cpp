@@ -9,7 +9,7 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/Startup/ApplicationBase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/UtilComponents/Canvas.h"
 #include "engine/UtilComponents/Transform.h"
 #include "game/code/music/QuilsicController.h"
@@ -217,7 +217,7 @@ void MusicVisualizer::init() {
         for (double home_x : {-540.0, 540.0}) {
             Renderer* r = add_sprite("MV_CatPile", 7, {home_x, 360.0, 0.0});
             if (!r) continue;
-            r->transform->rotation = random_double(-5.0, 5.0, thread_random);
+            r->transform->rotation = random_double(-5.0, 5.0, thread_visual_random);
             r->transform->flip.x = i % 2 == 0 ? -1.0 : 1.0;
             piles.push_back({r, home_x, 360.0, static_cast<double>(i) - 2.0});
         }
@@ -225,16 +225,16 @@ void MusicVisualizer::init() {
     for (int i = 0; i < 8; ++i) {
         Cloud cloud{add_sprite("MV_Cloud", 4, {}), 0.0};
         if (!cloud.renderer) continue;
-        cloud.renderer->transform->position.x = random_double(-1280.0, 1280.0, thread_random);
+        cloud.renderer->transform->position.x = random_double(-1280.0, 1280.0, thread_visual_random);
         place_cloud(cloud);
-        cloud.speed = (0.5 + 0.5 * random_unit(thread_random)) * (random_unit(thread_random) < 0.5 ? -1.0 : 1.0);
+        cloud.speed = (0.5 + 0.5 * random_unit(thread_visual_random)) * (random_unit(thread_visual_random) < 0.5 ? -1.0 : 1.0);
         clouds.push_back(cloud);
     }
 }
 
 Renderer* MusicVisualizer::add_sprite(const char* clip, int32_t layer, Vec3D at) {
-    ApplicationBase* app = ApplicationBase::instance;
-    if (app == nullptr || app->find_symbol(clip) == nullptr) return nullptr;
+    Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    if (shell == nullptr || !shell->has_symbol(clip)) return nullptr;
     Renderer* r = owning_scene()->AddComponent<Renderer>(owning_scene()->create_entity(), std::string(clip));
     if (!r) return nullptr;
     r->set_layer(layer);
@@ -245,11 +245,11 @@ Renderer* MusicVisualizer::add_sprite(const char* clip, int32_t layer, Vec3D at)
 // A new height, depth, size and facing for a cloud (its x is the caller's).
 void MusicVisualizer::place_cloud(Cloud& cloud) {
     Transform* t = cloud.renderer->transform;
-    t->position.y = -350.0 * random_unit(thread_random);
+    t->position.y = -350.0 * random_unit(thread_visual_random);
     t->position.z = -t->position.y;
     const double scale = 1.0 - 0.5 * t->position.z / 350.0;
     t->scale = {scale, scale};
-    t->flip.x = random_unit(thread_random) < 0.5 ? -1.0 : 1.0;
+    t->flip.x = random_unit(thread_visual_random) < 0.5 ? -1.0 : 1.0;
 }
 
 void MusicVisualizer::update_piles_and_clouds(double dt) {
@@ -279,7 +279,7 @@ void MusicVisualizer::update_piles_and_clouds(double dt) {
         if (t->position.x >= -1280.0 && t->position.x <= 1280.0) continue;
         const bool left_side = t->position.x < -1280.0;
         t->position.x = left_side ? 1280.0 : -1280.0;
-        cloud.speed = (left_side ? -1.0 : 1.0) * (0.5 + 0.5 * random_unit(thread_random));
+        cloud.speed = (left_side ? -1.0 : 1.0) * (0.5 + 0.5 * random_unit(thread_visual_random));
         place_cloud(cloud);
         if (swf::MovieClip* clip = cloud.renderer->get_movieclip()) {
             clip->removeAllChildren();

@@ -172,7 +172,7 @@ struct SymbolWorld {
     SymbolWorld() {
         text_services().find_symbol = &find;
         text_services().measure_symbol = &measure;
-        inline_image_widths().clear();
+        clear_inline_image_widths();
         measures = 0;
     }
     ~SymbolWorld() { text_services() = saved; }

@@ -162,6 +162,43 @@ TEST_F(Core, PlayChanceZeroPlaysOnlyWhenForcedAndExtrasRollOnlyAfterAPass) {
     EXPECT_EQ(core->queue[1].name, "Rare");
 }
 
+// Sound is presentation: whether it is on must not move the game's rules stream, or a battle of
+// one seed would play out differently with the sound off.
+TEST_F(Core, AMutedRunDrawsTheSameRulesAsASoundingOne) {
+    add_listener();
+    AudioSource* s = add_source({});
+    struct Run {
+        std::vector<int> rolls;
+        size_t queued = 0;
+        Random rules{0, 0, 0, 0};
+    };
+    auto run = [&](bool muted) {
+        core->muted = muted;
+        director->seed_random(20261217);
+        Run r;
+        for (int i = 0; i < 12; ++i) {
+            {
+                // As a component's update does: the director's streams are the thread's.
+                const ScopedRandomStreams streams = director->use_streams();
+                s->play_sound_event("Pitched");
+                s->play_sound_event(i % 2 ? "Later" : "Beep");
+                r.queued += core->queue.size();
+                r.rolls.push_back(random_int(0, 1000, thread_random));
+            }
+            step();
+        }
+        r.rules = director->random;
+        return r;
+    };
+    const Run sounding = run(false);
+    const Run muted = run(true);
+    EXPECT_GT(sounding.queued, 0u);
+    EXPECT_EQ(muted.queued, 0u);
+    EXPECT_EQ(sounding.rolls, muted.rolls);
+    EXPECT_EQ(sounding.rules.s0, muted.rules.s0);
+    EXPECT_EQ(sounding.rules.s3, muted.rules.s3);
+}
+
 TEST_F(Core, ALoopOfExtraEventsIsCutAndReported) {
     WarningRecorder warnings;
     add_listener();

@@ -249,7 +249,7 @@ struct GlyphSheets {
     swf::TextServices saved = swf::text_services();
     GlyphSheets() {
         swf::text_services().find_symbol = &find;
-        swf::inline_image_widths().clear();
+        swf::clear_inline_image_widths();
     }
     ~GlyphSheets() { swf::text_services() = saved; }
 };

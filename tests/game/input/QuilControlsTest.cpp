@@ -128,7 +128,7 @@ TEST(QuilControls, ASteamDeckGetsReturnForEndTurnOncePerSettingsFile) {
         EXPECT_EQ(app.settings.values.at("zcontrol_update_endturn_default"), "false");
         // The player rebinds it afterwards.
         q->hendturn_group.bindings = {key(19)};
-        q->hendturn_group.save();
+        q->hendturn_group.save(app.settings);
         app.settings.write("settings.txt");
     }
     ControlsApp app(folder.path, true);

@@ -246,7 +246,11 @@ TEST_F(Visualiser, PilesComeCloserAndCloudsDriftAndWrapRound) {
     v->clouds[0].renderer->transform->position.x = 1279.0;
     v->clouds[2].renderer->transform->position.x = -1275.0;
     for (const auto& c : v->clouds) c.renderer->transform->fresh = 0;
+    const Random rules = thread_random;
     v->advance({}, 2.0);
+    // A wrapped cloud's new height and speed are presentation: the rules stream stays put.
+    EXPECT_EQ(thread_random.s0, rules.s0);
+    EXPECT_EQ(thread_random.s3, rules.s3);
 
     const double l0 = 0.66 * 2.9 + 1.0, l1 = 0.66 * -1.3 + 1.0;
     const Transform* t0 = v->piles[0].renderer->transform;

@@ -200,7 +200,7 @@ TEST_F(Music, CapturedSamplesAreTheMusicBusOutput) {
 
 TEST_F(Music, ReshufflesKeepTheSecondHalfOutOfTheNextFirstQuarter) {
     for (uint64_t seed = 1; seed <= 50; ++seed) {
-        random_seed(thread_random, seed);
+        random_seed(thread_visual_random, seed);
         RadioPlaylist list;
         for (int i = 0; i < 8; ++i) list.songs.push_back("s" + std::to_string(i));
         list.Shuffle();
@@ -214,9 +214,24 @@ TEST_F(Music, ReshufflesKeepTheSecondHalfOutOfTheNextFirstQuarter) {
     }
 }
 
+// The radio is presentation: its shuffles and its walk through the states leave the rules stream
+// where it was.
+TEST_F(Music, TheRadioLeavesTheRulesStreamAlone) {
+    random_seed(thread_random, 3);
+    const Random before = thread_random;
+    for (int i = 0; i < 4; ++i) {
+        music->StopMusic(0.5);
+        music->StartRadio("tutorial_radio", "song1", "begin", 0.5);
+        for (int j = 0; j < 6; ++j) music->NextRadioSong(0.5);
+    }
+    EXPECT_TRUE(music->radio_on);
+    EXPECT_EQ(thread_random.s0, before.s0);
+    EXPECT_EQ(thread_random.s3, before.s3);
+}
+
 TEST_F(Music, StationsStatesAndForcedFirstSong) {
     for (uint64_t seed = 1; seed <= 10; ++seed) {
-        random_seed(thread_random, seed);
+        random_seed(thread_visual_random, seed);
         music->StopMusic(0.5);
         music->StartRadio("tutorial_radio", "song2", "songs_only", 0.5);
         EXPECT_EQ(music->current_music, "song2");

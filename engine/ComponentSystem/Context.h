@@ -1,0 +1,96 @@
+// What the components of one director may read of the world around them, instead of reaching
+// for the application: the step, the settings, the shell's window and loaded art, and the
+// registries a running battle changes. Start-up fills it; headless runs and tests leave the
+// shell and the settings unset and get the defaults below.
+//
+// Two directors on two threads each have their own context: what a battle changes lives here
+// (or in the director itself), and what every battle shares is content, loaded once and then only
+// read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+namespace brennic {
+
+class CursorState;
+class Material;
+class RenderTarget;
+class Texture2D;
+namespace swf {
+class DisplayObject;
+}
+
+// The user's settings as the components read and write them ("settings.txt"). Getters give the
+// default for a missing or unreadable value, and store it when asked to.
+class Settings {
+public:
+    virtual ~Settings() = default;
+    // Whether the key has a value (stored or given on the command line); asks without storing.
+    virtual bool has(const std::string& key) const = 0;
+    virtual std::string get_string(std::string key, std::string default_value, bool store_default) = 0;
+    virtual void set_string(std::string key, std::string value) = 0;
+    virtual bool get_bool(std::string key, bool default_value, bool store_default) = 0;
+    virtual void set_bool(std::string key, bool value) = 0;
+    virtual int get_int(std::string key, int default_value) = 0;
+    virtual void set_int(std::string key, int value) = 0;
+};
+
+// What the components need of the application shell: its window, the picture it draws into and
+// the art it has loaded. Absent in headless runs.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // The window and its GL context, as the platform layer's opaque handles.
+    virtual void* window() const = 0;
+    virtual void* gl_context() const = 0;
+    // Size in pixels of what the cameras draw into.
+    virtual int32_t render_width() const = 0;
+    virtual int32_t render_height() const = 0;
+    // Whether the picture keeps the virtual screen's shape, and that screen's size.
+    virtual bool fixed_aspect() const = 0;
+    virtual double virtual_width() const = 0;
+    virtual double virtual_height() const = 0;
+    // The picture of the frame (null before the graphics start).
+    virtual RenderTarget* main_target() const = 0;
+    // The texture of a data file and the material of a name, loaded once; never null.
+    virtual Texture2D* texture(const std::string& path) = 0;
+    virtual Material* material(const std::string& name, const std::string& shader_name) = 0;
+    // True when a loaded file exports the class name; a new display object of it (a movie clip
+    // for sprites), or null.
+    virtual bool has_symbol(const std::string& class_name) = 0;
+    virtual swf::DisplayObject* instantiate(const std::string& class_name) = 0;
+    // The mouse cursor the frame end draws, or null.
+    virtual CursorState* cursor() const = 0;
+    virtual bool on_steam_deck() const = 0;
+};
+
+struct Context {
+    // Fixed steps per second ("update_rate") and the length of one.
+    double update_rate = 60.0;
+    double step = 1.0 / 60.0;
+    // How much faster the game runs than the screen (slow motion below 1); screen-timed effects
+    // divide by it.
+    double frame_time_scale = 1.0;
+    Settings* settings = nullptr;
+    Shell* shell = nullptr;
+    // (The content database, loaded once and then read-only, and the presentation interface
+    // belong here too.)
+
+    // The registry of type T of this director, made on first use and dropped with it: the state
+    // tables of its animators, the particle definitions its scenes have loaded, and whatever else
+    // a battle changes as it runs. Main thread of the director only.
+    template <class T> T& local() {
+        std::shared_ptr<void>& slot = locals_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
+private:
+    std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
+};
+
+}  // namespace brennic
