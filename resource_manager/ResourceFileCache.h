@@ -29,9 +29,8 @@ FileCache& file_cache();
 PackFile& resource_pack();
 
 // Start-up, in this order: user folder, data root, pack, mod folders.
-void init_user_folder(const std::string& organisation, const std::string& application,
-                      const std::string& profile);
-// The same with the preference folder given: the part that tests and tools can drive. An empty
+// The user folder inside the preference folder (the application finds that folder through the
+// platform layer, which this layer does not link, so it stays headless). An empty
 // preference folder (the system could not make one) leaves the user folder empty: settings and
 // logs never go to the working folder, which is usually the game's data folder.
 void init_user_folder_in(const std::string& preference_folder, const std::string& profile);

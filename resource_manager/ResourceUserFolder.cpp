@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Paths.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceLog.h"
 
@@ -60,11 +59,6 @@ void move_flat_layout(const fs::path& base, const std::string& profile) {
 }
 
 }  // namespace
-
-void init_user_folder(const std::string& organisation, const std::string& application,
-                      const std::string& profile) {
-    init_user_folder_in(preference_path(organisation, application), profile);
-}
 
 void init_user_folder_in(const std::string& preference_folder, const std::string& profile_in) {
     if (preference_folder.empty()) {

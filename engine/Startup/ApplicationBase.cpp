@@ -19,6 +19,7 @@
 #include "engine/Startup/ApplicationEvents.h"
 #include "engine/Startup/CursorState.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "rendering/DrawCommandList.h"
 #include "rendering/Material.h"
@@ -120,7 +121,8 @@ void ApplicationBase::initSystems() {
 
     steam.init(&settings);
     steam_ready = steam.initialised;
-    init_user_folder(maker_name, product_name, steam_ready ? steam.get_steam_id_text() : std::string());
+    init_user_folder_in(preference_path(maker_name, product_name),
+                        steam_ready ? steam.get_steam_id_text() : std::string());
 
     set_app_services(services_.get());
     // Without a writable user folder the log thread and the crash report both fail, and the
