@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "GameAudioFuzzSupport.h"
-#include "game/code/music/QuilsicController.h"
+#include "game/view/music/QuilsicController.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/ruk/RukObject.h"

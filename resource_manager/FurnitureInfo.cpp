@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "resource_manager/BinaryDecode.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceLog.h"
 #include "resource_manager/ResourceManager.h"
@@ -30,32 +31,22 @@ std::shared_ptr<FurnitureMetaResource> FurnitureMetaResource::Get() {
 
 bool parse_furniture_info(const uint8_t* bytes, size_t size, FurnitureMetaResource& meta, std::string& error) {
     meta.footprints.clear();
-    if (size > size_t(std::numeric_limits<int32_t>::max())) {
-        error = "file too large";
-        return false;
-    }
-    ByteStream in(bytes, int32_t(size));
-    in.set_checked(true);
-    try {
+    const bool ok = read_checked_bytes(bytes, size, error, [&meta, size](ByteStream& in) {
         in.read(meta.header_value);
         in.read(meta.count);
-        if (meta.count > 0 && meta.count > in.remaining() / kRecordMinBytes) {
-            error = "declares " + std::to_string(meta.count) + " records, more than its " +
-                    std::to_string(size) + " bytes hold";
-        } else {
-            std::string name;
-            for (int32_t i = 0; i < meta.count; ++i) {
-                FurnitureFootprint record;
-                in.read_string(name);
-                in.read(record.reserved);
-                in.read(record.tiles.data(), int32_t(record.tiles.size()));
-                meta.footprints.emplace(name, record);
-            }
-            return true;
+        if (meta.count > 0 && meta.count > in.remaining() / kRecordMinBytes)
+            throw DecodeRefused{"declares " + std::to_string(meta.count) + " records, more than its " +
+                                std::to_string(size) + " bytes hold"};
+        std::string name;
+        for (int32_t i = 0; i < meta.count; ++i) {
+            FurnitureFootprint record;
+            in.read_string(name);
+            in.read(record.reserved);
+            in.read(record.tiles.data(), int32_t(record.tiles.size()));
+            meta.footprints.emplace(name, record);
         }
-    } catch (const ByteStreamError& e) {
-        error = std::string(e.what()) + " at byte " + std::to_string(e.offset());
-    }
+    });
+    if (ok) return true;
     meta.footprints.clear();
     meta.header_value = 0;
     meta.count = 0;
@@ -63,10 +54,7 @@ bool parse_furniture_info(const uint8_t* bytes, size_t size, FurnitureMetaResour
 }
 
 bool FurnitureMetaResource::decode(const FileRef& file) {
-    std::string error;
-    if (parse_furniture_info(file->data, size_t(file->size), *this, error)) return true;
-    resource_error(name + ": furniture file refused: " + error);
-    return false;
+    return decode_with(file, *this, "furniture file", parse_furniture_info);
 }
 
 std::vector<uint8_t> FurnitureMetaResource::encode() {

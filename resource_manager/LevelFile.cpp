@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "resource_manager/ResourceLog.h"
-#include "util/ByteStream.h"
+#include "resource_manager/BinaryDecode.h"
 #include "util/PathSafety.h"
 
 namespace brennic {
@@ -21,14 +20,10 @@ constexpr int64_t kObjectMinBytes = 8;
 // is far below this, and it keeps a few header bytes from becoming gigabytes of empty vectors.
 constexpr int64_t kMaxEmptyContainers = 65536;
 
-struct Refused {
-    std::string reason;
-};
-
 void read_table_name(ByteStream& in, std::string& name, const char* fallback) {
     int32_t length = 0;
     in.read(length);
-    if (length < 0) throw Refused{"negative table name length " + std::to_string(length)};
+    if (length < 0) throw DecodeRefused{"negative table name length " + std::to_string(length)};
     if (length == 0) {
         name = fallback;
         return;
@@ -37,7 +32,7 @@ void read_table_name(ByteStream& in, std::string& name, const char* fallback) {
     name.resize(size_t(length));
     in.read(name.data(), length);
     // The set-up joins the name to "data/"; it must not lead anywhere else.
-    if (!is_safe_relative_path(name)) throw Refused{"table name \"" + name + "\" leaves the data folder"};
+    if (!is_safe_relative_path(name)) throw DecodeRefused{"table name \"" + name + "\" leaves the data folder"};
 }
 
 template <class T> void read_choices(ByteStream& in, T& item) {
@@ -61,30 +56,24 @@ template <class T> void read_choices(ByteStream& in, T& item) {
 void check_counts(const LevelResource& level, int64_t remaining) {
     const int64_t counts[] = {level.width, level.height, level.layer_count, level.object_count};
     for (const int64_t c : counts)
-        if (c < 0) throw Refused{"negative count " + std::to_string(c) + " in the header"};
+        if (c < 0) throw DecodeRefused{"negative count " + std::to_string(c) + " in the header"};
     const int64_t rows = int64_t{level.layer_count} * level.height; // below 2^62
     if (level.width == 0 ? rows > kMaxEmptyContainers : rows > remaining / kCellMinBytes)
-        throw Refused{"header declares " + std::to_string(rows) + " rows, more than the file holds"};
+        throw DecodeRefused{"header declares " + std::to_string(rows) + " rows, more than the file holds"};
     if (level.height == 0 && level.layer_count > kMaxEmptyContainers)
-        throw Refused{"header declares " + std::to_string(level.layer_count) + " empty layers"};
+        throw DecodeRefused{"header declares " + std::to_string(level.layer_count) + " empty layers"};
     // rows <= remaining / 2 here, so rows * width cannot overflow 64 bits.
     const int64_t cells = level.width == 0 ? 0 : rows * level.width;
     if (level.width != 0 && rows > 0 && level.width > remaining / kCellMinBytes / rows)
-        throw Refused{"header declares more cells than the file holds"};
+        throw DecodeRefused{"header declares more cells than the file holds"};
     if (cells * kCellMinBytes + int64_t{level.object_count} * kObjectMinBytes > remaining)
-        throw Refused{"header declares more cells and objects than the file holds"};
+        throw DecodeRefused{"header declares more cells and objects than the file holds"};
 }
 
 } // namespace
 
 bool parse_level(const uint8_t* bytes, size_t size, LevelResource& level, std::string& error) {
-    if (size > size_t(std::numeric_limits<int32_t>::max())) {
-        error = "file too large";
-        return false;
-    }
-    ByteStream in(bytes, int32_t(size));
-    in.set_checked(true);
-    try {
+    const bool ok = read_checked_bytes(bytes, size, error, [&level](ByteStream& in) {
         int32_t* header[] = {&level.reserved1,    &level.width,    &level.height,
                              &level.layer_count,  &level.object_count, &level.origin_x,
                              &level.origin_y,     &level.reserved2, &level.reserved3};
@@ -121,23 +110,14 @@ bool parse_level(const uint8_t* bytes, size_t size, LevelResource& level, std::s
             in.skip(1);
             read_choices(in, obj);
         }
-        return true;
-    } catch (const ByteStreamError& e) {
-        error = std::string(e.what()) + " at byte " + std::to_string(e.offset());
-    } catch (const Refused& r) {
-        error = r.reason;
-    }
+    });
+    if (ok) return true;
     const std::string keep_name = level.name;
     level = LevelResource();
     level.name = keep_name;
     return false;
 }
 
-bool LevelResource::decode(const FileRef& file) {
-    std::string error;
-    if (parse_level(file->data, size_t(file->size), *this, error)) return true;
-    resource_error(name + ": level file refused: " + error);
-    return false;
-}
+bool LevelResource::decode(const FileRef& file) { return decode_with(file, *this, "level file", parse_level); }
 
 } // namespace brennic

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/ComponentSystem/EventRegistry.h"
+#include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "util/Logger.h"
 
@@ -34,6 +35,15 @@ Director::Director() : events_(std::make_unique<EventRegistry>()) {
 }
 
 Director::~Director() { destroy_all(); }
+
+NoPresentation& NoPresentation::instance() {
+    static NoPresentation none;
+    return none;
+}
+
+Presentation& Director::presentation() const {
+    return presentation_ ? *presentation_ : NoPresentation::instance();
+}
 
 Scene* Director::CreateScene(std::string name) {
     Scene* s = construct_in_class_pool<Scene>();

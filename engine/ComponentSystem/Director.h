@@ -21,6 +21,7 @@ namespace brennic {
 
 class Scene;
 class EventListenerList;
+class Presentation;
 template <class... Args> struct EventType;
 
 class Director {
@@ -88,6 +89,12 @@ public:
     std::function<void()> mark_atlas_reusable;
     std::function<void(int64_t)> record_component_count;
 
+    // The view that draws this director's scenes, or null (headless). Not owned; whoever sets
+    // it clears it before the view goes away.
+    void set_presentation(Presentation* view) { presentation_ = view; }
+    // The view set, or the shared do-nothing default when none is.
+    Presentation& presentation() const;
+
     // The listeners of every event name; defined with the events (Events.cpp).
     struct EventRegistry;
 
@@ -96,6 +103,7 @@ private:
     void teardown(Scene* s);
 
     std::unique_ptr<EventRegistry> events_;
+    Presentation* presentation_ = nullptr;
 };
 
 }  // namespace brennic

@@ -5,17 +5,11 @@
 // task pool; it is stepped 10,000 fixed steps and its whole state is hashed.
 #include <gtest/gtest.h>
 
-#include <cinttypes>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "common/RunCommand.h"
+#include "common/OtherProcessHash.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
@@ -101,26 +95,21 @@ public:
     std::vector<double> pressure;
 };
 
-uint64_t mix(uint64_t h, uint64_t v) { return brennic::fnv1a64(&v, sizeof v, h); }
-uint64_t mix(uint64_t h, double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return mix(h, bits);
-}
+using brennic::test::hash_mix;
 
 uint64_t state_hash(brennic::Director& d, brennic::Scene* s) {
     uint64_t h = brennic::kFnv1a64Offset;
     for (Component* c : s->components_by_type[0]) {
         if (!c) continue;
-        h = mix(h, uint64_t{c->id});
-        h = mix(h, static_cast<uint64_t>(c->type_id()));
-        if (auto* t = dynamic_cast<Transform*>(c)) h = mix(mix(h, t->x), t->health);
-        if (auto* l = dynamic_cast<DebugDisplay*>(c)) h = mix(h, l->heard);
-        if (auto* a = dynamic_cast<Animator*>(c)) h = mix(h, static_cast<uint64_t>(a->frame));
-        if (auto* p = dynamic_cast<ParticleSystem*>(c)) h = mix(h, p->steps);
+        h = hash_mix(h, uint64_t{c->id});
+        h = hash_mix(h, static_cast<uint64_t>(c->type_id()));
+        if (auto* t = dynamic_cast<Transform*>(c)) h = hash_mix(hash_mix(h, t->x), t->health);
+        if (auto* l = dynamic_cast<DebugDisplay*>(c)) h = hash_mix(h, l->heard);
+        if (auto* a = dynamic_cast<Animator*>(c)) h = hash_mix(h, static_cast<uint64_t>(a->frame));
+        if (auto* p = dynamic_cast<ParticleSystem*>(c)) h = hash_mix(h, p->steps);
     }
     for (const brennic::Random* r : {&d.random, &d.visual_random})
-        for (uint64_t w : {r->s0, r->s1, r->s2, r->s3}) h = mix(h, w);
+        for (uint64_t w : {r->s0, r->s1, r->s2, r->s3}) h = hash_mix(h, w);
     return h;
 }
 
@@ -145,19 +134,11 @@ constexpr const char* kChildVariable = "QUILL_DETERMINISM_CHILD";
 // prints the hash of a one-worker run for its parent to compare.
 TEST(Determinism, SameStateWithOneTwoAndEightWorkersOnTwoThreadsAndInAnotherProcess) {
     using namespace det_test;
-    if (std::getenv(kChildVariable)) {
-        std::printf("state-hash %016" PRIx64 "\n", run_battle(1));
+    if (brennic::test::is_other_process(kChildVariable)) {
+        brennic::test::print_other_process_hash("state-hash", run_battle(1));
         return;
     }
-    // The other process starts first and runs while this one works; other allocations made
-    // before its run move its objects further still from where this process puts them.
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    auto other_process = std::async(std::launch::async, [self] {
-        bool ok = false;
-        std::string out = brennic::test::run_command(std::string(kChildVariable) + "=1 '" + self +
-                                                     "' --gtest_filter=Determinism.Same* 2>&1", &ok);
-        return std::make_pair(ok, out);
-    });
+    auto other_process = brennic::test::start_other_process(kChildVariable, "Determinism.Same*");
     uint64_t two = 0, eight = 0;
     std::thread side_by_side([&] { eight = run_battle(8); });
     two = run_battle(2);
@@ -166,11 +147,7 @@ TEST(Determinism, SameStateWithOneTwoAndEightWorkersOnTwoThreadsAndInAnotherProc
     EXPECT_EQ(two, one);
     EXPECT_EQ(eight, one);
 
-    const auto [ok, out] = other_process.get();
-    ASSERT_TRUE(ok) << out;
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "state-hash %016" PRIx64, one);
-    EXPECT_NE(out.find(expected), std::string::npos) << "this process: " << expected << "\nthe other:\n" << out;
+    brennic::test::expect_other_process_hash(other_process, "state-hash", one);
 }
 
 // The streams a battle draws from are its director's: another director's draws on the same

@@ -34,7 +34,7 @@
 #include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/Transform.h"
 #include "game/app/ProgramRun.h"
-#include "game/code/particles/GameParticleScripts.h"
+#include "game/view/particles/GameParticleScripts.h"
 
 namespace brennic {
 namespace {

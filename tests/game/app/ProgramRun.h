@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/code/app/QuilApplication.h"
+#include "game/view/app/QuilApplication.h"
 #include "util/LogThreads.h"
 
 namespace brennic::program_test {

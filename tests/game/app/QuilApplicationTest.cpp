@@ -19,7 +19,7 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/util/ScriptBindings.h"
-#include "game/code/app/QuilApplication.h"
+#include "game/view/app/QuilApplication.h"
 #include "game/app/ProgramRun.h"
 #include "rendering/StencilStack.h"
 #include "util/LogThreads.h"

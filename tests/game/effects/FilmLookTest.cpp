@@ -24,7 +24,7 @@
 #include "engine/DebugTools/DebugScene.h"
 #include "engine/UtilComponents/Transform.h"
 #include "engine/Startup/ApplicationBase.h"
-#include "game/code/effects/FilmLook.h"
+#include "game/view/effects/FilmLook.h"
 #include "rendering/PostProcess.h"
 #include "rendering/support/GlTestContext.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"

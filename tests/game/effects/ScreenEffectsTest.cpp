@@ -6,7 +6,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/UtilComponents/Transform.h"
-#include "game/code/effects/ScreenEffects.h"
+#include "game/view/effects/ScreenEffects.h"
 
 namespace brennic {
 namespace {

@@ -5,7 +5,7 @@
 #include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "game/code/app/BindingIcon.h"
+#include "game/view/app/BindingIcon.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/input/ControlsFixture.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/input/InputWorld.h"
-#include "game/code/app/QuilControls.h"
+#include "game/view/app/QuilControls.h"
 
 namespace brennic {
 

@@ -15,8 +15,8 @@
 #include "engine/UtilComponents/WidgetServices.h"
 #include "engine/input/InputWorld.h"
 #include "engine/widgets/WidgetWorld.h"
-#include "game/code/app/QuilControls.h"
-#include "game/code/app/VirtualMouse.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/app/VirtualMouse.h"
 
 namespace brennic {
 namespace {

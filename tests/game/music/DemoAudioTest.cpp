@@ -7,8 +7,8 @@
 #include "audio/SoundStream/SoundStream.h"
 #include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "engine/audio/AudioSceneSupport.h"
-#include "game/code/music/GameAudio.h"
-#include "game/code/music/QuilsicController.h"
+#include "game/view/music/GameAudio.h"
+#include "game/view/music/QuilsicController.h"
 
 namespace brennic::test {
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/UtilComponents/Canvas.h"
 #include "engine/UtilComponents/Transform.h"
 #include "engine/audio/AudioSceneSupport.h"
-#include "game/code/music/MusicVisualizer.h"
-#include "game/code/music/QuilsicController.h"
+#include "game/view/music/MusicVisualizer.h"
+#include "game/view/music/QuilsicController.h"
 
 namespace brennic::test {
 namespace {

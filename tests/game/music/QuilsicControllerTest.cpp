@@ -9,7 +9,7 @@
 #include "audio/SoundStream/SoundStream.h"
 #include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "engine/audio/AudioSceneSupport.h"
-#include "game/code/music/QuilsicController.h"
+#include "game/view/music/QuilsicController.h"
 #include "util/Random.h"
 
 namespace brennic::test {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "game/code/battlefield/TacticsGrid.h"
-#include "game/code/characters/Character.h"
-#include "game/code/particles/GameParticleScripts.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/Character.h"
+#include "game/view/particles/GameParticleScripts.h"
 #include "tests/engine/particles/ParticleWorld.h"
 
 namespace brennic {

@@ -6,7 +6,7 @@
 #include "audio/MidiResource/MidiResource.h"
 #include "audio/SoundStream/SoundStream.h"
 #include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
-#include "game/code/music/QuilsicController.h"
+#include "game/view/music/QuilsicController.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"

@@ -1,4 +1,4 @@
-#include "game/code/music/MusicVisualizer.h"
+#include "game/view/music/MusicVisualizer.h"
 
 #include <cmath>
 #include <complex>
@@ -12,7 +12,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/UtilComponents/Canvas.h"
 #include "engine/UtilComponents/Transform.h"
-#include "game/code/music/QuilsicController.h"
+#include "game/view/music/QuilsicController.h"
 #include "util/Logger.h"
 #include "util/Random.h"
 

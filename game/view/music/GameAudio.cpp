@@ -1,11 +1,11 @@
 // Loads the game's sound-effect sets: combat, interface and house, then the cats' voice sets
 // named by "data/catgen.ruk", then every set under "audio/npcvoices"; then the shared listener.
-#include "game/code/music/GameAudio.h"
+#include "game/view/music/GameAudio.h"
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioListener.h"
-#include "game/code/music/QuilsicController.h"
+#include "game/view/music/QuilsicController.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"

@@ -1,5 +1,5 @@
 // The game's overrides of the application hooks.
-#include "game/code/app/QuilApplication.h"
+#include "game/view/app/QuilApplication.h"
 
 #include <stb_image_write.h>
 
@@ -22,12 +22,12 @@
 #include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/PersistentParts.h"
 #include "engine/UtilComponents/Transition.h"
-#include "game/code/app/QuilControls.h"
-#include "game/code/effects/FilmLook.h"
-#include "game/code/music/GameAudio.h"
-#include "game/code/music/MusicVisualizer.h"
-#include "game/code/music/QuilsicController.h"
-#include "game/code/particles/GameParticleScripts.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/effects/FilmLook.h"
+#include "game/view/music/GameAudio.h"
+#include "game/view/music/MusicVisualizer.h"
+#include "game/view/music/QuilsicController.h"
+#include "game/view/particles/GameParticleScripts.h"
 #include "platform/Window.h"
 #include "rendering/StencilStack.h"
 #include "resource_manager/ResourceFileCache.h"

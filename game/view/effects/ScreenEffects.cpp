@@ -1,4 +1,4 @@
-#include "game/code/effects/ScreenEffects.h"
+#include "game/view/effects/ScreenEffects.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Music entries, layers, one-shots, ambience, the music filter and song release.
-#include "game/code/music/QuilsicController.h"
+#include "game/view/music/QuilsicController.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The virtual mouse's stick movement and navigation, and navigation grids.
-#include "game/code/app/VirtualMouse.h"
+#include "game/view/app/VirtualMouse.h"
 
 #include <cmath>
 #include <limits>
@@ -13,7 +13,7 @@
 #include "engine/UtilComponents/Button.h"
 #include "engine/UtilComponents/ButtonManager.h"
 #include "engine/UtilComponents/WidgetServices.h"
-#include "game/code/app/QuilControls.h"
+#include "game/view/app/QuilControls.h"
 #include "util/Logger.h"
 
 namespace brennic {

@@ -1,4 +1,4 @@
-#include "game/code/effects/FilmLook.h"
+#include "game/view/effects/FilmLook.h"
 
 #include <GL/glew.h>
 

@@ -1,5 +1,5 @@
 // Character pushes and line collisions for particles, and the game's script factory.
-#include "game/code/particles/GameParticleScripts.h"
+#include "game/view/particles/GameParticleScripts.h"
 
 #include <cmath>
 
@@ -7,8 +7,8 @@
 #include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/ParticleSystem.h"
 #include "engine/UtilComponents/Transform.h"
-#include "game/code/battlefield/TacticsGrid.h"
-#include "game/code/characters/Character.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/Character.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

@@ -1,4 +1,4 @@
-#include "game/code/app/BindingIcon.h"
+#include "game/view/app/BindingIcon.h"
 
 #include <algorithm>
 #include <string>
@@ -10,7 +10,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "game/code/app/QuilControls.h"
+#include "game/view/app/QuilControls.h"
 #include "util/StringsDatabase.h"
 
 namespace brennic {

@@ -2,7 +2,7 @@
 // tokens through which localised texts show the current binding.
 #include <string>
 
-#include "game/code/app/QuilControls.h"
+#include "game/view/app/QuilControls.h"
 #include "util/StringsDatabase.h"
 
 namespace brennic {

@@ -1,12 +1,12 @@
 // The game's actions, their default bindings, stored bindings and conflict contexts.
-#include "game/code/app/QuilControls.h"
+#include "game/view/app/QuilControls.h"
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/MenuControlMapping.h"
-#include "game/code/app/BindingIcon.h"
-#include "game/code/app/VirtualMouse.h"
+#include "game/view/app/BindingIcon.h"
+#include "game/view/app/VirtualMouse.h"
 #include "engine/ComponentSystem/Director.h"
 
 namespace brennic {

@@ -1,0 +1,46 @@
+// What the rules of a battle ask of whoever draws it. The rules never include a drawing, sound
+// or window header: they tell what happened through typed events on their director and ask
+// through this interface. A headless run (tests, the automatic battle tool, the AI's
+// speculation) installs nothing and gets the do-nothing default, which is never busy.
+//
+// Only timing may depend on the answers: a rule that waits while is_busy() holds must do the
+// same things in the same order once it stops waiting, and must draw from its director's rules
+// stream only when it acts, never while it waits, so a drawn battle and a headless one with the
+// same seed take the same turns.
+#pragma once
+
+#include <string_view>
+
+namespace brennic {
+
+class Component;
+
+class Presentation {
+public:
+    virtual ~Presentation() = default;
+
+    // Queues a named animation of a combatant (or of any component that the view draws).
+    virtual void queue_animation(Component* owner, std::string_view animation) = 0;
+    // True while drawn work that the rules must wait for is still running: for owner, or for
+    // anything in the battle when owner is null.
+    virtual bool is_busy(const Component* owner) const = 0;
+    // Shows a number rising from a component: damage, healing, a status amount. kind names the
+    // look ("damage", "heal", ...); the view decides what each kind looks like.
+    virtual void show_number(Component* at, double value, std::string_view kind) = 0;
+    // Plays a named sound event, placed at a component or unplaced when at is null.
+    virtual void play_sound_event(std::string_view event, Component* at) = 0;
+};
+
+// Does nothing and is never busy: what a director without a view answers.
+class NoPresentation final : public Presentation {
+public:
+    void queue_animation(Component*, std::string_view) override {}
+    bool is_busy(const Component*) const override { return false; }
+    void show_number(Component*, double, std::string_view) override {}
+    void play_sound_event(std::string_view, Component*) override {}
+
+    // One shared instance: it holds no state, so every director may hand it out.
+    static NoPresentation& instance();
+};
+
+}  // namespace brennic

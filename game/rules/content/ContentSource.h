@@ -1,0 +1,55 @@
+// Where loaded content came from, so that every complaint about it names the file, the key and
+// the mod folders that made it what it is, and the reading of keys that content loaders share.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+
+struct ContentSource {
+    // The data file as the game asks for it ("data/tiles.ruk").
+    std::string file;
+    // The mod folders that hold the file or a patch of it (".append", ".merge", ".patch"), in
+    // load order; empty when the base data alone made it.
+    std::vector<std::string> mod_folders;
+};
+
+// The source of a data file over the current data roots (the data folder, then each mod folder).
+ContentSource content_source_of(std::string_view file);
+
+// The problems a load found, each a full sentence for the log.
+class ContentErrors {
+public:
+    // Records: <file>: key "<key>": <problem> (mod folder "<folder>" | mod folders "a", "b" |
+    // no mod folder).
+    void add(const ContentSource& source, std::string_view key, std::string_view problem);
+
+    bool empty() const { return messages_.empty(); }
+    const std::vector<std::string>& messages() const { return messages_; }
+    // Writes each message as a warning on the channel "content".
+    void log() const;
+
+private:
+    std::vector<std::string> messages_;
+};
+
+// Reads a key into a field that already holds its default: a missing key, or one of another
+// type, leaves the field as it was.
+inline void read_key(const RukObject& node, std::string_view key, int& value) {
+    value = node.child(key).get_int_or(value);
+}
+inline void read_key(const RukObject& node, std::string_view key, double& value) {
+    value = node.child(key).get_number_or(value);
+}
+inline void read_key(const RukObject& node, std::string_view key, bool& value) {
+    value = node.child(key).get_bool_or(value);
+}
+inline void read_key(const RukObject& node, std::string_view key, std::string& value) {
+    value = node.child(key).get_string_or(value);
+}
+
+}  // namespace brennic

@@ -1,0 +1,293 @@
+// A seeded battle of the rules library ends in the same state however it runs: with 1, 2 or 8
+// task-pool workers, with three battles side by side on three threads, and in another process.
+// And it takes the same turns drawn as headless: a view that keeps the battle waiting for its
+// animations changes when turns happen, never which.
+//
+// The battle: a grid with six combatants (Character, TacticsObject and a brain each) in two
+// teams; a turn controller that waits while the view is busy, then lets the next combatant in
+// initiative order move and hit a random opponent; listeners that hear every hit; and every
+// round the threat of each combatant worked out on the task pool. Grow it as the battlefield,
+// characters and abilities land: replace the test's own classes with theirs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/OtherProcessHash.h"
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Events.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/Character.h"
+#include "util/Fnv1a.h"
+#include "util/Random.h"
+
+namespace battle_det {
+
+using brennic::Component;
+using brennic::DeriveComponentWithBoilerplate;
+using brennic::thread_random;
+using brennic::thread_visual_random;
+
+constexpr int kPerTeam = 3;
+constexpr int kListeners = 4;
+constexpr int kGridSide = 8;
+constexpr int64_t kSteps = 6000;
+constexpr uint64_t kSeed = 20261217;
+
+// A hit: attacker, target, damage.
+inline constexpr brennic::EventType<Component*, Component*, int> kHit{"BattleTestHit"};
+
+// A combatant's own state and its choices. (A stand-in for the AI's brains.)
+class Brain : public DeriveComponentWithBoilerplate<Brain, Component, 395> {
+public:
+    void start() override { tiebreak = brennic::random_int(-16777215, 16777215, thread_random); }
+    int team = 0;
+    int initiative = 0;
+    int tiebreak = 0;
+    int health = 30;
+    int x = 0, y = 0;
+    double threat = 0.0;
+};
+
+struct Turn {
+    int round;
+    uint32_t actor;
+    uint32_t target;
+    int damage;
+    bool operator==(const Turn&) const = default;
+};
+
+// Hears every hit; what it keeps depends on the order of hits and listeners.
+class DebugDisplay : public DeriveComponentWithBoilerplate<DebugDisplay, Component, 20> {
+public:
+    void on_hit(Component* attacker, Component* target, int damage) {
+        heard = heard * 31 + attacker->id * 7 + target->id * 3 + static_cast<uint64_t>(damage);
+    }
+    uint64_t heard = 0;
+    brennic::EventListener listener{kHit, this, brennic::bind_memfun(this, &DebugDisplay::on_hit)};
+};
+
+// The turn controller: waits while the view is busy, then runs one turn.
+class TurnControl : public DeriveComponentWithBoilerplate<TurnControl, Component, 2125> {
+public:
+    void update() override {
+        if (director->presentation().is_busy(nullptr)) return;
+        if (order.empty() || next >= order.size()) new_round();
+        Brain* actor = order[next++];
+        if (actor->health <= 0) return;
+        take_turn(actor);
+    }
+
+    void new_round() {
+        ++round;
+        order.clear();
+        brennic::ComponentListRef<Brain> all = GetSceneComponents<Brain>();
+        for (uint32_t i = 0; i < all.size(); ++i) {
+            Brain* b = all[i];
+            if (b->health <= 0) b->health = 30;  // the fallen stand up again next round
+            order.push_back(b);
+        }
+        std::sort(order.begin(), order.end(), [](const Brain* a, const Brain* b) {
+            return a->initiative != b->initiative ? a->initiative > b->initiative : a->tiebreak > b->tiebreak;
+        });
+        next = 0;
+        // Threat of everyone, worked out on the workers.
+        scene->task_pool.parallel_for(static_cast<int64_t>(order.size()), [this](int64_t i) {
+            Brain* b = order[static_cast<size_t>(i)];
+            b->threat = b->health * brennic::random_double(0.5, 1.5, thread_random);
+        });
+    }
+
+    bool occupied(int x, int y) const {
+        for (const Brain* b : order)
+            if (b->x == x && b->y == y) return true;
+        return false;
+    }
+
+    void take_turn(Brain* actor) {
+        // Step to a random free neighbouring cell inside the grid.
+        const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+        const int dir = brennic::random_index(4, thread_random);
+        const int nx = actor->x + dx[dir], ny = actor->y + dy[dir];
+        if (nx >= 0 && ny >= 0 && nx < int(grid->width) && ny < int(grid->height) && !occupied(nx, ny)) {
+            actor->x = nx;
+            actor->y = ny;
+        }
+        std::vector<Brain*> foes;
+        for (Brain* b : order)
+            if (b->team != actor->team && b->health > 0) foes.push_back(b);
+        if (foes.empty()) return;
+        Brain* target = foes[static_cast<size_t>(brennic::random_index(static_cast<int>(foes.size()), thread_random))];
+        const int damage = brennic::random_int(1, 11, thread_random) + static_cast<int>(actor->threat) % 3;
+        target->health -= damage;
+        turns.push_back({round, actor->id, target->id, damage});
+        director->DispatchEvent(kHit, actor, target, damage);
+        brennic::Presentation& view = director->presentation();
+        view.queue_animation(actor, "attack");
+        view.show_number(target, damage, "damage");
+        view.play_sound_event("hit", target);
+    }
+
+    brennic::TacticsGrid* grid = nullptr;
+    std::vector<Brain*> order;
+    size_t next = 0;
+    int round = 0;
+    std::vector<Turn> turns;
+};
+
+// A view that keeps the battle waiting for each animation a random number of steps, counted
+// down by an animator in the unlocked pass and drawn from the visual stream.
+class SlowView : public brennic::Presentation {
+public:
+    void queue_animation(Component*, std::string_view) override {
+        busy_steps += brennic::random_int(1, 20, thread_visual_random);
+    }
+    bool is_busy(const Component*) const override { return busy_steps > 0; }
+    void show_number(Component*, double, std::string_view) override { ++numbers; }
+    void play_sound_event(std::string_view, Component*) override { ++sounds; }
+    int busy_steps = 0;
+    int numbers = 0;
+    int sounds = 0;
+};
+
+class Animator : public DeriveComponentWithBoilerplate<Animator, Component, 15> {
+public:
+    void unlocked_update() override {
+        if (view && view->busy_steps > 0) --view->busy_steps;
+    }
+    SlowView* view = nullptr;
+};
+
+using brennic::test::hash_mix;
+
+struct Battle {
+    std::unique_ptr<brennic::Director> director = std::make_unique<brennic::Director>();
+    brennic::Scene* scene = nullptr;
+    TurnControl* control = nullptr;
+    std::unique_ptr<SlowView> view;
+
+    // workers 0 leaves the pool without threads; drawn installs the slow view.
+    Battle(int workers, bool drawn) {
+        director->seed_random(kSeed);
+        scene = director->CreateScene("Battle");
+        if (workers > 0) scene->task_pool.start_workers(workers);
+        brennic::Entity* field = scene->create_entity();
+        auto* grid = scene->AddComponent<brennic::TacticsGrid>(field);
+        grid->width = kGridSide;
+        grid->height = kGridSide;
+        control = scene->AddComponent<TurnControl>(field);
+        control->grid = grid;
+        for (int i = 0; i < kListeners; ++i) scene->AddComponent<DebugDisplay>(scene->create_entity());
+        for (int i = 0; i < 2 * kPerTeam; ++i) {
+            brennic::Entity* e = scene->create_entity();
+            auto* object = scene->AddComponent<brennic::TacticsObject>(e);
+            auto* character = scene->AddComponent<brennic::Character>(e);
+            character->grid_object = object;
+            Brain* b = scene->AddComponent<Brain>(e);
+            b->team = i % 2;
+            b->initiative = i % 4;  // ties broken by the drawn tie-break
+            b->x = i;
+            b->y = b->team * (kGridSide - 1);
+        }
+        if (drawn) {
+            view = std::make_unique<SlowView>();
+            director->set_presentation(view.get());
+            scene->AddComponent<Animator>(scene->create_entity())->view = view.get();
+        }
+    }
+    ~Battle() { director->set_presentation(nullptr); }
+
+    void run(int64_t steps) { brennic::FixedStepper(*director).step(steps); }
+
+    uint64_t state_hash() const {
+        uint64_t h = brennic::kFnv1a64Offset;
+        for (Component* c : scene->components_by_type[0]) {
+            if (!c) continue;
+            h = hash_mix(h, uint64_t{c->id});
+            h = hash_mix(h, static_cast<uint64_t>(c->type_id()));
+            if (auto* b = dynamic_cast<Brain*>(c))
+                for (int v : {b->tiebreak, b->health, b->x, b->y}) h = hash_mix(h, static_cast<uint64_t>(v));
+            if (auto* b = dynamic_cast<Brain*>(c)) h = hash_mix(h, b->threat);
+            if (auto* l = dynamic_cast<DebugDisplay*>(c)) h = hash_mix(h, l->heard);
+        }
+        for (const Turn& t : control->turns)
+            for (uint64_t v : {uint64_t(t.round), uint64_t(t.actor), uint64_t(t.target), uint64_t(t.damage)}) h = hash_mix(h, v);
+        for (const brennic::Random* r : {&director->random, &director->visual_random})
+            for (uint64_t w : {r->s0, r->s1, r->s2, r->s3}) h = hash_mix(h, w);
+        return h;
+    }
+};
+
+uint64_t run_battle(int workers) {
+    Battle b(workers, false);
+    b.run(kSteps);
+    return b.state_hash();
+}
+
+constexpr const char* kChildVariable = "QUILL_BATTLE_DETERMINISM_CHILD";
+
+}  // namespace battle_det
+
+// In the second process (started by the test below with kChildVariable set) this test only
+// prints the hash of a one-worker run for its parent to compare.
+TEST(BattleDeterminism, SameStateWithOneTwoAndEightWorkersOnThreeThreadsAndInAnotherProcess) {
+    using namespace battle_det;
+    if (brennic::test::is_other_process(kChildVariable)) {
+        brennic::test::print_other_process_hash("battle-hash", run_battle(1));
+        return;
+    }
+    auto other_process = brennic::test::start_other_process(kChildVariable, "BattleDeterminism.Same*");
+    // Three directors on three threads at once.
+    uint64_t two = 0, eight = 0, none = 0;
+    std::thread second([&] { eight = run_battle(8); });
+    std::thread third([&] { none = run_battle(0); });
+    two = run_battle(2);
+    second.join();
+    third.join();
+    const uint64_t one = run_battle(1);
+    EXPECT_EQ(two, one);
+    EXPECT_EQ(eight, one);
+    EXPECT_EQ(none, one);
+
+    brennic::test::expect_other_process_hash(other_process, "battle-hash", one);
+}
+
+// A view that keeps the battle waiting changes how many steps each turn takes, not the turns.
+TEST(BattleDeterminism, DrawnBattleTakesTheSameTurnsAsHeadless) {
+    using namespace battle_det;
+    Battle headless(2, false);
+    Battle drawn(2, true);
+    headless.run(kSteps);
+    drawn.run(kSteps);
+    const std::vector<Turn>& fast = headless.control->turns;
+    const std::vector<Turn>& slow = drawn.control->turns;
+    // The view really held the battle back, and it was told of every hit.
+    ASSERT_GT(slow.size(), 100u);
+    ASSERT_LT(slow.size() * 3, fast.size());
+    EXPECT_EQ(drawn.view->numbers, static_cast<int>(slow.size()));
+    EXPECT_EQ(drawn.view->sounds, static_cast<int>(slow.size()));
+    EXPECT_TRUE(std::equal(slow.begin(), slow.end(), fast.begin()))
+        << "the drawn battle's turns differ from the headless battle's first " << slow.size();
+}
+
+// Without a view a director answers with the do-nothing default, which is never busy; a view
+// set and cleared again gives the default back.
+TEST(BattleDeterminism, DirectorWithoutViewIsNeverBusy) {
+    brennic::Director d;
+    EXPECT_FALSE(d.presentation().is_busy(nullptr));
+    EXPECT_EQ(&d.presentation(), &brennic::NoPresentation::instance());
+    battle_det::SlowView view;
+    view.busy_steps = 3;
+    d.set_presentation(&view);
+    EXPECT_TRUE(d.presentation().is_busy(nullptr));
+    d.set_presentation(nullptr);
+    EXPECT_EQ(&d.presentation(), &brennic::NoPresentation::instance());
+}
