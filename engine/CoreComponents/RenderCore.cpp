@@ -7,7 +7,6 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Camera.h"
-#include "engine/UtilComponents/PersistentParts.h"
 #include "engine/UtilComponents/Transform.h"
 #include "rendering/FrameState.h"
 #include "rendering/GLState.h"
@@ -109,7 +108,6 @@ void RenderCore::init(int32_t layer_count) {
         if (layer.material == nullptr)
             layer.material = DefaultMaterial;
     }
-    PersistentRandomizedParts::register_script_bindings();
 }
 
 void RenderCore::prerender() {

@@ -9,6 +9,7 @@
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineFont.h"
 #include "engine/Startup/ApplicationBase.h"
+#include "engine/UtilComponents/PersistentParts.h"
 #include "engine/UtilComponents/WidgetServices.h"
 
 namespace brennic {
@@ -53,6 +54,9 @@ void ApplicationBase::install_swf_drawing() {
     text.find_symbol = [](const std::string& name) { return application().find_symbol(name); };
     text.find_font = [](const std::string& name) { return find_font(name); };
     install_widget_services();
+    // Bound once here, before any scene exists: the table is shared by every director and only
+    // read while they run.
+    PersistentRandomizedParts::register_script_bindings();
     // The loaded files are the application's: the start-up, not the widgets, knows them.
     widget_hooks().instantiate_symbol = [](const std::string& name) { return instantiate_symbol(name); };
 }
