@@ -18,7 +18,22 @@ double orient(double ax, double ay, double bx, double by, double cx, double cy) 
     return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
 
+// p lies on the segment, strictly between its ends.
+bool inside(double px, double py, const Segment& s) {
+    if (orient(s.ax, s.ay, s.bx, s.by, px, py) != 0.0)
+        return false;
+    return (px - s.ax) * (s.bx - s.ax) + (py - s.ay) * (s.by - s.ay) > 0.0 &&
+           (px - s.bx) * (s.ax - s.bx) + (py - s.by) * (s.ay - s.by) > 0.0;
+}
+
+// The two segments cross, or touch other than end to end: one end on the other's inside (also
+// collinear overlaps), or the same segment twice. Each such meeting splits edges in the mesh.
 bool cross(const Segment& s, const Segment& t) {
+    if ((s.ax == t.ax && s.ay == t.ay && s.bx == t.bx && s.by == t.by) ||
+        (s.ax == t.bx && s.ay == t.by && s.bx == t.ax && s.by == t.ay))
+        return true;
+    if (inside(t.ax, t.ay, s) || inside(t.bx, t.by, s) || inside(s.ax, s.ay, t) || inside(s.bx, s.by, t))
+        return true;
     const double o1 = orient(s.ax, s.ay, s.bx, s.by, t.ax, t.ay);
     const double o2 = orient(s.ax, s.ay, s.bx, s.by, t.bx, t.by);
     if (!((o1 < 0 && o2 > 0) || (o1 > 0 && o2 < 0)))

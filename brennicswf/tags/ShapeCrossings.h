@@ -11,7 +11,7 @@
 namespace brennic::swf {
 
 struct CrossingCount {
-    uint64_t crossings = 0; // proper crossings of two segments (shared corners do not count)
+    uint64_t crossings = 0; // segments crossing or touching other than end to end (shared corners do not count)
     uint64_t work = 0;      // grid registrations and segment pairs looked at
     bool stopped = false;   // a limit was passed: the counts are lower bounds
 };

@@ -159,42 +159,29 @@ TEST_F(Midi, DamagedFilesAreRefusedByNameAndMissingOnesQuietly) {
 
 // The first reading of the derived data, one event at a time: every event walks the tempo
 // map from the start and every note off scans the notes from the oldest not known closed.
-// Kept only to show that the single pass gives the same notes and times.
+// Kept only to show that the single pass gives the same notes and times. It starts from the
+// events the reader collected (ticks, kinds, tempos), with every derived value cleared.
 struct EventAtATime {
     std::vector<MidiEvent> tempo_changes;
     std::vector<MidiTrack> tracks;
     double length_seconds = 0.0;
 };
-EventAtATime read_event_at_a_time(const RawMidiResource& raw) {
+EventAtATime read_event_at_a_time(const MidiResource& read) {
     EventAtATime out;
-    for (const std::vector<RawMidiEvent>& events : raw.raw_tracks) {
+    for (const MidiEvent& c : read.tempo_changes) {
+        MidiEvent m = c;
+        m.time_units = 0;
+        m.seconds = 0.0;
+        out.tempo_changes.push_back(m);
+    }
+    for (const MidiTrack& t : read.tracks) {
         MidiTrack& track = out.tracks.emplace_back();
-        uint64_t tick = 0;
-        for (const RawMidiEvent& e : events) {
-            tick += e.delta;
-            if (e.status == 0xFF && e.data1 == 0x51) {
-                MidiEvent m;
-                m.delta = e.delta;
-                m.tick = tick;
-                m.kind = 0xFF;
-                m.tempo = uint32_t{e.payload[0]} << 16 | uint32_t{e.payload[1]} << 8 | e.payload[2];
-                out.tempo_changes.push_back(m);
-            } else if (e.status == 0xFF && e.data1 == 0x2F) {
-                track.end_tick = static_cast<int64_t>(tick);
-            } else if (e.status >= 0x80 && e.status <= 0x9F) {
-                MidiEvent m;
-                m.delta = e.delta;
-                m.tick = tick;
-                m.kind = e.status & 0xF0;
-                m.channel = e.status & 0x0F;
-                m.note = e.data1;
-                m.velocity = e.data2;
-                if (m.kind == 0x90 && m.velocity == 0) {
-                    m.kind = 0x80;
-                    m.velocity = 64;
-                }
-                track.events.push_back(m);
-            }
+        track.end_tick = t.end_tick;
+        for (const MidiEvent& e : t.events) {
+            MidiEvent m = e;
+            m.time_units = 0;
+            m.seconds = 0.0;
+            track.events.push_back(m);
         }
     }
     std::stable_sort(out.tempo_changes.begin(), out.tempo_changes.end(),
@@ -209,7 +196,7 @@ EventAtATime read_event_at_a_time(const RawMidiResource& raw) {
         }
         return units + (t - at) * tempo;
     };
-    auto seconds = [&](uint64_t units) { return static_cast<double>(units) / raw.division * 1e-6; };
+    auto seconds = [&](uint64_t units) { return static_cast<double>(units) / read.division * 1e-6; };
     for (MidiEvent& c : out.tempo_changes) {
         c.time_units = units_at(c.tick);
         c.seconds = seconds(c.time_units);

@@ -10,6 +10,7 @@
 #include "brennicswf/LoaderHooks.h"
 #include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/tags/DefineShape.h"
+#include "tests/brennicswf/tags/ChainPieceByPiece.h"
 #include "tests/brennicswf/tags/SwfWriter.h"
 #include "tests/brennicswf/tags/TestSupport.h"
 
@@ -450,39 +451,6 @@ TEST(ShapeBuild, OutlinesCrossingThemselvesTooOftenAreRefusedByName) {
     EXPECT_TRUE(log.contains("knot.swf: shape 7 is not drawn: its outlines cross themselves more than 65536 times"));
     EXPECT_FALSE(plain->refused);
     EXPECT_EQ(plain->mesh_input.fill_paths.size(), 1u);
-}
-
-// The first way of chaining, one joined piece after the other per piece: kept to show that
-// the chaining by end point gives the same contours.
-void chain_piece_by_piece(std::vector<ShapeContour>& contours) {
-    auto same = [](const ShapePoint& a, const ShapePoint& b) {
-        return std::fabs(a.x - b.x) <= 1e-4f && std::fabs(a.y - b.y) <= 1e-4f;
-    };
-    for (;;) {
-        const size_t before = contours.size();
-        std::vector<ShapeContour> joined;
-        for (ShapeContour& k : contours) {
-            if (k.points.empty())
-                continue;
-            bool matched = false;
-            for (ShapeContour& c : joined) {
-                if (same(c.points.back(), k.points.front())) {
-                    c.points.insert(c.points.end(), k.points.begin() + 1, k.points.end());
-                    matched = true;
-                } else if (same(c.points.back(), k.points.back())) {
-                    c.points.insert(c.points.end(), k.points.rbegin() + 1, k.points.rend());
-                    matched = true;
-                }
-                if (matched)
-                    break;
-            }
-            if (!matched)
-                joined.push_back(std::move(k));
-        }
-        contours = std::move(joined);
-        if (contours.size() == before)
-            return;
-    }
 }
 
 void expect_same_chaining(std::vector<ShapeContour> pieces, const std::string& what) {
