@@ -405,6 +405,7 @@ std::vector<Edge> square(int x, int y, int side) {
     return {{Edge::Move, x, y, 0, 0, 1}, {Edge::Line, side}, {Edge::Line, 0, side}, {Edge::Line, -side}, {Edge::Line, 0, -side}};
 }
 
+// Crossings and touches other than end to end: each splits edges of the mesh.
 TEST(ShapeBuild, CrossingsOfTheFilledOutlinesAreCounted) {
     struct Case {
         const char* name;
@@ -414,8 +415,16 @@ TEST(ShapeBuild, CrossingsOfTheFilledOutlinesAreCounted) {
     std::vector<Edge> two = square(0, 0, 200);
     for (const Edge& e : square(100, 100, 200))
         two.push_back(e);
+    std::vector<Edge> twice = square(0, 0, 200);
+    for (const Edge& e : square(0, 0, 200))
+        twice.push_back(e);
+    // Back and forth along one line: each later piece lies on the earlier ones.
+    const std::vector<Edge> back_and_forth = {{Edge::Move, 0, 0, 0, 0, 1}, {Edge::Line, 400}, {Edge::Line, -300},
+                                              {Edge::Line, 200}, {Edge::Line, 0, 100}};
     const Case cases[] = {
         {"square", square(0, 0, 400), 0},
+        {"square drawn twice: its edges overlap", twice, 4},
+        {"collinear overlaps", back_and_forth, 5},
         {"pentagram", star(5, 2), 5},
         {"heptagram {7/3}", star(7, 3), 14},
         {"two overlapping squares", two, 2},
