@@ -3,17 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "SwfFuzzSupport.h"
 #include "brennicswf/tags/DoABC.h"
 #include "brennicswf/util/BitStream.h"
-#include "brennicswf/util/SwfLog.h"
-
-namespace {
-void quiet(brennic::swf::LogLevel, std::string_view, std::string_view) {}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace brennic;
-    swf::set_log_sink(&quiet);
+    fuzz_swf::quiet_log();
     if (size > UINT32_MAX)
         return 0;
     swf::DoABC tag;

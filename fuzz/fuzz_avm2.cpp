@@ -3,18 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "SwfFuzzSupport.h"
 #include "brennicswf/tags/AVM2Bytecode.h"
 #include "brennicswf/tags/AbcFile.h"
 #include "brennicswf/util/BitStream.h"
-#include "brennicswf/util/SwfLog.h"
-
-namespace {
-void quiet(brennic::swf::LogLevel, std::string_view, std::string_view) {}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace brennic;
-    swf::set_log_sink(&quiet);
+    fuzz_swf::quiet_log();
     if (size < 1 || size > UINT32_MAX)
         return 0;
     ABCFILE abc;

@@ -3,18 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "SwfFuzzSupport.h"
 #include "brennicswf/SWFTag.h"
 #include "brennicswf/tags/DefineBits.h"
-#include "brennicswf/util/SwfLog.h"
 
 namespace {
-void quiet(brennic::swf::LogLevel, std::string_view, std::string_view) {}
 constexpr uint16_t kCodes[] = {20, 36, 21, 35, 90, 6};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace brennic;
-    swf::set_log_sink(&quiet);
+    fuzz_swf::quiet_log();
     if (size < 1 || size > (1u << 24))
         return 0;
     const uint16_t code = kCodes[data[0] % 6];

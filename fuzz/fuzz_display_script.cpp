@@ -5,22 +5,18 @@
 #include <cstdint>
 #include <limits>
 
+#include "SwfFuzzSupport.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DoABC.h"
 #include "brennicswf/util/BitStream.h"
 #include "brennicswf/util/ScriptBindings.h"
-#include "brennicswf/util/SwfLog.h"
 #include "tests/brennicswf/renderer/AbcAssembler.h"
-
-namespace {
-void quiet(brennic::swf::LogLevel, std::string_view, std::string_view) {}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace brennic;
     using namespace brennic::swf;
-    set_log_sink(&quiet);
+    fuzz_swf::quiet_log();
     static const bool bound = [] {
         ScriptBindings::global().bind_function("Report", [](double) {});
         ScriptBindings::global().bind_function("Report", [](MovieClip* clip) { clip->restart(); });

@@ -7,21 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "SwfFuzzSupport.h"
 #include "brennicswf/renderer/DrawHooks.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/tags/DefineText.h"
-#include "brennicswf/util/SwfLog.h"
 #include "tests/brennicswf/tags/SwfWriter.h"
 
 namespace {
 
-void quiet(brennic::swf::LogLevel, std::string_view, std::string_view) {}
-
 brennic::swf::SWF& font_file() {
     static std::unique_ptr<brennic::swf::SWF> file = [] {
-        brennic::swf::set_log_sink(&quiet);
+        fuzz_swf::quiet_log();
         brennic::swf::install_draw_hooks();
         swftest::FontSpec f;
         f.codes = {'a', 'b', ' ', 0x25A1};

@@ -6,21 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "SwfFuzzSupport.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/SWFTag.h"
 #include "brennicswf/swf.h"
-#include "brennicswf/util/SwfLog.h"
 #include "tests/brennicswf/tags/SwfWriter.h"
-
-namespace {
-void quiet(brennic::swf::LogLevel, std::string_view, std::string_view) {}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace brennic;
     using namespace brennic::swf;
     using namespace swftest;
-    set_log_sink(&quiet);
+    fuzz_swf::quiet_log();
     static const bool hooks = (install_display_hooks(), true);
     (void)hooks;
     if (size < 8 || size > 65536)

@@ -5,21 +5,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "SwfFuzzSupport.h"
 #include "brennicswf/SWFTag.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/tags/DefineSprite.h"
 #include "brennicswf/tags/DoABC.h"
-#include "brennicswf/util/SwfLog.h"
-
-namespace {
-void quiet(brennic::swf::LogLevel, std::string_view, std::string_view) {}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace brennic::swf;
-    set_log_sink(&quiet);
+    fuzz_swf::quiet_log();
     static const bool script_tags = (register_script_tags(), true);
     (void)script_tags;
     SWF swf;

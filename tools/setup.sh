@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine and either runs the game on demo/ or runs every test.
 #   tools/setup.sh run    install what is missing, build, start Quillmoor on demo/
-#   tools/setup.sh test   install what is missing, build with ASan+UBSan, run all tests
+#   tools/setup.sh test   install what is missing, build with ASan+UBSan, run all tests, then
+#                         build the fuzz targets with clang (no fuzzing runs)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-test}
@@ -44,6 +45,15 @@ test)
   fi
   t2=$(date +%s)
   echo "build: $((t1 - t0)) s, tests: $((t2 - t1)) s"
+
+  # Fuzz targets: a build only (no runs), with the project's clang, so that they keep building.
+  fuzz_build="$root/build/fuzz"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DCMAKE_C_FLAGS_DEBUG=-O1 -DQUILL_FUZZ=ON -DQUILL_TESTS=OFF \
+        "${launcher[@]}" >/dev/null
+  cmake --build "$fuzz_build" -j "$jobs" --target fuzz_all || status=$?
+  t3=$(date +%s)
+  echo "fuzz targets build: $((t3 - t2)) s"
   exit $status
   ;;
 *)

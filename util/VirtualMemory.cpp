@@ -4,6 +4,18 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILL_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILL_LEAK_CHECKED 1
+#endif
+#if defined(QUILL_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace brennic {
 
 int system_page_size() {
@@ -21,7 +33,14 @@ void* reserve_address_space(int64_t size, uint64_t& rounded_size) {
     }
     rounded_size = (static_cast<uint64_t>(size) + granularity - 1) / granularity * granularity;
     void* base = mmap(nullptr, rounded_size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    return base == MAP_FAILED ? nullptr : base;
+    if (base == MAP_FAILED)
+        return nullptr;
+#if defined(QUILL_LEAK_CHECKED)
+    // The leak checker scans only the heap and the stacks: objects that only pool blocks point
+    // to would be reported as leaked while the pool lives. Its committed pages are scanned too.
+    __lsan_register_root_region(base, rounded_size);
+#endif
+    return base;
 }
 
 bool commit_pages(void* address, uint64_t size) {
@@ -32,8 +51,12 @@ bool commit_pages(void* address, uint64_t size) {
 }
 
 void release_address_space(void* base, uint64_t rounded_size) {
-    if (base)
-        munmap(base, rounded_size);
+    if (!base)
+        return;
+#if defined(QUILL_LEAK_CHECKED)
+    __lsan_unregister_root_region(base, rounded_size);
+#endif
+    munmap(base, rounded_size);
 }
 
 }  // namespace brennic

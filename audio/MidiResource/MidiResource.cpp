@@ -3,6 +3,7 @@
 #include "audio/MidiResource/MidiResource.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -61,6 +62,32 @@ private:
 
 constexpr uint32_t kHeaderId = 0x4D546864;  // "MThd"
 constexpr uint32_t kTrackId = 0x4D54726B;   // "MTrk"
+
+// The tempo map read at growing ticks: the change in force only moves forward. A tick before
+// the last one asked (the end of a track whose events run past it) starts the walk again.
+class TempoCursor {
+public:
+    TempoCursor(const std::vector<MidiEvent>& changes, uint64_t& steps) : changes_(changes), steps_(steps) {}
+    uint64_t time_units_at(uint64_t tick) {
+        if (tick < last_tick_)
+            next_ = 0;
+        last_tick_ = tick;
+        while (next_ < changes_.size() && changes_[next_].tick < tick) {
+            ++next_;
+            ++steps_;
+        }
+        if (next_ == 0)
+            return tick * 500000;
+        const MidiEvent& in_force = changes_[next_ - 1];
+        return in_force.time_units + (tick - in_force.tick) * in_force.tempo;
+    }
+
+private:
+    const std::vector<MidiEvent>& changes_;
+    uint64_t& steps_;
+    size_t next_ = 0;
+    uint64_t last_tick_ = 0;
+};
 
 }  // namespace
 
@@ -147,17 +174,13 @@ bool RawMidiResource::decode(const FileRef& f) {
 }
 
 uint64_t MidiResource::time_units_at(uint64_t tick) const {
-    uint64_t units = 0;
-    uint64_t at = 0;
-    uint64_t tempo = 500000;
-    for (const MidiEvent& change : tempo_changes) {
-        if (change.tick >= tick)
-            break;
-        units += (change.tick - at) * tempo;
-        at = change.tick;
-        tempo = change.tempo;
-    }
-    return units + (tick - at) * tempo;
+    // The last change before the tick holds the time of its own tick and the tempo from there.
+    auto after = std::lower_bound(tempo_changes.begin(), tempo_changes.end(), tick,
+                                  [](const MidiEvent& change, uint64_t t) { return change.tick < t; });
+    if (after == tempo_changes.begin())
+        return tick * 500000;
+    const MidiEvent& last = *(after - 1);
+    return last.time_units + (tick - last.tick) * last.tempo;
 }
 
 double MidiResource::seconds_at(uint64_t tick) const {
@@ -203,19 +226,35 @@ bool MidiResource::decode(const FileRef& f) {
     }
     std::stable_sort(tempo_changes.begin(), tempo_changes.end(),
                      [](const MidiEvent& a, const MidiEvent& b) { return a.tick < b.tick; });
+    // One pass over the changes: each starts where the stretch before it ends.
+    uint64_t units = 0, at = 0, tempo = 500000;
     for (MidiEvent& change : tempo_changes) {
-        change.time_units = time_units_at(change.tick);
-        change.seconds = static_cast<double>(change.time_units) / division * 1e-6;
+        units += (change.tick - at) * tempo;
+        at = change.tick;
+        tempo = change.tempo;
+        change.time_units = units;
+        change.seconds = static_cast<double>(units) / division * 1e-6;
     }
+    derive_steps = tempo_changes.size();
     length_seconds = 0.0;
     int32_t serial = 0;
+    // Per pitch, the notes of the track still open, oldest from first_open on: a note off
+    // closes the oldest open note of its pitch (channels are not compared; without an open
+    // note it changes nothing).
+    std::array<std::vector<size_t>, 256> open;
+    std::array<size_t, 256> first_open{};
     for (size_t i = 0; i < tracks.size(); ++i) {
         MidiTrack& track = tracks[i];
-        size_t marker = 0;
+        // A track's ticks only grow, so the change in force is found by walking forward.
+        TempoCursor cursor(tempo_changes, derive_steps);
+        for (std::vector<size_t>& q : open)
+            q.clear();
+        first_open.fill(0);
         double pitch_sum = 0.0;
         for (MidiEvent& e : track.events) {
-            e.time_units = time_units_at(e.tick);
+            e.time_units = cursor.time_units_at(e.tick);
             e.seconds = static_cast<double>(e.time_units) / division * 1e-6;
+            ++derive_steps;
             if (e.kind == 0x90) {
                 MidiNote n;
                 n.start = e.seconds;
@@ -224,27 +263,15 @@ bool MidiResource::decode(const FileRef& f) {
                 n.velocity = e.velocity / 127.0;
                 n.track = static_cast<int16_t>(i);
                 n.serial = serial++;
+                open[e.note].push_back(track.notes.size());
                 track.notes.push_back(n);
                 pitch_sum += n.pitch;
                 continue;
             }
-            // A note off closes the oldest open note of its pitch. Closed means an end was
-            // set, also an end of exactly 0 s: such a note must not be reopened.
-            for (size_t k = marker; k < track.notes.size(); ++k) {
-                MidiNote& n = track.notes[k];
-                const bool closed = n.end >= 0.0;
-                if (closed) {
-                    if (k == marker) ++marker;
-                    continue;
-                }
-                if (n.pitch + 60 == e.note) {
-                    n.end = e.seconds;
-                    if (k == marker) ++marker;
-                    break;
-                }
-            }
+            if (first_open[e.note] < open[e.note].size())
+                track.notes[open[e.note][first_open[e.note]++]].end = e.seconds;
         }
-        track.end_time_units = static_cast<int64_t>(time_units_at(static_cast<uint64_t>(track.end_tick)));
+        track.end_time_units = static_cast<int64_t>(cursor.time_units_at(static_cast<uint64_t>(track.end_tick)));
         track.end_seconds = static_cast<double>(track.end_time_units) / division * 1e-6;
         track.mean_pitch = track.notes.empty() ? 0.0 : pitch_sum / static_cast<double>(track.notes.size());
         length_seconds = std::max(length_seconds, track.end_seconds);

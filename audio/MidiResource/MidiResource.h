@@ -82,6 +82,9 @@ public:
     std::vector<MidiEvent> tempo_changes;
     std::vector<MidiTrack> tracks;
     double length_seconds = 0.0;
+    // Steps the derived data took (tempo-map walks and events): in proportion to the file, so
+    // tests can check that no step is repeated per event.
+    uint64_t derive_steps = 0;
 };
 
 }  // namespace brennic

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "brennicswf/LoaderHooks.h"
+#include "brennicswf/tags/ShapeCrossings.h"
 #include "brennicswf/tags/ShapeOffset.h"
 #include "brennicswf/util/SwfLog.h"
 
@@ -34,7 +37,7 @@ struct Vec {
 class Flattener {
 public:
     Flattener(const ShapeBuildSettings& s, float detail, uint32_t& merged)
-        : settings_(s), detail_(detail), merged_(merged) {
+        : settings_(s), merged_(merged) {
         const double min_d = s.min_point_distance / detail;
         min_dist2_ = min_d * min_d;
         const double cosv = std::cos(s.collinear_angle * 3.14159265358979323846 / 180.0);
@@ -103,7 +106,6 @@ public:
 
 private:
     const ShapeBuildSettings& settings_;
-    float detail_;
     uint32_t& merged_;
     double min_dist2_ = 0.0;
     double cos2_ = 1.0;
@@ -123,37 +125,88 @@ bool same_point(const ShapePoint& a, const ShapePoint& b) {
     return std::fabs(a.x - b.x) <= 1e-4f && std::fabs(a.y - b.y) <= 1e-4f;
 }
 
-// Joins the pieces of one fill whose ends meet, until a pass joins nothing more.
-void chain_contours(std::vector<ShapeContour>& contours) {
+// The pieces of one pass whose last points are known, by last point: the first piece (in the
+// pass's order) that ends where a point lies is found without looking at the others. Ends that
+// are not finite never meet anything and are left out.
+class EndIndex {
+public:
+    void add(uint32_t piece, const ShapePoint& end) {
+        if (std::isfinite(end.x) && std::isfinite(end.y))
+            by_x_[end.x][end.y].insert(piece);
+    }
+    void remove(uint32_t piece, const ShapePoint& end) {
+        if (!std::isfinite(end.x) || !std::isfinite(end.y))
+            return;
+        auto column = by_x_.find(end.x);
+        auto row = column->second.find(end.y);
+        row->second.erase(piece);
+        if (row->second.empty())
+            column->second.erase(row);
+        if (column->second.empty())
+            by_x_.erase(column);
+    }
+    // The first piece whose end is the same point as p (within the matching tolerance), or
+    // kNone. The lookup range is wider than the tolerance; same_point decides.
+    uint32_t first_ending_at(const ShapePoint& p, uint64_t& compared) const {
+        uint32_t best = kNone;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return best;
+        constexpr float kReach = 2e-4f;
+        for (auto column = by_x_.lower_bound(p.x - kReach); column != by_x_.end() && column->first <= p.x + kReach;
+             ++column)
+            for (auto row = column->second.lower_bound(p.y - kReach);
+                 row != column->second.end() && row->first <= p.y + kReach; ++row) {
+                ++compared;
+                if (same_point({column->first, row->first}, p))
+                    best = std::min(best, *row->second.begin());
+            }
+        return best;
+    }
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+private:
+    std::map<float, std::map<float, std::set<uint32_t>>> by_x_;
+};
+
+} // namespace
+
+// Each pass takes the pieces in order; a piece is appended to the first chained piece that
+// ends where it starts (forward) or where it ends (reversed), else it starts a new one.
+uint64_t chain_contours(std::vector<ShapeContour>& contours, uint64_t budget) {
+    uint64_t steps = 0;
     for (;;) {
         const size_t before = contours.size();
         std::vector<ShapeContour> joined;
         joined.reserve(contours.size());
+        EndIndex ends;
         for (ShapeContour& k : contours) {
             if (k.points.empty())
                 continue;
-            bool matched = false;
-            for (ShapeContour& c : joined) {
-                if (same_point(c.points.back(), k.points.front())) {
-                    c.points.insert(c.points.end(), k.points.begin() + 1, k.points.end());
-                    matched = true;
-                } else if (same_point(c.points.back(), k.points.back())) {
-                    c.points.insert(c.points.end(), k.points.rbegin() + 1, k.points.rend());
-                    matched = true;
-                }
-                if (matched)
-                    break;
-            }
-            if (!matched)
+            if (++steps > budget)
+                return steps;
+            const uint32_t forward = ends.first_ending_at(k.points.front(), steps);
+            const uint32_t reversed = ends.first_ending_at(k.points.back(), steps);
+            const uint32_t into = std::min(forward, reversed);
+            if (into == EndIndex::kNone) {
+                ends.add(static_cast<uint32_t>(joined.size()), k.points.back());
                 joined.push_back(std::move(k));
+                continue;
+            }
+            ShapeContour& c = joined[into];
+            if (k.points.size() < 2)
+                continue; // adds no point: the end stays
+            ends.remove(into, c.points.back());
+            if (into == forward)
+                c.points.insert(c.points.end(), k.points.begin() + 1, k.points.end());
+            else
+                c.points.insert(c.points.end(), k.points.rbegin() + 1, k.points.rend());
+            ends.add(into, c.points.back());
         }
         contours = std::move(joined);
         if (contours.size() == before)
-            return;
+            return steps;
     }
 }
-
-} // namespace
 
 DefineShape::~DefineShape() {
     if (tesselator != nullptr && loader_hooks().release_tesselator != nullptr)
@@ -336,9 +389,16 @@ void DefineShape::build() {
     }
 
     // Phase 3: chain the pieces of every fill into closed contours.
+    uint64_t chain_budget = kChainStepsBase, chain_steps = 0;
+    for (const ShapePath& p : mesh_input.fill_paths)
+        chain_budget += kChainStepsPerPiece * p.contours.size();
     for (ShapePath& p : mesh_input.fill_paths)
-        if (p.group_end == 0)
-            chain_contours(p.contours);
+        if (p.group_end == 0 && chain_steps <= chain_budget)
+            chain_steps += chain_contours(p.contours, chain_budget - chain_steps);
+    if (chain_steps > chain_budget) {
+        refuse_outlines("its pieces take more than " + std::to_string(chain_budget) + " steps to chain");
+        return;
+    }
 
     // Phase 4: each style group draws its fills, then its strokes.
     std::vector<ShapePath> final_paths;
@@ -364,7 +424,36 @@ void DefineShape::build() {
         for (ShapePath& p : mesh_input.fill_paths)
             grow_path(p, outline_offset);
 
+    // Every crossing of a path's outlines becomes a mesh vertex: bound them before triangulating.
+    uint64_t crossings = 0, check_work = 0;
+    for (const ShapePath& p : mesh_input.fill_paths) {
+        const CrossingCount count = count_crossings(p.contours, kMaxCrossingsPerShape - crossings,
+                                                    kMaxCrossingCheckWork - check_work);
+        crossings += count.crossings;
+        check_work += count.work;
+        if (count.stopped)
+            break;
+    }
+    crossing_count = crossings;
+    if (crossings > kMaxCrossingsPerShape || check_work > kMaxCrossingCheckWork) {
+        refuse_outlines(crossings > kMaxCrossingsPerShape
+                            ? "its outlines cross themselves more than " + std::to_string(kMaxCrossingsPerShape) + " times"
+                            : "its outlines overlap too densely to check (more than " +
+                                  std::to_string(kMaxCrossingCheckWork) + " steps)");
+        return;
+    }
+
     // Phase 6: tessellation belongs to the display side.
+    if (loader_hooks().tesselate_shape != nullptr && tesselator == nullptr)
+        tesselator = loader_hooks().tesselate_shape(*this);
+    shape = ShapeWithStyle();
+}
+
+void DefineShape::refuse_outlines(const std::string& reason) {
+    refused = true;
+    log_warning("SWF_Loading", file_name() + ": shape " + std::to_string(character_id) +
+                                   " is not drawn: " + reason);
+    mesh_input.fill_paths.clear();
     if (loader_hooks().tesselate_shape != nullptr && tesselator == nullptr)
         tesselator = loader_hooks().tesselate_shape(*this);
     shape = ShapeWithStyle();

@@ -3,7 +3,9 @@
 // closed contours and offsets strokes into filled polygons, ready for tessellation.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "brennicswf/SWFTag.h"
@@ -29,6 +31,22 @@ constexpr int kMaxCurveDepth = 16;
 // Splits of all curves of one shape together: a file of many huge curves must not turn a few
 // kilobytes into gigabytes of points. Drawn art stays far below it.
 constexpr uint32_t kMaxCurveSplitsPerShape = 1u << 18;
+// Every crossing of a filled path's outlines becomes a vertex of the triangle mesh; a shape
+// whose outlines cross themselves more often (summed over its paths) is not drawn. The demo's
+// art and real files stay far below it.
+constexpr uint64_t kMaxCrossingsPerShape = 1u << 16;
+// Steps the crossing count may take per shape before the shape is refused as too dense to check.
+constexpr uint64_t kMaxCrossingCheckWork = 1u << 26;
+// Steps of chaining one shape's fills (pieces looked at and ends compared, over all passes):
+// a base plus so many per piece. Drawn art needs two or three passes of about three steps a
+// piece; pieces that join one a pass would need as many passes as pieces.
+constexpr uint64_t kChainStepsBase = 1u << 16;
+constexpr uint64_t kChainStepsPerPiece = 32;
+
+// Joins the pieces of one fill whose ends meet (within 1e-4 pixel), pass after pass until a
+// pass joins nothing more. Stops once it took more than budget steps (pieces looked at and
+// ends compared). Returns the steps taken.
+uint64_t chain_contours(std::vector<ShapeContour>& contours, uint64_t budget = UINT64_MAX);
 
 class DefineShape : public SWFTag {
 public:
@@ -44,6 +62,8 @@ public:
     bool has_gradient_fills = false;
     bool has_bitmap_fills = false;
     uint32_t bad_style_indices = 0; // records naming a style the shape does not have
+    uint64_t crossing_count = 0;    // crossings of the filled outlines, as far as counted
+    bool refused = false;           // too costly to draw: its mesh stays empty
 
     explicit DefineShape(uint8_t v) : version(v) {}
     ~DefineShape() override;
@@ -51,6 +71,12 @@ public:
     void decode() override;
     void build() override;
     DisplayObject* instantiate() override;
+
+private:
+    // Warns naming the file and the shape, and leaves the shape without fills.
+    void refuse_outlines(const std::string& reason);
+
+public:
 
     static std::unique_ptr<DefineShape> from_glyph(std::vector<ShapeRecord> records, Dictionary* dictionary);
 };

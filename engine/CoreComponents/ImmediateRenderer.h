@@ -4,12 +4,12 @@
 #pragma once
 
 #include <map>
-#include <source_location>
 #include <string>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "util/ComponentHandle.h"
+#include "util/SourceLocation.h"
 
 namespace brennic {
 
@@ -34,7 +34,7 @@ public:
     // the clip name and the calling function).
     template <class T, class Params>
     ImmediateSlot& get_slot(const std::string& clip, const Params& params,
-                            std::source_location where = std::source_location::current()) {
+                            SourceLocation where = SourceLocation::current()) {
         return slot_for(clip, params.id, where.function_name(), T::kTypeId);
     }
     void release_slot(ImmediateSlot& slot);

@@ -273,4 +273,16 @@ swf::DisplayObject* instantiate_symbol(const std::string& class_name);
 // not exported or is not a font.
 swf::DefineFont* find_font(const std::string& name);
 
+// What the parsed SWF list "swfs/swflist.ruk" names: the loader file (a scalar "loader", else
+// "loader.swf") and the game files ("game" entries, single or lists), in order.
+struct SwfListNames {
+    std::string loader = "loader.swf";
+    std::vector<std::string> game;
+};
+SwfListNames swf_list_names(const RukObject& root);
+// The list's curve resolution factor for one file ("per_file_curve_resolution"), 1 without one.
+double swf_list_curve_resolution(const RukObject& root, const std::string& file);
+// Adds the aliases of a parsed font remap file (alias name = font name) to the aliases.
+void read_font_aliases(const RukObject& remap, std::unordered_map<std::string, std::string>& aliases);
+
 }  // namespace brennic

@@ -36,6 +36,33 @@ bool is_scalar(const RukObject& node) {
 
 }  // namespace
 
+SwfListNames swf_list_names(const RukObject& root) {
+    SwfListNames names;
+    const RukObject& loader = root.child("loader");
+    if (is_scalar(loader))
+        names.loader = loader.get_string();
+    for (const RukObject& entry : root) {
+        if (entry.name != "game")
+            continue;
+        if (entry.is_container()) {
+            for (const RukObject& file : entry)
+                names.game.push_back(file.get_string());
+        } else {
+            names.game.push_back(entry.get_string());
+        }
+    }
+    return names;
+}
+
+double swf_list_curve_resolution(const RukObject& root, const std::string& file) {
+    return root.child("per_file_curve_resolution").child(file).get_number_or(1.0);
+}
+
+void read_font_aliases(const RukObject& remap, std::unordered_map<std::string, std::string>& aliases) {
+    for (const RukObject& field : remap)
+        aliases[field.name] = field.get_string_or("");
+}
+
 void ApplicationBase::read_swf_list() {
     swf_list = ResourceManager::get<RukResource>(kSwfList);
     swf_list_root = swf_list ? &swf_list->object : nullptr;
@@ -45,25 +72,13 @@ void ApplicationBase::read_swf_list() {
         Logger::warning(std::string("The SWF list ") + kSwfList + " was not found: only the loader is shown");
         return;
     }
-    const RukObject& loader = swf_list_root->child("loader");
-    if (is_scalar(loader))
-        loader_swf_name = loader.get_string();
-    for (const RukObject& entry : *swf_list_root) {
-        if (entry.name != "game")
-            continue;
-        if (entry.is_container()) {
-            for (const RukObject& file : entry)
-                game_swf_names.push_back(file.get_string());
-        } else {
-            game_swf_names.push_back(entry.get_string());
-        }
-    }
+    SwfListNames names = swf_list_names(*swf_list_root);
+    loader_swf_name = std::move(names.loader);
+    game_swf_names = std::move(names.game);
 }
 
 double ApplicationBase::per_file_curve_resolution(const std::string& name) const {
-    if (!swf_list_root)
-        return 1.0;
-    return swf_list_root->child("per_file_curve_resolution").child(name).get_number_or(1.0);
+    return swf_list_root ? swf_list_curve_resolution(*swf_list_root, name) : 1.0;
 }
 
 swf::SWF* ApplicationBase::load_swf(const std::string& name, bool /*unused*/, bool defer_parse,

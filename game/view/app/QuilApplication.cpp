@@ -106,10 +106,8 @@ void QuilApplication::OnInit() {
             if (layout) layout->apply_command("/c", style);
         }};
 
-    if (auto remap = ResourceManager::get<RukResource>("data/font_remap.ruk")) {
-        for (const RukObject& field : remap->object)
-            font_aliases[field.name] = field.get_string_or("");
-    }
+    if (auto remap = ResourceManager::get<RukResource>("data/font_remap.ruk"))
+        read_font_aliases(remap->object, font_aliases);
 }
 
 void QuilApplication::OnGraphicsReady() {

@@ -2,6 +2,10 @@
 // map worked out by hand, and hand-made files for the reader's edges and damage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "audio/AudioTestSupport.h"
 #include "audio/MidiResource/MidiResource.h"
 
@@ -150,6 +154,190 @@ TEST_F(Midi, DamagedFilesAreRefusedByNameAndMissingOnesQuietly) {
     EXPECT_FALSE(load("nowhere.mid"));
     EXPECT_FALSE(load(""));
     EXPECT_EQ(warnings.taken().size(), before);
+}
+
+
+// The first reading of the derived data, one event at a time: every event walks the tempo
+// map from the start and every note off scans the notes from the oldest not known closed.
+// Kept only to show that the single pass gives the same notes and times. It starts from the
+// events the reader collected (ticks, kinds, tempos), with every derived value cleared.
+struct EventAtATime {
+    std::vector<MidiEvent> tempo_changes;
+    std::vector<MidiTrack> tracks;
+    double length_seconds = 0.0;
+};
+EventAtATime read_event_at_a_time(const MidiResource& read) {
+    EventAtATime out;
+    for (const MidiEvent& c : read.tempo_changes) {
+        MidiEvent m = c;
+        m.time_units = 0;
+        m.seconds = 0.0;
+        out.tempo_changes.push_back(m);
+    }
+    for (const MidiTrack& t : read.tracks) {
+        MidiTrack& track = out.tracks.emplace_back();
+        track.end_tick = t.end_tick;
+        for (const MidiEvent& e : t.events) {
+            MidiEvent m = e;
+            m.time_units = 0;
+            m.seconds = 0.0;
+            track.events.push_back(m);
+        }
+    }
+    std::stable_sort(out.tempo_changes.begin(), out.tempo_changes.end(),
+                     [](const MidiEvent& a, const MidiEvent& b) { return a.tick < b.tick; });
+    auto units_at = [&](uint64_t t) {
+        uint64_t units = 0, at = 0, tempo = 500000;
+        for (const MidiEvent& c : out.tempo_changes) {
+            if (c.tick >= t) break;
+            units += (c.tick - at) * tempo;
+            at = c.tick;
+            tempo = c.tempo;
+        }
+        return units + (t - at) * tempo;
+    };
+    auto seconds = [&](uint64_t units) { return static_cast<double>(units) / read.division * 1e-6; };
+    for (MidiEvent& c : out.tempo_changes) {
+        c.time_units = units_at(c.tick);
+        c.seconds = seconds(c.time_units);
+    }
+    int32_t serial = 0;
+    for (size_t i = 0; i < out.tracks.size(); ++i) {
+        MidiTrack& track = out.tracks[i];
+        size_t marker = 0;
+        double pitch_sum = 0.0;
+        for (MidiEvent& e : track.events) {
+            e.time_units = units_at(e.tick);
+            e.seconds = seconds(e.time_units);
+            if (e.kind == 0x90) {
+                MidiNote n;
+                n.start = e.seconds;
+                n.pitch = static_cast<int16_t>(e.note - 60);
+                n.ratio = std::pow(1.0594630943592953, n.pitch);
+                n.velocity = e.velocity / 127.0;
+                n.track = static_cast<int16_t>(i);
+                n.serial = serial++;
+                track.notes.push_back(n);
+                pitch_sum += n.pitch;
+                continue;
+            }
+            for (size_t k = marker; k < track.notes.size(); ++k) {
+                MidiNote& n = track.notes[k];
+                if (n.end >= 0.0) {
+                    if (k == marker) ++marker;
+                    continue;
+                }
+                if (n.pitch + 60 == e.note) {
+                    n.end = e.seconds;
+                    if (k == marker) ++marker;
+                    break;
+                }
+            }
+        }
+        track.end_time_units = static_cast<int64_t>(units_at(static_cast<uint64_t>(track.end_tick)));
+        track.end_seconds = seconds(static_cast<uint64_t>(track.end_time_units));
+        track.mean_pitch = track.notes.empty() ? 0.0 : pitch_sum / static_cast<double>(track.notes.size());
+        out.length_seconds = std::max(out.length_seconds, track.end_seconds);
+    }
+    return out;
+}
+
+// Exact equality: the single pass must give the very same doubles.
+void expect_same(const MidiResource& got, const EventAtATime& want, const std::string& name) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(got.tempo_changes.size(), want.tempo_changes.size());
+    for (size_t i = 0; i < want.tempo_changes.size(); ++i) {
+        EXPECT_EQ(got.tempo_changes[i].tick, want.tempo_changes[i].tick) << i;
+        EXPECT_EQ(got.tempo_changes[i].time_units, want.tempo_changes[i].time_units) << i;
+        EXPECT_EQ(got.tempo_changes[i].seconds, want.tempo_changes[i].seconds) << i;
+    }
+    ASSERT_EQ(got.tracks.size(), want.tracks.size());
+    for (size_t t = 0; t < want.tracks.size(); ++t) {
+        const MidiTrack& a = got.tracks[t];
+        const MidiTrack& b = want.tracks[t];
+        ASSERT_EQ(a.events.size(), b.events.size()) << "track " << t;
+        for (size_t i = 0; i < b.events.size(); ++i) {
+            EXPECT_EQ(a.events[i].time_units, b.events[i].time_units) << "track " << t << " event " << i;
+            EXPECT_EQ(a.events[i].seconds, b.events[i].seconds) << "track " << t << " event " << i;
+        }
+        ASSERT_EQ(a.notes.size(), b.notes.size()) << "track " << t;
+        for (size_t i = 0; i < b.notes.size(); ++i) {
+            const MidiNote& x = a.notes[i];
+            const MidiNote& y = b.notes[i];
+            EXPECT_TRUE(x.start == y.start && x.end == y.end && x.pitch == y.pitch && x.ratio == y.ratio &&
+                        x.velocity == y.velocity && x.track == y.track && x.serial == y.serial)
+                << "track " << t << " note " << i << ": end " << x.end << " against " << y.end;
+        }
+        EXPECT_EQ(a.end_time_units, b.end_time_units) << "track " << t;
+        EXPECT_EQ(a.end_seconds, b.end_seconds) << "track " << t;
+        EXPECT_EQ(a.mean_pitch, b.mean_pitch) << "track " << t;
+    }
+    EXPECT_EQ(got.length_seconds, want.length_seconds);
+}
+
+TEST_F(Midi, OnePassGivesTheNotesAndTimesOfTheEventAtATimeReading) {
+    std::vector<std::string> files;
+    // The demo's scores.
+    const std::filesystem::path demo = std::filesystem::path(QUILL_SOURCE_DIR) / "demo/audio/music";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(demo)) {
+        if (entry.path().extension() != ".mid") continue;
+        const std::string rel = "demo/" + entry.path().filename().string();
+        std::ifstream in(entry.path(), std::ios::binary);
+        write(rel, std::string(std::istreambuf_iterator<char>(in), {}));
+        files.push_back(rel);
+    }
+    ASSERT_GE(files.size(), 4u);
+    // Scores mido wrote: several tracks, tempo changes in more than one track (also at equal
+    // ticks and before notes), the same pitch started again while open, notes closed by a note
+    // on of velocity 0 and by note offs on other channels, note offs with nothing open, notes
+    // never closed.
+    write("scores.py",
+          "import mido, random\n"
+          "for seed in range(3):\n"
+          "    r = random.Random(seed)\n"
+          "    m = mido.MidiFile(ticks_per_beat=r.choice([96, 480, 960]))\n"
+          "    for t in range(1 + seed * 2):\n"
+          "        tr = mido.MidiTrack(); m.tracks.append(tr)\n"
+          "        for i in range(400):\n"
+          "            k = r.random()\n"
+          "            dt = r.choice([0, 0, 1, 17, 240])\n"
+          "            if k < 0.08:\n"
+          "                tr.append(mido.MetaMessage('set_tempo', tempo=r.randint(1, 2000000), time=dt))\n"
+          "            elif k < 0.55:\n"
+          "                tr.append(mido.Message('note_on', channel=r.randint(0, 3), note=r.randint(55, 70), velocity=r.randint(1, 127), time=dt))\n"
+          "            elif k < 0.7:\n"
+          "                tr.append(mido.Message('note_on', channel=r.randint(0, 3), note=r.randint(55, 70), velocity=0, time=dt))\n"
+          "            else:\n"
+          "                tr.append(mido.Message('note_off', channel=r.randint(0, 3), note=r.randint(50, 72), time=dt))\n"
+          "    m.save('mido%d.mid' % seed)\n");
+    sh("/usr/bin/python3 scores.py");
+    for (int seed = 0; seed < 3; ++seed)
+        files.push_back("mido" + std::to_string(seed) + ".mid");
+    for (const std::string& rel : files) {
+        auto midi = load(rel);
+        ASSERT_TRUE(midi) << rel;
+        expect_same(*midi, read_event_at_a_time(*midi), rel);
+    }
+}
+
+TEST_F(Midi, DerivingTakesStepsInProportionToTheFile) {
+    // A conductor track of many tempo changes and a track of many notes, most of them left
+    // open, with note offs of pitches that are not open: reading every event from the start
+    // of the tempo map, or scanning the open notes per note off, would take millions of steps.
+    const int changes = 3000, notes = 3000;
+    std::string conductor;
+    for (int i = 0; i < changes; ++i)
+        conductor += bytes({0x01, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20 + (i & 0x0F)});
+    std::string part = bytes({0x00, 0x90, 0, 1});
+    for (int i = 1; i < notes; ++i)
+        part += bytes({0x01, 10 + i % 100, 1, 0x00, 0x80, 127, 0});  // note on, then a note off of pitch 127
+    write("busy.mid", header(2, 96) + track(conductor + kEnd) + track(part + kEnd));
+    auto midi = load("busy.mid");
+    ASSERT_TRUE(midi);
+    ASSERT_EQ(midi->tempo_changes.size(), size_t(changes));
+    const uint64_t events = midi->tracks[0].events.size() + midi->tracks[1].events.size();
+    EXPECT_LE(midi->derive_steps, uint64_t(changes) * (1 + midi->tracks.size()) + events);
+    expect_same(*midi, read_event_at_a_time(*midi), "busy.mid");
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
 
 #include "brennicswf/LoaderHooks.h"
 #include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/tags/DefineShape.h"
+#include "tests/brennicswf/tags/ChainPieceByPiece.h"
 #include "tests/brennicswf/tags/SwfWriter.h"
 #include "tests/brennicswf/tags/TestSupport.h"
 
@@ -379,6 +383,198 @@ TEST(ShapeRecords, VerticalLineStoresOnlyDeltaY) {
     EXPECT_EQ(r.value1, 0);
     EXPECT_EQ(r.value2, -7);
     EXPECT_EQ(r.flags, 0x05);
+}
+
+
+
+// A star polygon {n/k}: n corners on a circle, each joined to the k-th next; every edge
+// crosses 2(k - 1) others, n(k - 1) crossings in all.
+std::vector<Edge> star(int n, int k, int radius = 20000) {
+    std::vector<std::pair<int, int>> corners;
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * ((static_cast<long>(i) * k) % n) / n;
+        corners.push_back({static_cast<int>(std::lround(radius * std::cos(a))), static_cast<int>(std::lround(radius * std::sin(a)))});
+    }
+    std::vector<Edge> edges = {{Edge::Move, corners[0].first + 30000, corners[0].second + 30000, 0, 0, 1}};
+    for (int i = 1; i <= n; ++i)
+        edges.push_back({Edge::Line, corners[i].first - corners[i - 1].first, corners[i].second - corners[i - 1].second});
+    return edges;
+}
+
+std::vector<Edge> square(int x, int y, int side) {
+    return {{Edge::Move, x, y, 0, 0, 1}, {Edge::Line, side}, {Edge::Line, 0, side}, {Edge::Line, -side}, {Edge::Line, 0, -side}};
+}
+
+// Crossings and touches other than end to end: each splits edges of the mesh.
+TEST(ShapeBuild, CrossingsOfTheFilledOutlinesAreCounted) {
+    struct Case {
+        const char* name;
+        std::vector<Edge> edges;
+        uint64_t crossings;
+    };
+    std::vector<Edge> two = square(0, 0, 200);
+    for (const Edge& e : square(100, 100, 200))
+        two.push_back(e);
+    std::vector<Edge> twice = square(0, 0, 200);
+    for (const Edge& e : square(0, 0, 200))
+        twice.push_back(e);
+    // Back and forth along one line: each later piece lies on the earlier ones.
+    const std::vector<Edge> back_and_forth = {{Edge::Move, 0, 0, 0, 0, 1}, {Edge::Line, 400}, {Edge::Line, -300},
+                                              {Edge::Line, 200}, {Edge::Line, 0, 100}};
+    const Case cases[] = {
+        {"square", square(0, 0, 400), 0},
+        {"square drawn twice: its edges overlap", twice, 4},
+        {"collinear overlaps", back_and_forth, 5},
+        {"pentagram", star(5, 2), 5},
+        {"heptagram {7/3}", star(7, 3), 14},
+        {"two overlapping squares", two, 2},
+        {"{101/50}", star(101, 50), 101 * 49},
+    };
+    for (const Case& c : cases) {
+        auto b = build({{0xFF0000FF}}, {}, c.edges);
+        ASSERT_NE(b.shape, nullptr) << c.name;
+        EXPECT_EQ(b.shape->crossing_count, c.crossings) << c.name;
+        EXPECT_FALSE(b.shape->refused) << c.name;
+        EXPECT_FALSE(b.shape->mesh_input.fill_paths.empty()) << c.name;
+    }
+}
+
+// A few kilobytes of outline crossing itself two million times: refused by name before any
+// triangulation, with the counting stopped at the limit, while the file's other shape builds.
+TEST(ShapeBuild, OutlinesCrossingThemselvesTooOftenAreRefusedByName) {
+    LogCapture log;
+    const auto bytes = file(cat({tag(2, define_shape_body(7, {{0xFF0000FF}}, {}, star(2001, 1000))),
+                                 tag(2, define_shape_body(8, {{0xFF00FF00}}, {}, square(0, 0, 400))), show_frame()}));
+    ASSERT_LT(bytes.size(), 12000u);
+    auto f = load(bytes, false, "knot.swf");
+    ASSERT_TRUE(f->ok()) << f->error;
+    auto* knot = dynamic_cast<swf::DefineShape*>(f->dictionary.get_character(7));
+    auto* plain = dynamic_cast<swf::DefineShape*>(f->dictionary.get_character(8));
+    ASSERT_NE(knot, nullptr);
+    ASSERT_NE(plain, nullptr);
+    knot->ensure_built();
+    plain->ensure_built();
+    EXPECT_TRUE(knot->refused);
+    EXPECT_EQ(knot->crossing_count, swf::kMaxCrossingsPerShape + 1) << "counting stops at the limit";
+    EXPECT_TRUE(knot->mesh_input.fill_paths.empty());
+    EXPECT_TRUE(log.contains("knot.swf: shape 7 is not drawn: its outlines cross themselves more than 65536 times"));
+    EXPECT_FALSE(plain->refused);
+    EXPECT_EQ(plain->mesh_input.fill_paths.size(), 1u);
+}
+
+void expect_same_chaining(std::vector<ShapeContour> pieces, const std::string& what) {
+    std::vector<ShapeContour> want = pieces;
+    chain_piece_by_piece(want);
+    swf::chain_contours(pieces);
+    ASSERT_EQ(pieces.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(pieces[i].points.size(), want[i].points.size()) << what << " contour " << i;
+        for (size_t j = 0; j < want[i].points.size(); ++j)
+            ASSERT_TRUE(pieces[i].points[j].x == want[i].points[j].x && pieces[i].points[j].y == want[i].points[j].y)
+                << what << " contour " << i << " point " << j;
+        EXPECT_EQ(pieces[i].fill0, want[i].fill0) << what;
+    }
+}
+
+ShapeContour piece(std::initializer_list<std::pair<float, float>> points, int32_t tag = 0) {
+    ShapeContour c;
+    c.fill0 = tag;
+    for (const auto& [x, y] : points)
+        c.points.push_back({x, y});
+    return c;
+}
+
+TEST(ShapeBuild, ChainingByEndPointJoinsAsPieceByPiece) {
+    // Hand-made: single points, ends within and just past the tolerance, a piece matching one
+    // chain forward and an earlier one reversed, and a chain given backwards (one join a pass).
+    const std::vector<ShapeContour> hand = {
+        piece({{0, 0}, {1, 0}}, 1),      piece({{5, 5}, {1, 0.00005f}}, 2), piece({{1, 0}}, 3),
+        piece({{1, 0.0003f}, {2, 2}}, 4), piece({{0, 0}, {5, 5}}, 5),       piece({{2, 2}, {0, 0}}, 6),
+        piece({}, 7),                     piece({{9, 9}, {9, 9}}, 8),        piece({{9, 9}, {7, 7}}, 9),
+    };
+    expect_same_chaining(hand, "hand-made");
+    std::vector<ShapeContour> backwards = {piece({{0, 0}, {1, 0}})};
+    for (int i = 40; i >= 1; --i)
+        backwards.push_back(piece({{float(i), 0}, {float(i + 1), 0}}));
+    expect_same_chaining(backwards, "backwards chain");
+
+    // Random pieces on a small grid, so that ends meet often and in every way.
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<ShapeContour> pieces;
+        const int n = 1 + static_cast<int>(random() % 60);
+        for (int i = 0; i < n; ++i) {
+            ShapeContour c;
+            c.fill0 = i;
+            const int len = static_cast<int>(random() % 4);
+            for (int j = 0; j < len; ++j)
+                c.points.push_back({0.05f * float(random() % 6), 0.05f * float(random() % 6)});
+            pieces.push_back(std::move(c));
+        }
+        expect_same_chaining(pieces, "random round " + std::to_string(round));
+    }
+
+    // The pieces of real art: the stroke outlines keep their pieces unchained. The demo's files
+    // (made by the art kit) and files haxe compiled.
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/swfs"))
+        if (e.path().extension() == ".swf")
+            files.push_back(e.path());
+    for (const char* haxe : {"main.swf", "vec.swf", "vectors.swf", "font_noto.swf"})
+        files.push_back(std::filesystem::path(QUILL_SOURCE_DIR) / "tests/brennicswf/fixtures/as3" / haxe);
+    size_t outlines = 0;
+    uint64_t most_crossings = 0;
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        auto f = load({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, false,
+                      path.filename().string());
+        ASSERT_TRUE(f->ok()) << path;
+        for (uint32_t id = 0; id < f->dictionary.characters.size(); ++id)
+            if (auto* s = dynamic_cast<swf::DefineShape*>(f->dictionary.get_character(id))) {
+                s->ensure_built();
+                EXPECT_FALSE(s->refused) << path << " shape " << id;
+                most_crossings = std::max(most_crossings, s->crossing_count);
+                for (const ShapeOutline& o : s->mesh_input.stroke_outlines)
+                    if (o.contours.size() > 1) {
+                        ++outlines;
+                        expect_same_chaining(o.contours, path.filename().string() + " shape " + std::to_string(id));
+                    }
+            }
+    }
+    EXPECT_GT(outlines, 20u);
+    // Drawn art leaves the crossing limit a wide margin.
+    EXPECT_LT(most_crossings * 16, swf::kMaxCrossingsPerShape);
+    std::printf("most crossings of one shape: %llu\n", static_cast<unsigned long long>(most_crossings));
+}
+
+TEST(ShapeBuild, ChainingStepsStayInProportionToThePieces) {
+    // Pieces that never meet: looking at every earlier piece for each would take n^2 / 2 steps.
+    std::vector<ShapeContour> apart;
+    for (int i = 0; i < 20000; ++i)
+        apart.push_back(piece({{float(i), 0}, {float(i), 1}}));
+    EXPECT_LE(swf::chain_contours(apart), 3u * 20000);
+    EXPECT_EQ(apart.size(), 20000u);
+    // One long chain in order: one pass joins it all, a second finds nothing more.
+    std::vector<ShapeContour> chain;
+    for (int i = 0; i < 20000; ++i)
+        chain.push_back(piece({{float(i), 0}, {float(i + 1), 0}}));
+    EXPECT_LE(swf::chain_contours(chain), 4u * 20000);
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_EQ(chain[0].points.size(), 20001u);
+}
+
+TEST(ShapeBuild, PiecesTakingTooManyPassesToChainAreRefusedByName) {
+    // A chain given backwards joins one piece a pass: n passes over n pieces.
+    std::vector<Edge> edges = {{Edge::Move, 0, 0, 0, 0, 1}, {Edge::Line, 20, 0}};
+    for (int i = 2500; i >= 1; --i) {
+        edges.push_back({Edge::Move, i * 20, 0, 0, 0, 1});
+        edges.push_back({Edge::Line, 20, 0});
+    }
+    LogCapture log;
+    auto b = build({{0xFF0000FF}}, {}, edges);
+    EXPECT_TRUE(b.shape->refused);
+    EXPECT_TRUE(b.shape->mesh_input.fill_paths.empty());
+    EXPECT_TRUE(log.contains("test.swf: shape 1 is not drawn: its pieces take more than"));
 }
 
 } // namespace
