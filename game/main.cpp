@@ -1,4 +1,8 @@
 // The Quillmoor program: the application object runs the whole life of the process.
 #include "game/view/app/QuilApplication.h"
+#include "util/VirtualMemory.h"
 
-int main(int argc, char* argv[]) { return brennic::quil_application().appmain(argc, argv); }
+int main(int argc, char* argv[]) {
+    brennic::keep_freed_heap_memory();
+    return brennic::quil_application().appmain(argc, argv);
+}

@@ -125,6 +125,12 @@ public:
         ++call_count;
         glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
     }
+    void copy_buffer_sub_data(uint32_t read_target, uint32_t write_target, size_t read_offset, size_t write_offset,
+                              size_t bytes) override {
+        ++call_count;
+        glCopyBufferSubData(read_target, write_target, static_cast<GLintptr>(read_offset),
+                            static_cast<GLintptr>(write_offset), static_cast<GLsizeiptr>(bytes));
+    }
     void buffer_storage(uint32_t target, size_t bytes, uint32_t flags) override {
         ++call_count;
         glBufferStorage(target, static_cast<GLsizeiptr>(bytes), nullptr, flags);

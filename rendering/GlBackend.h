@@ -45,6 +45,8 @@ public:
     virtual void buffer_data(uint32_t target, size_t bytes, const void* data, uint32_t usage) = 0;
     virtual void buffer_sub_data(uint32_t target, size_t offset, size_t bytes, const void* data) = 0;
     virtual void buffer_storage(uint32_t target, size_t bytes, uint32_t flags) = 0;
+    virtual void copy_buffer_sub_data(uint32_t read_target, uint32_t write_target, size_t read_offset,
+                                      size_t write_offset, size_t bytes) = 0;
     virtual void* map_buffer_range(uint32_t target, size_t offset, size_t bytes, uint32_t access) = 0;
     virtual void flush_mapped_buffer_range(uint32_t target, size_t offset, size_t bytes) = 0;
     virtual void enable_vertex_attrib_array(uint32_t index) = 0;

@@ -3,6 +3,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include "rendering/DrawCommandList.h"
 #include "rendering/GLState.h"
 #include "rendering/VertexBuffer.h"
@@ -79,6 +81,7 @@ bool MondoBuffer::try_load(VertexBuffer& mesh) {
     }
     GlBackend& g = gl();
     g.bind_vertex_array(vertex_array.get());
+    reserve(static_cast<int32_t>(v.start) + vertex_count, static_cast<int32_t>(i.start) + index_count);
     g.bind_buffer(GL_ARRAY_BUFFER, vertex_buffer.get());
     g.buffer_sub_data(GL_ARRAY_BUFFER, size_t{v.start} * sizeof(Vertex), size_t(vertex_count) * sizeof(Vertex),
                       mesh.vertices.data());
@@ -92,6 +95,51 @@ bool MondoBuffer::try_load(VertexBuffer& mesh) {
     return true;
 }
 
+namespace {
+
+// The storage that holds `needed`: doubling from the current one (or the first size), at most `cap`.
+int32_t grown_storage(int32_t current, int32_t first, int32_t needed, int32_t cap) {
+    int64_t n = current > 0 ? current : std::max(first, 1);
+    while (n < needed) n *= 2;
+    return static_cast<int32_t>(std::min<int64_t>(n, cap));
+}
+
+// Moves a buffer's first `used` bytes into a new buffer of `bytes`; the old one is deleted.
+void move_to_bigger(GlBuffer& buffer, size_t used, size_t bytes) {
+    GlBackend& g = gl();
+    GlBuffer bigger = GlBuffer::create();
+    g.bind_buffer(GL_COPY_WRITE_BUFFER, bigger.get());
+    g.buffer_data(GL_COPY_WRITE_BUFFER, bytes, nullptr, GL_STATIC_DRAW);
+    if (used > 0 && buffer.get() != 0) {
+        g.bind_buffer(GL_COPY_READ_BUFFER, buffer.get());
+        g.copy_buffer_sub_data(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, used);
+        g.bind_buffer(GL_COPY_READ_BUFFER, 0);
+    }
+    g.bind_buffer(GL_COPY_WRITE_BUFFER, 0);
+    buffer = std::move(bigger);
+}
+
+}  // namespace
+
+void MondoBuffer::reserve(int32_t vertices, int32_t indices) {
+    const int32_t divisor = MondoBufferPool_::kFirstStorageDivisor;
+    const int32_t v = grown_storage(vertex_storage, vertex_capacity / divisor, vertices, vertex_capacity);
+    const int32_t i = grown_storage(index_storage, index_capacity / divisor, indices, index_capacity);
+    GlBackend& g = gl();
+    if (v > vertex_storage) {
+        move_to_bigger(vertex_buffer, size_t(vertex_storage) * sizeof(Vertex), size_t(v) * sizeof(Vertex));
+        vertex_storage = v;
+        // The vertex array's attributes point at the buffer that was bound when they were set.
+        g.bind_buffer(GL_ARRAY_BUFFER, vertex_buffer.get());
+        setup_vertex_attributes();
+    }
+    if (i > index_storage) {
+        move_to_bigger(index_buffer, size_t(index_storage) * 4, size_t(i) * 4);
+        index_storage = i;
+        g.bind_buffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer.get());
+    }
+}
+
 int32_t MondoBufferPool_::Load(VertexBuffer& mesh) {
     if (static_cast<int64_t>(mesh.vertices.size()) > vertex_capacity_ ||
         static_cast<int64_t>(mesh.indices.size()) > index_capacity_)
@@ -103,16 +151,11 @@ int32_t MondoBufferPool_::Load(VertexBuffer& mesh) {
     MondoBuffer& m = buffers.emplace_back();
     m.free_vertices.add(vertex_capacity_);
     m.free_indices.add(index_capacity_);
-    m.vertex_buffer = GlBuffer::create();
-    m.index_buffer = GlBuffer::create();
+    m.vertex_capacity = vertex_capacity_;
+    m.index_capacity = index_capacity_;
     m.vertex_array = GlVertexArray::create();
-    GlBackend& g = gl();
-    g.bind_vertex_array(m.vertex_array.get());
-    g.bind_buffer(GL_ARRAY_BUFFER, m.vertex_buffer.get());
-    g.buffer_data(GL_ARRAY_BUFFER, size_t(vertex_capacity_) * sizeof(Vertex), nullptr, GL_STATIC_DRAW);
-    g.bind_buffer(GL_ELEMENT_ARRAY_BUFFER, m.index_buffer.get());
-    g.buffer_data(GL_ELEMENT_ARRAY_BUFFER, size_t(index_capacity_) * 4, nullptr, GL_STATIC_DRAW);
-    setup_vertex_attributes();
+    gl().bind_vertex_array(m.vertex_array.get());
+    m.reserve(static_cast<int32_t>(mesh.vertices.size()), static_cast<int32_t>(mesh.indices.size()));
     setup_instance_attributes();
     applied_gl_state.vertex_array = m.vertex_array.get();
     m.try_load(mesh);

@@ -2,6 +2,9 @@
 // array, so their draws differ only in base vertex and first index and merge into one group
 // and one multi-draw call. Ranges are handed out first fit from free lists kept in list order;
 // a released range merges only with neighbours that are in the list.
+// A buffer's ranges span its full capacity from the start, but its GL storage starts small and
+// doubles when a range reaches past it: zero-filling the full size up front costs a software
+// renderer most of the time before the first frame, for data a title screen never uses.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -34,15 +37,26 @@ struct MondoBuffer {
     GlBuffer vertex_buffer;
     GlBuffer index_buffer;
     GlVertexArray vertex_array;
+    // Vertices and indices the GL buffers hold now; never above the capacities of the free lists.
+    int32_t vertex_storage = 0;
+    int32_t index_storage = 0;
+    int32_t vertex_capacity = 0;
+    int32_t index_capacity = 0;
 
-    // Copies the mesh into free ranges of this buffer; false when either range is missing.
+    // Copies the mesh into free ranges of this buffer (growing the GL storage to reach them);
+    // false when either range is missing.
     bool try_load(VertexBuffer& mesh);
+    // Makes the GL storage hold at least these counts (doubling, up to the capacities), keeping
+    // the contents and the vertex array's bindings. The vertex array must be bound.
+    void reserve(int32_t vertices, int32_t indices);
 };
 
 class MondoBufferPool_ {
 public:
     static constexpr int32_t kVertexCapacity = 2097152;  // 83,886,080 bytes
     static constexpr int32_t kIndexCapacity = 8388608;   // 33,554,432 bytes
+    // The first GL storage of a buffer is this share of its capacity (or what the first mesh needs).
+    static constexpr int32_t kFirstStorageDivisor = 32;
 
     // Tests make pools with small buffers; the program's pool has the capacities above.
     explicit MondoBufferPool_(int32_t vertex_capacity = kVertexCapacity, int32_t index_capacity = kIndexCapacity)

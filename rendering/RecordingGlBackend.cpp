@@ -97,6 +97,11 @@ void RecordingGlBackend::buffer_data(uint32_t target, size_t bytes, const void* 
 void RecordingGlBackend::buffer_sub_data(uint32_t target, size_t offset, size_t bytes, const void* data) {
     record("glBufferSubData", {target, static_cast<int64_t>(offset), static_cast<int64_t>(bytes)}, data, bytes);
 }
+void RecordingGlBackend::copy_buffer_sub_data(uint32_t read_target, uint32_t write_target, size_t read_offset,
+                                              size_t write_offset, size_t bytes) {
+    record("glCopyBufferSubData", {read_target, write_target, static_cast<int64_t>(read_offset),
+                                   static_cast<int64_t>(write_offset), static_cast<int64_t>(bytes)});
+}
 void RecordingGlBackend::buffer_storage(uint32_t target, size_t bytes, uint32_t flags) {
     record("glBufferStorage", {target, static_cast<int64_t>(bytes), flags});
 }

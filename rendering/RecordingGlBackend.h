@@ -56,6 +56,8 @@ public:
     void buffer_data(uint32_t target, size_t bytes, const void* data, uint32_t usage) override;
     void buffer_sub_data(uint32_t target, size_t offset, size_t bytes, const void* data) override;
     void buffer_storage(uint32_t target, size_t bytes, uint32_t flags) override;
+    void copy_buffer_sub_data(uint32_t read_target, uint32_t write_target, size_t read_offset, size_t write_offset,
+                              size_t bytes) override;
     void* map_buffer_range(uint32_t target, size_t offset, size_t bytes, uint32_t access) override;
     void flush_mapped_buffer_range(uint32_t target, size_t offset, size_t bytes) override;
     void enable_vertex_attrib_array(uint32_t index) override;

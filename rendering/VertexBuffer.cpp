@@ -136,6 +136,7 @@ void VertexBuffer::upload_reversed() {
         const Range r = m.free_indices.allocate(pooled_index_count);
         if (r.length > 0) {
             g.bind_vertex_array(m.vertex_array.get());
+            m.reserve(0, static_cast<int32_t>(r.start) + r.length);
             g.bind_buffer(GL_ELEMENT_ARRAY_BUFFER, m.index_buffer.get());
             g.buffer_sub_data(GL_ELEMENT_ARRAY_BUFFER, size_t{r.start} * 4, bytes, reversed.data());
             applied_gl_state.vertex_array = m.vertex_array.get();

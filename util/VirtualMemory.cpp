@@ -1,6 +1,7 @@
 // POSIX virtual memory: an inaccessible anonymous mapping reserves, mprotect commits.
 #include "util/VirtualMemory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -57,6 +58,11 @@ void release_address_space(void* base, uint64_t rounded_size) {
     __lsan_unregister_root_region(base, rounded_size);
 #endif
     munmap(base, rounded_size);
+}
+
+void keep_freed_heap_memory() {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
 }  // namespace brennic

@@ -15,4 +15,11 @@ void* reserve_address_space(int64_t size, uint64_t& rounded_size);
 bool commit_pages(void* address, uint64_t size);
 void release_address_space(void* base, uint64_t rounded_size);
 
+// The heap keeps what is freed instead of handing the top back to the system at each free and
+// faulting it in again at the next allocation, and blocks below 32 MB come from the heap rather
+// than from maps of their own. Loading makes and drops many large buffers (tables, decoded
+// images, parse trees): without this, their page faults cost more than the parsing. The program
+// sets it first thing; the benchmarks of loading set it alike.
+void keep_freed_heap_memory();
+
 }  // namespace brennic

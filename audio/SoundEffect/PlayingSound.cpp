@@ -18,6 +18,21 @@ double sign(double v) { return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0; }
 
 constexpr double kDegrees = std::numbers::pi / 180.0;
 
+// The listener's turn as sines and cosines. Every sound of a frame hears the same listener, so
+// they are worked out once for a set of angles, not six calls for each sound every frame.
+struct ListenerTurn {
+    Vec3D angles{std::nan(""), 0, 0};
+    double ca = 1, sa = 0, cb = 1, sb = 0, cc = 1, sc = 0;
+    void set(const Vec3D& a) {
+        if (a.x == angles.x && a.y == angles.y && a.z == angles.z)
+            return;
+        angles = a;
+        ca = std::cos(a.x * kDegrees), sa = std::sin(a.x * kDegrees);
+        cb = std::cos(a.y * kDegrees), sb = std::sin(a.y * kDegrees);
+        cc = std::cos(a.z * kDegrees), sc = std::sin(a.z * kDegrees);
+    }
+};
+
 }  // namespace
 
 void PlayingSound::Stop() {
@@ -137,15 +152,14 @@ void PlayingSound::Update3D(bool with_doppler, double dt) {
     const double dx = l->position.x - position.x;
     const double dy = l->position.y - position.y;
     const double dz = l->position.z - position.z;
-    const double a = l->angles.x * kDegrees;
-    const double b = l->angles.y * kDegrees;
-    const double c = l->angles.z * kDegrees;
-    const double x1 = dx * std::cos(c) - dy * std::sin(c);
-    const double y1 = dy * std::cos(c) + dx * std::sin(c);
-    const double x2 = x1 * std::cos(b) - dz * std::sin(b);
-    const double z2 = x1 * std::sin(b) + dz * std::cos(b);
-    const double y3 = y1 * std::cos(a) - z2 * std::sin(a);
-    const double z3 = z2 * std::cos(a) + y1 * std::sin(a);
+    thread_local ListenerTurn turn;
+    turn.set(l->angles);
+    const double x1 = dx * turn.cc - dy * turn.sc;
+    const double y1 = dy * turn.cc + dx * turn.sc;
+    const double x2 = x1 * turn.cb - dz * turn.sb;
+    const double z2 = x1 * turn.sb + dz * turn.cb;
+    const double y3 = y1 * turn.ca - z2 * turn.sa;
+    const double z3 = z2 * turn.ca + y1 * turn.sa;
     const double X = x2 * s.distance_scale.x * l->scales.x;
     const double Y = y3 * s.distance_scale.y * l->scales.y;
     const double Z = z3 * s.distance_scale.z * l->scales.z;

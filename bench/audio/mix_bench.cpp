@@ -1,16 +1,18 @@
 // Mixing 256 voices at 48 kHz: the engine on FAudio (every voice placed in 3-D and moving, the
-// engine updated 60 times a second) next to FAudio mixing the same voices alone, with their
-// output matrices set once (the floor). Both run in real time on SDL's dummy driver; the figure
+// engine updated 60 times a second) next to FAudio mixing the same voices alone and making the
+// same per-frame changes itself (each moving voice's pan matrix and volume, worked out from the
+// same positions with the same falloffs, sent when they differ from the last ones sent, at
+// once as a plain FAudio program does). Both run in real time on SDL's dummy driver; the figure
 // is voices mixed per second of audio per CPU second of the whole process (mixing thread and
-// the engine's updates). Also the in-memory test mixer's own speed, for reference.
-//   build/bench/bench/bench_audio --benchmark_filter=Mix
-// Baseline (Release, GCC 12, shared 8-core machine under load from other builds): see the
-// figures in the closing note of the audio work; rerun before and after a change.
+// the updates). Also the in-memory test mixer's own speed, for reference.
+//   taskset -c 2,3 build/bench/bench/bench_audio --benchmark_filter=Mix --benchmark_repetitions=7
+// Baseline: see bench/engine/BASELINE.md (figures of the last change, both rows in one run).
 #include <benchmark/benchmark.h>
 
 #include <FAudio.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -147,14 +149,50 @@ void BM_MixFAudioAlone(benchmark::State& state) {
             FAudioSourceVoice_Start(v, 0, 0);
             voices.push_back(v);
         }
+        // The engine's placement, worked out here: the listener at the origin, unturned, the
+        // same falloffs as the engine row (volume 1 to 40, pan 0 to 8).
+        std::vector<float> sent(kVoices * 3, -1.0f);
+        auto ramp = [](double v, double lo, double hi) { return std::clamp((v - lo) / (hi - lo), 0.0, 1.0); };
+        auto sign = [](double v) { return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0; };
         const double cpu0 = process_cpu();
         const auto start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+        int frame = 0;
+        double update_cpu = 0.0;
+        while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kSeconds)) {
+            const double t = frame / 60.0;
+            const double u0 = thread_cpu();
+            for (int i = 0; i < kVoices; ++i) {
+                const double X = -std::sin(t + i) * 20.0, Z = -std::cos(t * 0.7 + i) * 20.0;
+                const double F = std::sqrt(X * X + Z * Z);
+                const double G = F == 0.0 ? 0.0 : X / F;
+                const double J = ramp(std::fabs(X * G), 0, 8) * sign(X);
+                const double K = 1.0 - ramp(F, 1, 40);
+                const double pan = J == 0.0 ? 0.0 : -sign(J) * (1.0 - (1.0 - std::fabs(J)) * (1.0 - std::fabs(J)));
+                const float matrix[2] = {pan > 0.0 ? static_cast<float>(1.0 - pan) : 1.0f,
+                                         pan < 0.0 ? static_cast<float>(1.0 + pan) : 1.0f};
+                const auto volume = static_cast<float>(0.05 * K * K);
+                float* last = &sent[static_cast<size_t>(i) * 3];
+                FAudioSourceVoice* v = voices[static_cast<size_t>(i)];
+                if (matrix[0] != last[0] || matrix[1] != last[1]) {
+                    FAudioVoice_SetOutputMatrix(v, world, 1, 2, matrix, FAUDIO_COMMIT_NOW);
+                    last[0] = matrix[0];
+                    last[1] = matrix[1];
+                }
+                if (volume != last[2]) {
+                    FAudioVoice_SetVolume(v, volume, FAUDIO_COMMIT_NOW);
+                    last[2] = volume;
+                }
+            }
+            update_cpu += thread_cpu() - u0;
+            ++frame;
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(frame / 60.0));
+        }
         const double cpu = process_cpu() - cpu0;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(cpu);
         state.counters["voices_per_cpu_s"] = kVoices * seconds / cpu;
         state.counters["cpu_share"] = cpu / seconds;
+        state.counters["update_share"] = update_cpu / seconds;
         for (FAudioSourceVoice* v : voices) FAudioVoice_DestroyVoice(v);
         FAudioVoice_DestroyVoice(world);
         FAudioVoice_DestroyVoice(sfx);

@@ -5,3 +5,12 @@ list(APPEND libs ${BOX2D_LIBRARY})
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 list(APPEND libs PkgConfig::POLYCLIPPING)
+# The launch benchmark starts the game and a bare SDL2 + GL program that does a first frame's
+# least work, side by side.
+find_package(SDL2 REQUIRED)
+find_package(OpenGL REQUIRED)
+add_executable(bench_bare_first_frame ${CMAKE_CURRENT_SOURCE_DIR}/engine/bare_first_frame.c)
+target_link_libraries(bench_bare_first_frame PRIVATE SDL2::SDL2 OpenGL::GL stb)
+add_dependencies(bench_engine Quillmoor bench_bare_first_frame)
+target_compile_definitions(bench_engine PRIVATE QUILL_GAME_PROGRAM="$<TARGET_FILE:Quillmoor>"
+                                                QUILL_BARE_PROGRAM="$<TARGET_FILE:bench_bare_first_frame>")

@@ -53,6 +53,8 @@ constexpr int kHeight = 360;
 struct Sprite {
     Matrix4 transform;
     RenderColorTransform colour;
+    float rgb[3];  // the quad's vertex colour
+    float half;    // half its side
 };
 
 // One context for the program; the draw path and everything built for it are remade when a
@@ -67,6 +69,9 @@ public:
     bool ready = false;
     std::vector<Sprite> sprites;
     std::vector<VertexBuffer> meshes;
+    // A white quad from -1 to 1, pooled after the sprites: the floor draws it once per sprite,
+    // scaled and tinted to that sprite's quad.
+    VertexBuffer unit_quad;
     RenderTarget target;
     std::unique_ptr<Shader> shader;
     std::unique_ptr<Material> material;
@@ -81,6 +86,7 @@ public:
         shader.reset();
         for (VertexBuffer& m : meshes)
             m.release();
+        unit_quad.release();
         MondoBufferPool().release_all();
         set_draw_path_features(features);
         draw_list().create_buffers();
@@ -92,6 +98,7 @@ public:
         DefaultMaterial = material.get();
         for (VertexBuffer& m : meshes)
             m.upload();
+        unit_quad.upload();
         path = draw_path_letter(features);
     }
 
@@ -153,6 +160,8 @@ private:
             for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
                 m.indices.push_back(k);
             Sprite& s = sprites[static_cast<size_t>(i)];
+            s.rgb[0] = r, s.rgb[1] = g, s.rgb[2] = b;
+            s.half = half;
             const float angle = next() * 6.2831853f;
             s.transform.m[0] = std::cos(angle);
             s.transform.m[1] = std::sin(angle);
@@ -162,6 +171,10 @@ private:
             s.transform.m[13] = next() * kHeight;
             s.colour = {{1, 1, 1, 0.5f + 0.5f * next()}, {0, 0, 0, 0}};
         }
+        for (int c = 0; c < 4; ++c)
+            unit_quad.vertices.push_back({(c == 1 || c == 2) ? 1.f : -1.f, c >= 2 ? 1.f : -1.f, 1, 1, 1, 1, {}});
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+            unit_quad.indices.push_back(k);
         ready = true;
     }
 };
@@ -208,9 +221,68 @@ BENCHMARK_CAPTURE(BM_DrawList, path_C, DrawPathFeatures{true, true, false})->Uni
 BENCHMARK_CAPTURE(BM_DrawList, path_C_persistent, DrawPathFeatures{true, true, true})
     ->Unit(benchmark::kMillisecond);
 
-// The floor: the per-draw data and the commands are already in GL buffers; a frame is the bind,
-// the clear and one multi-draw.
-void BM_FloorOneMultiDraw(benchmark::State& state) {
+// The floor: one instanced draw of one quad, each instance scaled, tinted and placed as its
+// sprite, with the per-instance data already in GL; a frame is the bind, the clear and the draw.
+// The same 10,000 quads as the sprites, drawn the cheapest way GL has.
+void BM_FloorOneInstancedDraw(benchmark::State& state) {
+    Bench& bench = Bench::get();
+    if (!bench.ready) {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    bench.use_path({true, true, false});
+    std::vector<DrawInstance> instances(kSprites);
+    Matrix4 ortho;
+    {
+        RenderStateStack s;
+        s.set_ortho(0, kWidth, kHeight, 0);
+        ortho = s.transform();
+    }
+    for (int i = 0; i < kSprites; ++i) {
+        const Sprite& s = bench.sprites[static_cast<size_t>(i)];
+        Matrix4 scale;
+        scale.m[0] = scale.m[5] = s.half;
+        const Matrix4 mvp = multiply(ortho, multiply(s.transform, scale));
+        DrawInstance& d = instances[static_cast<size_t>(i)];
+        std::copy(mvp.m, mvp.m + 16, d.mvp);
+        const float mult[4] = {s.rgb[0] * s.colour.mult[0], s.rgb[1] * s.colour.mult[1], s.rgb[2] * s.colour.mult[2],
+                               s.colour.mult[3]};
+        std::copy(mult, mult + 4, d.color_xform);
+        std::copy(s.colour.add, s.colour.add + 4, d.color_xform + 4);
+        d.depth_bias = 0;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, draw_list().instance_buffer());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(DrawInstance)),
+                    instances.data());
+    const GLuint vertex_array = MondoBufferPool().buffers.at(0).vertex_array.get();
+    const VertexBuffer& quad = bench.unit_quad;
+    const auto* first = reinterpret_cast<const void*>(static_cast<uintptr_t>(quad.first_index) * 4);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (auto _ : state) {
+        glBindFramebuffer(GL_FRAMEBUFFER, bench.target.framebuffer.get());
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0.1f, 0.1f, 0.15f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(bench.shader->program_name());
+        glBindVertexArray(vertex_array);
+        glDrawElementsInstancedBaseVertexBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_INT, first, kSprites,
+                                                      quad.base_vertex, 0);
+        glFinish();
+    }
+    bound_material = nullptr;
+    bound_program_shader = nullptr;
+    applied_gl_state = GLState{};
+    state.counters["groups"] = 1;
+    state.counters["draw_calls"] = 1;
+    state.counters["gl_calls"] = 7;
+}
+BENCHMARK(BM_FloorOneInstancedDraw)->Unit(benchmark::kMillisecond);
+
+// One multi-draw of the 10,000 separate quads, the per-draw data and the commands already in GL
+// buffers; a frame is the bind, the clear and the multi-draw. Not a floor: on a software
+// renderer it costs about what the draw list does, since each draw still runs on its own.
+void BM_OneMultiDraw(benchmark::State& state) {
     Bench& bench = Bench::get();
     if (!bench.ready) {
         state.SkipWithError("needs a display: run under xvfb-run");
@@ -267,7 +339,7 @@ void BM_FloorOneMultiDraw(benchmark::State& state) {
     state.counters["draw_calls"] = 1;
     state.counters["gl_calls"] = 8;
 }
-BENCHMARK(BM_FloorOneMultiDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneMultiDraw)->Unit(benchmark::kMillisecond);
 
 // The ceiling: one draw call per sprite, its matrix and colour transform set as uniforms first.
 void BM_CeilingOneDrawPerSprite(benchmark::State& state) {

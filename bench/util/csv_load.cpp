@@ -1,7 +1,7 @@
 // CSV parsing speed on a large localisation-like table: quoted cells with commas, doubled
 // quotes and line breaks, CR LF row ends and multi-byte UTF-8 text; and the localisation load of
 // the same table (parse, then StringsDatabase::load_table). Goal: the load within 3x the parse.
-// Release, 8-core AMD EPYC VM shared with other builds (load 15-25), 160,000 rows (21 MB),
+// Release, 8-core AMD EPYC VM shared with other builds (load 15-25), 160,000 rows (14.6 MB),
 // medians of five alternating rounds of five interleaved repetitions:
 //   before: parse 62 ms; load 350 ms = 5.6x (1,006 ms = 16x before the heap settings)
 //   after:  parse 41 ms; load 111 ms = 2.7x (single runs: 1.75x to 2.6x)
@@ -43,8 +43,9 @@ void BM_CsvParseLargeTable(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.counters["table_MB"] = static_cast<double>(text.size()) / 1e6;
 }
-// 160,000 rows make about 21 MB, the size of the game's own localisation table.
+// 160,000 rows make 14,612,064 bytes (14.6 MB).
 BENCHMARK(BM_CsvParseLargeTable)->Arg(160000)->Unit(benchmark::kMillisecond);
 
 // What the game does with such a table at start-up: parse it, then fill the localisation from it.

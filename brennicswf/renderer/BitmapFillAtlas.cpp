@@ -568,13 +568,35 @@ void BitmapFillAtlas::dump_layers(const std::string& prefix) {
     }
 }
 
-std::vector<BitmapSlotInfo> BitmapFillAtlas::shader_table() {
+int32_t BitmapFillAtlas::texture_side() const {
+    int32_t extent = 0;
+    for (const AtlasLayer& layer : layers)
+        for (const PlacedRect& r : layer.rects)
+            extent = std::max({extent, r.x1, r.y1});
+    int32_t side = kFirstTextureSide;
+    while (side < extent && side < width)
+        side *= 2;
+    return std::min({side, width, height});
+}
+
+std::vector<BitmapSlotInfo> BitmapFillAtlas::shader_table(int32_t side) {
     std::lock_guard<std::recursive_mutex> guard(lock);
     const uint32_t n = slot_count();
     std::vector<BitmapSlotInfo> table(n);
-    for (uint32_t s = 0; s < n; ++s)
-        if (slots_[s].uploaded)
-            table[s] = info_[s];
+    for (uint32_t s = 0; s < n; ++s) {
+        if (!slots_[s].uploaded)
+            continue;
+        table[s] = info_[s];
+        if (side > 0 && (side != width || side != height)) {
+            // The texture is smaller than a layer: the same texels are a larger share of it.
+            const int32_t* r = slots_[s].image_rect;
+            const auto f = static_cast<float>(side);
+            table[s].u_min = static_cast<float>(r[0]) / f;
+            table[s].v_min = static_cast<float>(r[2]) / f;
+            table[s].u_max = static_cast<float>(r[1]) / f;
+            table[s].v_max = static_cast<float>(r[3]) / f;
+        }
+    }
     return table;
 }
 

@@ -89,7 +89,7 @@ struct BitmapAtlasSettings {
     double scale_big = 1.0;       // "texture_scale_big", for bitmaps above 1024 × 1024 pixels
     double scale_small = 1.0;     // "texture_scale_small"
     int32_t size = 4096;          // "texture_atlas_size", the side of a layer
-    int32_t min_layers = 0;       // layers the texture has from the start
+    int32_t min_layers = 0;       // layers the texture may reach before it must grow again
 };
 
 class BitmapFillAtlas {
@@ -145,8 +145,14 @@ public:
     void bind_textures(Material& material);
     void release_textures();
     // The table a shader reads holds a slot's rectangle only while its pixels are in the
-    // texture; any other slot reads as empty and draws nothing.
-    std::vector<BitmapSlotInfo> shader_table();
+    // texture; any other slot reads as empty and draws nothing. Rectangles are shares of a
+    // texture of `side` texels (0: a full layer).
+    std::vector<BitmapSlotInfo> shader_table(int32_t side = 0);
+    // The side the texture needs for the rectangles placed now: a power of two from
+    // kFirstTextureSide up, at most a layer's side. The layer size is the cap the texture grows
+    // to, not its first size: a screen with a few small bitmaps needs no 4096 x 4096 layers.
+    int32_t texture_side() const;
+    static constexpr int32_t kFirstTextureSide = 64;
 
     // One PNG per layer, prefix + layer number + ".png", of the uploaded slots' level 0.
     void dump_layers(const std::string& prefix);

@@ -23,6 +23,7 @@ struct AtlasTextures {
     std::unique_ptr<Texture2DArray> texture;
     std::unique_ptr<BufferTexture> info_texture;
     size_t info_capacity = 0; // floats the table's buffer holds
+    int32_t side = 0;         // of the texture's layers once real layers exist
     bool callback_registered = false;
 };
 
@@ -75,10 +76,17 @@ void BitmapFillAtlas::LoadNeededTextures() {
     std::lock_guard<std::recursive_mutex> guard(lock);
     const std::vector<int32_t> fresh = place_needed();
     bool table_changed = !fresh.empty() || table_dirty;
+    int32_t side = t.side;
     if (layer_count > 0) {
-        const int32_t layers_wanted = std::max(layer_count, min_layers);
+        // The texture grows with what is placed: one layer only as large as its rectangles
+        // need, then whole layers (at least the minimum count, so that a few more layers do
+        // not each make the texture again).
+        side = std::min(std::max(texture_side(), t.side), std::min(width, height));
+        const int32_t layers_wanted = layer_count > 1 ? std::max(layer_count, min_layers) : layer_count;
+        if (layer_count > 1)
+            side = std::min(width, height);
         Texture2DArray& tex = *t.texture;
-        if (tex.width == width && tex.height == height && tex.layers == layers_wanted && tex.has_alpha &&
+        if (tex.width == side && tex.height == side && tex.layers == layers_wanted && tex.has_alpha &&
             tex.mip_levels == mip_levels && tex.compressed == compressed) {
             for (int32_t s : fresh) {
                 BitmapSlot& slot = this->slot(s);
@@ -88,7 +96,8 @@ void BitmapFillAtlas::LoadNeededTextures() {
                 }
             }
         } else {
-            tex.create(width, height, layers_wanted, mip_levels, compressed);
+            tex.create(side, side, layers_wanted, mip_levels, compressed);
+            t.side = side;
             log_info("auto", "Resizing Bitmap Atlas (" + std::to_string(layer_count) + " layers)");
             const uint32_t n = slot_count();
             for (uint32_t s = 0; s < n; ++s) {
@@ -104,7 +113,7 @@ void BitmapFillAtlas::LoadNeededTextures() {
     if (!table_changed)
         return;
     table_dirty = false;
-    const std::vector<BitmapSlotInfo> table = shader_table();
+    const std::vector<BitmapSlotInfo> table = shader_table(side);
     const size_t floats = table.size() * 5;
     if (floats == 0)
         return;
@@ -133,6 +142,7 @@ void BitmapFillAtlas::release_textures() {
     t.texture.reset();
     t.info_texture.reset();
     t.info_capacity = 0;
+    t.side = 0;
     // The new context's texture starts empty: every slot is uploaded again when next drawn.
     std::lock_guard<std::recursive_mutex> guard(lock);
     const uint32_t n = slot_count();

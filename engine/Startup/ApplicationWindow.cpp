@@ -211,11 +211,6 @@ void ApplicationBase::initGraphics() {
     DefaultMaterial = &default_material;
     DefaultGradientMaterial = &gradient_material;
     DefaultFullMaterial = &full_material;
-    supersampler = get_material("supersampler", "supersampler.shader");
-    supersampler2i = get_material("supersampler2i", "supersampler2i.shader");
-    supersampler3i = get_material("supersampler3i", "supersampler3i.shader");
-    supersampler4i = get_material("supersampler4i", "supersampler4i.shader");
-    supersamplerNi = get_material("supersamplerNi", "supersamplerNi.shader");
     default_material.standard = gradient_material.standard = full_material.standard = true;
     // The full material needs the atlas on its own units before its first draw: left on unit 0
     // beside the gradient ramp, the two sampler kinds make every draw of the material fail, and
@@ -234,6 +229,7 @@ void ApplicationBase::release_graphics() {
     swf::bitmap_fill_atlas().release_textures();
     main_target.reset();
     material_cache.clear();
+    supersampler = supersampler2i = supersampler3i = supersampler4i = supersamplerNi = nullptr;
     texture_cache.clear();
     if (DefaultMaterial)
         for (Material* m : {DefaultMaterial, DefaultGradientMaterial, DefaultFullMaterial})
@@ -247,18 +243,24 @@ void ApplicationBase::release_graphics() {
 Material* ApplicationBase::presentation_material(double scale) {
     if (!(scale > 1.0))
         return nullptr;
+    // The supersampling materials are made (and their shaders compiled) when a frame first
+    // needs one: at a render scale of 1 they would only lengthen the start-up.
+    auto made = [this](Material*& material, const std::string& name) {
+        if (!material)
+            material = get_material(name, name + ".shader");
+        return material;
+    };
     if (std::fabs(scale - 2.0) < 0.0001)
-        return supersampler2i;
+        return made(supersampler2i, "supersampler2i");
     if (std::fabs(scale - 3.0) < 0.0001)
-        return supersampler3i;
+        return made(supersampler3i, "supersampler3i");
     if (std::fabs(scale - 4.0) < 0.0001)
-        return supersampler4i;
+        return made(supersampler4i, "supersampler4i");
     if (std::fabs(scale - std::round(scale)) < 0.0001) {
-        if (supersamplerNi)
-            supersamplerNi->set_integer("scale", static_cast<int32_t>(std::round(scale)));
+        made(supersamplerNi, "supersamplerNi")->set_integer("scale", static_cast<int32_t>(std::round(scale)));
         return supersamplerNi;
     }
-    return supersampler;
+    return made(supersampler, "supersampler");
 }
 
 void ApplicationBase::FrameBegin() {

@@ -160,6 +160,87 @@ TEST_F(Engine, PlacementIsHeardAsVolumeAndPan) {
     }
 }
 
+// Counts what the engine sends the voices and how often it asks them for their state.
+class CountingBackend : public NullAudioBackend {
+public:
+    int sends = 0, state_queries = 0;
+    void set_volume(AudioVoice* voice, float volume, uint32_t set) override {
+        ++sends;
+        NullAudioBackend::set_volume(voice, volume, set);
+    }
+    void set_output_matrix(AudioVoice* voice, AudioVoice* output, uint32_t in, uint32_t out, const float* matrix,
+                           uint32_t set) override {
+        ++sends;
+        NullAudioBackend::set_output_matrix(voice, output, in, out, matrix, set);
+    }
+    void set_frequency_ratio(AudioVoice* voice, float ratio, uint32_t set) override {
+        ++sends;
+        NullAudioBackend::set_frequency_ratio(voice, ratio, set);
+    }
+    VoiceState get_state(AudioVoice* voice) override {
+        ++state_queries;
+        return NullAudioBackend::get_state(voice);
+    }
+};
+
+TEST_F(Engine, TheUpdateSendsOnlyWhatChangedAndFollowsTheListenersTurn) {
+    AudioEngine::shutdown();
+    auto owned = std::make_unique<CountingBackend>();
+    CountingBackend* counting = owned.get();
+    engine = AudioEngine::create(std::move(owned));
+    ASSERT_TRUE(engine);
+    write_constant("audio/half.wav", 48000, 16384);
+    SoundData* d = loaded("audio/half.wav");
+    ListenerInformation listener;
+    Audio3DSettings settings;
+    settings.do_falloff = true;
+    settings.volume_falloff = {0, 10};
+    settings.pan_falloff = {0, 1};
+    std::vector<PlayingSound*> sounds;
+    for (int i = 0; i < 2; ++i)
+        sounds.push_back(start(d, engine->sfx_main, true, &listener, {double(i), 0, 1}, &settings));
+    PlayingSound* once = start(d, engine->sfx_main, false, &listener, {0, 0, 0}, &settings);
+    engine->update(1.0 / 60.0);
+
+    // Every looping voice moves: a volume and a matrix each. Only the one-shot is asked
+    // whether it still plays: an endless loop plays until it is stopped.
+    counting->sends = counting->state_queries = 0;
+    for (PlayingSound* s : sounds)
+        s->position = {-5, 0, 0};
+    engine->update(1.0 / 60.0);
+    EXPECT_EQ(counting->sends, 4);
+    EXPECT_EQ(counting->state_queries, 1);
+    auto mixed = [&] {
+        counting->take_output();
+        counting->render(480);
+        const std::vector<float> out = counting->take_output();
+        return std::pair{out[200], out[201]};
+    };
+    // Half way to the left: a quarter of the volume, all on the left, for each of two voices,
+    // beside the one-shot at the listener, heard whole on both sides.
+    auto [left, right] = mixed();
+    EXPECT_NEAR(left, 2 * 0.5f * 0.25f + 0.5f, 1e-4);
+    EXPECT_NEAR(right, 0.5f, 1e-4);
+
+    // Nothing moved: nothing is sent.
+    counting->sends = 0;
+    engine->update(1.0 / 60.0);
+    EXPECT_EQ(counting->sends, 0);
+
+    // The listener turns round: what was on its left is now on its right.
+    listener.angles = {0, 180, 0};
+    engine->update(1.0 / 60.0);
+    std::tie(left, right) = mixed();
+    EXPECT_NEAR(left, 0.5f, 1e-4);
+    EXPECT_NEAR(right, 2 * 0.5f * 0.25f + 0.5f, 1e-4);
+    for (PlayingSound* s : sounds) {
+        s->Stop();
+        s->release();
+    }
+    once->Stop();
+    once->release();
+}
+
 TEST_F(Engine, StereoPannedFullyLeftKeepsOnlyItsLeftChannel) {
     std::vector<int16_t> frames;
     for (int i = 0; i < 4800; ++i) {

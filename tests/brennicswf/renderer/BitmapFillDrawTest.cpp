@@ -170,6 +170,45 @@ TEST_F(BitmapFillDraw, NewLayerRemakesTheTextureWithEveryPlacedBitmap) {
         atlas.release_bitmap(s);
 }
 
+// The texture starts as large as its first rectangles need and grows towards the layer size;
+// each growth makes it again with every placed bitmap, which must keep drawing its own texels.
+TEST_F(BitmapFillDraw, AGrowingAtlasKeepsItsPlacedBitmapsDrawable) {
+    BitmapFillAtlas& atlas = bitmap_fill_atlas();
+    atlas.reset_placement();
+    ASSERT_LE(atlas.layer_count, 1) << "each test runs in a process of its own, with a fresh atlas";
+    TestBitmap small(4, 4, checker(), false);
+    const int32_t cs = atlas.register_bitmap(small);
+    auto a = quad(cs, -2, 4, 4, 0, 1);
+    // 10 pixels a texel: red where the texel's x + y is even.
+    auto expect_checker = [](const Picture& p, const char* when) {
+        for (int ty = 0; ty < 4; ++ty)
+            for (int tx = 0; tx < 4; ++tx)
+                EXPECT_EQ(p.at(4 + tx * 10 + 5, 4 + ty * 10 + 5), (tx + ty) % 2 == 0 ? kRedRgb : kWhiteRgb)
+                    << when << ", texel " << tx << "," << ty;
+    };
+    expect_checker(test::render_scene(96, 48, [&] { a->draw(); }), "alone");
+    EXPECT_EQ(atlas.texture_side(), BitmapFillAtlas::kFirstTextureSide);
+
+    // A bitmap that reaches far past the first side: the texture grows to the layer size.
+    TestBitmap big(200, 200, std::vector<uint32_t>(40000, kBlue), false);
+    const int32_t bs = atlas.register_bitmap(big);
+    auto b = quad(bs, -2, 52, 4, 0, 1);
+    const Picture both = test::render_scene(96, 48, [&] {
+        a->draw();
+        b->draw();
+    });
+    EXPECT_EQ(atlas.texture_side(), 256);
+    EXPECT_EQ(atlas.layer_count, 1);
+    expect_checker(both, "after the growth");
+    EXPECT_EQ(both.at(72, 24), kBlueRgb);
+    EXPECT_EQ(both.at(53, 5), kBlueRgb);
+    EXPECT_EQ(both.at(90, 42), kBlueRgb);
+    // A later frame with nothing new to place reads the grown texture too.
+    expect_checker(test::render_scene(96, 48, [&] { a->draw(); }), "a frame later");
+    atlas.release_bitmap(cs);
+    atlas.release_bitmap(bs);
+}
+
 // A scene change marks every bitmap shown so far as one that may give way. With every layer
 // full, the next scene's bitmap then takes an earlier one's rectangle instead of a new layer; the
 // earlier bitmap, shown again after a later change, is placed and uploaded again and draws its

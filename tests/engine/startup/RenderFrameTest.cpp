@@ -87,7 +87,8 @@ TEST(RenderFrame, AScaledPictureIsShownEvenWithoutItsSupersamplingShader) {
     REQUIRE_DISPLAY();
     for (bool demo_data : {true, false}) {
         FrameApp app(320, 180, "2", demo_data);
-        EXPECT_EQ(app.supersampler2i->shader->compiled, demo_data);
+        EXPECT_EQ(app.supersampler2i, nullptr) << "made before a scaled frame needs it";
+        EXPECT_EQ(app.presentation_material(2.0)->shader->compiled, demo_data);
         app.clear_color[0] = 1;
         app.clear_color[1] = app.clear_color[2] = 0;
         app.clear_color[3] = 1;
