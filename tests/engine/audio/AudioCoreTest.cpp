@@ -180,9 +180,10 @@ TEST_F(Core, AMutedRunDrawsTheSameRulesAsASoundingOne) {
             {
                 // As a component's update does: the director's streams are the thread's.
                 const ScopedRandomStreams streams = director->use_streams();
+                const size_t waiting = core->queue.size();
                 s->play_sound_event("Pitched");
                 s->play_sound_event(i % 2 ? "Later" : "Beep");
-                r.queued += core->queue.size();
+                r.queued += core->queue.size() - waiting;
                 r.rolls.push_back(random_int(0, 1000, thread_random));
             }
             step();

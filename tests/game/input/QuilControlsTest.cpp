@@ -146,7 +146,7 @@ TEST(QuilControls, RebindingsSurviveARestartOfTheProgram) {
         q->pause_group.bindings = {key(19), button(4)};
         q->vmouse_controls->mup.bindings = {axis(3, -1)};
         for (BindingGroup* g : q->rebindable_groups)
-            g->save();
+            g->save(app.settings);
         app.settings.write("settings.txt");
     }
     ControlsApp app(folder.path);
