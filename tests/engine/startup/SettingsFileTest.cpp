@@ -9,7 +9,7 @@
 
 #include "common/FifoProbe.h"
 #include "engine/Startup/SettingsFile.h"
-#include "util/AppServices.h"
+#include "common/WarningCapture.h"
 #include "util/Logger.h"
 
 namespace brennic {
@@ -79,21 +79,7 @@ TEST_F(SettingsFileTest, AFifoNamedLikeTheFileIsNoFileAndDoesNotBlock) {
 // back whole. One over the cap is now refused by its size before anything is read, named in a
 // warning, and left on disk as it was (it may be the only copy of the user's settings).
 TEST_F(SettingsFileTest, AnOversizedFileIsRefusedUnreadAndKeptAsItIs) {
-    struct Boxes : AppServices {
-        Boxes() {
-            set_app_services(this);
-            Logger::set_error_suppression(true, false);
-        }
-        ~Boxes() override {
-            Logger::set_error_suppression(true, true);
-            set_app_services(nullptr);
-        }
-        bool show_message_box(MessageBoxKind, const std::string&, const std::string& text) override {
-            texts.push_back(text);
-            return true;
-        }
-        std::vector<std::string> texts;
-    } boxes;
+    test::WarningCapture boxes;
     write_file("music 0.5\nvsync false\n");
     // Sparse: the test writes almost nothing, the file reads as its pairs then zero bytes.
     fs::resize_file(dir + "/settings.txt", SettingsFile::kMaxBytes + 1);
