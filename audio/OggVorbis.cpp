@@ -30,6 +30,72 @@ uint32_t read_le32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
+// The first packets of the stream, joined from the page bodies by their lacing values; stops
+// once count packets are whole. Runs on checked pages only.
+std::vector<std::string> first_packets(const uint8_t* data, size_t size, size_t count) {
+    std::vector<std::string> packets(1);
+    size_t pos = 0;
+    while (pos < size && packets.size() <= count) {
+        const uint8_t* page = data + pos;
+        const size_t segments = page[26];
+        const uint8_t* body = page + 27 + segments;
+        for (size_t i = 0; i < segments; ++i) {
+            const uint8_t lacing = page[27 + i];
+            packets.back().append(reinterpret_cast<const char*>(body), lacing);
+            body += lacing;
+            if (lacing < 255)
+                packets.emplace_back();
+        }
+        pos = static_cast<size_t>(body - data);
+    }
+    packets.resize(std::min(packets.size(), count));
+    return packets;
+}
+
+}  // namespace
+
+std::string vorbis_comment_fault(const uint8_t* data, size_t size) {
+    const std::vector<std::string> packets = first_packets(data, size, 2);
+    if (packets.size() < 2 || packets[0].compare(0, 7, "\x01vorbis") != 0)
+        return "has no Vorbis identification header";
+    const std::string& p = packets[1];
+    if (p.compare(0, 7, "\x03vorbis") != 0)
+        return "has no Vorbis comment header";
+    // The decoder takes the lengths and the count as they stand, so each is held against the
+    // bytes the packet really has: a comment needs at least its 4-byte length.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(p.data());
+    size_t at = 7;
+    auto left = [&] { return p.size() - at; };
+    if (left() < 4)
+        return "has a Vorbis comment header cut off before its vendor length";
+    const uint32_t vendor = read_le32(bytes + at);
+    at += 4;
+    if (vendor > left() || left() - vendor < 4)
+        return "has a Vorbis comment header whose vendor length (" + std::to_string(vendor) +
+               ") runs past the header";
+    at += vendor;
+    const uint32_t comments = read_le32(bytes + at);
+    at += 4;
+    if (comments > left() / 4)
+        return "has a Vorbis comment header that counts " + std::to_string(comments) +
+               " comments in " + std::to_string(left()) + " bytes";
+    for (uint32_t i = 0; i < comments; ++i) {
+        if (left() < 4)
+            return "has a Vorbis comment header cut off at comment " + std::to_string(i);
+        const uint32_t length = read_le32(bytes + at);
+        at += 4;
+        if (length > left())
+            return "has a Vorbis comment header whose comment " + std::to_string(i) + " claims " +
+                   std::to_string(length) + " bytes of " + std::to_string(left());
+        at += length;
+    }
+    if (left() < 1 || (bytes[at] & 1) == 0)
+        return "has a Vorbis comment header without its closing framing bit";
+    return {};
+}
+
+namespace {
+
 // The stream over checked bytes, or null with the reason.
 stb_vorbis* open_checked(const uint8_t* data, size_t size, std::string& error) {
     if (size > static_cast<size_t>(INT32_MAX)) {
@@ -38,6 +104,10 @@ stb_vorbis* open_checked(const uint8_t* data, size_t size, std::string& error) {
     }
     if (!check_ogg_pages(data, size, error))
         return nullptr;
+    if (std::string fault = vorbis_comment_fault(data, size); !fault.empty()) {
+        error = std::move(fault);
+        return nullptr;
+    }
     int vorbis_error = 0;
     stb_vorbis* v = stb_vorbis_open_memory(data, static_cast<int>(size), &vorbis_error, nullptr);
     if (!v)

@@ -1,7 +1,8 @@
 // Ogg Vorbis reading for sound effects (whole files to 16-bit samples) and music (streamed to
 // floats). Files are checked before the decoder sees them: every Ogg page must be whole, carry
 // a correct checksum and belong to one stream that ends with its end-of-stream page, so a
-// truncated or damaged file is refused up front instead of playing noise or stopping short.
+// truncated or damaged file is refused up front instead of playing noise or stopping short, and
+// the comment header's lengths are held against its packet.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,11 @@ std::string playable_format_problem(uint32_t channels, uint32_t rate);
 
 // False, with the reason in error, when the page structure is damaged or cut short.
 bool check_ogg_pages(const uint8_t* data, size_t size, std::string& error);
+
+// The reason the stream's Vorbis comment header cannot be handed to the decoder (a length or
+// count that runs past the packet), or empty when it can. For files whose pages passed
+// check_ogg_pages.
+std::string vorbis_comment_fault(const uint8_t* data, size_t size);
 
 struct OggPcm16 {
     std::vector<int16_t> samples;  // interleaved

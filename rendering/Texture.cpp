@@ -4,9 +4,11 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceTypes.h"
+#include "util/ImageStreamCheck.h"
 #include "util/Logger.h"
 
 #define STB_IMAGE_STATIC
@@ -84,13 +86,46 @@ uint8_t premultiply(uint8_t c, uint8_t a) {
     return static_cast<uint8_t>(static_cast<double>(c) * (static_cast<double>(a) * (1.0 / 255.0)));
 }
 
+// The decoder's pixels (wanted channels, or the file's own when 0) of a PNG file that passed the
+// structure checks; null with the reason otherwise.
+stbi_uc* decode_checked(const uint8_t* bytes, size_t size, int wanted, int& w, int& h, int& channels,
+                        std::string* reason) {
+    std::string fault;
+    if (!bytes || size == 0)
+        fault = "the file is empty";
+    else if (size > static_cast<size_t>(INT32_MAX))
+        fault = "the file is larger than 2 GiB";
+    else if (size < 8 || std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) != 0)
+        fault = "not a PNG file";
+    else
+        fault = png_structure_fault(bytes, size, kMaxImageSide);
+    stbi_uc* decoded = nullptr;
+    if (fault.empty()) {
+        decoded = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, wanted);
+        if (!decoded)
+            fault = stbi_failure_reason() ? stbi_failure_reason() : "the decoder refused it";
+    }
+    if (reason)
+        *reason = fault;
+    return decoded;
+}
+
 }  // namespace
 
-std::optional<DecodedImage> decode_texture_image(const uint8_t* bytes, size_t size) {
-    if (!bytes || size == 0 || size > static_cast<size_t>(INT32_MAX))
-        return std::nullopt;
+std::optional<DecodedImage> decode_png_rgba(const uint8_t* bytes, size_t size, std::string* reason) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* decoded = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 0);
+    stbi_uc* decoded = decode_checked(bytes, size, 4, w, h, channels, reason);
+    if (!decoded)
+        return std::nullopt;
+    DecodedImage image{w, h, 4, {}};
+    image.pixels.assign(decoded, decoded + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(decoded);
+    return image;
+}
+
+std::optional<DecodedImage> decode_texture_image(const uint8_t* bytes, size_t size, std::string* reason) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* decoded = decode_checked(bytes, size, 0, w, h, channels, reason);
     if (!decoded)
         return std::nullopt;
     DecodedImage image;
@@ -205,10 +240,11 @@ void Texture2D::load(const std::string& path) {
 
 void Texture2D::load_from_memory(const uint8_t* bytes, size_t size, const std::string& file_name) {
     begin_new_storage(false);
-    std::optional<DecodedImage> image = decode_texture_image(bytes, size);
+    std::string reason;
+    std::optional<DecodedImage> image = decode_texture_image(bytes, size, &reason);
     if (!image) {
         if (bytes)
-            Logger::log("Texture file could not be decoded: " + file_name + " (" + stbi_failure_reason() + ")");
+            Logger::log("Texture file could not be decoded: " + file_name + " (" + reason + ")");
         // Opaque magenta: a missing picture shows where it is missing.
         image = DecodedImage{1, 1, 4, {255, 0, 255, 255}};
     }

@@ -108,7 +108,12 @@ struct DecodedImage {
     int32_t channels = 0;
     std::vector<uint8_t> pixels;
 };
-// Nothing when the bytes are not an image the decoder reads.
-std::optional<DecodedImage> decode_texture_image(const uint8_t* bytes, size_t size);
+// The largest side of an image file the program decodes.
+inline constexpr uint32_t kMaxImageSide = 16384;
+// Nothing when the bytes are not a PNG file the decoder reads; the reason then goes to reason.
+std::optional<DecodedImage> decode_texture_image(const uint8_t* bytes, size_t size, std::string* reason = nullptr);
+// A PNG file as straight (not premultiplied) RGBA, 4 channels, through the same checks: what
+// the cursor images need.
+std::optional<DecodedImage> decode_png_rgba(const uint8_t* bytes, size_t size, std::string* reason = nullptr);
 
 }  // namespace brennic

@@ -205,4 +205,10 @@ bool PackFile::contains(const std::string& path) const {
     return loaded_ && entries_.contains(lower_ascii(path));
 }
 
+int64_t PackFile::size_of(const std::string& path) const {
+    if (!loaded_) return -1;
+    const auto it = entries_.find(lower_ascii(path));
+    return it == entries_.end() ? -1 : it->second.size;
+}
+
 } // namespace brennic

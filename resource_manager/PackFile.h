@@ -39,6 +39,8 @@ public:
     // Callers serialise reads, as the file layer does; a read does not move any shared position.
     Contents read(const std::string& path);
     bool contains(const std::string& path) const;
+    // The stored size of a path's contents, or -1 when the path is not in the pack.
+    int64_t size_of(const std::string& path) const;
 
     // Stored paths in ascending byte order, each once; every listed path is readable.
     const std::set<std::string>& names() const { return names_; }

@@ -13,11 +13,13 @@ namespace brennic {
 class ResourceBase;
 
 // What the manager needs to know of a type: the tag that starts its cache key, whether mod
-// layers are gathered for it, and how to make an empty object.
+// layers are gathered for it, how to make an empty object, and the largest file it takes (0:
+// any), checked before a file is read.
 struct ResourceTypeInfo {
     const char* tag;
     bool layered;
     std::shared_ptr<ResourceBase> (*make)();
+    int64_t max_bytes = 0;
 };
 
 template <class T>

@@ -16,6 +16,9 @@ struct File {
     int32_t size = 0;
     bool owns_data = false;
     std::unique_ptr<uint8_t[]> storage;
+    // The size of a file that was over the reader's cap: its bytes were not read (data is null,
+    // size 0), and the record is not cached.
+    int64_t unread_size = 0;
 
     // The bytes as text with every carriage return removed, wherever it stands.
     std::string to_text() const;

@@ -36,7 +36,7 @@ FileLayer& layer() {
 
 // Reads a regular file whole. Folders, devices and pipes do not count as files: a folder
 // opens fine on Linux and reports a nonsense size, and a pipe would block.
-std::shared_ptr<File> read_whole_file(const std::string& path, const std::string& record_name) {
+std::shared_ptr<File> read_whole_file(const std::string& path, const std::string& record_name, int64_t max_bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
@@ -44,6 +44,13 @@ std::shared_ptr<File> read_whole_file(const std::string& path, const std::string
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return nullptr;
+    }
+    if (max_bytes > 0 && st.st_size > max_bytes) {
+        ::close(fd);
+        auto file = std::make_shared<File>();
+        file->name = record_name;
+        file->unread_size = st.st_size;
+        return file;
     }
     if (st.st_size > INT32_MAX) {
         ::close(fd);
@@ -76,7 +83,13 @@ std::shared_ptr<File> read_whole_file(const std::string& path, const std::string
     return file;
 }
 
-std::shared_ptr<File> read_from_pack(PackFile& pack, const std::string& name) {
+std::shared_ptr<File> read_from_pack(PackFile& pack, const std::string& name, int64_t max_bytes) {
+    if (const int64_t size = pack.size_of(name); max_bytes > 0 && size > max_bytes) {
+        auto file = std::make_shared<File>();
+        file->name = name;
+        file->unread_size = size;
+        return file;
+    }
     PackFile::Contents contents = pack.read(name);
     if (!contents.data)
         return nullptr;
@@ -106,6 +119,9 @@ FileRef cached_read(const std::string& key, bool force, Source&& source) {
     std::shared_ptr<File> fresh = source(l);
     if (!fresh)
         return it == l.files.end() ? nullptr : it->second;
+    // A record without its bytes must not stand in for the file when it is read without a cap.
+    if (fresh->unread_size > 0)
+        return fresh;
     l.files[key] = fresh;
     return fresh;
 }
@@ -150,31 +166,31 @@ void add_mod_folder(const std::string& folder) {
     resource_log("Mod Path: " + folder);
 }
 
-FileRef load_file_cached(std::string_view name_view, bool force) {
+FileRef load_file_cached(std::string_view name_view, bool force, int64_t max_bytes) {
     if (!resource_name_is_safe(name_view))
         return nullptr;
     const std::string name(name_view);
     return cached_read(name, force, [&](FileLayer& l) -> std::shared_ptr<File> {
         for (const std::string& root : l.cache.data_roots)
-            if (auto f = read_whole_file(root + name, name))
+            if (auto f = read_whole_file(root + name, name, max_bytes))
                 return f;
-        return read_from_pack(*l.pack, name);
+        return read_from_pack(*l.pack, name, max_bytes);
     });
 }
 
-FileRef read_loose_file(const std::string& full_path, bool force) {
+FileRef read_loose_file(const std::string& full_path, bool force, int64_t max_bytes) {
     return cached_read(full_path + ".raw", force,
-                       [&](FileLayer&) { return read_whole_file(full_path, full_path); });
+                       [&](FileLayer&) { return read_whole_file(full_path, full_path, max_bytes); });
 }
 
-FileRef read_pack_file(std::string_view name_view, bool force) {
+FileRef read_pack_file(std::string_view name_view, bool force, int64_t max_bytes) {
     if (!resource_name_is_safe(name_view))
         return nullptr;
     const std::string name(name_view);
-    return cached_read(name + ".rawpak", force, [&](FileLayer& l) { return read_from_pack(*l.pack, name); });
+    return cached_read(name + ".rawpak", force, [&](FileLayer& l) { return read_from_pack(*l.pack, name, max_bytes); });
 }
 
-std::vector<CombineFile> gather_combine_files(std::string_view name_view, bool force) {
+std::vector<CombineFile> gather_combine_files(std::string_view name_view, bool force, int64_t max_bytes) {
     if (!resource_name_is_safe(name_view))
         return {};
     const std::string name(name_view);
@@ -185,7 +201,7 @@ std::vector<CombineFile> gather_combine_files(std::string_view name_view, bool f
 
     std::vector<CombineFile> layers;
     size_t base = SIZE_MAX;
-    if (FileRef f = read_pack_file(name, force)) {
+    if (FileRef f = read_pack_file(name, force, max_bytes)) {
         base = layers.size();
         layers.push_back({f, kCombineFull});
     }
@@ -194,12 +210,12 @@ std::vector<CombineFile> gather_combine_files(std::string_view name_view, bool f
     const std::vector<std::string>& roots = file_cache().data_roots;
     for (size_t i = roots.size(); i-- > 0;) {
         const std::string path = roots[i] + name;
-        if (FileRef f = read_loose_file(path, force)) {
+        if (FileRef f = read_loose_file(path, force, max_bytes)) {
             base = layers.size();
             layers.push_back({f, kCombineFull});
         }
         for (const auto& kind : kPatchKinds)
-            if (FileRef f = read_loose_file(path + kind.suffix, force))
+            if (FileRef f = read_loose_file(path + kind.suffix, force, max_bytes))
                 layers.push_back({f, kind.mode});
     }
     if (base == SIZE_MAX)

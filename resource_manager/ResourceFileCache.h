@@ -43,15 +43,17 @@ void init_data_roots();
 // text adds nothing: it would make the file system's root a data root.
 void add_mod_folder(const std::string& folder);
 
+// The readers below take a cap (0: none): a file over max_bytes is not read, and its record
+// holds only its size (File::unread_size).
 // The first copy of name found (data roots in order, then the pack), or null.
-FileRef load_file_cached(std::string_view name, bool force = false);
+FileRef load_file_cached(std::string_view name, bool force = false, int64_t max_bytes = 0);
 // The loose file at exactly this path, or null.
-FileRef read_loose_file(const std::string& full_path, bool force = false);
+FileRef read_loose_file(const std::string& full_path, bool force = false, int64_t max_bytes = 0);
 // The pack's entry of this name, or null.
-FileRef read_pack_file(std::string_view name, bool force = false);
+FileRef read_pack_file(std::string_view name, bool force = false, int64_t max_bytes = 0);
 // The layers of name: the winning full file, its layer's patch files, then the patch files
 // of every higher layer. Empty when no full file exists anywhere.
-std::vector<CombineFile> gather_combine_files(std::string_view name, bool force = false);
+std::vector<CombineFile> gather_combine_files(std::string_view name, bool force = false, int64_t max_bytes = 0);
 bool resource_file_exists(std::string_view name);
 bool resource_has_mod_patch(std::string_view name);
 // Drops the record cached under the plain name; holders of the record keep their bytes.

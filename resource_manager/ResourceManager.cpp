@@ -70,14 +70,14 @@ std::shared_ptr<ResourceBase> ResourceManager::get_resource(const ResourceTypeIn
     std::shared_ptr<ResourceBase> obj;
     bool ok = false;
     if (type.layered && resource_has_mod_patch(name)) {
-        std::vector<CombineFile> layers = gather_combine_files(name, force);
+        std::vector<CombineFile> layers = gather_combine_files(name, force, type.max_bytes);
         if (!layers.empty()) {
             obj = type.make();
             obj->name = std::string(name);
             ReloadScope scope(c.reload_depth, force);
             ok = obj->combined_decode(std::move(layers));
         }
-    } else if (FileRef file = load_file_cached(name, force)) {
+    } else if (FileRef file = load_file_cached(name, force, type.max_bytes)) {
         obj = type.make();
         obj->name = std::string(name);
         ReloadScope scope(c.reload_depth, force);

@@ -8,9 +8,10 @@ namespace {
 
 // A CSV file over the size cap is refused, naming the file, and the table is not loaded.
 bool csv_size_ok(const File& f) {
-    if (f.size <= kMaxCsvFileBytes)
+    const int64_t bytes = f.unread_size > 0 ? f.unread_size : f.size;
+    if (bytes <= kMaxCsvFileBytes)
         return true;
-    Logger::warning(f.name + ": CSV file of " + std::to_string(f.size) + " bytes is larger than the " +
+    Logger::warning(f.name + ": CSV file of " + std::to_string(bytes) + " bytes is larger than the " +
                         std::to_string(kMaxCsvFileBytes >> 20) + " MiB a text table may have; it is not loaded",
                     "CSVResource");
     return false;
@@ -31,7 +32,8 @@ ResourceBase::~ResourceBase() = default;
 
 const ResourceTypeInfo BinaryResource::kType{"bin", false, &make_resource<BinaryResource>};
 const ResourceTypeInfo TextResource::kType{"txt", true, &make_resource<TextResource>};
-const ResourceTypeInfo CSVResource::kType{"csv", true, &make_resource<CSVResource>};
+// Checked before a file is read: an oversized table is refused without being loaded.
+const ResourceTypeInfo CSVResource::kType{"csv", true, &make_resource<CSVResource>, kMaxCsvFileBytes};
 
 bool BinaryResource::decode(const FileRef& f) {
     file = f;

@@ -98,6 +98,14 @@ std::string user_folder_fault() {
     if (folder.empty())
         return lead + "no user folder could be made (is HOME set, and can it be written?)";
     std::error_code ec;
+    // Tested without its trailing separator, which would hide a file of that name.
+    if (!fs::exists(fs::path(folder).parent_path(), ec)) {
+        // Its creation failed at start-up (a parent folder that takes no writes): try once more
+        // for the reason.
+        fs::create_directories(folder, ec);
+        if (ec)
+            return lead + "the user folder " + folder + " cannot be made (" + ec.message() + ")";
+    }
     if (!fs::is_directory(folder, ec))
         return lead + "the user folder " + folder + " is not a folder";
     fs::create_directories(folder + "logs", ec);

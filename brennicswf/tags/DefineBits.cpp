@@ -10,6 +10,7 @@
 
 #include "brennicswf/LoaderHooks.h"
 #include "brennicswf/util/SwfLog.h"
+#include "util/ImageStreamCheck.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -39,109 +40,6 @@ std::string describe(const SWFTag& tag) {
 
 uint32_t row_bytes(uint32_t bytes) { return (bytes + 3u) & ~3u; }
 
-// The image decoder trusts the symbol counts of a JPEG Huffman table: counts summing past 256
-// write beyond its tables. Such streams are refused before the decoder sees them.
-bool jpeg_huffman_tables_sane(const uint8_t* p, size_t n) {
-    size_t i = 0;
-    while (i + 1 < n) {
-        if (p[i] != 0xFF) {
-            ++i; // entropy-coded data
-            continue;
-        }
-        const uint8_t m = p[i + 1];
-        if (m == 0xFF) {
-            ++i;
-            continue;
-        }
-        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD9)) {
-            i += 2;
-            continue;
-        }
-        if (i + 3 >= n)
-            return true;
-        const size_t length = static_cast<size_t>(p[i + 2]) << 8 | p[i + 3];
-        if (length < 2)
-            return false;
-        if (m == 0xC4) {
-            // As the decoder reads it: tables follow one another while the segment length is
-            // not used up, even when the last one runs past it; bytes past the data read as 0.
-            size_t at = i + 4;
-            int64_t left = static_cast<int64_t>(length) - 2;
-            while (left > 0) {
-                size_t symbols = 0;
-                for (size_t k = 1; k <= 16; ++k)
-                    symbols += at + k < n ? p[at + k] : 0;
-                if (symbols > 256)
-                    return false;
-                at += 17 + symbols;
-                left -= static_cast<int64_t>(17 + symbols);
-            }
-        }
-        i += 2 + length;
-    }
-    return true;
-}
-
-uint32_t read_be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-           p[3];
-}
-
-// The image decoder trusts a PNG's chunk lengths: it grows its data buffer to whatever an IDAT
-// chunk declares (gigabytes from a few bytes), and copies an empty first IDAT through a null
-// pointer. The chunk structure is walked here first: every chunk must fit in the stream, the
-// header must come first with a size inside the atlas's limit, and image data must be there.
-// Returns the reason a stream is refused, or empty when it may be decoded.
-std::string png_structure_fault(const uint8_t* p, size_t n) {
-    constexpr size_t kSignature = 8;
-    size_t at = kSignature;
-    bool seen_header = false;
-    uint64_t image_bytes = 0;
-    while (at < n) {
-        if (n - at < 12)
-            return "PNG chunk at byte " + std::to_string(at) + " is cut off after " + std::to_string(n - at) + " bytes";
-        const uint32_t length = read_be32(p + at);
-        const uint8_t* type = p + at + 4;
-        if (length > n - at - 12)
-            return "PNG chunk " + std::string(reinterpret_cast<const char*>(type), 4) + " at byte " +
-                   std::to_string(at) + " declares " + std::to_string(length) + " bytes but only " +
-                   std::to_string(n - at - 12) + " remain";
-        if (!seen_header) {
-            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13)
-                return "PNG stream does not start with its 13-byte IHDR chunk";
-            const uint32_t w = read_be32(p + at + 8), h = read_be32(p + at + 12);
-            if (w == 0 || h == 0 || w > kMaxBitmapSide || h > kMaxBitmapSide)
-                return "PNG size " + std::to_string(w) + "x" + std::to_string(h) + " is outside 1.." +
-                       std::to_string(kMaxBitmapSide);
-            seen_header = true;
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            if (length == 0 && image_bytes == 0)
-                return "PNG IDAT chunk at byte " + std::to_string(at) + " is empty";
-            image_bytes += length;
-        } else if (std::memcmp(type, "IEND", 4) == 0) {
-            break;
-        }
-        at += 12 + static_cast<size_t>(length);
-    }
-    if (!seen_header)
-        return "PNG stream has no IHDR chunk";
-    if (image_bytes == 0)
-        return "PNG stream has no image data";
-    return {};
-}
-
-// Checks a bitmap stream before the image decoder sees it; the reason it is refused, or empty.
-std::string stream_fault(const uint8_t* p, size_t n) {
-    if (n >= 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0)
-        return png_structure_fault(p, n);
-    if (n >= 4 && std::memcmp(p, "GIF8", 4) == 0)
-        return {};
-    // Anything else may be taken for JPEG (the decoder skips fill bytes before the start
-    // marker), so it is checked as one.
-    if (!jpeg_huffman_tables_sane(p, n))
-        return "JPEG Huffman table holds more than 256 symbols";
-    return {};
-}
 
 } // namespace
 
@@ -228,7 +126,7 @@ void DefineBitsJPEG::decode() {
         image_length -= 2;
     }
     int w = 0, h = 0, comp = 0;
-    if (image_length > 0 && stream_fault(image_data, static_cast<size_t>(image_length)).empty() &&
+    if (image_length > 0 && image_stream_fault(image_data, static_cast<size_t>(image_length), kMaxBitmapSide).empty() &&
         stbi_info_from_memory(image_data, image_length, &w, &h, &comp) != 0) {
         width = static_cast<uint16_t>(std::min(w, 0xFFFF));
         height = static_cast<uint16_t>(std::min(h, 0xFFFF));
@@ -245,7 +143,7 @@ const uint32_t* DefineBitsJPEG::decode_pixels() {
         log_info("SWF_Loading", describe(*this) + ": image stream is empty");
         return nullptr;
     }
-    const std::string fault = stream_fault(image_data, static_cast<size_t>(image_length));
+    const std::string fault = image_stream_fault(image_data, static_cast<size_t>(image_length), kMaxBitmapSide);
     if (!fault.empty()) {
         log_info("SWF_Loading", describe(*this) + ": image stream refused: " + fault);
         return nullptr;

@@ -1,7 +1,6 @@
 // Cursor modes, images, the sampling thread and the frame-end draw.
 #include "engine/Startup/CursorState.h"
 
-#include <stb_image.h>
 #include <stb_image_resize.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "platform/InputDevices.h"
 #include "platform/PointerReader.h"
 #include "rendering/GlCapabilities.h"
+#include "rendering/Texture.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
@@ -148,13 +148,16 @@ void CursorState::make_image(const std::string& cursor_name, CursorImage& out) {
     const auto file = get_binary_resource(path);
     if (!file)
         return;
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* decoded = stbi_load_from_memory(file->data, file->size, &w, &h, &channels, 4);
-    if (!decoded) {
-        Logger::warning(path + " is not an image the game can read (" +
-                        std::string(stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");
+    // Cursor images are PNG files: the texture decoder, with its structure checks, reads them.
+    std::string reason;
+    const std::optional<DecodedImage> image =
+        decode_png_rgba(file->data, static_cast<size_t>(std::max(file->size, 0)), &reason);
+    if (!image) {
+        Logger::warning(path + " is not an image the game can read (" + reason + ")");
         return;
     }
+    const int w = image->width, h = image->height;
+    const uint8_t* decoded = image->pixels.data();
     const RukObject& own = root.child(cursor_name);
     const int32_t hx = hotspot_part(own, 0, default_hotspot_x);
     const int32_t hy = hotspot_part(own, 1, default_hotspot_y);
@@ -163,7 +166,6 @@ void CursorState::make_image(const std::string& cursor_name, CursorImage& out) {
     out.width = scaled(w, applied_scale);
     out.height = scaled(h, applied_scale);
     if (out.width <= 0 || out.height <= 0) {
-        stbi_image_free(decoded);
         out.width = out.height = 0;
         return;
     }
@@ -172,7 +174,6 @@ void CursorState::make_image(const std::string& cursor_name, CursorImage& out) {
         std::copy(decoded, decoded + out.pixels.size(), out.pixels.begin());
     else
         stbir_resize_uint8(decoded, w, h, 0, out.pixels.data(), out.width, out.height, 0, 4);
-    stbi_image_free(decoded);
     for (int32_t y = 0; y < out.height; ++y) {
         for (int32_t x = 0; x < out.width; ++x) {
             if (out.pixels[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4 + 3] == 0)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -76,8 +77,20 @@ void SettingsFile::read(std::string file_name) {
     const std::string path = path_of(file_name);
     // Anything but a regular file (a pipe would block the start) counts as no file.
     std::ifstream in;
-    if (is_regular_file(path))
-        in.open(path);
+    if (is_regular_file(path)) {
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(path, ec);
+        if (!ec && bytes > static_cast<uintmax_t>(kMaxBytes)) {
+            Logger::warning(path + " is " + std::to_string(bytes) + " bytes, more than the " +
+                                std::to_string(kMaxBytes >> 20) +
+                                " MiB a settings file may have: it is not read, and it is kept as it is "
+                                "(settings changed in this run are not saved)",
+                            "settings");
+            refused_path_ = path;
+        } else {
+            in.open(path);
+        }
+    }
     if (in) {
         std::string key, value;
         while (in >> key) {
@@ -92,6 +105,9 @@ void SettingsFile::read(std::string file_name) {
 void SettingsFile::write(std::string file_name) {
     if (!dirty || !save_enabled)
         return;
+    const std::string path = path_of(file_name);
+    if (path == refused_path_)
+        return;
     std::string text;
     for (const auto& [key, value] : values) {
         if (key.empty() || value.empty())
@@ -101,7 +117,6 @@ void SettingsFile::write(std::string file_name) {
         text += replace_all(value, " ", "%20");
         text += '\n';
     }
-    const std::string path = path_of(file_name);
     const std::string temp = path + ".tmp";
     bool ok = false;
     if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {

@@ -11,11 +11,16 @@ namespace brennic {
 
 class SettingsFile : public Settings {
 public:
-    // Merges the file into the values; a missing file is the same as an empty one.
+    // Merges the file into the values; a missing file is the same as an empty one. A file over
+    // kMaxBytes is not read (its size is checked first) and is reported by name; it is then
+    // kept as it is: write leaves it alone for the rest of the run.
     void read(std::string file_name);
     // Writes every value when something changed and saving is enabled. The file is replaced
     // whole through a temporary file; when that fails the changes stay marked for a later try.
     void write(std::string file_name);
+
+    // Far more than every setting of the game takes (a few kilobytes).
+    static constexpr long long kMaxBytes = 1 << 20;
 
     bool has(const std::string& key) const override { return overrides.count(key) != 0 || values.count(key) != 0; }
     std::string get_string(std::string key, std::string default_value, bool store_default) override;
@@ -42,6 +47,9 @@ public:
 
 private:
     std::string path_of(const std::string& file_name) const;
+
+    // The path of a file refused for its size: not overwritten this run.
+    std::string refused_path_;
 };
 
 }  // namespace brennic

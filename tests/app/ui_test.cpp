@@ -286,6 +286,17 @@ private slots:
         c()->_import_modlist();
         QCOMPARE(prompts_->shown, QStringList{"error|Error|Failed to import modlist: " + p("broken.json") +
                                               " is not valid JSON: it breaks off or goes wrong at line 3, column 1."});
+        // A list of many unknown names: the warning names the first 20 and counts the rest.
+        prompts_->shown.clear();
+        QStringList unknown;
+        for (int i = 1; i <= 23; ++i) unknown.push_back(QStringLiteral("Missing%1").arg(i, 2, 10, QChar('0')));
+        write_file(p("many.txt"), ("Alpha\n" + unknown.join('\n') + "\n").toUtf8());
+        prompts_->files = {p("many.txt")};
+        c()->_import_modlist();
+        const QString listed = QStringList(unknown.mid(0, 20)).join('\n');
+        QCOMPARE(prompts_->shown, (QStringList{"warning|Warning|Imported 1 mods successfully.\n23 mods were not found in "
+                                               "your mods folder:\n" + listed + "\n... and 3 more",
+                                               "info|Success|Imported 1 mods!"}));
     }
 
     void theme_switch_in_place() {

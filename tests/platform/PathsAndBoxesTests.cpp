@@ -22,6 +22,35 @@ TEST(Paths, PreferencePathLivesUnderXdgDataHomeAndExists) {
     std::filesystem::remove_all(pattern);
 }
 
+// An empty XDG_DATA_HOME made the folder at the file system's root ("/Org/App/"), a relative
+// one in the working folder: both count as unset, so the folder goes under HOME.
+TEST(Paths, AnEmptyOrRelativeXdgDataHomeCountsAsUnset) {
+    char pattern[] = "/tmp/quill_home_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string home = pattern;
+    const char* old_home = std::getenv("HOME");
+    const std::string saved_home = old_home ? old_home : "";
+    const auto old_cwd = std::filesystem::current_path();
+    std::filesystem::create_directory(home + "/work");
+    std::filesystem::current_path(home + "/work");
+    setenv("HOME", home.c_str(), 1);
+    const std::string org = "QuillXdgTest" + std::to_string(::getpid());
+    for (const char* xdg : {"", "relative/data"}) {
+        setenv("XDG_DATA_HOME", xdg, 1);
+        EXPECT_EQ(preference_path(org, "App"), home + "/.local/share/" + org + "/App/") << '"' << xdg << '"';
+        EXPECT_EQ(std::getenv("XDG_DATA_HOME"), nullptr) << '"' << xdg << '"';
+        EXPECT_FALSE(std::filesystem::exists("/" + org)) << '"' << xdg << '"';
+        EXPECT_FALSE(std::filesystem::exists(home + "/work/relative")) << '"' << xdg << '"';
+        std::filesystem::remove_all("/" + org);
+    }
+    std::filesystem::current_path(old_cwd);
+    if (old_home)
+        setenv("HOME", saved_home.c_str(), 1);
+    else
+        unsetenv("HOME");
+    std::filesystem::remove_all(home);
+}
+
 TEST(Paths, BasePathIsTheExecutablesFolder) {
     std::string path = base_path();
     ASSERT_FALSE(path.empty());

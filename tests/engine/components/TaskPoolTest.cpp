@@ -2,9 +2,14 @@
 // parallel loop whose draws do not depend on the number of workers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -23,6 +28,37 @@ void wait_for_finished(TaskPool& pool, int n) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// The kernel's thread ids of this process.
+std::set<int> thread_ids() {
+    std::set<int> ids;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(std::stoi(e.path().filename().string()));
+    return ids;
+}
+
+// A thread's scheduler state (R running or runnable, S sleeping, ...) and its context switches,
+// as the kernel counts them.
+struct ThreadActivity {
+    char state = '?';
+    long long switches = -1;
+};
+
+ThreadActivity activity_of(int tid) {
+    ThreadActivity a;
+    const std::string base = "/proc/self/task/" + std::to_string(tid);
+    std::ifstream stat(base + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    if (const size_t close = text.rfind(')'); close != std::string::npos && close + 2 < text.size())
+        a.state = text[close + 2];
+    std::ifstream status(base + "/status");
+    long long total = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.find("ctxt_switches:") != std::string::npos)
+            total += std::stoll(line.substr(line.find(':') + 1));
+    a.switches = total;
+    return a;
+}
+
 }  // namespace
 
 TEST(TaskPool, DrainingAnIdlePoolCallsNothing) {
@@ -36,8 +72,31 @@ TEST(TaskPool, DrainingAnIdlePoolCallsNothing) {
 // later (its completion runs once, on the drain) and for a shutdown.
 TEST(TaskPool, IdleWorkersWaitThenWakeForWorkAndForShutdown) {
     TaskPool pool;
+    const std::set<int> before_start = thread_ids();
     pool.start_workers();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::vector<int> workers;
+    for (int tid : thread_ids())
+        if (!before_start.contains(tid))
+            workers.push_back(tid);
+    ASSERT_EQ(workers.size(), 4u);
+    // Waiting means asleep in the kernel: every worker reaches the sleeping state, and while it
+    // waits the kernel switches it in for nothing (a worker that polls or spins stays runnable
+    // or keeps waking). The pause only gives such a worker the chance to show itself.
+    bool all_asleep = false;
+    for (int i = 0; i < 2000 && !all_asleep; ++i) {
+        all_asleep = std::all_of(workers.begin(), workers.end(), [](int tid) { return activity_of(tid).state == 'S'; });
+        if (!all_asleep)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(all_asleep) << "idle workers never went to sleep";
+    std::vector<ThreadActivity> asleep;
+    for (int tid : workers) asleep.push_back(activity_of(tid));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (size_t i = 0; i < workers.size(); ++i) {
+        const ThreadActivity now = activity_of(workers[i]);
+        EXPECT_EQ(now.state, 'S') << "worker " << i;
+        EXPECT_EQ(now.switches, asleep[i].switches) << "worker " << i << " woke while there was no work";
+    }
     EXPECT_EQ(pool.finished_count.load(), 0);
     int completions = 0;
     pool.run_completions();

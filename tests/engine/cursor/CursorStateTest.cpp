@@ -133,6 +133,31 @@ TEST(CursorState, MissingAndBrokenImagesGiveAnEmptyCursor) {
     EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
+// Cursor images go through the texture decoder's checks: an empty first IDAT (which sent the
+// decoder through a null copy) and files of formats the cursor does not use (a BMP under a
+// ".png" name decoded before) are refused by name, and the cursor stays empty.
+TEST(CursorState, OnlySoundPngFilesBecomeCursorImages) {
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"empty_idat", "PNG IDAT chunk at byte 130 is empty"},
+        {"bitmap", "not a PNG file"},
+    };
+    for (const auto& c : cases) {
+        CursorApp app;
+        BoxRecorder boxes;
+        const CursorImage& img = app.cursor->image(c.name);
+        EXPECT_TRUE(img.pixels.empty()) << c.name;
+        EXPECT_EQ(img.width, 0) << c.name;
+        ASSERT_EQ(boxes.texts.size(), 1u) << c.name;
+        EXPECT_NE(boxes.texts[0].find("textures/cursor/" + std::string(c.name) + ".png is not an image the game can read (" +
+                                      c.reason + ")"),
+                  std::string::npos)
+            << boxes.texts[0];
+    }
+}
+
 TEST(CursorState, OnlyAScaleChangeOfAtLeastATenThousandthRebuildsTheImages) {
     FakeInputDevices devices;
     CursorApp app;

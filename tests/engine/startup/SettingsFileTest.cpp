@@ -9,6 +9,7 @@
 
 #include "common/FifoProbe.h"
 #include "engine/Startup/SettingsFile.h"
+#include "common/WarningCapture.h"
 #include "util/Logger.h"
 
 namespace brennic {
@@ -72,6 +73,35 @@ TEST_F(SettingsFileTest, AFifoNamedLikeTheFileIsNoFileAndDoesNotBlock) {
     settings.values["kept"] = "1";
     EXPECT_TRUE(test::returns_without_a_writer(fifo, [&] { settings.read("settings.txt"); }));
     EXPECT_EQ(settings.values, (std::map<std::string, std::string>{{"kept", "1"}}));
+}
+
+// A 100 MB settings file took seconds and hundreds of megabytes at every start and was written
+// back whole. One over the cap is now refused by its size before anything is read, named in a
+// warning, and left on disk as it was (it may be the only copy of the user's settings).
+TEST_F(SettingsFileTest, AnOversizedFileIsRefusedUnreadAndKeptAsItIs) {
+    test::WarningCapture boxes;
+    write_file("music 0.5\nvsync false\n");
+    // Sparse: the test writes almost nothing, the file reads as its pairs then zero bytes.
+    fs::resize_file(dir + "/settings.txt", SettingsFile::kMaxBytes + 1);
+    settings.read("settings.txt");
+    EXPECT_TRUE(settings.values.empty());
+    EXPECT_EQ(settings.get_string("music", "1", true), "1");
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], dir + "/settings.txt is 1048577 bytes, more than the 1 MiB a settings file may have: it "
+                                    "is not read, and it is kept as it is (settings changed in this run are not saved)");
+    settings.set_string("vsync", "true");
+    settings.write("settings.txt");
+    EXPECT_EQ(fs::file_size(dir + "/settings.txt"), static_cast<uintmax_t>(SettingsFile::kMaxBytes + 1));
+    EXPECT_EQ(read_file().substr(0, 22), "music 0.5\nvsync false\n");
+    EXPECT_FALSE(fs::exists(dir + "/settings.txt.tmp"));
+
+    // A file of exactly the cap is read as usual.
+    SettingsFile at_cap;
+    at_cap.folder = settings.folder;
+    fs::resize_file(dir + "/settings.txt", SettingsFile::kMaxBytes);
+    at_cap.read("settings.txt");
+    EXPECT_EQ(at_cap.get_string("vsync", "", false), "false");
+    EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
 TEST_F(SettingsFileTest, EmptyValuesAreNotWritten) {

@@ -209,6 +209,36 @@ TEST_F(VirtualMouseWorld, TheStickMovesTheCursorWithTheSquareOfItsShapedLength) 
     EXPECT_EQ(cursor(), rest);
 }
 
+// Part deflections: past the dead zone (0.3) the length is stretched to 0..1 and squared, so
+// 0.65 of the way moves at a quarter of full speed (250 px/s), along the stick's direction.
+TEST_F(VirtualMouseWorld, PartDeflectionsMoveAtTheSquareOfTheStretchedLength) {
+    const struct {
+        const char* name;
+        int32_t x, y;         // axis values
+        double dx, dy;        // pixels in one second
+    } cases[] = {
+        {"0.65 right", 21299, 0, 250.0, 0.0},
+        {"0.65 down-right", 15061, 15061, 176.8, 176.8},
+        {"0.4 left", -13107, 0, -20.4, 0.0},
+        {"0.65 up", 0, -21299, 0.0, -250.0},
+    };
+    q->warp_mouse(600, 400);
+    step();
+    for (const auto& c : cases) {
+        send(pad_axis(1, 0, 0));
+        send(pad_axis(1, 1, 0));
+        step();
+        const Vec2D start = cursor();
+        send(pad_axis(1, 0, c.x));
+        send(pad_axis(1, 1, c.y));
+        step(60);
+        // One step either way: the press lands between steps.
+        const double slack = std::hypot(c.dx, c.dy) / 60.0 + 0.2;
+        EXPECT_NEAR(cursor().x - start.x, c.dx, slack) << c.name;
+        EXPECT_NEAR(cursor().y - start.y, c.dy, slack) << c.name;
+    }
+}
+
 TEST_F(VirtualMouseWorld, PoppingAPositionPutsTheCursorBack) {
     q->warp_mouse(400, 200);
     vm->PushPosition(q->mouse_screen_position());

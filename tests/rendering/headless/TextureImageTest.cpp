@@ -89,5 +89,66 @@ TEST(TextureImage, BrokenAndTruncatedFilesDecodeToNothing) {
     EXPECT_FALSE(decode_texture_image(nullptr, 0));
 }
 
+uint32_t crc32_of(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc & 1u) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+std::string be32(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// A PNG chunk with its checksum; length_field overrides the declared length.
+std::string chunk(const std::string& type, const std::string& data, int64_t length_field = -1) {
+    const uint32_t length = length_field < 0 ? static_cast<uint32_t>(data.size()) : static_cast<uint32_t>(length_field);
+    return be32(length) + type + data + be32(crc32_of(type + data));
+}
+
+// The decoder trusted the chunk lengths: an IDAT declaring 2 GiB in an 82-byte file made it
+// reserve that much, and an empty first IDAT reached a copy through a null pointer. Both are
+// refused before the decoder runs, with the reason.
+TEST(TextureImage, ChunksThatLieAboutTheirLengthsAreRefused) {
+    TempFolder dir;
+    const std::vector<uint8_t> made = magick_png(dir, "4x4", "rgb(1,2,3)", 2);
+    const std::string real(made.begin(), made.end());
+    const std::string signature = real.substr(0, 8);
+    const std::string ihdr = real.substr(8, 25);
+    const size_t idat = real.find("IDAT") - 4;
+    const std::string ihdr_huge = chunk("IHDR", be32(20000) + be32(20000) + std::string("\x08\x02\x00\x00\x00", 5));
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"82 bytes asking for 2 GiB",
+         signature + ihdr + chunk("IDAT", std::string(25, 'x'), 0x80000000u).substr(0, 37) + chunk("IEND", ""),
+         "PNG chunk IDAT at byte 33 declares 2147483648 bytes but only 37 remain"},
+        {"empty first IDAT", real.substr(0, idat) + chunk("IDAT", "") + real.substr(idat),
+         "PNG IDAT chunk at byte " + std::to_string(idat) + " is empty"},
+        {"side over the limit", signature + ihdr_huge + real.substr(idat), "PNG size 20000x20000 is outside 1..16384"},
+        {"not a PNG", "GIF89a" + std::string(40, '\0'), "not a PNG file"},
+    };
+    for (const auto& c : cases) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        std::string reason;
+        EXPECT_FALSE(decode_texture_image(bytes, c.bytes.size(), &reason)) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+        reason.clear();
+        EXPECT_FALSE(decode_png_rgba(bytes, c.bytes.size(), &reason)) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+    }
+    EXPECT_EQ(cases[0].bytes.size(), 82u);
+    std::string reason = "stale";
+    const auto fine = decode_png_rgba(made.data(), made.size(), &reason);
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(fine->channels, 4);
+    EXPECT_EQ((std::vector<uint8_t>(fine->pixels.begin(), fine->pixels.begin() + 4)), (std::vector<uint8_t>{1, 2, 3, 255}));
+}
+
 }  // namespace
 }  // namespace brennic

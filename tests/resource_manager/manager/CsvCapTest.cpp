@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "TempTree.h"
+#include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceTypes.h"
 #include "util/AppServices.h"
 #include "util/Logger.h"
@@ -77,6 +79,44 @@ TEST_F(CsvCap, OversizedModLayerIsLeftOutAndTheBaseStays) {
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find("main.csv.append: CSV file of 67108865 bytes"), std::string::npos)
         << boxes.texts[0];
+}
+
+// The size is checked before the bytes are read: a 200 MB table cost 200 MB of memory only to
+// be refused. An oversized file, loose or in the pack, reaches the table as its size alone.
+TEST_F(CsvCap, AnOversizedTableIsRefusedWithoutReadingIt) {
+    write_oversized("D/data/text/big.csv");
+    // A pack whose one entry declares a byte more than the cap (the pack is sparse).
+    const std::string name = "data/text/packed.csv";
+    tree.prefix("P");
+    tree.write_pack("P/resources.qarc", {{name, "key,en\n"}});
+    const std::string pack = tree.path("P/resources.qarc");
+    {
+        std::fstream f(pack, std::ios::in | std::ios::out | std::ios::binary);
+        const uint32_t size = static_cast<uint32_t>(kMaxCsvFileBytes + 1);
+        const char le[4] = {char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+        f.seekp(static_cast<std::streamoff>(4 + 2 + name.size()));
+        f.write(le, 4);
+    }
+    std::filesystem::resize_file(pack, 4 + 2 + name.size() + 4 + static_cast<uintmax_t>(kMaxCsvFileBytes) + 1);
+    use_roots({tree.prefix("D")});
+    open_pack(pack);
+
+    for (const std::string table : {"data/text/big.csv", "data/text/packed.csv"}) {
+        const FileRef file = load_file_cached(table, false, kMaxCsvFileBytes);
+        ASSERT_TRUE(file) << table;
+        EXPECT_EQ(file->data, nullptr) << table;
+        EXPECT_EQ(file->unread_size, kMaxCsvFileBytes + 1) << table;
+        EXPECT_FALSE(ResourceManager::get<CSVResource>(table)) << table;
+    }
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts[1], "data/text/packed.csv: CSV file of 67108865 bytes is larger than the 64 MiB a text "
+                              "table may have; it is not loaded");
+    // The size-only record was not cached: cut back under the cap, the file is read whole.
+    tree.write("D/data/text/big.csv", "key,en\nSMALL,small\n");
+    const FileRef whole = load_file_cached("data/text/big.csv");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(whole->data), static_cast<size_t>(whole->size)),
+              "key,en\nSMALL,small\n");
 }
 
 }  // namespace

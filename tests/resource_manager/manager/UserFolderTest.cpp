@@ -1,7 +1,12 @@
 // Where the user folder lands, and the one-time move of a flat layout into a profile folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <fstream>
@@ -112,10 +117,36 @@ TEST_F(UserFolder, FailingFolderCreationIsLoggedAndTheFolderIsReportedUnusable) 
                                        "local/ is not a folder");
 }
 
-// Folders that cannot take a file, even for root: one below a regular file and one in /proc.
+// What the system says when a file is made at path (or a folder, when folder is set).
+std::string refusal_of(const std::string& path, bool folder) {
+    errno = 0;
+    const int fd = folder ? ::mkdir(path.c_str(), 0755) : ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string reason = fd < 0 ? std::strerror(errno) : "it was made";
+    if (fd >= 0 && !folder)
+        ::close(fd);
+    return reason;
+}
+
+// A parent folder that takes no writes, even for root (procfs): the profile folder cannot be
+// made, and the message says so instead of calling the missing folder "not a folder".
+TEST_F(UserFolder, AProfileFolderThatCannotBeMadeIsReportedAsSuch) {
+    const std::string parent = "/proc/self/fd/";
+    init_user_folder_in(parent, "");
+    ASSERT_EQ(file_cache().user_folder, parent + "local/");
+    ASSERT_FALSE(fs::exists(parent + "local"));
+    EXPECT_EQ(user_folder_fault(), "Quillmoor cannot keep its settings and logs: the user folder " + parent +
+                                       "local/ cannot be made (" + refusal_of(parent + "local", true) + ")");
+}
+
+// Folders that cannot take a file, even for root: one below a regular file, one in /proc, and
+// one whose logs folder exists but refuses new files (a link into procfs).
 TEST_F(UserFolder, UnwritableOrMissingFoldersAreReportedByName) {
     const std::string pref = tree.prefix("pref");
     tree.write("pref/local/logs", "a file where the logs folder goes");
+    const std::string read_only = tree.prefix("read_only");
+    fs::create_directory_symlink("/proc/self/fd", read_only + "logs");
+    const std::string refused = refusal_of(read_only + "logs/.write_test", false);
+    ASSERT_NE(refused, "it was made");
     struct Case {
         std::string folder;
         std::string fault;
@@ -123,6 +154,7 @@ TEST_F(UserFolder, UnwritableOrMissingFoldersAreReportedByName) {
     const Case cases[] = {
         {pref + "local/", "the folder " + pref + "local/logs cannot be made (Not a directory)"},
         {"/proc/self/", "the folder /proc/self/logs cannot be made (No such file or directory)"},
+        {read_only, "the folder " + read_only + "logs cannot be written (" + refused + ")"},
         {"", "no user folder could be made (is HOME set, and can it be written?)"},
     };
     for (const Case& c : cases) {

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -419,9 +421,20 @@ void crash_on_log_thread() {
     _exit(0);
 }
 
+// The stop runs on a thread of the crash path while start may still be handing the threads
+// their objects: a race that ends well in most runs. Under ThreadSanitizer the child stops at
+// the first race it sees (the parent's settings reach the child through the environment), so
+// a stop that reads the thread objects unguarded fails here instead of passing with a report.
 TEST(LoggerDeathTest, StopAfterCrashOnLogThreadDoesNotDeadlock) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    const std::string saved = tsan ? tsan : "";
+    setenv("TSAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "halt_on_error=1:exitcode=66").c_str(), 1);
     EXPECT_EXIT(crash_on_log_thread(), testing::ExitedWithCode(3), "stop returned");
+    if (tsan)
+        setenv("TSAN_OPTIONS", saved.c_str(), 1);
+    else
+        unsetenv("TSAN_OPTIONS");
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST(StringsDeathTest, UnsupportedLanguageIsFatal) {
             StringsDatabase db;
             db.set_language("xx");
         },
-        "");
+        "ERROR: UNSUPPORTED LANGUAGE: xx\n");
 }
 
 }  // namespace
