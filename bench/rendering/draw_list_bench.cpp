@@ -1,10 +1,12 @@
 // 10,000 sprites, each its own quad in one pooled buffer, drawn into a 640x360 target per frame
-// through the draw command list on each submission path, next to the floor (one
-// glMultiDrawElementsIndirect of the same meshes with the per-draw data already in GL) and the
-// ceiling (one draw call per sprite with its values as uniforms). Every frame ends with glFinish,
-// so the times include the drawing. Counters per frame: groups, GL draw calls, and GL calls:
-// for the draw-list rows those made through the renderer's back end (the recorded target bind
-// and clear call GL directly, six calls more), for the floor and the ceiling every call.
+// through the draw command list on each submission path, next to the floor (one instanced draw
+// of one quad, each instance scaled and tinted to its sprite's quad, with the per-instance data
+// already in GL), one multi-draw of the 10,000 separate quads (not a floor: on a software
+// renderer each of its draws still runs on its own, so it costs about what the draw list does)
+// and the ceiling (one draw call per sprite with its values as uniforms). Every frame ends with
+// glFinish, so the times include the drawing. Counters per frame: groups, GL draw calls, and GL
+// calls: for the draw-list rows those made through the renderer's back end (the recorded
+// target bind and clear call GL directly, six calls more), for the others every call.
 // Build with -DQUILL_BENCH=ON; run under Xvfb: xvfb-run -a <build>/bench/bench_rendering
 //
 // Baseline (Release, GCC 12, llvmpipe of Mesa 22.3.6 under Xvfb, 8-core x86-64 shared with
@@ -13,10 +15,13 @@
 //   path A (per draw)       20.9 ms     12.1 ms        10,000         30,051       3
 //   path B (instanced)      17.1 ms      8.1 ms        10,000         10,053       3
 //   path C (multi-draw)     15.5 ms      6.8 ms             1             56       3
-//   path C, persistent      15.7 ms      8.1 ms             1             59       3
-//   floor (one multi-draw)  15.7 ms      6.7 ms             1              8       1
+//   path C, persistent      15.7 ms      8.1 ms             1              59       3
+//   one multi-draw          15.7 ms      6.7 ms             1              8       1
 //   ceiling (draw/sprite)   24.5 ms     11.3 ms        10,000         30,007  10,000
-// The three groups are the target's bind, the clear and the sprites.
+// The three groups are the target's bind, the clear and the sprites. With the instanced floor,
+// rows in turn in one process (3 repetitions, interleaved, load 45; the wall times are the
+// load's): path C 6.06 ms CPU a frame, one multi-draw 5.29 ms, floor (one instanced draw, 1 GL
+// draw call, 7 GL calls) 3.85 ms: path C is 1.57x the floor in CPU.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>

@@ -5,11 +5,13 @@
 //
 // Release, GCC 12, 8-core AMD EPYC VM shared with other builds (load 15-25); medians of five
 // rounds, each the median of five interleaved repetitions, the old and new programs alternating
-// (bench/util/heap_settings.cpp in force for both):
+// (bench/util/heap_settings.cpp in force for both: the game's own heap settings, which its main
+// sets first thing, so the figures are the game's):
 //   before: ruk 3.70 ms = 2.87x RapidJSON (1.29 ms); nlohmann 7.0 ms; simdjson 0.32 ms
 //   after:  ruk 1.62 ms = 1.25x RapidJSON (1.30 ms); nlohmann 7.2 ms; simdjson 0.40 ms
 // (single runs on the loaded machine gave 1.15x to 1.4x). Callgrind, one parse: 38.0 million
-// instructions before, 23.6 million after.
+// instructions before, 23.6 million after. Again with the game's heap settings, 5 interleaved
+// repetitions at a load of 45: ruk 2.19 ms CPU = 1.05x RapidJSON (2.09 ms).
 #include <benchmark/benchmark.h>
 
 #include <string>

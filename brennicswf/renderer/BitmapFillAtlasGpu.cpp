@@ -81,10 +81,10 @@ void BitmapFillAtlas::LoadNeededTextures() {
         // The texture grows with what is placed: one layer only as large as its rectangles
         // need, then whole layers (at least the minimum count, so that a few more layers do
         // not each make the texture again).
-        side = std::min(std::max(texture_side(), t.side), std::min(width, height));
         const int32_t layers_wanted = layer_count > 1 ? std::max(layer_count, min_layers) : layer_count;
-        if (layer_count > 1)
-            side = std::min(width, height);
+        side = std::min(width, height);
+        if (layer_count == 1)
+            side = std::min(std::max(texture_side(), t.side), side);
         Texture2DArray& tex = *t.texture;
         if (tex.width == side && tex.height == side && tex.layers == layers_wanted && tex.has_alpha &&
             tex.mip_levels == mip_levels && tex.compressed == compressed) {
