@@ -1,5 +1,8 @@
 // Linear allocator, the engine arrays and address-space reservation.
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstring>
 #include <thread>
@@ -347,6 +350,23 @@ TEST(VirtualMemory, ReserveRoundsAndCommitsZeroPages) {
     release_address_space(base, rounded);
     EXPECT_EQ(reserve_address_space(0, rounded), nullptr);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Component pools live in reserved pages: an object only a pool block points to is in use, not
+// leaked, while the pool lives (fuzz targets run the leak check after every input).
+TEST(VirtualMemory, ObjectsHeldOnlyByReservedPagesAreNotLeaks) {
+    const int page = system_page_size();
+    uint64_t rounded = 0;
+    void* base = reserve_address_space(page, rounded);
+    ASSERT_NE(base, nullptr);
+    ASSERT_TRUE(commit_pages(base, static_cast<uint64_t>(page)));
+    // Allocated on another thread, so that no trace of the pointer stays on this stack.
+    std::thread([base] { *static_cast<std::vector<int>**>(base) = new std::vector<int>(1000, 7); }).join();
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+    delete *static_cast<std::vector<int>**>(base);
+    release_address_space(base, rounded);
+}
+#endif
 
 }  // namespace
 }  // namespace brennic
