@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "resource_manager/ResourceFileCache.h"
-#include "util/Logger.h"
 
 namespace brennic {
 
@@ -35,10 +34,6 @@ void ContentErrors::add(const ContentSource& source, std::string_view key, std::
         text += ")";
     }
     messages_.push_back(std::move(text));
-}
-
-void ContentErrors::log() const {
-    for (const std::string& m : messages_) Logger::warning(m, "content");
 }
 
 }  // namespace brennic

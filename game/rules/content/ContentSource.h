@@ -30,8 +30,6 @@ public:
 
     bool empty() const { return messages_.empty(); }
     const std::vector<std::string>& messages() const { return messages_; }
-    // Writes each message as a warning on the channel "content".
-    void log() const;
 
 private:
     std::vector<std::string> messages_;
