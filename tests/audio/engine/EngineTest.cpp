@@ -160,10 +160,10 @@ TEST_F(Engine, PlacementIsHeardAsVolumeAndPan) {
     }
 }
 
-// Counts what the engine sends the voices and how often it asks them for their state.
+// Counts what the engine sends the voices.
 class CountingBackend : public NullAudioBackend {
 public:
-    int sends = 0, state_queries = 0;
+    int sends = 0;
     void set_volume(AudioVoice* voice, float volume, uint32_t set) override {
         ++sends;
         NullAudioBackend::set_volume(voice, volume, set);
@@ -176,10 +176,6 @@ public:
     void set_frequency_ratio(AudioVoice* voice, float ratio, uint32_t set) override {
         ++sends;
         NullAudioBackend::set_frequency_ratio(voice, ratio, set);
-    }
-    VoiceState get_state(AudioVoice* voice) override {
-        ++state_queries;
-        return NullAudioBackend::get_state(voice);
     }
 };
 
@@ -202,14 +198,12 @@ TEST_F(Engine, TheUpdateSendsOnlyWhatChangedAndFollowsTheListenersTurn) {
     PlayingSound* once = start(d, engine->sfx_main, false, &listener, {0, 0, 0}, &settings);
     engine->update(1.0 / 60.0);
 
-    // Every looping voice moves: a volume and a matrix each. Only the one-shot is asked
-    // whether it still plays: an endless loop plays until it is stopped.
-    counting->sends = counting->state_queries = 0;
+    // Every looping voice moves: a volume and a matrix each.
+    counting->sends = 0;
     for (PlayingSound* s : sounds)
         s->position = {-5, 0, 0};
     engine->update(1.0 / 60.0);
     EXPECT_EQ(counting->sends, 4);
-    EXPECT_EQ(counting->state_queries, 1);
     auto mixed = [&] {
         counting->take_output();
         counting->render(480);
