@@ -5,6 +5,7 @@
 
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/DrawHooks.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "tests/brennicswf/renderer/ArtKitFile.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
@@ -50,6 +51,8 @@ TEST(TextBox, AFieldNamedAfterAKeyShowsItsTextFromTheFirstFrame) {
     strings_database().load_table(table, "test");
     strings_database().set_language("de");
     disptest::setup();
+    install_draw_hooks();
+    install_drawing_display_hooks();
     const std::unique_ptr<SWF> file = disptest::art_kit_file("tests/brennicswf/fixtures/art/keyed_text.ruk");
     ASSERT_TRUE(file->ok());
     const auto found = file->dictionary.symbol_classes.find("Keyed");
