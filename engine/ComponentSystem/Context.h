@@ -18,6 +18,7 @@ namespace brennic {
 
 class CursorState;
 class Material;
+class Presentation;
 class RenderTarget;
 class Texture2D;
 namespace swf {
@@ -77,8 +78,10 @@ struct Context {
     double frame_time_scale = 1.0;
     Settings* settings = nullptr;
     Shell* shell = nullptr;
-    // (The content database, loaded once and then read-only, and the presentation interface
-    // belong here too.)
+    // The view that draws this director's scenes, or null (headless): rules reach it through
+    // Director::presentation(), which gives the do-nothing default when this is null. Not owned.
+    Presentation* presentation = nullptr;
+    // (The content database, loaded once and then read-only, belongs here too.)
 
     // The registry of type T of this director, made on first use and dropped with it: the state
     // tables of its animators, the particle definitions its scenes have loaded, and whatever else

@@ -42,7 +42,7 @@ NoPresentation& NoPresentation::instance() {
 }
 
 Presentation& Director::presentation() const {
-    return presentation_ ? *presentation_ : NoPresentation::instance();
+    return context.presentation ? *context.presentation : NoPresentation::instance();
 }
 
 Scene* Director::CreateScene(std::string name) {

@@ -91,7 +91,7 @@ public:
 
     // The view that draws this director's scenes, or null (headless). Not owned; whoever sets
     // it clears it before the view goes away.
-    void set_presentation(Presentation* view) { presentation_ = view; }
+    void set_presentation(Presentation* view) { context.presentation = view; }
     // The view set, or the shared do-nothing default when none is.
     Presentation& presentation() const;
 
@@ -103,7 +103,6 @@ private:
     void teardown(Scene* s);
 
     std::unique_ptr<EventRegistry> events_;
-    Presentation* presentation_ = nullptr;
 };
 
 }  // namespace brennic
