@@ -20,7 +20,7 @@ const ResourceTypeInfo FurnitureMetaResource::kType{"fmeta", false, &make_resour
 
 namespace {
 
-constexpr int64_t kRecordMinBytes = 8 + 4 + FurnitureFootprint::kSide * FurnitureFootprint::kSide;
+constexpr int64_t kFurnitureRecordMinBytes = 8 + 4 + FurnitureFootprint::kSide * FurnitureFootprint::kSide;
 
 } // namespace
 
@@ -39,7 +39,7 @@ bool parse_furniture_info(const uint8_t* bytes, size_t size, FurnitureMetaResour
     try {
         in.read(meta.header_value);
         in.read(meta.count);
-        if (meta.count > 0 && meta.count > in.remaining() / kRecordMinBytes) {
+        if (meta.count > 0 && meta.count > in.remaining() / kFurnitureRecordMinBytes) {
             error = "declares " + std::to_string(meta.count) + " records, more than its " +
                     std::to_string(size) + " bytes hold";
         } else {

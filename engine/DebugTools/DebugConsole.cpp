@@ -72,7 +72,7 @@ long parse_count(const std::string& text) {
     return value;
 }
 
-SettingsFile* application_settings() {
+SettingsFile* console_settings() {
     return ApplicationBase::instance ? &ApplicationBase::instance->settings : nullptr;
 }
 
@@ -250,7 +250,7 @@ void DebugConsole::init(std::string clip_name) {
 
     read_macros_file();
 
-    SettingsFile* settings = application_settings();
+    SettingsFile* settings = console_settings();
     enabled = settings != nullptr && settings->get_bool("enable_debugconsole", false, false);
     if (enabled)
         toggle_key = console_key::kBackquote;
