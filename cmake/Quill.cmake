@@ -110,9 +110,13 @@ endfunction()
 # <area>_<sub>_tests, that links only its own libraries instead of LIBS, which shows that what it
 # tests builds and runs without the rest of the area.
 #
-# CTest runs each program in a few shards (GoogleTest's GTEST_TOTAL_SHARDS), one process each, so
-# a program starts, and makes its GL context, once per shard rather than once per test; a failing
-# shard's output ends with the names of the tests that failed.
+# CTest runs every test in a process of its own. With QUILL_TEST_SHARDS it runs each program in a
+# few shards instead (GoogleTest's GTEST_TOTAL_SHARDS), one process each, so that a program starts,
+# and makes its GL context, once per shard; a failing shard's output ends with the names of the
+# tests that failed. Not yet the default: some tests still leave state behind that later tests in
+# the same process trip over, and tests that run their own program again pass the shard variables
+# on to it.
+option(QUILL_TEST_SHARDS "Run each test program in a few processes instead of one per test" OFF)
 set(QUILL_TEST_FILES_PER_SHARD 12 CACHE STRING "Test source files per CTest shard of a test program")
 
 # Compile settings of every test object: test programs and the subfolder object libraries.
@@ -132,6 +136,16 @@ function(quill_test_program target)
   set(env "QUILL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "QUILL_BINARY_DIR=${PROJECT_BINARY_DIR}")
   if(QUILL_TSAN)
     list(APPEND env "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp")
+  endif()
+  if(NOT QUILL_TEST_SHARDS)
+    set(tsan_env)
+    if(QUILL_TSAN)
+      set(tsan_env ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp")
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "QUILL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${tsan_env})
+    return()
   endif()
   math(EXPR shards "(${A_FILES} + ${QUILL_TEST_FILES_PER_SHARD} - 1) / ${QUILL_TEST_FILES_PER_SHARD}")
   if(shards LESS 1)
