@@ -142,7 +142,9 @@ function(quill_test_program target)
     if(QUILL_TSAN)
       set(tsan_env ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp")
     endif()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    # Listing a whole area's tests under the sanitizers outlasts the default five seconds on a busy
+    # machine.
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "QUILL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${tsan_env})
     return()
