@@ -18,6 +18,64 @@ if(QUILL_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Unity batches: each library and test program compiles its .cpp files a few at a time in one
+# compiler run, so the headers they share are parsed once per batch instead of once per file.
+option(QUILL_UNITY "Compile the sources of libraries and test programs in batches" ON)
+set(QUILL_UNITY_BATCH 8 CACHE STRING "Most .cpp files in one batch")
+
+# quill_unity(<target> <list var>): replaces the .cpp files in <list var> by generated batch files
+# that include them. Batches are cut per folder, so adding a file re-cuts only its own folder's
+# batches. A batch includes its files by their path from the repository root (an include root of
+# every target), so a batch file reads the same in every checkout and a compiler cache that keys
+# on relative paths reuses its object in another clone. A file whose SKIP_UNITY_BUILD_INCLUSION
+# property is set before the target is made, or the only file of its folder, compiles alone.
+function(quill_unity target var)
+  if(NOT QUILL_UNITY)
+    return()
+  endif()
+  set(out)
+  set(dirs)
+  foreach(src IN LISTS ${var})
+    get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(NOT src MATCHES "\\.cpp$" OR skip)
+      list(APPEND out ${src})
+      continue()
+    endif()
+    get_filename_component(dir ${src} DIRECTORY)
+    string(MD5 key "${dir}")
+    list(APPEND dirs ${key})
+    list(APPEND files_${key} ${src})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  set(n 0)
+  foreach(key IN LISTS dirs)
+    list(LENGTH files_${key} count)
+    if(count EQUAL 1)
+      list(APPEND out ${files_${key}})
+      continue()
+    endif()
+    # Even batches: nine files at eight per batch make five and four, not eight and one.
+    math(EXPR batches "(${count} + ${QUILL_UNITY_BATCH} - 1) / ${QUILL_UNITY_BATCH}")
+    math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+    set(i 0)
+    set(content "")
+    foreach(src IN LISTS files_${key})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+      string(APPEND content "#include \"${rel}\"\n")
+      math(EXPR i "${i} + 1")
+      math(EXPR left "${i} % ${size}")
+      if(left EQUAL 0 OR i EQUAL count)
+        set(batch ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${n}.cpp)
+        file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+        list(APPEND out ${batch})
+        math(EXPR n "${n} + 1")
+        set(content "")
+      endif()
+    endforeach()
+  endforeach()
+  set(${var} ${out} PARENT_SCOPE)
+endfunction()
+
 # quill_area_library(<name> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [EXCLUDE regex...] [SYSTEM_INCLUDES dir...])
 # One static library per area from every .cpp below the area's folder.
 # The repository root is the include root, so includes read "util/Logger.h".
@@ -34,6 +92,7 @@ function(quill_area_library name)
     target_link_libraries(${name} INTERFACE ${A_PUBLIC_LIBS})
     return()
   endif()
+  quill_unity(${name} srcs)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${QUILL_WARNINGS})
@@ -44,49 +103,101 @@ function(quill_area_library name)
 endfunction()
 
 # quill_area_tests(<area> LIBS ... [SUBDIR_LIBS <sub>=<lib>[,<lib>...] ...]): GoogleTest programs
-# for tests/<area>/. The files directly in the folder make <area>_tests; each subfolder <sub>
-# makes <area>_<sub>_tests, so a half-done test in one subfolder does not stop the others from
-# building. A subfolder named in SUBDIR_LIBS links only its own libraries instead of LIBS, which
-# shows that what it tests builds and runs without the rest of the area.
+# for tests/<area>/. The files directly in the folder and in every subfolder make one program,
+# <area>_tests: one link of the area's big static libraries instead of one per folder. Each
+# subfolder <sub> is an object library <area>_<sub>_tests, which takes the subfolder's own include
+# folders and libraries. A subfolder named in SUBDIR_LIBS is a program of its own,
+# <area>_<sub>_tests, that links only its own libraries instead of LIBS, which shows that what it
+# tests builds and runs without the rest of the area.
+#
+# CTest runs every test in a process of its own. With QUILL_TEST_SHARDS it runs each program in a
+# few shards instead (GoogleTest's GTEST_TOTAL_SHARDS), one process each, so that a program starts,
+# and makes its GL context, once per shard; a failing shard's output ends with the names of the
+# tests that failed. Not yet the default: some tests still leave state behind that later tests in
+# the same process trip over, and tests that run their own program again pass the shard variables
+# on to it.
+option(QUILL_TEST_SHARDS "Run each test program in a few processes instead of one per test" OFF)
+set(QUILL_TEST_FILES_PER_SHARD 12 CACHE STRING "Test source files per CTest shard of a test program")
+
+# Compile settings of every test object: test programs and the subfolder object libraries.
+function(quill_test_settings target)
+  target_compile_options(${target} PRIVATE ${QUILL_WARNINGS}
+    -include ${PROJECT_SOURCE_DIR}/tests/common/TestPaths.h)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+endfunction()
 
 function(quill_test_program target)
-  cmake_parse_arguments(A "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "FILES" "LIBS;SOURCES;OBJECTS" ${ARGN})
+  quill_unity(${target} A_SOURCES)
   add_executable(${target} ${A_SOURCES})
-  target_compile_options(${target} PRIVATE ${QUILL_WARNINGS})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${target} PRIVATE ${A_LIBS} quill_test_common GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${target} PRIVATE
-    QUILL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUILL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(tsan_env)
+  quill_test_settings(${target})
+  target_link_libraries(${target} PRIVATE ${A_OBJECTS} ${A_LIBS} quill_test_common quill_test_paths GTest::gtest_main)
+  set(env "QUILL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "QUILL_BINARY_DIR=${PROJECT_BINARY_DIR}")
   if(QUILL_TSAN)
-    set(tsan_env ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp")
+    list(APPEND env "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp")
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QUILL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${tsan_env})
+  if(NOT QUILL_TEST_SHARDS)
+    set(tsan_env)
+    if(QUILL_TSAN)
+      set(tsan_env ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp")
+    endif()
+    # Listing a whole area's tests under the sanitizers outlasts the default five seconds on a busy
+    # machine.
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "QUILL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${tsan_env})
+    return()
+  endif()
+  math(EXPR shards "(${A_FILES} + ${QUILL_TEST_FILES_PER_SHARD} - 1) / ${QUILL_TEST_FILES_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    set(name ${target})
+    if(shards GREATER 1)
+      set(name ${target}.${i})
+    endif()
+    add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};${env}")
+  endforeach()
 endfunction()
 
 function(quill_area_tests area)
   cmake_parse_arguments(A "" "" "LIBS;SUBDIR_LIBS" ${ARGN})
   file(GLOB top CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(top)
-    quill_test_program(${area}_tests SOURCES ${top} LIBS ${A_LIBS})
-  endif()
+  list(LENGTH top files)
+  set(objects)
   file(GLOB subs RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(sub IN LISTS subs)
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
       file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
       if(srcs)
-        set(libs ${A_LIBS})
+        set(own_libs)
         foreach(pair IN LISTS A_SUBDIR_LIBS)
           if(pair MATCHES "^${sub}=(.*)$")
-            string(REPLACE "," ";" libs "${CMAKE_MATCH_1}")
+            string(REPLACE "," ";" own_libs "${CMAKE_MATCH_1}")
           endif()
         endforeach()
-        quill_test_program(${area}_${sub}_tests SOURCES ${srcs} LIBS ${libs})
+        list(LENGTH srcs count)
+        if(own_libs)
+          quill_test_program(${area}_${sub}_tests SOURCES ${srcs} LIBS ${own_libs} FILES ${count})
+        else()
+          quill_unity(${area}_${sub}_tests srcs)
+          add_library(${area}_${sub}_tests OBJECT ${srcs})
+          quill_test_settings(${area}_${sub}_tests)
+          target_link_libraries(${area}_${sub}_tests PRIVATE ${A_LIBS})
+          list(APPEND objects ${area}_${sub}_tests)
+          math(EXPR files "${files} + ${count}")
+        endif()
       endif()
     endif()
   endforeach()
+  if(top OR objects)
+    quill_test_program(${area}_tests SOURCES ${top} OBJECTS ${objects} LIBS ${A_LIBS} FILES ${files})
+  endif()
 endfunction()
 
 # quill_layering_test(<name> INCLUDES <target> [EXCEPT <regex>] | PROGRAM <target>  FORBID <regex>...):

@@ -21,7 +21,7 @@ const ResourceTypeInfo FurnitureMetaResource::kType{"fmeta", false, &make_resour
 
 namespace {
 
-constexpr int64_t kRecordMinBytes = 8 + 4 + FurnitureFootprint::kSide * FurnitureFootprint::kSide;
+constexpr int64_t kFurnitureRecordMinBytes = 8 + 4 + FurnitureFootprint::kSide * FurnitureFootprint::kSide;
 
 } // namespace
 
@@ -34,7 +34,7 @@ bool parse_furniture_info(const uint8_t* bytes, size_t size, FurnitureMetaResour
     const bool ok = read_checked_bytes(bytes, size, error, [&meta, size](ByteStream& in) {
         in.read(meta.header_value);
         in.read(meta.count);
-        if (meta.count > 0 && meta.count > in.remaining() / kRecordMinBytes)
+        if (meta.count > 0 && meta.count > in.remaining() / kFurnitureRecordMinBytes)
             throw DecodeRefused{"declares " + std::to_string(meta.count) + " records, more than its " +
                                 std::to_string(size) + " bytes hold"};
         std::string name;

@@ -7,13 +7,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-test}
 jobs=${QUILL_JOBS:-$(nproc)}
-# A compiler cache, where one is installed, makes rebuilds of unchanged files free.
+bash "$root/tools/install-packages.sh"
+
+# The compiler cache (tools/packages.txt installs it) makes rebuilds of unchanged files free. It
+# keys on paths relative to the checkout and not on the build folder, so a clone of the same tree
+# in another folder (CI's) reuses what a build here left in the user's cache.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 fi
-
-bash "$root/tools/install-packages.sh"
 
 case "$mode" in
 run)

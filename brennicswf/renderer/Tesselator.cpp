@@ -26,7 +26,7 @@ static_assert(sizeof(ShapePoint) == 2 * sizeof(float), "contour points are hande
 
 namespace {
 
-constexpr double kByteToUnit = 0.00392156862745098;
+constexpr double kColorByteToUnit = 0.00392156862745098;
 
 struct FillEncoding {
     bool from_matrix = false; // else the identity (no fill record)
@@ -250,10 +250,10 @@ void Tesselator::tesselate() {
         reserve_grown(mesh.indices, uint64_t{mesh.indices.count} + tris.size());
 
         ShapeVertex v{};
-        v.r = static_cast<float>((path.color & 0xFF) * kByteToUnit);
-        v.g = static_cast<float>(((path.color >> 8) & 0xFF) * kByteToUnit);
-        v.b = static_cast<float>(((path.color >> 16) & 0xFF) * kByteToUnit);
-        v.a = static_cast<float>(((path.color >> 24) & 0xFF) * kByteToUnit);
+        v.r = static_cast<float>((path.color & 0xFF) * kColorByteToUnit);
+        v.g = static_cast<float>(((path.color >> 8) & 0xFF) * kColorByteToUnit);
+        v.b = static_cast<float>(((path.color >> 16) & 0xFF) * kColorByteToUnit);
+        v.a = static_cast<float>(((path.color >> 24) & 0xFF) * kColorByteToUnit);
         for (uint32_t i = 0; i < added; ++i) {
             v.x = xy[2 * i];
             v.y = xy[2 * i + 1];

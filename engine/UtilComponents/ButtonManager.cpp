@@ -18,7 +18,7 @@
 namespace brennic {
 
 namespace {
-bool scene_blocks_input() { return current_scene != nullptr && current_scene->input_locked; }
+bool scene_blocks_buttons() { return current_scene != nullptr && current_scene->input_locked; }
 } // namespace
 
 void ButtonManager::ensure_control_mapping() {
@@ -174,12 +174,12 @@ void ButtonManager::pointer_update() {
             request_cursor("btn_over", 1);
     }
     if (Button* s = selected.get()) {
-        if (!scene_blocks_input() && is_down(confirm))
+        if (!scene_blocks_buttons() && is_down(confirm))
             s->state = kButtonDown;
         if (s->contains(camera_mouse_position(s->live_camera())) && !locked() && !blocked() && released(confirm))
             s->click(false);
     }
-    if (scene_blocks_input() || !is_down(confirm))
+    if (scene_blocks_buttons() || !is_down(confirm))
         selected = {};
 }
 

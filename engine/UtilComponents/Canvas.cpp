@@ -64,7 +64,7 @@ Canvas::~Canvas() { mesh.release(); }
 
 void Canvas::init() {
     RendererBase::init();
-    const std::vector<Camera*> cameras = find_cameras_for_layer(this, layer);
+    const std::vector<Camera*> cameras = find_cameras_for_layer(static_cast<const Component*>(this), layer);
     if (!cameras.empty()) pixels_per_unit = cameras.front()->pixels_per_unit;
 }
 

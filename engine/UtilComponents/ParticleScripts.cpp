@@ -15,7 +15,7 @@ namespace {
 
 using Type = RukObject::Type;
 
-bool is_text(const RukObject& node) {
+bool is_text_value(const RukObject& node) {
     return node.type == Type::String || node.type == Type::Number || node.type == Type::Bool;
 }
 
@@ -66,14 +66,14 @@ Vec3D script_vector(const RukObject& node, const char* key, Vec3D fallback) {
 
 int32_t script_space(const RukObject& node) {
     const RukObject& v = node.child("simulation_space");
-    return is_text(v) && v.string_value == "global" ? kParticleGlobal : kParticleLocal;
+    return is_text_value(v) && v.string_value == "global" ? kParticleGlobal : kParticleLocal;
 }
 
 ParticleScriptBase::ParticleScriptBase(const RukObject& node) : name(node.name) {}
 
 ParticleBouncePlane::ParticleBouncePlane(const RukObject& node) : ParticleScriptBase(node) {
     const RukObject& p = node.child("plane");
-    if (is_text(p)) {
+    if (is_text_value(p)) {
         static const char* const kPlanes[] = {"right", "bottom", "left", "top", "front", "back"};
         for (int32_t i = 0; i < 6; ++i)
             if (p.string_value == kPlanes[i]) plane = i;
@@ -220,7 +220,7 @@ void ParticleTornadoForce::post_update(ParticleSystem* system, double dt) {
 
 ParticleGlobalForce::ParticleGlobalForce(const RukObject& node) : ParticleScriptBase(node) {
     const RukObject& v = node.child("id");
-    if (is_text(v))
+    if (is_text_value(v))
         id = v.string_value;
     else
         Logger::warning("ParticleGlobalForce needs an \"id\" naming a global force", "Particles");

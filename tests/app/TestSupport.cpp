@@ -49,7 +49,7 @@ void make_mod(const QString& mods_dir, const QString& name, const QByteArray& de
 bool run_pack_tool(const QStringList& args, QByteArray* out) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(QUILL_SOURCE_DIR "/tests/tools/pack_tool.py")} + args);
+            QStringList{QString::fromUtf8(QUILL_SOURCE_DIR) + QStringLiteral("/tests/tools/pack_tool.py")} + args);
     if (!p.waitForFinished(60000)) return false;
     if (out) *out = p.readAllStandardOutput();
     if (p.exitCode() != 0) qWarning("pack_tool: %s", p.readAllStandardError().constData());
@@ -57,7 +57,7 @@ bool run_pack_tool(const QStringList& args, QByteArray* out) {
 }
 
 QString screenshot(QWidget* w, const QString& name) {
-    const QString dir = QStringLiteral(QUILL_BINARY_DIR "/app_screenshots");
+    const QString dir = QString::fromUtf8(QUILL_BINARY_DIR) + QStringLiteral("/app_screenshots");
     QDir().mkpath(dir);
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     // Layout and palette changes arrive as posted events; a person would see them applied.
@@ -85,7 +85,7 @@ std::shared_ptr<brennic::TranslationService> start_controller(const QString& dir
     auto* root = new QWidget();
     auto theme_service = std::make_shared<ThemeService>(root);
     auto translations = std::make_shared<TranslationService>(
-        std::make_shared<TranslationRepository>(QStringLiteral(QUILL_SOURCE_DIR "/app/locales")));
+        std::make_shared<TranslationRepository>(QString::fromUtf8(QUILL_SOURCE_DIR) + QStringLiteral("/app/locales")));
     translations->load_language(language);
     MainController::install(std::make_unique<MainController>(
         root, config_service, std::make_shared<ModService>(std::make_shared<ModRepository>(QDir(dir).filePath("mods"))),

@@ -364,7 +364,7 @@ private slots:
             "settings.game_install_dir", "settings.language", "settings.mods_folder", "ui.disable_all",
             "ui.disabled_mods", "ui.enable_all", "ui.enabled_mods", "ui.launch_game", "ui.no_preview",
             "window.app_title"};
-        auto repo = std::make_shared<TranslationRepository>(QStringLiteral(QUILL_SOURCE_DIR "/app/locales"));
+        auto repo = std::make_shared<TranslationRepository>(QString::fromUtf8(QUILL_SOURCE_DIR) + QStringLiteral("/app/locales"));
         const QStringList langs = repo->get_available_languages();
         QVERIFY(langs.size() >= 2);
         for (const QString& lang : langs) {

@@ -76,7 +76,7 @@ private slots:
         set_prompter(std::move(fake));
         make_stand_in_game(p("game"), "Quillmoor", p("record.txt"));
         make_mod(p("mods"), "Alpha", R"({"title":"Alpha Mod","author":"Ann","version":"1.0","description":"First mod."})");
-        QFile::copy(QStringLiteral(QUILL_SOURCE_DIR "/demo/mods/CozyLanterns/preview.png"), p("mods/Alpha/preview.png"));
+        QFile::copy(QString::fromUtf8(QUILL_SOURCE_DIR) + QStringLiteral("/demo/mods/CozyLanterns/preview.png"), p("mods/Alpha/preview.png"));
         make_mod(p("mods"), "Beta");
         make_mod(p("mods"), "Gamma");
         make_mod(p("mods"), "Delta");
@@ -396,7 +396,7 @@ private slots:
         auto config_service = std::make_shared<ConfigService>(std::make_shared<ConfigRepository>(p("config.json")));
         auto* root = new QWidget();
         auto theme = std::make_shared<ThemeService>(root);
-        auto t = std::make_shared<TranslationService>(std::make_shared<TranslationRepository>(QStringLiteral(QUILL_SOURCE_DIR "/app/locales")));
+        auto t = std::make_shared<TranslationService>(std::make_shared<TranslationRepository>(QString::fromUtf8(QUILL_SOURCE_DIR) + QStringLiteral("/app/locales")));
         MainController::install(std::make_unique<MainController>(
             root, config_service, std::make_shared<ModService>(std::make_shared<ModRepository>(p("mods"))),
             std::make_shared<GameLauncherService>(), t, std::make_shared<PackService>(), std::make_shared<ModListIOService>(), theme));

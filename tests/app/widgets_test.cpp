@@ -177,7 +177,7 @@ private slots:
     void language_dialog_confirms_with_enter_only() {
         QWidget root;
         auto t = std::make_shared<TranslationService>(
-            std::make_shared<TranslationRepository>(QStringLiteral(QUILL_SOURCE_DIR "/app/locales")));
+            std::make_shared<TranslationRepository>(QString::fromUtf8(QUILL_SOURCE_DIR) + QStringLiteral("/app/locales")));
         ThemeService theme(&root);
         theme.set_theme("dark");
         LanguageDialog dlg(&root, *t, theme, "dark");

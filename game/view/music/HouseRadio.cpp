@@ -18,7 +18,7 @@ namespace brennic {
 namespace {
 
 constexpr const char* kRadioFile = "audio/music/radio.ruk";
-constexpr const char* kSilence = "audio/util/silence.ogg";
+constexpr const char* kRadioSilence = "audio/util/silence.ogg";
 
 const RukObject& ruk_file(const char* path) {
     static const RukObject empty;
@@ -225,7 +225,7 @@ void QuilsicController::PlayRadioEntry(const std::string& name, double speed) {
     midi = score.empty() ? nullptr : ResourceManager::get<MidiResource>(score);
     radio_on = true;
     if (music_player)
-        music_player->SetLayers({{}, {}, {}, {song, kSilence}}, layer, {});
+        music_player->SetLayers({{}, {}, {}, {song, kRadioSilence}}, layer, {});
     loaded_songs.insert(song);
     ReleaseUnusedSongs();
 }
@@ -238,7 +238,7 @@ void QuilsicController::PlayRadioFile(const std::string& file, double speed) {
     midi = nullptr;
     radio_on = true;
     if (music_player)
-        music_player->SetLayers({{}, {}, {}, {file, kSilence}}, layer, {});
+        music_player->SetLayers({{}, {}, {}, {file, kRadioSilence}}, layer, {});
     loaded_songs.insert(file);
     ReleaseUnusedSongs();
 }

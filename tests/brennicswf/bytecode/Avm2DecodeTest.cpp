@@ -109,7 +109,7 @@ TEST(Avm2Decode, StackIsReservedUpToTheCodeSize) {
     EXPECT_LE(huge.context.stack.capacity(), 3u);
 }
 
-struct FaultCase {
+struct DecodeFaultCase {
     const char* what;
     std::vector<uint8_t> bytes;
     const char* message;
@@ -117,7 +117,7 @@ struct FaultCase {
 
 TEST(Avm2Decode, RefusesDamagedCode) {
     const ABCFILE abc = small_pools();
-    const FaultCase cases[] = {
+    const DecodeFaultCase cases[] = {
         {"branch cut short", {0x02, 0x10, 0x01}, "instruction at offset 1 runs past the end of the 3 code bytes"},
         {"u30 cut short", {0x2C, 0x80}, "instruction at offset 0 runs past"},
         {"second u30 missing", {0x46, 0x01}, "instruction at offset 0 runs past"},

@@ -12,7 +12,7 @@ using brennic::Param;
 
 namespace {
 
-struct ConvCase {
+struct ParamConvCase {
     const char* what;
     Param p;
     std::string text;
@@ -28,7 +28,7 @@ Param str(const char* s) { return Param(std::string(s)); }
 TEST(Param, ConversionsFollowTheTypeCode) {
     int marker = 0;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const ConvCase cases[] = {
+    const ParamConvCase cases[] = {
         {"undefined", undefined(), "", 0.0, 0, false, 'u'},
         {"string 3", str("3"), "3", nan, 0, true, 's'},
         {"empty string", str(""), "", nan, 0, true, 's'},
@@ -71,7 +71,7 @@ TEST(Param, RanksFollowThePromotionOrder) {
 }
 
 // One arithmetic case: left op right, and the expected result's type and text.
-struct ArithCase {
+struct ParamArithCase {
     const char* what;
     Param (*op)(Param&, Param&);
     Param left, right;
@@ -80,7 +80,7 @@ struct ArithCase {
 };
 
 TEST(Param, ArithmeticPromotesTheLeftOperand) {
-    const ArithCase cases[] = {
+    const ParamArithCase cases[] = {
         {"undefined + int 5", &Param::add, undefined(), Param::from_int(5), Param::Int, "5"},
         {"int 5 + ab", &Param::add, Param::from_int(5), str("ab"), Param::String, "5ab"},
         {"ab + int 5", &Param::add, str("ab"), Param::from_int(5), Param::String, "ab5"},
@@ -129,7 +129,7 @@ TEST(Param, ResultKeepsTheLeftAux) {
     EXPECT_EQ(Param::add(left, right).aux, 1);
 }
 
-struct CmpCase {
+struct ParamCmpCase {
     const char* what;
     Param left, right;
     bool greater, less, equals;
@@ -137,7 +137,7 @@ struct CmpCase {
 
 TEST(Param, Comparisons) {
     const float nanf = std::nanf("");
-    const CmpCase cases[] = {
+    const ParamCmpCase cases[] = {
         {"int 3 vs int 2", Param::from_int(3), Param::from_int(2), true, false, false},
         {"int -1 vs bool true", Param::from_int(-1), Param::from_bool(true), false, true, false},
         {"abc vs abd", str("abc"), str("abd"), false, true, false},

@@ -22,7 +22,7 @@ using test::GlTestContext;
 using test::Picture;
 using test::Rgb;
 
-constexpr uint32_t kRed = 0xFF0000FFu, kWhite = 0xFFFFFFFFu, kBlue = 0xFFFF0000u;
+constexpr uint32_t kFillRed = 0xFF0000FFu, kFillWhite = 0xFFFFFFFFu, kFillBlue = 0xFFFF0000u;
 const Rgb kRedRgb{255, 0, 0}, kWhiteRgb{255, 255, 255}, kBlueRgb{0, 0, 255};
 
 // A bitmap tag with the test's pixels (RGBA, R in the low byte); no pixels means the decoder
@@ -44,7 +44,7 @@ std::vector<uint32_t> checker() {
     std::vector<uint32_t> p(16);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            p[static_cast<size_t>(y * 4 + x)] = (x + y) % 2 == 0 ? kRed : kWhite;
+            p[static_cast<size_t>(y * 4 + x)] = (x + y) % 2 == 0 ? kFillRed : kFillWhite;
     return p;
 }
 
@@ -124,7 +124,7 @@ TEST_F(BitmapFillDraw, RepeatingAndClippedFillsSampleTheUploadedTexels) {
 
 TEST_F(BitmapFillDraw, ReleasedSlotReusedByAnotherBitmapShowsTheNewPixels) {
     BitmapFillAtlas& atlas = bitmap_fill_atlas();
-    auto red = std::make_unique<TestBitmap>(4, 4, std::vector<uint32_t>(16, kRed), false);
+    auto red = std::make_unique<TestBitmap>(4, 4, std::vector<uint32_t>(16, kFillRed), false);
     const int32_t s = atlas.register_bitmap(*red);
     auto first = quad(s, -2, 4, 4, 0, 1);
     EXPECT_EQ(test::render_scene(48, 48, [&] { first->draw(); }).at(24, 24), kRedRgb);
@@ -132,7 +132,7 @@ TEST_F(BitmapFillDraw, ReleasedSlotReusedByAnotherBitmapShowsTheNewPixels) {
     atlas.release_bitmap(s);
     red.reset();
     // A blue bitmap three times as wide: it reuses the slot but not the old rectangle's size.
-    TestBitmap blue(12, 4, std::vector<uint32_t>(48, kBlue), false);
+    TestBitmap blue(12, 4, std::vector<uint32_t>(48, kFillBlue), false);
     ASSERT_EQ(atlas.register_bitmap(blue), s) << "the freed slot is handed out again";
     auto second = quad(s, -2, 4, 4, 0, 1);
     const Picture p = test::render_scene(48, 48, [&] { second->draw(); });
@@ -146,7 +146,7 @@ TEST_F(BitmapFillDraw, NewLayerRemakesTheTextureWithEveryPlacedBitmap) {
     BitmapFillAtlas& atlas = bitmap_fill_atlas();
     // 200 x 200 with the border fills most of a 256 layer: each bitmap takes a layer of its own,
     // and each new layer makes the texture again, so the earlier bitmaps must come back.
-    const uint32_t colours[3] = {kRed, kBlue, kWhite};
+    const uint32_t colours[3] = {kFillRed, kFillBlue, kFillWhite};
     const Rgb expected[3] = {kRedRgb, kBlueRgb, kWhiteRgb};
     std::vector<std::unique_ptr<TestBitmap>> bitmaps;
     std::vector<std::unique_ptr<Tesselator>> quads;
@@ -223,7 +223,7 @@ TEST_F(BitmapFillDraw, SceneChangeLetsEarlierBitmapsGiveWayAndComeBack) {
     std::vector<std::unique_ptr<Tesselator>> earlier_quads;
     std::vector<int32_t> earlier_slots;
     for (int32_t i = 0; i < layers; ++i) {
-        earlier.push_back(std::make_unique<TestBitmap>(200, 200, std::vector<uint32_t>(40000, kRed), false));
+        earlier.push_back(std::make_unique<TestBitmap>(200, 200, std::vector<uint32_t>(40000, kFillRed), false));
         earlier_slots.push_back(atlas.register_bitmap(*earlier.back()));
         earlier_quads.push_back(quad(earlier_slots.back(), -2, 4, 4, 0, 1));
     }
@@ -234,7 +234,7 @@ TEST_F(BitmapFillDraw, SceneChangeLetsEarlierBitmapsGiveWayAndComeBack) {
     ASSERT_EQ(atlas.layer_count, layers);
 
     atlas.mark_all_evictable();
-    TestBitmap blue(200, 200, std::vector<uint32_t>(40000, kBlue), false);
+    TestBitmap blue(200, 200, std::vector<uint32_t>(40000, kFillBlue), false);
     const int32_t bs = atlas.register_bitmap(blue);
     auto next = quad(bs, -2, 4, 4, 0, 1);
     EXPECT_EQ(test::render_scene(48, 48, [&] { next->draw(); }).at(24, 24), kBlueRgb);
@@ -267,13 +267,13 @@ TEST_F(BitmapFillDraw, BitmapWhosePixelsNeverReachedTheAtlasDrawsNothing) {
     BitmapFillAtlas& atlas = bitmap_fill_atlas();
     // A red bitmap takes a corner of the atlas first; the broken one's table entry is empty,
     // and an empty entry must not read the texels at the atlas's corner.
-    TestBitmap red(4, 4, std::vector<uint32_t>(16, kRed), false);
+    TestBitmap red(4, 4, std::vector<uint32_t>(16, kFillRed), false);
     TestBitmap broken(4, 4, {}, false);
     const int32_t rs = atlas.register_bitmap(red), bs = atlas.register_bitmap(broken);
     auto shown = quad(rs, -1, 0, 0, 0, 1);
     auto missing = quad(bs, -2, 48, 0, 0, 1);
     // A slot past the end of the table (registered after the last upload) draws nothing too.
-    TestBitmap late(4, 4, std::vector<uint32_t>(16, kRed), false);
+    TestBitmap late(4, 4, std::vector<uint32_t>(16, kFillRed), false);
     const Picture p = test::render_scene(144, 48, [&] {
         shown->draw();
         missing->draw();

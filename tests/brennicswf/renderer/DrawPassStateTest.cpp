@@ -289,7 +289,7 @@ TEST_F(DrawPassState, ReferenceDrawsItsLiveTargetOnly) {
 
 // ---- under Xvfb ----
 
-const test::Rgb kRed{255, 0, 0};
+const test::Rgb kRgbRed{255, 0, 0};
 
 // A quad of the given pixel span, the whole height of the picture, red unless told otherwise.
 std::unique_ptr<Tesselator> red_quad(float x0, float x1, float height, std::array<float, 3> colour = {1, 0, 0}) {
@@ -321,7 +321,7 @@ TEST(LayerBlendPicture, OverlappingChildrenOfALayerComposeOnce) {
         const test::Picture p = test::render_scene(60, 20, [&] { group->render(); });
         const test::Rgb single = p.at(10, 10), overlap = p.at(25, 10);
         EXPECT_NE(single, test::kClearRgb) << "the squares are drawn";
-        EXPECT_NE(single, kRed) << "at half alpha";
+        EXPECT_NE(single, kRgbRed) << "at half alpha";
         EXPECT_EQ(p.at(40, 10), single);
         if (blend == 2)
             EXPECT_EQ(overlap, single);

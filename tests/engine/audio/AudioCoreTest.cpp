@@ -21,7 +21,7 @@
 namespace brennic::test {
 namespace {
 
-const char* const kSet = R"(
+const char* const kCoreSet = R"(
 SetName: TestSFX
 Folder: test
 Channels: {
@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         AudioScene::SetUp();
         write_constant("audio/test/beep.wav", 4800, 8192);
-        write("audio/test_sfx.ruk", kSet);
+        write("audio/test_sfx.ruk", kCoreSet);
         write("audio/other_sfx.ruk", "SetName: OtherSFX\nFolder: test\nChannels: { main: {} }\n"
                                      "SoundEffectGroups: { Beep: { files: [beep.wav], volume: 0.5 } }\n");
         core->LoadSoundEffectSet("test_sfx.ruk", true, false);
@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(Core, RukOfTheFixtureReadsAsWritten) {
-    const RukObject root = RukObject::load_from_text(kSet);
+    const RukObject root = RukObject::load_from_text(kCoreSet);
     EXPECT_EQ(root.child("SoundEffectGroups").child("Boop").child("files").get_string_or(""), "beep.wav");
     EXPECT_EQ(root.child("Channels").child("hits").child("volume_falloff").child_count(), 2);
 }

@@ -39,7 +39,7 @@ Compiled compile(const std::string& body) {
                                "namespace probe { using namespace brennic;\n" + body + "\n}\n";
     EXPECT_EQ(write(fd, source.data(), source.size()), static_cast<ssize_t>(source.size()));
     close(fd);
-    const std::string cmd = project_compiler() + " -std=c++20 -fsyntax-only -I" QUILL_SOURCE_DIR " " + path + " 2>&1";
+    const std::string cmd = project_compiler() + " -std=c++20 -fsyntax-only -I" + std::string(QUILL_SOURCE_DIR) + " " + path + " 2>&1";
     Compiled result{false, {}};
     result.output = brennic::test::run_command(cmd, &result.ok);
     unlink(path);
@@ -73,7 +73,7 @@ const DeclCase kCases[] = {
 };
 
 TEST(ComponentDeclarationCheck, RefusesDeclarationsThatDisagreeWithTheTable) {
-    if (project_compiler().empty()) GTEST_SKIP() << "no compile database in " QUILL_BINARY_DIR;
+    if (project_compiler().empty()) GTEST_SKIP() << "no compile database in " << QUILL_BINARY_DIR;
     for (const DeclCase& c : kCases) {
         const Compiled r = compile(std::string(kBases) + c.decl);
         if (!c.refusal) {

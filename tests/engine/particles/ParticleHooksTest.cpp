@@ -14,7 +14,7 @@ namespace {
 
 using test::ParticleWorld;
 
-const char* const kEffects = R"(
+const char* const kHookEffects = R"(
 glow { movieclip A emit_rate 60 particle_lifetime 10 update_mode locked inherit_speed 1 }
 )";
 
@@ -22,7 +22,7 @@ struct Clip {
     // Before the world: the clip reads its names from the file until the scene ends.
     std::unique_ptr<swf::SWF> file =
         disptest::load_file(swftest::cat({disptest::square(1), disptest::sprite(2, {{}})}));
-    ParticleWorld world{kEffects};
+    ParticleWorld world{kHookEffects};
     Entity* entity = world.entity_at({0, 0, 0});
     Renderer* renderer = nullptr;
     ParticleActionscriptHooks* hooks = nullptr;

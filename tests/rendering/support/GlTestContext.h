@@ -70,6 +70,7 @@ class GlTestContext {
 public:
     static GlTestContext& get() {
         static GlTestContext* context = new GlTestContext();
+        context->take_back();
         return *context;
     }
 
@@ -125,6 +126,20 @@ private:
         default_material_->standard = true;
         DefaultMaterial = default_material_.get();
         ready_ = true;
+    }
+
+    // A window application in the same process (the frame tests open one) makes its own context
+    // current and the default material its own, and on closing releases the draw list's and the
+    // buffer pool's GL objects with the shaders of that material. The drawing tests after it take
+    // the context, the renderer's buffers and the default material back.
+    void take_back() {
+        if (!ready_ || DefaultMaterial == default_material_.get())
+            return;
+        make_gl_current(window_, context_);
+        draw_list().create_buffers();
+        MondoBufferPool().release_all();
+        MondoBufferPool().set_capacity(1 << 16, 1 << 18);
+        DefaultMaterial = default_material_.get();
     }
 
     bool ready_ = false;

@@ -12,16 +12,16 @@ namespace brennic {
 namespace {
 
 // Little-endian writer for fixtures; independent of ByteStream.
-struct Builder {
+struct LevelBuilder {
     std::vector<uint8_t> b;
-    Builder& u8(uint32_t v) { b.push_back(uint8_t(v)); return *this; }
-    Builder& u16(uint32_t v) { u8(v); return u8(v >> 8); }
-    Builder& i32(int64_t v) { for (int i = 0; i < 4; ++i) u8(uint32_t(uint64_t(v) >> (8 * i))); return *this; }
-    Builder& text(const std::string& s) { b.insert(b.end(), s.begin(), s.end()); return *this; }
-    Builder& header(int32_t width, int32_t height, int32_t layers, int32_t objects) {
+    LevelBuilder& u8(uint32_t v) { b.push_back(uint8_t(v)); return *this; }
+    LevelBuilder& u16(uint32_t v) { u8(v); return u8(v >> 8); }
+    LevelBuilder& i32(int64_t v) { for (int i = 0; i < 4; ++i) u8(uint32_t(uint64_t(v) >> (8 * i))); return *this; }
+    LevelBuilder& text(const std::string& s) { b.insert(b.end(), s.begin(), s.end()); return *this; }
+    LevelBuilder& header(int32_t width, int32_t height, int32_t layers, int32_t objects) {
         return i32(11).i32(width).i32(height).i32(layers).i32(objects).i32(-4).i32(2).i32(22).i32(33);
     }
-    Builder& default_names() { return i32(0).i32(0).i32(0).i32(0); }
+    LevelBuilder& default_names() { return i32(0).i32(0).i32(0).i32(0); }
 };
 
 bool parse(const std::vector<uint8_t>& b, LevelResource& level, std::string* error = nullptr) {
@@ -32,7 +32,7 @@ bool parse(const std::vector<uint8_t>& b, LevelResource& level, std::string* err
 }
 
 TEST(LevelFile, EmptyLevelOfFiftyTwoBytes) {
-    Builder f;
+    LevelBuilder f;
     f.header(0, 0, 0, 0).default_names();
     ASSERT_EQ(f.b.size(), 52u);
     LevelResource level;
@@ -49,7 +49,7 @@ TEST(LevelFile, EmptyLevelOfFiftyTwoBytes) {
 }
 
 TEST(LevelFile, CellsRunColumnFastestRowByRowLayerByLayer) {
-    Builder f;
+    LevelBuilder f;
     f.header(3, 2, 2, 0).default_names();
     for (uint32_t v = 1; v <= 12; ++v) f.u16(v);
     LevelResource level;
@@ -69,7 +69,7 @@ TEST(LevelFile, CellsRunColumnFastestRowByRowLayerByLayer) {
 }
 
 TEST(LevelFile, ChoiceCellsAndObjectsTakeTheirListedBytes) {
-    Builder f;
+    LevelBuilder f;
     f.header(2, 1, 1, 3);
     f.i32(8).text("boss.ruk").i32(0).i32(0).i32(0);
     f.u16(65535).u8(2).u8(3).u16(7).u16(1).u16(9).u16(3); // choice cell: total 4
@@ -105,7 +105,7 @@ TEST(LevelFile, ChoiceCellsAndObjectsTakeTheirListedBytes) {
 }
 
 TEST(LevelFile, ZeroNameLengthGivesTheDefaultAndReadsNothing) {
-    Builder f;
+    LevelBuilder f;
     f.header(0, 0, 0, 0).i32(0).i32(5).text("t.ruk").i32(0).i32(0);
     LevelResource level;
     ASSERT_TRUE(parse(f.b, level));
@@ -114,7 +114,7 @@ TEST(LevelFile, ZeroNameLengthGivesTheDefaultAndReadsNothing) {
 }
 
 TEST(LevelFile, EveryTruncationIsRefused) {
-    Builder f;
+    LevelBuilder f;
     f.header(2, 1, 1, 1).i32(3).text("s.r").i32(0).i32(0).i32(0);
     f.u16(65535).u8(1).u8(0).u16(4).u16(1).u16(6);
     f.u16(0).u16(0).u16(65535).u8(1).u8(0).u8(1).u8(0).u16(3).u16(1);
@@ -148,7 +148,7 @@ TEST(LevelFile, HostileHeadersAreRefusedBeforeAnyAllocation) {
     };
     const auto start = std::chrono::steady_clock::now();
     for (const auto& c : cases) {
-        Builder f;
+        LevelBuilder f;
         f.header(c.width, c.height, c.layers, c.objects).default_names();
         f.u16(1).u16(2).u16(3).u16(4);
         LevelResource level;
@@ -173,7 +173,7 @@ TEST(LevelFile, BadTableNamesAreRefused) {
         {"drive letter", 8, "C:\\x.ruk"},
     };
     for (const auto& c : cases) {
-        Builder f;
+        LevelBuilder f;
         f.header(0, 0, 0, 0).i32(c.length).text(c.name).i32(0).i32(0).i32(0);
         LevelResource level;
         std::string error;

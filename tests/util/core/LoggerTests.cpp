@@ -75,7 +75,7 @@ public:
     std::vector<Box> boxes;
 };
 
-std::string read_file(const std::string& path) {
+std::string read_log_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
@@ -117,13 +117,13 @@ std::string flushed_log(const std::string& barrier) {
     Logger::set_error_suppression(false, true);
     Logger::warning(barrier, "barrier");
     for (int i = 0; i < 400; ++i) {
-        std::string text = read_file(log_path());
+        std::string text = read_log_file(log_path());
         if (text.find(barrier) != std::string::npos)
             return text;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ADD_FAILURE() << "warning was not flushed to the log file";
-    return read_file(log_path());
+    return read_log_file(log_path());
 }
 
 TEST(Logger, WritesLineWithFileAndLinePrefix) {
@@ -250,7 +250,7 @@ TEST(Logger, DebugDisplayJoinsLabelAndValue) {
 std::string g_crash_text;
 void record_crash_text(const std::string& text) { g_crash_text = text; }
 void report_and_exit() {
-    std::string text = read_file(log_path());
+    std::string text = read_log_file(log_path());
     bool on_disk = text.find(";] fatal-marker") != std::string::npos;
     std::fprintf(stderr, "crash text <%s> on disk %d boxes %zu\n", g_crash_text.c_str(), on_disk ? 1 : 0,
                  services().boxes.size());
@@ -337,7 +337,7 @@ void write_crashlog_and_check() {
     Logger::log("before-crash line");
     on_write_crashlog("/tmp/crash_x.txt");
     Logger::log("after-stop line");
-    std::string text = read_file(log_path());
+    std::string text = read_log_file(log_path());
     size_t last_line = text.rfind('\n', text.size() - 2);
     std::string tail = text.substr(last_line + 1);
     bool before = text.find("before-crash line") != std::string::npos;
@@ -389,7 +389,7 @@ TEST(LogThreadsFile, FlushWaitEndsOnlyOnceItsOwnLineIsOnDisk) {
                 const std::string marker = "flushed-" + std::to_string(t) + "-" + std::to_string(i) + "#";
                 const uint64_t ticket = threads.queue_file_line(marker + "\n", true);
                 if (!threads.wait_flushed(ticket, 10000) ||
-                    read_file(folder + "logs/debug.log").find(marker) == std::string::npos)
+                    read_log_file(folder + "logs/debug.log").find(marker) == std::string::npos)
                     early.fetch_add(1);
             }
         });

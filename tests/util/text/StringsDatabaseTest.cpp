@@ -47,13 +47,13 @@ TEST(Utf8ToWide, DecodesAndReplacesBrokenSequences) {
     }
 }
 
-class Strings : public ::testing::Test {
+class StringsTables : public ::testing::Test {
 protected:
     void SetUp() override { Logger::set_error_suppression(true, true); }
     StringsDatabase db;
 };
 
-TEST_F(Strings, LoadsTablesByTheRules) {
+TEST_F(StringsTables, LoadsTablesByTheRules) {
     db.load_table({{"key", "en"}});  // a header alone changes nothing
     EXPECT_FALSE(db.has_key("key"));
     db.load_table({{"key", "en", "de", ""},
@@ -78,7 +78,7 @@ TEST_F(Strings, LoadsTablesByTheRules) {
 // Texts of several files and columns share the database: a later file overwrites only the keys
 // it holds, a language that a file does not name keeps none of the file's keys, and a column
 // whose cells are all skipped adds no language.
-TEST_F(Strings, LaterTablesOverwriteTheirKeysOnly) {
+TEST_F(StringsTables, LaterTablesOverwriteTheirKeysOnly) {
     db.load_table({{"key", "en", "de"}, {"A", "a", "da"}, {"B", "b", "db"}});
     db.load_table({{"key", "en", "fr", "xx"}, {"B", "b2", "fb", ""}, {"C", "c", "fc"}, {"lower", "", "", ""}});
     EXPECT_EQ(db.lookup("A", false), u"a");
@@ -98,7 +98,7 @@ TEST_F(Strings, LaterTablesOverwriteTheirKeysOnly) {
     EXPECT_EQ(std::count(languages.begin(), languages.end(), "yy"), 0);
 }
 
-TEST_F(Strings, NoBreakSpacesAnywhereInACell) {
+TEST_F(StringsTables, NoBreakSpacesAnywhereInACell) {
     db.load_table({{"key", "en"},
                    {"EDGES", "&nbsp;mid&nbsp;"},
                    {"RUN", "&nbsp;&nbsp;&nbsp"},
@@ -108,13 +108,13 @@ TEST_F(Strings, NoBreakSpacesAnywhereInACell) {
     EXPECT_EQ(db.lookup("LONG", false), u"\u00E9t\u00E9 &amp; \u00A0caf\u00E9");
 }
 
-TEST_F(Strings, InvalidUtf8CellBecomesReplacementCharacter) {
+TEST_F(StringsTables, InvalidUtf8CellBecomesReplacementCharacter) {
     db.load_table({{"key", "en"}, {"BAD", "ok \xC3( end"}, {"GOOD", "fine"}}, "data/text/bad.csv");
     EXPECT_EQ(db.lookup("BAD", false), u"ok \uFFFD( end");
     EXPECT_EQ(db.lookup("GOOD", false), u"fine");
 }
 
-TEST_F(Strings, GenderedVariants) {
+TEST_F(StringsTables, GenderedVariants) {
     db.load_table({{"key", "en"},
                    {"CAT", "cat"},
                    {"CAT_F", "she-cat"},
@@ -130,7 +130,7 @@ TEST_F(Strings, GenderedVariants) {
     EXPECT_EQ(db.lookup("CAT", true), u"cat");
 }
 
-TEST_F(Strings, MaskedPseudoLanguage) {
+TEST_F(StringsTables, MaskedPseudoLanguage) {
     db.load_table({{"key", "en"}, {"LINE", "Hello {catname} [b]x[/b] 42"}});
     db.set_language("mmm");
     EXPECT_EQ(db.table_language(), "en");
@@ -139,7 +139,7 @@ TEST_F(Strings, MaskedPseudoLanguage) {
     EXPECT_EQ(db.language(), "en");
 }
 
-TEST_F(Strings, ReplacementsStaticPerCallAndNestedKeys) {
+TEST_F(StringsTables, ReplacementsStaticPerCallAndNestedKeys) {
     db.load_table({{"key", "en"},
                    {"NAME_LINE", "{name} the {title}"},
                    {"TITLE", "{rank} cat"},
@@ -168,7 +168,7 @@ TEST_F(Strings, ReplacementsStaticPerCallAndNestedKeys) {
     EXPECT_EQ(db.do_replacements(u"{title}"), u"{title}");
 }
 
-TEST_F(Strings, ThrowingReplacementDoesNotDisableNestedKeys) {
+TEST_F(StringsTables, ThrowingReplacementDoesNotDisableNestedKeys) {
     db.load_table({{"key", "en"}, {"INNER", "in"}});
     db.set_static_replacement(u"{boom}", []() -> std::u16string { throw std::runtime_error("boom"); });
     // On a thread of its own: the nesting count is per thread, and a leaked count must not
@@ -180,7 +180,7 @@ TEST_F(Strings, ThrowingReplacementDoesNotDisableNestedKeys) {
     }).join();
 }
 
-TEST_F(Strings, LanguagesWithText) {
+TEST_F(StringsTables, LanguagesWithText) {
     db.load_table({{"key", "en", "de", "fr"},
                    {"CURRENT_LANGUAGE_SHIPPABLE", "yes", "yes", "no"}});
     auto codes = db.languages_with_text("CURRENT_LANGUAGE_SHIPPABLE", u"yes");

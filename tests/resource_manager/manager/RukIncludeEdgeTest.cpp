@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "../manager/TempTree.h"
+#include "TempTree.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
 #include "util/RukFileContext.h"

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Measures a cold CI run (the README's test command without the package install) of a source
+# tree on two cores of its own, recording the CPU seconds of every compile, link and test process.
+#   tools/measure-cost.sh <source dir> <build dir> <cpu list, e.g. 6,7> [extra cmake args...]
+# Prints the build, test and total wall seconds, the machine's load while it ran, and
+# `measure-cost.py report`. Set CCACHE_DISABLE=0 to measure with the compiler cache, and
+# MEASURE_TARGETS to build only those targets and run no tests (a sample, such as one area's
+# library built with two batch sizes: add -DQUILL_UNITY_BATCH=<n>).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+src=$(cd "$1" && pwd)
+build=$2
+cpus=$3
+shift 3
+jobs=$(( $(tr ',' '\n' <<<"$cpus" | wc -l) ))
+export CCACHE_DISABLE=${CCACHE_DISABLE:-1}
+rm -rf "$build"
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+log="$build/cost.jsonl"
+loadlog="$build/load.txt"
+wrap="/usr/bin/python3;$here/measure-cost.py;wrap;$log;--"
+launchers=(-DCMAKE_CXX_LINKER_LAUNCHER="$wrap" -DCMAKE_C_LINKER_LAUNCHER="$wrap"
+           -DCMAKE_CROSSCOMPILING_EMULATOR="$wrap")
+if [ "$CCACHE_DISABLE" = 1 ]; then
+  launchers+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$wrap" -DCMAKE_C_COMPILER_LAUNCHER="$wrap")
+else
+  launchers+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$wrap;ccache" -DCMAKE_C_COMPILER_LAUNCHER="$wrap;ccache")
+fi
+
+# The machine's load, once a minute, to say how busy the other cores were.
+( while sleep 60; do echo "$(date +%T) $(cut -d' ' -f1-3 /proc/loadavg)"; done ) >"$loadlog" &
+sampler=$!
+trap 'kill $sampler 2>/dev/null || true' EXIT
+
+t0=$(date +%s)
+taskset -c "$cpus" cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+      -DCMAKE_C_FLAGS_DEBUG=-O1 -DQUILL_SANITIZE=ON -DQUILL_TESTS=ON "${launchers[@]}" "$@" >/dev/null
+if [ -n "${MEASURE_TARGETS:-}" ]; then
+  # shellcheck disable=SC2086
+  taskset -c "$cpus" cmake --build "$build" -j "$jobs" --target $MEASURE_TARGETS >"$build/build.log" 2>&1
+  echo "build of $MEASURE_TARGETS: $(( $(date +%s) - t0 )) s"
+  cat "$loadlog"
+  /usr/bin/python3 "$here/measure-cost.py" report "$log"
+  exit 0
+fi
+taskset -c "$cpus" cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1
+t1=$(date +%s)
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$src/tools/lsan.supp:print_suppressions=0"
+export QT_QPA_PLATFORM=offscreen
+export SDL_AUDIODRIVER=dummy
+export MESA_SHADER_CACHE_DISABLE=true
+status=0
+taskset -c "$cpus" xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 >"$build/test.log" 2>&1 || status=$?
+t2=$(date +%s)
+tail -n 3 "$build/test.log"
+echo "build: $((t1 - t0)) s, tests: $((t2 - t1)) s, total: $((t2 - t0)) s, ctest status $status"
+echo "load (1, 5, 15 min) during the run:"
+cat "$loadlog"
+/usr/bin/python3 "$here/measure-cost.py" report "$log"
