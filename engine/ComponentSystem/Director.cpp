@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/ComponentSystem/Component.h"
 #include "engine/ComponentSystem/EventRegistry.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -40,6 +41,8 @@ NoPresentation& NoPresentation::instance() {
     static NoPresentation none;
     return none;
 }
+
+Settings* settings_of(const Component& c) { return c.director != nullptr ? c.director->context.settings : nullptr; }
 
 Presentation& Director::presentation() const {
     return context.presentation ? *context.presentation : NoPresentation::instance();

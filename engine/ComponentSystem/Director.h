@@ -19,6 +19,7 @@
 
 namespace brennic {
 
+class Component;
 class Scene;
 class EventListenerList;
 class Presentation;
@@ -104,5 +105,9 @@ private:
 
     std::unique_ptr<EventRegistry> events_;
 };
+
+// The settings of the director a component belongs to; null before it is added, and in headless
+// runs that have none.
+Settings* settings_of(const Component& c);
 
 }  // namespace brennic

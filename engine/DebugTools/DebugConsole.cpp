@@ -73,8 +73,6 @@ long parse_count(const std::string& text) {
     return value;
 }
 
-Settings* settings_of(const Component& c) { return c.director != nullptr ? c.director->context.settings : nullptr; }
-
 // Replaces the file through a temporary beside it, so that a crash while writing leaves the old
 // file whole.
 bool replace_file(const std::string& path, const std::string& text) {

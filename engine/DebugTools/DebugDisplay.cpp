@@ -11,12 +11,6 @@
 
 namespace brennic {
 
-namespace {
-
-Settings* settings_of(const Component& c) { return c.director != nullptr ? c.director->context.settings : nullptr; }
-
-}  // namespace
-
 DebugDisplay::DebugDisplay()
     : listener(std::make_unique<EventListener>(events::OnDebugDisplayEvent, this,
                                                bind_memfun(this, &DebugDisplay::add_line))) {}
