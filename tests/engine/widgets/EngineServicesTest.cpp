@@ -174,6 +174,8 @@ TEST_F(EngineServices, SymbolsAreInstantiatedFromTheApplicationsLoadedFiles) {
     struct App : ApplicationBase {};
     auto app = std::make_unique<App>();
     app->swfs.push_back(load_demo_ui().release());
+    // The start-up hands the widgets the application's files.
+    app->install_swf_drawing();
     Scene* scene = world->scene;
     Component* holder = scene->AddComponent<Transform>(scene->create_entity());
     Renderer* shown = add_renderer_for_symbol(holder, "MenuButton");
