@@ -359,7 +359,7 @@ TEST(LayerBlendPicture, ALaterLayerIsDrawnInFrontOfAnEarlierOne) {
             first->render();
             pending_gl_state.flags = static_cast<uint8_t>(pending_gl_state.flags & ~glstate::kDepthTest);
         });
-        EXPECT_EQ(p.at(10, 10), kRed);
+        EXPECT_EQ(p.at(10, 10), kRgbRed);
         EXPECT_EQ(p.at(25, 10), (test::Rgb{0, 255, 0})) << "the overlap shows the later layer";
         EXPECT_EQ(p.at(40, 10), (test::Rgb{0, 255, 0}));
         DisplayObject::release(group);
