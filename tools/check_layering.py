@@ -5,7 +5,8 @@
       Every header that the compiler read for TARGET's objects (Ninja's dependency records)
       must match none of the patterns: the SWF parsing side reads no GL header, the component
       system no window, GL or audio header, whatever include chain would bring one in. Objects
-      whose path matches the --except pattern are not checked (the start-up, which may).
+      whose path, or the path of every source of their batch, matches the --except pattern are
+      not checked (the start-up, which may).
   check_layering.py program FILE PATTERN...
       The program's needed shared libraries and its symbols must match none of the patterns:
       a headless test program links no window system, GL or application object.
@@ -34,10 +35,20 @@ def object_headers(build_dir, target):
     return deps
 
 
+def exempt(obj, headers, skip):
+    """An object is exempt when its own path matches, or when it is a batch of sources that are
+    compiled as one and every one of them matches: a batch that mixes exempt and other sources is
+    checked whole, so such a source is kept out of batches."""
+    if skip.search(obj):
+        return True
+    sources = [h for h in headers if h.endswith(".cpp") and "/unity/" not in h]
+    return "/unity/" in obj and bool(sources) and all(skip.search(src) for src in sources)
+
+
 def check_includes(build_dir, target, patterns, skip=None):
     deps = object_headers(build_dir, target)
     if skip is not None:
-        deps = {obj: headers for obj, headers in deps.items() if not skip.search(obj)}
+        deps = {obj: headers for obj, headers in deps.items() if not exempt(obj, headers, skip)}
     if not deps:
         print("no dependency records for %s: build it first" % target)
         return 1
