@@ -17,6 +17,11 @@ if(QUILL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# The component class table sorts its names at compile time; clang's default budget for constant
+# evaluation runs out on that sort when it is compiled in a batch with the other sources.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-fconstexpr-steps=16777216)
+endif()
 
 # Unity batches: each library and test program compiles its .cpp files a few at a time in one
 # compiler run, so the headers they share are parsed once per batch instead of once per file.
