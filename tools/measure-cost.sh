@@ -46,12 +46,7 @@ if [ -n "${MEASURE_TARGETS:-}" ]; then
 fi
 taskset -c "$cpus" cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1
 t1=$(date +%s)
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$src/tools/lsan.supp:print_suppressions=0"
-export QT_QPA_PLATFORM=offscreen
-export SDL_AUDIODRIVER=dummy
-export MESA_SHADER_CACHE_DISABLE=true
+source "$here/test-env.sh" "$src"
 status=0
 taskset -c "$cpus" xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 >"$build/test.log" 2>&1 || status=$?

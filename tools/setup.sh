@@ -32,13 +32,7 @@ test)
         -DCMAKE_C_FLAGS_DEBUG=-O1 -DQUILL_SANITIZE=ON -DQUILL_TESTS=ON "${launcher[@]}" >/dev/null
   cmake --build "$build" -j "$jobs"
   t1=$(date +%s)
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
-  export QT_QPA_PLATFORM=offscreen
-  export SDL_AUDIODRIVER=dummy
-  # Tests do not write into the user's shader cache, and every run compiles the shaders alike.
-  export MESA_SHADER_CACHE_DISABLE=true
+  source "$root/tools/test-env.sh" "$root"
   status=0
   ctest_args=(--test-dir "$build" -j "$jobs" --output-on-failure --timeout 600)
   if [ -z "${DISPLAY:-}" ]; then

@@ -1,0 +1,9 @@
+# The environment every test run uses; sourced by the scripts that run the tests, with the
+# checkout's root as its argument.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$1/tools/lsan.supp:print_suppressions=0"
+export QT_QPA_PLATFORM=offscreen
+export SDL_AUDIODRIVER=dummy
+# Tests do not write into the user's shader cache, and every run compiles the shaders alike.
+export MESA_SHADER_CACHE_DISABLE=true
