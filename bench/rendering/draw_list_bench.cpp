@@ -195,6 +195,13 @@ void record_sprites(Bench& bench) {
     }
 }
 
+// The screen's projection, as the draw list sets it, for the benches that draw GL directly.
+Matrix4 screen_ortho() {
+    RenderStateStack s;
+    s.set_ortho(0, kWidth, kHeight, 0);
+    return s.transform();
+}
+
 void BM_DrawList(benchmark::State& state, DrawPathFeatures features) {
     Bench& bench = Bench::get();
     if (!bench.ready) {
@@ -237,12 +244,7 @@ void BM_FloorOneInstancedDraw(benchmark::State& state) {
     }
     bench.use_path({true, true, false});
     std::vector<DrawInstance> instances(kSprites);
-    Matrix4 ortho;
-    {
-        RenderStateStack s;
-        s.set_ortho(0, kWidth, kHeight, 0);
-        ortho = s.transform();
-    }
+    const Matrix4 ortho = screen_ortho();
     for (int i = 0; i < kSprites; ++i) {
         const Sprite& s = bench.sprites[static_cast<size_t>(i)];
         Matrix4 scale;
@@ -296,12 +298,7 @@ void BM_OneMultiDraw(benchmark::State& state) {
     bench.use_path({true, true, false});
     std::vector<DrawInstance> instances(kSprites);
     std::vector<DrawElementsIndirectCommand> commands(kSprites);
-    Matrix4 ortho;
-    {
-        RenderStateStack s;
-        s.set_ortho(0, kWidth, kHeight, 0);
-        ortho = s.transform();
-    }
+    const Matrix4 ortho = screen_ortho();
     for (int i = 0; i < kSprites; ++i) {
         const Sprite& s = bench.sprites[static_cast<size_t>(i)];
         const VertexBuffer& m = bench.meshes[static_cast<size_t>(i)];
@@ -358,12 +355,7 @@ void BM_CeilingOneDrawPerSprite(benchmark::State& state) {
     const GLint mvp_at = glGetUniformLocation(program, "mvp");
     const GLint colour_at = glGetUniformLocation(program, "color_xform");
     const GLint depth_at = glGetUniformLocation(program, "depth_bias");
-    Matrix4 ortho;
-    {
-        RenderStateStack s;
-        s.set_ortho(0, kWidth, kHeight, 0);
-        ortho = s.transform();
-    }
+    const Matrix4 ortho = screen_ortho();
     const GLuint vertex_array = MondoBufferPool().buffers.at(0).vertex_array.get();
     for (auto _ : state) {
         glBindFramebuffer(GL_FRAMEBUFFER, bench.target.framebuffer.get());
