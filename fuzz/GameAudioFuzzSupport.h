@@ -37,7 +37,7 @@ struct World {
         brennic::ruk_error_callback = [](const std::string&) {};
         root = std::filesystem::temp_directory_path() / ("quill_fuzz_audio_" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "audio/music");
-        brennic::file_cache().data_roots = {root.string() + "/"};
+        brennic::resource_layers().set_folders({root.string() + "/"});
         brennic::AudioEngine::backend_factory() = [] { return std::make_unique<brennic::NullAudioBackend>(); };
         director = std::make_unique<brennic::Director>();
         core = director->shared_scene->AddComponent<brennic::AudioCore>(director->shared_scene->create_entity());

@@ -17,8 +17,8 @@ FileWatch::FileWatch(const std::string& name) { set(name); }
 void FileWatch::set(const std::string& name) {
     if (!resource_name_is_safe(name))
         return;
-    for (const std::string& root : file_cache().data_roots) {
-        const std::string candidate = root + name;
+    for (const FolderLayer& folder : resource_layers().folders()) {
+        const std::string candidate = folder.path_of(name);
         std::error_code ec;
         const bool found = fs::exists(candidate, ec);
         if (ec)

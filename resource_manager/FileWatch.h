@@ -1,5 +1,5 @@
 // Watches one loose data file so that code can poll it and reload its data after an edit.
-// Only loose files under the data roots are watched, never pack entries.
+// Only loose files in the data and mod folders are watched, never pack entries.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +12,7 @@ public:
     FileWatch() = default;
     explicit FileWatch(const std::string& name);
 
-    // Finds name under the data roots, the data root first, and remembers its write time.
+    // Finds name in the folders, the data folder first, and remembers its write time.
     void set(const std::string& name);
     // True once for each settled change of the write time: a write less than 0.1 s old is
     // reported on a later call, so a file still being saved is not read half-written.

@@ -1,4 +1,4 @@
-// Listing of data folders across the data layers (the pack, the data root, each mod folder),
+// Listing of data folders across the data layers (the data folder, each mod folder, the pack),
 // and of one real folder on disk.
 #pragma once
 
@@ -8,7 +8,7 @@
 namespace brennic {
 
 // Resource paths under folder (with or without its trailing "/") whose file names end with
-// suffix, from the pack and every data root, sorted by bytes, each once. A subfolder that
+// suffix, from every layer, sorted by bytes, each once. A subfolder that
 // cannot be read is skipped with a log line.
 std::vector<std::string> list_resource_files(std::string folder, const std::string& suffix, bool recursive);
 
@@ -16,7 +16,7 @@ std::vector<std::string> list_resource_files(std::string folder, const std::stri
 std::vector<std::string> list_folder_files(std::string folder, const std::string& suffix, bool recursive);
 
 // The resource path of the most recently written matching file under folder across the data
-// roots (not the pack); the first found wins a tie. Empty when none matches.
+// folders (not the pack); the first found wins a tie. Empty when none matches.
 std::string find_newest_resource_file(std::string folder, const std::string& suffix);
 
 }  // namespace brennic

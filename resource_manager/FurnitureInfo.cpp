@@ -92,8 +92,7 @@ bool FurnitureMetaResource::write_to_path(const std::string& path) {
 }
 
 void FurnitureMetaResource::write(std::string file_name) {
-    const auto& roots = file_cache().data_roots;
-    write_to_path((roots.empty() ? std::string() : roots.front()) + file_name);
+    write_to_path(resource_layers().data_folder() + file_name);
 }
 
 } // namespace brennic

@@ -1,5 +1,6 @@
-// The file layer under the resource cache: the user's writable folder, the data roots (the
-// data folder, then the mod folders), the resource pack and a cache of raw file bytes.
+// The file layer under the resource cache: the user's writable folder, the data layers (the
+// data folder, the mod folders and the resource pack: ResourceLayers.h) and a cache of raw file
+// bytes.
 // Every operation here takes the layer's own mutex; none calls into the resource cache.
 #pragma once
 
@@ -9,22 +10,22 @@
 #include <vector>
 
 #include "resource_manager/ResourceFile.h"
+#include "resource_manager/ResourceLayers.h"
 
 namespace brennic {
 
 class PackFile;
 
 struct FileCache {
-    // Entry 0 is the data root, then one entry per mod folder in command-line order. Names are
-    // joined to entries by plain concatenation, so every non-empty entry ends in a separator.
-    // Written only during start-up, before other threads load anything.
-    std::vector<std::string> data_roots;
     // The user's writable folder, ending in a separator once set up.
     std::string user_folder;
 };
 
 FileCache& file_cache();
 
+// The layers the file layer reads from: the data folder and mod folders, set during start-up,
+// and the pack.
+ResourceLayers& resource_layers();
 // The resource pack the file layer reads from; opened by the application at start-up.
 PackFile& resource_pack();
 
@@ -38,6 +39,8 @@ void init_user_folder_in(const std::string& preference_folder, const std::string
 // Why the user folder cannot hold the settings and logs (it is missing, or a file cannot be
 // created in it), naming the folder; empty when it can. Creates its "logs" folder on the way.
 std::string user_folder_fault();
+// The data folder: the text of "resource_location.txt" in the working folder, else the working
+// folder itself.
 void init_data_roots();
 // Appends a mod folder given on the command line, adding the trailing "/" it lacks. An empty
 // text adds nothing: it would make the file system's root a data root.
@@ -45,7 +48,7 @@ void add_mod_folder(const std::string& folder);
 
 // The readers below take a cap (0: none): a file over max_bytes is not read, and its record
 // holds only its size (File::unread_size).
-// The first copy of name found (data roots in order, then the pack), or null.
+// The first copy of name found (the folders in order, then the pack), or null.
 FileRef load_file_cached(std::string_view name, bool force = false, int64_t max_bytes = 0);
 // The loose file at exactly this path, or null.
 FileRef read_loose_file(const std::string& full_path, bool force = false, int64_t max_bytes = 0);
@@ -65,7 +68,7 @@ const std::set<std::string>& resource_pack_names();
 // Checks a name asked for by data or code; an unsafe one is logged and counts as not found.
 bool resource_name_is_safe(std::string_view name);
 
-// Forgets every cached file, the data roots, the user folder and the pack (tests and tools).
+// Forgets every cached file, the folders, the user folder and the pack (tests and tools).
 void reset_file_cache();
 
 }  // namespace brennic

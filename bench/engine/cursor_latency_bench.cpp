@@ -59,7 +59,7 @@ public:
         settings.overrides = {{"screen_mode", "windowed"}, {"window__width", "320"}, {"window_height", "180"},
                               {"antialias", "0"}, {"vsync", "false"}};
         ResourceManager::clear();
-        file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
         clear_color[0] = clear_color[1] = clear_color[2] = 0.0f;
         clear_color[3] = 1.0f;
         cursor->pointer_source = [this](int32_t& x, int32_t& y) {
@@ -74,7 +74,7 @@ public:
         destroy_gl_context(gl_context);
         destroy_window(window);
         ResourceManager::clear();
-        file_cache().data_roots.clear();
+        resource_layers().set_folders({});
         std::filesystem::remove_all(dir);
     }
 

@@ -100,7 +100,7 @@ struct GlBench {
     static GlBench* get(std::string& error) {
         static GlBench* bench = [] {
             auto* b = new GlBench();
-            file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+            resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
             if (!std::getenv("DISPLAY")) {
                 b->error = "needs a display (run under xvfb-run)";
                 return b;

@@ -56,7 +56,7 @@ public:
         settings.folder = dir + "/";
         ResourceManager::clear();
         reset_file_cache();
-        file_cache().data_roots = {data.string() + "/"};
+        resource_layers().set_folders({data.string() + "/"});
         settings.overrides = {{"screen_mode", "windowed"}, {"window__width", "1280"}, {"window_height", "720"}};
         install_swf_drawing();
         read_swf_list();

@@ -135,7 +135,7 @@ private:
             std::memset(block, 0, size_t{8} << 20);
             std::free(block);
         }
-        file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
         if (!std::getenv("DISPLAY") || !platform_init())
             return;
         set_core_gl_attributes();

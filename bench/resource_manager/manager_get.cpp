@@ -29,7 +29,7 @@ struct DataTree {
         for (int i = 0; i < 64; ++i)
             std::ofstream(root / ("data/cats/cat" + std::to_string(i) + ".txt")) << "cat " << i;
         reset_file_cache();
-        file_cache().data_roots.push_back(root.string() + "/");
+        resource_layers().add_folder(root.string() + "/");
     }
     ~DataTree() { std::filesystem::remove_all(root); }
 };

@@ -181,7 +181,7 @@ void ApplicationBase::initSystems() {
 
     Logger::log("Initiating Loader Resources...");
     init_data_roots();
-    resource_pack().open(file_cache().data_roots[0] + "resources.qarc");
+    resource_pack().open(resource_layers().data_folder() + "resources.qarc");
     install_swf_drawing();
 }
 

@@ -1,6 +1,5 @@
 // The application's shader, texture and material caches: created on the first request, kept for
 // the life of the process.
-#include <filesystem>
 
 #include "engine/Startup/ApplicationBase.h"
 #include "rendering/Material.h"
@@ -18,14 +17,8 @@ namespace {
 // The last mod folder that holds the file or a patch of it; empty when only the game's own
 // data does. Messages about the file then say which mod to look at.
 std::string mod_folder_providing(const std::string& path) {
-    const std::vector<std::string>& roots = file_cache().data_roots;
-    std::string found;
-    std::error_code error;
-    for (size_t i = 1; i < roots.size(); ++i)
-        for (const char* suffix : {"", ".append", ".merge", ".patch"})
-            if (std::filesystem::exists(roots[i] + path + suffix, error))
-                found = roots[i];
-    return found;
+    const std::vector<std::string> mods = resource_layers().mod_folders_holding(path);
+    return mods.empty() ? std::string() : mods.back();
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ protected:
         std::filesystem::create_directories(root_);
         reset_file_cache();
         ResourceManager::clear();
-        file_cache().data_roots.push_back(root_.string() + "/");
+        resource_layers().add_folder(root_.string() + "/");
     }
     void TearDown() override {
         AudioEngine::shutdown();

@@ -1,26 +1,12 @@
-// Content sources over the resource manager's data roots, and the messages of a load.
+// Content sources over the resource manager's mod folders, and the messages of a load.
 #include "game/rules/content/ContentSource.h"
-
-#include <filesystem>
 
 #include "resource_manager/ResourceFileCache.h"
 
 namespace brennic {
 
 ContentSource content_source_of(std::string_view file) {
-    ContentSource source{std::string(file), {}};
-    const std::vector<std::string>& roots = file_cache().data_roots;
-    // Root 0 is the base data; every later root is a mod folder.
-    for (size_t i = 1; i < roots.size(); ++i) {
-        for (const char* suffix : {"", ".append", ".merge", ".patch"}) {
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(roots[i] + std::string(file) + suffix, ec)) {
-                source.mod_folders.push_back(roots[i]);
-                break;
-            }
-        }
-    }
-    return source;
+    return ContentSource{std::string(file), resource_layers().mod_folders_holding(std::string(file))};
 }
 
 void ContentErrors::add(const ContentSource& source, std::string_view key, std::string_view problem) {

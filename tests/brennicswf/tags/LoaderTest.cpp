@@ -144,7 +144,7 @@ TEST(SwfLoader, LoadsThroughTheResourceManager) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     reset_file_cache();
     ResourceManager::clear();
-    file_cache().data_roots.push_back(root.string() + "/");
+    resource_layers().add_folder(root.string() + "/");
     const swf::FileSource previous = swf::set_file_source(&swf::read_from_resources);
     {
         swf::SWF swf;

@@ -36,7 +36,7 @@ public:
         fs::create_directories(dir + "/data/textures");
         fs::copy(source + "/tests/engine/cursor/fixtures/textures", dir + "/data/textures", fs::copy_options::recursive);
         ResourceManager::clear();
-        file_cache().data_roots = {dir + "/data/"};
+        resource_layers().set_folders({dir + "/data/"});
         settings.overrides = {{"screen_mode", "windowed"}, {"window__width", "320"}, {"window_height", "180"},
                               {"antialias", "0"}, {"render_scale", "1"}};
         clear_color[0] = clear_color[1] = clear_color[2] = 0.0f;
@@ -54,7 +54,7 @@ public:
         destroy_gl_context(gl_context);
         destroy_window(window);
         ResourceManager::clear();
-        file_cache().data_roots.clear();
+        resource_layers().set_folders({});
         fs::remove_all(dir);
     }
     bool write_screenshot(const std::string&, int32_t w, int32_t h, const uint8_t* rgba) override {

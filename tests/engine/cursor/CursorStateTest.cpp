@@ -27,7 +27,7 @@ class CursorApp : public ApplicationBase {
 public:
     CursorApp() {
         ResourceManager::clear();
-        file_cache().data_roots = {kFixtures};
+        resource_layers().set_folders({kFixtures});
         window_settings.width = 1280;
         window_settings.height = 720;
         window_settings.render_scale = 1.0;
@@ -35,7 +35,7 @@ public:
     ~CursorApp() override {
         cursor->stop_thread();
         ResourceManager::clear();
-        file_cache().data_roots.clear();
+        resource_layers().set_folders({});
     }
 };
 

@@ -34,7 +34,7 @@ public:
     ConsoleApp() {
         ResourceManager::clear();
         reset_file_cache();
-        file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
         // The console's history and macro files go to this test's own folder.
         file_cache().user_folder = dir + "/";
         settings.overrides = {{"screen_mode", "windowed"},

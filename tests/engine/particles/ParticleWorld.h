@@ -36,7 +36,7 @@ public:
         write(path, definitions);
         reset_file_cache();
         ResourceManager::clear();
-        file_cache().data_roots.push_back(root_.string() + "/");
+        resource_layers().add_folder(root_.string() + "/");
         director.seed_random(seed);
         scene = director.CreateScene("Battle");
         render_core = scene->AddComponent<RenderCore>(scene->create_entity(), 1);

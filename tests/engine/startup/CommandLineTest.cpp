@@ -20,14 +20,15 @@ struct Result {
 Result run(std::vector<std::string> args) {
     Logger::set_error_suppression(true, true);
     reset_file_cache();
-    file_cache().data_roots.push_back("");
+    resource_layers().add_folder("");
     ApplicationBase app;
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     app.ProcessCmds(static_cast<int>(argv.size()), argv.data());
     Result r;
-    r.mods.assign(file_cache().data_roots.begin() + 1, file_cache().data_roots.end());
+    for (const FolderLayer& mod : resource_layers().mod_folders())
+        r.mods.push_back(mod.origin());
     r.overrides = app.settings.overrides;
     reset_file_cache();
     return r;

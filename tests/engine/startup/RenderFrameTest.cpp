@@ -35,7 +35,7 @@ public:
     explicit FrameApp(int w, int h, const char* render_scale = "1", bool demo_data = true) {
         ResourceManager::clear();
         reset_file_cache();
-        file_cache().data_roots = {demo_data ? std::string(QUILL_SOURCE_DIR) + "/demo/" : dir + "/"};
+        resource_layers().set_folders({demo_data ? std::string(QUILL_SOURCE_DIR) + "/demo/" : dir + "/"});
         settings.overrides = {{"screen_mode", "windowed"},
                               {"window__width", std::to_string(w)},
                               {"window_height", std::to_string(h)},
@@ -188,7 +188,7 @@ TEST(RenderFrame, AModShaderWithAnUnsupportedUniformNamesItsFileAndModAndDrawsOn
            "void vert() { gl_Position = vec4(position, 0, 1); }\n#endif\n"
            "#if COMPILING_FRAGMENT_PROGRAM\nuniform mat3 rotation;\nout vec4 c;\n"
            "void frag() { c = vec4(rotation[0], 1.0); }\n#endif\n";
-    file_cache().data_roots.push_back(mod);
+    resource_layers().add_folder(mod);
     WarningBoxes boxes;
     Material* glow = app.get_material("glow", "glow.shader");
     ASSERT_TRUE(glow->shader->compiled);

@@ -35,7 +35,7 @@ public:
     explicit LoadingApp(const std::string& data_root) {
         ResourceManager::clear();
         reset_file_cache();
-        file_cache().data_roots = {data_root};
+        resource_layers().set_folders({data_root});
         settings.overrides = {{"screen_mode", "windowed"},
                               {"window__width", "640"},
                               {"window_height", "360"},

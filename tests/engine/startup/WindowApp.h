@@ -34,7 +34,7 @@ public:
         char pattern[] = "/tmp/quill_window_XXXXXX";
         dir = mkdtemp(pattern);
         settings.folder = dir + "/";
-        file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
     }
     ~WindowApp() override {
         // Without SDL_Quit: it unloads the GL driver, whose leftovers the leak checker cannot name.

@@ -49,7 +49,7 @@ public:
         std::ofstream(root_ / "data/sparks.ruk", std::ios::binary) << kSparks;
         reset_file_cache();
         ResourceManager::clear();
-        file_cache().data_roots.push_back(root_.string() + "/");
+        resource_layers().add_folder(root_.string() + "/");
     }
     ~DataRoot() {
         reset_file_cache();

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         AudioScene::SetUp();
         const char* src = std::getenv("QUILL_SOURCE_DIR");
-        file_cache().data_roots = {std::string(src ? src : QUILL_SOURCE_DIR) + "/demo/"};
+        resource_layers().set_folders({std::string(src ? src : QUILL_SOURCE_DIR) + "/demo/"});
     }
 };
 

@@ -18,11 +18,14 @@ struct TextureFolder {
         char pattern[] = "/tmp/quill_gltex_XXXXXX";
         root = std::string(mkdtemp(pattern)) + "/";
         std::filesystem::create_directories(root + "textures");
-        file_cache().data_roots.push_back(root);
+        resource_layers().add_folder(root);
     }
     ~TextureFolder() {
-        auto& roots = file_cache().data_roots;
-        roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
+        std::vector<std::string> others;
+        for (const FolderLayer& folder : resource_layers().folders())
+            if (folder.origin() != root)
+                others.push_back(folder.origin());
+        resource_layers().set_folders(others);
         std::filesystem::remove_all(root);
     }
     void magick(const std::string& file, const std::string& size, const std::string& colour, int type) {

@@ -98,7 +98,7 @@ public:
 
 private:
     GlTestContext() {
-        file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
         if (!std::getenv("DISPLAY")) {
             error_ = "needs a display (run under xvfb-run)";
             return;

@@ -149,7 +149,7 @@ TEST_F(FurnitureInfoTest, WriteReplacesTheFileThroughATemporaryFile) {
 TEST_F(FurnitureInfoTest, GetReadsAndWriteSavesUnderTheDataRoot) {
     reset_file_cache();
     ResourceManager::clear();
-    file_cache().data_roots = {dir_.string() + "/"};
+    resource_layers().set_folders({dir_.string() + "/"});
     Builder f;
     f.i32(1).i32(1).record("bed", 9, 5);
     {

@@ -51,7 +51,7 @@ protected:
         const std::string cmd = "/usr/bin/python3 '" + std::string(QUILL_SOURCE_DIR) + "/tests/tools/write_pack.py' '" +
                                 pack + "' --dir '" + (root_ / "tree").string() + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
-        file_cache().data_roots = {(root_ / "data").string() + "/"};
+        resource_layers().set_folders({(root_ / "data").string() + "/"});
         ASSERT_TRUE(resource_pack().open(pack));
     }
     fs::path root_;

@@ -31,9 +31,9 @@ TEST_F(EndToEnd, PackLooseFilesAndModsTogether) {
     tree.write("resource_location.txt", "game/\n");
     init_data_roots();
     std::filesystem::current_path(old);
-    ASSERT_EQ(file_cache().data_roots[0], "game/");
-    file_cache().data_roots[0] = tree.path("game/");
-    ASSERT_TRUE(resource_pack().open(file_cache().data_roots[0] + "resources.qarc"));
+    ASSERT_EQ(resource_layers().data_folder(), "game/");
+    resource_layers().set_folders({tree.path("game/")});
+    ASSERT_TRUE(resource_pack().open(resource_layers().data_folder() + "resources.qarc"));
     add_mod_folder(tree.path("modA"));
     add_mod_folder(tree.path("modB/"));
     tree.write("modA/data/text/main.csv.patch", ",\nHELLO,Howdy\n");

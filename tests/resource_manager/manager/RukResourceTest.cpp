@@ -99,7 +99,7 @@ TEST(RukFilesDeathTest, MissingIncludeIsFatal) {
             Logger::set_error_suppression(true, true);
             TempTree t;
             reset_file_cache();
-            file_cache().data_roots.push_back(t.prefix("D"));
+            resource_layers().add_folder(t.prefix("D"));
             t.write("D/data/x.ruk", "#include nowhere.ruk\n");
             ResourceManager::get<RukResource>("data/x.ruk");
             std::fprintf(stderr, "survived\n");

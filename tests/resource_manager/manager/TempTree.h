@@ -89,7 +89,7 @@ protected:
     // Data root D and mod folders, as the command line would give them.
     void use_roots(const std::vector<std::string>& roots) {
         for (const auto& r : roots)
-            file_cache().data_roots.push_back(r);
+            resource_layers().add_folder(r);
     }
     void open_pack(const std::string& path) { ASSERT_TRUE(resource_pack().open(path)); }
 

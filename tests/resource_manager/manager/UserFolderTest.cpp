@@ -177,14 +177,22 @@ TEST_F(UserFolder, NoPreferenceFolderMeansNoUserFolderNotTheWorkingFolder) {
 }
 
 TEST_F(UserFolder, DataRootComesFromResourceLocationWithItsLineBreakRemoved) {
-    const auto old = fs::current_path();
-    fs::current_path(tree.path());
-    tree.write("resource_location.txt", "game data/\r\n");
-    tree.write("game data/data/a.txt", "found");
-    init_data_roots();
-    fs::current_path(old);
-    ASSERT_EQ(file_cache().data_roots.size(), 1u);
-    EXPECT_EQ(file_cache().data_roots[0], "game data/");
+    // Without its trailing separator the folder's name would run into every file name.
+    for (const char* text : {"game data/\r\n", "game data\n"}) {
+        SCOPED_TRACE(text);
+        reset_file_cache();
+        const auto old = fs::current_path();
+        fs::current_path(tree.path());
+        tree.write("resource_location.txt", text);
+        tree.write("game data/data/a.txt", "found");
+        init_data_roots();
+        const FileRef found = load_file_cached("data/a.txt");
+        fs::current_path(old);
+        ASSERT_EQ(resource_layers().folders().size(), 1u);
+        EXPECT_EQ(resource_layers().data_folder(), "game data/");
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->to_text(), "found");
+    }
 }
 
 TEST_F(UserFolder, NoResourceLocationLeavesTheWorkingFolder) {
@@ -192,12 +200,15 @@ TEST_F(UserFolder, NoResourceLocationLeavesTheWorkingFolder) {
     fs::current_path(tree.path());
     init_data_roots();
     fs::current_path(old);
-    ASSERT_EQ(file_cache().data_roots.size(), 1u);
-    EXPECT_EQ(file_cache().data_roots[0], "");
+    ASSERT_EQ(resource_layers().folders().size(), 1u);
+    EXPECT_EQ(resource_layers().data_folder(), "");
     add_mod_folder("mods/a");
     add_mod_folder("");  // would be "/", the file system's root
     add_mod_folder("mods/b/");
-    EXPECT_EQ(file_cache().data_roots, (std::vector<std::string>{"", "mods/a/", "mods/b/"}));
+    std::vector<std::string> folders;
+    for (const FolderLayer& folder : resource_layers().folders())
+        folders.push_back(folder.origin());
+    EXPECT_EQ(folders, (std::vector<std::string>{"", "mods/a/", "mods/b/"}));
 }
 
 }  // namespace

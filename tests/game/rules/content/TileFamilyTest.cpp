@@ -113,7 +113,7 @@ protected:
         for (const char* d : {"base/data", "mods/a/data", "mods/b/data", "mods/c/data"})
             std::filesystem::create_directories(root_ / d);
         brennic::reset_file_cache();
-        brennic::file_cache().data_roots = {(root_ / "base").string() + "/"};
+        brennic::resource_layers().set_folders({(root_ / "base").string() + "/"});
         for (const char* m : {"mods/a", "mods/b", "mods/c"}) brennic::add_mod_folder((root_ / m).string());
     }
     void TearDown() override {
