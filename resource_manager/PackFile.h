@@ -1,7 +1,5 @@
-// Reader of the resource pack "resources.qarc": an int32 count, then records of int16 path length,
-// path bytes and int32 size, then every record's contents back to back in table order.
-// The table is loaded once; contents are read on demand from the file that stays open, one
-// positioned read per entry.
+// The game's resource pack "resources.qarc" (its format: PackTable.h). The table is loaded once;
+// contents are read on demand from the file that stays open, one positioned read per entry.
 #pragma once
 
 #include <cstdint>

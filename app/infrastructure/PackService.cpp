@@ -2,6 +2,7 @@
 // Plain POSIX descriptors: every file is checked to be a regular file on the descriptor that is
 // read, so a FIFO or device in the tree is never opened for blocking reads.
 #include "app/infrastructure/PackService.h"
+#include "resource_manager/PackTable.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -95,23 +96,6 @@ bool stale_unpack_part(const std::string& file_name) {
     return !pid_alive(pid_in(std::string_view(file_name).substr(kPartPrefix.size())));
 }
 
-template <typename T>
-bool read_le(int fd, T& out, int64_t& pos) {
-    unsigned char b[sizeof(T)];
-    size_t got = 0;
-    while (got < sizeof(T)) {
-        const ssize_t n = ::read(fd, b + got, sizeof(T) - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<size_t>(n);
-    }
-    pos += static_cast<int64_t>(sizeof(T));
-    std::make_unsigned_t<T> v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<std::make_unsigned_t<T>>(b[i]) << (8 * i);
-    out = static_cast<T>(v);
-    return true;
-}
-
 // Reads up to n bytes, fewer only at the end of the file.
 ssize_t read_full(int fd, char* buf, size_t n) {
     size_t got = 0;
@@ -141,11 +125,6 @@ void append_le(std::string& out, T value) {
     auto v = static_cast<std::make_unsigned_t<T>>(value);
     for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
-
-struct Entry {
-    std::string path;
-    int32_t size = 0;
-};
 
 // Why a stored name may not be written, or empty when it may: relative, "/" separated, no "..",
 // no backslash, no drive.
@@ -246,32 +225,19 @@ PackReport PackService::unpack(const QString& game_dir, const QString& out_dir, 
     const fs::path root = fs::canonical(to_path(out_dir), ec);
     if (ec) throw QuilmendError(QStringLiteral("Cannot resolve %1: %2").arg(out_dir, QString::fromStdString(ec.message())));
 
-    int64_t pos = 0;
-    int32_t count = 0;
-    if (!read_le(in.get(), count, pos)) throw QuilmendError(QStringLiteral("pack truncated: no entry count"));
-    if (count < 0) throw QuilmendError(QStringLiteral("pack invalid: the entry count is negative (%1)").arg(count));
-
-    // The whole table is read and checked before any file is written. Each record takes at
-    // least six bytes, so the reservation is capped by the bytes the file holds.
-    std::vector<Entry> table;
-    table.reserve(static_cast<size_t>(std::min<int64_t>(count, std::max<int64_t>(0, pack_size - 4) / 6)));
-    for (int32_t i = 0; i < count; ++i) {
-        int16_t len = 0;
-        if (!read_le(in.get(), len, pos)) throw QuilmendError(QStringLiteral("pack truncated in the table at entry %1").arg(i + 1));
-        if (len < 0) throw QuilmendError(QStringLiteral("pack invalid: negative path length at entry %1").arg(i + 1));
-        std::string name(static_cast<size_t>(len), '\0');
-        if (len > 0 && read_full(in.get(), name.data(), name.size()) != static_cast<ssize_t>(name.size()))
-            throw QuilmendError(QStringLiteral("pack truncated in the table at entry %1").arg(i + 1));
-        pos += len;
-        if (!valid_utf8(name))
-            throw QuilmendError(QStringLiteral("pack invalid: the path of entry %1 is not UTF-8 %2").arg(i + 1).arg(shown_name(name)));
-        // The game reads a name up to its first zero byte; the files must carry the same name.
-        if (const auto nul = name.find('\0'); nul != std::string::npos) name.resize(nul);
-        int32_t size = 0;
-        if (!read_le(in.get(), size, pos)) throw QuilmendError(QStringLiteral("pack truncated in the table at entry %1").arg(i + 1));
-        if (size < 0) throw QuilmendError(QStringLiteral("pack invalid: negative size at entry %1").arg(i + 1));
-        table.push_back({std::move(name), size});
-    }
+    // The whole table is read and checked before any file is written.
+    PackTable pack_table;
+    std::string problem;
+    if (!read_pack_table(in.get(), pack_size, pack_table, problem))
+        throw QuilmendError(QStringLiteral("pack invalid: %1").arg(QString::fromStdString(problem)));
+    const std::vector<PackRecord>& table = pack_table.records;
+    for (size_t i = 0; i < table.size(); ++i)
+        if (!valid_utf8(table[i].path))
+            throw QuilmendError(QStringLiteral("pack invalid: the path of entry %1 is not UTF-8 %2").arg(i + 1).arg(shown_name(table[i].path)));
+    // The contents follow the table back to back, so they are read front to back from there.
+    int64_t pos = pack_table.data_start;
+    if (::lseek(in.get(), static_cast<off_t>(pos), SEEK_SET) != static_cast<off_t>(pos))
+        throw QuilmendError(QStringLiteral("Cannot read %1: %2").arg(from_path(pack), errno_text()));
 
     PackReport report;
     report.total = static_cast<int64_t>(table.size());
@@ -282,7 +248,7 @@ PackReport PackService::unpack(const QString& game_dir, const QString& out_dir, 
     fs::path part;  // the temporary file being written, removed on any failure
     try {
         for (size_t i = 0; i < table.size(); ++i) {
-            const Entry& e = table[i];
+            const PackRecord& e = table[i];
             // An entry whose bytes run past the end of the pack is not written at all: it would
             // only replace a good file from an earlier unpack with a cut-off one.
             if (pack_size - pos < e.size)

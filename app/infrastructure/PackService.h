@@ -1,6 +1,6 @@
-// Unpacks the game's "resources.qarc" into a folder and packs a folder into a new pack.
-// Layout: int32 count; per entry int16 path length, UTF-8 path, int32 size; then the contents
-// back to back in table order. Little-endian, no header beyond the count.
+// Unpacks the game's "resources.qarc" into a folder and packs a folder into a new pack. The pack's
+// table is read by the game's own reader (resource_manager/PackTable.h); the mod manager adds that
+// every path must be UTF-8, since it becomes a file name.
 #pragma once
 
 #include "app/utils/Errors.h"

@@ -175,6 +175,7 @@ TEST_F(PackFileTest, DamagedTablesLeaveThePackUnloaded) {
         Bytes bytes;
     } cases[] = {
         {"shorter than the header", {1, 0}},
+        {"negative count", i32(-5)},
         {"count larger than the file", cat({i32(1000), i16(1), str("a"), i32(0)})},
         {"negative path length", cat({i32(1), i16(-1), i32(0)})},
         {"negative size", cat({i32(1), i16(1), str("a"), i32(-5)})},
