@@ -166,43 +166,27 @@ void DefineSprite::build() {
             tl.max_depth = std::max<uint32_t>(tl.max_depth, p->depth);
             if (has_char)
                 rec.character = p->character;
-            if (p->flags & PlaceObject::HasName) {
+            // A field the tag gives is taken and marked. A new placement marks every field but
+            // the ratio even when the tag leaves it out, so the object starts from the field's
+            // default rather than from what an earlier object at its depth had.
+            auto take = [&](bool given, PlacementRecord::Present bit, auto&& assign) {
+                if (given)
+                    assign();
+                if (given || (placement && bit != PlacementRecord::HasRatio))
+                    rec.present |= bit;
+            };
+            take(p->flags & PlaceObject::HasName, PlacementRecord::HasName, [&] {
                 auto copy = std::make_unique<char[]>(p->name.size() + 1);
                 std::memcpy(copy.get(), p->name.c_str(), p->name.size() + 1);
                 rec.name = copy.get();
                 names.push_back(std::move(copy));
-                rec.present |= PlacementRecord::HasName;
-            } else if (placement) {
-                rec.present |= PlacementRecord::HasName;
-            }
-            if (p->flags & PlaceObject::HasMatrix) {
-                rec.matrix = p->matrix;
-                rec.present |= PlacementRecord::HasMatrix;
-            } else if (placement) {
-                rec.present |= PlacementRecord::HasMatrix;
-            }
-            if (p->flags & PlaceObject::HasColorTransform) {
-                rec.color_transform = p->color_transform;
-                rec.present |= PlacementRecord::HasColorTransform;
-            } else if (placement) {
-                rec.present |= PlacementRecord::HasColorTransform;
-            }
-            if (p->flags & PlaceObject::HasClipDepth) {
-                rec.clip_depth = p->clip_depth;
-                rec.present |= PlacementRecord::HasClipDepth;
-            } else if (placement) {
-                rec.present |= PlacementRecord::HasClipDepth;
-            }
-            if (p->flags2 & PlaceObject::HasBlendMode) {
-                rec.blend_mode = p->blend_mode;
-                rec.present |= PlacementRecord::HasBlendMode;
-            } else if (placement) {
-                rec.present |= PlacementRecord::HasBlendMode;
-            }
-            if (p->flags & PlaceObject::HasRatio) {
-                rec.ratio = p->ratio;
-                rec.present |= PlacementRecord::HasRatio;
-            }
+            });
+            take(p->flags & PlaceObject::HasMatrix, PlacementRecord::HasMatrix, [&] { rec.matrix = p->matrix; });
+            take(p->flags & PlaceObject::HasColorTransform, PlacementRecord::HasColorTransform,
+                 [&] { rec.color_transform = p->color_transform; });
+            take(p->flags & PlaceObject::HasClipDepth, PlacementRecord::HasClipDepth, [&] { rec.clip_depth = p->clip_depth; });
+            take(p->flags2 & PlaceObject::HasBlendMode, PlacementRecord::HasBlendMode, [&] { rec.blend_mode = p->blend_mode; });
+            take(p->flags & PlaceObject::HasRatio, PlacementRecord::HasRatio, [&] { rec.ratio = p->ratio; });
             tl.frames.back().push_back(rec);
             break;
         }

@@ -28,6 +28,30 @@ public:
     }
 };
 
+// Runs body as one step of the pass on every scene that admit lets through, in the sorted order.
+// The size is read again on every turn: a scene created during the pass is reached by this loop
+// and by the loops of the pass still to run.
+template <class Admit, class Body>
+void step_scenes(const std::vector<Scene*>& scenes, int32_t pass, Admit admit, Body body) {
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        Scene* s = scenes[i];
+        if (!admit(s)) continue;
+        SceneStep step(s, pass);
+        body(s);
+    }
+}
+
+bool scene_live(const Scene* s) { return !s->inactive && !s->destroy_requested; }
+bool scene_runs(const Scene* s) { return scene_live(s) && !s->paused; }
+bool scene_shown(const Scene* s) { return scene_live(s) && !s->render_hidden; }
+
+// Results of finished tasks are handed back and components made since the last step start
+// before a scene's phases run.
+void prepare_scene_step(Scene* s) {
+    s->task_pool.run_completions();
+    s->start_pending();
+}
+
 }  // namespace
 
 Director::Director() : events_(std::make_unique<EventRegistry>()) {
@@ -139,42 +163,25 @@ void Director::update() {
     dt = 1.0 / 60.0;
     interpolation = 1.0;
     sort_scenes();
-    // Every loop re-reads the size: a scene created during the pass is reached by the loops
-    // still to run.
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        Scene* s = scenes[i];
-        if (s->inactive || s->destroy_requested) continue;
-        {
-            SceneStep step(s, 1);
-            s->task_pool.run_completions();
-            s->start_pending();
-            s->run_phase(kAlwaysUpdate);
-            s->cleanup();
-            ++s->tick_count;
-        }
+    step_scenes(scenes, 1, scene_live, [](Scene* s) {
+        prepare_scene_step(s);
+        s->run_phase(kAlwaysUpdate);
+        s->cleanup();
+        ++s->tick_count;
+        // An always-update component may have paused its scene.
         if (!s->paused) {
-            SceneStep step(s, 1);
-            s->task_pool.run_completions();
-            s->start_pending();
+            prepare_scene_step(s);
             s->run_phase(kPreUpdate);
         }
-    }
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        Scene* s = scenes[i];
-        if (s->inactive || s->destroy_requested || s->paused) continue;
-        SceneStep step(s, 1);
-        s->task_pool.run_completions();
-        s->start_pending();
+    });
+    step_scenes(scenes, 1, scene_runs, [](Scene* s) {
+        prepare_scene_step(s);
         s->run_fixed_phases();
-    }
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        Scene* s = scenes[i];
-        if (s->inactive || s->destroy_requested || s->paused) continue;
-        SceneStep step(s, 1);
-        s->task_pool.run_completions();
-        s->start_pending();
+    });
+    step_scenes(scenes, 1, scene_runs, [](Scene* s) {
+        prepare_scene_step(s);
         s->run_phase(kPostUpdate);
-    }
+    });
     for (size_t i = 0; i < scenes.size();) {
         Scene* s = scenes[i];
         if (!s->destroy_requested) {
@@ -193,28 +200,19 @@ void Director::unlocked_update(double step_seconds) {
     dt = step_seconds;
     interpolation = 1.0;
     sort_scenes();
-    auto runs = [](const Scene* s) { return !s->inactive && !s->destroy_requested && !s->paused; };
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        Scene* s = scenes[i];
-        if (!runs(s)) continue;
-        SceneStep step(s, 2);
+    // Unlocked steps leave the results of finished tasks to the next update or render.
+    step_scenes(scenes, 2, scene_runs, [](Scene* s) {
         s->start_pending();
         s->run_phase(kPreUnlockedUpdate);
-    }
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        Scene* s = scenes[i];
-        if (!runs(s)) continue;
-        SceneStep step(s, 2);
+    });
+    step_scenes(scenes, 2, scene_runs, [](Scene* s) {
         s->start_pending();
         s->run_unlocked_phases();
-    }
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        Scene* s = scenes[i];
-        if (!runs(s)) continue;
-        SceneStep step(s, 2);
+    });
+    step_scenes(scenes, 2, scene_runs, [](Scene* s) {
         s->start_pending();
         s->run_phase(kPostUnlockedUpdate);
-    }
+    });
 }
 
 void Director::render(double step_seconds, double interpolation_fraction) {
@@ -222,21 +220,12 @@ void Director::render(double step_seconds, double interpolation_fraction) {
     dt = step_seconds;
     interpolation = interpolation_fraction;
     sort_scenes();
-    auto shown = [](const Scene* s) { return !s->destroy_requested && !s->render_hidden && !s->inactive; };
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        Scene* s = scenes[i];
-        if (!shown(s)) continue;
-        SceneStep step(s, 2);
-        s->task_pool.run_completions();
-        s->start_pending();
+    step_scenes(scenes, 2, scene_shown, [](Scene* s) {
+        prepare_scene_step(s);
         s->run_render_phases();
-    }
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        Scene* s = scenes[i];
-        if (!debug_draw_switch || !*debug_draw_switch || !shown(s)) continue;
-        SceneStep step(s, 2);
-        s->run_phase(kDebugRender);
-    }
+    });
+    step_scenes(scenes, 2, [this](const Scene* s) { return debug_draw_switch && *debug_draw_switch && scene_shown(s); },
+                [](Scene* s) { s->run_phase(kDebugRender); });
 }
 
 }  // namespace brennic
