@@ -21,7 +21,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/UtilComponents/BoxCollider.h"
 #include "engine/UtilComponents/Broadphase.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "util/CollisionPrimitives.h"
 #include "util/FrameAllocator.h"
 #include "util/LinearAllocator.h"

@@ -15,7 +15,7 @@
 #include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/ComponentSystem/Director.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "rendering/DrawCommandList.h"
 #include "rendering/ImmediateMode.h"
 #include "rendering/Material.h"

@@ -4,7 +4,7 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
-#include "engine/UtilComponents/AnimationDeleter.h"
+#include "engine/CoreComponents/AnimationDeleter.h"
 
 namespace brennic {
 

@@ -7,7 +7,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Camera.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "rendering/FrameState.h"
 #include "rendering/GLState.h"
 #include "rendering/Material.h"

@@ -11,7 +11,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "rendering/Material.h"
 #include "rendering/RenderStateStack.h"

@@ -7,7 +7,7 @@
 #include "brennicswf/renderer/DisplayObject.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/CoreComponents/RenderCore.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "rendering/Material.h"
 #include "rendering/RenderStateStack.h"
 #include "rendering/StencilStack.h"

@@ -11,7 +11,7 @@
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/DebugDisplay.h"
 #include "engine/ComponentSystem/Director.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "util/Logger.h"
 
 namespace brennic {

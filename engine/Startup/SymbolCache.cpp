@@ -9,7 +9,7 @@
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineFont.h"
 #include "engine/Startup/ApplicationBase.h"
-#include "engine/UtilComponents/PersistentParts.h"
+#include "engine/CoreComponents/PersistentParts.h"
 #include "engine/UtilComponents/WidgetServices.h"
 
 namespace brennic {

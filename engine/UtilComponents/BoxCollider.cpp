@@ -1,7 +1,7 @@
 // Box collider shape operations, on the axis-aligned world box W.
 #include "engine/UtilComponents/BoxCollider.h"
 
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "rendering/ImmediateMode.h"
 
 namespace brennic {

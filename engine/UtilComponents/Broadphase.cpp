@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 
 namespace brennic {
 

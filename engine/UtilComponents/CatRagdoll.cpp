@@ -8,7 +8,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Ragdoll.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "util/VecMath.h"
 
 namespace brennic {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "rendering/ImmediateMode.h"
 
 namespace brennic {

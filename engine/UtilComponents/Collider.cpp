@@ -5,7 +5,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/UtilComponents/Broadphase.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 
 namespace brennic {
 

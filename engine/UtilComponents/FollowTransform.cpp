@@ -2,7 +2,7 @@
 #include "engine/UtilComponents/FollowTransform.h"
 
 #include "engine/ComponentSystem/ComponentLookup.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 
 namespace brennic {
 

@@ -9,7 +9,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Button.h"
 #include "engine/UtilComponents/ButtonManager.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/WidgetServices.h"
 #include "util/Logger.h"
 #include "util/StringsDatabase.h"

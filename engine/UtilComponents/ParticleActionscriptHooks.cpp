@@ -7,7 +7,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/ParticleSystem.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 
 namespace brennic {
 

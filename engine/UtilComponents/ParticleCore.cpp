@@ -9,7 +9,7 @@
 #include "engine/UtilComponents/ParticleActionscriptHooks.h"
 #include "engine/UtilComponents/ParticleScripts.h"
 #include "engine/UtilComponents/ParticleSystem.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/ComponentPool.h"

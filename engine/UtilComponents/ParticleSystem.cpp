@@ -10,7 +10,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/ParticleScripts.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "util/Logger.h"
 #include "util/ruk/RukObject.h"
 

@@ -4,7 +4,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/ParticleSystem.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 
 namespace brennic {
 

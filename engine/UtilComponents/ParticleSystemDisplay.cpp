@@ -16,7 +16,7 @@
 #include "engine/UtilComponents/ParticleActionscriptHooks.h"
 #include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/ParticleSystem.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/WidgetServices.h"
 #include "util/Logger.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/UtilComponents/Broadphase.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "rendering/ImmediateMode.h"
 
 namespace brennic {

@@ -6,7 +6,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "rendering/ImmediateMode.h"
 #include "util/VecMath.h"
 

@@ -8,7 +8,7 @@
 #include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/UtilComponents/AnimationDeleter.h"
+#include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/UtilComponents/WidgetServices.h"
 
 namespace brennic {

@@ -7,7 +7,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/UtilComponents/Animator.h"
+#include "engine/CoreComponents/Animator.h"
 
 namespace brennic {
 

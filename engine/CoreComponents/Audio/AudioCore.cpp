@@ -14,7 +14,7 @@
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/DebugTools/DebugConsole.h"
-#include "engine/UtilComponents/Animator.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/Startup/SettingsFile.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"

@@ -20,7 +20,7 @@
 #include "engine/UtilComponents/Cursor.h"
 #include "engine/UtilComponents/ParticleActionscriptHooks.h"
 #include "engine/UtilComponents/ParticleCore.h"
-#include "engine/UtilComponents/PersistentParts.h"
+#include "engine/CoreComponents/PersistentParts.h"
 #include "engine/UtilComponents/Transition.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/effects/FilmLook.h"

@@ -5,7 +5,7 @@
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/ComponentTypeList.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 
 namespace brennic {
 

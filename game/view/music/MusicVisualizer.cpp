@@ -11,7 +11,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/UtilComponents/Canvas.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "game/view/music/QuilsicController.h"
 #include "util/Logger.h"
 #include "util/Random.h"

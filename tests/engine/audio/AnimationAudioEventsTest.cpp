@@ -7,7 +7,7 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/UtilComponents/Animator.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/audio/AudioSceneSupport.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 

@@ -12,7 +12,7 @@
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/DebugScene.h"
 #include "engine/Startup/ApplicationBase.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/audio/AudioSceneSupport.h"
 #include "brennicswf/util/ScriptBindings.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"

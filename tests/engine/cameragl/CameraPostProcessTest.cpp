@@ -8,7 +8,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "rendering/PostProcess.h"
 #include "support/GlTestContext.h"
 

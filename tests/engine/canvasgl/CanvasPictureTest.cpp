@@ -8,7 +8,7 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/UtilComponents/Canvas.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "support/GlTestContext.h"
 
 namespace brennic {

@@ -14,7 +14,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/CatRagdoll.h"
 #include "engine/UtilComponents/Ragdoll.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "tests/brennicswf/renderer/ArtKitFile.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 

@@ -11,7 +11,7 @@
 #include "engine/UtilComponents/Broadphase.h"
 #include "engine/UtilComponents/CircleCollider.h"
 #include "engine/UtilComponents/PolyCollider.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "rendering/ImmediateMode.h"
 
 namespace brennic {

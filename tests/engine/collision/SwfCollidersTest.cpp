@@ -26,7 +26,7 @@
 #include "engine/UtilComponents/CircleCollider.h"
 #include "engine/UtilComponents/PolyCollider.h"
 #include "engine/UtilComponents/SwfColliders.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "util/ConvexPartition.h"
 #include "util/Logger.h"

@@ -12,7 +12,7 @@
 
 #include "common/WarningCapture.h"
 #include "engine/CoreComponents/BasicControls.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/debugtools/ConsoleWorld.h"
 
 namespace brennic {

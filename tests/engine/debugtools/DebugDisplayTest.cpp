@@ -4,7 +4,7 @@
 
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/debugtools/ConsoleWorld.h"
 
 namespace brennic {

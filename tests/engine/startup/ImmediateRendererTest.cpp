@@ -13,7 +13,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/ImmediateRenderer.h"
 #include "engine/CoreComponents/RendererIso.h"
-#include "engine/UtilComponents/AnimationDeleter.h"
+#include "engine/CoreComponents/AnimationDeleter.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 
 namespace brennic {

@@ -13,7 +13,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "rendering/RenderStateStack.h"
 #include "rendering/StencilStack.h"
 

@@ -17,10 +17,10 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/CoreComponents/RenderCore.h"
-#include "engine/UtilComponents/Animator.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/UtilComponents/ParticleCore.h"
 #include "engine/UtilComponents/ParticleSystem.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 

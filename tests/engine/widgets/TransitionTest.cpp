@@ -4,7 +4,7 @@
 
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/Startup/CursorState.h"
-#include "engine/UtilComponents/AnimationDeleter.h"
+#include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/UtilComponents/Cursor.h"
 #include "engine/UtilComponents/Transition.h"
 #include "engine/widgets/WidgetWorld.h"

@@ -24,7 +24,7 @@
 #include "engine/Startup/ApplicationEvents.h"
 #include "engine/UtilComponents/Button.h"
 #include "engine/UtilComponents/ButtonManager.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/WidgetServices.h"
 #include "engine/input/InputWorld.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"

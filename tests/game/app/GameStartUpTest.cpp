@@ -32,7 +32,7 @@
 #include "engine/UtilComponents/Cursor.h"
 #include "engine/UtilComponents/MenuPanel.h"
 #include "engine/UtilComponents/ParticleCore.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "game/app/ProgramRun.h"
 #include "game/view/particles/GameParticleScripts.h"
 

@@ -22,7 +22,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/DebugScene.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "game/view/effects/FilmLook.h"
 #include "rendering/PostProcess.h"

@@ -5,7 +5,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/FixedStepper.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "game/view/effects/ScreenEffects.h"
 
 namespace brennic {

@@ -11,7 +11,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/UtilComponents/Button.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/WidgetServices.h"
 #include "engine/input/InputWorld.h"
 #include "engine/widgets/WidgetWorld.h"

@@ -7,7 +7,7 @@
 
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Canvas.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/audio/AudioSceneSupport.h"
 #include "game/view/music/MusicVisualizer.h"
 #include "game/view/music/QuilsicController.h"

@@ -5,7 +5,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/UtilComponents/PersistentParts.h"
+#include "engine/CoreComponents/PersistentParts.h"
 #include "tests/brennicswf/renderer/ScriptSupport.h"
 #include "util/Random.h"
 

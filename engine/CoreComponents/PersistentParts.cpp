@@ -1,5 +1,5 @@
 // Persistent random frames and persistent clip instances.
-#include "engine/UtilComponents/PersistentParts.h"
+#include "engine/CoreComponents/PersistentParts.h"
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/util/ScriptBindings.h"

@@ -1,5 +1,5 @@
 // The end hook, and the check each update that ends the entity.
-#include "engine/UtilComponents/AnimationDeleter.h"
+#include "engine/CoreComponents/AnimationDeleter.h"
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"

@@ -1,7 +1,8 @@
 // Blending of the transform between fixed steps, and its matrices.
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Audio/AudioPlacement.h"
@@ -25,8 +26,6 @@ bool transform_placement(const Entity& entity, AudioPlacement& out) {
 }
 
 [[maybe_unused]] const bool g_placement_installed = (set_audio_placement_reader(&transform_placement), true);
-
-constexpr double kPi = 3.141592653589793;
 
 // Rotation takes the shorter way round; equal or non-numeric ends give the current value.
 double blend_rotation(double previous, double current, double t) {
@@ -74,7 +73,7 @@ std::array<double, 6> Transform::interpolated(double t) const {
 
 Matrix4 Transform::matrix(double t) const {
     const std::array<double, 6> p = interpolated(t);
-    const double angle = p[5] * kPi * 0.005555555555555556;
+    const double angle = p[5] * std::numbers::pi * 0.005555555555555556;
     const double c = std::cos(angle), s = std::sin(angle);
     Matrix4 m;
     const double v[16] = {p[3] * c, p[3] * s, 0, 0, -p[4] * s, p[4] * c, 0, 0, 0, 0, 1, 0, p[0], p[1], p[2], 1};

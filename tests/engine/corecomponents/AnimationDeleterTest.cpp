@@ -5,9 +5,9 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/UtilComponents/AnimationDeleter.h"
+#include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/UtilComponents/FollowTransform.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 
 using namespace brennic;

@@ -1,7 +1,7 @@
 // The animator's name resolution, requests and the two unlocked updates around the renderer's
 // animation step: the early one hooks the end of the "ani" clip, the late one finishes, commits
 // and starts animations.
-#include "engine/UtilComponents/Animator.h"
+#include "engine/CoreComponents/Animator.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Transform.h"
 #include "util/Random.h"
 
 namespace brennic {

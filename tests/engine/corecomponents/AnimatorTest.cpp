@@ -9,8 +9,8 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/UtilComponents/Animator.h"
-#include "engine/UtilComponents/Transform.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Transform.h"
 #include "tests/brennicswf/renderer/ScriptSupport.h"
 
 using namespace brennic;
