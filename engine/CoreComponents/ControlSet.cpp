@@ -8,7 +8,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/Startup/WindowSettings.h"
-#include "engine/Startup/ApplicationEvents.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
 #include "platform/InputDevices.h"
 #include "util/Logger.h"
 

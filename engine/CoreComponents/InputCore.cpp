@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/ComponentSystem/Events.h"
-#include "engine/Startup/ApplicationEvents.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "util/FlatHashMap.h"
 #include "util/Logger.h"

@@ -15,7 +15,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/DebugTools/DebugScene.h"
 #include "engine/ComponentSystem/Director.h"
-#include "engine/Startup/ApplicationEvents.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
 #include "platform/Window.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "util/Logger.h"

@@ -7,7 +7,7 @@
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/DebugScene.h"
 #include "engine/ComponentSystem/Director.h"
-#include "engine/Startup/ApplicationEvents.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
 
 namespace brennic {
 

@@ -10,7 +10,7 @@
 #include "engine/CoreComponents/BasicControls.h"
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/ComponentSystem/Director.h"
-#include "engine/Startup/ApplicationEvents.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
 #include "platform/ImGuiBackends.h"
 #include "rendering/DrawCommandList.h"
 #include "util/Logger.h"

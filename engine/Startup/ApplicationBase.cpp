@@ -16,7 +16,7 @@
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/swf.h"
 #include "engine/ComponentSystem/Scene.h"
-#include "engine/Startup/ApplicationEvents.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
 #include "engine/Startup/CursorState.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"

@@ -17,7 +17,7 @@
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/DebugDisplay.h"
 #include "engine/DebugTools/DebugScene.h"
-#include "engine/Startup/ApplicationEvents.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
 #include "rendering/MondoBuffer.h"
 #include "rendering/support/GlTestContext.h"
 #include "resource_manager/ResourceFileCache.h"

@@ -16,7 +16,7 @@
 #include "engine/DebugTools/DebugDisplay.h"
 #include "engine/DebugTools/DebugScene.h"
 #include "engine/Startup/ApplicationBase.h"
-#include "engine/Startup/ApplicationEvents.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "util/AppServices.h"
 

@@ -16,7 +16,7 @@
 #include "engine/DebugTools/DebugScene.h"
 #include "engine/DebugTools/IMGUISceneBase.h"
 #include "engine/debugtools/ToolScreen.h"
-#include "engine/Startup/ApplicationEvents.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
 #include "engine/startup/WindowApp.h"
 #include "platform/Platform.h"
 #include "rendering/MondoBuffer.h"

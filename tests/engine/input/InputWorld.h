@@ -11,7 +11,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/InputCore.h"
-#include "engine/Startup/ApplicationEvents.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
 #include "util/AppServices.h"
 #include "util/Logger.h"
 

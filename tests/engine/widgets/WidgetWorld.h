@@ -21,7 +21,7 @@
 #include "engine/CoreComponents/MenuControls.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/Startup/ApplicationEvents.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
 #include "engine/UtilComponents/Button.h"
 #include "engine/UtilComponents/ButtonManager.h"
 #include "engine/CoreComponents/Transform.h"

@@ -1,4 +1,5 @@
-// The events the application shell sends, each declared once with its argument types.
+// The events the application shell sends, each declared once with its argument types. They live
+// beside the input components that listen for them, so those need nothing of the shell itself.
 #pragma once
 
 #include <string>
