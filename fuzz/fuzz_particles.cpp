@@ -9,8 +9,8 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
-#include "engine/UtilComponents/ParticleData.h"
-#include "engine/UtilComponents/ParticleSystem.h"
+#include "engine/UtilComponents/Particles/ParticleData.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "util/Logger.h"
 #include "util/Random.h"
 #include "util/ruk/RukError.h"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
-#include "engine/UtilComponents/BoxCollider.h"
-#include "engine/UtilComponents/Broadphase.h"
+#include "engine/UtilComponents/Collision/BoxCollider.h"
+#include "engine/UtilComponents/Collision/Broadphase.h"
 #include "engine/CoreComponents/Transform.h"
 #include "util/CollisionPrimitives.h"
 #include "util/FrameAllocator.h"

@@ -25,7 +25,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/CoreComponents/RenderCore.h"
-#include "engine/UtilComponents/Canvas.h"
+#include "engine/UtilComponents/Widgets/Canvas.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "brennicswf/tags/DefineFont.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/CoreComponents/PersistentParts.h"
-#include "engine/UtilComponents/WidgetServices.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 
 namespace brennic {
 

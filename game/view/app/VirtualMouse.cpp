@@ -10,9 +10,9 @@
 #include "engine/CoreComponents/InputCore.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/ComponentSystem/Director.h"
-#include "engine/UtilComponents/Button.h"
-#include "engine/UtilComponents/ButtonManager.h"
-#include "engine/UtilComponents/WidgetServices.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/view/app/QuilControls.h"
 #include "util/Logger.h"
 

@@ -10,7 +10,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/ComponentSystem/Director.h"
-#include "engine/UtilComponents/Canvas.h"
+#include "engine/UtilComponents/Widgets/Canvas.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/view/music/QuilsicController.h"
 #include "util/Logger.h"

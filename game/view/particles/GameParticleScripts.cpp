@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
-#include "engine/UtilComponents/ParticleCore.h"
-#include "engine/UtilComponents/ParticleSystem.h"
+#include "engine/UtilComponents/Particles/ParticleCore.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "engine/UtilComponents/ParticleScripts.h"
+#include "engine/UtilComponents/Particles/ParticleScripts.h"
 #include "util/CustomVector.h"
 #include "util/Vec.h"
 

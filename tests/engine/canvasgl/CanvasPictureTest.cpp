@@ -7,7 +7,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
-#include "engine/UtilComponents/Canvas.h"
+#include "engine/UtilComponents/Widgets/Canvas.h"
 #include "engine/CoreComponents/Transform.h"
 #include "support/GlTestContext.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
-#include "engine/UtilComponents/BoxCollider.h"
-#include "engine/UtilComponents/Broadphase.h"
-#include "engine/UtilComponents/CircleCollider.h"
-#include "engine/UtilComponents/PolyCollider.h"
+#include "engine/UtilComponents/Collision/BoxCollider.h"
+#include "engine/UtilComponents/Collision/Broadphase.h"
+#include "engine/UtilComponents/Collision/CircleCollider.h"
+#include "engine/UtilComponents/Collision/PolyCollider.h"
 #include "engine/CoreComponents/Transform.h"
 #include "rendering/ImmediateMode.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
-#include "engine/UtilComponents/Ragdoll.h"
+#include "engine/UtilComponents/Collision/Ragdoll.h"
 #include "rendering/ImmediateMode.h"
 
 namespace brennic {

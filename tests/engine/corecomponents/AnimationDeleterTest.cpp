@@ -6,7 +6,7 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
-#include "engine/UtilComponents/FollowTransform.h"
+#include "engine/UtilComponents/Animation/FollowTransform.h"
 #include "engine/CoreComponents/Transform.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 

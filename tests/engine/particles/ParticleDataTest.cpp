@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/UtilComponents/ParticleData.h"
+#include "engine/UtilComponents/Particles/ParticleData.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

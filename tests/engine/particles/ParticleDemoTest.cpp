@@ -10,8 +10,8 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/swf.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/UtilComponents/ParticleActionscriptHooks.h"
-#include "engine/UtilComponents/WidgetServices.h"
+#include "engine/UtilComponents/Particles/ParticleActionscriptHooks.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/engine/particles/ParticleWorld.h"
 

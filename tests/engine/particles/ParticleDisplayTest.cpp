@@ -9,8 +9,8 @@
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DynamicBatch.h"
 #include "engine/CoreComponents/RendererIso.h"
-#include "engine/UtilComponents/ParticleSystemDepthSorter.h"
-#include "engine/UtilComponents/WidgetServices.h"
+#include "engine/UtilComponents/Particles/ParticleSystemDepthSorter.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/engine/particles/ParticleWorld.h"
 

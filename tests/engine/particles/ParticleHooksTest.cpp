@@ -5,7 +5,7 @@
 
 #include "brennicswf/util/ScriptBindings.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/UtilComponents/ParticleActionscriptHooks.h"
+#include "engine/UtilComponents/Particles/ParticleActionscriptHooks.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/engine/particles/ParticleWorld.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/UtilComponents/ParticleActionscriptHooks.h"
+#include "engine/UtilComponents/Particles/ParticleActionscriptHooks.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/engine/particles/ParticleWorld.h"
 

@@ -9,7 +9,7 @@
 #include "brennicswf/renderer/DynamicBatch.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/UtilComponents/WidgetServices.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "rendering/support/GlTestContext.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/engine/particles/ParticleWorld.h"

@@ -3,7 +3,7 @@
 // towards the "_H" marker, and what happens when the renderer or a remembered button goes away.
 #include <gtest/gtest.h>
 
-#include "engine/UtilComponents/Cursor.h"
+#include "engine/UtilComponents/Widgets/Cursor.h"
 #include "rendering/ImmediateMode.h"
 #include "engine/widgets/WidgetWorld.h"
 

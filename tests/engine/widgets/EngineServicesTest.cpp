@@ -8,7 +8,7 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/Startup/ApplicationBase.h"
-#include "engine/UtilComponents/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/audio/AudioSceneSupport.h"
 #include "engine/widgets/WidgetWorld.h"
 

@@ -3,7 +3,7 @@
 // showing buttons, world bounds of children, and clearing.
 #include <gtest/gtest.h>
 
-#include "engine/UtilComponents/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/widgets/WidgetWorld.h"
 
 namespace brennic {

@@ -3,8 +3,8 @@
 // tie-break, blockers that expire, and a menu of the demo's art driven by mouse and pad.
 #include <gtest/gtest.h>
 
-#include "engine/UtilComponents/Cursor.h"
-#include "engine/UtilComponents/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/Cursor.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/widgets/WidgetWorld.h"
 
 namespace brennic {

@@ -5,8 +5,8 @@
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/Startup/CursorState.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
-#include "engine/UtilComponents/Cursor.h"
-#include "engine/UtilComponents/Transition.h"
+#include "engine/UtilComponents/Widgets/Cursor.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/widgets/WidgetWorld.h"
 
 namespace brennic {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/UtilComponents/Tween.h"
+#include "engine/UtilComponents/Animation/Tween.h"
 
 using namespace brennic;
 

@@ -22,10 +22,10 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/ApplicationEvents.h"
-#include "engine/UtilComponents/Button.h"
-#include "engine/UtilComponents/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/CoreComponents/Transform.h"
-#include "engine/UtilComponents/WidgetServices.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "engine/input/InputWorld.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 

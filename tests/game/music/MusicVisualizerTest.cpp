@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "engine/CoreComponents/Renderer.h"
-#include "engine/UtilComponents/Canvas.h"
+#include "engine/UtilComponents/Widgets/Canvas.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/audio/AudioSceneSupport.h"
 #include "game/view/music/MusicVisualizer.h"
