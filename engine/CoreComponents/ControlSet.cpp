@@ -52,11 +52,11 @@ WindowHandle window_of(const Component& c) {
     return shell != nullptr ? static_cast<WindowHandle>(shell->window()) : nullptr;
 }
 
+// Per director: each director's scenes have their own cursor component, or none.
 struct EngineCursor {
     ComponentHandle owner;
     uint8_t* shown = nullptr;
 };
-EngineCursor g_engine_cursor;
 
 }  // namespace
 
@@ -592,8 +592,9 @@ Vec2D ControlSet::read_mouse() {
 }
 
 void ControlSet::show_cursor(bool visible) {
-    if (g_engine_cursor.owner.valid() && g_engine_cursor.shown)
-        *g_engine_cursor.shown = visible ? 1 : 0;
+    const EngineCursor* cursor = director != nullptr ? &director->context.local<EngineCursor>() : nullptr;
+    if (cursor != nullptr && cursor->owner.valid() && cursor->shown)
+        *cursor->shown = visible ? 1 : 0;
     else
         input_devices().set_cursor_visible(visible);
 }
@@ -643,9 +644,10 @@ void unlock_input(Component* requester) {
         requester->director->DispatchEvent(events::UnlockInput, requester, nullptr);
 }
 
-void set_engine_cursor(Component* cursor, uint8_t* shown_flag) {
-    g_engine_cursor.owner = ComponentHandle(cursor);
-    g_engine_cursor.shown = cursor ? shown_flag : nullptr;
+void set_engine_cursor(Director& director, Component* cursor, uint8_t* shown_flag) {
+    EngineCursor& slot = director.context.local<EngineCursor>();
+    slot.owner = ComponentHandle(cursor);
+    slot.shown = cursor ? shown_flag : nullptr;
 }
 
 ScreenMapping current_screen_mapping(const Shell* shell) {

@@ -26,6 +26,7 @@
 namespace brennic {
 
 class ControlSet;
+class Director;
 class EventListener;
 class Settings;
 class Shell;
@@ -279,9 +280,10 @@ inline constexpr EventType<Component*, ControlSet*> UnlockInput{"UnlockInput"};
 void lock_input(Component* requester);
 void unlock_input(Component* requester);
 
-// The engine's own cursor component registers its shown flag here while it lives; control sets
-// then show and hide the cursor through it instead of the system cursor.
-void set_engine_cursor(Component* cursor, uint8_t* shown_flag);
+// The engine's own cursor component registers its shown flag with its director while it lives;
+// that director's control sets then show and hide the cursor through it instead of the system
+// cursor.
+void set_engine_cursor(Director& director, Component* cursor, uint8_t* shown_flag);
 
 // Where the picture sits in the window, as input maps the mouse through it: window pixels
 // (top-left origin), the letterbox bars and the visible design rectangle.

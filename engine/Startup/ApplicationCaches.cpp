@@ -1,6 +1,5 @@
 // The application's shader, texture and material caches: created on the first request, kept for
 // the life of the process.
-
 #include "engine/Startup/ApplicationBase.h"
 #include "rendering/Material.h"
 #include "rendering/Shader.h"

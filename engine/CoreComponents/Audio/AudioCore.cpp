@@ -26,8 +26,6 @@
 namespace brennic {
 namespace {
 
-std::atomic<SettingsFile*> g_settings{nullptr};
-
 bool is_text(const RukObject& o) {
     return o.type == RukObject::Type::String || o.type == RukObject::Type::Number || o.type == RukObject::Type::Bool;
 }
@@ -51,14 +49,12 @@ double squared_distance(Vec3D a, Vec3D b) {
 
 }  // namespace
 
-SettingsFile& audio_settings() {
-    if (SettingsFile* s = g_settings.load()) return *s;
+Settings& audio_settings(const Component& c) {
+    if (Settings* s = settings_of(c)) return *s;
     static SettingsFile defaults;
     defaults.save_enabled = false;
     return defaults;
 }
-
-void set_audio_settings(SettingsFile* settings) { g_settings = settings; }
 
 SoundData* SoundEffectGroup::pick_variant() const {
     if (variants.empty())
@@ -81,7 +77,7 @@ void AudioCore::init() {
     // Animation starts sound through their entity's source once there is audio to hear them.
     if (!Animator::sound_player())
         Animator::sound_player() = [](Animator& animator, const std::string& event) { PlaySound(animator, event); };
-    SettingsFile& settings = audio_settings();
+    Settings& settings = audio_settings(*this);
     AudioEngine* engine = AudioEngine::instance();
     if (!engine) {
         engine = AudioEngine::create(AudioEngine::backend_factory()());
@@ -137,7 +133,7 @@ void AudioCore::ApplyVolumes() {
     AudioEngine* engine = AudioEngine::instance();
     if (!enabled || !engine)
         return;
-    SettingsFile& settings = audio_settings();
+    Settings& settings = audio_settings(*this);
     const double m = settings.get_int("MasterVolume", 70);
     const double u = settings.get_int("MusicVolume", 100);
     const double s = settings.get_int("SFXVolume", 100);

@@ -21,13 +21,13 @@ namespace brennic {
 class AudioBus;
 class RukObject;
 class RukResource;
-class SettingsFile;
+class Component;
+class Settings;
 class SoundData;
 
-// The settings the audio reads. The application points this at its settings file; without one
-// (tools, tests) a private file of defaults answers.
-SettingsFile& audio_settings();
-void set_audio_settings(SettingsFile* settings);
+// The settings the audio of c's director reads: its context's; without any (tools, tests) a
+// private file of defaults answers.
+Settings& audio_settings(const Component& c);
 
 struct SoundEffectGroup {
     std::vector<SoundData*> variants;

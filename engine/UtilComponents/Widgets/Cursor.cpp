@@ -22,15 +22,16 @@ CursorState* Cursor::drawn_cursor() const {
 }
 
 Cursor::~Cursor() {
-    if (g_cursor.pointer == this)
-        set_engine_cursor(nullptr, nullptr);
+    if (g_cursor.pointer == this && director != nullptr)
+        set_engine_cursor(*director, nullptr, nullptr);
 }
 
 void Cursor::init() {
     if (g_cursor.valid())
         Logger::raise_error("MADE 2 CUSTOM CURSORS");
     g_cursor = PooledHandle<Cursor>(this);
-    set_engine_cursor(this, &visible);
+    if (director != nullptr)
+        set_engine_cursor(*director, this, &visible);
     // The name the settings panel writes. On a Steam Deck the game draws its own cursor
     // whatever the setting says.
     Settings* settings = director != nullptr ? director->context.settings : nullptr;

@@ -74,7 +74,6 @@ QuilApplication::QuilApplication() {
 }
 
 void QuilApplication::OnInit() {
-    set_audio_settings(&settings);
     // Top-level masks are never erased; nesting up to four levels deep is tested by depth.
     stencil_mode = 2;
     stencil_mode_limit = 4;

@@ -67,7 +67,7 @@ void QuilsicController::init() {
         music_player->speed = 0.5;
         music_player->SetLayers({}, 1, {});
     }
-    if (audio_settings().get_bool("debug_check_audio_files_exist", false, true))
+    if (audio_settings(*this).get_bool("debug_check_audio_files_exist", false, true))
         check_music_files();
     if (engine && engine->music_main && !engine->music_main->custom)
         install_sample_capture(engine->music_main);

@@ -20,12 +20,11 @@ inline std::map<const Entity*, Vec3D>& positions() {
     return p;
 }
 
-// Settings of the test's own at full volume, and an engine made from now on mixes in memory
-// into the backend it leaves in `backend`.
+// Settings of the test's own at full volume (the test hands them to its director's context), and
+// an engine made from now on mixes in memory into the backend it leaves in `backend`.
 inline void use_memory_mixer(SettingsFile& settings, NullAudioBackend*& backend) {
     settings.save_enabled = false;
     settings.set_int("MasterVolume", 100);
-    set_audio_settings(&settings);
     AudioEngine::backend_factory() = [&backend] {
         auto b = std::make_unique<NullAudioBackend>();
         backend = b.get();
@@ -35,7 +34,6 @@ inline void use_memory_mixer(SettingsFile& settings, NullAudioBackend*& backend)
 
 inline void end_memory_mixer() {
     AudioEngine::backend_factory() = &make_faudio_backend;
-    set_audio_settings(nullptr);
 }
 
 class AudioScene : public AudioDataTest {
@@ -52,6 +50,7 @@ protected:
             return true;
         });
         director = std::make_unique<Director>();
+        director->context.settings = &settings;
         shared = director->shared_scene;
         core = shared->AddComponent<AudioCore>(shared->create_entity());
         engine = AudioEngine::instance();

@@ -408,6 +408,22 @@ TEST(ControlSet, ALockedSetKeepsTheLastMousePosition) {
     EXPECT_EQ(set->mouse_screen_position_now(), (Vec2D{30, 20}));
 }
 
+TEST(ControlSet, TheEngineCursorBelongsToTheDirectorItRegisteredWith) {
+    InputWorld w;
+    ControlSet* cursor_owner = w.add<ControlSet>();
+    uint8_t shown = 1;
+    set_engine_cursor(w.director, cursor_owner, &shown);
+    // A second director on the same devices has no cursor component: its sets hide the system's.
+    Director other;
+    ControlSet* set = other.shared_scene->AddComponent<ControlSet>(other.shared_scene->create_entity());
+    set->cursor_mode = 1;
+    w.devices.cursor_visible = -1;
+    other.update();
+    EXPECT_EQ(w.devices.cursor_visible, 0);
+    EXPECT_EQ(shown, 1);
+    other.destroy_all();
+}
+
 TEST(ControlSet, CursorModesShowAndHideTheCursor) {
     InputWorld w;
     ControlSet* set = w.add<ControlSet>();
@@ -436,13 +452,13 @@ TEST(ControlSet, CursorModesShowAndHideTheCursor) {
     // The engine's own cursor takes the flag instead of the system cursor.
     ControlSet* cursor_owner = w.add<ControlSet>();
     uint8_t shown = 1;
-    set_engine_cursor(cursor_owner, &shown);
+    set_engine_cursor(w.director, cursor_owner, &shown);
     set->cursor_mode = 1;
     w.devices.cursor_visible = -1;
     w.fixed();
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(w.devices.cursor_visible, -1);
-    set_engine_cursor(nullptr, nullptr);
+    set_engine_cursor(w.director, nullptr, nullptr);
 }
 
 }  // namespace

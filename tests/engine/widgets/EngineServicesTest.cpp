@@ -34,6 +34,7 @@ protected:
         AudioDataTest::SetUp();
         test::use_memory_mixer(settings, backend);
         world = std::make_unique<WidgetWorld>();
+        world->director.context.settings = &settings;
         // The world's stand-in hooks give way to the engine's.
         widget_hooks() = WidgetHooks{};
         install_widget_services();

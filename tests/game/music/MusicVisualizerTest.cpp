@@ -292,6 +292,7 @@ TEST_F(AudioDataTest, VisualiserWithoutAnAudioDeviceDrawsNothing) {
     };
     {
         Director director;
+        director.context.settings = &settings;
         Scene* scene = director.CreateScene("Test");
         auto* v = scene->AddComponent<MusicVisualizer>(scene->create_entity());
         ASSERT_TRUE(v->FindComponentInAnyScene<QuilsicController>()) << "init makes the music director";
