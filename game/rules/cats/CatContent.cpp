@@ -5,6 +5,7 @@
 #include <cctype>
 #include <mutex>
 
+#include "game/rules/cats/CatEffects.h"
 #include "game/rules/cats/CatGame.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -223,6 +224,15 @@ void CatContent::check_references(ContentErrors& errors) const {
             errors.add(content_source_of(file), p.name + ".grant_ability",
                        "no ability named \"" + grant.string_value + "\"");
     }
+    check_effect_references(
+        *this,
+        [&o](std::string_view table, const std::string& name) {
+            if (table == "classes") return origin_of(o.classes, name, "data/classes");
+            if (table == "passives") return origin_of(o.passives, name, "data/passives");
+            if (table == "items") return origin_of(o.items, name, "data/items");
+            return origin_of(o.mutations, name, "data/mutations");
+        },
+        errors);
     for (const RukObject& group : mutations.children) {
         const std::string file = origin_of(o.mutations, group.name, "data/mutations");
         if (std::find(std::begin(kMutationGroups), std::end(kMutationGroups), group.name) == std::end(kMutationGroups))

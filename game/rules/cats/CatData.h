@@ -221,6 +221,68 @@ public:
     void EquipInnateItems();
     bool MutateRandomPiece(bool symmetric, const std::string& tag_filter,
                            const std::function<bool(CatPartID)>& accept);
+
+    // Effect sources (the rest of them).
+    bool HasItemEquipped(std::string_view name) const;
+    // Keys of the fourteen body entries and the texture, sorted by value, each once.
+    std::vector<MutationKey> GetMutationKeys() const;
+    // For the status display: in part order, a second side only when it differs from the first.
+    std::vector<MutationKey> GetVisibleMutationKeys() const;
+    std::vector<const RukObject*> GetPartMutations(CatPartID part) const;
+
+    // Effective stats.
+    CatStats ComputeStatBonuses(equipment_bonus m, bool ignore_kitten) const;
+    // (lck - 5) x 0.1.
+    double GetLuckBonus() const;
+    // Whether any bit of the mask (widened with its sign) is set in flags.
+    bool HasFlag(int32_t mask) const;
+
+    // Health and shields.
+    int32_t GetExtraMaxHealth(equipment_bonus m = {}) const;
+    int32_t GetMaxHealth(equipment_bonus m = {}) const;
+    int32_t GetShield() const;
+    int32_t GetDivineShield() const;
+    // Changes the carried health (kept from 1 to the maximum; 0 for a dead cat) and returns the
+    // change made.
+    int32_t AddHealth(int32_t delta);
+    void ClampHealth();
+    int32_t AddPermanentConstitution(int32_t delta);
+    int32_t AddPermanentStats(const CatStats& delta);
+
+    // Equipment slots, locks and equipping. Kinds are 0 head, 1 face, 2 neck, 3 weapon,
+    // 4 trinket; locations are Inventory::Loc.
+    bool IsItemSlotLocked(int kind) const;
+    bool IsItemSlotOpen(int kind) const;
+    bool IsItemSlotOpen(std::string_view kind_name) const;
+    // The 0-based art frame a lock shows in the slot, or -1.
+    int32_t GetItemSlotLockFrame(std::string_view kind_name) const;
+    int32_t GetHeadItemFrame() const;
+    int32_t GetFaceItemFrame() const;
+    int32_t GetNeckItemFrame() const;
+    int32_t GetWeaponItemFrame() const;
+    int32_t GetTrinketItemFrame() const;
+    // The displaced item (empty when the slot was empty or its item broke), or the item itself
+    // when it was refused.
+    Equipment EquipItem(const Equipment& item, bool force);
+    bool EquipFromInventory(const Equipment& item, int location, bool force);
+    bool UnequipSlot(int kind, int location, bool force, bool allow_quest_items);
+    bool UnequipItem(const Equipment& item, int location, bool force);
+    bool TryEquipToEmptySlot(const Equipment& item, int location);
+
+    // Learning.
+    void SetPassiveSlot(const std::string& name, int slot, int level);
+    void SetCollarClass(const std::string& class_name);
+
+    // Basic attack and move overrides.
+    std::string GetBasicAttack() const;
+    std::string GetMove() const;
+    int64_t GetBasicAttackItemId() const;
+    int64_t GetMoveItemId() const;
+
+    // Mutation.
+    bool MutatePiece(CatPartID part, const std::string& tag_filter);
+    void SetPart(MutationKey key);
+    bool HasPart(MutationKey key) const;
 };
 
 // A passive definition's key by the level rule: D[level][key] when not null, else D[key].

@@ -15,7 +15,9 @@
 
 namespace brennic {
 
+class CatData;
 class CatDatabase;
+class Inventory;
 
 class CatGame {
 public:
@@ -42,6 +44,10 @@ public:
     virtual void insert_into_backpack(Equipment item) = 0;
     // The director's cat database, or null.
     virtual CatDatabase* cat_database() = 0;
+    // The cats of the adventure party; empty while no adventure runs.
+    virtual std::vector<const CatData*> GetAdventureCats() const { return {}; }
+    // The shared inventory that items taken off cats go to, or null.
+    virtual Inventory* inventory() { return nullptr; }
 };
 
 // The game of this thread, or null when none runs.
@@ -74,6 +80,8 @@ public:
     bool boss_due = false;
     std::vector<Equipment> backpack;
     CatDatabase* database = nullptr;
+    std::vector<const CatData*> adventure_cats;
+    Inventory* shared_inventory = nullptr;
 
     int64_t current_day() const override { return day; }
     bool sandbox() const override { return sandbox_flag; }
@@ -88,6 +96,8 @@ public:
     bool house_boss_due() const override { return boss_due; }
     void insert_into_backpack(Equipment item) override { backpack.push_back(std::move(item)); }
     CatDatabase* cat_database() override { return database; }
+    std::vector<const CatData*> GetAdventureCats() const override { return adventure_cats; }
+    Inventory* inventory() override { return shared_inventory; }
 };
 
 }  // namespace brennic
