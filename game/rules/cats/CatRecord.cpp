@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "game/rules/items/EquipmentRecord.h"
+#include "game/rules/saves/SaveRecords.h"
 #include "util/ByteStream.h"
 #include "util/StringsDatabase.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/rules/cats/CatRecord.h"
-#include "game/rules/items/EquipmentRecord.h"
+#include "game/rules/saves/SaveRecords.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "util/ByteStream.h"
 
