@@ -5,14 +5,13 @@
 #include <utility>
 
 namespace brennic {
+
 namespace {
-std::atomic<int64_t> g_last_item_id{0};
+std::atomic<int64_t> g_last_equipment_id{0};
 }
 
-int64_t next_item_id() { return g_last_item_id.fetch_add(1) + 1; }
-void set_last_item_id(int64_t value) { g_last_item_id.store(value); }
-int64_t last_item_id() { return g_last_item_id.load(); }
+int64_t next_equipment_id() { return ++g_last_equipment_id; }
 
-Equipment::Equipment(std::string item_name) : id(next_item_id()), name(std::move(item_name)) {}
+Equipment::Equipment(std::string item_name) : id(next_equipment_id()), name(std::move(item_name)) {}
 
 }  // namespace brennic

@@ -1,6 +1,5 @@
-// One item record: what a cat wears in a slot and what the inventory and the saves keep. The
-// default record is an empty slot. Only the record lives here; what items do is built with the
-// items subsystem.
+// One item as the inventory, the cats' equipment slots and the saves hold it. The default record
+// is an empty slot. Only the record lives here; what items do is built with the items subsystem.
 #pragma once
 
 #include <cstdint>
@@ -25,16 +24,18 @@ struct Equipment {
     static constexpr int32_t kHead = 0, kFace = 1, kNeck = 2, kWeapon = 3, kTrinket = 4, kModifier = 5,
                              kOtherKind = 6;
 
-    // This run's id; -1 is an empty slot.
+    // The item's id for this run; -1 is an empty slot. Ids are not saved: loading gives new ones.
     int64_t id = -1;
     // The definition's name in the content's items.
     std::string name;
+    // Names a passive or item for copy items.
     std::string str_aux;
     // Uses left; negative is unlimited.
     int32_t durability = -1;
     int32_t aux = 0;
     int32_t flags = 6;
     int32_t sort_order = 9999999;
+    // Index of a hint destination in the content database; 255 none.
     uint8_t hint_destination = 255;
     int32_t storage_state = 0;
 
@@ -63,10 +64,7 @@ struct Equipment {
     bool BreaksWhenRemoved(const CatData* wearer) const;
 };
 
-// The item id counter: the last id handed out. Items get a new id each time they are made or
-// loaded, so ids are unique within one run only.
-int64_t next_item_id();
-void set_last_item_id(int64_t value);
-int64_t last_item_id();
+// The next id of the run's one item counter (thread-safe).
+int64_t next_equipment_id();
 
 }  // namespace brennic
