@@ -59,7 +59,7 @@ void SerializeEquipment(Equipment& item, ByteStream& s) {
         s.skip(5);
         return;
     }
-    if (version >= 2) field(s, item.aux_text);
+    if (version >= 2) field(s, item.str_aux);
     field(s, item.durability);
     field(s, item.aux);
     field(s, item.flags);

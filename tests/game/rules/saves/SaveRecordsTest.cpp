@@ -38,7 +38,7 @@ Equipment sword() {
     Equipment e;
     e.id = 12;
     e.name = "Sword";
-    e.aux_text = "sharp";
+    e.str_aux = "sharp";
     e.durability = 3;
     e.aux = 4;
     e.flags = 0x20;
@@ -85,7 +85,7 @@ TEST(EquipmentRecord, ReadsOlderVersionsIntoTheItemsDefaults) {
         {"version 1", Bytes().i32(1).u8(1).str("Sword").i32(3).i32(4).i32(0x20).b,
          with([](Equipment& e) { e.durability = 3, e.aux = 4, e.flags = 0x20; })},
         {"version 3", Bytes().i32(3).u8(1).str("Sword").str("x").i32(3).i32(4).i32(0x20).i32(8).b,
-         with([](Equipment& e) { e.aux_text = "x", e.durability = 3, e.aux = 4, e.flags = 0x20, e.sort_order = 8; })},
+         with([](Equipment& e) { e.str_aux = "x", e.durability = 3, e.aux = 4, e.flags = 0x20, e.sort_order = 8; })},
     };
     for (const Case& c : cases) {
         ByteStream in(c.bytes.data(), int32_t(c.bytes.size()));
@@ -93,7 +93,7 @@ TEST(EquipmentRecord, ReadsOlderVersionsIntoTheItemsDefaults) {
         SerializeEquipment(read, in);
         EXPECT_NE(read.id, -1) << c.what;
         EXPECT_EQ(read.name, c.expected.name) << c.what;
-        EXPECT_EQ(read.aux_text, c.expected.aux_text) << c.what;
+        EXPECT_EQ(read.str_aux, c.expected.str_aux) << c.what;
         EXPECT_EQ(read.durability, c.expected.durability) << c.what;
         EXPECT_EQ(read.aux, c.expected.aux) << c.what;
         EXPECT_EQ(read.flags, c.expected.flags) << c.what;
@@ -124,7 +124,7 @@ TEST(EquipmentRecord, ListsRoundTripWithNewIds) {
     const std::vector<Equipment> back = save.LoadEquipmentList("inventory_backpack");
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[0].name, "Sword");
-    EXPECT_EQ(back[0].aux_text, "sharp");
+    EXPECT_EQ(back[0].str_aux, "sharp");
     EXPECT_EQ(back[0].storage_state, 1);
     EXPECT_EQ(back[1].name, "Shield");
     EXPECT_NE(back[0].id, back[1].id);
