@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/rules/cats/CatRecord.h"
+#include "game/rules/cats/CatVisuals.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -32,7 +34,6 @@ namespace fs = std::filesystem;
 
 namespace brennic {
 
-std::vector<uint8_t> (*QuilSaveFile::make_summary_cat)() = nullptr;
 std::string (*QuilSaveFile::house_boss_area_name)(const std::string&) = nullptr;
 
 namespace {
@@ -158,20 +159,28 @@ void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& 
         summary.has_data = true;
         ByteStream cat;
         LoadFile("save_file_cat", cat);
+        bool have_cat = false;
         if (!create && cat.mode == ByteStream::Reading && cat.size() > 0) {
-            summary.cat_record.assign(cat.data(), cat.data() + cat.size());
-        } else if (make_summary_cat) {
-            summary.cat_record = make_summary_cat();
-            // Only a new game writes its cat; a summary of an existing slot keeps the cat in memory.
+            const CatRecordResult read = SerializeCatData(summary.cat, cat, true);
+            if (read)
+                have_cat = true;
+            else
+                Logger::log("save file " + path + ": the slot's cat cannot be read (" + read.error + "); showing another", kSlotsChannel);
+        }
+        if (!have_cat) {
+            summary.cat = CatData{};
+            summary.cat.Randomize(3, false);
+            // Only a new game writes its cat; a summary of an existing slot keeps it in memory.
             if (create) {
                 ByteStream record;
-                record.write(summary.cat_record.data(), int32_t(summary.cat_record.size()));
+                SerializeCatData(summary.cat, record, false);
                 database.BeginSave();
                 SaveFile("save_file_cat", record);
                 database.SaveDataToTable("properties", "random_seed", thread_random);
                 database.EndSave();
             }
         }
+        load_cat_head_placements(summary.cat.visuals);
 
         if (GetIntProperty("on_adventure", 0) == 0) {
             summary.area_name = "AREA_NAME_HOUSE";
