@@ -1,8 +1,9 @@
-// Reads arbitrary bytes as an item list, checked; a list that reads is written and read again
-// and must come back the same.
+// Reads arbitrary bytes as an item list, checked; a list that reads is written, read and written
+// again, and the two writes must match.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "game/rules/items/Equipment.h"
 #include "game/rules/saves/SaveRecords.h"
@@ -20,15 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ByteStreamError&) {
         return 0;
     }
-    std::vector<Equipment*> pointers;
-    for (Equipment& e : items) pointers.push_back(&e);
-    ByteStream out;
-    write_equipment_list(out, pointers);
-    ByteStream again(out.data(), out.size());
+    // Reading and writing again is stable: an item read without a name writes as an empty slot,
+    // so the first write may differ from the input, but never the second from the first.
+    auto write = [](std::vector<Equipment>& list, ByteStream& out) {
+        std::vector<Equipment*> pointers;
+        for (Equipment& e : list) pointers.push_back(&e);
+        write_equipment_list(out, pointers);
+    };
+    ByteStream first;
+    write(items, first);
+    ByteStream again(first.data(), first.size());
     again.set_checked(true);
-    const std::vector<Equipment> back = read_equipment_list(again);
-    if (back.size() != items.size()) std::abort();
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].name != back[i].name || items[i].durability != back[i].durability) std::abort();
+    std::vector<Equipment> back = read_equipment_list(again);
+    ByteStream second;
+    write(back, second);
+    if (second.size() != first.size() || std::memcmp(first.data(), second.data(), size_t(first.size())) != 0) std::abort();
     return 0;
 }

@@ -1,4 +1,5 @@
-// Reads arbitrary bytes as a winning-team record, checked, into default cats.
+// Reads arbitrary bytes as a winning-team record, checked, into default cats; a team that reads
+// writes back and reads again with as many cats.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/saves/WinningTeams.h"
 #include "util/ByteStream.h"
+#include "util/ruk/RukError.h"
 
 using namespace brennic;
 
@@ -17,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         team = read_winning_team(in, {});
     } catch (const ByteStreamError&) {
+        return 0;
+    } catch (const RukError&) {
+        // A lingering effect's ruk text that does not parse; the game's ruk errors are fatal.
         return 0;
     }
     std::vector<CatData*> pointers;

@@ -150,6 +150,13 @@ void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& 
     if (status != SQLSaveFile::OpenStatus::Ok) return damaged(database.error_message());
     database.set_checked(true);
     summary_reading_ = true;
+    struct Unchecked {
+        QuilSaveFile& save;
+        ~Unchecked() {
+            save.summary_reading_ = false;
+            save.database.set_checked(false);
+        }
+    } unchecked{*this};
     try {
         if (!create) {
             if (GetIntProperty("game_began", 0) == 0) return;
@@ -215,8 +222,6 @@ void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& 
     } catch (const ByteStreamError& e) {
         damaged("save file " + path + ": " + e.what() + " at byte " + std::to_string(e.offset()));
     }
-    summary_reading_ = false;
-    database.set_checked(false);
 }
 
 void QuilSaveFile::DeleteSlot(const std::string& slot, const std::string& user_folder) {
