@@ -168,6 +168,9 @@ void BM_CommitWaitDuringBackup(benchmark::State& state) {
         state.counters["max_commit_ms_during_backup"] = during;
         state.counters["commits_during_backup"] = commits;
         state.counters["backup_ms"] = backup_ms;
+        // Time the main connection spent waiting for the copy's locks, the stall the copy causes;
+        // the rest of a slow commit is the machine (CPU and disk shared with the copy).
+        state.counters["longest_lock_wait_ms"] = db.longest_lock_wait_ms();
     }
 }
 BENCHMARK(BM_CommitWaitDuringBackup)->Unit(benchmark::kMillisecond)->Iterations(1);
