@@ -4,6 +4,19 @@
 // waits while a timed backup copies a 50 MB save.
 //
 // Run: build with -DQUILL_BENCH=ON (Release), then build/bench/bench/bench_game_rules.
+//
+// Figures (Release, GCC 12, 8-core VM shared with other builds, 2026-12-17):
+// - 200 records of five items saved in one commit and loaded back, medians of three, load 15:
+//   7.8 ms wall, 3.0 ms CPU against 2.6 ms and 1.0 ms for plain SQLite (the commit's sync
+//   dominates the wall time and varies most). Callgrind, collecting inside each benchmark over
+//   the same schedule of runs (25 and 26 iterations): 204.0 million instructions against 151.4
+//   million, about 1.35 times the peer; the rest is one prepared statement per row and load
+//   against one insert statement and one scan.
+// - 50 MB save copied by the backup while commits come every millisecond, load 14.5: the main
+//   connection never waited for a lock (longest lock wait 0 ms); the longest commit took 21 to
+//   26 ms against 15 to 23 ms without a copy, the disk's sync under load. Before the copy was
+//   written out as it went, the longest commit took 100 ms, its sync waiting for the copy's
+//   pages. On memory-backed files 7.2 ms against 0.13 ms: two threads of ours on a loaded CPU.
 #include <sqlite3.h>
 #include <stdlib.h>
 
