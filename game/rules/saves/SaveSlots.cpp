@@ -28,6 +28,7 @@
 #include "util/Random.h"
 #include "util/Strings.h"
 #include "util/StringsDatabase.h"
+#include "util/TimeText.h"
 #include "util/ruk/RukObject.h"
 
 namespace fs = std::filesystem;
