@@ -11,7 +11,7 @@
 #include "game/rules/saves/SaveRecords.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
-#include "util/AppServices.h"
+#include "resource_manager/ResourceFileCache.h"
 #include "util/ByteStream.h"
 #include "util/Logger.h"
 #include "util/Random.h"
@@ -28,7 +28,7 @@ constexpr const char* kChannel = "QuilSaveFile";
 static_assert(sizeof(Random) == 32, "the saved generator state is four 64-bit words");
 }  // namespace
 
-QuilSaveFile::QuilSaveFile() : user_folder_(app_services().user_folder()) {}
+QuilSaveFile::QuilSaveFile() : user_folder_(file_cache().user_folder) {}
 
 QuilSaveFile::~QuilSaveFile() { Close(); }
 

@@ -64,7 +64,7 @@ public:
     QuilSaveFile(const QuilSaveFile&) = delete;
     QuilSaveFile& operator=(const QuilSaveFile&) = delete;
 
-    // Where "saves/" lies; the user folder of the application services unless set (tests, tools).
+    // Where "saves/" lies; the user folder of the file layer unless set (tests, tools).
     void set_user_folder(const std::string& folder) { user_folder_ = folder; }
     // The clock of the timed backups; set before Open. Tests step it instead of waiting minutes.
     void set_backup_clock(Clock clock) { clock_ = std::move(clock); }

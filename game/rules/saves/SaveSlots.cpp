@@ -21,7 +21,7 @@
 #include "game/rules/saves/QuilSaveFile.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
-#include "util/AppServices.h"
+#include "resource_manager/ResourceFileCache.h"
 #include "util/ByteStream.h"
 #include "util/Logger.h"
 #include "util/PathSafety.h"
@@ -45,7 +45,7 @@ constexpr const char* kBackupExtension = ".savbackup";
 constexpr const char* kCompanions[] = {"", "-wal", "-shm", "-journal"};
 
 std::string folder_or_default(const std::string& user_folder) {
-    return user_folder.empty() ? app_services().user_folder() : user_folder;
+    return user_folder.empty() ? file_cache().user_folder : user_folder;
 }
 
 std::string slot_stem(const std::string& slot) { return fs::path(slot).stem().string(); }

@@ -120,6 +120,15 @@ TEST(SaveCrash, KilledWhileSavingLeavesTheOldOrTheNewSave) {
         // The kill falls anywhere in the first few saves after the child has opened the slot.
         int64_t g = -1;
         ASSERT_EQ(read(fds[0], &g, sizeof g), ssize_t(sizeof g)) << "round " << round;
+        // Every tenth round waits for a new backup first (a loaded machine may copy slower than
+        // the kills come), so later kills always have a good copy to lose and thinning to cut.
+        if (round % 10 == 0) {
+            const auto before_round = QuilSaveFile::ListBackups("campaign01.sav", dir.folder());
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (QuilSaveFile::ListBackups("campaign01.sav", dir.folder()) == before_round &&
+                   std::chrono::steady_clock::now() < give_up)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(rng)));
         kill(child, SIGKILL);
         int status = 0;
