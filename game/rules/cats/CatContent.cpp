@@ -1,0 +1,396 @@
+// Loading and checking the cat content, and the lookups the cat rules make in it.
+#include "game/rules/cats/CatContent.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/cats/CatGame.h"
+#include "resource_manager/FolderListing.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "resource_manager/ResourceTypes.h"
+#include "util/Random.h"
+#include "util/Strings.h"
+#include "util/StringsDatabase.h"
+
+namespace brennic {
+namespace {
+
+std::mutex g_content_mutex;
+std::shared_ptr<const CatContent> g_content;
+
+const RukObject& load_ruk(const std::string& path) {
+    static const RukObject empty;
+    auto resource = ResourceManager::get<RukResource>(path);
+    return resource ? resource->object : empty;
+}
+
+// Every ".ruk" file of a folder across the data layers, each merged into table; origin keeps
+// the file each top-level entry came from, for error messages.
+void load_folder(const std::string& folder, RukObject& table, std::map<std::string, std::string>& origin,
+                 bool deep) {
+    for (const std::string& path : list_resource_files(folder, ".ruk", true)) {
+        const RukObject& root = load_ruk(path);
+        if (root.type != RukObject::Type::Object) continue;
+        for (const RukObject& c : root.children) origin.emplace(c.name, path);
+        if (table.type == RukObject::Type::Null) table.type = RukObject::Type::Object;
+        if (deep)
+            table.deep_merge(root, merge_always);
+        else
+            table.shallow_merge(root, nullptr);
+    }
+}
+
+void copy_root(const std::string& path, RukObject& table) {
+    table = load_ruk(path);
+}
+
+std::vector<std::string> read_name_list(const std::string& gender_word) {
+    std::string language = strings_database().language();
+    if (language.empty() || language == "mmm" || language == "system_default") language = "en";
+    std::string path = "data/catnames_" + gender_word + "_" + language + ".txt";
+    if (!resource_file_exists(path)) path = "data/catnames_" + gender_word + "_en.txt";
+    std::vector<std::string> names;
+    auto text = ResourceManager::get<TextResource>(path);
+    if (!text) return names;
+    for (const std::string& line : split(text->text, '\n')) {
+        if (line.empty()) continue;
+        names.push_back(trim(line));
+    }
+    return names;
+}
+
+VoiceMetaInfo read_voice_meta(const RukObject& meta) {
+    auto flag = [&meta](std::string_view key) { return meta.child(key).get_bool_or(false); };
+    VoiceMetaInfo m;
+    m.mute_during_explicit_scenarios = flag("mute_during_explicit_scenarios");
+    m.cat_speaks = flag("cat_speaks");
+    m.cat_swears = flag("cat_swears");
+    m.cat_gimmick = flag("cat_gimmick");
+    m.distinctly_male = flag("distinctly_male");
+    m.distinctly_female = flag("distinctly_female");
+    return m;
+}
+
+// Elements of a list (or a single name) as text, in order.
+std::vector<std::string> names_of(const RukObject& list) {
+    std::vector<std::string> out;
+    for (const RukObject& e : list) out.push_back(e.get_string_or(""));
+    return out;
+}
+
+constexpr std::string_view kMutationGroups[] = {"body", "head", "tail", "legs", "eyes",
+                                                "eyebrows", "ears", "mouth", "texture"};
+
+struct Origins {
+    std::map<std::string, std::string> classes, abilities, passives, items, mutations;
+};
+thread_local Origins* t_origins = nullptr;
+
+std::string origin_of(const std::map<std::string, std::string>& m, const std::string& key, const char* folder) {
+    auto it = m.find(key);
+    return it != m.end() ? it->second : std::string(folder);
+}
+
+}  // namespace
+
+std::shared_ptr<CatContent> CatContent::load(ContentErrors& errors) {
+    auto c = std::make_shared<CatContent>();
+    Origins origins;
+    t_origins = &origins;
+    {
+        const std::string path = "data/catgen.ruk";
+        c->read_catgen(load_ruk(path), content_source_of(path), errors);
+    }
+    load_folder("data/classes", c->classes, origins.classes, false);
+    load_folder("data/abilities", c->ability_definitions, origins.abilities, false);
+    load_folder("data/passives", c->passive_definitions, origins.passives, false);
+    load_folder("data/items", c->items, origins.items, false);
+    load_folder("data/mutations", c->mutations, origins.mutations, true);
+    copy_root("data/ability_pools.ruk", c->ability_pools);
+    copy_root("data/passive_pools.ruk", c->passive_pools);
+    copy_root("data/item_setbonuses.ruk", c->item_setbonuses);
+    copy_root("data/custom_cats.ruk", c->custom_cats);
+    copy_root("data/injuries.ruk", c->injuries);
+    copy_root("data/special_strays.ruk", c->special_strays);
+    for (const char* list : {"voice_sets", "special_voice_sets"}) {
+        for (const RukObject& v : c->catgen.root.child(list)) {
+            const RukObject& file = load_ruk("audio/voices/" + v.name + ".ruk");
+            c->voice_sets[v.name] = read_voice_meta(file.child("Meta"));
+        }
+    }
+    c->male_names = read_name_list("male");
+    c->female_names = read_name_list("female");
+    c->neutral_names = read_name_list("neutral");
+    c->check_references(errors);
+    t_origins = nullptr;
+    return c;
+}
+
+void CatContent::read_catgen(const RukObject& root, const ContentSource& source, ContentErrors& errors) {
+    catgen.root = root;
+    auto count = [&](std::string_view key, int32_t& field) {
+        const RukObject& v = root.child(key);
+        if (v.type != RukObject::Type::Number)
+            errors.add(source, key, v.exists() ? "is not a number" : "does not exist");
+        else if (v.int_value < 1)
+            errors.add(source, key, "must be at least 1");
+        else
+            field = v.int_value;
+    };
+    auto number = [&](std::string_view key, double& field) {
+        const RukObject& v = root.child(key);
+        if (v.type != RukObject::Type::Number)
+            errors.add(source, key, v.exists() ? "is not a number" : "does not exist");
+        else
+            field = v.number_value;
+    };
+    count("num_textures", catgen.num_textures);
+    count("num_palettes", catgen.num_palettes);
+    count("num_wrinkles", catgen.num_wrinkles);
+    count("num_grayhair", catgen.num_grayhair);
+    count("num_claws", catgen.num_claws);
+    count("num_bodies", catgen.num_bodies);
+    count("num_heads", catgen.num_heads);
+    count("num_tails", catgen.num_tails);
+    count("num_legs", catgen.num_legs);
+    count("num_ears", catgen.num_ears);
+    count("num_eyes", catgen.num_eyes);
+    count("num_brows", catgen.num_brows);
+    count("num_mouths", catgen.num_mouths);
+    number("voice_pitch_range_low", catgen.voice_pitch_range_low);
+    number("voice_pitch_range_high", catgen.voice_pitch_range_high);
+}
+
+void CatContent::check_references(ContentErrors& errors) const {
+    Origins none;
+    const Origins& o = t_origins ? *t_origins : none;
+    const bool have_abilities = ability_definitions.child_count() > 0;
+    const bool have_passives = passive_definitions.child_count() > 0;
+    auto is_class = [&](const std::string& n) { return n == "Colorless" || classes.contains(n); };
+
+    auto check_abilities = [&](const RukObject& list, const std::string& file, const std::string& key) {
+        if (!have_abilities) return;
+        for (const std::string& n : names_of(list))
+            if (n != "None" && !ability_definitions.contains(n))
+                errors.add(content_source_of(file), key, "no ability named \"" + n + "\"");
+    };
+    auto check_passives = [&](const RukObject& list, const std::string& file, const std::string& key) {
+        if (!have_passives) return;
+        for (const std::string& n : names_of(list))
+            if (n != "None" && !passive_definitions.contains(n))
+                errors.add(content_source_of(file), key, "no passive named \"" + n + "\"");
+    };
+    auto check_class = [&](const RukObject& v, const std::string& file, const std::string& key) {
+        if (!v.exists()) return;
+        const std::string n = v.get_string_or("");
+        if (!is_class(n)) errors.add(content_source_of(file), key, "no class named \"" + n + "\"");
+    };
+    auto check_part = [&](const std::string& n, const std::string& file, const std::string& key) {
+        if (!TryStringToCatPartID(n)) errors.add(content_source_of(file), key, "unknown cat part: " + n);
+    };
+
+    for (const RukObject& c : classes.children) {
+        const std::string file = origin_of(o.classes, c.name, "data/classes");
+        for (const char* key : {"ability_pool", "attack_pool", "move_pool", "starter_abilities"})
+            check_abilities(c.child(key), file, c.name + "." + key);
+        for (const char* key : {"passive_pool", "complicated_passives"})
+            check_passives(c.child(key), file, c.name + "." + key);
+        for (const RukObject& group : c.child("ability_groups"))
+            check_abilities(group, file, c.name + ".ability_groups." + group.name);
+    }
+    for (const RukObject& pool : ability_pools.children)
+        check_abilities(pool, "data/ability_pools.ruk", pool.name);
+    for (const RukObject& pool : passive_pools.children)
+        check_passives(pool, "data/passive_pools.ruk", pool.name);
+    for (const RukObject& a : ability_definitions.children)
+        check_class(a.child("meta").child("class"), origin_of(o.abilities, a.name, "data/abilities"),
+                    a.name + ".meta.class");
+    // Effect entries that name a class, wherever passives are listed.
+    auto check_entries = [&](const RukObject& passives, const std::string& file, const std::string& key) {
+        for (const char* entry : {"LevelUpClassOverride", "MulticlassLevelUp"})
+            check_class(passives.child(entry), file, key + "." + entry);
+    };
+    for (const RukObject& p : passive_definitions.children) {
+        const std::string file = origin_of(o.passives, p.name, "data/passives");
+        check_class(p.child("class"), file, p.name + ".class");
+        check_entries(p.child("passives"), file, p.name + ".passives");
+        const RukObject& grant = p.child("grant_ability");
+        if (grant.type == RukObject::Type::String && grant.string_value != "None" && have_abilities &&
+            !ability_definitions.contains(grant.string_value))
+            errors.add(content_source_of(file), p.name + ".grant_ability",
+                       "no ability named \"" + grant.string_value + "\"");
+    }
+    check_effect_references(
+        *this,
+        [&o](std::string_view table, const std::string& name) {
+            if (table == "classes") return origin_of(o.classes, name, "data/classes");
+            if (table == "passives") return origin_of(o.passives, name, "data/passives");
+            if (table == "items") return origin_of(o.items, name, "data/items");
+            return origin_of(o.mutations, name, "data/mutations");
+        },
+        errors);
+    for (const RukObject& group : mutations.children) {
+        const std::string file = origin_of(o.mutations, group.name, "data/mutations");
+        if (std::find(std::begin(kMutationGroups), std::end(kMutationGroups), group.name) == std::end(kMutationGroups))
+            errors.add(content_source_of(file), group.name, "unknown cat part: " + group.name);
+        for (const RukObject& m : group.children)
+            check_entries(m.child("passives"), file, group.name + "." + m.name + ".passives");
+    }
+    for (const RukObject& injury : injuries.children)
+        for (const RukObject& scar : injury.child("scars"))
+            check_part(scar.name, "data/injuries.ruk", injury.name + ".scars." + scar.name);
+    for (const RukObject& stray : special_strays.children) {
+        const RukObject& cat = stray.child("catdata");
+        if (!cat.exists())
+            errors.add(content_source_of("data/special_strays.ruk"), stray.name + ".catdata", "does not exist");
+        else if (!custom_cats.contains(cat.get_string_or("")))
+            errors.add(content_source_of("data/special_strays.ruk"), stray.name + ".catdata",
+                       "no custom cat named \"" + cat.get_string_or("") + "\"");
+    }
+}
+
+const RukObject& CatContent::GetMutation(MutationKey key) const {
+    return mutations.child(CatPartMutationGroup(key.part)).child(std::to_string(key.frame));
+}
+
+namespace {
+
+std::vector<std::string> class_walk_order(const CatContent& content, bool include_colorless) {
+    std::vector<std::string> out;
+    if (const CatGame* game = current_cat_game()) {
+        out = game->GetUnlockedClasses(include_colorless);
+    } else {
+        for (const RukObject& c : content.classes.children)
+            if (include_colorless || c.name != "Colorless") out.push_back(c.name);
+    }
+    return out;
+}
+
+RukObject list_of(const std::vector<const RukObject*>& elements) {
+    RukObject out;
+    if (elements.empty()) return out;
+    out.type = RukObject::Type::Array;
+    for (const RukObject* e : elements) out.insert(*e);
+    return out;
+}
+
+}  // namespace
+
+const RukObject& CatContent::GetAbilityPool(const std::string& name) const {
+    if (auto it = ability_pool_cache_.find(name); it != ability_pool_cache_.end()) return it->second;
+    std::vector<const RukObject*> elements;
+    auto add_all = [&](const RukObject& pool) {
+        for (const RukObject& e : pool) elements.push_back(&e);
+    };
+    if (name == "Jester" || name == "AnyUnlocked" || name == "JesterMinusColorless") {
+        for (const std::string& c : class_walk_order(*this, name != "JesterMinusColorless"))
+            add_all(classes.child(c).child("ability_pool"));
+    } else {
+        const RukObject* source = &ability_pools.child(name);
+        for (const RukObject& c : classes.children) {
+            if (c.name == name)
+                source = &c.child("ability_pool");
+            else if (name.size() > c.name.size() + 1 && name.compare(0, c.name.size(), c.name) == 0 &&
+                     name[c.name.size()] == '.')
+                source = &c.child("ability_groups").child(std::string_view(name).substr(c.name.size() + 1));
+        }
+        add_all(*source);
+    }
+    return ability_pool_cache_.emplace(name, list_of(elements)).first->second;
+}
+
+const RukObject& CatContent::GetPassivePool(const std::string& name) const {
+    if (auto it = passive_pool_cache_.find(name); it != passive_pool_cache_.end()) return it->second;
+    std::vector<const RukObject*> elements;
+    auto add_all = [&](const RukObject& pool) {
+        for (const RukObject& e : pool) elements.push_back(&e);
+    };
+    if (name == "Jester" || name == "AnyUnlocked") {
+        for (const std::string& c : class_walk_order(*this, true)) add_all(classes.child(c).child("passive_pool"));
+    } else {
+        const RukObject* source = &passive_pools.child(name);
+        for (const RukObject& c : classes.children)
+            if (c.name == name) source = &c.child("passive_pool");
+        add_all(*source);
+    }
+    return passive_pool_cache_.emplace(name, list_of(elements)).first->second;
+}
+
+void CatContent::clear_pool_caches() const {
+    ability_pool_cache_.clear();
+    passive_pool_cache_.clear();
+}
+
+VoiceMetaInfo CatContent::voice_meta(std::string_view voice) const {
+    auto it = voice_sets.find(voice);
+    return it != voice_sets.end() ? it->second : VoiceMetaInfo{};
+}
+
+std::string CatContent::RandomVoiceSet(const std::function<bool(const VoiceMetaInfo&)>& filter) const {
+    const RukObject& sets = catgen.root.child("voice_sets");
+    // Enough draws that a voice of weight 1 in 100 is found with near certainty; past them the
+    // data holds no acceptable voice and an unfiltered voice is better than a hang.
+    constexpr int kMaxFilteredDraws = 256;
+    for (int i = 0; filter && i < kMaxFilteredDraws; ++i) {
+        const RukObject& candidate = sets.random_weighted_item(0, "weight", thread_random);
+        if (filter(voice_meta(candidate.name))) return candidate.name;
+    }
+    return sets.random_weighted_item(0, "weight", thread_random).name;
+}
+
+std::u16string CatContent::GenerateCatName(int32_t sex, bool gender_given) const {
+    Random& r = thread_random;
+    int32_t code = sex;
+    if (code == 3) code = random_unit(r) >= 0.5 ? 1 : 0;
+    if (!gender_given && random_unit(r) < 0.25) code = 2;
+    // The one-in-a-thousand draw for a player's or friend's name; the rules know no such names,
+    // but the draw keeps the stream in step with the game's.
+    (void)random_unit(r);
+    const std::vector<std::string>& list = code == 0 ? male_names : code == 1 ? female_names : neutral_names;
+    return utf8_to_wide(random_pick(list, r));
+}
+
+std::string CatContent::RollItem(const std::string& pool) const {
+    if (pool == "all") return items.random_item(thread_random).name;
+    return {};
+}
+
+std::string CatContent::NextLevelAbilityName(const std::string& ability) const {
+    int level = 1;
+    const std::string_view base = base_ability_name(ability, &level);
+    std::string next = std::string(base) + std::to_string(level + 1);
+    return ability_definitions.contains(next) ? next : "None";
+}
+
+std::string_view base_ability_name(std::string_view name, int* level) {
+    size_t end = name.size();
+    while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1]))) --end;
+    if (level) {
+        *level = 1;
+        if (end < name.size()) {
+            int v = 0;
+            for (size_t i = end; i < name.size() && v < 100000000; ++i) v = v * 10 + (name[i] - '0');
+            *level = v;
+        }
+    }
+    return name.substr(0, end);
+}
+
+bool same_base_ability(std::string_view a, std::string_view b) { return base_ability_name(a) == base_ability_name(b); }
+
+const CatContent& cat_content() {
+    static const CatContent empty;
+    std::lock_guard lock(g_content_mutex);
+    return g_content ? *g_content : empty;
+}
+
+void set_cat_content(std::shared_ptr<const CatContent> content) {
+    std::lock_guard lock(g_content_mutex);
+    g_content = std::move(content);
+}
+
+}  // namespace brennic

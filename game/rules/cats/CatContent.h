@@ -1,0 +1,129 @@
+// The content the cat rules read, loaded once from the data folders and then only read: the
+// cat generation numbers, classes, abilities, passives and disorders with their pools, items and
+// item sets, mutations, injuries, special strays, hand-made cats, voice sets and name lists.
+// Every name the content refers to (a body part, a class, an ability, a passive) is checked when
+// it is loaded, and each problem names the file and the entry.
+//
+// The rules reach the loaded content through cat_content(); the game sets it at start-up and
+// tests set their own. The content database of the whole game will own these tables when it is
+// built; until then this is the cats' narrow view of it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/rules/cats/CatVisuals.h"
+#include "game/rules/content/ContentSource.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+
+struct Random;
+
+// "data/catgen.ruk": how many art variants each part has, and the voice pitch ranges.
+struct CatGenData {
+    int32_t num_textures = 1;
+    int32_t num_palettes = 1;
+    int32_t num_wrinkles = 1;
+    int32_t num_grayhair = 1;
+    int32_t num_claws = 1;
+    int32_t num_bodies = 1;
+    int32_t num_heads = 1;
+    int32_t num_tails = 1;
+    int32_t num_legs = 1;
+    int32_t num_ears = 1;
+    int32_t num_eyes = 1;
+    int32_t num_brows = 1;
+    int32_t num_mouths = 1;
+    double voice_pitch_range_low = 0;
+    double voice_pitch_range_high = 0;
+    // The whole file: "faces", "voice_sets" and whatever else the art reads.
+    RukObject root;
+};
+
+// The flags of a voice set's "Meta" block.
+struct VoiceMetaInfo {
+    bool mute_during_explicit_scenarios = false;
+    bool cat_speaks = false;
+    bool cat_swears = false;
+    bool cat_gimmick = false;
+    bool distinctly_male = false;
+    bool distinctly_female = false;
+};
+
+class CatContent {
+public:
+    CatGenData catgen;
+    // By name; a missing name reads as the null node.
+    RukObject classes;
+    RukObject ability_definitions;
+    RukObject passive_definitions;
+    RukObject ability_pools;
+    RukObject passive_pools;
+    RukObject items;
+    RukObject item_setbonuses;
+    // By group name ("body", "head", ... "texture"), then by frame in decimal.
+    RukObject mutations;
+    RukObject custom_cats;
+    RukObject injuries;
+    RukObject special_strays;
+    std::map<std::string, VoiceMetaInfo, std::less<>> voice_sets;
+    std::vector<std::string> male_names;
+    std::vector<std::string> female_names;
+    std::vector<std::string> neutral_names;
+    // Set by the house test scene: new classes get the automatic-testing kit.
+    bool fuzz_test = false;
+
+    // Reads every cat file under the current data roots (see the .cpp for the list); each
+    // problem is added to errors naming the file and the entry. Missing optional files give
+    // empty tables.
+    static std::shared_ptr<CatContent> load(ContentErrors& errors);
+    // Checks names the tables refer to, adding one error per unknown name. load() runs it.
+    void check_references(ContentErrors& errors) const;
+    // Reads the numbers of "data/catgen.ruk" from root; missing or mistyped ones are errors.
+    void read_catgen(const RukObject& root, const ContentSource& source, ContentErrors& errors);
+
+    const RukObject& class_definition(std::string_view name) const { return classes.child(name); }
+    // The mutations entry of a part's frame, or the null node.
+    const RukObject& GetMutation(MutationKey key) const;
+    // Pools by name: "Jester" and "AnyUnlocked" join every unlocked class's pool (every class
+    // without a running game); otherwise the pool file's entry, replaced by a class's own pool
+    // when a class has the name ("Class.group" names one of the class's "ability_groups").
+    // Unknown names give the null node. Built on first use and kept.
+    const RukObject& GetAbilityPool(const std::string& name) const;
+    const RukObject& GetPassivePool(const std::string& name) const;
+    void clear_pool_caches() const;
+    // A voice set's flags; an unknown name has every flag false.
+    VoiceMetaInfo voice_meta(std::string_view voice) const;
+    // A voice set weighted by "voice_sets" in the cat generation data, drawn until the filter
+    // accepts one. The draws are bounded: when none of 256 is accepted (the data has no voice
+    // for this filter), the next unfiltered draw is returned rather than looping for ever.
+    std::string RandomVoiceSet(const std::function<bool(const VoiceMetaInfo&)>& filter) const;
+    // A name of the sex's list (3: male or female at random); unless gender_given, the neutral
+    // list with chance 0.25.
+    std::u16string GenerateCatName(int32_t sex, bool gender_given) const;
+    // An item name of a pool ("all": any item).
+    std::string RollItem(const std::string& pool) const;
+    // The next level of an ability (base name + level + 1) when it is defined, else "None".
+    std::string NextLevelAbilityName(const std::string& ability) const;
+
+private:
+    mutable std::map<std::string, RukObject, std::less<>> ability_pool_cache_;
+    mutable std::map<std::string, RukObject, std::less<>> passive_pool_cache_;
+};
+
+// Names equal once their trailing level digits are cut off ("Fireball2" and "Fireball").
+bool same_base_ability(std::string_view a, std::string_view b);
+// The name without its trailing digits, and the level they give (1 without digits).
+std::string_view base_ability_name(std::string_view name, int* level = nullptr);
+
+// The content the rules read now. Never null: before any is set it is an empty content.
+const CatContent& cat_content();
+void set_cat_content(std::shared_ptr<const CatContent> content);
+
+}  // namespace brennic

@@ -1,0 +1,213 @@
+// A cat's five equipment slots: locks by passives, the art frame each slot shows, taking items
+// out (sticky, quest and breaking items), equipping with the displaced item going back to the
+// inventory, and the class's innate items. Every refusal is reported by the result alone.
+#include <string>
+
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/cats/CatGame.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/items/EquipmentRules.h"
+#include "game/rules/items/Inventory.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+namespace {
+
+// A slot holds an item when it has an id and a name.
+bool holds(const Equipment& item) { return !item.empty(); }
+
+bool is_slot_kind(int kind) { return kind >= 0 && kind < EquipmentSlots::kCount; }
+
+// The kind names a passive's lock_item_slot names, as text ("none" for anything else).
+template <class Visit>
+void for_each_locked_kind_name(const RukObject& definition, Visit&& visit) {
+    for (const RukObject& element : definition.child("lock_item_slot").child("slot")) visit(element.get_string_or("none"));
+}
+
+std::string definition_kind_name(const Equipment& item) {
+    return item_definition(item.name).child("kind").get_string_or("none");
+}
+
+void insert_into_inventory(const Equipment& item, int location, int64_t owner) {
+    if (Inventory* inventory = current_inventory()) inventory->insert_item(item, location, owner);
+}
+
+}  // namespace
+
+// --- Slots ---------------------------------------------------------------------------------------
+
+Equipment* EquipmentSlots::GetSlot(int kind) { return is_slot_kind(kind) ? &slots[static_cast<size_t>(kind)] : nullptr; }
+const Equipment* EquipmentSlots::GetSlot(int kind) const {
+    return is_slot_kind(kind) ? &slots[static_cast<size_t>(kind)] : nullptr;
+}
+
+Equipment* EquipmentSlots::FindById(int64_t id) {
+    for (Equipment& item : slots)
+        if (item.id == id) return &item;
+    return nullptr;
+}
+
+std::string EquipmentSlots::FaceItemName() const {
+    const Equipment& item = slots[Equipment::kFace];
+    return item.id != -1 ? item.name : "None";
+}
+
+std::string EquipmentSlots::NeckItemName() const {
+    const Equipment& item = slots[Equipment::kNeck];
+    return item.id != -1 ? item.name : "None";
+}
+
+Equipment EquipmentSlots::TakeItem(int kind, bool force, const CatData* wearer, bool allow_quest_items) {
+    Equipment* slot = GetSlot(kind);
+    if (!slot) return Equipment();
+    if (holds(*slot)) {
+        if (slot->IsSticky(wearer) && !force) return Equipment();
+        if (slot->IsQuestItem() && !allow_quest_items) return Equipment();
+    }
+    Equipment taken = std::move(*slot);
+    *slot = Equipment();
+    if (taken.BreaksWhenRemoved(wearer)) return Equipment();
+    return taken;
+}
+
+void EquipmentSlots::ClearTemporaryItems() {
+    for (Equipment& item : slots)
+        if ((item.flags & Equipment::kTemporary) && holds(item)) item = Equipment();
+}
+
+namespace {
+
+// Whether the end of an adventure (or an event's killing) takes this item off: sticky and innate
+// items only when they are quest items, every other item always.
+bool comes_off(const Equipment& item, const CatData* cat) {
+    if (item.IsSticky(cat) || (item.flags & Equipment::kInnate)) return item.IsQuestItem();
+    return true;
+}
+
+}  // namespace
+
+void EquipmentSlots::UnequipRemovable(CatData* cat) {
+    for (int kind = 0; kind < kCount; ++kind) {
+        const Equipment item = slots[static_cast<size_t>(kind)];
+        if (holds(item) && comes_off(item, cat)) cat->UnequipItem(item, Inventory::kBackpack, true);
+    }
+    for (Equipment& item : slots)
+        if (item.id == -1 || item.name.empty()) item = Equipment();
+}
+
+void EquipmentSlots::UnequipRemovableUnforced(CatData* cat) {
+    for (int kind = 0; kind < kCount; ++kind) {
+        const Equipment item = slots[static_cast<size_t>(kind)];
+        if (holds(item) && comes_off(item, cat)) cat->UnequipItem(item, Inventory::kBackpack, false);
+    }
+}
+
+// --- Locks and frames ----------------------------------------------------------------------------
+
+bool CatData::IsItemSlotLocked(int kind) const {
+    for (const CatPassiveSlot& slot : abilities.passive_slots) {
+        const RukObject& definition = passive_definition(slot.name);
+        if (!definition.exists()) continue;
+        bool locked = false;
+        for_each_locked_kind_name(definition, [&](const std::string& name) { locked = locked || str_to_equipment_kind(name) == kind; });
+        if (locked) return true;
+    }
+    return false;
+}
+
+bool CatData::IsItemSlotOpen(int kind) const {
+    if (!is_slot_kind(kind) || IsItemSlotLocked(kind)) return false;
+    return !holds(*equipment.GetSlot(kind));
+}
+
+bool CatData::IsItemSlotOpen(std::string_view kind_name) const { return IsItemSlotOpen(str_to_equipment_kind(kind_name)); }
+
+int32_t CatData::GetItemSlotLockFrame(std::string_view kind_name) const {
+    for (const CatPassiveSlot& slot : abilities.passive_slots) {
+        const RukObject& definition = passive_definition(slot.name);
+        if (!definition.exists()) continue;
+        bool named = false;
+        for_each_locked_kind_name(definition, [&](const std::string& name) { named = named || name == kind_name; });
+        if (!named) continue;
+        const int32_t frame = definition.child("lock_item_slot").child("frame").get_int_or(-1);
+        if (frame != -1) return frame - 1;
+    }
+    return -1;
+}
+
+namespace {
+
+int32_t slot_frame(const CatData& cat, std::string_view kind_name, int kind) {
+    const int32_t locked = cat.GetItemSlotLockFrame(kind_name);
+    if (locked != -1) return locked;
+    const Equipment* item = cat.equipment.GetSlot(kind);
+    return item->id != -1 ? ItemArtFrame(*item) : -1;
+}
+
+}  // namespace
+
+int32_t CatData::GetHeadItemFrame() const { return slot_frame(*this, "head", Equipment::kHead); }
+int32_t CatData::GetFaceItemFrame() const { return slot_frame(*this, "face", Equipment::kFace); }
+int32_t CatData::GetNeckItemFrame() const { return slot_frame(*this, "neck", Equipment::kNeck); }
+int32_t CatData::GetWeaponItemFrame() const { return slot_frame(*this, "weapon", Equipment::kWeapon); }
+int32_t CatData::GetTrinketItemFrame() const { return slot_frame(*this, "trinket", Equipment::kTrinket); }
+
+// --- Equipping -----------------------------------------------------------------------------------
+
+Equipment CatData::EquipItem(const Equipment& item, bool force) {
+    if (IsItemSlotLocked(str_to_equipment_kind(definition_kind_name(item)))) return item;
+    if (class_name == "Colorless" && item_definition(item.name).child("cant_equip_to_colorless").get_bool_or(false))
+        return item;
+    const int kind = item.GetKind();
+    if (!is_slot_kind(kind)) return item;
+    Equipment taken = equipment.TakeItem(kind, force, this, true);
+    if (holds(*equipment.GetSlot(kind))) return item;
+    *equipment.GetSlot(kind) = item;
+    return taken;
+}
+
+bool CatData::EquipFromInventory(const Equipment& item, int location, bool force) {
+    const Equipment displaced = EquipItem(item, force);
+    if (item.id != -1 && displaced.id == item.id) return false;
+    if (Inventory* inventory = current_inventory()) inventory->remove(item.id);
+    if (holds(displaced)) insert_into_inventory(displaced, location, id);
+    return true;
+}
+
+bool CatData::UnequipSlot(int kind, int location, bool force, bool allow_quest_items) {
+    if (!is_slot_kind(kind)) return false;
+    const bool held = holds(*equipment.GetSlot(kind));
+    const Equipment taken = equipment.TakeItem(kind, force, this, allow_quest_items);
+    if (holds(taken)) {
+        insert_into_inventory(taken, location, id);
+        return true;
+    }
+    return held && !holds(*equipment.GetSlot(kind));
+}
+
+bool CatData::UnequipItem(const Equipment& item, int location, bool force) {
+    if (!equipment.FindById(item.id)) return false;
+    return UnequipSlot(item.GetKind(), location, force, true);
+}
+
+bool CatData::TryEquipToEmptySlot(const Equipment& item, int location) {
+    if (IsItemSlotLocked(str_to_equipment_kind(definition_kind_name(item)))) return false;
+    const int kind = item.GetKind();
+    if (!is_slot_kind(kind) || holds(*equipment.GetSlot(kind))) return false;
+    return EquipFromInventory(item, location, false);
+}
+
+void CatData::EquipInnateItems() {
+    if (carried_state.dead) return;
+    for (const RukObject& entry : class_definition(class_name).child("innate_items")) {
+        if (IsItemSlotLocked(str_to_equipment_kind(entry.name))) continue;
+        Equipment item(entry.get_string_or(""));
+        item.flags &= ~(Equipment::kDefaultBit1 | Equipment::kDefaultBit2);
+        item.flags |= Equipment::kInnate;
+        TryEquipToEmptySlot(item, Inventory::kNowhere);
+    }
+}
+
+}  // namespace brennic

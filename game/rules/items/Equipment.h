@@ -1,0 +1,70 @@
+// One item as the inventory, the cats' equipment slots and the saves hold it. The default record
+// is an empty slot. Only the record lives here; what items do is built with the items subsystem.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace brennic {
+
+class CatData;
+
+struct Equipment {
+    // Flag bits.
+    static constexpr int32_t kTemporary = 1 << 0;
+    // Bits 1 and 2 are set on every new item; innate items clear them.
+    static constexpr int32_t kDefaultBit1 = 1 << 1;
+    static constexpr int32_t kDefaultBit2 = 1 << 2;
+    static constexpr int32_t kInnate = 1 << 3;
+    static constexpr int32_t kCursedMark = 1 << 4;
+    static constexpr int32_t kBroken = 1 << 5;
+    static constexpr int32_t kCursedMark2 = 1 << 7;
+
+    // Kinds (Equipment::Kind), the slot index of the five worn kinds.
+    static constexpr int32_t kHead = 0, kFace = 1, kNeck = 2, kWeapon = 3, kTrinket = 4, kModifier = 5,
+                             kOtherKind = 6;
+
+    // The item's id for this run; -1 is an empty slot. Ids are not saved: loading gives new ones.
+    int64_t id = -1;
+    // The definition's name in the content's items.
+    std::string name;
+    // Names a passive or item for copy items.
+    std::string str_aux;
+    // Uses left; negative is unlimited.
+    int32_t durability = -1;
+    int32_t aux = 0;
+    int32_t flags = 6;
+    int32_t sort_order = 9999999;
+    // Index of a hint destination in the content database; 255 none.
+    uint8_t hint_destination = 255;
+    int32_t storage_state = 0;
+
+    Equipment() = default;
+    // A new item of a definition, with a new id from the item counter.
+    explicit Equipment(std::string item_name);
+
+    bool empty() const { return id == -1 || name.empty(); }
+    bool operator==(const Equipment&) const = default;
+
+    // What the item's definition says of it (game/rules/items/EquipmentRules.cpp).
+    // The definition's "kind" as a kind number.
+    int32_t GetKind() const;
+    // An empty slot, or an item whose definition says weightless.
+    bool IsWeightless() const;
+    bool IsIndestructible() const;
+    bool IsQuestItem() const;
+    // A cursed definition or one of the two cursed flag bits.
+    bool IsCursed() const;
+    // Whether the item stays on without force: force_sticky always; sticky or cursed unless the
+    // wearer's effects exempt it (ParasitesArentCursed for parasites, CanRemoveCursedItems for
+    // cursed items).
+    bool IsSticky(const CatData* wearer) const;
+    // Fragile or cursed items break when taken off, unless the wearer's effects exempt them;
+    // quest items never do.
+    bool BreaksWhenRemoved(const CatData* wearer) const;
+};
+
+// The next id of the run's one item counter (thread-safe).
+int64_t next_equipment_id();
+
+}  // namespace brennic

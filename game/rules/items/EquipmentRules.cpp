@@ -1,0 +1,165 @@
+// Items as the cats see them: kind, stats, art frame, and whether an item may come off.
+#include "game/rules/items/EquipmentRules.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/items/Inventory.h"
+#include "util/ExpressionEvaluator.h"
+#include "util/Random.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+namespace {
+
+double max2(double a, double b) { return a > b ? a : b; }
+double min2(double a, double b) { return a < b ? a : b; }
+double clamp3(double x, double lo, double hi) { return x < lo ? lo : (x >= hi ? hi : x); }
+
+// Item formulas, compiled once per text. Per thread, like the rules' random streams: two
+// directors stepping on two threads each evaluate with their own variables.
+struct ItemFormulas {
+    double x = 0;
+    double durability = 0;
+    double aux = 0;
+    struct Free {
+        void operator()(ExpressionNode* node) const { expression_free(node); }
+    };
+    // A text that does not compile is kept as null and tried again on its next use.
+    std::map<std::string, std::unique_ptr<ExpressionNode, Free>, std::less<>> compiled;
+
+    const ExpressionNode* get(const std::string& text) {
+        auto it = compiled.find(text);
+        if (it != compiled.end() && it->second) return it->second.get();
+        const ExpressionBinding bindings[] = {
+            {"X", &x, EXPR_VARIABLE, nullptr},
+            {"durability", &durability, EXPR_VARIABLE, nullptr},
+            {"aux", &aux, EXPR_VARIABLE, nullptr},
+            {"max", expression_function_address(max2), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr},
+            {"min", expression_function_address(min2), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr},
+            {"clamp", expression_function_address(clamp3), EXPR_FUNCTION0 + 3 + EXPR_PURE, nullptr},
+        };
+        ExpressionNode* node = expression_compile(text.c_str(), bindings, 6, nullptr);
+        compiled[text].reset(node);
+        return node;
+    }
+};
+thread_local ItemFormulas t_formulas;
+
+int32_t floor_to_int(double value) {
+    if (!std::isfinite(value)) return 0;
+    return static_cast<int32_t>(std::clamp(std::floor(value), double{INT32_MIN}, double{INT32_MAX}));
+}
+
+// The definition an item's stats and shields come from.
+const RukObject& stats_source(const Equipment& item) {
+    const RukObject& definition = item_definition(item.name);
+    if (definition.child("str_aux_is_copy_item_passive").get_bool_or(false)) return item_definition(item.str_aux);
+    return definition;
+}
+
+bool definition_flag(const Equipment& item, std::string_view key) {
+    return item_definition(item.name).child(key).get_bool_or(false);
+}
+
+bool wearer_has(const CatData* wearer, std::string_view effect) { return wearer && wearer->HasEffect(effect, false); }
+
+}  // namespace
+
+int32_t str_to_equipment_kind(std::string_view kind) {
+    static constexpr std::array<std::string_view, 6> kNames = {"head", "face", "neck", "weapon", "trinket", "modifier"};
+    for (size_t i = 0; i < kNames.size(); ++i)
+        if (kNames[i] == kind) return static_cast<int32_t>(i);
+    return Equipment::kOtherKind;
+}
+
+int32_t eval_item_int(const RukObject& value, int32_t durability, int32_t aux) {
+    switch (value.type) {
+    case RukObject::Type::Number:
+        return floor_to_int(value.number_value);
+    case RukObject::Type::String: {
+        const std::string& text = value.string_value;
+        if (value.is_percent()) return floor_to_int(value.get_percent_or(0));
+        const ExpressionNode* node = t_formulas.get(text);
+        if (!node) return 0;
+        t_formulas.x = 0;
+        t_formulas.durability = durability;
+        t_formulas.aux = aux;
+        return floor_to_int(expression_evaluate(node));
+    }
+    default:
+        return 0;
+    }
+}
+
+CatStats ItemStats(const Equipment& item) {
+    CatStats stats = CatStats::all(0);
+    const RukObject& source = stats_source(item);
+    if (!source.exists()) return stats;
+    for (int i = 0; i < CatStats::kCount; ++i)
+        stats[i] = eval_item_int(source.child(CatStats::kKeys[static_cast<size_t>(i)]), item.durability, item.aux);
+
+    const RukObject& modifier = source.child("passives").child("RandomSeededStatModifier");
+    if (modifier.exists()) {
+        // The seed is the str_aux's leading decimal digits: the same item text always puts its
+        // bonuses on the same stats.
+        uint64_t seed = 0;
+        std::from_chars(item.str_aux.data(), item.str_aux.data() + item.str_aux.size(), seed);
+        Random seeded{0, 0, 0, 0};
+        random_seed(seeded, seed);
+        std::array<int, CatStats::kCount> slots = {0, 1, 2, 3, 4, 5, 6};
+        for (int i = CatStats::kCount - 1; i >= 1; --i) {
+            const int j = static_cast<int>(random_unit(seeded) * (i + 1));
+            if (j != i) std::swap(slots[static_cast<size_t>(i)], slots[static_cast<size_t>(j)]);
+        }
+        int k = 0;
+        for (const RukObject& bonus : modifier) {
+            if (k == CatStats::kCount) break;
+            stats[slots[static_cast<size_t>(k++)]] += bonus.get_int_or(0);
+        }
+    }
+    return stats;
+}
+
+int32_t ItemArtFrame(const Equipment& item) {
+    const RukObject& definition = item_definition(item.name);
+    const RukObject& source = definition.child("str_aux_is_copy_item_icon").get_bool_or(false) ? item_definition(item.str_aux)
+                                                                                                 : definition;
+    const RukObject& frame = source.child("frame");
+    return frame.type == RukObject::Type::Number ? frame.int_value - 1 : -1;
+}
+
+// --- The item record's behaviour -----------------------------------------------------------------
+
+int32_t Equipment::GetKind() const { return str_to_equipment_kind(item_definition(name).child("kind").get_string_or("none")); }
+
+bool Equipment::IsWeightless() const { return id == -1 || definition_flag(*this, "weightless"); }
+
+bool Equipment::IsIndestructible() const { return definition_flag(*this, "indestructible"); }
+
+bool Equipment::IsQuestItem() const { return definition_flag(*this, "quest_item"); }
+
+bool Equipment::IsCursed() const { return definition_flag(*this, "cursed") || (flags & (kCursedMark | kCursedMark2)); }
+
+bool Equipment::IsSticky(const CatData* wearer) const {
+    if (definition_flag(*this, "force_sticky")) return true;
+    if (definition_flag(*this, "parasite") && wearer_has(wearer, "ParasitesArentCursed")) return false;
+    const bool sticky = definition_flag(*this, "sticky");
+    if (IsCursed() && wearer_has(wearer, "CanRemoveCursedItems")) return sticky;
+    return sticky || IsCursed();
+}
+
+bool Equipment::BreaksWhenRemoved(const CatData* wearer) const {
+    if (IsQuestItem()) return false;
+    if (definition_flag(*this, "parasite") && wearer_has(wearer, "ParasitesArentCursed")) return false;
+    if (IsCursed() && wearer_has(wearer, "CanRemoveCursedItems")) return false;
+    return definition_flag(*this, "fragile") || IsCursed();
+}
+
+}  // namespace brennic

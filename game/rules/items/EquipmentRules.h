@@ -1,0 +1,32 @@
+// What the cats' rules read of an item through its definition in the content's items: its slot
+// kind, the stats it adds and the art frame it shows. The item's own behaviour (sticky, quest,
+// breaking on removal) is declared with the record in Equipment.h.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "game/rules/cats/CatStats.h"
+#include "game/rules/items/Equipment.h"
+
+namespace brennic {
+
+class RukObject;
+
+// head 0, face 1, neck 2, weapon 3, trinket 4, modifier 5, anything else 6.
+int32_t str_to_equipment_kind(std::string_view kind);
+
+// An item value of a definition, floored: a number; a text "N%" as N x 0.01; any other text as
+// a formula over "durability", "aux" and "X" (0) with max, min and clamp; anything else 0.
+int32_t eval_item_int(const RukObject& value, int32_t durability, int32_t aux);
+
+// The stats one worn item adds: the stat keys of its definition (of the item its str_aux names
+// when the definition says str_aux_is_copy_item_passive), plus the bonuses its
+// RandomSeededStatModifier puts on stats chosen by the seed in its str_aux.
+CatStats ItemStats(const Equipment& item);
+
+// The 0-based art frame of a worn item: its definition's "frame" minus 1 (of the item str_aux
+// names when the definition says str_aux_is_copy_item_icon); -1 when there is none.
+int32_t ItemArtFrame(const Equipment& item);
+
+}  // namespace brennic

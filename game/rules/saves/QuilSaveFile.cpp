@@ -1,0 +1,311 @@
+// The slot's properties, named blobs, commit and unlocks. Summaries, deletion and the timed
+// backups are in SaveSlots.cpp.
+#include "game/rules/saves/QuilSaveFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/ComponentSystem/Context.h"
+#include "game/rules/house/FurniturePieceEntry.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/saves/SaveRecords.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "util/ByteStream.h"
+#include "util/Logger.h"
+#include "util/Random.h"
+#include "util/ruk/RukObject.h"
+
+namespace fs = std::filesystem;
+
+namespace brennic {
+
+namespace {
+constexpr const char* kProperties = "properties";
+constexpr const char* kFiles = "files";
+constexpr const char* kChannel = "QuilSaveFile";
+static_assert(sizeof(Random) == 32, "the saved generator state is four 64-bit words");
+}  // namespace
+
+QuilSaveFile::QuilSaveFile() : user_folder_(file_cache().user_folder) {}
+
+QuilSaveFile::~QuilSaveFile() { Close(); }
+
+bool QuilSaveFile::IsValidSlotName(const std::string& slot) {
+    if (slot.empty() || slot.size() > 128 || slot[0] == '.') return false;
+    for (char c : slot)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+              c == '.'))
+            return false;
+    return true;
+}
+
+std::string QuilSaveFile::SavesFolderOf(const std::string& user_folder) { return user_folder + "saves/"; }
+std::string QuilSaveFile::SavesFolder() const { return SavesFolderOf(user_folder_); }
+
+SQLSaveFile::OpenStatus QuilSaveFile::Open(const std::string& slot, Settings* settings) {
+    Close();
+    error_message_.clear();
+    if (settings) {
+        backup_count = settings->get_int("save_autobackup_count", 10);
+        backup_minutes = settings->get_int("save_autobackup_minutes", 15);
+    }
+    auto refuse = [&](SQLSaveFile::OpenStatus status, const std::string& message) {
+        error_message_ = message;
+        Logger::warning(message, kChannel);
+        return status;
+    };
+    if (!IsValidSlotName(slot)) return refuse(SQLSaveFile::OpenStatus::CannotOpen, "invalid save slot name \"" + slot + "\"");
+    std::error_code ec;
+    fs::create_directories(SavesFolder(), ec);
+    if (ec) return refuse(SQLSaveFile::OpenStatus::CannotOpen, "cannot create the folder " + SavesFolder() + ": " + ec.message());
+    slot_name_ = slot;
+    const SQLSaveFile::OpenStatus status = database.Open(SavesFolder() + slot);
+    if (status != SQLSaveFile::OpenStatus::Ok) return refuse(status, database.error_message());
+
+    LoadLockedContent();
+    if (database.GetVersion() != 0)
+        database.LoadDataFromTable(kProperties, "random_seed", thread_random);
+    else
+        CreateNew();
+    LoadUnlocks();
+    play_steps = GetIntProperty("savefile_timer", 0);
+    adjusted_play_time = GetDoubleProperty("savefile_timer_adjusted", double(play_steps));
+    return status;
+}
+
+void QuilSaveFile::CreateNew() {
+    database.BeginSave();
+    database.SetVersion(SQLSaveFile::kNewestVersion);
+    database.CreateIntBlobTable("cats");
+    database.CreateIntBlobTable("furniture");
+    database.CreateTextBlobTable(kFiles);
+    database.CreateTextAnyTable(kProperties);
+    database.CreateIntBlobTable("winning_teams");
+    play_steps = 0;
+    adjusted_play_time = 0;
+    CacheIntProperty("catid_counter", 0);
+    CacheIntProperty("furnitureid_counter", 0);
+    // No storefront account is signed in in this build.
+    SetStringProperty("owner_steamid", "");
+    random_reseed(thread_random);
+    database.SaveDataToTable(kProperties, "random_seed", thread_random);
+    const bool unlocks_were_changed = unlocks_changed_;
+    SaveUnlocks();
+    if (!database.EndSave()) unlocks_changed_ = unlocks_were_changed;
+}
+
+void QuilSaveFile::JoinBackup() {
+    if (backup_thread_.joinable()) backup_thread_.join();
+}
+
+void QuilSaveFile::Close() {
+    JoinBackup();
+    database.Close();
+}
+
+bool QuilSaveFile::Commit() {
+    database.SaveDataToTable(kProperties, "random_seed", thread_random);
+    int_cache_["savefile_timer"] = play_steps;
+    double_cache_["savefile_timer_adjusted"] = adjusted_play_time;
+    for (const auto& [key, value] : int_cache_) database.StoreInt(kProperties, key, value);
+    for (const auto& [key, value] : double_cache_) database.StoreDouble(kProperties, key, value);
+    for (const auto& [key, value] : string_cache_) database.StoreText(kProperties, key, value);
+    const bool unlocks_were_changed = unlocks_changed_;
+    SaveUnlocks();
+    const bool outermost = database.depth() == 1;
+    const bool ok = database.EndSave();
+    // A nested commit's rows ride on the outer save; the caches keep their values until that one
+    // is on disk, so a rolled-back save loses none of them.
+    if (!outermost) return ok;
+    if (!ok) {
+        unlocks_changed_ = unlocks_were_changed;
+        return false;
+    }
+    int_cache_.clear();
+    double_cache_.clear();
+    string_cache_.clear();
+
+    if (backup_busy_.load() || backup_count == 0) return true;
+    JoinBackup();
+    backup_busy_ = true;
+    try {
+        backup_thread_ = std::thread([this] {
+            RunTimedBackup();
+            backup_busy_ = false;
+        });
+    } catch (const std::system_error& e) {
+        backup_busy_ = false;
+        Logger::log(std::string("cannot start the timed backup: ") + e.what(), kChannel);
+    }
+    return true;
+}
+
+int64_t QuilSaveFile::GetIntProperty(const std::string& key, int64_t default_value) {
+    if (auto it = int_cache_.find(key); it != int_cache_.end()) return it->second;
+    return database.LoadInt(kProperties, key, default_value);
+}
+
+bool QuilSaveFile::GetBoolProperty(const std::string& key) { return GetIntProperty(key, 0) != 0; }
+
+double QuilSaveFile::GetDoubleProperty(const std::string& key, double default_value) {
+    if (auto it = double_cache_.find(key); it != double_cache_.end()) return it->second;
+    return database.LoadDouble(kProperties, key, default_value);
+}
+
+std::string QuilSaveFile::GetStringProperty(const std::string& key, const std::string& default_value) {
+    if (auto it = string_cache_.find(key); it != string_cache_.end()) return it->second;
+    return database.LoadText(kProperties, key, default_value);
+}
+
+void QuilSaveFile::CacheIntProperty(const std::string& key, int64_t value) { int_cache_[key] = value; }
+void QuilSaveFile::SetBoolProperty(const std::string& key, bool value) { int_cache_[key] = value ? 1 : 0; }
+void QuilSaveFile::IncrementIntProperty(const std::string& key) { int_cache_[key] = GetIntProperty(key, 0) + 1; }
+void QuilSaveFile::SetStringProperty(const std::string& key, const std::string& value) { string_cache_[key] = value; }
+
+void QuilSaveFile::SetIntProperty(const std::string& key, int64_t value) {
+    int_cache_.erase(key);
+    database.StoreInt(kProperties, key, value);
+}
+
+void QuilSaveFile::ClearProperties() {
+    database.DropTable(kProperties);
+    database.CreateTextAnyTable(kProperties);
+    int_cache_.clear();
+    double_cache_.clear();
+    string_cache_.clear();
+}
+
+void QuilSaveFile::SaveFile(const std::string& name, const ByteStream& stream) { database.StoreBlob(kFiles, name, stream); }
+void QuilSaveFile::LoadFile(const std::string& name, ByteStream& stream) { database.LoadBlob(kFiles, name, stream); }
+void QuilSaveFile::DeleteFile(const std::string& name) { database.DeleteEntry(kFiles, name); }
+int64_t QuilSaveFile::GetMaxKey(const std::string& table) { return database.GetMaxIndexFromIntTable(table); }
+
+void QuilSaveFile::RecordFailure(const std::string& record, const std::string& what) {
+    const std::string message = "save file " + database.file_name() + ": the record \"" + record +
+                                "\" cannot be read (" + what + "); the save is left as it is";
+    if (summary_reading_) throw SaveFileError(message);
+    Logger::raise_error(message, kChannel);
+}
+
+// Unlocks.
+
+void QuilSaveFile::LoadLockedContent() {
+    const auto resource = ResourceManager::get<RukResource>("data/locked_content.ruk");
+    LoadLockedContent(resource ? resource->object : RukObject::shared_null);
+}
+
+void QuilSaveFile::LoadLockedContent(const RukObject& locked_content) {
+    for (auto& list : unlock_lists_) list.clear();
+    for (auto& set : unlock_sets_) set.clear();
+    for (auto& set : locked_sets_) set.clear();
+    auto names = [&](const char* key, auto&& add) {
+        const RukObject& list = locked_content.child(key);
+        if (!list.is_container()) return;
+        for (const RukObject& entry : list) add(entry.get_string());
+    };
+    names("default_unlocked_classes", [&](std::string n) { unlock_lists_[Classes].push_back(std::move(n)); });
+    const std::pair<const char*, LockedSet> locked[] = {{"locked_abilities", LockedAbilities},
+                                                        {"locked_passives", LockedPassives},
+                                                        {"locked_items", LockedItems},
+                                                        {"locked_bosses", LockedBosses},
+                                                        {"locked_levelgroups", LockedLevelGroups}};
+    for (const auto& [key, set] : locked) names(key, [&, s = set](std::string n) { locked_sets_[s].insert(std::move(n)); });
+    unlocks_changed_ = true;
+}
+
+void QuilSaveFile::SaveUnlocks() {
+    if (!unlocks_changed_) return;
+    unlocks_changed_ = false;
+    ByteStream stream;
+    write_unlocks(stream, unlock_lists_);
+    SaveFile("unlocks", stream);
+}
+
+void QuilSaveFile::LoadUnlocks() {
+    ByteStream stream;
+    LoadFile("unlocks", stream);
+    if (stream.mode != ByteStream::Reading) return;
+    stream.set_checked(true);
+    try {
+        read_unlocks(stream, unlock_lists_);
+    } catch (const ByteStreamError& e) {
+        RecordFailure("unlocks", std::string(e.what()) + " at byte " + std::to_string(e.offset()));
+    }
+    for (auto& set : unlock_sets_) set.clear();
+}
+
+std::vector<std::string> QuilSaveFile::GetUnlockedClasses(bool include_colorless) {
+    std::vector<std::string> out;
+    for (const std::string& name : unlock_lists_[Classes])
+        if (include_colorless || name != "Colorless") out.push_back(name);
+    return out;
+}
+
+bool QuilSaveFile::Unlock(UnlockList list, const std::string& name) {
+    for (const std::string& existing : unlock_lists_[list])
+        if (existing == name) return false;
+    unlock_lists_[list].push_back(name);
+    unlock_sets_[list].clear();
+    unlocks_changed_ = true;
+    return true;
+}
+
+void QuilSaveFile::UnlockClass(const std::string& name) { Unlock(Classes, name); }
+
+bool QuilSaveFile::IsAvailable(UnlockList list, LockedSet locked, const std::string& name) {
+    if (unlock_everything) return true;
+    auto& set = unlock_sets_[list];
+    if (set.empty()) set.insert(unlock_lists_[list].begin(), unlock_lists_[list].end());
+    return set.count(name) != 0 || locked_sets_[locked].count(name) == 0;
+}
+
+bool QuilSaveFile::IsAbilityAvailable(const std::string& name) { return IsAvailable(Abilities, LockedAbilities, name); }
+bool QuilSaveFile::IsPassiveAvailable(const std::string& name) { return IsAvailable(Passives, LockedPassives, name); }
+bool QuilSaveFile::IsItemAvailable(const std::string& name) { return IsAvailable(Items, LockedItems, name); }
+bool QuilSaveFile::IsLevelGroupAvailable(const std::string& name) { return IsAvailable(LevelGroups, LockedLevelGroups, name); }
+bool QuilSaveFile::IsBossAvailable(const std::string& name) { return IsAvailable(Bosses, LockedBosses, name); }
+
+// Item lists and furniture.
+
+void QuilSaveFile::SaveEquipmentList(const std::string& name, const std::vector<Equipment*>& items) {
+    ByteStream stream;
+    write_equipment_list(stream, items);
+    SaveFile(name, stream);
+}
+
+std::vector<Equipment> QuilSaveFile::LoadEquipmentList(const std::string& name) {
+    ByteStream stream;
+    LoadFile(name, stream);
+    if (stream.mode != ByteStream::Reading) return {};
+    stream.set_checked(true);
+    try {
+        return read_equipment_list(stream);
+    } catch (const ByteStreamError& e) {
+        RecordFailure(name, std::string(e.what()) + " at byte " + std::to_string(e.offset()));
+    }
+}
+
+void QuilSaveFile::Load(int64_t id, FurniturePieceEntry& piece) {
+    ByteStream stream;
+    database.LoadBlob("furniture", id, stream);
+    const std::string record = "furniture " + std::to_string(id);
+    if (stream.mode != ByteStream::Reading || stream.size() == 0) RecordFailure(record, "missing or empty");
+    stream.set_checked(true);
+    try {
+        SerializeFurniture(piece, stream);
+    } catch (const ByteStreamError& e) {
+        RecordFailure(record, std::string(e.what()) + " at byte " + std::to_string(e.offset()));
+    }
+    piece.id = id;
+}
+
+void QuilSaveFile::Save(const FurniturePieceEntry& piece) {
+    FurniturePieceEntry copy = piece;
+    ByteStream stream;
+    SerializeFurniture(copy, stream);
+    database.StoreBlob("furniture", piece.id, stream);
+}
+
+}  // namespace brennic

@@ -1,0 +1,330 @@
+// Around the slots: the summaries of the save selection screen, deleting a slot, restoring a
+// backup over a damaged slot, and the timed backups.
+//
+// A summary opens the slot read-only: looking at a slot never changes it. A slot that cannot be
+// read shows as damaged with its backups; the other slots are unaffected.
+//
+// A backup is copied under a temporary name, checked with SQLite's integrity check, and only
+// then renamed into place, so a cut or failed copy never counts as a backup; thinning never
+// touches the newest backup, which is always the last good copy.
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "game/rules/cats/CatRecord.h"
+#include "game/rules/cats/CatVisuals.h"
+#include "game/rules/saves/QuilSaveFile.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "util/ByteStream.h"
+#include "util/Logger.h"
+#include "util/PathSafety.h"
+#include "util/Random.h"
+#include "util/Strings.h"
+#include "util/StringsDatabase.h"
+#include "util/TimeText.h"
+#include "util/ruk/RukObject.h"
+
+namespace fs = std::filesystem;
+
+namespace brennic {
+
+std::string (*QuilSaveFile::house_boss_area_name)(const std::string&) = nullptr;
+
+namespace {
+
+constexpr const char* kSlotsChannel = "QuilSaveFile";
+constexpr const char* kBackupExtension = ".savbackup";
+// Companion files SQLite keeps beside a database; they move with it.
+constexpr const char* kCompanions[] = {"", "-wal", "-shm", "-journal"};
+
+std::string folder_or_default(const std::string& user_folder) {
+    return user_folder.empty() ? file_cache().user_folder : user_folder;
+}
+
+std::string slot_stem(const std::string& slot) { return fs::path(slot).stem().string(); }
+
+// A file that starts with SQLite's header; anything else in the backups folder (an empty or cut
+// file an older build left) is neither counted nor deleted.
+bool looks_like_database(const fs::path& path) {
+    static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    std::error_code ec;
+    if (fs::file_size(path, ec) < 512 || ec) return false;
+    char header[16] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(header, sizeof header) && std::memcmp(header, kMagic, sizeof header) == 0;
+}
+
+struct BackupFile {
+    fs::path path;
+    fs::file_time_type time;
+};
+
+// The slot's backups, oldest first.
+std::vector<BackupFile> collect_backups(const fs::path& folder, const std::string& slot) {
+    std::vector<BackupFile> out;
+    const std::string prefix = slot_stem(slot) + "_";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::error_code e2;
+        if (!it->is_regular_file(e2) || p.extension() != kBackupExtension) continue;
+        if (p.stem().string().rfind(prefix, 0) != 0 || !looks_like_database(p)) continue;
+        const auto time = fs::last_write_time(p, e2);
+        if (!e2) out.push_back({p, time});
+    }
+    std::sort(out.begin(), out.end(), [](const BackupFile& a, const BackupFile& b) {
+        return a.time != b.time ? a.time < b.time : a.path < b.path;
+    });
+    return out;
+}
+
+bool fsync_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Moves a database with its companions from one name to another, removing what had that name.
+void move_database(const std::string& from, const std::string& to, std::error_code& ec) {
+    for (const char* suffix : kCompanions) {
+        std::error_code ignored;
+        fs::remove(to + suffix, ignored);
+    }
+    for (const char* suffix : kCompanions) {
+        if (!fs::exists(from + suffix)) continue;
+        fs::rename(from + suffix, to + suffix, ec);
+        if (ec) return;
+    }
+}
+
+std::u16string localized_key(const std::string& key) {
+    std::u16string text = strings_database().lookup(key, true);
+    return strings_database().do_replacements(std::move(text));
+}
+
+}  // namespace
+
+std::vector<std::u16string> SaveSlotSummary::GetCompletionText() const {
+    if (!has_data) return {u"", localized_key("SAVE_FILE_NO_DATA"), u""};
+    StringReplacements percent{{"{percent}", completion < 0 ? std::string("??") : std::to_string(completion)}};
+    return {localized_key(area_name), localized_text("SAVE_FILE_COMPLETION_PERCENT", percent),
+            utf8_to_wide(frames_to_time_text(static_cast<int64_t>(play_time)))};
+}
+
+SaveSlotSummary QuilSaveFile::GetSlotSummary(const std::string& slot, bool create, const std::string& user_folder) {
+    SaveSlotSummary summary;
+    QuilSaveFile save;
+    save.set_user_folder(folder_or_default(user_folder));
+    save.ReadSlotSummary(summary, slot, create);
+    save.Close();
+    return summary;
+}
+
+void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& slot, bool create) {
+    summary = SaveSlotSummary{};
+    auto damaged = [&](const std::string& message) {
+        summary.has_data = false;
+        summary.damaged = true;
+        summary.damage_message = message;
+        summary.backups = ListBackups(slot, user_folder_);
+        Logger::log(message, kSlotsChannel);
+    };
+    if (!IsValidSlotName(slot)) return damaged("invalid save slot name \"" + slot + "\"");
+    const std::string path = SavesFolder() + slot;
+    std::error_code ec;
+    if (create) {
+        fs::create_directories(SavesFolder(), ec);
+    } else if (!fs::exists(path, ec)) {
+        return;
+    }
+    slot_name_ = slot;
+    const auto status = database.Open(path, create ? SQLSaveFile::OpenMode::ReadWrite : SQLSaveFile::OpenMode::ReadOnly);
+    if (status != SQLSaveFile::OpenStatus::Ok) return damaged(database.error_message());
+    database.set_checked(true);
+    summary_reading_ = true;
+    struct Unchecked {
+        QuilSaveFile& save;
+        ~Unchecked() {
+            save.summary_reading_ = false;
+            save.database.set_checked(false);
+        }
+    } unchecked{*this};
+    try {
+        if (!create) {
+            if (GetIntProperty("game_began", 0) == 0) return;
+        } else if (database.GetVersion() == 0) {
+            CreateNew();
+        }
+        summary.has_data = true;
+        ByteStream cat;
+        LoadFile("save_file_cat", cat);
+        bool have_cat = false;
+        if (!create && cat.mode == ByteStream::Reading && cat.size() > 0) {
+            const CatRecordResult read = SerializeCatData(summary.cat, cat, true);
+            if (read)
+                have_cat = true;
+            else
+                Logger::log("save file " + path + ": the slot's cat cannot be read (" + read.error + "); showing another", kSlotsChannel);
+        }
+        if (!have_cat) {
+            summary.cat = CatData{};
+            summary.cat.Randomize(3, false);
+            // Only a new game writes its cat; a summary of an existing slot keeps it in memory.
+            if (create) {
+                ByteStream record;
+                SerializeCatData(summary.cat, record, false);
+                database.BeginSave();
+                SaveFile("save_file_cat", record);
+                database.SaveDataToTable("properties", "random_seed", thread_random);
+                database.EndSave();
+            }
+        }
+        load_cat_head_placements(summary.cat.visuals);
+
+        if (GetIntProperty("on_adventure", 0) == 0) {
+            summary.area_name = "AREA_NAME_HOUSE";
+        } else {
+            const std::string boss = GetStringProperty("next_house_boss", "");
+            summary.area_name = "AREA_NAME_UNKNOWN";
+            if (boss.empty() || GetIntProperty("house_boss_countdown", 0) != 0) {
+                ByteStream map;
+                LoadFile("chapter_map", map);
+                if (map.mode != ByteStream::Reading) throw SaveFileError("save file " + path + ": no \"chapter_map\"");
+                map.set_checked(true);
+                map.skip(32);
+                std::string map_name;
+                map.read_string(map_name);
+                // The name comes from the file: it must stay inside the maps folder.
+                if (is_safe_relative_path(map_name)) {
+                    const auto resource = ResourceManager::get<RukResource>("data/maps/" + map_name);
+                    const RukObject& area = resource ? resource->object.child("area_name") : RukObject::shared_null;
+                    if (area.type == RukObject::Type::String || area.type == RukObject::Type::Number ||
+                        area.type == RukObject::Type::Bool)
+                        summary.area_name = area.get_string();
+                }
+            } else if (house_boss_area_name) {
+                const std::string area = house_boss_area_name(boss);
+                if (!area.empty()) summary.area_name = area;
+            }
+        }
+        summary.play_time = GetDoubleProperty("savefile_timer_adjusted", double(GetIntProperty("savefile_timer", 0)));
+        summary.completion = GetIntProperty("save_file_percent", -1);
+    } catch (const SaveFileError& e) {
+        damaged(e.what());
+    } catch (const ByteStreamError& e) {
+        damaged("save file " + path + ": " + e.what() + " at byte " + std::to_string(e.offset()));
+    }
+}
+
+void QuilSaveFile::DeleteSlot(const std::string& slot, const std::string& user_folder) {
+    if (!IsValidSlotName(slot)) {
+        Logger::warning("invalid save slot name \"" + slot + "\"", kSlotsChannel);
+        return;
+    }
+    const std::string saves = SavesFolderOf(folder_or_default(user_folder));
+    std::error_code ec;
+    fs::create_directories(saves, ec);
+    const std::string path = saves + slot;
+    if (!fs::exists(path, ec)) return;
+    move_database(path, path + ".deleted", ec);
+    if (ec) Logger::warning("cannot delete the save " + path + ": " + ec.message(), kSlotsChannel);
+}
+
+std::vector<std::string> QuilSaveFile::ListBackups(const std::string& slot, const std::string& user_folder) {
+    std::vector<std::string> out;
+    if (!IsValidSlotName(slot)) return out;
+    const auto found = collect_backups(SavesFolderOf(folder_or_default(user_folder)) + "backups", slot);
+    for (auto it = found.rbegin(); it != found.rend(); ++it) out.push_back(it->path.string());
+    return out;
+}
+
+bool QuilSaveFile::RestoreBackup(const std::string& slot, const std::string& backup_path, std::string* error,
+                                 const std::string& user_folder) {
+    auto failed = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!IsValidSlotName(slot)) return failed("invalid save slot name \"" + slot + "\"");
+    std::string why;
+    if (!looks_like_database(backup_path) || !SQLSaveFile::CheckFile(backup_path, &why))
+        return failed("the backup " + backup_path + " is damaged too: " + why);
+    const std::string path = SavesFolderOf(folder_or_default(user_folder)) + slot;
+    const std::string incoming = path + ".restoring";
+    std::error_code ec;
+    fs::copy_file(backup_path, incoming, fs::copy_options::overwrite_existing, ec);
+    if (ec || !fsync_file(incoming)) return failed("cannot copy " + backup_path + ": " + ec.message());
+    if (fs::exists(path)) move_database(path, path + ".damaged", ec);
+    if (!ec) fs::rename(incoming, path, ec);
+    if (ec) return failed("cannot put the backup in place of " + path + ": " + ec.message());
+    return true;
+}
+
+void QuilSaveFile::RunTimedBackup() {
+    if (backup_count <= 0 || backup_minutes <= 0) return;
+    const std::string slot_path = SavesFolder() + slot_name_;
+    std::error_code ec;
+    if (!fs::exists(slot_path, ec)) return;
+    const fs::path folder = SavesFolder() + "backups";
+    fs::create_directories(folder, ec);
+    if (ec) {
+        Logger::log("timed backup: cannot create " + folder.string() + ": " + ec.message(), kSlotsChannel);
+        return;
+    }
+    std::vector<BackupFile> backups = collect_backups(folder, slot_name_);
+    const auto now = clock_ ? clock_() : std::chrono::system_clock::now();
+    const auto now_file = std::chrono::file_clock::from_sys(now);
+    // A recent backup only stands in for a new one once it has passed the check: a damaged one
+    // (left by an older build, or spoilt on disk) must not hold back the copies after it. Each
+    // file is checked once per session; only this thread touches the set.
+    while (!backups.empty() && now_file - backups.back().time < std::chrono::minutes(backup_minutes)) {
+        const std::string newest = backups.back().path.string();
+        std::string why;
+        if (verified_backups_.count(newest) || SQLSaveFile::CheckFile(newest, &why)) {
+            verified_backups_.insert(newest);
+            return;
+        }
+        Logger::log("timed backup: ignoring the damaged backup " + why, kSlotsChannel);
+        backups.pop_back();
+    }
+
+    const time_t seconds = std::chrono::system_clock::to_time_t(now);
+    tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M", &local);
+    const fs::path target = folder / (slot_stem(slot_name_) + "_" + stamp + kBackupExtension);
+    const std::string temp = target.string() + ".part";
+    fs::remove(temp, ec);
+    std::string error;
+    if (!database.BackupToFile(temp, &error)) {
+        fs::remove(temp, ec);
+        Logger::log("timed backup failed, no backup kept: " + error, kSlotsChannel);
+        return;
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        Logger::log("timed backup: cannot name " + target.string() + ": " + ec.message(), kSlotsChannel);
+        fs::remove(temp, ec);
+        return;
+    }
+    fs::last_write_time(target, now_file, ec);
+    verified_backups_.insert(target.string());
+    std::erase_if(backups, [&](const BackupFile& b) { return b.path == target; });
+    backups.push_back({target, now_file});
+
+    // Thinning: every second backup from the second-oldest, never the newest.
+    if (backups.size() >= size_t(backup_count) * 2 && backups.size() > 2) {
+        for (size_t i = 1; i + 1 < backups.size(); i += 2) fs::remove(backups[i].path, ec);
+    }
+}
+
+}  // namespace brennic

@@ -1,0 +1,92 @@
+// Cat content from data folders: the demo's loads clean, and every unknown name a data file
+// gives (a body part, a class, an ability, a passive) becomes a message naming the file and
+// the entry.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "game/rules/cats/CatContent.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+
+namespace brennic {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CatContentFolder : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ResourceManager::clear();
+        reset_file_cache();
+        if (!root_.empty()) fs::remove_all(root_);
+    }
+    void use_root(const std::string& root) {
+        ResourceManager::clear();
+        reset_file_cache();
+        file_cache().data_roots = {root};
+    }
+    void write(const std::string& path, const std::string& text) {
+        const fs::path p = root_ / path;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    }
+    fs::path root_;
+};
+
+TEST_F(CatContentFolder, TheDemoLoadsWithoutErrors) {
+    use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
+    ContentErrors errors;
+    auto content = CatContent::load(errors);
+    for (const std::string& m : errors.messages()) ADD_FAILURE() << m;
+    EXPECT_EQ(content->catgen.num_heads, 6);
+    EXPECT_TRUE(content->classes.contains("Fighter"));
+    EXPECT_TRUE(content->ability_definitions.contains("Fireball2"));
+    EXPECT_TRUE(content->passive_pools.contains("birth_defects"));
+    EXPECT_TRUE(content->voice_sets.at("gravel").distinctly_male);
+    EXPECT_TRUE(content->voice_sets.at("old_tom").cat_swears);
+    EXPECT_EQ(content->male_names.size(), 10u);
+    EXPECT_EQ(content->GetAbilityPool("Fighter").child_count(), 4);
+    EXPECT_EQ(content->GetPassivePool("disorders").child_count(), 5);
+    // Every class's pools joined, Colorless included.
+    EXPECT_EQ(content->GetAbilityPool("Jester").child_count(), 16);
+    EXPECT_EQ(content->NextLevelAbilityName("Slash"), "Slash2");
+    EXPECT_EQ(content->NextLevelAbilityName("Slash2"), "None");
+    EXPECT_EQ(content->GetMutation({CatPartID::ear2, 6}).child("stats").child("cha").get_int_or(0), 1);
+}
+
+TEST_F(CatContentFolder, UnknownNamesAreReportedWithTheirFileAndEntry) {
+    root_ = fs::temp_directory_path() / ("quill_catcontent_" + std::to_string(::getpid()));
+    write("data/catgen.ruk", "num_textures 2 num_palettes 2 num_wrinkles 1 num_grayhair 1 num_claws 0 "
+                             "num_bodies 2 num_heads two num_tails 2 num_legs 2 num_ears 2 num_eyes 2 "
+                             "num_brows 2 num_mouths 2 voice_pitch_range_low 0.1");
+    write("data/classes/cats.ruk", "Fighter { ability_pool [Slash Slahs] passive_pool [Tough] }");
+    write("data/abilities/a.ruk", "Slash { meta { class Figther } }");
+    write("data/passives/p.ruk", "Tough { class Fighter passives { MulticlassLevelUp Wizard } }");
+    write("data/injuries.ruk", "torn { id 1 scars { ears 2 wing 1 } }");
+    write("data/mutations/m.ruk", "fins { 1 { } } ears { 2 { } }");
+    write("data/special_strays.ruk", "ghost { catdata nobody }");
+    use_root(root_.string() + "/");
+    ContentErrors errors;
+    CatContent::load(errors);
+    const std::vector<std::string> expected = {
+        "data/catgen.ruk: key \"num_claws\": must be at least 1",
+        "data/catgen.ruk: key \"num_heads\": is not a number",
+        "data/catgen.ruk: key \"voice_pitch_range_high\": does not exist",
+        "data/classes/cats.ruk: key \"Fighter.ability_pool\": no ability named \"Slahs\"",
+        "data/abilities/a.ruk: key \"Slash.meta.class\": no class named \"Figther\"",
+        "data/passives/p.ruk: key \"Tough.passives.MulticlassLevelUp\": no class named \"Wizard\"",
+        "data/mutations/m.ruk: key \"fins\": unknown cat part: fins",
+        "data/injuries.ruk: key \"torn.scars.wing\": unknown cat part: wing",
+        "data/special_strays.ruk: key \"ghost.catdata\": no custom cat named \"nobody\"",
+    };
+    ASSERT_EQ(errors.messages().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(errors.messages()[i].rfind(expected[i], 0), 0u) << errors.messages()[i];
+}
+
+}  // namespace
+}  // namespace brennic

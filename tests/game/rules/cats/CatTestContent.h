@@ -1,0 +1,56 @@
+// Cat content made from ruk texts in the test, installed as the rules' content for the life of
+// the object, and a seeded rules stream.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/rules/cats/CatContent.h"
+#include "util/Random.h"
+
+namespace brennic::test {
+
+inline RukObject ruk(const std::string& text) { return RukObject::load_from_text(text); }
+
+// Small content: every art count, two voices and two classes.
+inline const char* kSmallCatgen = R"(
+    num_textures: 4, num_palettes: 6, num_wrinkles: 3, num_grayhair: 3, num_claws: 2,
+    num_bodies: 5, num_heads: 5, num_tails: 4, num_legs: 6, num_ears: 7, num_eyes: 8,
+    num_brows: 3, num_mouths: 9, voice_pitch_range_low: 0.2, voice_pitch_range_high: 0.3,
+    voice_sets: { plain: { weight: 3 }, talker: { weight: 1 } }
+)";
+
+class InstalledContent {
+public:
+    explicit InstalledContent(std::shared_ptr<CatContent> content) : content_(std::move(content)) {
+        set_cat_content(content_);
+    }
+    InstalledContent() : InstalledContent(std::make_shared<CatContent>()) {}
+    ~InstalledContent() { set_cat_content(nullptr); }
+    CatContent& operator*() { return *content_; }
+    CatContent* operator->() { return content_.get(); }
+
+private:
+    std::shared_ptr<CatContent> content_;
+};
+
+// Content with the small catgen; the catgen's errors are expected to be none.
+inline std::shared_ptr<CatContent> small_content() {
+    auto c = std::make_shared<CatContent>();
+    ContentErrors errors;
+    c->read_catgen(ruk(kSmallCatgen), ContentSource{"data/catgen.ruk", {}}, errors);
+    c->voice_sets["talker"].cat_speaks = true;
+    return c;
+}
+
+// Seeds this thread's rules stream for the life of the object, then restores it.
+class SeededRandom {
+public:
+    explicit SeededRandom(uint64_t seed) : saved_(thread_random) { random_seed(thread_random, seed); }
+    ~SeededRandom() { thread_random = saved_; }
+
+private:
+    Random saved_;
+};
+
+}  // namespace brennic::test

@@ -1,0 +1,231 @@
+// The game's save slot: a new slot's tables and first values, properties through their caches,
+// the generator state, named blobs, unlocks, and what a failed save keeps.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/ComponentSystem/Context.h"
+#include "game/rules/saves/QuilSaveFile.h"
+#include "tests/common/WarningCapture.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
+#include "util/ByteStream.h"
+#include "util/Random.h"
+#include "util/ruk/RukObject.h"
+
+using namespace brennic;
+using test::TempUserFolder;
+
+namespace {
+
+struct FakeSettings : Settings {
+    std::map<std::string, int> ints;
+    bool has(const std::string& key) const override { return ints.count(key) != 0; }
+    std::string get_string(std::string, std::string d, bool) override { return d; }
+    void set_string(std::string, std::string) override {}
+    bool get_bool(std::string, bool d, bool) override { return d; }
+    void set_bool(std::string, bool) override {}
+    int get_int(std::string key, int d) override { return ints.count(key) ? ints[key] : d; }
+    void set_int(std::string key, int v) override { ints[key] = v; }
+};
+
+void open_slot(QuilSaveFile& save, const TempUserFolder& dir, const std::string& slot = "campaign01.sav",
+               Settings* settings = nullptr) {
+    save.set_user_folder(dir.folder());
+    ASSERT_EQ(save.Open(slot, settings), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+}
+
+void commit(QuilSaveFile& save) {
+    save.database.BeginSave();
+    ASSERT_TRUE(save.Commit());
+}
+
+}  // namespace
+
+TEST(QuilSaveFile, NewSlotGetsItsTablesAndFirstValues) {
+    TempUserFolder dir;
+    const std::string path = dir.slot("campaign01.sav");
+    QuilSaveFile save;
+    FakeSettings settings;
+    settings.ints["save_autobackup_count"] = 0;
+    open_slot(save, dir, "campaign01.sav", &settings);
+    EXPECT_EQ(test::query(path, "PRAGMA user_version;"), "1");
+    EXPECT_EQ(test::query(path, "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master "
+                                "WHERE type = 'table' ORDER BY name);"),
+              "cats files furniture properties winning_teams");
+    EXPECT_EQ(test::query(path, "SELECT length(data) FROM properties WHERE key = 'random_seed';"), "32");
+    EXPECT_EQ(test::query(path, "SELECT count(*) FROM files WHERE key = 'unlocks';"), "1");
+    // The counters wait in the cache for the first commit.
+    EXPECT_EQ(test::query(path, "SELECT count(*) FROM properties WHERE key = 'catid_counter';"), "0");
+    commit(save);
+    EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'catid_counter';"), "0");
+    EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'furnitureid_counter';"), "0");
+    EXPECT_EQ(test::query(path, "SELECT typeof(data) FROM properties WHERE key = 'owner_steamid';"), "text");
+    // Timed backups are off with a count of 0.
+    EXPECT_FALSE(std::filesystem::exists(dir.folder() + "saves/backups"));
+}
+
+TEST(QuilSaveFile, PropertiesGoThroughTheirCaches) {
+    TempUserFolder dir;
+    {
+        QuilSaveFile save;
+        save.backup_count = 0;
+        open_slot(save, dir);
+        EXPECT_EQ(save.GetIntProperty("k", 7), 7);
+        save.CacheIntProperty("k", 3);
+        EXPECT_EQ(save.GetIntProperty("k", 7), 3);
+        // Each getter looks only into its own cache.
+        EXPECT_EQ(save.GetDoubleProperty("k", 1.5), 1.5);
+        save.IncrementIntProperty("n");
+        EXPECT_EQ(save.GetIntProperty("n", 0), 1);
+        save.IncrementIntProperty("n");
+        EXPECT_EQ(save.GetIntProperty("n", 0), 2);
+        save.SetStringProperty("s", "text");
+        save.play_steps = 72000;
+        save.adjusted_play_time = 36000;
+        commit(save);
+        EXPECT_EQ(save.GetIntProperty("k", 7), 3);
+        EXPECT_EQ(save.GetDoubleProperty("k", 1.5), 3.0);
+        EXPECT_TRUE(save.GetBoolProperty("n"));
+    }
+    QuilSaveFile again;
+    open_slot(again, dir);
+    EXPECT_EQ(again.GetIntProperty("k", 7), 3);
+    EXPECT_EQ(again.GetStringProperty("s", ""), "text");
+    EXPECT_EQ(again.play_steps, 72000);
+    EXPECT_EQ(again.adjusted_play_time, 36000.0);
+}
+
+TEST(QuilSaveFile, CommitKeepsTheGeneratorStateForTheNextOpen) {
+    TempUserFolder dir;
+    uint64_t expected = 0;
+    {
+        QuilSaveFile save;
+        save.backup_count = 0;
+        open_slot(save, dir);
+        random_next(thread_random);
+        commit(save);
+        Random copy = thread_random;
+        expected = random_next(copy);
+    }
+    random_reseed(thread_random);
+    QuilSaveFile again;
+    open_slot(again, dir);
+    EXPECT_EQ(random_next(thread_random), expected);
+}
+
+TEST(QuilSaveFile, NestedCommitWritesRowsButOnlyTheOuterOneEnds) {
+    TempUserFolder dir;
+    QuilSaveFile save;
+    save.backup_count = 0;
+    open_slot(save, dir);
+    save.database.BeginSave();
+    save.database.BeginSave();
+    save.CacheIntProperty("inner", 5);
+    EXPECT_TRUE(save.Commit());
+    EXPECT_EQ(save.database.depth(), 1);
+    EXPECT_EQ(test::query(dir.slot("campaign01.sav"), "SELECT count(*) FROM properties WHERE key = 'inner';"), "0");
+    EXPECT_TRUE(save.Commit());
+    EXPECT_EQ(test::query(dir.slot("campaign01.sav"), "SELECT data FROM properties WHERE key = 'inner';"), "5");
+}
+
+TEST(QuilSaveFile, NamedBlobs) {
+    TempUserFolder dir;
+    QuilSaveFile save;
+    save.backup_count = 0;
+    open_slot(save, dir);
+    ByteStream missing;
+    save.LoadFile("never", missing);
+    EXPECT_EQ(missing.mode, ByteStream::WritingMemory);
+    EXPECT_EQ(missing.size(), 0);
+    ByteStream out;
+    out.write_string("hello");
+    save.SaveFile("blob", out);
+    ByteStream in;
+    save.LoadFile("blob", in);
+    std::string text;
+    in.read_string(text);
+    EXPECT_EQ(text, "hello");
+    save.DeleteFile("blob");
+    ByteStream gone;
+    save.LoadFile("blob", gone);
+    EXPECT_EQ(gone.mode, ByteStream::WritingMemory);
+}
+
+TEST(QuilSaveFile, UnlocksAndLockedContent) {
+    TempUserFolder dir;
+    const RukObject locked = RukObject::load_from_text(
+        "default_unlocked_classes [Colorless Fighter]\nlocked_abilities [Fireball]\nlocked_bosses [Dragon]\n");
+    QuilSaveFile save;
+    save.backup_count = 0;
+    open_slot(save, dir);
+    save.LoadLockedContent(locked);
+    EXPECT_EQ(save.GetUnlockedClasses(false), std::vector<std::string>{"Fighter"});
+    EXPECT_EQ(save.GetUnlockedClasses(true), (std::vector<std::string>{"Colorless", "Fighter"}));
+    EXPECT_FALSE(save.IsAbilityAvailable("Fireball"));
+    EXPECT_TRUE(save.IsAbilityAvailable("Bite"));
+    EXPECT_FALSE(save.IsBossAvailable("Dragon"));
+    EXPECT_TRUE(save.Unlock(QuilSaveFile::Abilities, "Fireball"));
+    EXPECT_TRUE(save.IsAbilityAvailable("Fireball"));
+    save.UnlockClass("Mage");
+    commit(save);
+    save.UnlockClass("Mage");
+    // An unchanged list is not written again: a row changed behind our back stays as it is.
+    ByteStream marker;
+    marker.write(int32_t{1});
+    save.SaveFile("unlocks", marker);
+    commit(save);
+    EXPECT_EQ(test::query(dir.slot("campaign01.sav"), "SELECT length(data) FROM files WHERE key = 'unlocks';"), "4");
+    save.unlock_everything = true;
+    EXPECT_TRUE(save.IsBossAvailable("Dragon"));
+}
+
+// A version 2 blob written by hand: six lists, no level groups.
+TEST(QuilSaveFile, OlderUnlocksBlobKeepsTheListsItLacks) {
+    TempUserFolder dir;
+    QuilSaveFile save;
+    save.backup_count = 0;
+    open_slot(save, dir);
+    save.LoadLockedContent(RukObject::load_from_text("default_unlocked_classes [Colorless]\n"));
+    save.Unlock(QuilSaveFile::LevelGroups, "caves");
+    ByteStream blob;
+    blob.write(int32_t{2});
+    const std::vector<std::vector<std::string>> lists = {{"Fighter"}, {"Bite"}, {"Tough"}, {"Sword"}, {"Dragon"}, {"song1"}};
+    for (const auto& list : lists) blob.write_string_vector(list);
+    save.SaveFile("unlocks", blob);
+    save.LoadUnlocks();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(save.unlocks(QuilSaveFile::UnlockList(i)), lists[size_t(i)]) << i;
+    EXPECT_EQ(save.unlocks(QuilSaveFile::LevelGroups), std::vector<std::string>{"caves"});
+}
+
+// A slot name is a file name inside the saves folder and nothing else.
+TEST(QuilSaveFile, RefusesSlotNamesThatLeaveTheSavesFolder) {
+    test::WarningCapture warnings;
+    TempUserFolder dir;
+    for (const char* bad : {"", "../campaign01.sav", "/tmp/x.sav", "saves/../../x", "..", ".hidden", "a\\b.sav",
+                            "a b.sav", "x\n.sav"}) {
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        EXPECT_NE(save.Open(bad), SQLSaveFile::OpenStatus::Ok) << bad;
+        EXPECT_FALSE(save.database.is_open()) << bad;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path.parent_path() / "campaign01.sav"));
+    for (const char* good : {"campaign01.sav", "steamcampaign03.sav"}) EXPECT_TRUE(QuilSaveFile::IsValidSlotName(good));
+}
+
+TEST(QuilSaveFile, RefusesANewerSaveWithAMessageAndLeavesItAlone) {
+    test::WarningCapture warnings;
+    TempUserFolder dir;
+    {
+        QuilSaveFile save;
+        save.backup_count = 0;
+        open_slot(save, dir);
+        save.database.SetVersion(SQLSaveFile::kNewestVersion + 1);
+    }
+    const std::string before = test::read_file(dir.slot("campaign01.sav"));
+    QuilSaveFile save;
+    save.set_user_folder(dir.folder());
+    EXPECT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::TooNew);
+    EXPECT_EQ(warnings.count_containing("newer version of the game"), 1u);
+    EXPECT_NE(save.error_message().find(dir.slot("campaign01.sav")), std::string::npos);
+    EXPECT_EQ(test::read_file(dir.slot("campaign01.sav")), before);
+}

@@ -1,0 +1,303 @@
+// Slot summaries, deletion, damaged slots with their backups, and the timed backups on a
+// stepped clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "game/rules/cats/CatRecord.h"
+#include "game/rules/saves/QuilSaveFile.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
+#include "util/ByteStream.h"
+#include "util/StringsDatabase.h"
+
+namespace fs = std::filesystem;
+using namespace brennic;
+using test::TempUserFolder;
+
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+// Writes a started game into a slot and closes it.
+void make_game(const TempUserFolder& dir, const std::string& slot, int64_t marker, bool with_cat = false) {
+    QuilSaveFile save;
+    save.set_user_folder(dir.folder());
+    save.backup_count = 0;
+    ASSERT_EQ(save.Open(slot), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+    save.database.BeginSave();
+    save.CacheIntProperty("game_began", 1);
+    save.CacheIntProperty("marker", marker);
+    save.CacheIntProperty("save_file_percent", 37);
+    save.adjusted_play_time = 223749;
+    if (with_cat) {
+        CatData cat;
+        cat.name = u"Tom";
+        cat.seed = 77;
+        ByteStream record;
+        SerializeCatData(cat, record, false);
+        save.SaveFile("save_file_cat", record);
+    }
+    ASSERT_TRUE(save.Commit());
+}
+
+void load_texts() {
+    strings_database().load_table({{"key", "en"},
+                                   {"SAVE_FILE_NO_DATA", "No data"},
+                                   {"SAVE_FILE_COMPLETION_PERCENT", "{percent}% done"},
+                                   {"AREA_NAME_HOUSE", "At home"}});
+}
+
+std::string stamp_of(Clock::time_point when) {
+    const time_t t = Clock::to_time_t(when);
+    tm local{};
+    localtime_r(&t, &local);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M", &local);
+    return stamp;
+}
+
+CatData stored_cat(const std::string& path) {
+    SQLSaveFile db;
+    EXPECT_EQ(db.Open(path, SQLSaveFile::OpenMode::ReadOnly), SQLSaveFile::OpenStatus::Ok);
+    ByteStream s;
+    CatData cat;
+    if (db.LoadBlob("files", "save_file_cat", s)) EXPECT_TRUE(SerializeCatData(cat, s, true));
+    return cat;
+}
+
+std::vector<std::string> backup_names(const TempUserFolder& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir.folder() + "saves/backups", ec)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A save on a clock the test moves; backups run on the calling thread.
+struct BackupRig {
+    TempUserFolder dir;
+    Clock::time_point now = Clock::from_time_t(1767261600);  // a fixed day, on the hour
+    QuilSaveFile save;
+    BackupRig() {
+        save.set_user_folder(dir.folder());
+        save.set_backup_clock([this] { return now; });
+        save.backup_count = 0;  // commits start no thread; the test runs the backup itself
+        EXPECT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Ok);
+        save.backup_count = 10;
+    }
+    int run_after(std::chrono::minutes wait) {
+        now += wait;
+        save.RunTimedBackup();
+        return int(QuilSaveFile::ListBackups("campaign01.sav", dir.folder()).size());
+    }
+};
+
+}  // namespace
+
+TEST(SaveSlotSummary, MissingEmptyAndStartedSlots) {
+    load_texts();
+    TempUserFolder dir;
+    const SaveSlotSummary missing = QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder());
+    EXPECT_FALSE(missing.has_data);
+    EXPECT_FALSE(missing.damaged);
+    EXPECT_EQ(missing.GetCompletionText(), (std::vector<std::u16string>{u"", u"No data", u""}));
+
+    const SaveSlotSummary created = QuilSaveFile::GetSlotSummary("campaign02.sav", true, dir.folder());
+    EXPECT_TRUE(created.has_data);
+    EXPECT_EQ(created.completion, -1);
+    EXPECT_EQ(created.area_name, "AREA_NAME_HOUSE");
+    // The new game's cat is written with it.
+    const CatData written = stored_cat(dir.slot("campaign02.sav"));
+    EXPECT_EQ(written.seed, created.cat.seed);
+    EXPECT_EQ(written.name, created.cat.name);
+    EXPECT_EQ(created.GetCompletionText(), (std::vector<std::u16string>{u"At home", u"??% done", u"0:00:00"}));
+
+    make_game(dir, "campaign03.sav", 1, true);
+    const SaveSlotSummary started = QuilSaveFile::GetSlotSummary("campaign03.sav", false, dir.folder());
+    EXPECT_TRUE(started.has_data);
+    EXPECT_EQ(started.cat.name, u"Tom");
+    EXPECT_EQ(started.cat.seed, 77);
+    EXPECT_EQ(started.GetCompletionText(), (std::vector<std::u16string>{u"At home", u"37% done", u"1:02:09"}));
+}
+
+TEST(SaveSlotSummary, ReadingASummaryChangesNothing) {
+    TempUserFolder dir;
+    make_game(dir, "campaign01.sav", 1);
+    const std::string path = dir.slot("campaign01.sav");
+    const std::string before = test::read_file(path);
+    const std::string seed = test::query(path, "SELECT hex(data) FROM properties WHERE key = 'random_seed';");
+    const SaveSlotSummary summary = QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder());
+    EXPECT_TRUE(summary.has_data);
+    // The slot has no cat: one is made for the screen, and not written.
+    EXPECT_NE(summary.cat.seed, 0);
+    EXPECT_EQ(test::read_file(path), before);
+    EXPECT_EQ(test::query(path, "SELECT hex(data) FROM properties WHERE key = 'random_seed';"), seed);
+    EXPECT_EQ(test::query(path, "SELECT count(*) FROM files WHERE key = 'save_file_cat';"), "0");
+}
+
+// One bad slot shows as damaged with its backups to offer; the others read as usual, and a
+// backup can take its place.
+TEST(SaveSlotSummary, DamagedSlotOffersItsBackupsAndBlocksNoOther) {
+    TempUserFolder dir;
+    make_game(dir, "campaign01.sav", 1);
+    make_game(dir, "campaign02.sav", 2);
+    {
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        ASSERT_EQ(save.Open("campaign02.sav"), SQLSaveFile::OpenStatus::Ok);
+        fs::create_directories(dir.folder() + "saves/backups");
+        ASSERT_TRUE(save.database.BackupToFile(dir.folder() + "saves/backups/campaign02_2026-01-01_10-00.savbackup"));
+        ASSERT_TRUE(save.database.BackupToFile(dir.folder() + "saves/backups/campaign02_2026-01-02_10-00.savbackup"));
+        fs::last_write_time(dir.folder() + "saves/backups/campaign02_2026-01-01_10-00.savbackup",
+                            fs::file_time_type::clock::now() - std::chrono::hours(24));
+    }
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    const std::string good = test::read_file(dir.slot("campaign02.sav"));
+    const Case cases[] = {
+        {"not a database", "a text file in place of the save\n"},
+        {"cut in half", good.substr(0, good.size() / 2)},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir.slot("campaign02.sav"), std::ios::binary | std::ios::trunc) << c.content;
+        const SaveSlotSummary bad = QuilSaveFile::GetSlotSummary("campaign02.sav", false, dir.folder());
+        EXPECT_TRUE(bad.damaged) << c.what;
+        EXPECT_FALSE(bad.has_data) << c.what;
+        EXPECT_NE(bad.damage_message.find("campaign02.sav"), std::string::npos) << bad.damage_message;
+        ASSERT_EQ(bad.backups.size(), 2u) << c.what;
+        EXPECT_NE(bad.backups[0].find("2026-01-02"), std::string::npos) << "newest first";
+        EXPECT_EQ(test::read_file(dir.slot("campaign02.sav")), c.content) << c.what;
+        EXPECT_TRUE(QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder()).has_data) << c.what;
+    }
+    // An adventure whose map blob is missing is damaged too, not the end of the program.
+    {
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        ASSERT_EQ(save.Open("campaign03.sav"), SQLSaveFile::OpenStatus::Ok);
+        save.SetIntProperty("game_began", 1);
+        save.SetIntProperty("on_adventure", 1);
+    }
+    EXPECT_TRUE(QuilSaveFile::GetSlotSummary("campaign03.sav", false, dir.folder()).damaged);
+
+    const auto offered = QuilSaveFile::GetSlotSummary("campaign02.sav", false, dir.folder()).backups;
+    std::string error;
+    ASSERT_TRUE(QuilSaveFile::RestoreBackup("campaign02.sav", offered[0], &error, dir.folder())) << error;
+    const SaveSlotSummary restored = QuilSaveFile::GetSlotSummary("campaign02.sav", false, dir.folder());
+    EXPECT_TRUE(restored.has_data);
+    EXPECT_EQ(test::query(dir.slot("campaign02.sav"), "SELECT data FROM properties WHERE key = 'marker';"), "2");
+    EXPECT_EQ(test::read_file(dir.slot("campaign02.sav.damaged")), cases[1].content);
+}
+
+TEST(SaveSlots, DeletingKeepsTheLatestDeletedCopy) {
+    TempUserFolder dir;
+    QuilSaveFile::DeleteSlot("campaign02.sav", dir.folder());
+    EXPECT_FALSE(fs::exists(dir.slot("campaign02.sav.deleted")));
+    make_game(dir, "campaign02.sav", 1);
+    QuilSaveFile::DeleteSlot("campaign02.sav", dir.folder());
+    make_game(dir, "campaign02.sav", 2);
+    QuilSaveFile::DeleteSlot("campaign02.sav", dir.folder());
+    EXPECT_FALSE(fs::exists(dir.slot("campaign02.sav")));
+    EXPECT_EQ(test::query(dir.slot("campaign02.sav.deleted"), "SELECT data FROM properties WHERE key = 'marker';"), "2");
+    // A new game in the slot starts empty: nothing of the deleted one's log is picked up.
+    make_game(dir, "campaign02.sav", 3);
+    EXPECT_EQ(test::query(dir.slot("campaign02.sav"), "SELECT data FROM properties WHERE key = 'marker';"), "3");
+}
+
+TEST(TimedBackup, MadeOnceEveryIntervalThroughTheCommit) {
+    TempUserFolder dir;
+    Clock::time_point now = Clock::now();
+    QuilSaveFile save;
+    save.set_user_folder(dir.folder());
+    save.set_backup_clock([&] { return now; });
+    ASSERT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Ok);
+    auto commit_and_wait = [&] {
+        save.database.BeginSave();
+        EXPECT_TRUE(save.Commit());
+        // A commit nested in a save starts no second backup.
+        save.database.BeginSave();
+        save.database.BeginSave();
+        EXPECT_TRUE(save.Commit());
+        EXPECT_TRUE(save.database.EndSave());
+    };
+    commit_and_wait();
+    save.Close();
+    ASSERT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Ok);
+    EXPECT_EQ(QuilSaveFile::ListBackups("campaign01.sav", dir.folder()).size(), 1u);
+    now += std::chrono::minutes(5);
+    commit_and_wait();
+    save.Close();
+    ASSERT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Ok);
+    EXPECT_EQ(QuilSaveFile::ListBackups("campaign01.sav", dir.folder()).size(), 1u);
+    now += std::chrono::minutes(10);
+    commit_and_wait();
+    save.Close();
+    const auto backups = QuilSaveFile::ListBackups("campaign01.sav", dir.folder());
+    ASSERT_EQ(backups.size(), 2u);
+    for (const auto& b : backups) EXPECT_TRUE(SQLSaveFile::CheckFile(b)) << b;
+    EXPECT_EQ(test::query(backups[0], "SELECT count(*) FROM properties WHERE key = 'savefile_timer';"), "1");
+}
+
+TEST(TimedBackup, ThinsEverySecondOldBackupOfItsOwnSlotOnly) {
+    BackupRig rig;
+    const std::string folder = rig.dir.folder() + "saves/backups/";
+    fs::create_directories(folder);
+    for (const char* other : {"campaign010_2025-01-01_10-00.savbackup", "campaign02_2025-01-01_10-00.savbackup"})
+        ASSERT_TRUE(rig.save.database.BackupToFile(folder + other));
+    for (int i = 1; i < 20; ++i) ASSERT_EQ(rig.run_after(std::chrono::minutes(20)), i);
+    const auto before = QuilSaveFile::ListBackups("campaign01.sav", rig.dir.folder());
+    EXPECT_EQ(rig.run_after(std::chrono::minutes(20)), 11);
+    const auto after = QuilSaveFile::ListBackups("campaign01.sav", rig.dir.folder());
+    // Newest first: the oldest (position 0) and the even positions from the oldest survive.
+    std::vector<std::string> expected;
+    std::vector<std::string> all(before.rbegin(), before.rend());
+    all.push_back(after.front());
+    for (size_t i = 0; i < all.size(); ++i)
+        if (i % 2 == 0 || i + 1 == all.size()) expected.push_back(all[i]);
+    EXPECT_EQ(std::vector<std::string>(after.rbegin(), after.rend()), expected);
+    EXPECT_TRUE(fs::exists(folder + "campaign010_2025-01-01_10-00.savbackup"));
+    EXPECT_TRUE(fs::exists(folder + "campaign02_2025-01-01_10-00.savbackup"));
+}
+
+// A copy that fails is not a backup: it neither counts nor thins away the good ones; and a
+// damaged or empty file where the newest backup should be does not hold back a new one.
+TEST(TimedBackup, FailedAndDamagedCopiesNeverCount) {
+    BackupRig rig;
+    const std::string folder = rig.dir.folder() + "saves/backups/";
+    for (int i = 1; i < 20; ++i) ASSERT_EQ(rig.run_after(std::chrono::minutes(20)), i);
+    const auto good = QuilSaveFile::ListBackups("campaign01.sav", rig.dir.folder());
+
+    // The next backup's name is taken by a folder that cannot be removed: the copy cannot land.
+    rig.now += std::chrono::minutes(20);
+    const std::string blocked = folder + "campaign01_" + stamp_of(rig.now) + ".savbackup";
+    fs::create_directories(blocked + "/inside");
+    rig.save.RunTimedBackup();
+    EXPECT_EQ(QuilSaveFile::ListBackups("campaign01.sav", rig.dir.folder()), good);
+    for (const auto& b : good) EXPECT_TRUE(SQLSaveFile::CheckFile(b)) << b;
+    fs::remove_all(blocked);
+
+    // Damaged newest files written a minute ago.
+    const std::string bytes = test::read_file(good.front());
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    const Case cases[] = {{"empty", ""}, {"cut", bytes.substr(0, bytes.size() / 2)}};
+    for (const Case& c : cases) {
+        rig.now += std::chrono::minutes(20);
+        const std::string bad = folder + "campaign01_9999-" + c.what + ".savbackup";
+        std::ofstream(bad, std::ios::binary) << c.content;
+        fs::last_write_time(bad, std::chrono::file_clock::from_sys(rig.now - std::chrono::minutes(1)));
+        const auto listed = QuilSaveFile::ListBackups("campaign01.sav", rig.dir.folder()).size();
+        rig.save.RunTimedBackup();
+        const auto after = QuilSaveFile::ListBackups("campaign01.sav", rig.dir.folder());
+        ASSERT_FALSE(after.empty());
+        EXPECT_NE(after.front(), bad) << c.what;
+        EXPECT_TRUE(SQLSaveFile::CheckFile(after.front())) << c.what;
+        EXPECT_EQ(after.front(), folder + "campaign01_" + stamp_of(rig.now) + ".savbackup") << c.what;
+        EXPECT_NE(after.size(), listed) << c.what << ": no new backup was made";
+    }
+}

@@ -1,0 +1,52 @@
+// A user folder of its own per test, and a look at a save through SQLite directly, as another
+// program would see it.
+#pragma once
+
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace brennic::test {
+
+struct TempUserFolder {
+    std::filesystem::path path;
+    // `base` empty: the system's temporary folder.
+    explicit TempUserFolder(const std::string& base = {}) {
+        const std::filesystem::path root = base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base);
+        std::string pattern = (root / "quill_saves_XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempUserFolder() { std::filesystem::remove_all(path); }
+    // With its trailing separator, as the application services give it.
+    std::string folder() const { return path.string() + "/"; }
+    std::string slot(const std::string& name) const { return folder() + "saves/" + name; }
+};
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The first column of the first row, as text ("" without a row or on an error).
+inline std::string query(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(st, 0);
+            out = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace brennic::test

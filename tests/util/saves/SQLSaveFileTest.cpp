@@ -1,0 +1,386 @@
+// The slot database: rows and tables, nested saves, what other tools wrote, damaged and newer
+// files, read-only opening, and the stepwise copy beside a committing main connection.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/common/RunCommand.h"
+#include "tests/common/WarningCapture.h"
+#include "util/ByteStream.h"
+#include "util/Logger.h"
+#include "util/SQLSaveFile.h"
+
+namespace fs = std::filesystem;
+using namespace brennic;
+
+namespace {
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "quill_sqlsave_XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { fs::remove_all(path); }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Counts rows through a connection of its own, as another program would see the file.
+int64_t count_rows(const std::string& path, const std::string& table) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int64_t n = -1;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + table).c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+void open_ok(SQLSaveFile& db, const std::string& path) {
+    ASSERT_EQ(db.Open(path), SQLSaveFile::OpenStatus::Ok) << db.error_message();
+}
+
+}  // namespace
+
+TEST(SQLSaveFile, RowsTablesAndVersion) {
+    TempFolder dir;
+    SQLSaveFile db;
+    open_ok(db, dir.file("a.sav"));
+    EXPECT_EQ(db.GetVersion(), 0);
+    db.SetVersion(1);
+    EXPECT_EQ(db.GetVersion(), 1);
+
+    db.CreateIntBlobTable("cats");
+    db.CreateTextAnyTable("properties");
+    EXPECT_EQ(db.GetMaxIndexFromIntTable("cats"), 0);
+    ByteStream out;
+    out.write(int32_t{42});
+    for (int64_t key : {3, 17, 5}) db.StoreBlob("cats", key, out);
+    EXPECT_EQ(db.GetMaxIndexFromIntTable("cats"), 17);
+    EXPECT_TRUE(db.DoesEntryExist("cats", 5));
+    EXPECT_FALSE(db.DoesEntryExist("cats", 4));
+    db.DeleteEntry("cats", int64_t{5});
+    EXPECT_FALSE(db.DoesEntryExist("cats", 5));
+    std::vector<int64_t> keys = db.GetIndicesFromIntTable("cats");
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<int64_t>{3, 17}));
+
+    // Creating an existing table keeps its rows.
+    db.CreateIntBlobTable("cats");
+    EXPECT_EQ(db.GetMaxIndexFromIntTable("cats"), 17);
+
+    db.StoreDouble("properties", "real", 2.75);
+    EXPECT_EQ(db.LoadDouble("properties", "real", 9.0), 2.75);
+    EXPECT_EQ(db.LoadDouble("properties", "missing", 9.0), 9.0);
+    db.StoreText("properties", "twelve", "12");
+    EXPECT_EQ(db.LoadInt("properties", "twelve", -1), 12);
+    db.StoreInt("properties", "n", 1);
+    db.StoreInt("properties", "n", 2);
+    EXPECT_EQ(db.LoadInt("properties", "n", -1), 2);
+    EXPECT_EQ(db.LoadText("properties", "nothing", "dflt"), "dflt");
+
+    ByteStream in;
+    EXPECT_TRUE(db.LoadBlob("cats", 17, in));
+    EXPECT_EQ(in.mode, ByteStream::Reading);
+    int32_t v = 0;
+    in.read(v);
+    EXPECT_EQ(v, 42);
+    ByteStream untouched;
+    EXPECT_FALSE(db.LoadBlob("cats", 99, untouched));
+    EXPECT_EQ(untouched.mode, ByteStream::WritingMemory);
+
+    uint8_t dest[32];
+    std::memset(dest, 0xAB, sizeof dest);
+    db.LoadDataFromTable("properties", "no_seed", dest, sizeof dest);
+    EXPECT_EQ(dest[0], 0xAB);
+}
+
+TEST(SQLSaveFile, NestedSavesCommitAtTheOutermostEnd) {
+    TempFolder dir;
+    const std::string path = dir.file("n.sav");
+    SQLSaveFile db;
+    open_ok(db, path);
+    db.CreateIntBlobTable("t");
+    ByteStream s;
+    s.write(int32_t{1});
+    db.BeginSave();
+    db.StoreBlob("t", 1, s);
+    db.BeginSave();
+    db.StoreBlob("t", 2, s);
+    EXPECT_TRUE(db.EndSave());
+    EXPECT_EQ(count_rows(path, "t"), 0);
+    EXPECT_TRUE(db.EndSave());
+    EXPECT_EQ(count_rows(path, "t"), 2);
+}
+
+TEST(SQLSaveFileDeathTest, ProgrammingMistakesAreFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder dir;
+    const std::string path = dir.file("d.sav");
+    struct Case {
+        void (*run)(const std::string&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](const std::string&) {
+             SQLSaveFile db;
+             db.EndSave();
+         },
+         "transaction stack underflow"},
+        {[](const std::string& p) {
+             SQLSaveFile db;
+             db.Open(p);
+             db.CreateTextAnyTable("properties");
+             db.SQL("SELECT data FROM properties WHERE key = :key;",
+                    {{":data", SQLSaveFile::SQLData::int64(1)}});
+         },
+         "No SQL Parameter named :data"},
+        {[](const std::string& p) {
+             SQLSaveFile db;
+             db.Open(p);
+             db.CreateTextAnyTable("properties");
+             uint8_t small[16] = {};
+             db.SaveDataToTable("properties", "random_seed", small);
+             uint8_t big[32];
+             db.LoadDataFromTable("properties", "random_seed", big);
+         },
+         "blob size mismatch"},
+        {[](const std::string& p) {
+             SQLSaveFile db;
+             db.Open(p);
+             db.ClearTable("cats; DROP TABLE x");
+         },
+         "invalid save table name"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                Logger::set_unattended(true);
+                c.run(path);
+            },
+            testing::KilledBySignal(SIGABRT), c.message);
+    }
+}
+
+// A file the sqlite3 tool built from SQL text, with the game's tables, reads as ours would.
+TEST(SQLSaveFile, ReadsADatabaseMadeByTheSqliteTool) {
+    TempFolder dir;
+    const std::string path = dir.file("tool.sav");
+    const std::string sql = dir.file("make.sql");
+    std::ofstream(sql) << "PRAGMA user_version = 1;\n"
+                          "CREATE TABLE properties (key TEXT PRIMARY KEY,data ANY) STRICT;\n"
+                          "CREATE TABLE files (key TEXT PRIMARY KEY,data BLOB) STRICT;\n"
+                          "INSERT INTO properties VALUES ('savefile_timer', 360), ('savefile_timer_adjusted', 180.5),"
+                          " ('owner_steamid', 'abc');\n"
+                          "INSERT INTO files VALUES ('blob', X'2A000000');\n";
+    bool ok = false;
+    test::run_command("sqlite3 '" + path + "' < '" + sql + "'", &ok);
+    ASSERT_TRUE(ok);
+    SQLSaveFile db;
+    open_ok(db, path);
+    EXPECT_EQ(db.GetVersion(), 1);
+    EXPECT_EQ(db.LoadInt("properties", "savefile_timer", 0), 360);
+    EXPECT_EQ(db.LoadDouble("properties", "savefile_timer_adjusted", 0), 180.5);
+    EXPECT_EQ(db.LoadText("properties", "owner_steamid", ""), "abc");
+    ByteStream s;
+    ASSERT_TRUE(db.LoadBlob("files", "blob", s));
+    int32_t v = 0;
+    s.read(v);
+    EXPECT_EQ(v, 42);
+}
+
+// Damaged, foreign and newer files are refused at open, with the file named, and left as they were.
+TEST(SQLSaveFile, RefusesDamagedForeignAndNewerFiles) {
+    TempFolder dir;
+    const std::string good = dir.file("good.sav");
+    {
+        SQLSaveFile db;
+        open_ok(db, good);
+        db.CreateIntBlobTable("cats");
+        ByteStream s;
+        std::vector<uint8_t> big(20000, 7);
+        s.write(big.data(), int32_t(big.size()));
+        db.BeginSave();
+        for (int i = 0; i < 20; ++i) db.StoreBlob("cats", i, s);
+        db.EndSave();
+    }
+    const std::string bytes = read_all(good);
+    ASSERT_GT(bytes.size(), 100000u);
+    struct Case {
+        const char* name;
+        std::string content;
+        SQLSaveFile::OpenStatus status;
+    };
+    std::string newer;
+    {
+        const std::string p = dir.file("newer.sav");
+        SQLSaveFile db;
+        open_ok(db, p);
+        db.SetVersion(SQLSaveFile::kNewestVersion + 1);
+        db.Close();
+        newer = read_all(p);
+    }
+    std::string torn = bytes;
+    for (size_t i = 8192; i < 8192 + 4096; ++i) torn[i] = char(0x5A);
+    const Case cases[] = {
+        {"text.sav", "this is not a save file at all, only some words\n", SQLSaveFile::OpenStatus::Damaged},
+        {"cut.sav", bytes.substr(0, bytes.size() / 2), SQLSaveFile::OpenStatus::Damaged},
+        {"torn.sav", torn, SQLSaveFile::OpenStatus::Damaged},
+        {"newer2.sav", newer, SQLSaveFile::OpenStatus::TooNew},
+    };
+    for (const Case& c : cases) {
+        const std::string p = dir.file(c.name);
+        std::ofstream(p, std::ios::binary) << c.content;
+        SQLSaveFile db;
+        EXPECT_EQ(db.Open(p), c.status) << c.name;
+        EXPECT_FALSE(db.is_open()) << c.name;
+        EXPECT_NE(db.error_message().find(p), std::string::npos) << db.error_message();
+        EXPECT_EQ(read_all(p), c.content) << c.name << " was changed";
+        EXPECT_FALSE(fs::exists(p + "-wal")) << c.name;
+    }
+}
+
+// Reading a slot for its summary must not change a byte of it.
+TEST(SQLSaveFile, ReadOnlyOpenWritesNothing) {
+    TempFolder dir;
+    const std::string path = dir.file("r.sav");
+    {
+        SQLSaveFile db;
+        open_ok(db, path);
+        db.CreateTextAnyTable("properties");
+        db.StoreInt("properties", "game_began", 1);
+    }
+    const std::string before = read_all(path);
+    const auto time = fs::last_write_time(path);
+    SQLSaveFile db;
+    ASSERT_EQ(db.Open(path, SQLSaveFile::OpenMode::ReadOnly), SQLSaveFile::OpenStatus::Ok) << db.error_message();
+    EXPECT_EQ(db.LoadInt("properties", "game_began", 0), 1);
+    db.set_checked(true);
+    EXPECT_THROW(db.StoreInt("properties", "x", 2), SaveFileError);
+    db.Close();
+    EXPECT_EQ(read_all(path), before);
+    EXPECT_EQ(fs::last_write_time(path), time);
+}
+
+// Another reader holding the file open for long (as the old one-step copy did) must not hold up
+// a commit; a writer that holds it fails the save with a warning, and the previous save stays.
+TEST(SQLSaveFile, CommitsPastReadersAndSurvivesABusyFile) {
+    test::WarningCapture warnings;
+    TempFolder dir;
+    const std::string path = dir.file("busy.sav");
+    SQLSaveFile db;
+    open_ok(db, path);
+    db.CreateTextAnyTable("properties");
+    db.StoreInt("properties", "n", 1);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM properties;", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto start = std::chrono::steady_clock::now();
+    db.BeginSave();
+    db.StoreInt("properties", "n", 2);
+    EXPECT_TRUE(db.EndSave());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    sqlite3_exec(other, "COMMIT; BEGIN IMMEDIATE; INSERT INTO properties VALUES ('w', 1);", nullptr, nullptr, nullptr);
+
+    db.BeginSave();
+    db.StoreInt("properties", "n", 3);
+    EXPECT_FALSE(db.EndSave());
+    EXPECT_EQ(warnings.count_containing("previous save is kept"), 1u);
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(db.LoadInt("properties", "n", 0), 2);
+    // The next save goes through.
+    db.BeginSave();
+    db.StoreInt("properties", "n", 4);
+    EXPECT_TRUE(db.EndSave());
+    EXPECT_EQ(db.LoadInt("properties", "n", 0), 4);
+}
+
+TEST(SQLSaveFile, BackupCopiesOneSnapshotWhileTheMainConnectionCommits) {
+    TempFolder dir;
+    const std::string path = dir.file("b.sav");
+    SQLSaveFile db;
+    open_ok(db, path);
+    db.SetVersion(1);
+    db.CreateIntBlobTable("cats");
+    db.CreateTextAnyTable("properties");
+    std::vector<uint8_t> payload(4000, 3);
+    ByteStream s;
+    s.write(payload.data(), int32_t(payload.size()));
+    db.BeginSave();
+    for (int i = 0; i < 1500; ++i) db.StoreBlob("cats", i, s);
+    db.StoreInt("properties", "rows", 1500);
+    ASSERT_TRUE(db.EndSave());
+
+    // Every commit keeps "rows" equal to the row count, so any consistent copy satisfies it.
+    std::atomic<bool> done{false};
+    bool copied = false;
+    std::string error;
+    std::thread copy([&] {
+        copied = db.BackupToFile(dir.file("copy.savbackup"), &error);
+        done = true;
+    });
+    int64_t rows = 1500;
+    int commits = 0;
+    while (!done || commits < 3) {
+        db.BeginSave();
+        db.StoreBlob("cats", rows, s);
+        ++rows;
+        db.StoreInt("properties", "rows", rows);
+        ASSERT_TRUE(db.EndSave());
+        ++commits;
+    }
+    copy.join();
+    ASSERT_TRUE(copied) << error;
+    SQLSaveFile back;
+    open_ok(back, dir.file("copy.savbackup"));
+    EXPECT_EQ(back.GetVersion(), 1);
+    EXPECT_EQ(back.LoadInt("properties", "rows", -1), count_rows(dir.file("copy.savbackup"), "cats"));
+    EXPECT_GE(back.LoadInt("properties", "rows", -1), 1500);
+    back.Close();
+    // A backup is one file: no log beside it.
+    EXPECT_FALSE(fs::exists(dir.file("copy.savbackup-wal")));
+}
+
+TEST(SQLSaveFile, IntegrityCheckRefusesPartialCopies) {
+    TempFolder dir;
+    const std::string path = dir.file("c.sav");
+    {
+        SQLSaveFile db;
+        open_ok(db, path);
+        db.CreateIntBlobTable("cats");
+        std::vector<uint8_t> payload(3000, 1);
+        ByteStream s;
+        s.write(payload.data(), int32_t(payload.size()));
+        db.BeginSave();
+        for (int i = 0; i < 200; ++i) db.StoreBlob("cats", i, s);
+        db.EndSave();
+    }
+    SQLSaveFile db;
+    open_ok(db, path);
+    ASSERT_TRUE(db.BackupToFile(dir.file("full.savbackup")));
+    EXPECT_TRUE(SQLSaveFile::CheckFile(dir.file("full.savbackup")));
+    const std::string bytes = read_all(dir.file("full.savbackup"));
+    std::ofstream(dir.file("half.savbackup"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    EXPECT_FALSE(SQLSaveFile::CheckFile(dir.file("half.savbackup")));
+    EXPECT_FALSE(SQLSaveFile::CheckFile(dir.file("missing.savbackup")));
+}
