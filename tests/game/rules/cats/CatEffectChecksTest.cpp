@@ -1,0 +1,69 @@
+// Names that a cat's effect sources refer to are checked at load, each unknown one reported with
+// the file and the entry that wrote it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatEffects.h"
+#include "tests/game/rules/cats/CatTestContent.h"
+
+namespace brennic {
+namespace {
+
+using test::ruk;
+
+std::string file_of(std::string_view table, const std::string& name) {
+    return "data/" + std::string(table) + "/" + name + ".ruk";
+}
+
+TEST(CatEffectChecks, UnknownNamesAreReportedWithFileAndEntry) {
+    CatContent content;
+    content.ability_definitions = ruk("Bite { } Leap { }");
+    content.items = ruk(R"(
+        Fang { kind weapon attack Bite move Flyy set [Hunt "*" Hnt] }
+        Odd { kind tail }
+        Fine { kind trinket move Leap set Hunt }
+    )");
+    content.item_setbonuses = ruk("Hunt { }");
+    content.classes = ruk(R"(
+        Fighter { innate_items { head Fang tail Fine neck Shoe } }
+    )");
+    content.passive_definitions = ruk(R"(
+        Gift { bonus_items [Fine Boot] 2 { bonus_items [Glove] override_basic_attack Bitee } }
+        Lock { lock_item_slot { slot [head none hat] } override_move None }
+    )");
+    content.mutations = ruk(R"(
+        mouth { 4 { override_basic_attack Chomp } }
+    )");
+    ContentErrors errors;
+    check_effect_references(content, file_of, errors);
+    const std::vector<std::string> expected = {
+        R"(data/classes/Fighter.ruk: key "Fighter.innate_items.tail": no item slot named "tail" (no mod folder))",
+        R"(data/classes/Fighter.ruk: key "Fighter.innate_items.neck": no item named "Shoe" (no mod folder))",
+        R"(data/passives/Gift.ruk: key "Gift.bonus_items": no item named "Boot" (no mod folder))",
+        R"(data/passives/Gift.ruk: key "Gift.2.bonus_items": no item named "Glove" (no mod folder))",
+        R"(data/passives/Gift.ruk: key "Gift.2.override_basic_attack": no ability named "Bitee" (no mod folder))",
+        R"(data/passives/Lock.ruk: key "Lock.lock_item_slot.slot": no item slot named "hat" (no mod folder))",
+        R"(data/items/Fang.ruk: key "Fang.move": no ability named "Flyy" (no mod folder))",
+        R"(data/items/Fang.ruk: key "Fang.set": no item set named "Hnt" (no mod folder))",
+        R"(data/items/Odd.ruk: key "Odd.kind": no item kind named "tail" (no mod folder))",
+        R"(data/mutations/mouth.ruk: key "mouth.4.override_basic_attack": no ability named "Chomp" (no mod folder))",
+    };
+    EXPECT_EQ(errors.messages(), expected);
+}
+
+TEST(CatEffectChecks, ALoadedFolderNamesTheFileThatDefinedTheEntry) {
+    CatContent content;
+    content.items = ruk("Fine { kind trinket }");
+    content.passive_definitions = ruk("Gift { bonus_items [Boot] }");
+    ContentErrors errors;
+    // Without the load's record of files, the folder stands in for the file.
+    content.check_references(errors);
+    ASSERT_EQ(errors.messages().size(), 1u);
+    EXPECT_EQ(errors.messages()[0], R"(data/passives: key "Gift.bonus_items": no item named "Boot" (no mod folder))");
+}
+
+}  // namespace
+}  // namespace brennic
