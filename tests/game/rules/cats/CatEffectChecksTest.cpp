@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 
 namespace brennic {
@@ -63,6 +66,35 @@ TEST(CatEffectChecks, ALoadedFolderNamesTheFileThatDefinedTheEntry) {
     content.check_references(errors);
     ASSERT_EQ(errors.messages().size(), 1u);
     EXPECT_EQ(errors.messages()[0], R"(data/passives: key "Gift.bonus_items": no item named "Boot" (no mod folder))");
+}
+
+// The demo's items, sets, passives and mutations work together as a player would see them.
+TEST(CatEffectChecks, TheDemoScrapperSetAndItsWearer) {
+    ResourceManager::clear();
+    reset_file_cache();
+    file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+    ContentErrors errors;
+    test::InstalledContent content(CatContent::load(errors));
+    for (const std::string& m : errors.messages()) ADD_FAILURE() << m;
+
+    CatData cat;
+    cat.class_name = "Colorless";
+    for (const char* name : {"TinCanHelmet", "RustyNail", "BottleCapShield"}) {
+        Equipment item(name);
+        cat.equipment[item.GetKind()] = item;
+    }
+    // Helmet con 1, nail str 2, cap con 1 and max health 4; the set str 1, con 1, max health 5.
+    EXPECT_EQ(cat.GetStats(), (CatStats{8, 5, 8, 5, 5, 5, 5}));
+    EXPECT_EQ(cat.GetMaxHealth(), 4 * 8 + 4 + 5);
+    EXPECT_EQ(cat.GetBasicAttack(), "NailStab");
+    EXPECT_EQ(cat.GetBasicAttackItemId(), cat.equipment[Equipment::kWeapon].id);
+
+    // Barefoot closes head, face and neck: the helmet comes off and the set breaks up.
+    cat.SetPassiveSlot("Barefoot", 0, 1);
+    EXPECT_EQ(cat.equipment[Equipment::kHead].id, -1);
+    EXPECT_EQ(cat.GetStats(), (CatStats{7, 5, 6, 5, 8, 5, 5}));
+    ResourceManager::clear();
+    reset_file_cache();
 }
 
 }  // namespace
