@@ -8,6 +8,7 @@
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/items/EquipmentRules.h"
 #include "game/rules/items/Inventory.h"
 #include "util/ruk/RukObject.h"
 

@@ -285,6 +285,8 @@ TEST(CatEffectiveStats, PartyDisordersCountForACatOnTheAdventure) {
     slot(stranger, 3, "Quiet");
     SimpleCatGame game;
     game.adventure_cats = {&spiteful, &friend_cat};
+    // Born on day 0, so grown up by day 10: a kitten's stats would be lower.
+    game.day = 10;
     ScopedCatGame scope(&game);
     EXPECT_EQ(CountDisorders(&spiteful), 3);
     EXPECT_EQ(CountDisorders(&stranger), 1);

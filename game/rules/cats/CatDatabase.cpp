@@ -1,0 +1,221 @@
+// The cat database of a save.
+#include "game/rules/cats/CatDatabase.h"
+
+#include <algorithm>
+
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatGame.h"
+#include "game/rules/cats/CatRecord.h"
+#include "game/rules/saves/QuilSaveFile.h"
+#include "util/ByteStream.h"
+#include "util/Logger.h"
+#include "util/Random.h"
+
+namespace brennic {
+namespace {
+
+int64_t g_last_cat_id = 0;
+
+int64_t take_cat_id() { return ++g_last_cat_id; }
+
+constexpr const char* kCatsTable = "cats";
+
+}  // namespace
+
+int64_t last_cat_id() { return g_last_cat_id; }
+void set_last_cat_id(int64_t value) { g_last_cat_id = value; }
+
+bool load_cat_from_save(QuilSaveFile& save, int64_t id, CatData& cat, std::string* error) {
+    const Random kept = thread_random;
+    cat.Randomize(3, false);
+    cat.id = id;
+    thread_random = kept;
+    ByteStream stream;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!save.database.LoadBlob(kCatsTable, id, stream) || stream.size() == 0) return fail("no record");
+    stream.set_checked(true);
+    try {
+        stream.Decompress_LZ4();
+    } catch (const ByteStreamError& e) {
+        return fail(e.what());
+    }
+    const CatRecordResult result = SerializeCatData(cat, stream, false);
+    if (!result) return fail(result.error);
+    return true;
+}
+
+CatData* CatDatabase::file(std::unique_ptr<CatData> cat) {
+    CatData* raw = cat.get();
+    loaded_cats[cat->id] = std::move(cat);
+    return raw;
+}
+
+CatData* CatDatabase::GetCat(int64_t id) {
+    if (id == -1) return nullptr;
+    if (auto it = loaded_cats.find(id); it != loaded_cats.end()) return it->second.get();
+    if (removed_ids.count(id) || !save_file) return nullptr;
+    if (!save_file->database.DoesEntryExist(kCatsTable, id)) return nullptr;
+    auto cat = std::make_unique<CatData>();
+    std::string error;
+    if (!load_cat_from_save(*save_file, id, *cat, &error)) {
+        Logger::warning("could not load cat " + std::to_string(id) + " from save file \"" +
+                        save_file->database.file_name() + "\": " + error);
+        return nullptr;
+    }
+    return file(std::move(cat));
+}
+
+CatData* CatDatabase::CreateCat(int32_t gender) {
+    auto cat = std::make_unique<CatData>();
+    cat->Randomize(gender, true);
+    cat->id = take_cat_id();
+    pedigree.AddCat(cat->id, -1, -1);
+    return file(std::move(cat));
+}
+
+CatData* CatDatabase::BreedCats(int64_t parent_a, int64_t parent_b, const FurnitureEffects* effects) {
+    const int64_t id = take_cat_id();
+    const double coefficient = pedigree.AddCat(id, parent_a, parent_b);
+    auto kitten = std::make_unique<CatData>();
+    const CatData* a = GetCat(parent_a);
+    const CatData* b = GetCat(parent_b);
+    // A parent that cannot be found (removed, or unreadable) is bred as a random cat, so the
+    // kitten is still made and nothing of the other parent is lost.
+    CatData stand_in_a, stand_in_b;
+    if (!a) {
+        stand_in_a.Randomize(3, false);
+        a = &stand_in_a;
+    }
+    if (!b) {
+        stand_in_b.Randomize(3, false);
+        b = &stand_in_b;
+    }
+    kitten->breed(*a, *b, coefficient, effects);
+    kitten->id = id;
+    const CatGame* game = current_cat_game();
+    kitten->birth_day = game ? game->current_day() : 0;
+    return file(std::move(kitten));
+}
+
+CatData* CatDatabase::CloneCat(int64_t id, bool copy_items) {
+    const CatData* source = GetCat(id);
+    if (!source) return nullptr;
+    auto copy = std::make_unique<CatData>(*source);
+    copy->id = take_cat_id();
+    copy->ResetCarriedBattleState();
+    copy->equipment = EquipmentSlots{};
+    if (copy_items) {
+        for (int k = 0; k < EquipmentSlots::kCount; ++k) {
+            const Equipment& item = source->equipment[k];
+            copy->equipment[k] = item;
+            if (item.id != -1 && !item.name.empty()) copy->equipment[k].id = next_equipment_id();
+        }
+    } else {
+        copy->EquipInnateItems();
+    }
+    const int64_t copy_id = copy->id;
+    CatData* raw = file(std::move(copy));
+    pedigree.AddCopy(copy_id, id);
+    return raw;
+}
+
+void CatDatabase::RemoveCat(int64_t id) {
+    pedigree.RemoveCat(id);
+    if (GetCat(id)) loaded_cats.erase(id);
+    removed_ids.insert(id);
+}
+
+void CatDatabase::DeleteCat(int64_t id) {
+    pedigree.RemoveCat(id);
+    loaded_cats.erase(id);
+}
+
+std::u16string CatDatabase::GenerateUniqueName(int32_t sex, bool gender_given) {
+    const CatContent& content = cat_content();
+    std::u16string name;
+    for (int draw = 0; draw < 100; ++draw) {
+        name = content.GenerateCatName(sex, gender_given);
+        if (std::find(name_history.begin(), name_history.end(), name) == name_history.end()) break;
+    }
+    name_history.push_back(name);
+    while (name_history.size() > kNameHistoryLength) name_history.pop_front();
+    return name;
+}
+
+bool CatDatabase::Save(QuilSaveFile& save) {
+    save.database.BeginSave();
+    for (const auto& [id, cat] : loaded_cats) {
+        ByteStream stream;
+        SerializeCatData(*cat, stream, false);
+        stream.Compress_LZ4();
+        save.database.StoreBlob(kCatsTable, id, stream);
+    }
+    for (int64_t id : removed_ids) save.database.DeleteEntry(kCatsTable, id);
+    removed_ids.clear();
+    {
+        ByteStream names;
+        names.write(static_cast<uint64_t>(name_history.size()));
+        for (const std::u16string& n : name_history) {
+            names.write(static_cast<uint64_t>(n.size()));
+            names.write(n.data(), static_cast<int32_t>(n.size() * 2));
+        }
+        save.SaveFile("name_gen_history_w", names);
+    }
+    {
+        ByteStream family;
+        pedigree.Write(family);
+        save.SaveFile("pedigree", family);
+    }
+    // The counter is saved too, so ids of cats removed since the last save are not handed out
+    // again after a reload.
+    save.SetIntProperty("catid_counter", g_last_cat_id);
+    return save.Commit();
+}
+
+void CatDatabase::Load(QuilSaveFile& save) {
+    loaded_cats.clear();
+    save_file = &save;
+    g_last_cat_id = std::max(save.database.GetMaxIndexFromIntTable(kCatsTable), save.GetIntProperty("catid_counter", 0));
+
+    name_history.clear();
+    ByteStream names;
+    save.LoadFile("name_gen_history_w", names);
+    if (names.mode == ByteStream::Reading) {
+        names.set_checked(true);
+        try {
+            uint64_t count = 0;
+            names.read(count);
+            if (count > static_cast<uint64_t>(names.remaining() / 8)) throw ByteStreamError("out of bounds", 0);
+            for (uint64_t i = 0; i < count; ++i) {
+                uint64_t length = 0;
+                names.read(length);
+                if (length > static_cast<uint64_t>(names.remaining() / 2)) throw ByteStreamError("out of bounds", 0);
+                std::u16string n(static_cast<size_t>(length), u'\0');
+                for (char16_t& unit : n) names.read(unit);
+                name_history.push_back(std::move(n));
+            }
+            while (name_history.size() > kNameHistoryLength) name_history.pop_front();
+        } catch (const ByteStreamError&) {
+            Logger::warning("the name history of save file \"" + save.database.file_name() +
+                            "\" is damaged; names may repeat sooner");
+        }
+    }
+
+    ByteStream family;
+    save.LoadFile("pedigree", family);
+    if (family.mode == ByteStream::Reading) {
+        std::string error;
+        if (!pedigree.Read(family, &error))
+            Logger::warning("the family records of save file \"" + save.database.file_name() + "\" cannot be read (" +
+                            error + "); kinship starts afresh");
+    } else {
+        pedigree = Pedigree{};
+    }
+}
+
+void CatDatabase::end() { loaded_cats.clear(); }
+
+}  // namespace brennic
