@@ -100,34 +100,24 @@ void CatData::SetPassiveSlot(const std::string& name, int slot, int level) {
     if (level != 0 && adventure_started()) hand_out_bonus_items(passive_level_value(definition, 1, "bonus_items"));
 }
 
+// Random learning draws once among the pool's candidates (the pickers of CatData.h) and learns
+// the name the way its kind is learned.
 bool CatData::LearnRandomAbility(const RukObject& pool) {
     if (!pool.exists()) return false;
-    std::vector<std::string> candidates;
-    for (const std::string& name : pool_names(pool)) {
-        bool known = false;
-        for (const std::string& spell : abilities.spells) known = known || same_base_ability(spell, name);
-        if (!known) candidates.push_back(name);
-    }
-    if (candidates.empty()) return false;
-    return AddAbility(candidates[static_cast<size_t>(random_index(static_cast<int>(candidates.size()), thread_random))], true);
+    const std::vector<std::string> picked = pick_unknown_ability(pool_names(pool), *this, thread_random);
+    return !picked.empty() && AddAbility(picked.front(), true);
 }
 
 bool CatData::LearnRandomPassive(const RukObject& pool) {
     if (!pool.exists()) return false;
-    std::vector<std::string> candidates;
-    for (const std::string& name : pool_names(pool))
-        if (name != abilities.passive_slots[0].name && name != abilities.passive_slots[1].name) candidates.push_back(name);
-    if (candidates.empty()) return false;
-    return AddPassive(candidates[static_cast<size_t>(random_index(static_cast<int>(candidates.size()), thread_random))], -1, 1);
+    const std::vector<std::string> picked = pick_new_passive(pool_names(pool), *this, thread_random);
+    return !picked.empty() && AddPassive(picked.front(), -1, 1);
 }
 
 bool CatData::LearnRandomDisorder(const RukObject& pool) {
     if (!pool.exists()) return false;
-    std::vector<std::string> candidates;
-    for (const std::string& name : pool_names(pool))
-        if (name != abilities.passive_slots[2].name && name != abilities.passive_slots[3].name) candidates.push_back(name);
-    if (candidates.empty()) return false;
-    return AddDisorder(candidates[static_cast<size_t>(random_index(static_cast<int>(candidates.size()), thread_random))], false, true);
+    const std::vector<std::string> picked = pick_new_disorder(pool_names(pool), *this, thread_random);
+    return !picked.empty() && AddDisorder(picked.front(), false, true);
 }
 
 bool CatData::UpgradeAbility(int spell_slot) {
@@ -144,8 +134,8 @@ bool CatData::UpgradePassive(int passive_slot) {
     CatPassiveSlot& slot = abilities.passive_slots[static_cast<size_t>(passive_slot)];
     if (slot.level > 2) return false;
     ++slot.level;
-    // Only the new level's own list: a passive hands out its top-level bonus items when it is
-    // first put into a slot, not again on each upgrade.
+    // Only the new level's own list, without the fallback to the top level that a slot's
+    // passive has.
     if (level > 0 && adventure_started())
         hand_out_bonus_items(passive_definition(slot.name).child(std::to_string(slot.level)).child("bonus_items"));
     return true;
