@@ -40,36 +40,36 @@ std::vector<std::string> pool_names(const RukObject& pool) {
 
 }  // namespace
 
-bool CatData::AddAbility(const std::string& name, bool allow_duplicate) {
-    if (name == kEmptySlot) return false;
+bool CatData::AddAbility(const std::string& ability_name, bool allow_duplicate) {
+    if (ability_name == kEmptySlot) return false;
     if (!allow_duplicate)
         for (const std::string& spell : abilities.spells)
-            if (same_base_ability(spell, name)) return false;
+            if (same_base_ability(spell, ability_name)) return false;
     for (std::string& spell : abilities.spells) {
         if (spell == kEmptySlot) {
-            spell = name;
+            spell = ability_name;
             return true;
         }
     }
     return false;
 }
 
-bool CatData::AddPassive(const std::string& name, int slot, int level) {
-    if (name == kEmptySlot) return false;
+bool CatData::AddPassive(const std::string& passive_name, int slot, int passive_level) {
+    if (passive_name == kEmptySlot) return false;
     if (slot == -1) {
         for (int i = 0; i < 2 && slot == -1; ++i)
             if (abilities.passive_slots[static_cast<size_t>(i)].name == kEmptySlot) slot = i;
         if (slot == -1) return false;
     }
-    SetPassiveSlot(name, slot, level);
+    SetPassiveSlot(passive_name, slot, passive_level);
     return true;
 }
 
-bool CatData::AddDisorder(const std::string& name, bool allow_duplicate, bool replace_random) {
-    if (name == kEmptySlot) return false;
+bool CatData::AddDisorder(const std::string& disorder_name, bool allow_duplicate, bool replace_random) {
+    if (disorder_name == kEmptySlot) return false;
     if (!allow_duplicate)
         for (const CatPassiveSlot& slot : abilities.passive_slots)
-            if (slot.name == name) return false;
+            if (slot.name == disorder_name) return false;
     int slot = -1;
     for (int i = 2; i < 4 && slot == -1; ++i)
         if (abilities.passive_slots[static_cast<size_t>(i)].name == kEmptySlot) slot = i;
@@ -77,16 +77,16 @@ bool CatData::AddDisorder(const std::string& name, bool allow_duplicate, bool re
         if (!replace_random) return false;
         slot = random_chance(0.5, thread_random) ? 2 : 3;
     }
-    SetPassiveSlot(name, slot, 1);
+    SetPassiveSlot(disorder_name, slot, 1);
     return true;
 }
 
-void CatData::SetPassiveSlot(const std::string& name, int slot, int level) {
+void CatData::SetPassiveSlot(const std::string& passive_name, int slot, int passive_level) {
     if (slot < 0 || slot >= 4) return;
     CatPassiveSlot& entry = abilities.passive_slots[static_cast<size_t>(slot)];
-    entry.name = name;
-    entry.level = level;
-    const RukObject& definition = passive_definition(name);
+    entry.name = passive_name;
+    entry.level = passive_level;
+    const RukObject& definition = passive_definition(passive_name);
     if (!definition.exists()) return;
 
     for (const RukObject& element : definition.child("lock_item_slot").child("slot")) {
@@ -97,7 +97,7 @@ void CatData::SetPassiveSlot(const std::string& name, int slot, int level) {
     const std::string granted = definition.child("grant_ability").get_string_or(kEmptySlot);
     if (granted != kEmptySlot) AddAbility(granted, false);
 
-    if (level != 0 && adventure_started()) hand_out_bonus_items(passive_level_value(definition, 1, "bonus_items"));
+    if (passive_level != 0 && adventure_started()) hand_out_bonus_items(passive_level_value(definition, 1, "bonus_items"));
 }
 
 // Random learning draws once among the pool's candidates (the pickers of CatData.h) and learns
