@@ -69,6 +69,13 @@ std::string bench_folder() {
     return folder;
 }
 
+// Opens (making when new) a save slot of the bench folder, without timed backups.
+void open_save(QuilSaveFile& save, const std::string& folder, const std::string& slot) {
+    save.set_user_folder(folder);
+    save.backup_count = 0;
+    save.Open(slot);
+}
+
 // A save with 10,000 cats written by the cat database; its path.
 std::string saved_cats() {
     static std::string path;
@@ -80,9 +87,7 @@ std::string saved_cats() {
     Scene* scene = director.CreateScene("House");
     CatDatabase* db = scene->AddComponent<CatDatabase>(scene->create_entity());
     QuilSaveFile save;
-    save.set_user_folder(folder);
-    save.backup_count = 0;
-    save.Open("bench.sav");
+    open_save(save, folder, "bench.sav");
     random_seed(thread_random, 3);
     for (int i = 0; i < kCats; ++i) db->CreateCat(3);
     db->Save(save);
@@ -119,9 +124,7 @@ void BM_DatabaseSave10k(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::remove_all(folder + "saves");
         QuilSaveFile save;
-        save.set_user_folder(folder);
-        save.backup_count = 0;
-        save.Open("save.sav");
+        open_save(save, folder, "save.sav");
         state.ResumeTiming();
         db->Save(save);
         state.PauseTiming();
@@ -169,9 +172,7 @@ void BM_DatabaseLoad10k(benchmark::State& state) {
         Scene* scene = director.CreateScene("House");
         CatDatabase* db = scene->AddComponent<CatDatabase>(scene->create_entity());
         QuilSaveFile save;
-        save.set_user_folder(folder);
-        save.backup_count = 0;
-        save.Open("bench.sav");
+        open_save(save, folder, "bench.sav");
         db->Load(save);
         for (int64_t id = 1; id <= kCats; ++id) benchmark::DoNotOptimize(db->GetCat(id));
         save.Close();
