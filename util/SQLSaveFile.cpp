@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,8 @@ namespace brennic {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// Backup steps between flushes of the copy to disk (64 pages of 4 KiB each: 4 MiB).
+constexpr int kStepsPerFlush = 16;
 constexpr const char* kChannel = "SQLSaveFile";
 
 struct StatementCloser {
@@ -129,7 +132,25 @@ SQLSaveFile::SQLData SQLSaveFile::SQLData::real(double v) {
 
 SQLSaveFile::~SQLSaveFile() { Close(); }
 
+void SQLSaveFile::FinalizeStatements() {
+    for (auto& [text, cached] : statements_) sqlite3_finalize(cached.statement);
+    statements_.clear();
+}
+
+int SQLSaveFile::OnBusy(void* self_ptr, int count) {
+    auto* self = static_cast<SQLSaveFile*>(self_ptr);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) self->busy_since_ = now;
+    const double waited = std::chrono::duration<double, std::milli>(now - self->busy_since_).count();
+    self->longest_lock_wait_ms_ = std::max(self->longest_lock_wait_ms_, waited);
+    if (waited >= kBusyTimeoutMs) return 0;
+    // SQLite's own timeout naps 1 ms and more at once; a lock held for a moment costs less this way.
+    std::this_thread::sleep_for(count < 20 ? std::chrono::microseconds(50) : std::chrono::microseconds(1000));
+    return 1;
+}
+
 void SQLSaveFile::Close() {
+    FinalizeStatements();
     if (!db_) return;
     // An unfinished save is discarded, as SQLite would on the next open.
     if (!sqlite3_get_autocommit(db_)) run(db_, "ROLLBACK;");
@@ -177,6 +198,8 @@ SQLSaveFile::OpenStatus SQLSaveFile::Open(const std::string& path, OpenMode mode
             return refuse(OpenStatus::CannotOpen, errmsg(db.get()));
     }
     db_ = db.release();
+    longest_lock_wait_ms_ = 0;
+    sqlite3_busy_handler(db_, &SQLSaveFile::OnBusy, this);
     return OpenStatus::Ok;
 }
 
@@ -215,32 +238,58 @@ bool SQLSaveFile::SQL(const char* text, std::span<const SQLParam> params, const 
         Fatal("save file " + file_name_ + " is not open");
     }
     if (depth_ > 0 && save_failed_) return false;
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db_, text, -1, &raw, nullptr);
-    Statement st(raw);
-    if (rc != SQLITE_OK) return Fail(rc, std::string("preparing \"") + text + "\"");
+    // A cached statement goes back reset and unbound however this call ends (a callback may throw).
+    struct InUse {
+        sqlite3_stmt* statement = nullptr;
+        CachedStatement* cached = nullptr;
+        ~InUse() {
+            if (!cached) {
+                sqlite3_finalize(statement);
+                return;
+            }
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+            cached->in_use = false;
+        }
+    } use;
+    int rc = SQLITE_OK;
+    auto found = statements_.find(text);
+    if (found != statements_.end() && !found->second.in_use) {
+        use.statement = found->second.statement;
+        use.cached = &found->second;
+    } else {
+        rc = sqlite3_prepare_v2(db_, text, -1, &use.statement, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, std::string("preparing \"") + text + "\"");
+        if (found == statements_.end() && statements_.size() < kMaxCachedStatements) {
+            CachedStatement& entry = statements_[text];
+            entry.statement = use.statement;
+            use.cached = &entry;
+        }
+    }
+    if (use.cached) use.cached->in_use = true;
+    sqlite3_stmt* st = use.statement;
     for (const SQLParam& p : params) {
-        const int index = sqlite3_bind_parameter_index(st.get(), p.name);
+        const int index = sqlite3_bind_parameter_index(st, p.name);
         if (index == 0) Fatal(std::string("No SQL Parameter named ") + p.name);
         switch (p.data.kind) {
         case SQLData::Blob:
-            rc = sqlite3_bind_blob64(st.get(), index, p.data.value.ptr, sqlite3_uint64(p.data.size), SQLITE_STATIC);
+            rc = sqlite3_bind_blob64(st, index, p.data.value.ptr, sqlite3_uint64(p.data.size), SQLITE_STATIC);
             break;
         case SQLData::Text:
-            rc = sqlite3_bind_text(st.get(), index, static_cast<const char*>(p.data.value.ptr), -1, SQLITE_STATIC);
+            rc = sqlite3_bind_text(st, index, static_cast<const char*>(p.data.value.ptr), -1, SQLITE_STATIC);
             break;
         case SQLData::WideText:
-            rc = sqlite3_bind_text16(st.get(), index, p.data.value.ptr, -1, SQLITE_STATIC);
+            rc = sqlite3_bind_text16(st, index, p.data.value.ptr, -1, SQLITE_STATIC);
             break;
-        case SQLData::Int32: rc = sqlite3_bind_int(st.get(), index, p.data.value.i32); break;
-        case SQLData::Int64: rc = sqlite3_bind_int64(st.get(), index, p.data.value.i64); break;
-        case SQLData::Real: rc = sqlite3_bind_double(st.get(), index, p.data.value.real); break;
+        case SQLData::Int32: rc = sqlite3_bind_int(st, index, p.data.value.i32); break;
+        case SQLData::Int64: rc = sqlite3_bind_int64(st, index, p.data.value.i64); break;
+        case SQLData::Real: rc = sqlite3_bind_double(st, index, p.data.value.real); break;
         default: rc = SQLITE_OK; break;
         }
         if (rc != SQLITE_OK) return Fail(rc, std::string("binding ") + p.name);
     }
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
-        if (callback) callback(st.get());
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        if (callback) callback(st);
     if (rc != SQLITE_DONE) return Fail(rc, std::string("running \"") + text + "\"");
     return true;
 }
@@ -477,13 +526,26 @@ bool SQLSaveFile::BackupToFile(const std::string& path, std::string* error) cons
             return failed(errmsg(source.get()));
     }
 
+    // The copy's pages go to disk as it goes, a few megabytes at a time: left to one sync at the
+    // end, a large save's worth of dirty pages would hold up the main connection's own sync
+    // (the file system orders them) for as long as the whole copy takes to write.
+    run(dest.get(), "PRAGMA cache_size=-1024;");
+    const int flush_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     sqlite3_backup* backup = sqlite3_backup_init(dest.get(), "main", source.get(), "main");
-    if (!backup) return failed(errmsg(dest.get()));
+    if (!backup) {
+        if (flush_fd >= 0) ::close(flush_fd);
+        return failed(errmsg(dest.get()));
+    }
     int busy_waits = 0;
-    for (;;) {
+    for (int step = 1;; ++step) {
         rc = sqlite3_backup_step(backup, kBackupPagesPerStep);
         if (rc == SQLITE_DONE) break;
-        if (rc == SQLITE_OK) continue;
+        if (rc == SQLITE_OK) {
+            if (flush_fd >= 0 && step % kStepsPerFlush == 0)
+                sync_file_range(flush_fd, 0, 0,
+                                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+            continue;
+        }
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
             // Without the log (a file opened by another program) a writer may hold the file for a
             // moment; wait in short naps, up to the main connection's own timeout.
@@ -494,6 +556,7 @@ bool SQLSaveFile::BackupToFile(const std::string& path, std::string* error) cons
         break;
     }
     const int finish = sqlite3_backup_finish(backup);
+    if (flush_fd >= 0) ::close(flush_fd);
     if (snapshot) run(source.get(), "COMMIT;");
     if (rc != SQLITE_DONE) return failed(sqlite3_errstr(rc));
     if (finish != SQLITE_OK) return failed(errmsg(dest.get()));

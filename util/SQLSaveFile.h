@@ -16,12 +16,14 @@
 // and with full syncs, so a commit that returned is on disk. Main connection: main thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -164,6 +166,10 @@ public:
     // SQLite's integrity check on a file, opened read-only; true when it answers "ok".
     static bool CheckFile(const std::string& path, std::string* error = nullptr);
 
+    // The longest time a statement of the main connection has waited for another connection's
+    // lock since the save file was opened (the backup's copy must keep this near zero).
+    double longest_lock_wait_ms() const { return longest_lock_wait_ms_; }
+
     // Pages copied per backup step; small steps keep each step's work short.
     static constexpr int kBackupPagesPerStep = 64;
 
@@ -179,6 +185,20 @@ private:
     bool Fail(int code, const std::string& what);
     [[noreturn]] void Fatal(const std::string& message);
     static void CheckTableName(const std::string& name);
+    // Waits for a lock in short naps, up to the timeout, and records how long it waited.
+    static int OnBusy(void* self, int count);
+    void FinalizeStatements();
+
+    // Prepared statements by their text, reset after each use. A statement already running (a
+    // row callback that runs the same text again) is prepared afresh instead.
+    struct CachedStatement {
+        sqlite3_stmt* statement = nullptr;
+        bool in_use = false;
+    };
+    static constexpr size_t kMaxCachedStatements = 64;
+    std::unordered_map<std::string, CachedStatement> statements_;
+    std::chrono::steady_clock::time_point busy_since_{};
+    double longest_lock_wait_ms_ = 0;
 
     sqlite3* db_ = nullptr;
     std::string file_name_;

@@ -81,8 +81,3 @@ double expr_min(double a, double b);
 double expr_clamp(double x, double lo, double hi);
 
 }  // namespace brennic
-
-namespace brennic {
-// Sixtieths of a second as hours, ":", two-digit minutes, ":", two-digit seconds ("1:02:09").
-std::string frames_to_time_text(int64_t frames);
-}  // namespace brennic

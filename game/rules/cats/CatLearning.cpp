@@ -152,13 +152,7 @@ void CatData::SetCollarClass(const std::string& new_class) {
     }
     AddAbility("STARTER_PLACEHOLDER_" + new_class, true);
     AddPassive("STARTER_PLACEHOLDER_" + new_class, -1, 1);
-    const RukObject& palette = definition.child("graphics").child("palette");
-    if (palette.type == RukObject::Type::Number)
-        visuals.palette_override = palette.int_value;
-    else if (palette.type == RukObject::Type::Array)
-        visuals.palette_override = -69;
-    else
-        visuals.palette_override = -1;
+    visuals.palette_override = class_palette_override(definition);
 }
 
 }  // namespace brennic

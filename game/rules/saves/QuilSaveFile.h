@@ -19,11 +19,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "game/rules/cats/CatData.h"
 #include "util/SQLSaveFile.h"
 
 namespace brennic {
 
 class ByteStream;
+class CatDatabase;
 class RukObject;
 class Settings;
 struct Equipment;
@@ -37,8 +39,8 @@ struct SaveSlotSummary {
     bool damaged = false;
     std::string damage_message;
     std::vector<std::string> backups;
-    // The cat shown for the slot: its record bytes as the cats' code reads them (leniently).
-    std::vector<uint8_t> cat_record;
+    // The cat shown for the slot.
+    CatData cat;
     std::string area_name;
     double play_time = 0;
     int64_t completion = 0;
@@ -122,6 +124,12 @@ public:
     void Load(int64_t id, FurniturePieceEntry& piece);
     void Save(const FurniturePieceEntry& piece);
 
+    // Winning teams. Saving stores the cats of the ids (as the database has them) as one new team,
+    // false when the save failed; loading copies the cats of a team picked at random into the
+    // database under new ids and returns them (empty when no team is stored).
+    bool SaveWinningTeam(std::vector<int64_t> ids, CatDatabase& cats);
+    std::vector<int64_t> LoadWinningTeams(CatDatabase& cats);
+
     // Slot summaries and deletion (main thread, no slot of the name open).
     static SaveSlotSummary GetSlotSummary(const std::string& slot, bool create, const std::string& user_folder = {});
     void ReadSlotSummary(SaveSlotSummary& summary, const std::string& slot, bool create);
@@ -136,9 +144,6 @@ public:
     // The timed backup; runs on the backup thread that Commit starts.
     void RunTimedBackup();
 
-    // Makes a new random cat and returns its record bytes, for a slot summary that has none; the
-    // cats' code installs it. Without it such a summary shows no cat.
-    static std::vector<uint8_t> (*make_summary_cat)();
     // The "savefile_string" of a house boss of the content database; empty when it has none.
     static std::string (*house_boss_area_name)(const std::string& boss);
 

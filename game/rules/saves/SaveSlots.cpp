@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/rules/cats/CatRecord.h"
+#include "game/rules/cats/CatVisuals.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -26,13 +28,13 @@
 #include "util/Random.h"
 #include "util/Strings.h"
 #include "util/StringsDatabase.h"
+#include "util/TimeText.h"
 #include "util/ruk/RukObject.h"
 
 namespace fs = std::filesystem;
 
 namespace brennic {
 
-std::vector<uint8_t> (*QuilSaveFile::make_summary_cat)() = nullptr;
 std::string (*QuilSaveFile::house_boss_area_name)(const std::string&) = nullptr;
 
 namespace {
@@ -149,6 +151,13 @@ void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& 
     if (status != SQLSaveFile::OpenStatus::Ok) return damaged(database.error_message());
     database.set_checked(true);
     summary_reading_ = true;
+    struct Unchecked {
+        QuilSaveFile& save;
+        ~Unchecked() {
+            save.summary_reading_ = false;
+            save.database.set_checked(false);
+        }
+    } unchecked{*this};
     try {
         if (!create) {
             if (GetIntProperty("game_began", 0) == 0) return;
@@ -158,20 +167,28 @@ void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& 
         summary.has_data = true;
         ByteStream cat;
         LoadFile("save_file_cat", cat);
+        bool have_cat = false;
         if (!create && cat.mode == ByteStream::Reading && cat.size() > 0) {
-            summary.cat_record.assign(cat.data(), cat.data() + cat.size());
-        } else if (make_summary_cat) {
-            summary.cat_record = make_summary_cat();
-            // Only a new game writes its cat; a summary of an existing slot keeps the cat in memory.
+            const CatRecordResult read = SerializeCatData(summary.cat, cat, true);
+            if (read)
+                have_cat = true;
+            else
+                Logger::log("save file " + path + ": the slot's cat cannot be read (" + read.error + "); showing another", kSlotsChannel);
+        }
+        if (!have_cat) {
+            summary.cat = CatData{};
+            summary.cat.Randomize(3, false);
+            // Only a new game writes its cat; a summary of an existing slot keeps it in memory.
             if (create) {
                 ByteStream record;
-                record.write(summary.cat_record.data(), int32_t(summary.cat_record.size()));
+                SerializeCatData(summary.cat, record, false);
                 database.BeginSave();
                 SaveFile("save_file_cat", record);
                 database.SaveDataToTable("properties", "random_seed", thread_random);
                 database.EndSave();
             }
         }
+        load_cat_head_placements(summary.cat.visuals);
 
         if (GetIntProperty("on_adventure", 0) == 0) {
             summary.area_name = "AREA_NAME_HOUSE";
@@ -206,8 +223,6 @@ void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& 
     } catch (const ByteStreamError& e) {
         damaged("save file " + path + ": " + e.what() + " at byte " + std::to_string(e.offset()));
     }
-    summary_reading_ = false;
-    database.set_checked(false);
 }
 
 void QuilSaveFile::DeleteSlot(const std::string& slot, const std::string& user_folder) {

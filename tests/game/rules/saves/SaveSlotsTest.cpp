@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/rules/cats/CatRecord.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/ByteStream.h"
@@ -31,9 +32,12 @@ void make_game(const TempUserFolder& dir, const std::string& slot, int64_t marke
     save.CacheIntProperty("save_file_percent", 37);
     save.adjusted_play_time = 223749;
     if (with_cat) {
-        ByteStream cat;
-        cat.write(int32_t{19});
-        save.SaveFile("save_file_cat", cat);
+        CatData cat;
+        cat.name = u"Tom";
+        cat.seed = 77;
+        ByteStream record;
+        SerializeCatData(cat, record, false);
+        save.SaveFile("save_file_cat", record);
     }
     ASSERT_TRUE(save.Commit());
 }
@@ -54,12 +58,14 @@ std::string stamp_of(Clock::time_point when) {
     return stamp;
 }
 
-std::vector<uint8_t> fake_cat() { return {1, 2, 3}; }
-
-struct SummaryCatHook {
-    SummaryCatHook() { QuilSaveFile::make_summary_cat = fake_cat; }
-    ~SummaryCatHook() { QuilSaveFile::make_summary_cat = nullptr; }
-};
+CatData stored_cat(const std::string& path) {
+    SQLSaveFile db;
+    EXPECT_EQ(db.Open(path, SQLSaveFile::OpenMode::ReadOnly), SQLSaveFile::OpenStatus::Ok);
+    ByteStream s;
+    CatData cat;
+    if (db.LoadBlob("files", "save_file_cat", s)) EXPECT_TRUE(SerializeCatData(cat, s, true));
+    return cat;
+}
 
 std::vector<std::string> backup_names(const TempUserFolder& dir) {
     std::vector<std::string> out;
@@ -98,19 +104,21 @@ TEST(SaveSlotSummary, MissingEmptyAndStartedSlots) {
     EXPECT_FALSE(missing.damaged);
     EXPECT_EQ(missing.GetCompletionText(), (std::vector<std::u16string>{u"", u"No data", u""}));
 
-    SummaryCatHook hook;
     const SaveSlotSummary created = QuilSaveFile::GetSlotSummary("campaign02.sav", true, dir.folder());
     EXPECT_TRUE(created.has_data);
     EXPECT_EQ(created.completion, -1);
     EXPECT_EQ(created.area_name, "AREA_NAME_HOUSE");
-    EXPECT_EQ(created.cat_record, fake_cat());
-    EXPECT_EQ(test::query(dir.slot("campaign02.sav"), "SELECT hex(data) FROM files WHERE key = 'save_file_cat';"), "010203");
+    // The new game's cat is written with it.
+    const CatData written = stored_cat(dir.slot("campaign02.sav"));
+    EXPECT_EQ(written.seed, created.cat.seed);
+    EXPECT_EQ(written.name, created.cat.name);
     EXPECT_EQ(created.GetCompletionText(), (std::vector<std::u16string>{u"At home", u"??% done", u"0:00:00"}));
 
     make_game(dir, "campaign03.sav", 1, true);
     const SaveSlotSummary started = QuilSaveFile::GetSlotSummary("campaign03.sav", false, dir.folder());
     EXPECT_TRUE(started.has_data);
-    EXPECT_EQ(started.cat_record, (std::vector<uint8_t>{19, 0, 0, 0}));
+    EXPECT_EQ(started.cat.name, u"Tom");
+    EXPECT_EQ(started.cat.seed, 77);
     EXPECT_EQ(started.GetCompletionText(), (std::vector<std::u16string>{u"At home", u"37% done", u"1:02:09"}));
 }
 
@@ -120,11 +128,10 @@ TEST(SaveSlotSummary, ReadingASummaryChangesNothing) {
     const std::string path = dir.slot("campaign01.sav");
     const std::string before = test::read_file(path);
     const std::string seed = test::query(path, "SELECT hex(data) FROM properties WHERE key = 'random_seed';");
-    SummaryCatHook hook;
     const SaveSlotSummary summary = QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder());
     EXPECT_TRUE(summary.has_data);
     // The slot has no cat: one is made for the screen, and not written.
-    EXPECT_EQ(summary.cat_record, fake_cat());
+    EXPECT_NE(summary.cat.seed, 0);
     EXPECT_EQ(test::read_file(path), before);
     EXPECT_EQ(test::query(path, "SELECT hex(data) FROM properties WHERE key = 'random_seed';"), seed);
     EXPECT_EQ(test::query(path, "SELECT count(*) FROM files WHERE key = 'save_file_cat';"), "0");

@@ -14,8 +14,10 @@ namespace brennic::test {
 
 struct TempUserFolder {
     std::filesystem::path path;
-    TempUserFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quill_saves_XXXXXX").string();
+    // `base` empty: the system's temporary folder.
+    explicit TempUserFolder(const std::string& base = {}) {
+        const std::filesystem::path root = base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base);
+        std::string pattern = (root / "quill_saves_XXXXXX").string();
         path = mkdtemp(pattern.data());
     }
     ~TempUserFolder() { std::filesystem::remove_all(path); }
