@@ -73,6 +73,13 @@ void FurnitureEffects::Apply(int effect, double& value) const {
     }
 }
 
+int32_t class_palette_override(const RukObject& class_definition) {
+    const RukObject& palette = class_definition.child("graphics").child("palette");
+    if (palette.type == RukObject::Type::Number) return palette.int_value;
+    if (palette.type == RukObject::Type::Array) return -69;
+    return -1;
+}
+
 const RukObject& passive_level_value(const RukObject& definition, int level, std::string_view key) {
     const RukObject& per_level = definition.child(std::to_string(level)).child(key);
     return per_level.exists() ? per_level : definition.child(key);

@@ -285,6 +285,10 @@ public:
     bool HasPart(MutationKey key) const;
 };
 
+// The palette a class gives a cat's looks: its "graphics" "palette" number, -69 for a list (a
+// palette per part, picked by the cat's seed), -1 without one.
+int32_t class_palette_override(const RukObject& class_definition);
+
 // A passive definition's key by the level rule: D[level][key] when not null, else D[key].
 const RukObject& passive_level_value(const RukObject& definition, int level, std::string_view key);
 

@@ -2,6 +2,7 @@
 #include "game/rules/cats/CatDatabase.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatGame.h"
@@ -26,10 +27,6 @@ int64_t last_cat_id() { return g_last_cat_id; }
 void set_last_cat_id(int64_t value) { g_last_cat_id = value; }
 
 bool load_cat_from_save(QuilSaveFile& save, int64_t id, CatData& cat, std::string* error) {
-    const Random kept = thread_random;
-    cat.Randomize(3, false);
-    cat.id = id;
-    thread_random = kept;
     ByteStream stream;
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
@@ -42,6 +39,21 @@ bool load_cat_from_save(QuilSaveFile& save, int64_t id, CatData& cat, std::strin
     } catch (const ByteStreamError& e) {
         return fail(e.what());
     }
+    // Fields an older record lacks keep a fresh random cat's values. A current record holds
+    // every field the random cat would fill, so making one first would change nothing and
+    // would cost more than reading the record.
+    int32_t version = 0;
+    if (stream.remaining() >= 4) std::memcpy(&version, stream.data(), 4);
+    if (version < kCatRecordVersion) {
+        const Random kept = thread_random;
+        cat.Randomize(3, false);
+        thread_random = kept;
+    } else {
+        // The one value a random cat sets that the record does not hold: worn-item attachments
+        // show nothing until the art puts the cat's items in them.
+        for (int i = kBodyPartCount; i < kPartCount; ++i) cat.visuals.parts[static_cast<size_t>(i)].frame = -1;
+    }
+    cat.id = id;
     const CatRecordResult result = SerializeCatData(cat, stream, false);
     if (!result) return fail(result.error);
     return true;

@@ -205,18 +205,18 @@ std::vector<const RukObject*> CatData::GetPartMutations(CatPartID part) const {
     return entries;
 }
 
-bool CatData::HasItemEquipped(std::string_view name) const {
+bool CatData::HasItemEquipped(std::string_view item_name) const {
     for (const Equipment* item : list_equipped_items(equipment))
-        if (item->name == name) return true;
+        if (item->name == item_name) return true;
     return false;
 }
 
-std::vector<const RukObject*> CatData::collect_effect_entries(std::string_view name) const {
+std::vector<const RukObject*> CatData::collect_effect_entries(std::string_view effect_name) const {
     std::vector<const RukObject*> entries;
     const equipment_bonus bonus = GetEquipmentBonus();
     for (const CatPassiveSlot& slot : abilities.passive_slots) {
         const RukObject& definition = passive_definition(slot.name);
-        if (definition.exists()) append_matching(passive_level_value(definition, slot.level, "passives"), name, 1, entries);
+        if (definition.exists()) append_matching(passive_level_value(definition, slot.level, "passives"), effect_name, 1, entries);
     }
     for (const Equipment* item : list_equipped_items(equipment)) {
         const RukObject& definition = item_definition(item->name);
@@ -227,36 +227,36 @@ std::vector<const RukObject*> CatData::collect_effect_entries(std::string_view n
             if (copied.exists()) copy = &passive_level_value(copied, 1, "passives");
         }
         for (int i = 0; i < times; ++i) {
-            append_matching(definition.child("passives"), name, 1, entries);
-            if (copy) append_matching(*copy, name, 1, entries);
+            append_matching(definition.child("passives"), effect_name, 1, entries);
+            if (copy) append_matching(*copy, effect_name, 1, entries);
         }
     }
     for (const std::string& set : list_active_item_sets(equipment, bonus.set_bonus))
-        append_matching(item_set_definition(set).child("passives"), name, bonus.sets, entries);
-    for (const RukObject* mutation : GetMutations()) append_matching(mutation->child("passives"), name, 1, entries);
-    append_matching(class_definition(class_name).child("innate_passives"), name, 1, entries);
+        append_matching(item_set_definition(set).child("passives"), effect_name, bonus.sets, entries);
+    for (const RukObject* mutation : GetMutations()) append_matching(mutation->child("passives"), effect_name, 1, entries);
+    append_matching(class_definition(class_name).child("innate_passives"), effect_name, 1, entries);
     return entries;
 }
 
-bool CatData::HasEffect(std::string_view name, bool passives_only) const {
+bool CatData::HasEffect(std::string_view effect_name, bool passives_only) const {
     for (const CatPassiveSlot& slot : abilities.passive_slots) {
         const RukObject& definition = passive_definition(slot.name);
-        if (definition.exists() && has_matching(passive_level_value(definition, slot.level, "passives"), name)) return true;
+        if (definition.exists() && has_matching(passive_level_value(definition, slot.level, "passives"), effect_name)) return true;
     }
     if (passives_only) return false;
     for (const Equipment* item : list_equipped_items(equipment)) {
         const RukObject& definition = item_definition(item->name);
-        if (has_matching(definition.child("passives"), name)) return true;
+        if (has_matching(definition.child("passives"), effect_name)) return true;
         if (definition.child("str_aux_is_copy_passive").get_bool_or(false)) {
             const RukObject& copied = passive_definition(item->str_aux);
-            if (copied.exists() && has_matching(passive_level_value(copied, 1, "passives"), name)) return true;
+            if (copied.exists() && has_matching(passive_level_value(copied, 1, "passives"), effect_name)) return true;
         }
     }
     for (const std::string& set : list_active_item_sets(equipment, GetEquipmentBonus().set_bonus))
-        if (has_matching(item_set_definition(set).child("passives"), name)) return true;
+        if (has_matching(item_set_definition(set).child("passives"), effect_name)) return true;
     for (const RukObject* mutation : GetMutations())
-        if (has_matching(mutation->child("passives"), name)) return true;
-    return has_matching(class_definition(class_name).child("innate_passives"), name);
+        if (has_matching(mutation->child("passives"), effect_name)) return true;
+    return has_matching(class_definition(class_name).child("innate_passives"), effect_name);
 }
 
 }  // namespace brennic

@@ -111,7 +111,7 @@ bool CatData::IsItemSlotLocked(int kind) const {
         const RukObject& definition = passive_definition(slot.name);
         if (!definition.exists()) continue;
         bool locked = false;
-        for_each_locked_kind_name(definition, [&](const std::string& name) { locked = locked || str_to_equipment_kind(name) == kind; });
+        for_each_locked_kind_name(definition, [&](const std::string& slot_name) { locked = locked || str_to_equipment_kind(slot_name) == kind; });
         if (locked) return true;
     }
     return false;
@@ -129,7 +129,7 @@ int32_t CatData::GetItemSlotLockFrame(std::string_view kind_name) const {
         const RukObject& definition = passive_definition(slot.name);
         if (!definition.exists()) continue;
         bool named = false;
-        for_each_locked_kind_name(definition, [&](const std::string& name) { named = named || name == kind_name; });
+        for_each_locked_kind_name(definition, [&](const std::string& slot_name) { named = named || slot_name == kind_name; });
         if (!named) continue;
         const int32_t frame = definition.child("lock_item_slot").child("frame").get_int_or(-1);
         if (frame != -1) return frame - 1;

@@ -40,36 +40,36 @@ std::vector<std::string> pool_names(const RukObject& pool) {
 
 }  // namespace
 
-bool CatData::AddAbility(const std::string& name, bool allow_duplicate) {
-    if (name == kEmptySlot) return false;
+bool CatData::AddAbility(const std::string& ability_name, bool allow_duplicate) {
+    if (ability_name == kEmptySlot) return false;
     if (!allow_duplicate)
         for (const std::string& spell : abilities.spells)
-            if (same_base_ability(spell, name)) return false;
+            if (same_base_ability(spell, ability_name)) return false;
     for (std::string& spell : abilities.spells) {
         if (spell == kEmptySlot) {
-            spell = name;
+            spell = ability_name;
             return true;
         }
     }
     return false;
 }
 
-bool CatData::AddPassive(const std::string& name, int slot, int level) {
-    if (name == kEmptySlot) return false;
+bool CatData::AddPassive(const std::string& passive_name, int slot, int passive_level) {
+    if (passive_name == kEmptySlot) return false;
     if (slot == -1) {
         for (int i = 0; i < 2 && slot == -1; ++i)
             if (abilities.passive_slots[static_cast<size_t>(i)].name == kEmptySlot) slot = i;
         if (slot == -1) return false;
     }
-    SetPassiveSlot(name, slot, level);
+    SetPassiveSlot(passive_name, slot, passive_level);
     return true;
 }
 
-bool CatData::AddDisorder(const std::string& name, bool allow_duplicate, bool replace_random) {
-    if (name == kEmptySlot) return false;
+bool CatData::AddDisorder(const std::string& disorder_name, bool allow_duplicate, bool replace_random) {
+    if (disorder_name == kEmptySlot) return false;
     if (!allow_duplicate)
         for (const CatPassiveSlot& slot : abilities.passive_slots)
-            if (slot.name == name) return false;
+            if (slot.name == disorder_name) return false;
     int slot = -1;
     for (int i = 2; i < 4 && slot == -1; ++i)
         if (abilities.passive_slots[static_cast<size_t>(i)].name == kEmptySlot) slot = i;
@@ -77,16 +77,16 @@ bool CatData::AddDisorder(const std::string& name, bool allow_duplicate, bool re
         if (!replace_random) return false;
         slot = random_chance(0.5, thread_random) ? 2 : 3;
     }
-    SetPassiveSlot(name, slot, 1);
+    SetPassiveSlot(disorder_name, slot, 1);
     return true;
 }
 
-void CatData::SetPassiveSlot(const std::string& name, int slot, int level) {
+void CatData::SetPassiveSlot(const std::string& passive_name, int slot, int passive_level) {
     if (slot < 0 || slot >= 4) return;
     CatPassiveSlot& entry = abilities.passive_slots[static_cast<size_t>(slot)];
-    entry.name = name;
-    entry.level = level;
-    const RukObject& definition = passive_definition(name);
+    entry.name = passive_name;
+    entry.level = passive_level;
+    const RukObject& definition = passive_definition(passive_name);
     if (!definition.exists()) return;
 
     for (const RukObject& element : definition.child("lock_item_slot").child("slot")) {
@@ -97,37 +97,27 @@ void CatData::SetPassiveSlot(const std::string& name, int slot, int level) {
     const std::string granted = definition.child("grant_ability").get_string_or(kEmptySlot);
     if (granted != kEmptySlot) AddAbility(granted, false);
 
-    if (level != 0 && adventure_started()) hand_out_bonus_items(passive_level_value(definition, 1, "bonus_items"));
+    if (passive_level != 0 && adventure_started()) hand_out_bonus_items(passive_level_value(definition, 1, "bonus_items"));
 }
 
+// Random learning draws once among the pool's candidates (the pickers of CatData.h) and learns
+// the name the way its kind is learned.
 bool CatData::LearnRandomAbility(const RukObject& pool) {
     if (!pool.exists()) return false;
-    std::vector<std::string> candidates;
-    for (const std::string& name : pool_names(pool)) {
-        bool known = false;
-        for (const std::string& spell : abilities.spells) known = known || same_base_ability(spell, name);
-        if (!known) candidates.push_back(name);
-    }
-    if (candidates.empty()) return false;
-    return AddAbility(candidates[static_cast<size_t>(random_index(static_cast<int>(candidates.size()), thread_random))], true);
+    const std::vector<std::string> picked = pick_unknown_ability(pool_names(pool), *this, thread_random);
+    return !picked.empty() && AddAbility(picked.front(), true);
 }
 
 bool CatData::LearnRandomPassive(const RukObject& pool) {
     if (!pool.exists()) return false;
-    std::vector<std::string> candidates;
-    for (const std::string& name : pool_names(pool))
-        if (name != abilities.passive_slots[0].name && name != abilities.passive_slots[1].name) candidates.push_back(name);
-    if (candidates.empty()) return false;
-    return AddPassive(candidates[static_cast<size_t>(random_index(static_cast<int>(candidates.size()), thread_random))], -1, 1);
+    const std::vector<std::string> picked = pick_new_passive(pool_names(pool), *this, thread_random);
+    return !picked.empty() && AddPassive(picked.front(), -1, 1);
 }
 
 bool CatData::LearnRandomDisorder(const RukObject& pool) {
     if (!pool.exists()) return false;
-    std::vector<std::string> candidates;
-    for (const std::string& name : pool_names(pool))
-        if (name != abilities.passive_slots[2].name && name != abilities.passive_slots[3].name) candidates.push_back(name);
-    if (candidates.empty()) return false;
-    return AddDisorder(candidates[static_cast<size_t>(random_index(static_cast<int>(candidates.size()), thread_random))], false, true);
+    const std::vector<std::string> picked = pick_new_disorder(pool_names(pool), *this, thread_random);
+    return !picked.empty() && AddDisorder(picked.front(), false, true);
 }
 
 bool CatData::UpgradeAbility(int spell_slot) {
@@ -144,8 +134,8 @@ bool CatData::UpgradePassive(int passive_slot) {
     CatPassiveSlot& slot = abilities.passive_slots[static_cast<size_t>(passive_slot)];
     if (slot.level > 2) return false;
     ++slot.level;
-    // Only the new level's own list: a passive hands out its top-level bonus items when it is
-    // first put into a slot, not again on each upgrade.
+    // Only the new level's own list, without the fallback to the top level that a slot's
+    // passive has.
     if (level > 0 && adventure_started())
         hand_out_bonus_items(passive_definition(slot.name).child(std::to_string(slot.level)).child("bonus_items"));
     return true;
@@ -162,13 +152,7 @@ void CatData::SetCollarClass(const std::string& new_class) {
     }
     AddAbility("STARTER_PLACEHOLDER_" + new_class, true);
     AddPassive("STARTER_PLACEHOLDER_" + new_class, -1, 1);
-    const RukObject& palette = definition.child("graphics").child("palette");
-    if (palette.type == RukObject::Type::Number)
-        visuals.palette_override = palette.int_value;
-    else if (palette.type == RukObject::Type::Array)
-        visuals.palette_override = -69;
-    else
-        visuals.palette_override = -1;
+    visuals.palette_override = class_palette_override(definition);
 }
 
 }  // namespace brennic

@@ -166,13 +166,7 @@ void CatData::set_class(const std::string& new_class, bool with_kit) {
         }
     }
 
-    const RukObject& palette = definition.child("graphics").child("palette");
-    if (palette.type == RukObject::Type::Number)
-        visuals.palette_override = palette.int_value;
-    else if (palette.type == RukObject::Type::Array)
-        visuals.palette_override = -69;
-    else
-        visuals.palette_override = -1;
+    visuals.palette_override = class_palette_override(definition);
 }
 
 }  // namespace brennic

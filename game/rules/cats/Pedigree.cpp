@@ -33,6 +33,9 @@ double Pedigree::Kinship(int64_t x, int64_t y) {
         }
         const auto [a, b] = top;
         if (a == -1 || b == -1) {
+            // Not kept: an unknown parent is unrelated to everyone, and the pair would only
+            // crowd the memo.
+            if (top == wanted) return 0;
             kinship_[top] = 0;
             stack.pop_back();
             continue;
@@ -71,9 +74,11 @@ double Pedigree::Kinship(int64_t x, int64_t y) {
 double Pedigree::AddCat(int64_t id, int64_t parent_a, int64_t parent_b) {
     const double coefficient = Kinship(parent_a, parent_b);
     parents_[id] = Entry{parent_a, parent_b, coefficient};
-    // A re-used id must not keep pairs computed for the cat it named before.
-    std::erase_if(kinship_, [id](const auto& kv) { return kv.first.first == id || kv.first.second == id; });
     ready_.insert(id);
+    // A cat without parents is the newest of all, so no cat descends from it and its kinship
+    // with every other cat is 0: asking later gives that at once, and caching it ahead would
+    // fill the memo with a pair per cat for every stray.
+    if (parent_a == -1 && parent_b == -1) return coefficient;
     for (int64_t r : ready_) Kinship(r, id);
     return coefficient;
 }

@@ -22,6 +22,7 @@
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/CoreComponents/PersistentParts.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/effects/FilmLook.h"
 #include "game/view/music/GameAudio.h"
@@ -140,6 +141,12 @@ void QuilApplication::OnStart() {
     DebugScene::create_overlay(director);
     // Before any particle system reads its scripts.
     init_custom_particle_scripts();
+    // The cats' content is read once; what it names wrongly is logged with its file and entry.
+    {
+        ContentErrors errors;
+        set_cat_content(CatContent::load(errors));
+        for (const std::string& problem : errors.messages()) Logger::log(problem, "content");
+    }
     // The game director that builds the real first screen is not part of this build yet: the
     // "Base" scene shows the title screen art (or, without it, the loader) through a camera in
     // virtual-screen pixels.

@@ -55,7 +55,7 @@ TEST_F(CatContentFolder, TheDemoLoadsWithoutErrors) {
     EXPECT_EQ(content->GetAbilityPool("Jester").child_count(), 16);
     EXPECT_EQ(content->NextLevelAbilityName("Slash"), "Slash2");
     EXPECT_EQ(content->NextLevelAbilityName("Slash2"), "None");
-    EXPECT_EQ(content->GetMutation({CatPartID::ear2, 6}).child("stats").child("cha").get_int_or(0), 1);
+    EXPECT_EQ(content->GetMutation({CatPartID::ear2, 8}).child("lck").get_int_or(0), 1);
 }
 
 TEST_F(CatContentFolder, UnknownNamesAreReportedWithTheirFileAndEntry) {

@@ -294,6 +294,21 @@ TEST(CatEffectiveStats, PartyDisordersCountForACatOnTheAdventure) {
     EXPECT_EQ(spiteful.GetStats().cha, 8);
 }
 
+TEST(CatEffectiveStats, KittensAndStarvingCatsAreWeaker) {
+    test::InstalledContent content(effect_content());
+    SimpleCatGame game;
+    game.day = 30;
+    ScopedCatGame scope(&game);
+    CatData cat;
+    cat.birth_day = 29;
+    EXPECT_EQ(cat.GetStats(), CatStats::all(3));
+    EXPECT_EQ(cat.GetStats({}, true, true), CatStats::all(5));
+    cat.flags |= cat_flags::kStarving;
+    EXPECT_EQ(cat.GetStats(), CatStats::all(2));
+    cat.birth_day = 28;
+    EXPECT_EQ(cat.GetStats(), CatStats::all(4));
+}
+
 TEST(CatEffectiveStats, LuckBonusAndFlags) {
     test::InstalledContent content(effect_content());
     CatData cat;

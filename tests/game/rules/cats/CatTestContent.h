@@ -6,6 +6,8 @@
 #include <string>
 
 #include "game/rules/cats/CatContent.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
 #include "util/Random.h"
 
 namespace brennic::test {
@@ -41,6 +43,21 @@ inline std::shared_ptr<CatContent> small_content() {
     c->read_catgen(ruk(kSmallCatgen), ContentSource{"data/catgen.ruk", {}}, errors);
     c->voice_sets["talker"].cat_speaks = true;
     return c;
+}
+
+// The demo's cat content, loaded once from demo/ (the file cache is left as it was found empty).
+inline std::shared_ptr<CatContent> demo_content() {
+    static std::shared_ptr<CatContent> loaded = [] {
+        ResourceManager::clear();
+        reset_file_cache();
+        file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+        ContentErrors errors;
+        auto c = CatContent::load(errors);
+        ResourceManager::clear();
+        reset_file_cache();
+        return c;
+    }();
+    return std::make_shared<CatContent>(*loaded);
 }
 
 // Seeds this thread's rules stream for the life of the object, then restores it.

@@ -1,0 +1,210 @@
+// Cats on the demo's content: random cats and kittens per second, and the cat database's save
+// and load of 10,000 cats next to the same rows written and read with plain SQLite statements.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/cats/CatGame.h"
+#include "game/rules/cats/CatRecord.h"
+#include "game/rules/saves/QuilSaveFile.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "util/ByteStream.h"
+#include "util/Random.h"
+
+namespace brennic {
+namespace {
+
+constexpr int kCats = 10000;
+
+void install_demo_content() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+    ContentErrors errors;
+    set_cat_content(CatContent::load(errors));
+}
+
+void BM_RandomCat(benchmark::State& state) {
+    install_demo_content();
+    random_seed(thread_random, 1);
+    for (auto _ : state) {
+        CatData cat;
+        cat.Randomize(3, false);
+        benchmark::DoNotOptimize(cat.seed);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RandomCat);
+
+void BM_Breed(benchmark::State& state) {
+    install_demo_content();
+    random_seed(thread_random, 2);
+    std::vector<CatData> pool(16);
+    for (CatData& c : pool) c.Randomize(3, false);
+    size_t i = 0;
+    for (auto _ : state) {
+        CatData kitten;
+        kitten.breed(pool[i % 16], pool[(i * 7 + 3) % 16], 0.125 * static_cast<double>(i % 8), nullptr);
+        benchmark::DoNotOptimize(kitten.seed);
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Breed);
+
+std::string bench_folder() {
+    const std::string folder = (std::filesystem::temp_directory_path() / "quill_cats_bench").string() + "/";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Opens (making when new) a save slot of the bench folder, without timed backups.
+void open_save(QuilSaveFile& save, const std::string& folder, const std::string& slot) {
+    save.set_user_folder(folder);
+    save.backup_count = 0;
+    save.Open(slot);
+}
+
+// A save with 10,000 cats written by the cat database; its path.
+std::string saved_cats() {
+    static std::string path;
+    if (!path.empty()) return path;
+    install_demo_content();
+    const std::string folder = bench_folder();
+    std::filesystem::remove_all(folder + "saves");
+    Director director;
+    Scene* scene = director.CreateScene("House");
+    CatDatabase* db = scene->AddComponent<CatDatabase>(scene->create_entity());
+    QuilSaveFile save;
+    open_save(save, folder, "bench.sav");
+    random_seed(thread_random, 3);
+    for (int i = 0; i < kCats; ++i) db->CreateCat(3);
+    db->Save(save);
+    save.Close();
+    path = folder + "saves/bench.sav";
+    return path;
+}
+
+// The compressed rows the database writes, for the plain SQLite side.
+std::vector<std::vector<uint8_t>> cat_rows() {
+    install_demo_content();
+    random_seed(thread_random, 3);
+    std::vector<std::vector<uint8_t>> rows;
+    for (int i = 0; i < kCats; ++i) {
+        CatData cat;
+        cat.Randomize(3, false);
+        ByteStream s;
+        SerializeCatData(cat, s, false);
+        s.Compress_LZ4();
+        rows.emplace_back(s.data(), s.data() + s.size());
+    }
+    return rows;
+}
+
+void BM_DatabaseSave10k(benchmark::State& state) {
+    install_demo_content();
+    const std::string folder = bench_folder();
+    Director director;
+    Scene* scene = director.CreateScene("House");
+    CatDatabase* db = scene->AddComponent<CatDatabase>(scene->create_entity());
+    random_seed(thread_random, 3);
+    for (int i = 0; i < kCats; ++i) db->CreateCat(3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(folder + "saves");
+        QuilSaveFile save;
+        open_save(save, folder, "save.sav");
+        state.ResumeTiming();
+        db->Save(save);
+        state.PauseTiming();
+        save.Close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kCats);
+}
+BENCHMARK(BM_DatabaseSave10k)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSqliteSave10k(benchmark::State& state) {
+    const std::vector<std::vector<uint8_t>> rows = cat_rows();
+    const std::string path = bench_folder() + "plain.sqlite";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE cats (key INTEGER PRIMARY KEY, data BLOB);", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO cats (key, data) VALUES (?, ?);", -1, &st, nullptr);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            sqlite3_bind_int64(st, 1, int64_t(i + 1));
+            sqlite3_bind_blob(st, 2, rows[i].data(), int(rows[i].size()), SQLITE_STATIC);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kCats);
+}
+BENCHMARK(BM_PlainSqliteSave10k)->Unit(benchmark::kMillisecond);
+
+void BM_DatabaseLoad10k(benchmark::State& state) {
+    const std::string path = saved_cats();
+    const std::string folder = bench_folder();
+    for (auto _ : state) {
+        Director director;
+        Scene* scene = director.CreateScene("House");
+        CatDatabase* db = scene->AddComponent<CatDatabase>(scene->create_entity());
+        QuilSaveFile save;
+        open_save(save, folder, "bench.sav");
+        db->Load(save);
+        for (int64_t id = 1; id <= kCats; ++id) benchmark::DoNotOptimize(db->GetCat(id));
+        save.Close();
+    }
+    state.SetItemsProcessed(state.iterations() * kCats);
+}
+BENCHMARK(BM_DatabaseLoad10k)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSqliteLoad10k(benchmark::State& state) {
+    const std::string path = saved_cats();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT data FROM cats WHERE key = ?;", -1, &st, nullptr);
+        size_t bytes = 0;
+        for (int64_t id = 1; id <= kCats; ++id) {
+            sqlite3_bind_int64(st, 1, id);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                std::vector<uint8_t> row(static_cast<const uint8_t*>(sqlite3_column_blob(st, 0)),
+                                         static_cast<const uint8_t*>(sqlite3_column_blob(st, 0)) + sqlite3_column_bytes(st, 0));
+                bytes += row.size();
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * kCats);
+}
+BENCHMARK(BM_PlainSqliteLoad10k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace brennic

@@ -1,0 +1,226 @@
+// Equipment slots: locks by passives, slot frames, sticky, quest and breaking items, equipping
+// through the inventory and the class's innate items.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatGame.h"
+#include "game/rules/items/Inventory.h"
+#include "tests/game/rules/cats/CatTestContent.h"
+
+namespace brennic {
+namespace {
+
+using test::ruk;
+
+std::shared_ptr<CatContent> equipping_content() {
+    auto c = std::make_shared<CatContent>();
+    c->classes = ruk(R"(
+        Fighter { innate_items { head Helmet weapon Club } }
+    )");
+    c->passive_definitions = ruk(R"(
+        NoWeapons { lock_item_slot { slot weapon } }
+        HatShadow { lock_item_slot { slot head frame 3 } }
+        Unlocked { lock_item_slot { slot none } }
+        CurseBreaker { passives { CanRemoveCursedItems true } }
+    )");
+    c->items = ruk(R"(
+        Hat { kind head frame 2 }
+        Crown { kind head frame 5 }
+        StickyHat { kind head sticky true }
+        CursedHat { kind head cursed true }
+        GlassHat { kind head fragile true }
+        Letter { kind trinket quest_item true sticky true }
+        Sword { kind weapon frame 4 }
+        Wand { kind weapon cant_equip_to_colorless true }
+        Helmet { kind head frame 7 }
+        Club { kind weapon }
+        Coin { kind modifier }
+    )");
+    return c;
+}
+
+// A cat wearing one item in its slot, with the inventory and the game installed.
+struct Fixture {
+    test::InstalledContent content{equipping_content()};
+    Inventory inventory;
+    SimpleCatGame game;
+    ScopedCatGame scope{&game};
+    CatData cat;
+
+    Fixture() {
+        game.shared_inventory = &inventory;
+        cat.id = 40;
+        cat.class_name = "Fighter";
+    }
+    Equipment wear(const std::string& name) {
+        Equipment e(name);
+        cat.equipment[e.GetKind()] = e;
+        return e;
+    }
+};
+
+TEST(CatEquipping, StickyItemsStayUnlessForced) {
+    struct Case {
+        const char* worn;
+        bool force;
+        bool refused;        // the new hat comes back
+        bool old_comes_back; // else it broke or there was none
+    };
+    const Case cases[] = {
+        {"StickyHat", false, true, false},
+        {"StickyHat", true, false, true},
+        {"CursedHat", false, true, false},
+        {"CursedHat", true, false, false},  // cursed items break when taken off
+        {"GlassHat", false, false, false},  // fragile: not sticky, breaks
+        {"Hat", false, false, true},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        const Equipment old = f.wear(c.worn);
+        const Equipment crown("Crown");
+        const Equipment back = f.cat.EquipItem(crown, c.force);
+        const std::string what = std::string(c.worn) + (c.force ? " forced" : "");
+        if (c.refused) {
+            EXPECT_EQ(back.id, crown.id) << what;
+            EXPECT_EQ(f.cat.equipment[Equipment::kHead].id, old.id) << what;
+            continue;
+        }
+        EXPECT_EQ(f.cat.equipment[Equipment::kHead].id, crown.id) << what;
+        EXPECT_EQ(back.id, c.old_comes_back ? old.id : -1) << what;
+    }
+}
+
+TEST(CatEquipping, ACursedItemComesOffForAWearerWhoMayRemoveCurses) {
+    Fixture f;
+    f.cat.abilities.passive_slots[0] = {"CurseBreaker", 1};
+    const Equipment cursed = f.wear("CursedHat");
+    const Equipment back = f.cat.EquipItem(Equipment("Crown"), false);
+    EXPECT_EQ(back.id, cursed.id);
+}
+
+TEST(CatEquipping, LockedSlotsRefuseAndShowTheLockFrame) {
+    Fixture f;
+    f.cat.abilities.passive_slots[1] = {"NoWeapons", 1};
+    EXPECT_FALSE(f.cat.IsItemSlotOpen(Equipment::kWeapon));
+    EXPECT_FALSE(f.cat.IsItemSlotOpen("weapon"));
+    EXPECT_TRUE(f.cat.IsItemSlotOpen("head"));
+    EXPECT_FALSE(f.cat.IsItemSlotOpen(7));
+    const Equipment sword("Sword");
+    EXPECT_EQ(f.cat.EquipItem(sword, true).id, sword.id);
+    EXPECT_FALSE(f.cat.TryEquipToEmptySlot(sword, Inventory::kBackpack));
+    EXPECT_EQ(f.cat.equipment[Equipment::kWeapon].id, -1);
+
+    f.cat.abilities.passive_slots[0] = {"Unlocked", 1};
+    EXPECT_EQ(f.cat.GetHeadItemFrame(), -1);
+    f.wear("Hat");
+    EXPECT_EQ(f.cat.GetHeadItemFrame(), 1);
+    EXPECT_FALSE(f.cat.IsItemSlotOpen("head"));
+    f.cat.abilities.passive_slots[0] = {"HatShadow", 1};
+    EXPECT_EQ(f.cat.GetHeadItemFrame(), 2);
+    EXPECT_EQ(f.cat.GetWeaponItemFrame(), -1);
+}
+
+TEST(CatEquipping, AColorlessCatCannotTakeSomeItems) {
+    Fixture f;
+    const Equipment wand("Wand");
+    f.cat.class_name = "Colorless";
+    EXPECT_EQ(f.cat.EquipItem(wand, false).id, wand.id);
+    f.cat.class_name = "Fighter";
+    EXPECT_EQ(f.cat.EquipItem(wand, false).id, -1);
+    EXPECT_EQ(f.cat.equipment[Equipment::kWeapon].id, wand.id);
+}
+
+TEST(CatEquipping, EquippingFromTheInventorySendsTheDisplacedItemWhereAsked) {
+    Fixture f;
+    const Equipment old = f.wear("Hat");
+    const Equipment crown("Crown");
+    f.inventory.backpack[crown.id] = crown;
+    // Automatic: not in the party, so the old hat goes nowhere.
+    EXPECT_TRUE(f.cat.EquipFromInventory(crown, Inventory::kAutomatic, false));
+    EXPECT_TRUE(f.inventory.backpack.empty());
+    EXPECT_TRUE(f.inventory.storage.empty());
+
+    // In the party, the displaced crown goes to the backpack.
+    f.game.adventure_cats = {&f.cat};
+    const Equipment hat2("Hat");
+    f.inventory.storage[hat2.id] = hat2;
+    EXPECT_TRUE(f.cat.EquipFromInventory(hat2, Inventory::kAutomatic, false));
+    EXPECT_EQ(f.inventory.storage.count(hat2.id), 0u);
+    ASSERT_EQ(f.inventory.backpack.count(crown.id), 1u);
+    EXPECT_EQ(f.inventory.backpack.at(crown.id).name, "Crown");
+
+    // A refused item stays in the inventory.
+    f.cat.abilities.passive_slots[0] = {"NoWeapons", 1};
+    const Equipment sword("Sword");
+    f.inventory.backpack[sword.id] = sword;
+    EXPECT_FALSE(f.cat.EquipFromInventory(sword, Inventory::kBackpack, false));
+    EXPECT_EQ(f.inventory.backpack.count(sword.id), 1u);
+    EXPECT_NE(old.id, hat2.id);
+}
+
+TEST(CatEquipping, UnequippingReportsBrokenItemsAsDone) {
+    Fixture f;
+    f.wear("GlassHat");
+    EXPECT_TRUE(f.cat.UnequipSlot(Equipment::kHead, Inventory::kBackpack, false, true));
+    EXPECT_TRUE(f.inventory.backpack.empty());
+    EXPECT_EQ(f.cat.equipment[Equipment::kHead].id, -1);
+    EXPECT_FALSE(f.cat.UnequipSlot(Equipment::kHead, Inventory::kBackpack, false, true));
+    EXPECT_FALSE(f.cat.UnequipSlot(9, Inventory::kBackpack, true, true));
+
+    const Equipment hat = f.wear("Hat");
+    EXPECT_TRUE(f.cat.UnequipItem(hat, Inventory::kStorage, false));
+    EXPECT_EQ(f.inventory.storage.count(hat.id), 1u);
+    EXPECT_FALSE(f.cat.UnequipItem(hat, Inventory::kStorage, false));
+
+    // A quest item stays when quest items are not allowed, even forced.
+    const Equipment letter = f.wear("Letter");
+    EXPECT_FALSE(f.cat.UnequipSlot(Equipment::kTrinket, Inventory::kBackpack, true, false));
+    EXPECT_EQ(f.cat.equipment[Equipment::kTrinket].id, letter.id);
+}
+
+TEST(CatEquipping, InnateItemsFillOnlyOpenEmptySlotsAndNeverReachTheInventory) {
+    Fixture f;
+    const Equipment hat = f.wear("Hat");
+    f.cat.EquipInnateItems();
+    EXPECT_EQ(f.cat.equipment[Equipment::kHead].id, hat.id);
+    const Equipment& club = f.cat.equipment[Equipment::kWeapon];
+    EXPECT_EQ(club.name, "Club");
+    EXPECT_EQ(club.flags, Equipment::kInnate);
+    EXPECT_TRUE(f.inventory.backpack.empty());
+
+    Fixture locked;
+    locked.cat.abilities.passive_slots[0] = {"NoWeapons", 1};
+    locked.cat.EquipInnateItems();
+    EXPECT_EQ(locked.cat.equipment[Equipment::kHead].name, "Helmet");
+    EXPECT_EQ(locked.cat.equipment[Equipment::kWeapon].id, -1);
+
+    Fixture dead;
+    dead.cat.carried_state.dead = true;
+    dead.cat.EquipInnateItems();
+    EXPECT_EQ(dead.cat.equipment[Equipment::kHead].id, -1);
+}
+
+TEST(CatEquipping, EndOfAdventureTakesOffWhatMayComeOff) {
+    Fixture f;
+    f.game.adventure_cats = {&f.cat};
+    const Equipment sticky = f.wear("StickyHat");
+    const Equipment sword = f.wear("Sword");
+    const Equipment letter = f.wear("Letter");
+    Equipment temporary("Hat");
+    temporary.flags |= Equipment::kTemporary;
+    f.cat.equipment[Equipment::kFace] = temporary;  // a temporary copy in another slot
+    f.cat.equipment.ClearTemporaryItems();
+    EXPECT_EQ(f.cat.equipment[Equipment::kFace].id, -1);
+
+    f.cat.equipment.UnequipRemovable(&f.cat);
+    EXPECT_EQ(f.cat.equipment[Equipment::kHead].id, sticky.id);
+    EXPECT_EQ(f.cat.equipment[Equipment::kWeapon].id, -1);
+    EXPECT_EQ(f.cat.equipment[Equipment::kTrinket].id, -1);
+    EXPECT_EQ(f.inventory.backpack.count(sword.id), 1u);
+    EXPECT_EQ(f.inventory.backpack.count(letter.id), 1u);
+}
+
+}  // namespace
+}  // namespace brennic
