@@ -30,7 +30,7 @@ void install_demo_content() {
     static bool done = false;
     if (done) return;
     done = true;
-    file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+    resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
     ContentErrors errors;
     set_cat_content(CatContent::load(errors));
 }

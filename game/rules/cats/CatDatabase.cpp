@@ -28,11 +28,19 @@ void set_last_cat_id(int64_t value) { g_last_cat_id = value; }
 
 bool load_cat_from_save(QuilSaveFile& save, int64_t id, CatData& cat, std::string* error) {
     ByteStream stream;
+    if (!save.database.LoadBlob(kCatsTable, id, stream)) {
+        if (error) *error = "no record";
+        return false;
+    }
+    return read_cat_row(stream, id, cat, error);
+}
+
+bool read_cat_row(ByteStream& stream, int64_t id, CatData& cat, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
-    if (!save.database.LoadBlob(kCatsTable, id, stream) || stream.size() == 0) return fail("no record");
+    if (stream.size() == 0) return fail("no record");
     stream.set_checked(true);
     try {
         stream.Decompress_LZ4();
@@ -69,10 +77,12 @@ CatData* CatDatabase::GetCat(int64_t id) {
     if (id == -1) return nullptr;
     if (auto it = loaded_cats.find(id); it != loaded_cats.end()) return it->second.get();
     if (removed_ids.count(id) || !save_file) return nullptr;
-    if (!save_file->database.DoesEntryExist(kCatsTable, id)) return nullptr;
+    // One query finds the row and reads it: a missing row is no cat, without a complaint.
+    ByteStream row;
+    if (!save_file->database.LoadBlob(kCatsTable, id, row)) return nullptr;
     auto cat = std::make_unique<CatData>();
     std::string error;
-    if (!load_cat_from_save(*save_file, id, *cat, &error)) {
+    if (!read_cat_row(row, id, *cat, &error)) {
         Logger::warning("could not load cat " + std::to_string(id) + " from save file \"" +
                         save_file->database.file_name() + "\": " + error);
         return nullptr;

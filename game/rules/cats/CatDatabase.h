@@ -17,6 +17,7 @@
 
 namespace brennic {
 
+class ByteStream;
 class QuilSaveFile;
 
 // The last cat id handed out, shared by every database; it only grows while the game runs.
@@ -65,5 +66,7 @@ private:
 // random state is kept and put back, so loading draws nothing), then the id and the record.
 // False, with the reason, when the row is missing or its record cannot be read.
 bool load_cat_from_save(QuilSaveFile& save, int64_t id, CatData& cat, std::string* error);
+// The same from a row already read: compressed record bytes.
+bool read_cat_row(ByteStream& row, int64_t id, CatData& cat, std::string* error);
 
 }  // namespace brennic

@@ -27,7 +27,7 @@ protected:
     void use_root(const std::string& root) {
         ResourceManager::clear();
         reset_file_cache();
-        file_cache().data_roots = {root};
+        resource_layers().set_folders({root});
     }
     void write(const std::string& path, const std::string& text) {
         const fs::path p = root_ / path;

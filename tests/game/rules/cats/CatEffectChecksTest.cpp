@@ -72,7 +72,7 @@ TEST(CatEffectChecks, ALoadedFolderNamesTheFileThatDefinedTheEntry) {
 TEST(CatEffectChecks, TheDemoScrapperSetAndItsWearer) {
     ResourceManager::clear();
     reset_file_cache();
-    file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+    resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
     ContentErrors errors;
     test::InstalledContent content(CatContent::load(errors));
     for (const std::string& m : errors.messages()) ADD_FAILURE() << m;

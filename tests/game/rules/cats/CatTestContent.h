@@ -50,7 +50,7 @@ inline std::shared_ptr<CatContent> demo_content() {
     static std::shared_ptr<CatContent> loaded = [] {
         ResourceManager::clear();
         reset_file_cache();
-        file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
         ContentErrors errors;
         auto c = CatContent::load(errors);
         ResourceManager::clear();
