@@ -167,12 +167,12 @@ bool KnockbackManager::keeps_sliding(const TacticsObject* o) const {
     if (o->character) {
         if (!o->flying && !o->ignores_tiles)
             o->character->for_each_standing_tile([&slides](TacticsTile* t) {
-                slides = slides || t->get_elements().has(Element::slide_forever);
+                slides = slides || t->elements.has(Element::slide_forever);
             });
         const ElementList own = o->character->get_elements();
         slides = slides || own.has(Element::ice) || own.has(Element::slide_forever);
     } else if (o->tile) {
-        const ElementList own = o->tile->get_elements();
+        const ElementList own = o->tile->elements;
         slides = slides || own.has(Element::ice) || own.has(Element::slide_forever);
     }
     return slides;

@@ -14,6 +14,8 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TileFamily.h"
+#include "game/rules/battlefield/TileKinds.h"
+#include "game/rules/battlefield/Trap.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/ContentSource.h"
@@ -305,8 +307,8 @@ void Level::SpawnTiles() {
             const uint16_t id = ResolveId(layer[r][c]);
             if (id != 0) {
                 SpawnFromDefinition(tiles().child(std::to_string(id)), cell, -1);
-            } else if (TacticsTile* blank = SpawnTile("BlankTile", scene)) {
-                if (blank->object) blank->object->Move(cell, true, true);
+            } else {
+                SpawnTileOrTrap("BlankTile", scene, cell);
             }
         }
 }
@@ -354,10 +356,8 @@ void Level::SpawnFromDefinition(const RukObject& definition, iVec2D cell, int32_
         }
     }
     auto lay = [&](const std::string& tile_name) {
-        TacticsTile* tile = SpawnTile(tile_name, scene);
-        if (!tile) return;
-        if (tile->object) tile->object->Move(cell, true, true);
-        if (facing.x != 0 || facing.y != 0) tile->direction = facing;
+        TacticsTile* tile = SpawnTileOrTrap(tile_name, scene, cell);
+        if (tile && (facing.x != 0 || facing.y != 0)) tile->direction = facing;
     };
     const RukObject& tile = definition.child("tile");
     switch (tile.type) {

@@ -10,6 +10,7 @@
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TileFamily.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/Family.h"
 #include "util/Logger.h"
@@ -84,6 +85,20 @@ TacticsTile* create_trap_of_class(int32_t id, Scene* scene, std::string_view gra
     default:
         return nullptr;
     }
+}
+
+TacticsTile* SpawnTileOrTrap(std::string_view name, Scene* scene, iVec2D cell) {
+    const TileClassInfo* row = find_tile_class(name);
+    if (!row) {
+        Logger::log("NO TILE NAMED " + std::string(name), "construction");
+        return nullptr;
+    }
+    const TypeIdChain chain = make_component_class_chain(row->class_id);
+    const bool trap = std::find(chain.ids, chain.ids + chain.count, class_id::Trap) != chain.ids + chain.count;
+    if (!trap) return SpawnTile(name, scene, cell);
+    TacticsTile* t = create_trap_of_class(row->class_id, scene);
+    if (t && t->object) t->object->Move(cell, true, false);
+    return t;
 }
 
 void Trap::init(std::string art) {

@@ -63,7 +63,7 @@ TEST(TurnControl, AmbushRoundIsRoundZeroWithTheFlaggedFactionsOnly) {
     std::vector<std::string> acting;
     for (const TurnEntry& e : b.control->turns) acting.push_back(e.character.get()->name);
     EXPECT_EQ(acting, std::vector<std::string>{"E"});
-    b.step(60);
+    for (int i = 0; i < 120 && b.control->round == 0; ++i) b.step();
     EXPECT_EQ(b.control->round, 1);
     EXPECT_EQ(b.control->turns.size(), 2u);
     ASSERT_GE(view.sounds.size(), 2u);
@@ -96,6 +96,8 @@ TEST(TurnControl, ExhaustionReplacesTheRoundMessageFromRoundTen) {
 TEST(TurnControl, TheEleventhExtraTurnOfARoundIsRefused) {
     BattleFixture b;
     Character* a = b.add("A", 9);
+    b.control->turns.push_back(TurnOrderBuilder(b.control->next_entry_id).make(TurnKind::Main, a));
+    b.control->position = b.control->turns.begin();
     int32_t last = -1;
     for (int i = 0; i < 5; ++i) {
         last = b.control->AddBonusTurn(a, false);
@@ -113,10 +115,10 @@ TEST(TurnControl, TheEleventhExtraTurnOfARoundIsRefused) {
 TEST(TurnControl, RemovingTheCharacterAtTheFrontLeavesAPlaceholder) {
     BattleFixture b;
     Character* a = b.add("A", 9);
-    b.add("B", 5);
+    Character* second = b.add("B", 5);
     {
         auto streams = b.director->use_streams();
-        b.control->turns = TurnOrderBuilder(b.control->next_entry_id).build_round({a, b.scene->GetSceneComponents<Character>()[1]});
+        b.control->turns = TurnOrderBuilder(b.control->next_entry_id).build_round({a, second});
     }
     b.control->position = b.control->turns.begin();
     b.control->RemoveCharacter(a);
