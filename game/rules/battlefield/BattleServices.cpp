@@ -45,6 +45,7 @@ Character* BattleServices::create_character(Entity* e, const std::string& name, 
     c->name = name;
     c->faction = c->native_faction = c->base_faction = 2;
     c->grid_object = e->AddComponent<TacticsObject>();
+    if (c->grid_object) c->grid_object->solid = 1;
     return c;
 }
 
@@ -58,6 +59,7 @@ Character* BattleServices::create_cat_character(Entity* e, const std::string& na
     c->cat_id = cat.id;
     c->kind = CharacterKind::cat;
     c->grid_object = e->AddComponent<TacticsObject>();
+    if (c->grid_object) c->grid_object->solid = 1;
     return c;
 }
 

@@ -160,8 +160,15 @@ bool Level::check_content() {
         }
         check_ids(o, spawns(), spawns_path, key);
     }
-    check_tile_references(tiles(), content_source_of(tiles_path), errors);
-    check_tile_references(spawns(), content_source_of(spawns_path), errors);
+    for (const auto& [table, path] : {std::pair{&tiles(), &tiles_path}, std::pair{&spawns(), &spawns_path}}) {
+        const ContentSource source = content_source_of(*path);
+        check_tile_references(*table, source, errors);
+        // The plain trap takes its graphic from a status's data; a level cannot give it one.
+        for (const RukObject& definition : *table)
+            for (const char* key : {"tile", "trap"})
+                if (definition.child(key).get_string_or("") == "Trap")
+                    errors.add(source, definition.name + "." + key, "the plain Trap needs a graphic, which a level cannot give");
+    }
     for (const std::string& m : errors.messages()) refusal.push_back(m);
     return errors.empty();
 }

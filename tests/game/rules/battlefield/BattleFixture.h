@@ -72,6 +72,7 @@ struct BattleFixture {
         c->faction = c->native_faction = c->base_faction = faction;
         c->health = 10;
         c->grid_object = scene->AddComponent<TacticsObject>(e);
+        c->grid_object->solid = 1;
         if (grid->in_bounds(cell)) c->grid_object->Move(cell, true, true);
         return c;
     }
