@@ -273,7 +273,8 @@ void KnockbackManager::ResolveKnockbacks() {
                         e->blocked_at = round;
                         changed = true;
                     }
-                    for (TacticsObject* o : moved_into[index(c)]) e->hit.push_back(o);
+                    for (TacticsObject* o : moved_into[index(c)])
+                        if (o != e->object) e->hit.push_back(o);
                 }
             }
             if (!changed) break;
