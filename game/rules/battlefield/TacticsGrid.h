@@ -175,6 +175,11 @@ public:
                                              std::function<void()> on_hit)>;
     EffectSpawner spawn_effect;
     void play_effect(std::string_view clip, iVec2D cell, iVec2D direction, std::function<void()> on_hit);
+    // How a push that a tile gives an occupant (a water current's wave) reaches the knockback
+    // manager; the object's `knockback` holds the push. Unset: the push waits in the object.
+    std::function<void(TacticsObject*)> queue_knockback;
+    // The turn controller's round number; tiles that act once per round end compare it.
+    int32_t round_number = 0;
 
     void early_update() override;
     void update() override;
