@@ -11,6 +11,7 @@
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TileFamily.h"
+#include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/Family.h"
 #include "util/Logger.h"
@@ -87,18 +88,31 @@ TacticsTile* create_trap_of_class(int32_t id, Scene* scene, std::string_view gra
     }
 }
 
+namespace {
+
+// Every trap type by name through the tile family's SpawnTile, and so through tile replacement
+// too. The plain Trap is left out: it needs a graphic, which only its own factory takes.
+const bool kTrapFactoriesRegistered = [] {
+#define QUILL_TRAP_CLASS(name, ...) \
+    register_tile_factory(class_id::name, [](Scene* s) { return create_trap_of_class(class_id::name, s); });
+#define QUILL_TRAP_CLASS_WITH_REACTIONS QUILL_TRAP_CLASS
+#include "game/rules/battlefield/TrapClasses.inc"
+#undef QUILL_TRAP_CLASS_WITH_REACTIONS
+#undef QUILL_TRAP_CLASS
+    return true;
+}();
+
+}  // namespace
+
 TacticsTile* SpawnTileOrTrap(std::string_view name, Scene* scene, iVec2D cell) {
-    const TileClassInfo* row = find_tile_class(name);
-    if (!row) {
+    if (!find_tile_class(name)) {
         Logger::log("NO TILE NAMED " + std::string(name), "construction");
         return nullptr;
     }
-    const TypeIdChain chain = make_component_class_chain(row->class_id);
-    const bool trap = std::find(chain.ids, chain.ids + chain.count, class_id::Trap) != chain.ids + chain.count;
-    if (!trap) return SpawnTile(name, scene, cell);
-    TacticsTile* t = create_trap_of_class(row->class_id, scene);
-    if (t && t->object) t->object->Move(cell, true, false);
-    return t;
+    // Keeps the registration above in every program that spawns by name (static libraries
+    // drop object files that nothing refers to).
+    (void)kTrapFactoriesRegistered;
+    return SpawnTile(name, scene, cell);
 }
 
 void Trap::init(std::string art) {
