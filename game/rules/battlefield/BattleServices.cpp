@@ -26,6 +26,15 @@ BattleServices& battle_services(Director& d) {
     return slot.installed ? *slot.installed : slot.defaults;
 }
 
+std::vector<Character*> scene_characters(const Component& in) {
+    std::vector<Character*> out;
+    ComponentListRef<Character> all = in.GetSceneComponents<Character>();
+    out.reserve(all.size());
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] && !all[i]->destroyed) out.push_back(all[i]);
+    return out;
+}
+
 void set_battle_services(Director& d, BattleServices* services) { d.context.local<ServicesSlot>().installed = services; }
 
 void BattleServices::begin_turn(Character&, TurnKind) {}

@@ -16,6 +16,7 @@
 namespace brennic {
 
 class Character;
+class Component;
 class Director;
 class Entity;
 class Level;
@@ -162,11 +163,18 @@ public:
     // A battle that cannot start: a level or its tables are missing or broken. The message
     // names the files and entries; the default is the fatal error of bad content.
     virtual void refuse_battle(const std::string& message);
+    // The director's reward roll for the luck of a won battle.
+    virtual void roll_combat_reward(double /*luck*/, int32_t& coins, int32_t& food) { coins = food = 0; }
+    // Whether the cat of a character can level up (not a kitten, no item forbids it).
+    virtual bool can_level_up(const Character&) const { return true; }
     // The victory screen (with the rewards) and the defeat transition, once each.
     virtual void show_victory(Level&) {}
     virtual void show_defeat(Level&) {}
     AdventureState adventure;
 };
+
+// The live characters of a component's scene, in the scene's order.
+std::vector<Character*> scene_characters(const Component& in);
 
 // The director's services: the one installed with set_battle_services, else its own defaults.
 BattleServices& battle_services(Director& d);

@@ -83,14 +83,6 @@ std::string Level::level_path_of(std::string name) {
     return name;
 }
 
-std::vector<Character*> Level::scene_characters() const {
-    std::vector<Character*> out;
-    ComponentListRef<Character> all = GetSceneComponents<Character>();
-    for (uint32_t i = 0; i < all.size(); ++i)
-        if (all[i] && !all[i]->destroyed) out.push_back(all[i]);
-    return out;
-}
-
 const RukObject& Level::spawns() const { return spawns_file ? spawns_file->object : RukObject::shared_null; }
 const RukObject& Level::tiles() const { return tiles_file ? tiles_file->object : RukObject::shared_null; }
 
@@ -521,7 +513,7 @@ void Level::ShareSkills() {
 void Level::PlaceFollowers() {
     BattleServices& services = battle_services(*director);
     std::vector<iVec2D> cat_cells, hostile_cells;
-    for (Character* c : scene_characters()) {
+    for (Character* c : scene_characters(*this)) {
         if (!c->grid_object || !grid->in_bounds(c->grid_object->cell)) continue;
         if (c->IsPlayerCatWithData())
             cat_cells.push_back(c->grid_object->cell);
@@ -560,7 +552,7 @@ void Level::SpawnBird() {
     Character* bird = battle_services(*director).create_character(scene->create_entity(), "Bird", false, false);
     if (!bird || !bird->grid_object) return;
     std::vector<iVec2D> cats;
-    for (Character* c : scene_characters())
+    for (Character* c : scene_characters(*this))
         if (c->IsPlayerCatWithData() && c->grid_object && grid->in_bounds(c->grid_object->cell))
             cats.push_back(c->grid_object->cell);
     int best = 0;
@@ -584,7 +576,7 @@ void Level::start() {
     std::vector<Character*> collected;
     for (bool started_any = true; started_any;) {
         started_any = false;
-        for (Character* c : scene_characters()) {
+        for (Character* c : scene_characters(*this)) {
             if (c->started) continue;
             c->start();
             c->started = true;
@@ -598,20 +590,20 @@ void Level::start() {
 }
 
 bool Level::NoEnemiesLeft() const {
-    for (const Character* c : scene_characters())
+    for (const Character* c : scene_characters(*this))
         if (c->active && !c->dead && !Faction::AreAllied(c->faction, 1)) return false;
     return true;
 }
 
 bool Level::PlayerSideDefeated() const {
-    for (const Character* c : scene_characters())
+    for (const Character* c : scene_characters(*this))
         if (c->active && battle_services(*director).is_living_player_side(*c)) return false;
     return true;
 }
 
 bool Level::EnemiesOutnumbered() const {
     int enemies = 0, cats = 0;
-    for (const Character* c : scene_characters()) {
+    for (const Character* c : scene_characters(*this)) {
         if (c->IsPlayerCatWithData()) ++cats;
         if (c->dead || !c->active || Faction::AreAllied(c->faction, 1)) continue;
         if (!c->may_flee) return false;
@@ -626,7 +618,7 @@ bool Level::ShowHiddenThingsActive() {
     show_hidden_tick = tick;
     show_hidden_cache = false;
     const BattleServices& services = battle_services(*director);
-    for (const Character* c : scene_characters())
+    for (const Character* c : scene_characters(*this))
         if (Faction::AreAllied(c->base_faction, 1) && !c->dead && c->grid_object && !c->grid_object->removed &&
             services.has_passive(*c, class_id::ShowHiddenThings))
             show_hidden_cache = true;
@@ -644,7 +636,7 @@ int32_t Level::RoundLuck(int32_t rounds) const {
 double Level::RewardLuck(int32_t rounds) const {
     double cat_luck = 0.0;
     int cats = 0;
-    for (const Character* c : scene_characters())
+    for (const Character* c : scene_characters(*this))
         if (c->IsPlayerCatWithData()) {
             cat_luck += (c->luck - 5.0) * 0.1;
             ++cats;
@@ -653,12 +645,45 @@ double Level::RewardLuck(int32_t rounds) const {
     return (RoundLuck(rounds) - runaway_penalty) * 0.1 + cat_luck;
 }
 
+std::vector<Character*> Level::LevelUpCandidates() const {
+    const BattleServices& services = battle_services(*director);
+    std::vector<Character*> out;
+    bool only_always_chosen = false;
+    for (const PooledHandle<Character>& h : player_team) {
+        Character* c = h.get();
+        if (!c || c->destroyed) continue;
+        if (c->dead && !services.has_passive(*c, class_id::CanLevelUpWhenDead)) continue;
+        if (!c->has_cat_data || !services.can_level_up(*c)) continue;
+        const bool always = services.has_passive(*c, class_id::AlwaysChosenForLevelUp);
+        if (always && !only_always_chosen) {
+            only_always_chosen = true;
+            out.clear();
+        }
+        if (!only_always_chosen || always) out.push_back(c);
+    }
+    return out;
+}
+
+void Level::DefeatCallback() {
+    BattleServices& services = battle_services(*director);
+    if (services.adventure.developer) return;
+    for (Character* c : scene_characters(*this)) {
+        if (c->dead && c->has_cat_data) {
+            for (AdventureCat& cat : services.adventure.cats)
+                if (cat.id == c->cat_id) cat.dead = true;
+            if (c->grid_object) c->grid_object->RemoveFromGrid(true);
+        } else {
+            services.battle_end(*c, false);
+        }
+    }
+}
+
 void Level::early_update() { hold_defeat = false; }
 
 void Level::run_victory_effects() {
     victory_effects_done = true;
     BattleServices& services = battle_services(*director);
-    for (Character* c : scene_characters()) services.battle_end(*c, true);
+    for (Character* c : scene_characters(*this)) services.battle_end(*c, true);
     services.global_passive_hook(*scene, PassiveHook::BattleEnd);
     const TurnControl* control = FindSceneComponent<TurnControl>();
     const int32_t r = control ? control->round : 0;
@@ -703,6 +728,7 @@ void Level::update() {
                     run_victory_effects();
                 } else if (end_timer > 1.7 && !victory_screen_requested) {
                     victory_screen_requested = true;
+                    services.roll_combat_reward(RewardLuck(control ? control->round : 0), reward_coins, reward_food);
                     services.show_victory(*this);
                 }
             }

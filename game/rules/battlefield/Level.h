@@ -58,6 +58,13 @@ public:
     int32_t RoundLuck(int32_t rounds) const;
     double RewardLuck(int32_t rounds) const;
 
+    // What the victory transition hands the director: the cats that may level up (a dead one
+    // only with CanLevelUpWhenDead; once one has AlwaysChosenForLevelUp, only such cats).
+    std::vector<Character*> LevelUpCandidates() const;
+    // What the defeat transition does before the adventure ends: dead cats are marked dead and
+    // leave the grid, everyone else hears that the battle is lost.
+    void DefeatCallback();
+
     // The level's path after normalising the name ("levels/" + name + ".lvl").
     static std::string level_path_of(std::string name);
 
@@ -113,7 +120,6 @@ private:
     Character* place_cat(const AdventureCat& cat, const std::vector<iVec2D>& starts, bool all_resting,
                          AdventureCat& stored);
     void move_to_open_cell(Character& c, const std::vector<iVec2D>& starts);
-    std::vector<Character*> scene_characters() const;
     void run_victory_effects();
 
     std::vector<int32_t> resolved_spawn_ids_;

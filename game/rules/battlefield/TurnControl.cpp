@@ -52,19 +52,10 @@ int32_t TurnControl::draw_tiebreak() {
     }
 }
 
-std::vector<Character*> TurnControl::scene_characters() const {
-    std::vector<Character*> out;
-    ComponentListRef<Character> all = GetSceneComponents<Character>();
-    out.reserve(all.size());
-    for (uint32_t i = 0; i < all.size(); ++i)
-        if (all[i] && !all[i]->destroyed) out.push_back(all[i]);
-    return out;
-}
-
 bool TurnControl::IsBusy() {
     if (start_delay >= 0.0) return true;
     BattleServices& services = battle_services(*director);
-    for (Character* c : scene_characters())
+    for (Character* c : scene_characters(*this))
         if (services.animation_busy(*c)) return true;
     if (const KnockbackManager* k = FindSceneComponent<KnockbackManager>())
         if (!k->starting.empty() || !k->moving.empty() || !k->deferred.empty()) return true;
@@ -115,7 +106,7 @@ void TurnControl::update() {
     if (current_action.kind() == TurnActionKind::None && !IsBusy()) {
         const bool was_idle = actions.empty();
         if (was_idle) {
-            for (Character* c : scene_characters()) services.passive_hook(*c, PassiveHook::PreIdleUpkeep);
+            for (Character* c : scene_characters(*this)) services.passive_hook(*c, PassiveHook::PreIdleUpkeep);
         }
         if (!IsBusy()) {
             if (KnockbackManager* k = FindSceneComponent<KnockbackManager>()) k->exempt.clear();
@@ -184,7 +175,7 @@ void TurnControl::ask_for_decision() {
     action.plain.decided = true;
     if (!action.plain.source.valid()) action.plain.source = PooledHandle<Character>(deciding);
     if (static_cast<int32_t>(action.kind()) > 1) ++decision_count;
-    for (Character* c : scene_characters()) services.decision_hook(*c, *deciding, action);
+    for (Character* c : scene_characters(*this)) services.decision_hook(*c, *deciding, action);
     services.global_decision_hook(*scene, *deciding, action);
     QueueAction(std::move(action));
 }
@@ -302,7 +293,7 @@ void TurnControl::NextTurn() {
                 if (level->EnemiesOutnumbered()) flee_countdown -= 1;
 
         std::vector<Character*> taking_part;
-        for (Character* c : scene_characters()) {
+        for (Character* c : scene_characters(*this)) {
             if (ambush && (c->faction < 0 || c->faction >= 14 || !ambush_factions[static_cast<size_t>(c->faction)]))
                 continue;
             taking_part.push_back(c);
@@ -313,7 +304,7 @@ void TurnControl::NextTurn() {
         ambush = false;
 
         BattleServices& services = battle_services(*director);
-        for (Character* c : scene_characters()) {
+        for (Character* c : scene_characters(*this)) {
             c->round_start_initiative = c->initiative;
             services.passive_hook(*c, PassiveHook::RoundBegin);
         }

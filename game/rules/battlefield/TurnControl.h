@@ -105,7 +105,6 @@ private:
     void build_round_end_lists();
     void announce_round();
     int32_t grant_extra_turn(Character* c, bool force, TurnKind kind);
-    std::vector<Character*> scene_characters() const;
 };
 
 // The message that opens a battle or a round: a sound event on the controller and a popup that

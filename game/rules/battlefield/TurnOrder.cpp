@@ -31,17 +31,9 @@ std::vector<uint8_t> Pattern(int n, int c) {
 }
 
 std::vector<uint8_t> PatternOnesFirst(int n, int c) {
-    std::vector<uint8_t> out;
-    int e = c - n, zeros = 0, ones = 0;
-    while (zeros < n || ones < c) {
-        if (e > 0) {
-            if (ones < c) out.push_back(1), ++ones;
-            e -= 2 * n;
-        } else {
-            if (zeros < n) out.push_back(0), ++zeros;
-            e += 2 * c;
-        }
-    }
+    // The same walk with the roles of the two counts exchanged.
+    std::vector<uint8_t> out = Pattern(c, n);
+    for (uint8_t& symbol : out) symbol ^= 1;
     return out;
 }
 

@@ -3,6 +3,7 @@
 // the player's team and familiars; waves to victory and defeat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,7 +23,11 @@ class LevelServices : public RecordingServices {
 public:
     void show_victory(Level&) override { ++victories; }
     void show_defeat(Level&) override { ++defeats; }
+    bool has_passive(const Character& c, int32_t class_id) const override {
+        return std::find(passives.begin(), passives.end(), std::pair{c.cat_id, class_id}) != passives.end();
+    }
     int victories = 0, defeats = 0;
+    std::vector<std::pair<int64_t, int32_t>> passives;
 };
 
 LevelObject spawn_at(int x, int y, uint16_t id, uint8_t wave = 0) {
@@ -345,6 +350,37 @@ TEST_F(LevelTest, WavesEndInVictoryAndALastCatDownInDefeat) {
         b.step(30);
         EXPECT_EQ(services.defeats, 1);
     }
+}
+
+TEST_F(LevelTest, RoundLuckLevelUpCandidatesAndDefeat) {
+    write_level("luck", ground(10, 10));
+    services.adventure.cats.resize(3);
+    for (size_t i = 0; i < 3; ++i) services.adventure.cats[i].id = int64_t(i);
+    BattleFixture b;
+    Level* lvl = start(b, "luck");
+    struct Case {
+        int32_t node, rounds, luck;
+    } cases[] = {{5, 2, 0}, {5, 1, 2}, {6, 1, 4}, {8, 3, 0}, {7, 1, 2}, {5, 4, -4}};
+    for (const Case& k : cases) {
+        services.adventure.node_type = k.node;
+        EXPECT_EQ(lvl->RoundLuck(k.rounds), k.luck) << "node " << k.node << ", round " << k.rounds;
+    }
+    std::vector<Character*> team;
+    for (const auto& h : lvl->player_team) team.push_back(h.get());
+    std::sort(team.begin(), team.end(), [](const Character* x, const Character* y) { return x->cat_id < y->cat_id; });
+    ASSERT_EQ(team.size(), 3u);
+    team[1]->dead = true;
+    std::vector<Character*> chosen = lvl->LevelUpCandidates();
+    std::sort(chosen.begin(), chosen.end(), [](const Character* x, const Character* y) { return x->cat_id < y->cat_id; });
+    EXPECT_EQ(chosen, (std::vector<Character*>{team[0], team[2]}));
+    services.passives = {{1, class_id::CanLevelUpWhenDead}};
+    EXPECT_EQ(lvl->LevelUpCandidates().size(), 3u);
+    services.passives.push_back({2, class_id::AlwaysChosenForLevelUp});
+    EXPECT_EQ(lvl->LevelUpCandidates(), (std::vector<Character*>{team[2]}));
+    lvl->DefeatCallback();
+    EXPECT_TRUE(services.adventure.cats[1].dead);
+    EXPECT_FALSE(services.adventure.cats[0].dead);
+    EXPECT_TRUE(team[1]->grid_object->removed);
 }
 
 TEST_F(LevelTest, TheDemoLevelLoadsOntoTheGrid) {
