@@ -48,7 +48,8 @@ struct RoundBattle {
         FixedStepper(*director).step(60);  // past the opening pause and the first round's start
     }
 
-    int64_t one_round() {
+    // Kept out of line so that an instruction count can be taken of it alone.
+    [[gnu::noinline]] int64_t one_round() {
         const int32_t round = control->round;
         FixedStepper stepper(*director);
         while (control->round == round) stepper.step();

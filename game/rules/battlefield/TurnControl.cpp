@@ -54,9 +54,12 @@ int32_t TurnControl::draw_tiebreak() {
 
 bool TurnControl::IsBusy() {
     if (start_delay >= 0.0) return true;
-    BattleServices& services = battle_services(*director);
-    for (Character* c : scene_characters(*this))
-        if (services.animation_busy(*c)) return true;
+    const BattleServices& services = battle_services(*director);
+    {
+        ComponentListRef<Character> all = GetSceneComponents<Character>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && !all[i]->destroyed && services.animation_busy(*all[i])) return true;
+    }
     if (const KnockbackManager* k = FindSceneComponent<KnockbackManager>())
         if (!k->starting.empty() || !k->moving.empty() || !k->deferred.empty()) return true;
     if (services.displacement_busy()) return true;
@@ -124,7 +127,8 @@ void TurnControl::update() {
                 }
             }
             for (int i = 0; i < kLoopLimit; ++i) {
-                if (IsBusy()) continue;
+                // A busy pass does nothing, so nothing can end the wait before the next update.
+                if (IsBusy()) break;
                 if (!actions.empty()) {
                     current_action = std::move(actions.front());
                     actions.pop_front();
