@@ -155,6 +155,8 @@ public:
     CostGrid movement_costs(const Character* mover, bool water_only) const;
     CellCost footprint_cost(const TacticsObject* object, iVec2D at) const;
     DistanceGrid movement_distances(const Character* mover, iVec2D start, bool water_only) const;
+    // The same over a cost grid already made, for callers that ask from many starts.
+    static DistanceGrid distances_over(const CostGrid& costs, iVec2D start);
     std::vector<iVec2D> advanced_pathfind(const Character* mover, iVec2D begin, iVec2D end, int32_t max_steps,
                                           bool water_only) const;
     static Vec3D cell_center(iVec2D c) { return {c.x + 0.5, 0.0, c.y + 0.5}; }
