@@ -58,7 +58,9 @@ void TacticsGrid::flood(std::vector<iVec2D> starts, const CellTest& visit, const
     }
 }
 
-iVec2D TacticsGrid::closest_condition(std::vector<iVec2D> starts, const CellTest& condition) {
+std::vector<iVec2D> TacticsGrid::nearest_candidates(std::vector<iVec2D> starts, const CellTest& condition) {
+    // The flood expands in rings of growing distance, so the candidates are the satisfying
+    // cells of the nearest ring that holds any, in flood order.
     int32_t best = INT32_MAX;
     std::vector<iVec2D> candidates;
     const std::vector<iVec2D> origin = starts;
@@ -70,7 +72,11 @@ iVec2D TacticsGrid::closest_condition(std::vector<iVec2D> starts, const CellTest
         best = d;
         return true;
     }, {});
-    return random_of(candidates);
+    return candidates;
+}
+
+iVec2D TacticsGrid::closest_condition(std::vector<iVec2D> starts, const CellTest& condition) {
+    return random_of(nearest_candidates(std::move(starts), condition));
 }
 
 iVec2D TacticsGrid::closest_condition_from_cell(iVec2D start, const CellTest& condition) {
@@ -79,17 +85,7 @@ iVec2D TacticsGrid::closest_condition_from_cell(iVec2D start, const CellTest& co
 
 iVec2D TacticsGrid::closest_condition_weighted(std::vector<iVec2D> starts, const CellTest& condition,
                                                const std::function<double(iVec2D)>& weight) {
-    int32_t best = INT32_MAX;
-    std::vector<iVec2D> candidates;
-    const std::vector<iVec2D> origin = starts;
-    flood(std::move(starts), [&](iVec2D c) {
-        if (!condition(c)) return true;
-        const int32_t d = nearest_start(origin, c);
-        if (best < d) return false;
-        candidates.push_back(c);
-        best = d;
-        return true;
-    }, {});
+    const std::vector<iVec2D> candidates = nearest_candidates(std::move(starts), condition);
     if (candidates.empty()) return kNotFound;
     double top = -INFINITY;
     iVec2D heaviest = candidates.front();

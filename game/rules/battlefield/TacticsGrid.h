@@ -228,7 +228,10 @@ public:
 private:
     // Follows a size that was set by assigning width and height.
     void sync_size();
+    std::vector<iVec2D> nearest_candidates(std::vector<iVec2D> starts, const CellTest& condition);
     void flood_region(iVec2D start, int32_t mode);
+    // The cells of a region as the table stands, without refreshing it.
+    std::vector<RegionCell> cells_of_region(uint8_t region) const;
     void conduct_hit(const ConductRecord& record, RegionCell entry);
     DamageInstance conducted_copy(const DamageInstance& damage, iVec2D cell) const;
 
