@@ -131,6 +131,10 @@ public:
     void unregister_global_passive(Passive* passive);
     // The union of the elements that the global passives contribute to every tile.
     ElementList global_elements() const;
+    // The live passives attached to the grid's own entity (weather and other battle-wide
+    // modifiers) in passive order, rebuilt at most once a frame and never while a walk runs.
+    const std::vector<Passive*>& global_modifiers();
+    void for_each_global_modifier(const std::function<void(Passive*)>& fn);
 
     // Searches.
     void flood(std::vector<iVec2D> starts, const CellTest& visit, const CellTest& admit);
@@ -224,6 +228,9 @@ public:
     iVec2D picked_cell = kNoCell;
     std::vector<iVec2D> pickable_cells;
     std::vector<std::string> weathers;
+    int32_t modifier_iteration = 0;
+    uint8_t modifiers_dirty = 1;
+    std::vector<Passive*> modifiers;
 
 private:
     // Follows a size that was set by assigning width and height.

@@ -172,5 +172,27 @@ TEST(Conduction, ConductedDamageStartsNoNewConductAndEffectsHoldTheHit) {
     EXPECT_TRUE(f.grid->pending_conducts.empty());
 }
 
+TEST(Conduction, APreviewCollectsTheConductedHitsWithoutApplyingThem) {
+    BattleField f(3, 1);
+    f.tile("WaterTile", {0, 0});
+    f.tile("WaterTile", {1, 0});
+    f.step();
+    Character* a = conductor(f, {1, 0});
+    DamageInstance zap;
+    zap.amount = 4;
+    zap.elements.add(Element::electric);
+    zap.id = DamageInstance::NextID();
+    f.grid->speculative_damage_tile(zap, {0, 0}, false, false, nullptr);
+    ASSERT_EQ(f.grid->speculative_conducts.size(), 1u);
+    const std::vector<SpeculativeDamageResult> preview = f.grid->PopSpeculativeConducts(false, false);
+    ASSERT_EQ(preview.size(), 1u);
+    EXPECT_EQ(preview[0].target, a);
+    EXPECT_EQ(preview[0].amount, 4);
+    EXPECT_EQ(a->health, 50);
+    EXPECT_TRUE(f.grid->speculative_conducts.empty());
+    f.grid->speculative_damage_tile(zap, {1, 0}, false, true, nullptr);  // no spread
+    EXPECT_TRUE(f.grid->speculative_conducts.empty());
+}
+
 }  // namespace
 }  // namespace brennic
