@@ -20,6 +20,7 @@ class Component;
 class Director;
 class Entity;
 class Level;
+class Passive;
 struct KnockbackEntry;
 struct DamageInstance;
 class Trap;
@@ -143,16 +144,15 @@ public:
     virtual void passive_hook(Character&, PassiveHook) {}
     // Every live passive of owner hears the decision of `deciding` and may change it.
     virtual void decision_hook(Character& /*owner*/, Character& /*deciding*/, TurnAction&) {}
-    // The grid's battle-wide passives: the hook on each, and their handles for the round end.
-    virtual void global_passive_hook(Scene&, PassiveHook) {}
+    // A battle-wide passive of the grid (weather, modifiers): a hook, and the decision hook.
+    virtual void global_passive_hook(Passive&, PassiveHook) {}
+    virtual void global_decision_hook(Passive&, Character& /*deciding*/, TurnAction&) {}
     // The trap owner's passives hear that its trap fired and may change the damage.
     virtual void owned_trap_triggered(Character& /*owner*/, Trap&, Character* /*victim*/, DamageInstance&) {}
     virtual void knockback_start(Character&, KnockbackEntry&) {}
     virtual void knockback_end(Character&, const KnockbackEntry&) {}
-    virtual void global_decision_hook(Scene&, Character& /*deciding*/, TurnAction&) {}
-    virtual std::vector<ComponentHandle> global_passives(Scene&) { return {}; }
     // A battle-wide passive's end-of-round hook (it may pause the controller).
-    virtual void end_round(Component& /*passive*/, TurnControl&) {}
+    virtual void end_round(Passive&, TurnControl&) {}
     // Whether the character carries a passive of the class id.
     virtual bool has_passive(const Character&, int32_t /*class_id*/) const { return false; }
 

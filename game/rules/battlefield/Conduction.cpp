@@ -68,6 +68,10 @@ void TacticsGrid::flood_region(iVec2D start, int32_t mode) {
 
 std::vector<RegionCell> TacticsGrid::region_cells(uint8_t region) {
     refresh_conduct_regions();
+    return cells_of_region(region);
+}
+
+std::vector<RegionCell> TacticsGrid::cells_of_region(uint8_t region) const {
     std::vector<RegionCell> out;
     if (region == 0) return out;
     for (uint32_t y = 0; y < regions.height; ++y)
@@ -82,6 +86,13 @@ std::vector<RegionCell> TacticsGrid::region_cells(uint8_t region) {
 }
 
 namespace {
+
+// Which occupants of a cell a conduct hits: tiles that do not fly where only the ground
+// conducts, characters where only characters do, everyone where both do.
+bool conduct_reaches(const TacticsObject* o, int32_t kind) {
+    return kind == 5 || (kind == kConductTileMode && o->tile && !o->flying) ||
+           (kind == kConductCharacterMode && o->character);
+}
 
 void queue_into(TacticsGrid& grid, std::vector<ConductRecord>& records, const DamageInstance& damage, iVec2D c,
                 int32_t mode) {
@@ -119,11 +130,8 @@ DamageInstance TacticsGrid::conducted_copy(const DamageInstance& damage, iVec2D 
 void TacticsGrid::conduct_hit(const ConductRecord& record, RegionCell entry) {
     DamageInstance d = conducted_copy(record.damage, entry.cell);
     const CellOccupants copy = occupants(entry.cell);
-    for (TacticsObject* o : copy) {
-        const bool hit = entry.kind == 5 || (entry.kind == kConductTileMode && o->tile && !o->flying) ||
-                         (entry.kind == kConductCharacterMode && o->character);
-        if (hit) o->ReceiveDamage(d, false);
-    }
+    for (TacticsObject* o : copy)
+        if (conduct_reaches(o, entry.kind)) o->ReceiveDamage(d, false);
 }
 
 void TacticsGrid::PopConducts() {
@@ -133,20 +141,9 @@ void TacticsGrid::PopConducts() {
     std::vector<ConductRecord> records = std::move(pending_conducts);
     pending_conducts.clear();
     const bool shutting_down = (entity && entity->scene && entity->scene->shutting_down);
-    // Regions are read while the records still count as waiting, as the hits were queued.
+    // Regions are read as they stood when the hits were queued.
     std::vector<std::vector<RegionCell>> cells_of;
-    for (const ConductRecord& r : records) {
-        cells_of.push_back({});
-        for (uint32_t y = 0; y < regions.height; ++y)
-            for (uint32_t x = 0; x < regions.width; ++x) {
-                const CellRegions& cr = regions.cells[regions.index_of(x, y)];
-                const bool t = static_cast<uint8_t>(cr.tile_region) == r.region;
-                const bool ch = static_cast<uint8_t>(cr.character_region) == r.region;
-                if (t || ch)
-                    cells_of.back().push_back({{static_cast<int32_t>(x), static_cast<int32_t>(y)},
-                                               t && ch ? 5 : (t ? kConductTileMode : kConductCharacterMode)});
-            }
-    }
+    for (const ConductRecord& r : records) cells_of.push_back(cells_of_region(r.region));
     speculative_conducts.clear();
     if (shutting_down) return;
     for (size_t i = 0; i < records.size(); ++i)
@@ -171,9 +168,7 @@ std::vector<SpeculativeDamageResult> TacticsGrid::PopSpeculativeConducts(bool op
             DamageInstance d = conducted_copy(r.damage, entry.cell);
             const CellOccupants copy = occupants(entry.cell);
             for (TacticsObject* o : copy) {
-                const bool hit = entry.kind == 5 || (entry.kind == kConductTileMode && o->tile && !o->flying) ||
-                                 (entry.kind == kConductCharacterMode && o->character);
-                if (!hit) continue;
+                if (!conduct_reaches(o, entry.kind)) continue;
                 std::vector<SpeculativeDamageResult> part = o->SpeculativeReceiveDamage(d, option, false);
                 out.insert(out.end(), part.begin(), part.end());
             }

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <queue>
 
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/characters/Character.h"
+#include "util/Logger.h"
 #include "util/Random.h"
 
 namespace brennic {
@@ -58,7 +58,9 @@ void TacticsGrid::flood(std::vector<iVec2D> starts, const CellTest& visit, const
     }
 }
 
-iVec2D TacticsGrid::closest_condition(std::vector<iVec2D> starts, const CellTest& condition) {
+std::vector<iVec2D> TacticsGrid::nearest_candidates(std::vector<iVec2D> starts, const CellTest& condition) {
+    // The flood expands in rings of growing distance, so the candidates are the satisfying
+    // cells of the nearest ring that holds any, in flood order.
     int32_t best = INT32_MAX;
     std::vector<iVec2D> candidates;
     const std::vector<iVec2D> origin = starts;
@@ -70,7 +72,11 @@ iVec2D TacticsGrid::closest_condition(std::vector<iVec2D> starts, const CellTest
         best = d;
         return true;
     }, {});
-    return random_of(candidates);
+    return candidates;
+}
+
+iVec2D TacticsGrid::closest_condition(std::vector<iVec2D> starts, const CellTest& condition) {
+    return random_of(nearest_candidates(std::move(starts), condition));
 }
 
 iVec2D TacticsGrid::closest_condition_from_cell(iVec2D start, const CellTest& condition) {
@@ -79,17 +85,7 @@ iVec2D TacticsGrid::closest_condition_from_cell(iVec2D start, const CellTest& co
 
 iVec2D TacticsGrid::closest_condition_weighted(std::vector<iVec2D> starts, const CellTest& condition,
                                                const std::function<double(iVec2D)>& weight) {
-    int32_t best = INT32_MAX;
-    std::vector<iVec2D> candidates;
-    const std::vector<iVec2D> origin = starts;
-    flood(std::move(starts), [&](iVec2D c) {
-        if (!condition(c)) return true;
-        const int32_t d = nearest_start(origin, c);
-        if (best < d) return false;
-        candidates.push_back(c);
-        best = d;
-        return true;
-    }, {});
+    const std::vector<iVec2D> candidates = nearest_candidates(std::move(starts), condition);
     if (candidates.empty()) return kNotFound;
     double top = -INFINITY;
     iVec2D heaviest = candidates.front();
@@ -306,37 +302,47 @@ CellCost TacticsGrid::footprint_cost(const TacticsObject* object, iVec2D at) con
 }
 
 DistanceGrid TacticsGrid::movement_distances(const Character* mover, iVec2D start, bool water_only) const {
-    DistanceGrid dist(cells.width, cells.height);
+    if (!in_bounds(start)) {
+        DistanceGrid dist(cells.width, cells.height);
+        std::fill_n(dist.cells, dist.cell_count(), -1);
+        return dist;
+    }
+    return distances_over(movement_costs(mover, water_only), start);
+}
+
+DistanceGrid TacticsGrid::distances_over(const CostGrid& costs, iVec2D start) {
+    const uint32_t w = costs.width, h = costs.height;
+    DistanceGrid dist(w, h);
     std::fill_n(dist.cells, dist.cell_count(), -1);
-    if (!in_bounds(start)) return dist;
-    const CostGrid costs = movement_costs(mover, water_only);
+    if (start.x < 0 || start.y < 0 || static_cast<uint32_t>(start.x) >= w || static_cast<uint32_t>(start.y) >= h) return dist;
+    // Entries are {cost, push count, cell index}: smallest cost first, then the one pushed first,
+    // so the order never depends on the heap's inner layout.
     struct Entry {
         int32_t cost;
-        iVec2D cell;
+        uint32_t seq;
+        uint32_t cell;
     };
-    // Smallest cost first; between equal costs the one pushed first (the queue keeps a push
-    // counter so the order never depends on the heap's inner layout).
-    struct Later {
-        bool operator()(const std::pair<Entry, uint32_t>& a, const std::pair<Entry, uint32_t>& b) const {
-            return a.first.cost != b.first.cost ? a.first.cost > b.first.cost : a.second > b.second;
-        }
-    };
-    std::priority_queue<std::pair<Entry, uint32_t>, std::vector<std::pair<Entry, uint32_t>>, Later> open;
+    auto later = [](const Entry& a, const Entry& b) { return a.cost != b.cost ? a.cost > b.cost : a.seq > b.seq; };
+    std::vector<Entry> open;
+    open.reserve(static_cast<size_t>(w) * h * 2);
     uint32_t pushed = 0;
-    open.push({{0, start}, pushed++});
+    open.push_back({0, pushed++, static_cast<uint32_t>(costs.index_of(static_cast<uint32_t>(start.x), static_cast<uint32_t>(start.y)))});
     while (!open.empty()) {
-        const Entry e = open.top().first;
-        open.pop();
-        int32_t& d = dist.cells[dist.index_of(static_cast<uint32_t>(e.cell.x), static_cast<uint32_t>(e.cell.y))];
+        std::pop_heap(open.begin(), open.end(), later);
+        const Entry e = open.back();
+        open.pop_back();
+        int32_t& d = dist.cells[e.cell];
         if (d != -1) continue;
         d = e.cost;
-        const int32_t leave = costs.cells[costs.index_of(static_cast<uint32_t>(e.cell.x), static_cast<uint32_t>(e.cell.y))].leave;
-        for (iVec2D step : kNeighbourOrder) {
-            const iVec2D n = e.cell + step;
-            if (!in_bounds(n)) continue;
-            if (dist.cells[dist.index_of(static_cast<uint32_t>(n.x), static_cast<uint32_t>(n.y))] != -1) continue;
-            const int32_t enter = costs.cells[costs.index_of(static_cast<uint32_t>(n.x), static_cast<uint32_t>(n.y))].enter;
-            open.push({{add_cost(add_cost(enter, leave), e.cost), n}, pushed++});
+        const int32_t leave = costs.cells[e.cell].leave;
+        const uint32_t x = e.cell % w, y = e.cell / w;
+        // Neighbours in the search order: +x, -x, +y, -y.
+        const bool inside[4] = {x + 1 < w, x > 0, y + 1 < h, y > 0};
+        const uint32_t next[4] = {e.cell + 1, e.cell - 1, e.cell + w, e.cell - w};
+        for (int i = 0; i < 4; ++i) {
+            if (!inside[i] || dist.cells[next[i]] != -1) continue;
+            open.push_back({add_cost(add_cost(costs.cells[next[i]].enter, leave), e.cost), pushed++, next[i]});
+            std::push_heap(open.begin(), open.end(), later);
         }
     }
     return dist;
@@ -344,7 +350,8 @@ DistanceGrid TacticsGrid::movement_distances(const Character* mover, iVec2D star
 
 std::vector<iVec2D> TacticsGrid::advanced_pathfind(const Character* mover, iVec2D begin, iVec2D end, int32_t max_steps,
                                                    bool water_only) const {
-    if (!in_bounds(begin) || !in_bounds(end)) return {};
+    if (!log_assert(in_bounds(begin), "pathvalues.in_bounds(begin)")) return {};
+    if (!log_assert(in_bounds(end), "pathvalues.in_bounds(end)")) return {};
     const int64_t limit = int64_t{2} * max_steps;
     dynamic_grid<int64_t> best(cells.width, cells.height);
     std::fill_n(best.cells, best.cell_count(), INT64_MAX);

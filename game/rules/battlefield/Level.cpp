@@ -18,6 +18,7 @@
 #include "game/rules/battlefield/Trap.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/statuses/Passive.h"
 #include "game/rules/content/ContentSource.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
@@ -684,7 +685,11 @@ void Level::run_victory_effects() {
     victory_effects_done = true;
     BattleServices& services = battle_services(*director);
     for (Character* c : scene_characters(*this)) services.battle_end(*c, true);
-    services.global_passive_hook(*scene, PassiveHook::BattleEnd);
+    if (grid) {
+        const std::vector<Passive*> globals = grid->global_passives;
+        for (Passive* p : globals)
+            if (!p->owner) services.global_passive_hook(*p, PassiveHook::BattleEnd);
+    }
     const TurnControl* control = FindSceneComponent<TurnControl>();
     const int32_t r = control ? control->round : 0;
     const AdventureState& a = services.adventure;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Entity.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/statuses/Passive.h"
@@ -286,6 +287,30 @@ ElementList TacticsGrid::global_elements() const {
     return out;
 }
 
+const std::vector<Passive*>& TacticsGrid::global_modifiers() {
+    if (modifier_iteration > 0 || !modifiers_dirty || !entity) return modifiers;
+    modifiers.clear();
+    for (Component* c : entity->components)
+        if (c && c->is_live() && c->has_type(class_id::Passive)) {
+            auto* p = static_cast<Passive*>(c);
+            if (!p->removed) modifiers.push_back(p);
+        }
+    std::stable_sort(modifiers.begin(), modifiers.end(),
+                     [](const Passive* a, const Passive* b) { return passive_order_before(a, b); });
+    modifiers_dirty = 0;
+    return modifiers;
+}
+
+void TacticsGrid::for_each_global_modifier(const std::function<void(Passive*)>& fn) {
+    // Passives attached during the walk are seen from the next rebuild on; the walk goes over a
+    // copy so that a rebuild cannot move the list under it.
+    const std::vector<Passive*> list = global_modifiers();
+    ++modifier_iteration;
+    for (Passive* p : list)
+        if (!p->removed) fn(p);
+    --modifier_iteration;
+}
+
 void TacticsGrid::play_effect(std::string_view clip, iVec2D cell, iVec2D direction, std::function<void()> on_hit) {
     if (spawn_effect)
         spawn_effect(clip, cell, direction, std::move(on_hit));
@@ -299,7 +324,7 @@ void TacticsGrid::early_update() {
     std::fill_n(danger_cells.cells, danger_cells.cell_count(), uint8_t{0});
 }
 
-void TacticsGrid::update() {}
+void TacticsGrid::update() { modifiers_dirty = 1; }
 
 void TacticsGrid::late_update() {
     sync_size();

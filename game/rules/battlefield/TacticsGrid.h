@@ -131,6 +131,10 @@ public:
     void unregister_global_passive(Passive* passive);
     // The union of the elements that the global passives contribute to every tile.
     ElementList global_elements() const;
+    // The live passives attached to the grid's own entity (weather and other battle-wide
+    // modifiers) in passive order, rebuilt at most once a frame and never while a walk runs.
+    const std::vector<Passive*>& global_modifiers();
+    void for_each_global_modifier(const std::function<void(Passive*)>& fn);
 
     // Searches.
     void flood(std::vector<iVec2D> starts, const CellTest& visit, const CellTest& admit);
@@ -155,6 +159,8 @@ public:
     CostGrid movement_costs(const Character* mover, bool water_only) const;
     CellCost footprint_cost(const TacticsObject* object, iVec2D at) const;
     DistanceGrid movement_distances(const Character* mover, iVec2D start, bool water_only) const;
+    // The same over a cost grid already made, for callers that ask from many starts.
+    static DistanceGrid distances_over(const CostGrid& costs, iVec2D start);
     std::vector<iVec2D> advanced_pathfind(const Character* mover, iVec2D begin, iVec2D end, int32_t max_steps,
                                           bool water_only) const;
     static Vec3D cell_center(iVec2D c) { return {c.x + 0.5, 0.0, c.y + 0.5}; }
@@ -222,11 +228,17 @@ public:
     iVec2D picked_cell = kNoCell;
     std::vector<iVec2D> pickable_cells;
     std::vector<std::string> weathers;
+    int32_t modifier_iteration = 0;
+    uint8_t modifiers_dirty = 1;
+    std::vector<Passive*> modifiers;
 
 private:
     // Follows a size that was set by assigning width and height.
     void sync_size();
+    std::vector<iVec2D> nearest_candidates(std::vector<iVec2D> starts, const CellTest& condition);
     void flood_region(iVec2D start, int32_t mode);
+    // The cells of a region as the table stands, without refreshing it.
+    std::vector<RegionCell> cells_of_region(uint8_t region) const;
     void conduct_hit(const ConductRecord& record, RegionCell entry);
     DamageInstance conducted_copy(const DamageInstance& damage, iVec2D cell) const;
 

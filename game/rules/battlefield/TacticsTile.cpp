@@ -139,7 +139,6 @@ TacticsTile* TacticsTile::ReplaceWithClass(int32_t n, bool ask_permission) {
     OnReplaced();
     fresh->object->Move(c, false, false);
     OnReplacedBy(fresh);
-    object->removed = 0;
     object->RemoveFromGrid(true);
     // The marks may have moved if the grid was resized meanwhile; look them up again.
     if (grid->in_bounds(c))

@@ -15,6 +15,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/statuses/Passive.h"
 #include "util/Logger.h"
 #include "util/Random.h"
 #include "util/StringsDatabase.h"
@@ -180,7 +181,8 @@ void TurnControl::ask_for_decision() {
     if (!action.plain.source.valid()) action.plain.source = PooledHandle<Character>(deciding);
     if (static_cast<int32_t>(action.kind()) > 1) ++decision_count;
     for (Character* c : scene_characters(*this)) services.decision_hook(*c, *deciding, action);
-    services.global_decision_hook(*scene, *deciding, action);
+    if (TacticsGrid* grid = FindSceneComponent<TacticsGrid>())
+        grid->for_each_global_modifier([&](Passive* p) { services.global_decision_hook(*p, *deciding, action); });
     QueueAction(std::move(action));
 }
 
@@ -198,7 +200,8 @@ void TurnControl::run_round_end_step() {
         while (!IsBusy() && !round_end_passives.empty()) {
             const ComponentHandle h = round_end_passives.front();
             round_end_passives.erase(round_end_passives.begin());
-            if (Component* p = h.get()) services.end_round(*p, *this);
+            auto* p = static_cast<Passive*>(h.get());
+            if (p && !p->removed) services.end_round(*p, *this);
         }
     }
     if (round_end_objects.empty() && round_end_passives.empty() && !IsBusy())
@@ -268,7 +271,8 @@ void TurnControl::build_round_end_lists() {
     round_end_objects.clear();
     for (TacticsObject* o : with_character) round_end_objects.emplace_back(o);
     for (TacticsObject* o : with_tile) round_end_objects.emplace_back(o);
-    for (const ComponentHandle& p : battle_services(*director).global_passives(*scene)) round_end_passives.push_back(p);
+    if (const TacticsGrid* grid = FindSceneComponent<TacticsGrid>())
+        for (Passive* p : grid->global_passives) round_end_passives.emplace_back(p);
 }
 
 void TurnControl::NextTurn() {
@@ -312,7 +316,11 @@ void TurnControl::NextTurn() {
             c->round_start_initiative = c->initiative;
             services.passive_hook(*c, PassiveHook::RoundBegin);
         }
-        services.global_passive_hook(*scene, PassiveHook::RoundBegin);
+        if (const TacticsGrid* grid = FindSceneComponent<TacticsGrid>()) {
+            // A copy: a hook may register or drop battle-wide passives.
+            const std::vector<Passive*> globals = grid->global_passives;
+            for (Passive* p : globals) services.global_passive_hook(*p, PassiveHook::RoundBegin);
+        }
     }
     pending = position != turns.end() ? *position : TurnEntry{TurnKind::None, {}, -1};
     current_character = nullptr;

@@ -29,8 +29,14 @@ void Character::end() {
     control->tiebreaks.erase(tiebreak);
 }
 
-void Character::ReceiveDamage(const DamageInstance& damage) {
+void Character::ReceiveDamage(const DamageInstance& incoming) {
     if (dead) return;
+    // The tiles under the character have their say first (water puts out burns, ice adds
+    // freezing ...), on a copy: the caller's damage goes on to other occupants unchanged.
+    DamageInstance damage = incoming;
+    const std::vector<TacticsTile*> under = standing_tiles();
+    for (TacticsTile* t : under) t->ModifyOccupantDamage(this, damage, false);
+    for (TacticsTile* t : under) t->ModifyOccupantDamageLate(this, damage, false);
     health -= damage.amount;
     for (const DamageInstance::StatusApplication& e : damage.effects)
         if (!e.removed) add_status(e.name, e.stacks);

@@ -29,6 +29,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/statuses/Passive.h"
 #include "util/Fnv1a.h"
 #include "util/Random.h"
 
@@ -87,8 +88,10 @@ public:
         });
     }
 
-    void global_passive_hook(brennic::Scene& scene, brennic::PassiveHook hook) override {
+    // The round's work hangs on a battle-wide passive of the grid, which hears every round begin.
+    void global_passive_hook(brennic::Passive& round_watch, brennic::PassiveHook hook) override {
         if (hook != brennic::PassiveHook::RoundBegin) return;
+        brennic::Scene& scene = *round_watch.scene;
         all.clear();
         for (const brennic::TurnEntry& e : control->turns) all.push_back(e.character.get()->GetComponent<Brain>());
         for (Brain* b : all)
@@ -185,6 +188,7 @@ struct Battle {
         control = scene->AddComponent<brennic::TurnControl>(field);
         brains.control = control;
         brains.grid = grid;
+        grid->register_global_passive(scene->AddComponent<brennic::Passive>(field));
         for (int i = 0; i < kListeners; ++i) scene->AddComponent<DebugDisplay>(scene->create_entity());
         for (int i = 0; i < 2 * kPerTeam; ++i) {
             brennic::Entity* e = scene->create_entity();

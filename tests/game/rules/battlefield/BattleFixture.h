@@ -17,6 +17,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/statuses/Passive.h"
 
 namespace brennic::test {
 
@@ -38,6 +39,10 @@ public:
     void passive_hook(Character& c, PassiveHook hook) override {
         if (hook == PassiveHook::RoundBegin) log.push_back("round-begin " + name_of(c));
     }
+    void global_passive_hook(Passive&, PassiveHook hook) override {
+        if (hook == PassiveHook::RoundBegin) log.push_back("round-begin global");
+    }
+    void end_round(Passive&, TurnControl&) override { log.push_back("end-round global"); }
     void refuse_battle(const std::string& message) override { refusals.push_back(message); }
     std::vector<std::string> refusals;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/rules/battlefield/GridDirections.h"
+#include "game/rules/statuses/Passive.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 
 namespace brennic {
@@ -180,6 +181,82 @@ TEST(TacticsGrid, LineOfSightStopsAtCharactersButNotAtAdjacentTargets) {
     f.character({6, 5});
     f.character({5, 6});
     EXPECT_TRUE(f.grid->line_of_sight(v2, {7, 7}));
+}
+
+TEST(TacticsGrid, MovementIsBlockedByTheOccupantsMoveBlockModeAndAlliance) {
+    struct Case {
+        MoveBlock occupant_mode;
+        int16_t occupant_faction;
+        bool occupant_dead;
+        MoveBlock mover_mode;
+        bool mover_flies, mover_phases, mover_tramples, occupant_large;
+        bool blocks;
+    };
+    using M = MoveBlock;
+    const Case cases[] = {
+        {M::unallied, 1, false, M::unallied, false, false, false, false, false},  // an ally
+        {M::unallied, 2, false, M::unallied, false, false, false, false, true},   // an enemy
+        {M::unallied, 2, true, M::unallied, false, false, false, false, false},   // a dead enemy
+        {M::everything, 1, false, M::unallied, false, false, false, false, true},
+        {M::everything_even_when_dead, 1, true, M::unallied, false, false, false, false, true},
+        {M::nothing, 2, false, M::unallied, false, false, false, false, false},
+        {M::unallied, 2, false, M::nothing, false, false, false, false, false},
+        {M::unallied, 1, false, M::everything, false, false, false, false, true},
+        {M::unallied, 2, false, M::unallied, true, false, false, false, false},   // flies over
+        {M::unallied, 2, false, M::unallied, false, true, false, false, false},   // phases through
+        {M::unallied, 2, false, M::unallied, false, false, true, false, false},   // tramples
+        {M::unallied, 2, false, M::unallied, false, false, true, true, true},     // not a large one
+    };
+    for (const Case& k : cases) {
+        BattleField f(4, 4);
+        Character* occupant = f.character({1, 1}, k.occupant_faction);
+        occupant->move_block = k.occupant_mode;
+        occupant->dead = k.occupant_dead;
+        occupant->grid_object->large = k.occupant_large ? 1 : 0;
+        Character* mover = f.character({0, 0}, 1, false);
+        mover->move_block = k.mover_mode;
+        mover->grid_object->flying = k.mover_flies ? 1 : 0;
+        mover->grid_object->phasing = k.mover_phases ? 1 : 0;
+        mover->trample = k.mover_tramples;
+        EXPECT_EQ(f.grid->blocks_movement(mover, {1, 1}, nullptr, false), k.blocks)
+            << int(k.occupant_mode) << " faction " << k.occupant_faction << " mover " << int(k.mover_mode);
+        EXPECT_EQ(f.grid->blocks_movement(mover, {1, 1}, occupant->grid_object, false), false);
+        // The costs of the mover's paths follow the same test.
+        const CostGrid costs = f.grid->movement_costs(mover, false);
+        EXPECT_EQ(costs.cells[costs.index_of(1, 1)].enter == kImpassable, k.blocks);
+    }
+}
+
+TEST(TacticsGrid, TagsSelectCharactersAndAnySelectsTheLivingActors) {
+    BattleField f;
+    Character* a = f.character({0, 0});
+    a->tags = {"beast"};
+    Character* b = f.character({1, 0});
+    b->kind = CharacterKind::object;
+    Character* c = f.character({2, 0});
+    c->tags = {"beast"};
+    c->grid_object->RemoveFromGrid(true);
+    EXPECT_EQ(f.grid->characters_with_tag("Beast"), std::vector<Character*>{a});
+    EXPECT_EQ(f.grid->characters_with_tag("any"), std::vector<Character*>{a});
+}
+
+TEST(TacticsGrid, GlobalModifiersAreThePassivesOnTheGridsEntityInPassiveOrder) {
+    BattleField f;
+    auto* late = f.scene->AddComponent<Passive>(f.grid->entity);
+    late->priority = 5;
+    auto* early = f.scene->AddComponent<Passive>(f.grid->entity);
+    early->priority = -1;
+    f.step();
+    EXPECT_EQ(f.grid->global_modifiers(), (std::vector<Passive*>{early, late}));
+    std::vector<Passive*> seen;
+    f.grid->for_each_global_modifier([&](Passive* p) {
+        seen.push_back(p);
+        // One attached during the walk is seen from the next frame's list on.
+        if (seen.size() == 1) f.scene->AddComponent<Passive>(f.grid->entity);
+    });
+    EXPECT_EQ(seen.size(), 2u);
+    f.step();
+    EXPECT_EQ(f.grid->global_modifiers().size(), 3u);
 }
 
 TEST(TacticsLayer, NamesMapToLayersAndAnUnknownNameIsFatal) {

@@ -260,6 +260,28 @@ TEST(TileKinds, WaterFreezesHitsOnItsOccupantAndDropsBurns) {
     }
 }
 
+TEST(TileKinds, HitsOnCharactersInLiquidsAreChangedByTheLiquid) {
+    BattleField f(3, 1);
+    f.tile("WaterTile", {0, 0});
+    f.tile("CreepTile", {1, 0});
+    f.tile("RockTile", {2, 0});
+    f.step();
+    Character* wet = f.character({0, 0});
+    Character* crept = f.character({1, 0});
+    Character* dry = f.character({2, 0});
+    for (iVec2D c : {iVec2D{0, 0}, iVec2D{1, 0}, iVec2D{2, 0}}) {
+        DamageInstance d;
+        d.elements.add(Element::ice);
+        d.AddEffectStacks("Burn", 2);
+        f.grid->damage_tile(d, c);
+    }
+    EXPECT_EQ(wet->status_stacks("Freeze"), 1);
+    EXPECT_EQ(wet->status_stacks("Burn"), 0);
+    EXPECT_EQ(crept->status_stacks("Freeze"), 0);
+    EXPECT_EQ(crept->status_stacks("Burn"), 0);
+    EXPECT_EQ(dry->status_stacks("Burn"), 2);
+}
+
 TEST(TileKinds, WindTurnsWaterIntoACurrentThatPushesAlongItsDirection) {
     BattleField f(4, 1);
     f.tile("WaterTile", {0, 0});

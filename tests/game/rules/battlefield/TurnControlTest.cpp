@@ -31,18 +31,19 @@ TEST(TurnControl, ARoundOfThreeRunsTheHooksInOrder) {
     b.add("A", 9);
     b.add("B", 5);
     b.add("C", 1);
+    b.grid->register_global_passive(b.scene->AddComponent<Passive>(b.grid->entity));
     b.step(39);
     EXPECT_TRUE(b.services.log.empty()) << "nothing happens in the first 2/3 s";
     EXPECT_EQ(b.control->round, 0);
     b.step(200);
     const std::vector<std::string> expected = {
-        "round-begin A", "round-begin B", "round-begin C",
+        "round-begin A", "round-begin B", "round-begin C", "round-begin global",
         "begin A 0", "choice A", "end A",
         "begin B 0", "choice B", "end B",
         "begin C 0", "choice C", "end C",
         // The slowest has its upkeep first.
-        "upkeep C", "upkeep B", "upkeep A",
-        "round-begin A", "round-begin B", "round-begin C",
+        "upkeep C", "upkeep B", "upkeep A", "end-round global",
+        "round-begin A", "round-begin B", "round-begin C", "round-begin global",
         "begin A 0",
     };
     EXPECT_EQ(first(b.services.log, expected.size()), expected);
