@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "util/Vec.h"
@@ -101,13 +100,5 @@ Vec3D random_in_cone(Vec3D axis, double angle_degrees, Random& r);
 // An empty list gives the empty string without drawing.
 std::string random_pick(const std::vector<std::string>& list, Random& r);
 void random_shuffle(std::vector<std::string>& list, Random& r);
-// The same Fisher-Yates walk from the back over a list of any element: count - 1 outputs.
-template <class T> void random_shuffle(std::vector<T>& list, Random& r) {
-    for (size_t i = list.size(); i > 1;) {
-        const size_t j = static_cast<size_t>(random_unit(r) * static_cast<double>(i));
-        --i;
-        if (j != i) std::swap(list[j], list[i]);
-    }
-}
 
 }  // namespace brennic

@@ -9,6 +9,7 @@
 //         # choice "r<group>:<id>/<weight>,..." (group 0 rolls on its own)
 //     spawns_at [ { x 1 y 2 id 3 wave 0 } { x 4 y 4 group 2 choose [[3 1] [5 2]] } ]
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>

@@ -13,6 +13,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "util/Random.h"
+#include "util/RandomShuffle.h"
 
 namespace brennic {
 

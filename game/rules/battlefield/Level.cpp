@@ -25,6 +25,7 @@
 #include "resource_manager/ResourceRuk.h"
 #include "util/Logger.h"
 #include "util/Random.h"
+#include "util/RandomShuffle.h"
 
 namespace brennic {
 

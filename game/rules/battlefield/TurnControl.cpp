@@ -18,6 +18,7 @@
 #include "game/rules/statuses/Passive.h"
 #include "util/Logger.h"
 #include "util/Random.h"
+#include "util/RandomShuffle.h"
 #include "util/StringsDatabase.h"
 
 namespace brennic {

@@ -7,6 +7,7 @@
 
 #include "game/rules/characters/Character.h"
 #include "util/Random.h"
+#include "util/RandomShuffle.h"
 
 namespace brennic {
 
