@@ -118,6 +118,64 @@ bool parse_level(const uint8_t* bytes, size_t size, LevelResource& level, std::s
     return false;
 }
 
+namespace {
+
+struct LevelWriter {
+    std::vector<uint8_t> bytes;
+    void u8(uint32_t v) { bytes.push_back(uint8_t(v)); }
+    void u16(uint32_t v) {
+        u8(v);
+        u8(v >> 8);
+    }
+    void i32(int32_t v) {
+        for (int i = 0; i < 4; ++i) u8(uint32_t(v) >> (8 * i));
+    }
+    void name(const std::string& text) {
+        i32(int32_t(text.size()));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+    }
+    template <class T> void choices(const T& item) {
+        if (item.value != LevelResource::kChoiceValue) return;
+        u8(uint32_t(item.choices.size()));
+        u8(item.roll_index);
+        for (const LevelChoice& c : item.choices) {
+            u16(c.value);
+            u16(c.weight);
+        }
+    }
+};
+
+} // namespace
+
+std::vector<uint8_t> encode_level(const LevelResource& level) {
+    LevelWriter out;
+    const int32_t layers = int32_t(level.layers.size());
+    const int32_t height = layers ? int32_t(level.layers.front().size()) : level.height;
+    const int32_t width = layers && height ? int32_t(level.layers.front().front().size()) : level.width;
+    for (int32_t v : {level.reserved1, width, height, layers, int32_t(level.objects.size()), level.origin_x,
+                      level.origin_y, level.reserved2, level.reserved3})
+        out.i32(v);
+    out.name(level.spawn_table_name);
+    out.name(level.tile_table_name);
+    out.i32(0);
+    out.i32(0);
+    for (const auto& layer : level.layers)
+        for (const auto& row : layer)
+            for (const LevelCell& cell : row) {
+                out.u16(cell.value);
+                out.choices(cell);
+            }
+    for (const LevelObject& o : level.objects) {
+        out.u16(uint16_t(o.x));
+        out.u16(uint16_t(o.y));
+        out.u16(o.value);
+        out.u8(o.wave);
+        out.u8(0);
+        out.choices(o);
+    }
+    return out.bytes;
+}
+
 bool LevelResource::decode(const FileRef& file) { return decode_with(file, *this, "level file", parse_level); }
 
 } // namespace brennic

@@ -62,6 +62,10 @@ public:
     bool decode(const FileRef& file) override;
 };
 
+// The bytes of a level file holding level: what parse_level reads back. Table names are written
+// as they stand; total weights are not stored (the reader sums the choices' weights).
+std::vector<uint8_t> encode_level(const LevelResource& level);
+
 // Fills level from the bytes of a level file. False, with the reason and byte offset in error
 // and level left as default-constructed, when the file is refused.
 bool parse_level(const uint8_t* bytes, size_t size, LevelResource& level, std::string& error);

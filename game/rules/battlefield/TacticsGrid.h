@@ -1,30 +1,337 @@
-// The battle grid and its occupants, as far as particles need them: the grid's size in cells,
-// and each occupant's layer and footprint. The battlefield fills in the rest of both classes.
+// The battle board and its occupants. TacticsGrid knows, for every cell, which occupants stand
+// there (characters before traps before tiles), answers the spatial questions of a battle
+// (blocking, line of sight, nearest cells, path costs, distances and paths) and carries the
+// conduction regions of electric hits. TacticsObject puts an entity on the board: its cell, its
+// footprint, its layer and movement flags, and its side of every hit.
+//
+// Cells are iVec2D {x column, y row}. kNoCell (-5000, -5000) stands for "no cell" in occupant
+// fields; searches that find nothing return kNotFound (-1, -1). Searches step to neighbours in
+// the order (1, 0), (-1, 0), (0, 1), (0, -1), never diagonally. The board is 10 x 10 in a battle;
+// every rule takes the grid's own size, so other sizes work the same.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/battlefield/Elements.h"
+#include "game/rules/battlefield/GridDirections.h"
+#include "game/rules/characters/DamageInstance.h"
+#include "util/DynamicGrid.h"
+#include "util/Vec.h"
 
 namespace brennic {
 
-// The grid layer an occupant stands on; only the values particles test are named here.
-enum class TacticsLayer : int32_t {
+class Character;
+class Passive;
+class TacticsObject;
+class TacticsTile;
+struct SpeculativeDamageResult;
+
+// The layer an occupant stands on and a query or hit concerns. Any (5) on either side matches
+// every layer, except in TacticsGrid::tile_at and in the damage test of ReceiveDamage.
+enum class TacticsLayer : uint8_t {
+    Tiles = 0,
+    Traps = 1,
+    Pickups = 2,
     Characters = 3,
+    Gas = 4,
     Any = 5,
+    Self = 6,
 };
+
+// The symmetric layer test.
+inline bool layers_match(TacticsLayer occupant, TacticsLayer asked) {
+    return occupant == asked || asked == TacticsLayer::Any || occupant == TacticsLayer::Any;
+}
+
+// "tiles", "traps", "pickups", "characters", "gas", "any" or "all", "self". Any other word is a
+// fatal error "no layer named <word>".
+TacticsLayer str_to_tacticslayer(std::string_view name);
+
+inline constexpr iVec2D kNoCell{-5000, -5000};
+inline constexpr iVec2D kNotFound{-1, -1};
+// Where abilities put a character taken off the board; not the same as kNoCell.
+inline constexpr iVec2D kOffMapCell{-4000, -4000};
+inline constexpr iVec2D kNeighbourOrder[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+// Path costs. kImpassable as `enter` marks a cell no mover may enter.
+inline constexpr int32_t kImpassable = 19998;
+struct CellCost {
+    int32_t enter = 0;
+    int32_t leave = 0;
+    int32_t penalty = 0;
+};
+using CostGrid = dynamic_grid<CellCost>;
+// -1 for cells the search did not reach.
+using DistanceGrid = dynamic_grid<int32_t>;
+
+// Conduction: a damage waiting to spread over one region.
+struct ConductRecord {
+    uint8_t region = 0;
+    DamageInstance damage;
+};
+// One cell of a conduction region: kind 0 in tile mode only, 3 in character mode only, 5 both.
+struct RegionCell {
+    iVec2D cell;
+    int32_t kind = 0;
+};
+inline constexpr int32_t kConductTileMode = 0;
+inline constexpr int32_t kConductCharacterMode = 3;
 
 class TacticsGrid : public DeriveComponentWithBoilerplate<TacticsGrid, Component, 1981> {
 public:
-    uint32_t width = 0;
-    uint32_t height = 0;
+    using CellOccupants = std::vector<TacticsObject*>;
+    using CellTest = std::function<bool(iVec2D)>;
+
+    // Sizes every per-cell table to the board (10 x 10 unless resized).
+    void init();
+    // Gives the board another size; every per-cell table follows (occupant lists inside both
+    // sizes are kept).
+    void resize(uint32_t w, uint32_t h);
+
+    // Board and occupancy.
+    bool in_bounds(iVec2D c) const {
+        return c.x >= 0 && c.y >= 0 && static_cast<uint32_t>(c.x) < cells.width && static_cast<uint32_t>(c.y) < cells.height;
+    }
+    // The occupants of a cell in sort order; empty outside the board.
+    const CellOccupants& occupants(iVec2D c) const;
+    bool has_character_at(iVec2D c, TacticsLayer layer) const;
+    Character* character_at(iVec2D c, TacticsLayer layer) const;
+    std::vector<Character*> characters_at(iVec2D c, TacticsLayer layer) const;
+    // One-sided: only an occupant that is itself on Any matches every asked layer.
+    TacticsTile* tile_at(iVec2D c, TacticsLayer layer) const;
+    std::vector<TacticsTile*> tiles_at(iVec2D c, TacticsLayer layer) const;
+    bool character_snapshot_at(iVec2D c) const;
+    bool find_blocker(iVec2D c, TacticsLayer layer, int32_t pickup_type, const TacticsObject* ignore,
+                      bool immovable_only, bool large_blocks) const;
+    bool find_blocker_excluding(iVec2D c, TacticsLayer layer, int32_t pickup_type,
+                                std::vector<const TacticsObject*> ignore, bool immovable_only) const;
+    bool blocks_movement(const Character* mover, iVec2D c, const TacticsObject* ignore, bool whole_footprint) const;
+    bool line_of_sight(const Character* viewer, iVec2D target) const;
+    std::vector<Character*> characters_with_tag(std::string_view tag) const;
+
+    // Changes of occupancy (TacticsObject calls these).
+    void move_object(iVec2D from, iVec2D to, TacticsObject* object);
+    void remove_object(TacticsObject* object);
+    void remove_from_cell(iVec2D c, TacticsObject* object);
+
+    // Hits on cells: every occupant listed when the call began is hit, in list order.
+    void damage_tile(DamageInstance& damage, iVec2D c);
+    std::vector<SpeculativeDamageResult> speculative_damage_tile(DamageInstance& damage, iVec2D c, bool option,
+                                                                 bool no_spread, const TacticsObject* skip);
+
+    // Battle-wide passives (weather and other modifiers registered on the grid).
+    void register_global_passive(Passive* passive);
+    void unregister_global_passive(Passive* passive);
+    // The union of the elements that the global passives contribute to every tile.
+    ElementList global_elements() const;
+    // The live passives attached to the grid's own entity (weather and other battle-wide
+    // modifiers) in passive order, rebuilt at most once a frame and never while a walk runs.
+    const std::vector<Passive*>& global_modifiers();
+    void for_each_global_modifier(const std::function<void(Passive*)>& fn);
+
+    // Searches.
+    void flood(std::vector<iVec2D> starts, const CellTest& visit, const CellTest& admit);
+    iVec2D closest_condition(std::vector<iVec2D> starts, const CellTest& condition);
+    iVec2D closest_condition_from_cell(iVec2D start, const CellTest& condition);
+    iVec2D closest_condition_weighted(std::vector<iVec2D> starts, const CellTest& condition,
+                                      const std::function<double(iVec2D)>& weight);
+    iVec2D closest_condition_weighted(iVec2D start, const CellTest& condition, const std::function<double(iVec2D)>& weight);
+    iVec2D closest_open_tile(std::vector<iVec2D> starts, int32_t pickup_type, TacticsLayer layer, bool immovable_only);
+    iVec2D closest_open_tile(std::vector<iVec2D> starts, const TacticsObject* object, bool immovable_only);
+    iVec2D closest_open_tile_for_object(iVec2D start, const TacticsObject* object);
+    iVec2D closest_enemy(iVec2D start, const Character* viewer);
+    iVec2D nearest_open_tile_opposite_side_of_hit(const TacticsObject* object, iVec2D at, iVec2D direction,
+                                                  int32_t pickup_type, TacticsLayer layer);
+    iVec2D random_open_tile(const TacticsObject* object);
+    iVec2D random_tile_where(const CellTest& condition);
+    // Whether an object's footprint fits at a cell (every cell on the board, nothing blocking).
+    bool footprint_fits(const TacticsObject* object, iVec2D at, bool immovable_only) const;
+
+    // Path costs, distances and paths.
+    CellCost cell_cost(iVec2D c, const Character* mover, bool water_only) const;
+    CostGrid movement_costs(const Character* mover, bool water_only) const;
+    CellCost footprint_cost(const TacticsObject* object, iVec2D at) const;
+    DistanceGrid movement_distances(const Character* mover, iVec2D start, bool water_only) const;
+    // The same over a cost grid already made, for callers that ask from many starts.
+    static DistanceGrid distances_over(const CostGrid& costs, iVec2D start);
+    std::vector<iVec2D> advanced_pathfind(const Character* mover, iVec2D begin, iVec2D end, int32_t max_steps,
+                                          bool water_only) const;
+    static Vec3D cell_center(iVec2D c) { return {c.x + 0.5, 0.0, c.y + 0.5}; }
+
+    // Conduction.
+    bool cell_conducts(iVec2D c, int32_t mode) const;
+    void refresh_conduct_regions();
+    std::vector<RegionCell> region_cells(uint8_t region);
+    void QueueConduct(const DamageInstance& damage, iVec2D c, int32_t mode);
+    void QueueSpeculativeConduct(const DamageInstance& damage, iVec2D c, int32_t mode);
+    void PopConducts();
+    std::vector<SpeculativeDamageResult> PopSpeculativeConducts(bool option, bool discard);
+
+    // How an effect of the battle plays at a cell before its hit lands: the view sets this to
+    // spawn the named clip and call `on_hit` when the clip reaches its hit. Headless (unset),
+    // the hit lands at once.
+    using EffectSpawner = std::function<void(std::string_view clip, iVec2D cell, iVec2D direction,
+                                             std::function<void()> on_hit)>;
+    EffectSpawner spawn_effect;
+    void play_effect(std::string_view clip, iVec2D cell, iVec2D direction, std::function<void()> on_hit);
+    // How a push that a tile gives an occupant (a water current's wave) reaches the knockback
+    // manager; the object's `knockback` holds the push. Unset: the push waits in the object.
+    std::function<void(TacticsObject*)> queue_knockback;
+    // The turn controller's round number; tiles that act once per round end compare it.
+    int32_t round_number = 0;
+
+    void early_update() override;
+    void update() override;
+    void late_update() override;
+
+    // Kept for the particles, which read the size: the board's width and height in cells.
+    uint32_t width = 10;
+    uint32_t height = 10;
+
+    uint64_t occupancy_stamp = 0;
+    uint64_t tile_stamp = 0;
+    uint64_t aura_stamp = 0;
+    dynamic_grid<CellOccupants> cells{0, 0};
+    dynamic_grid<uint8_t> character_snapshot{0, 0};
+    dynamic_grid<uint8_t> danger_cells{0, 0};
+    struct SpawnMarks {
+        std::vector<int32_t> class_ids;
+        uint8_t flag = 0;
+    };
+    dynamic_grid<SpawnMarks> spawned_this_frame{0, 0};
+    std::vector<Passive*> global_passives;
+    uint8_t regions_dirty = 1;
+    uint8_t region_count = 0;
+    struct CellRegions {
+        int8_t tile_region = -1;
+        int8_t character_region = -1;
+    };
+    dynamic_grid<CellRegions> regions{0, 0};
+    std::vector<ConductRecord> pending_conducts;
+    std::vector<ConductRecord> speculative_conducts;
+    int32_t range_bonus = 0;
+    struct StampValue {
+        uint64_t stamp = 0;
+        uint64_t value = 0;
+    };
+    // Per-key memo for running something once per stamp; only looked up, never walked.
+    std::unordered_map<int32_t, StampValue> stamp_memo;
+    // Per tile class: the frame and the damage id that all tiles of the class share in it.
+    std::unordered_map<int32_t, StampValue> class_damage_ids;
+    iVec2D picked_cell = kNoCell;
+    std::vector<iVec2D> pickable_cells;
+    std::vector<std::string> weathers;
+    int32_t modifier_iteration = 0;
+    uint8_t modifiers_dirty = 1;
+    std::vector<Passive*> modifiers;
+
+private:
+    // Follows a size that was set by assigning width and height.
+    void sync_size();
+    std::vector<iVec2D> nearest_candidates(std::vector<iVec2D> starts, const CellTest& condition);
+    void flood_region(iVec2D start, int32_t mode);
+    // The cells of a region as the table stands, without refreshing it.
+    std::vector<RegionCell> cells_of_region(uint8_t region) const;
+    void conduct_hit(const ConductRecord& record, RegionCell entry);
+    DamageInstance conducted_copy(const DamageInstance& damage, iVec2D cell) const;
+
+    std::deque<iVec2D> flood_queue;
+    struct RegionStep {
+        iVec2D cell;
+        int32_t mode;
+    };
+    std::deque<RegionStep> region_queue;
+    std::vector<uint8_t> visited_;
 };
 
 class TacticsObject : public DeriveComponentWithBoilerplate<TacticsObject, Component, 1982> {
 public:
+    // Binds the entity's character, tile and grid, applies the 1 x 1 footprint and takes the
+    // sort key and layer of what the entity is (character 0/3, tile 2/0, trap 1/1). The other
+    // components must be on the entity before this one is added.
+    void init();
+    void start() override;
+    void end() override;
+    void late_update() override;
+
+    // Footprints ("size" in character data).
+    void set_footprint_1x1();
+    void set_footprint_2x2();
+    void set_footprint_3x3();
+    void set_footprint_5x10();
+    void set_footprint_gemini();
+    // "1x1", "2x2", "3x3", "5x10", "gemini"; false for any other text (the footprint stays).
+    bool set_footprint(std::string_view size_name);
+
+    std::vector<iVec2D> occupied_tiles(iVec2D at) const;
+    std::vector<iVec2D> occupied_tiles() const { return occupied_tiles(cell); }
+    std::vector<iVec2D> edge_tiles(iVec2D at, iVec2D direction) const;
+    std::vector<iVec2D> neighbor_tiles(iVec2D at, bool diagonals) const;
+    iVec2D direction_for_cell(iVec2D direction, iVec2D at, iVec2D hit_cell) const;
+    bool is_on_grid() const;
+    Vec3D display_position(iVec2D at) const {
+        return {at.x + display_offset.x, display_offset.y, at.y + display_offset.z};
+    }
+    bool is_in_water(iVec2D at) const;
+    bool is_on_ice() const;
+    // The point mirror of a cell on the board: (width - 1 - x, height - 1 - y).
+    iVec2D mirror_of(iVec2D c) const;
+
+    void Move(iVec2D to, bool silent, bool snap);
+    void RemoveFromGrid(bool hide_display);
+    bool ReceiveDamage(DamageInstance& damage, bool statuses_to_tile);
+    std::vector<SpeculativeDamageResult> SpeculativeReceiveDamage(DamageInstance& damage, bool option, bool no_spread);
+
+    // Called by the hooks of Move and RemoveFromGrid that belong to other subsystems (passives'
+    // owner-moved hooks, the status menu, the turn controller); unset does nothing.
+    std::function<void(TacticsObject*)> on_moved;
+    std::function<void(TacticsObject*)> on_removed;
+
+    TacticsGrid* grid = nullptr;
+    iVec2D cell = kNoCell;
+    iVec2D previous_cell = kNoCell;
+    iVec2D last_board_cell = kNoCell;
+    uint8_t removed = 0;
+    uint8_t solid = 0;
+    uint8_t conductive = 0;
+    uint8_t flying = 0;
+    uint8_t tall = 0;
+    uint8_t avoids_traps = 0;
+    uint8_t phasing = 0;
+    uint8_t ignores_tiles = 0;
+    uint8_t always_triggers_traps = 0;
+    uint8_t keep_display = 0;
+    int32_t sort_key = 0;
     TacticsLayer layer = TacticsLayer::Characters;
-    // Footprint width in cells (1, 2, 3, ...).
+    std::vector<int64_t> received_damage_ids;
+    int64_t last_speculative_damage_id = -1;
+    iVec2D knockback{0, 0};
+    Character* character = nullptr;
+    TacticsTile* tile = nullptr;
+    // Where the display stands relative to the cell's corner: (x, height, z).
+    Vec3D display_offset{0.5, 0.0, 0.5};
+    std::vector<iVec2D> footprint;
+    std::vector<iVec2D> edge_plus_x, edge_plus_y, edge_minus_x, edge_minus_y;
+    std::vector<iVec2D> corners;
+    // Footprint width in cells (1, 2, 3, 10).
     double size = 1.0;
+    uint8_t mirrored = 0;
+    iVec2D last_voluntary_cell = kNoCell;
+    uint8_t large = 0;
+    uint8_t has_bounds = 1;
+    int32_t size_code = 1;
+    iVec2D footprint_min{0, 0};
+    iVec2D footprint_max{0, 0};
+    iVec2D rotation_pivot{0, 0};
+    int32_t pickup_type = 0;
+    int32_t pending_triggers = 0;
 };
 
 }  // namespace brennic

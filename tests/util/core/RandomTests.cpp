@@ -139,6 +139,7 @@ TEST(Random, LuckRollUsesThreeOutputs) {
         {2.5, u1},                 // f = 0.5 > u2: the extra roll u1 beats u3^(1/3)
         {-2.5, 1.0 - u1},
         {2.1, std::cbrt(u3)},      // f = 0.1 < u2: no extra roll
+        {7.0, std::pow(u3, 1.0 / 8.0)},  // however large the luck, still three outputs
     };
     for (const auto& c : cases) {
         Random r = start;

@@ -4,10 +4,11 @@
 // animations changes when turns happen, never which.
 //
 // The battle: a grid with six combatants (Character, TacticsObject and a brain each) in two
-// teams; a turn controller that waits while the view is busy, then lets the next combatant in
-// initiative order move and hit a random opponent; listeners that hear every hit; and every
-// round the threat of each combatant worked out on the task pool. Grow it as the battlefield,
-// characters and abilities land: replace the test's own classes with theirs.
+// teams; the battle's turn controller, which waits while the view is busy, builds each round's
+// turn order by initiative and tie-break and asks the acting combatant's brain, whose choice
+// moves it and hits a random opponent; listeners that hear every hit; and every round the
+// threat of each combatant worked out on the task pool. Grow it as the characters and abilities
+// land: replace the test's own brain with theirs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,8 +25,11 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/statuses/Passive.h"
 #include "util/Fnv1a.h"
 #include "util/Random.h"
 
@@ -48,10 +52,7 @@ inline constexpr brennic::EventType<Component*, Component*, int> kHit{"BattleTes
 // A combatant's own state and its choices. (A stand-in for the AI's brains.)
 class Brain : public DeriveComponentWithBoilerplate<Brain, Component, 395> {
 public:
-    void start() override { tiebreak = brennic::random_int(-16777215, 16777215, thread_random); }
     int team = 0;
-    int initiative = 0;
-    int tiebreak = 0;
     int health = 30;
     int x = 0, y = 0;
     double threat = 0.0;
@@ -75,39 +76,35 @@ public:
     brennic::EventListener listener{kHit, this, brennic::bind_memfun(this, &DebugDisplay::on_hit)};
 };
 
-// The turn controller: waits while the view is busy, then runs one turn.
-class TurnControl : public DeriveComponentWithBoilerplate<TurnControl, Component, 2125> {
+// What the brains decide, and what a round begins with. (A stand-in for the AI and the
+// characters' own turns.)
+class Brains : public brennic::BattleServices {
 public:
-    void update() override {
-        if (director->presentation().is_busy(nullptr)) return;
-        if (order.empty() || next >= order.size()) new_round();
-        Brain* actor = order[next++];
-        if (actor->health <= 0) return;
-        take_turn(actor);
+    brennic::TurnAction get_choice(brennic::Character& deciding) override {
+        return brennic::TurnAction::make_callback([this, c = &deciding] {
+            Brain* actor = c->GetComponent<Brain>();
+            if (actor->health > 0) take_turn(actor);
+            control->EndTurnOf(c);
+        });
     }
 
-    void new_round() {
-        ++round;
-        order.clear();
-        brennic::ComponentListRef<Brain> all = GetSceneComponents<Brain>();
-        for (uint32_t i = 0; i < all.size(); ++i) {
-            Brain* b = all[i];
+    // The round's work hangs on a battle-wide passive of the grid, which hears every round begin.
+    void global_passive_hook(brennic::Passive& round_watch, brennic::PassiveHook hook) override {
+        if (hook != brennic::PassiveHook::RoundBegin) return;
+        brennic::Scene& scene = *round_watch.scene;
+        all.clear();
+        for (const brennic::TurnEntry& e : control->turns) all.push_back(e.character.get()->GetComponent<Brain>());
+        for (Brain* b : all)
             if (b->health <= 0) b->health = 30;  // the fallen stand up again next round
-            order.push_back(b);
-        }
-        std::sort(order.begin(), order.end(), [](const Brain* a, const Brain* b) {
-            return a->initiative != b->initiative ? a->initiative > b->initiative : a->tiebreak > b->tiebreak;
-        });
-        next = 0;
         // Threat of everyone, worked out on the workers.
-        scene->task_pool.parallel_for(static_cast<int64_t>(order.size()), [this](int64_t i) {
-            Brain* b = order[static_cast<size_t>(i)];
+        scene.task_pool.parallel_for(static_cast<int64_t>(all.size()), [this](int64_t i) {
+            Brain* b = all[static_cast<size_t>(i)];
             b->threat = b->health * brennic::random_double(0.5, 1.5, thread_random);
         });
     }
 
     bool occupied(int x, int y) const {
-        for (const Brain* b : order)
+        for (const Brain* b : all)
             if (b->x == x && b->y == y) return true;
         return false;
     }
@@ -122,24 +119,23 @@ public:
             actor->y = ny;
         }
         std::vector<Brain*> foes;
-        for (Brain* b : order)
+        for (Brain* b : all)
             if (b->team != actor->team && b->health > 0) foes.push_back(b);
         if (foes.empty()) return;
         Brain* target = foes[static_cast<size_t>(brennic::random_index(static_cast<int>(foes.size()), thread_random))];
         const int damage = brennic::random_int(1, 11, thread_random) + static_cast<int>(actor->threat) % 3;
         target->health -= damage;
-        turns.push_back({round, actor->id, target->id, damage});
-        director->DispatchEvent(kHit, actor, target, damage);
-        brennic::Presentation& view = director->presentation();
+        turns.push_back({control->round, actor->id, target->id, damage});
+        control->director->DispatchEvent(kHit, actor, target, damage);
+        brennic::Presentation& view = control->director->presentation();
         view.queue_animation(actor, "attack");
         view.show_number(target, damage, "damage");
         view.play_sound_event("hit", target);
     }
 
+    brennic::TurnControl* control = nullptr;
     brennic::TacticsGrid* grid = nullptr;
-    std::vector<Brain*> order;
-    size_t next = 0;
-    int round = 0;
+    std::vector<Brain*> all;
     std::vector<Turn> turns;
 };
 
@@ -152,10 +148,15 @@ public:
     }
     bool is_busy(const Component*) const override { return busy_steps > 0; }
     void show_number(Component*, double, std::string_view) override { ++numbers; }
-    void play_sound_event(std::string_view, Component*) override { ++sounds; }
+    // The hits' sounds; the round announcements play theirs too.
+    void play_sound_event(std::string_view event, Component*) override {
+        if (event == "hit") ++sounds;
+        else ++other_sounds;
+    }
     int busy_steps = 0;
     int numbers = 0;
     int sounds = 0;
+    int other_sounds = 0;
 };
 
 class Animator : public DeriveComponentWithBoilerplate<Animator, Component, 15> {
@@ -171,29 +172,36 @@ using brennic::test::hash_mix;
 struct Battle {
     std::unique_ptr<brennic::Director> director = std::make_unique<brennic::Director>();
     brennic::Scene* scene = nullptr;
-    TurnControl* control = nullptr;
+    brennic::TurnControl* control = nullptr;
+    Brains brains;
     std::unique_ptr<SlowView> view;
 
     // workers 0 leaves the pool without threads; drawn installs the slow view.
     Battle(int workers, bool drawn) {
         director->seed_random(kSeed);
+        brennic::set_battle_services(*director, &brains);
         scene = director->CreateScene("Battle");
         if (workers > 0) scene->task_pool.start_workers(workers);
         brennic::Entity* field = scene->create_entity();
         auto* grid = scene->AddComponent<brennic::TacticsGrid>(field);
-        grid->width = kGridSide;
-        grid->height = kGridSide;
-        control = scene->AddComponent<TurnControl>(field);
-        control->grid = grid;
+        grid->resize(kGridSide, kGridSide);
+        control = scene->AddComponent<brennic::TurnControl>(field);
+        brains.control = control;
+        brains.grid = grid;
+        grid->register_global_passive(scene->AddComponent<brennic::Passive>(field));
         for (int i = 0; i < kListeners; ++i) scene->AddComponent<DebugDisplay>(scene->create_entity());
         for (int i = 0; i < 2 * kPerTeam; ++i) {
             brennic::Entity* e = scene->create_entity();
-            auto* object = scene->AddComponent<brennic::TacticsObject>(e);
             auto* character = scene->AddComponent<brennic::Character>(e);
-            character->grid_object = object;
+            character->grid_object = scene->AddComponent<brennic::TacticsObject>(e);
+            character->initiative = i % 4;  // ties broken by the drawn tie-break
+            {
+                // As a character's own set-up would, from the battle's rules stream.
+                auto streams = director->use_streams();
+                character->tiebreak = control->draw_tiebreak();
+            }
             Brain* b = scene->AddComponent<Brain>(e);
             b->team = i % 2;
-            b->initiative = i % 4;  // ties broken by the drawn tie-break
             b->x = i;
             b->y = b->team * (kGridSide - 1);
         }
@@ -203,7 +211,10 @@ struct Battle {
             scene->AddComponent<Animator>(scene->create_entity())->view = view.get();
         }
     }
-    ~Battle() { director->set_presentation(nullptr); }
+    ~Battle() {
+        director->set_presentation(nullptr);
+        brennic::set_battle_services(*director, nullptr);
+    }
 
     void run(int64_t steps) { brennic::FixedStepper(*director).step(steps); }
 
@@ -213,12 +224,13 @@ struct Battle {
             if (!c) continue;
             h = hash_mix(h, uint64_t{c->id});
             h = hash_mix(h, static_cast<uint64_t>(c->type_id()));
+            if (auto* ch = dynamic_cast<brennic::Character*>(c)) h = hash_mix(h, static_cast<uint64_t>(ch->tiebreak));
             if (auto* b = dynamic_cast<Brain*>(c))
-                for (int v : {b->tiebreak, b->health, b->x, b->y}) h = hash_mix(h, static_cast<uint64_t>(v));
+                for (int v : {b->health, b->x, b->y}) h = hash_mix(h, static_cast<uint64_t>(v));
             if (auto* b = dynamic_cast<Brain*>(c)) h = hash_mix(h, b->threat);
             if (auto* l = dynamic_cast<DebugDisplay*>(c)) h = hash_mix(h, l->heard);
         }
-        for (const Turn& t : control->turns)
+        for (const Turn& t : brains.turns)
             for (uint64_t v : {uint64_t(t.round), uint64_t(t.actor), uint64_t(t.target), uint64_t(t.damage)}) h = hash_mix(h, v);
         for (const brennic::Random* r : {&director->random, &director->visual_random})
             for (uint64_t w : {r->s0, r->s1, r->s2, r->s3}) h = hash_mix(h, w);
@@ -267,13 +279,14 @@ TEST(BattleDeterminism, DrawnBattleTakesTheSameTurnsAsHeadless) {
     Battle drawn(2, true);
     headless.run(kSteps);
     drawn.run(kSteps);
-    const std::vector<Turn>& fast = headless.control->turns;
-    const std::vector<Turn>& slow = drawn.control->turns;
+    const std::vector<Turn>& fast = headless.brains.turns;
+    const std::vector<Turn>& slow = drawn.brains.turns;
     // The view really held the battle back, and it was told of every hit.
     ASSERT_GT(slow.size(), 100u);
     ASSERT_LT(slow.size() * 3, fast.size());
     EXPECT_EQ(drawn.view->numbers, static_cast<int>(slow.size()));
     EXPECT_EQ(drawn.view->sounds, static_cast<int>(slow.size()));
+    EXPECT_GT(drawn.view->other_sounds, 0) << "rounds were announced";
     EXPECT_TRUE(std::equal(slow.begin(), slow.end(), fast.begin()))
         << "the drawn battle's turns differ from the headless battle's first " << slow.size();
 }

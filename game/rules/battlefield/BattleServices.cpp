@@ -1,0 +1,92 @@
+// The default battle services of a director: a battle that runs with nothing but the battlefield
+// (tests, the demo level) and the slot through which the other subsystems install theirs.
+#include "game/rules/battlefield/BattleServices.h"
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "util/Logger.h"
+
+namespace brennic {
+
+namespace {
+
+struct ServicesSlot {
+    BattleServices defaults;
+    BattleServices* installed = nullptr;
+};
+
+}  // namespace
+
+BattleServices& battle_services(Director& d) {
+    ServicesSlot& slot = d.context.local<ServicesSlot>();
+    return slot.installed ? *slot.installed : slot.defaults;
+}
+
+std::vector<Character*> scene_characters(const Component& in) {
+    std::vector<Character*> out;
+    ComponentListRef<Character> all = in.GetSceneComponents<Character>();
+    out.reserve(all.size());
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] && !all[i]->destroyed) out.push_back(all[i]);
+    return out;
+}
+
+void set_battle_services(Director& d, BattleServices* services) { d.context.local<ServicesSlot>().installed = services; }
+
+void BattleServices::begin_turn(Character&, TurnKind) {}
+
+void BattleServices::end_turn(Character&) {}
+
+void BattleServices::do_action(Character&, const TurnAction&, TurnControl& control) {
+    control.current_action.plain.kind = TurnActionKind::None;
+}
+
+TurnAction BattleServices::get_choice(Character&) { return TurnAction::end_turn(); }
+
+Character* BattleServices::create_character(Entity* e, const std::string& name, bool, bool) {
+    if (!e) return nullptr;
+    Character* c = e->AddComponent<Character>();
+    if (!c) return nullptr;
+    c->name = name;
+    c->faction = c->native_faction = c->base_faction = 2;
+    c->grid_object = e->AddComponent<TacticsObject>();
+    if (c->grid_object) c->grid_object->solid = 1;
+    return c;
+}
+
+Character* BattleServices::create_cat_character(Entity* e, const std::string& name, const AdventureCat& cat) {
+    if (!e) return nullptr;
+    Character* c = e->AddComponent<Character>();
+    if (!c) return nullptr;
+    c->name = name;
+    c->is_player_cat = true;
+    c->has_cat_data = true;
+    c->cat_id = cat.id;
+    c->kind = CharacterKind::cat;
+    c->grid_object = e->AddComponent<TacticsObject>();
+    if (c->grid_object) c->grid_object->solid = 1;
+    return c;
+}
+
+bool BattleServices::is_living_player_side(const Character& c) const {
+    return !c.dead && Faction::AreAllied(1, c.faction);
+}
+
+void BattleServices::refuse_battle(const std::string& message) { Logger::raise_error(message, "Level"); }
+
+void BattleServices::start_as_corpse(Character& c) { c.dead = true; }
+
+void BattleServices::battle_end(Character&, bool) {}
+
+bool BattleServices::can_upgrade_to_champion(const std::string& name) const {
+    auto ends_with = [&name](std::string_view s) {
+        return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+    };
+    return !ends_with("_Elite") && !ends_with("_Champion");
+}
+
+}  // namespace brennic

@@ -1,0 +1,184 @@
+// What the battlefield asks of the subsystems around it that are not built into the rules yet:
+// characters (turns, actions, upkeep), their brains and passives, and the game director's
+// adventure state. Each director holds one BattleServices; until the characters, AI, passives
+// and director install theirs, the defaults below keep a battle running headless: turns begin
+// and end, every brain ends its turn, no passive hears anything, and the adventure is empty.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/rules/battlefield/TurnAction.h"
+#include "util/ComponentHandle.h"
+
+namespace brennic {
+
+class Character;
+class Component;
+class Director;
+class Entity;
+class Level;
+class Passive;
+struct KnockbackEntry;
+struct DamageInstance;
+class Trap;
+class Scene;
+class TurnControl;
+enum class TurnKind : int32_t;
+
+// The passive hooks the battlefield calls on every live passive of a character (or, with a null
+// character, on the grid's battle-wide passives), in the passives' own order.
+enum class PassiveHook : int32_t {
+    RoundBegin,
+    BattleEnd,
+    BattleStartSpawn,
+    BattleStart,
+    PreIdleUpkeep,
+};
+
+// The battle difficulty of the current adventure (the director's difficulty definitions).
+struct BattleDifficulty {
+    double elite_budget = 0.0;
+    double elite_chance_min = 0.25;
+    int32_t elite_buffs = 1;
+    int32_t rare_elite_buffs = 1;
+    double champ_budget = 0.0;
+    double champ_chance_min = 0.25;
+    int32_t boss_elite_buffs = 0;
+    double boss_health_multiplier = 1.0;
+    double enemy_health_multiplier = 1.0;
+};
+
+// A cat of the adventure as the battle set-up reads it.
+struct AdventureCat {
+    int64_t id = -1;
+    int32_t speed = 0;  // effective, stat passives applied
+    int32_t luck = 5;   // effective
+    bool dead = false;
+    bool starts_as_corpse = false;
+    int32_t fights_to_skip = 0;
+    // Passive slots 0 and 1, disorder slots 2 and 3: name ("None" when empty) and level.
+    std::string slot_names[4] = {"None", "None", "None", "None"};
+    int32_t slot_levels[4] = {0, 0, 0, 0};
+    // The numbers of its "CopyPassiveSlot" effect entries.
+    std::vector<int32_t> copy_passive_slots;
+};
+
+struct FamiliarRecord {
+    std::string name;
+    int32_t health = 0;
+    int32_t faction = -1;  // -1 keeps the character's own
+    uint8_t flags = 0;     // bit 1: captured
+};
+
+struct FollowerRecord {
+    std::string name;
+    int32_t health = 0;
+    int32_t battles_left = 0;
+    int32_t placement = 0;  // 1 beside the player's cats, -1 beside the enemies
+    int64_t cat_id = -1;
+};
+
+// The director's adventure state that a battle reads and changes.
+struct AdventureState {
+    BattleDifficulty difficulty;
+    int32_t act = 0;
+    int32_t chapter = 0;
+    // Map node type: 5 battle, 6 hard, 7 miniboss, 8 boss.
+    int32_t node_type = 5;
+    bool house_defence = false;
+    bool developer = false;
+    bool suppress_team_once = false;
+    std::vector<AdventureCat> cats;
+    std::vector<AdventureCat> extra_cats;
+    std::vector<FamiliarRecord> familiars;
+    std::vector<FollowerRecord> followers;
+};
+
+class BattleServices {
+public:
+    virtual ~BattleServices() = default;
+
+    // --- Characters ---
+    virtual void begin_turn(Character& c, TurnKind kind);
+    virtual void end_turn(Character& c);
+    // Carries out an action of any kind but 3, 6 and 7. The default finishes it at once.
+    virtual void do_action(Character& c, const TurnAction& action, TurnControl& control);
+    virtual void round_upkeep(Character&) {}
+    virtual void idle_upkeep(Character&) {}
+    // Its combat animation queue has work left.
+    virtual bool animation_busy(const Character&) const { return false; }
+    // The displacement manager or its animation queue is moving it.
+    virtual bool busy_moving(const Character&) const { return false; }
+    // Puts a step at the front of its animation queue that waits until `done` holds.
+    virtual void wait_front(Character&, std::function<bool()> /*done*/) {}
+    // The displacement manager's queued or running moves, and its per-step counter.
+    virtual bool displacement_busy() const { return false; }
+    virtual void reset_displacement_steps() {}
+    // Creates a character of a definition name on the entity (flags as the character's init
+    // takes them); null when nothing can be made of the name. The default makes a bare one.
+    virtual Character* create_character(Entity* e, const std::string& name, bool a, bool b);
+    // Creates the character of an adventure cat (name "PlayerCat" or a follower's name).
+    virtual Character* create_cat_character(Entity* e, const std::string& name, const AdventureCat& cat);
+    virtual void start_as_corpse(Character& c);
+    // Finishes a move (passive, aura and tile hooks).
+    virtual void end_move(Character&) {}
+    // Contact hooks and thorns between two characters that ran into each other.
+    virtual void made_contact(Character&, Character& /*other*/) {}
+    virtual void battle_end(Character& c, bool won);
+    virtual void gain_passive_entry(Character&, const std::string& /*name*/, int32_t /*level*/) {}
+    virtual void apply_status(Character&, const std::string& /*name*/, int32_t /*stacks*/) {}
+    // Whether the name has a stronger form (the champion upgrade asked on a copy of the name).
+    virtual bool can_upgrade_to_champion(const std::string& name) const;
+
+    // --- Brains ---
+    // The decision of the deciding character's brain for the running turn (kind 1 while it has
+    // not decided). The default brain ends its turn.
+    virtual TurnAction get_choice(Character& deciding);
+    // The brain of a character whose turn another took over.
+    virtual void turn_taken_over(Character&) {}
+
+    // --- Passives ---
+    virtual void passive_hook(Character&, PassiveHook) {}
+    // Every live passive of owner hears the decision of `deciding` and may change it.
+    virtual void decision_hook(Character& /*owner*/, Character& /*deciding*/, TurnAction&) {}
+    // A battle-wide passive of the grid (weather, modifiers): a hook, and the decision hook.
+    virtual void global_passive_hook(Passive&, PassiveHook) {}
+    virtual void global_decision_hook(Passive&, Character& /*deciding*/, TurnAction&) {}
+    // The trap owner's passives hear that its trap fired and may change the damage.
+    virtual void owned_trap_triggered(Character& /*owner*/, Trap&, Character* /*victim*/, DamageInstance&) {}
+    virtual void knockback_start(Character&, KnockbackEntry&) {}
+    virtual void knockback_end(Character&, const KnockbackEntry&) {}
+    // A battle-wide passive's end-of-round hook (it may pause the controller).
+    virtual void end_round(Passive&, TurnControl&) {}
+    // Whether the character carries a passive of the class id.
+    virtual bool has_passive(const Character&, int32_t /*class_id*/) const { return false; }
+
+    // The character's own test for a living member of the player's side.
+    virtual bool is_living_player_side(const Character& c) const;
+
+    // --- The director ---
+    // A battle that cannot start: a level or its tables are missing or broken. The message
+    // names the files and entries; the default is the fatal error of bad content.
+    virtual void refuse_battle(const std::string& message);
+    // The director's reward roll for the luck of a won battle.
+    virtual void roll_combat_reward(double /*luck*/, int32_t& coins, int32_t& food) { coins = food = 0; }
+    // Whether the cat of a character can level up (not a kitten, no item forbids it).
+    virtual bool can_level_up(const Character&) const { return true; }
+    // The victory screen (with the rewards) and the defeat transition, once each.
+    virtual void show_victory(Level&) {}
+    virtual void show_defeat(Level&) {}
+    AdventureState adventure;
+};
+
+// The live characters of a component's scene, in the scene's order.
+std::vector<Character*> scene_characters(const Component& in);
+
+// The director's services: the one installed with set_battle_services, else its own defaults.
+BattleServices& battle_services(Director& d);
+// Installs (or with null, removes) the services of a director; not owned.
+void set_battle_services(Director& d, BattleServices* services);
+
+}  // namespace brennic

@@ -1,0 +1,419 @@
+// Searches over the board: floods for the nearest cell, random cells, path costs, movement
+// distances and paths.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/characters/Character.h"
+#include "util/Logger.h"
+#include "util/Random.h"
+
+namespace brennic {
+namespace {
+
+iVec2D random_of(const std::vector<iVec2D>& cells) {
+    if (cells.empty()) return kNotFound;
+    return cells[static_cast<size_t>(random_unit(thread_random) * static_cast<double>(cells.size()))];
+}
+
+int32_t nearest_start(const std::vector<iVec2D>& starts, iVec2D c) {
+    int32_t d = INT32_MAX;
+    for (iVec2D s : starts) d = std::min(d, manhattan(s, c));
+    return d;
+}
+
+// Saturating sum: costs of impassable cells add up, but never past what an int32 holds.
+int32_t add_cost(int64_t a, int64_t b) {
+    const int64_t s = a + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+void TacticsGrid::flood(std::vector<iVec2D> starts, const CellTest& visit, const CellTest& admit) {
+    sync_size();
+    visited_.assign(cells.cell_count(), 0);
+    flood_queue.clear();
+    for (iVec2D s : starts) flood_queue.push_back(s);
+    while (!flood_queue.empty()) {
+        const iVec2D c = flood_queue.front();
+        flood_queue.pop_front();
+        if (!in_bounds(c)) continue;
+        uint8_t& seen = visited_[cells.index_of(static_cast<uint32_t>(c.x), static_cast<uint32_t>(c.y))];
+        if (seen) continue;
+        seen = 1;
+        if (admit && !admit(c)) continue;
+        if (!visit(c)) {
+            flood_queue.clear();
+            return;
+        }
+        for (iVec2D d : kNeighbourOrder) {
+            const iVec2D n = c + d;
+            if (in_bounds(n) && !visited_[cells.index_of(static_cast<uint32_t>(n.x), static_cast<uint32_t>(n.y))])
+                flood_queue.push_back(n);
+        }
+    }
+}
+
+std::vector<iVec2D> TacticsGrid::nearest_candidates(std::vector<iVec2D> starts, const CellTest& condition) {
+    // The flood expands in rings of growing distance, so the candidates are the satisfying
+    // cells of the nearest ring that holds any, in flood order.
+    int32_t best = INT32_MAX;
+    std::vector<iVec2D> candidates;
+    const std::vector<iVec2D> origin = starts;
+    flood(std::move(starts), [&](iVec2D c) {
+        if (!condition(c)) return true;
+        const int32_t d = nearest_start(origin, c);
+        if (best < d) return false;
+        candidates.push_back(c);
+        best = d;
+        return true;
+    }, {});
+    return candidates;
+}
+
+iVec2D TacticsGrid::closest_condition(std::vector<iVec2D> starts, const CellTest& condition) {
+    return random_of(nearest_candidates(std::move(starts), condition));
+}
+
+iVec2D TacticsGrid::closest_condition_from_cell(iVec2D start, const CellTest& condition) {
+    return closest_condition({start}, condition);
+}
+
+iVec2D TacticsGrid::closest_condition_weighted(std::vector<iVec2D> starts, const CellTest& condition,
+                                               const std::function<double(iVec2D)>& weight) {
+    const std::vector<iVec2D> candidates = nearest_candidates(std::move(starts), condition);
+    if (candidates.empty()) return kNotFound;
+    double top = -INFINITY;
+    iVec2D heaviest = candidates.front();
+    for (iVec2D c : candidates) {
+        const double w = weight(c);
+        if (w > top) {
+            top = w;
+            heaviest = c;
+        }
+    }
+    const double w = weight(heaviest);
+    std::vector<iVec2D> near;
+    for (iVec2D c : candidates)
+        if (std::abs(weight(c) - w) < 0.0001) near.push_back(c);
+    return random_of(near);
+}
+
+iVec2D TacticsGrid::closest_condition_weighted(iVec2D start, const CellTest& condition,
+                                               const std::function<double(iVec2D)>& weight) {
+    return closest_condition_weighted(std::vector<iVec2D>{start}, condition, weight);
+}
+
+iVec2D TacticsGrid::closest_open_tile(std::vector<iVec2D> starts, int32_t pickup_type, TacticsLayer layer,
+                                      bool immovable_only) {
+    return closest_condition(std::move(starts), [&](iVec2D c) {
+        return !find_blocker(c, layer, pickup_type, nullptr, immovable_only, true);
+    });
+}
+
+bool TacticsGrid::footprint_fits(const TacticsObject* object, iVec2D at, bool immovable_only) const {
+    for (iVec2D c : object->occupied_tiles(at)) {
+        if (!in_bounds(c)) return false;
+        for (const TacticsObject* o : occupants(c)) {
+            if (object->pickup_type != 0 && o->pickup_type == object->pickup_type) continue;
+            if (o == object || !o->solid) continue;
+            if (immovable_only && !(o->large || (o->character && o->character->knockback_immune))) continue;
+            if (layers_match(o->layer, object->layer)) return false;
+        }
+    }
+    return true;
+}
+
+iVec2D TacticsGrid::closest_open_tile(std::vector<iVec2D> starts, const TacticsObject* object, bool immovable_only) {
+    if (!object) return closest_open_tile(std::move(starts), 0, TacticsLayer::Any, immovable_only);
+    return closest_condition(std::move(starts), [&](iVec2D c) { return footprint_fits(object, c, immovable_only); });
+}
+
+iVec2D TacticsGrid::closest_open_tile_for_object(iVec2D start, const TacticsObject* object) {
+    return closest_open_tile(std::vector<iVec2D>{start}, object, false);
+}
+
+iVec2D TacticsGrid::closest_enemy(iVec2D start, const Character* viewer) {
+    return closest_condition_from_cell(start, [&](iVec2D c) {
+        if (!in_bounds(c)) return false;
+        for (const TacticsObject* o : occupants(c))
+            if (o->character) return viewer && viewer->IsEnemy(o->character, false);
+        return false;
+    });
+}
+
+iVec2D TacticsGrid::nearest_open_tile_opposite_side_of_hit(const TacticsObject* object, iVec2D at, iVec2D direction,
+                                                           int32_t pickup_type, TacticsLayer layer) {
+    auto open = [&](iVec2D c) {
+        if (!in_bounds(c)) return false;
+        const Character* first = character_at(c, layer);
+        if (!first) return true;
+        return pickup_type != 0 && first->grid_object && first->grid_object->pickup_type == pickup_type;
+    };
+    const std::vector<iVec2D> own = object->occupied_tiles(object->cell);
+    auto is_own = [&](iVec2D c) { return std::find(own.begin(), own.end(), c) != own.end(); };
+    if (!(direction.x == 0 && direction.y == 0)) {
+        iVec2D c = at;
+        // The footprint is finite, so the walk leaves it.
+        while (is_own(c)) c = c + direction;
+        if (open(c)) return c;
+        std::vector<iVec2D> found;
+        for (iVec2D d : directions_towards(direction))
+            for (iVec2D e : object->edge_tiles(object->cell, d))
+                if (open(e + d)) found.push_back(e + d);
+        if (!found.empty()) return random_of(found);
+    }
+    return closest_condition_from_cell(at, [&](iVec2D c) { return open(c) && !is_own(c); });
+}
+
+iVec2D TacticsGrid::random_open_tile(const TacticsObject* object) {
+    std::vector<iVec2D> fitting;
+    const auto h = static_cast<int32_t>(cells.height), w = static_cast<int32_t>(cells.width);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const iVec2D at{x, y};
+            bool fits = true;
+            if (!object) {
+                for (const TacticsObject* o : occupants(at))
+                    if (o->solid) fits = false;
+            } else {
+                for (iVec2D c : object->occupied_tiles(at)) {
+                    if (!in_bounds(c)) {
+                        fits = false;
+                        break;
+                    }
+                    for (const TacticsObject* o : occupants(c)) {
+                        if (!o->solid) continue;
+                        if (object->pickup_type != 0 && o->pickup_type == object->pickup_type) continue;
+                        if (object->layer == TacticsLayer::Pickups || layers_match(o->layer, object->layer)) fits = false;
+                    }
+                }
+            }
+            if (fits) fitting.push_back(at);
+        }
+    return random_of(fitting);
+}
+
+iVec2D TacticsGrid::random_tile_where(const CellTest& condition) {
+    std::vector<iVec2D> found;
+    const auto h = static_cast<int32_t>(cells.height), w = static_cast<int32_t>(cells.width);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (condition({x, y})) found.push_back({x, y});
+    return random_of(found);
+}
+
+CellCost TacticsGrid::cell_cost(iVec2D c, const Character* mover, bool water_only) const {
+    if (!in_bounds(c)) return {kImpassable, 0, 0};
+    bool any_tile = false, wet = false;
+    int64_t enter = INT64_MIN, leave = INT64_MAX;
+    int64_t penalty = 0;
+    const int16_t mover_faction = mover ? mover->faction : 0;
+    for (const TacticsObject* o : occupants(c)) {
+        const TacticsTile* t = o->tile;
+        if (!t) continue;
+        any_tile = true;
+        const TilePathCost pc = t->GetPathCost(mover);
+        enter = std::max<int64_t>(enter, int64_t{pc.move_cost} * t->cost_scale);
+        leave = std::min<int64_t>(leave, int64_t{pc.move_cost_floor} * t->cost_scale);
+        if (t->liquid) wet = true;
+        if (o->layer == TacticsLayer::Traps) {
+            if (Faction::AreAllied(mover_faction, static_cast<int16_t>(t->faction)) || (mover && mover->every_trap_danger))
+                penalty += pc.danger;
+        } else {
+            penalty += pc.danger;
+        }
+    }
+    // A cell without a tile costs what bare ground costs (a move cost of 1 and a floor of 0 at
+    // the default scale), so that sums over it stay finite.
+    if (!any_tile) {
+        const TilePathCost bare;
+        enter = int64_t{bare.move_cost} * 2;
+        leave = int64_t{bare.move_cost_floor} * 2;
+    }
+    if (water_only && !wet) enter = kImpassable;
+    const TacticsObject* mo = mover ? mover->grid_object : nullptr;
+    if (mo && (mo->flying || mo->ignores_tiles)) return {enter != 0 ? 2 : 0, 0, 0};
+    for (const Character* ch : characters_at(c, TacticsLayer::Any)) penalty += ch->tile_desire_cost;
+    return {static_cast<int32_t>(std::clamp<int64_t>(enter, INT32_MIN, INT32_MAX)),
+            static_cast<int32_t>(std::clamp<int64_t>(leave, INT32_MIN, INT32_MAX)),
+            static_cast<int32_t>(std::clamp<int64_t>(penalty, INT32_MIN, INT32_MAX))};
+}
+
+CostGrid TacticsGrid::movement_costs(const Character* mover, bool water_only) const {
+    CostGrid costs(cells.width, cells.height);
+    const TacticsObject* mo = mover ? mover->grid_object : nullptr;
+    for (uint32_t y = 0; y < cells.height; ++y)
+        for (uint32_t x = 0; x < cells.width; ++x) {
+            const iVec2D c{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+            CellCost cc = cell_cost(c, mover, water_only);
+            for (const TacticsObject* o : occupants(c)) {
+                if (!o->solid || !o->character) continue;
+                if (mo && !layers_match(o->layer, mo->layer)) continue;
+                if (blocks_movement(mover, c, nullptr, false)) {
+                    cc.enter = kImpassable;
+                    break;
+                }
+            }
+            if (mover && mover->HasTrample() && mover->avoid_trampling_allies) {
+                for (const TacticsObject* o : occupants(c)) {
+                    const Character* oc = o->character;
+                    if (!o->solid || o->large || !oc || oc->knockback_immune || !mover->IsAlly(oc, false)) continue;
+                    double scale = mover->ai_scale;
+                    if (oc->IsPlayerCatWithData()) scale *= 2;
+                    if (oc->party_cat) scale *= 2;
+                    cc.penalty = static_cast<int32_t>(scale * 200);
+                }
+            }
+            costs.cells[costs.index_of(x, y)] = cc;
+        }
+    if (mo && mo->large) {
+        CostGrid wide(cells.width, cells.height);
+        for (uint32_t y = 0; y < cells.height; ++y)
+            for (uint32_t x = 0; x < cells.width; ++x) {
+                CellCost acc{INT32_MIN, INT32_MAX, INT32_MIN};
+                for (iVec2D f : mo->occupied_tiles({static_cast<int32_t>(x), static_cast<int32_t>(y)})) {
+                    const CellCost cc = in_bounds(f) ? costs.cells[costs.index_of(static_cast<uint32_t>(f.x), static_cast<uint32_t>(f.y))]
+                                                     : CellCost{kImpassable, 0, 0};
+                    acc.enter = std::max(acc.enter, cc.enter);
+                    acc.leave = std::min(acc.leave, cc.leave);
+                    acc.penalty = std::max(acc.penalty, cc.penalty);
+                }
+                wide.cells[wide.index_of(x, y)] = acc;
+            }
+        return wide;
+    }
+    return costs;
+}
+
+CellCost TacticsGrid::footprint_cost(const TacticsObject* object, iVec2D at) const {
+    CellCost out{INT32_MIN, INT32_MAX, 0};
+    const Character* c = object ? object->character : nullptr;
+    for (iVec2D f : object->occupied_tiles(at)) {
+        const CellCost cc = cell_cost(f, c, false);
+        out.enter = std::max(out.enter, cc.enter);
+        out.leave = std::min(out.leave, cc.leave);
+    }
+    return out;
+}
+
+DistanceGrid TacticsGrid::movement_distances(const Character* mover, iVec2D start, bool water_only) const {
+    if (!in_bounds(start)) {
+        DistanceGrid dist(cells.width, cells.height);
+        std::fill_n(dist.cells, dist.cell_count(), -1);
+        return dist;
+    }
+    return distances_over(movement_costs(mover, water_only), start);
+}
+
+DistanceGrid TacticsGrid::distances_over(const CostGrid& costs, iVec2D start) {
+    const uint32_t w = costs.width, h = costs.height;
+    DistanceGrid dist(w, h);
+    std::fill_n(dist.cells, dist.cell_count(), -1);
+    if (start.x < 0 || start.y < 0 || static_cast<uint32_t>(start.x) >= w || static_cast<uint32_t>(start.y) >= h) return dist;
+    // Entries are {cost, push count, cell index}: smallest cost first, then the one pushed first,
+    // so the order never depends on the heap's inner layout.
+    struct Entry {
+        int32_t cost;
+        uint32_t seq;
+        uint32_t cell;
+    };
+    auto later = [](const Entry& a, const Entry& b) { return a.cost != b.cost ? a.cost > b.cost : a.seq > b.seq; };
+    std::vector<Entry> open;
+    open.reserve(static_cast<size_t>(w) * h * 2);
+    uint32_t pushed = 0;
+    open.push_back({0, pushed++, static_cast<uint32_t>(costs.index_of(static_cast<uint32_t>(start.x), static_cast<uint32_t>(start.y)))});
+    while (!open.empty()) {
+        std::pop_heap(open.begin(), open.end(), later);
+        const Entry e = open.back();
+        open.pop_back();
+        int32_t& d = dist.cells[e.cell];
+        if (d != -1) continue;
+        d = e.cost;
+        const int32_t leave = costs.cells[e.cell].leave;
+        const uint32_t x = e.cell % w, y = e.cell / w;
+        // Neighbours in the search order: +x, -x, +y, -y.
+        const bool inside[4] = {x + 1 < w, x > 0, y + 1 < h, y > 0};
+        const uint32_t next[4] = {e.cell + 1, e.cell - 1, e.cell + w, e.cell - w};
+        for (int i = 0; i < 4; ++i) {
+            if (!inside[i] || dist.cells[next[i]] != -1) continue;
+            open.push_back({add_cost(add_cost(costs.cells[next[i]].enter, leave), e.cost), pushed++, next[i]});
+            std::push_heap(open.begin(), open.end(), later);
+        }
+    }
+    return dist;
+}
+
+std::vector<iVec2D> TacticsGrid::advanced_pathfind(const Character* mover, iVec2D begin, iVec2D end, int32_t max_steps,
+                                                   bool water_only) const {
+    if (!log_assert(in_bounds(begin), "pathvalues.in_bounds(begin)")) return {};
+    if (!log_assert(in_bounds(end), "pathvalues.in_bounds(end)")) return {};
+    const int64_t limit = int64_t{2} * max_steps;
+    dynamic_grid<int64_t> best(cells.width, cells.height);
+    std::fill_n(best.cells, best.cell_count(), INT64_MAX);
+    const CostGrid costs = movement_costs(mover, water_only);
+    // Nodes live in one arena; each keeps its last direction and its parent, so a path is
+    // rebuilt by walking parents instead of every node copying its whole direction list.
+    struct Node {
+        iVec2D cell;
+        int64_t cost;
+        int64_t penalty;
+        int32_t turns;
+        int32_t seq;
+        int32_t parent;
+        int8_t dir;
+    };
+    std::vector<Node> nodes;
+    nodes.reserve(256);
+    auto worse = [&nodes](int32_t a, int32_t b) {
+        const Node& x = nodes[static_cast<size_t>(a)];
+        const Node& y = nodes[static_cast<size_t>(b)];
+        if (x.penalty != y.penalty) return x.penalty > y.penalty;
+        if (x.cost != y.cost) return x.cost > y.cost;
+        if (x.turns != y.turns) return x.turns > y.turns;
+        return x.seq > y.seq;
+    };
+    std::vector<int32_t> heap;
+    nodes.push_back({begin, 0, 0, 0, 0, -1, -1});
+    heap.push_back(0);
+    int32_t pushed = 0;
+    auto at = [](const auto& g, iVec2D c) -> decltype(auto) { return g.cells[g.index_of(static_cast<uint32_t>(c.x), static_cast<uint32_t>(c.y))]; };
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), worse);
+        const int32_t index = heap.back();
+        heap.pop_back();
+        const Node node = nodes[static_cast<size_t>(index)];
+        const int64_t key = node.cost * 100 + node.turns;
+        int64_t& b = at(best, node.cell);
+        if (b < key) continue;
+        b = key;
+        if (node.cell == end) {
+            std::vector<iVec2D> path;
+            for (int32_t i = index; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent)
+                path.push_back(nodes[static_cast<size_t>(i)].cell);
+            std::reverse(path.begin(), path.end());
+            return path;
+        }
+        const int32_t leave = at(costs, node.cell).leave;
+        for (int8_t i = 0; i < 4; ++i) {
+            const iVec2D n = node.cell + kNeighbourOrder[i];
+            if (!in_bounds(n)) continue;
+            const CellCost& nc = at(costs, n);
+            const int64_t cost = int64_t{leave} + nc.enter + node.cost;
+            const int64_t penalty = node.penalty + (n == end ? 0 : nc.penalty);
+            const int32_t turns = node.turns + (node.dir >= 0 && node.dir != i ? 1 : 0);
+            if (cost > limit || at(best, n) < cost * 100 + turns) continue;
+            nodes.push_back({n, cost, penalty, turns, ++pushed, index, i});
+            heap.push_back(static_cast<int32_t>(nodes.size() - 1));
+            std::push_heap(heap.begin(), heap.end(), worse);
+        }
+    }
+    if (manhattan(begin, end) == 1) return {end};
+    return {};
+}
+
+}  // namespace brennic

@@ -1,0 +1,198 @@
+// Conduction regions against a flood fill over random boards, and electric hits spreading over
+// water and the conductive characters in it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "tests/game/rules/battlefield/BattlefieldFixture.h"
+
+namespace brennic {
+namespace {
+
+using test::BattleField;
+
+// A conductive character; flying ones conduct only through conductive neighbours.
+Character* conductor(BattleField& f, iVec2D at, bool flying = false) {
+    Character* c = f.character(at, 2);
+    c->grid_object->conductive = 1;
+    c->grid_object->flying = flying ? 1 : 0;
+    c->health = 50;
+    return c;
+}
+
+TEST(Conduction, RegionsAreTheConnectedBodiesOfConductiveTilesAndCharacters) {
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        BattleField f(7, 6, seed);
+        Random rng;
+        random_seed(rng, seed * 31);
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 7; ++x) {
+                const double r = random_unit(rng);
+                if (r < 0.35) f.tile("WaterTile", {x, y});
+                else if (r < 0.45) f.tile("CreepTile", {x, y});
+                else if (r < 0.6) f.tile("RockTile", {x, y});
+                const double c = random_unit(rng);
+                if (c < 0.2) conductor(f, {x, y}, false);
+                else if (c < 0.28) conductor(f, {x, y}, true);
+                else if (c < 0.35) f.character({x, y}, 1);
+            }
+        // Reference: union-find over (cell, mode) nodes.
+        const int n = 7 * 6 * 2;
+        std::vector<int> parent(n);
+        for (int i = 0; i < n; ++i) parent[i] = i;
+        auto find = [&](int i) {
+            while (parent[i] != i) i = parent[i] = parent[parent[i]];
+            return i;
+        };
+        auto node = [](iVec2D c, int mode) { return (c.y * 7 + c.x) * 2 + (mode == kConductTileMode ? 0 : 1); };
+        auto conducts = [&](iVec2D c, int mode) {
+            for (const TacticsObject* o : f.grid->occupants(c)) {
+                if (!o->conductive) continue;
+                if (mode == kConductTileMode && static_cast<int>(o->layer) <= 2) return true;
+                if (mode == kConductCharacterMode && o->layer == TacticsLayer::Characters) return true;
+            }
+            return false;
+        };
+        auto grounded_link = [&](iVec2D c) {
+            for (const TacticsObject* o : f.grid->occupants(c))
+                if (o->character && (o->layer == TacticsLayer::Characters || o->layer == TacticsLayer::Any))
+                    return o->conductive && !o->flying;
+            return false;
+        };
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 7; ++x)
+                for (int mode : {kConductTileMode, kConductCharacterMode}) {
+                    const iVec2D c{x, y};
+                    if (!conducts(c, mode)) continue;
+                    for (iVec2D d : {iVec2D{1, 0}, iVec2D{0, 1}}) {
+                        const iVec2D m = c + d;
+                        if (f.grid->in_bounds(m) && conducts(m, mode)) parent[find(node(c, mode))] = find(node(m, mode));
+                    }
+                    const int other = mode == kConductTileMode ? kConductCharacterMode : kConductTileMode;
+                    if (grounded_link(c) && conducts(c, other)) parent[find(node(c, mode))] = find(node(c, other));
+                }
+        f.grid->refresh_conduct_regions();
+        std::map<int, int> region_of_root;
+        std::map<int, int> root_of_region;
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 7; ++x)
+                for (int mode : {kConductTileMode, kConductCharacterMode}) {
+                    const iVec2D c{x, y};
+                    const TacticsGrid::CellRegions& r = f.grid->regions.cells[f.grid->regions.index_of(x, y)];
+                    const int got = static_cast<uint8_t>(mode == kConductTileMode ? r.tile_region : r.character_region);
+                    if (!conducts(c, mode)) {
+                        EXPECT_EQ(got, 0) << "seed " << seed;
+                        continue;
+                    }
+                    ASSERT_NE(got, 0) << "seed " << seed;
+                    const int root = find(node(c, mode));
+                    // The same region exactly when the same component.
+                    auto [a, fresh_a] = region_of_root.emplace(root, got);
+                    EXPECT_EQ(a->second, got) << "seed " << seed << " cell " << x << "," << y;
+                    auto [b, fresh_b] = root_of_region.emplace(got, root);
+                    EXPECT_EQ(b->second, root) << "seed " << seed << " cell " << x << "," << y;
+                }
+        EXPECT_TRUE(f.grid->region_cells(0).empty());
+    }
+}
+
+TEST(Conduction, AnElectricHitOnAPoolStrikesItsWholeRegionOnce) {
+    BattleField f(6, 2);
+    for (int32_t x : {0, 1, 2}) f.tile("WaterTile", {x, 0});
+    f.tile("WaterTile", {5, 0});
+    f.step();
+    Character* wader = conductor(f, {2, 0});
+    Character* flyer = conductor(f, {0, 0}, true);  // over the pool, with no conductor beside it
+    Character* dry = f.character({1, 0}, 2);         // not conductive: its cell's conduct hits tiles only
+    dry->health = 50;
+    Character* other_pool = conductor(f, {5, 0});
+    DamageInstance zap;
+    zap.amount = 3;
+    zap.elements.add(Element::electric);
+    zap.id = DamageInstance::NextID();
+    f.grid->damage_tile(zap, {1, 0});
+    ASSERT_EQ(f.grid->pending_conducts.size(), 1u);
+    DamageInstance again = zap;
+    again.id = DamageInstance::NextID();
+    f.grid->damage_tile(again, {2, 0});
+    EXPECT_EQ(f.grid->pending_conducts.size(), 1u);  // the same region waits already
+    f.step();
+    EXPECT_TRUE(f.grid->pending_conducts.empty());
+    EXPECT_EQ(wader->health, 50 - 3 - 3);  // the second direct hit, then the conducted one
+    EXPECT_EQ(flyer->health, 50);
+    EXPECT_EQ(dry->health, 50 - 3);  // only the direct hit on its cell
+    EXPECT_EQ(other_pool->health, 50);
+}
+
+TEST(Conduction, AFlyingConductorJoinsThroughAGroundedNeighbour) {
+    BattleField f(3, 1);
+    f.tile("WaterTile", {0, 0});
+    f.step();
+    Character* grounded = conductor(f, {0, 0});
+    Character* flyer = conductor(f, {1, 0}, true);
+    Character* far = conductor(f, {2, 0}, true);
+    DamageInstance zap;
+    zap.amount = 2;
+    zap.elements.add(Element::electric);
+    zap.id = DamageInstance::NextID();
+    f.grid->damage_tile(zap, {0, 0});
+    f.step();
+    EXPECT_EQ(grounded->health, 48);  // the conduct carries the id of the hit it already took
+    EXPECT_EQ(flyer->health, 48);
+    EXPECT_EQ(far->health, 48);
+}
+
+TEST(Conduction, ConductedDamageStartsNoNewConductAndEffectsHoldTheHit) {
+    BattleField f(2, 1);
+    f.tile("WaterTile", {0, 0});
+    f.tile("WaterTile", {1, 0});
+    f.step();
+    std::vector<std::function<void()>> effects;
+    f.grid->spawn_effect = [&](std::string_view clip, iVec2D, iVec2D, std::function<void()> hit) {
+        EXPECT_EQ(clip, "WaterConduct");
+        effects.push_back(std::move(hit));
+    };
+    Character* c = conductor(f, {1, 0});
+    DamageInstance zap;
+    zap.amount = 1;
+    zap.elements.add(Element::electric);
+    zap.id = DamageInstance::NextID();
+    f.grid->damage_tile(zap, {0, 0});
+    f.step();
+    ASSERT_EQ(effects.size(), 2u);
+    EXPECT_EQ(c->health, 50);
+    for (auto& hit : effects) hit();
+    EXPECT_EQ(c->health, 49);
+    EXPECT_TRUE(f.grid->pending_conducts.empty());
+    DamageInstance conducted = zap;
+    conducted.elements.add(Element::conducted);
+    conducted.id = DamageInstance::NextID();
+    f.grid->damage_tile(conducted, {0, 0});
+    EXPECT_TRUE(f.grid->pending_conducts.empty());
+}
+
+TEST(Conduction, APreviewCollectsTheConductedHitsWithoutApplyingThem) {
+    BattleField f(3, 1);
+    f.tile("WaterTile", {0, 0});
+    f.tile("WaterTile", {1, 0});
+    f.step();
+    Character* a = conductor(f, {1, 0});
+    DamageInstance zap;
+    zap.amount = 4;
+    zap.elements.add(Element::electric);
+    zap.id = DamageInstance::NextID();
+    f.grid->speculative_damage_tile(zap, {0, 0}, false, false, nullptr);
+    ASSERT_EQ(f.grid->speculative_conducts.size(), 1u);
+    const std::vector<SpeculativeDamageResult> preview = f.grid->PopSpeculativeConducts(false, false);
+    ASSERT_EQ(preview.size(), 1u);
+    EXPECT_EQ(preview[0].target, a);
+    EXPECT_EQ(preview[0].amount, 4);
+    EXPECT_EQ(a->health, 50);
+    EXPECT_TRUE(f.grid->speculative_conducts.empty());
+    f.grid->speculative_damage_tile(zap, {1, 0}, false, true, nullptr);  // no spread
+    EXPECT_TRUE(f.grid->speculative_conducts.empty());
+}
+
+}  // namespace
+}  // namespace brennic

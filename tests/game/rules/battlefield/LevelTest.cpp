@@ -1,0 +1,404 @@
+// Levels written by our own level writer and read back, loaded onto a grid with their spawn and
+// tile tables; hostile level files and tables refused with messages naming the file and entry;
+// the player's team and familiars; waves to victory and defeat.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BattleFixture.h"
+#include "game/rules/battlefield/Trap.h"
+#include "resource_manager/LevelFile.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+
+namespace brennic::test {
+namespace {
+
+// Services that also record the end screens.
+class LevelServices : public RecordingServices {
+public:
+    void show_victory(Level&) override { ++victories; }
+    void show_defeat(Level&) override { ++defeats; }
+    bool has_passive(const Character& c, int32_t class_id) const override {
+        return std::find(passives.begin(), passives.end(), std::pair{c.cat_id, class_id}) != passives.end();
+    }
+    int victories = 0, defeats = 0;
+    std::vector<std::pair<int64_t, int32_t>> passives;
+};
+
+LevelObject spawn_at(int x, int y, uint16_t id, uint8_t wave = 0) {
+    LevelObject o;
+    o.x = int16_t(x);
+    o.y = int16_t(y);
+    o.value = id;
+    o.wave = wave;
+    return o;
+}
+
+LevelObject random_spawn(int x, int y, uint8_t group, std::vector<LevelChoice> choices) {
+    LevelObject o = spawn_at(x, y, LevelResource::kChoiceValue);
+    o.roll_index = group;
+    o.choices = std::move(choices);
+    return o;
+}
+
+// A w x h ground layer of one id.
+LevelResource ground(int w, int h, uint16_t id = 0) {
+    LevelResource level;
+    level.layers.assign(1, std::vector<std::vector<LevelCell>>(size_t(h), std::vector<LevelCell>(size_t(w))));
+    for (auto& row : level.layers[0])
+        for (LevelCell& c : row) c.value = id;
+    return level;
+}
+
+class LevelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("quill_level_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "data");
+        std::filesystem::create_directories(root_ / "levels");
+        reset_file_cache();
+        ResourceManager::clear();
+        file_cache().data_roots = {root_.string() + "/"};
+        write_text("data/tiles.ruk", "");
+        write_text("data/spawns.ruk",
+                   "1 { utility PlayerSpawn }\n2 { object Rat }\n3 { object Rat early_spawn true }\n"
+                   "4 { trap DamageTrap tag_location pit }\n5 { object Slime value 2 }\n");
+    }
+    void TearDown() override {
+        ResourceManager::clear();
+        reset_file_cache();
+        std::filesystem::remove_all(root_);
+    }
+    void write_text(const std::string& path, const std::string& text) { std::ofstream(root_ / path) << text; }
+    void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::ofstream(root_ / path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    void write_level(const std::string& name, const LevelResource& level) { write_bytes("levels/" + name + ".lvl", encode_level(level)); }
+
+    // Sets a battle up on the level; its services are `services`.
+    Level* start(BattleFixture& b, const std::string& name) {
+        set_battle_services(*b.director, &services);
+        return b.scene->AddComponent<Level>(b.scene->create_entity(), name);
+    }
+
+    static std::vector<Character*> named(BattleFixture& b, const std::string& name) {
+        std::vector<Character*> out;
+        ComponentListRef<Character> all = b.control->GetSceneComponents<Character>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i]->name == name) out.push_back(all[i]);
+        return out;
+    }
+    static size_t occupied_cells(const TacticsGrid& g) {
+        size_t n = 0;
+        for (uint32_t y = 0; y < g.cells.height; ++y)
+            for (uint32_t x = 0; x < g.cells.width; ++x) n += g.occupants({int32_t(x), int32_t(y)}).empty() ? 0 : 1;
+        return n;
+    }
+
+    std::filesystem::path root_;
+    LevelServices services;
+};
+
+TEST(LevelWriter, WritesWhatTheReaderReadsBack) {
+    LevelResource level = ground(3, 2, 7);
+    level.origin_x = -1;
+    level.origin_y = 2;
+    level.spawn_table_name = "boss_spawns.ruk";
+    level.layers[0][1][2].value = LevelResource::kChoiceValue;
+    level.layers[0][1][2].roll_index = 4;
+    level.layers[0][1][2].choices = {{1, 3}, {2, 1}};
+    level.objects = {spawn_at(-2, 5, 9, 3), random_spawn(1, 1, 0, {{5, 2}, {6, 6}})};
+    const std::vector<uint8_t> bytes = encode_level(level);
+    LevelResource back;
+    std::string error;
+    ASSERT_TRUE(parse_level(bytes.data(), bytes.size(), back, error)) << error;
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.origin_x, -1);
+    EXPECT_EQ(back.origin_y, 2);
+    EXPECT_EQ(back.spawn_table_name, "boss_spawns.ruk");
+    EXPECT_EQ(back.tile_table_name, "tiles.ruk");
+    EXPECT_EQ(back.layers[0][0][1].value, 7);
+    EXPECT_EQ(back.layers[0][1][2].roll_index, 4);
+    EXPECT_FLOAT_EQ(back.layers[0][1][2].total_weight, 4.0f);
+    ASSERT_EQ(back.objects.size(), 2u);
+    EXPECT_EQ(back.objects[0].x, -2);
+    EXPECT_EQ(back.objects[0].wave, 3);
+    EXPECT_EQ(back.objects[1].choices.size(), 2u);
+    EXPECT_EQ(back.objects[1].choices[1].weight, 6);
+}
+
+TEST(LevelPath, BareNamesAndFullPathsNameTheSameFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "levels/missing.lvl"},           {"meadow", "levels/meadow.lvl"},
+        {"meadow.lvl", "levels/meadow.lvl"},  {"levels/meadow.lvl", "levels/meadow.lvl"},
+        {"levels/meadow", "levels/meadow.lvl"},
+    };
+    for (const auto& [name, path] : cases) EXPECT_EQ(Level::level_path_of(name), path) << '"' << name << '"';
+}
+
+TEST_F(LevelTest, PlacesTrapsEnemiesAndTheTeamOnTheGrid) {
+    LevelResource level = ground(10, 10);
+    level.objects = {spawn_at(0, 4, 1), spawn_at(0, 5, 1), spawn_at(8, 2, 2), spawn_at(6, 6, 4), spawn_at(9, 9, 2, 1)};
+    write_level("field", level);
+    services.adventure.cats.resize(2);
+    services.adventure.cats[0].id = 11;
+    services.adventure.cats[1].id = 12;
+    BattleFixture b;
+    Level* lvl = start(b, "field");
+    ASSERT_TRUE(lvl && lvl->refusal.empty()) << (lvl && !lvl->refusal.empty() ? lvl->refusal[0] : "");
+    EXPECT_EQ(lvl->max_wave, 1);
+    EXPECT_EQ(lvl->current_wave, 0);
+    const std::vector<Character*> rats = named(b, "Rat");
+    ASSERT_EQ(rats.size(), 1u) << "the wave-1 rat waits for its wave";
+    EXPECT_EQ(rats[0]->grid_object->cell, (iVec2D{8, 2}));
+    const std::vector<Character*> cats = named(b, "PlayerCat");
+    ASSERT_EQ(cats.size(), 2u);
+    for (Character* c : cats) EXPECT_EQ(c->grid_object->cell.x, 0) << "on a start cell";
+    EXPECT_NE(cats[0]->grid_object->cell, cats[1]->grid_object->cell);
+    EXPECT_EQ(lvl->player_team.size(), 2u);
+    ASSERT_NE(b.grid->tile_at({6, 6}, TacticsLayer::Traps), nullptr);
+    EXPECT_TRUE(b.grid->tile_at({6, 6}, TacticsLayer::Traps)->has_type(class_id::DamageTrap));
+    EXPECT_EQ(lvl->tag_locations["pit"], (std::vector<iVec2D>{{6, 6}}));
+}
+
+// A random record without a group is resolved once: the early-spawn pass and the pass of its
+// wave see the same choice, so it spawns exactly once, never twice and never not at all.
+TEST_F(LevelTest, ARandomSpawnWithoutAGroupIsResolvedOncePerBattle) {
+    LevelResource level = ground(10, 10);
+    level.objects = {random_spawn(5, 5, 0, {{2, 1}, {3, 1}})};
+    write_level("coin", level);
+    int early = 0;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        BattleFixture b(seed);
+        ASSERT_NE(start(b, "coin"), nullptr);
+        const size_t rats = named(b, "Rat").size();
+        EXPECT_EQ(rats, 1u) << "seed " << seed;
+        early += rats == 1 && named(b, "Rat")[0]->grid_object->cell == iVec2D{5, 5} ? 1 : 0;
+    }
+    EXPECT_GT(early, 0);
+}
+
+TEST_F(LevelTest, AMissingLevelFallsBackAndWithoutTheFallbackTheBattleIsRefused) {
+    write_level("missing", ground(10, 10));
+    {
+        BattleFixture b;
+        Level* lvl = start(b, "nowhere");
+        EXPECT_TRUE(lvl->refusal.empty());
+        EXPECT_EQ(lvl->level_path, "levels/nowhere.lvl");
+        EXPECT_TRUE(services.refusals.empty());
+    }
+    std::filesystem::remove(root_ / "levels/missing.lvl");
+    ResourceManager::clear();
+    reset_file_cache();
+    file_cache().data_roots = {root_.string() + "/"};
+    BattleFixture b;
+    Level* lvl = start(b, "nowhere");
+    ASSERT_EQ(services.refusals.size(), 1u);
+    EXPECT_NE(services.refusals[0].find("levels/nowhere.lvl"), std::string::npos) << services.refusals[0];
+    EXPECT_NE(services.refusals[0].find("levels/missing.lvl"), std::string::npos) << services.refusals[0];
+    EXPECT_FALSE(lvl->refusal.empty());
+    EXPECT_EQ(occupied_cells(*b.grid), 0u);
+}
+
+// Hostile levels and tables: each is refused before anything is placed, with a message that
+// names the file and the entry.
+TEST_F(LevelTest, HostileLevelsAreRefusedWithTheFileAndEntryAndLeaveTheGridAlone) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* tiles;  // replaces data/tiles.ruk when set
+        std::vector<std::string> message_holds;
+    };
+    LevelResource good = ground(10, 10, 1);
+    good.objects = {spawn_at(3, 3, 2)};
+    std::vector<uint8_t> cut = encode_level(good);
+    cut.resize(cut.size() - 5);
+    std::vector<uint8_t> huge = encode_level(good);
+    huge[16] = 0xFF, huge[17] = 0xFF, huge[18] = 0xFF, huge[19] = 0x7F;  // the spawn-record count
+    LevelResource wide = ground(12, 10, 1);
+    LevelResource stray = ground(10, 10, 1);
+    stray.objects = {spawn_at(3, 3, 42)};
+    LevelResource far = ground(10, 10, 1);
+    far.objects = {spawn_at(30, 3, 2)};
+    const std::vector<Case> cases = {
+        {"cut short", cut, nullptr, {"levels/bad.lvl", "level file refused"}},
+        {"huge counts", huge, nullptr, {"levels/bad.lvl", "refused", "more"}},
+        {"wider than the grid", encode_level(wide), nullptr, {"levels/bad.lvl", "cell row 0 column 10", "outside the grid"}},
+        {"an id with no entry", encode_level(stray), nullptr, {"levels/bad.lvl", "spawn record 0", "id 42", "data/spawns.ruk"}},
+        {"a record off the board", encode_level(far), nullptr, {"levels/bad.lvl", "spawn record 0", "(30, 3)"}},
+        {"an unknown tile name", encode_level(good), "1 { tile Lavatile }", {"data/tiles.ruk", "1.tile", "Lavatile"}},
+        {"a plain trap without a graphic", encode_level(good), "1 { trap Trap }", {"data/tiles.ruk", "1.trap", "graphic"}},
+    };
+    for (const Case& k : cases) {
+        write_bytes("levels/bad.lvl", k.bytes);
+        write_text("data/tiles.ruk", k.tiles ? k.tiles : "1 { trap DamageTrap }");
+        ResourceManager::clear();
+        reset_file_cache();
+        file_cache().data_roots = {root_.string() + "/"};
+        services.refusals.clear();
+        BattleFixture b;
+        Level* lvl = start(b, "bad");
+        ASSERT_EQ(services.refusals.size(), 1u) << k.what;
+        for (const std::string& part : k.message_holds)
+            EXPECT_NE(services.refusals[0].find(part), std::string::npos) << k.what << ": " << services.refusals[0];
+        EXPECT_EQ(occupied_cells(*b.grid), 0u) << k.what;
+        EXPECT_TRUE(named(b, "Rat").empty()) << k.what;
+        EXPECT_FALSE(lvl->refusal.empty());
+    }
+}
+
+TEST_F(LevelTest, WithoutTheServicesOfADirectorARefusedBattleIsAFatalErrorNamingTheFile) {
+    write_text("data/tiles.ruk", "1 { tile Lavatile }");
+    write_level("bad", ground(10, 10, 1));
+    EXPECT_DEATH(
+        {
+            BattleFixture b;
+            set_battle_services(*b.director, nullptr);
+            b.scene->AddComponent<Level>(b.scene->create_entity(), std::string("bad"));
+        },
+        "data/tiles.ruk: key \"1.tile\": no tile or trap class named \"Lavatile\"");
+}
+
+// With no start cells, cats and familiars alike take random open cells of the grid, whatever
+// its size; nothing of the player's side is left off the board.
+TEST_F(LevelTest, WithoutStartCellsTheTeamAndItsFamiliarsTakeOpenCells) {
+    write_level("open", ground(16, 2));
+    services.adventure.cats.resize(4);
+    for (size_t i = 0; i < 4; ++i) services.adventure.cats[i].id = int64_t(i);
+    services.adventure.familiars = {{"Ghost", 3, -1, 2}, {"Wisp", 4, 1, 0}};
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+        BattleFixture b(seed);
+        b.grid->resize(16, 2);
+        ASSERT_NE(start(b, "open"), nullptr);
+        std::vector<iVec2D> cells;
+        for (const char* name : {"PlayerCat", "Ghost", "Wisp"})
+            for (Character* c : named(b, name)) {
+                EXPECT_TRUE(b.grid->in_bounds(c->grid_object->cell)) << name << " seed " << seed;
+                cells.push_back(c->grid_object->cell);
+            }
+        EXPECT_EQ(cells.size(), 6u);
+        std::sort(cells.begin(), cells.end());
+        EXPECT_EQ(std::adjacent_find(cells.begin(), cells.end()), cells.end()) << "two on one cell, seed " << seed;
+        ASSERT_EQ(named(b, "Ghost").size(), 1u);
+        EXPECT_EQ(named(b, "Ghost")[0]->health, 3);
+        EXPECT_EQ(named(b, "Ghost")[0]->familiar_index, 0);
+        EXPECT_EQ(named(b, "Wisp")[0]->familiar_index, 1);
+    }
+}
+
+TEST_F(LevelTest, ElitesTakeTheBudgetAndLowerTheChampionBudget) {
+    LevelResource level = ground(10, 10);
+    level.objects = {spawn_at(7, 1, 5), spawn_at(7, 4, 5), spawn_at(7, 7, 5)};
+    write_level("slimes", level);
+    services.adventure.difficulty.elite_budget = 3;
+    services.adventure.difficulty.champ_budget = 1;
+    BattleFixture b;
+    Level* lvl = start(b, "slimes");
+    EXPECT_EQ(lvl->elite_spawns.size(), 2u);
+    EXPECT_TRUE(lvl->champion_spawns.empty()) << "the budget of 1 was spent by the elites' excess";
+    EXPECT_EQ(named(b, "Slime_Elite").size(), 2u);
+    EXPECT_EQ(named(b, "Slime").size(), 1u);
+}
+
+TEST_F(LevelTest, WavesEndInVictoryAndALastCatDownInDefeat) {
+    LevelResource level = ground(10, 10);
+    level.objects = {spawn_at(0, 0, 1), spawn_at(8, 8, 2), spawn_at(9, 9, 2, 1)};
+    write_level("waves", level);
+    services.adventure.cats.resize(1);
+    services.adventure.cats[0].id = 1;
+    {
+        BattleFixture b;
+        Level* lvl = start(b, "waves");
+        b.step(50);
+        ASSERT_EQ(named(b, "Rat").size(), 1u);
+        named(b, "Rat")[0]->dead = true;
+        b.step();
+        EXPECT_FALSE(lvl->victory) << "the next wave comes instead";
+        EXPECT_EQ(lvl->current_wave, 1);
+        ASSERT_EQ(named(b, "Rat").size(), 2u);
+        EXPECT_FALSE(lvl->NoEnemiesLeft());
+        for (Character* rat : named(b, "Rat")) rat->dead = true;
+        b.step(60);
+        EXPECT_TRUE(lvl->victory);
+        EXPECT_TRUE(lvl->victory_effects_done);
+        EXPECT_EQ(services.victories, 0) << "the screen waits 1.7 s";
+        b.step(60);
+        EXPECT_EQ(services.victories, 1);
+        EXPECT_EQ(services.defeats, 0);
+    }
+    {
+        BattleFixture b;
+        Level* lvl = start(b, "waves");
+        b.step(50);
+        Character* cat = named(b, "PlayerCat").at(0);
+        cat->dead = true;
+        b.step(5);
+        EXPECT_TRUE(lvl->defeat);
+        cat->dead = false;  // revived within 0.2 s
+        b.step(30);
+        EXPECT_FALSE(lvl->defeat);
+        EXPECT_EQ(services.defeats, 0);
+        cat->dead = true;
+        b.step(30);
+        EXPECT_EQ(services.defeats, 1);
+    }
+}
+
+TEST_F(LevelTest, RoundLuckLevelUpCandidatesAndDefeat) {
+    write_level("luck", ground(10, 10));
+    services.adventure.cats.resize(3);
+    for (size_t i = 0; i < 3; ++i) services.adventure.cats[i].id = int64_t(i);
+    BattleFixture b;
+    Level* lvl = start(b, "luck");
+    struct Case {
+        int32_t node, rounds, luck;
+    } cases[] = {{5, 2, 0}, {5, 1, 2}, {6, 1, 4}, {8, 3, 0}, {7, 1, 2}, {5, 4, -4}};
+    for (const Case& k : cases) {
+        services.adventure.node_type = k.node;
+        EXPECT_EQ(lvl->RoundLuck(k.rounds), k.luck) << "node " << k.node << ", round " << k.rounds;
+    }
+    std::vector<Character*> team;
+    for (const auto& h : lvl->player_team) team.push_back(h.get());
+    std::sort(team.begin(), team.end(), [](const Character* x, const Character* y) { return x->cat_id < y->cat_id; });
+    ASSERT_EQ(team.size(), 3u);
+    team[1]->dead = true;
+    std::vector<Character*> chosen = lvl->LevelUpCandidates();
+    std::sort(chosen.begin(), chosen.end(), [](const Character* x, const Character* y) { return x->cat_id < y->cat_id; });
+    EXPECT_EQ(chosen, (std::vector<Character*>{team[0], team[2]}));
+    services.passives = {{1, class_id::CanLevelUpWhenDead}};
+    EXPECT_EQ(lvl->LevelUpCandidates().size(), 3u);
+    services.passives.push_back({2, class_id::AlwaysChosenForLevelUp});
+    EXPECT_EQ(lvl->LevelUpCandidates(), (std::vector<Character*>{team[2]}));
+    lvl->DefeatCallback();
+    EXPECT_TRUE(services.adventure.cats[1].dead);
+    EXPECT_FALSE(services.adventure.cats[0].dead);
+    EXPECT_TRUE(team[1]->grid_object->removed);
+}
+
+TEST_F(LevelTest, TheDemoLevelLoadsOntoTheGrid) {
+    reset_file_cache();
+    ResourceManager::clear();
+    file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+    services.adventure.cats.resize(3);
+    for (size_t i = 0; i < 3; ++i) services.adventure.cats[i].id = int64_t(i);
+    BattleFixture b;
+    Level* lvl = start(b, "meadow");
+    ASSERT_TRUE(lvl->refusal.empty()) << lvl->refusal.at(0);
+    EXPECT_EQ(lvl->max_wave, 1);
+    EXPECT_EQ(named(b, "PlayerCat").size(), 3u);
+    EXPECT_EQ(named(b, "Rat").size() + named(b, "RatKing").size(), 3u);
+    for (Character* c : named(b, "PlayerCat")) EXPECT_LE(c->grid_object->cell.x, 2);
+    ASSERT_NE(b.grid->tile_at({6, 6}, TacticsLayer::Traps), nullptr);
+    EXPECT_TRUE(b.grid->tile_at({6, 6}, TacticsLayer::Traps)->has_type(class_id::BearTrap));
+}
+
+}  // namespace
+}  // namespace brennic::test
