@@ -65,7 +65,7 @@ protected:
         std::filesystem::create_directories(root_ / "levels");
         reset_file_cache();
         ResourceManager::clear();
-        file_cache().data_roots = {root_.string() + "/"};
+        resource_layers().set_folders({root_.string() + "/"});
         write_text("data/tiles.ruk", "");
         write_text("data/spawns.ruk",
                    "1 { utility PlayerSpawn }\n2 { object Rat }\n3 { object Rat early_spawn true }\n"
@@ -198,7 +198,7 @@ TEST_F(LevelTest, AMissingLevelFallsBackAndWithoutTheFallbackTheBattleIsRefused)
     std::filesystem::remove(root_ / "levels/missing.lvl");
     ResourceManager::clear();
     reset_file_cache();
-    file_cache().data_roots = {root_.string() + "/"};
+    resource_layers().set_folders({root_.string() + "/"});
     BattleFixture b;
     Level* lvl = start(b, "nowhere");
     ASSERT_EQ(services.refusals.size(), 1u);
@@ -242,7 +242,7 @@ TEST_F(LevelTest, HostileLevelsAreRefusedWithTheFileAndEntryAndLeaveTheGridAlone
         write_text("data/tiles.ruk", k.tiles ? k.tiles : "1 { trap DamageTrap }");
         ResourceManager::clear();
         reset_file_cache();
-        file_cache().data_roots = {root_.string() + "/"};
+        resource_layers().set_folders({root_.string() + "/"});
         services.refusals.clear();
         BattleFixture b;
         Level* lvl = start(b, "bad");
@@ -386,7 +386,7 @@ TEST_F(LevelTest, RoundLuckLevelUpCandidatesAndDefeat) {
 TEST_F(LevelTest, TheDemoLevelLoadsOntoTheGrid) {
     reset_file_cache();
     ResourceManager::clear();
-    file_cache().data_roots = {std::string(QUILL_SOURCE_DIR) + "/demo/"};
+    resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
     services.adventure.cats.resize(3);
     for (size_t i = 0; i < 3; ++i) services.adventure.cats[i].id = int64_t(i);
     BattleFixture b;
