@@ -1,6 +1,7 @@
 // The demo's own sound, loaded as the game loads it: every event of every set resolves to files
 // that decode without a warning, the menu music starts on all four layers, and the radio walks
 // its stations.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "audio/MidiResource/MidiResource.h"
@@ -26,7 +27,11 @@ TEST_F(DemoAudio, EveryEventAndSongDecodes) {
     WarningRecorder warnings;
     QuilsicController* music = start_game_audio(*director);
     ASSERT_TRUE(music);
-    EXPECT_EQ(core->active_sets, (std::vector<std::string>{"HouseSFX", "UISFX", "CombatSFX"}));
+    // The cats' voice sets (audio/voices) load with the sound sets.
+    std::vector<std::string> active = core->active_sets;
+    std::sort(active.begin(), active.end());
+    EXPECT_EQ(active, (std::vector<std::string>{"CombatSFX", "HouseSFX", "UISFX", "chatterbox", "chirpy", "gravel",
+                                                "mellow", "old_tom", "squeaky"}));
     size_t events = 0;
     for (auto& [set_name, set] : core->sets) {
         for (auto& [event, group] : set.groups) {
