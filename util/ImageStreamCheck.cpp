@@ -130,6 +130,7 @@ std::string png_structure_fault(const uint8_t* p, size_t n, uint32_t max_side) {
     constexpr size_t kSignature = 8;
     size_t at = kSignature;
     bool seen_header = false;
+    bool seen_end = false;
     uint64_t image_bytes = 0;
     uint64_t raw_bytes = 0;
     while (at < n) {
@@ -159,6 +160,7 @@ std::string png_structure_fault(const uint8_t* p, size_t n, uint32_t max_side) {
                 return "PNG IDAT chunk at byte " + std::to_string(at) + " is empty";
             image_bytes += length;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
+            seen_end = true;
             break;
         }
         at += 12 + static_cast<size_t>(length);
@@ -167,6 +169,10 @@ std::string png_structure_fault(const uint8_t* p, size_t n, uint32_t max_side) {
         return "PNG stream has no IHDR chunk";
     if (image_bytes == 0)
         return "PNG stream has no image data";
+    // The decoder reads on past the end of the stream without one, and refuses with the
+    // made-up chunk's empty name as its reason.
+    if (!seen_end)
+        return "PNG stream has no IEND chunk";
     return png_data_fault(p, n, raw_bytes);
 }
 

@@ -131,6 +131,8 @@ TEST(TextureImage, ChunksThatLieAboutTheirLengthsAreRefused) {
          "PNG IDAT chunk at byte " + std::to_string(idat) + " is empty"},
         {"side over the limit", signature + ihdr_huge + real.substr(idat), "PNG size 20000x20000 is outside 1..16384"},
         {"not a PNG", "GIF89a" + std::string(40, '\0'), "not a PNG file"},
+        {"no IEND: the decoder took zero bytes past the end for a chunk without a name", real.substr(0, real.size() - 12),
+         "PNG stream has no IEND chunk"},
     };
     for (const auto& c : cases) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
