@@ -1,9 +1,10 @@
 // Fuzz target: the bytes but the first are a DefineShape tag body (the first byte picks the
 // version, 1 to 4), loaded in a file and built through to the triangle mesh, with the bounds
-// on curve splits, chaining steps and outline crossings that keep a small file from costing
-// minutes; then its stroke outlines become collision pieces. Curves are flattened coarsely: a
-// few bytes of curves may make the 2^18 points a shape may have, which drawn art of that size
-// also has and which take tens of seconds to triangulate under the sanitizers.
+// on curve splits, chaining steps, outline crossings and the outliner's sweeps that keep a
+// small file from costing minutes; then its stroke outlines become collision pieces. Curves
+// are flattened coarsely: a few bytes of curves may make the 2^18 points a shape may have,
+// which drawn art of that size also has and which take seconds to triangulate under the
+// sanitizers.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -102,8 +102,9 @@ stbi_uc* decode_checked(const uint8_t* bytes, size_t size, int wanted, int& w, i
     stbi_uc* decoded = nullptr;
     if (fault.empty()) {
         decoded = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, wanted);
+        const char* why = decoded ? nullptr : stbi_failure_reason();
         if (!decoded)
-            fault = stbi_failure_reason() ? stbi_failure_reason() : "the decoder refused it";
+            fault = why && *why ? why : "the decoder refused it";
     }
     if (reason)
         *reason = fault;

@@ -12,7 +12,7 @@ namespace brennic {
 
 // Why a PNG stream (signature included) may not be decoded, or empty when it may: a chunk that
 // runs past the stream, a missing or misplaced IHDR, a side of 0 or over max_side, an empty
-// first IDAT, no image data.
+// first IDAT, no image data, no IEND, image data that does not inflate to the declared size.
 std::string png_structure_fault(const uint8_t* p, size_t n, uint32_t max_side);
 
 // The same for any stream an image decoder may take: PNG as above, GIF as it is, anything else

@@ -1,6 +1,8 @@
 // Log threads over two blocking lock-free queues.
 #include "util/LogThreads.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -205,10 +207,21 @@ bool LogThreads::wait_flushed(uint64_t ticket, int timeout_ms) {
 
 bool LogThreads::on_log_thread() const { return t_log_thread; }
 
+void LogThreads::forget_after_fork() {
+    // The old state names threads that do not exist here; destroying it would wait for them.
+    (void)state_.release();
+    state_ = std::make_unique<State>();
+    t_log_thread = false;
+}
+
 LogThreads& log_threads() {
     // The instance itself is never destroyed, since destructors of other globals that run later
     // may still log; at exit only its threads are stopped.
-    static LogThreads* instance = new LogThreads();
+    static LogThreads* instance = [] {
+        auto* threads = new LogThreads();
+        pthread_atfork(nullptr, nullptr, [] { log_threads().forget_after_fork(); });
+        return threads;
+    }();
     static struct StopAtExit {
         ~StopAtExit() { instance->stop(); }
     } stop_at_exit;

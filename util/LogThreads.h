@@ -38,6 +38,10 @@ public:
 
     bool on_log_thread() const;
 
+    // In the child of a fork, where none of the parent's threads run: forgets them and what
+    // they had queued, so that the child logs once it starts threads of its own.
+    void forget_after_fork();
+
 private:
     struct State;
     std::unique_ptr<State> state_;

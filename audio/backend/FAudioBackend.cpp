@@ -4,9 +4,11 @@
 #include <FAPO.h>
 #include <FAudio.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 #include "audio/backend/AudioBackend.h"
@@ -33,6 +35,56 @@ void FAUDIOCALL ignore_bytes(FAudioVoiceCallback*, uint32_t) {}
 void FAUDIOCALL ignore_context(FAudioVoiceCallback*, void*) {}
 void FAUDIOCALL ignore_error(FAudioVoiceCallback*, void*, uint32_t) {}
 
+// The installed FAudio keeps a copy of a voice effect's last parameters (our bus filters' and
+// reverbs' settings) and never frees it. Every FAudio engine allocates through this table, and
+// once the last engine is released, whatever it still holds can only be such a leftover.
+struct EngineAllocations {
+    std::mutex mutex;
+    std::unordered_set<void*> live;
+    int engines = 0;
+};
+EngineAllocations& engine_allocations() {
+    static auto* table = new EngineAllocations; // outlives every engine, even at exit
+    return *table;
+}
+void* FAUDIOCALL engine_malloc(size_t size) {
+    void* p = std::malloc(size);
+    if (p) {
+        std::lock_guard lock(engine_allocations().mutex);
+        engine_allocations().live.insert(p);
+    }
+    return p;
+}
+void FAUDIOCALL engine_free(void* p) {
+    if (!p)
+        return;
+    {
+        std::lock_guard lock(engine_allocations().mutex);
+        engine_allocations().live.erase(p);
+    }
+    std::free(p);
+}
+void* FAUDIOCALL engine_realloc(void* p, size_t size) {
+    std::lock_guard lock(engine_allocations().mutex);
+    void* q = std::realloc(p, size);
+    if (q || size == 0) {
+        engine_allocations().live.erase(p);
+        if (q)
+            engine_allocations().live.insert(q);
+    }
+    return q;
+}
+void release_engine(FAudio* audio) {
+    FAudio_Release(audio);
+    EngineAllocations& table = engine_allocations();
+    std::lock_guard lock(table.mutex);
+    if (--table.engines > 0)
+        return;
+    for (void* p : table.live)
+        std::free(p);
+    table.live.clear();
+}
+
 class FAudioBackend : public AudioBackend {
 public:
     explicit FAudioBackend(FAudio* audio) : audio_(audio) {}
@@ -52,7 +104,7 @@ public:
         }
         if (master_) FAudioVoice_DestroyVoice(master_);
         FAudio_StopEngine(audio_);
-        FAudio_Release(audio_);
+        release_engine(audio_);
     }
 
     uint32_t device_rate() override {
@@ -266,8 +318,17 @@ private:
 
 std::unique_ptr<AudioBackend> make_faudio_backend() {
     FAudio* audio = nullptr;
-    if (FAudioCreate(&audio, 0, FAUDIO_DEFAULT_PROCESSOR) != 0 || !audio)
+    {
+        std::lock_guard lock(engine_allocations().mutex);
+        ++engine_allocations().engines;
+    }
+    if (FAudioCreateWithCustomAllocatorEXT(&audio, 0, FAUDIO_DEFAULT_PROCESSOR, engine_malloc, engine_free,
+                                           engine_realloc) != 0 ||
+        !audio) {
+        std::lock_guard lock(engine_allocations().mutex);
+        --engine_allocations().engines;
         return nullptr;
+    }
     return std::make_unique<FAudioBackend>(audio);
 }
 

@@ -400,7 +400,21 @@ void DefineShape::build() {
         return;
     }
 
-    // Phase 4: each style group draws its fills, then its strokes.
+    // Phase 4: each style group draws its fills, then its strokes. The outliner's sweeps are
+    // bounded first, those of outlined glyphs' fills too.
+    uint64_t outline_work = 0;
+    for (const ShapeOutline& o : mesh_input.stroke_outlines)
+        if (o.group_end == 0 && o.line_style.form != 2 && outline_work <= kMaxOutlineSweepWork)
+            outline_work += offset_stroke_work(o);
+    if (outline_offset != 0)
+        for (const ShapePath& p : mesh_input.fill_paths)
+            if (p.group_end == 0 && outline_work <= kMaxOutlineSweepWork)
+                outline_work += grow_path_work(p, outline_offset);
+    if (outline_work > kMaxOutlineSweepWork) {
+        refuse_outlines("its lines overlap too densely to outline (more than " +
+                        std::to_string(kMaxOutlineSweepWork) + " steps)");
+        return;
+    }
     std::vector<ShapePath> final_paths;
     final_paths.reserve(mesh_input.fill_paths.size());
     size_t outline_cursor = 0;

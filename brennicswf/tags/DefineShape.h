@@ -37,6 +37,12 @@ constexpr uint32_t kMaxCurveSplitsPerShape = 1u << 18;
 constexpr uint64_t kMaxCrossingsPerShape = 1u << 16;
 // Steps the crossing count may take per shape before the shape is refused as too dense to check.
 constexpr uint64_t kMaxCrossingCheckWork = 1u << 26;
+// Steps the outliner's sweeps may cost one shape (see sweep_work): its lines grown to their
+// width, and the fills of an outlined glyph grown by the outline. The sweep walks a list of the
+// edges crossing its line at every event, so lines whose edges all overlap cost their count
+// squared: 2.5 KB of zigzag under a wide line took ten seconds, twice that minutes. At the
+// limit a shape takes a second or two; the demo's art needs at most about ten thousand.
+constexpr uint64_t kMaxOutlineSweepWork = 1u << 25;
 // Steps of chaining one shape's fills (pieces looked at and ends compared, over all passes):
 // a base plus so many per piece. Drawn art needs two or three passes of about three steps a
 // piece; pieces that join one a pass would need as many passes as pieces.

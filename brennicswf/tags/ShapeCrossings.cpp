@@ -117,4 +117,24 @@ CrossingCount count_crossings(const std::vector<ShapeContour>& contours, uint64_
     return out;
 }
 
+uint64_t sweep_work(std::vector<SweepSpan>& spans) {
+    std::vector<double> ends;
+    ends.reserve(spans.size());
+    for (const SweepSpan& s : spans)
+        ends.push_back(s.hi);
+    std::sort(ends.begin(), ends.end());
+    std::sort(spans.begin(), spans.end(), [](const SweepSpan& a, const SweepSpan& b) { return a.lo < b.lo; });
+    // Segment j overlaps segment i unless it starts after i ends or ends before i starts.
+    uint64_t work = 0;
+    for (const SweepSpan& s : spans) {
+        const auto starting = static_cast<uint64_t>(
+            std::upper_bound(spans.begin(), spans.end(), s.hi, [](double v, const SweepSpan& t) { return v < t.lo; }) -
+            spans.begin());
+        const auto ended = static_cast<uint64_t>(std::lower_bound(ends.begin(), ends.end(), s.lo) - ends.begin());
+        const uint64_t overlapping = starting - ended;
+        work += s.edges * overlapping;
+    }
+    return work;
+}
+
 } // namespace brennic::swf

@@ -148,26 +148,30 @@ void CursorState::make_image(const std::string& cursor_name, CursorImage& out) {
     const auto file = get_binary_resource(path);
     if (!file)
         return;
-    // Cursor images are PNG files: the texture decoder, with its structure checks, reads them.
+    const RukObject& own = root.child(cursor_name);
     std::string reason;
-    const std::optional<DecodedImage> image =
-        decode_png_rgba(file->data, static_cast<size_t>(std::max(file->size, 0)), &reason);
-    if (!image) {
+    if (!cursor_image_from_png(file->data, static_cast<size_t>(std::max(file->size, 0)),
+                               hotspot_part(own, 0, default_hotspot_x), hotspot_part(own, 1, default_hotspot_y),
+                               applied_scale, out, &reason))
         Logger::warning(path + " is not an image the game can read (" + reason + ")");
-        return;
-    }
+}
+
+bool cursor_image_from_png(const uint8_t* bytes, size_t size, int32_t hotspot_x, int32_t hotspot_y, double scale,
+                           CursorImage& out, std::string* reason) {
+    out = CursorImage{};
+    // Cursor images are PNG files: the texture decoder, with its structure checks, reads them.
+    const std::optional<DecodedImage> image = decode_png_rgba(bytes, size, reason);
+    if (!image)
+        return false;
     const int w = image->width, h = image->height;
     const uint8_t* decoded = image->pixels.data();
-    const RukObject& own = root.child(cursor_name);
-    const int32_t hx = hotspot_part(own, 0, default_hotspot_x);
-    const int32_t hy = hotspot_part(own, 1, default_hotspot_y);
-    out.hotspot_x = scaled(hx, applied_scale);
-    out.hotspot_y = scaled(hy, applied_scale);
-    out.width = scaled(w, applied_scale);
-    out.height = scaled(h, applied_scale);
+    out.hotspot_x = scaled(hotspot_x, scale);
+    out.hotspot_y = scaled(hotspot_y, scale);
+    out.width = scaled(w, scale);
+    out.height = scaled(h, scale);
     if (out.width <= 0 || out.height <= 0) {
         out.width = out.height = 0;
-        return;
+        return true;
     }
     out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
     if (out.width == w && out.height == h)
@@ -184,6 +188,7 @@ void CursorState::make_image(const std::string& cursor_name, CursorImage& out) {
             out.max_y = std::max(out.max_y, y);
         }
     }
+    return true;
 }
 
 const CursorImage& CursorState::image(const std::string& cursor_name) {

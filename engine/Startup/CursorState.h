@@ -55,6 +55,11 @@ struct CursorImage {
     uint32_t texture = 0;
 };
 
+// A cursor image from the bytes of its PNG file at the given scale, with its hotspot (in the
+// file's pixels) scaled alike. False, with the reason, when the bytes are no PNG the game reads.
+bool cursor_image_from_png(const uint8_t* bytes, size_t size, int32_t hotspot_x, int32_t hotspot_y, double scale,
+                           CursorImage& out, std::string* reason);
+
 struct CursorBounds {
     double left = 0.0;
     double right = 0.0;

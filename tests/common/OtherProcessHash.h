@@ -40,10 +40,12 @@ inline void print_other_process_hash(const char* label, uint64_t hash) {
 
 // Starts this test program again with variable set, running only the tests of filter. The
 // other process starts first and runs while this one works; the allocations this one makes
-// before its own run move its objects further still from where the other puts them.
+// before its own run move its objects further still from where the other puts them. It is not
+// one shard of a sharded run, as this one may be: it would run a share of filter, maybe none.
 inline std::future<std::pair<bool, std::string>> start_other_process(const char* variable, const std::string& filter) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = std::string(variable) + "=1 '" + self + "' --gtest_filter=" + filter + " 2>&1";
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_SHARD_STATUS_FILE " +
+                                std::string(variable) + "=1 '" + self + "' --gtest_filter=" + filter + " 2>&1";
     return std::async(std::launch::async, [command] {
         bool ok = false;
         std::string out = run_command(command, &ok);

@@ -174,6 +174,34 @@ TEST_F(DisplayDraw, StrokeCapsJoinsAndBlendModesMatchTheirReference) {
     set_current_material(DefaultMaterial);
     const Picture p = test::render_scene(320, 200, [&] { art->render(); });
     test::expect_matches_reference(p, "strokes_and_blends");
+    // Worked out from the fixture's colours and the blend equations, not from any drawing: the
+    // disc (192, 64, 128) over the swatch's left (48, 96, 192) and right (224, 160, 64) halves,
+    // 10 pixels either side of the disc's centre, and the swatch where the disc is not.
+    const struct {
+        const char* blend;
+        int x0, y0;
+        Rgb left, right;
+    } probes[] = {
+        {"multiply: s x d", 4, 76, {36, 24, 96}, {169, 40, 32}},
+        {"screen: s + d (1 - s)", 82, 76, {204, 136, 224}, {247, 184, 160}},
+        {"add: s + d, clamped", 160, 76, {240, 160, 255}, {255, 224, 192}},
+        {"subtract: d - s, clamped", 238, 76, {0, 32, 64}, {32, 96, 0}},
+        {"invert: s (1 - d)", 4, 138, {156, 40, 32}, {23, 24, 96}},
+        {"half alpha: (s + d) / 2", 82, 138, {120, 80, 160}, {208, 112, 96}},
+        {"lighten draws as normal", 160, 138, {192, 64, 128}, {192, 64, 128}},
+        {"darken draws as normal", 238, 138, {192, 64, 128}, {192, 64, 128}},
+    };
+    auto near = [](Rgb a, Rgb b) {
+        return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+    };
+    auto text = [](Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); };
+    for (const auto& probe : probes) {
+        const Rgb left = p.at(probe.x0 + 26, probe.y0 + 30), right = p.at(probe.x0 + 46, probe.y0 + 30);
+        EXPECT_TRUE(near(left, probe.left)) << probe.blend << " over the left half: " << text(left);
+        EXPECT_TRUE(near(right, probe.right)) << probe.blend << " over the right half: " << text(right);
+        const Rgb swatch = p.at(probe.x0 + 3, probe.y0 + 3);
+        EXPECT_TRUE(near(swatch, Rgb{48, 96, 192})) << probe.blend << ": the swatch outside the disc: " << text(swatch);
+    }
     DisplayObject::release(art);
 }
 

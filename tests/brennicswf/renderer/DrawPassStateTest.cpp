@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -153,6 +154,95 @@ TEST_F(DrawPassState, MaskIgnoringObjectsAreTestedByNestingDepthOnly) {
     StencilStack::EndStencilUndo();
     StencilStack::PopMask(false);
     DisplayObject::release(root);
+}
+
+// An object that may be culled and lies wholly outside the view is not drawn; one that may
+// not, or whose container keeps its descendants from culling, is; one across the edge is.
+TEST_F(DrawPassState, ObjectsWhollyOutsideTheViewAreCulledWhereCullingIsAllowed) {
+    const struct {
+        const char* name;
+        bool cull_self;
+        bool container_culls;
+        float x;
+        bool drawn;
+    } cases[] = {
+        {"inside, may be culled", true, true, 0.0f, true},
+        {"outside, may be culled", true, true, 5.0f, false},
+        {"left of the view, may be culled", true, true, -5.0f, false},
+        {"across the edge, may be culled", true, true, 1.1f, true},
+        {"outside, may not be culled", false, true, 5.0f, true},
+        {"outside, in a container that keeps its descendants", true, false, 5.0f, true},
+    };
+    RenderStateStack& stack = render_state_stack();
+    const double saved[4] = {stack.cull_rect[0], stack.cull_rect[1], stack.cull_rect[2], stack.cull_rect[3]};
+    stack.cull_rect[0] = stack.cull_rect[2] = -1.0;
+    stack.cull_rect[1] = stack.cull_rect[3] = 1.0;
+    stack.push();
+    stack.set_ortho(-1.0f, 1.0f, -1.0f, 1.0f);
+    for (const auto& c : cases) {
+        seen().clear();
+        DisplayObject* p = probe(1);
+        p->bounds = {c.x - 0.2f, c.x + 0.2f, -0.2f, 0.2f};
+        if (c.cull_self)
+            p->display_flags |= kCullSelf;
+        DisplayObjectContainer* root = holding({p});
+        if (!c.container_culls)
+            root->display_flags &= static_cast<uint8_t>(~kCullChildren);
+        root->render();
+        EXPECT_EQ(drawn_ids(), c.drawn ? std::vector<int>{1} : std::vector<int>{}) << c.name;
+        EXPECT_EQ(cull_suppression, 0) << c.name;
+        DisplayObject::release(root);
+    }
+    stack.pop();
+    for (int i = 0; i < 4; ++i)
+        stack.cull_rect[i] = saved[i];
+}
+
+// An object that keeps mirroring is drawn with the handedness of the view's projection, however
+// its parents mirror it; other objects follow their parents.
+TEST_F(DrawPassState, AnObjectThatKeepsMirroringIsDrawnWithTheViewsHandedness) {
+    const struct {
+        const char* name;
+        float parent_x_scale;
+        float own_x_scale;
+        bool keeps;
+        bool as_the_view;
+    } cases[] = {
+        {"mirrored parent, kept", -1.0f, 1.0f, true, true},
+        {"mirrored parent, not kept", -1.0f, 1.0f, false, false},
+        {"plain parent, kept", 1.0f, 1.0f, true, true},
+        {"mirrored by itself, kept", 1.0f, -2.0f, true, true},
+        {"mirrored twice, kept", -1.0f, -1.0f, true, true},
+        {"mirrored twice, not kept", -1.0f, -1.0f, false, true},
+    };
+    RenderStateStack& stack = render_state_stack();
+    // The game's projection: y down, which mirrors.
+    stack.push();
+    stack.set_ortho(0.0f, 320.0f, 200.0f, 0.0f);
+    ASSERT_TRUE(stack.is_mirrored());
+    for (const auto& c : cases) {
+        bool drawn = false, as_view = false;
+        float x_scale = 0.0f;
+        auto* p = new CallbackOnRender();
+        p->callback = [&] {
+            drawn = true;
+            const RenderStateStack& s = render_state_stack();
+            as_view = s.transform().is_mirrored() == s.is_mirrored();
+            x_scale = s.transform().m[0];
+        };
+        p->matrix.a = c.own_x_scale;
+        if (c.keeps)
+            p->render_flags |= kKeepMirroring;
+        DisplayObjectContainer* root = holding({p});
+        root->matrix.a = c.parent_x_scale;
+        root->render();
+        ASSERT_TRUE(drawn) << c.name;
+        EXPECT_EQ(as_view, c.as_the_view) << c.name;
+        // Turned back by its x axis: the size stays.
+        EXPECT_NEAR(std::fabs(x_scale), std::fabs(c.parent_x_scale * c.own_x_scale) * 2.0f / 320.0f, 1e-6f) << c.name;
+        DisplayObject::release(root);
+    }
+    stack.pop();
 }
 
 // A layer-blended object's art is drawn front to back under the depth test at one depth level;

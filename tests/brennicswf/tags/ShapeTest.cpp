@@ -10,6 +10,7 @@
 #include "brennicswf/LoaderHooks.h"
 #include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/tags/DefineShape.h"
+#include "brennicswf/tags/ShapeCrossings.h"
 #include "tests/brennicswf/tags/ChainPieceByPiece.h"
 #include "tests/brennicswf/tags/SwfWriter.h"
 #include "tests/brennicswf/tags/TestSupport.h"
@@ -575,6 +576,85 @@ TEST(ShapeBuild, PiecesTakingTooManyPassesToChainAreRefusedByName) {
     EXPECT_TRUE(b.shape->refused);
     EXPECT_TRUE(b.shape->mesh_input.fill_paths.empty());
     EXPECT_TRUE(log.contains("test.swf: shape 1 is not drawn: its pieces take more than"));
+}
+
+// Outlines whose segments all span the same stretch: a sweep keeps every one of them in its
+// list of crossing edges at every event.
+std::vector<Edge> zigzag(int teeth, int width, int fill0, int line) {
+    std::vector<Edge> edges = {{Edge::Move, 0, 0, 0, 0, fill0, -1, line}};
+    for (int i = 0; i < teeth; ++i)
+        edges.push_back({Edge::Line, i % 2 == 0 ? width : -width, 20});
+    // Back to the start beside the teeth, so that the closing edge touches none of them.
+    edges.push_back({Edge::Line, teeth % 2 == 0 ? -20 : -width - 20, 0});
+    for (int down = 20 * teeth; down > 0; down -= 16000)
+        edges.push_back({Edge::Line, 0, -std::min(down, 16000)});
+    edges.push_back({Edge::Line, 20, 0});
+    return edges;
+}
+
+TEST(ShapeSweep, TheWorkCountsTheOverlappingSpansOfEverySpanByItsEdges) {
+    struct Case {
+        const char* name;
+        std::vector<swf::SweepSpan> spans;
+        uint64_t work;
+    };
+    std::vector<swf::SweepSpan> apart, stacked, touching;
+    for (int i = 0; i < 1000; ++i) {
+        apart.push_back({2.0 * i, 2.0 * i + 1.0, 1});
+        stacked.push_back({0.0, 500.0, 1});
+        touching.push_back({1.0 * i, 1.0 * i + 1.0, 1});
+    }
+    const Case cases[] = {
+        {"apart: each overlaps itself only", apart, 1000},
+        {"stacked: each overlaps all", stacked, 1000 * 1000},
+        {"end to end: each touches its two neighbours", touching, 3 * 1000 - 2},
+        {"edges weigh each overlap", {{0, 10, 5}, {5, 20, 1}, {30, 40, 7}}, 5 * 2 + 1 * 2 + 7 * 1},
+        {"given in any order", {{30, 40, 7}, {5, 20, 1}, {0, 10, 5}}, 5 * 2 + 1 * 2 + 7 * 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<swf::SweepSpan> spans = c.spans;
+        EXPECT_EQ(swf::sweep_work(spans), c.work) << c.name;
+    }
+}
+
+// Outlined by a sweep whose cost grows with the square of the overlapping edges, a few
+// kilobytes took minutes: such a shape is refused by name before any sweep, and the file loads on.
+TEST(ShapeSweep, OutlinesTooDenseToSweepAreRefusedByNameAndTheRestDraws) {
+    struct Case {
+        const char* name;
+        std::vector<SolidFill> fills;
+        std::vector<Line> lines;
+        std::vector<Edge> edges;
+        const char* refusal; // null: drawn
+    };
+    const Case cases[] = {
+        {"a zigzag under a wide line", {}, {{12000, 0xFF000000}}, zigzag(1200, 2000, -1, 1),
+         "its lines overlap too densely to outline"},
+        {"the same zigzag under a thin line", {}, {{20, 0xFF000000}}, zigzag(1200, 2000, -1, 1), nullptr},
+        {"a filled zigzag under a wide line", {{0xFF0000FF}}, {{12000, 0xFF000000}}, zigzag(300, 2000, 1, 1), nullptr},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        const auto bytes = file(cat({tag(2, define_shape_body(7, c.fills, c.lines, c.edges)),
+                                     tag(2, define_shape_body(8, {{0xFF00FF00}}, {}, square(0, 0, 400))), show_frame()}));
+                auto f = load(bytes, false, "dense.swf");
+        ASSERT_TRUE(f->ok()) << f->error;
+        auto* dense = dynamic_cast<swf::DefineShape*>(f->dictionary.get_character(7));
+        auto* plain = dynamic_cast<swf::DefineShape*>(f->dictionary.get_character(8));
+        ASSERT_NE(dense, nullptr) << c.name;
+        ASSERT_NE(plain, nullptr) << c.name;
+        dense->ensure_built();
+        plain->ensure_built();
+        EXPECT_EQ(dense->refused, c.refusal != nullptr) << c.name;
+        if (c.refusal != nullptr) {
+            EXPECT_TRUE(dense->mesh_input.fill_paths.empty()) << c.name;
+            EXPECT_TRUE(log.contains(std::string("dense.swf: shape 7 is not drawn: ") + c.refusal)) << c.name;
+        } else {
+            EXPECT_FALSE(dense->mesh_input.fill_paths.empty()) << c.name;
+        }
+        EXPECT_FALSE(plain->refused) << c.name;
+        EXPECT_EQ(plain->mesh_input.fill_paths.size(), 1u) << c.name;
+    }
 }
 
 } // namespace

@@ -131,6 +131,8 @@ TEST(TextureImage, ChunksThatLieAboutTheirLengthsAreRefused) {
          "PNG IDAT chunk at byte " + std::to_string(idat) + " is empty"},
         {"side over the limit", signature + ihdr_huge + real.substr(idat), "PNG size 20000x20000 is outside 1..16384"},
         {"not a PNG", "GIF89a" + std::string(40, '\0'), "not a PNG file"},
+        {"no IEND: the decoder took zero bytes past the end for a chunk without a name", real.substr(0, real.size() - 12),
+         "PNG stream has no IEND chunk"},
     };
     for (const auto& c : cases) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
@@ -148,6 +150,62 @@ TEST(TextureImage, ChunksThatLieAboutTheirLengthsAreRefused) {
     EXPECT_EQ(reason, "");
     EXPECT_EQ(fine->channels, 4);
     EXPECT_EQ((std::vector<uint8_t>(fine->pixels.begin(), fine->pixels.begin() + 4)), (std::vector<uint8_t>{1, 2, 3, 255}));
+}
+
+// The decoder reads zero bits past the end of a deflate stream, and some endings then decode
+// to copies without end: these 146 bytes made 2 GiB in half a minute, whatever size the
+// header declared. The image data is inflated first and must give exactly the bytes its
+// header declares, so no file makes more work than it holds.
+TEST(TextureImage, ImageDataThatDoesNotInflateToItsDeclaredSizeIsRefused) {
+    TempFolder dir;
+    const std::vector<uint8_t> made = magick_png(dir, "4x4", "rgb(1,2,3)", 2);
+    const std::vector<uint8_t> larger = magick_png(dir, "16x16", "rgb(1,2,3)", 2);
+    const std::string real(made.begin(), made.end());
+    const std::string signature = real.substr(0, 8);
+    const std::string ihdr = real.substr(8, 25);
+    const size_t idat = real.find("IDAT") - 4;
+    const std::string rest = real.substr(idat);
+    const std::string larger_rest = std::string(larger.begin(), larger.end()).substr(idat);
+    auto rgb_header = [](uint32_t w, uint32_t h) {
+        return chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x02\x00\x00\x00", 5));
+    };
+    const std::string endless =
+        std::string("\x78\x01\xed\xfd\x01\x0c\x18\x36\x0c\xc3\x30\x08", 12) + std::string(95, '\0') +
+        std::string("\x18", 1) + std::string(8, '\0') + std::string("\x80\x00\x7c", 3) + std::string(7, '\0') +
+        std::string("\x03\x00\x00\x40\x07\xe8\x00\x1d\xa0\x03\x74\x80\x0e\xd0\x01\x3a\x40\x07\xe8\x00", 20);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"146 bytes of deflate that go on past their end", signature + ihdr + chunk("IDAT", endless) + chunk("IEND", ""),
+         "PNG image data is not a sound deflate stream"},
+        {"the data of a larger image", signature + ihdr + larger_rest,
+         "PNG image data inflates to more than the 52 bytes its size declares"},
+        {"the data of a smaller image", signature + rgb_header(4, 8) + rest,
+         "PNG image data inflates to 52 of the 104 bytes its size declares"},
+        {"data cut short", signature + ihdr + chunk("IDAT", real.substr(idat + 8, 10)) + chunk("IEND", ""),
+         "PNG image data ends before its deflate stream does"},
+    };
+    for (const auto& c : cases) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        std::string reason;
+        EXPECT_FALSE(decode_texture_image(bytes, c.bytes.size(), &reason)) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+    }
+    // Interlaced rows are counted pass by pass.
+    const std::string file = dir.path + "/interlaced.png";
+    bool ok = false;
+    test::run_command("convert -size 13x7 'xc:rgb(9,8,7)' -interlace PNG -define png:color-type=2 " + file, &ok);
+    ASSERT_TRUE(ok);
+    const std::vector<uint8_t> interlaced = read_bytes(file);
+    ASSERT_GT(interlaced.size(), 28u);
+    ASSERT_EQ(interlaced[28], 1) << "ImageMagick wrote no interlaced file";
+    std::string reason;
+    const auto image = decode_texture_image(interlaced.data(), interlaced.size(), &reason);
+    ASSERT_TRUE(image) << reason;
+    EXPECT_EQ(image->width, 13);
+    EXPECT_EQ((std::vector<uint8_t>(image->pixels.begin(), image->pixels.begin() + 3)), (std::vector<uint8_t>{9, 8, 7}));
 }
 
 }  // namespace

@@ -35,6 +35,13 @@ inline void reset_stencil_state() {
 class HeadlessRenderer {
 public:
     explicit HeadlessRenderer(DrawPathFeatures features = kPathCPersistent) {
+        // The program's pool, empty and with the program's capacities: the GL tests of the same
+        // process keep smaller buffers there, which are set aside and given back on leaving.
+        MondoBufferPool_& pool = MondoBufferPool();
+        set_aside_.swap(pool.buffers);
+        set_aside_vertices_ = pool.vertex_capacity();
+        set_aside_indices_ = pool.index_capacity();
+        pool.set_capacity(MondoBufferPool_::kVertexCapacity, MondoBufferPool_::kIndexCapacity);
         set_draw_path_features(features);
         draw_list().create_buffers();
         DefaultMaterial = DefaultGradientMaterial = DefaultFullMaterial = nullptr;
@@ -49,7 +56,10 @@ public:
     }
     ~HeadlessRenderer() {
         draw_list().release_buffers();
-        MondoBufferPool().release_all();
+        MondoBufferPool_& pool = MondoBufferPool();
+        pool.release_all();
+        pool.set_capacity(set_aside_vertices_, set_aside_indices_);
+        pool.buffers.swap(set_aside_);
         DefaultMaterial = DefaultGradientMaterial = DefaultFullMaterial = nullptr;
         begin_render_frame(nullptr);
     }
@@ -59,6 +69,11 @@ public:
     RecordingGlBackend& recorder() { return gl.recorder; }
 
     ScopedRecordingGlBackend gl;
+
+private:
+    std::vector<MondoBuffer> set_aside_;
+    int32_t set_aside_vertices_ = 0;
+    int32_t set_aside_indices_ = 0;
 };
 
 // A mesh of n quads (4 vertices, 6 indices each), white, unit squares side by side.
