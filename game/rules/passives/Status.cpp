@@ -69,6 +69,8 @@ void Status::init(int new_stacks, const RukObject* init_data, Character* applied
     const bool dead_owner = removed_on_death && owner && owner->dead && !owner->taking_corpse_hit;
     const bool immune = owner && (owner->element_immunity & get_elements()) != 0;
     if (dead_owner || immune) {
+        // It never lived: it hears nothing more, OnRemove on its destruction included.
+        removed = true;
         if (owner) owner->mark_passives_dirty();
         if (scene) scene->destroy_component(this, true);
         return;
