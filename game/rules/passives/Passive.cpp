@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/TargetSearch.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -500,6 +501,11 @@ TurnAction Passive::AutoTargetAction(Ability* ability) {
         if (manhattan(cell, at) > manhattan(*farthest, at)) farthest = &cell;
     make(*farthest);
     return cast;
+}
+
+void Passive::PlayTick(const std::string& effect) {
+    if (!director) return;
+    director->presentation().play_sound_event(effect.empty() ? "Tick_" + type_name() : effect, owner);
 }
 
 // --- Geometry ---------------------------------------------------------------------------------

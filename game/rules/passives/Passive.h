@@ -85,6 +85,9 @@ public:
     bool CellsHitCharacter(const std::vector<iVec2D>& cells, Character* who = nullptr) const;
     bool ActionHitsOwner(const TurnAction& action) const;
 
+    // Plays a sound event at the owner: the given one, or "Tick_" and the class name.
+    void PlayTick(const std::string& effect);
+
     TacticsGrid* grid() const;
 
     Character* owner = nullptr;

@@ -242,3 +242,17 @@ TEST(PassiveServices, ActionsAndCellsHitTheOwnersFootprint) {
 
 }  // namespace
 }  // namespace passive_test
+
+namespace passive_test {
+namespace {
+
+TEST(PassiveServices, TicksSoundAsTheirClassUnlessTold) {
+    Battle t;
+    AddLuck* p = t.add<AddLuck>(t.a, "p");
+    p->PlayTick("");
+    p->PlayTick("Sizzle");
+    EXPECT_EQ(t.sounds.events, (std::vector<std::string>{"Tick_AddLuck", "Sizzle"}));
+}
+
+}  // namespace
+}  // namespace passive_test
