@@ -6,7 +6,9 @@
 // The battle: a grid with six combatants (Character, TacticsObject and a brain each) in two
 // teams; a turn controller that waits while the view is busy, then lets the next combatant in
 // initiative order move and hit a random opponent; listeners that hear every hit; and every
-// round the threat of each combatant worked out on the task pool. Grow it as the battlefield,
+// round the threat of each combatant worked out on the task pool. Each turn runs the passives'
+// turn and damage hooks: one team wears armour that blunts hits and hears every turn, and hard
+// hits leave a bleeding status that ticks down at its owner's turn ends. Grow it as the battlefield,
 // characters and abilities land: replace the test's own classes with theirs.
 #include <gtest/gtest.h>
 
@@ -26,6 +28,8 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/PassiveDispatch.h"
 #include "util/Fnv1a.h"
 #include "util/Random.h"
 
@@ -55,6 +59,25 @@ public:
     int health = 30;
     int x = 0, y = 0;
     double threat = 0.0;
+};
+
+// Blunts every hit on its owner by its stacks; keeps a record of every turn it heard begin.
+class AddConstitution : public DeriveComponentWithBoilerplate<AddConstitution, brennic::Passive, 132> {
+public:
+    void OnReceiveDamage(brennic::DamageInstance& damage, bool) override {
+        damage.amount = std::max(0, damage.amount - stacks);
+    }
+    void OnAnyCharacterTurnBegin(brennic::Character* whose_turn) override { heard = heard * 31 + whose_turn->id; }
+    uint64_t heard = 0;
+};
+
+// Bleeds its owner one health at each of its turn ends, and lasts a stack per turn.
+class Bleed : public DeriveComponentWithBoilerplate<Bleed, brennic::Status, 345> {
+public:
+    void OnTurnEnd() override {
+        if (Brain* b = entity->GetComponent<Brain>()) b->health -= 1;
+        TickDown(false);
+    }
 };
 
 struct Turn {
@@ -126,14 +149,22 @@ public:
             if (b->team != actor->team && b->health > 0) foes.push_back(b);
         if (foes.empty()) return;
         Brain* target = foes[static_cast<size_t>(brennic::random_index(static_cast<int>(foes.size()), thread_random))];
-        const int damage = brennic::random_int(1, 11, thread_random) + static_cast<int>(actor->threat) % 3;
+        auto* attacker = actor->entity->GetComponent<brennic::Character>();
+        auto* victim = target->entity->GetComponent<brennic::Character>();
+        brennic::run_turn_begin_hooks(attacker);
+        brennic::DamageInstance hit;
+        hit.amount = brennic::random_int(1, 11, thread_random) + static_cast<int>(actor->threat) % 3;
+        brennic::receive_damage_passives(hit, {attacker, victim, {}, false, false, false});
+        const int damage = hit.amount;
         target->health -= damage;
+        if (damage >= 8) brennic::apply_status_as<Bleed>(victim, 2, nullptr, attacker, nullptr, false, true);
         turns.push_back({round, actor->id, target->id, damage});
         director->DispatchEvent(kHit, actor, target, damage);
         brennic::Presentation& view = director->presentation();
         view.queue_animation(actor, "attack");
         view.show_number(target, damage, "damage");
         view.play_sound_event("hit", target);
+        brennic::run_turn_end_hooks(attacker);
     }
 
     brennic::TacticsGrid* grid = nullptr;
@@ -152,10 +183,14 @@ public:
     }
     bool is_busy(const Component*) const override { return busy_steps > 0; }
     void show_number(Component*, double, std::string_view) override { ++numbers; }
-    void play_sound_event(std::string_view, Component*) override { ++sounds; }
+    void play_sound_event(std::string_view event, Component*) override {
+        ++(event == "hit" ? sounds : status_sounds);
+    }
     int busy_steps = 0;
     int numbers = 0;
     int sounds = 0;
+    // The statuses' own ("StatusApply_" and the class name).
+    int status_sounds = 0;
 };
 
 class Animator : public DeriveComponentWithBoilerplate<Animator, Component, 15> {
@@ -192,6 +227,7 @@ struct Battle {
             auto* character = scene->AddComponent<brennic::Character>(e);
             character->grid_object = object;
             Brain* b = scene->AddComponent<Brain>(e);
+            scene->AddComponent<AddConstitution>(e)->init(i % 2 == 0 ? 2 : 0, nullptr, true);
             b->team = i % 2;
             b->initiative = i % 4;  // ties broken by the drawn tie-break
             b->x = i;
@@ -217,6 +253,9 @@ struct Battle {
                 for (int v : {b->tiebreak, b->health, b->x, b->y}) h = hash_mix(h, static_cast<uint64_t>(v));
             if (auto* b = dynamic_cast<Brain*>(c)) h = hash_mix(h, b->threat);
             if (auto* l = dynamic_cast<DebugDisplay*>(c)) h = hash_mix(h, l->heard);
+            if (auto* p = dynamic_cast<brennic::Passive*>(c))
+                for (int64_t v : {int64_t{p->stacks}, int64_t{p->removed}, int64_t{p->priority}}) h = hash_mix(h, static_cast<uint64_t>(v));
+            if (auto* a = dynamic_cast<AddConstitution*>(c)) h = hash_mix(h, a->heard);
         }
         for (const Turn& t : control->turns)
             for (uint64_t v : {uint64_t(t.round), uint64_t(t.actor), uint64_t(t.target), uint64_t(t.damage)}) h = hash_mix(h, v);
@@ -276,6 +315,12 @@ TEST(BattleDeterminism, DrawnBattleTakesTheSameTurnsAsHeadless) {
     EXPECT_EQ(drawn.view->sounds, static_cast<int>(slow.size()));
     EXPECT_TRUE(std::equal(slow.begin(), slow.end(), fast.begin()))
         << "the drawn battle's turns differ from the headless battle's first " << slow.size();
+    // The passives took part: hard hits left bleeding, and the armour blunted some hits to 0.
+    size_t bleeds = 0;
+    for (Component* c : headless.scene->components_by_type[0]) bleeds += c && dynamic_cast<Bleed*>(c) ? 1 : 0;
+    EXPECT_GT(bleeds, 0u);
+    EXPECT_GT(drawn.view->status_sounds, 0);
+    EXPECT_TRUE(std::any_of(fast.begin(), fast.end(), [](const Turn& t) { return t.damage == 0; }));
 }
 
 // Without a view a director answers with the do-nothing default, which is never busy; a view
