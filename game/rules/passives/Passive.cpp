@@ -347,6 +347,45 @@ Ability* Passive::castable_now(const std::string& name, Ability* stored) const {
     return ability;
 }
 
+Ability* Passive::start_queued_cast(const std::string& name, Ability* stored) {
+    cast_pending = false;
+    cast_running = true;
+    // A skipped cast leaves cast_running set: the owner's idle upkeep clears it.
+    return castable_now(name, stored);
+}
+
+TurnAction Passive::own_cell_cast(Ability* ability) const {
+    TurnAction cast;
+    cast.kind = TurnAction::UseAbility;
+    cast.ability = ability;
+    cast.target = owner->position();
+    cast.facing = owner->facing;
+    cast.source = PooledHandle<Character>(owner);
+    cast.extra = true;
+    return cast;
+}
+
+template <class Aim> void Passive::queue_aimed_cast(std::string name, bool once, Aim aim) {
+    TurnControl* control = entity->FindSceneComponent<TurnControl>();
+    if (!control) return;
+    Ability* stored = owner->FindOrCreateAbility(name);
+    cast_pending = true;
+    PooledHandle<Passive> self(this);
+    control->QueueCallbackFront([self, name = std::move(name), stored, once, aim]() {
+        Passive* p = self.get();
+        Ability* a = p ? p->start_queued_cast(name, stored) : nullptr;
+        if (!a) return;
+        TurnAction cast = aim(p, a);
+        if (cast.kind != TurnAction::None) {
+            cast.source = PooledHandle<Character>(p->owner);
+            cast.extra = true;
+            if (once) p->cast_once_used = true;
+            if (TurnControl* tc = p->entity->FindSceneComponent<TurnControl>()) tc->QueueActionFront(std::move(cast));
+        }
+        p->cast_running = false;
+    });
+}
+
 void Passive::QueueCastNoTargetAbility(std::string ability, bool once, bool through_animation_queue) {
     if (cast_running || cast_pending || (once && cast_once_used) || !owner) return;
     TurnControl* control = entity->FindSceneComponent<TurnControl>();
@@ -357,92 +396,33 @@ void Passive::QueueCastNoTargetAbility(std::string ability, bool once, bool thro
     PooledHandle<Passive> self(this);
     auto closure = [self, name = std::move(ability), stored, once]() {
         Passive* p = self.get();
-        if (!p) return;
-        p->cast_pending = false;
-        p->cast_running = true;
-        // A skipped cast leaves cast_running set: the owner's idle upkeep clears it.
-        Ability* a = p->castable_now(name, stored);
+        Ability* a = p ? p->start_queued_cast(name, stored) : nullptr;
         if (!a) return;
-        Character* caster = p->owner;
-        TurnAction cast;
-        cast.kind = TurnAction::UseAbility;
-        cast.ability = a;
-        cast.target = caster->position();
-        cast.facing = caster->facing;
-        cast.source = PooledHandle<Character>(caster);
-        cast.extra = true;
         if (once) p->cast_once_used = true;
-        caster->DoAction(std::move(cast));
+        p->owner->DoAction(p->own_cell_cast(a));
         p->cast_running = false;
     };
-    if (through_animation_queue) {
+    if (through_animation_queue)
         queue->QueueCallback(std::move(closure), false);
-        return;
-    }
-    TurnAction action;
-    action.kind = TurnAction::Callback;
-    action.callback = std::move(closure);
-    control->QueueActionFront(std::move(action));
+    else
+        control->QueueCallbackFront(std::move(closure));
 }
 
 void Passive::QueueCastTargetedAbility(std::string ability, Character* target, bool once, bool) {
     // `once` holds here as it does for the other queued casts: a passive told to cast once must
     // not cast again because this variant was the one it used.
     if (cast_running || cast_pending || (once && cast_once_used) || !owner) return;
-    TurnControl* control = entity->FindSceneComponent<TurnControl>();
-    if (!control) return;
-    Ability* stored = owner->FindOrCreateAbility(ability);
-    cast_pending = true;
-    PooledHandle<Passive> self(this);
     // The target may be gone by the time the turn queue reaches the cast.
     PooledHandle<Character> aim(target);
-    TurnAction action;
-    action.kind = TurnAction::Callback;
-    action.callback = [self, name = std::move(ability), stored, aim, once]() {
-        Passive* p = self.get();
-        if (!p) return;
-        p->cast_pending = false;
-        p->cast_running = true;
-        Ability* a = p->castable_now(name, stored);
+    queue_aimed_cast(std::move(ability), once, [aim](Passive* p, Ability* a) {
         Character* victim = aim.get();
-        if (!a || !victim) return;
-        TurnAction cast = find_action_hitting_target(p->owner->brain, a, victim);
-        if (cast.kind != TurnAction::None) {
-            cast.source = PooledHandle<Character>(p->owner);
-            cast.extra = true;
-            if (once) p->cast_once_used = true;
-            if (TurnControl* tc = p->entity->FindSceneComponent<TurnControl>()) tc->QueueActionFront(std::move(cast));
-        }
-        p->cast_running = false;
-    };
-    control->QueueActionFront(std::move(action));
+        return victim ? find_action_hitting_target(p->owner->brain, a, victim) : TurnAction{};
+    });
 }
 
 void Passive::QueueCastFacingTargetAbility(std::string ability, bool) {
     if (cast_running || cast_pending || !owner) return;
-    TurnControl* control = entity->FindSceneComponent<TurnControl>();
-    if (!control) return;
-    Ability* stored = owner->FindOrCreateAbility(ability);
-    cast_pending = true;
-    PooledHandle<Passive> self(this);
-    TurnAction action;
-    action.kind = TurnAction::Callback;
-    action.callback = [self, name = std::move(ability), stored]() {
-        Passive* p = self.get();
-        if (!p) return;
-        p->cast_pending = false;
-        p->cast_running = true;
-        Ability* a = p->castable_now(name, stored);
-        if (!a) return;
-        TurnAction cast = p->AutoTargetAction(a);
-        if (cast.kind != TurnAction::None) {
-            cast.source = PooledHandle<Character>(p->owner);
-            cast.extra = true;
-            if (TurnControl* tc = p->entity->FindSceneComponent<TurnControl>()) tc->QueueActionFront(std::move(cast));
-        }
-        p->cast_running = false;
-    };
-    control->QueueActionFront(std::move(action));
+    queue_aimed_cast(std::move(ability), false, [](Passive* p, Ability* a) { return p->AutoTargetAction(a); });
 }
 
 void Passive::CastAbilityNow(std::string ability, bool even_if_stunned) {
@@ -450,14 +430,7 @@ void Passive::CastAbilityNow(std::string ability, bool even_if_stunned) {
     if (owner->has_flag(21) && !even_if_stunned) return;
     Ability* a = owner->FindAbility(ability, true);
     if (!a || !a->CanUse(false)) return;
-    TurnAction cast;
-    cast.kind = TurnAction::UseAbility;
-    cast.ability = a;
-    cast.target = owner->position();
-    cast.facing = owner->facing;
-    cast.source = PooledHandle<Character>(owner);
-    cast.extra = true;
-    owner->DoAction(std::move(cast));
+    owner->DoAction(own_cell_cast(a));
 }
 
 TurnAction Passive::AutoTargetAction(Ability* ability) {

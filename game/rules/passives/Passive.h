@@ -123,6 +123,15 @@ private:
     // What every queued cast checks when it runs: whether the owner can cast `name` now, and which
     // ability that is (the stored one when the name no longer finds one).
     Ability* castable_now(const std::string& name, Ability* stored) const;
+    // The queued cast's turn has come: it is running now, and may go ahead with the ability this
+    // answers (null to skip it).
+    Ability* start_queued_cast(const std::string& name, Ability* stored);
+    // A cast of the ability at the owner's own cell, on the owner's behalf.
+    TurnAction own_cell_cast(Ability* ability) const;
+    // Puts at the front of the turn queue a callback that, when the queue reaches it, checks that
+    // the owner can still cast `name` and puts the cast that aim(passive, ability) builds at the
+    // front (none when it builds an empty action).
+    template <class Aim> void queue_aimed_cast(std::string name, bool once, Aim aim);
 };
 
 // Orders passives as a character's list and the fight-wide list keep them: priority, then update
