@@ -66,6 +66,16 @@ const StackCase kStackCases[] = {
          EXPECT_EQ(apply_status_as<S>(t.a, 1, nullptr, t.b, nullptr, false, false), s);
      },
      4, false, {"other:OnInit()", "other:OnApplied()", "other:OnStacksAdded(2)", "s:OnStacksAdded(1)"}, "B"},
+    {"a removed instance takes no more stacks: a new one does", 3,
+     [](Battle& t, S* s) {
+         s->Remove();
+         next_label = "new";
+         Status* fresh = apply_status_as<S>(t.a, 2, nullptr, t.b, nullptr, false, false);
+         ASSERT_NE(fresh, nullptr);
+         EXPECT_NE(fresh, s);
+         EXPECT_EQ(fresh->stacks, 2);
+     },
+     3, true, {"s:OnRemove()", "new:OnInit()", "new:OnApplied()", "new:OnStacksAdded(2)"}, "A"},
 };
 
 TEST(StatusStacking, StackOperationsFollowTheRules) {
@@ -194,6 +204,27 @@ TEST(StatusStacking, RedirectHooksRescaleOrCancelBeforeTheStatusLands) {
     // Without hooks the amount lands as given.
     EXPECT_EQ(apply_status_as<S>(t.a, 6, nullptr, t.b, nullptr, false, false), s);
     EXPECT_EQ(s->stacks, 10);
+}
+
+}  // namespace
+}  // namespace passive_test
+
+namespace passive_test {
+namespace {
+
+// A status written into a character's data is set up by the factory from its ruk node: it keeps
+// the node, takes its stacks from it, and plays its apply sound twice (once per overload).
+TEST(StatusStacking, StatusFromDataKeepsItsData) {
+    Battle t;
+    const RukObject data = RukObject::load_from_text("stacks 4 stack_key \"bleeds\"");
+    next_label = "s";
+    S* s = t.scene->AddComponent<S>(t.a->entity);
+    s->init(&data);
+    EXPECT_EQ(s->data, &data);
+    EXPECT_EQ(s->stacks, 4);
+    EXPECT_EQ(s->GetStackKey("same_type"), "bleeds");
+    EXPECT_EQ(t.take(), (std::vector<std::string>{"s:OnInit()", "s:OnApplied()", "s:OnStacksAdded(4)"}));
+    EXPECT_EQ(t.sounds.events, (std::vector<std::string>{"StatusApply_AddLeechesStatus", "StatusApply_AddLeechesStatus"}));
 }
 
 }  // namespace
