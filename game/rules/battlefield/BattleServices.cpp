@@ -8,6 +8,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/Passive.h"
 #include "util/Logger.h"
 
 namespace brennic {
@@ -46,6 +47,43 @@ void BattleServices::do_action(Character&, const TurnAction&, TurnControl& contr
 }
 
 TurnAction BattleServices::get_choice(Character&) { return TurnAction::end_turn(); }
+
+namespace {
+
+void call_hook(Passive& p, PassiveHook hook) {
+    switch (hook) {
+        case PassiveHook::RoundBegin: p.OnRoundBegin(); break;
+        case PassiveHook::BattleEnd: p.OnBattleEnd(); break;
+        case PassiveHook::BattleStart: p.OnBattleStart(); break;
+        case PassiveHook::PreIdleUpkeep: p.OnPreIdleUpkeep(); break;
+        case PassiveHook::BattleStartSpawn: break;
+    }
+}
+
+}  // namespace
+
+void BattleServices::passive_hook(Character& c, PassiveHook hook) {
+    c.for_each_passive([hook](Passive* p) { call_hook(*p, hook); });
+}
+
+void BattleServices::decision_hook(Character& owner, Character& deciding, TurnAction& action) {
+    owner.for_each_passive([&](Passive* p) { p->OnAnyCharacterMakesDecision(&deciding, action); });
+}
+
+void BattleServices::global_passive_hook(Passive& p, PassiveHook hook) { call_hook(p, hook); }
+
+void BattleServices::global_decision_hook(Passive& p, Character& deciding, TurnAction& action) {
+    p.OnAnyCharacterMakesDecision(&deciding, action);
+}
+
+void BattleServices::end_round(Passive& p, TurnControl&) { p.EndRound(); }
+
+bool BattleServices::has_passive(const Character& c, int32_t class_id) const {
+    // Building the list only refreshes the character's cache.
+    for (const Passive* p : const_cast<Character&>(c).get_passives())
+        if (p->enabled && !p->removed && p->has_type(class_id)) return true;
+    return false;
+}
 
 Character* BattleServices::create_character(Entity* e, const std::string& name, bool, bool) {
     if (!e) return nullptr;

@@ -1,8 +1,9 @@
 // What the battlefield asks of the subsystems around it that are not built into the rules yet:
 // characters (turns, actions, upkeep), their brains and passives, and the game director's
-// adventure state. Each director holds one BattleServices; until the characters, AI, passives
-// and director install theirs, the defaults below keep a battle running headless: turns begin
-// and end, every brain ends its turn, no passive hears anything, and the adventure is empty.
+// adventure state. Each director holds one BattleServices; until the characters, AI and
+// director install theirs, the defaults below keep a battle running headless: turns begin and
+// end, every brain ends its turn, the passive hooks reach the passives' own hooks, and the
+// adventure is empty.
 #pragma once
 
 #include <cstdint>
@@ -141,20 +142,21 @@ public:
     virtual void turn_taken_over(Character&) {}
 
     // --- Passives ---
-    virtual void passive_hook(Character&, PassiveHook) {}
+    // The defaults call the passives' own hooks; BattleStartSpawn has none yet and reaches no one.
+    virtual void passive_hook(Character& c, PassiveHook hook);
     // Every live passive of owner hears the decision of `deciding` and may change it.
-    virtual void decision_hook(Character& /*owner*/, Character& /*deciding*/, TurnAction&) {}
+    virtual void decision_hook(Character& owner, Character& deciding, TurnAction& action);
     // A battle-wide passive of the grid (weather, modifiers): a hook, and the decision hook.
-    virtual void global_passive_hook(Passive&, PassiveHook) {}
-    virtual void global_decision_hook(Passive&, Character& /*deciding*/, TurnAction&) {}
+    virtual void global_passive_hook(Passive& p, PassiveHook hook);
+    virtual void global_decision_hook(Passive& p, Character& deciding, TurnAction& action);
     // The trap owner's passives hear that its trap fired and may change the damage.
     virtual void owned_trap_triggered(Character& /*owner*/, Trap&, Character* /*victim*/, DamageInstance&) {}
     virtual void knockback_start(Character&, KnockbackEntry&) {}
     virtual void knockback_end(Character&, const KnockbackEntry&) {}
     // A battle-wide passive's end-of-round hook (it may pause the controller).
-    virtual void end_round(Passive&, TurnControl&) {}
-    // Whether the character carries a passive of the class id.
-    virtual bool has_passive(const Character&, int32_t /*class_id*/) const { return false; }
+    virtual void end_round(Passive& p, TurnControl& control);
+    // Whether the character carries a live passive of the class id.
+    virtual bool has_passive(const Character& c, int32_t class_id) const;
 
     // The character's own test for a living member of the player's side.
     virtual bool is_living_player_side(const Character& c) const;

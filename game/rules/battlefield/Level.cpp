@@ -18,7 +18,7 @@
 #include "game/rules/battlefield/Trap.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/statuses/Passive.h"
+#include "game/rules/passives/Passive.h"
 #include "game/rules/content/ContentSource.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"

@@ -9,7 +9,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/statuses/Passive.h"
+#include "game/rules/passives/Passive.h"
 #include "util/GridRayWalk.h"
 #include "util/Logger.h"
 
@@ -271,7 +271,7 @@ void TacticsGrid::register_global_passive(Passive* passive) {
     unregister_global_passive(passive);
     global_passives.push_back(passive);
     std::stable_sort(global_passives.begin(), global_passives.end(),
-                     [](const Passive* a, const Passive* b) { return passive_order_before(a, b); });
+                     [](const Passive* a, const Passive* b) { return passive_before(a, b); });
 }
 
 void TacticsGrid::unregister_global_passive(Passive* passive) {
@@ -283,7 +283,7 @@ void TacticsGrid::unregister_global_passive(Passive* passive) {
 ElementList TacticsGrid::global_elements() const {
     ElementList out;
     for (const Passive* p : global_passives)
-        if (p && !p->removed && !p->inactive) out |= p->global_elements();
+        if (p && !p->removed && p->enabled) out |= const_cast<Passive*>(p)->get_elements();
     return out;
 }
 
@@ -296,7 +296,7 @@ const std::vector<Passive*>& TacticsGrid::global_modifiers() {
             if (!p->removed) modifiers.push_back(p);
         }
     std::stable_sort(modifiers.begin(), modifiers.end(),
-                     [](const Passive* a, const Passive* b) { return passive_order_before(a, b); });
+                     [](const Passive* a, const Passive* b) { return passive_before(a, b); });
     modifiers_dirty = 0;
     return modifiers;
 }

@@ -206,7 +206,16 @@ public:
         uint8_t flag = 0;
     };
     dynamic_grid<SpawnMarks> spawned_this_frame{0, 0};
+    // Weather and other battle-wide passives, kept in passive order by register_global_passive.
     std::vector<Passive*> global_passives;
+    // The aura passives registered on each cell (row by row), in the order they registered;
+    // changes raise aura_stamp, which the characters' aura caches read.
+    std::vector<std::vector<Passive*>> cell_auras;
+    // The aura passives registered on a cell inside the board.
+    std::vector<Passive*>& auras_at(iVec2D c) {
+        if (cell_auras.size() != size_t(width) * height) cell_auras.resize(size_t(width) * height);
+        return cell_auras[size_t(c.y) * width + size_t(c.x)];
+    }
     uint8_t regions_dirty = 1;
     uint8_t region_count = 0;
     struct CellRegions {
@@ -296,6 +305,8 @@ public:
 
     TacticsGrid* grid = nullptr;
     iVec2D cell = kNoCell;
+    // Taken off the board (the off-map cell, a flight, a character held in a throw).
+    bool off_grid = false;
     iVec2D previous_cell = kNoCell;
     iVec2D last_board_cell = kNoCell;
     uint8_t removed = 0;

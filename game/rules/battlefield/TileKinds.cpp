@@ -10,7 +10,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/TileFamily.h"
 #include "game/rules/content/Family.h"
-#include "game/rules/statuses/Passive.h"
+#include "game/rules/passives/Passive.h"
 #include "util/Random.h"
 
 namespace brennic {

@@ -15,7 +15,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/statuses/Passive.h"
+#include "game/rules/passives/Passive.h"
 #include "util/Logger.h"
 #include "util/Random.h"
 #include "util/RandomShuffle.h"

@@ -15,6 +15,7 @@ namespace brennic {
 
 class Ability;
 class Character;
+class Component;
 class RukObject;
 class TacticsObject;
 
@@ -22,7 +23,12 @@ class TacticsObject;
 namespace damage_type {
 inline constexpr int32_t physical = 1;
 inline constexpr int32_t spell = 2;
+inline constexpr int32_t status_spell = 3;
 inline constexpr int32_t physical_spell = 4;
+// Dealt by a passive or status.
+inline constexpr int32_t from_passive = 5;
+inline constexpr int32_t heal = 6;
+inline constexpr int32_t regeneration_heal = 7;
 inline constexpr int32_t tile = 8;
 inline constexpr int32_t trap = 9;
 inline constexpr int32_t knockblock = 10;
@@ -41,6 +47,8 @@ struct DamageInstance {
     };
 
     TacticsObject* source = nullptr;
+    // The passive or status that dealt the hit, or null.
+    Component* source_component = nullptr;
     Character* source_character = nullptr;
     // The ability whose hit this is, or null.
     Ability* source_ability = nullptr;
@@ -56,10 +64,15 @@ struct DamageInstance {
     iVec2D knockback_direction{0, 0};
     iVec2D direction{0, 0};
     iVec2D target_cell{-999, -999};
+    // Where the dealer stood.
+    iVec2D source_cell{-999, -999};
     double accuracy = 1.0;
     bool cant_miss = false;
     ElementList elements;
     std::vector<StatusApplication> effects;
+    // Bit 3 (8): the hit is marked for its reactions (see the passives that set it).
+    uint8_t flags = 0;
+    std::string name;
 
     bool HasEffect(std::string_view name) const {
         for (const StatusApplication& e : effects)
@@ -89,6 +102,20 @@ struct DamageInstance {
 
     // The next id of the global counter: 1, 2, ... and back to 1 before the largest int64.
     static int64_t NextID();
+};
+
+// What one hit did, handed to the report hooks.
+struct DamageReport {
+    Character* target = nullptr;
+    const DamageInstance* damage = nullptr;
+    int32_t health_damage = 0;
+    int32_t healing = 0;
+    int32_t shield_damage = 0;
+    int32_t divine_shield_damage = 0;
+    int32_t overflow = 0;
+    bool crit = false;
+    bool backstab = false;
+    bool killed = false;
 };
 
 }  // namespace brennic

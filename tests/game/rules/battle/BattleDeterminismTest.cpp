@@ -7,8 +7,10 @@
 // teams; the battle's turn controller, which waits while the view is busy, builds each round's
 // turn order by initiative and tie-break and asks the acting combatant's brain, whose choice
 // moves it and hits a random opponent; listeners that hear every hit; and every round the
-// threat of each combatant worked out on the task pool. Grow it as the characters and abilities
-// land: replace the test's own brain with theirs.
+// threat of each combatant worked out on the task pool. Each turn runs the passives' turn and
+// damage hooks: one team wears armour that blunts hits and hears every turn, and hard hits leave
+// a bleeding status that ticks down at its owner's turn ends. Grow it as the characters and
+// abilities land: replace the test's own brain with theirs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +31,9 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/statuses/Passive.h"
+#include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/Passive.h"
+#include "game/rules/passives/PassiveDispatch.h"
 #include "util/Fnv1a.h"
 #include "util/Random.h"
 
@@ -56,6 +60,25 @@ public:
     int health = 30;
     int x = 0, y = 0;
     double threat = 0.0;
+};
+
+// Blunts every hit on its owner by its stacks; keeps a record of every turn it heard begin.
+class AddConstitution : public DeriveComponentWithBoilerplate<AddConstitution, brennic::Passive, 132> {
+public:
+    void OnReceiveDamage(brennic::DamageInstance& damage, bool) override {
+        damage.amount = std::max(0, damage.amount - stacks);
+    }
+    void OnAnyCharacterTurnBegin(brennic::Character* whose_turn) override { heard = heard * 31 + whose_turn->id; }
+    uint64_t heard = 0;
+};
+
+// Bleeds its owner one health at each of its turn ends, and lasts a stack per turn.
+class Bleed : public DeriveComponentWithBoilerplate<Bleed, brennic::Status, 345> {
+public:
+    void OnTurnEnd() override {
+        if (Brain* b = entity->GetComponent<Brain>()) b->health -= 1;
+        TickDown(false);
+    }
 };
 
 struct Turn {
@@ -123,14 +146,22 @@ public:
             if (b->team != actor->team && b->health > 0) foes.push_back(b);
         if (foes.empty()) return;
         Brain* target = foes[static_cast<size_t>(brennic::random_index(static_cast<int>(foes.size()), thread_random))];
-        const int damage = brennic::random_int(1, 11, thread_random) + static_cast<int>(actor->threat) % 3;
+        auto* attacker = actor->entity->GetComponent<brennic::Character>();
+        auto* victim = target->entity->GetComponent<brennic::Character>();
+        brennic::run_turn_begin_hooks(attacker);
+        brennic::DamageInstance hit;
+        hit.amount = brennic::random_int(1, 11, thread_random) + static_cast<int>(actor->threat) % 3;
+        brennic::receive_damage_passives(hit, {attacker, victim, {}, false, false, false});
+        const int damage = hit.amount;
         target->health -= damage;
+        if (damage >= 8) brennic::apply_status_as<Bleed>(victim, 2, nullptr, attacker, nullptr, false, true);
         turns.push_back({control->round, actor->id, target->id, damage});
         control->director->DispatchEvent(kHit, actor, target, damage);
         brennic::Presentation& view = control->director->presentation();
         view.queue_animation(actor, "attack");
         view.show_number(target, damage, "damage");
         view.play_sound_event("hit", target);
+        brennic::run_turn_end_hooks(attacker);
     }
 
     brennic::TurnControl* control = nullptr;
@@ -148,15 +179,18 @@ public:
     }
     bool is_busy(const Component*) const override { return busy_steps > 0; }
     void show_number(Component*, double, std::string_view) override { ++numbers; }
-    // The hits' sounds; the round announcements play theirs too.
+    // The hits' sounds; the round announcements and the statuses play theirs too.
     void play_sound_event(std::string_view event, Component*) override {
         if (event == "hit") ++sounds;
         else ++other_sounds;
+        if (event.starts_with("StatusApply_")) ++status_sounds;
     }
     int busy_steps = 0;
     int numbers = 0;
     int sounds = 0;
     int other_sounds = 0;
+    // The statuses' own ("StatusApply_" and the class name).
+    int status_sounds = 0;
 };
 
 class Animator : public DeriveComponentWithBoilerplate<Animator, Component, 15> {
@@ -201,6 +235,7 @@ struct Battle {
                 character->tiebreak = control->draw_tiebreak();
             }
             Brain* b = scene->AddComponent<Brain>(e);
+            scene->AddComponent<AddConstitution>(e)->init(i % 2 == 0 ? 2 : 0, nullptr, true);
             b->team = i % 2;
             b->x = i;
             b->y = b->team * (kGridSide - 1);
@@ -229,6 +264,9 @@ struct Battle {
                 for (int v : {b->health, b->x, b->y}) h = hash_mix(h, static_cast<uint64_t>(v));
             if (auto* b = dynamic_cast<Brain*>(c)) h = hash_mix(h, b->threat);
             if (auto* l = dynamic_cast<DebugDisplay*>(c)) h = hash_mix(h, l->heard);
+            if (auto* p = dynamic_cast<brennic::Passive*>(c))
+                for (int64_t v : {int64_t{p->stacks}, int64_t{p->removed}, int64_t{p->priority}}) h = hash_mix(h, static_cast<uint64_t>(v));
+            if (auto* a = dynamic_cast<AddConstitution*>(c)) h = hash_mix(h, a->heard);
         }
         for (const Turn& t : brains.turns)
             for (uint64_t v : {uint64_t(t.round), uint64_t(t.actor), uint64_t(t.target), uint64_t(t.damage)}) h = hash_mix(h, v);
@@ -289,6 +327,12 @@ TEST(BattleDeterminism, DrawnBattleTakesTheSameTurnsAsHeadless) {
     EXPECT_GT(drawn.view->other_sounds, 0) << "rounds were announced";
     EXPECT_TRUE(std::equal(slow.begin(), slow.end(), fast.begin()))
         << "the drawn battle's turns differ from the headless battle's first " << slow.size();
+    // The passives took part: hard hits left bleeding, and the armour blunted some hits to 0.
+    size_t bleeds = 0;
+    for (Component* c : headless.scene->components_by_type[0]) bleeds += c && dynamic_cast<Bleed*>(c) ? 1 : 0;
+    EXPECT_GT(bleeds, 0u);
+    EXPECT_GT(drawn.view->status_sounds, 0);
+    EXPECT_TRUE(std::any_of(fast.begin(), fast.end(), [](const Turn& t) { return t.damage == 0; }));
 }
 
 // Without a view a director answers with the do-nothing default, which is never busy; a view

@@ -17,7 +17,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/statuses/Passive.h"
+#include "game/rules/passives/Passive.h"
 
 namespace brennic::test {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/rules/battlefield/GridDirections.h"
-#include "game/rules/statuses/Passive.h"
+#include "game/rules/passives/Passive.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 
 namespace brennic {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/rules/battlefield/TileKinds.h"
-#include "game/rules/statuses/Passive.h"
+#include "game/rules/passives/Passive.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 
 namespace brennic {

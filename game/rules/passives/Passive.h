@@ -1,0 +1,154 @@
+// The base of every rule attached to a battle character, a tile object or the battlefield as a
+// whole: class passives, mutations, items, disorders, enemy behaviours, auras, weather and, through
+// Status, every status. A passive hears the battle through its hooks (PassiveHooks.inc, in the
+// order of its table of virtual operations) and offers its families the common services below.
+//
+// Passives never delete themselves: Remove marks one removed, disables it and lets it hear
+// OnRemove; the component stays on its entity until the entity goes. Anything that outlives the
+// call that made it holds a passive or a character as a PooledHandle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/battlefield/TurnAction.h"
+#include "game/rules/characters/DamageInstance.h"
+#include "game/rules/passives/PassiveTypes.h"
+#include "util/Vec.h"
+
+namespace brennic {
+
+class RukObject;
+class TacticsGrid;
+
+namespace passive_detail {
+template <class... T> constexpr void ignore(const T&...) {}
+}  // namespace passive_detail
+
+class Passive : public DeriveComponentWithBoilerplate<Passive, Component, 1408> {
+public:
+    Passive();
+
+    void end() override;
+    void on_enable() override;
+
+#define QUILL_HOOK(Ret, Name, Params, Args) \
+    virtual Ret Name Params {               \
+        passive_detail::ignore Args;        \
+        return Ret();                       \
+    }
+#define QUILL_HOOK_WITH_BASE(Ret, Name, Params, Args) virtual Ret Name Params;
+#define QUILL_HOOK_SETUP(Ret, Name, Params, Args) virtual Ret Name Params;
+#include "game/rules/passives/PassiveHooks.inc"
+#undef QUILL_HOOK
+#undef QUILL_HOOK_WITH_BASE
+#undef QUILL_HOOK_SETUP
+
+    // --- Removal: once; the passive is disabled, hears OnRemove and stays on its entity.
+    void Remove();
+
+    // --- Turn dispatch: the queued hook through the owner's animation queue (or at once when it
+    // is idle or there is no owner), then the direct hook.
+    void BeginTurn();
+    void EndTurn();
+    void EndRound();
+    void AuraBeginTurn(Character* in_aura);
+    void AuraEndTurn(Character* in_aura);
+
+    // --- Auras.
+    // A diamond of the radius around the owner, or the full square.
+    void SetAuraRange(int radius, bool square);
+    void SetAuraTiles(iVec2D centre);
+    void ClearAuraTiles();
+    void RegisterGlobal();
+
+    // --- Stacking by key. "same_type" as the fallback stands for the passive's class name.
+    std::string GetStackKey(std::string fallback) const;
+    bool IsFirstWithStackKey(std::string fallback);
+    std::vector<Passive*> GetAllWithStackKey(std::string fallback, bool exclude_self);
+    int CombinedStackCount(std::string fallback);
+
+    // --- Casting on the owner's behalf, outside its own decision. Each waits while a cast of
+    // this passive is pending or running; `once` casts at most once for the passive's life.
+    void QueueCastNoTargetAbility(std::string ability, bool once, bool through_animation_queue);
+    void QueueCastTargetedAbility(std::string ability, Character* target, bool once, bool flag);
+    void QueueCastFacingTargetAbility(std::string ability, bool flag);
+    void CastAbilityNow(std::string ability, bool even_if_stunned);
+    // A cast action of an ability of the owner: an untargeted one at the owner's cell; otherwise
+    // the usable candidate cell nearest to the owner that holds another character, else the
+    // farthest usable candidate cell; an empty action when there is none.
+    TurnAction AutoTargetAction(Ability* ability);
+
+    // --- Geometry.
+    bool CellsHitCharacter(const std::vector<iVec2D>& cells, Character* who = nullptr) const;
+    bool ActionHitsOwner(const TurnAction& action) const;
+
+    // Plays a sound event at the owner: the given one, or "Tick_" and the class name.
+    void PlayTick(const std::string& effect);
+
+    TacticsGrid* grid() const;
+
+    Character* owner = nullptr;
+    int64_t linked_item_id = -1;
+    // Carried for the families; the base reads it nowhere.
+    void* reserved = nullptr;
+    Ability* granting_ability = nullptr;
+    int32_t priority = 0;
+    int32_t stacks = 0;
+    int64_t created_tick = -1;
+    const RukObject* data;
+    bool aura_affects_owner = false;
+    bool aura_stacks = true;
+    bool aura_affects_allies = true;
+    bool aura_affects_enemies = true;
+    bool active_while_dead = false;
+    bool removed = false;
+    bool turn_began = false;
+    bool cast_pending = false;
+    bool cast_running = false;
+    bool cast_once_used = false;
+    bool aura_from_footprint = true;
+    bool aura_turns_with_facing = false;
+    std::vector<iVec2D> aura_offsets;
+    std::vector<iVec2D> aura_cells;
+    std::string aura_required_tag;
+    bool refreshes_item_effects = false;
+    bool queued_hook_acted = false;
+    // What get_elements answers unless a family overrides it: for a passive registered on the
+    // grid, the elements it adds to what acts on every tile.
+    ElementList contributed_elements;
+
+private:
+    // The closure of a queued turn hook; the passive is held weakly, as the queue may outlive it.
+    template <class Hook> void run_queued(Character* queue_of, Hook hook, bool round_end);
+    // What every queued cast checks when it runs: whether the owner can cast `name` now, and which
+    // ability that is (the stored one when the name no longer finds one).
+    Ability* castable_now(const std::string& name, Ability* stored) const;
+    // The queued cast's turn has come: it is running now, and may go ahead with the ability this
+    // answers (null to skip it).
+    Ability* start_queued_cast(const std::string& name, Ability* stored);
+    // A cast of the ability at the owner's own cell, on the owner's behalf.
+    TurnAction own_cell_cast(Ability* ability) const;
+    // Puts at the front of the turn queue a callback that, when the queue reaches it, checks that
+    // the owner can still cast `name` and puts the cast that aim(passive, ability) builds at the
+    // front (none when it builds an empty action).
+    template <class Aim> void queue_aimed_cast(std::string name, bool once, Aim aim);
+};
+
+// Orders passives as a character's list and the fight-wide list keep them: priority, then update
+// priority, then class id, then creation serial, lowest first. Stable, and never by address.
+void sort_passives(std::vector<Passive*>& passives);
+bool passive_before(const Passive* a, const Passive* b);
+
+// Tiles scale the statuses they add and the pushes of currents by the product of these
+// factors: `ally_factor` for characters that the owner counts as allies, `other_factor` for the
+// rest.
+class TileDamageMultiplier : public DeriveComponentWithBoilerplate<TileDamageMultiplier, Passive, 2052> {
+public:
+    int32_t ally_factor = 1;
+    int32_t other_factor = 1;
+};
+
+}  // namespace brennic

@@ -1,0 +1,65 @@
+#include "game/rules/passives/PassiveDispatch.h"
+
+namespace brennic {
+
+void run_turn_begin_hooks(Character* c) {
+    c->for_each_passive([](Passive* p) {
+        p->OnTurnBeginReset();
+        p->BeginTurn();
+    });
+    // The list is rebuilt here if the first pass added passives: they begin this turn too.
+    c->for_each_passive([](Passive* p) {
+        if (p->turn_began) return;
+        p->OnTurnBeginReset();
+        p->BeginTurn();
+    });
+    c->for_each_affecting_aura([c](Passive* p) { p->AuraBeginTurn(c); });
+    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterTurnBegin(c); });
+}
+
+void run_turn_end_hooks(Character* c) {
+    c->for_each_passive([](Passive* p) {
+        p->EndTurn();
+        p->OnTurnEndReset();
+    });
+    c->for_each_affecting_aura([c](Passive* p) { p->AuraEndTurn(c); });
+    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterTurnEnd(c); });
+}
+
+void run_round_end_hooks(Character* c) {
+    c->for_each_passive([](Passive* p) { p->EndRound(); });
+}
+
+void receive_damage_passives(DamageInstance& damage, const DamageHookContext& hit) {
+    Character* source = hit.source;
+    Character* target = hit.target;
+    const bool spec = hit.speculative;
+    if (source) {
+        source->for_each_passive([&](Passive* p) {
+            p->OnDealDamage(damage, target, spec);
+            p->OnDealDamageLate(damage, target, spec);
+        });
+        source->for_each_affecting_aura([&](Passive* p) {
+            p->CharacterInAuraDealDamage(source, damage, target, spec);
+            p->CharacterInAuraDealDamageLate(source, damage, target, spec);
+        });
+    }
+    for (Character* extra : hit.extra_sources) {
+        if (!extra) continue;
+        extra->for_each_passive([&](Passive* p) { p->OnDealDamage(damage, target, spec); });
+        extra->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraDealDamage(extra, damage, target, spec); });
+    }
+    if (source && hit.backstab) source->for_each_passive([&](Passive* p) { p->OnBackstab(damage, target, spec); });
+    if (source && hit.frontstab) source->for_each_passive([&](Passive* p) { p->OnFrontstab(damage, target, spec); });
+    if (target) {
+        target->for_each_passive([&](Passive* p) { p->OnReceiveDamage(damage, spec); });
+        target->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceiveDamage(target, damage, spec); });
+    }
+    if (source) source->for_each_passive([&](Passive* p) { p->OnDealDamageFinal(damage, target, spec); });
+    if (target) {
+        target->for_each_passive([&](Passive* p) { p->OnReceivedDamage(damage, spec); });
+        target->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceivedDamage(target, damage, spec); });
+    }
+}
+
+}  // namespace brennic

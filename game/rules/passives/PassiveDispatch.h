@@ -1,0 +1,60 @@
+// How battle events reach passives, in the order every caller must keep: the owner's passives in
+// their list order, the auras reaching a character, and "every character" (each character's
+// passives in the order the characters joined the scene, then the fight-wide passives). The
+// characters, turn controller and abilities call these at the points where the events happen.
+#pragma once
+
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/Character.h"
+
+namespace brennic {
+
+class Scene;
+
+// Every enabled, not removed passive of every character of the scene, then every fight-wide
+// passive of the scene's grid.
+template <class F> void for_every_character_passive(Scene* scene, F&& fn) {
+    if (!scene) return;
+    ComponentTypeList* list = scene->type_list(Character::kTypeId);
+    if (list) {
+        ComponentListRef<Character> characters(list);
+        ++list->refcount;
+        for (uint32_t i = 0; i < characters.size(); ++i) characters[i]->for_each_passive(fn);
+    }
+    Component* g = scene->first_of_type(TacticsGrid::kTypeId);
+    if (!g) return;
+    // A copy: a hook may register or drop a fight-wide passive.
+    const std::vector<Passive*> globals = static_cast<TacticsGrid*>(g)->global_passives;
+    for (Passive* p : globals)
+        if (p->enabled && !p->removed && !p->destroyed) fn(p);
+}
+
+// A character's turn begins: each of its passives gets OnTurnBeginReset and BeginTurn; then, over
+// the list as it is now, those that were added meanwhile (turn_began still clear) get the same;
+// then every aura reaching it AuraBeginTurn, and every character's passives
+// OnAnyCharacterTurnBegin.
+void run_turn_begin_hooks(Character* c);
+// A character's turn ends: EndTurn and OnTurnEndReset on each of its passives, AuraEndTurn on the
+// auras reaching it, OnAnyCharacterTurnEnd on every character's passives.
+void run_turn_end_hooks(Character* c);
+// The end of a round for a character: EndRound on each of its passives.
+void run_round_end_hooks(Character* c);
+
+// The damage hooks of one hit, in their order: the source's OnDealDamage and OnDealDamageLate,
+// the auras reaching the source, each extra source's, the backstab or frontstab hook, the
+// target's OnReceiveDamage, the auras reaching the target, the source's OnDealDamageFinal, the
+// target's OnReceivedDamage, and last the auras reaching the target again.
+struct DamageHookContext {
+    Character* source = nullptr;
+    Character* target = nullptr;
+    std::vector<Character*> extra_sources;
+    bool backstab = false;
+    bool frontstab = false;
+    bool speculative = false;
+};
+void receive_damage_passives(DamageInstance& damage, const DamageHookContext& hit);
+
+}  // namespace brennic

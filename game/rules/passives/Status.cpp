@@ -1,0 +1,175 @@
+#include "game/rules/passives/Status.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "game/rules/characters/Character.h"
+#include "util/Logger.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+
+StatusProperties find_status_properties(std::string_view name) {
+    if (status_properties_of)
+        if (const StatusProperties* found = status_properties_of(name)) return *found;
+    Logger::warning("NO STATUS NAMED " + std::string(name), "construction");
+    return {};
+}
+
+bool IsBuffStatusName(std::string_view name, int amount) {
+    const StatusProperties p = find_status_properties(name);
+    if (amount >= 0 || (p.flags & 0x08)) return p.type == 0;
+    return p.type == 1;
+}
+
+bool IsDebuffStatusName(std::string_view name, int amount) {
+    const StatusProperties p = find_status_properties(name);
+    if (amount >= 0 || (p.flags & 0x08)) return p.type == 1;
+    return p.type == 0;
+}
+
+bool IsPurgeableStatusName(std::string_view name) {
+    const StatusProperties p = find_status_properties(name);
+    return !(p.flags & 0x22) && (p.type == 0 || p.type == 1);
+}
+
+bool IsAmplifiableStatusName(std::string_view name) {
+    const StatusProperties p = find_status_properties(name);
+    return !(p.flags & 0x04) && (p.type == 0 || p.type == 1);
+}
+
+bool IsBuffStatus(const Passive* p) { return p->has_type(Status::kTypeId) && IsBuffStatusName(p->type_name(), p->stacks); }
+bool IsDebuffStatus(const Passive* p) { return p->has_type(Status::kTypeId) && IsDebuffStatusName(p->type_name(), p->stacks); }
+bool IsPurgeableStatus(const Passive* p) { return p->has_type(Status::kTypeId) && IsPurgeableStatusName(p->type_name()); }
+unsigned GetStatusFlags(const Passive* p) {
+    return p->has_type(Status::kTypeId) ? find_status_properties(p->type_name()).flags : 0u;
+}
+
+Status::Status() = default;
+
+void Status::play_apply_sound() {
+    if (director) director->presentation().play_sound_event("StatusApply_" + type_name(), this);
+}
+
+void Status::init(int new_stacks, const RukObject* init_data, Character* applied_by) {
+    data = init_data ? init_data : &RukObject::shared_null;
+    stacks = new_stacks;
+    const RukObject& tickdown = data->child("tickdown_this_turn");
+    turn_began = tickdown.type == RukObject::Type::Bool && tickdown.bool_value;
+    auto stacks_from_data = [&] {
+        if (data->contains("stacks")) stacks = data->child("stacks").get_int_or(stacks);
+    };
+    stacks_from_data();
+    set_source(applied_by);
+    owner = entity ? entity->GetComponent<Character>() : nullptr;
+    active_while_dead = true;
+    OnInit();
+    const bool dead_owner = removed_on_death && owner && owner->dead && !owner->taking_corpse_hit;
+    const bool immune = owner && owner->element_immunity.shares(get_elements());
+    if (dead_owner || immune) {
+        // It never lived: it hears nothing more, OnRemove on its destruction included.
+        removed = true;
+        if (owner) owner->mark_passives_dirty();
+        if (scene) scene->destroy_component(this, true);
+        return;
+    }
+    // The base set-up, not this class's overload of it: OnInit ran above and OnStacksAdded
+    // comes last, once.
+    Passive::init(stacks, data, false);
+    play_apply_sound();
+    stacks = new_stacks;
+    stacks_from_data();
+    set_source(applied_by);
+    OnStacksAdded(stacks);
+}
+
+void Status::init(const RukObject* init_data) {
+    Passive::init(init_data);
+    play_apply_sound();
+}
+
+void Status::init(int new_stacks, const RukObject* init_data, bool run_on_init) {
+    // The data overload passes no node on; the one it stored stays.
+    if (init_data) data = init_data;
+    Passive::init(new_stacks, init_data, run_on_init);
+    play_apply_sound();
+    OnStacksAdded(stacks);
+}
+
+StatusIconInfo Status::get_icon_info() {
+    const StatusProperties p = find_status_properties(type_name());
+    return {p.icon_frame, stacks};
+}
+
+void Status::OnOwnerDeath() {
+    if (!removed_on_death || (owner && owner->keep_statuses_on_death)) return;
+    const int old = stacks;
+    stacks = 0;
+    if (old != 0) OnStacksRemoved(old);
+    Remove();
+}
+
+DamageInstance Status::MakeDamageInstance(int amount, Character* constructor, bool skip_construct) {
+    DamageInstance damage = Passive::MakeDamageInstance(amount, nullptr, true);
+    Character* from = get_source();
+    damage.source = from ? from->grid_object : nullptr;
+    if (owner) damage.source_cell = owner->position();
+    if (!skip_construct) {
+        Character* builder = constructor ? constructor : owner;
+        if (builder) builder->for_each_passive([&](Passive* p) { p->OnConstructDamage(damage); });
+    }
+    return damage;
+}
+
+void Status::SetStacks(int n, Character* new_source) {
+    const int old = stacks;
+    if (n == old) return;
+    stacks = n;
+    if (n > old) {
+        set_source(new_source);
+        OnStacksAdded(n - old);
+    } else {
+        OnStacksRemoved(old - n);
+    }
+    if (stacks == 0) Remove();
+}
+
+void Status::RemoveStacks(int n) {
+    if (stacks > 0) {
+        const int taken = std::min(n, stacks);
+        stacks -= taken;
+        if (taken != 0) OnStacksRemoved(taken);
+    }
+    if (stacks == 0) Remove();
+}
+
+void Status::SubtractStacks(int n, bool remove_at_zero) {
+    stacks -= n;
+    if (n != 0) OnStacksRemoved(n);
+    if (remove_at_zero && stacks == 0) Remove();
+}
+
+void Status::TickDown(bool guarded) {
+    if (guarded && !turn_began) return;
+    if (stacks > 0) {
+        --stacks;
+        OnStacksRemoved(1);
+    }
+    if (stacks == 0) Remove();
+}
+
+void OnAppliedStatusCallback(Character* source, Character* target, std::string& status_name, int& stacks,
+                             const RukObject* status_data, DamageInstance* damage) {
+    if (target)
+        target->for_each_passive([&](Passive* p) {
+            if (status_name != "None") p->OnReceiveStatus(source, status_name, stacks, status_data, damage);
+        });
+    if (source)
+        source->for_each_passive([&](Passive* p) {
+            if (status_name != "None") p->OnApplyStatus(target, status_name, stacks, status_data, damage);
+        });
+}
+
+}  // namespace brennic

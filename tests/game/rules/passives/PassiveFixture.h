@@ -1,0 +1,178 @@
+// A small battle for the passive tests: a grid with two characters, A (faction 1) at (1, 1) and B
+// (faction 2) at (2, 1), each with a grid object and an animation queue, a turn controller, and
+// passives that write every hook they hear into one log as "label:Hook(arguments)".
+//
+// The test classes borrow names and ids of the class table (as the determinism test does): the
+// recorders are AddLuck and AddSpeed (passives), AIControlNextTurn and AddLeechesStatus (statuses).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/PassiveDispatch.h"
+#include "game/rules/passives/Status.h"
+
+namespace passive_test {
+
+using namespace brennic;
+
+struct Log {
+    std::vector<std::string> lines;
+    // Hooks left out of the log (the element lookups that every set-up makes).
+    std::set<std::string> ignored;
+};
+inline Log* active_log = nullptr;
+// The label the next recorder takes when it is constructed.
+inline std::string next_label = "?";
+
+inline std::string fmt(Character* c) { return c ? c->name : "null"; }
+inline std::string fmt(Ability* a) { return a ? a->name : "null"; }
+inline std::string fmt(const DamageInstance& d) { return "dmg" + std::to_string(d.amount); }
+inline std::string fmt(const DamageReport& r) { return "report" + std::to_string(r.health_damage); }
+inline std::string fmt(const std::string& s) { return s; }
+inline std::string fmt(const char* s) { return s; }
+inline std::string fmt(int v) { return std::to_string(v); }
+inline std::string fmt(bool v) { return v ? "1" : "0"; }
+inline std::string fmt(int64_t v) { return std::to_string(v); }
+inline std::string fmt(uint64_t v) { return std::to_string(v); }
+inline std::string fmt(const ElementList& e) { return std::to_string(uint64_t{e.words[1]} << 32 | e.words[0]); }
+inline std::string fmt(iVec2D v) { return "(" + std::to_string(v.x) + "," + std::to_string(v.y) + ")"; }
+inline std::string fmt(const TurnAction& a) { return "kind" + std::to_string(static_cast<int>(a.kind())); }
+inline std::string fmt(const std::vector<std::string>& v) { return "list" + std::to_string(v.size()); }
+inline std::string fmt(const Vec3D&) { return "pos"; }
+inline std::string fmt(const KnockbackRecord&) { return "knockback"; }
+inline std::string fmt(const CatPartsRecord&) { return "parts"; }
+inline std::string fmt(const CharacterRecord&) { return "record"; }
+inline std::string fmt(const Equipment&) { return "item"; }
+template <class T> std::string fmt(T* p) { return p ? "ptr" : "null"; }
+
+template <class... T> std::string args_text(const T&... a) {
+    std::string out;
+    ((out += (out.empty() ? "" : ","), out += fmt(a)), ...);
+    return out;
+}
+
+// Overrides every hook: writes it to the log, calls on_hook, then behaves as its base.
+template <class Base> class Recording : public Base {
+public:
+    Recording() : label(next_label) {}
+
+#define QUILL_HOOK(Ret, Name, Params, Args)                          \
+    Ret Name Params override {                                       \
+        this->note(#Name, args_text Args);                           \
+        return Base::Name Args;                                      \
+    }
+#define QUILL_HOOK_WITH_BASE(Ret, Name, Params, Args) QUILL_HOOK(Ret, Name, Params, Args)
+#define QUILL_HOOK_SETUP(Ret, Name, Params, Args)
+#include "game/rules/passives/PassiveHooks.inc"
+#undef QUILL_HOOK
+#undef QUILL_HOOK_WITH_BASE
+#undef QUILL_HOOK_SETUP
+
+    void note(const char* hook, const std::string& args) {
+        if (active_log && !active_log->ignored.count(hook)) active_log->lines.push_back(label + ":" + hook + "(" + args + ")");
+        if (on_hook) on_hook(hook);
+    }
+
+    std::string label;
+    std::function<void(const std::string&)> on_hook;
+};
+
+template <class Base> class RecordingStatus : public Recording<Base> {
+public:
+    void OnStacksAdded(int added) override {
+        this->note("OnStacksAdded", args_text(added));
+        Base::OnStacksAdded(added);
+    }
+    void OnStacksRemoved(int n) override {
+        this->note("OnStacksRemoved", args_text(n));
+        Base::OnStacksRemoved(n);
+    }
+};
+
+class AddLuck : public Recording<DeriveComponentWithBoilerplate<AddLuck, Passive, 159>> {};
+class AddSpeed : public Recording<DeriveComponentWithBoilerplate<AddSpeed, Passive, 177>> {};
+class AIControlNextTurn : public RecordingStatus<DeriveComponentWithBoilerplate<AIControlNextTurn, Status, 85>> {};
+class AddLeechesStatus : public RecordingStatus<DeriveComponentWithBoilerplate<AddLeechesStatus, Status, 155>> {};
+
+// Counts the sound events the rules ask for.
+class SoundLog : public Presentation {
+public:
+    void queue_animation(Component*, std::string_view) override {}
+    bool is_busy(const Component*) const override { return false; }
+    void show_number(Component*, double, std::string_view) override {}
+    void play_sound_event(std::string_view event, Component*) override { events.emplace_back(event); }
+    std::vector<std::string> events;
+};
+
+struct Battle {
+    std::unique_ptr<Director> director = std::make_unique<Director>();
+    Scene* scene = nullptr;
+    TacticsGrid* grid = nullptr;
+    TurnControl* control = nullptr;
+    Entity* field = nullptr;
+    Character* a = nullptr;
+    Character* b = nullptr;
+    Log log;
+    SoundLog sounds;
+
+    Battle() {
+        director->seed_random(7);
+        director->set_presentation(&sounds);
+        scene = director->CreateScene("Battle");
+        field = scene->create_entity();
+        grid = scene->AddComponent<TacticsGrid>(field);
+        grid->width = 6;
+        grid->height = 4;
+        control = scene->AddComponent<TurnControl>(field);
+        a = add_character("A", {1, 1}, 1);
+        b = add_character("B", {2, 1}, 2);
+        log.ignored = {"get_elements", "OnElementInfluence"};
+        active_log = &log;
+    }
+    ~Battle() {
+        active_log = nullptr;
+        director->set_presentation(nullptr);
+    }
+
+    Character* add_character(const std::string& name, iVec2D cell, int faction) {
+        Entity* e = scene->create_entity();
+        auto* object = scene->AddComponent<TacticsObject>(e);
+        object->cell = cell;
+        auto* c = scene->AddComponent<Character>(e);
+        c->name = name;
+        c->grid_object = object;
+        c->faction = faction;
+        c->combat_animation_queue = scene->AddComponent<CombatAnimationQueue>(e);
+        return c;
+    }
+
+    // A recorder of class T on the character's entity (on the field when c is null), set up as a
+    // factory would, with the given priority.
+    template <class T> T* add(Character* c, const std::string& label, int priority = 0, int stacks = 1) {
+        next_label = label;
+        T* p = scene->AddComponent<T>(c ? c->entity : field);
+        p->priority = priority;
+        p->init(stacks, nullptr, true);
+        return p;
+    }
+
+    std::vector<std::string> take() { return std::exchange(log.lines, {}); }
+};
+
+}  // namespace passive_test

@@ -1,0 +1,431 @@
+// Every hook reaches the passives the Part names, in the order of their lists, with its
+// arguments; a turn, a hit and a status application call them in their fixed order.
+#include "tests/game/rules/passives/PassiveFixture.h"
+
+#include <map>
+
+namespace passive_test {
+namespace {
+
+// A's passives are made so that no one order key decides alone: priority, then class id
+// (AIControlNextTurn 85 < AddLuck 159 < AddSpeed 177), then creation serial, where the later-made
+// a_mid reuses the block of an earlier passive and so lies at a lower address than a_mid2.
+struct HookBattle : Battle {
+    AddSpeed* a_late = nullptr;
+    AddLuck* a_mid2 = nullptr;
+    AIControlNextTurn* a_status = nullptr;
+    AddLuck* a_gone = nullptr;
+    AddSpeed* a_early = nullptr;
+    AddLuck* a_mid = nullptr;
+    AddLuck* b_pass = nullptr;
+    AddSpeed* b_aura = nullptr;
+    AddLuck* global = nullptr;
+
+    HookBattle() {
+        AddLuck* filler = add<AddLuck>(a, "filler");
+        a_late = add<AddSpeed>(a, "a_late", 5);
+        a_mid2 = add<AddLuck>(a, "a_mid2", 0);
+        a_status = add<AIControlNextTurn>(a, "a_status", 0, 2);
+        a_status->removed_on_death = false;
+        a_gone = add<AddLuck>(a, "a_gone", 0);
+        a_gone->Remove();
+        a_early = add<AddSpeed>(a, "a_early", -1);
+        scene->destroy_component(filler, true);
+        scene->cleanup();
+        a_mid = add<AddLuck>(a, "a_mid", 0);
+        b_pass = add<AddLuck>(b, "b_pass");
+        b_aura = add<AddSpeed>(b, "b_aura");
+        b_aura->SetAuraRange(1, false);
+        global = add<AddLuck>(nullptr, "g");
+        global->RegisterGlobal();
+        take();
+    }
+};
+
+const std::vector<std::string> kOwnerA = {"a_early", "a_status", "a_mid2", "a_mid", "a_late"};
+const std::vector<std::string> kOwnerB = {"b_pass", "b_aura"};
+// B's aura covers A's cell; the fight-wide passive reaches everyone. B's own aura does not reach
+// B (it does not affect its owner).
+const std::vector<std::string> kAurasA = {"g", "b_aura"};
+const std::vector<std::string> kAurasB = {"g"};
+
+enum class Audience { OwnerA, AurasReachingA, EveryCharacter };
+
+struct HookCase {
+    const char* hook;
+    Audience audience;
+    std::function<void(Passive*)> call;
+    // What each passive of the audience writes, in order (a base behaviour may call a second hook).
+    std::vector<std::string> records;
+};
+
+std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& hit, DamageReport& report) {
+    Character* a = t.a;
+    Character* b = t.b;
+    static std::string text;
+    static std::string text2;
+    static int number;
+    static bool flag;
+    static TurnAction action;
+    static std::vector<std::string> spells;
+    static Vec3D where;
+    static KillerList killers;
+    // Records whose classes other subsystems define: the hooks only pass them on.
+    alignas(64) static unsigned char opaque[256];
+    auto* no_record = reinterpret_cast<CharacterRecord*>(opaque);
+    auto* no_parts = reinterpret_cast<CatPartsRecord*>(opaque);
+    auto* no_item = reinterpret_cast<Equipment*>(opaque);
+    auto* no_knockback = reinterpret_cast<KnockbackRecord*>(opaque);
+    text = "Fire";
+    text2 = "Slash";
+    number = 4;
+    flag = true;
+    using A = Audience;
+    return {
+        {"get_icon_info", A::OwnerA, [](Passive* p) { p->get_icon_info(); }, {"get_icon_info()"}},
+        {"get_aura_icon_info", A::AurasReachingA, [a](Passive* p) { p->get_aura_icon_info(a); }, {"get_aura_icon_info(A)"}},
+        {"OnInit", A::OwnerA, [](Passive* p) { p->OnInit(); }, {"OnInit()"}},
+        {"OnTurnBegin", A::OwnerA, [](Passive* p) { p->OnTurnBegin(); }, {"OnTurnBegin()"}},
+        {"OnTurnEnd", A::OwnerA, [](Passive* p) { p->OnTurnEnd(); }, {"OnTurnEnd()"}},
+        {"OnTurnBeginQueued", A::OwnerA, [](Passive* p) { p->OnTurnBeginQueued(); }, {"OnTurnBeginQueued()"}},
+        {"OnTurnEndQueued", A::OwnerA, [](Passive* p) { p->OnTurnEndQueued(); }, {"OnTurnEndQueued()"}},
+        {"OnRoundBegin", A::EveryCharacter, [](Passive* p) { p->OnRoundBegin(); }, {"OnRoundBegin()"}},
+        {"OnRoundEnd", A::OwnerA, [](Passive* p) { p->OnRoundEnd(); }, {"OnRoundEnd()"}},
+        {"OnRoundUpkeepOffGrid", A::OwnerA, [](Passive* p) { p->OnRoundUpkeepOffGrid(); }, {"OnRoundUpkeepOffGrid()"}},
+        {"OnRoundEndQueued", A::OwnerA, [](Passive* p) { p->OnRoundEndQueued(); }, {"OnRoundEndQueued()"}},
+        {"OnEndMove", A::OwnerA, [](Passive* p) { p->OnEndMove(); }, {"OnEndMove()"}},
+        {"OnMove", A::OwnerA, [](Passive* p) { p->OnMove(); }, {"OnMove()"}},
+        {"OnApplied", A::OwnerA, [](Passive* p) { p->OnApplied(); }, {"OnApplied()"}},
+        {"OnRemove", A::OwnerA, [](Passive* p) { p->OnRemove(); }, {"OnRemove()"}},
+        {"OnBattleEnd", A::OwnerA, [](Passive* p) { p->OnBattleEnd(); }, {"OnBattleEnd()"}},
+        {"OnPreBattleStart", A::EveryCharacter, [](Passive* p) { p->OnPreBattleStart(); }, {"OnPreBattleStart()"}},
+        {"OnBattleStart", A::EveryCharacter, [](Passive* p) { p->OnBattleStart(); }, {"OnBattleStart()"}},
+        {"OnSpawnIn", A::OwnerA, [](Passive* p) { p->OnSpawnIn(); }, {"OnSpawnIn()"}},
+        {"OnAbilityCastpoint", A::OwnerA, [bolt](Passive* p) { p->OnAbilityCastpoint(bolt); }, {"OnAbilityCastpoint(Bolt)"}},
+        {"OnAttackTrigger", A::OwnerA, [bolt](Passive* p) { p->OnAttackTrigger(bolt); }, {"OnAttackTrigger(Bolt)"}},
+        {"OnAnyCharacterMakesDecision", A::EveryCharacter, [a](Passive* p) { p->OnAnyCharacterMakesDecision(a, action); }, {"OnAnyCharacterMakesDecision(A,kind0)"}},
+        {"OnAnyCharacterTurnBegin", A::EveryCharacter, [a](Passive* p) { p->OnAnyCharacterTurnBegin(a); }, {"OnAnyCharacterTurnBegin(A)"}},
+        {"OnAnyCharacterTurnEnd", A::EveryCharacter, [a](Passive* p) { p->OnAnyCharacterTurnEnd(a); }, {"OnAnyCharacterTurnEnd(A)"}},
+        {"OnCharacterTransforms", A::OwnerA, [a, b](Passive* p) { p->OnCharacterTransforms(a, b); }, {"OnCharacterTransforms(A,B)"}},
+        {"OnCastAbility", A::OwnerA, [bolt](Passive* p) { p->OnCastAbility(bolt); }, {"OnCastAbility(Bolt)"}},
+        {"OnAbilityComplete", A::OwnerA, [bolt](Passive* p) { p->OnAbilityComplete(bolt, 1); }, {"OnAbilityComplete(Bolt,1)"}},
+        {"OnConstructDamage", A::OwnerA, [&hit](Passive* p) { p->OnConstructDamage(hit); }, {"OnConstructDamage(dmg5)"}},
+        {"OnAppliedStatuses", A::OwnerA, [&hit](Passive* p) { p->OnAppliedStatuses(hit); }, {"OnAppliedStatuses(dmg5)"}},
+        {"OnWillDieFromDamage", A::OwnerA, [&hit](Passive* p) { p->OnWillDieFromDamage(hit); }, {"OnWillDieFromDamage(dmg5)"}},
+        {"OnDamageReport", A::OwnerA, [b, &report](Passive* p) { p->OnDamageReport(b, report); }, {"OnDamageReport(B,report3)"}},
+        {"OnReceivedDamageReport", A::OwnerA, [&report](Passive* p) { p->OnReceivedDamageReport(report); }, {"OnReceivedDamageReport(report3)"}},
+        {"OnDodgedDamage", A::OwnerA, [&hit](Passive* p) { p->OnDodgedDamage(hit); }, {"OnDodgedDamage(dmg5)"}},
+        {"OnBlockedDamage", A::OwnerA, [&hit](Passive* p) { p->OnBlockedDamage(hit); }, {"OnBlockedDamage(dmg5)"}},
+        {"OnDeathTransform", A::OwnerA, [](Passive* p) { p->OnDeathTransform(); }, {"OnDeathTransform()"}},
+        {"OnKnockbackUpdate", A::OwnerA, [](Passive* p) { p->OnKnockbackUpdate(); }, {"OnKnockbackUpdate()"}},
+        {"OnKnockbackEnd", A::OwnerA, [no_knockback](Passive* p) { p->OnKnockbackEnd(*no_knockback); }, {"OnKnockbackEnd(knockback)"}},
+        {"OnKnockedBack", A::OwnerA, [&hit, no_knockback](Passive* p) { p->OnKnockedBack(hit, *no_knockback); }, {"OnKnockedBack(dmg5,knockback)"}},
+        {"OnFallAsleep", A::OwnerA, [](Passive* p) { p->OnFallAsleep(); }, {"OnFallAsleep()"}},
+        {"OnObjectReceiveDamage", A::OwnerA, [&hit](Passive* p) { p->OnObjectReceiveDamage(hit, true, flag); }, {"OnObjectReceiveDamage(dmg5,1,1)"}},
+        {"OnElementInfluence", A::OwnerA, [](Passive* p) { ElementList e; e.words[0] = 12; p->OnElementInfluence(e); }, {"OnElementInfluence(12)"}},
+        {"get_elements", A::OwnerA, [](Passive* p) { p->get_elements(); }, {"get_elements()"}},
+        {"ModifyBaseStats", A::OwnerA, [](Passive* p) { p->ModifyBaseStats(); }, {"ModifyBaseStats()"}},
+        {"ModifyStats", A::OwnerA, [](Passive* p) { p->ModifyStats(); }, {"ModifyStats()"}},
+        {"ModifyBasicAbility", A::OwnerA, [](Passive* p) { p->ModifyBasicAbility(text, text2); }, {"ModifyBasicAbility(Fire,Slash)"}},
+        {"AddBonusAbility", A::OwnerA, [](Passive* p) { p->AddBonusAbility(text); }, {"AddBonusAbility(Fire)"}},
+        {"ModifySpellList", A::OwnerA, [](Passive* p) { p->ModifySpellList(spells); }, {"ModifySpellList(list0)"}},
+        {"ModifyBaseStatsForAbility", A::OwnerA, [bolt](Passive* p) { p->ModifyBaseStatsForAbility(bolt); }, {"ModifyBaseStatsForAbility(Bolt)"}},
+        {"ModifyStatsForAbility", A::OwnerA, [bolt](Passive* p) { p->ModifyStatsForAbility(bolt); }, {"ModifyStatsForAbility(Bolt)"}},
+        {"OnRefreshAbility", A::OwnerA, [bolt](Passive* p) { p->OnRefreshAbility(bolt); }, {"OnRefreshAbility(Bolt)"}},
+        {"OnPreIdleUpkeep", A::EveryCharacter, [](Passive* p) { p->OnPreIdleUpkeep(); }, {"OnPreIdleUpkeep()"}},
+        {"OnIdleUpkeep", A::OwnerA, [](Passive* p) { p->OnIdleUpkeep(); }, {"OnIdleUpkeep()"}},
+        {"SelfTauntPriority", A::OwnerA, [b](Passive* p) { EXPECT_EQ(p->SelfTauntPriority(b), 0); }, {"SelfTauntPriority(B)"}},
+        {"TauntPriority", A::OwnerA, [b](Passive* p) { EXPECT_EQ(p->TauntPriority(b), 0); }, {"TauntPriority(B)"}},
+        {"OnDeath", A::OwnerA, [b](Passive* p) { p->OnDeath(b, &killers); }, {"OnDeath(B,ptr)"}},
+        {"OnDeathRattle", A::OwnerA, [b](Passive* p) { p->OnDeathRattle(b, nullptr); }, {"OnDeathRattle(B,null)"}},
+        {"OnCorpsePopped", A::OwnerA, [](Passive* p) { p->OnCorpsePopped(); }, {"OnCorpsePopped()"}},
+        {"OnRunAway", A::OwnerA, [](Passive* p) { p->OnRunAway(); }, {"OnRunAway()"}},
+        {"OnCorpseHit", A::OwnerA, [](Passive* p) { p->OnCorpseHit(); }, {"OnCorpseHit()"}},
+        {"OnKill", A::OwnerA, [b](Passive* p) { p->OnKill(b); }, {"OnKill(B)"}},
+        {"OnKillTagged", A::OwnerA, [b](Passive* p) { p->OnKillTagged(b); }, {"OnKillTagged(B)"}},
+        {"OnCharacterDies", A::EveryCharacter, [a, b](Passive* p) { p->OnCharacterDies(b, a, nullptr); }, {"OnCharacterDies(B,A,null)"}},
+        {"CanCollectPickup", A::OwnerA, [](Passive* p) { p->CanCollectPickup(nullptr, flag); }, {"CanCollectPickup(null,1)"}},
+        {"OnCollectPickup", A::OwnerA, [b](Passive* p) { p->OnCollectPickup(b, true); }, {"OnCollectPickup(B,1)"}},
+        {"OnCollectPickupData", A::OwnerA, [b](Passive* p) { p->OnCollectPickupData(b); }, {"OnCollectPickupData(B)"}},
+        {"OnPopCorpse", A::OwnerA, [b](Passive* p) { p->OnPopCorpse(b); }, {"OnPopCorpse(B)"}},
+        {"OnPreSpawnCharacter", A::OwnerA, [](Passive* p) { p->OnPreSpawnCharacter(text); }, {"OnPreSpawnCharacter(Fire)"}},
+        {"OnSpawnCharacter", A::OwnerA, [b, bolt](Passive* p) { p->OnSpawnCharacter(b, bolt); }, {"OnSpawnCharacter(B,Bolt)"}},
+        {"OnOwnerDeath", A::OwnerA, [](Passive* p) { p->OnOwnerDeath(); }, {"OnOwnerDeath()"}},
+        {"OnTurnEndReset", A::OwnerA, [](Passive* p) { p->OnTurnEndReset(); }, {"OnTurnEndReset()"}},
+        {"OnTurnBeginReset", A::OwnerA, [](Passive* p) { p->OnTurnBeginReset(); }, {"OnTurnBeginReset()"}},
+        // The base asks the owner-level hook for the passive's own owner.
+        {"OnRequestAction", A::OwnerA, [](Passive* p) { EXPECT_EQ(p->OnRequestAction().kind(), TurnActionKind::None); }, {"OnRequestAction()", "OnCharacterRequestAction(A)"}},
+        {"OnCharacterRequestAction", A::OwnerA, [a](Passive* p) { p->OnCharacterRequestAction(a); }, {"OnCharacterRequestAction(A)"}},
+        {"OnRiderRequestAction", A::OwnerA, [b](Passive* p) { p->OnRiderRequestAction(b); }, {"OnRiderRequestAction(B)", "OnCharacterRequestAction(B)"}},
+        {"OnGetChoice", A::OwnerA, [](Passive* p) { p->OnGetChoice(action); }, {"OnGetChoice(kind0)"}},
+        {"OnGainCoins", A::OwnerA, [](Passive* p) { p->OnGainCoins(3); }, {"OnGainCoins(3)"}},
+        {"OnGainShield", A::OwnerA, [](Passive* p) { p->OnGainShield(number); }, {"OnGainShield(4)"}},
+        {"OnGainDivineShield", A::OwnerA, [](Passive* p) { p->OnGainDivineShield(number); }, {"OnGainDivineShield(4)"}},
+        {"OnGainMana", A::OwnerA, [](Passive* p) { p->OnGainMana(number); }, {"OnGainMana(4)"}},
+        {"OnLoseShield", A::OwnerA, [](Passive* p) { p->OnLoseShield(2); }, {"OnLoseShield(2)"}},
+        {"OnLoseDivineShield", A::OwnerA, [](Passive* p) { p->OnLoseDivineShield(1); }, {"OnLoseDivineShield(1)"}},
+        {"OnSpendTech", A::OwnerA, [](Passive* p) { p->OnSpendTech(nullptr, number); }, {"OnSpendTech(null,4)"}},
+        {"ModifyCraftPool", A::OwnerA, [](Passive* p) { p->ModifyCraftPool(text); }, {"ModifyCraftPool(Fire)"}},
+        {"ModifyCraftedItem", A::OwnerA, [no_item](Passive* p) { p->ModifyCraftedItem(*no_item); }, {"ModifyCraftedItem(item)"}},
+        {"OnSpendMana", A::OwnerA, [bolt](Passive* p) { p->OnSpendMana(bolt, number); }, {"OnSpendMana(Bolt,4)"}},
+        {"OnSpendActionPoint", A::OwnerA, [bolt](Passive* p) { p->OnSpendActionPoint(bolt, number); }, {"OnSpendActionPoint(Bolt,4)"}},
+        {"OnSpendMovePoint", A::OwnerA, [bolt](Passive* p) { p->OnSpendMovePoint(bolt, number); }, {"OnSpendMovePoint(Bolt,4)"}},
+        {"OnStanceSwitch", A::OwnerA, [](Passive* p) { p->OnStanceSwitch(nullptr); }, {"OnStanceSwitch(null)"}},
+        {"OnTriggerTrap", A::OwnerA, [b](Passive* p) { p->OnTriggerTrap(nullptr, b, nullptr); }, {"OnTriggerTrap(null,B,null)"}},
+        {"OnJumpAttack", A::OwnerA, [](Passive* p) { p->OnJumpAttack(); }, {"OnJumpAttack()"}},
+        {"OnHitByProjectile", A::OwnerA, [](Passive* p) { p->OnHitByProjectile(nullptr); }, {"OnHitByProjectile(null)"}},
+        {"OnHitOtherWithProjectile", A::OwnerA, [b](Passive* p) { p->OnHitOtherWithProjectile(b, nullptr); }, {"OnHitOtherWithProjectile(B,null)"}},
+        {"OnBreakEquipment", A::OwnerA, [](Passive* p) { p->OnBreakEquipment(nullptr); }, {"OnBreakEquipment(null)"}},
+        {"OnTransformEquipment", A::OwnerA, [](Passive* p) { p->OnTransformEquipment(int64_t{9}, int64_t{-1}); }, {"OnTransformEquipment(9,-1)"}},
+        {"OnWeaponTransferred", A::OwnerA, [b](Passive* p) { p->OnWeaponTransferred(b, nullptr); }, {"OnWeaponTransferred(B,null)"}},
+        {"OnTinkererExplosion", A::OwnerA, [&hit, bolt](Passive* p) { p->OnTinkererExplosion(hit, bolt, number); }, {"OnTinkererExplosion(dmg5,Bolt,4)"}},
+        {"ModifyUIFloaterPosition", A::OwnerA, [](Passive* p) { p->ModifyUIFloaterPosition(where); }, {"ModifyUIFloaterPosition(pos)"}},
+        {"ModifyThrowTarget", A::OwnerA, [bolt, b](Passive* p) { p->ModifyThrowTarget(bolt, b, number); }, {"ModifyThrowTarget(Bolt,B,4)"}},
+        {"OnEnemyConfused", A::OwnerA, [b](Passive* p) { p->OnEnemyConfused(b); }, {"OnEnemyConfused(B)"}},
+        {"ApplyCatParts", A::OwnerA, [no_parts](Passive* p) { p->ApplyCatParts(*no_parts); }, {"ApplyCatParts(parts)"}},
+        {"OnStoreCharacterRecord", A::OwnerA, [no_record](Passive* p) { p->OnStoreCharacterRecord(*no_record); }, {"OnStoreCharacterRecord(record)"}},
+        {"OnUpdateCharacterRecord", A::OwnerA, [no_record](Passive* p) { p->OnUpdateCharacterRecord(*no_record); }, {"OnUpdateCharacterRecord(record)"}},
+        {"get_aura_tiles", A::OwnerA, [](Passive* p) { p->get_aura_tiles({2, 2}); }, {"get_aura_tiles((2,2))"}},
+        {"CharacterInAuraConstructDamage", A::AurasReachingA, [a, &hit](Passive* p) { p->CharacterInAuraConstructDamage(a, hit); }, {"CharacterInAuraConstructDamage(A,dmg5)"}},
+        {"CharacterInAuraBeginTurn", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraBeginTurn(a); }, {"CharacterInAuraBeginTurn(A)"}},
+        {"CharacterInAuraEndTurn", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraEndTurn(a); }, {"CharacterInAuraEndTurn(A)"}},
+        {"CharacterInAuraBeginTurnQueued", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraBeginTurnQueued(a); }, {"CharacterInAuraBeginTurnQueued(A)"}},
+        {"CharacterInAuraEndTurnQueued", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraEndTurnQueued(a); }, {"CharacterInAuraEndTurnQueued(A)"}},
+        {"CharacterInAuraEndMove", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraEndMove(a); }, {"CharacterInAuraEndMove(A)"}},
+        {"CharacterInAuraMove", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraMove(a); }, {"CharacterInAuraMove(A)"}},
+        {"CharacterInAuraModifyBaseStats", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraModifyBaseStats(a); }, {"CharacterInAuraModifyBaseStats(A)"}},
+        {"CharacterInAuraModifyStats", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraModifyStats(a); }, {"CharacterInAuraModifyStats(A)"}},
+        {"CharacterInAuraOnCastAbility", A::AurasReachingA, [a, bolt](Passive* p) { p->CharacterInAuraOnCastAbility(a, bolt); }, {"CharacterInAuraOnCastAbility(A,Bolt)"}},
+        {"CharacterInAuraAbilityComplete", A::AurasReachingA, [a, bolt](Passive* p) { p->CharacterInAuraAbilityComplete(a, bolt, 0); }, {"CharacterInAuraAbilityComplete(A,Bolt,0)"}},
+        {"CharacterInAuraSpendMana", A::AurasReachingA, [a, bolt](Passive* p) { p->CharacterInAuraSpendMana(a, bolt, number); }, {"CharacterInAuraSpendMana(A,Bolt,4)"}},
+        {"CharacterInAuraModifyBasicAbility", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraModifyBasicAbility(a, text, text2); }, {"CharacterInAuraModifyBasicAbility(A,Fire,Slash)"}},
+        {"CharacterInAuraAddBonusAbility", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraAddBonusAbility(a, text); }, {"CharacterInAuraAddBonusAbility(A,Fire)"}},
+        {"CharacterInAuraModifySpellList", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraModifySpellList(a, spells); }, {"CharacterInAuraModifySpellList(A,list0)"}},
+        {"CharacterInAuraOnRefreshAbility", A::AurasReachingA, [a, bolt](Passive* p) { p->CharacterInAuraOnRefreshAbility(a, bolt); }, {"CharacterInAuraOnRefreshAbility(A,Bolt)"}},
+        {"CharacterInAuraSpawnIn", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraSpawnIn(a); }, {"CharacterInAuraSpawnIn(A)"}},
+        {"CharacterInAuraPreSpawnIn", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraPreSpawnIn(a); }, {"CharacterInAuraPreSpawnIn(A)"}},
+        {"CharacterInAuraRequestAction", A::AurasReachingA, [a](Passive* p) { EXPECT_EQ(p->CharacterInAuraRequestAction(a).kind(), TurnActionKind::None); }, {"CharacterInAuraRequestAction(A)"}},
+        {"CharacterInAuraOnDamageReport", A::AurasReachingA, [a, &report](Passive* p) { p->CharacterInAuraOnDamageReport(a, report); }, {"CharacterInAuraOnDamageReport(A,report3)"}},
+        {"IsActive", A::OwnerA, [](Passive* p) { EXPECT_TRUE(p->IsActive()); }, {"IsActive()"}},
+        {"MakeDamageInstance", A::OwnerA, [](Passive* p) { EXPECT_EQ(p->MakeDamageInstance(3, nullptr, true).amount, 3); }, {"MakeDamageInstance(3,null,1)"}},
+    };
+}
+
+TEST(PassiveHooks, EveryHookReachesItsAudienceInListOrderWithItsArguments) {
+    HookBattle t;
+    // The later-made passive of the tied pair lies lower in memory: address order would put it
+    // first, so the list below can only come out of the order keys.
+    ASSERT_LT(static_cast<void*>(t.a_mid), static_cast<void*>(t.a_mid2));
+    Ability bolt(t.a, "Bolt");
+    DamageInstance hit;
+    hit.amount = 5;
+    DamageReport report;
+    report.health_damage = 3;
+    for (const HookCase& c : hook_cases(t, &bolt, hit, report)) {
+        std::vector<std::string> expected;
+        auto expect_from = [&](const std::vector<std::string>& labels) {
+            for (const std::string& label : labels)
+                for (const std::string& r : c.records) expected.push_back(label + ":" + r);
+        };
+        // get_elements and OnElementInfluence are left out of the log elsewhere; here they are
+        // the hooks under test.
+        t.log.ignored.clear();
+        switch (c.audience) {
+            case Audience::OwnerA:
+                t.a->for_each_passive(c.call);
+                expect_from(kOwnerA);
+                break;
+            case Audience::AurasReachingA:
+                t.a->for_each_affecting_aura(c.call);
+                expect_from(kAurasA);
+                break;
+            case Audience::EveryCharacter:
+                for_every_character_passive(t.scene, c.call);
+                expect_from(kOwnerA);
+                expect_from(kOwnerB);
+                expect_from({"g"});
+                break;
+        }
+        EXPECT_EQ(t.take(), expected) << c.hook;
+        t.log.ignored = {"get_elements", "OnElementInfluence"};
+    }
+}
+
+// Passives added by a turn-begin hook begin that turn too (second pass); then the auras reaching
+// the character, then every character's passives, then the fight-wide ones.
+TEST(PassiveHooks, TurnBeginAndEndRunInTheirFixedOrder) {
+    HookBattle t;
+    t.a_early->on_hook = [&](const std::string& hook) {
+        if (hook == "OnTurnBegin" && !t.a->get_passives().empty())
+            if (t.a_early->stacks == 1) {
+                t.a_early->stacks = 2;  // once
+                next_label = "a_new";
+                apply_status_as<AddLeechesStatus>(t.a, 2, nullptr, t.b, nullptr, false, false);
+            }
+    };
+    run_turn_begin_hooks(t.a);
+    std::vector<std::string> expected;
+    for (const std::string& label : kOwnerA) {
+        for (const char* hook : {"OnTurnBeginReset()", "OnTurnBeginQueued()", "OnTurnBegin()"})
+            expected.push_back(label + ":" + hook);
+        if (label == "a_early")
+            for (const char* hook : {"OnInit()", "OnApplied()", "OnStacksAdded(2)"}) expected.push_back(std::string("a_new:") + hook);
+    }
+    for (const char* hook : {"OnTurnBeginReset()", "OnTurnBeginQueued()", "OnTurnBegin()"})
+        expected.push_back(std::string("a_new:") + hook);
+    for (const std::string& label : kAurasA) {
+        expected.push_back(label + ":CharacterInAuraBeginTurnQueued(A)");
+        expected.push_back(label + ":CharacterInAuraBeginTurn(A)");
+    }
+    // a_new sorts by its class id (155) between a_status (85) and the AddLuck pair (159).
+    for (const char* label : {"a_early", "a_status", "a_new", "a_mid2", "a_mid", "a_late", "b_pass", "b_aura", "g"})
+        expected.push_back(std::string(label) + ":OnAnyCharacterTurnBegin(A)");
+    EXPECT_EQ(t.take(), expected);
+
+    run_turn_end_hooks(t.a);
+    expected.clear();
+    for (const char* label : {"a_early", "a_status", "a_new", "a_mid2", "a_mid", "a_late"})
+        for (const char* hook : {"OnTurnEndQueued()", "OnTurnEnd()", "OnTurnEndReset()"})
+            expected.push_back(std::string(label) + ":" + hook);
+    for (const std::string& label : kAurasA) {
+        expected.push_back(label + ":CharacterInAuraEndTurnQueued(A)");
+        expected.push_back(label + ":CharacterInAuraEndTurn(A)");
+    }
+    for (const char* label : {"a_early", "a_status", "a_new", "a_mid2", "a_mid", "a_late", "b_pass", "b_aura", "g"})
+        expected.push_back(std::string(label) + ":OnAnyCharacterTurnEnd(A)");
+    EXPECT_EQ(t.take(), expected);
+}
+
+// Queued hooks that act: they keep queued_hook_acted raised by not calling the base.
+class AddMaxHealth : public DeriveComponentWithBoilerplate<AddMaxHealth, Passive, 161> {
+public:
+    void OnTurnEndQueued() override {}
+};
+class AddMaxMana : public DeriveComponentWithBoilerplate<AddMaxMana, Passive, 162> {
+public:
+    void OnTurnEndQueued() override { Passive::OnTurnEndQueued(); }
+    void OnRoundEndQueued() override {}
+};
+
+// A queued hook waits behind a busy animation queue while the direct hook runs at once; an
+// override that acted (did not clear queued_hook_acted) pauses the queue 0.25 s; a fight-wide
+// passive's acting round-end hook pauses the turn controller instead.
+TEST(PassiveHooks, QueuedHooksWaitForTheQueueAndPauseAfterAnOverrideThatActed) {
+    HookBattle t;
+    t.a->combat_animation_queue->QueueDelay(1.0, {});
+    t.a_late->BeginTurn();
+    EXPECT_EQ(t.take(), std::vector<std::string>{"a_late:OnTurnBegin()"});
+    t.a->combat_animation_queue->advance(1.0);
+    EXPECT_EQ(t.take(), std::vector<std::string>{"a_late:OnTurnBeginQueued()"});
+    EXPECT_FALSE(t.a->combat_animation_queue->IsBusy()) << "the base hook acted on nothing: no pause";
+
+    // An override that acted leaves the flag raised: the owner's queue pauses 0.25 s after it.
+    auto* acting = t.scene->AddComponent<AddMaxHealth>(t.a->entity);
+    acting->init(1, nullptr, true);
+    acting->EndTurn();
+    ASSERT_EQ(t.a->combat_animation_queue->steps.size(), 1u);
+    EXPECT_EQ(t.a->combat_animation_queue->steps.front().kind, CombatAnimationQueue::Step::Delay);
+    EXPECT_EQ(t.a->combat_animation_queue->steps.front().seconds, 0.25);
+
+    // An ownerless passive's queued hooks run at once; only its acting round-end hook pauses the
+    // turn controller.
+    auto* weather = t.scene->AddComponent<AddMaxMana>(t.field);
+    weather->init(1, nullptr, true);
+    weather->EndTurn();
+    EXPECT_EQ(t.control->pause, 0.0);
+    weather->EndRound();
+    EXPECT_EQ(t.control->pause, 0.25);
+}
+
+// The damage hooks of one hit in their nine steps.
+TEST(PassiveHooks, DamageHooksRunInTheirNineSteps) {
+    HookBattle t;
+    DamageInstance hit;
+    hit.amount = 5;
+    receive_damage_passives(hit, {t.a, t.b, {}, true, false, false});
+    std::vector<std::string> expected;
+    for (const std::string& l : kOwnerA) {
+        expected.push_back(l + ":OnDealDamage(dmg5,B,0)");
+        expected.push_back(l + ":OnDealDamageLate(dmg5,B,0)");
+    }
+    for (const std::string& l : kAurasA) {
+        expected.push_back(l + ":CharacterInAuraDealDamage(A,dmg5,B,0)");
+        expected.push_back(l + ":CharacterInAuraDealDamageLate(A,dmg5,B,0)");
+    }
+    for (const std::string& l : kOwnerA) expected.push_back(l + ":OnBackstab(dmg5,B,0)");
+    for (const std::string& l : kOwnerB) expected.push_back(l + ":OnReceiveDamage(dmg5,0)");
+    for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraReceiveDamage(B,dmg5,0)");
+    for (const std::string& l : kOwnerA) expected.push_back(l + ":OnDealDamageFinal(dmg5,B,0)");
+    for (const std::string& l : kOwnerB) expected.push_back(l + ":OnReceivedDamage(dmg5,0)");
+    for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraReceivedDamage(B,dmg5,0)");
+    EXPECT_EQ(t.take(), expected);
+
+    // An extra source deals too, a frontstab replaces the backstab, and the flag travels.
+    hit.amount = 2;
+    receive_damage_passives(hit, {nullptr, t.a, {t.b}, false, true, true});
+    expected.clear();
+    for (const std::string& l : kOwnerB) expected.push_back(l + ":OnDealDamage(dmg2,A,1)");
+    for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraDealDamage(B,dmg2,A,1)");
+    for (const std::string& l : kOwnerA) expected.push_back(l + ":OnReceiveDamage(dmg2,1)");
+    for (const std::string& l : kAurasA) expected.push_back(l + ":CharacterInAuraReceiveDamage(A,dmg2,1)");
+    for (const std::string& l : kOwnerA) expected.push_back(l + ":OnReceivedDamage(dmg2,1)");
+    for (const std::string& l : kAurasA) expected.push_back(l + ":CharacterInAuraReceivedDamage(A,dmg2,1)");
+    EXPECT_EQ(t.take(), expected);
+}
+
+// Renames a status it receives: "Stun" becomes "None", anything else gains a stack.
+class AddCharisma : public Recording<DeriveComponentWithBoilerplate<AddCharisma, Passive, 131>> {
+public:
+    void OnReceiveStatus(Character* source, std::string& status_name, int& amount, const RukObject* d,
+                         DamageInstance* damage) override {
+        Recording::OnReceiveStatus(source, status_name, amount, d, damage);
+        if (status_name == "Stun")
+            status_name = "None";
+        else
+            amount += 1;
+    }
+};
+
+TEST(PassiveHooks, StatusRedirectHooksHearTargetThenSourceUntilCancelled) {
+    HookBattle t;
+    t.add<AddCharisma>(t.b, "b_redirect", 1);
+    t.take();
+    std::string name = "Burn";
+    int amount = 2;
+    OnAppliedStatusCallback(t.a, t.b, name, amount, nullptr, nullptr);
+    std::vector<std::string> expected = {"b_pass:OnReceiveStatus(A,Burn,2,null,null)",
+                                         "b_aura:OnReceiveStatus(A,Burn,2,null,null)",
+                                         "b_redirect:OnReceiveStatus(A,Burn,2,null,null)"};
+    for (const std::string& l : kOwnerA) expected.push_back(l + ":OnApplyStatus(B,Burn,3,null,null)");
+    EXPECT_EQ(t.take(), expected);
+    EXPECT_EQ(amount, 3);
+
+    name = "Stun";
+    OnAppliedStatusCallback(t.a, t.b, name, amount, nullptr, nullptr);
+    EXPECT_EQ(name, "None");
+    EXPECT_EQ(t.take(), (std::vector<std::string>{"b_pass:OnReceiveStatus(A,Stun,3,null,null)",
+                                                  "b_aura:OnReceiveStatus(A,Stun,3,null,null)",
+                                                  "b_redirect:OnReceiveStatus(A,Stun,3,null,null)"}))
+        << "once cancelled, no passive of the source hears it";
+}
+
+// Set-up runs OnInit (when asked) and OnApplied; removal is heard once, also when the removed
+// passive is destroyed later, and a passive destroyed without removal hears it then.
+TEST(PassiveHooks, SetUpAndRemovalAreHeardOnce) {
+    HookBattle t;
+    AddLuck* p = t.add<AddLuck>(t.a, "p");
+    AddLuck* q = t.scene->AddComponent<AddLuck>(t.a->entity);
+    q->label = "q";
+    q->init(3, nullptr, false);
+    EXPECT_EQ(t.take(), (std::vector<std::string>{"p:OnInit()", "p:OnApplied()", "q:OnApplied()"}));
+    EXPECT_EQ(q->stacks, 3);
+    p->Remove();
+    p->Remove();
+    t.scene->destroy_component(p, true);
+    t.scene->destroy_component(q, true);
+    EXPECT_EQ(t.take(), (std::vector<std::string>{"p:OnRemove()", "q:OnRemove()"}));
+    EXPECT_FALSE(p->enabled);
+}
+
+}  // namespace
+}  // namespace passive_test
