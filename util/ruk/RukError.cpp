@@ -8,15 +8,31 @@ RukErrorCallback ruk_fatal_callback = throw_ruk_error;
 
 void throw_ruk_error(const std::string& message) { throw RukError(message); }
 
+namespace {
+thread_local RukErrorCapture* capture = nullptr;
+}
+
+RukErrorCapture::RukErrorCapture() : outer_(capture) { capture = this; }
+RukErrorCapture::~RukErrorCapture() { capture = outer_; }
+
+void RukErrorCapture::take(const std::string& message) {
+    if (count_++ == 0)
+        first_ = message;
+}
+
 void report_ruk_error(const std::string& message) {
-    if (ruk_error_callback)
+    if (capture)
+        capture->take(message);
+    else if (ruk_error_callback)
         ruk_error_callback(message);
     else
         throw_ruk_error(message);
 }
 
 void report_ruk_fatal(const std::string& message) {
-    if (ruk_fatal_callback)
+    if (capture)
+        capture->take(message);
+    else if (ruk_fatal_callback)
         ruk_fatal_callback(message);
     else
         throw_ruk_error(message);

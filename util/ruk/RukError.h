@@ -30,4 +30,27 @@ void throw_ruk_error(const std::string& message);
 void report_ruk_error(const std::string& message);
 void report_ruk_fatal(const std::string& message);
 
+// While one lives, the errors reported on its thread are collected here instead of reaching the
+// callbacks: a reader of outside bytes (a save record holding ruk text) refuses what does not
+// parse, where a broken data file would end the program.
+class RukErrorCapture {
+public:
+    RukErrorCapture();
+    ~RukErrorCapture();
+    RukErrorCapture(const RukErrorCapture&) = delete;
+    RukErrorCapture& operator=(const RukErrorCapture&) = delete;
+
+    bool any() const { return count_ > 0; }
+    const std::string& first() const { return first_; }
+
+private:
+    friend void report_ruk_error(const std::string&);
+    friend void report_ruk_fatal(const std::string&);
+    void take(const std::string& message);
+
+    RukErrorCapture* outer_;
+    std::string first_;
+    int count_ = 0;
+};
+
 }  // namespace brennic

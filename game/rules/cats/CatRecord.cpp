@@ -6,6 +6,7 @@
 #include "game/rules/saves/SaveRecords.h"
 #include "util/ByteStream.h"
 #include "util/StringsDatabase.h"
+#include "util/ruk/RukError.h"
 
 namespace brennic {
 namespace {
@@ -86,7 +87,11 @@ void carried_state(Fields& f, CatCarriedState& c) {
         c.lingering_entries.reserve(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) {
             LingeringEntry& e = c.lingering_entries.emplace_back();
+            const int32_t at = f.stream().read_pos;
+            RukErrorCapture errors;
             f.stream().read_ruk_object(e.passive);
+            if (errors.any())
+                throw ByteStreamError("a lingering effect's text does not parse: " + errors.first(), at);
             f.value(e.battles_left);
         }
     } else {

@@ -3,6 +3,7 @@
 // refused without touching the cat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -244,6 +245,17 @@ TEST(CatRecord, RefusesBadRecordsAndLeavesTheCatAsItWas) {
         const int32_t n = 0x7fffffff;
         std::memcpy(huge_count.data() + at, &n, 4);
     }
+    // A lingering effect whose text lost its closing brace: a damaged save, not a broken data
+    // file, so the record is refused instead of ending the program.
+    std::vector<uint8_t> broken_text = bytes;
+    {
+        const std::string key = "amount";
+        auto at = std::search(broken_text.begin(), broken_text.end(), key.begin(), key.end());
+        ASSERT_NE(at, broken_text.end());
+        at = std::find(at, broken_text.end(), uint8_t('}'));
+        ASSERT_NE(at, broken_text.end());
+        *at = ' ';
+    }
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -251,6 +263,7 @@ TEST(CatRecord, RefusesBadRecordsAndLeavesTheCatAsItWas) {
         const char* message;
     };
     const Case cases[] = {
+        {"unparsable lingering text", broken_text, false, "a lingering effect's text does not parse: RUK ERROR"},
         {"newer", with_version(20), false, "cat record version 20 is newer than this game reads (19)"},
         {"newer, lenient", with_version(25), true, "is newer than this game reads"},
         {"truncated", std::vector<uint8_t>(bytes.begin(), bytes.end() - 9), false, "ends early"},
