@@ -9,13 +9,13 @@ RukErrorCallback ruk_fatal_callback = throw_ruk_error;
 void throw_ruk_error(const std::string& message) { throw RukError(message); }
 
 namespace {
-thread_local RukErrorCapture* capture = nullptr;
+thread_local ScopedRukErrors* capture = nullptr;
 }
 
-RukErrorCapture::RukErrorCapture() : outer_(capture) { capture = this; }
-RukErrorCapture::~RukErrorCapture() { capture = outer_; }
+ScopedRukErrors::ScopedRukErrors() : outer_(capture) { capture = this; }
+ScopedRukErrors::~ScopedRukErrors() { capture = outer_; }
 
-void RukErrorCapture::take(const std::string& message) {
+void ScopedRukErrors::take(const std::string& message) {
     if (count_++ == 0)
         first_ = message;
 }

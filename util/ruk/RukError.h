@@ -33,12 +33,12 @@ void report_ruk_fatal(const std::string& message);
 // While one lives, the errors reported on its thread are collected here instead of reaching the
 // callbacks: a reader of outside bytes (a save record holding ruk text) refuses what does not
 // parse, where a broken data file would end the program.
-class RukErrorCapture {
+class ScopedRukErrors {
 public:
-    RukErrorCapture();
-    ~RukErrorCapture();
-    RukErrorCapture(const RukErrorCapture&) = delete;
-    RukErrorCapture& operator=(const RukErrorCapture&) = delete;
+    ScopedRukErrors();
+    ~ScopedRukErrors();
+    ScopedRukErrors(const ScopedRukErrors&) = delete;
+    ScopedRukErrors& operator=(const ScopedRukErrors&) = delete;
 
     bool any() const { return count_ > 0; }
     const std::string& first() const { return first_; }
@@ -48,7 +48,7 @@ private:
     friend void report_ruk_fatal(const std::string&);
     void take(const std::string& message);
 
-    RukErrorCapture* outer_;
+    ScopedRukErrors* outer_;
     std::string first_;
     int count_ = 0;
 };

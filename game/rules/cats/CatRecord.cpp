@@ -88,7 +88,7 @@ void carried_state(Fields& f, CatCarriedState& c) {
         for (int32_t i = 0; i < n; ++i) {
             LingeringEntry& e = c.lingering_entries.emplace_back();
             const int32_t at = f.stream().read_pos;
-            RukErrorCapture errors;
+            ScopedRukErrors errors;
             f.stream().read_ruk_object(e.passive);
             if (errors.any())
                 throw ByteStreamError("a lingering effect's text does not parse: " + errors.first(), at);
