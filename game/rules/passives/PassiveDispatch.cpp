@@ -33,32 +33,32 @@ void run_round_end_hooks(Character* c) {
 void receive_damage_passives(DamageInstance& damage, const DamageHookContext& hit) {
     Character* source = hit.source;
     Character* target = hit.target;
-    const bool spec = hit.speculative;
+    const bool speculative = hit.speculative;
     if (source) {
         source->for_each_passive([&](Passive* p) {
-            p->OnDealDamage(damage, target, spec);
-            p->OnDealDamageLate(damage, target, spec);
+            p->OnDealDamage(damage, target, speculative);
+            p->OnDealDamageLate(damage, target, speculative);
         });
         source->for_each_affecting_aura([&](Passive* p) {
-            p->CharacterInAuraDealDamage(source, damage, target, spec);
-            p->CharacterInAuraDealDamageLate(source, damage, target, spec);
+            p->CharacterInAuraDealDamage(source, damage, target, speculative);
+            p->CharacterInAuraDealDamageLate(source, damage, target, speculative);
         });
     }
     for (Character* extra : hit.extra_sources) {
         if (!extra) continue;
-        extra->for_each_passive([&](Passive* p) { p->OnDealDamage(damage, target, spec); });
-        extra->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraDealDamage(extra, damage, target, spec); });
+        extra->for_each_passive([&](Passive* p) { p->OnDealDamage(damage, target, speculative); });
+        extra->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraDealDamage(extra, damage, target, speculative); });
     }
-    if (source && hit.backstab) source->for_each_passive([&](Passive* p) { p->OnBackstab(damage, target, spec); });
-    if (source && hit.frontstab) source->for_each_passive([&](Passive* p) { p->OnFrontstab(damage, target, spec); });
+    if (source && hit.backstab) source->for_each_passive([&](Passive* p) { p->OnBackstab(damage, target, speculative); });
+    if (source && hit.frontstab) source->for_each_passive([&](Passive* p) { p->OnFrontstab(damage, target, speculative); });
     if (target) {
-        target->for_each_passive([&](Passive* p) { p->OnReceiveDamage(damage, spec); });
-        target->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceiveDamage(target, damage, spec); });
+        target->for_each_passive([&](Passive* p) { p->OnReceiveDamage(damage, speculative); });
+        target->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceiveDamage(target, damage, speculative); });
     }
-    if (source) source->for_each_passive([&](Passive* p) { p->OnDealDamageFinal(damage, target, spec); });
+    if (source) source->for_each_passive([&](Passive* p) { p->OnDealDamageFinal(damage, target, speculative); });
     if (target) {
-        target->for_each_passive([&](Passive* p) { p->OnReceivedDamage(damage, spec); });
-        target->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceivedDamage(target, damage, spec); });
+        target->for_each_passive([&](Passive* p) { p->OnReceivedDamage(damage, speculative); });
+        target->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceivedDamage(target, damage, speculative); });
     }
 }
 
