@@ -56,14 +56,6 @@ void TacticsObject::late_update() {
     cell = kNoCell;
 }
 
-namespace {
-
-struct Footprint {
-    std::vector<iVec2D> cells, plus_x, plus_y, minus_x, minus_y, corners;
-};
-
-}  // namespace
-
 void TacticsObject::set_footprint_1x1() {
     footprint = {{0, 0}};
     edge_plus_x = edge_plus_y = edge_minus_x = edge_minus_y = {{0, 0}};
