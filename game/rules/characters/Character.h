@@ -246,7 +246,27 @@ public:
     int32_t passive_iteration = 0;
     bool passives_dirty = true;
 
+    // --- Set-up from data and from cats, stats, derived stats, items, equipment, data values.
+
+    // --- Animation states, graphics, script functions, start and the per-frame upkeep.
+
+    // --- Damage, facing, actions, the turn's beginning and end, gains.
+
+    // --- Death and revival, lists, abilities by name, allegiance, running away, names, events.
+
+    // --- Deferred work and what it shows: the animation queue, displacement, numbers, overlays.
+
 private:
+    // --- Set-up and stats (private).
+
+    // --- Animation and upkeep (private).
+
+    // --- Damage and turns (private).
+
+    // --- Death, lists and events (private).
+
+    // --- Deferred work (private).
+
     std::vector<Passive*> passive_list_;
     bool passive_list_dead_ = false;
     std::vector<Passive*> auras_;
