@@ -14,10 +14,12 @@
 #include "audio/SoundEffect/AudioEngine.h"
 #include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/swf.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/ApplicationEvents.h"
 #include "engine/Startup/CursorState.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
@@ -115,8 +117,14 @@ ApplicationBase::~ApplicationBase() {
     LinearAllocator* mine = &frame_allocator;
     if (&brennic::frame_allocator() == mine)
         set_frame_allocator(nullptr);
-    if (instance == this)
+    if (instance == this) {
+        // The hooks below reach the application through `application()`: left installed, the next
+        // widget or text that looks a symbol up would read through a null instance.
+        widget_hooks().instantiate_symbol = nullptr;
+        swf::text_services().find_symbol = nullptr;
+        swf::text_services().find_font = nullptr;
         instance = nullptr;
+    }
 }
 
 void ApplicationBase::sync_error_suppression() {

@@ -32,6 +32,17 @@
 
 namespace brennic {
 
+namespace {
+// The standard materials are process-wide; a second set-up (a test's second window) keeps them.
+struct StandardMaterials {
+    Material plain, gradient, full;
+};
+StandardMaterials& standard_materials() {
+    static StandardMaterials materials;
+    return materials;
+}
+}  // namespace
+
 void ApplicationBase::initWindow() {
     settings.rename_key("window_width", "window__width");
     settings.rename_key("prev_window_width", "prev_window__width");
@@ -203,8 +214,10 @@ void ApplicationBase::initGraphics() {
     window_samples = samples;
     brennic::window_samples = samples;
 
-    // The standard materials are process-wide; a second set-up (a test's second window) keeps them.
-    static Material default_material, gradient_material, full_material;
+    StandardMaterials& standard = standard_materials();
+    Material& default_material = standard.plain;
+    Material& gradient_material = standard.gradient;
+    Material& full_material = standard.full;
     default_material.set_shader(get_shader("default.shader"));
     gradient_material.set_shader(get_shader("default_gradient.shader"));
     full_material.set_shader(get_shader("default_full.shader"));
@@ -231,9 +244,10 @@ void ApplicationBase::release_graphics() {
     material_cache.clear();
     supersampler = supersampler2i = supersampler3i = supersampler4i = supersamplerNi = nullptr;
     texture_cache.clear();
-    if (DefaultMaterial)
-        for (Material* m : {DefaultMaterial, DefaultGradientMaterial, DefaultFullMaterial})
-            m->set_shader(nullptr);
+    // Only its own materials: the defaults may be another owner's (a drawing context made before
+    // the window), whose shaders are not the application's to drop.
+    for (Material* m : {&standard_materials().plain, &standard_materials().gradient, &standard_materials().full})
+        m->set_shader(nullptr);
     shader_cache.clear();
     bound_material = nullptr;
     bound_program_shader = nullptr;

@@ -60,9 +60,10 @@ void full_material() {
         atlas.configure(s);
         full = new Material(GlTestContext::get().shader("default_full.shader"));
         full->standard = true;
-        atlas.init_textures();
-        atlas.bind_textures(*full);
     }
+    // Bound on every use: a test may have emptied the atlas, whose textures are made again.
+    atlas.init_textures();
+    atlas.bind_textures(*full);
     DefaultFullMaterial = full;
     GlTestContext::get().default_material().standard = true;
     set_current_material(DefaultMaterial);
@@ -90,6 +91,13 @@ class BitmapFillDraw : public ::testing::Test {
 protected:
     void SetUp() override {
         QUILL_REQUIRE_GL();
+        // Every test starts from an empty atlas, whatever the tests before it placed: the
+        // atlas is one per process. Emptied before the material binds its textures again.
+        BitmapFillAtlas& atlas = bitmap_fill_atlas();
+        atlas.release_textures();
+        atlas.reset_placement();
+        atlas.layers.clear();
+        atlas.layer_count = 0;
         full_material();
     }
 };
@@ -175,7 +183,8 @@ TEST_F(BitmapFillDraw, NewLayerRemakesTheTextureWithEveryPlacedBitmap) {
 TEST_F(BitmapFillDraw, AGrowingAtlasKeepsItsPlacedBitmapsDrawable) {
     BitmapFillAtlas& atlas = bitmap_fill_atlas();
     atlas.reset_placement();
-    ASSERT_LE(atlas.layer_count, 1) << "each test runs in a process of its own, with a fresh atlas";
+    // Earlier tests of the process may have added layers; emptied, none of them is needed anew.
+    const int32_t layers = std::max(atlas.layer_count, 1);
     TestBitmap small(4, 4, checker(), false);
     const int32_t cs = atlas.register_bitmap(small);
     auto a = quad(cs, -2, 4, 4, 0, 1);
@@ -198,7 +207,7 @@ TEST_F(BitmapFillDraw, AGrowingAtlasKeepsItsPlacedBitmapsDrawable) {
         b->draw();
     });
     EXPECT_EQ(atlas.texture_side(), 256);
-    EXPECT_EQ(atlas.layer_count, 1);
+    EXPECT_EQ(atlas.layer_count, layers) << "the texture grew within its first layer";
     expect_checker(both, "after the growth");
     EXPECT_EQ(both.at(72, 24), kBlueRgb);
     EXPECT_EQ(both.at(53, 5), kBlueRgb);

@@ -14,6 +14,7 @@
 #include "engine/Startup/ApplicationBase.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
+#include "rendering/MondoBuffer.h"
 #include "util/Logger.h"
 #include "resource_manager/ResourceFileCache.h"
 
@@ -35,6 +36,11 @@ public:
         dir = mkdtemp(pattern);
         settings.folder = dir + "/";
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        // The drawing tests' shared context filled the program's buffer pool with buffers this
+        // window's context cannot see: freed while their own context is still current, the pool
+        // starts empty here and the shared context makes its buffers again when it takes back.
+        if (!MondoBufferPool().buffers.empty())
+            MondoBufferPool().release_all();
     }
     ~WindowApp() override {
         // Without SDL_Quit: it unloads the GL driver, whose leftovers the leak checker cannot name.

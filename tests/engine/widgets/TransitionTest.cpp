@@ -181,6 +181,9 @@ TEST(Cursor, TheGameDrawsItsOwnCursorWhenTheSettingSaysSoOrOnASteamDeck) {
             app.settings.values["use_device_cursors"] = c.setting;
         app.steam.init(&app.settings);
         app.steam.initialised = c.deck;
+        // The game's own cursor is drawn latched where the driver allows it; which driver an
+        // earlier test of the process opened must not decide this test.
+        app.cursor->latched_supported = [] { return false; };
         app.settings.overrides["steam_deck"] = c.deck ? "true" : "false";
         Scene* s = app.director.CreateScene("Transition");
         ASSERT_NE(s->AddComponent<Cursor>(s->create_entity()), nullptr);

@@ -130,12 +130,16 @@ private:
 
     // A window application in the same process (the frame tests open one) makes its own context
     // current and the default material its own, and on closing releases the draw list's and the
-    // buffer pool's GL objects with the shaders of that material. The drawing tests after it take
-    // the context, the renderer's buffers and the default material back.
+    // buffer pool's GL objects with the shaders of that material; a test that makes a context of
+    // its own leaves none current. The drawing tests after either take the context, the
+    // renderer's buffers and the default material back.
     void take_back() {
-        if (!ready_ || DefaultMaterial == default_material_.get())
+        if (!ready_)
             return;
+        // A test that made a context of its own and destroyed it leaves none current.
         make_gl_current(window_, context_);
+        if (DefaultMaterial == default_material_.get())
+            return;
         draw_list().create_buffers();
         MondoBufferPool().release_all();
         MondoBufferPool().set_capacity(1 << 16, 1 << 18);
