@@ -15,6 +15,7 @@ leaves half a file; the same source always gives the same bytes.
 """
 import argparse
 import os
+import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -79,6 +80,11 @@ def cmd_preview(args):
     bitmaps.write_png(args.out, w, h, canvas.to_rgba8().tobytes())
 
 
+# What a bad source ends in: the kit's own checks, and the limits of the file format and of the
+# files a source names (a number too large for its field, a missing bitmap), reported the same way.
+REFUSALS = (V.SourceError, RukError, bitmaps.PngError, ValueError, KeyError, OSError, struct.error)
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = p.add_subparsers(dest='cmd', required=True)
@@ -100,7 +106,7 @@ def main():
     args = p.parse_args()
     try:
         {'swf': cmd_swf, 'cursors': cmd_cursors, 'preview': cmd_preview}[args.cmd](args)
-    except (V.SourceError, RukError, bitmaps.PngError, ValueError, KeyError, OSError) as e:
+    except REFUSALS as e:
         sys.exit('artkit: %s: %s' % (getattr(args, 'source', ''), e))
 
 

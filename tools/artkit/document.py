@@ -196,6 +196,8 @@ class Document:
         file_cache = {}
         for name, node in root.get('fonts') or []:
             files = []
+            if node.get('file') is None:
+                raise V.SourceError('%s: font %s names no file' % (where, name))
             for fname in [V.text(node.get('file'))] + [V.text(x) for x in node.get('fallback', [])]:
                 p = find_font_file(fname, self.base_dir)
                 if p not in file_cache:
@@ -217,7 +219,10 @@ class Document:
 
         self.bitmaps = {}
         for name, node in root.get('bitmaps') or []:
-            p = os.path.join(self.base_dir, V.text(node.get('png')))
+            png = V.text(node.get('png'))
+            if png is None:
+                raise V.SourceError('%s: bitmap %s names no png file' % (where, name))
+            p = os.path.join(self.base_dir, png)
             w, h, rgba = bitmaps.read_png(p)
             self.bitmaps[name] = Bitmap(name, w, h, rgba)
 

@@ -34,6 +34,22 @@ class Scalar:
     def __repr__(self):
         return 'Scalar(%r)' % self.text
 
+    # A value where an object or a list belongs (a modder's slip): refused as a fault of the source,
+    # not left to fail somewhere inside the kit.
+    def _not_a_container(self, *args):
+        raise RukError('expected an object or a list, got %r' % self.text)
+
+    get = all = keys = __iter__ = __len__ = __getitem__ = _not_a_container
+
+
+class RukList(list):
+    """A list node; asked for keys like an object, it refuses as a fault of the source."""
+
+    def _not_an_object(self, *args):
+        raise RukError('expected an object, got a list')
+
+    get = all = keys = _not_an_object
+
 
 class RukObject:
     """An object node: ordered (key, value) pairs; a repeated key keeps both, lookups find the last."""
@@ -146,7 +162,7 @@ def parse(tokens, filename='<text>'):
         if tok == '{':
             return obj_body('}')
         if tok == '[':
-            items = []
+            items = RukList()
             while True:
                 if pos >= len(tokens):
                     raise RukError("%s: missing a ']'" % filename)

@@ -330,24 +330,24 @@ def parse_contours(node, where):
         if key == 'd':
             contours += geo.parse_path(V.text(val))
         elif key == 'circle':
-            cx, cy, r = V.nums(val, where)
+            cx, cy, r = V.counted(val, where, 'circle', 3)
             contours.append(geo.ellipse(cx, cy, r, r))
         elif key == 'ellipse':
-            contours.append(geo.ellipse(*V.nums(val, where)))
+            contours.append(geo.ellipse(*V.counted(val, where, 'ellipse', 4)))
         elif key == 'rect':
-            contours.append(geo.rect(*V.nums(val, where)))
+            contours.append(geo.rect(*V.counted(val, where, 'rect', 4, 5)))
         elif key == 'poly':
             contours.append(geo.polygon(V.nums(val, where)))
         elif key == 'polyline':
             contours.append(geo.polygon(V.nums(val, where), closed=False))
         elif key == 'star':
-            v = V.nums(val, where)
+            v = V.counted(val, where, 'star', 5, 6)
             contours.append(geo.star(v[0], v[1], v[2], v[3], int(v[4]), *(v[5:6])))
     if not contours:
         raise V.SourceError('%s: a path needs outlines (%s)' % (where, ', '.join(GEOMETRY_KEYS)))
-    s = V.nums(node.get('scale', 1), where)
+    s = V.counted(node.get('scale', 1), where, 'scale', 1, 2)
     sx, sy = (s[0], s[0]) if len(s) == 1 else (s[0], s[1])
-    at = V.nums(node.get('move', [0, 0]), where)
+    at = V.counted(node.get('move', [0, 0]), where, 'move', 2)
     rot = V.num(node.get('rotate', 0), where)
     transform = None
     if (sx, sy, rot, at[0], at[1]) != (1, 1, 0, 0, 0):

@@ -34,6 +34,15 @@ def nums(v, where=''):
     return [num(v, where)]
 
 
+def counted(v, where, what, *counts):
+    """The numbers of a list that must hold one of the given counts of them."""
+    values = nums(v, where)
+    if len(values) not in counts:
+        raise SourceError('%s: %s takes %s numbers, got %d' %
+                          (where, what, ' or '.join(str(c) for c in counts), len(values)))
+    return values
+
+
 def flag(v, default=False):
     if v is None:
         return default
