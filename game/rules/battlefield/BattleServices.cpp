@@ -121,6 +121,16 @@ Character* BattleServices::create_cat_character(Entity* e, const std::string& na
     c->kind = CharacterKind::cat;
     c->grid_object = e->AddComponent<TacticsObject>();
     if (c->grid_object) c->grid_object->solid = 1;
+    // With character data and a way to find the cat's record, the cat fights as itself.
+    CatData* record = Character::cat_lookup ? Character::cat_lookup(*c, cat.id) : nullptr;
+    if (!record || !character_content().has(name)) return c;
+    try {
+        c->InitFromCatData(name, record, true, false);
+    } catch (const CharacterDataError& error) {
+        Logger::warning(error.what(), "content");
+    }
+    c->has_cat_data = true;
+    c->cat_id = cat.id;
     return c;
 }
 
