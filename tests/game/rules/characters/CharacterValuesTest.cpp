@@ -282,3 +282,58 @@ TEST(CharacterItems, GrantsFollowTheEquipmentAndAreWithdrawn) {
 
 }  // namespace
 }  // namespace brennic::test::character_values
+
+namespace brennic::test::character_values {
+namespace {
+
+// The wear of a passive's linked item: uses lost per use, breaking at 0 unless indestructible,
+// unlimited items untouched, and the chance to break.
+TEST(PassiveItemWear, UsesRunOutAndItemsBreak) {
+    InstalledContent cats;
+    cats->items = ruk("Stick { kind weapon } Anvil { kind weapon indestructible true }");
+    const RukObject wear = ruk("w { durability_loss 1 }").child("w");
+    const RukObject fragile = ruk("w { durability_loss 0 chance_to_break 100% }").child("w");
+    const RukObject sturdy = ruk("w { durability_loss 0 chance_to_break 0 }").child("w");
+    const struct {
+        const char* item;
+        int32_t uses, flags;
+        const RukObject* data;
+        int uses_of;  // how many times the passive is used
+        int32_t uses_after;
+        bool broken, removed;
+    } cases[] = {
+        {"Stick", 2, 6, &wear, 1, 1, false, false},
+        {"Stick", 2, 6, &wear, 2, 0, true, true},
+        {"Anvil", 1, 6, &wear, 1, 0, false, true},
+        {"Stick", 3, 6 | 0x800, &wear, 2, 3, false, false},
+        {"Stick", -1, 6, &wear, 2, -1, false, false},
+        {"Stick", 5, 6, &fragile, 1, 0, true, true},
+        {"Anvil", 5, 6, &fragile, 1, 5, false, true},
+        {"Stick", 5, 6, &sturdy, 3, 5, false, false},
+    };
+    int row = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE("row " + std::to_string(row++));
+        BattleFixture b;
+        auto streams = b.director->use_streams();
+        CatData cat;
+        Equipment item(k.item);
+        item.durability = k.uses;
+        item.flags = k.flags;
+        cat.equipment[Equipment::kWeapon] = item;
+        Character* c = b.add("x", 0);
+        c->cat = &cat;
+        Passive* p = b.scene->AddComponent<Passive>(c->entity);
+        p->init(k.data);
+        p->linked_item_id = item.id;
+        for (int i = 0; i < k.uses_of; ++i) p->LoseDurability();
+        const Equipment& worn = cat.equipment[Equipment::kWeapon];
+        EXPECT_EQ(worn.durability, k.uses_after);
+        EXPECT_EQ((worn.flags & Equipment::kBroken) != 0, k.broken);
+        EXPECT_EQ(p->removed, k.removed);
+        c->cat = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace brennic::test::character_values
