@@ -150,7 +150,8 @@ void Character::init(const std::string& requested_name, bool from_cat, bool leve
     kind_label = "Unknown";
     if (!d->exists()) data_error("No Character Named " + n);
     definition = d;
-    if (health == 10 && !started) health = kNotSet;
+    // A character read from data has no health until its numbers or its start give it one.
+    health = kNotSet;
     is_champion = props.child("champion").get_bool_or(is_champion);
     is_elite = props.child("elite").get_bool_or(is_elite);
     if (cat && props.child("disallow_items").exists()) disallow_items(props.child("disallow_items"));
@@ -183,7 +184,10 @@ void Character::init(const std::string& requested_name, bool from_cat, bool leve
             attach_passive(p.name, this, p, false);
     recompute_stats(nullptr, false);
     if (cat && owns_cat_copy) recompute_item_effects();
-    if (make_corpse) become_corpse_at_init = true;
+    if (make_corpse) {
+        become_corpse_at_init = true;
+        if (scene && scene->director) battle_services(*scene->director).start_as_corpse(*this);
+    }
 }
 
 std::string Character::roll_chapter_character(bool corpse, const std::string& size) {

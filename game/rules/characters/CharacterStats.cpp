@@ -1,6 +1,7 @@
 // A character's derived values: every number that follows from its base values, its passives,
 // the auras that reach it and the tiles it stands on, recomputed in two hook passes.
 #include <algorithm>
+#include <tuple>
 
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -17,12 +18,13 @@ constexpr int32_t half(int32_t v) { return v / 2; }
 
 void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     if (passive_iteration != 0 && passives_dirty) return;
-    const auto before_stats = stats;
-    const int32_t before[] = {initiative,         movement,          max_health,          max_mana,
-                              health_regen,       mana_regen,        bonus_melee_damage,  bonus_ranged_damage,
-                              bonus_basic_spell_damage, bonus_range, bonus_spell_range,  bonus_melee_range,
-                              backstab_bonus_add};
-    const double before_backstab = backstab_bonus;
+    // What the change test compares.
+    auto snapshot = [this] {
+        return std::tuple(stats, initiative, movement, max_health, max_mana, health_regen, mana_regen,
+                          bonus_melee_damage, bonus_ranged_damage, bonus_basic_spell_damage, bonus_range,
+                          bonus_spell_range, bonus_melee_range, backstab_bonus, backstab_bonus_add);
+    };
+    const auto before = snapshot();
 
     overheal_allowed = overmana_allowed = false;
     recompute_scratch_flag = recompute_flag_a = recompute_flag_b = recompute_flag_c = false;
@@ -147,13 +149,7 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
             recompute_item_effects();
         }
     }
-    const int32_t after[] = {initiative,         movement,          max_health,          max_mana,
-                             health_regen,       mana_regen,        bonus_melee_damage,  bonus_ranged_damage,
-                             bonus_basic_spell_damage, bonus_range, bonus_spell_range,  bonus_melee_range,
-                             backstab_bonus_add};
-    if (before_stats != stats || !std::equal(std::begin(before), std::end(before), std::begin(after)) ||
-        before_backstab != backstab_bonus || note_before != recompute_note)
-        ++stats_version;
+    if (before != snapshot() || note_before != recompute_note) ++stats_version;
 }
 
 }  // namespace brennic
