@@ -247,5 +247,48 @@ TEST(CharacterSetup, AveragesTotalsStartingValuesAndCoins) {
     EXPECT_GT(most, 2) << "a boss carries up to 5";
 }
 
+
+// A saved spawn record: its variant bits and buffs, and a cat id that finds a cat or, when the cat
+// is gone or the id is not a number, the record's name alone.
+TEST(CharacterSetup, SpawnRecordsAndChapterPlaceholders) {
+    InstalledCharacters defs(std::string(kDefinitions) + "PlayerCat { properties { type cat } }");
+    CatData kept;
+    Character::cat_lookup = [&kept](Character&, int64_t id) { return id == 42 ? &kept : nullptr; };
+    Character::chapter_roller = [](Character&, bool corpse, const std::string& size) {
+        return std::string(corpse ? "Wisp" : size == "large" ? "Chief" : "Grunt");
+    };
+    const struct {
+        const char* cat_uid;  // null: no cat id
+        bool bound;
+    } cases[] = {{nullptr, false}, {"42", true}, {"43", false}, {"4x2", false}, {"", false}};
+    for (const auto& k : cases) {
+        BattleFixture b;
+        Character::SpawnRecord record;
+        record.name = k.bound ? "PlayerCat" : "Grunt";
+        record.variant_bits = (1u << 2) | (1u << 3) | (1u << 4);
+        record.elite_buffs = {"Tough"};
+        if (k.cat_uid) record.extra["cat_uid"] = k.cat_uid;
+        Character* c = b.add("x", 0);
+        c->InitFromSpawnRecord(record, 3);
+        SCOPED_TRACE(k.cat_uid ? k.cat_uid : "(none)");
+        EXPECT_EQ(c->spawn_record_index, 3);
+        EXPECT_EQ(c->cat, k.bound ? &kept : nullptr);
+        EXPECT_TRUE(c->is_elite);
+        EXPECT_EQ(c->elite_buffs, std::vector<std::string>{"Tough"});
+        if (!k.bound) EXPECT_EQ(c->max_health, 60) << "champion scaling from the record's bits";
+    }
+    BattleFixture b;
+    Character* enemy = b.add("e", 0);
+    enemy->init("chapter_enemy_large", false, false);
+    EXPECT_EQ(enemy->name, "Chief");
+    EXPECT_EQ(enemy->kind, CharacterKind::boss);
+    Character* corpse = b.add("c", 0);
+    corpse->init("chapter_corpse_small", false, false);
+    EXPECT_EQ(corpse->name, "Wisp");
+    EXPECT_TRUE(corpse->become_corpse_at_init);
+    Character::cat_lookup = nullptr;
+    Character::chapter_roller = nullptr;
+}
+
 }  // namespace
 }  // namespace brennic::test::character_setup
