@@ -646,7 +646,6 @@ private:
     // empties their lists (end() and the destructor).
     void release_owned();
     [[noreturn]] void data_error(const std::string& message) const;
-    std::string definition_file(const std::string& definition_name) const;
     Level* battle_level() const;
     const AdventureState* adventure() const;
     std::string roll_chapter_character(bool corpse, const std::string& size);
@@ -659,7 +658,6 @@ private:
     static const RukObject& level_key(const RukObject& definition, int32_t level, std::string_view key);
     std::vector<PooledHandle<Passive>> attach_entry_passives(CatPassiveSlot* entry);
     void tell_brains(Ability* old_ability, Ability* new_ability);
-    void recomputing_items_done_refresh();
     void refresh_item_grants();
     equipment_bonus equipment_multipliers() const;
     // Passive lists merged from several definitions; the passives made from them point into them.

@@ -173,7 +173,8 @@ void Character::recompute_item_effects() {
                 tell_brains(old, spells[i]);
             }
         }
-        recomputing_items_done_refresh();
+        refresh_passives();
+        if (cat_parts_refresh) cat_parts_refresh(*this);
         recompute_stats(casting, true);
     } else {
         const RukObject& abilities = definition->child("abilities");
@@ -201,14 +202,6 @@ void Character::recompute_item_effects() {
         if (can_get_bonus) replace(bonus_ability, bonus, kBonusSlot);
     }
     recomputing = false;
-}
-
-void Character::recomputing_items_done_refresh() {
-    // The slots are settled; the cat's items now grant what they grant, and its art shows them.
-    recomputing = false;
-    refresh_passives();
-    recomputing = true;
-    if (cat_parts_refresh) cat_parts_refresh(*this);
 }
 
 void Character::refresh_passives() {

@@ -76,13 +76,8 @@ TintValue read_tint(const RukObject& v, double default_amount) {
 
 }  // namespace
 
-std::string Character::definition_file(const std::string& definition_name) const {
-    (void)definition_name;
-    return requested_by.empty() ? std::string("(no file named)") : requested_by;
-}
-
 [[noreturn]] void Character::data_error(const std::string& message) const {
-    throw CharacterDataError(message + " (asked for by " + definition_file(name) + ")");
+    throw CharacterDataError(message + " (asked for by " + (requested_by.empty() ? "(no file named)" : requested_by) + ")");
 }
 
 Level* Character::battle_level() const { return FindSceneComponent<Level>(); }
@@ -219,7 +214,8 @@ void Character::init_presentation(bool from_cat) {
     portrait_index = graphics.child("portrait").get_int_or(2) - 1;
     const RukObject& tint = graphics.child("tint");
     if (tint.exists()) {
-        apply_tint(read_tint(tint, 0.5).r, read_tint(tint, 0.5).g, read_tint(tint, 0.5).b, read_tint(tint, 0.5).amount);
+        const TintValue t = read_tint(tint, 0.5);
+        apply_tint(t.r, t.g, t.b, t.amount);
     } else if (champion_or_elite && !cat && !boss) {
         apply_tint(0.5, 0.5, 0.5, 0.2);
     }
@@ -267,8 +263,7 @@ void Character::init_presentation(bool from_cat) {
     target_facing = facing;
     const std::string size = props.child("size").get_string_or("1x1");
     if (size != "1x1" && size != "2x2" && size != "3x3" && size != "5x10" && size != "gemini")
-        data_error("Unsupported character size: " + size);
-    bool footprint_tall = size != "1x1";
+        data_error("Unsupported character size: " + size + " in " + name);
     if (grid_object) grid_object->set_footprint(size);
     if (size == "2x2" || size == "3x3") deathpoof_size = 5;
     if (size == "2x2" || size == "3x3" || size == "5x10") flags.set(static_cast<size_t>(str_to_element("heavy")));
@@ -286,7 +281,6 @@ void Character::init_presentation(bool from_cat) {
     divine_shield = scaled(props.child("divine_shield").get_int_or(0), champion_multiplier);
 
     // The rest of the keys are read between the stat block's steps; see init_stat_block.
-    (void)footprint_tall;
 }
 
 void Character::apply_tint(double r, double g, double b, double amount) {
@@ -398,7 +392,7 @@ void Character::init_stat_block(bool level_spawn) {
     // Mutation.
     if (const RukObject& m = st.child("mutate"); m.exists()) {
         const std::string mode = m.child("mode").get_string_or("cap");
-        if (mode != "cap" && mode != "reroll") data_error("Unknown Mutate mode " + mode);
+        if (mode != "cap" && mode != "reroll") data_error("Unknown Mutate mode " + mode + " in " + name);
         CatStats cs;
         for (int i = 0; i < kStatCount; ++i) cs[i] = base_stats[static_cast<size_t>(i)];
         cs.mutate(m.child("add").get_int_or(0), m.child("sub").get_int_or(0), m.child("min").get_int_or(0),

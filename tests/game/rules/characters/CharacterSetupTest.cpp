@@ -114,8 +114,8 @@ TEST(CharacterSetup, UnusableDefinitionsAreCatchableErrorsNamingTheAskingFile) {
         // Only "_Elite" goes; "Grunt_Champion" has no definition of its own.
         {"Grunt_Champion_Elite", "No Character Named Grunt_Champion (asked for by levels/meadow.lvl)"},
         {"chapter_boss", "No Character Named chapter_boss (asked for by levels/meadow.lvl)"},
-        {"Capped", "Unknown Mutate mode Cap (asked for by levels/meadow.lvl)"},
-        {"Wide", "Unsupported character size: 4x4 (asked for by levels/meadow.lvl)"},
+        {"Capped", "Unknown Mutate mode Cap in Capped (asked for by levels/meadow.lvl)"},
+        {"Wide", "Unsupported character size: 4x4 in Wide (asked for by levels/meadow.lvl)"},
     };
     for (const auto& k : cases) {
         BattleFixture b;
