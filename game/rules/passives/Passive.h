@@ -88,6 +88,13 @@ public:
     // Plays a sound event at the owner: the given one, or "Tick_" and the class name.
     void PlayTick(const std::string& effect);
 
+    // --- The linked item's wear. The item loses data's "durability_loss" uses (1 by default)
+    // and breaks at 0 unless it is indestructible; then the "chance_to_break" roll.
+    void LoseDurability();
+    // With this chance, skewed by the owner's luck, the equipped linked item breaks (unless it is
+    // indestructible) and the passive goes.
+    void ChanceToBreak(double chance);
+
     TacticsGrid* grid() const;
 
     Character* owner = nullptr;
