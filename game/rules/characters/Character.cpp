@@ -10,6 +10,7 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/PlainStatuses.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/Ability.h"
 #include "util/Logger.h"
@@ -46,7 +47,7 @@ void Character::ReceiveDamage(const DamageInstance& incoming) {
     for (TacticsTile* t : under) t->ModifyOccupantDamageLate(this, damage, false);
     health -= damage.amount;
     for (const DamageInstance::StatusApplication& e : damage.effects)
-        if (!e.removed) add_status(e.name, e.stacks);
+        if (!e.removed) apply_status(e.name, this, e.stacks, e.data, nullptr, &damage, false, true);
     if (health <= 0) dead = true;
     // The character's own elements act on the tiles under it.
     const ElementList mine = get_elements();
@@ -78,19 +79,28 @@ void Character::QueueDelayFront(double seconds) {
 
 bool Character::IsAnimationBusy() const { return combat_animation_queue && combat_animation_queue->IsBusy(); }
 
-int32_t Character::status_stacks(std::string_view name) const {
-    for (const auto& [n, stacks] : statuses)
-        if (n == name) return stacks;
-    return 0;
+namespace {
+// The statuses of an entity that still count: live and not removed.
+template <class F> void for_each_live_status(const Entity* e, std::string_view name, F&& fn) {
+    if (!e) return;
+    for (Component* c : e->components) {
+        if (!c || c->destroyed || !c->enabled || !c->has_type(Status::kTypeId)) continue;
+        const auto* s = static_cast<const Status*>(c);
+        if (!s->removed && s->type_name() == name) fn(s);
+    }
+}
+}  // namespace
+
+bool Character::HasStatus(std::string_view name) const {
+    bool found = false;
+    for_each_live_status(entity, name, [&](const Status*) { found = true; });
+    return found;
 }
 
-void Character::add_status(std::string_view name, int32_t stacks) {
-    for (auto& [n, s] : statuses)
-        if (n == name) {
-            s += stacks;
-            return;
-        }
-    statuses.emplace_back(std::string(name), stacks);
+int32_t Character::status_stacks(std::string_view name) const {
+    int32_t total = 0;
+    for_each_live_status(entity, name, [&](const Status* s) { total += s->stacks; });
+    return total;
 }
 
 ElementList Character::bits_as_elements(size_t first) const {
@@ -224,12 +234,12 @@ void Character::OnElementInfluence(const ElementList& elements) {
 }
 
 void Character::recompute_item_effects() {
-    for_each_passive([&](Passive* p) { p->ModifyBasicAbility(basic_move, basic_attack); });
-    for_each_passive([&](Passive* p) { p->AddBonusAbility(bonus_ability); });
-    for_each_passive([&](Passive* p) { p->ModifySpellList(spells); });
-    for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraModifyBasicAbility(this, basic_move, basic_attack); });
-    for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraAddBonusAbility(this, bonus_ability); });
-    for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraModifySpellList(this, spells); });
+    for_each_passive([&](Passive* p) { p->OverrideBasicAbilities(basic_move, basic_attack); });
+    for_each_passive([&](Passive* p) { p->OverrideBonusAbility(bonus_ability); });
+    for_each_passive([&](Passive* p) { p->OverrideSpells(spells); });
+    for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraOverrideBasicAbilities(this, basic_move, basic_attack); });
+    for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraOverrideBonusAbility(this, bonus_ability); });
+    for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraOverrideSpells(this, spells); });
 }
 
 Ability* Character::FindAbility(std::string_view ability_name, bool quiet) const {

@@ -112,8 +112,6 @@ public:
     // Bits 0-63 are the character's own elements, 128-191 the elements of the tiles it crosses
     // for free; the others are behaviour flags (20: nothing walks through it).
     std::bitset<256> flags;
-    // Statuses received by name and their stacks, in the order they first arrived.
-    std::vector<std::pair<std::string, int32_t>> statuses;
 
     // What the turn order, the level and knockbacks read.
     // The definition's name as the level asked for it.
@@ -173,9 +171,9 @@ public:
     ElementList free_tile_elements() const { return bits_as_elements(128); }
     void set_elements(const ElementList& e) { set_bits_from(0, e); }
     void set_free_tile_elements(const ElementList& e) { set_bits_from(128, e); }
-    bool HasStatus(std::string_view name) const { return status_stacks(name) > 0; }
+    // Queries over the statuses on the character's entity (live, not removed), by class name.
+    bool HasStatus(std::string_view name) const;
     int32_t status_stacks(std::string_view name) const;
-    void add_status(std::string_view name, int32_t stacks);
     bool IsPlayerCatWithData() const { return is_player_cat && has_cat_data; }
 
     // Every tile under the character's footprint: none when dead; only tall tiles (and traps

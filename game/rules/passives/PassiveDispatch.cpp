@@ -14,7 +14,7 @@ void run_turn_begin_hooks(Character* c) {
         p->BeginTurn();
     });
     c->for_each_affecting_aura([c](Passive* p) { p->AuraBeginTurn(c); });
-    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterTurnBegin(c); });
+    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterBeginTurn(c); });
 }
 
 void run_turn_end_hooks(Character* c) {
@@ -23,7 +23,7 @@ void run_turn_end_hooks(Character* c) {
         p->OnTurnEndReset();
     });
     c->for_each_affecting_aura([c](Passive* p) { p->AuraEndTurn(c); });
-    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterTurnEnd(c); });
+    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterEndTurn(c); });
 }
 
 void run_round_end_hooks(Character* c) {
@@ -50,12 +50,12 @@ void receive_damage_passives(DamageInstance& damage, const DamageHookContext& hi
         extra->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraDealDamage(extra, damage, target, speculative); });
     }
     if (source && hit.backstab) source->for_each_passive([&](Passive* p) { p->OnBackstab(damage, target, speculative); });
-    if (source && hit.frontstab) source->for_each_passive([&](Passive* p) { p->OnFrontstab(damage, target, speculative); });
+    if (source && hit.frontstab) source->for_each_passive([&](Passive* p) { p->OnFrontalAttack(damage, target, speculative); });
     if (target) {
         target->for_each_passive([&](Passive* p) { p->OnReceiveDamage(damage, speculative); });
         target->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceiveDamage(target, damage, speculative); });
     }
-    if (source) source->for_each_passive([&](Passive* p) { p->OnDealDamageFinal(damage, target, speculative); });
+    if (source) source->for_each_passive([&](Passive* p) { p->OnDealtDamage(damage, target, speculative); });
     if (target) {
         target->for_each_passive([&](Passive* p) { p->OnReceivedDamage(damage, speculative); });
         target->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceivedDamage(target, damage, speculative); });
