@@ -71,7 +71,11 @@ struct FamiliarRecord {
     std::string name;
     int32_t health = 0;
     int32_t faction = -1;  // -1 keeps the character's own
-    uint8_t flags = 0;     // bit 1: captured
+    // Bit 1 captured; a capture in battle also sets 4 for a champion, 8 for an upgraded
+    // character and 16 for an elite (whose buffs come along).
+    uint8_t flags = 0;
+    int32_t count = 1;
+    std::vector<std::string> elite_buffs;
 };
 
 struct FollowerRecord {

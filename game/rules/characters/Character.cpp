@@ -61,14 +61,6 @@ std::vector<SpeculativeDamageResult> Character::SpeculativeDamage(const DamageIn
     return {{this, damage.amount}};
 }
 
-bool Character::IsAlly(const Character* other, bool) const {
-    return other && Faction::AreAllied(faction, other->faction);
-}
-
-bool Character::IsEnemy(const Character* other, bool) const {
-    return other && Faction::AreEnemies(faction, other->faction);
-}
-
 void Character::QueueCallback(std::function<void()> callback, bool cancelable) {
     if (combat_animation_queue)
         combat_animation_queue->QueueCallback(std::move(callback), cancelable);
@@ -118,33 +110,52 @@ void Character::set_bits_from(size_t first, const ElementList& e) {
 }
 
 std::vector<TacticsTile*> Character::standing_tiles() const {
-    std::vector<TacticsTile*> out;
-    const TacticsObject* o = grid_object;
-    if (dead || !o || !o->grid || o->removed) return out;
-    const bool above = o->flying || o->ignores_tiles;
+    // Reading the tiles only refreshes their cache.
+    return const_cast<Character*>(this)->get_standing_tiles();
+}
+
+const std::vector<TacticsTile*>& Character::get_standing_tiles() {
+    TacticsObject* o = grid_object;
+    TacticsGrid* g = o ? o->grid : nullptr;
+    if (tile_iteration_depth > 0) return tile_list_;
+    const bool above = !dead && o && (o->flying || o->ignores_tiles);
+    const TileListKey key{g ? g->tile_stamp : 0, g ? g->occupancy_stamp : 0, o ? o->cell : iVec2D{}, dead, above};
+    if (key == tiles_key_) return tile_list_;
+    tiles_key_ = key;
+    tile_list_.clear();
+    if (!o || !g || o->removed) return tile_list_;
     const bool wet = o->is_in_water(o->cell);
     for (iVec2D c : o->occupied_tiles(o->cell)) {
-        for (const TacticsObject* occupant : o->grid->occupants(c)) {
+        if (!g->in_bounds(c)) continue;
+        for (const TacticsObject* occupant : g->occupants(c)) {
             TacticsTile* t = occupant->tile;
             if (!t || occupant->removed) continue;
-            if (above && !t->tall && !(o->always_triggers_traps && t->has_type(class_id::Trap))) continue;
+            if (above) {
+                if (t->tall || (o->always_triggers_traps && t->has_type(class_id::Trap))) tile_list_.push_back(t);
+                continue;
+            }
             if (t->liquid && !wet) continue;
-            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+            tile_list_.push_back(t);
         }
     }
-    return out;
+    return tile_list_;
 }
 
 void Character::for_each_standing_tile(const std::function<void(TacticsTile*)>& fn) const {
-    for (TacticsTile* t : standing_tiles()) fn(t);
+    auto* self = const_cast<Character*>(this);
+    const std::vector<TacticsTile*>& list = self->get_standing_tiles();
+    const size_t count = list.size();
+    ++self->tile_iteration_depth;
+    for (size_t i = 0; i < count; ++i) fn(list[i]);
+    --self->tile_iteration_depth;
 }
 
 ElementList Character::get_standing_tile_elements() const {
     ElementList e;
+    if (!dead && grid_object && grid_object->flying) return e;
     for (TacticsTile* t : standing_tiles()) e |= t->elements;
     return e;
 }
-
 
 TacticsGrid* Character::grid() const { return entity ? entity->FindSceneComponent<TacticsGrid>() : nullptr; }
 
@@ -170,7 +181,27 @@ const std::vector<Passive*>& Character::get_passives() {
     sort_passives(passive_list_);
     passives_dirty = false;
     passive_list_dead_ = dead;
+    ++passive_list_version;
     return passive_list_;
+}
+
+void Character::get_all_passives(std::vector<Passive*>& out) const {
+    out.clear();
+    if (!entity) return;
+    for (Component* c : entity->components)
+        if (c && !c->destroyed && c->has_type(Passive::kTypeId) && !static_cast<Passive*>(c)->removed)
+            out.push_back(static_cast<Passive*>(c));
+    sort_passives(out);
+}
+
+bool Character::HasPassiveOfType(int32_t id) {
+    const std::vector<Passive*>& list = get_passives();
+    ++passive_iteration;
+    bool found = false;
+    for (Passive* p : list)
+        if (p->type_id() == id) found = true;
+    --passive_iteration;
+    return found;
 }
 
 const std::vector<Passive*>& Character::get_affecting_auras() {
@@ -178,7 +209,6 @@ const std::vector<Passive*>& Character::get_affecting_auras() {
     if (aura_iteration_ > 0) return auras_;
     const uint64_t stamp = g ? g->aura_stamp : 0;
     if (stamp == auras_stamp_) return auras_;
-    std::vector<Passive*> previous = std::move(auras_);
     auras_.clear();
     auras_stamp_ = stamp;
     if (!g) return auras_;
@@ -209,11 +239,11 @@ const std::vector<Passive*>& Character::get_affecting_auras() {
         }
         ++i;
     }
-    bool refresh = false;
-    for (const std::vector<Passive*>* list : {&previous, &auras_})
-        for (Passive* p : *list)
-            if (!p->destroyed && p->refreshes_item_effects) refresh = true;
-    if (refresh) recompute_item_effects();
+    const bool changed_before = auras_change_abilities;
+    auras_change_abilities = false;
+    for (Passive* p : auras_)
+        if (p->refreshes_item_effects) auras_change_abilities = true;
+    if (auras_change_abilities || changed_before) recompute_item_effects();
     return auras_;
 }
 
@@ -230,18 +260,6 @@ ElementList Character::get_affecting_elements() {
         for (Passive* p : g->global_passives)
             if (!p->removed && !p->destroyed) elements |= p->get_elements();
     return elements;
-}
-
-void Character::OnElementInfluence(const ElementList& elements) {
-    for_each_passive([&](Passive* p) { p->OnElementInfluence(elements); });
-}
-
-Ability* Character::FindAbility(std::string_view ability_name, bool quiet) const {
-    if (ability_name == "none") return nullptr;
-    for (const std::unique_ptr<Ability>& a : abilities)
-        if (a->name == ability_name) return a.get();
-    if (!quiet) Logger::warning("couldn't locate ability " + std::string(ability_name) + " in FindAbility", "data");
-    return nullptr;
 }
 
 Ability* Character::FindOrCreateAbility(const std::string& ability_name) {

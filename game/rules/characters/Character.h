@@ -31,6 +31,7 @@ namespace brennic {
 
 class Ability;
 class Brain;
+class CatData;
 class CombatAnimationQueue;
 class TacticsGrid;
 class TacticsObject;
@@ -154,7 +155,7 @@ public:
     KnockbackState knockback;
 
     // Takes turns and is alive (or may act while dead).
-    bool acts() const { return turn_order.takes_turns && (!dead || can_act_while_dead); }
+    bool acts() const { return TakesTurnsNow(); }
     // Leaves the turn order and frees its tie-break (not while its scene shuts down).
     void end() override;
 
@@ -222,8 +223,8 @@ public:
     const std::vector<Passive*>& get_passives();
     // Calls fn on every enabled, not removed passive of the list, in its order.
     template <class F> void for_each_passive(F&& fn);
-    // Every passive of the character's entity, removed and disabled ones included, in the list's
-    // order.
+    // Every passive of the character's entity that is not removed, in the list's order, with no
+    // dead filter: what a dead character must still hear (its death, its corpse popping).
     template <class F> void for_each_passive_all(F&& fn);
     void mark_passives_dirty() { passives_dirty = true; }
 
@@ -243,6 +244,9 @@ public:
     // Rebuilds the ability slot names: every passive, then every aura reaching the character,
     // may rewrite the basic move and attack, the bonus ability and the spell list.
     void recompute_item_effects();
+    // The slot words "move", "attack", "bonus", "weapon", "trinket" and "spellN" (N a decimal
+    // index into spells), "none", or a definition name. A name that resolves to nothing is null
+    // when quiet, a fatal content error otherwise.
     Ability* FindAbility(std::string_view ability_name, bool quiet) const;
     Ability* FindOrCreateAbility(const std::string& ability_name);
     // Carries out an action of the character at once: a cast (kind 2) triggers its ability.
@@ -545,6 +549,101 @@ public:
 
     // --- Death and revival, lists, abilities by name, allegiance, running away, names, events.
 
+    // Lists. Every passive of the entity that is not removed, sorted like the passive list, with
+    // no dead filter and no cache.
+    void get_all_passives(std::vector<Passive*>& out) const;
+    // Whether the passive list (removed entries included) holds a passive of exactly that class.
+    bool HasPassiveOfType(int32_t class_id);
+    // The tiles under the footprint: while alive and flying or ignoring tiles only those that
+    // reach the air (and traps, when it always triggers them); otherwise every tile, those that
+    // act only on the submerged only while it stands in water. A tile under two cells of a large
+    // character is in the list twice. Cached until the grid's tiles or occupants change.
+    const std::vector<TacticsTile*>& get_standing_tiles();
+    int64_t passive_list_version = 0;
+    bool auras_change_abilities = false;
+
+    // Death, corpses and revival.
+    // Kills the character once; a second call only zeroes health and shields and drops priming.
+    void Die(bool no_injury, const KillerList* killers, bool silent);
+    // Brings a dead, unpopped character back (0 keeps its health, at least 1); on the living
+    // it only sets health.
+    void Revive(int32_t new_health);
+    void RefreshCorpseCounter();
+    void PopCorpse(bool force);
+    void OnCorpsePop(bool force);
+    void late_unlocked_update() override;
+    // The end-of-battle healing of a won battle.
+    void ApplyVictoryHealing(bool show);
+    // Drops the cancelable queued steps of its animation queue; how many went.
+    int CancelQueuedAnimations();
+    // The character behind the last hit's source, while that source still lives.
+    Character* Killer() const;
+    // The gib count of a popping corpse before the footprint's size factor: 3 x floor(sqrt of the
+    // maximum health, plus 10 with no health only shield), held to 3..15.
+    static int32_t GibCount(int32_t max_health, bool no_health_only_shield);
+
+    bool unrevivable = false;
+    bool suppress_death_hooks = false;
+    bool transforms_on_death = false;
+    // "fade", "no_injury", an injury name, or empty for a random one.
+    std::string death_injury;
+    std::vector<std::string> injury_texts;
+    bool no_health_only_shield = false;
+    int32_t victory_heal = 0;
+
+    // Abilities by name. The abilities in their slots: the move (with include_move), the attack,
+    // the spells in slot order, the bonus ability.
+    std::vector<Ability*> get_abilities(bool include_move) const;
+    // Takes turns while dead: its own can_act_while_dead flag, or an ability that may be cast
+    // while dead.
+    bool CanActWhileDead() const;
+    bool TakesTurnsNow() const;
+
+    // Allegiance.
+    bool IsNeutralTo(const Character* other, bool by_base_faction = false) const;
+    bool IsOnPlayerSide(bool by_base_faction = false) const;
+    bool IsPlayerEnemy(bool by_base_faction = false) const;
+    bool IsNeutralToPlayer(bool by_base_faction = false) const;
+    bool HasAnyElement(const ElementList& mask);
+    int TauntPriority(Character* other);
+    int SelfTauntPriority(Character* asker);
+    bool Priming();
+    void CancelPrimed();
+    // Adjusts a hit the character is about to deal: its critical values on physical hits, then
+    // its passives and the auras reaching it.
+    void OnConstructDamage(DamageInstance& damage);
+    bool IsBackstab(iVec2D direction, iVec2D cell) const;
+    bool IsFrontAttack(iVec2D direction, iVec2D cell) const;
+    bool IsBackstabbedBy(const DamageInstance& damage) const;
+
+    bool allied_to_spawner = false;
+    PooledHandle<Character> aggro_target;
+    bool ignored_by_small_enemies = false;
+    bool sees_hidden = false;
+    bool tramples_temporarily = false;
+
+    // Running away, transformation, spawning and capture.
+    void RunAway(bool count_as_escape);
+    // 0 stay, 1 run, 2 run (the stationary form).
+    int ShouldAutoRun();
+    void OnCharacterTransforms(Character* from, Character* into);
+    void OnPreSpawnCharacter(std::string& spawn_name);
+    void OnSpawnCharacter(Character* spawned, Ability* ability);
+    void Capture();
+    bool IsPartyCat() const;
+    bool IsActivePartyCat() const;
+    bool IsFamiliarOf(const Character* owner) const;
+    bool IsBoss() const { return kind == CharacterKind::boss; }
+    bool turned = false;
+    bool force_champion_spawn = false;
+    bool inherit_elite_buffs = true;
+    bool keep_elite_buff_names = false;
+    int32_t elite_level = 0;
+    // Whether the data says it may not be captured ("properties"."uncapturable"), or is captured
+    // as a cat ("capture_as_cat").
+    bool uncapturable = false;
+    bool capture_as_cat = false;
+
     // --- Deferred work and what it shows: the animation queue, displacement, numbers, overlays.
 
 private:
@@ -558,6 +657,18 @@ private:
     // --- Damage and turns (private).
 
     // --- Death, lists and events (private).
+    std::vector<TacticsTile*> tile_list_;
+    struct TileListKey {
+        uint64_t tiles = ~uint64_t{0};
+        uint64_t occupancy = ~uint64_t{0};
+        iVec2D cell{};
+        bool dead = false;
+        bool above = false;
+        bool operator==(const TileListKey&) const = default;
+    };
+    TileListKey tiles_key_;
+    // Runs the popped corpse's after-effects: coins, killer hooks, leaving the turn order.
+    void finish_corpse_pop();
 
     // --- Deferred work (private).
 
@@ -583,11 +694,14 @@ template <class F> void Character::for_each_passive(F&& fn) {
 }
 
 template <class F> void Character::for_each_passive_all(F&& fn) {
+    // The same guard as for_each_passive: the cached list is not rebuilt under this walk.
+    if (passive_iteration == 0) get_passives();
     std::vector<Passive*> all;
-    for (Component* c : entity->components)
-        if (c && !c->destroyed && c->has_type(Passive::kTypeId)) all.push_back(static_cast<Passive*>(c));
-    sort_passives(all);
-    for (Passive* p : all) fn(p);
+    get_all_passives(all);
+    ++passive_iteration;
+    for (Passive* p : all)
+        if (!p->removed && !p->destroyed) fn(p);
+    --passive_iteration;
 }
 
 template <class F> void Character::for_each_affecting_aura(F&& fn) {

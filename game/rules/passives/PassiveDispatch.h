@@ -22,7 +22,9 @@ template <class F> void for_every_character_passive(Scene* scene, F&& fn) {
     if (list) {
         ComponentListRef<Character> characters(list);
         ++list->refcount;
-        for (uint32_t i = 0; i < characters.size(); ++i) characters[i]->for_each_passive(fn);
+        // A character destroyed by an earlier hook of this walk hears nothing more.
+        for (uint32_t i = 0; i < characters.size(); ++i)
+            if (!characters[i]->destroyed) characters[i]->for_each_passive(fn);
     }
     Component* g = scene->first_of_type(TacticsGrid::kTypeId);
     if (!g) return;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/CorpseCounter.h"
 #include "game/rules/passives/SharedStatusClasses.h"
 
 namespace brennic {
@@ -20,6 +21,7 @@ constexpr NamedApply kBuilt[] = {
 #define QUILL_PLAIN_STATUS(Name, Id) {#Name, &apply_status_as<Name>},
 #include "game/rules/passives/PlainStatuses.inc"
 #undef QUILL_PLAIN_STATUS
+    {"CorpseCounter", &apply_status_as<CorpseCounter>},
     {"Trample", &apply_status_as<Trample>},
 };
 

@@ -70,6 +70,7 @@ std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& h
     static std::vector<std::string> spells;
     static Vec3D where;
     static double height = 1.5;
+    static FamiliarRecord familiar;
     static KillerList killers;
     // Records whose classes other subsystems define: the hooks only pass them on.
     alignas(64) static unsigned char opaque[256];
@@ -142,6 +143,9 @@ std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& h
         {"OnDeathRattle", A::OwnerA, [b](Passive* p) { p->OnDeathRattle(b, nullptr); }, {"OnDeathRattle(B,null)"}},
         {"OnOwnCorpsePop", A::OwnerA, [](Passive* p) { p->OnOwnCorpsePop(); }, {"OnOwnCorpsePop()"}},
         {"OnRunAway", A::OwnerA, [](Passive* p) { p->OnRunAway(); }, {"OnRunAway()"}},
+        {"OnVictory", A::OwnerA, [](Passive* p) { p->OnVictory(); }, {"OnVictory()"}},
+        {"OnCaptured", A::OwnerA, [](Passive* p) { p->OnCaptured(familiar); }, {"OnCaptured(familiar)"}},
+        {"OnFamiliarRecordUpdate", A::OwnerA, [](Passive* p) { p->OnFamiliarRecordUpdate(familiar); }, {"OnFamiliarRecordUpdate(familiar)"}},
         {"OnCorpseHit", A::OwnerA, [](Passive* p) { p->OnCorpseHit(); }, {"OnCorpseHit()"}},
         {"OnKill", A::OwnerA, [b](Passive* p) { p->OnKill(b); }, {"OnKill(B)"}},
         {"OnKillAny", A::OwnerA, [b](Passive* p) { p->OnKillAny(b); }, {"OnKillAny(B)"}},
