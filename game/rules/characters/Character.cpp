@@ -10,6 +10,7 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/PlainStatuses.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/Ability.h"
 #include "util/Logger.h"
@@ -17,7 +18,7 @@
 namespace brennic {
 
 Character::Character() = default;
-Character::~Character() = default;
+Character::~Character() { release_owned(); }
 
 void Character::end() {
     TurnControl* control = FindSceneComponent<TurnControl>();
@@ -31,9 +32,12 @@ void Character::end() {
         }
         casting = nullptr;
     }
-    if (!control || (scene && scene->shutting_down)) return;
-    control->RemoveCharacter(this);
-    control->tiebreaks.erase(tiebreak);
+    portrait_clip.reset();
+    if (control && !(scene && scene->shutting_down)) {
+        control->RemoveCharacter(this);
+        control->tiebreaks.erase(tiebreak);
+    }
+    release_owned();
 }
 
 std::vector<SpeculativeDamageResult> Character::SpeculativeDamage(const DamageInstance& damage, bool option, bool) {
@@ -64,19 +68,28 @@ void Character::QueueDelayFront(double seconds) {
 
 bool Character::IsAnimationBusy() const { return combat_animation_queue && combat_animation_queue->IsBusy(); }
 
-int32_t Character::status_stacks(std::string_view name) const {
-    for (const auto& [n, stacks] : statuses)
-        if (n == name) return stacks;
-    return 0;
+namespace {
+// The statuses of an entity that still count: live and not removed.
+template <class F> void for_each_live_status(const Entity* e, std::string_view name, F&& fn) {
+    if (!e) return;
+    for (Component* c : e->components) {
+        if (!c || c->destroyed || !c->enabled || !c->has_type(Status::kTypeId)) continue;
+        const auto* s = static_cast<const Status*>(c);
+        if (!s->removed && s->type_name() == name) fn(s);
+    }
+}
+}  // namespace
+
+bool Character::HasStatus(std::string_view name) const {
+    bool found = false;
+    for_each_live_status(entity, name, [&](const Status*) { found = true; });
+    return found;
 }
 
-void Character::add_status(std::string_view name, int32_t stacks) {
-    for (auto& [n, s] : statuses)
-        if (n == name) {
-            s += stacks;
-            return;
-        }
-    statuses.emplace_back(std::string(name), stacks);
+int32_t Character::status_stacks(std::string_view name) const {
+    int32_t total = 0;
+    for_each_live_status(entity, name, [&](const Status* s) { total += s->stacks; });
+    return total;
 }
 
 ElementList Character::bits_as_elements(size_t first) const {
@@ -207,15 +220,6 @@ ElementList Character::get_affecting_elements() {
 
 void Character::OnElementInfluence(const ElementList& elements) {
     for_each_passive([&](Passive* p) { p->OnElementInfluence(elements); });
-}
-
-void Character::recompute_item_effects() {
-    for_each_passive([&](Passive* p) { p->ModifyBasicAbility(basic_move, basic_attack); });
-    for_each_passive([&](Passive* p) { p->AddBonusAbility(bonus_ability); });
-    for_each_passive([&](Passive* p) { p->ModifySpellList(spells); });
-    for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraModifyBasicAbility(this, basic_move, basic_attack); });
-    for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraAddBonusAbility(this, bonus_ability); });
-    for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraModifySpellList(this, spells); });
 }
 
 Ability* Character::FindAbility(std::string_view ability_name, bool quiet) const {

@@ -7,6 +7,7 @@
 // list that every battle event walks.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,9 @@
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TurnAction.h"
 #include "game/rules/battlefield/TurnOrder.h"
+#include "game/rules/characters/CharacterRecords.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Passive.h"
 #include "util/ComponentHandle.h"
 #include "util/Vec.h"
@@ -34,6 +37,12 @@ class TacticsGrid;
 class TacticsObject;
 class TacticsTile;
 class Transform;
+class RendererIso;
+class Shadow;
+class Animator;
+class StatusBar;
+class CatParts;
+class Flasher;
 
 // What a character's data says about its turns in a round (the data keys in the comments).
 struct TurnOrderData {
@@ -48,6 +57,7 @@ struct TurnOrderData {
     bool disperse_main_turns = false;                // "disperse_main_turns"
     bool first_turn_is_main_turn = false;            // "first_turn_is_main_turn"
     bool last_turn_is_main_turn = false;             // "last_turn_is_main_turn"
+    bool dispersed_bonus_turns_consider_initiative = true;  // same name
 };
 
 // A pushed character's knockback settings, reset to these values when a knockback ends.
@@ -127,8 +137,6 @@ public:
     // Bits 0-63 are the character's own elements, 128-191 the elements of the tiles it crosses
     // for free; the others are behaviour flags (20: nothing walks through it).
     std::bitset<256> flags;
-    // Statuses received by name and their stacks, in the order they first arrived.
-    std::vector<std::pair<std::string, int32_t>> statuses;
 
     // What the turn order, the level and knockbacks read.
     // The definition's name as the level asked for it.
@@ -188,9 +196,9 @@ public:
     ElementList free_tile_elements() const { return bits_as_elements(128); }
     void set_elements(const ElementList& e) { set_bits_from(0, e); }
     void set_free_tile_elements(const ElementList& e) { set_bits_from(128, e); }
-    bool HasStatus(std::string_view name) const { return status_stacks(name) > 0; }
+    // Queries over the statuses on the character's entity (live, not removed), by class name.
+    bool HasStatus(std::string_view name) const;
     int32_t status_stacks(std::string_view name) const;
-    void add_status(std::string_view name, int32_t stacks);
     bool IsPlayerCatWithData() const { return is_player_cat && has_cat_data; }
 
     // Every tile under the character's footprint: none when dead; only tall tiles (and traps
@@ -210,11 +218,11 @@ public:
     bool keep_statuses_on_death = false;
     // Elements whose statuses the character refuses.
     ElementList element_immunity;
-    // The ability slots as names, as the passives' item-effect hooks rewrite them.
-    std::string basic_move = "BasicMove";
-    std::string basic_attack = "BasicAttack";
-    std::string bonus_ability = "None";
-    std::vector<std::string> spells;
+    // The ability slots. The character owns all but the bonus ability (see end()).
+    Ability* basic_move = nullptr;
+    Ability* basic_attack = nullptr;
+    Ability* bonus_ability = nullptr;
+    std::vector<Ability*> spells;
 
     // Abilities the character owns, looked up by their definition name.
     std::vector<std::unique_ptr<Ability>> abilities;
@@ -262,6 +270,289 @@ public:
     bool passives_dirty = true;
 
     // --- Set-up from data and from cats, stats, derived stats, items, equipment, data values.
+    //
+    // The record as the set-up fills it. Several of its fields were already here under the names
+    // the battlefield uses, and keep them: the grid object is `grid_object`, the animation queue
+    // `combat_animation_queue`, the ability being cast `casting`, the kind `kind`, the faction
+    // read from data `base_faction`, the faction in effect `faction` and the one the ally test
+    // uses `native_faction`, the elements the low bits of `flags`, the turn-order key `tiebreak`,
+    // the turn structure `turn_order`, the knockback state `knockback`, the level's elite mark
+    // `rare_elite`, may-run-away `may_flee`, and the passive walk's depth `passive_iteration`.
+
+    // Not set yet (a starting health or mana); a cat's carried health uses it for "full".
+    static constexpr int32_t kNotSet = 0x3fffffff;
+    // A grid cell that was never set.
+    static constexpr iVec2D kNoCell{-5000, -5000};
+    enum Stat : int32_t { kStr = 0, kDex, kCon, kInt, kSpd, kCha, kLck, kStatCount };
+
+    // Links to the entity's components and to the cat. Presentation objects are opaque to the
+    // rules: the graphics set-up fills them, the rules only pass them on.
+    RendererIso* renderer = nullptr;
+    Shadow* shadow = nullptr;
+    // Draws overlay_clip on its own entity; end() destroys that entity.
+    RendererIso* overlay_renderer = nullptr;
+    Animator* animator = nullptr;
+    StatusBar* status_bar = nullptr;
+    // The cat the character stands for; null for characters that are not cats.
+    CatData* cat = nullptr;
+    CatParts* cat_parts = nullptr;
+    Flasher* flasher = nullptr;
+    RendererIso* water_renderer = nullptr;
+    // -1000 each: not placed yet.
+    Vec3D last_world_position{-1000.0, -1000.0, -1000.0};
+    // `cat` is a private copy that end() destroys.
+    bool owns_cat_copy = false;
+    // The director's saved spawn record this character belongs to; -1 none.
+    int32_t spawn_record_index = -1;
+
+    // Abilities and actions (the slots are above).
+    std::vector<Ability*> extra_abilities;
+    // Taken out of a slot with running state (charges, cooldowns); given back when the same name
+    // returns to the same slot.
+    std::vector<Ability*> stored_abilities;
+    // The slot each stored ability came from (-2 move, -1 attack, 0.. spells, 4 bonus), by index.
+    std::vector<int32_t> stored_ability_slots;
+    Ability* primed_ability = nullptr;
+    TurnAction current_action;
+    TurnAction pending_action;
+    std::vector<Ability*> chained_casts;
+    // Out of their slots but still running; the idle upkeep deletes those no longer in use.
+    std::vector<Ability*> retired_abilities;
+    bool retired_abilities_added = false;
+
+    // Definition, names and texts. `definition` is never null: the shared null node before init.
+    const RukObject* definition = &RukObject::shared_null;
+    // The raw graphics name (graphics.name); the shown name is `shown_name`.
+    std::string display_name;
+    std::string tooltip;
+    const RukObject* keyword_tooltips = nullptr;
+    std::u16string shown_name;
+    std::string kind_label;
+    std::string default_projectile;
+    std::string default_attack_animation;
+    std::string overlay_clip;
+    std::string tactical_view_frame = "auto";
+
+    // Faction and behaviour settings.
+    int32_t faction_override = -1;
+    bool inherit_faction = false;
+    bool force_not_familiar = false;
+    bool kill_required_now = true;
+    bool kill_required = true;
+    // 0 "default", 1 "stationary", 2 "support".
+    int32_t auto_run_priority = 0;
+    // 0 "pierce", 1 "receive_and_block", 2 "block".
+    int32_t aoe_pierce_mode = 0;
+    double base_ai_scale = 1.0;
+    iVec2D target_facing{0, 0};
+    iVec2D start_cell{0, 0};
+    int32_t art_flip = 1;
+    int32_t face_flip_state = 1;
+    bool no_horizontal_flip = false;
+    bool no_splatter = false;
+    iVec2D lock_orientation{0, 0};
+    bool always_face_forward = false;
+    int32_t portrait_index = 0;
+    double move_speed_multiplier = 1.0;
+    // Size before champion and elite growth.
+    double base_scale = 1.0;
+    double shadow_size = 1.0;
+    int32_t piece_alt_frame = 1;
+    std::string facing_animation;
+    // The portrait display object; owned, released by end().
+    std::shared_ptr<void> portrait_clip;
+    std::vector<ItemEffectRecord> item_effect_entries;
+    std::vector<PassiveEntryRecord> passive_entries;
+    std::vector<std::string> elite_buffs;
+    std::vector<std::string> elite_buff_labels;
+    // Weak links: the spawner or partner may die first.
+    PooledHandle<Character> spawner;
+    PooledHandle<Character> turn_partner;
+    bool spawned_by_character = false;
+    int32_t forced_animation_state = -1;
+    std::string spawnin_animation_override;
+
+    // Health, shields and run-time state. `health` keeps the battlefield's bare default; init
+    // sets it to kNotSet before reading the definition.
+    int32_t shield = 0;
+    int32_t divine_shield = 0;
+    int32_t max_health = -1;
+    bool overheal_allowed = false;
+    bool overmana_allowed = false;
+    bool recompute_scratch_flag = false;
+    bool revivable_hit = false;
+    bool dead_state_applied = false;
+    bool spawned_as_corpse = false;
+    bool died_from_damage = false;
+    bool corpse_popped = false;
+    bool pop_corpse_now = false;
+    bool death_animation_started = false;
+    bool death_rattle_active = false;
+    bool use_turn_animations = false;
+    bool four_way_animations = false;
+    bool shields_keep_alive = false;
+    bool fades_instead_of_dying = false;
+    bool allow_offmap_corpse = false;
+    PooledHandle<TacticsObject> last_damage_source;
+    int32_t lowest_health = kNotSet;
+    int32_t most_health_missing = 0;
+    int32_t last_damage_taken = 0;
+    int32_t last_damage_dealt = 0;
+    int32_t name_number = 1;
+    std::string death_name;
+    // Kept across recompute_stats only while keep_linked_character is set.
+    PooledHandle<Character> linked_character;
+    bool keep_linked_character = false;
+    // Emptied by every recompute_stats.
+    std::vector<ComponentHandle> recompute_list_a;
+    std::vector<ComponentHandle> recompute_list_b;
+    bool knock_hit_counted = false;
+    int32_t knockback_budget = 25;
+    std::vector<Character*> contact_partners;
+    int64_t contact_partners_frame = -1;
+
+    // Stats, always in the order str, dex, con, int, spd, cha, lck.
+    std::array<int32_t, kStatCount> base_stats{5, 5, 5, 5, 5, 5, 5};
+    std::array<int32_t, kStatCount> stats{5, 5, 5, 5, 5, 5, 5};
+    int32_t base_movement = 0;
+    int32_t base_initiative = 0;
+    int32_t base_mana_regen = 0;
+    int32_t base_health_regen = 0;
+    int32_t base_health = 0;
+    // base_health as init set it, kept for re-applying item bonuses.
+    int32_t base_health_template = 0;
+    int32_t base_mana = 0;
+    int32_t base_initial_mana = 0;
+    int32_t base_melee_damage_bonus = 0;
+    int32_t base_ranged_damage_bonus = 0;
+    int32_t base_bonus_range = 0;
+    int32_t base_bonus_melee_range = 0;
+    int32_t base_bonus_spell_range = 0;
+    double base_backstab_bonus = 1.25;
+    int32_t base_backstab_bonus_add = 0;
+    bool flying = false;
+    bool tall = false;
+    bool base_grid_flag = false;
+    bool ignore_tiles = false;
+    bool mana_matters = false;
+    bool base_can_be_backstabbed = true;
+    bool base_can_be_backstabbed_extra = false;
+    int32_t base_crit_chance = 0;
+    double base_crit_multiplier = 1.0;
+    // 999999: indestructible.
+    int32_t base_corpse_health = 1;
+    // Thorns: inactive until a passive marks them active.
+    DamageInstance base_contact_damage;
+    DamageInstance base_contact_damage_second;
+    std::vector<std::string> hidden_tags;
+    std::vector<std::string> base_tags;
+    std::vector<std::string> base_hidden_tags;
+    std::vector<std::string> inanimate_status_whitelist;
+    int32_t movement = 5;
+    int32_t weak_threshold = 5;
+    int32_t con_bonus_count = 0;
+    int32_t bonus_melee_damage = 0;
+    int32_t bonus_ranged_damage = 0;
+    int32_t bonus_spell_damage_display = 0;
+    int32_t bonus_basic_spell_damage = 0;
+    int32_t bonus_range = 0;
+    int32_t bonus_melee_range = 0;
+    int32_t bonus_spell_range = 0;
+    double backstab_bonus = 1.25;
+    int32_t backstab_bonus_add = 0;
+    // Added to an attacker's backstab multiplier against this character.
+    double backstab_vulnerability = 0.0;
+    DamageInstance contact_damage = inactive_contact();
+    DamageInstance contact_damage_second = inactive_contact();
+    // Emptied by each recompute; a change of it raises stats_version.
+    std::string recompute_note;
+    int32_t crit_chance = 0;
+    double crit_multiplier = 2.0;
+    double luck_bonus = 0.0;
+    // 10, or 5 for an old cat.
+    int32_t exhaustion_round = 10;
+
+    // Variant, turn structure and flags.
+    bool can_be_backstabbed = true;
+    bool can_be_backstabbed_extra = false;
+    // The backstab rules of IsBackstab, reset by each recompute and set by passives.
+    bool backstab_all_sides = false;
+    bool backstab_front_too = false;
+    bool backstab_diagonal = false;
+    bool backstab_side = false;
+    bool two_fronts = false;
+    bool two_fronts_switch = false;
+    bool base_knockback_immune = false;
+    bool can_collect_coins = false;
+    bool can_eat_food = false;
+    bool sinks = true;
+    bool always_huge_mask = false;
+    bool can_grant_extra_turns = true;
+    int32_t held_coins = 0;
+    bool access_to_player_inventory = false;
+    bool adrenaline_given = false;
+    bool recompute_flag_a = false;
+    bool recompute_flag_b = false;
+    bool spawn_flag = false;
+    double recompute_factor = 1.0;
+    int32_t reported_initiative = 10;
+    int32_t elite_buff_count = 0;
+    int32_t champion_growth = 0;
+    int32_t corpse_health = 3;
+    int32_t status_display_count_max = -1;
+    bool indestructible_corpse = false;
+    bool speculative_inanimate = false;
+    bool ignore_mouseover = false;
+    bool recompute_flag_c = false;
+    bool is_champion = false;
+    bool is_elite = false;
+    bool champion_or_elite = false;
+    bool can_be_overkilled = true;
+    bool spare_flag = true;
+    bool died_flag = false;
+    double champion_multiplier = 1.0;
+    int32_t champion_min_health = 0;
+    uint64_t recompute_bits_a = 0;
+    uint64_t recompute_bits_b = 0;
+    int32_t move_points = 0;
+    int32_t act_points = 0;
+    int32_t mana = kNotSet;
+    int32_t max_mana = -1;
+    Equipment held_item;
+    iVec2D remembered_cell = kNoCell;
+    int32_t remembered_index = -1;
+    double uifloaters_offset = 1.0;
+    Vec2D projectile_spawn_offset{0.0, 0.0};
+    iVec2D settled_cell = kNoCell;
+    int32_t turn_kind = 0;
+    bool snap_to_cell_on_start = true;
+    bool started = false;
+    bool cat_passives_attached = false;
+    std::string water_overlay_name = "none";
+    const void* water_overlay_tile = nullptr;
+    int32_t deathpoof_size = 3;
+    std::vector<std::string> pending_damage_popups;
+    int64_t standing_tiles_stamp = -1;
+    int64_t auras_battle_stamp = -1;
+    uint64_t stats_version = 0;
+    int32_t tile_iteration_depth = 0;
+    // 1 or more: the character is moving.
+    int32_t moving_count = 0;
+    bool recomputing = false;
+    bool item_effects_pending = false;
+    bool refreshing_passives = false;
+    bool passives_refresh_pending = false;
+    bool resolve_overlaps_pending = false;
+    bool view_bleeding_characters_as_enemies = false;
+    bool view_bugs_as_enemies = false;
+    bool aggro_target_is_enemy = false;
+    bool visually_spiky = false;
+    bool death_state_a = false;
+    bool death_state_b = false;
+    bool gib_handled = false;
+    bool splat_played = false;
+    bool keep_corpse_offset = false;
+    bool gibbed = false;
 
     // --- Animation states, graphics, script functions, start and the per-frame upkeep.
 
@@ -317,67 +608,14 @@ public:
     };
     HitOutcome last_hit;
 
-    // The record's fields this part reads; the set-up gives them their data values.
-    int32_t max_health = 10;
-    int32_t shield = 0;
-    int32_t divine_shield = 0;
-    bool overheal_allowed = false;
-    int32_t mana = 0;
-    int32_t max_mana = 0;
-    bool overmana_allowed = false;
-    bool mana_matters = true;
-    bool revivable_hit = false;
-    bool died_from_damage = false;
-    bool pop_corpse_now = false;
-    bool shields_keep_alive = false;
-    bool fades_instead_of_dying = false;
-    bool indestructible_corpse = false;
-    bool can_be_overkilled = true;
-    bool can_be_backstabbed = true;
-    bool two_fronts = false;
-    bool speculative_inanimate = false;
-    bool knock_hit_counted = false;
-    bool dead_state_applied = false;
-    bool access_to_player_inventory = false;
-    bool spawned_as_corpse = false;
-    bool death_animation_started = false;
-    bool resolve_overlaps_pending = false;
-    bool adrenaline_given = false;
-    bool lock_orientation_set() const { return lock_orientation != iVec2D{0, 0}; }
-    iVec2D lock_orientation{0, 0};
-    iVec2D target_facing{0, 0};
-    bool always_face_forward = false;
-    bool two_fronts_switch = false;
-    int32_t flip_state = 1;
-    double backstab_vulnerability = 0.0;
-    double backstab_bonus = 1.25;
-    int32_t backstab_bonus_add = 0;
-    int32_t knockback_budget = 25;
-    int32_t last_damage_taken = 0;
-    int32_t last_damage_dealt = 0;
-    int32_t held_coins = 0;
-    int32_t corpse_health = 1;
-    int32_t exhaustion_round = 1000000;
-    int32_t turn_kind = 9;
+    // The turn's counters and links that the record does not keep.
     int32_t turns_taken = 0;
     int32_t turns_this_round = 0;
-    int32_t move_points = 1;
-    int32_t act_points = 1;
     // Abilities used this turn: all, basic moves, basic attacks, others.
     int32_t turn_ability_uses[4] = {0, 0, 0, 0};
     int32_t last_spell_slot = -1;
-    iVec2D settled_cell{-5000, -5000};
     iVec2D primed_target_offset{0, 0};
-    ComponentHandle last_damage_source;
     PooledHandle<Character> knocked_back_by;
-    PooledHandle<Character> turn_partner;
-    // Contact damage (thorns): each acts only while its `from_data` (active) flag is set.
-    DamageInstance contact_damage = inactive_contact();
-    DamageInstance contact_damage_second = inactive_contact();
-    std::vector<std::string> inanimate_status_whitelist;
-    Ability* primed_ability = nullptr;
-    TurnAction current_action;
-    TurnAction pending_action;
     // The coins of the player's inventory, for characters with access to it.
     static inline int32_t* player_coins = nullptr;
 
@@ -393,14 +631,13 @@ public:
 
 private:
     // --- Set-up and stats (private).
+    // Deletes the abilities and extra passive entries the character owns and the cat copy, and
+    // empties their lists (end() and the destructor).
+    void release_owned();
 
     // --- Animation and upkeep (private).
 
     // --- Damage and turns (private).
-    struct ContactFrame {
-        std::vector<Character*> partners;
-        uint64_t stamp = ~uint64_t{0};
-    } contact_partners_;
     // Marks the character dead after a killing hit, crediting the killers.
     void die_from_hit(KillerList* killers);
     void apply_hit_status(const DamageInstance::StatusApplication& e, Character* attacker, DamageInstance& w);

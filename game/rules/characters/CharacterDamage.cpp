@@ -17,6 +17,7 @@
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/PassiveDispatch.h"
+#include "game/rules/passives/PlainStatuses.h"
 #include "game/rules/passives/Status.h"
 #include "util/Random.h"
 
@@ -125,12 +126,7 @@ void Character::receive_damage_passives(DamageInstance& dmg, KillerList* killers
 // --- Reception -------------------------------------------------------------------------------
 
 void Character::apply_hit_status(const DamageInstance::StatusApplication& e, Character* attacker, DamageInstance& w) {
-    if (apply_status_by_name) {
-        apply_status_by_name(e.name, this, e.stacks, e.data, attacker, &w, false, true);
-        return;
-    }
-    // Without the registry the character keeps the status by name, as the battlefield reads it.
-    add_status(e.name, e.stacks);
+    apply_status(e.name, this, e.stacks, e.data, attacker, &w, false, true);
 }
 
 void Character::die_from_hit(KillerList*) {
@@ -138,7 +134,7 @@ void Character::die_from_hit(KillerList*) {
 }
 
 void Character::ReceiveDamage(const DamageInstance& dmg) {
-    last_damage_source = ComponentHandle(dmg.source);
+    last_damage_source = PooledHandle<TacticsObject>(dmg.source);
     const int32_t a0 = dmg.amount;
     DamageInstance w = dmg;
     Character* attacker = character_of(w.source);
@@ -165,9 +161,9 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
     const bool heal = w.amount < 0;
     double luck_term;
     if (attacker == this)
-        luck_term = heal ? luck : 0.0;
+        luck_term = heal ? luck_bonus : 0.0;
     else
-        luck_term = (heal ? 1.0 : -1.0) * luck + (attacker ? attacker->luck : 0.0);
+        luck_term = (heal ? 1.0 : -1.0) * luck_bonus + (attacker ? attacker->luck_bonus : 0.0);
 
     if (!random_chance_luck(w.accuracy, luck_term, thread_random)) w.missed = true;
     if (w.cant_miss) w.missed = false;
@@ -231,7 +227,7 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
         if (w.do_not_reduce_damage && (std::abs(static_cast<int64_t>(w.amount)) < std::abs(static_cast<int64_t>(a0)) ||
                                        sign_of(w.amount) != sign_of(a0)))
             w.amount = a0;
-        if (w.amount > 0) last_damage_source = ComponentHandle(w.source);
+        if (w.amount > 0) last_damage_source = PooledHandle<TacticsObject>(w.source);
         if (!revivable_hit && dead && indestructible_corpse) w.amount = 0;
 
         int32_t remaining = w.amount;
@@ -285,8 +281,8 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
             report.crit = w.crit;
             report.backstab = w.backstabbed;
             report.killed = health <= 0 && !dead && !(shields_keep_alive && (shield != 0 || divine_shield != 0));
-            attacker->for_each_passive([&](Passive* p) { p->OnDamageReport(this, report); });
-            for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraOnDamageReport(this, report); });
+            attacker->for_each_passive([&](Passive* p) { p->OnDealtDamageReport(this, report); });
+            for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceivedDamageReport(this, report); });
             for (uint32_t i = 0; i < w.effects.size(); ++i) {
                 const DamageInstance::StatusApplication e = w.effects[i];
                 if (!e.removed() && roll(e)) OnStatusDamageReport(e.name, attacker, this, report, e.stacks, e.data);
@@ -336,13 +332,13 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
 // --- Contact and knockback -------------------------------------------------------------------
 
 bool Character::RegisterContact(Character* other) {
-    const uint64_t frame = scene ? scene->tick_count : 0;
-    if (contact_partners_.stamp != frame) {
-        contact_partners_.partners.clear();
-        contact_partners_.stamp = frame;
+    const auto frame = static_cast<int64_t>(scene ? scene->tick_count : 0);
+    if (contact_partners_frame != frame) {
+        contact_partners.clear();
+        contact_partners_frame = frame;
     }
-    if (list_has(contact_partners_.partners, other)) return false;
-    contact_partners_.partners.push_back(other);
+    if (list_has(contact_partners, other)) return false;
+    contact_partners.push_back(other);
     return true;
 }
 

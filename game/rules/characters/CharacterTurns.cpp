@@ -19,6 +19,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/PassiveDispatch.h"
+#include "game/rules/passives/PlainStatuses.h"
 #include "util/Logger.h"
 
 namespace brennic {
@@ -28,10 +29,7 @@ using namespace character_detail;
 namespace {
 
 void apply_named_status(Character& c, const char* name, int stacks) {
-    if (apply_status_by_name)
-        apply_status_by_name(name, &c, stacks, nullptr, &c, nullptr, false, true);
-    else
-        c.add_status(name, stacks);
+    apply_status(name, &c, stacks, nullptr, &c, nullptr, false, true);
 }
 
 // A character's partner in its turns, while it lives.
@@ -66,10 +64,12 @@ namespace {
 
 // A dead character that an operation may not touch takes the hit on its corpse counter.
 void count_corpse_hit(Character& c) {
-    if (!c.HasStatus("CorpseCounter")) return;
-    c.add_status("CorpseCounter", 1);
-    const int32_t now = c.status_stacks("CorpseCounter");
-    if (c.corpse_health <= 1 && c.corpse_health < now) c.add_status("CorpseCounter", c.corpse_health - now);
+    Status* counter = nullptr;
+    for (Component* comp : c.entity->components)
+        if (comp && !comp->destroyed && comp->type_name() == "CorpseCounter") counter = static_cast<Status*>(comp);
+    if (!counter || counter->removed) return;
+    counter->stacks += 1;
+    if (c.corpse_health <= 1 && c.corpse_health < counter->stacks) counter->stacks = c.corpse_health;
 }
 
 }  // namespace
@@ -286,7 +286,7 @@ void Character::DoAction(TurnAction action, bool no_wait) {
     ability->trigger(action);
     if (control && control->current_character == this && !free_action) {
         turn_ability_uses[0] += 1;
-        const int kind_slot = ability->name == basic_move ? 1 : ability->name == basic_attack ? 2 : 3;
+        const int kind_slot = ability == basic_move ? 1 : ability == basic_attack ? 2 : 3;
         turn_ability_uses[kind_slot] += 1;
     }
 }
@@ -356,7 +356,7 @@ void Character::Face(iVec2D dir, bool instant, bool force_turn_animation) {
     if (!instant) target_facing = dir;
     iVec2D n = among(directions_towards(dir), facing) ? facing : cardinal_direction(dir);
     if (dir == iVec2D{0, 0}) n = {0, 0};
-    if (two_fronts_switch && n == iVec2D{0, 0} - facing && n != iVec2D{0, 0}) flip_state = -flip_state;
+    if (two_fronts_switch && n == iVec2D{0, 0} - facing && n != iVec2D{0, 0}) face_flip_state = -face_flip_state;
     if (always_face_forward) {
         if (n == iVec2D{1, 0}) n = {0, -1};
         else if (n == iVec2D{0, 1}) n = {-1, 0};

@@ -324,10 +324,10 @@ double DamageInstance::StatusApplication::ChanceLuck(const StatusApplication& e,
     const bool debuff = is_debuff(e);
     const unsigned flags = find_status_properties(e.name).flags;
     if (!source) {
-        const double luck = target ? target->luck : 0.0;
+        const double luck = target ? target->luck_bonus : 0.0;
         return debuff && !buff ? -luck : luck;
     }
-    if (flags & 0x10) return -source->luck;
+    if (flags & 0x10) return -source->luck_bonus;
     bool source_for, target_for;
     if (target && source->IsEnemy(target)) {
         source_for = !buff;
@@ -338,9 +338,9 @@ double DamageInstance::StatusApplication::ChanceLuck(const StatusApplication& e,
         source_for = true;
         target_for = buff;
     }
-    if (source == target) return source_for != target_for ? 0.0 : (source_for ? 1.0 : -1.0) * source->luck;
-    double luck = (source_for ? 1.0 : -1.0) * source->luck;
-    if (target) luck += (target_for ? 1.0 : -1.0) * target->luck;
+    if (source == target) return source_for != target_for ? 0.0 : (source_for ? 1.0 : -1.0) * source->luck_bonus;
+    double luck = (source_for ? 1.0 : -1.0) * source->luck_bonus;
+    if (target) luck += (target_for ? 1.0 : -1.0) * target->luck_bonus;
     return luck;
 }
 

@@ -16,7 +16,7 @@ void run_turn_begin_hooks(Character* c) {
         p->BeginTurn();
     });
     c->for_each_affecting_aura([c](Passive* p) { p->AuraBeginTurn(c); });
-    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterTurnBegin(c); });
+    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterBeginTurn(c); });
 }
 
 void run_turn_end_hooks(Character* c) {
@@ -25,7 +25,7 @@ void run_turn_end_hooks(Character* c) {
         p->OnTurnEndReset();
     });
     c->for_each_affecting_aura([c](Passive* p) { p->AuraEndTurn(c); });
-    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterTurnEnd(c); });
+    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterEndTurn(c); });
 }
 
 void run_round_end_hooks(Character* c) {
@@ -56,15 +56,15 @@ void receive_damage_passives(DamageInstance& damage, const DamageHookContext& hi
         // The hooks may take the chance away.
         if (target && damage.can_backstab) target->ApplyBackstabBonus(damage, source);
     }
-    if (source && hit.frontstab) source->for_each_passive([&](Passive* p) { p->OnFrontstab(damage, target, speculative); });
+    if (source && hit.frontstab) source->for_each_passive([&](Passive* p) { p->OnFrontalAttack(damage, target, speculative); });
     if (target) {
         target->for_each_passive([&](Passive* p) { p->OnReceiveDamage(damage, speculative); });
         target->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceiveDamage(target, damage, speculative); });
         for (TacticsTile* t : target->standing_tiles()) t->ModifyOccupantDamage(target, damage, speculative);
     }
-    if (source) source->for_each_passive([&](Passive* p) { p->OnDealDamageFinal(damage, target, speculative); });
+    if (source) source->for_each_passive([&](Passive* p) { p->OnDealtDamage(damage, target, speculative); });
     for (Character* extra : hit.extra_sources)
-        if (extra) extra->for_each_passive([&](Passive* p) { p->OnDealDamageFinal(damage, target, speculative); });
+        if (extra) extra->for_each_passive([&](Passive* p) { p->OnDealtDamage(damage, target, speculative); });
     if (target) {
         target->for_each_passive([&](Passive* p) { p->OnReceivedDamage(damage, speculative); });
         target->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceivedDamage(target, damage, speculative); });

@@ -35,10 +35,10 @@ template <class F> void for_every_character_passive(Scene* scene, F&& fn) {
 // A character's turn begins: each of its passives gets OnTurnBeginReset and BeginTurn; then, over
 // the list as it is now, those that were added meanwhile (turn_began still clear) get the same;
 // then every aura reaching it AuraBeginTurn, and every character's passives
-// OnAnyCharacterTurnBegin.
+// OnAnyCharacterBeginTurn.
 void run_turn_begin_hooks(Character* c);
 // A character's turn ends: EndTurn and OnTurnEndReset on each of its passives, AuraEndTurn on the
-// auras reaching it, OnAnyCharacterTurnEnd on every character's passives.
+// auras reaching it, OnAnyCharacterEndTurn on every character's passives.
 void run_turn_end_hooks(Character* c);
 // The end of a round for a character: EndRound on each of its passives.
 void run_round_end_hooks(Character* c);
@@ -47,7 +47,7 @@ void run_round_end_hooks(Character* c);
 // the auras reaching the source (CharacterInAuraDealDamage and its late form), each extra
 // source's OnDealDamage and its auras, the backstab hook and then the backstab bonus, the
 // frontstab hook, the target's OnReceiveDamage, the auras reaching it, the tiles under it, the
-// source's and every extra source's OnDealDamageFinal, the target's OnReceivedDamage, the auras
+// source's and every extra source's OnDealtDamage, the target's OnReceivedDamage, the auras
 // reaching it and the tiles under it again.
 struct DamageHookContext {
     Character* source = nullptr;

@@ -7,6 +7,7 @@
 
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/Status.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 
 namespace brennic {
@@ -506,14 +507,23 @@ TEST(TileKinds, ToxicNeverNamesOneStatTwiceAndLuckTurnsChangesUp) {
     f.step();
     Character* c = f.character({0, 0});
     c->luck = 50;
+    // The statuses that still count, in the order they landed.
+    auto statuses = [c] {
+        std::vector<Status*> out;
+        for (Component* comp : c->entity->components)
+            if (comp && !comp->destroyed && comp->has_type(Status::kTypeId) && !static_cast<Status*>(comp)->removed)
+                out.push_back(static_cast<Status*>(comp));
+        return out;
+    };
     for (int i = 0; i < 20; ++i) {
-        c->statuses.clear();
+        for (Status* s : statuses()) s->Remove();
         f.step();
         toxic->CharacterBeginTurn(c);
-        ASSERT_EQ(c->statuses.size(), 2u);
-        EXPECT_NE(c->statuses[0].first, c->statuses[1].first);
-        EXPECT_EQ(c->statuses[0].second, 1);
-        EXPECT_EQ(c->statuses[1].second, 1);
+        const std::vector<Status*> now = statuses();
+        ASSERT_EQ(now.size(), 2u);
+        EXPECT_NE(now[0]->type_name(), now[1]->type_name());
+        EXPECT_EQ(now[0]->stacks, 1);
+        EXPECT_EQ(now[1]->stacks, 1);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -49,6 +50,7 @@ inline std::string fmt(const char* s) { return s; }
 inline std::string fmt(int v) { return std::to_string(v); }
 inline std::string fmt(bool v) { return v ? "1" : "0"; }
 inline std::string fmt(int64_t v) { return std::to_string(v); }
+inline std::string fmt(double v) { char b[32]; std::snprintf(b, sizeof b, "%g", v); return b; }
 inline std::string fmt(uint64_t v) { return std::to_string(v); }
 inline std::string fmt(const ElementList& e) { return std::to_string(uint64_t{e.words[1]} << 32 | e.words[0]); }
 inline std::string fmt(iVec2D v) { return "(" + std::to_string(v.x) + "," + std::to_string(v.y) + ")"; }
