@@ -40,25 +40,11 @@ void Character::end() {
     release_owned();
 }
 
-void Character::ReceiveDamage(const DamageInstance& incoming) {
-    if (dead) return;
-    // The tiles under the character have their say first (water puts out burns, ice adds
-    // freezing ...), on a copy: the caller's damage goes on to other occupants unchanged.
-    DamageInstance damage = incoming;
-    const std::vector<TacticsTile*> under = standing_tiles();
-    for (TacticsTile* t : under) t->ModifyOccupantDamage(this, damage, false);
-    for (TacticsTile* t : under) t->ModifyOccupantDamageLate(this, damage, false);
-    health -= damage.amount;
-    for (const DamageInstance::StatusApplication& e : damage.effects)
-        if (!e.removed) apply_status(e.name, this, e.stacks, e.data, nullptr, &damage, false, true);
-    if (health <= 0) dead = true;
-    // The character's own elements act on the tiles under it.
-    const ElementList mine = get_elements();
-    for (TacticsTile* t : standing_tiles()) t->ApplyElements(mine);
-}
-
-std::vector<SpeculativeDamageResult> Character::SpeculativeDamage(const DamageInstance& damage, bool, bool) {
-    return {{this, damage.amount}};
+std::vector<SpeculativeDamageResult> Character::SpeculativeDamage(const DamageInstance& damage, bool option, bool) {
+    std::vector<SpeculativeDamageResult> out;
+    for (const SpeculatedHit& h : SpeculateDamage(damage, option, false))
+        out.push_back({h.target, static_cast<int32_t>(-h.health_change)});
+    return out;
 }
 
 void Character::QueueCallback(std::function<void()> callback, bool cancelable) {
@@ -271,11 +257,6 @@ Ability* Character::FindOrCreateAbility(const std::string& ability_name) {
     return abilities.back().get();
 }
 
-void Character::DoAction(TurnAction action) {
-    if (action.kind() != TurnActionKind::UseAbility || !action.plain.ability) return;
-    if (dead && !action.plain.even_if_dead) return;
-    Ability* ability = action.plain.ability;
-    ability->trigger(std::move(action));
-}
+void Character::DoAction(TurnAction action) { DoAction(std::move(action), false); }
 
 }  // namespace brennic

@@ -21,6 +21,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TurnAction.h"
+#include "game/rules/battlefield/TurnOrder.h"
 #include "game/rules/characters/CharacterRecords.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/items/Equipment.h"
@@ -80,6 +81,20 @@ struct KnockbackState {
 struct SpeculativeDamageResult {
     Character* target = nullptr;
     int32_t amount = 0;
+};
+
+// One predicted outcome of a hit (Character::SpeculateDamage).
+struct SpeculatedHit {
+    Character* target = nullptr;
+    double health_change = 0.0;
+    double amount = 0.0;
+    double buff_value = 0.0;
+    double debuff_value = 0.0;
+    bool kill = false;
+    int32_t knockback_x = 0;
+    int32_t knockback_y = 0;
+    double additive_value = 0.0;
+    double multiplier = 1.0;
 };
 
 // Who may walk through a character ("move_block").
@@ -453,8 +468,8 @@ public:
     int32_t backstab_bonus_add = 0;
     // Added to an attacker's backstab multiplier against this character.
     double backstab_vulnerability = 0.0;
-    DamageInstance contact_damage;
-    DamageInstance contact_damage_second;
+    DamageInstance contact_damage = inactive_contact();
+    DamageInstance contact_damage_second = inactive_contact();
     // Emptied by each recompute; a change of it raises stats_version.
     std::string recompute_note;
     int32_t crit_chance = 0;
@@ -638,6 +653,73 @@ public:
 
     // --- Damage, facing, actions, the turn's beginning and end, gains.
 
+    // The hit's round of passives, in its fixed order: element combinations, the ability, the
+    // statuses it carries, the attacker and everyone credited, backstab and frontstab, the
+    // target, the auras and tiles around it, and the attacker once more. Speculative: nothing is
+    // drawn and every carried status counts as applied.
+    void receive_damage_passives(DamageInstance& dmg, KillerList* killers, bool speculative);
+    // The expected outcomes of a hit on this character (and what its knockback would run into),
+    // without drawing or changing anything. raw: no passive round and no weighting.
+    std::vector<SpeculatedHit> SpeculateDamage(const DamageInstance& dmg, bool with_knockback, bool raw);
+    // This character's contact damage strikes the other, at most once a scene frame per pair.
+    void MadeContact(Character* other);
+    bool RegisterContact(Character* other);
+    // The backstab multiplier (the attacker's, 1.25 without one, plus this character's
+    // vulnerability) and addition applied to a hit's amount.
+    void ApplyBackstabBonus(DamageInstance& dmg, Character* attacker) const;
+
+    void GainMana(int amount, bool show);
+    void GainHealth(int amount, Character* healer, bool is_regen, bool holy, bool overheal_to_shield, bool affect_dead);
+    void GainShield(int amount, bool affect_dead);
+    void GainDivineShield(int amount, bool affect_dead);
+    void GainCoins(int amount);
+    // Every passive and the auras reaching the builder adjust a hit the character builds.
+    void OnConstructDamage(DamageInstance& dmg);
+
+    void BeginTurn(TurnKind kind);
+    void EndTurn();
+    void RoundUpkeep();
+    void EndMove(bool mark);
+    void DoAction(TurnAction action, bool no_wait);
+    void SetPendingAction(TurnAction action);
+
+    void Face(iVec2D dir, bool instant, bool force_turn_animation);
+    void FaceCell(iVec2D cell, bool force_turn_animation) { Face(GetFacingTowards(cell), false, force_turn_animation); }
+    iVec2D GetFacingTowards(iVec2D cell) const;
+    iVec2D GetFacingTowardsFrom(iVec2D from, iVec2D to) const;
+    bool IsFacingTowards(iVec2D cell) const;
+    iVec2D DirectionTo(const Character* other) const;
+    iVec2D RotateOffsetByFacing(iVec2D offset, iVec2D facing_to) const;
+    // The largest cell offset of the footprint: (0, 0) for one cell, (1, 1) for 2 x 2.
+    iVec2D footprint_extent() const;
+
+    // What the hit did last (the presentation reads it; tests too).
+    struct HitOutcome {
+        int32_t health_before = 0;
+        int32_t health_loss = 0;
+        int32_t shield_absorbed = 0;
+        int32_t divine_used = 0;
+        bool was_dead = false;
+    };
+    HitOutcome last_hit;
+
+    // The turn's counters and links that the record does not keep.
+    int32_t turns_taken = 0;
+    int32_t turns_this_round = 0;
+    // Abilities used this turn: all, basic moves, basic attacks, others.
+    int32_t turn_ability_uses[4] = {0, 0, 0, 0};
+    int32_t last_spell_slot = -1;
+    iVec2D primed_target_offset{0, 0};
+    PooledHandle<Character> knocked_back_by;
+    // The coins of the player's inventory, for characters with access to it.
+    static inline int32_t* player_coins = nullptr;
+
+    static DamageInstance inactive_contact() {
+        DamageInstance d;
+        d.from_data = false;
+        return d;
+    }
+
     // --- Death and revival, lists, abilities by name, allegiance, running away, names, events.
 
     // Lists. Every passive of the entity that is not removed, sorted like the passive list, with
@@ -700,9 +782,6 @@ public:
     int SelfTauntPriority(Character* asker);
     bool Priming();
     void CancelPrimed();
-    // Adjusts a hit the character is about to deal: its critical values on physical hits, then
-    // its passives and the auras reaching it.
-    void OnConstructDamage(DamageInstance& damage);
     bool IsBackstab(iVec2D direction, iVec2D cell) const;
     bool IsFrontAttack(iVec2D direction, iVec2D cell) const;
     bool IsBackstabbedBy(const DamageInstance& damage) const;
@@ -767,6 +846,20 @@ private:
     // --- Animation and upkeep (private).
 
     // --- Damage and turns (private).
+    // Marks the character dead after a killing hit, crediting the killers.
+    void die_from_hit(KillerList* killers);
+    void apply_hit_status(const DamageInstance::StatusApplication& e, Character* attacker, DamageInstance& w);
+    void receive_contact_and_knockback(DamageInstance& w, Character* attacker);
+    void present_hit(const DamageInstance& w);
+    void end_turn_now();
+    void begin_turn_of(TurnKind kind);
+    void end_turn_of();
+    // The blow comes from behind (d as the grid object sees it equals the facing), or from the
+    // front (opposite, or equal with two fronts).
+    bool hit_from_behind(iVec2D d, iVec2D hit_cell) const;
+    bool hit_from_front(iVec2D d, iVec2D hit_cell) const;
+    void knockblock_speculation(const DamageInstance& s, iVec2D d, iVec2D cell, double weight, bool with_knockback,
+                                bool raw, std::vector<SpeculatedHit>& out);
 
     // --- Death, lists and events (private).
     std::vector<TacticsTile*> tile_list_;

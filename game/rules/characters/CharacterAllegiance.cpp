@@ -139,6 +139,11 @@ void Character::CancelPrimed() {
 }
 
 void Character::OnConstructDamage(DamageInstance& damage) {
+    // Only physical hits take the character's critical values; the chance never goes below 0.
+    if (damage.type == damage_type::physical || damage.type == damage_type::physical_spell) {
+        damage.crit_chance = std::max(0.0, damage.crit_chance + crit_chance * 0.01);
+        damage.crit_multiplier = crit_multiplier;
+    }
     for_each_passive([&](Passive* p) { p->OnConstructDamage(damage); });
     for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraConstructDamage(this, damage); });
 }
@@ -163,6 +168,12 @@ bool Character::IsBackstab(iVec2D direction, iVec2D cell) const {
 bool Character::IsFrontAttack(iVec2D direction, iVec2D cell) const {
     const iVec2D d = grid_object ? grid_object->direction_for_cell(direction, grid_object->cell, cell) : direction;
     return d == iVec2D{-facing.x, -facing.y} || (two_fronts && d == facing);
+}
+
+bool Character::IsBackstabbedBy(const DamageInstance& damage) const {
+    iVec2D d = damage.direction == iVec2D{0, 0} ? damage.fallback_direction : damage.direction;
+    if (damage.backstab_mode == BackstabMode::flip) d = iVec2D{-d.x, -d.y};
+    return IsBackstab(d, damage.target_cell);
 }
 
 }  // namespace brennic

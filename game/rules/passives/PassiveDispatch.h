@@ -46,9 +46,11 @@ void run_turn_end_hooks(Character* c);
 void run_round_end_hooks(Character* c);
 
 // The damage hooks of one hit, in their order: the source's OnDealDamage and OnDealDamageLate,
-// the auras reaching the source, each extra source's, the backstab or frontstab hook, the
-// target's OnReceiveDamage, the auras reaching the target, the source's OnDealtDamage, the
-// target's OnReceivedDamage, and last the auras reaching the target again.
+// the auras reaching the source (CharacterInAuraDealDamage and its late form), each extra
+// source's OnDealDamage and its auras, the backstab hook and then the backstab bonus, the
+// frontstab hook, the target's OnReceiveDamage, the auras reaching it, the tiles under it, the
+// source's and every extra source's OnDealtDamage, the target's OnReceivedDamage, the auras
+// reaching it and the tiles under it again.
 struct DamageHookContext {
     Character* source = nullptr;
     Character* target = nullptr;

@@ -35,6 +35,7 @@ struct BattleField {
         Entity* e = scene->create_entity();
         auto* c = scene->AddComponent<Character>(e);
         c->faction = c->native_faction = c->base_faction = faction;
+        c->max_health = c->health;
         auto* o = scene->AddComponent<TacticsObject>(e);
         o->solid = solid ? 1 : 0;
         o->Move(at, true, false);

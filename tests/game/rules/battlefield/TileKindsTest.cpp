@@ -176,7 +176,7 @@ TEST(TileKinds, CharactersBurnInFireOnceWhenEnteringAndAlwaysInLava) {
     f.tile("LavaTile", {4, 0});
     f.step();
     Character* c = f.character({0, 0});
-    c->health = 100;
+    c->health = c->max_health = 100;
     TacticsObject* o = c->grid_object;
     o->Move({1, 0}, false, false);
     EXPECT_EQ(c->status_stacks("Burn"), 1);
@@ -196,7 +196,7 @@ TEST(TileKinds, CreepHurtsOnWadingInAndEachTurnButNotFromCreepToCreep) {
     f.tile("CreepTile", {2, 0});
     f.step();
     Character* c = f.character({0, 0});
-    c->health = 10;
+    c->health = c->max_health = 10;
     c->grid_object->Move({1, 0}, false, false);
     EXPECT_EQ(c->health, 9);
     f.step();
@@ -220,7 +220,7 @@ TEST(TileKinds, OneCharacterOnTwoTilesOfAClassIsHitOncePerFrame) {
     f.tile("MetalTile", {2, 2});
     f.step();
     Character* c = f.character({0, 0});
-    c->health = 20;
+    c->health = c->max_health = 20;
     c->grid_object->set_footprint_2x2();
     c->grid_object->Move({1, 1}, false, false);
     EXPECT_EQ(c->health, 18);
@@ -380,7 +380,7 @@ TEST(TileKinds, FloatingGlassCutsStopsAndFalls) {
     f.tile("FloatingGlassTile", {1, 0});
     f.step();
     Character* c = f.character({0, 0});
-    c->health = 10;
+    c->health = c->max_health = 10;
     c->grid_object->knockback = {1, 0};
     c->grid_object->Move({1, 0}, false, false);
     EXPECT_EQ(c->health, 8);
@@ -472,7 +472,7 @@ TEST(TileKinds, StalagmitesDropOnEarthOncePerFallAndRollOncePerRound) {
     auto* s = static_cast<StalagmiteTile*>(f.tile("StalagmiteTile", {0, 0}));
     f.step();
     Character* c = f.character({0, 0});
-    c->health = 20;
+    c->health = c->max_health = 20;
     // The fall lands when its effect hits; hold it to see that a second trigger does nothing.
     std::vector<std::function<void()>> held;
     f.grid->spawn_effect = [&](std::string_view clip, iVec2D, iVec2D, std::function<void()> hit) {
@@ -485,7 +485,7 @@ TEST(TileKinds, StalagmitesDropOnEarthOncePerFallAndRollOncePerRound) {
     s->ApplyElements(ElementList(Element::quake));
     ASSERT_EQ(held.size(), 1u);
     Character* late = f.character({0, 0});
-    late->health = 20;
+    late->health = late->max_health = 20;
     held[0]();
     EXPECT_EQ(c->health, 15);
     EXPECT_EQ(late->health, 15);

@@ -359,11 +359,12 @@ TEST(PassiveHooks, DamageHooksRunInTheirNineSteps) {
         expected.push_back(l + ":CharacterInAuraDealDamageLate(A,dmg5,B,0)");
     }
     for (const std::string& l : kOwnerA) expected.push_back(l + ":OnBackstab(dmg5,B,0)");
-    for (const std::string& l : kOwnerB) expected.push_back(l + ":OnReceiveDamage(dmg5,0)");
-    for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraReceiveDamage(B,dmg5,0)");
-    for (const std::string& l : kOwnerA) expected.push_back(l + ":OnDealtDamage(dmg5,B,0)");
-    for (const std::string& l : kOwnerB) expected.push_back(l + ":OnReceivedDamage(dmg5,0)");
-    for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraReceivedDamage(B,dmg5,0)");
+    // The backstab bonus follows its hook: ceil(5 x 1.25).
+    for (const std::string& l : kOwnerB) expected.push_back(l + ":OnReceiveDamage(dmg7,0)");
+    for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraReceiveDamage(B,dmg7,0)");
+    for (const std::string& l : kOwnerA) expected.push_back(l + ":OnDealtDamage(dmg7,B,0)");
+    for (const std::string& l : kOwnerB) expected.push_back(l + ":OnReceivedDamage(dmg7,0)");
+    for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraReceivedDamage(B,dmg7,0)");
     EXPECT_EQ(t.take(), expected);
 
     // An extra source deals too, a frontstab replaces the backstab, and the flag travels.
@@ -374,6 +375,7 @@ TEST(PassiveHooks, DamageHooksRunInTheirNineSteps) {
     for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraDealDamage(B,dmg2,A,1)");
     for (const std::string& l : kOwnerA) expected.push_back(l + ":OnReceiveDamage(dmg2,1)");
     for (const std::string& l : kAurasA) expected.push_back(l + ":CharacterInAuraReceiveDamage(A,dmg2,1)");
+    for (const std::string& l : kOwnerB) expected.push_back(l + ":OnDealtDamage(dmg2,A,1)");
     for (const std::string& l : kOwnerA) expected.push_back(l + ":OnReceivedDamage(dmg2,1)");
     for (const std::string& l : kAurasA) expected.push_back(l + ":CharacterInAuraReceivedDamage(A,dmg2,1)");
     EXPECT_EQ(t.take(), expected);
