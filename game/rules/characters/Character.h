@@ -808,11 +808,19 @@ public:
     bool force_champion_spawn = false;
     bool inherit_elite_buffs = true;
     bool keep_elite_buff_names = false;
-    int32_t elite_level = 0;
     // Whether the data says it may not be captured ("properties"."uncapturable"), or is captured
     // as a cat ("capture_as_cat").
     bool uncapturable = false;
     bool capture_as_cat = false;
+
+    // Names and portraits. The shown name (shown_name) from the name key (display_name) with the
+    // placeholders of this character; the cat-name placeholders for texts about it; the frame
+    // label of its portrait box.
+    void RefreshDisplayName();
+    void SetNameReplacements();
+    std::string GetStatusFrameName();
+    // Set by the Disguised status: the status menu shows a plain portrait box.
+    bool disguised = false;
 
     // --- Deferred work and what it shows: the animation queue, displacement, numbers, overlays.
 

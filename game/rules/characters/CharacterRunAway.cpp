@@ -94,11 +94,12 @@ void Character::OnSpawnCharacter(Character* spawned, Ability* ability) {
     spawned->spawner = PooledHandle<Character>(this);
     if (ability && ability->owner != this) ability = nullptr;
     if (is_elite && spawned->is_elite && spawned->inherit_elite_buffs) {
-        spawned->elite_level = elite_level;
+        spawned->elite_buff_count = elite_buff_count;
         spawned->elite_buffs = elite_buffs;
     }
     for_each_passive([&](Passive* p) { p->OnSpawnCharacter(spawned, ability); });
     if (spawned->inherit_faction) spawned->base_faction = spawned->faction = faction;
+    spawned->RefreshDisplayName();
 }
 
 void Character::Capture() {

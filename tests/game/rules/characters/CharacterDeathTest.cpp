@@ -340,3 +340,70 @@ TEST(CharacterDeath, ACapturedCharacterBecomesAFamiliarRecordOnce) {
 
 }  // namespace
 }  // namespace passive_test
+
+namespace passive_test {
+namespace {
+
+// Counts what a drawn battle would show, and claims to be busy drawing: the rules must do the
+// same things in the same order as with nothing drawn.
+class RecordingView : public SoundLog {
+public:
+    void queue_animation(Component*, std::string_view animation) override { animations.emplace_back(animation); }
+    bool is_busy(const Component*) const override { return true; }
+    std::vector<std::string> animations;
+};
+
+// B strikes A down, hits the corpse once, A comes back and is struck again: what the passives
+// hear, in order.
+std::vector<std::string> strike_down_and_revive(bool drawn, std::vector<std::string>* animations) {
+    DeathBattle t;
+    RecordingView view;
+    if (drawn) t.director->set_presentation(&view);
+    t.a->corpse_health = 2;
+    auto strike = [&](int amount) {
+        DamageInstance d;
+        d.amount = amount;
+        d.type = damage_type::physical;
+        d.cant_miss = true;
+        d.source = t.b->grid_object;
+        d.target_cell = t.a->position();
+        t.a->ReceiveDamage(d);
+    };
+    strike(7);
+    const bool died = t.a->dead;
+    t.a->RefreshCorpseCounter();
+    strike(1);
+    const int32_t left = t.a->status_stacks("CorpseCounter");
+    t.a->Revive(4);
+    strike(1);
+    std::vector<std::string> heard;
+    for (const std::string& l : t.take())
+        for (const char* hook : {"OnDeath(", "OnKill(", "OnCharacterDies(", "OnDeathRattle(", "OnReceivedDamage("})
+            if (l.find(hook) != std::string::npos) heard.push_back(l);
+    heard.push_back(std::string("died ") + (died ? "yes" : "no"));
+    heard.push_back("counter " + std::to_string(left));
+    heard.push_back("alive " + std::to_string(!t.a->dead) + " health " + std::to_string(t.a->health));
+    if (animations) *animations = view.animations;
+    if (drawn) t.director->set_presentation(&t.sounds);
+    return heard;
+}
+
+TEST(CharacterDeath, AScriptedFightToADeathAndARevivalRunsAlikeDrawnAndHeadless) {
+    std::vector<std::string> animations;
+    const std::vector<std::string> headless = strike_down_and_revive(false, nullptr);
+    const std::vector<std::string> drawn = strike_down_and_revive(true, &animations);
+    EXPECT_EQ(drawn, headless);
+    // The hit lands on A's passives before it kills; the kill credits B; the corpse's counter
+    // takes the next hit; the revived A takes the last one on its health again.
+    EXPECT_EQ(headless, (std::vector<std::string>{
+                            "a:OnReceivedDamage(dmg9,0)", "a_dead:OnReceivedDamage(dmg9,0)", "a:OnDeath(B,ptr)",
+                            "a_dead:OnDeath(B,ptr)", "b:OnKill(A)", "a_dead:OnCharacterDies(A,B,ptr)",
+                            "b:OnCharacterDies(A,B,ptr)", "c:OnCharacterDies(A,B,ptr)", "g:OnCharacterDies(A,B,ptr)",
+                            "a:OnDeathRattle(B,ptr)", "a_dead:OnDeathRattle(B,ptr)", "a_dead:OnReceivedDamage(dmg2,0)",
+                            "a:OnReceivedDamage(dmg2,0)", "a_dead:OnReceivedDamage(dmg2,0)", "died yes", "counter 1",
+                            "alive 1 health 2"}));
+    EXPECT_FALSE(animations.empty());
+}
+
+}  // namespace
+}  // namespace passive_test
