@@ -56,6 +56,8 @@ public:
     int32_t target_mode = Tile;
     int32_t max_range = 1;
     bool cant_cast = false;
+    // "can_cast_while_dead": its owner keeps taking turns while dead.
+    bool can_cast_while_dead = false;
     int32_t passive_x = 0;
     iVec2D target_cell;
     iVec2D direction;

@@ -40,9 +40,15 @@ std::vector<Character*> scene_characters(const Component& in) {
 
 void set_battle_services(Director& d, BattleServices* services) { d.context.local<ServicesSlot>().installed = services; }
 
-void BattleServices::begin_turn(Character&, TurnKind) {}
+void BattleServices::begin_turn(Character& c, TurnKind kind) { c.BeginTurn(kind); }
 
-void BattleServices::end_turn(Character&) {}
+void BattleServices::end_turn(Character& c) { c.EndTurn(); }
+
+void BattleServices::round_upkeep(Character& c) { c.RoundUpkeep(); }
+
+void BattleServices::end_move(Character& c) { c.EndMove(true); }
+
+void BattleServices::made_contact(Character& c, Character& other) { c.MadeContact(&other); }
 
 void BattleServices::do_action(Character&, const TurnAction&, TurnControl& control) {
     control.current_action.plain.kind = TurnActionKind::None;

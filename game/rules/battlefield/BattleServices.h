@@ -71,7 +71,11 @@ struct FamiliarRecord {
     std::string name;
     int32_t health = 0;
     int32_t faction = -1;  // -1 keeps the character's own
-    uint8_t flags = 0;     // bit 1: captured
+    // Bit 1 captured; a capture in battle also sets 4 for a champion, 8 for an upgraded
+    // character and 16 for an elite (whose buffs come along).
+    uint8_t flags = 0;
+    int32_t count = 1;
+    std::vector<std::string> elite_buffs;
 };
 
 struct FollowerRecord {
@@ -107,7 +111,7 @@ public:
     virtual void end_turn(Character& c);
     // Carries out an action of any kind but 3, 6 and 7. The default finishes it at once.
     virtual void do_action(Character& c, const TurnAction& action, TurnControl& control);
-    virtual void round_upkeep(Character&) {}
+    virtual void round_upkeep(Character& c);
     virtual void idle_upkeep(Character&) {}
     // Its combat animation queue has work left.
     virtual bool animation_busy(const Character&) const { return false; }
@@ -125,9 +129,9 @@ public:
     virtual Character* create_cat_character(Entity* e, const std::string& name, const AdventureCat& cat);
     virtual void start_as_corpse(Character& c);
     // Finishes a move (passive, aura and tile hooks).
-    virtual void end_move(Character&) {}
+    virtual void end_move(Character& c);
     // Contact hooks and thorns between two characters that ran into each other.
-    virtual void made_contact(Character&, Character& /*other*/) {}
+    virtual void made_contact(Character& c, Character& other);
     virtual void battle_end(Character& c, bool won);
     virtual void gain_passive_entry(Character&, const std::string& /*name*/, int32_t /*level*/) {}
     virtual void apply_status(Character&, const std::string& /*name*/, int32_t /*stacks*/) {}

@@ -120,8 +120,6 @@ DamageInstance TacticsGrid::conducted_copy(const DamageInstance& damage, iVec2D 
     DamageInstance d = damage;
     d.elements.add(Element::conducted);
     d.target_cell = cell;
-    d.knockback_direction = {0, 0};
-    d.makes_contact = false;
     d.no_contact = true;
     d.RemoveEffect("VisualFXTile");
     return d;

@@ -340,17 +340,17 @@ void KnockbackManager::impact(KnockbackEntry& e) {
     o->ReceiveDamage(damage, false);
 
     Character* c = o->character;
-    damage.knockback_direction = e.direction;
+    damage.direction = e.direction;
     damage.knockback = c ? c->knockback.chain_knockback : 0;
     damage.source = o;
     damage.target_cell = e.to;
     if (c) {
         if (c->knockback.chain_knockback != 0 && !damage.HasEffect("OverrideChainKnockback"))
-            damage.AddEffect({"OverrideChainKnockback", c->knockback.chain_knockback, 1.0, nullptr, false});
+            damage.AddEffect("OverrideChainKnockback", c->knockback.chain_knockback, 1.0, false);
         if (c->knockback.chain_damage_override != -1) {
             for (const char* name : {"OverrideKnockbackDamage", "OverrideChainKnockbackDamage"})
                 if (!damage.HasEffect(name))
-                    damage.AddEffect({name, c->knockback.chain_damage_override, 1.0, nullptr, false});
+                    damage.AddEffect(name, c->knockback.chain_damage_override, 1.0, false);
         }
         Component* knocker = c->knockback.knocking_character.get();
         if (knocker && !(source && IsKnockedBack(source, true)))

@@ -300,8 +300,8 @@ bool TacticsObject::ReceiveDamage(DamageInstance& damage, bool statuses_to_tile)
         else if (l <= 2)
             for (iVec2D c : occupied_tiles(cell)) grid->QueueConduct(damage, c, kConductTileMode);
     }
-    if (character && (!damage.in_water_only || is_in_water(cell))) character->ReceiveDamage(damage);
-    if (tile && !removed && (!damage.in_water_only || tile->liquid)) {
+    if (character && (!damage.water_only || is_in_water(cell))) character->ReceiveDamage(damage);
+    if (tile && !removed && (!damage.water_only || tile->liquid)) {
         tile->OnReceiveDamage(damage);
         tile->ApplyElements(damage.elements);
     }
@@ -323,9 +323,9 @@ std::vector<SpeculativeDamageResult> TacticsObject::SpeculativeReceiveDamage(Dam
         else if (l <= 2)
             for (iVec2D c : occupied_tiles(cell)) grid->QueueSpeculativeConduct(damage, c, kConductTileMode);
     }
-    if (character && (!damage.in_water_only || is_in_water(cell)))
+    if (character && (!damage.water_only || is_in_water(cell)))
         return character->SpeculativeDamage(damage, option, no_spread);
-    if (tile && !no_spread && (!damage.in_water_only || tile->liquid)) return tile->SpeculativeReceiveDamage(damage, option);
+    if (tile && !no_spread && (!damage.water_only || tile->liquid)) return tile->SpeculativeReceiveDamage(damage, option);
     return {};
 }
 

@@ -51,7 +51,7 @@ template <class T> void set_up_as(T* trap) {
     trap->Trap::init(std::string(row->graphic));
     trap->damage.amount = row->amount;
     if (!row->effect.empty() && !trap->damage.HasEffect(row->effect))
-        trap->damage.AddEffect({std::string(row->effect), row->stacks, 1.0, nullptr, false});
+        trap->damage.AddEffect(row->effect, row->stacks, 1.0, false);
     trap->name_key = std::string(row->name_key);
     trap->desc_key = std::string(row->desc_key);
     trap->faction = row->faction;
@@ -221,7 +221,7 @@ void Trap::OnTrigger() {
         else if (laid_by)
             battle_services(*director).owned_trap_triggered(*laid_by, *this, hit, damage);
     }
-    damage.source_character = laid_by;
+    damage.kill_credit = laid_by;
     if (object && grid)
         for (iVec2D c : object->occupied_tiles()) {
             damage.target_cell = c;
@@ -261,7 +261,7 @@ bool WebTrap::CanTrigger(const Character* c) const {
 
 void WebTrap::OnReceiveDamage(const DamageInstance& hit) {
     static constexpr int32_t kTearing[] = {1, 2, 3, 4, 9, 10, 11, 12};
-    if (!hit.source_ability || hit.amount <= 0) return;
+    if (!hit.ability || hit.amount <= 0) return;
     if (std::find(std::begin(kTearing), std::end(kTearing), hit.type) == std::end(kTearing)) return;
     OnElements(hit.elements);
     if (object) object->RemoveFromGrid(true);

@@ -10,6 +10,7 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/PlainStatuses.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/Ability.h"
 #include "util/Logger.h"
@@ -39,33 +40,11 @@ void Character::end() {
     release_owned();
 }
 
-void Character::ReceiveDamage(const DamageInstance& incoming) {
-    if (dead) return;
-    // The tiles under the character have their say first (water puts out burns, ice adds
-    // freezing ...), on a copy: the caller's damage goes on to other occupants unchanged.
-    DamageInstance damage = incoming;
-    const std::vector<TacticsTile*> under = standing_tiles();
-    for (TacticsTile* t : under) t->ModifyOccupantDamage(this, damage, false);
-    for (TacticsTile* t : under) t->ModifyOccupantDamageLate(this, damage, false);
-    health -= damage.amount;
-    for (const DamageInstance::StatusApplication& e : damage.effects)
-        if (!e.removed) add_status(e.name, e.stacks);
-    if (health <= 0) dead = true;
-    // The character's own elements act on the tiles under it.
-    const ElementList mine = get_elements();
-    for (TacticsTile* t : standing_tiles()) t->ApplyElements(mine);
-}
-
-std::vector<SpeculativeDamageResult> Character::SpeculativeDamage(const DamageInstance& damage, bool, bool) {
-    return {{this, damage.amount}};
-}
-
-bool Character::IsAlly(const Character* other, bool) const {
-    return other && Faction::AreAllied(faction, other->faction);
-}
-
-bool Character::IsEnemy(const Character* other, bool) const {
-    return other && Faction::AreEnemies(faction, other->faction);
+std::vector<SpeculativeDamageResult> Character::SpeculativeDamage(const DamageInstance& damage, bool option, bool) {
+    std::vector<SpeculativeDamageResult> out;
+    for (const SpeculatedHit& h : SpeculateDamage(damage, option, false))
+        out.push_back({h.target, static_cast<int32_t>(-h.health_change)});
+    return out;
 }
 
 void Character::QueueCallback(std::function<void()> callback, bool cancelable) {
@@ -81,19 +60,28 @@ void Character::QueueDelayFront(double seconds) {
 
 bool Character::IsAnimationBusy() const { return combat_animation_queue && combat_animation_queue->IsBusy(); }
 
-int32_t Character::status_stacks(std::string_view name) const {
-    for (const auto& [n, stacks] : statuses)
-        if (n == name) return stacks;
-    return 0;
+namespace {
+// The statuses of an entity that still count: live and not removed.
+template <class F> void for_each_live_status(const Entity* e, std::string_view name, F&& fn) {
+    if (!e) return;
+    for (Component* c : e->components) {
+        if (!c || c->destroyed || !c->enabled || !c->has_type(Status::kTypeId)) continue;
+        const auto* s = static_cast<const Status*>(c);
+        if (!s->removed && s->type_name() == name) fn(s);
+    }
+}
+}  // namespace
+
+bool Character::HasStatus(std::string_view name) const {
+    bool found = false;
+    for_each_live_status(entity, name, [&](const Status*) { found = true; });
+    return found;
 }
 
-void Character::add_status(std::string_view name, int32_t stacks) {
-    for (auto& [n, s] : statuses)
-        if (n == name) {
-            s += stacks;
-            return;
-        }
-    statuses.emplace_back(std::string(name), stacks);
+int32_t Character::status_stacks(std::string_view name) const {
+    int32_t total = 0;
+    for_each_live_status(entity, name, [&](const Status* s) { total += s->stacks; });
+    return total;
 }
 
 ElementList Character::bits_as_elements(size_t first) const {
@@ -108,33 +96,52 @@ void Character::set_bits_from(size_t first, const ElementList& e) {
 }
 
 std::vector<TacticsTile*> Character::standing_tiles() const {
-    std::vector<TacticsTile*> out;
-    const TacticsObject* o = grid_object;
-    if (dead || !o || !o->grid || o->removed) return out;
-    const bool above = o->flying || o->ignores_tiles;
+    // Reading the tiles only refreshes their cache.
+    return const_cast<Character*>(this)->get_standing_tiles();
+}
+
+const std::vector<TacticsTile*>& Character::get_standing_tiles() {
+    TacticsObject* o = grid_object;
+    TacticsGrid* g = o ? o->grid : nullptr;
+    if (tile_iteration_depth > 0) return tile_list_;
+    const bool above = !dead && o && (o->flying || o->ignores_tiles);
+    const TileListKey key{g ? g->tile_stamp : 0, g ? g->occupancy_stamp : 0, o ? o->cell : iVec2D{}, dead, above};
+    if (key == tiles_key_) return tile_list_;
+    tiles_key_ = key;
+    tile_list_.clear();
+    if (!o || !g || o->removed) return tile_list_;
     const bool wet = o->is_in_water(o->cell);
     for (iVec2D c : o->occupied_tiles(o->cell)) {
-        for (const TacticsObject* occupant : o->grid->occupants(c)) {
+        if (!g->in_bounds(c)) continue;
+        for (const TacticsObject* occupant : g->occupants(c)) {
             TacticsTile* t = occupant->tile;
             if (!t || occupant->removed) continue;
-            if (above && !t->tall && !(o->always_triggers_traps && t->has_type(class_id::Trap))) continue;
+            if (above) {
+                if (t->tall || (o->always_triggers_traps && t->has_type(class_id::Trap))) tile_list_.push_back(t);
+                continue;
+            }
             if (t->liquid && !wet) continue;
-            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+            tile_list_.push_back(t);
         }
     }
-    return out;
+    return tile_list_;
 }
 
 void Character::for_each_standing_tile(const std::function<void(TacticsTile*)>& fn) const {
-    for (TacticsTile* t : standing_tiles()) fn(t);
+    auto* self = const_cast<Character*>(this);
+    const std::vector<TacticsTile*>& list = self->get_standing_tiles();
+    const size_t count = list.size();
+    ++self->tile_iteration_depth;
+    for (size_t i = 0; i < count; ++i) fn(list[i]);
+    --self->tile_iteration_depth;
 }
 
 ElementList Character::get_standing_tile_elements() const {
     ElementList e;
+    if (!dead && grid_object && grid_object->flying) return e;
     for (TacticsTile* t : standing_tiles()) e |= t->elements;
     return e;
 }
-
 
 TacticsGrid* Character::grid() const { return entity ? entity->FindSceneComponent<TacticsGrid>() : nullptr; }
 
@@ -160,7 +167,27 @@ const std::vector<Passive*>& Character::get_passives() {
     sort_passives(passive_list_);
     passives_dirty = false;
     passive_list_dead_ = dead;
+    ++passive_list_version;
     return passive_list_;
+}
+
+void Character::get_all_passives(std::vector<Passive*>& out) const {
+    out.clear();
+    if (!entity) return;
+    for (Component* c : entity->components)
+        if (c && !c->destroyed && c->has_type(Passive::kTypeId) && !static_cast<Passive*>(c)->removed)
+            out.push_back(static_cast<Passive*>(c));
+    sort_passives(out);
+}
+
+bool Character::HasPassiveOfType(int32_t id) {
+    const std::vector<Passive*>& list = get_passives();
+    ++passive_iteration;
+    bool found = false;
+    for (Passive* p : list)
+        if (p->type_id() == id) found = true;
+    --passive_iteration;
+    return found;
 }
 
 const std::vector<Passive*>& Character::get_affecting_auras() {
@@ -168,7 +195,6 @@ const std::vector<Passive*>& Character::get_affecting_auras() {
     if (aura_iteration_ > 0) return auras_;
     const uint64_t stamp = g ? g->aura_stamp : 0;
     if (stamp == auras_stamp_) return auras_;
-    std::vector<Passive*> previous = std::move(auras_);
     auras_.clear();
     auras_stamp_ = stamp;
     if (!g) return auras_;
@@ -199,11 +225,11 @@ const std::vector<Passive*>& Character::get_affecting_auras() {
         }
         ++i;
     }
-    bool refresh = false;
-    for (const std::vector<Passive*>* list : {&previous, &auras_})
-        for (Passive* p : *list)
-            if (!p->destroyed && p->refreshes_item_effects) refresh = true;
-    if (refresh) recompute_item_effects();
+    const bool changed_before = auras_change_abilities;
+    auras_change_abilities = false;
+    for (Passive* p : auras_)
+        if (p->refreshes_item_effects) auras_change_abilities = true;
+    if (auras_change_abilities || changed_before) recompute_item_effects();
     return auras_;
 }
 
@@ -222,18 +248,6 @@ ElementList Character::get_affecting_elements() {
     return elements;
 }
 
-void Character::OnElementInfluence(const ElementList& elements) {
-    for_each_passive([&](Passive* p) { p->OnElementInfluence(elements); });
-}
-
-Ability* Character::FindAbility(std::string_view ability_name, bool quiet) const {
-    if (ability_name == "none") return nullptr;
-    for (const std::unique_ptr<Ability>& a : abilities)
-        if (a->name == ability_name) return a.get();
-    if (!quiet) Logger::warning("couldn't locate ability " + std::string(ability_name) + " in FindAbility", "data");
-    return nullptr;
-}
-
 Ability* Character::FindOrCreateAbility(const std::string& ability_name) {
     if (Ability* found = FindAbility(ability_name, true)) return found;
     if (!ability_maker) return nullptr;
@@ -243,11 +257,6 @@ Ability* Character::FindOrCreateAbility(const std::string& ability_name) {
     return abilities.back().get();
 }
 
-void Character::DoAction(TurnAction action) {
-    if (action.kind() != TurnActionKind::UseAbility || !action.plain.ability) return;
-    if (dead && !action.plain.even_if_dead) return;
-    Ability* ability = action.plain.ability;
-    ability->trigger(std::move(action));
-}
+void Character::DoAction(TurnAction action) { DoAction(std::move(action), false); }
 
 }  // namespace brennic

@@ -21,6 +21,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TurnAction.h"
+#include "game/rules/battlefield/TurnOrder.h"
 #include "game/rules/characters/CharacterRecords.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/items/Equipment.h"
@@ -32,6 +33,7 @@ namespace brennic {
 
 class Ability;
 class Brain;
+class CatData;
 class CombatAnimationQueue;
 class TacticsGrid;
 class TacticsObject;
@@ -81,6 +83,20 @@ struct SpeculativeDamageResult {
     int32_t amount = 0;
 };
 
+// One predicted outcome of a hit (Character::SpeculateDamage).
+struct SpeculatedHit {
+    Character* target = nullptr;
+    double health_change = 0.0;
+    double amount = 0.0;
+    double buff_value = 0.0;
+    double debuff_value = 0.0;
+    bool kill = false;
+    int32_t knockback_x = 0;
+    int32_t knockback_y = 0;
+    double additive_value = 0.0;
+    double multiplier = 1.0;
+};
+
 // Who may walk through a character ("move_block").
 enum class MoveBlock : int32_t { nothing = 0, unallied = 1, everything = 2, everything_even_when_dead = 3 };
 
@@ -126,8 +142,6 @@ public:
     // Bits 0-63 are the character's own elements, 128-191 the elements of the tiles it crosses
     // for free; the others are behaviour flags (20: nothing walks through it).
     std::bitset<256> flags;
-    // Statuses received by name and their stacks, in the order they first arrived.
-    std::vector<std::pair<std::string, int32_t>> statuses;
 
     // What the turn order, the level and knockbacks read.
     // The definition's name as the level asked for it.
@@ -160,7 +174,7 @@ public:
     KnockbackState knockback;
 
     // Takes turns and is alive (or may act while dead).
-    bool acts() const { return turn_order.takes_turns && (!dead || can_act_while_dead); }
+    bool acts() const { return TakesTurnsNow(); }
     // Leaves the turn order and frees its tie-break (not while its scene shuts down).
     void end() override;
 
@@ -187,9 +201,9 @@ public:
     ElementList free_tile_elements() const { return bits_as_elements(128); }
     void set_elements(const ElementList& e) { set_bits_from(0, e); }
     void set_free_tile_elements(const ElementList& e) { set_bits_from(128, e); }
-    bool HasStatus(std::string_view name) const { return status_stacks(name) > 0; }
+    // Queries over the statuses on the character's entity (live, not removed), by class name.
+    bool HasStatus(std::string_view name) const;
     int32_t status_stacks(std::string_view name) const;
-    void add_status(std::string_view name, int32_t stacks);
     bool IsPlayerCatWithData() const { return is_player_cat && has_cat_data; }
 
     // Every tile under the character's footprint: none when dead; only tall tiles (and traps
@@ -228,8 +242,8 @@ public:
     const std::vector<Passive*>& get_passives();
     // Calls fn on every enabled, not removed passive of the list, in its order.
     template <class F> void for_each_passive(F&& fn);
-    // Every passive of the character's entity, removed and disabled ones included, in the list's
-    // order.
+    // Every passive of the character's entity that is not removed, in the list's order, with no
+    // dead filter: what a dead character must still hear (its death, its corpse popping).
     template <class F> void for_each_passive_all(F&& fn);
     void mark_passives_dirty() { passives_dirty = true; }
 
@@ -249,6 +263,9 @@ public:
     // Rebuilds the ability slot names: every passive, then every aura reaching the character,
     // may rewrite the basic move and attack, the bonus ability and the spell list.
     void recompute_item_effects();
+    // The slot words "move", "attack", "bonus", "weapon", "trinket" and "spellN" (N a decimal
+    // index into spells), "none", or a definition name. A name that resolves to nothing is null
+    // when quiet, a fatal content error otherwise.
     Ability* FindAbility(std::string_view ability_name, bool quiet) const;
     Ability* FindOrCreateAbility(const std::string& ability_name);
     // Carries out an action of the character at once: a cast (kind 2) triggers its ability.
@@ -451,8 +468,8 @@ public:
     int32_t backstab_bonus_add = 0;
     // Added to an attacker's backstab multiplier against this character.
     double backstab_vulnerability = 0.0;
-    DamageInstance contact_damage;
-    DamageInstance contact_damage_second;
+    DamageInstance contact_damage = inactive_contact();
+    DamageInstance contact_damage_second = inactive_contact();
     // Emptied by each recompute; a change of it raises stats_version.
     std::string recompute_note;
     int32_t crit_chance = 0;
@@ -636,7 +653,174 @@ public:
 
     // --- Damage, facing, actions, the turn's beginning and end, gains.
 
+    // The hit's round of passives, in its fixed order: element combinations, the ability, the
+    // statuses it carries, the attacker and everyone credited, backstab and frontstab, the
+    // target, the auras and tiles around it, and the attacker once more. Speculative: nothing is
+    // drawn and every carried status counts as applied.
+    void receive_damage_passives(DamageInstance& dmg, KillerList* killers, bool speculative);
+    // The expected outcomes of a hit on this character (and what its knockback would run into),
+    // without drawing or changing anything. raw: no passive round and no weighting.
+    std::vector<SpeculatedHit> SpeculateDamage(const DamageInstance& dmg, bool with_knockback, bool raw);
+    // This character's contact damage strikes the other, at most once a scene frame per pair.
+    void MadeContact(Character* other);
+    bool RegisterContact(Character* other);
+    // The backstab multiplier (the attacker's, 1.25 without one, plus this character's
+    // vulnerability) and addition applied to a hit's amount.
+    void ApplyBackstabBonus(DamageInstance& dmg, Character* attacker) const;
+
+    void GainMana(int amount, bool show);
+    void GainHealth(int amount, Character* healer, bool is_regen, bool holy, bool overheal_to_shield, bool affect_dead);
+    void GainShield(int amount, bool affect_dead);
+    void GainDivineShield(int amount, bool affect_dead);
+    void GainCoins(int amount);
+    // Every passive and the auras reaching the builder adjust a hit the character builds.
+    void OnConstructDamage(DamageInstance& dmg);
+
+    void BeginTurn(TurnKind kind);
+    void EndTurn();
+    void RoundUpkeep();
+    void EndMove(bool mark);
+    void DoAction(TurnAction action, bool no_wait);
+    void SetPendingAction(TurnAction action);
+
+    void Face(iVec2D dir, bool instant, bool force_turn_animation);
+    void FaceCell(iVec2D cell, bool force_turn_animation) { Face(GetFacingTowards(cell), false, force_turn_animation); }
+    iVec2D GetFacingTowards(iVec2D cell) const;
+    iVec2D GetFacingTowardsFrom(iVec2D from, iVec2D to) const;
+    bool IsFacingTowards(iVec2D cell) const;
+    iVec2D DirectionTo(const Character* other) const;
+    iVec2D RotateOffsetByFacing(iVec2D offset, iVec2D facing_to) const;
+    // The largest cell offset of the footprint: (0, 0) for one cell, (1, 1) for 2 x 2.
+    iVec2D footprint_extent() const;
+
+    // What the hit did last (the presentation reads it; tests too).
+    struct HitOutcome {
+        int32_t health_before = 0;
+        int32_t health_loss = 0;
+        int32_t shield_absorbed = 0;
+        int32_t divine_used = 0;
+        bool was_dead = false;
+    };
+    HitOutcome last_hit;
+
+    // The turn's counters and links that the record does not keep.
+    int32_t turns_taken = 0;
+    int32_t turns_this_round = 0;
+    // Abilities used this turn: all, basic moves, basic attacks, others.
+    int32_t turn_ability_uses[4] = {0, 0, 0, 0};
+    int32_t last_spell_slot = -1;
+    iVec2D primed_target_offset{0, 0};
+    PooledHandle<Character> knocked_back_by;
+    // The coins of the player's inventory, for characters with access to it.
+    static inline int32_t* player_coins = nullptr;
+
+    static DamageInstance inactive_contact() {
+        DamageInstance d;
+        d.from_data = false;
+        return d;
+    }
+
     // --- Death and revival, lists, abilities by name, allegiance, running away, names, events.
+
+    // Lists. Every passive of the entity that is not removed, sorted like the passive list, with
+    // no dead filter and no cache.
+    void get_all_passives(std::vector<Passive*>& out) const;
+    // Whether the passive list (removed entries included) holds a passive of exactly that class.
+    bool HasPassiveOfType(int32_t class_id);
+    // The tiles under the footprint: while alive and flying or ignoring tiles only those that
+    // reach the air (and traps, when it always triggers them); otherwise every tile, those that
+    // act only on the submerged only while it stands in water. A tile under two cells of a large
+    // character is in the list twice. Cached until the grid's tiles or occupants change.
+    const std::vector<TacticsTile*>& get_standing_tiles();
+    int64_t passive_list_version = 0;
+    bool auras_change_abilities = false;
+
+    // Death, corpses and revival.
+    // Kills the character once; a second call only zeroes health and shields and drops priming.
+    void Die(bool no_injury, const KillerList* killers, bool silent);
+    // Brings a dead, unpopped character back (0 keeps its health, at least 1); on the living
+    // it only sets health.
+    void Revive(int32_t new_health);
+    void RefreshCorpseCounter();
+    void PopCorpse(bool force);
+    void OnCorpsePop(bool force);
+    void late_unlocked_update() override;
+    // The end-of-battle healing of a won battle.
+    void ApplyVictoryHealing(bool show);
+    // Drops the cancelable queued steps of its animation queue; how many went.
+    int CancelQueuedAnimations();
+    // The character behind the last hit's source, while that source still lives.
+    Character* Killer() const;
+    // The gib count of a popping corpse before the footprint's size factor: 3 x floor(sqrt of the
+    // maximum health, plus 10 with no health only shield), held to 3..15.
+    static int32_t GibCount(int32_t max_health, bool no_health_only_shield);
+
+    bool unrevivable = false;
+    bool suppress_death_hooks = false;
+    bool transforms_on_death = false;
+    // "fade", "no_injury", an injury name, or empty for a random one.
+    std::string death_injury;
+    std::vector<std::string> injury_texts;
+    bool no_health_only_shield = false;
+    int32_t victory_heal = 0;
+
+    // Abilities by name. The abilities in their slots: the move (with include_move), the attack,
+    // the spells in slot order, the bonus ability.
+    std::vector<Ability*> get_abilities(bool include_move) const;
+    // Takes turns while dead: its own can_act_while_dead flag, or an ability that may be cast
+    // while dead.
+    bool CanActWhileDead() const;
+    bool TakesTurnsNow() const;
+
+    // Allegiance.
+    bool IsNeutralTo(const Character* other, bool by_base_faction = false) const;
+    bool IsOnPlayerSide(bool by_base_faction = false) const;
+    bool IsPlayerEnemy(bool by_base_faction = false) const;
+    bool IsNeutralToPlayer(bool by_base_faction = false) const;
+    bool HasAnyElement(const ElementList& mask);
+    int TauntPriority(Character* other);
+    int SelfTauntPriority(Character* asker);
+    bool Priming();
+    void CancelPrimed();
+    bool IsBackstab(iVec2D direction, iVec2D cell) const;
+    bool IsFrontAttack(iVec2D direction, iVec2D cell) const;
+    bool IsBackstabbedBy(const DamageInstance& damage) const;
+
+    bool allied_to_spawner = false;
+    PooledHandle<Character> aggro_target;
+    bool ignored_by_small_enemies = false;
+    bool sees_hidden = false;
+    bool tramples_temporarily = false;
+
+    // Running away, transformation, spawning and capture.
+    void RunAway(bool count_as_escape);
+    // 0 stay, 1 run, 2 run (the stationary form).
+    int ShouldAutoRun();
+    void OnCharacterTransforms(Character* from, Character* into);
+    void OnPreSpawnCharacter(std::string& spawn_name);
+    void OnSpawnCharacter(Character* spawned, Ability* ability);
+    void Capture();
+    bool IsPartyCat() const;
+    bool IsActivePartyCat() const;
+    bool IsFamiliarOf(const Character* owner) const;
+    bool IsBoss() const { return kind == CharacterKind::boss; }
+    bool turned = false;
+    bool force_champion_spawn = false;
+    bool inherit_elite_buffs = true;
+    bool keep_elite_buff_names = false;
+    // Whether the data says it may not be captured ("properties"."uncapturable"), or is captured
+    // as a cat ("capture_as_cat").
+    bool uncapturable = false;
+    bool capture_as_cat = false;
+
+    // Names and portraits. The shown name (shown_name) from the name key (display_name) with the
+    // placeholders of this character; the cat-name placeholders for texts about it; the frame
+    // label of its portrait box.
+    void RefreshDisplayName();
+    void SetNameReplacements();
+    std::string GetStatusFrameName();
+    // Set by the Disguised status: the status menu shows a plain portrait box.
+    bool disguised = false;
 
     // --- Deferred work and what it shows: the animation queue, displacement, numbers, overlays.
 
@@ -668,8 +852,34 @@ private:
     // --- Animation and upkeep (private).
 
     // --- Damage and turns (private).
+    // Marks the character dead after a killing hit, crediting the killers.
+    void die_from_hit(KillerList* killers);
+    void apply_hit_status(const DamageInstance::StatusApplication& e, Character* attacker, DamageInstance& w);
+    void receive_contact_and_knockback(DamageInstance& w, Character* attacker);
+    void present_hit(const DamageInstance& w);
+    void end_turn_now();
+    void begin_turn_of(TurnKind kind);
+    void end_turn_of();
+    // The blow comes from behind (d as the grid object sees it equals the facing), or from the
+    // front (opposite, or equal with two fronts).
+    bool hit_from_behind(iVec2D d, iVec2D hit_cell) const;
+    bool hit_from_front(iVec2D d, iVec2D hit_cell) const;
+    void knockblock_speculation(const DamageInstance& s, iVec2D d, iVec2D cell, double weight, bool with_knockback,
+                                bool raw, std::vector<SpeculatedHit>& out);
 
     // --- Death, lists and events (private).
+    std::vector<TacticsTile*> tile_list_;
+    struct TileListKey {
+        uint64_t tiles = ~uint64_t{0};
+        uint64_t occupancy = ~uint64_t{0};
+        iVec2D cell{};
+        bool dead = false;
+        bool above = false;
+        bool operator==(const TileListKey&) const = default;
+    };
+    TileListKey tiles_key_;
+    // Runs the popped corpse's after-effects: coins, killer hooks, leaving the turn order.
+    void finish_corpse_pop();
 
     // --- Deferred work (private).
 
@@ -695,11 +905,14 @@ template <class F> void Character::for_each_passive(F&& fn) {
 }
 
 template <class F> void Character::for_each_passive_all(F&& fn) {
+    // The same guard as for_each_passive: the cached list is not rebuilt under this walk.
+    if (passive_iteration == 0) get_passives();
     std::vector<Passive*> all;
-    for (Component* c : entity->components)
-        if (c && !c->destroyed && c->has_type(Passive::kTypeId)) all.push_back(static_cast<Passive*>(c));
-    sort_passives(all);
-    for (Passive* p : all) fn(p);
+    get_all_passives(all);
+    ++passive_iteration;
+    for (Passive* p : all)
+        if (!p->removed && !p->destroyed) fn(p);
+    --passive_iteration;
 }
 
 template <class F> void Character::for_each_affecting_aura(F&& fn) {

@@ -124,12 +124,6 @@ void Character::RemovePassiveEntry(CatPassiveSlot* slot) {
     passive_entries.erase(it);
 }
 
-void Character::refresh_shown_name() {
-    if (cat) {
-        shown_name = cat->GetDisplayName(false);
-        return;
-    }
-    shown_name = utf8_to_wide(display_name);
-}
+void Character::refresh_shown_name() { RefreshDisplayName(); }
 
 }  // namespace brennic

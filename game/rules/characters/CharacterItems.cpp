@@ -132,14 +132,14 @@ void Character::recompute_item_effects() {
         std::string move = own_move, attack = own_attack;
         std::vector<std::string> names(cat->abilities.spells.begin(), cat->abilities.spells.end());
         for_each_passive([&](Passive* p) {
-            p->ModifyBasicAbility(move, attack);
-            p->AddBonusAbility(bonus);
-            p->ModifySpellList(names);
+            p->OverrideBasicAbilities(move, attack);
+            p->OverrideBonusAbility(bonus);
+            p->OverrideSpells(names);
         });
         for_each_affecting_aura([&](Passive* p) {
-            p->CharacterInAuraModifyBasicAbility(this, move, attack);
-            p->CharacterInAuraAddBonusAbility(this, bonus);
-            p->CharacterInAuraModifySpellList(this, names);
+            p->CharacterInAuraOverrideBasicAbilities(this, move, attack);
+            p->CharacterInAuraOverrideBonusAbility(this, bonus);
+            p->CharacterInAuraOverrideSpells(this, names);
         });
         if (!(basic_move && basic_move->name == move) && move != "None") {
             Ability* old = basic_move;
@@ -182,12 +182,12 @@ void Character::recompute_item_effects() {
         std::string attack = abilities.child("attack").get_string_or("None");
         const bool can_get_bonus = abilities.child("can_get_bonus").get_bool_or(false);
         for_each_passive([&](Passive* p) {
-            p->ModifyBasicAbility(move, attack);
-            if (can_get_bonus) p->AddBonusAbility(bonus);
+            p->OverrideBasicAbilities(move, attack);
+            if (can_get_bonus) p->OverrideBonusAbility(bonus);
         });
         for_each_affecting_aura([&](Passive* p) {
-            p->CharacterInAuraModifyBasicAbility(this, move, attack);
-            if (can_get_bonus) p->CharacterInAuraAddBonusAbility(this, bonus);
+            p->CharacterInAuraOverrideBasicAbilities(this, move, attack);
+            if (can_get_bonus) p->CharacterInAuraOverrideBonusAbility(this, bonus);
         });
         auto replace = [this](Ability*& slot_ability, const std::string& wanted, int32_t slot) {
             if (slot_ability && slot_ability->name == wanted) return;

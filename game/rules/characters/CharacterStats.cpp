@@ -93,14 +93,10 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     const bool outer = !recomputing;
     recomputing = true;
 
-    auto standing_pass = [this](auto&& fn) {
-        ++tile_iteration_depth;
-        for (TacticsTile* t : standing_tiles()) fn(t);
-        --tile_iteration_depth;
-    };
+    auto standing_pass = [this](auto&& fn) { for_each_standing_tile([&](TacticsTile* t) { fn(t); }); };
     for_each_passive([&](Passive* p) {
         p->ModifyBaseStats();
-        if (ability) p->ModifyBaseStatsForAbility(ability);
+        if (ability) p->ModifyAbilityBaseStats(ability);
     });
     for_each_affecting_aura([this](Passive* p) { p->CharacterInAuraModifyBaseStats(this); });
     standing_pass([this](TacticsTile* t) { t->PreModifyOccupantStats(this); });
@@ -127,10 +123,10 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     luck_bonus = (s[kLck] - 5) * 0.1;
 
     for_each_passive([&](Passive* p) {
-        p->ModifyStats();
-        if (ability) p->ModifyStatsForAbility(ability);
+        p->ModifyDerivedStats();
+        if (ability) p->ModifyAbilityDerivedStats(ability);
     });
-    for_each_affecting_aura([this](Passive* p) { p->CharacterInAuraModifyStats(this); });
+    for_each_affecting_aura([this](Passive* p) { p->CharacterInAuraModifyDerivedStats(this); });
     standing_pass([this](TacticsTile* t) { t->ModifyOccupantStats(this); });
     champion_growth = std::max(champion_growth, 0);
     if (keep_linked_character) linked_character = kept_link;

@@ -1,121 +1,271 @@
-// The record of one hit: who dealt it, how much, on which layer and cell, with which elements
-// and which statuses to apply. Copies are full copies. The characters subsystem grows it; the
-// battlefield reads and writes the fields below.
+// The record of one hit as the battle passes it around: how much damage or healing, its
+// knockback, elements and the statuses it may apply, how likely it is to land and to be critical,
+// which layer it touches, where it comes from, and the flags that steer how the receiver treats
+// it. A plain value: it is copied into callbacks, projectiles and the receiver's working copy,
+// so its effect list keeps four entries inside the record, and removal only renames entries
+// ("StatusTombstone") so that indices stay good while hooks run over the list.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "game/rules/battlefield/Elements.h"
+#include "util/CustomVector.h"
 #include "util/Vec.h"
 
 namespace brennic {
 
 class Ability;
 class Character;
-class Component;
+class Passive;
 class RukObject;
 class TacticsObject;
 
-// The damage types the battlefield tests.
+// Kinds of hit (the "type" of a damage definition).
 namespace damage_type {
+inline constexpr int32_t none = 0;
 inline constexpr int32_t physical = 1;
 inline constexpr int32_t spell = 2;
 inline constexpr int32_t status_spell = 3;
 inline constexpr int32_t physical_spell = 4;
 // Dealt by a passive or status.
-inline constexpr int32_t from_passive = 5;
+inline constexpr int32_t status = 5;
+inline constexpr int32_t from_passive = status;
 inline constexpr int32_t heal = 6;
-inline constexpr int32_t regeneration_heal = 7;
+inline constexpr int32_t regeneration = 7;
+inline constexpr int32_t regeneration_heal = regeneration;
 inline constexpr int32_t tile = 8;
 inline constexpr int32_t trap = 9;
 inline constexpr int32_t knockblock = 10;
 inline constexpr int32_t generic_physical = 11;
-inline constexpr int32_t type12 = 12;
+inline constexpr int32_t trample = 12;
+inline constexpr int32_t type12 = trample;
+inline constexpr int32_t spell_cost = 13;
+inline constexpr int32_t spawn = 14;
+// Thorns: contact damage a hit character sends back at its attacker.
+inline constexpr int32_t reflected = 15;
 }  // namespace damage_type
 
-struct DamageInstance {
-    struct StatusApplication {
-        std::string name;
-        int32_t stacks = 1;
-        double chance = 1.0;
-        const RukObject* data = nullptr;
-        // RemoveEffect leaves a tombstone so that positions in the list stay put.
-        bool removed = false;
-    };
+enum class BackstabMode : int32_t { normal = 0, flip = 1, none = 2 };
 
+// The name every removed effect takes; no status has it, so every consumer skips it by name.
+inline constexpr const char* kStatusTombstone = "StatusTombstone";
+
+// Status names live as long as the battle: pointers into ruk data, literals, or this pool for
+// names built at run time. The same text always gives the same pointer.
+const char* intern_status_name(std::string_view name);
+
+// The plain part of a hit, in the order its copies and merges walk it.
+struct DamageInstanceFields {
     TacticsObject* source = nullptr;
-    // The passive or status that dealt the hit, or null.
-    Component* source_component = nullptr;
-    Character* source_character = nullptr;
-    // The ability whose hit this is, or null.
-    Ability* source_ability = nullptr;
+    // Added to the killers when the hit kills.
+    Character* kill_credit = nullptr;
+    Character* aux_character = nullptr;
+    // Its character is credited with knockbacks the hit starts.
+    TacticsObject* hit_visual = nullptr;
+    Ability* ability = nullptr;
+    Passive* passive = nullptr;
     int64_t id = -1;
-    int32_t type = 0;
-    int32_t amount = 0;
-    // 5 ("any") reaches every object; see TacticsObject::ReceiveDamage.
+    int64_t aux_id = -1;
+    double accuracy = 1.0;
+    double crit_chance = 0.0;
+    double crit_multiplier = 2.0;
+    // 5: every layer.
     uint8_t layer = 5;
-    bool in_water_only = false;
-    bool makes_contact = false;
-    bool no_contact = false;
-    int32_t knockback = 0;
-    iVec2D knockback_direction{0, 0};
+
+    // The 45 flags in their order (see Merge for how two hits combine them).
+    bool water_only : 1 = false;
+    bool missed : 1 = false;
+    bool blocked : 1 = false;
+    bool crit : 1 = false;
+    bool backstabbed : 1 = false;
+    bool can_backstab : 1 = true;
+    bool from_data : 1 = true;
+    bool hit_corpse : 1 = false;
+    bool force_play_hit_animation : 1 = false;
+    bool force_no_hit_animation : 1 = false;
+    bool can_revive : 1 = false;
+    bool piercing : 1 = false;
+    bool cant_miss : 1 = false;
+    bool extra_flag_a : 1 = false;
+    bool force_no_knockback : 1 = false;
+    bool contact_requires_adjacency : 1 = true;
+    // Incidental damage such as a knockback collision.
+    bool collateral : 1 = false;
+    bool non_lethal : 1 = false;
+    bool ignore_immunity : 1 = false;
+    bool no_contact : 1 = false;
+    bool forced_contact : 1 = false;
+    bool force_adjacent_and_diagonal_contact : 1 = false;
+    bool two_way_contact : 1 = false;
+    bool damage_shield_only : 1 = false;
+    bool incidentally_collects_pickups : 1 = false;
+    bool show_damage_on_0 : 1 = false;
+    bool extra_flag_b : 1 = false;
+    bool hint_dont_lowgravboost : 1 = false;
+    // Set on speculative copies: passives must not draw or apply anything for it.
+    bool extra_flag_c : 1 = false;
+    bool ranged : 1 = false;
+    bool no_spell_damage_bonus : 1 = false;
+    bool extra_flag_d : 1 = false;
+    bool do_not_reduce_damage : 1 = false;
+    bool extra_flag_e : 1 = false;
+    // A hit that speculation does not predict.
+    bool extra_flag_f : 1 = false;
+    // AddEffect puts new effects on pending_effects.
+    bool defer_effects : 1 = false;
+    // Blood of the hit flies back into its source.
+    bool extra_flag_g : 1 = false;
+    bool no_retaliation : 1 = false;
+    bool can_instapop : 1 = true;
+    bool is_damage : 1 = false;
+    bool is_heal : 1 = false;
+    bool no_amount : 1 = false;
+    bool in_refresh : 1 = false;
+    bool extra_flag_h : 1 = false;
+    bool negated : 1 = false;
+
+    int32_t min_amount = 1;
+    double additive_value = 0.0;
+    double aux_scale = 1.0;
+    // Extra tag of the hit's damage popups ("damagesource_thorns").
+    const char* hit_tag = nullptr;
+    const char* hit_animation_alt = nullptr;
+    BackstabMode backstab_mode = BackstabMode::normal;
+    int32_t type = damage_type::none;
+    // Positive damage, negative healing.
+    int32_t amount = 0;
     iVec2D direction{0, 0};
     iVec2D target_cell{-999, -999};
-    // Where the dealer stood.
-    iVec2D source_cell{-999, -999};
-    double accuracy = 1.0;
-    bool cant_miss = false;
+    // What the backstab test reads when direction is (0, 0).
+    iVec2D fallback_direction{0, 0};
+    // Cells; negative pulls.
+    int32_t knockback = 0;
+
+    // A speculative copy (Character::SpeculateDamage) carries this mark.
+    bool speculative() const { return extra_flag_c; }
+};
+
+struct DamageInstance : DamageInstanceFields {
+    struct StatusApplication {
+        // Borrowed: ruk data, a literal or intern_status_name.
+        const char* name = "";
+        int32_t stacks = 1;
+        double chance = 1.0;
+        // The ruk object the entry came from, or the shared null object.
+        const RukObject* data = nullptr;
+
+        bool is(std::string_view n) const { return name && n == name; }
+        bool removed() const { return is(kStatusTombstone); }
+        // Whether the roller's luck helps or hinders it landing: added to the roller's luck.
+        static double ChanceLuck(const StatusApplication& e, Character* source, Character* target);
+        static bool is_buff(const StatusApplication& e);
+        static bool is_debuff(const StatusApplication& e);
+        static bool is_purgeable(const StatusApplication& e);
+    };
+    static_assert(sizeof(StatusApplication) == 32);
+    using EffectList = CustomVectorInterface<StatusApplication, PodBufferPreallocated<StatusApplication, 4>>;
+    // Per-frame scratch: pending effects must be flushed within the step that added them.
+    using PendingList = CustomVectorInterface<StatusApplication, TemporaryPodBuffer<32>>;
+    using IntEval = std::function<int(const RukObject&, int, bool)>;
+    using DoubleEval = std::function<double(const RukObject&, double, bool)>;
+
+    PendingList pending_effects;
+    EffectList effects;
     ElementList elements;
-    std::vector<StatusApplication> effects;
-    // Bit 3 (8): the hit is marked for its reactions (see the passives that set it).
-    uint8_t flags = 0;
-    std::string name;
 
-    bool HasEffect(std::string_view name) const {
-        for (const StatusApplication& e : effects)
-            if (!e.removed && e.name == name) return true;
-        return false;
-    }
-    void AddEffect(StatusApplication e) { effects.push_back(std::move(e)); }
-    // Adds stacks to the first live effect of that name, or a new effect with chance 1.
-    void AddEffectStacks(std::string_view name, int32_t stacks) {
-        for (StatusApplication& e : effects)
-            if (!e.removed && e.name == name) {
-                e.stacks += stacks;
-                return;
-            }
-        effects.push_back({std::string(name), stacks, 1.0, nullptr, false});
-    }
-    void RemoveEffect(std::string_view name) {
-        for (StatusApplication& e : effects)
-            if (e.name == name) e.removed = true;
-    }
-    int32_t EffectStacks(std::string_view name) const {
-        int32_t n = 0;
-        for (const StatusApplication& e : effects)
-            if (!e.removed && e.name == name) n += e.stacks;
-        return n;
+    DamageInstance() = default;
+    DamageInstance(const DamageInstance&) = default;
+    // Takes over the pending list; the effects are copied and the source keeps its own.
+    DamageInstance(DamageInstance&& other) noexcept
+        : DamageInstanceFields(other),
+          pending_effects(std::move(other.pending_effects)),
+          effects(other.effects),
+          elements(other.elements) {}
+    DamageInstance& operator=(const DamageInstance&) = default;
+    DamageInstance& operator=(DamageInstance&& other) noexcept {
+        if (this != &other) {
+            *this = static_cast<const DamageInstance&>(other);
+            other.pending_effects.count = 0;
+        }
+        return *this;
     }
 
-    // The next id of the global counter: 1, 2, ... and back to 1 before the largest int64.
+    // Resets to the defaults and reads a damage definition; the evaluators read int and double
+    // expressions (quiet: a malformed one gives the default rather than a fatal error).
+    void Decode(const RukObject& def, TacticsObject* from, const IntEval& int_eval, const DoubleEval& double_eval);
+    static StatusApplication DecodeStatusApplication(const RukObject& entry, TacticsObject* from, const IntEval& int_eval,
+                                                     const DoubleEval& double_eval);
+    // 1, 2, ... and back to 1 before the largest int64; 0 and -1 never occur.
     static int64_t NextID();
+
+    // "AddElement" with a sure chance and data naming an element adds that element instead.
+    void AddEffect(const StatusApplication& e);
+    void AddEffect(std::string_view name, int32_t stacks, double chance, bool unique);
+    // Adds stacks to the first entry of that name with a sure chance, or a new sure entry.
+    void AddEffectStacks(std::string_view name, int32_t stacks);
+    bool HasEffect(std::string_view name) const;
+    void RemoveEffect(std::string_view name);
+    // Stacks of the live entries of that name.
+    int32_t EffectStacks(std::string_view name) const;
+    // Moves pending effects to the list and hands each (rolled unless skip_roll) to its status's
+    // damage-instance hook, until no more arrive; then ends the deferral.
+    void FlushPendingEffects(Character* target, bool skip_roll);
+    bool NegateHarmful();
+    void KeepOnlyPersistentEffects();
+
+    void AddElement(Element e) { elements.add(e); }
+    bool HasFireOrHeat() const { return elements.has(Element::fire) || elements.has(Element::heat); }
+    bool MakesContact() const;
+    bool IsCharacterAttack() const;
+    Character* GetSourceCharacter() const;
+
+    // A bonus never turns damage into healing or the reverse.
+    void BoostDamage(int32_t bonus);
+    void ApplyMinimum();
+    void RollAccuracy();
+    void Merge(const DamageInstance& other);
 };
 
 // What one hit did, handed to the report hooks.
 struct DamageReport {
     Character* target = nullptr;
     const DamageInstance* damage = nullptr;
+    uint8_t reserved = 0;
     int32_t health_damage = 0;
-    int32_t healing = 0;
     int32_t shield_damage = 0;
     int32_t divine_shield_damage = 0;
-    int32_t overflow = 0;
+    int32_t healing = 0;
+    int32_t overkill = 0;
+    int32_t overheal = 0;
     bool crit = false;
     bool backstab = false;
     bool killed = false;
 };
+
+// The status registry's per-status hooks on hits; installed by the registry, null until then
+// (the hit then goes on as if no status reacted).
+struct StatusDamageHooks {
+    void (*applied_to_damage_instance)(const char* name, DamageInstance& damage, Character* target, int32_t stacks,
+                                       const RukObject* data, bool speculative) = nullptr;
+    void (*damage_report)(const char* name, Character* attacker, Character* target, const DamageReport& report,
+                          int32_t stacks, const RukObject* data) = nullptr;
+    void (*killed_character)(const char* name, DamageInstance& damage, Character* target, int32_t stacks,
+                             const RukObject* data, bool speculative) = nullptr;
+    // The status's value as the AI weighs it.
+    double (*value)(const char* name) = nullptr;
+};
+inline StatusDamageHooks status_damage_hooks;
+
+void OnStatusAppliedToDamageInstance(const char* name, DamageInstance& damage, Character* target, int32_t stacks,
+                                     const RukObject* data, bool speculative);
+void OnStatusDamageReport(const char* name, Character* attacker, Character* target, const DamageReport& report,
+                          int32_t stacks, const RukObject* data);
+void OnStatusKilledCharacter(const char* name, DamageInstance& damage, Character* target, int32_t stacks,
+                             const RukObject* data, bool speculative);
+double get_status_value(const char* name);
 
 }  // namespace brennic

@@ -151,10 +151,9 @@ bool Passive::IsActive() { return true; }
 DamageInstance Passive::MakeDamageInstance(int amount, Character* constructor, bool skip_construct) {
     DamageInstance damage;
     damage.source = owner ? owner->grid_object : nullptr;
-    damage.source_component = this;
+    damage.passive = this;
     damage.amount = amount;
     damage.type = damage_type::from_passive;
-    if (owner) damage.source_cell = owner->position();
     if (constructor && !skip_construct)
         constructor->for_each_passive([&](Passive* p) { p->OnConstructDamage(damage); });
     return damage;

@@ -1,5 +1,7 @@
 #include "game/rules/passives/PassiveDispatch.h"
 
+#include "game/rules/battlefield/TacticsTile.h"
+
 namespace brennic {
 
 void run_turn_begin_hooks(Character* c) {
@@ -14,7 +16,7 @@ void run_turn_begin_hooks(Character* c) {
         p->BeginTurn();
     });
     c->for_each_affecting_aura([c](Passive* p) { p->AuraBeginTurn(c); });
-    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterTurnBegin(c); });
+    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterBeginTurn(c); });
 }
 
 void run_turn_end_hooks(Character* c) {
@@ -23,7 +25,7 @@ void run_turn_end_hooks(Character* c) {
         p->OnTurnEndReset();
     });
     c->for_each_affecting_aura([c](Passive* p) { p->AuraEndTurn(c); });
-    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterTurnEnd(c); });
+    for_every_character_passive(c->entity->scene, [c](Passive* p) { p->OnAnyCharacterEndTurn(c); });
 }
 
 void run_round_end_hooks(Character* c) {
@@ -49,16 +51,24 @@ void receive_damage_passives(DamageInstance& damage, const DamageHookContext& hi
         extra->for_each_passive([&](Passive* p) { p->OnDealDamage(damage, target, speculative); });
         extra->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraDealDamage(extra, damage, target, speculative); });
     }
-    if (source && hit.backstab) source->for_each_passive([&](Passive* p) { p->OnBackstab(damage, target, speculative); });
-    if (source && hit.frontstab) source->for_each_passive([&](Passive* p) { p->OnFrontstab(damage, target, speculative); });
+    if (hit.backstab) {
+        if (source) source->for_each_passive([&](Passive* p) { p->OnBackstab(damage, target, speculative); });
+        // The hooks may take the chance away.
+        if (target && damage.can_backstab) target->ApplyBackstabBonus(damage, source);
+    }
+    if (source && hit.frontstab) source->for_each_passive([&](Passive* p) { p->OnFrontalAttack(damage, target, speculative); });
     if (target) {
         target->for_each_passive([&](Passive* p) { p->OnReceiveDamage(damage, speculative); });
         target->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceiveDamage(target, damage, speculative); });
+        for (TacticsTile* t : target->standing_tiles()) t->ModifyOccupantDamage(target, damage, speculative);
     }
-    if (source) source->for_each_passive([&](Passive* p) { p->OnDealDamageFinal(damage, target, speculative); });
+    if (source) source->for_each_passive([&](Passive* p) { p->OnDealtDamage(damage, target, speculative); });
+    for (Character* extra : hit.extra_sources)
+        if (extra) extra->for_each_passive([&](Passive* p) { p->OnDealtDamage(damage, target, speculative); });
     if (target) {
         target->for_each_passive([&](Passive* p) { p->OnReceivedDamage(damage, speculative); });
         target->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceivedDamage(target, damage, speculative); });
+        for (TacticsTile* t : target->standing_tiles()) t->ModifyOccupantDamageLate(target, damage, speculative);
     }
 }
 

@@ -22,7 +22,9 @@ template <class F> void for_every_character_passive(Scene* scene, F&& fn) {
     if (list) {
         ComponentListRef<Character> characters(list);
         ++list->refcount;
-        for (uint32_t i = 0; i < characters.size(); ++i) characters[i]->for_each_passive(fn);
+        // A character destroyed by an earlier hook of this walk hears nothing more.
+        for (uint32_t i = 0; i < characters.size(); ++i)
+            if (!characters[i]->destroyed) characters[i]->for_each_passive(fn);
     }
     Component* g = scene->first_of_type(TacticsGrid::kTypeId);
     if (!g) return;
@@ -35,18 +37,20 @@ template <class F> void for_every_character_passive(Scene* scene, F&& fn) {
 // A character's turn begins: each of its passives gets OnTurnBeginReset and BeginTurn; then, over
 // the list as it is now, those that were added meanwhile (turn_began still clear) get the same;
 // then every aura reaching it AuraBeginTurn, and every character's passives
-// OnAnyCharacterTurnBegin.
+// OnAnyCharacterBeginTurn.
 void run_turn_begin_hooks(Character* c);
 // A character's turn ends: EndTurn and OnTurnEndReset on each of its passives, AuraEndTurn on the
-// auras reaching it, OnAnyCharacterTurnEnd on every character's passives.
+// auras reaching it, OnAnyCharacterEndTurn on every character's passives.
 void run_turn_end_hooks(Character* c);
 // The end of a round for a character: EndRound on each of its passives.
 void run_round_end_hooks(Character* c);
 
 // The damage hooks of one hit, in their order: the source's OnDealDamage and OnDealDamageLate,
-// the auras reaching the source, each extra source's, the backstab or frontstab hook, the
-// target's OnReceiveDamage, the auras reaching the target, the source's OnDealDamageFinal, the
-// target's OnReceivedDamage, and last the auras reaching the target again.
+// the auras reaching the source (CharacterInAuraDealDamage and its late form), each extra
+// source's OnDealDamage and its auras, the backstab hook and then the backstab bonus, the
+// frontstab hook, the target's OnReceiveDamage, the auras reaching it, the tiles under it, the
+// source's and every extra source's OnDealtDamage, the target's OnReceivedDamage, the auras
+// reaching it and the tiles under it again.
 struct DamageHookContext {
     Character* source = nullptr;
     Character* target = nullptr;

@@ -23,6 +23,7 @@ struct CatPartsRecord;
 struct CharacterRecord;
 struct DamageInstance;
 struct DamageReport;
+struct FamiliarRecord;
 struct KnockbackRecord;
 struct TurnAction;
 

@@ -115,7 +115,6 @@ DamageInstance Status::MakeDamageInstance(int amount, Character* constructor, bo
     DamageInstance damage = Passive::MakeDamageInstance(amount, nullptr, true);
     Character* from = get_source();
     damage.source = from ? from->grid_object : nullptr;
-    if (owner) damage.source_cell = owner->position();
     if (!skip_construct) {
         Character* builder = constructor ? constructor : owner;
         if (builder) builder->for_each_passive([&](Passive* p) { p->OnConstructDamage(damage); });

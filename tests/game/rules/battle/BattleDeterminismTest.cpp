@@ -68,7 +68,7 @@ public:
     void OnReceiveDamage(brennic::DamageInstance& damage, bool) override {
         damage.amount = std::max(0, damage.amount - stacks);
     }
-    void OnAnyCharacterTurnBegin(brennic::Character* whose_turn) override { heard = heard * 31 + whose_turn->id; }
+    void OnAnyCharacterBeginTurn(brennic::Character* whose_turn) override { heard = heard * 31 + whose_turn->id; }
     uint64_t heard = 0;
 };
 

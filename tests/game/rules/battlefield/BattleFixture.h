@@ -75,7 +75,7 @@ struct BattleFixture {
         c->initiative = initiative;
         c->tiebreak = control->draw_tiebreak();
         c->faction = c->native_faction = c->base_faction = faction;
-        c->health = 10;
+        c->health = c->max_health = 10;
         c->grid_object = scene->AddComponent<TacticsObject>(e);
         c->grid_object->solid = 1;
         if (grid->in_bounds(cell)) c->grid_object->Move(cell, true, true);

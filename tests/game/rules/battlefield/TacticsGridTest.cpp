@@ -124,7 +124,7 @@ TEST(TacticsObject, FootprintsListTheirCellsEdgesAndNeighbours) {
 TEST(TacticsObject, ALargeObjectTakesOneDamageOnceOverAllItsCells) {
     BattleField f;
     Character* c = f.character({3, 3});
-    c->health = 20;
+    c->health = c->max_health = 20;
     c->grid_object->Move({8, 8}, true, false);
     c->grid_object->set_footprint_2x2();
     c->grid_object->Move({3, 3}, true, false);

@@ -7,6 +7,7 @@
 
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/Status.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 
 namespace brennic {
@@ -175,7 +176,7 @@ TEST(TileKinds, CharactersBurnInFireOnceWhenEnteringAndAlwaysInLava) {
     f.tile("LavaTile", {4, 0});
     f.step();
     Character* c = f.character({0, 0});
-    c->health = 100;
+    c->health = c->max_health = 100;
     TacticsObject* o = c->grid_object;
     o->Move({1, 0}, false, false);
     EXPECT_EQ(c->status_stacks("Burn"), 1);
@@ -195,7 +196,7 @@ TEST(TileKinds, CreepHurtsOnWadingInAndEachTurnButNotFromCreepToCreep) {
     f.tile("CreepTile", {2, 0});
     f.step();
     Character* c = f.character({0, 0});
-    c->health = 10;
+    c->health = c->max_health = 10;
     c->grid_object->Move({1, 0}, false, false);
     EXPECT_EQ(c->health, 9);
     f.step();
@@ -219,7 +220,7 @@ TEST(TileKinds, OneCharacterOnTwoTilesOfAClassIsHitOncePerFrame) {
     f.tile("MetalTile", {2, 2});
     f.step();
     Character* c = f.character({0, 0});
-    c->health = 20;
+    c->health = c->max_health = 20;
     c->grid_object->set_footprint_2x2();
     c->grid_object->Move({1, 1}, false, false);
     EXPECT_EQ(c->health, 18);
@@ -379,7 +380,7 @@ TEST(TileKinds, FloatingGlassCutsStopsAndFalls) {
     f.tile("FloatingGlassTile", {1, 0});
     f.step();
     Character* c = f.character({0, 0});
-    c->health = 10;
+    c->health = c->max_health = 10;
     c->grid_object->knockback = {1, 0};
     c->grid_object->Move({1, 0}, false, false);
     EXPECT_EQ(c->health, 8);
@@ -471,7 +472,7 @@ TEST(TileKinds, StalagmitesDropOnEarthOncePerFallAndRollOncePerRound) {
     auto* s = static_cast<StalagmiteTile*>(f.tile("StalagmiteTile", {0, 0}));
     f.step();
     Character* c = f.character({0, 0});
-    c->health = 20;
+    c->health = c->max_health = 20;
     // The fall lands when its effect hits; hold it to see that a second trigger does nothing.
     std::vector<std::function<void()>> held;
     f.grid->spawn_effect = [&](std::string_view clip, iVec2D, iVec2D, std::function<void()> hit) {
@@ -484,7 +485,7 @@ TEST(TileKinds, StalagmitesDropOnEarthOncePerFallAndRollOncePerRound) {
     s->ApplyElements(ElementList(Element::quake));
     ASSERT_EQ(held.size(), 1u);
     Character* late = f.character({0, 0});
-    late->health = 20;
+    late->health = late->max_health = 20;
     held[0]();
     EXPECT_EQ(c->health, 15);
     EXPECT_EQ(late->health, 15);
@@ -506,14 +507,23 @@ TEST(TileKinds, ToxicNeverNamesOneStatTwiceAndLuckTurnsChangesUp) {
     f.step();
     Character* c = f.character({0, 0});
     c->luck = 50;
+    // The statuses that still count, in the order they landed.
+    auto statuses = [c] {
+        std::vector<Status*> out;
+        for (Component* comp : c->entity->components)
+            if (comp && !comp->destroyed && comp->has_type(Status::kTypeId) && !static_cast<Status*>(comp)->removed)
+                out.push_back(static_cast<Status*>(comp));
+        return out;
+    };
     for (int i = 0; i < 20; ++i) {
-        c->statuses.clear();
+        for (Status* s : statuses()) s->Remove();
         f.step();
         toxic->CharacterBeginTurn(c);
-        ASSERT_EQ(c->statuses.size(), 2u);
-        EXPECT_NE(c->statuses[0].first, c->statuses[1].first);
-        EXPECT_EQ(c->statuses[0].second, 1);
-        EXPECT_EQ(c->statuses[1].second, 1);
+        const std::vector<Status*> now = statuses();
+        ASSERT_EQ(now.size(), 2u);
+        EXPECT_NE(now[0]->type_name(), now[1]->type_name());
+        EXPECT_EQ(now[0]->stacks, 1);
+        EXPECT_EQ(now[1]->stacks, 1);
     }
 }
 

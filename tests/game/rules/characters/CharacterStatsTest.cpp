@@ -22,7 +22,7 @@ public:
 // Second pass: movement up by its stacks, and health above the maximum allowed.
 class AddMovement : public DeriveComponentWithBoilerplate<AddMovement, Passive, 165> {
 public:
-    void ModifyStats() override {
+    void ModifyDerivedStats() override {
         owner->movement += stacks;
         owner->overheal_allowed = true;
     }
@@ -32,7 +32,7 @@ public:
 class AddSpeed : public DeriveComponentWithBoilerplate<AddSpeed, Passive, 177> {
 public:
     void CharacterInAuraModifyBaseStats(Character* c) override { c->stats[Character::kSpd] += stacks; }
-    void CharacterInAuraModifyStats(Character* c) override { c->bonus_range += 1; }
+    void CharacterInAuraModifyDerivedStats(Character* c) override { c->bonus_range += 1; }
 };
 
 class InstalledCharacters {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -19,6 +20,7 @@
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
@@ -49,6 +51,7 @@ inline std::string fmt(const char* s) { return s; }
 inline std::string fmt(int v) { return std::to_string(v); }
 inline std::string fmt(bool v) { return v ? "1" : "0"; }
 inline std::string fmt(int64_t v) { return std::to_string(v); }
+inline std::string fmt(double v) { char b[32]; std::snprintf(b, sizeof b, "%g", v); return b; }
 inline std::string fmt(uint64_t v) { return std::to_string(v); }
 inline std::string fmt(const ElementList& e) { return std::to_string(uint64_t{e.words[1]} << 32 | e.words[0]); }
 inline std::string fmt(iVec2D v) { return "(" + std::to_string(v.x) + "," + std::to_string(v.y) + ")"; }
@@ -59,6 +62,7 @@ inline std::string fmt(const KnockbackRecord&) { return "knockback"; }
 inline std::string fmt(const CatPartsRecord&) { return "parts"; }
 inline std::string fmt(const CharacterRecord&) { return "record"; }
 inline std::string fmt(const Equipment&) { return "item"; }
+inline std::string fmt(const FamiliarRecord&) { return "familiar"; }
 template <class T> std::string fmt(T* p) { return p ? "ptr" : "null"; }
 
 template <class... T> std::string args_text(const T&... a) {
@@ -157,7 +161,7 @@ struct Battle {
         auto* c = scene->AddComponent<Character>(e);
         c->name = name;
         c->grid_object = object;
-        c->faction = faction;
+        c->faction = c->native_faction = c->base_faction = static_cast<int16_t>(faction);
         c->combat_animation_queue = scene->AddComponent<CombatAnimationQueue>(e);
         return c;
     }

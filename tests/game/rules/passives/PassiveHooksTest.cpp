@@ -69,6 +69,8 @@ std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& h
     static TurnAction action;
     static std::vector<std::string> spells;
     static Vec3D where;
+    static double height = 1.5;
+    static FamiliarRecord familiar;
     static KillerList killers;
     // Records whose classes other subsystems define: the hooks only pass them on.
     alignas(64) static unsigned char opaque[256];
@@ -104,33 +106,34 @@ std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& h
         {"OnAbilityCastpoint", A::OwnerA, [bolt](Passive* p) { p->OnAbilityCastpoint(bolt); }, {"OnAbilityCastpoint(Bolt)"}},
         {"OnAttackTrigger", A::OwnerA, [bolt](Passive* p) { p->OnAttackTrigger(bolt); }, {"OnAttackTrigger(Bolt)"}},
         {"OnAnyCharacterMakesDecision", A::EveryCharacter, [a](Passive* p) { p->OnAnyCharacterMakesDecision(a, action); }, {"OnAnyCharacterMakesDecision(A,kind0)"}},
-        {"OnAnyCharacterTurnBegin", A::EveryCharacter, [a](Passive* p) { p->OnAnyCharacterTurnBegin(a); }, {"OnAnyCharacterTurnBegin(A)"}},
-        {"OnAnyCharacterTurnEnd", A::EveryCharacter, [a](Passive* p) { p->OnAnyCharacterTurnEnd(a); }, {"OnAnyCharacterTurnEnd(A)"}},
+        {"OnAnyCharacterBeginTurn", A::EveryCharacter, [a](Passive* p) { p->OnAnyCharacterBeginTurn(a); }, {"OnAnyCharacterBeginTurn(A)"}},
+        {"OnAnyCharacterEndTurn", A::EveryCharacter, [a](Passive* p) { p->OnAnyCharacterEndTurn(a); }, {"OnAnyCharacterEndTurn(A)"}},
         {"OnCharacterTransforms", A::OwnerA, [a, b](Passive* p) { p->OnCharacterTransforms(a, b); }, {"OnCharacterTransforms(A,B)"}},
         {"OnCastAbility", A::OwnerA, [bolt](Passive* p) { p->OnCastAbility(bolt); }, {"OnCastAbility(Bolt)"}},
         {"OnAbilityComplete", A::OwnerA, [bolt](Passive* p) { p->OnAbilityComplete(bolt, 1); }, {"OnAbilityComplete(Bolt,1)"}},
         {"OnConstructDamage", A::OwnerA, [&hit](Passive* p) { p->OnConstructDamage(hit); }, {"OnConstructDamage(dmg5)"}},
         {"OnAppliedStatuses", A::OwnerA, [&hit](Passive* p) { p->OnAppliedStatuses(hit); }, {"OnAppliedStatuses(dmg5)"}},
         {"OnWillDieFromDamage", A::OwnerA, [&hit](Passive* p) { p->OnWillDieFromDamage(hit); }, {"OnWillDieFromDamage(dmg5)"}},
-        {"OnDamageReport", A::OwnerA, [b, &report](Passive* p) { p->OnDamageReport(b, report); }, {"OnDamageReport(B,report3)"}},
+        {"OnDealtDamageReport", A::OwnerA, [b, &report](Passive* p) { p->OnDealtDamageReport(b, report); }, {"OnDealtDamageReport(B,report3)"}},
         {"OnReceivedDamageReport", A::OwnerA, [&report](Passive* p) { p->OnReceivedDamageReport(report); }, {"OnReceivedDamageReport(report3)"}},
         {"OnDodgedDamage", A::OwnerA, [&hit](Passive* p) { p->OnDodgedDamage(hit); }, {"OnDodgedDamage(dmg5)"}},
         {"OnBlockedDamage", A::OwnerA, [&hit](Passive* p) { p->OnBlockedDamage(hit); }, {"OnBlockedDamage(dmg5)"}},
         {"OnDeathTransform", A::OwnerA, [](Passive* p) { p->OnDeathTransform(); }, {"OnDeathTransform()"}},
         {"OnKnockbackUpdate", A::OwnerA, [](Passive* p) { p->OnKnockbackUpdate(); }, {"OnKnockbackUpdate()"}},
         {"OnKnockbackEnd", A::OwnerA, [no_knockback](Passive* p) { p->OnKnockbackEnd(*no_knockback); }, {"OnKnockbackEnd(knockback)"}},
-        {"OnKnockedBack", A::OwnerA, [&hit, no_knockback](Passive* p) { p->OnKnockedBack(hit, *no_knockback); }, {"OnKnockedBack(dmg5,knockback)"}},
+        {"OnKnockedBack", A::OwnerA, [&hit](Passive* p) { p->OnKnockedBack(hit); }, {"OnKnockedBack(dmg5)"}},
+        {"OnKnockedBackOther", A::OwnerA, [&hit, b](Passive* p) { p->OnKnockedBackOther(hit, b); }, {"OnKnockedBackOther(dmg5,B)"}},
         {"OnFallAsleep", A::OwnerA, [](Passive* p) { p->OnFallAsleep(); }, {"OnFallAsleep()"}},
         {"OnObjectReceiveDamage", A::OwnerA, [&hit](Passive* p) { p->OnObjectReceiveDamage(hit, true, flag); }, {"OnObjectReceiveDamage(dmg5,1,1)"}},
         {"OnElementInfluence", A::OwnerA, [](Passive* p) { ElementList e; e.words[0] = 12; p->OnElementInfluence(e); }, {"OnElementInfluence(12)"}},
         {"get_elements", A::OwnerA, [](Passive* p) { p->get_elements(); }, {"get_elements()"}},
         {"ModifyBaseStats", A::OwnerA, [](Passive* p) { p->ModifyBaseStats(); }, {"ModifyBaseStats()"}},
-        {"ModifyStats", A::OwnerA, [](Passive* p) { p->ModifyStats(); }, {"ModifyStats()"}},
-        {"ModifyBasicAbility", A::OwnerA, [](Passive* p) { p->ModifyBasicAbility(text, text2); }, {"ModifyBasicAbility(Fire,Slash)"}},
-        {"AddBonusAbility", A::OwnerA, [](Passive* p) { p->AddBonusAbility(text); }, {"AddBonusAbility(Fire)"}},
-        {"ModifySpellList", A::OwnerA, [](Passive* p) { p->ModifySpellList(spells); }, {"ModifySpellList(list0)"}},
-        {"ModifyBaseStatsForAbility", A::OwnerA, [bolt](Passive* p) { p->ModifyBaseStatsForAbility(bolt); }, {"ModifyBaseStatsForAbility(Bolt)"}},
-        {"ModifyStatsForAbility", A::OwnerA, [bolt](Passive* p) { p->ModifyStatsForAbility(bolt); }, {"ModifyStatsForAbility(Bolt)"}},
+        {"ModifyDerivedStats", A::OwnerA, [](Passive* p) { p->ModifyDerivedStats(); }, {"ModifyDerivedStats()"}},
+        {"OverrideBasicAbilities", A::OwnerA, [](Passive* p) { p->OverrideBasicAbilities(text, text2); }, {"OverrideBasicAbilities(Fire,Slash)"}},
+        {"OverrideBonusAbility", A::OwnerA, [](Passive* p) { p->OverrideBonusAbility(text); }, {"OverrideBonusAbility(Fire)"}},
+        {"OverrideSpells", A::OwnerA, [](Passive* p) { p->OverrideSpells(spells); }, {"OverrideSpells(list0)"}},
+        {"ModifyAbilityBaseStats", A::OwnerA, [bolt](Passive* p) { p->ModifyAbilityBaseStats(bolt); }, {"ModifyAbilityBaseStats(Bolt)"}},
+        {"ModifyAbilityDerivedStats", A::OwnerA, [bolt](Passive* p) { p->ModifyAbilityDerivedStats(bolt); }, {"ModifyAbilityDerivedStats(Bolt)"}},
         {"OnRefreshAbility", A::OwnerA, [bolt](Passive* p) { p->OnRefreshAbility(bolt); }, {"OnRefreshAbility(Bolt)"}},
         {"OnPreIdleUpkeep", A::EveryCharacter, [](Passive* p) { p->OnPreIdleUpkeep(); }, {"OnPreIdleUpkeep()"}},
         {"OnIdleUpkeep", A::OwnerA, [](Passive* p) { p->OnIdleUpkeep(); }, {"OnIdleUpkeep()"}},
@@ -138,16 +141,19 @@ std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& h
         {"TauntPriority", A::OwnerA, [b](Passive* p) { EXPECT_EQ(p->TauntPriority(b), 0); }, {"TauntPriority(B)"}},
         {"OnDeath", A::OwnerA, [b](Passive* p) { p->OnDeath(b, &killers); }, {"OnDeath(B,ptr)"}},
         {"OnDeathRattle", A::OwnerA, [b](Passive* p) { p->OnDeathRattle(b, nullptr); }, {"OnDeathRattle(B,null)"}},
-        {"OnCorpsePopped", A::OwnerA, [](Passive* p) { p->OnCorpsePopped(); }, {"OnCorpsePopped()"}},
+        {"OnOwnCorpsePop", A::OwnerA, [](Passive* p) { p->OnOwnCorpsePop(); }, {"OnOwnCorpsePop()"}},
         {"OnRunAway", A::OwnerA, [](Passive* p) { p->OnRunAway(); }, {"OnRunAway()"}},
+        {"OnVictory", A::OwnerA, [](Passive* p) { p->OnVictory(); }, {"OnVictory()"}},
+        {"OnCaptured", A::OwnerA, [](Passive* p) { p->OnCaptured(familiar); }, {"OnCaptured(familiar)"}},
+        {"OnFamiliarRecordUpdate", A::OwnerA, [](Passive* p) { p->OnFamiliarRecordUpdate(familiar); }, {"OnFamiliarRecordUpdate(familiar)"}},
         {"OnCorpseHit", A::OwnerA, [](Passive* p) { p->OnCorpseHit(); }, {"OnCorpseHit()"}},
         {"OnKill", A::OwnerA, [b](Passive* p) { p->OnKill(b); }, {"OnKill(B)"}},
-        {"OnKillTagged", A::OwnerA, [b](Passive* p) { p->OnKillTagged(b); }, {"OnKillTagged(B)"}},
+        {"OnKillAny", A::OwnerA, [b](Passive* p) { p->OnKillAny(b); }, {"OnKillAny(B)"}},
         {"OnCharacterDies", A::EveryCharacter, [a, b](Passive* p) { p->OnCharacterDies(b, a, nullptr); }, {"OnCharacterDies(B,A,null)"}},
         {"CanCollectPickup", A::OwnerA, [](Passive* p) { p->CanCollectPickup(nullptr, flag); }, {"CanCollectPickup(null,1)"}},
         {"OnCollectPickup", A::OwnerA, [b](Passive* p) { p->OnCollectPickup(b, true); }, {"OnCollectPickup(B,1)"}},
         {"OnCollectPickupData", A::OwnerA, [b](Passive* p) { p->OnCollectPickupData(b); }, {"OnCollectPickupData(B)"}},
-        {"OnPopCorpse", A::OwnerA, [b](Passive* p) { p->OnPopCorpse(b); }, {"OnPopCorpse(B)"}},
+        {"OnCorpsePop", A::OwnerA, [b](Passive* p) { p->OnCorpsePop(b); }, {"OnCorpsePop(B)"}},
         {"OnPreSpawnCharacter", A::OwnerA, [](Passive* p) { p->OnPreSpawnCharacter(text); }, {"OnPreSpawnCharacter(Fire)"}},
         {"OnSpawnCharacter", A::OwnerA, [b, bolt](Passive* p) { p->OnSpawnCharacter(b, bolt); }, {"OnSpawnCharacter(B,Bolt)"}},
         {"OnOwnerDeath", A::OwnerA, [](Passive* p) { p->OnOwnerDeath(); }, {"OnOwnerDeath()"}},
@@ -179,7 +185,7 @@ std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& h
         {"OnTransformEquipment", A::OwnerA, [](Passive* p) { p->OnTransformEquipment(int64_t{9}, int64_t{-1}); }, {"OnTransformEquipment(9,-1)"}},
         {"OnWeaponTransferred", A::OwnerA, [b](Passive* p) { p->OnWeaponTransferred(b, nullptr); }, {"OnWeaponTransferred(B,null)"}},
         {"OnTinkererExplosion", A::OwnerA, [&hit, bolt](Passive* p) { p->OnTinkererExplosion(hit, bolt, number); }, {"OnTinkererExplosion(dmg5,Bolt,4)"}},
-        {"ModifyUIFloaterPosition", A::OwnerA, [](Passive* p) { p->ModifyUIFloaterPosition(where); }, {"ModifyUIFloaterPosition(pos)"}},
+        {"ModifyFloaterPosition", A::OwnerA, [](Passive* p) { p->ModifyFloaterPosition(where, height); }, {"ModifyFloaterPosition(pos,1.5)"}},
         {"ModifyThrowTarget", A::OwnerA, [bolt, b](Passive* p) { p->ModifyThrowTarget(bolt, b, number); }, {"ModifyThrowTarget(Bolt,B,4)"}},
         {"OnEnemyConfused", A::OwnerA, [b](Passive* p) { p->OnEnemyConfused(b); }, {"OnEnemyConfused(B)"}},
         {"ApplyCatParts", A::OwnerA, [no_parts](Passive* p) { p->ApplyCatParts(*no_parts); }, {"ApplyCatParts(parts)"}},
@@ -194,18 +200,18 @@ std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& h
         {"CharacterInAuraEndMove", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraEndMove(a); }, {"CharacterInAuraEndMove(A)"}},
         {"CharacterInAuraMove", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraMove(a); }, {"CharacterInAuraMove(A)"}},
         {"CharacterInAuraModifyBaseStats", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraModifyBaseStats(a); }, {"CharacterInAuraModifyBaseStats(A)"}},
-        {"CharacterInAuraModifyStats", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraModifyStats(a); }, {"CharacterInAuraModifyStats(A)"}},
+        {"CharacterInAuraModifyDerivedStats", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraModifyDerivedStats(a); }, {"CharacterInAuraModifyDerivedStats(A)"}},
         {"CharacterInAuraOnCastAbility", A::AurasReachingA, [a, bolt](Passive* p) { p->CharacterInAuraOnCastAbility(a, bolt); }, {"CharacterInAuraOnCastAbility(A,Bolt)"}},
         {"CharacterInAuraAbilityComplete", A::AurasReachingA, [a, bolt](Passive* p) { p->CharacterInAuraAbilityComplete(a, bolt, 0); }, {"CharacterInAuraAbilityComplete(A,Bolt,0)"}},
         {"CharacterInAuraSpendMana", A::AurasReachingA, [a, bolt](Passive* p) { p->CharacterInAuraSpendMana(a, bolt, number); }, {"CharacterInAuraSpendMana(A,Bolt,4)"}},
-        {"CharacterInAuraModifyBasicAbility", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraModifyBasicAbility(a, text, text2); }, {"CharacterInAuraModifyBasicAbility(A,Fire,Slash)"}},
-        {"CharacterInAuraAddBonusAbility", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraAddBonusAbility(a, text); }, {"CharacterInAuraAddBonusAbility(A,Fire)"}},
-        {"CharacterInAuraModifySpellList", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraModifySpellList(a, spells); }, {"CharacterInAuraModifySpellList(A,list0)"}},
+        {"CharacterInAuraOverrideBasicAbilities", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraOverrideBasicAbilities(a, text, text2); }, {"CharacterInAuraOverrideBasicAbilities(A,Fire,Slash)"}},
+        {"CharacterInAuraOverrideBonusAbility", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraOverrideBonusAbility(a, text); }, {"CharacterInAuraOverrideBonusAbility(A,Fire)"}},
+        {"CharacterInAuraOverrideSpells", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraOverrideSpells(a, spells); }, {"CharacterInAuraOverrideSpells(A,list0)"}},
         {"CharacterInAuraOnRefreshAbility", A::AurasReachingA, [a, bolt](Passive* p) { p->CharacterInAuraOnRefreshAbility(a, bolt); }, {"CharacterInAuraOnRefreshAbility(A,Bolt)"}},
         {"CharacterInAuraSpawnIn", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraSpawnIn(a); }, {"CharacterInAuraSpawnIn(A)"}},
-        {"CharacterInAuraPreSpawnIn", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraPreSpawnIn(a); }, {"CharacterInAuraPreSpawnIn(A)"}},
+        {"CharacterInAuraStart", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraStart(a); }, {"CharacterInAuraStart(A)"}},
         {"CharacterInAuraRequestAction", A::AurasReachingA, [a](Passive* p) { EXPECT_EQ(p->CharacterInAuraRequestAction(a).kind(), TurnActionKind::None); }, {"CharacterInAuraRequestAction(A)"}},
-        {"CharacterInAuraOnDamageReport", A::AurasReachingA, [a, &report](Passive* p) { p->CharacterInAuraOnDamageReport(a, report); }, {"CharacterInAuraOnDamageReport(A,report3)"}},
+        {"CharacterInAuraReceivedDamageReport", A::AurasReachingA, [a, &report](Passive* p) { p->CharacterInAuraReceivedDamageReport(a, report); }, {"CharacterInAuraReceivedDamageReport(A,report3)"}},
         {"IsActive", A::OwnerA, [](Passive* p) { EXPECT_TRUE(p->IsActive()); }, {"IsActive()"}},
         {"MakeDamageInstance", A::OwnerA, [](Passive* p) { EXPECT_EQ(p->MakeDamageInstance(3, nullptr, true).amount, 3); }, {"MakeDamageInstance(3,null,1)"}},
     };
@@ -279,7 +285,7 @@ TEST(PassiveHooks, TurnBeginAndEndRunInTheirFixedOrder) {
     }
     // a_new sorts by its class id (155) between a_status (85) and the AddLuck pair (159).
     for (const char* label : {"a_early", "a_status", "a_new", "a_mid2", "a_mid", "a_late", "b_pass", "b_aura", "g"})
-        expected.push_back(std::string(label) + ":OnAnyCharacterTurnBegin(A)");
+        expected.push_back(std::string(label) + ":OnAnyCharacterBeginTurn(A)");
     EXPECT_EQ(t.take(), expected);
 
     run_turn_end_hooks(t.a);
@@ -292,7 +298,7 @@ TEST(PassiveHooks, TurnBeginAndEndRunInTheirFixedOrder) {
         expected.push_back(label + ":CharacterInAuraEndTurn(A)");
     }
     for (const char* label : {"a_early", "a_status", "a_new", "a_mid2", "a_mid", "a_late", "b_pass", "b_aura", "g"})
-        expected.push_back(std::string(label) + ":OnAnyCharacterTurnEnd(A)");
+        expected.push_back(std::string(label) + ":OnAnyCharacterEndTurn(A)");
     EXPECT_EQ(t.take(), expected);
 }
 
@@ -353,11 +359,12 @@ TEST(PassiveHooks, DamageHooksRunInTheirNineSteps) {
         expected.push_back(l + ":CharacterInAuraDealDamageLate(A,dmg5,B,0)");
     }
     for (const std::string& l : kOwnerA) expected.push_back(l + ":OnBackstab(dmg5,B,0)");
-    for (const std::string& l : kOwnerB) expected.push_back(l + ":OnReceiveDamage(dmg5,0)");
-    for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraReceiveDamage(B,dmg5,0)");
-    for (const std::string& l : kOwnerA) expected.push_back(l + ":OnDealDamageFinal(dmg5,B,0)");
-    for (const std::string& l : kOwnerB) expected.push_back(l + ":OnReceivedDamage(dmg5,0)");
-    for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraReceivedDamage(B,dmg5,0)");
+    // The backstab bonus follows its hook: ceil(5 x 1.25).
+    for (const std::string& l : kOwnerB) expected.push_back(l + ":OnReceiveDamage(dmg7,0)");
+    for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraReceiveDamage(B,dmg7,0)");
+    for (const std::string& l : kOwnerA) expected.push_back(l + ":OnDealtDamage(dmg7,B,0)");
+    for (const std::string& l : kOwnerB) expected.push_back(l + ":OnReceivedDamage(dmg7,0)");
+    for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraReceivedDamage(B,dmg7,0)");
     EXPECT_EQ(t.take(), expected);
 
     // An extra source deals too, a frontstab replaces the backstab, and the flag travels.
@@ -368,6 +375,7 @@ TEST(PassiveHooks, DamageHooksRunInTheirNineSteps) {
     for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraDealDamage(B,dmg2,A,1)");
     for (const std::string& l : kOwnerA) expected.push_back(l + ":OnReceiveDamage(dmg2,1)");
     for (const std::string& l : kAurasA) expected.push_back(l + ":CharacterInAuraReceiveDamage(A,dmg2,1)");
+    for (const std::string& l : kOwnerB) expected.push_back(l + ":OnDealtDamage(dmg2,A,1)");
     for (const std::string& l : kOwnerA) expected.push_back(l + ":OnReceivedDamage(dmg2,1)");
     for (const std::string& l : kAurasA) expected.push_back(l + ":CharacterInAuraReceivedDamage(A,dmg2,1)");
     EXPECT_EQ(t.take(), expected);

@@ -65,7 +65,7 @@ template <class T> void check_imbue() {
     expect_status_defaults(s, T::kTypeName);
     EXPECT_EQ(s->type_id(), T::kTypeId);
     EXPECT_EQ(s->imbued_ability, nullptr) << T::kTypeName;
-    EXPECT_TRUE(s->application.name.empty()) << T::kTypeName;
+    EXPECT_TRUE(std::string_view(s->application.name).empty()) << T::kTypeName;
     EXPECT_EQ(s->application.stacks, 1) << T::kTypeName;
     EXPECT_EQ(s->application.chance, 1.0) << T::kTypeName;
     EXPECT_EQ(s->application.data, &RukObject::shared_null) << T::kTypeName;

@@ -1,0 +1,256 @@
+// Death, corpses and revival: a character that reaches zero health stays on its cells as a corpse
+// that can take a few more hits, can be brought back until the corpse pops, and at the end of a
+// won battle heals. Everything the view shows of it (the dying and revive animations, the poof,
+// the splat) goes through the director's presentation, so a headless battle dies and revives the
+// same way as a drawn one.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/PassiveDispatch.h"
+#include "game/rules/passives/PlainStatuses.h"
+#include "game/rules/cats/CatData.h"
+#include "util/Logger.h"
+#include "util/StringsDatabase.h"
+
+namespace brennic {
+
+namespace {
+
+// The first live component of a class (by its class-id chain) on the entity.
+Component* live_component_of(const Entity* e, int32_t class_id) {
+    if (!e) return nullptr;
+    for (Component* c : e->components)
+        if (c && c->enabled && !c->destroyed && c->has_type(class_id)) return c;
+    return nullptr;
+}
+
+std::string log_name(const Character* c) {
+    std::string out = c->name;
+    if (c->cat) out += " (" + wide_to_utf8(c->cat->name) + ")";
+    return out;
+}
+
+Presentation* presentation_of(const Component* c) { return c->director ? &c->director->presentation() : nullptr; }
+
+}  // namespace
+
+Character* Character::Killer() const {
+    TacticsObject* source = last_damage_source.get();
+    if (!source) return nullptr;
+    if (source->character) return source->character;
+    return source->entity ? source->entity->GetComponent<Character>() : nullptr;
+}
+
+int Character::CancelQueuedAnimations() {
+    const int removed = combat_animation_queue ? combat_animation_queue->CancelQueued(false) : 0;
+    if (removed > 0) resolve_overlaps_pending = true;
+    return removed;
+}
+
+void Character::Die(bool no_injury, const KillerList* killers, bool silent) {
+    health = 0;
+    shield = 0;
+    divine_shield = 0;
+    CancelPrimed();
+    if (dead) return;
+    dead = true;
+
+    Character* killer = Killer();
+    Logger::log("character died: " + log_name(this), "auto");
+    Logger::log(killer ? "killed by: " + log_name(killer) : std::string("killed by: none"), "auto");
+
+    const bool hooks = !suppress_death_hooks && !silent;
+    if (hooks) {
+        for_each_passive_all([&](Passive* p) { p->OnDeath(killer, killers); });
+        auto kill_hooks = [this](Character* by) {
+            by->for_each_passive([&](Passive* p) {
+                if (kind != CharacterKind::object) p->OnKill(this);
+                p->OnKillAny(this);
+            });
+        };
+        if (killer) kill_hooks(killer);
+        if (killers)
+            for (Character* k : *killers)
+                if (k) kill_hooks(k);
+        for_every_character_passive(entity ? entity->scene : nullptr, [&](Passive* p) { p->OnCharacterDies(this, killer, killers); });
+    }
+
+    tiles_key_ = {};
+    mark_passives_dirty();
+    if (TacticsGrid* g = grid()) ++g->aura_stamp;
+
+    if (live_component_of(entity, class_id::InjuryImmunity) || live_component_of(entity, class_id::TempInjuryImmunity))
+        death_injury = "no_injury";
+    if (live_component_of(entity, class_id::FadeInsteadOfDie)) death_injury = "fade";
+    // The injuries themselves (passes, texts, death sounds) are the cat's, recorded by the cat
+    // set-up; a character without cat data has none to take.
+
+    if (death_injury != "fade" && !silent && presentation_of(this))
+        presentation_of(this)->play_sound_event("Voice_Death", this);
+
+    CancelQueuedAnimations();
+    recompute_item_effects();
+
+    if (!transforms_on_death && !CanActWhileDead())
+        if (TurnControl* control = FindSceneComponent<TurnControl>()) control->RemoveCharacter(this);
+
+    if (hooks) for_each_passive_all([&](Passive* p) { p->OnDeathRattle(killer, killers); });
+}
+
+void Character::Revive(int32_t new_health) {
+    if (unrevivable && dead) {
+        health = 0;
+        return;
+    }
+    health = std::max(health, 1);
+    if (new_health != 0) health = new_health;
+    if (!overheal_allowed && max_health >= 0) health = std::min(health, max_health);
+    if (!dead) return;
+    dead = false;
+    tiles_key_ = {};
+    mark_passives_dirty();
+    if (TacticsGrid* g = grid()) ++g->aura_stamp;
+    if (entity)
+        for (Component* c : entity->components)
+            if (c && !c->destroyed && c->type_id() == class_id::CorpseCounter) static_cast<Passive*>(c)->Remove();
+    if (death_animation_started) {
+        death_animation_started = false;
+        if (Presentation* view = presentation_of(this)) view->queue_animation(this, "revive");
+    }
+}
+
+void Character::RefreshCorpseCounter() {
+    if (corpse_health <= 0) {
+        PopCorpse(false);
+        return;
+    }
+    if (corpse_health >= 100) return;
+    // The count is shown as the status's stacks: set, not added to.
+    Status* shown = nullptr;
+    if (entity)
+        for (Component* c : entity->components)
+            if (c && !c->destroyed && c->type_id() == class_id::CorpseCounter && !static_cast<Status*>(c)->removed)
+                shown = static_cast<Status*>(c);
+    if (shown)
+        shown->stacks = corpse_health;
+    else
+        apply_status("CorpseCounter", this, corpse_health, nullptr, nullptr, nullptr, false, true);
+}
+
+void Character::PopCorpse(bool force) {
+    if (!dead) Die(true, nullptr, false);
+    if (force) {
+        OnCorpsePop(true);
+    } else {
+        if (indestructible_corpse) return;
+        OnCorpsePop(false);
+        if (!corpse_popped) return;
+    }
+    if (grid_object && !grid_object->removed) grid_object->RemoveFromGrid(!keep_corpse_offset);
+}
+
+void Character::late_unlocked_update() {
+    if (!gibbed) return;
+    gibbed = false;
+    if (gib_handled) return;
+    gib_handled = true;
+    keep_corpse_offset = true;
+    RefreshCorpseCounter();
+    keep_corpse_offset = false;
+}
+
+int32_t Character::GibCount(int32_t max_health_value, bool only_shield) {
+    const int32_t s = std::max(0, max_health_value + (only_shield ? 10 : 0));
+    const int32_t n = 3 * static_cast<int32_t>(std::sqrt(static_cast<double>(s)));
+    return std::clamp(n, 3, 15);
+}
+
+void Character::OnCorpsePop(bool force) {
+    if (corpse_popped) {
+        if (gib_handled && !splat_played) {
+            splat_played = true;
+            if (Presentation* view = presentation_of(this)) view->queue_animation(this, "splat");
+        }
+        return;
+    }
+    Logger::log("character popped: " + log_name(this), "auto");
+    corpse_popped = true;
+    if (!suppress_death_hooks) for_each_passive_all([](Passive* p) { p->OnOwnCorpsePop(); });
+    if (force) {
+        dead = true;
+        corpse_popped = true;
+    }
+    // A hook that brought the character back has cleared the flag: nothing of the pop happens.
+    if (!corpse_popped) return;
+    death_animation_started = true;
+    injury_texts.clear();
+    if (cat) {
+        cat->carried_state.dead = true;
+        cat->flags |= cat_flags::kCorpseDestroyed;
+    }
+    if (familiar_index >= 0 && director) {
+        std::vector<FamiliarRecord>& familiars = battle_services(*director).adventure.familiars;
+        if (static_cast<size_t>(familiar_index) < familiars.size()) familiars[static_cast<size_t>(familiar_index)].health = 0;
+    }
+    finish_corpse_pop();
+}
+
+void Character::finish_corpse_pop() {
+    TacticsGrid* g = grid();
+    if (held_coins > 0 && g && grid_object && g->in_bounds(grid_object->cell) && director && entity && entity->scene &&
+        !entity->scene->shutting_down) {
+        const iVec2D cell = g->closest_open_tile(grid_object->occupied_tiles(), 1, TacticsLayer::Pickups, false);
+        if (Character* coin = battle_services(*director).create_character(entity->scene->create_entity(), "Coin", false, false)) {
+            coin->held_coins = held_coins;
+            if (coin->grid_object) {
+                coin->grid_object->init();
+                coin->grid_object->layer = TacticsLayer::Pickups;
+                coin->grid_object->Move(cell, true, true);
+            }
+        }
+        held_coins = 0;
+    }
+    if (!no_splatter && entity && entity->scene && !entity->scene->shutting_down)
+        if (Presentation* view = presentation_of(this)) {
+            view->play_sound_event(IsPlayerCatWithData() ? "DeathPoof_PlayerCat" : "DeathPoof" + std::to_string(deathpoof_size), this);
+            view->queue_animation(this, "DeathPoof" + std::to_string(deathpoof_size));
+        }
+    Character* killer = Killer();
+    if (killer && !suppress_death_hooks) killer->for_each_passive([this](Passive* p) { p->OnCorpsePop(this); });
+    if (TurnControl* control = FindSceneComponent<TurnControl>()) control->RemoveCharacter(this);
+}
+
+void Character::ApplyVictoryHealing(bool show) {
+    for_each_passive_all([](Passive* p) { p->OnVictory(); });
+    if (cat) {
+        cat->carried_state.health = health;
+        const int32_t before = health;
+        int32_t healed = dead ? std::max(victory_heal, 1) : health + victory_heal;
+        if (max_health >= 0) healed = std::min(healed, max_health);
+        cat->carried_state.health = healed;
+        if (is_player_cat && show)
+            if (Presentation* view = presentation_of(this)) {
+                if (healed != before) view->show_number(this, healed - before, "health_gain");
+                view->queue_animation(this, dead ? "revive" : "victory");
+            }
+    }
+    if (familiar_index >= 0 && director) {
+        std::vector<FamiliarRecord>& familiars = battle_services(*director).adventure.familiars;
+        if (static_cast<size_t>(familiar_index) < familiars.size()) {
+            FamiliarRecord& record = familiars[static_cast<size_t>(familiar_index)];
+            record.health = is_player_cat && cat ? cat->carried_state.health : dead ? 0 : health;
+            for_each_passive_all([&record](Passive* p) { p->OnFamiliarRecordUpdate(record); });
+        }
+    }
+}
+
+}  // namespace brennic

@@ -1,0 +1,362 @@
+// A character's turn from its beginning to its end, the upkeep of a round and of a finished move,
+// the actions it carries out, where it faces, and the gains of mana, health, shields and coins.
+// Health and mana are clamped where a turn ends; every gain keeps its pool inside its range.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/GridDirections.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterGainsShared.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/PassiveDispatch.h"
+#include "game/rules/passives/PlainStatuses.h"
+#include "util/Logger.h"
+
+namespace brennic {
+
+using namespace character_detail;
+
+namespace {
+
+void apply_named_status(Character& c, const char* name, int stacks) {
+    apply_status(name, &c, stacks, nullptr, &c, nullptr, false, true);
+}
+
+// A character's partner in its turns, while it lives.
+Character* live_partner(const Character& c) {
+    Character* p = c.turn_partner.get();
+    return p && !p->dead && p != &c ? p : nullptr;
+}
+
+}  // namespace
+
+// --- Gains --------------------------------------------------------------------------------------
+
+void Character::GainMana(int amount, bool show) {
+    const int32_t old = mana;
+    if (amount > 0) for_each_passive([&](Passive* p) { p->OnGainMana(amount); });
+    int64_t next = static_cast<int64_t>(mana) + amount;
+    if (!overmana_allowed) next = std::clamp<int64_t>(next, 0, std::max(max_mana, 0));
+    mana = std::max(saturate(next), 0);
+    if (mana != old && show && mana_matters) {
+        popup(*this, mana > old ? "mana_gain" : "mana_loss", mana - old);
+        if (amount > 0) sound(*this, "GainMana");
+        if (amount < 0) sound(*this, "LoseMana");
+    }
+}
+
+namespace {
+
+// A dead character that an operation may not touch takes the hit on its corpse counter.
+void count_corpse_hit(Character& c) {
+    Status* counter = nullptr;
+    for (Component* comp : c.entity->components)
+        if (comp && !comp->destroyed && comp->type_name() == "CorpseCounter") counter = static_cast<Status*>(comp);
+    if (!counter || counter->removed) return;
+    counter->stacks += 1;
+    if (c.corpse_health <= 1 && c.corpse_health < counter->stacks) counter->stacks = c.corpse_health;
+}
+
+}  // namespace
+
+void Character::GainHealth(int amount, Character* healer, bool is_regen, bool holy, bool overheal_to_shield,
+                           bool affect_dead) {
+    if (amount == 0) return;
+    if (dead && !affect_dead) {
+        if (amount > 0) count_corpse_hit(*this);
+        return;
+    }
+    DamageInstance n;
+    n.amount = amount == INT32_MIN ? INT32_MAX : -amount;
+    n.type = is_regen ? damage_type::regeneration : damage_type::heal;
+    n.source = healer ? healer->grid_object : grid_object;
+    if (grid_object) n.target_cell = grid_object->cell;
+    n.cant_miss = true;
+    n.can_revive = affect_dead;
+    if (holy) n.elements.add(Element::holy);
+    if (overheal_to_shield) n.AddEffect("OverHealToShield", 1, 1.0, true);
+    if (healer) healer->OnConstructDamage(n);
+    ReceiveDamage(n);
+}
+
+void Character::GainShield(int amount, bool affect_dead) {
+    if (amount == 0) return;
+    if (dead && !affect_dead) {
+        count_corpse_hit(*this);
+        return;
+    }
+    if (amount > 0)
+        for_each_passive([&](Passive* p) { p->OnGainShield(amount); });
+    else
+        for_each_passive([&](Passive* p) { p->OnLoseShield(std::min(-amount, shield)); });
+    const int32_t old = shield;
+    shield = std::max(saturate(static_cast<int64_t>(shield) + amount), 0);
+    if (!started) return;
+    if (amount > 0) popup(*this, "shield_gain", amount);
+    if (amount < 0 && shield < old) popup(*this, "shield_loss", shield - old);
+    if (amount > 0) sound(*this, "GainShield");
+}
+
+void Character::GainDivineShield(int amount, bool affect_dead) {
+    if (amount == 0) return;
+    if (dead && !affect_dead) {
+        count_corpse_hit(*this);
+        return;
+    }
+    if (amount > 0)
+        for_each_passive([&](Passive* p) { p->OnGainDivineShield(amount); });
+    else
+        for_each_passive([&](Passive* p) { p->OnLoseDivineShield(std::min(-amount, divine_shield)); });
+    const int32_t old = divine_shield;
+    divine_shield = std::max(saturate(static_cast<int64_t>(divine_shield) + amount), 0);
+    if (!started) return;
+    if (amount > 0) popup(*this, "divineshield_gain", amount);
+    if (amount < 0 && divine_shield < old) popup(*this, "divineshield_loss", divine_shield - old);
+    if (amount > 0) sound(*this, "GainDivineShield");
+}
+
+void Character::GainCoins(int amount) {
+    if (amount == 0) return;
+    if (access_to_player_inventory && player_coins)
+        *player_coins = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(*player_coins) + amount, 0, 999));
+    else
+        held_coins = saturate(static_cast<int64_t>(held_coins) + amount);
+    if (amount > 0) popup(*this, "coin_gain", amount);
+    for_each_passive([&](Passive* p) { p->OnGainCoins(amount); });
+    if (amount > 0) sound(*this, "PickupCoin");
+}
+
+// --- Turns --------------------------------------------------------------------------------------
+
+void Character::end_turn_now() {
+    TurnControl* control = FindSceneComponent<TurnControl>();
+    if (control) control->EndTurnOf(this);
+}
+
+void Character::BeginTurn(TurnKind kind) {
+    begin_turn_of(kind);
+    if (Character* partner = live_partner(*this)) partner->begin_turn_of(kind);
+}
+
+void Character::begin_turn_of(TurnKind kind) {
+    const bool primed = primed_ability != nullptr;
+    Logger::log("BEGIN TURN: " + name);
+    turn_kind = static_cast<int32_t>(kind);
+    move_points = 1;
+    act_points = 1;
+    std::fill(std::begin(turn_ability_uses), std::end(turn_ability_uses), 0);
+    turns_taken += 1;
+    for (TacticsTile* t : standing_tiles()) t->CharacterBeginTurn(this);
+    run_turn_begin_hooks(this);
+    for (TacticsTile* t : standing_tiles()) t->CharacterBeginTurnLate(this);
+
+    TurnControl* control = FindSceneComponent<TurnControl>();
+    if (IsPlayerCatWithData() && control && director && control->round >= exhaustion_round &&
+        battle_services(*director).adventure.act != 0 && !HasStatus("Exhaustion")) {
+        apply_named_status(*this, "Exhaustion", 1);
+        const AdventureState& adventure = battle_services(*director).adventure;
+        if (!adrenaline_given && (adventure.house_defence || (adventure.chapter >= 4 && adventure.node_type == 8))) {
+            adrenaline_given = true;
+            apply_named_status(*this, "Adrenaline", 3);
+        }
+    }
+
+    if (dead && !can_act_while_dead) {
+        if (IsAnimationBusy()) {
+            PooledHandle<Character> self(this);
+            QueueCallback(
+                [self] {
+                    if (Character* c = self.get()) c->end_turn_now();
+                },
+                true);
+        } else {
+            end_turn_now();
+        }
+    } else if (!has_flag(21) && !primed && (!has_cat_data || is_player_cat)) {
+        view_of(*this).queue_animation(this, "StartTurn");
+    }
+    turns_this_round += 1;
+    if (!mana_matters) mana = max_mana;
+}
+
+void Character::EndTurn() {
+    end_turn_of();
+    if (Character* partner = live_partner(*this)) partner->end_turn_of();
+}
+
+void Character::end_turn_of() {
+    Logger::log("END TURN: " + name);
+    for (TacticsTile* t : standing_tiles()) t->CharacterEndTurn(this);
+    run_turn_end_hooks(this);
+    if (grid_object) settled_cell = grid_object->cell;
+    if (!dead) {
+        if (health_regen != 0) {
+            DamageInstance regen;
+            regen.amount = health_regen == INT32_MIN ? INT32_MAX : -health_regen;
+            regen.type = damage_type::regeneration;
+            regen.source = grid_object;
+            if (grid_object) regen.target_cell = grid_object->cell;
+            regen.cant_miss = true;
+            regen.can_revive = false;
+            ReceiveDamage(regen);
+        }
+        if (!dead) GainMana(mana_regen, mana_matters);
+    } else if (can_act_while_dead) {
+        GainMana(mana_regen, mana_matters);
+    }
+    if (!overheal_allowed) health = health < 0 ? 0 : std::min(health, max_health);
+    if (!overmana_allowed) mana = mana < 0 ? 0 : std::min(mana, max_mana);
+    health = std::max(health, 0);
+    mana = std::max(mana, 0);
+}
+
+void Character::RoundUpkeep() {
+    if (grid_object && grid_object->off_grid) {
+        for_each_passive([](Passive* p) { p->OnRoundUpkeepOffGrid(); });
+        return;
+    }
+    if (!turn_order.takes_turns || (dead && !can_act_while_dead)) {
+        turn_kind = 6;
+        for (TacticsTile* t : standing_tiles()) t->CharacterBeginTurn(this);
+        for_each_passive([](Passive* p) {
+            p->OnTurnBeginReset();
+            p->BeginTurn();
+        });
+        for_each_passive([](Passive* p) {
+            if (p->turn_began) return;
+            p->OnTurnBeginReset();
+            p->BeginTurn();
+        });
+        for_each_affecting_aura([this](Passive* p) { p->AuraBeginTurn(this); });
+        for (TacticsTile* t : standing_tiles()) t->CharacterBeginTurnLate(this);
+        for (TacticsTile* t : standing_tiles()) t->CharacterEndTurn(this);
+        for_each_passive([](Passive* p) {
+            p->EndTurn();
+            p->OnTurnEndReset();
+        });
+        for_each_affecting_aura([this](Passive* p) { p->AuraEndTurn(this); });
+    }
+    run_round_end_hooks(this);
+    turns_this_round = 0;
+}
+
+void Character::EndMove(bool mark) {
+    if (!grid_object || grid_object->cell == settled_cell) return;
+    settled_cell = grid_object->cell;
+    for (TacticsTile* t : standing_tiles()) t->CharacterOnTileEndMove(this);
+    for_each_passive([](Passive* p) { p->OnEndMove(); });
+    for_each_affecting_aura([this](Passive* p) { p->CharacterInAuraEndMove(this); });
+    if (mark) resolve_overlaps_pending = true;
+}
+
+// --- Actions ------------------------------------------------------------------------------------
+
+void Character::DoAction(TurnAction action, bool no_wait) {
+    (void)no_wait;
+    TurnControl* control = FindSceneComponent<TurnControl>();
+    auto clear_in_progress = [control] {
+        if (control) control->current_action.plain.kind = TurnActionKind::None;
+    };
+    if (action.kind() != TurnActionKind::UseAbility) {
+        clear_in_progress();
+        return;
+    }
+    Ability* ability = action.plain.ability;
+    if (!ability || (dead && !action.plain.even_if_dead && !can_act_while_dead)) {
+        clear_in_progress();
+        return;
+    }
+    casting = ability;
+    const bool free_action = action.plain.extra != 0;
+    ability->trigger(action);
+    if (control && control->current_character == this && !free_action) {
+        turn_ability_uses[0] += 1;
+        const int kind_slot = ability == basic_move ? 1 : ability == basic_attack ? 2 : 3;
+        turn_ability_uses[kind_slot] += 1;
+    }
+}
+
+void Character::SetPendingAction(TurnAction action) {
+    action.plain.source = PooledHandle<Character>(this);
+    action.plain.follow_up = true;
+    pending_action = std::move(action);
+}
+
+// --- Facing -------------------------------------------------------------------------------------
+
+iVec2D Character::footprint_extent() const {
+    if (!grid_object || grid_object->footprint.empty()) return {0, 0};
+    iVec2D e{0, 0};
+    for (iVec2D c : grid_object->footprint) e = {std::max(e.x, c.x), std::max(e.y, c.y)};
+    return e;
+}
+
+namespace {
+bool among(const CellList& list, iVec2D d) { return std::find(list.begin(), list.end(), d) != list.end(); }
+}  // namespace
+
+iVec2D Character::GetFacingTowardsFrom(iVec2D from, iVec2D to) const {
+    const iVec2D e = footprint_extent();
+    const iVec2D delta{2 * (to.x - from.x) - e.x, 2 * (to.y - from.y) - e.y};
+    if (among(directions_towards(delta), facing)) return facing;
+    return cardinal_direction(delta);
+}
+
+iVec2D Character::GetFacingTowards(iVec2D cell) const { return GetFacingTowardsFrom(position(), cell); }
+
+bool Character::IsFacingTowards(iVec2D cell) const {
+    const iVec2D e = footprint_extent();
+    const iVec2D from = position();
+    return among(directions_towards({2 * (cell.x - from.x) - e.x, 2 * (cell.y - from.y) - e.y}), facing);
+}
+
+iVec2D Character::DirectionTo(const Character* other) const {
+    if (!other || !grid_object || !other->grid_object) return facing;
+    iVec2D best{0, 0};
+    int best_distance = INT_MAX;
+    for (iVec2D a : grid_object->occupied_tiles(grid_object->cell))
+        for (iVec2D b : other->grid_object->occupied_tiles(other->grid_object->cell)) {
+            const int d = std::abs(b.x - a.x) + std::abs(b.y - a.y);
+            if (d < best_distance) {
+                best_distance = d;
+                best = b - a;
+            }
+        }
+    if (among(directions_towards(best), facing)) return facing;
+    return cardinal_direction(best);
+}
+
+iVec2D Character::RotateOffsetByFacing(iVec2D o, iVec2D f) const {
+    const iVec2D e = footprint_extent();
+    if (f == iVec2D{0, 1}) return {(e.x + e.y - 2 * o.y) / 2, (e.y + 2 * o.x - e.x) / 2};
+    if (f == iVec2D{-1, 0}) return {e.x - o.x, e.y - o.y};
+    if (f == iVec2D{0, -1}) return {(2 * o.y + e.x - e.y) / 2, (e.y + e.x - 2 * o.x) / 2};
+    return o;
+}
+
+void Character::Face(iVec2D dir, bool instant, bool force_turn_animation) {
+    (void)force_turn_animation;
+    if (!started) instant = true;
+    if (lock_orientation != iVec2D{0, 0}) dir = lock_orientation;
+    if (!instant) target_facing = dir;
+    iVec2D n = among(directions_towards(dir), facing) ? facing : cardinal_direction(dir);
+    if (dir == iVec2D{0, 0}) n = {0, 0};
+    if (two_fronts_switch && n == iVec2D{0, 0} - facing && n != iVec2D{0, 0}) face_flip_state = -face_flip_state;
+    if (always_face_forward) {
+        if (n == iVec2D{1, 0}) n = {0, -1};
+        else if (n == iVec2D{0, 1}) n = {-1, 0};
+    }
+    if (n != iVec2D{0, 0}) facing = n;
+}
+
+}  // namespace brennic

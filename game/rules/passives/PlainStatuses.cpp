@@ -1,0 +1,39 @@
+#include "game/rules/passives/PlainStatuses.h"
+
+#include <string_view>
+
+#include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/CorpseCounter.h"
+#include "game/rules/passives/SharedStatusClasses.h"
+
+namespace brennic {
+
+namespace {
+
+using ApplyFn = Status* (*)(Character*, int, const RukObject*, Character*, DamageInstance*, bool, bool);
+
+struct NamedApply {
+    std::string_view name;
+    ApplyFn apply;
+};
+
+constexpr NamedApply kBuilt[] = {
+#define QUILL_PLAIN_STATUS(Name, Id) {#Name, &apply_status_as<Name>},
+#include "game/rules/passives/PlainStatuses.inc"
+#undef QUILL_PLAIN_STATUS
+    {"CorpseCounter", &apply_status_as<CorpseCounter>},
+    {"Trample", &apply_status_as<Trample>},
+};
+
+}  // namespace
+
+Status* apply_status(const std::string& name, Character* target, int amount, const RukObject* data,
+                     Character* source, DamageInstance* damage, bool separate, bool run_hooks) {
+    if (apply_status_by_name) return apply_status_by_name(name, target, amount, data, source, damage, separate, run_hooks);
+    for (const NamedApply& n : kBuilt)
+        if (n.name == name) return n.apply(target, amount, data, source, damage, separate, run_hooks);
+    Logger::warning("NO STATUS NAMED " + name, "construction");
+    return nullptr;
+}
+
+}  // namespace brennic
