@@ -440,4 +440,24 @@ TEST(DamageConstructionPassives, KnockbackCritChanceAndTunnelVisionAdjustTheOwne
     }
 }
 
+TEST(PassiveStatusLists, ListsLandTheirStatusesTimesTheMultiplierAndOwnersTakeTheirDamage) {
+    Duel t;
+    t.b->can_be_backstabbed = false;
+    auto* p = t.scene->AddComponent<AddSpellDamage>(t.a->entity);
+    p->init(1, nullptr, true);
+    const RukObject data = RukObject::load_from_text("statuses { Burn 2 Wet [1 \"0%\"] Bleed 1 } size 3");
+    p->data = &data;
+    const std::vector<std::string> skip = {"Bleed"};
+    p->ApplyStatusList(&data.child("statuses"), t.b, &skip, 2, nullptr, 0);
+    EXPECT_EQ(t.b->status_stacks("Burn"), 4);
+    EXPECT_EQ(t.b->status_stacks("Wet"), 0);
+    EXPECT_EQ(t.b->status_stacks("Bleed"), 0);
+    p->ApplyDataStatuses(t.b, nullptr, 1, "statuses", 0);
+    EXPECT_EQ(t.b->status_stacks("Burn"), 6);
+    EXPECT_EQ(t.b->status_stacks("Bleed"), 1);
+
+    p->DamageOwner(4, "poison", false, nullptr, true);
+    EXPECT_EQ(t.a->health, 16);
+}
+
 }  // namespace
