@@ -419,7 +419,12 @@ void Character::receive_contact_and_knockback(DamageInstance& w, Character* atta
     knocked_back_by = PooledHandle<Character>(attacker);
     if (Character* second = character_of(w.hit_visual)) knocked_back_by = PooledHandle<Character>(second);
     if (!in_knockback(manager, grid_object, false)) knockback_budget -= 1;
-    if (manager) manager->QueueKnockback(grid_object);
+    if (!manager || !manager->QueueKnockback(grid_object)) return;
+    // Copies: the hooks may outlive this hit's working copy through what they queue.
+    const DamageInstance copy = w;
+    Character* knocker = knocked_back_by.get();
+    if (knocker && !knocker->dead) knocker->for_each_passive([&](Passive* p) { p->OnKnockedBackOther(copy, this); });
+    for_each_passive([&](Passive* p) { p->OnKnockedBack(copy); });
 }
 
 // --- What the view is told -------------------------------------------------------------------

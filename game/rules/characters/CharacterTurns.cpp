@@ -89,40 +89,48 @@ void Character::GainHealth(int amount, Character* healer, bool is_regen, bool ho
     ReceiveDamage(n);
 }
 
-void Character::GainShield(int amount, bool affect_dead) {
+namespace {
+
+// Shield points and divine-shield charges move alike: hooks first, then the pool (never below 0),
+// then, once the character has started, the popups and the sound.
+struct PoolRule {
+    void (Passive::*gain)(int&);
+    void (Passive::*lose)(int);
+    const char* gain_popup;
+    const char* loss_popup;
+    const char* gain_sound;
+};
+
+void change_pool(Character& c, int32_t& pool, int amount, bool affect_dead, const PoolRule& rule) {
     if (amount == 0) return;
-    if (dead && !affect_dead) {
-        count_corpse_hit(*this);
+    if (c.dead && !affect_dead) {
+        count_corpse_hit(c);
         return;
     }
     if (amount > 0)
-        for_each_passive([&](Passive* p) { p->OnGainShield(amount); });
+        c.for_each_passive([&](Passive* p) { (p->*rule.gain)(amount); });
     else
-        for_each_passive([&](Passive* p) { p->OnLoseShield(std::min(-amount, shield)); });
-    const int32_t old = shield;
-    shield = std::max(saturate(static_cast<int64_t>(shield) + amount), 0);
-    if (!started) return;
-    if (amount > 0) popup(*this, "shield_gain", amount);
-    if (amount < 0 && shield < old) popup(*this, "shield_loss", shield - old);
-    if (amount > 0) sound(*this, "GainShield");
+        c.for_each_passive([&](Passive* p) { (p->*rule.lose)(std::min(-amount, pool)); });
+    const int32_t old = pool;
+    pool = std::max(saturate(static_cast<int64_t>(pool) + amount), 0);
+    if (!c.started) return;
+    if (amount > 0) popup(c, rule.gain_popup, amount);
+    if (amount < 0 && pool < old) popup(c, rule.loss_popup, pool - old);
+    if (amount > 0) sound(c, rule.gain_sound);
+}
+
+}  // namespace
+
+void Character::GainShield(int amount, bool affect_dead) {
+    static constexpr PoolRule rule{&Passive::OnGainShield, &Passive::OnLoseShield, "shield_gain", "shield_loss",
+                                   "GainShield"};
+    change_pool(*this, shield, amount, affect_dead, rule);
 }
 
 void Character::GainDivineShield(int amount, bool affect_dead) {
-    if (amount == 0) return;
-    if (dead && !affect_dead) {
-        count_corpse_hit(*this);
-        return;
-    }
-    if (amount > 0)
-        for_each_passive([&](Passive* p) { p->OnGainDivineShield(amount); });
-    else
-        for_each_passive([&](Passive* p) { p->OnLoseDivineShield(std::min(-amount, divine_shield)); });
-    const int32_t old = divine_shield;
-    divine_shield = std::max(saturate(static_cast<int64_t>(divine_shield) + amount), 0);
-    if (!started) return;
-    if (amount > 0) popup(*this, "divineshield_gain", amount);
-    if (amount < 0 && divine_shield < old) popup(*this, "divineshield_loss", divine_shield - old);
-    if (amount > 0) sound(*this, "GainDivineShield");
+    static constexpr PoolRule rule{&Passive::OnGainDivineShield, &Passive::OnLoseDivineShield, "divineshield_gain",
+                                   "divineshield_loss", "GainDivineShield"};
+    change_pool(*this, divine_shield, amount, affect_dead, rule);
 }
 
 void Character::GainCoins(int amount) {

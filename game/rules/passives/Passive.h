@@ -95,6 +95,19 @@ public:
     // indestructible) and the passive goes.
     void ChanceToBreak(double chance);
 
+    // --- Statuses and damage on the owner's behalf.
+    // Applies each entry of a status list (an object's fields, an array's elements, or one value)
+    // to the target, each after its own chance roll, with its stacks times the multiplier; keys in
+    // `excluded` are skipped. Target and source default to the owner. A name no status has is
+    // reported and lands nothing.
+    void ApplyStatusList(const RukObject* list, Character* target, const std::vector<std::string>* excluded,
+                         int multiplier, Character* source, int context);
+    // The data's field `key` when it has one, else the whole data, as a status list.
+    void ApplyDataStatuses(Character* target, Character* source, int multiplier, std::string key, int context);
+    // A hit of the amount on the owner, built by MakeDamageInstance; `flag` marks it as critical
+    // and `damage_name` tags its popups.
+    void DamageOwner(int amount, const char* damage_name, bool flag, Character* constructor, bool skip_construct);
+
     TacticsGrid* grid() const;
 
     Character* owner = nullptr;

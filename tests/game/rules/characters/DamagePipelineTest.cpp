@@ -1,0 +1,463 @@
+// A hit from A on B through the whole receiver: the rolls, shields, health, crits, backstabs,
+// elements, the report, contact damage and knockback; speculation against the real outcome; the
+// gains; the passives that change the hits their owner builds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/rules/characters/DamageConstructionPassives.h"
+#include "tests/game/rules/passives/PassiveFixture.h"
+#include "util/Random.h"
+#include "util/ruk/RukObject.h"
+
+namespace {
+
+using namespace brennic;
+using passive_test::Battle;
+
+struct Duel : Battle {
+    Duel() {
+        for (Character* c : {a, b}) {
+            c->health = c->max_health = 20;
+            c->facing = {1, 0};
+            c->grid_object->character = c;
+        }
+    }
+    // A melee blow of A on B, coming from A's side.
+    DamageInstance blow(int amount) const {
+        DamageInstance d;
+        d.source = a->grid_object;
+        d.amount = amount;
+        d.type = damage_type::physical;
+        d.direction = {1, 0};
+        d.target_cell = b->grid_object->cell;
+        return d;
+    }
+};
+
+// Watches what a hit reports to its attacker.
+// (It borrows a class name and id of the class table, as the passive fixture's recorders do.)
+class AddSpellDamage : public DeriveComponentWithBoilerplate<AddSpellDamage, Passive, 178> {
+public:
+    void OnDealtDamageReport(Character*, const DamageReport& r) override { last = r; }
+    void OnLoseShield(int n) override { shield_lost += n; }
+    void OnLoseDivineShield(int n) override { divine_lost += n; }
+    DamageReport last;
+    int shield_lost = 0;
+    int divine_lost = 0;
+};
+
+TEST(DamagePipeline, HitsResolveByTheirShieldCritAndHealthRules) {
+    struct Case {
+        const char* name;
+        int amount;
+        bool crit, piercing, non_lethal, keep_alive, overheal, shield_only;
+        double crit_multiplier;
+        int health, max_health, shield, divine;
+        // Expected: health, shield, divine charges, report's health lost, shield lost, overkill,
+        // overheal, killed.
+        int e_health, e_shield, e_divine, r_health, r_shield, r_overkill, r_overheal;
+        bool r_killed;
+    };
+    const Case cases[] = {
+        {"plain 5", 5, false, false, false, false, false, false, 2.0, 20, 20, 0, 0, 15, 0, 0, 5, 0, 0, 0, false},
+        // 3 against 2 shield points: shield 0, one point of health.
+        {"shield", 3, false, false, false, false, false, false, 2.0, 20, 20, 2, 0, 19, 0, 0, 1, 2, 0, 0, false},
+        // A divine charge swallows the whole hit; piercing passes both shields.
+        {"divine", 10, false, false, false, false, false, false, 2.0, 20, 20, 0, 1, 20, 0, 0, 0, 0, 0, 0, false},
+        {"pierce", 10, false, true, false, false, false, false, 2.0, 20, 20, 4, 1, 10, 4, 1, 10, 0, 0, 0, false},
+        // A crit of 5 x 1.5 truncates to 7.
+        {"crit", 5, true, false, false, false, false, false, 1.5, 20, 20, 0, 0, 13, 0, 0, 7, 0, 0, 0, false},
+        {"kill", 25, false, false, false, false, false, false, 2.0, 20, 20, 0, 0, 0, 0, 0, 20, 0, 5, 0, true},
+        {"non-lethal", 25, false, false, true, false, false, false, 2.0, 20, 20, 0, 0, 1, 0, 0, 19, 0, 6, 0, false},
+        // Kept alive by a shield: 0 health and at least one shield point.
+        {"keep alive", 25, false, false, true, true, false, false, 2.0, 20, 20, 0, 0, 0, 1, 0, 20, 0, 5, 0, false},
+        // A heal of 5 two below the maximum: 2 gained, 3 overheal.
+        {"heal", -5, false, false, false, false, false, false, 2.0, 18, 20, 0, 0, 20, 0, 0, 0, 0, 0, 3, false},
+        {"overheal allowed", -5, false, false, false, false, true, false, 2.0, 18, 20, 0, 0, 23, 0, 0, 0, 0, 0, 3, false},
+        {"shield only", 6, false, false, false, false, false, true, 2.0, 20, 20, 2, 0, 20, 0, 0, 0, 2, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Duel t;
+        auto* watch = t.scene->AddComponent<AddSpellDamage>(t.a->entity);
+        watch->init(1, nullptr, true);
+        auto* b_watch = t.scene->AddComponent<AddSpellDamage>(t.b->entity);
+        b_watch->init(1, nullptr, true);
+        Character* b = t.b;
+        b->health = c.health;
+        b->max_health = c.max_health;
+        b->shield = c.shield;
+        b->divine_shield = c.divine;
+        b->shields_keep_alive = c.keep_alive;
+        b->overheal_allowed = c.overheal;
+        b->can_be_backstabbed = false;
+        DamageInstance d = t.blow(c.amount);
+        d.crit = c.crit;
+        d.crit_multiplier = c.crit_multiplier;
+        d.piercing = c.piercing;
+        d.non_lethal = c.non_lethal;
+        d.damage_shield_only = c.shield_only;
+        d.cant_miss = true;
+        b->ReceiveDamage(d);
+        EXPECT_EQ(b->health, c.e_health) << c.name;
+        EXPECT_EQ(b->shield, c.e_shield) << c.name;
+        EXPECT_EQ(b->divine_shield, c.e_divine) << c.name;
+        EXPECT_EQ(watch->last.health_damage, c.r_health) << c.name;
+        EXPECT_EQ(watch->last.shield_damage, c.r_shield) << c.name;
+        EXPECT_EQ(watch->last.overkill, c.r_overkill) << c.name;
+        EXPECT_EQ(watch->last.overheal, c.r_overheal) << c.name;
+        EXPECT_EQ(watch->last.killed, c.r_killed) << c.name;
+        EXPECT_EQ(b_watch->shield_lost, c.r_shield) << c.name;
+        EXPECT_EQ(b_watch->divine_lost, c.divine - c.e_divine) << c.name;
+        EXPECT_EQ(b->dead, c.r_killed) << c.name;
+        EXPECT_EQ(watch->last.crit, c.crit) << c.name;
+    }
+}
+
+TEST(DamagePipeline, TheMissAndCritRollsDrawFromTheRulesStreamInTheirOrder) {
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        Duel t;
+        t.a->luck_bonus = 1.5;
+        t.b->luck_bonus = 0.5;
+        t.b->can_be_backstabbed = false;
+        DamageInstance d = t.blow(6);
+        d.accuracy = 0.6;
+        d.crit_chance = 0.3;
+        auto streams = t.director->use_streams();
+        random_seed(thread_random, seed);
+        // The same draws by hand: damage from A on B weighs -B's luck and +A's.
+        Random copy = thread_random;
+        const double luck = -0.5 + 1.5;
+        const bool hits = random_chance_luck(0.6, luck, copy);
+        const bool crits = hits && random_chance_luck(0.3, luck, copy);
+        t.b->ReceiveDamage(d);
+        const int expected = !hits ? 20 : crits ? 20 - 12 : 20 - 6;
+        EXPECT_EQ(t.b->health, expected) << "seed " << seed;
+        EXPECT_EQ(std::memcmp(&copy, &thread_random, sizeof(Random)), 0) << "seed " << seed;
+    }
+}
+
+TEST(DamagePipeline, BackstabsFollowTheBlowsDirectionTypeAndAmount) {
+    struct Case {
+        const char* name;
+        int type;
+        int amount;
+        iVec2D direction;
+        double vulnerability;
+        int expected_health;
+    };
+    const Case cases[] = {
+        {"melee from behind", damage_type::physical, 3, {1, 0}, 0.0, 20 - 4},
+        {"with vulnerability", damage_type::physical, 3, {1, 0}, 0.25, 20 - 5},
+        {"spell from behind", damage_type::spell, 3, {1, 0}, 0.0, 20 - 3},
+        {"melee from the front", damage_type::physical, 3, {-1, 0}, 0.0, 20 - 3},
+        {"heal from behind", damage_type::physical, -3, {1, 0}, 0.0, 20},
+    };
+    for (const Case& c : cases) {
+        Duel t;
+        t.b->backstab_vulnerability = c.vulnerability;
+        DamageInstance d = t.blow(c.amount);
+        d.type = c.type;
+        d.direction = c.direction;
+        d.cant_miss = true;
+        t.b->ReceiveDamage(d);
+        EXPECT_EQ(t.b->health, c.expected_health) << c.name;
+    }
+}
+
+TEST(DamagePipeline, WaterOnIceFreezesUnlessHeatIsAboutAndGravityGroundsFliers) {
+    Duel t;
+    t.b->set_elements(ElementList(Element::ice));
+    DamageInstance water;
+    water.elements.add(Element::water);
+    DamageInstance w = water;
+    t.b->receive_damage_passives(w, nullptr, true);
+    EXPECT_EQ(w.EffectStacks("Freeze"), 1);
+
+    DamageInstance hot = water;
+    hot.elements.add(Element::heat);
+    t.b->receive_damage_passives(hot, nullptr, true);
+    EXPECT_FALSE(hot.HasEffect("Freeze"));
+
+    t.b->set_elements(ElementList(Element::ice, Element::water));
+    DamageInstance both = water;
+    both.elements.add(Element::ice);
+    t.b->receive_damage_passives(both, nullptr, true);
+    EXPECT_EQ(both.EffectStacks("Freeze"), 2);
+
+    DamageInstance gravity;
+    gravity.elements.add(Element::gravity);
+    DamageInstance walker = gravity;
+    t.b->receive_damage_passives(walker, nullptr, true);
+    EXPECT_FALSE(walker.HasEffect("Immobile"));
+    t.b->grid_object->flying = 1;
+    t.b->receive_damage_passives(gravity, nullptr, true);
+    EXPECT_TRUE(gravity.HasEffect("Immobile"));
+}
+
+TEST(DamagePipeline, ThornsStrikeBackOncePerFrameAtAnAdjacentMeleeAttacker) {
+    Duel t;
+    t.b->contact_damage.from_data = true;
+    t.b->contact_damage.amount = 2;
+    t.b->can_be_backstabbed = false;
+    DamageInstance d = t.blow(1);
+    d.cant_miss = true;
+    d.id = DamageInstance::NextID();
+    t.b->ReceiveDamage(d);
+    EXPECT_EQ(t.a->health, 18);
+    t.b->ReceiveDamage(d);
+    EXPECT_EQ(t.a->health, 18);  // the same scene frame: B touched A already
+
+    Duel far;
+    far.b->contact_damage.from_data = true;
+    far.b->contact_damage.amount = 2;
+    far.a->grid_object->cell = {0, 3};
+    DamageInstance distant = far.blow(1);
+    distant.cant_miss = true;
+    far.b->ReceiveDamage(distant);
+    EXPECT_EQ(far.a->health, 20);
+
+    Duel ranged;
+    ranged.b->contact_damage.from_data = true;
+    ranged.b->contact_damage.amount = 2;
+    DamageInstance shot = ranged.blow(1);
+    shot.ranged = true;
+    shot.cant_miss = true;
+    ranged.b->ReceiveDamage(shot);
+    EXPECT_EQ(ranged.a->health, 20);
+}
+
+TEST(DamagePipeline, AKnockbackSpendsBudgetUnlessImmuneOrSpent) {
+    struct Case {
+        bool immune;
+        int budget;
+        iVec2D pending;
+        int budget_after;
+    };
+    for (const Case& c : {Case{false, 25, {2, 0}, 24}, Case{true, 25, {0, 0}, 25}, Case{false, 0, {0, 0}, 0}}) {
+        Duel t;
+        t.b->knockback_immune = c.immune;
+        t.b->knockback_budget = c.budget;
+        DamageInstance d = t.blow(1);
+        d.cant_miss = true;
+        d.knockback = 2;
+        t.b->ReceiveDamage(d);
+        EXPECT_EQ(t.b->grid_object->knockback, c.pending);
+        EXPECT_EQ(t.b->knockback_budget, c.budget_after);
+        if (c.budget_after == 24) EXPECT_EQ(t.b->knocked_back_by.get(), t.a);
+    }
+}
+
+// The whole of a character's state a hit may touch, and the rules stream.
+struct Snapshot {
+    int health, shield, divine, mana, taken, dealt;
+    bool dead, revivable, pop;
+    iVec2D knockback;
+    size_t statuses;
+    Random random;
+    bool operator==(const Snapshot& o) const {
+        return health == o.health && shield == o.shield && divine == o.divine && mana == o.mana && taken == o.taken &&
+               dealt == o.dealt && dead == o.dead && revivable == o.revivable && pop == o.pop &&
+               knockback == o.knockback && statuses == o.statuses &&
+               std::memcmp(&random, &o.random, sizeof(Random)) == 0;
+    }
+};
+
+Snapshot snap(Character* c) {
+    return {c->health,          c->shield,     c->divine_shield, c->mana,
+            c->last_damage_taken, c->last_damage_dealt, c->dead,  c->revivable_hit,
+            c->pop_corpse_now,  c->grid_object->knockback, c->entity->components.size(), thread_random};
+}
+
+TEST(DamagePipeline, SpeculationMatchesTheRealOutcomeOfForcedHitsAndChangesNothing) {
+    Random make(11, 22, 33, 44);
+    Duel t;
+    auto streams = t.director->use_streams();
+    Character* b = t.b;
+    for (int i = 0; i < 10000; ++i) {
+        b->dead = false;
+        b->max_health = random_int(1, 40, make);
+        b->health = random_int(0, b->max_health + 1, make);
+        b->overheal_allowed = random_bool(make);
+        b->can_be_backstabbed = random_bool(make);
+        b->facing = random_bool(make) ? iVec2D{1, 0} : iVec2D{-1, 0};
+        DamageInstance d = t.blow(random_int(-15, 30, make));
+        d.type = random_bool(make) ? damage_type::physical : damage_type::spell;
+        d.do_not_reduce_damage = random_bool(make);
+        // Forced rolls: it always lands and never crits.
+        if (random_bool(make))
+            d.cant_miss = true;
+        else
+            d.accuracy = 1.0;
+        const Snapshot before_a = snap(t.a), before_b = snap(b);
+        const std::vector<SpeculatedHit> guess = b->SpeculateDamage(d, false, false);
+        ASSERT_TRUE(snap(t.a) == before_a) << "hit " << i;
+        ASSERT_TRUE(snap(b) == before_b) << "hit " << i;
+        ASSERT_EQ(guess.size(), 1u) << "hit " << i;
+        const int health_before = b->health;
+        b->ReceiveDamage(d);
+        ASSERT_EQ(guess[0].health_change, b->health - health_before)
+            << "hit " << i << ": amount " << d.amount << ", health " << health_before << "/" << b->max_health;
+        ASSERT_EQ(guess[0].kill, b->dead) << "hit " << i;
+    }
+}
+
+TEST(DamagePipeline, SpeculationWeighsByAccuracyAndFollowsKnockbackIntoAWall) {
+    Duel t;
+    t.b->health = 10;
+    t.b->max_health = 10;
+    t.b->shield = 2;
+    t.b->can_be_backstabbed = false;
+    DamageInstance d = t.blow(6);
+    d.accuracy = 0.5;
+    std::vector<SpeculatedHit> r = t.b->SpeculateDamage(d, false, false);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].health_change, -3.0);
+    EXPECT_EQ(r[0].amount, -3.0);
+    EXPECT_FALSE(r[0].kill);
+    d.cant_miss = true;
+    EXPECT_EQ(t.b->SpeculateDamage(d, false, false)[0].health_change, -6.0);
+    d.cant_miss = false;
+    EXPECT_EQ(t.b->SpeculateDamage(d, false, true)[0].health_change, -6.0);  // raw: no weighting
+
+    // Pushed east two cells on a 6-wide board from x = 2: (3, 1) free, then the wall at (4, 1).
+    Character* wall = t.add_character("W", {4, 1}, 2);
+    wall->health = wall->max_health = 10;
+    wall->grid_object->character = wall;
+    wall->grid_object->solid = 1;
+    t.grid->init();
+    t.grid->resize(6, 4);
+    wall->grid_object->grid = t.grid;
+    wall->grid_object->cell = kNoCell;
+    wall->grid_object->Move({4, 1}, true, true);
+    t.b->grid_object->grid = t.grid;
+    DamageInstance push = t.blow(0);
+    push.cant_miss = true;
+    push.knockback = 3;
+    r = t.b->SpeculateDamage(push, true, false);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].target, t.b);
+    EXPECT_EQ(r[1].target, wall);
+    EXPECT_EQ(r[1].health_change, -1.0);
+    EXPECT_EQ(r[2].target, t.b);
+    EXPECT_EQ(r[2].health_change, -1.0);
+}
+
+TEST(Gains, PoolsMoveWithinTheirRangesAndTellTheView) {
+    Duel t;
+    Character* c = t.b;
+    c->started = true;
+    c->mana = 8;
+    c->max_mana = 10;
+    c->mana_matters = true;
+    c->GainMana(3, true);
+    EXPECT_EQ(c->mana, 10);
+    c->mana = 2;
+    c->GainMana(-5, true);
+    EXPECT_EQ(c->mana, 0);
+    EXPECT_EQ(t.sounds.events, (std::vector<std::string>{"GainMana", "LoseMana"}));
+
+    auto* watch = t.scene->AddComponent<AddSpellDamage>(c->entity);
+    watch->init(1, nullptr, true);
+    c->shield = 3;
+    c->GainShield(-4, false);
+    EXPECT_EQ(c->shield, 0);
+    EXPECT_EQ(watch->shield_lost, 3);
+    c->divine_shield = 2;
+    c->GainDivineShield(-1, false);
+    EXPECT_EQ(c->divine_shield, 1);
+    EXPECT_EQ(watch->divine_lost, 1);
+
+    int32_t coins = 997;
+    Character::player_coins = &coins;
+    c->access_to_player_inventory = true;
+    c->GainCoins(5);
+    EXPECT_EQ(coins, 999);
+    c->access_to_player_inventory = false;
+    c->held_coins = 4;
+    c->GainCoins(-3);
+    EXPECT_EQ(c->held_coins, 1);
+    Character::player_coins = nullptr;
+
+    c->shield = 0;
+    c->GainShield(INT32_MAX, false);
+    c->GainShield(INT32_MAX, false);
+    EXPECT_EQ(c->shield, INT32_MAX);  // saturates rather than wrapping
+
+    c->health = 18;
+    c->max_health = 20;
+    c->GainHealth(5, nullptr, false, false, true, false);
+    EXPECT_EQ(c->health, 20);
+}
+
+TEST(DamageConstructionPassives, KnockbackCritChanceAndTunnelVisionAdjustTheOwnersHits) {
+    Duel t;
+    auto* knock = t.scene->AddComponent<AddMeleeKnockback>(t.a->entity);
+    knock->init(2, nullptr, true);
+    DamageInstance melee = t.blow(3);
+    t.a->OnConstructDamage(melee);
+    EXPECT_EQ(melee.knockback, 2);
+    DamageInstance pull = t.blow(3);
+    pull.knockback = -1;
+    t.a->OnConstructDamage(pull);
+    EXPECT_EQ(pull.knockback, -3);
+    DamageInstance shot = t.blow(3);
+    shot.ranged = true;
+    t.a->OnConstructDamage(shot);
+    EXPECT_EQ(shot.knockback, 0);
+
+    const RukObject data = RukObject::load_from_text("v \"20%\" tv { crit_chance 0.1 }");
+    Duel u;
+    auto* crit = u.scene->AddComponent<AddRangedCritChance>(u.a->entity);
+    crit->init(1, nullptr, true);
+    crit->data = &data.child("v");
+    DamageInstance arrow = u.blow(3);
+    arrow.ranged = true;
+    u.a->OnConstructDamage(arrow);
+    EXPECT_DOUBLE_EQ(arrow.crit_chance, 0.2);
+
+    Duel v;
+    Ability bolt(v.a, "Bolt");
+    auto* tunnel = v.scene->AddComponent<TunnelVision>(v.a->entity);
+    tunnel->init(1, nullptr, true);
+    tunnel->data = &data.child("tv");
+    struct Aim {
+        iVec2D cell;
+        bool cant_miss;
+        double accuracy;
+        double crit;
+    };
+    for (const Aim& aim : {Aim{{4, 1}, false, 1.0, 0.1}, Aim{{4, 0}, false, 0.0, 0.0}, Aim{{4, 0}, true, 0.7, 0.0},
+                           Aim{{1, 1}, false, 1.0, 0.1}}) {
+        DamageInstance d = v.blow(3);
+        d.ability = &bolt;
+        d.target_cell = aim.cell;
+        d.accuracy = 0.7;
+        d.cant_miss = aim.cant_miss;
+        v.a->OnConstructDamage(d);
+        EXPECT_EQ(d.accuracy, aim.accuracy) << aim.cell.x << "," << aim.cell.y;
+        EXPECT_DOUBLE_EQ(d.crit_chance, aim.crit) << aim.cell.x << "," << aim.cell.y;
+    }
+}
+
+TEST(PassiveStatusLists, ListsLandTheirStatusesTimesTheMultiplierAndOwnersTakeTheirDamage) {
+    Duel t;
+    t.b->can_be_backstabbed = false;
+    auto* p = t.scene->AddComponent<AddSpellDamage>(t.a->entity);
+    p->init(1, nullptr, true);
+    const RukObject data = RukObject::load_from_text("statuses { Burn 2 Wet [1 \"0%\"] Bleed 1 } size 3");
+    p->data = &data;
+    const std::vector<std::string> skip = {"Bleed"};
+    p->ApplyStatusList(&data.child("statuses"), t.b, &skip, 2, nullptr, 0);
+    EXPECT_EQ(t.b->status_stacks("Burn"), 4);
+    EXPECT_EQ(t.b->status_stacks("Wet"), 0);
+    EXPECT_EQ(t.b->status_stacks("Bleed"), 0);
+    p->ApplyDataStatuses(t.b, nullptr, 1, "statuses", 0);
+    EXPECT_EQ(t.b->status_stacks("Burn"), 6);
+    EXPECT_EQ(t.b->status_stacks("Bleed"), 1);
+
+    p->DamageOwner(4, "poison", false, nullptr, true);
+    EXPECT_EQ(t.a->health, 16);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// A character's turn from its beginning to its end in a scripted round: the order of its hooks,
+// regeneration and clamping, turn partners, corpses that cannot act, round upkeep and moves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/game/rules/passives/PassiveFixture.h"
+
+namespace {
+
+using namespace brennic;
+using namespace passive_test;
+
+struct Round : Battle {
+    AddLuck* own = nullptr;
+    AddSpeed* aura = nullptr;
+    AddLuck* global = nullptr;
+    Round() {
+        for (Character* c : {a, b}) {
+            c->health = c->max_health = 20;
+            c->grid_object->character = c;
+        }
+        own = add<AddLuck>(a, "own");
+        aura = add<AddSpeed>(b, "aura");
+        aura->SetAuraRange(1, false);
+        global = add<AddLuck>(nullptr, "g");
+        global->RegisterGlobal();
+        take();
+    }
+    // The log lines of the given labels, in their order.
+    std::vector<std::string> lines_of(const std::vector<std::string>& log, std::initializer_list<const char*> labels) {
+        std::vector<std::string> out;
+        for (const std::string& l : log)
+            for (const char* label : labels)
+                if (l.rfind(std::string(label) + ":", 0) == 0) out.push_back(l);
+        return out;
+    }
+};
+
+TEST(Turns, ATurnsHooksRunInOrderAndItsEndRegeneratesAndClamps) {
+    Round t;
+    t.a->health = 10;
+    t.a->health_regen = 3;
+    t.a->mana = 9;
+    t.a->max_mana = 4;
+    t.a->mana_regen = 2;
+    t.a->mana_matters = true;
+    t.a->BeginTurn(TurnKind::Main);
+    EXPECT_EQ(t.lines_of(t.take(), {"own", "aura", "g"}),
+              (std::vector<std::string>{"own:OnTurnBeginReset()", "own:OnTurnBeginQueued()", "own:OnTurnBegin()",
+                                        "g:CharacterInAuraBeginTurnQueued(A)", "g:CharacterInAuraBeginTurn(A)",
+                                        "aura:CharacterInAuraBeginTurnQueued(A)", "aura:CharacterInAuraBeginTurn(A)",
+                                        "own:OnAnyCharacterBeginTurn(A)", "aura:OnAnyCharacterBeginTurn(A)",
+                                        "g:OnAnyCharacterBeginTurn(A)"}));
+    EXPECT_EQ(t.a->turns_taken, 1);
+    EXPECT_EQ(t.a->turns_this_round, 1);
+
+    t.a->EndTurn();
+    const std::vector<std::string> end = t.lines_of(t.take(), {"own", "aura", "g"});
+    ASSERT_GE(end.size(), 10u);
+    const std::vector<std::string> head(end.begin(), end.begin() + 10);
+    EXPECT_EQ(head, (std::vector<std::string>{"own:OnTurnEndQueued()", "own:OnTurnEnd()", "own:OnTurnEndReset()",
+                                              "g:CharacterInAuraEndTurnQueued(A)", "g:CharacterInAuraEndTurn(A)",
+                                              "aura:CharacterInAuraEndTurnQueued(A)", "aura:CharacterInAuraEndTurn(A)",
+                                              "own:OnAnyCharacterEndTurn(A)", "aura:OnAnyCharacterEndTurn(A)",
+                                              "g:OnAnyCharacterEndTurn(A)"}));
+    // Then the regeneration, a heal of 3 through the whole receiver.
+    EXPECT_NE(std::find(end.begin() + 10, end.end(), "own:OnReceiveDamage(dmg-3,0)"), end.end());
+    EXPECT_EQ(t.a->health, 13);
+    // Mana regenerates, then is clamped to its maximum.
+    EXPECT_EQ(t.a->mana, 4);
+    EXPECT_EQ(t.a->settled_cell, t.a->grid_object->cell);
+}
+
+TEST(Turns, RegenerationRespectsOverhealAndNegativeRegenerationCanKill) {
+    struct Case {
+        int health, regen;
+        bool overheal;
+        int expected;
+        bool dead;
+    };
+    for (const Case& c : {Case{19, 3, false, 20, false}, Case{19, 3, true, 22, false}, Case{2, -3, false, 0, true}}) {
+        Round t;
+        t.a->health = c.health;
+        t.a->health_regen = c.regen;
+        t.a->overheal_allowed = c.overheal;
+        t.a->mana = 0;
+        t.a->max_mana = 5;
+        t.a->mana_regen = 1;
+        t.a->EndTurn();
+        EXPECT_EQ(t.a->health, c.expected) << c.health << " + " << c.regen;
+        EXPECT_EQ(t.a->dead, c.dead);
+        // A character that died at the end of its turn gains no mana.
+        EXPECT_EQ(t.a->mana, c.dead ? 0 : 1);
+    }
+}
+
+TEST(Turns, APartnerBeginsAndEndsRightAfterTheCharacterWhileItLives) {
+    Round t;
+    t.a->turn_partner = PooledHandle<Character>(t.b);
+    t.a->BeginTurn(TurnKind::Main);
+    EXPECT_EQ(t.a->turns_taken, 1);
+    EXPECT_EQ(t.b->turns_taken, 1);
+    t.b->dead = true;
+    t.a->BeginTurn(TurnKind::Main);
+    EXPECT_EQ(t.b->turns_taken, 1);
+}
+
+TEST(Turns, ACorpseThatCannotActEndsItsTurnAtOnce) {
+    Round t;
+    t.a->dead = true;
+    t.control->current_character = t.a;
+    t.a->BeginTurn(TurnKind::Main);
+    EXPECT_EQ(t.control->current_character, nullptr);
+}
+
+TEST(Turns, RoundUpkeepGivesTurnlessCharactersTheirTurnHooksAndEveryoneTheRoundsEnd) {
+    Round t;
+    t.a->turn_order.takes_turns = false;
+    t.a->turns_this_round = 2;
+    t.a->RoundUpkeep();
+    const std::vector<std::string> log = t.lines_of(t.take(), {"own"});
+    EXPECT_EQ(log, (std::vector<std::string>{"own:OnTurnBeginReset()", "own:OnTurnBeginQueued()", "own:OnTurnBegin()",
+                                             "own:OnTurnEndQueued()", "own:OnTurnEnd()", "own:OnTurnEndReset()",
+                                             "own:OnRoundEndQueued()", "own:OnRoundEnd()"}));
+    EXPECT_EQ(t.a->turns_this_round, 0);
+
+    t.a->turn_order.takes_turns = true;
+    t.a->RoundUpkeep();
+    EXPECT_EQ(t.lines_of(t.take(), {"own"}), (std::vector<std::string>{"own:OnRoundEndQueued()", "own:OnRoundEnd()"}));
+}
+
+TEST(Turns, AMoveEndsOncePerCell) {
+    Round t;
+    t.a->EndMove(true);
+    t.a->EndMove(true);
+    EXPECT_EQ(t.lines_of(t.take(), {"own"}), (std::vector<std::string>{"own:OnEndMove()"}));
+    EXPECT_TRUE(t.a->resolve_overlaps_pending);
+}
+
+TEST(Facing, FacingResolvesLocksDiagonalsAndRotatedOffsets) {
+    Round t;
+    Character* c = t.a;
+    c->facing = {0, 0};
+    c->Face({2, 2}, true, false);
+    EXPECT_EQ(c->facing, (iVec2D{1, 0}));
+    c->Face({0, -3}, true, false);
+    EXPECT_EQ(c->facing, (iVec2D{0, -1}));
+    c->lock_orientation = {-1, 0};
+    c->Face({0, 1}, true, false);
+    EXPECT_EQ(c->facing, (iVec2D{-1, 0}));
+    EXPECT_EQ(c->RotateOffsetByFacing({1, 0}, {0, 1}), (iVec2D{0, 1}));
+    EXPECT_EQ(c->RotateOffsetByFacing({1, 0}, {-1, 0}), (iVec2D{-1, 0}));
+    EXPECT_EQ(c->RotateOffsetByFacing({1, 0}, {0, -1}), (iVec2D{0, -1}));
+}
+
+}  // namespace
