@@ -1,0 +1,74 @@
+// A character's start: what depends on the battle around it once it has been set up (its place,
+// its starting facing, its numbers, its first animation) and the hooks by which its passives and
+// the auras reaching it greet a new combatant.
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "game/rules/battlefield/GridDirections.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/characters/Character.h"
+#include "util/Random.h"
+
+namespace brennic {
+
+void Character::start() {
+    for_each_affecting_aura([this](Passive* p) {
+        if (p->enabled) p->CharacterInAuraPreSpawnIn(this);
+    });
+
+    CharacterLook& look = character_look(director);
+    TacticsGrid* g = grid();
+    if (grid_object && g && grid_object->cell != kOffMapCell && !g->in_bounds(grid_object->cell)) {
+        const iVec2D open = g->random_open_tile(grid_object);
+        if (g->in_bounds(open)) grid_object->Move(open, true, true);
+    }
+    if (grid_object && g && !g->in_bounds(grid_object->cell)) {
+        // Nowhere to stand: the character stays off the board and its start ends here.
+        if (combat_animation_queue) combat_animation_queue->CancelQueued(false);
+        grid_object->RemoveFromGrid(true);
+        return;
+    }
+
+    if (facing == iVec2D{0, 0} && grid_object) {
+        const iVec2D enemy = g ? g->closest_enemy(grid_object->cell, this) : kNoCell;
+        const CellList choices =
+            g && g->in_bounds(enemy) ? directions_towards(enemy - grid_object->cell) : directions_towards({0, 0});
+        iVec2D dir = choices[static_cast<size_t>(random_index(static_cast<int>(choices.size()), thread_random))];
+        // Never start facing away from the camera.
+        if (definition->child("properties").child("must_start_facing_camera").get_bool_or(true)) {
+            if (dir == iVec2D{1, 0}) dir = {0, -1};
+            if (dir == iVec2D{0, 1}) dir = {-1, 0};
+        }
+        facing = target_facing = dir;
+    }
+
+    faction = native_faction = base_faction;
+    if (health > 100000000) health = max_health;
+
+    look.start_animator(*this);
+    std::string spawn_in = definition->child("graphics").child("spawnin_animation").get_string_or("spawnin");
+    if (!spawnin_animation_override.empty()) spawn_in = spawnin_animation_override;
+    if (!spawned_as_corpse)
+        look.play_spawn_in(*this, spawn_in,
+                           definition->child("graphics").child("randomize_starting_frame").get_bool_or(true));
+
+    if (dead && !spawned_as_corpse && !died_from_damage && grid_object) grid_object->RemoveFromGrid(true);
+    reported_initiative = initiative;
+    started = true;
+    if (!overheal_allowed) health = std::min(health, max_health);
+    if (!overmana_allowed) mana = std::min(mana, max_mana);
+
+    for_each_passive([](Passive* p) { p->OnSpawnIn(); });
+    for_each_affecting_aura([this](Passive* p) { p->CharacterInAuraSpawnIn(this); });
+
+    ElementList battle_wide;
+    if (g)
+        for (Passive* p : g->global_passives)
+            if (p && !p->destroyed) battle_wide |= p->get_elements();
+    OnElementInfluence(battle_wide);
+
+    if (spawner.valid()) spawned_by_character = true;
+    if (grid_object) start_cell = grid_object->cell;
+}
+
+}  // namespace brennic
