@@ -50,7 +50,7 @@ bool CombatCatVoice_Emotions::holds() const {
 
 int32_t CombatCatVoice_Emotions::current_mood() const {
     if (character) {
-        if (character->animation_state == kAnimWeak) return Sad;
+        if (character_look(director).current_state(*character) == kAnimWeak) return Sad;
         return character->health >= character->max_health ? Happy : Normal;
     }
     const CatData* cat = house_cat ? character_look(director).house_cat_record(*house_cat) : nullptr;

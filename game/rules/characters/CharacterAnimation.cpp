@@ -45,6 +45,8 @@ std::vector<std::string> animation_variant_bases(const std::vector<std::string>&
     return bases;
 }
 
+int32_t CharacterLook::current_state(const Character& c) const { return c.animation_state; }
+
 CharacterLook& character_look(Director* d) {
     if (!d) return headless_look();
     LookSlot& slot = d->context.local<LookSlot>();

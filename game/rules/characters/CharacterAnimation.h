@@ -102,6 +102,9 @@ public:
     // The animator goes to the state with the character's facing suffix; a non-empty animation
     // loops instead of the state's own.
     virtual void set_state(Character&, int32_t /*state*/, const std::string& /*animation*/) {}
+    // The state the animator is in: a state set during a frame takes effect only when the
+    // animator next updates. Headless, the state the rules last set.
+    virtual int32_t current_state(const Character& c) const;
     // The facing suffix the character's rules set ("F", "RF" ...).
     virtual void set_facing_suffix(Character&, const std::string& /*suffix*/) {}
     // Whether the animator can play the animation for the current facing.
@@ -135,8 +138,7 @@ public:
     // Whether any projectile of the character is still in flight.
     virtual bool projectiles_in_flight(const Character&) const { return false; }
 
-    // --- A cat's voice: the entity's cat art speaks and sings (owner is any component on it).
-    virtual bool has_cat_art(const Component&) const { return false; }
+    // --- A cat's voice: the entity's cat art (the component given) speaks and sings.
     virtual void play_voice(Component&, const std::string& /*mood*/, bool /*force*/, double /*volume*/,
                             double /*pitch*/) {}
     virtual void set_singing(Component&, bool /*on*/) {}

@@ -43,7 +43,10 @@ void Character::start() {
     }
 
     faction = native_faction = base_faction;
-    if (health > 100000000) health = max_health;
+    // A maximum below 0 was never computed (a bare character of the battlefield's own tests):
+    // nothing to fill or clamp to.
+    const bool has_maximum = max_health >= 0;
+    if (health > 100000000 && has_maximum) health = max_health;
 
     look.start_animator(*this);
     std::string spawn_in = definition->child("graphics").child("spawnin_animation").get_string_or("spawnin");
@@ -55,8 +58,8 @@ void Character::start() {
     if (dead && !spawned_as_corpse && !died_from_damage && grid_object) grid_object->RemoveFromGrid(true);
     reported_initiative = initiative;
     started = true;
-    if (!overheal_allowed) health = std::min(health, max_health);
-    if (!overmana_allowed) mana = std::min(mana, max_mana);
+    if (!overheal_allowed && has_maximum) health = std::min(health, max_health);
+    if (!overmana_allowed && max_mana >= 0) mana = std::min(mana, max_mana);
 
     for_each_passive([](Passive* p) { p->OnSpawnIn(); });
     for_each_affecting_aura([this](Passive* p) { p->CharacterInAuraSpawnIn(this); });

@@ -43,6 +43,9 @@ bool knocked_back(const Character& c) {
 void Character::update() {
     CharacterLook& look = character_look(director);
     const iVec2D cell = grid_object ? grid_object->cell : kNoCell;
+    // The states chosen below take effect at the animator's next update; a character thrown up by
+    // a hit is still in the air now.
+    const int32_t shown = look.current_state(*this);
 
     // The state of a character at rest; the later steps override it.
     const int32_t keeping_alive = shields_keep_alive ? shield : 0;
@@ -51,7 +54,7 @@ void Character::update() {
     if (primed_ability) SetAnimationState(kAnimPrimed, "primed");
 
     // A character in the air lands before it starts dying.
-    if (dead && animation_state != kAnimHitUp && animation_state != kAnimHitDown) {
+    if (dead && shown != kAnimHitUp && shown != kAnimHitDown) {
         if (death_animation_started) {
             if (!death_rattle_active) SetAnimationState(kAnimDead);
         } else if (!look.one_shot_busy(*this)) {
@@ -91,9 +94,10 @@ void Character::update() {
         passives_dirty = true;
         if (TacticsGrid* g = grid()) ++g->aura_stamp;
         dead_state_applied = dead;
+        // Every live status hears it, also those that stop acting once their owner is dead.
         if (dead)
-            for_each_passive([](Passive* p) {
-                if (p->has_type(class_id::Status)) p->OnOwnerDeath();
+            for_each_passive_all([](Passive* p) {
+                if (p->enabled && !p->removed && p->has_type(class_id::Status)) p->OnOwnerDeath();
             });
     }
 

@@ -68,6 +68,11 @@ void AnimatorCharacterLook::set_state(Character& c, int32_t state, const std::st
         a->set_state_with_animation(state, animation);
 }
 
+int32_t AnimatorCharacterLook::current_state(const Character& c) const {
+    const Animator* a = animator_of(c);
+    return a ? a->current.state : CharacterLook::current_state(c);
+}
+
 void AnimatorCharacterLook::set_facing_suffix(Character& c, const std::string& suffix) {
     if (Animator* a = animator_of(c)) a->default_state = suffix;
 }

@@ -29,6 +29,7 @@ std::vector<std::string> clip_frame_labels(const Character& character);
 class AnimatorCharacterLook : public CharacterLook {
 public:
     void set_state(Character& c, int32_t state, const std::string& animation) override;
+    int32_t current_state(const Character& c) const override;
     void set_facing_suffix(Character& c, const std::string& suffix) override;
     bool has_animation(const Character& c, const std::string& name) const override;
     bool one_shot_busy(const Character& c) const override;
