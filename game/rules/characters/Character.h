@@ -42,6 +42,9 @@ class TacticsGrid;
 class TacticsObject;
 class TacticsTile;
 class Transform;
+class Level;
+struct AdventureState;
+struct equipment_bonus;
 class RendererIso;
 class Shadow;
 class Animator;
@@ -274,8 +277,6 @@ public:
 
     // Not set yet (a starting health or mana); a cat's carried health uses it for "full".
     static constexpr int32_t kNotSet = 0x3fffffff;
-    // A grid cell that was never set.
-    static constexpr iVec2D kNoCell{-5000, -5000};
     enum Stat : int32_t { kStr = 0, kDex, kCon, kInt, kSpd, kCha, kLck, kStatCount };
 
     // Links to the entity's components and to the cat. Presentation objects are opaque to the
@@ -512,11 +513,11 @@ public:
     int32_t mana = kNotSet;
     int32_t max_mana = -1;
     Equipment held_item;
-    iVec2D remembered_cell = kNoCell;
+    iVec2D remembered_cell{-5000, -5000};
     int32_t remembered_index = -1;
     double uifloaters_offset = 1.0;
     Vec2D projectile_spawn_offset{0.0, 0.0};
-    iVec2D settled_cell = kNoCell;
+    iVec2D settled_cell{-5000, -5000};
     int32_t turn_kind = 0;
     bool snap_to_cell_on_start = true;
     bool started = false;
@@ -546,6 +547,95 @@ public:
     bool splat_played = false;
     bool keep_corpse_offset = false;
     bool gibbed = false;
+
+    // What the set-up leaves for the graphics set-up, which owns the renderer: the clip and
+    // shadow names, the colour transform of the tint keys, the occlusion choice and the
+    // animations that do not block the turn.
+    std::string movieclip_name;
+    // The sprite and shadow scale the last recompute_stats chose (champion and elite growth, a
+    // kitten's size); the presentation writes them to the transform and the shadow.
+    double draw_scale = 1.0;
+    double shadow_draw_scale = 1.0;
+    std::string shadow_clip;
+    std::array<float, 3> color_multiply{1.0f, 1.0f, 1.0f};
+    std::array<float, 3> color_add{0.0f, 0.0f, 0.0f};
+    bool shade_occluded_objects = false;
+    std::vector<std::string> non_blocking_animations;
+    // properties.mouseover_priority, for the grid object's mouse-over order.
+    int32_t mouseover_priority = 0;
+    // A chapter_corpse placeholder: the character becomes a corpse once it is set up.
+    bool become_corpse_at_init = false;
+    // The data file that asked for this character (a level's spawn list, an ability, a save);
+    // errors about its definition name it.
+    std::string requested_by;
+
+    // A saved description of one spawned or captured character.
+    struct SpawnRecord {
+        std::string name;
+        int32_t initial_health = 0;
+        // -1 keeps the definition's.
+        int32_t faction = -1;
+        // Bit 2 champion, bit 3 champion scaling, bit 4 elite.
+        uint32_t variant_bits = 0;
+        std::vector<std::string> elite_buffs;
+        std::map<std::string, std::string> extra;
+    };
+
+    // Builds the character from the definition of `name` (variants and placeholders resolved).
+    // from_cat: InitFromCatData is calling (no random cat name, no default abilities).
+    // level_spawn: placed by a level's spawn list (the wider initiative variation). An unknown
+    // name, size or mutate mode throws CharacterDataError naming `requested_by`.
+    void init(const std::string& name, bool from_cat, bool level_spawn);
+    void InitFromSpawnRecord(const SpawnRecord& record, int32_t record_index);
+    // bind false: the cat is forgotten after the set-up; copy: the character keeps its own copy.
+    void InitFromCatData(const std::string& definition_name, CatData* from, bool bind, bool copy);
+    void ApplyPassiveEntry(CatPassiveSlot* slot);
+    void RemovePassiveEntry(CatPassiveSlot* slot);
+    // The derived values from the base values, passives, auras and tiles. `ability`: the ability
+    // being cast, or null. The flag is accepted and not used.
+    void recompute_stats(Ability* ability, bool flag);
+    // Brings the grants of the cat's items and sets in step with its equipment.
+    void refresh_passives();
+    void AddExtraPassive(CatPassiveSlot entry);
+    Ability* TakeStoredOrCreateAbility(const std::string& ability_name, int32_t slot);
+    // Takes an ability out of every slot; keeps it in stored_abilities when it has running state
+    // (and is neither temporary nor an item's), else queues it in retired_abilities.
+    void RemoveAbility(Ability* ability, int32_t slot = -3);
+    bool IsMidMove() const;
+    // Injures the character's cat by the battle's rules (immunities, forced and prevented
+    // injuries from its passives); an empty name draws a stat injury. The injury's definition,
+    // or the null node when none was given.
+    const RukObject& GiveInjury(const std::string& injury_name);
+    // The animation pairs of an injury's alt_animations ([from to], or a plain name mapped to
+    // itself), in data order; the animation states turn them into aliases.
+    static std::vector<std::pair<std::string, std::string>> InjuryAltAnimations(const std::string& injury_name);
+    // The id of the shared animation-state table of a list of prefixes: the key is the prefixes
+    // joined without a separator; new keys get the next id from 0. *is_new says whether the
+    // table must be built.
+    static int32_t AnimationSetId(const std::vector<std::string>& prefixes, bool* is_new = nullptr);
+
+    // A data value as a number for this character: a number, a percentage text or an expression
+    // over the character's stats. deval_int rounds down and saturates at the int range.
+    double deval(const RukObject& value, double default_value, int level = 1, int durability = 0, int item_aux = 0,
+                 int x = 0, bool quiet = false);
+    int deval_int(const RukObject& value, double default_value, int level = 1, int durability = 0, int item_aux = 0,
+                  int x = 0, bool quiet = false);
+
+    // The elite buffs of a starting elite: count, roll and the passives of each buff.
+    void RollAndApplyEliteBuffs();
+
+    // Installed by the battle scene and the director; null in a bare rules set-up.
+    static inline std::function<std::string(Character&, bool corpse, const std::string& size)> chapter_roller;
+    static inline std::function<CatData*(Character&, int64_t id)> cat_lookup;
+    // The brain the player's characters get while the battle plays itself ("RandomBrain" or
+    // "GenericBrain"); empty in a normal battle.
+    static inline std::string auto_play_brain;
+    // The brains of the character hear that a slot's ability was replaced (AI); the cat art
+    // shows the worn items again after a change (presentation).
+    static inline std::function<void(Character&, Ability* old_ability, Ability* new_ability)> ability_replaced;
+    static inline std::function<void(Character&)> cat_parts_refresh;
+    // The item an ability came from (the cat's move or attack supplier, a worn item's grant).
+    std::map<const Ability*, int64_t> ability_item_ids;
 
     // --- Animation states, graphics, script functions, start and the per-frame upkeep.
 
@@ -619,6 +709,27 @@ private:
     // Deletes the abilities and extra passive entries the character owns and the cat copy, and
     // empties their lists (end() and the destructor).
     void release_owned();
+    [[noreturn]] void data_error(const std::string& message) const;
+    std::string definition_file(const std::string& definition_name) const;
+    Level* battle_level() const;
+    const AdventureState* adventure() const;
+    std::string roll_chapter_character(bool corpse, const std::string& size);
+    void disallow_items(const RukObject& disallowed);
+    void init_presentation(bool from_cat);
+    void init_stat_block(bool level_spawn);
+    void apply_tint(double r, double g, double b, double amount);
+    void refresh_shown_name();
+    // Level-resolved key of a passive definition: under the level's child first.
+    static const RukObject& level_key(const RukObject& definition, int32_t level, std::string_view key);
+    std::vector<PooledHandle<Passive>> attach_entry_passives(CatPassiveSlot* entry);
+    void tell_brains(Ability* old_ability, Ability* new_ability);
+    void recomputing_items_done_refresh();
+    void refresh_item_grants();
+    equipment_bonus equipment_multipliers() const;
+    // Passive lists merged from several definitions; the passives made from them point into them.
+    std::vector<std::unique_ptr<RukObject>> granted_passive_lists;
+    // A private cat copy the character no longer refers to (set up with bind false).
+    std::unique_ptr<CatData> copy_kept_for_setup;
 
     // --- Animation and upkeep (private).
     // Marks the player's action bar for a rebuild when this character's turn runs under a player.
