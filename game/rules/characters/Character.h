@@ -658,6 +658,12 @@ public:
     // variant instead; the remover undoes it.
     void ApplyAnimationVariant(const std::string& suffix);
     void RemoveAnimationVariant(const std::string& suffix);
+    // An injury's alt_animations as aliases.
+    void ApplyAltAnimations(const std::string& injury_name);
+    // The aliases the graphics set-up gives: the cat's class pairs, those of the class named by a
+    // data-defined cat's class_anis, the character's own graphics.alt_animations, and the cat's
+    // last injury.
+    void ApplyGraphicsAliases(const std::string& class_anis = {});
 
     // A movie clip stopped by a frame script until the character's projectiles are gone.
     PooledHandle<swf::DisplayObject> hook_wait_clip;

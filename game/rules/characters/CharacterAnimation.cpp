@@ -3,6 +3,8 @@
 #include "game/rules/characters/CharacterAnimation.h"
 
 #include "engine/ComponentSystem/Director.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 
 namespace brennic {
@@ -21,6 +23,17 @@ CharacterLook& headless_look() {
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> alias_pairs(const RukObject& list) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const RukObject& e : list) {
+        if (e.is_container())
+            pairs.emplace_back(e.item(0).get_string_or(""), e.item(1).get_string_or(""));
+        else
+            pairs.emplace_back(e.get_string_or(""), e.get_string_or(""));
+    }
+    return pairs;
+}
 
 std::vector<std::pair<std::string, std::string>> default_animation_aliases(std::string_view prefix) {
     std::vector<std::pair<std::string, std::string>> out;
@@ -87,6 +100,25 @@ void Character::ClearAnimationAlias(const std::string& alias) {
 void Character::ApplyAnimationVariant(const std::string& suffix) {
     for (const std::string& base : animation_variant_bases(character_look(director).clip_labels(*this), suffix))
         SetAnimationAlias(base, base + suffix);
+}
+
+void Character::ApplyAltAnimations(const std::string& injury_name) {
+    for (const auto& [from, to] : InjuryAltAnimations(injury_name)) SetAnimationAlias(from, to);
+}
+
+void Character::ApplyGraphicsAliases(const std::string& class_anis) {
+    // Class pairs first, then the character's own, so that its own win.
+    if (cat)
+        for (const auto& [from, to] :
+             alias_pairs(cat_content().class_definition(cat->class_name).child("graphics").child("alt_animations")))
+            SetAnimationAlias(from, to);
+    if (!class_anis.empty())
+        for (const auto& [from, to] :
+             alias_pairs(cat_content().class_definition(class_anis).child("graphics").child("alt_animations")))
+            SetAnimationAlias(from, to);
+    for (const auto& [from, to] : alias_pairs(definition->child("graphics").child("alt_animations")))
+        SetAnimationAlias(from, to);
+    if (cat && cat->last_injury != "none") ApplyAltAnimations(cat->last_injury);
 }
 
 void Character::RemoveAnimationVariant(const std::string& suffix) {

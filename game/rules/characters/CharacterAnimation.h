@@ -18,6 +18,7 @@ struct Equipment;
 class Character;
 class Component;
 class Director;
+class RukObject;
 
 // Every character binds to the one table filed under the character class id.
 inline constexpr int32_t kCharacterStateTable = 503;
@@ -87,6 +88,10 @@ inline constexpr AnimAliasRow kDefaultAnimationAliases[] = {
 // form (name + prefix + "F" to target + prefix + "F") and then the back form.
 std::vector<std::pair<std::string, std::string>> default_animation_aliases(std::string_view prefix);
 
+// The pairs of a data list of animation pairs: a list entry gives (its first, its second), a
+// missing element reading as empty text; a single value gives (value, value).
+std::vector<std::pair<std::string, std::string>> alias_pairs(const RukObject& list);
+
 // The (base, base + suffix) pairs that a clip's frame labels give for an animation variant: a
 // label ending in suffix + "F", then the same label tested against suffix + "B". A label equal to
 // the ending gives an empty base.
@@ -99,6 +104,9 @@ class CharacterLook {
 public:
     virtual ~CharacterLook() = default;
 
+    // Builds what draws the character (renderer, animator and its state table, sound events,
+    // scale) once, before it starts.
+    virtual void set_up_graphics(Character&) {}
     // The animator goes to the state with the character's facing suffix; a non-empty animation
     // loops instead of the state's own.
     virtual void set_state(Character&, int32_t /*state*/, const std::string& /*animation*/) {}

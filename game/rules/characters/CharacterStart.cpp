@@ -5,6 +5,8 @@
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "util/ruk/RukObject.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/Character.h"
 #include "util/Random.h"
@@ -12,21 +14,31 @@
 namespace brennic {
 
 void Character::start() {
+    // What the graphics set-up reads of the definition for the rules, drawn or not.
+    const RukObject& graphics = definition->child("graphics");
+    base_scale = graphics.child("scale").get_number_or(1.0);
+    overlay_clip = graphics.child("water_mask").get_string_or("default");
+    four_way_animations = graphics.child("four_way_animations").get_bool_or(false);
+    if (four_way_animations && facing_suffix == "F") facing_suffix = "RF";
+    CharacterLook& look = character_look(director);
+    look.set_up_graphics(*this);
+    ApplyGraphicsAliases();
+
     for_each_affecting_aura([this](Passive* p) {
         if (p->enabled) p->CharacterInAuraPreSpawnIn(this);
     });
 
-    CharacterLook& look = character_look(director);
     TacticsGrid* g = grid();
+    // A character a rule took off the battlefield (the off-map cell) is not placed again.
     if (grid_object && g && grid_object->cell != kOffMapCell && !g->in_bounds(grid_object->cell)) {
         const iVec2D open = g->random_open_tile(grid_object);
         if (g->in_bounds(open)) grid_object->Move(open, true, true);
-    }
-    if (grid_object && g && !g->in_bounds(grid_object->cell)) {
-        // Nowhere to stand: the character stays off the board and its start ends here.
-        if (combat_animation_queue) combat_animation_queue->CancelQueued(false);
-        grid_object->RemoveFromGrid(true);
-        return;
+        if (!g->in_bounds(grid_object->cell)) {
+            // Nowhere to stand: the character stays off the board and its start ends here.
+            if (combat_animation_queue) combat_animation_queue->CancelQueued(false);
+            grid_object->RemoveFromGrid(true);
+            return;
+        }
     }
 
     if (facing == iVec2D{0, 0} && grid_object) {
@@ -42,7 +54,9 @@ void Character::start() {
         facing = target_facing = dir;
     }
 
+    RollAndApplyEliteBuffs();
     faction = native_faction = base_faction;
+    recompute_stats(nullptr, true);
     // A maximum below 0 was never computed (a bare character of the battlefield's own tests):
     // nothing to fill or clamp to.
     const bool has_maximum = max_health >= 0;

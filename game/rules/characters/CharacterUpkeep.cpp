@@ -41,6 +41,7 @@ bool knocked_back(const Character& c) {
 }  // namespace
 
 void Character::update() {
+    recompute_stats(casting, true);
     CharacterLook& look = character_look(director);
     const iVec2D cell = grid_object ? grid_object->cell : kNoCell;
     // The states chosen below take effect at the animator's next update; a character thrown up by
@@ -203,6 +204,10 @@ bool Character::idle_upkeep() {
         item_effects_pending = false;
         recompute_item_effects();
         refresh_player_bar();
+    }
+    if (passives_refresh_pending) {
+        passives_refresh_pending = false;
+        refresh_passives();
     }
 
     knockback = KnockbackState{};

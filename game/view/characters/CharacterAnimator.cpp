@@ -8,7 +8,11 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "util/ruk/RukObject.h"
 #include "game/rules/characters/Character.h"
 #include "util/Random.h"
 
@@ -43,6 +47,30 @@ void SetUpCharacterAnimator(Character& character, Animator& animator, bool four_
     animator.default_state = character.facing_suffix;
     for (const auto& [name, target] : character.animation_aliases) animator.aliases[name] = target;
     animator.start();
+}
+
+void SetUpCharacterGraphics(Character& c) {
+    Entity* e = c.entity;
+    if (!e || !c.scene || c.animator) return;
+    c.transform = c.GetOrAddComponent<Transform>();
+    const std::string& clip = c.movieclip_name;
+    auto* renderer = e->GetComponent<MaskedRendererIso>();
+    if (!renderer) renderer = clip == "_CAT" ? c.scene->AddComponent<MaskedRendererIso>(e) : c.scene->AddComponent<MaskedRendererIso>(e, clip);
+    if (!renderer) return;
+    c.renderer = renderer;
+    const double d = c.definition->child("graphics").child("depth_offset").get_number_or(0.0);
+    renderer->depth_offset = {d, 0.0, d};
+    if (c.transform) c.transform->scale = {c.draw_scale, c.draw_scale};
+
+    Animator* animator = c.GetOrAddComponent<Animator>();
+    if (!animator) return;
+    c.animator = animator;
+    SetUpCharacterAnimator(c, *animator, c.four_way_animations);
+
+    const RukObject& prefix = c.definition->child("sound").child("animation_prefix");
+    const std::string sounds = prefix.exists() ? prefix.get_string_or("") : clip == "_CAT" ? "Cat" : clip;
+    if (!sounds.empty()) c.scene->AddComponent<AnimationAudioEvents>(e, sounds);
+    renderer->set_layer(25);
 }
 
 std::vector<std::string> clip_frame_labels(const Character& character) {

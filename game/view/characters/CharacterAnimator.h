@@ -22,6 +22,12 @@ void AddDefaultAnimationAliases(Animator& animator, const std::string& prefix);
 // and starts the animator.
 void SetUpCharacterAnimator(Character& character, Animator& animator, bool four_way);
 
+// What draws a character: its Transform, its MaskedRendererIso (the entity's, or one of the
+// clip movieclip_name; "_CAT" asks for the cat art, which gets a renderer without a clip), the
+// animator with the characters' table, the animation sound events, its depth offset, scale and
+// render layers.
+void SetUpCharacterGraphics(Character& character);
+
 // The frame labels of a clip's definition, in frame order.
 std::vector<std::string> clip_frame_labels(const Character& character);
 
@@ -29,6 +35,7 @@ std::vector<std::string> clip_frame_labels(const Character& character);
 class AnimatorCharacterLook : public CharacterLook {
 public:
     void set_state(Character& c, int32_t state, const std::string& animation) override;
+    void set_up_graphics(Character& c) override { SetUpCharacterGraphics(c); }
     int32_t current_state(const Character& c) const override;
     void set_facing_suffix(Character& c, const std::string& suffix) override;
     bool has_animation(const Character& c, const std::string& name) const override;

@@ -34,7 +34,7 @@ struct BattleField {
     Character* character(iVec2D at, int16_t faction = 1, bool solid = true) {
         Entity* e = scene->create_entity();
         auto* c = scene->AddComponent<Character>(e);
-        c->faction = faction;
+        c->faction = c->native_faction = c->base_faction = faction;
         auto* o = scene->AddComponent<TacticsObject>(e);
         o->solid = solid ? 1 : 0;
         o->Move(at, true, false);

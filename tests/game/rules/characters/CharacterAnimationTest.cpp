@@ -18,6 +18,19 @@ struct LookBattle : passive_test::Battle {
     RecordingLook look;
     LookBattle() { set_character_look(*director, &look); }
     ~LookBattle() { set_character_look(*director, nullptr); }
+    // The update recomputes the numbers: the maximum is base + 4 x constitution 5.
+    void set_max_health(Character* c, int32_t max) { c->base_health = max - 20; }
+};
+
+// A passive that keeps its owner alive on shields while the stats are recomputed (a name and id
+// of the class table borrowed for the test).
+class FinalBossShield : public passive_test::Recording<DeriveComponentWithBoilerplate<FinalBossShield, Passive, 903>> {
+public:
+    FinalBossShield() {
+        on_hook = [this](const std::string& hook) {
+            if (hook == "ModifyStats") owner->shields_keep_alive = true;
+        };
+    }
 };
 
 TEST(CharacterAnimation, TheStateTableHoldsEveryStateOnceAndTheTransitionsInOrder) {
@@ -99,9 +112,9 @@ TEST(CharacterUpdate, RestingStateFollowsHealthShieldsAndThreshold) {
     for (const Case& c : cases) {
         LookBattle b;
         b.a->health = c.health;
-        b.a->max_health = 10;
+        b.set_max_health(b.a, 10);
         b.a->shield = c.shield;
-        b.a->shields_keep_alive = c.shields_keep_alive;
+        if (c.shields_keep_alive) b.add<FinalBossShield>(b.a, "keep");
         b.a->weak_threshold = c.weak_threshold;
         b.a->update();
         EXPECT_EQ(b.a->animation_state, c.state) << c.health << " health, " << c.shield << " shield";
@@ -110,7 +123,8 @@ TEST(CharacterUpdate, RestingStateFollowsHealthShieldsAndThreshold) {
 
 TEST(CharacterUpdate, PrimedAndForcedStatesOverrideRest) {
     LookBattle b;
-    b.a->health = b.a->max_health = 10;
+    b.set_max_health(b.a, 10);
+    b.a->health = 10;
     Ability primed(b.a, "Fireball");
     b.a->primed_ability = &primed;
     b.a->update();
@@ -126,7 +140,7 @@ TEST(CharacterUpdate, AHeadlessDeathStartsAtOnceAndLoopsDeadNextFrame) {
     LookBattle b;
     set_character_look(*b.director, nullptr);
     b.a->health = 0;
-    b.a->max_health = 10;
+    b.set_max_health(b.a, 10);
     b.a->dead = true;
     b.a->update();
     EXPECT_TRUE(b.a->death_animation_started) << "the refused animation completes at once";
@@ -144,7 +158,7 @@ TEST(CharacterUpdate, AHeadlessDeathStartsAtOnceAndLoopsDeadNextFrame) {
 TEST(CharacterUpdate, ACharacterInTheAirLandsBeforeItDies) {
     LookBattle b;
     b.look.animations = {"dyingF"};
-    b.a->max_health = 10;
+    b.set_max_health(b.a, 10);
     b.a->health = 0;
     b.a->dead = true;
     for (int32_t air : {kAnimHitUp, kAnimHitDown}) {
@@ -166,7 +180,7 @@ TEST(CharacterUpdate, DyingOffTheMapBringsTheCorpseBackUnlessAllowed) {
     for (bool allowed : {false, true}) {
         LookBattle b;
         b.look.animations = {"dying_offmapF"};
-        b.a->max_health = 10;
+        b.set_max_health(b.a, 10);
         b.a->health = 0;
         b.a->dead = true;
         b.a->allow_offmap_corpse = allowed;
@@ -184,7 +198,7 @@ TEST(CharacterUpdate, DyingOffTheMapBringsTheCorpseBackUnlessAllowed) {
 TEST(CharacterUpdate, DeathIsActedOnOnceStatusesHearIt) {
     LookBattle b;
     auto* status = b.add<passive_test::AIControlNextTurn>(b.a, "s");
-    b.a->max_health = 10;
+    b.set_max_health(b.a, 10);
     b.a->health = 0;
     b.a->dead = true;
     const uint64_t stamp = b.grid->aura_stamp;
@@ -200,7 +214,7 @@ TEST(CharacterUpdate, DeathIsActedOnOnceStatusesHearIt) {
 
 TEST(CharacterUpdate, KeepsTheLowestHealthAndMostMissingAndClearsTheRevivableHit) {
     LookBattle b;
-    b.a->max_health = 12;
+    b.set_max_health(b.a, 12);
     for (int32_t h : {10, 4, 9}) {
         b.a->health = h;
         b.a->revivable_hit = true;
@@ -213,10 +227,10 @@ TEST(CharacterUpdate, KeepsTheLowestHealthAndMostMissingAndClearsTheRevivableHit
 
 TEST(CharacterUpdate, AnIndestructibleCorpseIsNotPoppedButTheRequestEnds) {
     LookBattle b;
-    b.a->max_health = 10;
+    b.set_max_health(b.a, 10);
     b.a->health = 0;
     b.a->dead = true;
-    b.a->indestructible_corpse = true;
+    b.a->base_corpse_health = 999999;
     b.a->corpse_popped = true;
     b.a->pop_corpse_now = true;
     b.a->update();

@@ -26,6 +26,8 @@ public:
     std::vector<std::string> popups;
     int item_broke = 0;
     std::vector<std::string> alias_calls;
+    std::vector<std::string> spawn_ins;
+    int animator_starts = 0;
     std::vector<std::string> voices;
     bool singing = false;
     double block = 0.0;
@@ -45,6 +47,8 @@ public:
         return true;
     }
     std::vector<std::string> clip_labels(const Character&) const override { return labels; }
+    void start_animator(Character&) override { ++animator_starts; }
+    void play_spawn_in(Character&, const std::string& name, bool) override { spawn_ins.push_back(name); }
     void alias_changed(Character&, const std::string& name, const std::string& target) override {
         alias_calls.push_back(name + "=" + target);
     }
