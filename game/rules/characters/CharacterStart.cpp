@@ -5,6 +5,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/CatVoiceEmotions.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "util/ruk/RukObject.h"
 #include "game/rules/characters/CharacterAnimation.h"
@@ -23,6 +24,9 @@ void Character::start() {
     CharacterLook& look = character_look(director);
     look.set_up_graphics(*this);
     ApplyGraphicsAliases();
+    // A player cat speaks and sings of its own accord; its voice finds the cat art set up above.
+    if (is_player_cat && scene && entity && !entity->GetComponent<CombatCatVoice_Emotions>())
+        scene->AddComponent<CombatCatVoice_Emotions>(entity);
 
     for_each_affecting_aura([this](Passive* p) {
         if (p->enabled) p->CharacterInAuraPreSpawnIn(this);
