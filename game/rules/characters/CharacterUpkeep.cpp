@@ -51,7 +51,7 @@ void Character::update() {
     // The state of a character at rest; the later steps override it.
     const int32_t keeping_alive = shields_keep_alive ? shield : 0;
     SetAnimationState(health + keeping_alive <= weak_threshold ? kAnimWeak : kAnimIdle);
-    if (knocked_back(*this) && look.has_animation(*this, "knockback" + facing_suffix)) SetAnimationState(kAnimKnockback);
+    if (knocked_back(*this) && look.has_animation(*this, "knockback")) SetAnimationState(kAnimKnockback);
     if (primed_ability) SetAnimationState(kAnimPrimed, "primed");
 
     // A character in the air lands before it starts dying.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
@@ -118,6 +119,24 @@ TEST(CharacterUpdate, RestingStateFollowsHealthShieldsAndThreshold) {
         b.a->weak_threshold = c.weak_threshold;
         b.a->update();
         EXPECT_EQ(b.a->animation_state, c.state) << c.health << " health, " << c.shield << " shield";
+    }
+}
+
+TEST(CharacterUpdate, AKnockedBackCharacterShowsKnockbackWhenItsClipHasIt) {
+    for (bool has_it : {true, false}) {
+        LookBattle b;
+        b.set_max_health(b.a, 10);
+        b.a->health = 10;
+        if (has_it) b.look.animations = {"knockbackF"};
+        auto* k = b.scene->AddComponent<KnockbackManager>(b.field);
+        KnockbackEntry e;
+        e.object = b.a->grid_object;
+        k->moving.push_back(e);
+        b.a->update();
+        EXPECT_EQ(b.a->animation_state, has_it ? kAnimKnockback : kAnimIdle) << has_it;
+        k->moving.clear();
+        b.a->update();
+        EXPECT_EQ(b.a->animation_state, kAnimIdle) << "back at rest once it stops";
     }
 }
 
