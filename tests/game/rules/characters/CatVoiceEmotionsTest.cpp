@@ -26,7 +26,7 @@ struct Voice : passive_test::Battle {
     double dt() const { return voice->scaled_dt(); }
 };
 
-TEST(CatVoice, TimersAreDrawnAtCreationAndLinksFound) {
+TEST(CatVoiceMoods, TimersAreDrawnAtCreationAndLinksFound) {
     Voice v;
     EXPECT_GE(v.voice->voice_timer, 30.0);
     EXPECT_LT(v.voice->voice_timer, 90.0);
@@ -36,7 +36,7 @@ TEST(CatVoice, TimersAreDrawnAtCreationAndLinksFound) {
     EXPECT_NE(v.voice->cat_parts, nullptr);
 }
 
-TEST(CatVoice, MoodFollowsHealthAndTheWeakState) {
+TEST(CatVoiceMoods, MoodFollowsHealthAndTheWeakState) {
     struct Case {
         int32_t health;
         int32_t animator_state;
@@ -57,7 +57,7 @@ TEST(CatVoice, MoodFollowsHealthAndTheWeakState) {
     }
 }
 
-TEST(CatVoice, ASadCatFacingAwaySpeaksANormalOneStaysSilent) {
+TEST(CatVoiceMoods, ASadCatFacingAwaySpeaksANormalOneStaysSilent) {
     struct Case {
         int32_t animator_state;
         int32_t health;
@@ -87,7 +87,7 @@ TEST(CatVoice, ASadCatFacingAwaySpeaksANormalOneStaysSilent) {
     }
 }
 
-TEST(CatVoice, BecomingSadSpeaksSoonAndBecomingNormalKeepsTheTimer) {
+TEST(CatVoiceMoods, BecomingSadSpeaksSoonAndBecomingNormalKeepsTheTimer) {
     Voice v;
     v.a->health = 9;
     v.voice->late_update();
@@ -102,7 +102,7 @@ TEST(CatVoice, BecomingSadSpeaksSoonAndBecomingNormalKeepsTheTimer) {
     EXPECT_DOUBLE_EQ(v.voice->voice_timer, before - v.dt());
 }
 
-TEST(CatVoice, HoldsKeepTheCatQuietForAtLeastFiveSeconds) {
+TEST(CatVoiceMoods, HoldsKeepTheCatQuietForAtLeastFiveSeconds) {
     const std::function<void(Voice&, bool)> holds[] = {
         [](Voice& v, bool on) { v.look.tutorial = on; },
         [](Voice& v, bool on) { v.a->dead = on; },
@@ -138,7 +138,7 @@ TEST(CatVoice, HoldsKeepTheCatQuietForAtLeastFiveSeconds) {
     }
 }
 
-TEST(CatVoice, AHappyCatFacingFrontSingsUntilItSaysSomethingElse) {
+TEST(CatVoiceMoods, AHappyCatFacingFrontSingsUntilItSaysSomethingElse) {
     Voice v;
     v.voice->sing_timer = v.dt() / 2;
     v.voice->late_update();
@@ -159,7 +159,7 @@ TEST(CatVoice, AHappyCatFacingFrontSingsUntilItSaysSomethingElse) {
     EXPECT_FALSE(v.look.singing) << "switched off by the next frame";
 }
 
-TEST(CatVoice, AFourWayCatNeverSings) {
+TEST(CatVoiceMoods, AFourWayCatNeverSings) {
     Voice v;
     v.a->facing_suffix = "RF";
     for (int i = 0; i < 3; ++i) {
@@ -170,7 +170,7 @@ TEST(CatVoice, AFourWayCatNeverSings) {
     }
 }
 
-TEST(CatVoice, WithoutCatArtNothingHappens) {
+TEST(CatVoiceMoods, WithoutCatArtNothingHappens) {
     Voice v(false);
     EXPECT_EQ(v.voice->cat_parts, nullptr);
     const double timer = v.voice->voice_timer;
