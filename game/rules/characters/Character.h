@@ -31,6 +31,11 @@
 
 namespace brennic {
 
+namespace swf {
+class DisplayObject;
+}
+struct Equipment;
+struct equipment_bonus;
 class Ability;
 class Brain;
 class CatData;
@@ -651,6 +656,71 @@ public:
 
     // --- Animation states, graphics, script functions, start and the per-frame upkeep.
 
+    // The animator state the rules last chose, and the animation that loops in it instead of the
+    // state's own (empty: the state's). The view's animator follows; headless, this is all.
+    int32_t animation_state = 0;
+    std::string animation_state_animation;
+    // "F" or "B", with "L" or "R" before it for characters drawn in four directions.
+    std::string facing_suffix = "F";
+    // Per-character aliases, name -> target: the animator plays the target when asked for the
+    // name and the clip has it (a class whose fighters idle with a weapon, an injury's limp).
+    std::map<std::string, std::string> animation_aliases;
+
+    void SetAnimationState(int32_t state, const std::string& animation = {});
+    void SetFacingSuffix(const std::string& suffix);
+    // Sets (or clears) name, name + "F" and name + "B".
+    void SetAnimationAlias(const std::string& alias, const std::string& target);
+    void ClearAnimationAlias(const std::string& alias);
+    // Every animation the clip has in a variant (labels ending in suffix + "F" or "B") plays that
+    // variant instead; the remover undoes it.
+    void ApplyAnimationVariant(const std::string& suffix);
+    void RemoveAnimationVariant(const std::string& suffix);
+    // An injury's alt_animations as aliases.
+    void ApplyAltAnimations(const std::string& injury_name);
+    // The aliases the graphics set-up gives: the cat's class pairs, those of the class named by a
+    // data-defined cat's class_anis, the character's own graphics.alt_animations, and the cat's
+    // last injury.
+    void ApplyGraphicsAliases(const std::string& class_anis = {});
+
+    // A movie clip stopped by a frame script until the character's projectiles are gone.
+    PooledHandle<swf::DisplayObject> hook_wait_clip;
+    // Set by a pulling effect (a black hole, a consuming status) so that it acts on the character
+    // once per action; the idle upkeep clears it.
+    bool pulled_this_action = false;
+
+    // The primed action keeps its target as an offset from the character's cell, and the facing
+    // it was aimed with.
+    iVec2D primed_target_offset() const { return current_action.plain.target; }
+    iVec2D primed_target_facing() const { return current_action.plain.facing; }
+
+    // Places the character, picks its brain and facing, computes its numbers and plays its first
+    // animation; then its passives and the auras reaching it greet it.
+    void start() override;
+    // Keeps the animation state in line with the character's condition and acts on a change of
+    // its dead state.
+    void update() override;
+    // The shadow's label, queued popups, a forced state, and the release of a waiting script hook.
+    void late_update() override;
+    // Between actions: idle hooks, removed passives destroyed, retired abilities deleted, broken
+    // items taken off, deferred recomputes, knockback bookkeeping reset. Answers the setting
+    // "extra_debug_asserts".
+    bool idle_upkeep();
+    // The equipment multipliers in effect in battle: the live passives replace the cat's passive
+    // slot definitions.
+    equipment_bonus GetEquipmentBonus();
+    Equipment* FindEquippedItem(int64_t item_id);
+    // True when the item broke; an indestructible one breaks only when forced.
+    bool BreakEquipment(Equipment* item, bool force);
+    void CopyKnockbackState(Character& to) const;
+    // Lets a clip stopped by "WaitForHookReturn" go on (at its "HookReturn" label when it has one).
+    void HookReturn();
+    // The label the shadow clip shows: "active" or "inactive", after "player_" or "ally_".
+    std::string ShadowLabel() const;
+    // Of the cells, the first nearest to the character's cell plus the primed offset, and all
+    // that near.
+    static iVec2D NearestPrimedTarget(const std::vector<iVec2D>& cells, const Character& c);
+    static std::vector<iVec2D> NearestPrimedTargets(const std::vector<iVec2D>& cells, const Character& c);
+
     // --- Damage, facing, actions, the turn's beginning and end, gains.
 
     // The hit's round of passives, in its fixed order: element combinations, the ability, the
@@ -850,6 +920,8 @@ private:
     std::unique_ptr<CatData> copy_kept_for_setup;
 
     // --- Animation and upkeep (private).
+    // Marks the player's action bar for a rebuild when this character's turn runs under a player.
+    void refresh_player_bar();
 
     // --- Damage and turns (private).
     // Marks the character dead after a killing hit, crediting the killers.

@@ -52,6 +52,9 @@ struct Equipment {
     // An empty slot, or an item whose definition says weightless.
     bool IsWeightless() const;
     bool IsIndestructible() const;
+    // Marked broken, or worn down to durability 0 by an item whose definition lacks
+    // "dont_destroy_on_0".
+    bool ShouldBeDestroyed() const;
     bool IsQuestItem() const;
     // A cursed definition or one of the two cursed flag bits.
     bool IsCursed() const;

@@ -143,6 +143,10 @@ bool Equipment::IsWeightless() const { return id == -1 || definition_flag(*this,
 
 bool Equipment::IsIndestructible() const { return definition_flag(*this, "indestructible"); }
 
+bool Equipment::ShouldBeDestroyed() const {
+    return (flags & kBroken) || (durability == 0 && !definition_flag(*this, "dont_destroy_on_0"));
+}
+
 bool Equipment::IsQuestItem() const { return definition_flag(*this, "quest_item"); }
 
 bool Equipment::IsCursed() const { return definition_flag(*this, "cursed") || (flags & (kCursedMark | kCursedMark2)); }

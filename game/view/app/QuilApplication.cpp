@@ -24,6 +24,7 @@
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/view/characters/CharacterAnimator.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/effects/FilmLook.h"
 #include "game/view/music/GameAudio.h"
@@ -149,6 +150,8 @@ void QuilApplication::OnStart() {
         set_character_content(CharacterContent::load(errors));
         for (const std::string& problem : errors.messages()) Logger::log(problem, "content");
     }
+    // The battles' characters play their animation states on their animators.
+    install_character_look(director);
     // The game director that builds the real first screen is not part of this build yet: the
     // "Base" scene shows the title screen art (or, without it, the loader) through a camera in
     // virtual-screen pixels.

@@ -73,6 +73,8 @@ struct BattleFixture {
         Character* c = scene->AddComponent<Character>(e);
         c->name = name;
         c->initiative = initiative;
+        // What the stats make of it again (base + 2 x speed 5) every frame.
+        c->base_initiative = initiative - 10;
         c->tiebreak = control->draw_tiebreak();
         c->faction = c->native_faction = c->base_faction = faction;
         c->health = c->max_health = 10;

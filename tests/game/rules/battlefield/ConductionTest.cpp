@@ -17,6 +17,9 @@ Character* conductor(BattleField& f, iVec2D at, bool flying = false) {
     Character* c = f.character(at, 2);
     c->grid_object->conductive = 1;
     c->grid_object->flying = flying ? 1 : 0;
+    c->flying = flying;
+    // The maximum health the stats give (base + 4 x constitution 5) holds the 50.
+    c->base_health = 30;
     c->health = c->max_health = 50;
     return c;
 }
@@ -105,6 +108,7 @@ TEST(Conduction, AnElectricHitOnAPoolStrikesItsWholeRegionOnce) {
     Character* wader = conductor(f, {2, 0});
     Character* flyer = conductor(f, {0, 0}, true);  // over the pool, with no conductor beside it
     Character* dry = f.character({1, 0}, 2);         // not conductive: its cell's conduct hits tiles only
+    dry->base_health = 30;
     dry->health = dry->max_health = 50;
     Character* other_pool = conductor(f, {5, 0});
     DamageInstance zap;

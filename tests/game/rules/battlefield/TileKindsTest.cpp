@@ -423,6 +423,7 @@ TEST(TileKinds, AHeavyWalkerTramplesTallGrassAndAFlyerDoesNot) {
     Character* flyer = f.character({2, 0});
     flyer->flags.set(static_cast<size_t>(Element::heavy));
     flyer->grid_object->flying = 1;
+    flyer->flying = true;
     f.step();
     EXPECT_EQ(tile_name(f, {0, 0}), "GrassTile");
     EXPECT_EQ(tile_name(f, {2, 0}), "TallGrassTile");

@@ -1,0 +1,280 @@
+// What a character does every frame and between actions: the animation state that follows its
+// condition (idle, weak, knocked back, primed, dying, dead), the change of its dead state, the
+// late pass (shadow label, popups, aim of a primed ability, a script hook's release), the idle
+// upkeep after an action (idle hooks, removed passives, retired abilities, broken items,
+// deferred recomputes, the knockback bookkeeping) and the equipment queries of a battle.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ComponentSystem/ComponentClassTable.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/GridDirections.h"
+#include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/characters/Character.h"
+#include "util/Random.h"
+
+namespace brennic {
+
+namespace {
+
+// An item that breaks without a popup or a sound.
+constexpr int32_t kSilentBreak = 1 << 6;
+
+bool knocked_back(const Character& c) {
+    const KnockbackManager* k = c.FindSceneComponent<KnockbackManager>();
+    if (!k || !c.grid_object) return false;
+    const auto in = [&](const std::vector<KnockbackEntry>& list) {
+        return std::any_of(list.begin(), list.end(), [&](const KnockbackEntry& e) { return e.object == c.grid_object; });
+    };
+    return in(k->starting) || in(k->moving) || in(k->deferred);
+}
+
+}  // namespace
+
+void Character::update() {
+    recompute_stats(casting, true);
+    CharacterLook& look = character_look(director);
+    const iVec2D cell = grid_object ? grid_object->cell : kNoCell;
+    // The states chosen below take effect at the animator's next update; a character thrown up by
+    // a hit is still in the air now.
+    const int32_t shown = look.current_state(*this);
+
+    // The state of a character at rest; the later steps override it.
+    const int32_t keeping_alive = shields_keep_alive ? shield : 0;
+    SetAnimationState(health + keeping_alive <= weak_threshold ? kAnimWeak : kAnimIdle);
+    if (knocked_back(*this) && look.has_animation(*this, "knockback")) SetAnimationState(kAnimKnockback);
+    if (primed_ability) SetAnimationState(kAnimPrimed, "primed");
+
+    // A character in the air lands before it starts dying.
+    if (dead && shown != kAnimHitUp && shown != kAnimHitDown) {
+        if (death_animation_started) {
+            if (!death_rattle_active) SetAnimationState(kAnimDead);
+        } else if (!look.one_shot_busy(*this)) {
+            const bool off_map = cell == kOffMapCell;
+            // The completion comes at once when the animator refuses the animation; when it comes
+            // before the animation ran although the clip has it, it is ignored.
+            const bool accepted =
+                look.play_once(*this, off_map ? "dying_offmap" : "dying", [self = PooledHandle<Character>(this)] {
+                    Character* c = self.get();
+                    if (!c) return;
+                    if (!c->death_animation_started && character_look(c->director).has_animation(*c, "dying")) return;
+                    c->death_animation_started = true;
+                });
+            if (accepted) {
+                if (off_map && grid_object && grid_object->grid && !allow_offmap_corpse &&
+                    !(entity && !entity->get_components_by_type(class_id::Consumed).empty())) {
+                    // The corpse lies on the battlefield, on the open cell nearest to where the
+                    // character last stood.
+                    const iVec2D last = settled_cell == kNoCell ? start_cell : settled_cell;
+                    const iVec2D back = grid_object->grid->closest_open_tile_for_object(last, grid_object);
+                    if (grid_object->grid->in_bounds(back)) grid_object->Move(back, true, true);
+                }
+                death_animation_started = true;
+                if (director) director->presentation().play_sound_event("DeathSound", this);
+            }
+        }
+    } else if (!dead) {
+        death_animation_started = false;
+    }
+
+    if (initiative != reported_initiative) {
+        reported_initiative = initiative;
+        if (TurnControl* control = FindSceneComponent<TurnControl>()) control->ResortMainTurn(this);
+    }
+
+    if (dead != dead_state_applied) {
+        passives_dirty = true;
+        if (TacticsGrid* g = grid()) ++g->aura_stamp;
+        dead_state_applied = dead;
+        // Every live status hears it, also those that stop acting once their owner is dead.
+        if (dead)
+            for_each_passive_all([](Passive* p) {
+                if (p->enabled && !p->removed && p->has_type(class_id::Status)) p->OnOwnerDeath();
+            });
+    }
+
+    if (pop_corpse_now && dead) {
+        if (!indestructible_corpse && corpse_popped && grid_object) grid_object->RemoveFromGrid(!keep_corpse_offset);
+    }
+    pop_corpse_now = false;
+
+    lowest_health = std::min(lowest_health, health);
+    most_health_missing = std::max(most_health_missing, max_health - health);
+    revivable_hit = false;
+    if (forced_animation_state != -1) SetAnimationState(forced_animation_state);
+}
+
+iVec2D Character::NearestPrimedTarget(const std::vector<iVec2D>& cells, const Character& c) {
+    if (cells.empty()) return {0, 0};
+    const iVec2D r = c.position() + c.primed_target_offset();
+    iVec2D best = cells.front();
+    for (const iVec2D& cell : cells)
+        if (manhattan(cell, r) < manhattan(best, r)) best = cell;
+    return best;
+}
+
+std::vector<iVec2D> Character::NearestPrimedTargets(const std::vector<iVec2D>& cells, const Character& c) {
+    std::vector<iVec2D> out;
+    if (cells.empty()) return out;
+    const iVec2D r = c.position() + c.primed_target_offset();
+    const int best = manhattan(NearestPrimedTarget(cells, c), r);
+    for (const iVec2D& cell : cells)
+        if (manhattan(cell, r) == best) out.push_back(cell);
+    return out;
+}
+
+std::string Character::ShadowLabel() const {
+    std::string prefix;
+    if (IsPlayerCatWithData() && cat) {
+        if (!Faction::AreEnemies(faction, 1)) prefix = "player_";
+    } else if (Faction::AreAllied(faction, 1)) {
+        prefix = "ally_";
+    }
+    const TurnControl* control = FindSceneComponent<TurnControl>();
+    const bool its_turn = control && control->current_character == this;
+    return prefix + (its_turn ? "active" : "inactive");
+}
+
+void Character::late_update() {
+    CharacterLook& look = character_look(director);
+    look.set_shadow_label(*this, ShadowLabel());
+    for (const std::string& text : pending_damage_popups) look.show_popup(*this, text);
+    pending_damage_popups.clear();
+    if (forced_animation_state != -1) SetAnimationState(forced_animation_state);
+    if (look.hook_waiting(*this) && !look.projectiles_in_flight(*this)) HookReturn();
+}
+
+void Character::HookReturn() { character_look(director).release_hook(*this); }
+
+bool Character::idle_upkeep() {
+    for_each_passive([](Passive* p) { p->OnIdleUpkeep(); });
+    recomputing = true;
+    // Removed passives go only now, between actions, when no walk of the list can be running.
+    std::vector<Component*> removed;
+    for (Component* c : entity->components)
+        if (c && !c->destroyed && c->has_type(Passive::kTypeId) && static_cast<Passive*>(c)->removed) removed.push_back(c);
+    for (Component* c : removed) scene->destroy_component(c, true);
+    if (!removed.empty()) passives_dirty = true;
+
+    if (!retired_abilities.empty()) refresh_player_bar();
+    const PlayerBrain* player = brain && brain->has_type(PlayerBrain::kTypeId) ? static_cast<PlayerBrain*>(brain) : nullptr;
+    const Ability* pending_cast =
+        pending_action.kind() == TurnActionKind::UseAbility ? pending_action.plain.ability : nullptr;
+    bool deleted_any = false;
+    for (Ability*& a : retired_abilities) {
+        if (!a || (player && a == player->selected_ability) || a == primed_ability || a == casting || a == pending_cast)
+            continue;
+        delete a;
+        a = nullptr;
+        deleted_any = true;
+    }
+    if (deleted_any) {
+        std::erase(retired_abilities, nullptr);
+        refresh_player_bar();
+    }
+
+    if (cat) {
+        bool broke = false;
+        for (const Equipment* worn : list_equipped_items(cat->equipment)) {
+            Equipment* item = cat->equipment.FindById(worn->id);
+            if (!item) continue;
+            if (item->ShouldBeDestroyed()) {
+                broke |= BreakEquipment(item, false);
+            } else {
+                item->flags &= ~(kSilentBreak | Equipment::kBroken | (1 << 9));
+            }
+        }
+        if (broke) {
+            recompute_item_effects();
+            refresh_player_bar();
+        }
+    }
+
+    recomputing = false;
+    if (item_effects_pending) {
+        item_effects_pending = false;
+        recompute_item_effects();
+        refresh_player_bar();
+    }
+    if (passives_refresh_pending) {
+        passives_refresh_pending = false;
+        refresh_passives();
+    }
+
+    knockback = KnockbackState{};
+    knock_hit_counted = false;
+    knockback_budget = 25;
+    last_damage_source = {};
+    pulled_this_action = false;
+
+    Settings* settings = director ? director->context.settings : nullptr;
+    return settings && settings->get_bool("extra_debug_asserts", false, true);
+}
+
+void Character::refresh_player_bar() {
+    TurnControl* control = FindSceneComponent<TurnControl>();
+    if (!control || control->current_character != this || !brain || !brain->has_type(PlayerBrain::kTypeId)) return;
+    static_cast<PlayerBrain*>(brain)->bar_rebuilt = true;
+}
+
+equipment_bonus Character::GetEquipmentBonus() {
+    equipment_bonus bonus{1, 1, 1, 1, 1, 1, 0};
+    // The grants of item sets come from the set definitions below; their passives must not count
+    // twice.
+    std::vector<const Passive*> from_sets;
+    for (const ItemEffectRecord& r : item_effect_entries)
+        if (!r.set_name.empty())
+            if (const Passive* p = r.passive.get()) from_sets.push_back(p);
+    for_each_passive([&](Passive* p) {
+        if (p->linked_item_id != -1 || std::find(from_sets.begin(), from_sets.end(), p) != from_sets.end()) return;
+        bonus.AddBonus(p->type_name(), p->stacks);
+    });
+    if (cat) {
+        for (const Equipment* item : list_equipped_items(cat->equipment))
+            for (const RukObject& entry : item_definition(item->name).child("passives"))
+                bonus.AddBonus(entry.name, entry.get_int_or(0));
+        for (const std::string& set : list_active_item_sets(cat->equipment, bonus.set_bonus))
+            for (const RukObject& entry : item_set_definition(set).child("passives"))
+                bonus.AddBonus(entry.name, entry.get_int_or(0));
+    }
+    return bonus;
+}
+
+Equipment* Character::FindEquippedItem(int64_t item_id) {
+    if (!cat) return nullptr;
+    for (int slot : {0, 1, 2, 3, 4})
+        if (cat->equipment[slot].id == item_id) return &cat->equipment[slot];
+    return nullptr;
+}
+
+bool Character::BreakEquipment(Equipment* item, bool force) {
+    if (!item) return false;
+    if (item->IsIndestructible() && !force) {
+        item->durability = -1;
+        return false;
+    }
+    for_each_passive([&](Passive* p) { p->OnBreakEquipment(item); });
+    if (!(item->flags & kSilentBreak)) {
+        character_look(director).show_item_broke(*this, *item);
+        if (director) director->presentation().play_sound_event("EquipmentBrokeInCombat", this);
+    }
+    if (cat) cat->UnequipItem(*item, 4, true);
+    return true;
+}
+
+void Character::CopyKnockbackState(Character& to) const {
+    to.knockback = knockback;
+    to.knock_hit_counted = knock_hit_counted;
+    to.knockback_budget = knockback_budget;
+}
+
+}  // namespace brennic

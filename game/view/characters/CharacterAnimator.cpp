@@ -1,0 +1,157 @@
+// The characters' state table on the engine's animator, and the look that follows the rules.
+#include "game/view/characters/CharacterAnimator.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "util/ruk/RukObject.h"
+#include "game/rules/characters/Character.h"
+#include "util/Random.h"
+
+namespace brennic {
+
+namespace {
+
+Animator* animator_of(const Character& c) { return c.entity ? c.entity->GetComponent<Animator>() : nullptr; }
+
+}  // namespace
+
+void AddDefaultAnimationAliases(Animator& animator, const std::string& prefix) {
+    if (!animator.state_table) return;
+    for (auto& [name, target] : default_animation_aliases(prefix)) animator.state_table->set_alias(name, target);
+}
+
+void SetUpCharacterAnimator(Character& character, Animator& animator, bool four_way) {
+    if (!animator.use_state_table(kCharacterStateTable)) {
+        AnimatorStateTable& table = *animator.state_table;
+        for (const AnimStateRow& row : kCharacterStates) table.set_state_animation(row.state, std::string(row.animation));
+        for (const AnimTransitionRow& row : kCharacterTransitions)
+            table.add_transition(row.from, row.to, std::string(row.animation), 0);
+        AddDefaultAnimationAliases(animator, "");
+    }
+    character.facing_suffix = "F";
+    if (four_way) {
+        character.facing_suffix = "RF";
+        // Every four-way character adds these, also to a table that already existed.
+        AddDefaultAnimationAliases(animator, "L");
+        AddDefaultAnimationAliases(animator, "R");
+    }
+    animator.default_state = character.facing_suffix;
+    for (const auto& [name, target] : character.animation_aliases) animator.aliases[name] = target;
+    animator.start();
+}
+
+void SetUpCharacterGraphics(Character& c) {
+    Entity* e = c.entity;
+    if (!e || !c.scene || c.animator) return;
+    c.transform = c.GetOrAddComponent<Transform>();
+    const std::string& clip = c.movieclip_name;
+    auto* renderer = e->GetComponent<MaskedRendererIso>();
+    if (!renderer) renderer = clip == "_CAT" ? c.scene->AddComponent<MaskedRendererIso>(e) : c.scene->AddComponent<MaskedRendererIso>(e, clip);
+    if (!renderer) return;
+    c.renderer = renderer;
+    const double d = c.definition->child("graphics").child("depth_offset").get_number_or(0.0);
+    renderer->depth_offset = {d, 0.0, d};
+    if (c.transform) c.transform->scale = {c.draw_scale, c.draw_scale};
+
+    Animator* animator = c.GetOrAddComponent<Animator>();
+    if (!animator) return;
+    c.animator = animator;
+    SetUpCharacterAnimator(c, *animator, c.four_way_animations);
+
+    const RukObject& prefix = c.definition->child("sound").child("animation_prefix");
+    const std::string sounds = prefix.exists() ? prefix.get_string_or("") : clip == "_CAT" ? "Cat" : clip;
+    if (!sounds.empty()) c.scene->AddComponent<AnimationAudioEvents>(e, sounds);
+    renderer->set_layer(25);
+}
+
+std::vector<std::string> clip_frame_labels(const Character& character) {
+    std::vector<std::string> out;
+    const Renderer* r = character.entity ? character.entity->GetComponent<Renderer>() : nullptr;
+    const swf::MovieClip* clip = r ? r->get_movieclip() : nullptr;
+    const swf::Timeline* timeline = clip ? clip->definition() : nullptr;
+    if (!timeline) return out;
+    std::vector<std::pair<int32_t, std::string>> by_frame;
+    for (const auto& [frame, label] : timeline->label_of_frame) by_frame.emplace_back(frame, label);
+    std::sort(by_frame.begin(), by_frame.end());
+    out.reserve(by_frame.size());
+    for (auto& [frame, label] : by_frame) out.push_back(std::move(label));
+    return out;
+}
+
+void AnimatorCharacterLook::set_state(Character& c, int32_t state, const std::string& animation) {
+    Animator* a = animator_of(c);
+    if (!a) return;
+    if (animation.empty())
+        a->set_state(state);
+    else
+        a->set_state_with_animation(state, animation);
+}
+
+int32_t AnimatorCharacterLook::current_state(const Character& c) const {
+    const Animator* a = animator_of(c);
+    return a ? a->current.state : CharacterLook::current_state(c);
+}
+
+void AnimatorCharacterLook::set_facing_suffix(Character& c, const std::string& suffix) {
+    if (Animator* a = animator_of(c)) a->default_state = suffix;
+}
+
+bool AnimatorCharacterLook::has_animation(const Character& c, const std::string& name) const {
+    Animator* a = animator_of(c);
+    return a && a->has_animation(name, "_DEFAULT", true);
+}
+
+bool AnimatorCharacterLook::one_shot_busy(const Character& c) const {
+    const Animator* a = animator_of(c);
+    return a && (a->running.active || a->queued.active);
+}
+
+bool AnimatorCharacterLook::play_once(Character& c, const std::string& name, std::function<void()> done) {
+    Animator* a = animator_of(c);
+    if (!a) return CharacterLook::play_once(c, name, std::move(done));
+    return a->play(name, std::move(done));
+}
+
+void AnimatorCharacterLook::start_animator(Character& c) {
+    if (Animator* a = animator_of(c)) a->start();
+}
+
+void AnimatorCharacterLook::play_spawn_in(Character& c, const std::string& name, bool random_frame) {
+    Animator* a = animator_of(c);
+    if (!a) return;
+    if (a->play_in_state(name, "_DEFAULT")) {
+        a->commit_queued();
+        return;
+    }
+    if (!a->start_animation("idle", "_DEFAULT") || !random_frame) return;
+    // Crowds of one creature must not move in step: its idle starts at a random frame. A
+    // presentation choice, so it draws from the visual stream.
+    swf::MovieClip* ani = a->get_ani_clip();
+    if (!ani || !ani->playing() || ani->frameCount() <= 0) return;
+    ani->gotoFrame(random_index(ani->frameCount(), thread_visual_random));
+}
+
+void AnimatorCharacterLook::alias_changed(Character& c, const std::string& name, const std::string& target) {
+    Animator* a = animator_of(c);
+    if (!a) return;
+    if (target.empty())
+        a->aliases.erase(name);
+    else
+        a->aliases[name] = target;
+}
+
+void install_character_look(Director& d) {
+    static AnimatorCharacterLook look;
+    set_character_look(d, &look);
+}
+
+}  // namespace brennic

@@ -1,0 +1,53 @@
+// A character's animator as its rules see it: the shared state table of every character (states,
+// transitions and fallback aliases), built by the first character and bound by the rest, and the
+// character look that plays the rules' choices on the entity's animator and clip.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/rules/characters/CharacterAnimation.h"
+
+namespace brennic {
+
+class Animator;
+class Character;
+class Director;
+
+// Registers the fallback aliases of one facing prefix in the animator's state table.
+void AddDefaultAnimationAliases(Animator& animator, const std::string& prefix);
+
+// Binds the animator to the characters' table (filling it when this is the first character),
+// sets the facing suffix ("RF" and the four-way aliases for a character drawn in four directions)
+// and starts the animator.
+void SetUpCharacterAnimator(Character& character, Animator& animator, bool four_way);
+
+// What draws a character: its Transform, its MaskedRendererIso (the entity's, or one of the
+// clip movieclip_name; "_CAT" asks for the cat art, which gets a renderer without a clip), the
+// animator with the characters' table, the animation sound events, its depth offset, scale and
+// render layers.
+void SetUpCharacterGraphics(Character& character);
+
+// The frame labels of a clip's definition, in frame order.
+std::vector<std::string> clip_frame_labels(const Character& character);
+
+// Plays the rules' choices on the entity's Animator and its renderer's clip.
+class AnimatorCharacterLook : public CharacterLook {
+public:
+    void set_state(Character& c, int32_t state, const std::string& animation) override;
+    void set_up_graphics(Character& c) override { SetUpCharacterGraphics(c); }
+    int32_t current_state(const Character& c) const override;
+    void set_facing_suffix(Character& c, const std::string& suffix) override;
+    bool has_animation(const Character& c, const std::string& name) const override;
+    bool one_shot_busy(const Character& c) const override;
+    bool play_once(Character& c, const std::string& name, std::function<void()> done) override;
+    void start_animator(Character& c) override;
+    void play_spawn_in(Character& c, const std::string& name, bool random_frame) override;
+    std::vector<std::string> clip_labels(const Character& c) const override { return clip_frame_labels(c); }
+    void alias_changed(Character& c, const std::string& name, const std::string& target) override;
+};
+
+// Installs one AnimatorCharacterLook for the director's characters (it holds no state).
+void install_character_look(Director& d);
+
+}  // namespace brennic

@@ -1,0 +1,123 @@
+// The characters' shared state table on the engine's animator, driven headless on a clip made in
+// the test: the table is filled once, fallback aliases let a clip with few animations show the
+// rest, per-character aliases win, and the look plays the rules' states on the clip.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "game/rules/characters/Character.h"
+#include "game/view/characters/CharacterAnimator.h"
+#include "tests/brennicswf/renderer/DisplaySupport.h"
+
+namespace brennic {
+namespace {
+
+using Tags = std::vector<uint8_t>;
+
+// A character clip (sprite 2) with one frame per label, each showing a four-frame inner
+// animation as "ani".
+std::unique_ptr<swf::SWF> clip_file(const std::vector<std::string>& labels) {
+    std::vector<Tags> frames;
+    for (const std::string& l : labels)
+        frames.push_back(swftest::cat({swftest::frame_label(l), frames.empty() ? Tags{} : swftest::remove2(1),
+                                       swftest::place2(disptest::place(1, 10, "ani"))}));
+    return disptest::load_file(swftest::cat({disptest::sprite(10, std::vector<Tags>(4)), disptest::sprite(2, frames)}));
+}
+
+struct Stage {
+    std::unique_ptr<swf::SWF> file;
+    Director director;
+    Scene* scene = director.CreateScene("Battle");
+
+    explicit Stage(const std::vector<std::string>& labels) : file(clip_file(labels)) {
+        EXPECT_TRUE(file->ok()) << file->error;
+        install_character_look(director);
+    }
+    Character* add(bool four_way = false) {
+        Entity* e = scene->create_entity();
+        auto* r = scene->AddComponent<Renderer>(e);
+        r->set_display_object(disptest::instantiate(*file, 2));
+        r->get_movieclip()->onParentFrame();
+        auto* c = scene->AddComponent<Character>(e);
+        c->animator = scene->AddComponent<Animator>(e);
+        SetUpCharacterAnimator(*c, *c->animator, four_way);
+        return c;
+    }
+    void step(int n = 1) { FixedStepper(director).step(n); }
+    static std::string label(Character* c) {
+        return c->entity->GetComponent<Renderer>()->get_movieclip()->currentLabel();
+    }
+};
+
+TEST(CharacterAnimator, TheFirstCharacterFillsTheTableAndTheRestBindToIt) {
+    Stage s({"idleF", "idleB"});
+    Character* first = s.add();
+    const auto table = first->animator->state_table;
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->state_animations.size(), 16u);
+    EXPECT_EQ(table->state_animations.at(kAnimPrimed), "primed");
+    EXPECT_EQ(table->transitions.size(), 10u);
+    EXPECT_EQ(table->transitions.at({kAnimHitDown, kAnimWeak}), "hit_land");
+    EXPECT_EQ(table->aliases.size(), 28u);
+
+    Character* four_way = s.add(true);
+    EXPECT_EQ(four_way->animator->state_table, table);
+    EXPECT_EQ(four_way->facing_suffix, "RF");
+    EXPECT_EQ(four_way->animator->default_state, "RF");
+    EXPECT_EQ(table->aliases.at("weakLB"), "idleLB") << "four-way prefixes join the shared table";
+    EXPECT_EQ(table->aliases.size(), 84u);
+
+    Character* second = s.add();
+    EXPECT_EQ(second->animator->state_table, table);
+    EXPECT_EQ(second->animator->default_state, "F");
+    EXPECT_EQ(table->state_animations.size(), 16u);
+    EXPECT_EQ(table->aliases.size(), 84u);
+}
+
+TEST(CharacterAnimator, AClipWithOnlyIdleShowsItForEveryRestingState) {
+    Stage s({"idleF", "idleB", "dyingF", "shootF"});
+    Character* c = s.add();
+    AnimatorCharacterLook look;
+    for (const char* name : {"weak", "stunned", "sleepLoop", "knockback", "bound", "walk", "up", "down", "hit_up",
+                             "hit_down", "chargingSpellHeavy", "primed", "dying_offmap", "meow"})
+        EXPECT_TRUE(look.has_animation(*c, name)) << name;
+    EXPECT_FALSE(look.has_animation(*c, "Victory"));
+    // The update would choose idle; a forced state holds.
+    for (int32_t state : {kAnimWeak, kAnimPrimed, kAnimKnockback}) {
+        c->forced_animation_state = state;
+        s.step();
+        EXPECT_EQ(Stage::label(c), "idleF") << state;
+        EXPECT_EQ(look.current_state(*c), state);
+    }
+    c->forced_animation_state = -1;
+    EXPECT_TRUE(look.play_once(*c, "meow", {}));
+    s.step();
+    EXPECT_EQ(Stage::label(c), "shootF") << "meow plays shoot";
+}
+
+TEST(CharacterAnimator, OwnAliasesAndVariantsComeFromTheClipLabels) {
+    Stage s({"idleF", "idleB", "idle_swordF", "idle_swordB", "walkF"});
+    Character* c = s.add();
+    EXPECT_EQ(clip_frame_labels(*c), (std::vector<std::string>{"idleF", "idleB", "idle_swordF", "idle_swordB", "walkF"}));
+    c->ApplyAnimationVariant("_sword");
+    EXPECT_EQ(c->animator->aliases.at("idleF"), "idle_swordF");
+    s.step(2);
+    EXPECT_EQ(Stage::label(c), "idle_swordF");
+    c->RemoveAnimationVariant("_sword");
+    EXPECT_EQ(c->animator->aliases.count("idleF"), 0u);
+    // Through another state and back, so that idle starts again.
+    c->forced_animation_state = kAnimWalk;
+    s.step();
+    EXPECT_EQ(Stage::label(c), "walkF");
+    c->forced_animation_state = -1;
+    s.step(3);
+    EXPECT_EQ(Stage::label(c), "idleF");
+}
+
+}  // namespace
+}  // namespace brennic

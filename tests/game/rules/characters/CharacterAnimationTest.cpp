@@ -1,0 +1,306 @@
+// The characters' shared animation tables and their own aliases, the state the per-frame update
+// chooses from a character's condition, the dying and dead states, the change of the dead state,
+// and the late pass (shadow label, popups, the aim of a primed ability).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/characters/CharacterAnimation.h"
+#include "tests/game/rules/characters/CharacterLookFixture.h"
+#include "tests/game/rules/passives/PassiveFixture.h"
+
+namespace brennic {
+namespace {
+
+using test::RecordingLook;
+
+struct LookBattle : passive_test::Battle {
+    RecordingLook look;
+    LookBattle() { set_character_look(*director, &look); }
+    ~LookBattle() { set_character_look(*director, nullptr); }
+    // The update recomputes the numbers: the maximum is base + 4 x constitution 5.
+    void set_max_health(Character* c, int32_t max) { c->base_health = max - 20; }
+};
+
+// A passive that keeps its owner alive on shields while the stats are recomputed (a name and id
+// of the class table borrowed for the test).
+class FinalBossShield : public passive_test::Recording<DeriveComponentWithBoilerplate<FinalBossShield, Passive, 903>> {
+public:
+    FinalBossShield() {
+        on_hook = [this](const std::string& hook) {
+            if (hook == "ModifyStats") owner->shields_keep_alive = true;
+        };
+    }
+};
+
+TEST(CharacterAnimation, TheStateTableHoldsEveryStateOnceAndTheTransitionsInOrder) {
+    std::vector<int32_t> states;
+    for (const AnimStateRow& r : kCharacterStates) states.push_back(r.state);
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 1, 2, 3, 5, 6, 7, 8, 4, 15, 9, 10, 11, 12, 13, 14}));
+    ASSERT_EQ(std::size(kCharacterTransitions), 10u);
+    EXPECT_EQ(kCharacterTransitions[3].from, kAnimWeak);
+    EXPECT_EQ(kCharacterTransitions[3].to, kAnimHitUp);
+    EXPECT_EQ(kCharacterTransitions[3].animation, "hit_jump");
+}
+
+TEST(CharacterAnimation, FallbackAliasesComeFrontThenBackForEveryPrefix) {
+    struct Case {
+        const char* prefix;
+        size_t index;
+        const char* name;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"", 0, "weakF", "idleF"},
+        {"", 1, "weakB", "idleB"},
+        {"", 8, "boundF", "weakF"},
+        {"", 20, "dying_offmapF", "dyingF"},
+        {"", 22, "primedF", "chargingSpellHeavyF"},
+        {"L", 27, "meowLB", "shootLB"},
+        {"R", 24, "chargingSpellHeavyRF", "idleRF"},
+    };
+    for (const Case& c : cases) {
+        const auto aliases = default_animation_aliases(c.prefix);
+        ASSERT_EQ(aliases.size(), 28u);
+        EXPECT_EQ(aliases[c.index].first, c.name) << c.prefix << " " << c.index;
+        EXPECT_EQ(aliases[c.index].second, c.target) << c.prefix << " " << c.index;
+    }
+}
+
+TEST(CharacterAnimation, AnAliasCoversBothFacingsAndReplacesAnEarlierOne) {
+    LookBattle b;
+    b.a->SetAnimationAlias("idle", "idle_sword");
+    b.a->SetAnimationAlias("idle", "idle_axe");
+    const std::map<std::string, std::string> want{{"idle", "idle_axe"}, {"idleF", "idle_axeF"}, {"idleB", "idle_axeB"}};
+    EXPECT_EQ(b.a->animation_aliases, want);
+    b.a->ClearAnimationAlias("idle");
+    EXPECT_TRUE(b.a->animation_aliases.empty());
+    EXPECT_EQ(b.look.alias_calls.back(), "idleB=") << "the view hears the clearing";
+}
+
+TEST(CharacterAnimation, AVariantAliasesEveryAnimationTheClipHasInIt) {
+    LookBattle b;
+    b.look.labels = {"idleF", "idle_swordF", "idle_swordB", "walk_swordB", "attack_swordX", "_swordF"};
+    b.a->ApplyAnimationVariant("_sword");
+    const std::map<std::string, std::string> want{
+        {"idle", "idle_sword"}, {"idleF", "idle_swordF"}, {"idleB", "idle_swordB"},
+        {"walk", "walk_sword"}, {"walkF", "walk_swordF"}, {"walkB", "walk_swordB"},
+        {"", "_sword"},         {"F", "_swordF"},         {"B", "_swordB"},
+    };
+    EXPECT_EQ(b.a->animation_aliases, want);
+    b.a->ApplyAnimationVariant("_bow");
+    EXPECT_EQ(b.a->animation_aliases, want) << "a suffix no label carries changes nothing";
+    b.a->RemoveAnimationVariant("_sword");
+    EXPECT_TRUE(b.a->animation_aliases.empty());
+}
+
+TEST(CharacterUpdate, RestingStateFollowsHealthShieldsAndThreshold) {
+    struct Case {
+        int32_t health, shield;
+        bool shields_keep_alive;
+        int32_t weak_threshold;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {3, 0, false, 5, kAnimWeak},
+        {3, 4, true, 5, kAnimIdle},
+        {3, 4, false, 5, kAnimWeak},
+        {5, 0, false, 5, kAnimWeak},
+        {6, 0, false, 5, kAnimIdle},
+        {1, 0, false, 0, kAnimIdle},
+    };
+    for (const Case& c : cases) {
+        LookBattle b;
+        b.a->health = c.health;
+        b.set_max_health(b.a, 10);
+        b.a->shield = c.shield;
+        if (c.shields_keep_alive) b.add<FinalBossShield>(b.a, "keep");
+        b.a->weak_threshold = c.weak_threshold;
+        b.a->update();
+        EXPECT_EQ(b.a->animation_state, c.state) << c.health << " health, " << c.shield << " shield";
+    }
+}
+
+TEST(CharacterUpdate, AKnockedBackCharacterShowsKnockbackWhenItsClipHasIt) {
+    for (bool has_it : {true, false}) {
+        LookBattle b;
+        b.set_max_health(b.a, 10);
+        b.a->health = 10;
+        if (has_it) b.look.animations = {"knockbackF"};
+        auto* k = b.scene->AddComponent<KnockbackManager>(b.field);
+        KnockbackEntry e;
+        e.object = b.a->grid_object;
+        k->moving.push_back(e);
+        b.a->update();
+        EXPECT_EQ(b.a->animation_state, has_it ? kAnimKnockback : kAnimIdle) << has_it;
+        k->moving.clear();
+        b.a->update();
+        EXPECT_EQ(b.a->animation_state, kAnimIdle) << "back at rest once it stops";
+    }
+}
+
+TEST(CharacterUpdate, PrimedAndForcedStatesOverrideRest) {
+    LookBattle b;
+    b.set_max_health(b.a, 10);
+    b.a->health = 10;
+    Ability primed(b.a, "Fireball");
+    b.a->primed_ability = &primed;
+    b.a->update();
+    EXPECT_EQ(b.a->animation_state, kAnimPrimed);
+    EXPECT_EQ(b.a->animation_state_animation, "primed");
+    b.a->forced_animation_state = kAnimVictory;
+    b.a->update();
+    EXPECT_EQ(b.a->animation_state, kAnimVictory);
+    b.a->primed_ability = nullptr;
+}
+
+TEST(CharacterUpdate, AHeadlessDeathStartsAtOnceAndLoopsDeadNextFrame) {
+    LookBattle b;
+    set_character_look(*b.director, nullptr);
+    b.a->health = 0;
+    b.set_max_health(b.a, 10);
+    b.a->dead = true;
+    b.a->update();
+    EXPECT_TRUE(b.a->death_animation_started) << "the refused animation completes at once";
+    EXPECT_TRUE(b.sounds.events.empty()) << "no dying animation, no death sound";
+    b.a->update();
+    EXPECT_EQ(b.a->animation_state, kAnimDead);
+    b.a->death_rattle_active = true;
+    b.a->update();
+    EXPECT_NE(b.a->animation_state, kAnimDead) << "a death rattle keeps the dead loop away";
+    b.a->dead = false;
+    b.a->update();
+    EXPECT_FALSE(b.a->death_animation_started) << "a revived character may die again";
+}
+
+TEST(CharacterUpdate, ACharacterInTheAirLandsBeforeItDies) {
+    LookBattle b;
+    b.look.animations = {"dyingF"};
+    b.set_max_health(b.a, 10);
+    b.a->health = 0;
+    b.a->dead = true;
+    for (int32_t air : {kAnimHitUp, kAnimHitDown}) {
+        b.look.animator_state = air;
+        b.a->update();
+        EXPECT_TRUE(b.look.played.empty()) << air;
+    }
+    b.look.animator_state = kAnimIdle;
+    b.a->update();
+    EXPECT_EQ(b.look.played, std::vector<std::string>{"dying"});
+    EXPECT_TRUE(b.a->death_animation_started);
+    EXPECT_EQ(b.sounds.events, std::vector<std::string>{"DeathSound"});
+    b.a->death_animation_started = false;
+    b.look.pending_done();
+    EXPECT_FALSE(b.a->death_animation_started) << "a completion before the animation ran is ignored";
+}
+
+TEST(CharacterUpdate, DyingOffTheMapBringsTheCorpseBackUnlessAllowed) {
+    for (bool allowed : {false, true}) {
+        LookBattle b;
+        b.look.animations = {"dying_offmapF"};
+        b.set_max_health(b.a, 10);
+        b.a->health = 0;
+        b.a->dead = true;
+        b.a->allow_offmap_corpse = allowed;
+        b.a->settled_cell = {1, 1};
+        b.a->grid_object->Move(kOffMapCell, true, true);
+        b.a->update();
+        EXPECT_EQ(b.look.played, std::vector<std::string>{"dying_offmap"});
+        if (allowed)
+            EXPECT_EQ(b.a->grid_object->cell, kOffMapCell);
+        else
+            EXPECT_TRUE(b.grid->in_bounds(b.a->grid_object->cell)) << "back on the board";
+    }
+}
+
+TEST(CharacterUpdate, DeathIsActedOnOnceStatusesHearIt) {
+    LookBattle b;
+    auto* status = b.add<passive_test::AIControlNextTurn>(b.a, "s");
+    b.set_max_health(b.a, 10);
+    b.a->health = 0;
+    b.a->dead = true;
+    const uint64_t stamp = b.grid->aura_stamp;
+    b.take();
+    b.a->update();
+    b.a->update();
+    const auto lines = b.take();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "s:OnOwnerDeath()"), 1);
+    EXPECT_EQ(b.grid->aura_stamp, stamp + 1);
+    EXPECT_TRUE(b.a->dead_state_applied);
+    (void)status;
+}
+
+TEST(CharacterUpdate, KeepsTheLowestHealthAndMostMissingAndClearsTheRevivableHit) {
+    LookBattle b;
+    b.set_max_health(b.a, 12);
+    for (int32_t h : {10, 4, 9}) {
+        b.a->health = h;
+        b.a->revivable_hit = true;
+        b.a->update();
+        EXPECT_FALSE(b.a->revivable_hit);
+    }
+    EXPECT_EQ(b.a->lowest_health, 4);
+    EXPECT_EQ(b.a->most_health_missing, 8);
+}
+
+TEST(CharacterUpdate, AnIndestructibleCorpseIsNotPoppedButTheRequestEnds) {
+    LookBattle b;
+    b.set_max_health(b.a, 10);
+    b.a->health = 0;
+    b.a->dead = true;
+    b.a->base_corpse_health = 999999;
+    b.a->corpse_popped = true;
+    b.a->pop_corpse_now = true;
+    b.a->update();
+    EXPECT_FALSE(b.a->pop_corpse_now);
+    EXPECT_FALSE(b.a->grid_object->removed);
+}
+
+TEST(CharacterLateUpdate, TheShadowShowsWhoseTurnItIsAndWhichSide) {
+    struct Case {
+        bool player_cat;
+        int16_t faction;
+        bool current;
+        const char* label;
+    };
+    const Case cases[] = {
+        {true, 1, true, "player_active"},    {true, 1, false, "player_inactive"},
+        {true, 2, false, "inactive"},        {false, 1, false, "ally_inactive"},
+        {false, 2, true, "active"},          {false, 2, false, "inactive"},
+    };
+    for (const Case& c : cases) {
+        LookBattle b;
+        CatData cat;
+        b.a->is_player_cat = c.player_cat;
+        b.a->has_cat_data = c.player_cat;
+        b.a->cat = c.player_cat ? &cat : nullptr;
+        b.a->faction = c.faction;
+        b.control->current_character = c.current ? b.a : b.b;
+        b.a->late_update();
+        EXPECT_EQ(b.look.shadow, c.label) << c.player_cat << " " << c.faction << " " << c.current;
+        b.a->cat = nullptr;
+    }
+}
+
+TEST(CharacterLateUpdate, QueuedPopupsAppearOnceInOrder) {
+    LookBattle b;
+    b.a->pending_damage_popups = {"5", "Blocked"};
+    b.a->late_update();
+    b.a->late_update();
+    EXPECT_EQ(b.look.popups, (std::vector<std::string>{"5", "Blocked"}));
+}
+
+TEST(CharacterLateUpdate, NearestPrimedTargetsMeasureFromTheCellPlusTheOffset) {
+    LookBattle b;  // a stands at (1, 1)
+    b.a->current_action.plain.target = {2, 0};
+    const std::vector<iVec2D> cells{{0, 0}, {3, 2}, {4, 1}, {3, 1}, {3, 0}};
+    EXPECT_EQ(Character::NearestPrimedTarget(cells, *b.a), (iVec2D{3, 1})) << "distance 0 wins";
+    const std::vector<iVec2D> around{{0, 0}, {3, 2}, {4, 1}, {3, 0}};
+    EXPECT_EQ(Character::NearestPrimedTarget(around, *b.a), (iVec2D{3, 2})) << "the first of the nearest";
+    EXPECT_EQ(Character::NearestPrimedTargets(around, *b.a), (std::vector<iVec2D>{{3, 2}, {4, 1}, {3, 0}}));
+    EXPECT_EQ(Character::NearestPrimedTarget({}, *b.a), (iVec2D{0, 0}));
+}
+
+}  // namespace
+}  // namespace brennic

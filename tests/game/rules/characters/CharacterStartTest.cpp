@@ -1,0 +1,124 @@
+// A character's start: its place on the board, its starting facing, its first animation, and the
+// greetings of its passives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "tests/game/rules/characters/CharacterLookFixture.h"
+#include "tests/game/rules/passives/PassiveFixture.h"
+
+namespace brennic {
+namespace {
+
+struct StartBattle : passive_test::Battle {
+    test::RecordingLook look;
+    StartBattle() {
+        set_character_look(*director, &look);
+        grid->resize(6, 4);
+    }
+    ~StartBattle() { set_character_look(*director, nullptr); }
+};
+
+TEST(CharacterStart, ACharacterOutsideTheBoardMovesToAnOpenCell) {
+    StartBattle s;
+    s.a->grid_object->cell = {-1, -1};
+    s.a->start();
+    EXPECT_TRUE(s.grid->in_bounds(s.a->grid_object->cell));
+    EXPECT_EQ(s.a->start_cell, s.a->grid_object->cell);
+    EXPECT_TRUE(s.a->started);
+}
+
+TEST(CharacterStart, WithNoOpenCellTheCharacterLeavesTheBoardAndStopsThere) {
+    StartBattle s;
+    s.grid->resize(0, 0);
+    s.a->grid_object->cell = {-1, -1};
+    s.a->start();
+    EXPECT_TRUE(s.a->grid_object->removed);
+    EXPECT_FALSE(s.a->started) << "the rest of the start is skipped";
+    EXPECT_EQ(s.look.animator_starts, 0);
+}
+
+TEST(CharacterStart, TheOffMapCellIsKept) {
+    StartBattle s;
+    s.a->grid_object->cell = kOffMapCell;
+    s.a->start();
+    EXPECT_EQ(s.a->grid_object->cell, kOffMapCell);
+    EXPECT_TRUE(s.a->started);
+}
+
+TEST(CharacterStart, TheFirstFacingNeverLooksAwayFromTheCamera) {
+    std::set<std::pair<int, int>> seen;
+    for (uint64_t seed = 1; seed <= 24; ++seed) {
+        StartBattle s;
+        s.b->faction = s.b->native_faction = s.b->base_faction = 1;  // no enemy on the board
+        random_seed(thread_random, seed);
+        s.a->start();
+        seen.insert({s.a->facing.x, s.a->facing.y});
+        EXPECT_EQ(s.a->target_facing, s.a->facing);
+    }
+    EXPECT_EQ(seen, (std::set<std::pair<int, int>>{{0, -1}, {-1, 0}}));
+}
+
+TEST(CharacterStart, TheFirstFacingLooksTowardTheClosestEnemy) {
+    struct Case {
+        iVec2D enemy;
+        iVec2D facing;
+    };
+    const Case cases[] = {
+        {{0, 1}, {-1, 0}},
+        {{1, 0}, {0, -1}},
+        {{4, 1}, {0, -1}},  // to the right: turned toward the camera
+        {{1, 3}, {-1, 0}},  // below: the same
+    };
+    for (const Case& c : cases) {
+        StartBattle s;
+        s.a->base_faction = 1;
+        s.b->base_faction = s.b->faction = s.b->native_faction = 2;
+        s.b->grid_object->character = s.b;
+        s.b->grid_object->Move(c.enemy, true, true);
+        s.a->grid_object->Move({1, 1}, true, true);
+        s.a->start();
+        EXPECT_EQ(s.a->facing, c.facing) << c.enemy.x << "," << c.enemy.y;
+    }
+}
+
+TEST(CharacterStart, ACorpsePlaysNoSpawnInAndStaysOnTheBoard) {
+    struct Case {
+        bool as_corpse, from_damage;
+        bool spawn_in, on_board;
+    };
+    const Case cases[] = {
+        {false, false, true, false},
+        {true, false, false, true},
+        {false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        StartBattle s;
+        s.a->grid_object->Move({1, 1}, true, true);
+        s.a->dead = true;
+        s.a->spawned_as_corpse = c.as_corpse;
+        s.a->died_from_damage = c.from_damage;
+        s.a->start();
+        EXPECT_EQ(s.look.spawn_ins.size(), c.spawn_in ? 1u : 0u) << c.as_corpse << c.from_damage;
+        EXPECT_EQ(!s.a->grid_object->removed, c.on_board) << c.as_corpse << c.from_damage;
+    }
+}
+
+TEST(CharacterStart, PassivesAndAurasGreetTheNewCharacterAndTheSpawnerIsNoted) {
+    StartBattle s;
+    s.add<passive_test::AddLuck>(s.a, "own");
+    s.a->spawner = PooledHandle<Character>(s.b);
+    s.a->spawnin_animation_override = "rise";
+    s.take();
+    s.a->start();
+    const auto lines = s.take();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "own:OnSpawnIn()"), lines.end());
+    EXPECT_TRUE(s.a->spawned_by_character);
+    EXPECT_EQ(s.look.spawn_ins, std::vector<std::string>{"rise"});
+    EXPECT_EQ(s.look.animator_starts, 1);
+    EXPECT_EQ(s.a->reported_initiative, s.a->initiative);
+}
+
+}  // namespace
+}  // namespace brennic
