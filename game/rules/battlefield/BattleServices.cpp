@@ -8,6 +8,8 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/passives/Passive.h"
 #include "util/Logger.h"
 
@@ -37,6 +39,17 @@ std::vector<Character*> scene_characters(const Component& in) {
 }
 
 void set_battle_services(Director& d, BattleServices* services) { d.context.local<ServicesSlot>().installed = services; }
+
+bool BattleServices::animation_busy(const Character& c) const { return c.IsAnimationBusy(); }
+
+bool BattleServices::busy_moving(const Character& c) const {
+    const DisplacementManager* m = c.FindSceneComponent<DisplacementManager>();
+    return m && m->IsBeingDisplaced(&c);
+}
+
+void BattleServices::wait_front(Character& c, std::function<bool()> done) {
+    if (c.combat_animation_queue) c.combat_animation_queue->QueueWaitUntilFront(std::move(done));
+}
 
 void BattleServices::begin_turn(Character&, TurnKind) {}
 

@@ -97,6 +97,7 @@ struct Battle {
         auto* c = scene->AddComponent<Character>(e);
         auto* object = scene->AddComponent<TacticsObject>(e);
         object->init();
+        object->solid = 1;
         c->name = name;
         object->Move(cell, true, false);
         c->display_position = object->display_position(cell);
