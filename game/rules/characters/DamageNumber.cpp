@@ -110,8 +110,9 @@ void set_damage_text_styles(Director& d, const RukObject& styles) {
 // --- The number ---------------------------------------------------------------------------------
 
 double DamageNumber::time_multiplier() const {
-    const HitPause* pause = FindSceneComponent<HitPause>();
-    return pause && pause->time_scale > 0.0 ? 1.0 / pause->time_scale : 1.0;
+    // The hit pause and the combat speed scale the frame's time; numbers keep their own pace.
+    const double scale = director ? director->context.frame_time_scale : 1.0;
+    return scale > 0.0 ? 1.0 / scale : 1.0;
 }
 
 Character* DamageNumber::GetFollowedCharacter() const {

@@ -47,16 +47,6 @@ const RukObject& damage_text_styles(Director& d);
 // Puts styles in its place (tests, tools).
 void set_damage_text_styles(Director& d, const RukObject& styles);
 
-// The scene's hit pause: turn control writes the combat speed into time_scale every update; the
-// numbers divide it out so that they move at one pace whatever the speed.
-class HitPause : public DeriveComponentWithBoilerplate<HitPause, Component, 1083> {
-public:
-    double remaining = 0.0;
-    double delay = 0.0;
-    double pause_time_scale = 1.0;
-    double time_scale = 1.0;
-};
-
 class DamageNumber : public DeriveComponentWithBoilerplate<DamageNumber, Component, 671> {
 public:
     // Seconds a number waits behind the one before it for the same character or spot.
