@@ -15,6 +15,7 @@
 namespace brennic {
 
 class Character;
+class DamageNumber;
 class Director;
 
 class CharacterView {
@@ -46,6 +47,8 @@ public:
     virtual bool effects_hold(const Character&) const { return false; }
     // Plays a sound event on the character.
     virtual void play_sound(Character&, const std::string& /*event*/) {}
+    // A floating number was set up: the view gives it its picture.
+    virtual void show_number(DamageNumber&) {}
 };
 
 // The view of a director's characters: the one installed, else the headless default.

@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -166,6 +167,7 @@ void DamageNumber::init_text(const std::u16string& shown, Vec3D at, const std::s
     time_scale = time_multiplier();
     previous_position = position;
     snap = true;
+    if (director) character_view(*director).show_number(*this);
 }
 
 void DamageNumber::init_key(const std::string& key, Vec3D at, const std::string& style_name, Character* character,
