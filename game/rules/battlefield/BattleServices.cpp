@@ -5,9 +5,11 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/passives/Passive.h"
@@ -98,7 +100,7 @@ bool BattleServices::has_passive(const Character& c, int32_t class_id) const {
     return false;
 }
 
-Character* BattleServices::create_character(Entity* e, const std::string& name, bool, bool) {
+Character* BattleServices::create_character(Entity* e, const std::string& name, bool from_cat, bool level_spawn) {
     if (!e) return nullptr;
     Character* c = e->AddComponent<Character>();
     if (!c) return nullptr;
@@ -106,6 +108,18 @@ Character* BattleServices::create_character(Entity* e, const std::string& name, 
     c->faction = c->native_faction = c->base_faction = 2;
     c->grid_object = e->AddComponent<TacticsObject>();
     if (c->grid_object) c->grid_object->solid = 1;
+    // Without any character data (a bare rules set-up) the character stays as made above.
+    if (character_content().characters.child_count() == 0) return c;
+    if (const Level* level = c->FindSceneComponent<Level>()) c->requested_by = level->level_path;
+    try {
+        c->init(name, from_cat, level_spawn);
+    } catch (const CharacterDataError& error) {
+        // Bad data loses this character, not the battle or the program.
+        Logger::warning(error.what(), "content");
+        if (c->grid_object) e->scene->destroy_component(c->grid_object, true);
+        e->scene->destroy_component(c, true);
+        return nullptr;
+    }
     return c;
 }
 
@@ -120,6 +134,16 @@ Character* BattleServices::create_cat_character(Entity* e, const std::string& na
     c->kind = CharacterKind::cat;
     c->grid_object = e->AddComponent<TacticsObject>();
     if (c->grid_object) c->grid_object->solid = 1;
+    // With character data and a way to find the cat's record, the cat fights as itself.
+    CatData* record = Character::cat_lookup ? Character::cat_lookup(*c, cat.id) : nullptr;
+    if (!record || !character_content().has(name)) return c;
+    try {
+        c->InitFromCatData(name, record, true, false);
+    } catch (const CharacterDataError& error) {
+        Logger::warning(error.what(), "content");
+    }
+    c->has_cat_data = true;
+    c->cat_id = cat.id;
     return c;
 }
 

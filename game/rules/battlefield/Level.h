@@ -73,6 +73,8 @@ public:
     std::shared_ptr<RukResource> tiles_file;
     TacticsGrid* grid = nullptr;
     BattleDifficulty difficulty;
+    // How often each elite buff with a roll limit was rolled in this level.
+    std::map<std::string, int32_t> elite_buff_rolls;
     double bird_chance = 0.0;
     std::vector<int32_t> champion_spawns;
     std::vector<int32_t> elite_spawns;

@@ -17,7 +17,7 @@
 namespace brennic {
 
 Character::Character() = default;
-Character::~Character() = default;
+Character::~Character() { release_owned(); }
 
 void Character::end() {
     TurnControl* control = FindSceneComponent<TurnControl>();
@@ -31,9 +31,12 @@ void Character::end() {
         }
         casting = nullptr;
     }
-    if (!control || (scene && scene->shutting_down)) return;
-    control->RemoveCharacter(this);
-    control->tiebreaks.erase(tiebreak);
+    portrait_clip.reset();
+    if (control && !(scene && scene->shutting_down)) {
+        control->RemoveCharacter(this);
+        control->tiebreaks.erase(tiebreak);
+    }
+    release_owned();
 }
 
 void Character::ReceiveDamage(const DamageInstance& incoming) {
@@ -221,15 +224,6 @@ ElementList Character::get_affecting_elements() {
 
 void Character::OnElementInfluence(const ElementList& elements) {
     for_each_passive([&](Passive* p) { p->OnElementInfluence(elements); });
-}
-
-void Character::recompute_item_effects() {
-    for_each_passive([&](Passive* p) { p->ModifyBasicAbility(basic_move, basic_attack); });
-    for_each_passive([&](Passive* p) { p->AddBonusAbility(bonus_ability); });
-    for_each_passive([&](Passive* p) { p->ModifySpellList(spells); });
-    for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraModifyBasicAbility(this, basic_move, basic_attack); });
-    for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraAddBonusAbility(this, bonus_ability); });
-    for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraModifySpellList(this, spells); });
 }
 
 Ability* Character::FindAbility(std::string_view ability_name, bool quiet) const {

@@ -7,9 +7,11 @@
 // list that every battle event walks.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,7 +21,9 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TurnAction.h"
+#include "game/rules/characters/CharacterRecords.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Passive.h"
 #include "util/ComponentHandle.h"
 #include "util/Vec.h"
@@ -33,6 +37,15 @@ class TacticsGrid;
 class TacticsObject;
 class TacticsTile;
 class Transform;
+class Level;
+struct AdventureState;
+struct equipment_bonus;
+class RendererIso;
+class Shadow;
+class Animator;
+class StatusBar;
+class CatParts;
+class Flasher;
 
 // What a character's data says about its turns in a round (the data keys in the comments).
 struct TurnOrderData {
@@ -47,6 +60,7 @@ struct TurnOrderData {
     bool disperse_main_turns = false;                // "disperse_main_turns"
     bool first_turn_is_main_turn = false;            // "first_turn_is_main_turn"
     bool last_turn_is_main_turn = false;             // "last_turn_is_main_turn"
+    bool dispersed_bonus_turns_consider_initiative = true;  // same name
 };
 
 // A pushed character's knockback settings, reset to these values when a knockback ends.
@@ -195,11 +209,11 @@ public:
     bool keep_statuses_on_death = false;
     // Elements whose statuses the character refuses.
     ElementList element_immunity;
-    // The ability slots as names, as the passives' item-effect hooks rewrite them.
-    std::string basic_move = "BasicMove";
-    std::string basic_attack = "BasicAttack";
-    std::string bonus_ability = "None";
-    std::vector<std::string> spells;
+    // The ability slots. The character owns all but the bonus ability (see end()).
+    Ability* basic_move = nullptr;
+    Ability* basic_attack = nullptr;
+    Ability* bonus_ability = nullptr;
+    std::vector<Ability*> spells;
 
     // Abilities the character owns, looked up by their definition name.
     std::vector<std::unique_ptr<Ability>> abilities;
@@ -247,6 +261,376 @@ public:
     bool passives_dirty = true;
 
     // --- Set-up from data and from cats, stats, derived stats, items, equipment, data values.
+    //
+    // The record as the set-up fills it. Several of its fields were already here under the names
+    // the battlefield uses, and keep them: the grid object is `grid_object`, the animation queue
+    // `combat_animation_queue`, the ability being cast `casting`, the kind `kind`, the faction
+    // read from data `base_faction`, the faction in effect `faction` and the one the ally test
+    // uses `native_faction`, the elements the low bits of `flags`, the turn-order key `tiebreak`,
+    // the turn structure `turn_order`, the knockback state `knockback`, the level's elite mark
+    // `rare_elite`, may-run-away `may_flee`, and the passive walk's depth `passive_iteration`.
+
+    // Not set yet (a starting health or mana); a cat's carried health uses it for "full".
+    static constexpr int32_t kNotSet = 0x3fffffff;
+    enum Stat : int32_t { kStr = 0, kDex, kCon, kInt, kSpd, kCha, kLck, kStatCount };
+
+    // Links to the entity's components and to the cat. Presentation objects are opaque to the
+    // rules: the graphics set-up fills them, the rules only pass them on.
+    RendererIso* renderer = nullptr;
+    Shadow* shadow = nullptr;
+    // Draws overlay_clip on its own entity; end() destroys that entity.
+    RendererIso* overlay_renderer = nullptr;
+    Animator* animator = nullptr;
+    StatusBar* status_bar = nullptr;
+    // The cat the character stands for; null for characters that are not cats.
+    CatData* cat = nullptr;
+    CatParts* cat_parts = nullptr;
+    Flasher* flasher = nullptr;
+    RendererIso* water_renderer = nullptr;
+    // -1000 each: not placed yet.
+    Vec3D last_world_position{-1000.0, -1000.0, -1000.0};
+    // `cat` is a private copy that end() destroys.
+    bool owns_cat_copy = false;
+    // The director's saved spawn record this character belongs to; -1 none.
+    int32_t spawn_record_index = -1;
+
+    // Abilities and actions (the slots are above).
+    std::vector<Ability*> extra_abilities;
+    // Taken out of a slot with running state (charges, cooldowns); given back when the same name
+    // returns to the same slot.
+    std::vector<Ability*> stored_abilities;
+    // The slot each stored ability came from (-2 move, -1 attack, 0.. spells, 4 bonus), by index.
+    std::vector<int32_t> stored_ability_slots;
+    Ability* primed_ability = nullptr;
+    TurnAction current_action;
+    TurnAction pending_action;
+    std::vector<Ability*> chained_casts;
+    // Out of their slots but still running; the idle upkeep deletes those no longer in use.
+    std::vector<Ability*> retired_abilities;
+    bool retired_abilities_added = false;
+
+    // Definition, names and texts. `definition` is never null: the shared null node before init.
+    const RukObject* definition = &RukObject::shared_null;
+    // The raw graphics name (graphics.name); the shown name is `shown_name`.
+    std::string display_name;
+    std::string tooltip;
+    const RukObject* keyword_tooltips = nullptr;
+    std::u16string shown_name;
+    std::string kind_label;
+    std::string default_projectile;
+    std::string default_attack_animation;
+    std::string overlay_clip;
+    std::string tactical_view_frame = "auto";
+
+    // Faction and behaviour settings.
+    int32_t faction_override = -1;
+    bool inherit_faction = false;
+    bool force_not_familiar = false;
+    bool kill_required_now = true;
+    bool kill_required = true;
+    // 0 "default", 1 "stationary", 2 "support".
+    int32_t auto_run_priority = 0;
+    // 0 "pierce", 1 "receive_and_block", 2 "block".
+    int32_t aoe_pierce_mode = 0;
+    double base_ai_scale = 1.0;
+    iVec2D target_facing{0, 0};
+    iVec2D start_cell{0, 0};
+    int32_t art_flip = 1;
+    int32_t face_flip_state = 1;
+    bool no_horizontal_flip = false;
+    bool no_splatter = false;
+    iVec2D lock_orientation{0, 0};
+    bool always_face_forward = false;
+    int32_t portrait_index = 0;
+    double move_speed_multiplier = 1.0;
+    // Size before champion and elite growth.
+    double base_scale = 1.0;
+    double shadow_size = 1.0;
+    int32_t piece_alt_frame = 1;
+    std::string facing_animation;
+    // The portrait display object; owned, released by end().
+    std::shared_ptr<void> portrait_clip;
+    std::vector<ItemEffectRecord> item_effect_entries;
+    std::vector<PassiveEntryRecord> passive_entries;
+    std::vector<std::string> elite_buffs;
+    std::vector<std::string> elite_buff_labels;
+    // Weak links: the spawner or partner may die first.
+    PooledHandle<Character> spawner;
+    PooledHandle<Character> turn_partner;
+    bool spawned_by_character = false;
+    int32_t forced_animation_state = -1;
+    std::string spawnin_animation_override;
+
+    // Health, shields and run-time state. `health` keeps the battlefield's bare default; init
+    // sets it to kNotSet before reading the definition.
+    int32_t shield = 0;
+    int32_t divine_shield = 0;
+    int32_t max_health = -1;
+    bool overheal_allowed = false;
+    bool overmana_allowed = false;
+    bool recompute_scratch_flag = false;
+    bool revivable_hit = false;
+    bool dead_state_applied = false;
+    bool spawned_as_corpse = false;
+    bool died_from_damage = false;
+    bool corpse_popped = false;
+    bool pop_corpse_now = false;
+    bool death_animation_started = false;
+    bool death_rattle_active = false;
+    bool use_turn_animations = false;
+    bool four_way_animations = false;
+    bool shields_keep_alive = false;
+    bool fades_instead_of_dying = false;
+    bool allow_offmap_corpse = false;
+    PooledHandle<TacticsObject> last_damage_source;
+    int32_t lowest_health = kNotSet;
+    int32_t most_health_missing = 0;
+    int32_t last_damage_taken = 0;
+    int32_t last_damage_dealt = 0;
+    int32_t name_number = 1;
+    std::string death_name;
+    // Kept across recompute_stats only while keep_linked_character is set.
+    PooledHandle<Character> linked_character;
+    bool keep_linked_character = false;
+    // Emptied by every recompute_stats.
+    std::vector<ComponentHandle> recompute_list_a;
+    std::vector<ComponentHandle> recompute_list_b;
+    bool knock_hit_counted = false;
+    int32_t knockback_budget = 25;
+    std::vector<Character*> contact_partners;
+    int64_t contact_partners_frame = -1;
+
+    // Stats, always in the order str, dex, con, int, spd, cha, lck.
+    std::array<int32_t, kStatCount> base_stats{5, 5, 5, 5, 5, 5, 5};
+    std::array<int32_t, kStatCount> stats{5, 5, 5, 5, 5, 5, 5};
+    int32_t base_movement = 0;
+    int32_t base_initiative = 0;
+    int32_t base_mana_regen = 0;
+    int32_t base_health_regen = 0;
+    int32_t base_health = 0;
+    // base_health as init set it, kept for re-applying item bonuses.
+    int32_t base_health_template = 0;
+    int32_t base_mana = 0;
+    int32_t base_initial_mana = 0;
+    int32_t base_melee_damage_bonus = 0;
+    int32_t base_ranged_damage_bonus = 0;
+    int32_t base_bonus_range = 0;
+    int32_t base_bonus_melee_range = 0;
+    int32_t base_bonus_spell_range = 0;
+    double base_backstab_bonus = 1.25;
+    int32_t base_backstab_bonus_add = 0;
+    bool flying = false;
+    bool tall = false;
+    bool base_grid_flag = false;
+    bool ignore_tiles = false;
+    bool mana_matters = false;
+    bool base_can_be_backstabbed = true;
+    bool base_can_be_backstabbed_extra = false;
+    int32_t base_crit_chance = 0;
+    double base_crit_multiplier = 1.0;
+    // 999999: indestructible.
+    int32_t base_corpse_health = 1;
+    // Thorns: inactive until a passive marks them active.
+    DamageInstance base_contact_damage;
+    DamageInstance base_contact_damage_second;
+    std::vector<std::string> hidden_tags;
+    std::vector<std::string> base_tags;
+    std::vector<std::string> base_hidden_tags;
+    std::vector<std::string> inanimate_status_whitelist;
+    int32_t movement = 5;
+    int32_t weak_threshold = 5;
+    int32_t con_bonus_count = 0;
+    int32_t bonus_melee_damage = 0;
+    int32_t bonus_ranged_damage = 0;
+    int32_t bonus_spell_damage_display = 0;
+    int32_t bonus_basic_spell_damage = 0;
+    int32_t bonus_range = 0;
+    int32_t bonus_melee_range = 0;
+    int32_t bonus_spell_range = 0;
+    double backstab_bonus = 1.25;
+    int32_t backstab_bonus_add = 0;
+    // Added to an attacker's backstab multiplier against this character.
+    double backstab_vulnerability = 0.0;
+    DamageInstance contact_damage;
+    DamageInstance contact_damage_second;
+    // Emptied by each recompute; a change of it raises stats_version.
+    std::string recompute_note;
+    int32_t crit_chance = 0;
+    double crit_multiplier = 2.0;
+    double luck_bonus = 0.0;
+    // 10, or 5 for an old cat.
+    int32_t exhaustion_round = 10;
+
+    // Variant, turn structure and flags.
+    bool can_be_backstabbed = true;
+    bool can_be_backstabbed_extra = false;
+    // The backstab rules of IsBackstab, reset by each recompute and set by passives.
+    bool backstab_all_sides = false;
+    bool backstab_front_too = false;
+    bool backstab_diagonal = false;
+    bool backstab_side = false;
+    bool two_fronts = false;
+    bool two_fronts_switch = false;
+    bool base_knockback_immune = false;
+    bool can_collect_coins = false;
+    bool can_eat_food = false;
+    bool sinks = true;
+    bool always_huge_mask = false;
+    bool can_grant_extra_turns = true;
+    int32_t held_coins = 0;
+    bool access_to_player_inventory = false;
+    bool adrenaline_given = false;
+    bool recompute_flag_a = false;
+    bool recompute_flag_b = false;
+    bool spawn_flag = false;
+    double recompute_factor = 1.0;
+    int32_t reported_initiative = 10;
+    int32_t elite_buff_count = 0;
+    int32_t champion_growth = 0;
+    int32_t corpse_health = 3;
+    int32_t status_display_count_max = -1;
+    bool indestructible_corpse = false;
+    bool speculative_inanimate = false;
+    bool ignore_mouseover = false;
+    bool recompute_flag_c = false;
+    bool is_champion = false;
+    bool is_elite = false;
+    bool champion_or_elite = false;
+    bool can_be_overkilled = true;
+    bool spare_flag = true;
+    bool died_flag = false;
+    double champion_multiplier = 1.0;
+    int32_t champion_min_health = 0;
+    uint64_t recompute_bits_a = 0;
+    uint64_t recompute_bits_b = 0;
+    int32_t move_points = 0;
+    int32_t act_points = 0;
+    int32_t mana = kNotSet;
+    int32_t max_mana = -1;
+    Equipment held_item;
+    iVec2D remembered_cell{-5000, -5000};
+    int32_t remembered_index = -1;
+    double uifloaters_offset = 1.0;
+    Vec2D projectile_spawn_offset{0.0, 0.0};
+    iVec2D settled_cell{-5000, -5000};
+    int32_t turn_kind = 0;
+    bool snap_to_cell_on_start = true;
+    bool started = false;
+    bool cat_passives_attached = false;
+    std::string water_overlay_name = "none";
+    const void* water_overlay_tile = nullptr;
+    int32_t deathpoof_size = 3;
+    std::vector<std::string> pending_damage_popups;
+    int64_t standing_tiles_stamp = -1;
+    int64_t auras_battle_stamp = -1;
+    uint64_t stats_version = 0;
+    int32_t tile_iteration_depth = 0;
+    // 1 or more: the character is moving.
+    int32_t moving_count = 0;
+    bool recomputing = false;
+    bool item_effects_pending = false;
+    bool refreshing_passives = false;
+    bool passives_refresh_pending = false;
+    bool resolve_overlaps_pending = false;
+    bool view_bleeding_characters_as_enemies = false;
+    bool view_bugs_as_enemies = false;
+    bool aggro_target_is_enemy = false;
+    bool visually_spiky = false;
+    bool death_state_a = false;
+    bool death_state_b = false;
+    bool gib_handled = false;
+    bool splat_played = false;
+    bool keep_corpse_offset = false;
+    bool gibbed = false;
+
+    // What the set-up leaves for the graphics set-up, which owns the renderer: the clip and
+    // shadow names, the colour transform of the tint keys, the occlusion choice and the
+    // animations that do not block the turn.
+    std::string movieclip_name;
+    // The sprite and shadow scale the last recompute_stats chose (champion and elite growth, a
+    // kitten's size); the presentation writes them to the transform and the shadow.
+    double draw_scale = 1.0;
+    double shadow_draw_scale = 1.0;
+    std::string shadow_clip;
+    std::array<float, 3> color_multiply{1.0f, 1.0f, 1.0f};
+    std::array<float, 3> color_add{0.0f, 0.0f, 0.0f};
+    bool shade_occluded_objects = false;
+    std::vector<std::string> non_blocking_animations;
+    // properties.mouseover_priority, for the grid object's mouse-over order.
+    int32_t mouseover_priority = 0;
+    // A chapter_corpse placeholder: the character becomes a corpse once it is set up.
+    bool become_corpse_at_init = false;
+    // The data file that asked for this character (a level's spawn list, an ability, a save);
+    // errors about its definition name it.
+    std::string requested_by;
+
+    // A saved description of one spawned or captured character.
+    struct SpawnRecord {
+        std::string name;
+        int32_t initial_health = 0;
+        // -1 keeps the definition's.
+        int32_t faction = -1;
+        // Bit 2 champion, bit 3 champion scaling, bit 4 elite.
+        uint32_t variant_bits = 0;
+        std::vector<std::string> elite_buffs;
+        std::map<std::string, std::string> extra;
+    };
+
+    // Builds the character from the definition of `name` (variants and placeholders resolved).
+    // from_cat: InitFromCatData is calling (no random cat name, no default abilities).
+    // level_spawn: placed by a level's spawn list (the wider initiative variation). An unknown
+    // name, size or mutate mode throws CharacterDataError naming `requested_by`.
+    void init(const std::string& name, bool from_cat, bool level_spawn);
+    void InitFromSpawnRecord(const SpawnRecord& record, int32_t record_index);
+    // bind false: the cat is forgotten after the set-up; copy: the character keeps its own copy.
+    void InitFromCatData(const std::string& definition_name, CatData* from, bool bind, bool copy);
+    void ApplyPassiveEntry(CatPassiveSlot* slot);
+    void RemovePassiveEntry(CatPassiveSlot* slot);
+    // The derived values from the base values, passives, auras and tiles. `ability`: the ability
+    // being cast, or null. The flag is accepted and not used.
+    void recompute_stats(Ability* ability, bool flag);
+    // Brings the grants of the cat's items and sets in step with its equipment.
+    void refresh_passives();
+    void AddExtraPassive(CatPassiveSlot entry);
+    Ability* TakeStoredOrCreateAbility(const std::string& ability_name, int32_t slot);
+    // Takes an ability out of every slot; keeps it in stored_abilities when it has running state
+    // (and is neither temporary nor an item's), else queues it in retired_abilities.
+    void RemoveAbility(Ability* ability, int32_t slot = -3);
+    bool IsMidMove() const;
+    // Injures the character's cat by the battle's rules (immunities, forced and prevented
+    // injuries from its passives); an empty name draws a stat injury. The injury's definition,
+    // or the null node when none was given.
+    const RukObject& GiveInjury(const std::string& injury_name);
+    // The animation pairs of an injury's alt_animations ([from to], or a plain name mapped to
+    // itself), in data order; the animation states turn them into aliases.
+    static std::vector<std::pair<std::string, std::string>> InjuryAltAnimations(const std::string& injury_name);
+    // The id of the shared animation-state table of a list of prefixes: the key is the prefixes
+    // joined without a separator; new keys get the next id from 0. *is_new says whether the
+    // table must be built.
+    static int32_t AnimationSetId(const std::vector<std::string>& prefixes, bool* is_new = nullptr);
+
+    // A data value as a number for this character: a number, a percentage text or an expression
+    // over the character's stats. deval_int rounds down and saturates at the int range.
+    double deval(const RukObject& value, double default_value, int level = 1, int durability = 0, int item_aux = 0,
+                 int x = 0, bool quiet = false);
+    int deval_int(const RukObject& value, double default_value, int level = 1, int durability = 0, int item_aux = 0,
+                  int x = 0, bool quiet = false);
+
+    // The elite buffs of a starting elite: count, roll and the passives of each buff.
+    void RollAndApplyEliteBuffs();
+
+    // Installed by the battle scene and the director; null in a bare rules set-up.
+    static inline std::function<std::string(Character&, bool corpse, const std::string& size)> chapter_roller;
+    static inline std::function<CatData*(Character&, int64_t id)> cat_lookup;
+    // The brain the player's characters get while the battle plays itself ("RandomBrain" or
+    // "GenericBrain"); empty in a normal battle.
+    static inline std::string auto_play_brain;
+    // The brains of the character hear that a slot's ability was replaced (AI); the cat art
+    // shows the worn items again after a change (presentation).
+    static inline std::function<void(Character&, Ability* old_ability, Ability* new_ability)> ability_replaced;
+    static inline std::function<void(Character&)> cat_parts_refresh;
+    // The item an ability came from (the cat's move or attack supplier, a worn item's grant).
+    std::map<const Ability*, int64_t> ability_item_ids;
 
     // --- Animation states, graphics, script functions, start and the per-frame upkeep.
 
@@ -274,6 +658,30 @@ public:
 
 private:
     // --- Set-up and stats (private).
+    // Deletes the abilities and extra passive entries the character owns and the cat copy, and
+    // empties their lists (end() and the destructor).
+    void release_owned();
+    [[noreturn]] void data_error(const std::string& message) const;
+    std::string definition_file(const std::string& definition_name) const;
+    Level* battle_level() const;
+    const AdventureState* adventure() const;
+    std::string roll_chapter_character(bool corpse, const std::string& size);
+    void disallow_items(const RukObject& disallowed);
+    void init_presentation(bool from_cat);
+    void init_stat_block(bool level_spawn);
+    void apply_tint(double r, double g, double b, double amount);
+    void refresh_shown_name();
+    // Level-resolved key of a passive definition: under the level's child first.
+    static const RukObject& level_key(const RukObject& definition, int32_t level, std::string_view key);
+    std::vector<PooledHandle<Passive>> attach_entry_passives(CatPassiveSlot* entry);
+    void tell_brains(Ability* old_ability, Ability* new_ability);
+    void recomputing_items_done_refresh();
+    void refresh_item_grants();
+    equipment_bonus equipment_multipliers() const;
+    // Passive lists merged from several definitions; the passives made from them point into them.
+    std::vector<std::unique_ptr<RukObject>> granted_passive_lists;
+    // A private cat copy the character no longer refers to (set up with bind false).
+    std::unique_ptr<CatData> copy_kept_for_setup;
 
     // --- Animation and upkeep (private).
 

@@ -23,6 +23,7 @@
 #include "engine/CoreComponents/PersistentParts.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/effects/FilmLook.h"
 #include "game/view/music/GameAudio.h"
@@ -145,6 +146,7 @@ void QuilApplication::OnStart() {
     {
         ContentErrors errors;
         set_cat_content(CatContent::load(errors));
+        set_character_content(CharacterContent::load(errors));
         for (const std::string& problem : errors.messages()) Logger::log(problem, "content");
     }
     // The game director that builds the real first screen is not part of this build yet: the

@@ -1,0 +1,135 @@
+// A character built from a cat: the class's battle definition supplies the frame, the cat its
+// stats, carried health, shields, abilities and passives. Each passive slot becomes a recorded
+// entry, so that the passives made for it can be withdrawn when the slot changes mid-battle.
+#include <algorithm>
+
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterContent.h"
+#include "util/StringsDatabase.h"
+
+namespace brennic {
+
+const RukObject& Character::level_key(const RukObject& definition, int32_t level, std::string_view key) {
+    return passive_level_value(definition, level, key);
+}
+
+void Character::InitFromCatData(const std::string& definition_name, CatData* from, bool bind, bool copy) {
+    cat = from;
+    if (copy && from) {
+        cat = new CatData(*from);
+        owns_cat_copy = true;
+    }
+    // The copy, when one was made, is the record the set-up reads.
+    CatData* source = cat;
+    refreshing_passives = true;
+    init(definition_name, true, false);
+    if (!bind) {
+        cat = nullptr;
+        // Nothing refers to a private copy any more once the character forgets it.
+        if (owns_cat_copy) {
+            owns_cat_copy = false;
+            copy_kept_for_setup.reset(source);
+        }
+    }
+    if (!source) {
+        refreshing_passives = false;
+        return;
+    }
+    const CatStats bonus = source->ComputeStatBonuses({}, false);
+    for (int i = 0; i < kStatCount; ++i) base_stats[static_cast<size_t>(i)] = bonus[i] + source->base_stats[i];
+    const RukObject& props = definition->child("properties");
+    const bool ignore_skills = props.child("catdata_ignore_skills").get_bool_or(false);
+    if (!ignore_skills) {
+        health = source->carried_state.health;
+        shield = source->GetShield();
+        divine_shield = source->GetDivineShield();
+        if (champion_or_elite) {
+            shield = static_cast<int32_t>(shield * champion_multiplier);
+            divine_shield = static_cast<int32_t>(divine_shield * champion_multiplier);
+        }
+    }
+    if (props.child("health").exists()) {
+        base_health = props.child("health").get_int_or(0) - 4 * base_stats[kCon];
+        base_health_template = base_health;
+    }
+    recompute_stats(nullptr, false);
+    mana = std::max(base_initial_mana + stats[kCha], 0);
+    refresh_shown_name();
+    kind_label = source->class_name;
+    if (!ignore_skills) {
+        if (!basic_move) basic_move = CreateAbility(this, source->GetMove());
+        if (!basic_attack) basic_attack = CreateAbility(this, source->GetBasicAttack());
+        for (const std::string& spell : source->abilities.spells) spells.push_back(CreateAbility(this, spell));
+        bool disabled[4] = {false, false, false, false};
+        for (const RukObject* e : source->collect_effect_entries("DisablePassiveSlot")) {
+            if (e->type != RukObject::Type::Number)
+                disabled[0] = true;
+            else if (e->int_value >= 0 && e->int_value <= 3)
+                disabled[e->int_value] = true;
+        }
+        for (int i = 0; i < 4; ++i)
+            if (!disabled[i]) ApplyPassiveEntry(&source->abilities.passive_slots[static_cast<size_t>(i)]);
+        // The lingering effects count down on the record the caller gave, which outlives the copy.
+        CatData& carried = from ? *from : *source;
+        for (LingeringEntry& e : carried.carried_state.lingering_entries) {
+            if (e.battles_left <= 0) continue;
+            --e.battles_left;
+            attach_passive(e.passive.name, this, e.passive, false);
+        }
+        for (const MutationKey& key : source->GetMutationKeys())
+            for (const RukObject& p : mutation_entry(key).child("passives")) attach_passive(p.name, this, p, false);
+        cat_passives_attached = true;
+    }
+    refreshing_passives = false;
+    refresh_passives();
+    recompute_stats(nullptr, true);
+    mana = std::max(base_initial_mana + stats[kCha], 0);
+}
+
+std::vector<PooledHandle<Passive>> Character::attach_entry_passives(CatPassiveSlot* entry) {
+    std::vector<PooledHandle<Passive>> made;
+    auto record = [&](Passive* p) {
+        if (!p) return;
+        p->reserved = entry;  // the linked cat entry
+        made.emplace_back(p);
+    };
+    const RukObject& d = passive_definition(entry->name);
+    if (d.exists()) {
+        const RukObject& at_level = d.child(std::to_string(entry->level));
+        const RukObject& passives = at_level.child("passives").exists() ? at_level.child("passives") : d.child("passives");
+        for (const RukObject& p : passives) record(attach_passive(p.name, this, p, false));
+    } else {
+        record(attach_passive(entry->name, this, entry->level));
+    }
+    return made;
+}
+
+void Character::ApplyPassiveEntry(CatPassiveSlot* slot) {
+    PassiveEntryRecord r;
+    r.entry = slot;
+    r.owner = this;
+    if (slot->name != "None") r.passives = attach_entry_passives(slot);
+    passive_entries.push_back(std::move(r));
+}
+
+void Character::RemovePassiveEntry(CatPassiveSlot* slot) {
+    auto it = std::find_if(passive_entries.begin(), passive_entries.end(),
+                           [slot](const PassiveEntryRecord& r) { return r.entry == slot; });
+    if (it == passive_entries.end()) return;
+    for (const PooledHandle<Passive>& h : it->passives)
+        if (Passive* p = h.get()) p->Remove();
+    if (it->extra) delete it->entry;
+    passive_entries.erase(it);
+}
+
+void Character::refresh_shown_name() {
+    if (cat) {
+        shown_name = cat->GetDisplayName(false);
+        return;
+    }
+    shown_name = utf8_to_wide(display_name);
+}
+
+}  // namespace brennic

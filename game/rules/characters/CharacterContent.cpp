@@ -1,0 +1,118 @@
+// Loading the character definitions and elite buffs, and making abilities, passives and brains
+// by name for the set-up.
+#include "game/rules/characters/CharacterContent.h"
+
+#include <mutex>
+
+#include "game/rules/abilities/Ability.h"
+#include "resource_manager/FolderListing.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+
+namespace brennic {
+namespace {
+
+std::mutex g_mutex;
+std::shared_ptr<const CharacterContent> g_content;
+
+const RukObject& load_ruk(const std::string& path) {
+    static const RukObject empty;
+    auto resource = ResourceManager::get<RukResource>(path);
+    return resource ? resource->object : empty;
+}
+
+bool content_ends_with(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+std::shared_ptr<CharacterContent> CharacterContent::load(ContentErrors& errors) {
+    auto c = std::make_shared<CharacterContent>();
+    c->characters.type = RukObject::Type::Object;
+    for (const std::string& path : list_resource_files("data/characters", ".ruk", true)) {
+        const RukObject& root = load_ruk(path);
+        if (root.type != RukObject::Type::Object) {
+            errors.add(content_source_of(path), "", "is not a table of character definitions");
+            continue;
+        }
+        for (const RukObject& d : root.children) c->origins.insert_or_assign(d.name, path);
+        c->characters.shallow_merge(root, nullptr);
+    }
+    c->elite_buffs = load_ruk("data/elite_buffs.ruk");
+    c->boss_elite_buffs = load_ruk("data/boss_elite_buffs.ruk");
+    return c;
+}
+
+std::string CharacterContent::file_of(std::string_view name) const {
+    auto it = origins.find(name);
+    return it != origins.end() ? it->second : std::string("data/characters");
+}
+
+const RukObject& CharacterContent::GetEliteBuff(std::string_view name, bool boss, bool* from_boss_table) const {
+    if (from_boss_table) *from_boss_table = false;
+    if (name.substr(0, 4) == "Boss") {
+        name.remove_prefix(4);
+        if (boss || !elite_buffs.child(name).exists()) {
+            if (from_boss_table) *from_boss_table = true;
+            return boss_elite_buffs.child(name);
+        }
+    }
+    return elite_buffs.child(name);
+}
+
+const CharacterContent& character_content() {
+    std::lock_guard lock(g_mutex);
+    if (!g_content) g_content = std::make_shared<CharacterContent>();
+    return *g_content;
+}
+
+void set_character_content(std::shared_ptr<const CharacterContent> content) {
+    std::lock_guard lock(g_mutex);
+    g_content = std::move(content);
+}
+
+CharacterMakers& character_makers() {
+    static CharacterMakers makers;
+    return makers;
+}
+
+Ability* CreateAbility(Character* owner, const std::string& name) {
+    if (name.empty() || name == "None") return nullptr;
+    if (character_makers().ability) return character_makers().ability(owner, name);
+    return new Ability(owner, name);
+}
+
+Passive* attach_passive(const std::string& class_name, Character* owner, const RukObject& data, bool flag) {
+    const auto& make = character_makers().passive_with_data;
+    return make ? make(class_name, owner, data, flag) : nullptr;
+}
+
+Passive* attach_passive(const std::string& class_name, Character* owner, int level) {
+    const auto& make = character_makers().passive_with_level;
+    return make ? make(class_name, owner, level) : nullptr;
+}
+
+Brain* attach_brain(const std::string& class_name, Character* owner, const RukObject& ai) {
+    const auto& make = character_makers().brain;
+    return make ? make(class_name, owner, ai) : nullptr;
+}
+
+bool UpgradeSpawnToChampion(const std::string& name, bool allow_boss) {
+    const RukObject& d = character_content().definition(name);
+    const RukObject& props = d.child("properties");
+    if (!props.child("can_be_champion").get_bool_or(true)) return false;
+    if (content_ends_with(name, "_Champion") || content_ends_with(name, "_Elite")) return false;
+    for (const RukObject& alt : d.child("alt_spawn_pool")) {
+        // A pool entry is a name, or a weighted entry keyed by the name.
+        const std::string alt_name = alt.name.empty() ? alt.get_string_or("") : alt.name;
+        if (!UpgradeSpawnToChampion(alt_name, false)) return false;
+    }
+    if (props.child("inanimate").get_bool_or(false)) return false;
+    const std::string type = props.child("type").get_string_or("normal");
+    if (type == "object") return false;
+    if (type == "boss" && !allow_boss) return false;
+    return true;
+}
+
+}  // namespace brennic

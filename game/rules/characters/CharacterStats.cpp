@@ -1,0 +1,159 @@
+// A character's derived values: every number that follows from its base values, its passives,
+// the auras that reach it and the tiles it stands on, recomputed in two hook passes.
+#include <algorithm>
+
+#include "game/rules/battlefield/Elements.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/characters/Character.h"
+
+namespace brennic {
+namespace {
+
+// Halves a value toward zero, as every stat division does.
+constexpr int32_t half(int32_t v) { return v / 2; }
+
+}  // namespace
+
+void Character::recompute_stats(Ability* ability, bool /*flag*/) {
+    if (passive_iteration != 0 && passives_dirty) return;
+    const auto before_stats = stats;
+    const int32_t before[] = {initiative,         movement,          max_health,          max_mana,
+                              health_regen,       mana_regen,        bonus_melee_damage,  bonus_ranged_damage,
+                              bonus_basic_spell_damage, bonus_range, bonus_spell_range,  bonus_melee_range,
+                              backstab_bonus_add};
+    const double before_backstab = backstab_bonus;
+
+    overheal_allowed = overmana_allowed = false;
+    recompute_scratch_flag = recompute_flag_a = recompute_flag_b = recompute_flag_c = false;
+    backstab_all_sides = backstab_front_too = backstab_diagonal = backstab_side = false;
+    shields_keep_alive = fades_instead_of_dying = false;
+    bonus_spell_damage_display = 0;
+    champion_growth = champion_or_elite && kind != CharacterKind::boss ? 1 : 0;
+
+    static const ElementList conductive_elements = [] {
+        ElementList e;
+        for (const char* n : {"water", "metal", "greater_water", "lesser_water"}) {
+            Element el{};
+            if (find_element(n, el)) e.add(el);
+        }
+        return e;
+    }();
+    if (grid_object) {
+        grid_object->keep_display = 0;
+        grid_object->conductive = get_elements().shares(conductive_elements) ? 1 : 0;
+    }
+    ai_scale = base_ai_scale;
+    exhaustion_round = cat && cat->old_age_stage == 2 ? 5 : 10;
+    kill_required_now = kill_required;
+    if (grid_object) {
+        grid_object->flying = flying;
+        grid_object->tall = tall;
+        grid_object->ignores_tiles = ignore_tiles;
+        grid_object->avoids_traps = base_grid_flag;
+    }
+    can_be_backstabbed = base_can_be_backstabbed;
+    can_be_backstabbed_extra = base_can_be_backstabbed_extra;
+    knockback_immune = base_knockback_immune;
+    contact_damage = base_contact_damage;
+    contact_damage_second = base_contact_damage_second;
+    if (!keep_linked_character) linked_character = {};
+    const PooledHandle<Character> kept_link = linked_character;
+    recompute_list_a.clear();
+    recompute_list_b.clear();
+    indestructible_corpse = base_corpse_health > 999998;
+    const std::string note_before = std::move(recompute_note);
+    recompute_note.clear();
+
+    stats = base_stats;
+    tags = base_tags;
+    hidden_tags = base_hidden_tags;
+    faction = native_faction = base_faction;
+    faction_override = -1;
+    recompute_factor = 1.0;
+    backstab_vulnerability = 0;
+    recompute_bits_a = recompute_bits_b = 0;
+
+    double scale = base_scale;
+    double shadow_scale = shadow_size;
+    if (kind != CharacterKind::boss) {
+        const double growth = (champion_or_elite ? 1.15 : 1.0) * (elite_buff_count > 0 ? 1.1 : 1.0);
+        scale *= growth;
+        shadow_scale *= growth;
+    }
+    if (cat && cat->IsKitten()) {
+        scale *= 0.7;
+        shadow_scale *= 0.7;
+    }
+    draw_scale = scale;
+    shadow_draw_scale = shadow_scale;
+
+    const bool outer = !recomputing;
+    recomputing = true;
+
+    auto standing_pass = [this](auto&& fn) {
+        ++tile_iteration_depth;
+        for (TacticsTile* t : standing_tiles()) fn(t);
+        --tile_iteration_depth;
+    };
+    for_each_passive([&](Passive* p) {
+        p->ModifyBaseStats();
+        if (ability) p->ModifyBaseStatsForAbility(ability);
+    });
+    for_each_affecting_aura([this](Passive* p) { p->CharacterInAuraModifyBaseStats(this); });
+    standing_pass([this](TacticsTile* t) { t->PreModifyOccupantStats(this); });
+
+    const auto& s = stats;
+    movement = std::max(half(s[kSpd] - 5) + base_movement, 1);
+    initiative = base_initiative + 2 * s[kSpd];
+    max_health = std::max(base_health + 4 * s[kCon], 1);
+    max_mana = std::max(3 * s[kCha] + base_mana, 0);
+    health_regen = std::max(base_health_regen, 0);
+    mana_regen = std::max(base_mana_regen + s[kInt], 0);
+    bonus_melee_damage = base_melee_damage_bonus + s[kStr] - 5;
+    bonus_ranged_damage = half(s[kDex] - 5) + base_ranged_damage_bonus;
+    bonus_basic_spell_damage = 0;
+    bonus_range = base_bonus_range;
+    bonus_melee_range = base_bonus_melee_range;
+    bonus_spell_range = base_bonus_spell_range;
+    backstab_bonus = base_backstab_bonus;
+    backstab_bonus_add = base_backstab_bonus_add;
+    crit_chance = std::max(base_crit_chance + 2 * s[kLck], 0);
+    crit_multiplier = base_crit_multiplier;
+    corpse_health = base_corpse_health;
+    con_bonus_count = std::min(std::max(s[kCon], 0), 5) + std::max(half(s[kCon] - 5), 0);
+    luck_bonus = (s[kLck] - 5) * 0.1;
+
+    for_each_passive([&](Passive* p) {
+        p->ModifyStats();
+        if (ability) p->ModifyStatsForAbility(ability);
+    });
+    for_each_affecting_aura([this](Passive* p) { p->CharacterInAuraModifyStats(this); });
+    standing_pass([this](TacticsTile* t) { t->ModifyOccupantStats(this); });
+    champion_growth = std::max(champion_growth, 0);
+    if (keep_linked_character) linked_character = kept_link;
+
+    const bool at_rest = !grid_object || grid_object->cell.x == grid_object->previous_cell.x &&
+                                             grid_object->cell.y == grid_object->previous_cell.y ||
+                         (grid_object->previous_cell.x == -5000 && grid_object->previous_cell.y == -5000);
+    if (started && at_rest) {
+        if (!overheal_allowed) health = std::min(health, max_health);
+        if (!overmana_allowed) mana = std::min(mana, max_mana);
+    }
+    if (outer) {
+        recomputing = false;
+        if (item_effects_pending) {
+            item_effects_pending = false;
+            recompute_item_effects();
+        }
+    }
+    const int32_t after[] = {initiative,         movement,          max_health,          max_mana,
+                             health_regen,       mana_regen,        bonus_melee_damage,  bonus_ranged_damage,
+                             bonus_basic_spell_damage, bonus_range, bonus_spell_range,  bonus_melee_range,
+                             backstab_bonus_add};
+    if (before_stats != stats || !std::equal(std::begin(before), std::end(before), std::begin(after)) ||
+        before_backstab != backstab_bonus || note_before != recompute_note)
+        ++stats_version;
+}
+
+}  // namespace brennic

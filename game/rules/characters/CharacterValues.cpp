@@ -1,0 +1,117 @@
+// Data values as numbers for a character: plain numbers, percentage texts, and formulas over the
+// character's stats, each distinct formula compiled once for the whole run.
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/characters/Character.h"
+#include "util/ExpressionEvaluator.h"
+#include "util/Logger.h"
+
+namespace brennic {
+namespace {
+
+double value_max(double a, double b) { return a > b ? a : b; }
+double value_min(double a, double b) { return a < b ? a : b; }
+double value_clamp(double v, double low, double high) { return v < low ? low : (v < high ? v : high); }
+
+// One table for every character: the variables are overwritten before each evaluation.
+struct ValueTable {
+    enum : int {
+        kStr, kDex, kCon, kInt, kSpd, kCha, kLck, kMov, kMelee, kMeleeAbility, kRanged, kSpellDisplay, kBasicSpell,
+        kRange, kMeleeRange, kSpellRange, kSize, kLevel, kReach, kChampion, kX, kDurability, kItemAux, kCount
+    };
+    double v[kCount] = {};
+    ExpressionBinding bindings[kCount + 3];
+
+    ValueTable() {
+        static constexpr const char* names[kCount] = {
+            "str", "dex", "con", "int", "spd", "cha", "lck", "mov", "bonus_melee_damage", "bonus_melee_ability_damage",
+            "bonus_ranged_damage", "bonus_spell_damage_display", "bonus_basic_spell_damage", "bonus_range",
+            "bonus_melee_range", "bonus_spell_range", "size", "level", "reach", "champion_multiplier", "X", "durability",
+            "item_aux"};
+        for (int i = 0; i < kCount; ++i) bindings[i] = {names[i], &v[i], EXPR_VARIABLE, nullptr};
+        bindings[kCount] = {"max", expression_function_address(&value_max), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr};
+        bindings[kCount + 1] = {"min", expression_function_address(&value_min), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr};
+        bindings[kCount + 2] = {"clamp", expression_function_address(&value_clamp), EXPR_FUNCTION0 + 3 + EXPR_PURE,
+                                nullptr};
+    }
+};
+
+struct NodeDeleter {
+    void operator()(ExpressionNode* n) const { expression_free(n); }
+};
+
+ValueTable& value_table() {
+    static ValueTable table;
+    return table;
+}
+
+// Compiled formulas by text. A text that did not compile keeps no entry and is tried again.
+std::unordered_map<std::string, std::unique_ptr<ExpressionNode, NodeDeleter>>& formula_cache() {
+    static std::unordered_map<std::string, std::unique_ptr<ExpressionNode, NodeDeleter>> cache;
+    return cache;
+}
+
+}  // namespace
+
+double Character::deval(const RukObject& value, double default_value, int level, int durability, int item_aux, int x,
+                        bool quiet) {
+    switch (value.type) {
+        case RukObject::Type::Null: return default_value;
+        case RukObject::Type::Number: return value.number_value;
+        case RukObject::Type::String: break;
+        default: return default_value;
+    }
+    if (value.is_percent()) return value.get_percent_or(default_value);
+    ValueTable& t = value_table();
+    double* v = t.v;
+    for (int i = 0; i < kStatCount; ++i) v[i] = stats[static_cast<size_t>(i)];
+    v[ValueTable::kMov] = movement;
+    v[ValueTable::kMelee] = bonus_melee_damage;
+    v[ValueTable::kMeleeAbility] = static_cast<int32_t>(bonus_melee_damage * 0.5);
+    v[ValueTable::kRanged] = bonus_ranged_damage;
+    v[ValueTable::kSpellDisplay] = bonus_spell_damage_display;
+    v[ValueTable::kBasicSpell] = bonus_basic_spell_damage;
+    v[ValueTable::kRange] = bonus_range;
+    v[ValueTable::kMeleeRange] = bonus_melee_range;
+    v[ValueTable::kSpellRange] = bonus_spell_range;
+    v[ValueTable::kSize] = grid_object ? grid_object->size_code : 1;
+    v[ValueTable::kLevel] = level;
+    v[ValueTable::kReach] =
+        basic_attack ? basic_attack->max_range +
+                           cat_content().ability_definitions.child(basic_attack->name).child("max_aoe").get_number_or(0)
+                     : 0;
+    v[ValueTable::kChampion] = is_champion ? 2 : 1;
+    v[ValueTable::kX] = x;
+    v[ValueTable::kDurability] = durability;
+    v[ValueTable::kItemAux] = item_aux;
+
+    auto& cache = formula_cache();
+    auto it = cache.find(value.string_value);
+    if (it == cache.end()) {
+        ExpressionNode* node = expression_compile(value.string_value.c_str(), t.bindings, ValueTable::kCount + 3, nullptr);
+        if (node) it = cache.emplace(value.string_value, std::unique_ptr<ExpressionNode, NodeDeleter>(node)).first;
+    }
+    if (it != cache.end()) return expression_evaluate(it->second.get());
+    if (quiet) return default_value;
+    Logger::raise_error("Error evaluating expression \"" + value.string_value + "\"", "Character");
+}
+
+int Character::deval_int(const RukObject& value, double default_value, int level, int durability, int item_aux, int x,
+                         bool quiet) {
+    const double d = std::floor(deval(value, default_value, level, durability, item_aux, x, quiet));
+    // Saturate: a value past either end of the range must not wrap to the other sign. Not a
+    // number keeps the old answer, the smallest int.
+    if (std::isnan(d)) return std::numeric_limits<int>::min();
+    if (d >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (d <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(d);
+}
+
+}  // namespace brennic

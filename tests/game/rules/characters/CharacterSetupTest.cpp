@@ -1,0 +1,251 @@
+// Characters set up from definitions: name resolution with variants, the fixed order of the
+// set-up steps, the stat block's three ways of giving a number, and unusable data refused with
+// an error naming the definition and the file that asked for it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../battlefield/BattleFixture.h"
+#include "../cats/CatTestContent.h"
+#include "game/rules/characters/CharacterContent.h"
+
+namespace brennic::test::character_setup {
+namespace {
+
+// Installs character definitions from a ruk text for the life of the object.
+class InstalledCharacters {
+public:
+    explicit InstalledCharacters(const std::string& text) {
+        auto c = std::make_shared<CharacterContent>();
+        c->characters = ruk(text);
+        set_character_content(c);
+    }
+    ~InstalledCharacters() { set_character_content(nullptr); }
+};
+
+const char* kDefinitions = R"(
+    Grunt {
+        properties { health 30 movement 3 melee_damage_bonus 2 }
+        stats { constitution 7 speed 4 strength 6 }
+    }
+    Chief {
+        properties { type boss health 40 movement 3 }
+        stats { constitution 5 speed 5 }
+    }
+    Crate {
+        properties { inanimate true health 10 }
+        stats { constitution 0 }
+    }
+    Wisp { properties { health 2 } stats { constitution 0 } }
+    Grunt_Special { properties { health 9 } stats { constitution 1 } }
+    Picky { alt_spawn_pool { SELF 1 } properties { health 12 } stats { constitution 0 } }
+    Cycle { alt_spawn_pool { Cycle2 1 } }
+    Cycle2 { alt_spawn_pool { Cycle 1 } properties { health 4 } stats { constitution 0 } }
+    Capped { stats { mutate { mode Cap } } }
+    Wide { properties { size 4x4 } }
+)";
+
+struct SetupCase {
+    const char* name;
+    // What the set-up should build, worked out by hand from kDefinitions.
+    const char* built;
+    bool champion, elite, scaled;
+    int32_t base_health, max_health, base_movement, movement, base_melee, bonus_melee;
+};
+
+// Champion health: (base_health + 4 con) x 2, at least 5; a champion that is not a boss gains 1
+// melee, ranged and movement; a boss keeps them.
+TEST(CharacterSetup, VariantsFollowTheFixedOrderOfSteps) {
+    InstalledCharacters defs(kDefinitions);
+    const SetupCase cases[] = {
+        // health 30 - 4 x 7 = 2; movement 3 - (4 - 5) / 2 = 3 (the halving truncates to 0);
+        // melee 2 - 6 + 5 = 1; the derived values come back to the totals.
+        {"Grunt", "Grunt", false, false, false, 2, 30, 3, 3, 1, 2},
+        // Total 30 doubled: 60 - 28 = 32; movement and melee one up.
+        {"Grunt_Champion", "Grunt", true, false, true, 32, 60, 4, 4, 2, 3},
+        {"Grunt_Elite", "Grunt", true, true, true, 32, 60, 4, 4, 2, 3},
+        // "_Champion" goes first, then "_Elite".
+        {"Grunt_Elite_Champion", "Grunt", true, true, true, 32, 60, 4, 4, 2, 3},
+        // A name with a definition of its own keeps its suffix-like tail and sets nothing.
+        {"Grunt_Special", "Grunt_Special", false, false, false, 5, 9, 4, 4, 0, 0},
+        // The boss doubles too (no level multiplier here: 1.0 for a boss) but keeps its bonuses.
+        {"Chief_Champion", "Chief", true, false, true, 20, 40, 3, 3, 0, 0},
+        // A champion total of 2 x 2 = 4 is raised to the floor of 5.
+        {"Wisp_Champion", "Wisp", true, false, true, 5, 5, 5, 5, 1, 1},
+        // An inanimate champion is plain; the elite mark of "_Elite" stays without scaling.
+        {"Crate_Champion", "Crate", false, false, false, 10, 10, 4, 4, 0, 0},
+        {"Crate_Elite", "Crate", false, true, false, 10, 10, 4, 4, 0, 0},
+        // An alternative pool whose pick is "self" in any case keeps the name.
+        {"Picky", "Picky", false, false, false, 12, 12, 4, 4, 0, 0},
+        // Pools that point at each other stop after ten picks, on the last name picked.
+        {"Cycle", "Cycle", false, false, false, 0, 20, 4, 4, 0, 0},
+    };
+    for (const SetupCase& k : cases) {
+        BattleFixture b;
+        auto streams = b.director->use_streams();
+        Character* c = b.add("x", 0);
+        c->init(k.name, false, false);
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(c->name, k.built);
+        EXPECT_EQ(c->is_champion, k.champion);
+        EXPECT_EQ(c->is_elite, k.elite);
+        EXPECT_EQ(c->champion_or_elite, k.scaled);
+        EXPECT_EQ(c->base_health, k.base_health);
+        EXPECT_EQ(c->max_health, k.max_health);
+        EXPECT_EQ(c->base_movement, k.base_movement);
+        EXPECT_EQ(c->movement, k.movement);
+        EXPECT_EQ(c->base_melee_damage_bonus, k.base_melee);
+        EXPECT_EQ(c->bonus_melee_damage, k.bonus_melee);
+        EXPECT_EQ(c->base_health_template, c->base_health);
+        EXPECT_EQ(c->definition, &character_content().definition(c->name));
+    }
+}
+
+// An unknown name, size or mutate mode is an error the battle can catch and log: it names the
+// definition and the file that asked for it, and the program goes on.
+TEST(CharacterSetup, UnusableDefinitionsAreCatchableErrorsNamingTheAskingFile) {
+    InstalledCharacters defs(kDefinitions);
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"Nobody", "No Character Named Nobody (asked for by levels/meadow.lvl)"},
+        // Only "_Elite" goes; "Grunt_Champion" has no definition of its own.
+        {"Grunt_Champion_Elite", "No Character Named Grunt_Champion (asked for by levels/meadow.lvl)"},
+        {"chapter_boss", "No Character Named chapter_boss (asked for by levels/meadow.lvl)"},
+        {"Capped", "Unknown Mutate mode Cap (asked for by levels/meadow.lvl)"},
+        {"Wide", "Unsupported character size: 4x4 (asked for by levels/meadow.lvl)"},
+    };
+    for (const auto& k : cases) {
+        BattleFixture b;
+        Character* c = b.add("x", 0);
+        c->requested_by = "levels/meadow.lvl";
+        try {
+            c->init(k.name, false, false);
+            ADD_FAILURE() << k.name << " was accepted";
+        } catch (const CharacterDataError& e) {
+            EXPECT_EQ(std::string(e.what()), k.message);
+        }
+    }
+}
+
+// The battle's default character maker turns a bad name into a logged, missing character.
+TEST(CharacterSetup, TheBattleLeavesOutACharacterWhoseDefinitionIsUnknown) {
+    InstalledCharacters defs(kDefinitions);
+    BattleFixture b;
+    BattleServices plain;
+    EXPECT_EQ(plain.create_character(b.scene->create_entity(), "Nobody", false, true), nullptr);
+    Character* grunt = plain.create_character(b.scene->create_entity(), "Grunt", false, true);
+    ASSERT_NE(grunt, nullptr);
+    EXPECT_EQ(grunt->max_health, 30);
+}
+
+TEST(CharacterSetup, PresentationGridAndBehaviourKeys) {
+    InstalledCharacters defs(R"(
+        Bug {
+            properties {
+                size 5x10 tags [Beetle Shell] hidden_tag beetle inanimate true
+                move_block everything_even_when_dead aoe_pierce_mode sideways
+                ai_scale 0.25 faction allies start_orientation [1 0]
+            }
+            graphics { move_speed_sync_frames 36 tint [1 0 0 0.5] name Bug }
+        }
+        Imp { properties { type small } graphics { move_speed_sync_frames 9 } }
+        Bat_Boss { properties { type boss size 2x2 } }
+        Elite { properties { } }
+    )");
+    BattleFixture b;
+    Character* bug = b.add("x", 0);
+    bug->init("Bug", false, false);
+    // Tags in data order, lower-cased; the hidden tag in both lists.
+    EXPECT_EQ(bug->tags, (std::vector<std::string>{"beetle", "shell", "beetle"}));
+    EXPECT_EQ(bug->hidden_tags, (std::vector<std::string>{"beetle"}));
+    EXPECT_EQ(bug->base_tags, bug->tags);
+    EXPECT_EQ(bug->deathpoof_size, 3) << "a 5x10 footprint keeps the death effect's size";
+    EXPECT_FALSE(bug->kill_required) << "inanimate characters are not required kills by default";
+    EXPECT_FALSE(bug->can_be_overkilled);
+    EXPECT_FALSE(bug->may_flee);
+    EXPECT_EQ(bug->move_block, MoveBlock::everything_even_when_dead);
+    EXPECT_EQ(bug->aoe_pierce_mode, 0) << "an unknown text leaves 0";
+    EXPECT_EQ(bug->ai_scale, 0.25);
+    EXPECT_EQ(bug->faction, 1);
+    EXPECT_EQ(bug->facing.x, 1);
+    EXPECT_DOUBLE_EQ(bug->move_speed_multiplier, 0.5);
+    // tint: each multiplier 1 - (1 - channel) x amount.
+    EXPECT_FLOAT_EQ(bug->color_multiply[0], 1.0f);
+    EXPECT_FLOAT_EQ(bug->color_multiply[1], 0.5f);
+    EXPECT_EQ(bug->kind_label, "Enemy");
+    EXPECT_EQ(bug->display_name, "Bug");
+
+    Character* imp = b.add("y", 0);
+    imp->init("Imp", false, false);
+    EXPECT_DOUBLE_EQ(imp->move_speed_multiplier, 2.0);
+    EXPECT_EQ(imp->ai_scale, 0.5);
+    EXPECT_EQ(imp->deathpoof_size, 2);
+
+    Character* bat = b.add("z", 0);
+    bat->init("Bat_Boss", false, false);
+    EXPECT_EQ(bat->deathpoof_size, 5);
+    EXPECT_EQ(bat->kind_label, "Boss");
+    EXPECT_FALSE(bat->may_flee);
+
+    // An automatic grey tint for a champion without a cat that is not a boss.
+    Character* elite = b.add("w", 0);
+    elite->init("Elite_Champion", false, false);
+    EXPECT_FLOAT_EQ(elite->color_multiply[0], 0.9f);
+    EXPECT_DOUBLE_EQ(elite->draw_scale, 1.15);
+}
+
+TEST(CharacterSetup, AveragesTotalsStartingValuesAndCoins) {
+    InstalledCharacters defs(R"(
+        Avg {
+            properties {
+                average_health 20 average_mana 15 average_mana_regen 2 average_initial_mana 1
+                average_initiative 12 average_crit_chance 10 initial_health 7 faction enemies
+            }
+            stats { intelligence 3 charisma 4 luck 6 speed 5 }
+        }
+        Ally { properties { faction allies } }
+        Boss { properties { type boss } }
+        Rich { properties { held_coins 7 } }
+    )");
+    BattleFixture b;
+    auto streams = b.director->use_streams();
+    Character* c = b.add("x", 0);
+    c->init("Avg", false, false);
+    EXPECT_EQ(c->base_health, 0);
+    EXPECT_EQ(c->base_mana, 0);
+    // Taken as written: no subtraction for intelligence or charisma.
+    EXPECT_EQ(c->base_mana_regen, 2);
+    EXPECT_EQ(c->mana_regen, 5);
+    EXPECT_EQ(c->base_initial_mana, 1);
+    EXPECT_EQ(c->mana, 5) << "initial mana + charisma";
+    EXPECT_EQ(c->base_initiative, 2);
+    EXPECT_EQ(c->initiative, 12) << "without an act the initiative is not varied";
+    EXPECT_EQ(c->base_crit_chance, 0);
+    EXPECT_EQ(c->crit_chance, 12);
+    EXPECT_EQ(c->health, 7);
+    EXPECT_GE(c->held_coins, 0);
+    EXPECT_LE(c->held_coins, 2);
+    EXPECT_EQ(c->weak_threshold, c->max_health / 3);
+
+    Character* ally = b.add("y", 0);
+    ally->init("Ally", false, false);
+    EXPECT_EQ(ally->held_coins, 0) << "allies carry no coins";
+    EXPECT_EQ(ally->health, Character::kNotSet) << "no initial_health: set at start";
+    Character* rich = b.add("z", 0);
+    rich->init("Rich", false, false);
+    EXPECT_EQ(rich->held_coins, 7);
+    int most = 0;
+    for (int i = 0; i < 40; ++i) {
+        Character* boss = b.add("b", 0);
+        boss->init("Boss", false, false);
+        most = std::max(most, boss->held_coins);
+        EXPECT_LE(boss->held_coins, 5);
+    }
+    EXPECT_GT(most, 2) << "a boss carries up to 5";
+}
+
+}  // namespace
+}  // namespace brennic::test::character_setup

@@ -1,0 +1,284 @@
+// Data values as numbers for a character, injuries given in battle, elite buffs rolled by a
+// starting elite, the champion upgrade test, and the grants of worn items and item sets.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "../battlefield/BattleFixture.h"
+#include "../cats/CatTestContent.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/characters/CharacterContent.h"
+#include "game/rules/passives/Status.h"
+
+namespace brennic::test::character_values {
+namespace {
+
+class InstalledCharacters {
+public:
+    explicit InstalledCharacters(const std::string& text, const std::string& elites = "", const std::string& boss = "") {
+        auto c = std::make_shared<CharacterContent>();
+        c->characters = ruk(text);
+        c->elite_buffs = ruk(elites);
+        c->boss_elite_buffs = ruk(boss);
+        set_character_content(c);
+    }
+    ~InstalledCharacters() {
+        set_character_content(nullptr);
+        character_makers() = {};
+    }
+};
+
+RukObject value(const std::string& text) { return ruk("v " + text).child("v"); }
+
+class ForceSpecificInjury : public DeriveComponentWithBoilerplate<ForceSpecificInjury, Passive, 962> {};
+class PreventSpecificInjury : public DeriveComponentWithBoilerplate<PreventSpecificInjury, Passive, 1500> {};
+class InjuryImmunity : public DeriveComponentWithBoilerplate<InjuryImmunity, Passive, 1146> {};
+
+TEST(CharacterValues, NumbersPercentagesAndFormulas) {
+    BattleFixture b;
+    Character* c = b.add("x", 0);
+    c->stats[Character::kStr] = 6;
+    c->bonus_melee_damage = 3;
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"7", 7.0},
+        {"50%", 0.5},
+        {"\"str * 2\"", 12.0},
+        {"bonus_melee_ability_damage", 1.0},
+        {"\"max(str, 9)\"", 9.0},
+        {"\"clamp(str, 1, 4)\"", 4.0},
+        {"\"min(X, level) + durability * item_aux\"", 2 + 3 * 4},
+        {"reach", 0.0},
+        {"champion_multiplier", 1.0},
+        {"true", -1.0},
+        {"{ a 1 }", -1.0},
+    };
+    for (const auto& k : cases)
+        EXPECT_DOUBLE_EQ(c->deval(value(k.text), -1.0, /*level*/ 2, /*durability*/ 3, /*item_aux*/ 4, /*x*/ 5), k.expected)
+            << k.text;
+    EXPECT_DOUBLE_EQ(c->deval(RukObject::shared_null, 8.5), 8.5);
+    c->bonus_melee_damage = -3;
+    EXPECT_DOUBLE_EQ(c->deval(value("bonus_melee_ability_damage"), 0), -1.0) << "halved toward zero";
+    c->is_champion = true;
+    EXPECT_DOUBLE_EQ(c->deval(value("champion_multiplier"), 0), 2.0);
+
+    // A formula that does not compile gives the default when quiet, every time it is asked.
+    EXPECT_DOUBLE_EQ(c->deval(value("\"str +\""), 4.0, 1, 0, 0, 0, true), 4.0);
+    EXPECT_DOUBLE_EQ(c->deval(value("\"str +\""), 5.0, 1, 0, 0, 0, true), 5.0);
+    EXPECT_DEATH(c->deval(value("\"str +\""), 0.0), "Error evaluating expression \"str \\+\"");
+}
+
+// Rounded down, and past either end of the int range held at that end: 3e9 must not come back
+// negative.
+TEST(CharacterValues, WholeNumbersRoundDownAndSaturate) {
+    BattleFixture b;
+    Character* c = b.add("x", 0);
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"2.7", 2},
+        {"-2.2", -3},
+        {"3000000000", INT_MAX},
+        {"2147483647.5", INT_MAX},
+        {"-3000000000", INT_MIN},
+        {"\"str * 1000000000\"", INT_MAX},
+        {"\"0 - str * 1000000000\"", INT_MIN},
+        {"-2147483648", INT_MIN},
+    };
+    for (const auto& k : cases) EXPECT_EQ(c->deval_int(value(k.text), 0), k.expected) << k.text;
+}
+
+TEST(CharacterInjuries, ImmunitiesForcedAndPreventedInjuries) {
+    InstalledContent cats;
+    cats->injuries = ruk(R"(
+        str { } dex { } con { } int { } cha { } spd { } lck { }
+        fade { } limp { }
+    )");
+    const RukObject fade = value("fade");
+    const RukObject limp = value("limp");
+    BattleFixture b;
+    auto streams = b.director->use_streams();
+    CatData cat;
+    Character* c = b.add("x", 0);
+    c->cat = &cat;
+
+    // An empty name draws one of the seven stat injuries.
+    const RukObject& drawn = c->GiveInjury("");
+    EXPECT_NE(std::string(" str dex con int cha spd lck ").find(" " + cat.last_injury + " "), std::string::npos);
+    EXPECT_EQ(&drawn, &cats->injuries.child(cat.last_injury));
+
+    // A forced injury replaces any asked name but "fade".
+    ForceSpecificInjury* forced = b.scene->AddComponent<ForceSpecificInjury>(c->entity);
+    forced->init(&limp);
+    c->GiveInjury("str");
+    EXPECT_EQ(cat.last_injury, "limp");
+    c->GiveInjury("fade");
+    EXPECT_EQ(cat.last_injury, "fade");
+
+    // A prevented "fade" gives the null node and leaves the cat alone.
+    cat.last_injury = "none";
+    b.scene->AddComponent<PreventSpecificInjury>(c->entity)->init(&fade);
+    EXPECT_FALSE(c->GiveInjury("fade").exists());
+    EXPECT_EQ(cat.last_injury, "none");
+
+    // Immunity stops everything.
+    b.scene->AddComponent<InjuryImmunity>(c->entity)->init(1, nullptr, true);
+    EXPECT_FALSE(c->GiveInjury("").exists());
+    EXPECT_EQ(cat.last_injury, "none");
+}
+
+TEST(CharacterInjuries, AltAnimationPairsAndSharedAnimationSets) {
+    InstalledContent cats;
+    cats->injuries = ruk("limp { alt_animations [[walk limp_walk] idle [run]] }");
+    EXPECT_EQ(Character::InjuryAltAnimations("limp"),
+              (std::vector<std::pair<std::string, std::string>>{{"walk", "limp_walk"}, {"idle", "idle"}}));
+    bool fresh = false;
+    const int32_t first = Character::AnimationSetId({"cat_", "hurt_"}, &fresh);
+    EXPECT_TRUE(fresh);
+    EXPECT_EQ(Character::AnimationSetId({"cat_", "hurt_"}, &fresh), first);
+    EXPECT_FALSE(fresh) << "the second character shares the table";
+    EXPECT_EQ(Character::AnimationSetId({"cat_h", "urt_"}, &fresh), first) << "the key is the concatenation";
+    EXPECT_NE(Character::AnimationSetId({"rat_"}, &fresh), first);
+    EXPECT_TRUE(fresh);
+}
+
+TEST(CharacterVariants, ChampionUpgradeEligibility) {
+    InstalledCharacters defs(R"(
+        Grunt { }
+        Stubborn { properties { can_be_champion false } }
+        Chief { properties { type boss } }
+        Box { properties { type object } }
+        Ghost { properties { inanimate true } }
+        Mixed { alt_spawn_pool [Grunt Chief] }
+        Fine { alt_spawn_pool [Grunt Grunt] }
+    )");
+    const struct {
+        const char* name;
+        bool allow_boss, expected;
+    } cases[] = {
+        {"Grunt", false, true},      {"Grunt_Elite", false, false}, {"Grunt_Champion", true, false},
+        {"Stubborn", true, false},   {"Chief", false, false},       {"Chief", true, true},
+        {"Box", true, false},        {"Ghost", true, false},        {"Mixed", true, false},
+        {"Fine", false, true},       {"Undefined", false, true},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(UpgradeSpawnToChampion(k.name, k.allow_boss), k.expected) << k.name << " " << k.allow_boss;
+}
+
+TEST(CharacterVariants, ElitesRollBuffsWithinBudgetLimitsAndBans) {
+    InstalledCharacters defs(
+        R"(
+            Grunt { }
+            Picky { properties { banned_elite_buffs [Big] } }
+            Chief { properties { type boss } }
+            Plain { properties { can_be_elite false } }
+        )",
+        R"(
+            Big { value 2 passives { AddMaxHealth 4 } }
+            Once { value 1 roll_limit 1 passives { AddStrength 1 } }
+            Hidden { value 1 rollable false }
+        )",
+        "Crown { value 1 passives { AddMaxHealth 10 } }");
+    std::vector<std::string> attached;
+    character_makers().passive_with_data = [&attached](const std::string& name, Character*, const RukObject&,
+                                                      bool flag) -> Passive* {
+        attached.push_back(name + (flag ? "!" : ""));
+        return nullptr;
+    };
+    BattleFixture b;
+    auto streams = b.director->use_streams();
+    Level* level = b.scene->AddComponent<Level>(b.scene->create_entity());
+    level->difficulty.elite_buffs = 2;
+    level->difficulty.boss_elite_buffs = 1;
+
+    // Budget 2: "Big" alone, or "Once" then nothing affordable but "Once" again (limited).
+    Character* first = b.add("a", 0);
+    first->init("Grunt_Elite", false, false);
+    first->RollAndApplyEliteBuffs();
+    ASSERT_EQ(first->elite_buffs.size(), 1u);
+    EXPECT_EQ(first->elite_buff_count, 2);
+    EXPECT_EQ(first->elite_buffs, first->elite_buff_labels);
+    EXPECT_EQ(std::count(first->elite_buffs.begin(), first->elite_buffs.end(), "Hidden"), 0);
+
+    // A banned "Big" and a used-up "Once" leave the picky elite with nothing, whatever it draws.
+    level->elite_buff_rolls["Once"] = 1;
+    Character* picky = b.add("p", 0);
+    picky->init("Picky_Elite", false, false);
+    picky->RollAndApplyEliteBuffs();
+    EXPECT_TRUE(picky->elite_buffs.empty());
+
+    // An elite boss rolls from the boss table and lists its buffs with "Boss" in front.
+    attached.clear();
+    Character* chief = b.add("c", 0);
+    chief->init("Chief", false, false);
+    EXPECT_TRUE(chief->is_elite) << "a boss in a level with boss elite buffs";
+    chief->RollAndApplyEliteBuffs();
+    EXPECT_EQ(chief->elite_buffs, (std::vector<std::string>{"BossCrown"}));
+    EXPECT_EQ(chief->elite_buff_labels, (std::vector<std::string>{"BossCrown"}));
+    EXPECT_EQ(attached, (std::vector<std::string>{"AddMaxHealth!"}));
+
+    Character* plain = b.add("n", 0);
+    plain->init("Plain_Elite", false, false);
+    plain->RollAndApplyEliteBuffs();
+    EXPECT_FALSE(plain->is_elite);
+    EXPECT_EQ(plain->elite_buff_count, 0);
+}
+
+// A trinket's status is granted once per trinket multiplier and taken back when the trinket comes
+// off; an item's ability slot goes with the item; an item copying a passive adds that passive's
+// level-1 shields once, its own shields multiplied by its kind's multiplier.
+TEST(CharacterItems, GrantsFollowTheEquipmentAndAreWithdrawn) {
+    InstalledContent cats;
+    cats->items = ruk(R"(
+        Charm { kind trinket passives { Luck 3 } }
+        Helm { kind head shield 2 str_aux_is_copy_passive true }
+        Mail { kind neck ability Bash }
+    )");
+    cats->passive_definitions = ruk("Guard { 1 { shield 5 divine_shield 1 } }");
+    InstalledCharacters defs("PlayerCat { properties { is_player_cat true } }");
+    std::vector<Passive*> made;
+    character_makers().passive_with_data = [&made](const std::string&, Character* owner, const RukObject& data,
+                                                   bool) -> Passive* {
+        Status* s = owner->entity->scene->AddComponent<Status>(owner->entity);
+        s->init(data.get_int_or(1), &data, static_cast<Character*>(nullptr));
+        made.push_back(s);
+        return s;
+    };
+    BattleFixture b;
+    CatData cat;
+    Equipment charm("Charm"), helm("Helm"), mail("Mail");
+    helm.str_aux = "Guard";
+    cat.equipment[Equipment::kTrinket] = charm;
+    cat.equipment[Equipment::kHead] = helm;
+    cat.equipment[Equipment::kNeck] = mail;
+    Character* c = b.add("x", 0);
+    c->InitFromCatData("PlayerCat", &cat, true, false);
+    const equipment_bonus m = cat.GetEquipmentBonus();
+    ASSERT_GE(m.trinket, 1);
+    EXPECT_EQ(made.size(), size_t(m.trinket)) << "one status per trinket multiplier";
+    // Helm: 2 x the head multiplier, plus Guard's level-1 shield 5 once.
+    EXPECT_EQ(c->shield, 2 * m.head + 5);
+    EXPECT_EQ(c->divine_shield, 1);
+    const size_t spells_before = c->spells.size();
+    ASSERT_GE(spells_before, 5u) << "four cat spells and Mail's Bash";
+
+    // Twice in a row grants nothing new.
+    c->refresh_passives();
+    EXPECT_EQ(c->spells.size(), spells_before);
+    EXPECT_EQ(made.size(), size_t(m.trinket));
+
+    cat.equipment[Equipment::kTrinket] = Equipment{};
+    c->refresh_passives();
+    for (Passive* p : made) EXPECT_TRUE(p->removed) << "its three stacks went with the trinket";
+    cat.equipment[Equipment::kNeck] = Equipment{};
+    c->refresh_passives();
+    EXPECT_LT(c->spells.size(), spells_before) << "Bash left with the mail";
+}
+
+}  // namespace
+}  // namespace brennic::test::character_values
