@@ -108,6 +108,7 @@ Character* BattleServices::create_character(Entity* e, const std::string& name, 
     c->faction = c->native_faction = c->base_faction = 2;
     c->grid_object = e->AddComponent<TacticsObject>();
     if (c->grid_object) c->grid_object->solid = 1;
+    c->combat_animation_queue = e->AddComponent<CombatAnimationQueue>();
     // Without any character data (a bare rules set-up) the character stays as made above.
     if (character_content().characters.child_count() == 0) return c;
     if (const Level* level = c->FindSceneComponent<Level>()) c->requested_by = level->level_path;
@@ -134,6 +135,7 @@ Character* BattleServices::create_cat_character(Entity* e, const std::string& na
     c->kind = CharacterKind::cat;
     c->grid_object = e->AddComponent<TacticsObject>();
     if (c->grid_object) c->grid_object->solid = 1;
+    c->combat_animation_queue = e->AddComponent<CombatAnimationQueue>();
     // With character data and a way to find the cat's record, the cat fights as itself.
     CatData* record = Character::cat_lookup ? Character::cat_lookup(*c, cat.id) : nullptr;
     if (!record || !character_content().has(name)) return c;

@@ -527,6 +527,10 @@ bool CombatAnimationQueue::IsBusy() const {
 
 void CombatAnimationQueue::start() {
     if (!owner && entity) owner = entity->GetComponent<Character>();
+    // A character not placed by a step yet stands on its cell.
+    if (owner && owner->grid_object && owner->display_position.x == -4000.0 && owner->grid_object->grid &&
+        owner->grid_object->grid->in_bounds(owner->grid_object->cell))
+        owner->display_position = owner->cell_display_position(owner->grid_object->cell);
 }
 
 std::function<void()> CombatAnimationQueue::ending_completion() {
@@ -569,22 +573,21 @@ void CombatAnimationQueue::StartNext() {
         current.begin();
         if (!current.done) return;
         // A run of steps that end as they begin (callbacks) runs in one go.
-        const int32_t n = current.callback_count;
-        std::function<void()> cb = std::move(active_callback);
-        active_callback = nullptr;
-        for (int32_t i = 0; i < n; ++i)
-            if (cb) cb();
-        current.kind = CombatAnimation::Empty;
+        end_current();
     }
 }
 
-void CombatAnimationQueue::FinishCurrent() {
+void CombatAnimationQueue::end_current() {
     const int32_t n = current.callback_count;
     std::function<void()> cb = std::move(active_callback);
     active_callback = nullptr;
     for (int32_t i = 0; i < n; ++i)
         if (cb) cb();
     current.kind = CombatAnimation::Empty;
+}
+
+void CombatAnimationQueue::FinishCurrent() {
+    end_current();
     StartNext();
 }
 

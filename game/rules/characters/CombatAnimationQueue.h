@@ -180,6 +180,8 @@ public:
 
 private:
     bool animator_busy() const;
+    // Runs the current step's callback the times left and marks no step running.
+    void end_current();
 };
 
 }  // namespace brennic
