@@ -10,6 +10,8 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/passives/Passive.h"
 #include "util/Logger.h"
 
@@ -39,6 +41,17 @@ std::vector<Character*> scene_characters(const Component& in) {
 }
 
 void set_battle_services(Director& d, BattleServices* services) { d.context.local<ServicesSlot>().installed = services; }
+
+bool BattleServices::animation_busy(const Character& c) const { return c.IsAnimationBusy(); }
+
+bool BattleServices::busy_moving(const Character& c) const {
+    const DisplacementManager* m = c.FindSceneComponent<DisplacementManager>();
+    return m && m->IsBeingDisplaced(&c);
+}
+
+void BattleServices::wait_front(Character& c, std::function<bool()> done) {
+    if (c.combat_animation_queue) c.combat_animation_queue->QueueWaitUntilFront(std::move(done));
+}
 
 void BattleServices::begin_turn(Character& c, TurnKind kind) { c.BeginTurn(kind); }
 
@@ -101,6 +114,7 @@ Character* BattleServices::create_character(Entity* e, const std::string& name, 
     c->faction = c->native_faction = c->base_faction = 2;
     c->grid_object = e->AddComponent<TacticsObject>();
     if (c->grid_object) c->grid_object->solid = 1;
+    c->combat_animation_queue = e->AddComponent<CombatAnimationQueue>();
     // Without any character data (a bare rules set-up) the character stays as made above.
     if (character_content().characters.child_count() == 0) return c;
     if (const Level* level = c->FindSceneComponent<Level>()) c->requested_by = level->level_path;
@@ -127,6 +141,7 @@ Character* BattleServices::create_cat_character(Entity* e, const std::string& na
     c->kind = CharacterKind::cat;
     c->grid_object = e->AddComponent<TacticsObject>();
     if (c->grid_object) c->grid_object->solid = 1;
+    c->combat_animation_queue = e->AddComponent<CombatAnimationQueue>();
     // With character data and a way to find the cat's record, the cat fights as itself.
     CatData* record = Character::cat_lookup ? Character::cat_lookup(*c, cat.id) : nullptr;
     if (!record || !character_content().has(name)) return c;

@@ -114,11 +114,11 @@ public:
     virtual void round_upkeep(Character& c);
     virtual void idle_upkeep(Character&) {}
     // Its combat animation queue has work left.
-    virtual bool animation_busy(const Character&) const { return false; }
+    virtual bool animation_busy(const Character& c) const;
     // The displacement manager or its animation queue is moving it.
-    virtual bool busy_moving(const Character&) const { return false; }
+    virtual bool busy_moving(const Character& c) const;
     // Puts a step at the front of its animation queue that waits until `done` holds.
-    virtual void wait_front(Character&, std::function<bool()> /*done*/) {}
+    virtual void wait_front(Character& c, std::function<bool()> done);
     // The displacement manager's queued or running moves, and its per-step counter.
     virtual bool displacement_busy() const { return false; }
     virtual void reset_displacement_steps() {}

@@ -893,6 +893,22 @@ public:
     bool disguised = false;
 
     // --- Deferred work and what it shows: the animation queue, displacement, numbers, overlays.
+    // Where the character's picture stands (x, height, z) and its scale: the animation steps and
+    // displacements move it, the view draws it there. Starts off the board until placed.
+    Vec3D display_position{-4000.0, 0.0, -4000.0};
+    double display_scale = 1.0;
+    // How far the picture has faded to black (a fall out of the board).
+    double display_darkness = 0.0;
+    // Fell off the board (a FallToDeath step ended).
+    bool fallen_out = false;
+    // Where it returns after leaving the board; the off-map cell when nowhere.
+    iVec2D off_board_return_cell{-4000, -4000};
+    // The end of a fall out of the board: the character dies where nobody can reach it.
+    virtual void FallOut();
+    // Turns the character toward a cell: the cardinal direction of the larger difference.
+    void FaceTowardCell(iVec2D cell);
+    // The picture's stand on the grid object's cell (cell plus display offsets).
+    Vec3D cell_display_position(iVec2D cell) const;
 
 private:
     // --- Set-up and stats (private).

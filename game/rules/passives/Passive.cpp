@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "util/Logger.h"
 #include "util/ruk/RukObject.h"
@@ -469,6 +470,13 @@ TurnAction Passive::AutoTargetAction(Ability* ability) {
 void Passive::PlayTick(const std::string& effect) {
     if (!director) return;
     director->presentation().play_sound_event(effect.empty() ? "Tick_" + type_name() : effect, owner);
+}
+
+void Passive::ShowTextPopup(const std::string& text, Character* at) {
+    if (!director) return;
+    director->presentation().play_sound_event("TextPopup_" + text, this);
+    if (!at) at = owner;
+    if (at) PopupKey(*at, text, "text_popup");
 }
 
 // --- Geometry ---------------------------------------------------------------------------------

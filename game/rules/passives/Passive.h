@@ -87,6 +87,9 @@ public:
 
     // Plays a sound event at the owner: the given one, or "Tick_" and the class name.
     void PlayTick(const std::string& effect);
+    // Plays "TextPopup_" and the text, then floats the text (a localisation key) half a unit
+    // above `at` (the owner when null), in the style "text_popup".
+    void ShowTextPopup(const std::string& text, Character* at = nullptr);
 
     // --- The linked item's wear. The item loses data's "durability_loss" uses (1 by default)
     // and breaks at 0 unless it is indestructible; then the "chance_to_break" roll.

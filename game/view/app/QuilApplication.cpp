@@ -26,6 +26,7 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/characters/CharacterPictures.h"
 #include "game/view/effects/FilmLook.h"
 #include "game/view/music/GameAudio.h"
 #include "game/view/music/MusicVisualizer.h"
@@ -143,6 +144,9 @@ void QuilApplication::OnStart() {
     DebugScene::create_overlay(director);
     // Before any particle system reads its scripts.
     init_custom_particle_scripts();
+    // Battle characters play their steps through their animators and clips.
+    static AnimatorCharacterView character_pictures;
+    set_character_view(director, &character_pictures);
     // The cats' content is read once; what it names wrongly is logged with its file and entry.
     {
         ContentErrors errors;

@@ -321,7 +321,7 @@ TEST(PassiveHooks, QueuedHooksWaitForTheQueueAndPauseAfterAnOverrideThatActed) {
     t.a->combat_animation_queue->QueueDelay(1.0, {});
     t.a_late->BeginTurn();
     EXPECT_EQ(t.take(), std::vector<std::string>{"a_late:OnTurnBegin()"});
-    t.a->combat_animation_queue->advance(1.0);
+    t.a->combat_animation_queue->advance(1.5);
     EXPECT_EQ(t.take(), std::vector<std::string>{"a_late:OnTurnBeginQueued()"});
     EXPECT_FALSE(t.a->combat_animation_queue->IsBusy()) << "the base hook acted on nothing: no pause";
 
@@ -331,7 +331,7 @@ TEST(PassiveHooks, QueuedHooksWaitForTheQueueAndPauseAfterAnOverrideThatActed) {
     acting->EndTurn();
     ASSERT_EQ(t.a->combat_animation_queue->steps.size(), 1u);
     EXPECT_EQ(t.a->combat_animation_queue->steps.front().kind, CombatAnimationQueue::Step::Delay);
-    EXPECT_EQ(t.a->combat_animation_queue->steps.front().seconds, 0.25);
+    EXPECT_EQ(t.a->combat_animation_queue->steps.front().delay, 0.25);
 
     // An ownerless passive's queued hooks run at once; only its acting round-end hook pauses the
     // turn controller.

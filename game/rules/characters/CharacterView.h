@@ -1,0 +1,61 @@
+// What the rules ask of whoever draws a battle character: its animator. The animation queue and
+// the displacement manager decide what a character does and when; the view plays the clips and
+// tells the queue when a clip raises a castpoint or ends. A headless run installs nothing and
+// gets the default below, whose animations are over as soon as they are asked for: the queue
+// then lands every hit of a step at the step's end, in the same order as a drawn battle does.
+//
+// Where the picture stands is the character's own state (Character::display_position): the rules
+// move it and the view copies it into the drawing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace brennic {
+
+class Character;
+class DamageNumber;
+class Director;
+
+class CharacterView {
+public:
+    virtual ~CharacterView() = default;
+
+    // Plays a one-off animation of the character in its current state; on_end runs once when it
+    // has played or was cut off. False when the character's art has no such animation: nothing
+    // plays and on_end is dropped without a call.
+    virtual bool play(Character&, const std::string& /*name*/, std::function<void()> /*on_end*/) { return true; }
+    // Whether the art has the animation (variants count).
+    virtual bool has_animation(const Character&, const std::string& /*name*/) const { return false; }
+    // A one-off animation plays or waits to start.
+    virtual bool animating(const Character&) const { return false; }
+    // The animation that plays now (a one-off's or the state's).
+    virtual std::string current_animation(const Character&) const { return {}; }
+    // A state or direction change waits for the next animator update.
+    virtual bool has_pending_change(const Character&) const { return false; }
+    // Forces an animator state; a non-empty animation replaces the state's own.
+    virtual void set_state(Character&, int32_t /*state*/, const std::string& /*animation*/ = {}) {}
+    // The one-off that plays no longer reports its end (its step ended at a castpoint).
+    virtual void drop_completion(Character&) {}
+    // Completes the queued one-off without playing it, when it has that name.
+    virtual void finish_queued(Character&, const std::string& /*name*/) {}
+    // A turn animation plays or waits.
+    virtual bool turning(const Character&) const { return false; }
+    // Effects of the character still in flight (projectiles, particles, overlays) that a step
+    // waiting for effects must wait for.
+    virtual bool effects_hold(const Character&) const { return false; }
+    // Plays a sound event on the character.
+    virtual void play_sound(Character&, const std::string& /*event*/) {}
+    // A floating number was set up: the view gives it its picture.
+    virtual void show_number(DamageNumber&) {}
+};
+
+// The view of a director's characters: the one installed, else the headless default.
+CharacterView& character_view(Director& d);
+// The do-nothing view of a headless run.
+CharacterView& character_view_headless();
+// Installs (or with null, removes) a director's character view; not owned.
+void set_character_view(Director& d, CharacterView* view);
+
+}  // namespace brennic

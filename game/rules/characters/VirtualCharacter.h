@@ -1,0 +1,56 @@
+// Stands in for a battle character where abilities are built and their numbers shown without a
+// battle (tooltips, the ability chooser, cat screens): a cat's combat stats, the abilities made
+// for it, and the evaluation of ability data values written as expressions over those stats.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+
+namespace brennic {
+
+class Ability;
+class CatData;
+class RukObject;
+
+class VirtualCharacter : public DeriveComponentWithBoilerplate<VirtualCharacter, Component, 2173> {
+public:
+    // Makes an ability of a class for a virtual character from its definition; installed by
+    // construction by name. Unset, no ability can be made.
+    using AbilityMaker = std::unique_ptr<Ability> (*)(const std::string& class_name, VirtualCharacter* owner,
+                                                      const RukObject& definition);
+    static inline AbilityMaker ability_maker = nullptr;
+
+    VirtualCharacter();
+    ~VirtualCharacter() override;
+
+    // The cat's effective stats, and what the battle derives from them.
+    void init(CatData* from);
+    // A number as it stands; a text as an expression over the stats and the arguments. An
+    // expression that does not compile gives the default: silently when quiet, else a fatal
+    // content error.
+    double deval(const RukObject& value, double fallback, int32_t level, int32_t durability, int32_t item_aux, int32_t x,
+                 bool quiet) const;
+    // The floor of deval; the smallest int32 when it lies outside the int32 range.
+    int32_t deval_int(const RukObject& value, int32_t fallback, int32_t level, int32_t durability, int32_t item_aux,
+                      int32_t x, bool quiet) const;
+    // Destroys the abilities it keeps.
+    void end() override;
+
+    int32_t str = 5, dex = 5, con = 5, int_ = 5, spd = 5, cha = 5, lck = 5, mov = 5;
+    int32_t bonus_melee_damage = 0;
+    int32_t bonus_ranged_damage = 0;
+    int32_t bonus_range = 0;
+    std::vector<std::unique_ptr<Ability>> abilities;
+    CatData* cat = nullptr;
+};
+
+// An ability of the content's abilities by name, made for the virtual character; kept (owned by
+// it) when keep is set, else owned by the caller. Null for an unknown name.
+std::unique_ptr<Ability> CreateVirtualAbility(VirtualCharacter& owner, const RukObject& abilities,
+                                              const std::string& name, bool keep, Ability** kept = nullptr);
+
+}  // namespace brennic

@@ -1,0 +1,37 @@
+// What is drawn of battle characters: their animators answer the animation queue, their clips'
+// "castpoint" calls reach it, their pictures stand where the rules put them, and every damage
+// number gets its clip with its text, colours and icons.
+#pragma once
+
+#include "game/rules/characters/CharacterView.h"
+
+namespace brennic {
+
+class Animator;
+class DamageNumber;
+class Renderer;
+
+class AnimatorCharacterView : public CharacterView {
+public:
+    // The render layer of floating numbers.
+    static constexpr int32_t kNumberLayer = 36;
+
+    bool play(Character& c, const std::string& name, std::function<void()> on_end) override;
+    bool has_animation(const Character& c, const std::string& name) const override;
+    bool animating(const Character& c) const override;
+    std::string current_animation(const Character& c) const override;
+    bool has_pending_change(const Character& c) const override;
+    void set_state(Character& c, int32_t state, const std::string& animation) override;
+    void drop_completion(Character& c) override;
+    void finish_queued(Character& c, const std::string& name) override;
+    bool turning(const Character& c) const override;
+    void play_sound(Character& c, const std::string& event) override;
+    void show_number(DamageNumber& n) override;
+};
+
+// Binds a character's clip to its animation queue: the clip's "castpoint" calls are counted and
+// handled right after the renderer has played the frame that made them, and the picture follows
+// the character's display position and scale.
+void bind_character_picture(Character& c, Renderer& r);
+
+}  // namespace brennic

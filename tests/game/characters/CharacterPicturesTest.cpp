@@ -1,0 +1,238 @@
+// Battle characters drawn with the demo's fighter: the animation queue gives the same events in
+// the same order with the real animator as headless, a hit lands at the attack clip's castpoint
+// while the clip still plays, an animation the clip lacks ends at once with a warning naming it;
+// and a hit's damage number drawn over its target matches its reference picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DrawHooks.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/swf.h"
+#include "brennicswf/tags/DoABC.h"
+#include "common/WarningCapture.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/DamageNumber.h"
+#include "game/view/characters/CharacterPictures.h"
+#include "rendering/support/GlTestContext.h"
+#include "tests/brennicswf/renderer/DisplaySupport.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kDemo = fs::path(QUILL_SOURCE_DIR) / "demo";
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The demo's battle art, loaded once.
+swf::SWF& combat_art() {
+    static std::unique_ptr<swf::SWF> file = [] {
+        disptest::setup();
+        swf::install_draw_hooks();
+        swf::install_drawing_display_hooks();
+        swf::register_script_tags();
+        const std::string bytes = read_text(kDemo / "swfs/combat.swf");
+        auto f = std::make_unique<swf::SWF>();
+        f->load_from_memory("swfs/combat.swf", std::vector<uint8_t>(bytes.begin(), bytes.end()), false, 1.0);
+        return f;
+    }();
+    return *file;
+}
+
+// The little of the application shell that renderers ask for: the symbols of the battle art.
+class ArtShell : public Shell {
+public:
+    void* window() const override { return nullptr; }
+    void* gl_context() const override { return nullptr; }
+    int32_t render_width() const override { return 1280; }
+    int32_t render_height() const override { return 720; }
+    bool fixed_aspect() const override { return true; }
+    double virtual_width() const override { return 1280; }
+    double virtual_height() const override { return 720; }
+    RenderTarget* main_target() const override { return nullptr; }
+    Texture2D* texture(const std::string&) override { return nullptr; }
+    Material* material(const std::string&, const std::string&) override { return nullptr; }
+    bool has_symbol(const std::string& name) override { return combat_art().dictionary.symbol_classes.contains(name); }
+    swf::DisplayObject* instantiate(const std::string& name) override {
+        auto found = combat_art().dictionary.symbol_classes.find(name);
+        if (found == combat_art().dictionary.symbol_classes.end()) return nullptr;
+        return combat_art().dictionary.get_character(static_cast<uint32_t>(found->second))->instantiate();
+    }
+    CursorState* cursor() const override { return nullptr; }
+    bool on_steam_deck() const override { return false; }
+};
+
+struct Fight {
+    ArtShell shell;
+    AnimatorCharacterView view;
+    Director director;
+    Scene* scene = nullptr;
+    TacticsGrid* grid = nullptr;
+
+    explicit Fight(bool drawn, bool render_core = false) {
+        combat_art();
+        director.seed_random(3);
+        director.context.shell = &shell;
+        scene = director.CreateScene("Battle");
+        if (render_core) scene->AddComponent<RenderCore>(scene->create_entity(), 40);
+        grid = scene->AddComponent<TacticsGrid>(scene->create_entity());
+        grid->init();
+        if (drawn) set_character_view(director, &view);
+    }
+    ~Fight() {
+        set_character_view(director, nullptr);
+        director.destroy_all();
+    }
+
+    Character* fighter(const std::string& name, iVec2D cell, bool drawn) {
+        Entity* e = scene->create_entity();
+        auto* c = scene->AddComponent<Character>(e);
+        auto* o = scene->AddComponent<TacticsObject>(e);
+        o->init();
+        o->solid = 1;
+        c->name = name;
+        o->Move(cell, true, false);
+        c->display_position = o->display_position(cell);
+        c->combat_animation_queue = scene->AddComponent<CombatAnimationQueue>(e);
+        if (!drawn) return c;
+        auto* r = scene->AddComponent<Renderer>(e);
+        r->set_display_object(shell.instantiate("DemoFighter"));
+        r->get_movieclip()->onParentFrame();
+        auto* a = scene->AddComponent<Animator>(e);
+        a->set_target(nullptr);
+        if (!a->use_state_table(77)) a->state_table->set_state_animation(0, "idle");
+        a->set_state(0);
+        bind_character_picture(*c, *r);
+        return c;
+    }
+    void step(int n = 1) { FixedStepper(director).step(n); }
+};
+
+// A swings at B twice over (a castpoint each), B recoils after each hit, A pauses and is done.
+struct Script {
+    std::vector<std::string> events;
+    bool attack_playing_at_hit = false;
+
+    void run(Fight& f, bool drawn) {
+        Character* a = f.fighter("A", {1, 1}, drawn);
+        Character* b = f.fighter("B", {2, 1}, drawn);
+        f.step();
+        for (int swing = 1; swing <= 2; ++swing) {
+            a->combat_animation_queue->QueueAnimation("attack", [this, &f, a, b, swing] {
+                events.push_back("A hits B " + std::to_string(swing));
+                if (Animator* an = a->entity->GetComponent<Animator>())
+                    attack_playing_at_hit = an->running.active && an->running.animation == "attack";
+                b->combat_animation_queue->QueueAnimation("hit", [this, swing] {
+                    events.push_back("B recoils " + std::to_string(swing));
+                });
+                (void)f;
+            });
+        }
+        a->combat_animation_queue->QueueDelay(0.2, [this] { events.push_back("A pauses"); });
+        a->combat_animation_queue->QueueCallback([this] { events.push_back("A done"); }, false);
+        for (int i = 0; i < 600 && (a->IsAnimationBusy() || b->IsAnimationBusy()); ++i) f.step();
+        events.push_back(a->IsAnimationBusy() || b->IsAnimationBusy() ? "still busy" : "idle");
+    }
+};
+
+TEST(CharacterPictures, TheQueueGivesTheSameOrderDrawnAndHeadless) {
+    Script drawn, headless;
+    {
+        Fight f(true);
+        drawn.run(f, true);
+    }
+    {
+        Fight f(false);
+        headless.run(f, false);
+    }
+    const std::vector<std::string> expected = {"A hits B 1", "B recoils 1", "A hits B 2", "B recoils 2",
+                                               "A pauses",   "A done",      "idle"};
+    EXPECT_EQ(drawn.events, expected);
+    EXPECT_EQ(headless.events, expected);
+    EXPECT_TRUE(drawn.attack_playing_at_hit) << "drawn, the hit lands at the castpoint, mid-swing";
+    EXPECT_FALSE(headless.attack_playing_at_hit);
+}
+
+TEST(CharacterPictures, AnAnimationTheClipLacksEndsAtOnceWithAWarning) {
+    test::WarningCapture warnings;
+    Fight f(true);
+    Character* a = f.fighter("Beetle", {1, 1}, true);
+    bool done = false;
+    a->combat_animation_queue->QueueAnimation("burrow", [&] { done = true; });
+    f.step();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(warnings.count_containing("character \"Beetle\" has no animation \"burrow\""), 1u);
+}
+
+// B at its cell, hit for 14 (a heavy hit: the bigger red style with its shade behind), drawn the
+// moment its number shows.
+TEST(CharacterPictures, AHitWithItsNumberMatchesItsReference) {
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    Fight f(true, true);
+    set_damage_text_styles(f.director, RukObject::load_from_text(read_text(kDemo / "data/damage_text_styles.ruk")));
+    Character* b = f.fighter("B", {0, 0}, true);
+    auto* body = f.scene->AddComponent<RendererIso>(f.scene->create_entity());
+    body->init("DemoFighter");
+    body->get_movieclip()->onParentFrame();
+    DamageNumber* n = PopupAmount(*b, -14, "health_damage");
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->style.back_icon, "shade");
+    auto* number = n->entity->GetComponent<RendererIso>();
+    ASSERT_NE(number, nullptr);
+    // Art pixels are world units; B stands at the origin of the picture's middle.
+    for (RendererIso* r : {body, number}) {
+        r->pixels_per_unit = 1;
+        r->y_sign = 1;
+        r->sync_display_object();
+    }
+    body->transform->position = {0, 0, 0};
+    number->transform->position = {0, -110, 0};
+    for (RendererIso* r : {body, number}) r->transform->always_update();
+    set_current_material(DefaultMaterial);
+    const test::Picture p = test::render_scene(240, 200, [&] {
+        RenderStateStack& s = render_state_stack();
+        s.push();
+        Matrix4 at;
+        at[12] = 120;
+        at[13] = 180;
+        s.multiply_transform(at);
+        body->draw_to_camera();
+        number->draw_to_camera();
+        s.pop();
+    });
+    // The body's flat purple (7a5c9e) below the head.
+    EXPECT_TRUE(test::near(p.at(120, 150), test::Rgb{0x7a, 0x5c, 0x9e})) << p.at(120, 150);
+    // The shade behind the number: 3a1010 at alpha a0 over the clear colour, left of the text.
+    const double a = 0xa0 / 255.0;
+    const auto over = [a](int fg, int bg) { return static_cast<int>(fg * a + bg * (1 - a) + 0.5); };
+    const test::Rgb shade{over(0x3a, test::kClearRgb.r), over(0x10, test::kClearRgb.g), over(0x10, test::kClearRgb.b)};
+    EXPECT_TRUE(test::near(p.at(120 - 52, 70), shade, 3)) << p.at(120 - 52, 70);
+    // The text's red (1, 0.15, 0.1) fills some pixels of the number's row.
+    int red = 0;
+    for (int x = 80; x < 160; ++x)
+        for (int y = 55; y < 85; ++y) red += test::near(p.at(x, y), test::Rgb{255, 38, 25}, 6) ? 1 : 0;
+    EXPECT_GT(red, 20);
+    test::expect_matches_reference(p, "hit_with_damage_number");
+}
+
+}  // namespace
+}  // namespace brennic
