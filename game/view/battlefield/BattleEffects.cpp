@@ -162,9 +162,10 @@ void Shadow::init(const std::string& clip) {
     if (!owner_transform) Logger::raise_error("Added a shadow to an object that doesn't yet exist (" __FILE__ ")");
     owner_renderer = GetComponent<RendererIso>();
     shadow_transform = owning_scene()->AddComponent<Transform>(entity);
-    shadow_renderer = owning_scene()->AddComponent<RendererIso>(entity);
+    // A headless scene (tests, tools) has no movies to draw the shadow from.
+    if (!director || !director->context.shell) return;
+    shadow_renderer = owning_scene()->AddComponent<RendererIso>(entity, clip);
     if (shadow_renderer) {
-        shadow_renderer->init(clip);
         shadow_renderer->set_layer(kShadowLayer);
         shadow_renderer->transform = shadow_transform;
     }
