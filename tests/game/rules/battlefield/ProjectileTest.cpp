@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -384,6 +385,54 @@ TEST(ProjectileTest, SimpleSpawnDamagesTheTargetCellOnLanding) {
     EXPECT_EQ(victim->health, 10) << "no damage before it lands";
     ASSERT_GT(f.fly(p), 0);
     EXPECT_EQ(victim->health, 7);
+}
+
+}  // namespace brennic::projectile_test
+
+namespace brennic::projectile_test {
+
+// Holds each landed projectile for a few steps, as a hit animation would.
+class SlowView : public RecordingView {
+public:
+    bool is_busy(const Component* c) const override {
+        if (!c) return false;
+        auto [it, fresh] = held.try_emplace(c, 0);
+        return ++it->second < 5;
+    }
+    mutable std::map<const Component*, int> held;
+};
+
+TEST(ProjectileTest, ADrawnVolleyHitsTheSameCellsInTheSameOrderAsAHeadlessOne) {
+    const auto volley = [](bool drawn) {
+        Field f;
+        SlowView slow;
+        if (drawn) f.director->set_presentation(&slow);
+        Character* a = f.character({0, 0});
+        Character* b = f.character({9, 9});
+        f.scene->AddComponent<ReflectProjectiles>(b->entity)->init(1, nullptr, false);
+        std::vector<std::string> order;
+        for (int i = 0; i < 6; ++i) {
+            const iVec2D to{(i * 7) % 10, (i * 3) % 10 == 0 ? 9 : (i * 3) % 10};
+            HitFactory factory = [&order](iVec2D from, iVec2D at, iVec2D) -> HitCallback {
+                return [&order, from, at](int64_t) {
+                    order.push_back("back " + std::to_string(from.x) + std::to_string(from.y) + std::to_string(at.x) + std::to_string(at.y));
+                };
+            };
+            SpawnProjectile(f.scene, a->grid_object, "Orb", to, {0.5, 0.5 * i, 0.5},
+                            [&order, to](int64_t) { order.push_back("hit " + std::to_string(to.x) + std::to_string(to.y)); },
+                            factory, ruk(i % 2 ? "rocket_swirl {speed [1 3] radius 0.2}" : ""));
+        }
+        int steps = 0;
+        while (detached_effects_hold_turn(*f.scene) && steps < 5000) {
+            f.step();
+            ++steps;
+        }
+        order.push_back("rules stream " + std::to_string(f.director->random.s0));
+        return order;
+    };
+    const std::vector<std::string> headless = volley(false);
+    EXPECT_GT(headless.size(), 6u);
+    EXPECT_EQ(volley(true), headless);
 }
 
 }  // namespace brennic::projectile_test
