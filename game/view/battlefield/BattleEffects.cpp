@@ -27,8 +27,6 @@ constexpr int32_t kShadowLayer = 10;
 
 }  // namespace
 
-Vec2D battlefield_screen(Vec3D p) { return {kIsoX * (p.x - p.z), kIsoY * (p.x + p.z) + p.y}; }
-
 Vec2D battlefield_ground_from_screen(Vec2D s) {
     const double u = s.x / kIsoX, v = s.y / kIsoY;
     return {(u + v) / 2.0, (v - u) / 2.0};

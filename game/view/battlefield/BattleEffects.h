@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/battlefield/Projectile.h"
 #include "rendering/Texture.h"
 #include "util/ComponentHandle.h"
 #include "util/Vec.h"
@@ -20,8 +21,7 @@ class Camera;
 class RendererIso;
 class Transform;
 
-// The isometric projection of the battlefield and its inverse on the ground (height 0).
-Vec2D battlefield_screen(Vec3D p);
+// The inverse of the battlefield's isometric projection (battlefield_to_screen) on the ground.
 Vec2D battlefield_ground_from_screen(Vec2D s);
 
 class ScreenShake : public DeriveComponentWithBoilerplate<ScreenShake, Component, 1680> {

@@ -115,7 +115,7 @@ void step_flying_critter(FlyingCritterState& s, const FlyingCritterKind& kind, d
         s.velocity = steer_toward(s.velocity, s.target_velocity, kind.steer * dt);
     }
     s.position = s.position + s.velocity * dt;
-    const Vec2D screen = battlefield_screen(s.velocity);
+    const Vec2D screen = battlefield_to_screen(s.velocity);
     s.mirror = screen.x >= 0.0 ? 1.0 : -1.0;
     if (kind.mirror_x) {
         const double k = std::clamp((s.velocity.y + 1.5) / 3.0, 0.0, 1.0);

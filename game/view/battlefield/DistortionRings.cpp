@@ -70,7 +70,7 @@ void RingBase::draw(Component& self) {
     push_blend_state({GL_SRC_ALPHA, GL_ONE, GL_SRC_ALPHA, GL_ONE, GL_FUNC_ADD, GL_FUNC_ADD});
     const double t = self.director ? self.director->interpolation : 1.0;
     const Vec3D p = transform->previous_position * (1.0 - t) + transform->position * t;
-    const Vec2D at = battlefield_screen(p);
+    const Vec2D at = battlefield_to_screen(p);
     const double radians = transform->rotation * 3.14159265358979323846 / 180.0;
     const float c = float(std::cos(radians)), s = float(std::sin(radians));
     const float sx = float(transform->scale.x), sy = float(transform->scale.y);

@@ -334,12 +334,16 @@ bool ScreenDarkener::is_excluded(const Component* renderer) const {
     return std::any_of(excluded.begin(), excluded.end(), [&](const PooledHandle<Component>& h) { return h.get() == renderer; });
 }
 
-Lighting::Rgba ScreenDarkener::sample_light(Vec3D p) const {
+namespace {
+
+// The four cells around a ground point blended by its place between their centres; cells off
+// the board count as `outside`.
+Lighting::Rgba bilinear(const std::array<Lighting::Rgba, Lighting::kCells * Lighting::kCells>& grid, Lighting::Rgba outside,
+                        Vec3D p) {
     const double u = p.x - 0.5, v = p.z - 0.5;
     const int i = int(std::floor(u)), j = int(std::floor(v));
     const double fu = u - i, fv = v - j;
-    const Lighting::Rgba outside{float(ambient.r), float(ambient.g), float(ambient.b), 1.0f};
-    const auto at = [&](int c, int r) { return inside(c, r) ? sprite_multiply[size_t(cell_index(c, r))] : outside; };
+    const auto at = [&](int c, int r) { return inside(c, r) ? grid[size_t(cell_index(c, r))] : outside; };
     const Lighting::Rgba a = at(i, j), b = at(i + 1, j), c = at(i, j + 1), d = at(i + 1, j + 1);
     const auto mix = [&](float x00, float x10, float x01, float x11) {
         return float((x00 * (1 - fu) + x10 * fu) * (1 - fv) + (x01 * (1 - fu) + x11 * fu) * fv);
@@ -347,17 +351,13 @@ Lighting::Rgba ScreenDarkener::sample_light(Vec3D p) const {
     return {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
 }
 
-Lighting::Rgba ScreenDarkener::sample_add(Vec3D p) const {
-    const double u = p.x - 0.5, v = p.z - 0.5;
-    const int i = int(std::floor(u)), j = int(std::floor(v));
-    const double fu = u - i, fv = v - j;
-    const auto at = [&](int c, int r) { return inside(c, r) ? sprite_add[size_t(cell_index(c, r))] : Lighting::Rgba{0, 0, 0, 0}; };
-    const Lighting::Rgba a = at(i, j), b = at(i + 1, j), c = at(i, j + 1), d = at(i + 1, j + 1);
-    const auto mix = [&](float x00, float x10, float x01, float x11) {
-        return float((x00 * (1 - fu) + x10 * fu) * (1 - fv) + (x01 * (1 - fu) + x11 * fu) * fv);
-    };
-    return {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
+}  // namespace
+
+Lighting::Rgba ScreenDarkener::sample_light(Vec3D p) const {
+    return bilinear(sprite_multiply, {float(ambient.r), float(ambient.g), float(ambient.b), 1.0f}, p);
 }
+
+Lighting::Rgba ScreenDarkener::sample_add(Vec3D p) const { return bilinear(sprite_add, {0, 0, 0, 0}, p); }
 
 RenderColorTransform ScreenDarkener::sprite_lighting(Vec3D p) const {
     const Lighting::Rgba l = sample_light(p);

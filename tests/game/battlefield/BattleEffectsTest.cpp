@@ -183,7 +183,7 @@ TEST(Shadow, AChildNamedShadowPlacesScalesAndTurnsTheShadow) {
     const float turned[6] = {0, 1, -1, 0, 0, 0};
     EXPECT_NEAR(Shadow::place_from_child(turned, r0, r1, 1.0, 60.0).rotation, -90.0, 1e-9);
     // And the ground offset projects back to the same screen point.
-    const Vec2D back = battlefield_screen({p.ground_offset.x, 0.0, p.ground_offset.y});
+    const Vec2D back = battlefield_to_screen({p.ground_offset.x, 0.0, p.ground_offset.y});
     EXPECT_NEAR(back.x, 1.0, 1e-6);
     EXPECT_NEAR(back.y, 0.0, 1e-6);
 }
