@@ -1,0 +1,74 @@
+// Shock waves drawn as screen-space refraction: a distortion ring grows from a point of the
+// battlefield (or shrinks into it) and fades; a scream ring does the same with a noise texture
+// and a fixed growth. Each draws one quad from a buffer shared by the director into the
+// distortion layer, with a private copy of its material whose one uniform says where the ring is.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "rendering/Material.h"
+#include "rendering/VertexBuffer.h"
+#include "util/Vec.h"
+
+namespace brennic {
+
+class RenderCore;
+class Transform;
+
+class DistortionEffectVertexBufferDB : public DeriveComponentWithBoilerplate<DistortionEffectVertexBufferDB, Component, 766> {
+public:
+    DistortionEffectVertexBufferDB();
+    ~DistortionEffectVertexBufferDB() override;
+    // The director's one buffer, made in its shared scene on first use (none while it shuts down).
+    static DistortionEffectVertexBufferDB* find_or_create(Component& asker);
+
+    VertexBuffer quad;
+};
+
+// The fields and drawing both kinds of ring share.
+class RingBase {
+public:
+    static constexpr int32_t kLayer = 3;
+
+    DistortionEffectVertexBufferDB* quad_buffer = nullptr;
+    Material* material = nullptr;
+    std::unique_ptr<Material> owned_material;
+    Transform* transform = nullptr;
+    RenderCore* render_core = nullptr;
+    double progress = 0.0;
+    double rate = 1.0;
+    double strength = 1.0;
+    double width = 10.0;
+    double size = 10.0;
+    double thickness = 2.0;
+    // The ring's uniform as last set ("ring_info" or "scream_info").
+    std::array<float, 4> info{};
+
+protected:
+    void setup(Component& self, const char* material_name, const char* shader, Vec3D position, Vec2D scale);
+    void set_info(const char* uniform, std::array<float, 4> value);
+    void draw(Component& self);
+};
+
+class DistortionRing : public DeriveComponentWithBoilerplate<DistortionRing, Component, 767>, public RingBase {
+public:
+    void init(Vec3D position, double rate, double strength, double width);
+    void unlocked_update() override;
+    void end() override;
+    void prerender() override;
+    void draw_to_camera() override;
+};
+
+class ScreamRing : public DeriveComponentWithBoilerplate<ScreamRing, Component, 1678>, public RingBase {
+public:
+    ScreamRing();
+    void init(Vec3D position, double duration);
+    void unlocked_update() override;
+    void end() override;
+    void prerender() override;
+    void draw_to_camera() override;
+};
+
+}  // namespace brennic
