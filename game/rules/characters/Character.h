@@ -18,6 +18,7 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/ComponentSystem/Entity.h"
+#include "game/rules/abilities/AbilityOwnerState.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TurnAction.h"
 #include "game/rules/characters/CharacterRecords.h"
@@ -546,6 +547,10 @@ public:
     // --- Damage, facing, actions, the turn's beginning and end, gains.
 
     // --- Death and revival, lists, abilities by name, allegiance, running away, names, events.
+
+    // What the character keeps for the abilities it casts (counters of its turn, cantrip groups,
+    // last targeted cell, the refresh counter its abilities compare with).
+    AbilityOwnerState ability_state;
 
     // --- Deferred work and what it shows: the animation queue, displacement, numbers, overlays.
 
