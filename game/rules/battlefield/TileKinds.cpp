@@ -529,6 +529,9 @@ TilePathCost TileKind<Self, Base, Id>::GetPathCost(const Character* c) const {
             if (e.has(Element::swimming) || e.has(Element::unnamed_28)) return {1, 0, 0};
         }
         return {this->move_cost, this->move_cost_floor, this->danger};
+    } else if constexpr (std::is_same_v<Self, ShadowTile>) {
+        // Only behaviour flag 13 matters here: neither elements nor the tile's own values.
+        return {1, c && c->has_flag(13) ? 0 : 1, 0};
     } else {
         return TacticsTile::GetPathCost(c);
     }

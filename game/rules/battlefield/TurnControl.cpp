@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/DetatchedCombatEffect.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -67,8 +68,9 @@ bool TurnControl::IsBusy() {
     if (services.displacement_busy()) return true;
     if (const TacticsGrid* grid = FindSceneComponent<TacticsGrid>())
         if (!grid->pending_conducts.empty()) return true;
-    // Trap animations, effects in flight, the overlay clip and the tutorial's dialogue are the
-    // view's.
+    // Projectiles and spell effects whose hit is still to come hold the turn, drawn or not.
+    if (detached_effects_hold_turn(*scene)) return true;
+    // Trap animations, the overlay clip and the tutorial's dialogue are the view's.
     if (turn_indicator_busy()) return true;
     if (pending.kind != TurnKind::None) return true;
     return pause > 0.0;

@@ -3,12 +3,21 @@
 // are made at the first upload, so deleting a Lighting before its first prerender deletes none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/CoreComponents/Transform.h"
 #include "game/view/battlefield/Lighting.h"
+#include "util/Random.h"
+#include "util/ruk/RukObject.h"
 
 namespace {
 
@@ -59,3 +68,176 @@ TEST(Lighting, StartsReadyToRefreshWithoutGlTextures) {
 }
 
 }  // namespace
+
+namespace lighting_grid {
+
+using namespace brennic;
+
+// A battle scene with its lighting and a few lights, no window: the grid arithmetic alone.
+struct LitField {
+    std::unique_ptr<Director> director = std::make_unique<Director>();
+    Scene* scene = director->CreateScene("Battle");
+    Lighting* lighting = nullptr;
+    RukObject data;
+
+    explicit LitField(const char* lighting_data = "") : data(RukObject::load_from_text(lighting_data)) {
+        director->seed_random(5);
+        lighting = scene->AddComponent<Lighting>(scene->create_entity());
+        lighting->init(data);
+    }
+    LightSource* light(Vec3D at, int size, Color multiply, Color add = Color(0, 0, 0, 0)) {
+        Entity* e = scene->create_entity();
+        auto* t = scene->AddComponent<Transform>(e);
+        t->position = at;
+        auto* l = scene->AddComponent<LightSource>(e);
+        l->init(size, multiply, add);
+        return l;
+    }
+    void step() { FixedStepper(*director).step(1); }
+    const Lighting::Rgba& mul(int c, int r) const { return lighting->ambient_cells[size_t(r * 10 + c)]; }
+    const Lighting::Rgba& add(int c, int r) const { return lighting->light_cells[size_t(r * 10 + c)]; }
+};
+
+TEST(LightingGrid, WithoutLightsTheGroundTakesTheAmbientAndNoLight) {
+    LitField f("ambient 0.7");
+    f.step();
+    std::array<Lighting::Rgba, 144> mul{}, add{};
+    f.lighting->fill_texels(mul, add);
+    for (const Lighting::Rgba& t : mul) {
+        EXPECT_FLOAT_EQ(t.r, 0.7f);
+        EXPECT_FLOAT_EQ(t.a, 1.0f);
+    }
+    for (const Lighting::Rgba& t : add) EXPECT_EQ(t.r + t.g + t.b + t.a, 0.0f);
+}
+
+TEST(LightingGrid, ASizeOneLightFillsItsCellAndHalfLightsItsNeighbours) {
+    LitField f("ambient 0");
+    f.light({4.5, 0.0, 6.5}, 1, Color(1, 1, 1, 1));
+    f.step();
+    // Falloff 1 - clamp(d - 0.5, 0, 1) at whole-cell distance d from cell (4, 6).
+    EXPECT_FLOAT_EQ(f.mul(4, 6).r, 1.0f);
+    for (iVec2D n : {iVec2D{3, 6}, iVec2D{5, 6}, iVec2D{4, 5}, iVec2D{4, 7}}) EXPECT_FLOAT_EQ(f.mul(n.x, n.y).r, 0.5f);
+    EXPECT_NEAR(f.mul(5, 7).r, 1.0 - (std::sqrt(2.0) - 0.5), 1e-6);
+    EXPECT_FLOAT_EQ(f.mul(6, 6).r, 0.0f);
+    EXPECT_FLOAT_EQ(f.mul(0, 0).r, 0.0f);
+}
+
+TEST(LightingGrid, LightsCombineByScreenBlendAndLeaveWhiteAmbientAlone) {
+    struct Case {
+        const char* data;
+        float expected;
+    } cases[] = {{"ambient 0", 0.75f}, {"ambient 1", 1.0f}, {"ambient 0.5", 1.0f - 0.5f * 0.5f * 0.5f}};
+    for (const Case& c : cases) {
+        LitField f(c.data);
+        f.light({2.5, 0.0, 2.5}, 1, Color(0.5f, 0.5f, 0.5f, 1));
+        f.light({2.5, 0.0, 2.5}, 1, Color(0.5f, 0.5f, 0.5f, 1));
+        f.step();
+        EXPECT_FLOAT_EQ(f.mul(2, 2).g, c.expected) << c.data;
+    }
+}
+
+TEST(LightingGrid, AddedLightBrighterThanWhiteKeepsItsHueOnUpload) {
+    LitField f("glow_strength 1");
+    f.light({7.5, 0.0, 1.5}, 1, Color(0, 0, 0, 1), Color(1.0f, 0.5f, 0.0f, 1.0f));
+    f.light({7.5, 0.0, 1.5}, 1, Color(0, 0, 0, 1), Color(1.0f, 0.5f, 0.0f, 1.0f));
+    f.step();
+    EXPECT_FLOAT_EQ(f.add(7, 1).r, 2.0f);
+    EXPECT_FLOAT_EQ(f.add(7, 1).g, 1.0f);
+    // Glow 1 x 0.3 per light, screen-blended: 1 - 0.7 x 0.7.
+    EXPECT_NEAR(f.add(7, 1).a, 0.51, 1e-6);
+    std::array<Lighting::Rgba, 144> mul{}, add{};
+    f.lighting->fill_texels(mul, add);
+    const Lighting::Rgba& t = add[size_t((1 + 1) * 12 + 7 + 1)];
+    EXPECT_FLOAT_EQ(t.r, 1.0f);
+    EXPECT_FLOAT_EQ(t.g, 0.5f);
+    EXPECT_FLOAT_EQ(t.b, 0.0f);
+    EXPECT_NEAR(t.a, 0.51, 1e-6);
+    // The one-texel border carries no light.
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(add[size_t(i)].a + add[size_t(11 * 12 + i)].a, 0.0f);
+}
+
+TEST(LightingGrid, SpritesSampleTheCellsBilinearlyAndTheAmbientOffTheBoard) {
+    LitField f("ambient 0.2");
+    f.light({3.5, 0.0, 3.5}, 0, Color(1, 1, 1, 1));
+    f.step();
+    ScreenDarkener* d = f.lighting->darkener;
+    ASSERT_NE(d, nullptr);
+    std::array<Lighting::Rgba, 144> mul{}, add{};
+    f.lighting->fill_texels(mul, add);
+    // Size 0: f = 1 - clamp(d, 0, 1): the cell itself fully lit, every other cell ambient.
+    EXPECT_FLOAT_EQ(d->sample_light({3.5, 0, 3.5}).r, 1.0f);
+    // Halfway to the next cell along x: (1 + 0.2) / 2.
+    EXPECT_FLOAT_EQ(d->sample_light({4.0, 0, 3.5}).r, 0.6f);
+    // A quarter across in both directions: 0.75 x 0.75 of the lit cell.
+    EXPECT_NEAR(d->sample_light({3.75, 0, 3.75}).r, 0.5625 * 1.0 + (1 - 0.5625) * 0.2, 1e-6);
+    EXPECT_FLOAT_EQ(d->sample_light({-3.0, 0, 20.0}).r, 0.2f);
+    EXPECT_EQ(d->sample_add({-3.0, 0, 20.0}).a, 0.0f);
+    EXPECT_TRUE(ScreenDarkener::lights_packet(25, 0));
+    EXPECT_FALSE(ScreenDarkener::lights_packet(25, 1));
+    EXPECT_FALSE(ScreenDarkener::lights_packet(10, 0));
+}
+
+TEST(LightingGrid, DarkeningClimbsWhileHeldAndNeverPassesEightyPercent) {
+    LitField f;
+    ScreenDarkener* d = f.lighting->darkener;
+    d->hold = 10.0;
+    for (int i = 0; i < 6; ++i) f.step();
+    EXPECT_NEAR(d->intensity, 6 * 4.0 / 60.0, 1e-9);
+    for (int i = 0; i < 20; ++i) f.step();
+    EXPECT_EQ(d->intensity, 1.0);
+    EXPECT_FLOAT_EQ(d->transform_a.mult[0], 0.2f);
+    EXPECT_FLOAT_EQ(d->transform_b.mult[3], 0.0f);
+    d->hold = 0.0;
+    for (int i = 0; i < 30; ++i) f.step();
+    EXPECT_NEAR(d->intensity, 0.5, 1e-9);
+    EXPECT_EQ(d->active, 1);
+    for (int i = 0; i < 31; ++i) f.step();
+    EXPECT_EQ(d->intensity, 0.0);
+    EXPECT_EQ(d->active, 0);
+}
+
+TEST(LightingGrid, MovingALightRebuildsTheGridOnlyPastAThousandth) {
+    LitField f("ambient 0");
+    LightSource* l = f.light({1.5, 0.0, 1.5}, 1, Color(1, 1, 1, 1));
+    f.step();
+    f.step();
+    EXPECT_FALSE(f.lighting->refresh_needed);
+    l->transform->position.x += 0.0005;
+    f.step();
+    EXPECT_FLOAT_EQ(f.mul(1, 1).r, 1.0f);
+    l->transform->position.x = 6.5;
+    f.step();
+    f.step();
+    EXPECT_FLOAT_EQ(f.mul(1, 1).r, 0.0f);
+    EXPECT_FLOAT_EQ(f.mul(6, 1).r, 1.0f);
+}
+
+TEST(LightingGrid, GodRayCountsComeFromTheDataAndStandApart) {
+    struct Case {
+        const char* data;
+        int big_lo, big_hi, small;
+    } cases[] = {{"bigrays [2 4]", 2, 4, 0}, {"bigrays 3 smallrays 1", 3, 3, 1}, {"", 0, 0, 0}};
+    for (const Case& c : cases) {
+        const RukObject data = RukObject::load_from_text(c.data);
+        std::vector<int> seen;
+        for (uint64_t seed = 1; seed < 40; ++seed) {
+            Random random;
+            random_seed(random, seed);
+            const GodRayPlan plan = plan_god_rays(data, random);
+            EXPECT_GE(plan.big, c.big_lo) << c.data;
+            EXPECT_LE(plan.big, c.big_hi) << c.data;
+            EXPECT_EQ(plan.small, c.small) << c.data;
+            EXPECT_EQ(int(plan.cells.size()), plan.big + plan.small);
+            EXPECT_EQ(plan.big_clip, "GodRay");
+            seen.push_back(plan.big);
+            for (size_t i = 0; i < plan.cells.size(); ++i)
+                for (size_t j = i + 1; j < plan.cells.size(); ++j)
+                    EXPECT_GE(std::abs(plan.cells[i].x - plan.cells[j].x) + std::abs(plan.cells[i].y - plan.cells[j].y), 3);
+        }
+        // Both ends of a drawn range come up.
+        EXPECT_NE(std::find(seen.begin(), seen.end(), c.big_lo), seen.end()) << c.data;
+        EXPECT_NE(std::find(seen.begin(), seen.end(), c.big_hi), seen.end()) << c.data;
+    }
+}
+
+}  // namespace lighting_grid

@@ -588,3 +588,26 @@ TEST(TacticsTile, RandomDifferentTileDrawsAmongTheOtherTypes) {
 
 }  // namespace
 }  // namespace brennic
+
+namespace brennic {
+namespace {
+
+TEST(TileKinds, AShadowTileCostsFlagThirteenNothingOnTopOfItsStep) {
+    test::BattleField f(4, 4);
+    TacticsTile* shadow = f.tile("ShadowTile", {1, 1});
+    ASSERT_NE(shadow, nullptr);
+    Character* plain = f.character({0, 0});
+    Character* marked = f.character({2, 2});
+    marked->flags.set(13);
+    // Elements the tile would otherwise weigh play no part.
+    plain->flags.set(0);
+    for (auto [c, floor] : {std::pair{plain, 1}, std::pair{marked, 0}}) {
+        const TilePathCost cost = shadow->GetPathCost(c);
+        EXPECT_EQ(cost.move_cost, 1);
+        EXPECT_EQ(cost.move_cost_floor, floor);
+        EXPECT_EQ(cost.danger, 0);
+    }
+}
+
+}  // namespace
+}  // namespace brennic

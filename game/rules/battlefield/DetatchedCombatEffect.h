@@ -1,0 +1,36 @@
+// The base of the short-lived effects that carry a piece of a fight apart from any character:
+// projectiles, spell particles and overlay animations. It holds the hit's damage id and the
+// completion callback that applies the hit, and tells the turn controller whether the turn may go
+// on while it lives. The callback runs at most once: finish clears it whether or not it was set.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "util/Vec.h"
+
+namespace brennic {
+
+class TacticsObject;
+
+class DetatchedCombatEffect : public DeriveComponentWithBoilerplate<DetatchedCombatEffect, Component, 726> {
+public:
+    // False holds the turn; the turn controller waits while any live effect of its scene says so.
+    virtual bool lets_turn_proceed() { return false; }
+
+    // Calls the pending completion callback with the damage id, then clears it.
+    void finish();
+
+    int64_t damage_id = -1;
+    int64_t unused_id = -1;
+    iVec2D unused_cell{-5000, -5000};
+    // The occupant the effect comes from (the shooter of a projectile).
+    TacticsObject* source = nullptr;
+    std::function<void(int64_t)> on_complete;
+};
+
+// True while a live detached effect of the scene holds the turn.
+bool detached_effects_hold_turn(Scene& scene);
+
+}  // namespace brennic

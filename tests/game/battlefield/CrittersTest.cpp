@@ -1,0 +1,157 @@
+// Critters and debris without their art: flight, scurrying and drifting on a small board, the
+// vector helpers they steer by, and the random stream they draw from.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Transform.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/Critters.h"
+#include "tests/game/rules/battlefield/BattlefieldFixture.h"
+#include "util/Random.h"
+
+namespace critters_test {
+
+using namespace brennic;
+using test::BattleField;
+
+constexpr double kStep = 1.0 / 60.0;
+
+TEST(CritterMath, FastAtanStaysWithinSixTenthsOfADegree) {
+    for (double a = -179.0; a <= 179.0; a += 7.0) {
+        const double x = std::cos(a * M_PI / 180.0), y = std::sin(a * M_PI / 180.0);
+        EXPECT_NEAR(fast_atan2_degrees(3 * x, 3 * y), a, 0.6) << a;
+    }
+}
+
+TEST(CritterMath, SteeringTurnsAndResizesByTheFraction) {
+    const Vec3D x{2, 0, 0}, z{0, 0, 4};
+    const Vec3D half = steer_toward(x, z, 0.5);
+    EXPECT_NEAR(std::atan2(half.z, half.x) * 180.0 / M_PI, 45.0, 1e-9);
+    EXPECT_NEAR(std::sqrt(dot(half, half)), 3.0, 1e-9);
+    const Vec3D all = steer_toward(x, z, 1.0);
+    EXPECT_NEAR(all.z, 4.0, 1e-9);
+    EXPECT_NEAR(all.x, 0.0, 1e-9);
+    EXPECT_EQ(remap_clamped(2, 2, 3, 7, 5), 3.0);
+    EXPECT_EQ(remap_clamped(0, 4, 0, 8, 1), 2.0);
+    EXPECT_EQ(remap_clamped(0, 4, 0, 8, 9), 8.0);
+    Vec3D zero{0, 0, 0};
+    EXPECT_EQ(vec3_normalise(zero), 0.0);
+    EXPECT_EQ(zero, (Vec3D{0, 0, 0}));
+}
+
+TEST(FlyingCritters, OneBelowAQuarterUnitHeadsUpAtOnce) {
+    Random random;
+    random_seed(random, 3);
+    for (const FlyingCritterKind* kind : {&Firefly::kKind, &Fly::kKind, &Butterfly::kKind}) {
+        for (int i = 0; i < 20; ++i) {
+            FlyingCritterState s;
+            s.position = {5, 0.2, 5};
+            s.timer = 100.0;
+            step_flying_critter(s, *kind, kStep, random);
+            EXPECT_GE(s.target_velocity.y, 0.0) << kind->clip;
+            EXPECT_GT(s.timer, 0.0);
+            EXPECT_LE(s.timer, kind->t0 + kind->t1);
+        }
+    }
+}
+
+TEST(FlyingCritters, TheyStayOverTheBoardAndDrawOnlyFromTheVisualStream) {
+    BattleField f;
+    const Random rules = f.director->random;
+    FlyingCritterState s;
+    s.position = {5, 1, 5};
+    for (int i = 0; i < 60 * 60; ++i) step_flying_critter(s, Fly::kKind, kStep, f.director->visual_random);
+    EXPECT_GT(s.position.x, -2.0);
+    EXPECT_LT(s.position.x, 12.0);
+    EXPECT_GT(s.position.y, -1.0);
+    EXPECT_LT(s.position.y, 4.0);
+    EXPECT_EQ(f.director->random.s0, rules.s0);
+}
+
+// A cockroach or a piece of debris without art, at a point of the field.
+template <class T> T* place(BattleField& f, Vec3D at) {
+    T* c = f.scene->AddComponent<T>(f.scene->create_entity());
+    c->transform->position = at;
+    return c;
+}
+
+Animator* walker(Character* c, bool walking) {
+    auto* a = c->entity->scene->AddComponent<Animator>(c->entity);
+    a->current.state = walking ? 1 : 0;
+    return a;
+}
+
+TEST(Cockroach, OnlyAWalkingGroundedCharacterSquashesIt) {
+    BattleField f;
+    Cockroach* roach = place<Cockroach>(f, {3.5, 0.0, 3.5});
+    Character* standing = f.character({3, 3});
+    walker(standing, false);
+    roach->occupant = PooledHandle<Character>(standing);
+    EXPECT_FALSE(roach->squashed_by(standing)) << "it walked onto a standing character";
+    standing->entity->GetComponent<Animator>()->current.state = 1;
+    EXPECT_TRUE(roach->squashed_by(standing)) << "the character walks on it";
+    roach->occupant = {};
+    standing->entity->GetComponent<Animator>()->current.state = 0;
+    EXPECT_TRUE(roach->squashed_by(standing)) << "the character arrived where it was";
+    standing->grid_object->flying = 1;
+    EXPECT_FALSE(roach->squashed_by(standing));
+    standing->grid_object->flying = 0;
+    standing->is_static = true;
+    EXPECT_FALSE(roach->squashed_by(standing));
+    standing->is_static = false;
+    // Out of reach of half the shadow's size.
+    roach->transform->position = {3.95, 0.0, 3.95};
+    EXPECT_FALSE(roach->squashed_by(standing));
+}
+
+TEST(Debris, DriftsOnlyOnWaterAlongTheCurrentAndStopsAtItsEdge) {
+    BattleField f;
+    for (int x = 0; x < 6; ++x) f.tile("WaterTile_Current", {x, 4})->direction = {1, 0};
+    f.tile("DirtTile", {6, 4});
+    f.tile("DirtTile", {2, 7});
+    Debris* dry = place<Debris>(f, {2.5, 0.0, 7.5});
+    Debris* wet = place<Debris>(f, {1.5, 0.0, 4.5});
+    for (int i = 0; i < 60 * 20; ++i) f.step();
+    EXPECT_EQ(dry->transform->position, (Vec3D{2.5, 0.0, 7.5}));
+    EXPECT_GT(wet->transform->position.x, 5.0) << "the current carried it along";
+    EXPECT_LT(wet->transform->position.x, 6.0) << "it stays in the water";
+    EXPECT_EQ(std::floor(wet->transform->position.z), 4.0);
+}
+
+TEST(Debris, AWalkingCharacterPushesItAwayAndAFlyingOneDoesNot) {
+    for (bool flying : {false, true}) {
+        BattleField f;
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y) f.tile("WaterTile", {x, y});
+        Character* c = f.character({4, 4});
+        c->grid_object->flying = flying ? 1 : 0;
+        Debris* d = place<Debris>(f, {4.7, 0.0, 4.5});
+        f.step();
+        if (flying)
+            EXPECT_NEAR(d->velocity.x, 0.0, 0.01);
+        else
+            EXPECT_NEAR(d->velocity.x, 3.0 * kStep, 1e-9);
+    }
+}
+
+TEST(FloatingDebris, ItsShadowShrinksWithHeight) {
+    BattleField f;
+    FloatingDebris* d = place<FloatingDebris>(f, {5, 2.0, 5});
+    ASSERT_NE(d->shadow, nullptr);
+    EXPECT_EQ(d->shadow->size, 2.0);
+    for (auto [height, size] : {std::pair{2.0, 2.0 - 8.0 / 9.0}, std::pair{0.5, 2.0 - 2.0 / 9.0}}) {
+        // A bob phase at 0 after the step: sin(0) keeps the base height.
+        d->base_height = height;
+        d->bob_phase = -kStep;
+        f.step();
+        EXPECT_NEAR(d->transform->position.y, height, 1e-12);
+        EXPECT_NEAR(d->shadow->size, size, 1e-12);
+    }
+}
+
+}  // namespace critters_test
