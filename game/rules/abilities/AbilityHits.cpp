@@ -7,6 +7,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "util/Random.h"
@@ -19,12 +20,7 @@ namespace {
 int32_t sign(int32_t v) { return (v > 0) - (v < 0); }
 
 // The sign of each axis, the smaller axis zeroed; equal magnitudes keep both.
-iVec2D dom(iVec2D v) {
-    const int32_t ax = std::abs(v.x), ay = std::abs(v.y);
-    if (ax > ay) return {sign(v.x), 0};
-    if (ay > ax) return {0, sign(v.y)};
-    return {sign(v.x), sign(v.y)};
-}
+iVec2D dom(iVec2D v) { return dominant_direction(v); }
 
 // Within about 26.6 degrees of an axis: that axis; otherwise the diagonal.
 iVec2D snap_to_eight_directions(iVec2D v) {
