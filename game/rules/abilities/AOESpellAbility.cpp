@@ -26,8 +26,8 @@ std::string lowered(std::string s) {
 
 }  // namespace
 
-AOESpellAbility::AOESpellAbility(Character* owner, const RukObject& definition, Ability* parent)
-    : Ability(owner, definition, parent) {
+AOESpellAbility::AOESpellAbility(Character* ability_owner, const RukObject& definition, Ability* parent)
+    : Ability(ability_owner, definition, parent) {
     if (GetGraphics().child("use_projectile").get_bool_or(false))
         low_gravity_boostable = def("target").child("low_gravity_boostable").get_bool_or(true);
 }
@@ -148,7 +148,7 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
             const int32_t X = ux > 0 ? c.x : (ux < 0 ? 9 - c.x : 0), Y = uy > 0 ? c.y : (uy < 0 ? 9 - c.y : 0);
             t = (X + Y) * d;
         }
-        std::string name = c == target ? centre_particle : area_particle;
+        std::string shown = c == target ? centre_particle : area_particle;
         double r = random_double(rmin, rmax, thread_random);
         if (miss_rule) {
             bool animate = false;
@@ -156,14 +156,14 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
                 for (Character* ch : grid->characters_at(c, TacticsLayer::Any)) animate = animate || !ch->inanimate;
             if (!animate) {
                 if (lowered(miss_particle) != "none") {
-                    name = miss_particle;
+                    shown = miss_particle;
                     r = random_double(mmin, mmax, thread_random);
                 } else {
-                    name = "none";
+                    shown = "none";
                 }
             }
         }
-        pending.push_back({t + r, c, lowered(name) == "none" ? std::string() : name, orient ? h : iVec2D{0, 0}});
+        pending.push_back({t + r, c, lowered(shown) == "none" ? std::string() : shown, orient ? h : iVec2D{0, 0}});
     }
     std::vector<Pending> later;
     for (const Pending& p : pending) {
