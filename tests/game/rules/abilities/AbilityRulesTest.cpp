@@ -47,6 +47,26 @@ TEST(AbilityDefinition, CostAndTargetKeysTakeTheirDefaultsAndOverrides) {
     EXPECT_TRUE(water->target_info.target_requires_element.has(Element::lesser_water));
 }
 
+// The data may name any of the 36 weight functions of the AI, the last two included; a name
+// outside the list keeps the function chosen before.
+TEST(AbilityDefinition, EveryNamedAIWeightIsChosenAndAnUnknownNameKeepsThePrevious) {
+    for (std::string_view name : kAIWeightNames) {
+        AbilityBattle b(std::string("A { damage_instance { amount 1 custom_additional_ai_weight ") + std::string(name) + " } }");
+        Ability* a = b.give(b.add_character("C", {1, 1}, 1), "A");
+        EXPECT_TRUE(a->custom_ai_weight) << name;
+        EXPECT_EQ(a->custom_ai_weight_name, name);
+    }
+    AbilityBattle b("Far { damage_instance { amount 1 custom_additional_ai_weight target_farthest } }");
+    Character* c = b.add_character("C", {1, 1}, 1);
+    Ability* a = b.give(c, "Far");
+    EXPECT_EQ(a->custom_ai_weight(a->damage_instance, {0, 0}, {3, 4}, false), 7.0);
+    b.definitions = RukObject::load_from_text("Far { damage_instance { amount 1 custom_additional_ai_weight pet_the_cat } }");
+    a->data = &b.definitions.child("Far");
+    a->refresh_data();
+    EXPECT_EQ(a->custom_ai_weight_name, "target_farthest");
+    EXPECT_TRUE(a->custom_ai_weight);
+}
+
 TEST(AbilityDefinitionDeathTest, AnUnknownRestrictionStopsTheProgramNamingIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
