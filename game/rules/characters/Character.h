@@ -19,6 +19,7 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/ComponentSystem/Entity.h"
+#include "game/rules/abilities/AbilityOwnerState.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TurnAction.h"
 #include "game/rules/battlefield/TurnOrder.h"
@@ -891,6 +892,10 @@ public:
     std::string GetStatusFrameName();
     // Set by the Disguised status: the status menu shows a plain portrait box.
     bool disguised = false;
+
+    // What the character keeps for the abilities it casts (counters of its turn, cantrip groups,
+    // last targeted cell, the refresh counter its abilities compare with).
+    AbilityOwnerState ability_state;
 
     // --- Deferred work and what it shows: the animation queue, displacement, numbers, overlays.
     // Where the character's picture stands (x, height, z) and its scale: the animation steps and

@@ -62,7 +62,7 @@ bool Character::CanActWhileDead() const {
     // The data's own flag counts as much as an ability that may be cast while dead.
     if (can_act_while_dead) return true;
     for (Ability* a : get_abilities(true))
-        if (a->can_cast_while_dead) return true;
+        if (a->cost_info.can_cast_while_dead) return true;
     return false;
 }
 

@@ -84,7 +84,7 @@ double Character::deval(const RukObject& value, double default_value, int level,
     v[ValueTable::kSize] = grid_object ? grid_object->size_code : 1;
     v[ValueTable::kLevel] = level;
     v[ValueTable::kReach] =
-        basic_attack ? basic_attack->max_range +
+        basic_attack ? basic_attack->target_info.max_range +
                            cat_content().ability_definitions.child(basic_attack->name).child("max_aoe").get_number_or(0)
                      : 0;
     v[ValueTable::kChampion] = is_champion ? 2 : 1;

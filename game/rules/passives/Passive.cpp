@@ -434,7 +434,7 @@ TurnAction Passive::AutoTargetAction(Ability* ability) {
         cast.plain.target = cell;
         cast.plain.facing = cell == at ? owner->facing : cardinal_direction(cell - at);
     };
-    if (ability->target_mode == Ability::NoTarget) {
+    if (ability->target_info.target_mode == TargetMode::none) {
         make(at);
         return cast;
     }

@@ -22,9 +22,13 @@
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/CoreComponents/PersistentParts.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/view/characters/CharacterAnimator.h"
+#include "game/rules/characters/Character.h"
+#include "game/view/battlefield/AbilityNamePopup.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "game/view/effects/FilmLook.h"
@@ -156,6 +160,11 @@ void QuilApplication::OnStart() {
     }
     // The battles' characters play their animation states on their animators.
     install_character_look(director);
+    // Abilities are built by name from the content's definitions, and a cast shows its banner
+    // and darkening through the battle's presentation.
+    Character::ability_maker = [](const std::string& name, Character* owner) { return create_ability(owner, name, nullptr); };
+    static BattleAbilityPresentation ability_view;
+    set_ability_presentation(&ability_view);
     // The game director that builds the real first screen is not part of this build yet: the
     // "Base" scene shows the title screen art (or, without it, the loader) through a camera in
     // virtual-screen pixels.

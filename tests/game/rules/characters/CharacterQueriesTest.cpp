@@ -62,7 +62,7 @@ TEST(CharacterAbilities, ActingWhileDeadCountsTheFlagAndTheAbilities) {
     for (const Case& k : std::vector<Case>{{false, false, false}, {true, false, true}, {false, true, true}}) {
         AbilityBattle t;
         Ability* zap = t.make("Zap");
-        zap->can_cast_while_dead = k.ability_may;
+        zap->cost_info.can_cast_while_dead = k.ability_may;
         t.a->spells = {zap};
         t.a->can_act_while_dead = k.flag;
         t.a->Die(true, nullptr, true);

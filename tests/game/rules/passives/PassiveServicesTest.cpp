@@ -103,7 +103,7 @@ TEST(PassiveServices, PassivesSharingAStackKeyActOnceWithTheirSum) {
 class Zap : public Ability {
 public:
     using Ability::Ability;
-    void OnTrigger() override { casts.push_back(cast_action.plain.target); }
+    void OnTrigger() override { casts.push_back(current_action.plain.target); }
     std::vector<iVec2D> casts;
 };
 
@@ -160,7 +160,7 @@ TEST(PassiveServices, QueuedCastsAskedForOnceCastOnce) {
             ASSERT_FALSE(t.zap->casts.empty()) << c.what;
             EXPECT_TRUE(t.zap->casts.front() == c.target) << c.what << ": cast at " << fmt(t.zap->casts.front());
             EXPECT_EQ(t.zap->casts.size(), once ? 1u : 3u) << c.what << (once ? " once" : " each time");
-            EXPECT_TRUE(t.zap->cast_action.plain.extra) << c.what << ": a cast on the owner's behalf does not use up its turn";
+            EXPECT_TRUE(t.zap->current_action.plain.extra) << c.what << ": a cast on the owner's behalf does not use up its turn";
         }
     }
 }
@@ -234,7 +234,7 @@ TEST(PassiveServices, ActionsAndCellsHitTheOwnersFootprint) {
     EXPECT_FALSE(t.p->CellsHitCharacter({{1, 2}}, t.b));
 
     // Aiming: the first candidate cell whose area covers the target.
-    t.zap->max_range = 2;
+    t.zap->target_info.max_range = 2;
     TurnAction aimed = find_action_hitting_target(nullptr, t.zap, t.b);
     EXPECT_EQ(aimed.kind(), TurnActionKind::UseAbility);
     EXPECT_TRUE(aimed.plain.target == t.b->position());

@@ -1,0 +1,209 @@
+#include "game/rules/abilities/AOESpellAbility.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/abilities/AbilityPresentation.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "util/Random.h"
+
+namespace brennic {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+std::string text_of(const RukObject& o, const std::string& fallback) { return is_text(o) ? o.string_value : fallback; }
+double number_of(const RukObject& o, double fallback) { return o.type == RukObject::Type::Number ? o.number_value : fallback; }
+std::string lowered(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+AOESpellAbility::AOESpellAbility(Character* ability_owner, const RukObject& definition, Ability* parent)
+    : Ability(ability_owner, definition, parent) {
+    if (GetGraphics().child("use_projectile").get_bool_or(false))
+        low_gravity_boostable = def("target").child("low_gravity_boostable").get_bool_or(true);
+}
+
+std::function<void(int64_t)> AOESpellAbility::construct_on_projectile_hit_callback(iVec2D origin, iVec2D target, iVec2D facing) {
+    return [this, origin, target, facing](int64_t) { do_aoe_spell_effect(origin, target, facing); };
+}
+
+std::string AOESpellAbility::cast_animation() const {
+    const RukObject& graphics = def("graphics");
+    std::string animation = text_of(graphics.child("animation"), "shoot");
+    if (owner && owner_has_primed_ability(owner)) animation = text_of(graphics.child("primed_alt_animation"), animation);
+    if (!animation_override.empty()) animation = animation_override;
+    if ((animation == "eatTrinket" || animation == "drinkTrinket") && !(current_action.plain.target == owner_cell()))
+        animation = "showTrinket";
+    return animation;
+}
+
+void AOESpellAbility::OnTrigger() {
+    std::function<void(int64_t)> hit = construct_on_projectile_hit_callback(owner_cell(), current_action.plain.target,
+                                                                            current_action.plain.facing);
+    const double luck = owner ? owner->luck : 0.0;
+    hit_count = target_info.multihit_min +
+                static_cast<int32_t>(random_luck_roll(luck, thread_random) * (target_info.multihit_max + 1 - target_info.multihit_min));
+    const RukObject& graphics = GetGraphics();
+    const bool projectile = graphics.child("use_projectile").get_bool_or(false) || graphics.contains("pseudoprojectile");
+    // The hit step: once per repetition of the cast animation; a projectile lands once.
+    auto hit_step = [this, hit]() {
+        if (skip_next_hit) {
+            skip_next_hit = false;
+        } else if (hit_counter == 0) {
+            ApplySelfDamage();
+            hit(-1);
+        } else {
+            cast_serial = NextCastSerial();
+            construct_on_projectile_hit_callback(owner_cell(), current_action.plain.target, current_action.plain.facing)(-1);
+        }
+        ++hit_counter;
+    };
+    const int32_t repeats = projectile ? 1 : hit_count;
+    const std::string animation = cast_animation();
+    for (int32_t i = 0; i < repeats; ++i) queue_animation(owner, animation, hit_step);
+    if (use_super_armor) QueueDisableSuperArmor();
+    queue_callback(owner, [this] { on_complete(); });
+}
+
+void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
+    current_action.plain.target = target;
+    current_action.plain.facing = facing;
+    const TargetMode m = target_info.target_mode;
+    if (m != TargetMode::tile && m != TargetMode::random_tile && m != TargetMode::random_closest_tile &&
+        m != TargetMode::random_farthest_tile && target == owner_cell() && owner && owner->grid_object &&
+        owner->grid_object->is_on_grid())
+        origin = owner_cell();
+    Castpoint(true, true);
+
+    const RukObject& g = GetGraphics();
+    const double d = number_of(g.child("delay"), 0.0) * kFrame;
+    const std::string particle = text_of(g.child("particle"), "none");
+    const std::string affected = text_of(g.child("affected_particle"), particle);
+    const std::string centre_particle = text_of(g.child("center_particle"), affected);
+    const std::string area_particle = text_of(g.child("area_particle"), affected);
+    const bool orient = g.child("orient_particle").get_bool_or(true);
+    const bool from_centre = g.child("delay_from_map_center").get_bool_or(false);
+    const bool from_edge = g.child("delay_from_map_edge").get_bool_or(false);
+    const bool from_reverse_edge = g.child("delay_from_reverse_map_edge").get_bool_or(false);
+    const int32_t V = g.child("visual_delay_but_simultaneous_damage").type == RukObject::Type::Number
+                          ? g.child("visual_delay_but_simultaneous_damage").int_value
+                          : -1;
+    auto range_of = [&](const RukObject& o, double lo, double hi) {
+        if (o.type == RukObject::Type::Number) return std::pair{o.number_value, o.number_value};
+        if (o.is_container()) return std::pair{number_of(o.item(0), 0.0), number_of(o.item(1), 0.0)};
+        return std::pair{lo, hi};
+    };
+    auto [rmin, rmax] = range_of(g.child("random_delay"), 0.0, 0.0);
+    const RukObject& miss = g.child("miss_random_delay");
+    auto [mmin, mmax] = miss.exists() ? range_of(miss, rmin, rmax) : std::pair{rmin, rmax};
+    if (miss.is_container()) {
+        if (miss.item(0).type != RukObject::Type::Number) mmin = rmin;
+        if (miss.item(1).type != RukObject::Type::Number) mmax = rmax;
+    }
+    rmin *= kFrame, rmax *= kFrame, mmin *= kFrame, mmax *= kFrame;
+    const bool miss_rule = g.contains("affected_particle");
+    const std::string miss_particle = text_of(g.child("miss_particle"), "none");
+    const bool simultaneous = V >= 0;
+
+    auto hit_cell = [this, origin](iVec2D c) {
+        HitCellFrom(origin, current_action.plain.target, c, current_action.plain.facing, -1, 255);
+    };
+    if (lowered(centre_particle) != "none" && lowered(area_particle) == "none") {
+        const iVec2D dir = orient ? ModifiedKnockbackDirection(origin, target, target, facing) : iVec2D{0, 0};
+        auto all = [this, hit_cell] {
+            const std::vector<iVec2D> cells = hit_cells;
+            for (iVec2D c : cells) hit_cell(c);
+        };
+        if (grid) grid->play_effect(centre_particle, target, dir, all);
+        else all();
+        return;
+    }
+    // Each cell's hit, with its particle, after its delay; gathered first so the delays can be
+    // queued in time order.
+    struct Pending {
+        double delay;
+        iVec2D cell;
+        std::string particle;
+        iVec2D direction;
+    };
+    std::vector<Pending> pending;
+    for (iVec2D c : hit_cells) {
+        double t = manhattan(c, target) * d;
+        if (target_info.aoe_considers_character_size) t = distance_to_footprint(c, target) * d;
+        if (from_centre) t = (std::abs(2 * c.x - 9) + std::abs(2 * c.y - 9)) * d * 0.5;
+        const iVec2D h = ModifiedKnockbackDirection(owner_cell(), target, c, facing);
+        if (from_edge || from_reverse_edge) {
+            const int32_t ax = std::abs(h.x), ay = std::abs(h.y);
+            int32_t ux = ax >= ay ? (h.x > 0) - (h.x < 0) : 0, uy = ay >= ax ? (h.y > 0) - (h.y < 0) : 0;
+            if (from_reverse_edge) ux = -ux, uy = -uy;
+            const int32_t X = ux > 0 ? c.x : (ux < 0 ? 9 - c.x : 0), Y = uy > 0 ? c.y : (uy < 0 ? 9 - c.y : 0);
+            t = (X + Y) * d;
+        }
+        std::string shown = c == target ? centre_particle : area_particle;
+        double r = random_double(rmin, rmax, thread_random);
+        if (miss_rule) {
+            bool animate = false;
+            if (grid && grid->in_bounds(c))
+                for (Character* ch : grid->characters_at(c, TacticsLayer::Any)) animate = animate || !ch->inanimate;
+            if (!animate) {
+                if (lowered(miss_particle) != "none") {
+                    shown = miss_particle;
+                    r = random_double(mmin, mmax, thread_random);
+                } else {
+                    shown = "none";
+                }
+            }
+        }
+        pending.push_back({t + r, c, lowered(shown) == "none" ? std::string() : shown, orient ? h : iVec2D{0, 0}});
+    }
+    std::vector<Pending> later;
+    for (const Pending& p : pending) {
+        if (!p.particle.empty() || p.delay > 0) {
+            later.push_back(p);
+        } else if (!simultaneous) {
+            hit_cell(p.cell);
+        }
+    }
+    std::stable_sort(later.begin(), later.end(), [](const Pending& a, const Pending& b) { return a.delay < b.delay; });
+    // Queued at the front of the caster's queue, latest first, so they play before what the cast
+    // queued after its impact.
+    double until = later.empty() ? 0.0 : later.back().delay;
+    for (auto it = later.rbegin(); it != later.rend(); ++it) {
+        const Pending p = *it;
+        const double step = until - p.delay;
+        until = p.delay;
+        auto land = [this, p, simultaneous, hit_cell] {
+            auto strike = [p, simultaneous, hit_cell] {
+                if (!simultaneous) hit_cell(p.cell);
+            };
+            if (!p.particle.empty() && grid) grid->play_effect(p.particle, p.cell, p.direction, strike);
+            else strike();
+        };
+        if (owner && owner->combat_animation_queue) {
+            owner->combat_animation_queue->QueueDelayFront(step, nullptr);
+            owner->combat_animation_queue->QueueCallbackFront(land, false);
+        } else {
+            land();
+        }
+    }
+    if (owner && owner->combat_animation_queue && until > 0) owner->combat_animation_queue->QueueDelayFront(until, nullptr);
+    if (simultaneous) {
+        auto all = [this, hit_cell] {
+            const std::vector<iVec2D> cells = hit_cells;
+            for (iVec2D c : cells) hit_cell(c);
+        };
+        if (V > 0 && owner && owner->combat_animation_queue) owner->combat_animation_queue->QueueDelayFront(V * kFrame, all);
+        else all();
+    }
+}
+
+}  // namespace brennic

@@ -1,0 +1,294 @@
+// The owner values and neighbouring services an ability reads, over the character record.
+#include "game/rules/abilities/AbilityOwner.h"
+
+#include <algorithm>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "game/rules/abilities/AOESpellAbility.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/passives/Status.h"
+#include "util/Logger.h"
+
+namespace brennic {
+
+const std::vector<std::pair<const char*, FormulaVariables::Slot>>& FormulaVariables::names() {
+    using F = FormulaVariables;
+    static const std::vector<std::pair<const char*, Slot>> kNames = {
+        {"str", &F::str}, {"dex", &F::dex}, {"con", &F::con}, {"int", &F::int_}, {"spd", &F::spd}, {"cha", &F::cha},
+        {"lck", &F::lck}, {"mov", &F::mov}, {"bonus_melee_damage", &F::bonus_melee_damage},
+        {"bonus_melee_ability_damage", &F::bonus_melee_ability_damage}, {"bonus_ranged_damage", &F::bonus_ranged_damage},
+        {"bonus_spell_damage_display", &F::bonus_spell_damage_display},
+        {"bonus_basic_spell_damage", &F::bonus_basic_spell_damage}, {"bonus_range", &F::bonus_range},
+        {"bonus_melee_range", &F::bonus_melee_range}, {"bonus_spell_range", &F::bonus_spell_range}, {"size", &F::size},
+        {"level", &F::level}, {"reach", &F::reach}, {"champion_multiplier", &F::champion_multiplier}, {"X", &F::X},
+        {"durability", &F::durability}, {"item_aux", &F::item_aux}};
+    return kNames;
+}
+
+void fill_formula_variables(const Character* c, FormulaVariables& v) {
+    if (!c) return;
+    v.str = c->stats[Character::kStr];
+    v.dex = c->stats[Character::kDex];
+    v.con = c->stats[Character::kCon];
+    v.int_ = c->stats[Character::kInt];
+    v.spd = c->stats[Character::kSpd];
+    v.cha = c->stats[Character::kCha];
+    v.lck = c->stats[Character::kLck];
+    v.mov = c->movement;
+    v.bonus_melee_damage = c->bonus_melee_damage;
+    v.bonus_melee_ability_damage = c->bonus_melee_damage / 2;
+    v.bonus_ranged_damage = c->bonus_ranged_damage;
+    v.bonus_spell_damage_display = c->bonus_spell_damage_display;
+    v.bonus_basic_spell_damage = c->bonus_basic_spell_damage;
+    v.bonus_range = c->bonus_range;
+    v.bonus_melee_range = c->bonus_melee_range;
+    v.bonus_spell_range = c->bonus_spell_range;
+    v.size = c->grid_object ? c->grid_object->size : 1.0;
+    v.reach = 0;
+    if (Ability* basic = c->basic_attack) v.reach = basic->target_info.max_aoe + basic->target_info.max_range;
+    v.champion_multiplier = c->is_champion ? 2 : 1;
+}
+
+// --- Owner values -------------------------------------------------------------------------------
+
+int64_t owner_refresh_counter(const Character* owner) { return owner ? owner->ability_state.refresh_counter : 0; }
+void bump_refresh_counter(Character* owner) {
+    if (owner) ++owner->ability_state.refresh_counter;
+}
+
+int32_t owner_x_value(const Character* c, XSource source) {
+    switch (source) {
+        case XSource::current_mana: return owner_mana(const_cast<Character*>(c));
+        case XSource::current_health: return c->health;
+        case XSource::max_health: return c->max_health;
+        case XSource::current_shield: return c->shield;
+        case XSource::storm_count: return c->ability_state.storm_count;
+        case XSource::enable_if_has_ammo: return owner_has_passive(c, "Ammo") ? 1 : 0;
+        case XSource::alpha_exists: return alpha_exists(c) ? 1 : 0;
+        case XSource::turn_count: return c->ability_state.turn_count;
+        case XSource::you_are_the_alpha: return c->ability_state.is_alpha ? 1 : 0;
+        case XSource::is_at_max_mana: return owner_mana(const_cast<Character*>(c)) >= c->max_mana ? 1 : 0;
+        default: return 0;
+    }
+}
+
+namespace {
+const Equipment* slot_item(const Character* c, int kind) {
+    if (!c || !c->cat) return nullptr;
+    const Equipment& e = c->cat->equipment[kind];
+    return e.empty() ? nullptr : &e;
+}
+}  // namespace
+
+int64_t owner_weapon_item_id(const Character* c) {
+    const Equipment* e = slot_item(c, 3);
+    return e ? e->id : -1;
+}
+int64_t owner_trinket_item_id(const Character* c) {
+    const Equipment* e = slot_item(c, 4);
+    return e ? e->id : -1;
+}
+Equipment* owner_equipped_item(const Character* c, int64_t id) {
+    if (!c || !c->cat || id < 0) return nullptr;
+    return c->cat->equipment.FindById(id);
+}
+Ability* owner_basic_attack(const Character* c) { return c ? c->basic_attack : nullptr; }
+Ability* owner_basic_move(const Character* c) { return c ? c->basic_move : nullptr; }
+Ability* owner_bonus_ability(const Character* c) { return c ? c->bonus_ability : nullptr; }
+int32_t owner_spell_index(const Character* c, const Ability* a) {
+    int32_t found = -100;
+    for (size_t i = 0; c && i < c->spells.size(); ++i)
+        if (c->spells[i] == a) found = static_cast<int32_t>(i);
+    return found;
+}
+int32_t owner_stat(const Character* c, int index) { return c ? c->stats[static_cast<size_t>(index)] : 0; }
+iVec2D owner_last_targeted_tile(const Character* c) { return c ? c->ability_state.last_targeted_tile : kNoCell; }
+void set_owner_last_targeted_tile(Character* c, iVec2D cell) {
+    if (c) c->ability_state.last_targeted_tile = cell;
+}
+bool owner_is_alpha(const Character* c) { return c && c->ability_state.is_alpha; }
+bool owner_has_passive(const Character* c, std::string_view class_name) {
+    bool found = false;
+    if (c) const_cast<Character*>(c)->for_each_passive([&](Passive* p) { found = found || p->IsA(std::string(class_name)); });
+    return found;
+}
+int32_t owner_pierce_mode(const Character* c) { return c ? c->aoe_pierce_mode : 0; }
+// Swallowing and linked characters come with the eating abilities and captures; until then no
+// character is consumed.
+Character* owner_consumer(const Character*) { return nullptr; }
+Character* owner_linked_character(const Character* c) { return c ? c->linked_character.get() : nullptr; }
+std::string tile_class_name(const TacticsTile* tile) { return tile ? tile->type_name() : std::string(); }
+ElementList tile_elements(const TacticsTile* tile) { return tile ? tile->elements : ElementList{}; }
+bool tile_is_liquid(const TacticsTile* tile) { return tile && tile->liquid; }
+int32_t tile_faction(const TacticsTile* tile) { return tile ? tile->faction : 0; }
+bool owner_counts_as_corpse(const Character* c) { return c && owner_has_passive(c, "CountAsCorpse"); }
+bool owner_indestructible(const Character* c) { return c && c->indestructible_corpse; }
+// Team groups arrive with the spawning of grouped objects; every object stands alone until then.
+int32_t owner_team_group(const TacticsObject*) { return 0; }
+bool owner_is_backstab(const Character* victim, iVec2D d, iVec2D) {
+    // A blow travelling the way the victim faces lands on its back.
+    return victim && victim->can_be_backstabbed && (victim->backstab_all_sides || d == victim->facing);
+}
+bool owner_is_front_attack(const Character* victim, iVec2D d, iVec2D) {
+    return victim && d == iVec2D{-victim->facing.x, -victim->facing.y};
+}
+bool owner_is_familiar_of(const Character* c, const Character* master) {
+    return c && master && c != master && c->familiar_index >= 0 && c->IsAlly(master);
+}
+Character* owner_buddy(const Character*) { return nullptr; }
+Character* owner_aggro_target(const Character*) { return nullptr; }
+iVec2D owner_locked_orientation(const Character* c) { return c ? c->lock_orientation : iVec2D{0, 0}; }
+bool alpha_exists(const Character* anyone) {
+    if (!anyone || !anyone->entity) return false;
+    ComponentListRef<Character> all = anyone->GetSceneComponents<Character>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i]->ability_state.is_alpha) return true;
+    return false;
+}
+std::vector<Character*> most_hurt_allies(const Character* owner) {
+    std::vector<Character*> out;
+    if (!owner || !owner->entity) return out;
+    ComponentListRef<Character> all = owner->GetSceneComponents<Character>();
+    int32_t most = INT32_MIN;
+    for (uint32_t i = 0; i < all.size(); ++i) {
+        Character* c = all[i];
+        if (c == owner || c->dead || !c->grid_object || !c->grid_object->is_on_grid() || !owner->IsAlly(c)) continue;
+        const int32_t missing = c->max_health - c->health;
+        if (missing > most) {
+            most = missing;
+            out.clear();
+        }
+        if (missing == most) out.push_back(c);
+    }
+    return out;
+}
+bool cat_weapon_slot_usable(const Character* c) {
+    if (!c || !c->cat || c->cat->IsItemSlotLocked(3)) return false;
+    const Equipment* w = slot_item(c, 3);
+    return !w || !w->IsIndestructible();
+}
+bool cat_weapon_slot_open(const Character* c) { return c && c->cat && c->cat->IsItemSlotOpen("weapon"); }
+bool cat_trinket_slot_open(const Character* c) { return c && c->cat && c->cat->IsItemSlotOpen(4); }
+bool character_has_turns_left(const Character* c) {
+    if (!c || !c->entity) return false;
+    TurnControl* control = c->entity->FindSceneComponent<TurnControl>();
+    if (!control) return false;
+    if (control->current_character == c) return true;
+    for (auto it = control->position; it != control->turns.end(); ++it)
+        if (it->character.get() == c) return true;
+    return false;
+}
+bool damage_backstab_flipped(const DamageInstance&) { return false; }
+void set_last_hit_flag(DamageInstance& d, bool last) {
+    // Bit 5 of the flag byte: the cast's last hit.
+    d.flags = static_cast<uint8_t>(last ? d.flags | 0x20 : d.flags & ~0x20);
+}
+void owner_construct_damage(Character* owner, DamageInstance& d) {
+    owner->for_each_passive([&](Passive* p) { p->OnConstructDamage(d); });
+}
+iVec2D owner_facing_towards(const Character* c, iVec2D cell) {
+    if (!c || !c->grid_object) return {1, 0};
+    const iVec2D C = c->grid_object->rotation_pivot;
+    const iVec2D D{2 * (cell.x - c->position().x) - C.x, 2 * (cell.y - c->position().y) - C.y};
+    const int32_t ax = std::abs(D.x), ay = std::abs(D.y);
+    const iVec2D f = c->facing;
+    if (D.x == 0 && D.y == 0) return f;
+    const bool keep = (ax >= ay && f == iVec2D{(D.x > 0) - (D.x < 0), 0}) || (ay >= ax && f == iVec2D{0, (D.y > 0) - (D.y < 0)});
+    if (keep) return f;
+    if (ax > ay) return {(D.x > 0) - (D.x < 0), 0};
+    if (ay > ax) return {0, (D.y > 0) - (D.y < 0)};
+    return {(D.x > 0) - (D.x < 0), (D.y > 0) - (D.y < 0)};
+}
+// The displacement manager's reserved cells come with it; until then nothing is reserved.
+void reserve_displaced_cells(Character*, const std::vector<iVec2D>&) {}
+void clear_displaced_cells(Character*) {}
+int32_t owner_turn_kind(const Character* c) { return c ? c->turn_kind : 0; }
+bool owner_uses_mana(const Character* c) { return c && c->mana_matters; }
+int32_t& owner_mana(Character* c) {
+    // An unset mana (the record's marker) counts as none.
+    if (c->mana == Character::kNotSet) c->mana = 0;
+    return c->mana;
+}
+int32_t& owner_move_points(Character* c) { return c->move_points; }
+int32_t& owner_act_points(Character* c) { return c->act_points; }
+int32_t owner_coins(const Character* c) { return c ? c->ability_state.coins : 0; }
+void owner_gain_coins(Character* c, int32_t amount) {
+    if (c) c->ability_state.coins = std::max(0, c->ability_state.coins + amount);
+}
+bool item_is_consumable(const Equipment& item) { return item_definition(item.name).child("consumable").get_bool_or(false); }
+void apply_delayed_trigger(Character* owner, Ability* ability) {
+    if (!owner) return;
+    // The status that fires it later comes with the status registry; the owner keeps the primed
+    // action meanwhile, and its next turn fires it.
+    owner->primed_ability = ability;
+    owner->current_action = ability->current_action;
+    owner->current_action.plain.primed = true;
+}
+void owner_set_pending_action(Character* owner, TurnAction action) {
+    if (owner) owner->pending_action = std::move(action);
+}
+void owner_keep_queue(Character*) {}
+std::string item_name_key(const Equipment& item) { return item_definition(item.name).child("name").get_string_or(item.name); }
+bool owner_has_primed_ability(const Character* c) { return c && c->primed_ability; }
+
+// --- Services -----------------------------------------------------------------------------------
+
+namespace {
+const RukObject* g_definitions = nullptr;
+}
+
+const RukObject& ability_definitions() {
+    if (g_definitions) return *g_definitions;
+    return cat_content().ability_definitions;
+}
+void set_ability_definitions(const RukObject* definitions) { g_definitions = definitions; }
+
+std::unique_ptr<Ability> construct_ability(const std::string& class_name, Character* owner, const RukObject& definition,
+                                           Ability* parent) {
+    if (class_name == "AOESpellAbility") return std::make_unique<AOESpellAbility>(owner, definition, parent);
+    return std::make_unique<Ability>(owner, definition, parent);
+}
+
+std::unique_ptr<Ability> create_ability(Character* owner, const std::string& name, Ability* parent) {
+    const RukObject& defs = ability_definitions();
+    if (!defs.contains(name)) {
+        Logger::warning("no ability named " + name, "abilities");
+        return nullptr;
+    }
+    const RukObject& d = defs.child(name);
+    std::unique_ptr<Ability> made = construct_ability(d.child("class").get_string_or("None"), owner, d, parent);
+    made->parent_ability = nullptr;
+    return made;
+}
+
+Passive* attach_ability_passive(Character* owner, const std::string& name, const RukObject& data, bool permanent,
+                                Ability* granting) {
+    if (!owner || !attach_passive_by_name) return nullptr;
+    Passive* p = attach_passive_by_name(name, owner, data, permanent);
+    if (p && granting) p->granting_ability = granting;
+    return p;
+}
+
+bool is_status_name(std::string_view name) {
+    if (!status_properties_of) return true;
+    return status_properties_of(name) != nullptr;
+}
+
+std::vector<iVec2D> level_tagged_cells(Character* owner, const std::string& tag) {
+    if (!owner || !owner->entity) return {};
+    Level* level = owner->entity->FindSceneComponent<Level>();
+    if (!level) return {};
+    return level->tag_locations[tag];
+}
+
+}  // namespace brennic

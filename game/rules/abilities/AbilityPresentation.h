@@ -1,0 +1,42 @@
+// What a cast asks of the battle's presentation: the banner with the ability's name and the
+// darkening of the view around a spell. The view installs an implementation for its thread;
+// without one (a headless battle) nothing is shown and nothing waits.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace brennic {
+
+class Character;
+
+class AbilityPresentation {
+public:
+    virtual ~AbilityPresentation() = default;
+    // A banner with the name, in the caster's scene; it goes by itself when its clip ends.
+    virtual void show_name_popup(Character* caster, const std::u16string& name) = 0;
+    // The scene's darkener (made when missing) holds the darkness for `hold_time` seconds more
+    // (0 leaves its hold as it is) and keeps the listed characters bright.
+    virtual void darken(Character* caster, double hold_time, const std::vector<Character*>& bright) = 0;
+    // Lets the darkness fade: a hold above 0.01 seconds becomes 0.01.
+    virtual void release_darkness(Character* caster) = 0;
+};
+
+// The presentation of this thread's battles, or null.
+AbilityPresentation* ability_presentation();
+// Installs (or with null removes) the presentation of this thread; returns the previous one.
+AbilityPresentation* set_ability_presentation(AbilityPresentation* presentation);
+
+void show_ability_name(Character* caster, const std::u16string& name);
+void darken_screen(Character* caster, double hold_time, const std::vector<Character*>& bright);
+void release_darkness(Character* caster);
+
+// Steps on the caster's animation queue; without a queue a callback runs at once and a delay is
+// nothing.
+void queue_delay(Character* caster, double seconds);
+void queue_callback(Character* caster, std::function<void()> callback);
+// Plays an animation of the caster; `done` runs when it has played (at once without a view).
+void queue_animation(Character* caster, const std::string& animation, std::function<void()> done);
+
+}  // namespace brennic

@@ -1,0 +1,270 @@
+// The demo's abilities cast by a demo character on a headless battle: the cells, hits and damage
+// worked out by hand from their definitions, and the texts they show in English and German.
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tests/game/rules/abilities/AbilityFixture.h"
+#include "util/Csv.h"
+#include "util/StringsDatabase.h"
+
+namespace ability_test {
+namespace {
+
+std::string read(const std::string& path) {
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string demo_definitions() {
+    return read("demo/data/abilities/abilities.ruk") + "\n" + read("demo/data/abilities/item_abilities.ruk");
+}
+
+struct Other {
+    const char* name;
+    iVec2D cell;
+    int faction;
+    int health;
+    int expected_health;
+    const char* status;  // a status the cast leaves on it, with its stacks
+    int stacks;
+};
+
+struct CastCase {
+    const char* ability;
+    iVec2D target;
+    iVec2D facing;
+    std::vector<Other> others;
+    int mana_left;
+};
+
+// The caster stands at (4, 4) facing +x with 10 health and 10 mana; enemies are faction 2.
+TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition) {
+    const std::vector<CastCase> cases = {
+        {"BasicMelee", {5, 4}, {1, 0}, {{"E", {5, 4}, 2, 10, 8, "", 0}}, 10},
+        {"BasicShot", {7, 4}, {1, 0}, {{"E", {7, 4}, 2, 10, 8, "", 0}}, 10},
+        {"BasicZap", {4, 7}, {0, 1}, {{"E", {4, 7}, 2, 10, 8, "", 0}}, 10},
+        {"NailStab", {5, 4}, {1, 0}, {{"E", {5, 4}, 2, 10, 7, "", 0}}, 10},
+        {"WandBolt", {4, 8}, {0, 1}, {{"E", {4, 8}, 2, 10, 8, "", 0}}, 10},
+        {"ClawSwipe", {3, 4}, {-1, 0}, {{"E", {3, 4}, 2, 10, 7, "", 0}}, 10},
+        {"Chomp", {4, 3}, {0, -1}, {{"E", {4, 3}, 2, 10, 6, "", 0}}, 10},
+        {"Scratch", {5, 4}, {1, 0}, {{"E", {5, 4}, 2, 10, 7, "", 0}}, 10},
+        {"Scratch2", {5, 4}, {1, 0}, {{"E", {5, 4}, 2, 10, 5, "", 0}}, 10},
+        {"Slash", {5, 4}, {1, 0}, {{"E", {5, 4}, 2, 10, 6, "", 0}}, 10},
+        {"Slash2", {5, 4}, {1, 0}, {{"E", {5, 4}, 2, 10, 4, "", 0}}, 10},
+        {"Headbutt", {5, 4}, {1, 0}, {{"E", {5, 4}, 2, 10, 7, "", 0}}, 9},
+        {"Pounce", {4, 7}, {0, 1}, {{"E", {4, 7}, 2, 10, 7, "", 0}}, 9},
+        {"Pounce2", {4, 8}, {0, 1}, {{"E", {4, 8}, 2, 10, 5, "", 0}}, 9},
+        {"Zap", {4, 7}, {0, 1}, {{"E", {4, 7}, 2, 10, 7, "", 0}}, 9},
+        {"Frost", {4, 6}, {0, 1}, {{"E", {4, 6}, 2, 10, 8, "Frozen", 1}}, 9},
+        {"PinningShot", {7, 4}, {1, 0}, {{"E", {7, 4}, 2, 10, 7, "Immobile", 1}}, 9},
+        {"PinningShot2", {7, 4}, {1, 0}, {{"E", {7, 4}, 2, 10, 6, "Immobile", 2}}, 9},
+        // Three shots of 2, each a hit of its own.
+        {"Volley", {4, 6}, {0, 1}, {{"E", {4, 6}, 2, 10, 4, "", 0}}, 8},
+        {"Groom", {3, 4}, {-1, 0}, {{"Ally", {3, 4}, 1, 5, 8, "", 0}}, 9},
+        {"Mend", {4, 6}, {0, 1}, {{"Ally", {4, 6}, 1, 3, 7, "", 0}}, 8},
+        // The four cells around the caster; only enemies are frightened.
+        {"Hiss", {4, 4}, {1, 0},
+         {{"E1", {5, 4}, 2, 10, 10, "Fear", 1}, {"E2", {4, 3}, 2, 10, 10, "Fear", 1}, {"Ally", {3, 4}, 1, 10, 10, "", 0},
+          {"Far", {6, 4}, 2, 10, 10, "", 0}},
+         9},
+        // Two cells along each axis; only enemies are weakened.
+        {"Roar", {4, 4}, {1, 0},
+         {{"E1", {6, 4}, 2, 10, 10, "Weak", 2}, {"E2", {4, 2}, 2, 10, 10, "Weak", 2}, {"Ally", {3, 4}, 1, 10, 10, "", 0},
+          {"Diagonal", {5, 5}, 2, 10, 10, "", 0}},
+         8},
+        // The three cells in front, friend or foe.
+        {"Cleave", {4, 4}, {1, 0},
+         {{"E1", {5, 3}, 2, 10, 7, "", 0}, {"Ally", {5, 4}, 1, 10, 7, "", 0}, {"E2", {5, 5}, 2, 10, 7, "", 0},
+          {"Behind", {3, 4}, 2, 10, 10, "", 0}},
+         9},
+        // 4 at the target, 2 on the four cells around it, nothing two steps away.
+        {"Fireball", {4, 7}, {0, 1},
+         {{"E1", {4, 7}, 2, 10, 6, "", 0}, {"E2", {5, 7}, 2, 10, 8, "", 0}, {"E3", {4, 9}, 2, 10, 10, "", 0}}, 8},
+        {"Fireball2", {4, 7}, {0, 1},
+         {{"E1", {4, 7}, 2, 10, 4, "", 0}, {"E2", {4, 8}, 2, 10, 7, "", 0}, {"E3", {6, 7}, 2, 10, 10, "", 0}}, 8},
+        {"Trap", {4, 6}, {0, 1}, {{"Near", {5, 4}, 2, 10, 10, "", 0}}, 9},
+    };
+    for (const CastCase& k : cases) {
+        AbilityBattle b(demo_definitions());
+        Character* caster = b.add_character("Cat", {4, 4}, 1);
+        caster->mana_matters = true;
+        caster->mana = 10;
+        std::vector<Character*> others;
+        for (const Other& o : k.others) {
+            others.push_back(b.add_character(o.name, o.cell, o.faction));
+            others.back()->health = o.health;
+        }
+        Ability* a = b.give(caster, k.ability);
+        ASSERT_EQ(a->CastRefusal(false), "") << k.ability;
+        const Cells targets = a->IsDirectional() ? a->TargetDirections(caster->position()) : a->TargetTiles();
+        const iVec2D wanted = a->IsDirectional() ? k.facing : k.target;
+        EXPECT_TRUE(std::find(targets.begin(), targets.end(), wanted) != targets.end())
+            << k.ability << " cannot aim at " << text({wanted}) << " among " << text(targets);
+        TurnAction action(TurnActionKind::UseAbility);
+        action.plain.ability = a;
+        action.plain.target = k.target;
+        action.plain.facing = k.facing;
+        action.plain.source = PooledHandle<Character>(caster);
+        caster->DoAction(action);
+        b.settle();
+        EXPECT_FALSE(a->casting) << k.ability << ": the cast completes when its queue has played";
+        EXPECT_EQ(caster->mana, k.mana_left) << k.ability;
+        EXPECT_EQ(caster->health, 10) << k.ability;
+        for (size_t i = 0; i < others.size(); ++i) {
+            const Other& o = k.others[i];
+            EXPECT_EQ(others[i]->health, o.expected_health) << k.ability << " on " << o.name;
+            if (*o.status) EXPECT_EQ(others[i]->status_stacks(o.status), o.stacks) << k.ability << " on " << o.name;
+            for (const char* s : {"Fear", "Weak"})
+                if (std::string(o.status) != s) EXPECT_EQ(others[i]->status_stacks(s), 0) << k.ability << " on " << o.name;
+        }
+    }
+}
+
+TEST(DemoAbilities, MovesReachTheCellsWithinTheirRange) {
+    for (auto [name, range] : {std::pair{"DefaultMove", 3}, std::pair{"Sprint", 5}}) {
+        AbilityBattle b(demo_definitions());
+        Character* caster = b.add_character("Cat", {4, 4}, 1);
+        b.add_character("Rock", {5, 4}, 2);
+        Ability* a = b.give(caster, name);
+        EXPECT_TRUE(a->is_move);
+        EXPECT_EQ(a->GetTypeIcon(), "movement");
+        const Cells cells = sorted(a->TargetTiles());
+        // Every free cell a walk of `range` steps reaches; the rock's cell is taken and the walk
+        // goes round it.
+        Cells expected;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) {
+                int d = std::abs(x - 4) + std::abs(y - 4);
+                if (y == 4 && x > 5) d += 2;  // straight behind the rock: round it
+                if (d >= 1 && d <= range && !(x == 5 && y == 4)) expected.push_back({x, y});
+            }
+        EXPECT_EQ(text(cells), text(expected)) << name;
+    }
+}
+
+// --- Display text ---------------------------------------------------------------------------------
+
+class DemoAbilityText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CsvTable table;
+        parse_csv(table, read("demo/data/text/abilities.csv"));
+        strings_database().load_table(table, "abilities.csv");
+    }
+    void TearDown() override {
+        strings_database().set_language("en");
+        strings_database().clear_static_replacements();
+    }
+};
+
+TEST_F(DemoAbilityText, NamesAndDescriptionsInBothLanguages) {
+    struct Case {
+        const char* ability;
+        const char* en_name;
+        const char* en_description;
+        const char* de_name;
+        const char* de_description;
+    };
+    const Case cases[] = {
+        {"Fireball", "Fireball", "Deal 4 fire damage, 2 to the cells around.", "Feuerball",
+         "Verursacht 4 Feuerschaden, 2 auf den Feldern rundum."},
+        {"Pounce2", "Pounce+", "Leap at an enemy up to 4 cells away for 5 damage.", "Sprung+",
+         "Springt einen Feind bis zu 4 Felder weit an: 5 Schaden."},
+        {"Sprint", "Sprint", "Run up to 5 cells.", "Sprinten", "Renne bis zu 5 Felder."},
+        {"Groom", "Groom", "Heal yourself or an adjacent ally for 3.", "Putzen",
+         "Heilt dich oder einen benachbarten Verbündeten um 3."},
+    };
+    AbilityBattle b(demo_definitions());
+    Character* caster = b.add_character("Cat", {4, 4}, 1);
+    for (const Case& k : cases) {
+        Ability* a = b.give(caster, k.ability);
+        strings_database().set_language("en");
+        EXPECT_EQ(wide_to_utf8(a->GetDisplayName()), k.en_name);
+        EXPECT_EQ(wide_to_utf8(a->GetDescription()), k.en_description);
+        strings_database().set_language("de");
+        EXPECT_EQ(wide_to_utf8(a->GetDisplayName()), k.de_name);
+        EXPECT_EQ(wide_to_utf8(a->GetDescription()), k.de_description);
+    }
+}
+
+TEST_F(DemoAbilityText, IconsFiguresAndShellFrames) {
+    struct Case {
+        const char* ability;
+        const char* type_icon;
+        const char* damage;
+        const char* damage_type;
+        int shell;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {"Scratch2", "melee", "5", "physical", 0, "Scratch"},
+        {"BasicShot", "ranged", "2", "physical", 0, "BasicShot"},
+        {"Volley", "ranged", "2x3", "physical", 1, "Volley"},
+        {"Fireball", "magic", "4", "magic", 0, "Fireball"},
+        {"Mend", "heal", "4", "heal", 0, "Mend"},
+        {"Hiss", "unknown", "0", "physical", 2, "Hiss"},
+        {"DefaultMove", "movement", "0", "physical", 2, "DefaultMove"},
+    };
+    AbilityBattle b(demo_definitions());
+    Character* caster = b.add_character("Cat", {4, 4}, 1);
+    for (const Case& k : cases) {
+        Ability* a = b.give(caster, k.ability);
+        EXPECT_EQ(a->GetTypeIcon(), k.type_icon) << k.ability;
+        EXPECT_EQ(wide_to_utf8(a->GetDamageString(false)), k.damage) << k.ability;
+        EXPECT_EQ(a->GetDamageTypeText(), k.damage_type) << k.ability;
+        EXPECT_EQ(a->GetShellFrame(), k.shell) << k.ability;
+        EXPECT_EQ(a->GetIconName(), k.icon) << k.ability;
+    }
+    // The basic attack without a mana cost takes the basic-attack frames.
+    Ability* basic = b.give(caster, "BasicMelee");
+    caster->basic_attack = basic;
+    EXPECT_EQ(basic->GetShellFrame(), 3);
+    EXPECT_TRUE(basic->IsBasicAttack(true));
+    EXPECT_FALSE(basic->IsSpell());
+    EXPECT_EQ(basic->GetSlotInfo().slot, -1);
+    caster->basic_attack = nullptr;
+}
+
+TEST(AbilityText, DamageFiguresForHitsCastsAndKills) {
+    struct Case {
+        const char* definition;
+        const char* figure;
+    };
+    const Case cases[] = {
+        {"{ meta { icon_damage_display lots } damage_instance { amount 4 } }", "lots"},
+        {"{ meta { icon_damage_display_eq \"X * 2\" icon_damage_display_suffix + } target { X_is set_by_passive } }", "0+"},
+        {"{ damage_instance { amount 4 } target { multihit 2 } temporary_effects { CastAgain { stacks 1 } } }", "4x4"},
+        {"{ damage_instance { amount 4 } target { multihit_min 2 multihit_max 3 } temporary_effects { CastAgain { stacks 1 } } }", "4x?"},
+        {"{ damage_instance { amount 4 effects { Instakill { chance 0.5 } } } }", "4"},
+        {"{ damage_instance { amount 4 effects { Instakill { chance 1.0 } } } }", "\u221e"},
+        {"{ damage_instance { amount 4 effects { Instakill { chance 1.0 } } } target { multihit 3 } }", "\u221ex3"},
+        {"{ damage_instance { amount -6 } }", "6"},
+    };
+    for (const Case& k : cases) {
+        AbilityBattle b(std::string("A ") + k.definition);
+        Ability* a = b.give(b.add_character("C", {1, 1}, 1), "A");
+        EXPECT_EQ(wide_to_utf8(a->GetDamageString(false)), k.figure) << k.definition;
+    }
+}
+
+TEST(AbilityText, ShellFrameKeysAndTheNameRule) {
+    AbilityBattle b(R"(
+        Big { meta { icon_shell_frame big_damage } }
+        None { meta { icon_shell_frame nodamage } damage_instance { amount 3 } }
+        Named { meta { name X animate_name 0 } }
+        Quiet { meta { name X animate_name false } }
+        Unnamed { }
+    )");
+    Character* c = b.add_character("C", {1, 1}, 1);
+    EXPECT_EQ(b.give(c, "Big")->GetShellFrame(), 1);
+    EXPECT_EQ(b.give(c, "None")->GetShellFrame(), 2);
+    EXPECT_TRUE(b.give(c, "Named")->ShouldAnimateName()) << "only a boolean false turns it off";
+    EXPECT_FALSE(b.give(c, "Quiet")->ShouldAnimateName());
+    EXPECT_FALSE(b.give(c, "Unnamed")->ShouldAnimateName());
+}
+
+}  // namespace
+}  // namespace ability_test
