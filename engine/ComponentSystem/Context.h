@@ -67,6 +67,9 @@ public:
     // The mouse cursor the frame end draws, or null.
     virtual CursorState* cursor() const = 0;
     virtual bool on_steam_deck() const = 0;
+    // The game speed the next frames take (slow motion below 1), for effects that hold the game
+    // for a moment; null where nothing owns one.
+    virtual double* time_scale() { return nullptr; }
 };
 
 struct Context {

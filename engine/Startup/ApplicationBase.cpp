@@ -69,6 +69,7 @@ public:
     explicit ShellServices(ApplicationBase& app) : app_(app) {}
     void* window() const override { return app_.window; }
     void* gl_context() const override { return app_.gl_context; }
+    double* time_scale() override { return &app_.time_scale; }
     int32_t render_width() const override { return app_.render_target_size().width; }
     int32_t render_height() const override { return app_.render_target_size().height; }
     bool fixed_aspect() const override { return app_.fixed_aspect; }

@@ -780,7 +780,6 @@ public:
     // Abilities used this turn: all, basic moves, basic attacks, others.
     int32_t turn_ability_uses[4] = {0, 0, 0, 0};
     int32_t last_spell_slot = -1;
-    iVec2D primed_target_offset{0, 0};
     PooledHandle<Character> knocked_back_by;
     // The coins of the player's inventory, for characters with access to it.
     static inline int32_t* player_coins = nullptr;

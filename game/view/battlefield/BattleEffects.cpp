@@ -11,7 +11,7 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
-#include "engine/Startup/ApplicationBase.h"
+
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "util/Logger.h"
@@ -126,10 +126,10 @@ void ScreenShake::postrender() {
 // --- Hit pause.
 
 void HitPause::init() {
-    if (ApplicationBase::instance)
-        time_scale = &ApplicationBase::instance->time_scale;
-    else if (director)
-        time_scale = &director->context.frame_time_scale;
+    if (director == nullptr)
+        return;
+    double* shell_scale = director->context.shell ? director->context.shell->time_scale() : nullptr;
+    time_scale = shell_scale ? shell_scale : &director->context.frame_time_scale;
 }
 
 void HitPause::hit() {
