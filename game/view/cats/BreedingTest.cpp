@@ -87,8 +87,7 @@ void BreedingTest::init(CatDatabase* database) {
     }
     if (auto* camera = s->AddComponent<Camera>(s->create_entity())) camera->set_screen_space({1280.0, 720.0});
     broadphase = s->AddComponent<AABBTreeBroadphase>(s->create_entity());
-    panel = s->AddComponent<MenuPanel>(s->create_entity());
-    if (panel != nullptr) panel->init_with_renderer("BreedingTest");
+    panel = s->AddComponent<MenuPanel>(s->create_entity(), std::string("BreedingTest"));
     cat_database = database;
     Renderer* art = panel != nullptr ? panel->GetComponent<Renderer>() : nullptr;
     const std::pair<const char*, BreedingTestBox**> boxes[] = {

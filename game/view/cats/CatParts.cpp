@@ -604,7 +604,7 @@ void CatParts::pose_face(CatFace face, bool mirror, bool blink, bool talking, co
         order = {c(kSlotNeckItem), c(kSlotEar2), c(kSlotEar1), c(kSlotHead), face_container, c(kSlotHeadItem), c(kSlotFaceItem)};
     else
         order = {c(kSlotFaceItem), face_container, c(kSlotEar2), c(kSlotEar1), c(kSlotHead), c(kSlotHeadItem), c(kSlotNeckItem)};
-    while (root->children.size() > 0) root->removeChildAt(0);
+    root->removeAllChildren();
     for (swf::DisplayObject* o : order) root->addChild(o, false);
 }
 

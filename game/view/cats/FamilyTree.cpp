@@ -78,6 +78,17 @@ void set_name_text(Renderer* portrait, const std::u16string& text) {
     if (auto* box = dynamic_cast<swf::DynamicTextBox*>(root->findChild("catname"))) box->set_text(text, true, true);
 }
 
+// A renderer of a clip of the loaded art; a clip the art lacks is logged and leaves no renderer
+// (the screen works on without its wallpaper, HUD or portraits).
+Renderer* add_art(Scene* s, Director* director, const std::string& clip) {
+    Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    if (shell == nullptr || !shell->has_symbol(clip)) {
+        Logger::warning("family tree: the art has no clip \"" + clip + "\"", "cats");
+        return nullptr;
+    }
+    return s->AddComponent<Renderer>(s->create_entity(), clip);
+}
+
 }  // namespace
 
 void FamilyTree::init(int64_t cat_id, std::function<void()> exit_callback, CatDatabase* database) {
@@ -98,18 +109,14 @@ void FamilyTree::init(int64_t cat_id, std::function<void()> exit_callback, CatDa
         hud_camera->set_screen_space({1280.0, 720.0});
         hud_camera->transform->rotation = 0;
     }
-    if (auto* wallpaper = s->AddComponent<Renderer>(s->create_entity(), std::string("FamilyTreeWallpaper"))) {
-        wallpaper->layer = 0;
-        // The wallpaper is screen-sized art that stays behind the tree as the camera moves.
-        wallpaper->pixels_per_unit = 1.0;
-        wallpaper->y_sign = 1;
-    }
+    Renderer* wallpaper = add_art(s, director, "FamilyTreeWallpaper");
+    if (wallpaper != nullptr) wallpaper->layer = 0;
     canvas = s->AddComponent<Canvas>(s->create_entity());
     if (canvas != nullptr) {
         canvas->layer = 0;
         canvas->alpha = 0.6;
     }
-    Renderer* hud = s->AddComponent<Renderer>(s->create_entity(), std::string("FamilyTreeHud"));
+    Renderer* hud = add_art(s, director, "FamilyTreeHud");
     if (hud != nullptr) {
         hud->layer = 42;
         hud->pixels_per_unit = 1.0;
@@ -147,6 +154,13 @@ void FamilyTree::init(int64_t cat_id, std::function<void()> exit_callback, CatDa
         camera->transform->always_update();
         view_rect = camera->visible_world_rect();
     }
+    // The wallpaper is screen-sized art: it is stretched over everything the camera can show.
+    if (wallpaper != nullptr && wallpaper->transform != nullptr) {
+        const double art_w = 1280.0 / wallpaper->pixels_per_unit, art_h = 720.0 / wallpaper->pixels_per_unit;
+        const double cover = std::max((view_rect.max_x - view_rect.min_x) / art_w, (view_rect.max_y - view_rect.min_y) / art_h) * 1.05;
+        wallpaper->transform->position = {(view_rect.min_x + view_rect.max_x) / 2, (view_rect.min_y + view_rect.max_y) / 2, 0};
+        wallpaper->transform->scale = {cover, cover};
+    }
     gen_cats();
     Redraw();
 }
@@ -155,9 +169,9 @@ void FamilyTree::gen_cats() {
     for (FamilyTreeNode& node : tree.nodes()) {
         CatData* cat = cat_database != nullptr ? cat_database->GetCat(node.cat_id) : nullptr;
         if (cat == nullptr) continue;
-        Entity* e = scene->create_entity();
-        Renderer* portrait = scene->AddComponent<Renderer>(e, std::string("FamilyTreePortrait"));
+        Renderer* portrait = add_art(scene, director, "FamilyTreePortrait");
         if (portrait == nullptr) continue;
+        Entity* e = portrait->entity;
         node.portrait = portrait;
         node.portrait_transform = portrait->transform;
         uint64_t seed = static_cast<uint64_t>(cat->seed);
