@@ -280,6 +280,7 @@ void CatPartSlot::AttachToPlaceholder(swf::DisplayObjectContainer* placeholder, 
 
 // ---- the component ----
 
+CatParts::CatParts() = default;
 CatParts::~CatParts() = default;
 
 void CatParts::init_default(const std::string& art_name) {

@@ -107,6 +107,7 @@ enum CatSlot : int32_t {
 
 class CatParts : public DeriveComponentWithBoilerplate<CatParts, Component, 458> {
 public:
+    CatParts();
     ~CatParts() override;
     // Builds the art on the entity's renderer for a cat (null: the looks already in visuals).
     void init(const CatData* cat, std::string name, bool name_is_prefix);
