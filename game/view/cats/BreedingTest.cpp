@@ -23,6 +23,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/FamilyTree.h"
+#include "util/Logger.h"
 #include "util/Random.h"
 
 namespace brennic {
@@ -87,7 +88,10 @@ void BreedingTest::init(CatDatabase* database) {
     }
     if (auto* camera = s->AddComponent<Camera>(s->create_entity())) camera->set_screen_space({1280.0, 720.0});
     broadphase = s->AddComponent<AABBTreeBroadphase>(s->create_entity());
-    panel = s->AddComponent<MenuPanel>(s->create_entity(), std::string("BreedingTest"));
+    // The panel's renderer first: the panel takes the entity's own.
+    Entity* board = s->create_entity();
+    s->AddComponent<Renderer>(board, std::string("BreedingTest"));
+    panel = s->AddComponent<MenuPanel>(board, std::string("BreedingTest"));
     cat_database = database;
     Renderer* art = panel != nullptr ? panel->GetComponent<Renderer>() : nullptr;
     const std::pair<const char*, BreedingTestBox**> boxes[] = {
@@ -98,6 +102,7 @@ void BreedingTest::init(CatDatabase* database) {
         const Vec2D at = child != nullptr ? Vec2D{child->matrix.tx, child->matrix.ty} : Vec2D{};
         *field = s->AddComponent<BreedingTestBox>(s->create_entity(), at, std::string(name));
     }
+    if (art == nullptr) Logger::warning("breeding test: the art has no clip \"BreedingTest\"", "cats");
     if (panel != nullptr) {
         panel->register_button("straybutton", u"Generate Stray", [this] { GenerateStray(); });
         panel->register_button("breedbutton", u"Breed!", [this] { Breed(); });
