@@ -38,6 +38,9 @@ def ellipse(cx, cy, rx, ry, fill=None, line=None):
 
 
 def shape(name, paths):
+    # Every shape fills something, so a line-only part carries an invisible dot at its origin.
+    if not any(" fill " in p for p in paths):
+        paths = [ellipse(0, 0, 0.5, 0.5, "00000000")] + list(paths)
     w(f"  {name} {{ paths [")
     for p in paths:
         w("    " + p)
@@ -94,7 +97,8 @@ w("")
 w("swf { name cats.swf width 1280 height 720 fps 60 background 2a2238 }")
 w("")
 w("fonts {")
-w("  NotoSans { file NotoSans-Regular.ttf chars [ascii latin1 punctuation] export NotoSans }")
+w("  NotoSans { file NotoSans-Regular.ttf fallback [NotoSansSymbols2-Regular.ttf]")
+w("             chars [ascii latin1 punctuation shapes] export NotoSans }")
 w("  NotoSansBold { file NotoSans-Bold.ttf chars [ascii latin1 punctuation] export NotoSansBold }")
 w("}")
 w("")
