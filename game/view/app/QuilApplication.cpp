@@ -14,6 +14,8 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/DebugTools/DebugScene.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/cats/CatTestScenes.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
@@ -168,6 +170,8 @@ void QuilApplication::OnStart() {
     // The game director that builds the real first screen is not part of this build yet: the
     // "Base" scene shows the title screen art (or, without it, the loader) through a camera in
     // virtual-screen pixels.
+    // The cats' face placements come from the loaded head art.
+    install_cat_head_placements(director.context.shell);
     // Radio mode: the music visualiser is the whole program, playing the house radio.
     const bool radio_mode = settings.get_bool("radiomode", false, false);
     if (radio_mode) {
@@ -199,6 +203,11 @@ void QuilApplication::OnStart() {
             }
         }
     }
+    // A developer scene instead of the title: "pedigreetest" (breeding by hand), or "familytree"
+    // (the family tree of a kitten four generations deep).
+    const std::string test_scene = settings.get_string("testscene", "", false);
+    if (!test_scene.empty() && base != nullptr) base->destroy_requested = true;
+    if (test_scene == "pedigreetest" || test_scene == "familytree") open_cat_test_scene(director, test_scene);
     // The film look goes over every scene but the overlay; its console commands need the console.
     if (Scene* post = director.CreateScene("PostProcess"))
         post->AddComponent<TopLevelPostProcessEffects>(post->create_entity());

@@ -1,0 +1,883 @@
+#include "game/view/cats/CatParts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "audio/SoundEffect/AudioEngine.h"
+#include "audio/SoundEffect/SoundData.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/view/cats/SingingCat.h"
+#include "rendering/Material.h"
+#include "util/Logger.h"
+#include "util/Random.h"
+
+namespace brennic {
+namespace {
+
+// The shell whose art the slots being built take their clips from.
+thread_local Shell* g_symbol_shell = nullptr;
+swf::DisplayObject* make_symbol(Shell* shell, const std::string& symbol);
+swf::DisplayObject* cat_parts_make_symbol(const std::string& symbol) { return make_symbol(g_symbol_shell, symbol); }
+
+Shell* shell_of(const Component& c) { return c.director != nullptr ? c.director->context.shell : nullptr; }
+
+swf::DisplayObject* make_symbol(Shell* shell, const std::string& symbol) {
+    if (shell == nullptr || !shell->has_symbol(symbol)) return nullptr;
+    return shell->instantiate(symbol);
+}
+
+swf::MovieClip* as_clip(swf::DisplayObject* o) { return dynamic_cast<swf::MovieClip*>(o); }
+swf::DisplayObjectContainer* as_container(swf::DisplayObject* o) { return dynamic_cast<swf::DisplayObjectContainer*>(o); }
+
+swf::Matrix3x2 to_matrix(const std::array<float, 6>& m) { return {m[0], m[1], m[2], m[3], m[4], m[5]}; }
+swf::ColorTransform to_color(const std::array<float, 8>& c) {
+    swf::ColorTransform t;
+    for (int i = 0; i < 4; ++i) {
+        t.mult[i] = c[static_cast<size_t>(i)];
+        t.add[i] = c[static_cast<size_t>(i + 4)];
+    }
+    return t;
+}
+
+void set_matrix(swf::DisplayObject* o, const swf::Matrix3x2& m) {
+    o->matrix = m;
+    o->display_flags &= static_cast<uint8_t>(~swf::kDecomposed);
+}
+
+void set_live(swf::DisplayObject* o, bool live) {
+    if (live)
+        o->display_flags |= swf::kLive;
+    else
+        o->display_flags &= static_cast<uint8_t>(~swf::kLive);
+}
+
+void set_visible(swf::DisplayObject* o, bool visible) {
+    if (visible)
+        o->display_flags |= swf::kVisible;
+    else
+        o->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+}
+
+// m followed by a scale of (-1, 1): mirrored about the parent's vertical axis.
+swf::Matrix3x2 mirrored(swf::Matrix3x2 m) {
+    m.a = -m.a;
+    m.c = -m.c;
+    m.tx = -m.tx;
+    return m;
+}
+
+swf::Matrix3x2 flip_art(swf::Matrix3x2 m) {
+    m.a = -m.a;
+    m.b = -m.b;
+    return m;
+}
+
+swf::Matrix3x2 invert(const swf::Matrix3x2& m) {
+    const float det = m.a * m.d - m.c * m.b;
+    if (det == 0.0f) return swf::Matrix3x2::identity();
+    swf::Matrix3x2 r;
+    r.a = m.d / det;
+    r.d = m.a / det;
+    r.b = -m.b / det;
+    r.c = -m.c / det;
+    r.tx = -(r.a * m.tx + r.c * m.ty);
+    r.ty = -(r.b * m.tx + r.d * m.ty);
+    return r;
+}
+
+// Rotation in degrees of a matrix's x axis, and the matrix with that rotation and its scales kept.
+double angle_of(const swf::Matrix3x2& m) { return std::atan2(m.b, m.a) * 180.0 / M_PI; }
+swf::Matrix3x2 with_rotation(const swf::Matrix3x2& m, double degrees) {
+    const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    const double skew_y = std::atan2(-m.c, m.d) - std::atan2(m.b, m.a);  // kept as it was
+    const double r = degrees * M_PI / 180.0;
+    swf::Matrix3x2 out = m;
+    out.a = static_cast<float>(sx * std::cos(r));
+    out.b = static_cast<float>(sx * std::sin(r));
+    out.c = static_cast<float>(-sy * std::sin(r + skew_y));
+    out.d = static_cast<float>(sy * std::cos(r + skew_y));
+    return out;
+}
+
+const std::array<const char*, 11> kBodyPlaceholders = {"body", "tail", "arm1", "arm2", "arm1_claws", "arm2_claws",
+                                                       "leg1", "leg2", "head", "weapon", "trinket"};
+
+}  // namespace
+
+// ---- faces ----
+
+CatFace CatFaceTable::get(std::string_view face) const {
+    auto it = faces.find(face);
+    return it == faces.end() ? CatFace{} : it->second;
+}
+
+CatFaceTable read_cat_faces(const RukObject& table, std::vector<std::string>& errors) {
+    CatFaceTable out;
+    for (const RukObject& entry : table) {
+        CatFace f;
+        auto pair = [&entry](const char* key, double fallback, std::array<double, 2>& value) {
+            const RukObject& m = entry.child(key);
+            const double s = m.get_number_or(fallback);
+            for (int side = 0; side < 2; ++side) {
+                const RukObject* e = &m;
+                if (m.is_container()) e = side < m.child_count() ? &m.item(side) : nullptr;
+                value[static_cast<size_t>(side)] = e != nullptr ? e->get_number_or(s) : s;
+            }
+            return m.exists();
+        };
+        f.has_eyebrow_up = pair("eyebrow_up", 15, f.eyebrow_up);
+        f.has_eyebrow_rotation = pair("eyebrow_rotation", 0, f.eyebrow_rotation);
+        f.has_ear_rotation = pair("ear_rotation", 0, f.ear_rotation);
+        const RukObject& offset = entry.child("face_offset");
+        const RukObject& ox = offset.is_container() ? offset.item(0) : offset;
+        const RukObject& oy = offset.is_container() ? offset.item(1) : offset;
+        f.face_offset = {ox.get_number_or(10), oy.get_number_or(0)};
+        f.has_face_offset = offset.exists();
+        const std::string mouth = entry.child("mouth").type == RukObject::Type::String ? entry.child("mouth").get_string() : "closed";
+        f.mouth = mouth == "smile" ? 2 : mouth == "open" ? 1 : 0;
+        f.has_mouth = entry.child("mouth").exists();
+        const RukObject& eyes = entry.child("eyes");
+        for (int side = 0; side < 2; ++side) {
+            const RukObject& e = eyes.is_container() ? eyes.item(side) : eyes;
+            f.eye_closed[static_cast<size_t>(side)] = e.type == RukObject::Type::String && e.get_string() == "closed" ? 1 : 0;
+        }
+        f.has_eyes = eyes.exists();
+        f.back = entry.child("back").get_bool_or(false);
+        f.has_back = entry.child("back").exists();
+        if (out.faces.count(entry.name) != 0) {
+            errors.push_back("Duplicate Cat Face Name: " + entry.name);
+            continue;
+        }
+        out.faces.emplace(entry.name, f);
+        out.names.push_back(entry.name);
+        out.head_names.push_back("head_" + entry.name);
+        out.headblend_names.push_back("headblend_" + entry.name);
+    }
+    return out;
+}
+
+const CatFaceTable& cat_face_table() {
+    static const CatFaceTable table = [] {
+        std::vector<std::string> errors;
+        CatFaceTable t = read_cat_faces(cat_content().catgen.root.child("faces"), errors);
+        for (const std::string& e : errors) Logger::raise_error(e, "CatParts");
+        return t;
+    }();
+    return table;
+}
+
+// ---- slots ----
+
+CatPartSlot::CatPartSlot() : container(new swf::DisplayObjectContainer()) {}
+
+CatPartSlot::~CatPartSlot() {
+    if (container == nullptr) return;
+    if (container->parent != nullptr) {
+        const int at = container->parent->slotOf(container);
+        if (at >= 0) container->parent->removeChildAt(at);
+    }
+    swf::DisplayObject::release(container);
+}
+
+void CatPartSlot::AttachTo(const std::string& symbol, swf::DisplayObjectContainer* parent) {
+    if (parent != nullptr) parent->addChild(container, false);
+    AddClip(symbol);
+}
+
+void CatPartSlot::AddClip(const std::string& symbol) {
+    Clip entry;
+    entry.clip = cat_parts_make_symbol(symbol);
+    if (entry.clip != nullptr) container->addChild(entry.clip, true);
+    // A missing symbol still takes its place, so the variant numbers of the slot stay.
+    clips.push_back(entry);
+}
+
+void CatPartSlot::Apply(const CatPartEntry& entry, const CatVisuals& visuals, int32_t age_stage) {
+    for (Clip& c : clips) {
+        if (c.clip == nullptr) continue;
+        if (auto* clip = as_clip(c.clip)) clip->gotoFrame(std::max(0, entry.frame - 1));
+        auto* holder = as_container(c.clip);
+        if (holder == nullptr) continue;
+        c.tex = holder->findChild("tex");
+        c.scars = holder->findChild("scars");
+        c.aux = holder->findChild("aux");
+        if (auto* tex = as_clip(c.tex)) tex->gotoAndStop(std::max(0, entry.texture - 1));
+        if (auto* scars = as_clip(c.scars)) {
+            if (swf::material_hooks().default_material != nullptr) scars->material_override = swf::material_hooks().default_material();
+            scars->gotoAndStop(std::max(0, entry.scars - 1));
+        }
+        if (auto* tex = as_container(c.tex)) {
+            for (const char* mark : {"greyhair", "wrinkles"}) {
+                swf::DisplayObject* m = tex->findChild(mark);
+                if (m == nullptr) continue;
+                if (auto* mc = as_clip(m)) mc->gotoAndStop(std::max(0, (mark[0] == 'g' ? visuals.grey_hair : visuals.wrinkles) - 1));
+                set_visible(m, age_stage == 2);
+            }
+        }
+        if (auto* aux = as_clip(c.aux)) aux->gotoAndStop(std::max(0, entry.auxframe - 1));
+    }
+    set_matrix(container, to_matrix(entry.matrix));
+    container->color_transform = to_color(entry.color);
+    set_live(container, entry.frame >= 0);
+    ShowAux(false);
+    set_visible(container, entry.placed && entry.frame != -2);
+}
+
+void CatPartSlot::ShowAux(bool active) {
+    for (Clip& c : clips)
+        if (c.aux != nullptr) set_live(c.aux, active);
+}
+
+void CatPartSlot::ShowOnly(size_t index) {
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (clips[i].clip != nullptr) set_visible(clips[i].clip, i == index);
+}
+
+void CatPartSlot::SetPlacement(const CatPartEntry& entry, bool mirror, bool flip) {
+    swf::Matrix3x2 m = to_matrix(entry.matrix);
+    if (mirror) {
+        if (!flip) m = flip_art(m);
+        m = mirrored(m);
+    }
+    set_matrix(container, m);
+}
+
+void CatPartSlot::AttachToPlaceholder(swf::DisplayObjectContainer* placeholder, Material* material, const CatParts& parts,
+                                      bool mirror) {
+    swf::ReferenceRenderer* ref = nullptr;
+    if ((placeholder->display_flags & swf::kVisible) != 0 && placeholder->children.size() > 0)
+        ref = dynamic_cast<swf::ReferenceRenderer*>(placeholder->first_child());
+    if (ref == nullptr) {
+        set_visible(placeholder, true);
+        placeholder->removeAllChildren();
+        ref = new swf::ReferenceRenderer();
+        placeholder->addChild(ref, true);
+    }
+    ref->setTarget(container);
+    placeholder->material_override = container->material_override != nullptr ? container->material_override : material;
+    ref->decomposeMatrix();
+    ref->setScale(mirror ? -std::fabs(ref->scale_x) : std::fabs(ref->scale_x), ref->scale_y);
+    ref->composeMatrix();
+    swf::ColorTransform c = container->color_transform;
+    if (parts.tint_enabled)
+        for (int i = 0; i < 4; ++i) {
+            c.add[i] = c.mult[i] * parts.tint.add[i] + c.add[i];
+            c.mult[i] = c.mult[i] * parts.tint.mult[i];
+        }
+    ref->color_transform = c;
+}
+
+
+// ---- the component ----
+
+CatParts::CatParts() = default;
+CatParts::~CatParts() = default;
+
+void CatParts::init_default(const std::string& art_name) {
+    visuals.Randomize(kAnyGender);
+    init(nullptr, art_name, name_is_prefix);
+}
+
+void CatParts::copy_cat_looks() {
+    kitten = cat->IsKitten();
+    age_stage = kitten ? 0 : 1;
+    if (cat->old_age_stage == 2) age_stage = 2;
+    visuals = cat->visuals;
+    const int32_t frames[] = {cat->GetHeadItemFrame(), cat->GetNeckItemFrame(), cat->GetFaceItemFrame(), cat->GetWeaponItemFrame(),
+                              cat->GetTrinketItemFrame()};
+    const CatPartIndex slots_of[] = {kPartHeadItem, kPartNeckItem, kPartFaceItem, kPartWeapon, kPartTrinket};
+    for (size_t i = 0; i < 5; ++i) visuals.entry(slots_of[i]).frame = frames[i] >= 0 ? frames[i] + 1 : frames[i];
+    const RukObject& graphics = cat_content().class_definition(cat->class_name).child("graphics");
+    portrait_face = graphics.child("portrait_face").type == RukObject::Type::String ? graphics.child("portrait_face").get_string() : "facecenter";
+}
+
+void CatParts::make_palette_material() {
+    Shell* shell = shell_of(*this);
+    if (palette_material == nullptr && shell != nullptr) {
+        if (Material* shared = shell->material("paletted", "paletted.shader")) {
+            owned_palette_ = shared->clone();
+            palette_material = owned_palette_.get();
+        }
+    }
+    if (palette_material == nullptr) return;
+    int32_t palette = visuals.palette;
+    if (visuals.palette_override != -1 && visuals.palette_override != -69) palette = visuals.palette_override;
+    palette_material->set_int("palette", palette);
+}
+
+void CatParts::init(const CatData* bound, std::string art_name, bool prefix) {
+    name = prefix ? art_name + "_" : art_name;
+    name_is_prefix = prefix;
+    cat = bound;
+    renderer = GetComponent<Renderer>();
+    if (renderer == nullptr) Logger::raise_error("Cat Part Graphics added to an object without a renderer", "CatParts");
+    GetOrAddComponent<AudioSource>();
+    if (entity != nullptr && !entity->being_destroyed) {
+        voice_source = AddComponent<AudioSource>();
+        if (voice_source != nullptr) voice_source->max_playing = 1;
+        singing = AddComponent<SingingCat>(this);
+    }
+    (void)cat_face_table();
+    if (cat != nullptr) {
+        copy_cat_looks();
+        apply_passives();
+    }
+    if (auto it = part_settings.find("palette"); it != part_settings.end()) visuals.palette_override = it->second;
+    make_palette_material();
+    face_name = "default";
+    default_face = cat_face_table().get("default");
+    set_face("default");
+
+    g_symbol_shell = shell_of(*this);
+    root = slots[kSlotHeadAssembly].container;
+    face_container = new swf::DisplayObjectContainer();
+    auto plain = [this](CatSlot s, const char* symbol) { slots[s].AttachTo(symbol, nullptr); };
+    plain(kSlotArm2, "CatLeg");
+    plain(kSlotLeg2, "CatLeg");
+    plain(kSlotTail, "CatTail");
+    plain(kSlotBody, "CatBody");
+    plain(kSlotArm1, "CatLeg");
+    plain(kSlotLeg1, "CatLeg");
+    slots[kSlotNeckItem].AttachTo("NeckItemF", root);
+    slots[kSlotNeckItem].AddClip("NeckItemB");
+    slots[kSlotEar2].AttachTo("CatEar", root);
+    slots[kSlotEar1].AttachTo("CatEar", root);
+    slots[kSlotHead].AttachTo("CatHead", root);
+    slots[kSlotMouth].AttachTo("CatMouth", face_container);
+    slots[kSlotMouth].AddClip("CatMouthOpen");
+    slots[kSlotMouth].AddClip("CatMouthSmile");
+    slots[kSlotEye1].AttachTo("CatEye", face_container);
+    slots[kSlotEye1].AddClip("CatEyeClosed");
+    slots[kSlotEye2].AttachTo("CatEye_Right", face_container);
+    slots[kSlotEye2].AddClip("CatEyeClosed_Right");
+    slots[kSlotEyebrow1].AttachTo("CatEyebrow", face_container);
+    slots[kSlotEyebrow2].AttachTo("CatEyebrow", face_container);
+    root->addChild(face_container, false);
+    slots[kSlotHeadItem].AttachTo("HeadItemF", root);
+    slots[kSlotHeadItem].AddClip("HeadItemB");
+    slots[kSlotFaceItem].AttachTo("FaceItemF", root);
+    slots[kSlotFaceItem].AddClip("FaceItemB");
+    plain(kSlotWeapon, "Weapon");
+    plain(kSlotTrinket, "Trinket");
+    g_symbol_shell = nullptr;
+
+    apply_part_settings();
+    pose_face(cat_face_table().get(portrait_face), false, false, false, nullptr, 0.0);
+    const CatParts* followed = source.get();
+    if (dead || (followed != nullptr && followed->dead)) pose_face(cat_face_table().get("dead"), false, false, false, nullptr, 0.0);
+    Material* plain_material = swf::material_hooks().default_material != nullptr ? swf::material_hooks().default_material() : nullptr;
+    for (CatSlot s : {kSlotNeckItem, kSlotHeadItem, kSlotFaceItem, kSlotWeapon, kSlotTrinket}) slots[s].container->material_override = plain_material;
+    blink_timer = 6 * random_unit(thread_visual_random);
+    update_count += 1;
+}
+
+void CatParts::apply_part_settings() {
+    static const CatSlot body_order[] = {kSlotBody, kSlotTail, kSlotArm1, kSlotArm2, kSlotLeg1, kSlotLeg2, kSlotEar2,
+                                         kSlotHead, kSlotEar1, kSlotEyebrow1, kSlotEyebrow2, kSlotEye1, kSlotEye2, kSlotMouth};
+    static const std::map<CatSlot, CatPartIndex> entry_of = {
+        {kSlotBody, kPartBody},         {kSlotTail, kPartTail},         {kSlotArm1, kPartArm1},       {kSlotArm2, kPartArm2},
+        {kSlotLeg1, kPartLeg1},         {kSlotLeg2, kPartLeg2},         {kSlotEar2, kPartEar2},       {kSlotHead, kPartHead},
+        {kSlotEar1, kPartEar1},         {kSlotEyebrow1, kPartEyebrow1}, {kSlotEyebrow2, kPartEyebrow2}, {kSlotEye1, kPartEye1},
+        {kSlotEye2, kPartEye2},         {kSlotMouth, kPartMouth},       {kSlotHeadItem, kPartHeadItem}, {kSlotFaceItem, kPartFaceItem},
+        {kSlotNeckItem, kPartNeckItem}, {kSlotWeapon, kPartWeapon},     {kSlotTrinket, kPartTrinket}};
+    for (const auto& [key, value] : part_settings) {
+        if (key == "texture") {
+            for (CatPartIndex p : {kPartBody, kPartTail, kPartArm1, kPartArm2, kPartLeg1, kPartLeg2, kPartHead, kPartEar2, kPartEar1})
+                visuals.entry(p).texture = value;
+        } else if (key == "palette") {
+            visuals.palette = value;
+        } else {
+            const std::optional<CatPartID> part = TryStringToCatPartID(key);
+            const int index = part ? CatPartEntryIndex(*part) : -1;
+            if (index < 0) {
+                // A pair, limbs or an unknown name has no single entry to write.
+                Logger::warning("cat part settings: \"" + key + "\" names no single body part; ignored", "CatParts");
+                continue;
+            }
+            visuals.parts[static_cast<size_t>(index)].frame = value;
+            if (*part == CatPartID::head) load_cat_head_placements(visuals);
+        }
+    }
+    if (retired_hat != 0 && visuals.entry(kPartHeadItem).frame == -1) {
+        visuals.entry(kPartHeadItem).frame = 300;
+        visuals.entry(kPartHeadItem).auxframe = retired_hat - 1;
+    }
+    for (CatSlot s : body_order) slots[s].Apply(visuals.entry(entry_of.at(s)), visuals, age_stage);
+    for (CatSlot s : {kSlotHeadItem, kSlotFaceItem, kSlotNeckItem, kSlotWeapon, kSlotTrinket}) {
+        CatPartEntry& e = visuals.entry(entry_of.at(s));
+        slots[s].Apply(e, visuals, age_stage);
+        e.color = {1, 1, 1, 1, 0, 0, 0, 0};
+    }
+    slots[kSlotHeadItem].ShowAux(retired_hat != 0);
+    auto label_of = [this](CatSlot s) {
+        auto* clip = slots[s].clips.empty() ? nullptr : as_clip(slots[s].clips[0].clip);
+        return clip != nullptr ? clip->currentLabel() : std::string();
+    };
+    head_asym = label_of(kSlotHead) == "asym";
+    mouth_asym = label_of(kSlotMouth) == "asym";
+    neck_item_persp = label_of(kSlotNeckItem) == "persp";
+    face_item_persp = label_of(kSlotFaceItem) == "persp";
+    head_item_persp = label_of(kSlotHeadItem) == "persp";
+    for (CatSlot s : body_order) slots[s].container->material_override = nullptr;
+}
+
+bool CatParts::refresh() {
+    if (cat != nullptr) {
+        copy_cat_looks();
+        load_cat_head_placements(visuals);
+        apply_passives();
+    }
+    if (auto it = part_settings.find("palette"); it != part_settings.end()) visuals.palette_override = it->second;
+    if (palette_material != nullptr) {
+        palette_material->set_int("palette", visuals.palette);
+        if (visuals.palette_override != -1) palette_material->set_int("palette", visuals.palette_override);
+    }
+    apply_part_settings();
+    return rebuild();
+}
+
+bool CatParts::rebuild() {
+    pose_face(cat_face_table().get(portrait_face), false, false, false, nullptr, 0.0);
+    Material* plain_material = swf::material_hooks().default_material != nullptr ? swf::material_hooks().default_material() : nullptr;
+    for (CatSlot s : {kSlotNeckItem, kSlotHeadItem, kSlotFaceItem, kSlotWeapon, kSlotTrinket}) slots[s].container->material_override = plain_material;
+    update_count += 1;
+    return true;
+}
+
+void CatParts::apply_passives() {
+    if (cat == nullptr) return;
+    for (CatPartIndex p : {kPartBody, kPartHead, kPartTail, kPartLeg1, kPartLeg2, kPartArm1, kPartArm2, kPartWeapon, kPartTrinket}) {
+        CatPartEntry& e = visuals.entry(p);
+        e.matrix = {1, 1, 0, 0, 0, 0};
+        e.color = {1, 1, 1, 1, 0, 0, 0, 0};
+        e.placed = true;
+    }
+    for (const RukObject* e : cat->collect_effect_entries("OverridePalette")) visuals.palette_override = e->get_int_or(visuals.palette_override);
+    for (const RukObject* e : cat->collect_effect_entries("SetDefaultFacePassive"))
+        set_face(e->type == RukObject::Type::String ? e->get_string() : std::string());
+    for (const RukObject* e : cat->collect_effect_entries("CatPartsSizeScale")) {
+        for (const RukObject& member : *e) {
+            const std::optional<CatPartID> part = TryStringToCatPartID(member.name);
+            const int index = part ? CatPartEntryIndex(*part) : -1;
+            if (index < 0) {
+                Logger::warning("CatPartsSizeScale: unknown cat part \"" + member.name + "\"", "CatParts");
+                continue;
+            }
+            const float g = static_cast<float>(member.get_number_or(1.0));
+            auto& m = visuals.parts[static_cast<size_t>(index)].matrix;
+            for (size_t i = 0; i < 4; ++i) m[i] *= g;
+            if (*part == CatPartID::head)
+                for (CatPartIndex p : {kPartEar1, kPartEar2, kPartHeadItem}) {
+                    visuals.entry(p).matrix[4] *= g;
+                    visuals.entry(p).matrix[5] *= g;
+                }
+        }
+    }
+}
+
+void CatParts::set_face(std::string face) {
+    if (face == "default" && cat != nullptr) {
+        const RukObject& f = cat_content().class_definition(cat->class_name).child("graphics").child("default_face");
+        if (f.type == RukObject::Type::String) face = f.get_string();
+    }
+    face_name = face;
+    default_face = cat_face_table().get(face);
+}
+
+void CatParts::pose_face(CatFace face, bool mirror, bool blink, bool talking, const CatFace* blend_target, double blend) {
+    auto complete = [this](CatFace& f) {
+        const CatFace& d = default_face;
+        if (!f.has_eyebrow_up) f.eyebrow_up = d.eyebrow_up;
+        if (!f.has_eyebrow_rotation) f.eyebrow_rotation = d.eyebrow_rotation;
+        if (!f.has_ear_rotation) f.ear_rotation = d.ear_rotation;
+        if (!f.has_face_offset) f.face_offset = d.face_offset;
+        if (!f.has_mouth) f.mouth = d.mouth;
+        if (!f.has_eyes) f.eye_closed = d.eye_closed;
+        if (!f.has_back) f.back = d.back;
+    };
+    complete(face);
+    if (blend_target != nullptr) {
+        CatFace t = *blend_target;
+        complete(t);
+        auto mix = [blend](std::array<double, 2>& a, const std::array<double, 2>& b) {
+            for (size_t i = 0; i < 2; ++i) a[i] = (1 - blend) * a[i] + blend * b[i];
+        };
+        mix(face.eyebrow_up, t.eyebrow_up);
+        mix(face.eyebrow_rotation, t.eyebrow_rotation);
+        mix(face.ear_rotation, t.ear_rotation);
+        mix(face.face_offset, t.face_offset);
+        if (blend > 0.5) {
+            face.mouth = t.mouth;
+            face.eye_closed = t.eye_closed;
+            face.back = t.back;
+        }
+    }
+    const double s = mirror ? -1 : 1, b = face.back ? -1 : 1;
+    if (face.face_offset[0] != 0) turned = s * face.face_offset[0] * b < 0;
+    bool flip_mouth = turned;
+    if (head_asym) turned = false;
+    if (mouth_asym) flip_mouth = false;
+    if (mirror) {
+        std::swap(face.eyebrow_up[0], face.eyebrow_up[1]);
+        std::swap(face.eyebrow_rotation[0], face.eyebrow_rotation[1]);
+        std::swap(face.ear_rotation[0], face.ear_rotation[1]);
+        std::swap(face.eye_closed[0], face.eye_closed[1]);
+    }
+    for (CatSlot slot : {kSlotEye1, kSlotEye2, kSlotEyebrow1, kSlotEyebrow2, kSlotMouth}) set_live(slots[slot].container, !face.back);
+    const CatPartEntry& eye1 = visuals.entry(kPartEye1);
+    const CatPartEntry& eye2 = visuals.entry(kPartEye2);
+    slots[kSlotEye1].SetPlacement(turned ? eye2 : eye1, turned, false);
+    slots[kSlotEye2].SetPlacement(turned ? eye1 : eye2, turned, false);
+    if (kitten)
+        for (CatSlot slot : {kSlotEye1, kSlotEye2}) {
+            swf::Matrix3x2& m = slots[slot].container->matrix;
+            m.a *= 1.5f, m.b *= 1.5f, m.c *= 1.5f, m.d *= 1.5f;
+        }
+    for (CatSlot slot : {kSlotHeadItem, kSlotNeckItem, kSlotFaceItem}) slots[slot].ShowOnly(face.back ? 1 : 0);
+    slots[kSlotMouth].ShowOnly(talking ? 1 : static_cast<size_t>(face.mouth));
+    slots[kSlotEye1].ShowOnly(blink ? 1 : static_cast<size_t>(face.eye_closed[0]));
+    slots[kSlotEye2].ShowOnly(blink ? 1 : static_cast<size_t>(face.eye_closed[1]));
+    const CatPartEntry& brow1 = visuals.entry(kPartEyebrow1);
+    const CatPartEntry& brow2 = visuals.entry(kPartEyebrow2);
+    const CatPartEntry& mouth = visuals.entry(kPartMouth);
+    if (!turned) {
+        set_matrix(slots[kSlotEyebrow1].container, to_matrix(brow1.matrix));
+        set_matrix(slots[kSlotEyebrow2].container, to_matrix(brow2.matrix));
+        set_matrix(slots[kSlotMouth].container, flip_mouth ? flip_art(to_matrix(mouth.matrix)) : to_matrix(mouth.matrix));
+    } else {
+        set_matrix(slots[kSlotEyebrow1].container, mirrored(to_matrix(brow2.matrix)));
+        set_matrix(slots[kSlotEyebrow2].container, mirrored(to_matrix(brow1.matrix)));
+        slots[kSlotMouth].SetPlacement(mouth, true, flip_mouth);
+    }
+    const double k = kitten ? 1.5 : 1.0;
+    for (int side = 0; side < 2; ++side) {
+        swf::DisplayObject* brow = slots[side == 0 ? kSlotEyebrow1 : kSlotEyebrow2].container;
+        brow->matrix.ty -= static_cast<float>(k * face.eyebrow_up[static_cast<size_t>(side)]);
+        const double rot = side == 0 ? face.eyebrow_rotation[0] : -face.eyebrow_rotation[1];
+        set_matrix(brow, with_rotation(brow->matrix, rot));
+    }
+    const double fx = s * face.face_offset[0] * b, fy = face.face_offset[1];
+    face_container->matrix.tx = static_cast<float>(fx);
+    face_container->matrix.ty = static_cast<float>(fy);
+    const CatPartEntry& ear1 = visuals.entry(kPartEar1);
+    const CatPartEntry& ear2 = visuals.entry(kPartEar2);
+    set_matrix(slots[kSlotEar1].container, turned ? mirrored(to_matrix(ear2.matrix)) : to_matrix(ear1.matrix));
+    set_matrix(slots[kSlotEar2].container, turned ? mirrored(to_matrix(ear1.matrix)) : to_matrix(ear2.matrix));
+    set_matrix(slots[kSlotEar1].container, with_rotation(slots[kSlotEar1].container->matrix,
+                                                         angle_of(slots[kSlotEar1].container->matrix) + face.ear_rotation[0]));
+    set_matrix(slots[kSlotEar2].container, with_rotation(slots[kSlotEar2].container->matrix,
+                                                         angle_of(slots[kSlotEar2].container->matrix) - face.ear_rotation[1]));
+    const double m = s * face.face_offset[0];
+    for (CatPartSlot::Clip& c : slots[kSlotHead].clips) {
+        if (c.tex != nullptr) {
+            c.tex->matrix.tx = static_cast<float>(turned ? -m : m);
+            c.tex->matrix.ty = static_cast<float>(fy);
+            c.tex->matrix.a = turned ? -std::fabs(c.tex->matrix.a) : std::fabs(c.tex->matrix.a);
+            c.tex->display_flags &= static_cast<uint8_t>(~swf::kDecomposed);
+        }
+        if (c.scars != nullptr) {
+            c.scars->matrix.a = turned ? -std::fabs(c.scars->matrix.a) : std::fabs(c.scars->matrix.a);
+            c.scars->matrix.tx = static_cast<float>(turned ? 43.8 - m : m - 43.8);
+            c.scars->matrix.ty = static_cast<float>(fy - 42.35);
+            c.scars->display_flags &= static_cast<uint8_t>(~swf::kDecomposed);
+        }
+    }
+    slots[kSlotFaceItem].SetPlacement(visuals.entry(kPartFaceItem), turned, face_item_persp);
+    slots[kSlotNeckItem].SetPlacement(visuals.entry(kPartNeckItem), turned, neck_item_persp);
+    slots[kSlotHeadItem].SetPlacement(visuals.entry(kPartHeadItem), turned, head_item_persp);
+    slots[kSlotFaceItem].container->matrix.tx += static_cast<float>(fx);
+    slots[kSlotFaceItem].container->matrix.ty += static_cast<float>(fy);
+    slots[kSlotHead].SetPlacement(visuals.entry(kPartHead), turned, true);
+    // Draw order of the head assembly, first drawn first.
+    std::vector<swf::DisplayObject*> order;
+    auto c = [this](CatSlot s2) { return static_cast<swf::DisplayObject*>(slots[s2].container); };
+    if (!face.back)
+        order = {c(kSlotNeckItem), c(kSlotEar2), c(kSlotEar1), c(kSlotHead), face_container, c(kSlotHeadItem), c(kSlotFaceItem)};
+    else
+        order = {c(kSlotFaceItem), face_container, c(kSlotEar2), c(kSlotEar1), c(kSlotHead), c(kSlotHeadItem), c(kSlotNeckItem)};
+    root->removeAllChildren();
+    for (swf::DisplayObject* o : order) root->addChild(o, false);
+}
+
+swf::DisplayObjectContainer* CatParts::animation_root() const {
+    if (renderer == nullptr || renderer->display == nullptr) return nullptr;
+    auto* r = as_container(renderer->display);
+    if (!name.empty() && !name_is_prefix) {
+        swf::DisplayObject* child = renderer->find_child(name);
+        return as_container(child);
+    }
+    return r;
+}
+
+void CatParts::apply_size_scale(swf::DisplayObject* placeholder, swf::DisplayObject* pivot, Vec2D pivot_position) {
+    SavedMatrix saved;
+    saved.object = swf::DisplayObjectHandle(placeholder);
+    saved.matrix = placeholder->matrix;
+    saved_matrices.push_back(saved);
+    double px = 0, py = 0;
+    if (pivot != nullptr) {
+        const swf::Matrix3x2 inv = invert(placeholder->concatenatedMatrix());
+        px = inv.map_x(static_cast<float>(pivot_position.x), static_cast<float>(pivot_position.y));
+        py = inv.map_y(static_cast<float>(pivot_position.x), static_cast<float>(pivot_position.y));
+    }
+    // Move to the pivot, scale, move back, in the placeholder's own space.
+    swf::Matrix3x2 local;
+    local.a = local.d = static_cast<float>(size_scale);
+    local.tx = static_cast<float>(px - size_scale * px);
+    local.ty = static_cast<float>(py - size_scale * py);
+    set_matrix(placeholder, local.concat(placeholder->matrix));
+}
+
+void CatParts::prerender() {
+    placeholders_filled = false;
+    bool mirror = false;
+    if (Transform* t = GetComponent<Transform>()) mirror = t->scale.x * t->scale.y < 0;
+    if (flip) mirror = !mirror;
+    swf::DisplayObjectContainer* anim = animation_root();
+    if (anim == nullptr) return;
+    const bool blink = blink_timer < 0.1;
+    const CatParts* followed = source.get();
+    const bool talking = IsTalking() || (followed != nullptr && followed->IsTalking());
+    const bool scaled = std::fabs(size_scale - 1) >= 0.0001;
+    auto local_name = [this](swf::DisplayObject* o, bool& ok) -> std::string {
+        std::string n = o->name != nullptr ? o->name : "";
+        ok = true;
+        if (name_is_prefix) {
+            if (n.compare(0, name.size(), name) != 0) {
+                ok = false;
+                return {};
+            }
+            n = n.substr(name.size());
+        }
+        if (n.compare(0, 5, "bhead") == 0) n = n.substr(1);
+        return n;
+    };
+    swf::DisplayObject* pivot = nullptr;
+    Vec2D pivot_at;
+    if (scaled) {
+        swf::DisplayObject* body = nullptr;
+        swf::DisplayObject* head = nullptr;
+        anim->iterateChildren(
+            [&](swf::DisplayObject* o) {
+                bool ok = false;
+                const std::string n = local_name(o, ok);
+                if (!ok) return swf::IterateChildrenNext::Continue;
+                if (n == "referencepoint") {
+                    pivot = o;
+                    return swf::IterateChildrenNext::Stop;
+                }
+                if (n == "body" && body == nullptr) body = o;
+                if (head == nullptr && n.compare(0, 4, "head") == 0 && n.compare(0, 9, "headblend") != 0) head = o;
+                return swf::IterateChildrenNext::Continue;
+            },
+            true);
+        if (pivot == nullptr) pivot = body != nullptr ? body : head;
+        if (pivot != nullptr) {
+            const swf::Matrix3x2 m = pivot->concatenatedMatrix();
+            pivot_at = {m.tx, m.ty};
+        }
+    }
+    CatFace blend_face;
+    const CatFace* blend_target = nullptr;
+    double blend = 0;
+    const CatFaceTable& faces = cat_face_table();
+    anim->iterateChildren(
+        [&](swf::DisplayObject* o) {
+            bool ok = false;
+            const std::string n = local_name(o, ok);
+            if (!ok) return swf::IterateChildrenNext::Continue;
+            auto* placeholder = as_container(o);
+            if (placeholder == nullptr) return swf::IterateChildrenNext::Continue;
+            if (n.compare(0, 10, "headblend_") == 0 && faces.faces.count(n.substr(10)) != 0) {
+                blend_face = faces.get(n.substr(10));
+                blend_target = &blend_face;
+                blend = o->color_transform.mult[3];
+                return swf::IterateChildrenNext::SkipChildren;
+            }
+            CatSlot slot = kSlotCount;
+            bool claws = false, head = false, inner_mirror = false, palette = true;
+            CatFace face = default_face;
+            if (n == "body") slot = kSlotBody;
+            else if (n == "tail") slot = kSlotTail;
+            else if (n == "arm1" || n == "arm1_claws") slot = mirror ? kSlotArm2 : kSlotArm1, claws = n.size() > 4;
+            else if (n == "arm2" || n == "arm2_claws") slot = mirror ? kSlotArm1 : kSlotArm2, claws = n.size() > 4;
+            else if (n == "leg1") slot = mirror ? kSlotLeg2 : kSlotLeg1;
+            else if (n == "leg2") slot = mirror ? kSlotLeg1 : kSlotLeg2;
+            else if (n == "weapon") slot = kSlotWeapon, palette = false;
+            else if (n == "trinket") slot = kSlotTrinket, palette = false;
+            else if (n == "head") slot = kSlotHeadAssembly, head = true, inner_mirror = mirror;
+            else if (n.compare(0, 5, "head_") == 0 && faces.faces.count(n.substr(5)) != 0) {
+                slot = kSlotHeadAssembly, head = true;
+                face = faces.get(n.substr(5));
+                CatFace completed = face;
+                if (!completed.has_back) completed.back = default_face.back;
+                inner_mirror = mirror != completed.back;
+            }
+            if (slot == kSlotCount) return swf::IterateChildrenNext::Continue;
+            placeholders_filled = true;
+            if (scaled) apply_size_scale(placeholder, pivot, pivot_at);
+            if (slot == kSlotArm1 || slot == kSlotArm2) slots[slot].ShowAux(claws);
+            slots[slot].AttachToPlaceholder(placeholder, palette ? palette_material : nullptr, *this, inner_mirror);
+            if (head) pose_face(face, mirror, blink, talking, blend_target, blend);
+            return swf::IterateChildrenNext::SkipChildren;
+        },
+        true);
+}
+
+void CatParts::postrender() {
+    for (SavedMatrix& s : saved_matrices)
+        if (swf::DisplayObject* o = s.object.get()) set_matrix(o, s.matrix);
+    saved_matrices.clear();
+}
+
+void CatParts::unlocked_update() {
+    if (paused) {
+        if (blink_timer < 0.5) blink_timer = 1;
+        return;
+    }
+    const double step = director != nullptr ? director->dt : 1.0 / 60.0;
+    const double rate = director != nullptr ? director->context.update_rate : 60.0;
+    const double entity_scale = entity != nullptr ? entity->time_scale : 1.0;
+    const double frames = step * rate * entity_scale * time_scale;
+    for (int s = 0; s < kSlotCount; ++s)
+        if (s != kSlotHeadAssembly && (slots[static_cast<size_t>(s)].container->display_flags & swf::kLive) != 0)
+            slots[static_cast<size_t>(s)].container->advance(frames);
+    const double t = step * time_scale * entity_scale;
+    blink_timer -= t;
+    sing_block_timer -= t;
+    voice_elapsed_ += t;
+    if (blink_timer < 0) blink_timer = 5 + 2 * random_unit(thread_visual_random);
+}
+
+bool CatParts::IsTalking() const {
+    if (voice_source == nullptr) return false;
+    for (PlayingSound* sound : voice_source->sounds) {
+        if (sound == nullptr || sound->data == nullptr || !sound->data->is_loaded()) continue;
+        SoundData& data = *sound->data;
+        const size_t channels = static_cast<size_t>(std::max(1, data.channels));
+        const size_t frames = data.decoded.size() / channels;
+        if (frames == 0 || data.sample_rate <= 0) continue;
+        if (data.mean_loudness < 0) {
+            double sum = 0;
+            for (int16_t v : data.decoded) sum += std::fabs(v / 32768.0);
+            data.mean_loudness = sum / static_cast<double>(data.decoded.size());
+        }
+        // The voice plays from when it was asked for, at its pitch.
+        const double at = voice_elapsed_ * data.sample_rate * sound->ratio;
+        const size_t end = std::min(frames, static_cast<size_t>(std::max(0.0, at)));
+        const size_t window = static_cast<size_t>(0.1 * data.sample_rate);
+        const size_t begin = end > window ? end - window : 0;
+        if (end <= begin) continue;
+        double level = 0;
+        for (size_t i = begin * channels; i < end * channels; ++i) level += std::fabs(data.decoded[i] / 32768.0);
+        level /= static_cast<double>((end - begin) * channels);
+        if (data.mean_loudness * 0.5 < level) return true;
+    }
+    return false;
+}
+
+void CatParts::play_voice(const std::string& sound, bool force, double volume, double pitch) {
+    const CatPartEntry& mouth = visuals.entry(kPartMouth);
+    if (!mouth.placed || mouth.frame == -2 || !voice_enabled || voice_source == nullptr) return;
+    if (explicit_scenario && cat_content().voice_meta(visuals.voice).mute_during_explicit_scenarios) return;
+    Settings* settings = director != nullptr ? director->context.settings : nullptr;
+    const double v = (settings != nullptr ? settings->get_int(in_house ? "MeowVolumeHouse" : "MeowVolume", 100) : 100) / 100.0;
+    if (sound != "Sing")
+        sing_block_timer = 5;
+    else if (sing_block_timer > 0)
+        return;
+    double d = pitch_divisor;
+    if (d == 0) {
+        Transform* t = GetComponent<Transform>();
+        d = t != nullptr ? t->scale.x : 1.0;
+    }
+    const double p = pitch * visuals.pitch / d;
+    const double delay = force ? -99999.0 : 0.0;
+    voice_source->play_sound_event(visuals.voice + "/" + sound, v * volume, p, delay, force);
+    voice_elapsed_ = 0;
+    if (sound == "Jingle") {
+        std::array<double, 7> ratios;
+        const int steps[] = {-3, -1, 1, 2, 4, 6, 8};
+        for (size_t i = 0; i < 7; ++i) ratios[i] = std::pow(2.0, steps[i] / 12.0);
+        for (size_t i = 7; i >= 2; --i) std::swap(ratios[static_cast<size_t>(std::floor(random_unit(thread_visual_random) * static_cast<double>(i)))], ratios[i - 1]);
+        const double delays[] = {0.0, 0.25, 0.75};
+        for (size_t i = 0; i < 3; ++i)
+            voice_source->play_sound_event(visuals.voice + "/Sing", v * volume, p * ratios[i], delays[i] + (force ? 0.0 : 0.0), force);
+    }
+}
+
+void CatParts::end() {
+    reset_placeholders();
+    if (face_container != nullptr) {
+        if (face_container->parent != nullptr) {
+            const int at = face_container->parent->slotOf(face_container);
+            if (at >= 0) face_container->parent->removeChildAt(at);
+        }
+        swf::DisplayObject::release(face_container);
+        face_container = nullptr;
+    }
+    palette_material = nullptr;
+    owned_palette_.reset();
+}
+
+void CatParts::reset_placeholders() {
+    if (entity == nullptr || entity->being_destroyed || renderer == nullptr || renderer->destroyed || scene == nullptr || scene->shutting_down)
+        return;
+    swf::DisplayObjectContainer* anim = animation_root();
+    if (anim == nullptr) return;
+    const CatFaceTable& faces = cat_face_table();
+    anim->iterateChildren(
+        [&](swf::DisplayObject* o) {
+            std::string n = o->name != nullptr ? o->name : "";
+            if (name_is_prefix) {
+                if (n.compare(0, name.size(), name) != 0) return swf::IterateChildrenNext::Continue;
+                n = n.substr(name.size());
+            }
+            const bool known = std::find_if(kBodyPlaceholders.begin(), kBodyPlaceholders.end(),
+                                            [&n](const char* p) { return p != nullptr && n == p; }) != kBodyPlaceholders.end() ||
+                               (n.compare(0, 5, "head_") == 0 && faces.faces.count(n.substr(5)) != 0);
+            auto* placeholder = as_container(o);
+            if (!known || placeholder == nullptr) return swf::IterateChildrenNext::Continue;
+            placeholder->material_override = nullptr;
+            placeholder->removeAllChildren();
+            return swf::IterateChildrenNext::SkipChildren;
+        },
+        true);
+}
+
+// ---- face placements from the art ----
+
+void install_cat_head_placements(Shell* shell) {
+    set_cat_head_placement_source([shell](int32_t head_frame) {
+        std::vector<CatHeadAnchor> anchors;
+        swf::DisplayObject* made = make_symbol(shell, "CatHeadPlacements");
+        if (made == nullptr) return anchors;
+        std::unique_ptr<swf::DisplayObject, void (*)(swf::DisplayObject*)> art(made, &swf::DisplayObject::release);
+        if (auto* clip = as_clip(made)) clip->gotoAndStop(head_frame - 1);
+        if (auto* holder = as_container(made))
+            for (uint32_t i = 0; i < holder->children.size(); ++i) {
+                swf::DisplayObject* child = holder->children[i];
+                if (child == nullptr || child->name == nullptr || child->name[0] == '\0') continue;
+                CatHeadAnchor a;
+                a.name = child->name;
+                const swf::Matrix3x2& m = child->matrix;
+                a.matrix = {m.a, m.d, m.b, m.c, m.tx, m.ty};
+                const swf::ColorTransform& c = child->color_transform;
+                a.color = {c.mult[0], c.mult[1], c.mult[2], c.mult[3], c.add[0], c.add[1], c.add[2], c.add[3]};
+                anchors.push_back(std::move(a));
+            }
+        return anchors;
+    });
+}
+
+}  // namespace brennic

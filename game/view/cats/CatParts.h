@@ -1,0 +1,189 @@
+// The cat art: one display container per body part built from the art symbols, showing a cat's
+// looks (frames, fur texture, scars, claws, age marks, placement and colour), put every frame
+// into the named placeholders of whatever animation the entity's renderer plays, with the head
+// assembled apart and posed with a face from "data/catgen.ruk". It blinks, opens its mouth while
+// its voice sounds, scales about a reference point and sings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/DisplayObject.h"
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/cats/CatVisuals.h"
+#include "util/ComponentHandle.h"
+
+namespace brennic {
+
+class AudioSource;
+class RukObject;
+class CatData;
+class Material;
+class Renderer;
+class SingingCat;
+namespace swf {
+class DisplayObjectContainer;
+class MovieClip;
+}  // namespace swf
+
+struct CatFace {
+    std::array<double, 2> eyebrow_up{};
+    std::array<double, 2> eyebrow_rotation{};
+    std::array<double, 2> ear_rotation{};
+    std::array<double, 2> face_offset{};
+    int32_t mouth = 0;
+    std::array<int32_t, 2> eye_closed{};
+    bool back = false;
+    bool has_eyebrow_up = false, has_eyebrow_rotation = false, has_ear_rotation = false, has_face_offset = false,
+         has_mouth = false, has_eyes = false, has_back = false;
+};
+
+// The named faces of "data/catgen.ruk", read once per run.
+struct CatFaceTable {
+    std::map<std::string, CatFace, std::less<>> faces;
+    std::vector<std::string> names, head_names, headblend_names;
+    // The record of a name; an unknown name gives the empty record.
+    CatFace get(std::string_view name) const;
+};
+const CatFaceTable& cat_face_table();
+// Reads a face table from a "faces" object; a repeated name is an error naming it.
+CatFaceTable read_cat_faces(const RukObject& faces, std::vector<std::string>& errors);
+
+// One body part's container and the clips it holds (variants: open, closed, front, back ...).
+struct CatPartSlot {
+    struct Clip {
+        swf::DisplayObject* clip = nullptr;
+        swf::DisplayObject* tex = nullptr;
+        swf::DisplayObject* scars = nullptr;
+        swf::DisplayObject* aux = nullptr;
+    };
+    swf::DisplayObjectContainer* container = nullptr;
+    std::vector<Clip> clips;
+
+    CatPartSlot();
+    ~CatPartSlot();
+    CatPartSlot(const CatPartSlot&) = delete;
+    CatPartSlot& operator=(const CatPartSlot&) = delete;
+
+    void AttachTo(const std::string& symbol, swf::DisplayObjectContainer* parent);
+    void AddClip(const std::string& symbol);
+    void Apply(const CatPartEntry& entry, const CatVisuals& visuals, int32_t age_stage);
+    void ShowAux(bool active);
+    void SetPlacement(const CatPartEntry& entry, bool mirror, bool flip_art);
+    void AttachToPlaceholder(swf::DisplayObjectContainer* placeholder, Material* material, const class CatParts& parts,
+                             bool mirror);
+    // Only clip i of the slot is visible.
+    void ShowOnly(size_t index);
+};
+
+// Slot indices, in the order of the component's slots.
+enum CatSlot : int32_t {
+    kSlotBody,
+    kSlotHeadAssembly,
+    kSlotTail,
+    kSlotArm1,
+    kSlotArm2,
+    kSlotLeg1,
+    kSlotLeg2,
+    kSlotHead,
+    kSlotEar1,
+    kSlotEar2,
+    kSlotEye1,
+    kSlotEye2,
+    kSlotMouth,
+    kSlotEyebrow1,
+    kSlotEyebrow2,
+    kSlotHeadItem,
+    kSlotNeckItem,
+    kSlotFaceItem,
+    kSlotWeapon,
+    kSlotTrinket,
+    kSlotCount,
+};
+
+class CatParts : public DeriveComponentWithBoilerplate<CatParts, Component, 458> {
+public:
+    CatParts();
+    ~CatParts() override;
+    // Builds the art on the entity's renderer for a cat (null: the looks already in visuals).
+    void init(const CatData* cat, std::string name, bool name_is_prefix);
+    // Random looks of no gender.
+    void init_default(const std::string& name);
+    void end() override;
+    void unlocked_update() override;
+    void prerender() override;
+    void postrender() override;
+
+    bool refresh();
+    void apply_part_settings();
+    bool rebuild();
+    void apply_passives();
+    void set_face(std::string name);
+    void pose_face(CatFace face, bool mirror, bool blink, bool talking, const CatFace* blend_target, double blend);
+    bool IsTalking() const;
+    void play_voice(const std::string& name, bool force, double volume, double pitch);
+    Material* GetPaletteMaterial() const { return palette_material; }
+    void apply_size_scale(swf::DisplayObject* placeholder, swf::DisplayObject* pivot, Vec2D pivot_position);
+
+    Renderer* renderer = nullptr;
+    AudioSource* voice_source = nullptr;
+    SingingCat* singing = nullptr;
+    PooledHandle<CatParts> source;
+    bool voice_enabled = true;
+    bool paused = false;
+    bool explicit_scenario = false;
+    bool kitten = false;
+    bool flip = false;
+    bool turned = false;
+    bool mouth_asym = false, head_asym = false;
+    bool neck_item_persp = false, face_item_persp = false, head_item_persp = false;
+    int32_t age_stage = 1;
+    double pitch_divisor = 1.0;
+    double size_scale = 1.0;
+    std::string name;
+    bool name_is_prefix = false;
+    swf::DisplayObjectContainer* root = nullptr;
+    swf::DisplayObjectContainer* face_container = nullptr;
+    int32_t update_count = 0;
+    int32_t retired_hat = 0;
+    CatFace default_face;
+    std::string face_name = "default";
+    std::string portrait_face = "facecenter";
+    Material* palette_material = nullptr;
+    bool placeholders_filled = false;
+    bool dead = false;
+    double blink_timer = 0;
+    double sing_block_timer = 0;
+    bool in_house = false;
+    CatVisuals visuals;
+    std::map<std::string, int32_t, std::less<>> part_settings;
+    struct SavedMatrix {
+        swf::DisplayObjectHandle object;
+        swf::Matrix3x2 matrix;
+    };
+    std::vector<SavedMatrix> saved_matrices;
+    bool tint_enabled = false;
+    swf::ColorTransform tint;
+    const CatData* cat = nullptr;
+    std::array<CatPartSlot, kSlotCount> slots;
+
+private:
+    swf::DisplayObjectContainer* animation_root() const;
+    void copy_cat_looks();
+    void make_palette_material();
+    void reset_placeholders();
+
+    std::unique_ptr<Material> owned_palette_;
+    // Seconds since the last voice sound was asked for: where in the sound the voice is.
+    double voice_elapsed_ = 1e9;
+};
+
+class Shell;
+// Installs the face placements of the loaded art ("CatHeadPlacements") for the cat rules.
+void install_cat_head_placements(Shell* shell);
+
+}  // namespace brennic

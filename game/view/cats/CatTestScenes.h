@@ -1,0 +1,17 @@
+// The developer scenes of the cats, opened at start instead of the title ("testscene" setting):
+// "pedigreetest", the breeding test on a cat database of its own, and "familytree", the family
+// tree of a kitten bred four generations deep from random strays, over that breeding test.
+#pragma once
+
+#include <string>
+
+namespace brennic {
+
+class CatDatabase;
+class Director;
+
+// Breeds a family: 16 strays, then pairs of each generation, down to one kitten (returned).
+int64_t breed_demo_family(CatDatabase& database);
+void open_cat_test_scene(Director& director, const std::string& which);
+
+}  // namespace brennic
