@@ -237,7 +237,7 @@ std::vector<iVec2D> Ability::AOETiles(iVec2D target, iVec2D facing) {
         const bool redundant = t.aoe_restrictions & ar::exclude_redundant_tilechanges;
         if (redundant)
             for (const DamageInstance::StatusApplication& e : damage_instance.effects)
-                if (e.name == "ChangeTile" && e.data) tiles.push_back(e.data->child("tile").get_string_or(""));
+                if (e.is("ChangeTile") && e.data) tiles.push_back(e.data->child("tile").get_string_or(""));
         std::erase_if(out, [&](iVec2D c) {
             if (!AOETileIsValid(c, facing, target)) return true;
             if (!redundant || !grid || !inside(c)) return false;

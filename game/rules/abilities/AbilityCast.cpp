@@ -280,7 +280,7 @@ void Ability::trigger(TurnAction action) {
         for (const DamageInstance::StatusApplication& s : temporary_statuses) {
             Status* applied = apply_status_by_name ? apply_status_by_name(s.name, owner, s.stacks, s.data, owner, nullptr, true, true)
                                                    : nullptr;
-            if (!apply_status_by_name) Logger::warning("NO STATUS NAMED " + s.name, "abilities");
+            if (!apply_status_by_name) Logger::warning(std::string("NO STATUS NAMED ") + s.name, "abilities");
             if (applied) active_temporary_effects.emplace_back(applied);
         }
         for (const RukObject* p : temporary_passives)

@@ -147,8 +147,7 @@ std::function<double(const RukObject&, double, bool)> Ability::deval_lambda() co
 void Ability::DecodeDamageInstance(DamageInstance& out, const RukObject& value) const {
     DamageInstance d;
     d.source = owner ? owner->grid_object : nullptr;
-    d.source_character = owner;
-    d.source_ability = const_cast<Ability*>(this);
+    d.ability = const_cast<Ability*>(this);
     d.type = damage_type_of(scalar_text(value.child("type"), "x"));
     d.amount = eval(value.child("amount"), 0);
     d.knockback = eval(value.child("knockback"), 0);
@@ -160,7 +159,7 @@ void Ability::DecodeDamageInstance(DamageInstance& out, const RukObject& value) 
     const RukObject& effects = value.child("effects");
     for (const RukObject& e : effects.children) {
         DamageInstance::StatusApplication s;
-        s.name = e.name;
+        s.name = e.name.c_str();
         s.stacks = eval(e.child("stacks"), 1);
         s.chance = deval(e.child("chance"), 1.0);
         s.data = &e;
@@ -316,7 +315,7 @@ void Ability::refresh_data() {
 
     target_info.has_trample_effect = false;
     for (const DamageInstance::StatusApplication& s : temporary_statuses)
-        if (s.name == "Trample") target_info.has_trample_effect = true;
+        if (s.is("Trample")) target_info.has_trample_effect = true;
 
     if (disallow_cost_modification) cost_info.mana = mana_before_hooks;
 
@@ -568,7 +567,7 @@ void Ability::read_temporary_effects() {
         if (is_status_name(e.name)) {
             if (e.name == "Trample" && owner && owner->HasTrample()) continue;
             DamageInstance::StatusApplication s;
-            s.name = e.name;
+            s.name = e.name.c_str();
             s.stacks = eval(e.child("stacks"), 1);
             s.chance = deval(e.child("chance"), 1.0);
             s.data = &e;

@@ -153,14 +153,11 @@ DamageInstance& Ability::ConstructDamage(DamageInstance& out, iVec2D S, iVec2D T
         if (splash) out = splash_damage;
     }
     out.source = owner ? owner->grid_object : nullptr;
-    out.source_character = owner;
-    out.source_ability = this;
+    out.ability = this;
     out.id = target_info.can_multihit ? -1 : cast_serial;
     if (hit_id != -1) out.id = hit_id;
     out.direction = ModifiedKnockbackDirection(S, T, P, F);
-    out.knockback_direction = out.direction;
     out.target_cell = P;
-    out.source_cell = S;
     set_last_hit_flag(out, hit_counter == hit_count - 1);
     const KnockbackMode km = target_info.knockback_mode;
     if (km == KnockbackMode::pull_to_character || km == KnockbackMode::pull_to_character_plus1) {
@@ -227,8 +224,7 @@ DamageInstance& Ability::MakeSelfDamageInstance(DamageInstance& out) {
     RefreshIfStale();
     out = self_damage;
     out.source = owner ? owner->grid_object : nullptr;
-    out.source_character = owner;
-    out.source_ability = this;
+    out.ability = this;
     out.id = -1;
     out.direction = ModifiedKnockbackDirection(owner_cell(), owner_cell(), owner_cell(), owner_facing());
     out.target_cell = owner_cell();
@@ -251,7 +247,7 @@ void Ability::ApplyDamageFromKeyToSelf(std::string key) {
     DecodeDamageInstance(hit, value);
     hit.cant_miss = true;
     hit.source = owner->grid_object;
-    hit.source_ability = this;
+    hit.ability = this;
     hit.id = -1;
     hit.direction = ModifiedKnockbackDirection(owner_cell(), owner_cell(), owner_cell(), owner_facing());
     hit.target_cell = owner_cell();

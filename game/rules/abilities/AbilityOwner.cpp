@@ -190,8 +190,7 @@ bool character_has_turns_left(const Character* c) {
 }
 bool damage_backstab_flipped(const DamageInstance&) { return false; }
 void set_last_hit_flag(DamageInstance& d, bool last) {
-    // Bit 5 of the flag byte: the cast's last hit.
-    d.flags = static_cast<uint8_t>(last ? d.flags | 0x20 : d.flags & ~0x20);
+    d.extra_flag_e = last;
 }
 void owner_construct_damage(Character* owner, DamageInstance& d) {
     owner->for_each_passive([&](Passive* p) { p->OnConstructDamage(d); });

@@ -22,8 +22,8 @@ std::string meta_text(const Ability* a, std::string_view key, const std::string&
 
 std::u16string number_text(int64_t v) { return utf8_to_wide(std::to_string(v)); }
 
-bool named(const std::vector<DamageInstance::StatusApplication>& list, std::string_view name) {
-    return std::any_of(list.begin(), list.end(), [&](const auto& e) { return !e.removed && e.name == name; });
+template <class List> bool named(const List& list, std::string_view name) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& e) { return !e.removed() && e.is(name); });
 }
 
 const Ability* last_sub(const Ability* a) {
@@ -128,7 +128,7 @@ std::string Ability::GetTypeIcon() const {
     if (is_move) return "movement";
     int buffs = 0, debuffs = 0;
     for (const DamageInstance::StatusApplication& e : damage_instance.effects) {
-        if (e.removed) continue;
+        if (e.removed()) continue;
         const int32_t type = find_status_properties(e.name).type;
         buffs += type == 0;
         debuffs += type == 1;
@@ -143,7 +143,7 @@ std::string Ability::GetDamageTypeText() const {
     if (t != "auto") return t;
     const int32_t type = damage_instance.type;
     for (const DamageInstance::StatusApplication& e : damage_instance.effects)
-        if (!e.removed && (e.name == "DamageOrHealConditionally" || e.name == "ContextualHeal"))
+        if (!e.removed() && (e.is("DamageOrHealConditionally") || e.is("ContextualHeal")))
             return type == damage_type::spell || type == damage_type::physical_spell ? "contextualspell" : "contextual";
     if (damage_instance.amount < 0) return "heal";
     if (type == damage_type::physical_spell) return "combo";
@@ -162,9 +162,9 @@ std::u16string Ability::GetDamageString(bool) const {
                         named(temporary_statuses, "DashFury");
     int64_t casts = 1;
     for (const DamageInstance::StatusApplication& e : temporary_statuses)
-        if (e.name == "CastAgain") casts += e.stacks;
+        if (e.is("CastAgain")) casts += e.stacks;
     const bool kill = std::any_of(damage_instance.effects.begin(), damage_instance.effects.end(),
-                                  [](const auto& e) { return !e.removed && e.name == "Instakill" && e.chance >= 1.0; });
+                                  [](const auto& e) { return !e.removed() && e.is("Instakill") && e.chance >= 1.0; });
     int64_t D = damage_instance.amount;
     const bool basic_move = parent_ability ? parent_ability->IsBasicMove()
                                            : ((owner && owner_basic_move(owner) == this) || slot_code == -2);
@@ -192,7 +192,7 @@ std::u16string Ability::GetUsesText() const {
     auto chance_to_break = [&](int32_t min_stacks) {
         for (const auto* list : {&damage_instance.effects, &self_damage.effects})
             for (const DamageInstance::StatusApplication& e : *list)
-                if (!e.removed && e.name == "ChanceToBreak" && e.stacks >= min_stacks) return true;
+                if (!e.removed() && e.is("ChanceToBreak") && e.stacks >= min_stacks) return true;
         return false;
     };
     if (chance_to_break(100)) return u"1";

@@ -29,7 +29,7 @@ void Character::start() {
         scene->AddComponent<CombatCatVoice_Emotions>(entity);
 
     for_each_affecting_aura([this](Passive* p) {
-        if (p->enabled) p->CharacterInAuraPreSpawnIn(this);
+        if (p->enabled) p->CharacterInAuraStart(this);
     });
 
     TacticsGrid* g = grid();

@@ -16,7 +16,7 @@ namespace brennic {
 
 namespace {
 
-int32_t sign(int32_t v) { return (v > 0) - (v < 0); }
+int32_t step_sign(int32_t v) { return (v > 0) - (v < 0); }
 
 bool hard_blocker(const TacticsObject* o) {
     return o->footprint.size() > 1 || (o->character && o->character->knockback_immune);
@@ -245,8 +245,8 @@ void DisplacementManager::reaim_knockback(Character& c, iVec2D origin, iVec2D ta
     const int32_t d = std::abs(target.x - origin.x);
     const int32_t e = std::abs(target.y - origin.y);
     const bool y_part = d < 2 * e;
-    o->knockback.x = (y_part && e >= 2 * d) ? 0 : sign(target.x - origin.x) * n;
-    o->knockback.y = y_part ? sign(target.y - origin.y) * n : 0;
+    o->knockback.x = (y_part && e >= 2 * d) ? 0 : step_sign(target.x - origin.x) * n;
+    o->knockback.y = y_part ? step_sign(target.y - origin.y) * n : 0;
     if (KnockbackManager* k = FindSceneComponent<KnockbackManager>()) k->QueueKnockback(o);
 }
 

@@ -22,7 +22,7 @@ namespace brennic {
 
 namespace {
 
-Animator* animator_of(const Character& c) { return c.entity ? c.entity->GetComponent<Animator>() : nullptr; }
+Animator* picture_animator(const Character& c) { return c.entity ? c.entity->GetComponent<Animator>() : nullptr; }
 
 bool is_turn(const std::string& name) { return name == "turnFlip" || name == "turnRev" || name == "turn180"; }
 
@@ -56,35 +56,35 @@ void follow_number(const PooledHandle<DamageNumber>& handle, RendererIso& r) {
 }  // namespace
 
 bool AnimatorCharacterView::play(Character& c, const std::string& name, std::function<void()> on_end) {
-    Animator* a = animator_of(c);
+    Animator* a = picture_animator(c);
     if (!a || !a->has_animation(name, "_DEFAULT", true)) return false;
     a->play(name, std::move(on_end));
     return true;
 }
 
 bool AnimatorCharacterView::has_animation(const Character& c, const std::string& name) const {
-    Animator* a = animator_of(c);
+    Animator* a = picture_animator(c);
     return a && a->has_animation(name, "_DEFAULT", true);
 }
 
 bool AnimatorCharacterView::animating(const Character& c) const {
-    const Animator* a = animator_of(c);
+    const Animator* a = picture_animator(c);
     return a && (a->running.active || a->queued.active);
 }
 
 std::string AnimatorCharacterView::current_animation(const Character& c) const {
-    const Animator* a = animator_of(c);
+    const Animator* a = picture_animator(c);
     if (!a) return {};
     return a->running.active ? a->running.animation : a->current.animation;
 }
 
 bool AnimatorCharacterView::has_pending_change(const Character& c) const {
-    const Animator* a = animator_of(c);
+    const Animator* a = picture_animator(c);
     return a && a->has_pending_change();
 }
 
 void AnimatorCharacterView::set_state(Character& c, int32_t state, const std::string& animation) {
-    Animator* a = animator_of(c);
+    Animator* a = picture_animator(c);
     if (!a) return;
     if (animation.empty())
         a->set_state(state);
@@ -93,19 +93,19 @@ void AnimatorCharacterView::set_state(Character& c, int32_t state, const std::st
 }
 
 void AnimatorCharacterView::drop_completion(Character& c) {
-    if (Animator* a = animator_of(c)) {
+    if (Animator* a = picture_animator(c)) {
         a->running.callback = nullptr;
         a->queued.callback = nullptr;
     }
 }
 
 void AnimatorCharacterView::finish_queued(Character& c, const std::string& name) {
-    Animator* a = animator_of(c);
+    Animator* a = picture_animator(c);
     if (a && a->queued.active && a->queued.animation == name) a->finish_queued();
 }
 
 bool AnimatorCharacterView::turning(const Character& c) const {
-    const Animator* a = animator_of(c);
+    const Animator* a = picture_animator(c);
     return a && ((a->running.active && is_turn(a->running.animation)) || (a->queued.active && is_turn(a->queued.animation)));
 }
 

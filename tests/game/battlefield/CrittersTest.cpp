@@ -129,6 +129,8 @@ TEST(Debris, AWalkingCharacterPushesItAwayAndAFlyingOneDoesNot) {
         for (int x = 0; x < 10; ++x)
             for (int y = 0; y < 10; ++y) f.tile("WaterTile", {x, y});
         Character* c = f.character({4, 4});
+        // The character's own flag: its stats write it to the grid object every update.
+        c->flying = flying;
         c->grid_object->flying = flying ? 1 : 0;
         Debris* d = place<Debris>(f, {4.7, 0.0, 4.5});
         f.step();

@@ -40,7 +40,8 @@ struct CastCase {
     int mana_left;
 };
 
-// The caster stands at (4, 4) facing +x with 10 health and 10 mana; enemies are faction 2.
+// The caster stands at (4, 4) facing +x with 10 health and 10 mana; enemies are faction 2 and
+// face the caster.
 TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition) {
     const std::vector<CastCase> cases = {
         {"BasicMelee", {5, 4}, {1, 0}, {{"E", {5, 4}, 2, 10, 8, "", 0}}, 10},
@@ -58,7 +59,7 @@ TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition)
         {"Pounce", {4, 7}, {0, 1}, {{"E", {4, 7}, 2, 10, 7, "", 0}}, 9},
         {"Pounce2", {4, 8}, {0, 1}, {{"E", {4, 8}, 2, 10, 5, "", 0}}, 9},
         {"Zap", {4, 7}, {0, 1}, {{"E", {4, 7}, 2, 10, 7, "", 0}}, 9},
-        {"Frost", {4, 6}, {0, 1}, {{"E", {4, 6}, 2, 10, 8, "Frozen", 1}}, 9},
+        {"Frost", {4, 6}, {0, 1}, {{"E", {4, 6}, 2, 10, 8, "Freeze", 1}}, 9},
         {"PinningShot", {7, 4}, {1, 0}, {{"E", {7, 4}, 2, 10, 7, "Immobile", 1}}, 9},
         {"PinningShot2", {7, 4}, {1, 0}, {{"E", {7, 4}, 2, 10, 6, "Immobile", 2}}, 9},
         // Three shots of 2, each a hit of its own.
@@ -72,7 +73,7 @@ TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition)
          9},
         // Two cells along each axis; only enemies are weakened.
         {"Roar", {4, 4}, {1, 0},
-         {{"E1", {6, 4}, 2, 10, 10, "Weak", 2}, {"E2", {4, 2}, 2, 10, 10, "Weak", 2}, {"Ally", {3, 4}, 1, 10, 10, "", 0},
+         {{"E1", {6, 4}, 2, 10, 10, "Weakness", 2}, {"E2", {4, 2}, 2, 10, 10, "Weakness", 2}, {"Ally", {3, 4}, 1, 10, 10, "", 0},
           {"Diagonal", {5, 5}, 2, 10, 10, "", 0}},
          8},
         // The three cells in front, friend or foe.
@@ -96,6 +97,9 @@ TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition)
         for (const Other& o : k.others) {
             others.push_back(b.add_character(o.name, o.cell, o.faction));
             others.back()->health = o.health;
+            // Facing the caster: a hit from behind would add its backstab bonus to the
+            // definition's damage.
+            others.back()->facing = {(o.cell.x < 4) - (o.cell.x > 4), (o.cell.y < 4) - (o.cell.y > 4)};
         }
         Ability* a = b.give(caster, k.ability);
         ASSERT_EQ(a->CastRefusal(false), "") << k.ability;
@@ -117,7 +121,7 @@ TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition)
             const Other& o = k.others[i];
             EXPECT_EQ(others[i]->health, o.expected_health) << k.ability << " on " << o.name;
             if (*o.status) EXPECT_EQ(others[i]->status_stacks(o.status), o.stacks) << k.ability << " on " << o.name;
-            for (const char* s : {"Fear", "Weak"})
+            for (const char* s : {"Fear", "Weakness"})
                 if (std::string(o.status) != s) EXPECT_EQ(others[i]->status_stacks(s), 0) << k.ability << " on " << o.name;
         }
     }

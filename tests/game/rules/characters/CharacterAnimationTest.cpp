@@ -29,7 +29,7 @@ class FinalBossShield : public passive_test::Recording<DeriveComponentWithBoiler
 public:
     FinalBossShield() {
         on_hook = [this](const std::string& hook) {
-            if (hook == "ModifyStats") owner->shields_keep_alive = true;
+            if (hook == "ModifyDerivedStats") owner->shields_keep_alive = true;
         };
     }
 };

@@ -172,6 +172,8 @@ TEST(CombatAnimationQueue, ACharacterTakenOffTheGridLosesItsQueueUnlessKept) {
     EXPECT_FALSE((a->grid_object->cell == iVec2D{5, 1})) << "its motion is not finished";
 
     Character* kept = b.add_character("K", {3, 3});
+    // Started on the board first: a character that starts off the board is placed on it.
+    run(b, nullptr, r, 1);
     kept->grid_object->RemoveFromGrid(true);
     kept->combat_animation_queue->keep_queue = true;
     kept->combat_animation_queue->QueueDelay(0.05, r.note("kept delay"));
