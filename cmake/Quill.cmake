@@ -115,13 +115,12 @@ endfunction()
 # <area>_<sub>_tests, that links only its own libraries instead of LIBS, which shows that what it
 # tests builds and runs without the rest of the area.
 #
-# CTest runs every test in a process of its own. With QUILL_TEST_SHARDS it runs each program in a
-# few shards instead (GoogleTest's GTEST_TOTAL_SHARDS), one process each, so that a program starts,
-# and makes its GL context, once per shard; a failing shard's output ends with the names of the
-# tests that failed. Not yet the default: some tests still leave state behind that later tests in
-# the same process trip over, and tests that run their own program again pass the shard variables
-# on to it.
-option(QUILL_TEST_SHARDS "Run each test program in a few processes instead of one per test" OFF)
+# CTest runs each test program in a few shards (GoogleTest's GTEST_TOTAL_SHARDS), one process
+# each, so that a program starts, and makes its GL context, once per shard; a failing shard's
+# output ends with the names of the tests that failed. Tests therefore share their process with
+# others: one that leaves state behind is a fault to mend. QUILL_TEST_SHARDS=OFF gives every test a
+# process of its own, to tell such a leak from a fault of the test itself.
+option(QUILL_TEST_SHARDS "Run each test program in a few processes instead of one per test" ON)
 set(QUILL_TEST_FILES_PER_SHARD 12 CACHE STRING "Test source files per CTest shard of a test program")
 
 # Compile settings of every test object: test programs and the subfolder object libraries.
