@@ -23,7 +23,7 @@ public:
 };
 class AddMovement : public DeriveComponentWithBoilerplate<AddMovement, Passive, 165> {
 public:
-    void ModifyStats() override { owner->movement += stacks; }
+    void ModifyDerivedStats() override { owner->movement += stacks; }
 };
 
 void BM_RecomputeStats20x10(benchmark::State& state) {

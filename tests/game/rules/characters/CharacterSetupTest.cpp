@@ -9,20 +9,11 @@
 #include "../battlefield/BattleFixture.h"
 #include "../cats/CatTestContent.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "InstalledCharacters.h"
 
 namespace brennic::test::character_setup {
 namespace {
 
-// Installs character definitions from a ruk text for the life of the object.
-class InstalledCharacters {
-public:
-    explicit InstalledCharacters(const std::string& text) {
-        auto c = std::make_shared<CharacterContent>();
-        c->characters = ruk(text);
-        set_character_content(c);
-    }
-    ~InstalledCharacters() { set_character_content(nullptr); }
-};
 
 const char* kDefinitions = R"(
     Grunt {

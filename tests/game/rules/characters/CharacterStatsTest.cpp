@@ -10,6 +10,7 @@
 #include "../cats/CatTestContent.h"
 #include "game/rules/battlefield/Trap.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "InstalledCharacters.h"
 
 namespace brennic::test::character_stats {
 namespace {
@@ -35,15 +36,6 @@ public:
     void CharacterInAuraModifyDerivedStats(Character* c) override { c->bonus_range += 1; }
 };
 
-class InstalledCharacters {
-public:
-    explicit InstalledCharacters(const std::string& text) {
-        auto c = std::make_shared<CharacterContent>();
-        c->characters = ruk(text);
-        set_character_content(c);
-    }
-    ~InstalledCharacters() { set_character_content(nullptr); }
-};
 
 struct DerivedCase {
     const char* definition;
