@@ -239,6 +239,11 @@ public:
     bool counts_as_basic_attack = false;
     bool prime_animation_playing = false;
 
+    // --- Class flags of the abilities that carry their caster (dashes and jumps): the passive
+    // that caps movement ranges reads them.
+    bool is_dash = false;
+    bool is_jump = false;
+
     // --- Placement memory.
     int64_t detached_turn = -1;
     int32_t slot_code = -100;

@@ -255,6 +255,7 @@ void set_ability_definitions(const RukObject* definitions) { g_definitions = def
 std::unique_ptr<Ability> construct_ability(const std::string& class_name, Character* owner, const RukObject& definition,
                                            Ability* parent) {
     if (class_name == "AOESpellAbility") return std::make_unique<AOESpellAbility>(owner, definition, parent);
+    if (std::unique_ptr<Ability> made = construct_moving_ability(class_name, owner, definition, parent)) return made;
     return std::make_unique<Ability>(owner, definition, parent);
 }
 

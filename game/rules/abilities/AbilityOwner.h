@@ -112,6 +112,10 @@ std::unique_ptr<Ability> create_ability(Character* owner, const std::string& def
 // Builds an ability of the named class; installed classes first, then the base.
 std::unique_ptr<Ability> construct_ability(const std::string& class_name, Character* owner, const RukObject& definition,
                                            Ability* parent);
+// The classes of the abilities that carry their caster or its victims across the board (dashes,
+// jumps, lasers, eating, clones, leaving and re-entering the board); null for any other name.
+std::unique_ptr<Ability> construct_moving_ability(const std::string& class_name, Character* owner,
+                                                  const RukObject& definition, Ability* parent);
 // The ability definitions by name (the content's abilities, unless a test or a tool sets its own).
 const RukObject& ability_definitions();
 void set_ability_definitions(const RukObject* definitions);
@@ -122,6 +126,10 @@ inline Passive* (*attach_passive_by_name)(const std::string& name, Character* ow
                                           bool permanent) = nullptr;
 Passive* attach_ability_passive(Character* owner, const std::string& name, const RukObject& data, bool permanent,
                                 Ability* granting);
+// The characters an eater holds swallowed (its live Consuming statuses whose swallowed character
+// is still there), in the order it swallowed them; installed by the statuses that record
+// swallowing, null until then (nobody is held).
+inline std::vector<Character*> (*swallowed_characters_of)(const Character* eater) = nullptr;
 // Whether the status registry knows the name; with no registry installed every name counts.
 bool is_status_name(std::string_view name);
 std::vector<iVec2D> level_tagged_cells(Character* owner, const std::string& tag);

@@ -31,6 +31,10 @@ void release_darkness(Character* caster) {
     if (t_presentation && caster) t_presentation->release_darkness(caster);
 }
 
+void show_beam_piece(Character* caster, const BeamPiece& piece) {
+    if (t_presentation && caster) t_presentation->show_beam_piece(caster, piece);
+}
+
 void queue_delay(Character* caster, double seconds) {
     if (caster && caster->combat_animation_queue) caster->combat_animation_queue->QueueDelay(seconds, nullptr);
 }

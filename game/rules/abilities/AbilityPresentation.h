@@ -3,6 +3,7 @@
 // without one (a headless battle) nothing is shown and nothing waits.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,7 +22,30 @@ public:
     virtual void darken(Character* caster, double hold_time, const std::vector<Character*>& bright) = 0;
     // Lets the darkness fade: a hold above 0.01 seconds becomes 0.01.
     virtual void release_darkness(Character* caster) = 0;
+    // One cell of a laser beam: a masked segment clip with its mask and light, or the cap clip on
+    // the beam's last cell. Drawn beams are presentation only; the hits never wait for them.
+    virtual void show_beam_piece(Character* /*caster*/, const struct BeamPiece& /*piece*/) {}
 };
+
+// What the view needs to draw one cell of a beam.
+struct BeamPiece {
+    // The segment clip (beam_clip plus the ray's facing letter) or the cap clip.
+    std::string clip;
+    // The mask clip of a segment (mask_center for the first cell, else mask_extent, plus the
+    // caster's facing letter); empty for the cap.
+    std::string mask_clip;
+    bool cap = false;
+    int32_t ray_start_x = 0, ray_start_y = 0;
+    int32_t cell_x = 0, cell_y = 0;
+    int32_t direction_x = 0, direction_y = 0;
+    // The index of the cell along the ray, and the ray's horizontal flip (+1 or -1).
+    int32_t index = 0;
+    int32_t flip = 1;
+    // Where the beam leaves the caster relative to the ground (projectile origin, or zero).
+    double offset_x = 0.0, offset_y = 0.0, offset_z = 0.0;
+};
+
+void show_beam_piece(Character* caster, const BeamPiece& piece);
 
 // The presentation of this thread's battles, or null.
 AbilityPresentation* ability_presentation();

@@ -1,0 +1,137 @@
+#include "game/rules/abilities/LaserAbility.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/abilities/AbilityPresentation.h"
+#include "game/rules/abilities/MotionAbilitySupport.h"
+#include "game/rules/battlefield/GridDirections.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/Character.h"
+
+namespace brennic {
+
+namespace {
+
+std::string laser_lowered(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+std::vector<LaserAbility::Beam> LaserAbility::GetBeams(iVec2D O, iVec2D D) {
+    RefreshIfStale();
+    std::vector<Beam> rays;
+    const TargetInfo& t = target_info;
+    if (t.aoe_mode == AOEMode::custom) {
+        for (size_t i = 0; i < t.custom_aoe.size(); ++i) {
+            const iVec2D e = t.custom_aoe[i];
+            iVec2D dir;
+            if (D == iVec2D{1, 0}) dir = e;
+            else if (D == iVec2D{0, 1}) dir = {-e.y, e.x};
+            else if (D == iVec2D{-1, 0}) dir = {-e.x, -e.y};
+            else if (D == iVec2D{0, -1}) dir = {e.y, -e.x};
+            else continue;
+            iVec2D start = O;
+            if (!t.custom_aoe_util.empty() && owner) {
+                const iVec2D u = i < t.custom_aoe_util.size() ? t.custom_aoe_util[i] : iVec2D{0, 0};
+                start = O + owner->RotateOffsetByFacing(u, D);
+            }
+            rays.push_back({dir, start, 0});
+        }
+    } else {
+        rays.push_back({D, O, 0});
+    }
+    for (Beam& r : rays) r.length = beam_length(r);
+    return rays;
+}
+
+int32_t LaserAbility::beam_length(const Beam& ray) {
+    const TargetInfo& t = target_info;
+    if (t.max_aoe < t.min_aoe) return 0;
+    const TacticsLayer layer = owner && owner->grid_object ? owner->grid_object->layer : TacticsLayer::Characters;
+    // A ray of no direction never leaves the board: it ends at max_aoe like any other.
+    for (int32_t k = t.min_aoe; k <= t.max_aoe; ++k) {
+        const iVec2D c{ray.start.x + ray.direction.x * k, ray.start.y + ray.direction.y * k};
+        if (!inside(c)) return k - 1;
+        if (!t.upgrade_straight_shot_to_piercing && grid) {
+            for (const TacticsObject* o : grid->occupants(c)) {
+                if (!o->character || !layers_match(o->layer, layer)) continue;
+                if (o->character != owner) return k;
+                break;
+            }
+        }
+    }
+    return t.max_aoe;
+}
+
+std::vector<iVec2D> LaserAbility::AOETiles(iVec2D target, iVec2D facing) {
+    std::vector<iVec2D> out;
+    for (const Beam& r : GetBeams(target, facing))
+        for (int32_t k = target_info.min_aoe; k <= r.length; ++k) out.push_back(r.start + iVec2D{r.direction.x * k, r.direction.y * k});
+    sort_unique(out);
+    return out;
+}
+
+std::vector<iVec2D> LaserAbility::DisplayTargetTiles(iVec2D cell) { return DirectionalAreaTiles(cell); }
+
+void LaserAbility::OnTrigger() {
+    const RukObject& own = def("graphics");
+    std::string animation = motion::key_text(own.child("animation"), "shoot");
+    if (owner && owner_has_primed_ability(owner) && own.child("primed_alt_animation").type == RukObject::Type::String)
+        animation = own.child("primed_alt_animation").string_value;
+    if (!animation_override.empty()) animation = animation_override;
+    if ((animation == "eatTrinket" || animation == "drinkTrinket") && !(current_action.plain.target == owner_cell()))
+        animation = "showTrinket";
+    const RukObject& g = GetGraphics();
+    const double delay = motion::key_number(g.child("delay"), 0.0) / 60.0;
+    // The castpoint reads the graphics as they were at the trigger.
+    const auto kept = std::make_shared<RukObject>(g);
+    CombatAnimation step = CombatAnimationQueue::ConstructAnimation(animation, [this, delay, kept] { laser_castpoint(delay, *kept); });
+    step.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
+    motion::enqueue(owner, step);
+    QueueDisableSuperArmor();
+    if (owner && owner->combat_animation_queue) owner->combat_animation_queue->QueueWaitForEffects();
+    motion::queue_cast_complete(owner, this);
+}
+
+void LaserAbility::laser_castpoint(double delay, const RukObject& g) {
+    Castpoint(true, false);
+    const std::string clip = motion::key_text(g.child("beam_clip"), "None");
+    const std::string cap = motion::key_text(g.child("beam_cap"), "None");
+    const std::string mask_center = motion::key_text(g.child("mask_center"), "SpearMaskCenter");
+    const std::string mask_extent = motion::key_text(g.child("mask_extent"), "SpearMaskExtent");
+    const std::string own_letter = facing_from_direction(owner_facing()).letter;
+    for (const Beam& r : GetBeams(current_action.plain.target, current_action.plain.facing)) {
+        const SpriteFacing f = facing_from_direction(r.direction);
+        for (int32_t k = 0; k <= r.length; ++k) {
+            BeamPiece piece;
+            const iVec2D c = r.start + iVec2D{r.direction.x * k, r.direction.y * k};
+            piece.cap = k == r.length && laser_lowered(cap) != "none";
+            piece.clip = (piece.cap ? cap : clip) + f.letter;
+            if (!piece.cap) piece.mask_clip = (k == 0 ? mask_center : mask_extent) + own_letter;
+            piece.ray_start_x = r.start.x, piece.ray_start_y = r.start.y;
+            piece.cell_x = c.x, piece.cell_y = c.y;
+            piece.direction_x = r.direction.x, piece.direction_y = r.direction.y;
+            piece.index = k;
+            piece.flip = f.flip < 0 ? -1 : 1;
+            show_beam_piece(owner, piece);
+        }
+    }
+    auto strike = [this] {
+        const std::vector<iVec2D> cells = hit_cells;
+        for (iVec2D c : cells) HitCell(c, -1, 255);
+    };
+    if (delay == 0.0 || !owner || !owner->combat_animation_queue) {
+        strike();
+        return;
+    }
+    // The delay is counted in frames of a second (delay / 60 once more): 60 waits 1/60 s.
+    owner->combat_animation_queue->QueueCallbackFront(strike, false);
+    owner->combat_animation_queue->QueueDelayFront(delay / 60.0, nullptr);
+}
+
+}  // namespace brennic

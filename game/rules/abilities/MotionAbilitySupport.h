@@ -1,0 +1,73 @@
+// What the abilities that carry their caster across the board share: reading their graphics keys,
+// the occupant tests of a run (who stops a dasher), the cells a running caster reserves, the run's
+// move steps, the push of whoever is left under the caster, and the end of a cast on the queue.
+// Every step goes onto the caster's CombatAnimationQueue; the game's work runs in step callbacks.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "util/Vec.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+
+class Ability;
+class Character;
+class DisplacementManager;
+class KnockbackManager;
+
+namespace motion {
+
+// A text key that also takes a number or a boolean by its text; anything else gives `fallback`.
+std::string key_text(const RukObject& o, const std::string& fallback);
+double key_number(const RukObject& o, double fallback);
+int32_t key_int(const RukObject& o, int32_t fallback);
+bool key_bool(const RukObject& o, bool fallback);
+
+DisplacementManager* displacement_of(const Character* c);
+KnockbackManager* knockback_of(const Character* c);
+
+// Two team groups are one when both are non-zero and equal.
+bool same_team_group(const TacticsObject* a, const TacticsObject* b);
+// An occupant that stops a trampling mover: another present object of the mover's layer, not of
+// its group, that is larger than one cell or whose character is knockback-immune.
+bool is_trample_blocker(const TacticsObject* occupant, const TacticsObject* mover);
+// Whether `cell` holds a trample blocker for `mover`.
+bool cell_has_trample_blocker(const TacticsGrid& grid, iVec2D cell, const TacticsObject* mover);
+
+// Empties the reserved cells and reserves every board cell of the mover's footprint at each of
+// `cells`, so that what the mover pushes aside does not land where it is still going.
+void reserve_run(Character* mover, const std::vector<iVec2D>& cells);
+void clear_reservations(Character* mover);
+
+// The move step of a run: the default walk rate times `speed` times 4, looping `animation`.
+CombatAnimation run_step(iVec2D cell, double speed, const std::string& animation, std::function<void()> done = nullptr);
+
+// A cancelable callback step at the back of the queue (run at once without a queue).
+void queue_step_callback(Character* c, std::function<void()> fn);
+void enqueue(Character* c, const CombatAnimation& step);
+// The end of a cast: a step that cannot be cancelled calls the ability's completion.
+void queue_cast_complete(Character* c, Ability* a);
+
+// Every other character of the mover's layer on the mover's cells that is not already flying is
+// flown to a nearby free cell by the displacement manager.
+void resolve_overlaps(Character* mover);
+// The characters of the mover's layer on the mover's footprint at `at`, other than the mover,
+// each once, in cell order.
+std::vector<Character*> characters_under(const Character* mover, iVec2D at);
+// The caster's picture jumps to its cell without sliding there.
+void snap_display(Character* c);
+// The two characters touch each other: `first` reports the contact, then `second`.
+void touch(Character* first, Character* second);
+
+}  // namespace motion
+
+// True while the object's character is flown by the displacement manager, or runs or waits to
+// run a movement step (the kinds Move to DropIn) on its queue. False for an object without one.
+bool is_character_in_motion(const TacticsObject* object);
+
+}  // namespace brennic
