@@ -1,0 +1,171 @@
+// The demo's abilities that carry their caster, each cast by a demo character on a headless
+// battle: where it ends, what its foes lose and what it pays, worked out by hand from
+// demo/data/abilities/charges.ruk; and their texts in English and German.
+#include <fstream>
+#include <sstream>
+
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/characters/DisplacementManager.h"
+#include "game/rules/battlefield/KnockbackManager.h"
+#include "tests/game/rules/abilities/AbilityFixture.h"
+#include "util/Csv.h"
+#include "util/StringsDatabase.h"
+
+namespace ability_test {
+namespace {
+
+std::string read_demo_file(const std::string& path) {
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string charge_definitions() {
+    return read_demo_file("demo/data/abilities/abilities.ruk") + "\n" + read_demo_file("demo/data/abilities/charges.ruk");
+}
+
+struct Foe {
+    iVec2D cell;
+    int expected_health;
+};
+
+struct ChargeCase {
+    const char* ability;
+    iVec2D target;
+    iVec2D facing;
+    std::vector<Foe> foes;
+    iVec2D end;
+    int mana_left;
+    bool aim_check = true;
+    bool starts_off_board = false;
+    bool swallowed_first_foe = false;
+};
+
+Character* g_charge_swallowed = nullptr;
+
+// The caster stands at (4, 4) facing +x with 10 health and 10 mana; its basic attack is
+// BasicMelee; foes have 10 health, belong to faction 2 and face the caster.
+TEST(DemoCharges, EachKindIsCastByADemoCharacter) {
+    const std::vector<ChargeCase> cases = {
+        {"Charge", {4, 4}, {1, 0}, {{{7, 4}, 7}}, {6, 4}, 9},
+        {"Lunge", {4, 4}, {1, 0}, {{{8, 4}, 6}}, {7, 4}, 8},
+        // Through the foe to the full range; trampling itself does the damage, not the dash.
+        {"Stampede", {4, 4}, {1, 0}, {{{6, 4}, 10}}, {9, 4}, 8},
+        {"Skewer", {4, 4}, {1, 0}, {{{5, 4}, 7}, {{7, 4}, 7}}, {8, 4}, 8},
+        // Bumps the foe with the splash damage, bounces back and runs out its range.
+        {"Ricochet", {4, 4}, {1, 0}, {{{7, 4}, 7}}, {0, 4}, 8},
+        {"Leap", {4, 7}, {0, 1}, {{{4, 8}, 7}, {{5, 4}, 10}}, {4, 7}, 9},
+        {"Beam", {4, 4}, {1, 0}, {{{6, 4}, 7}, {{8, 4}, 10}}, {4, 4}, 8},
+        {"Gulp", {6, 4}, {1, 0}, {{{6, 4}, 7}}, {6, 4}, 8},
+        {"Devour", {5, 4}, {1, 0}, {{{5, 4}, 6}}, {4, 4}, 9},
+        {"Digest", {4, 4}, {1, 0}, {{kOffMapCell, 6}}, {4, 4}, 9, true, false, true},
+        // The follow-up basic attack (2) is free.
+        {"Mimic", {5, 4}, {1, 0}, {{{5, 4}, 8}}, {4, 4}, 9},
+        {"Vanish", {4, 4}, {1, 0}, {}, kOffMapCell, 9},
+        {"Reappear", {6, 6}, {1, 0}, {{{6, 6}, 7}, {{7, 6}, 7}}, {6, 6}, 10, false, true},
+    };
+    for (const ChargeCase& k : cases) {
+        AbilityBattle b(charge_definitions());
+        Entity* e = b.scene->create_entity();
+        auto* displacement = b.scene->AddComponent<DisplacementManager>(e);
+        displacement->grid = b.grid;
+        displacement->clear_reserved();
+        auto* knockback = b.scene->AddComponent<KnockbackManager>(e);
+        knockback->grid = b.grid;
+        Character* caster = b.add_character("Cat", {4, 4}, 1);
+        caster->mana_matters = true;
+        caster->mana = 10;
+        caster->basic_attack = b.give(caster, "BasicMelee");
+        // The slot only borrows it: the character's ability list owns it.
+        struct Unslot {
+            Character* c;
+            ~Unslot() { c->basic_attack = nullptr; }
+        } unslot{caster};
+        std::vector<Character*> foes;
+        for (const Foe& f : k.foes) {
+            foes.push_back(b.add_character("Foe", f.cell, 2));
+            foes.back()->facing = {(f.cell.x < 4) - (f.cell.x > 4), (f.cell.y < 4) - (f.cell.y > 4)};
+        }
+        if (k.starts_off_board) caster->grid_object->Move(kOffMapCell, true, false);
+        g_charge_swallowed = k.swallowed_first_foe ? foes.front() : nullptr;
+        swallowed_characters_of = [](const Character*) {
+            return g_charge_swallowed ? std::vector<Character*>{g_charge_swallowed} : std::vector<Character*>{};
+        };
+        Ability* a = b.give(caster, k.ability);
+        ASSERT_EQ(a->CastRefusal(false), "") << k.ability;
+        if (k.aim_check) {
+            const Cells aims = a->IsDirectional() ? a->TargetDirections(caster->position()) : a->TargetTiles();
+            const iVec2D wanted = a->IsDirectional() ? k.facing : k.target;
+            EXPECT_TRUE(std::find(aims.begin(), aims.end(), wanted) != aims.end())
+                << k.ability << " cannot aim at " << text({wanted}) << " among " << text(aims);
+        }
+        TurnAction action(TurnActionKind::UseAbility);
+        action.plain.ability = a;
+        action.plain.target = k.target;
+        action.plain.facing = k.facing;
+        action.plain.source = PooledHandle<Character>(caster);
+        caster->DoAction(action);
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 2000; ++i) {
+                bool busy = displacement->busy();
+                ComponentListRef<CombatAnimationQueue> queues = b.grid->GetSceneComponents<CombatAnimationQueue>();
+                for (uint32_t q = 0; q < queues.size(); ++q)
+                    if (queues[q]->IsBusy()) {
+                        queues[q]->advance(0.25);
+                        busy = true;
+                    }
+                displacement->advance(0.25);
+                knockback->late_update();
+                if (!busy) break;
+            }
+            // A follow-up cast waits in the caster's pending action; the turn controller plays it.
+            if (round == 0 && caster->pending_action.kind() == TurnActionKind::UseAbility) {
+                TurnAction follow = caster->pending_action;
+                caster->pending_action = TurnAction();
+                caster->DoAction(follow);
+            }
+        }
+        swallowed_characters_of = nullptr;
+        EXPECT_FALSE(a->casting) << k.ability;
+        EXPECT_EQ(text({caster->position()}), text({k.end})) << k.ability;
+        EXPECT_EQ(caster->mana, k.mana_left) << k.ability;
+        for (size_t i = 0; i < foes.size(); ++i) EXPECT_EQ(foes[i]->health, k.foes[i].expected_health) << k.ability << " foe " << i;
+    }
+}
+
+TEST(DemoCharges, NamesAndDescriptionsInBothLanguages) {
+    CsvTable table;
+    parse_csv(table, read_demo_file("demo/data/text/charges.csv"));
+    strings_database().load_table(table, "charges.csv");
+    struct Case {
+        const char* ability;
+        const char* en_name;
+        const char* en_description;
+        const char* de_name;
+        const char* de_description;
+    };
+    const Case cases[] = {
+        {"Charge", "Charge", "Run up to 4 cells and strike the first foe in the way for 3 damage.", "Ansturm",
+         "Renne bis zu 4 Felder und triff den ersten Feind im Weg für 3 Schaden."},
+        {"Ricochet", "Ricochet", "Dash and bounce off walls and foes up to 2 times; each bump deals 3 damage.", "Abpraller",
+         "Sprinte und pralle bis zu 2-mal von Wänden und Feinden ab; jeder Stoß verursacht 3 Schaden."},
+        {"Vanish", "Vanish", "Leave the board.", "Verschwinden", "Verlasse das Spielfeld."},
+    };
+    AbilityBattle b(charge_definitions());
+    Character* caster = b.add_character("Cat", {4, 4}, 1);
+    for (const Case& k : cases) {
+        Ability* a = b.give(caster, k.ability);
+        strings_database().set_language("en");
+        EXPECT_EQ(wide_to_utf8(a->GetDisplayName()), k.en_name);
+        EXPECT_EQ(wide_to_utf8(a->GetDescription()), k.en_description);
+        strings_database().set_language("de");
+        EXPECT_EQ(wide_to_utf8(a->GetDisplayName()), k.de_name);
+        EXPECT_EQ(wide_to_utf8(a->GetDescription()), k.de_description);
+    }
+    strings_database().set_language("en");
+    strings_database().clear_static_replacements();
+}
+
+}  // namespace
+}  // namespace ability_test
