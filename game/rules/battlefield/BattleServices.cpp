@@ -4,6 +4,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
+#include "game/rules/abilities/MotionAbilitySupport.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -45,8 +46,9 @@ void set_battle_services(Director& d, BattleServices* services) { d.context.loca
 bool BattleServices::animation_busy(const Character& c) const { return c.IsAnimationBusy(); }
 
 bool BattleServices::busy_moving(const Character& c) const {
-    const DisplacementManager* m = c.FindSceneComponent<DisplacementManager>();
-    return m && m->IsBeingDisplaced(&c);
+    // Flown by the displacement manager, or running (or about to run) a move on its own queue:
+    // a push now would fight the move for the character's cell.
+    return is_character_in_motion(c.grid_object);
 }
 
 void BattleServices::wait_front(Character& c, std::function<bool()> done) {
