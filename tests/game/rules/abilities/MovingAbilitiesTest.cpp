@@ -169,7 +169,16 @@ TEST(DashAttack, ARunningCharacterCountsAsInMotion) {
     b.caster->DoAction(action);
     EXPECT_TRUE(is_character_in_motion(b.caster->grid_object)) << "its run steps wait on its queue";
     EXPECT_FALSE(is_character_in_motion(b.others[0]->grid_object));
+    // A push meanwhile waits for the run: it would fight the move for the cell.
+    b.caster->grid_object->knockback = {0, 1};
+    EXPECT_TRUE(b.knockback->QueueKnockback(b.caster->grid_object));
+    EXPECT_TRUE(b.knockback->starting.empty());
+    EXPECT_EQ(b.knockback->deferred.size(), 1u);
+    b.others[0]->grid_object->knockback = {0, 1};
+    EXPECT_TRUE(b.knockback->QueueKnockback(b.others[0]->grid_object));
+    EXPECT_EQ(b.knockback->starting.size(), 1u) << "one standing still is pushed at once";
     b.run();
+    EXPECT_TRUE(b.knockback->deferred.empty());
     EXPECT_FALSE(is_character_in_motion(b.caster->grid_object));
 }
 
@@ -566,7 +575,49 @@ TEST(EatAbilities, MeleeEatAndTheHitsOnTheSwallowed) {
     EXPECT_EQ(b.others[0]->health, 7);
 }
 
+TEST(EatAbilities, AVictimDestroyedWhileSwallowedIsLeftAlone) {
+    MotionBattle b("A { class TeleportEatAbility damage_instance { amount 3 } target { max_range 9 } }");
+    b.place({1, 1}, {1, 0}, {{{5, 5}}});
+    auto* a = static_cast<TeleportEatAbility*>(b.give(b.caster, "A"));
+    TurnAction action(TurnActionKind::UseAbility);
+    action.plain.ability = a;
+    action.plain.target = {5, 5};
+    action.plain.facing = {1, 0};
+    b.caster->DoAction(action);
+    for (int i = 0; i < 50 && !a->victim.valid(); ++i) b.caster->combat_animation_queue->advance(0.25);
+    ASSERT_TRUE(a->victim.valid()) << "swallowed";
+    TacticsObject* held = b.others[0]->grid_object;
+    EXPECT_EQ(text({held->cell}), text({kOffMapCell}));
+    b.scene->destroy_component(b.others[0], true);
+    b.run();
+    EXPECT_FALSE(a->casting);
+    EXPECT_EQ(text({b.caster->position()}), text({{5, 5}}));
+    EXPECT_EQ(text({held->cell}), text({kOffMapCell})) << "nobody puts a destroyed victim back on the board";
+}
+
 // --- Clone ----------------------------------------------------------------------------------------
+
+TEST(CloneAbility, AClonedAbilityTheOwnerDroppedIsNotAsked) {
+    MotionBattle b("Bite { class AOESpellAbility damage_instance { amount 2 } target { min_range 1 max_range 1 min_aoe 0 max_aoe 0 } }\n"
+                   "Copy { class CloneAbility cloned_ability Bite target { min_range 2 max_range 2 } }");
+    b.place({4, 4}, {1, 0}, {});
+    b.give(b.caster, "Bite");
+    auto* copy = static_cast<CloneAbility*>(b.give(b.caster, "Copy"));
+    for (iVec2D c : copy->TargetTiles()) EXPECT_EQ(manhattan(c, {4, 4}), 1) << "Bite's range";
+    // The owner drops Bite (deleting it) without a refresh in between.
+    b.caster->abilities.erase(b.caster->abilities.begin());
+    EXPECT_EQ(copy->live_cloned(), nullptr);
+    const Cells plain = copy->TargetTiles();
+    EXPECT_FALSE(plain.empty());
+    TurnAction action(TurnActionKind::UseAbility);
+    action.plain.ability = copy;
+    action.plain.target = {6, 4};
+    action.plain.facing = {1, 0};
+    b.caster->DoAction(action);
+    b.run();
+    EXPECT_FALSE(copy->casting);
+    EXPECT_NE(b.caster->pending_action.kind(), TurnActionKind::UseAbility) << "no follow-up of a dropped ability";
+}
 
 TEST(CloneAbility, ActsAsTheClonedAbilityAndCastsItAsAFreeFollowUp) {
     MotionBattle b("Bite { class AOESpellAbility damage_instance { amount 2 } target { min_range 1 max_range 1 min_aoe 0 max_aoe 0 } cost { mana 1 } }\n"
