@@ -463,6 +463,22 @@ TEST(JumpAttack, FullJumpStartsAfterItsWindup) {
     b.run();
 }
 
+TEST(JumpAttack, ZeroSyncFramesStillEndTheMove) {
+    // A rate of 60 / 0 would leave the synchronised steps without an end.
+    const char* definitions[] = {
+        "A { class JumpAttackAbility target { max_range 5 } graphics { full_jump_animation pounce full_jump_sync_frames 0 } }",
+        "A { class FullyAnimatedDashAttackAbility target { max_range 5 } graphics { sync_frames 0 } }",
+    };
+    for (const char* d : definitions) {
+        MotionBattle b(d);
+        b.place({2, 2}, {0, 1}, {});
+        Ability* a = b.give(b.caster, "A");
+        b.cast(a, {2, 4}, {0, 1});
+        EXPECT_FALSE(a->casting) << d;
+        EXPECT_EQ(text({b.caster->position()}), text({{2, 4}})) << d;
+    }
+}
+
 // --- Laser ----------------------------------------------------------------------------------------
 
 TEST(Laser, RaysRunToTheEdgeOrTheFirstCharacter) {
