@@ -12,21 +12,6 @@ namespace brennic {
 
 class Character;
 
-class AbilityPresentation {
-public:
-    virtual ~AbilityPresentation() = default;
-    // A banner with the name, in the caster's scene; it goes by itself when its clip ends.
-    virtual void show_name_popup(Character* caster, const std::u16string& name) = 0;
-    // The scene's darkener (made when missing) holds the darkness for `hold_time` seconds more
-    // (0 leaves its hold as it is) and keeps the listed characters bright.
-    virtual void darken(Character* caster, double hold_time, const std::vector<Character*>& bright) = 0;
-    // Lets the darkness fade: a hold above 0.01 seconds becomes 0.01.
-    virtual void release_darkness(Character* caster) = 0;
-    // One cell of a laser beam: a masked segment clip with its mask and light, or the cap clip on
-    // the beam's last cell. Drawn beams are presentation only; the hits never wait for them.
-    virtual void show_beam_piece(Character* /*caster*/, const struct BeamPiece& /*piece*/) {}
-};
-
 // What the view needs to draw one cell of a beam.
 struct BeamPiece {
     // The segment clip (beam_clip plus the ray's facing letter) or the cap clip.
@@ -43,6 +28,21 @@ struct BeamPiece {
     int32_t flip = 1;
     // Where the beam leaves the caster relative to the ground (projectile origin, or zero).
     double offset_x = 0.0, offset_y = 0.0, offset_z = 0.0;
+};
+
+class AbilityPresentation {
+public:
+    virtual ~AbilityPresentation() = default;
+    // A banner with the name, in the caster's scene; it goes by itself when its clip ends.
+    virtual void show_name_popup(Character* caster, const std::u16string& name) = 0;
+    // The scene's darkener (made when missing) holds the darkness for `hold_time` seconds more
+    // (0 leaves its hold as it is) and keeps the listed characters bright.
+    virtual void darken(Character* caster, double hold_time, const std::vector<Character*>& bright) = 0;
+    // Lets the darkness fade: a hold above 0.01 seconds becomes 0.01.
+    virtual void release_darkness(Character* caster) = 0;
+    // One cell of a laser beam: a masked segment clip with its mask and light, or the cap clip on
+    // the beam's last cell. Drawn beams are presentation only; the hits never wait for them.
+    virtual void show_beam_piece(Character* /*caster*/, const BeamPiece& /*piece*/) {}
 };
 
 void show_beam_piece(Character* caster, const BeamPiece& piece);

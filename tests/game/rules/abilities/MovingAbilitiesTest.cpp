@@ -4,6 +4,7 @@
 // queues play every step at once and land the hits at each step's end.
 #include <cmath>
 
+#include "game/rules/abilities/AbilityPresentation.h"
 #include "game/rules/abilities/BoardExitAbilities.h"
 #include "game/rules/abilities/CloneAbility.h"
 #include "game/rules/abilities/DashAttackAbility.h"
@@ -521,6 +522,41 @@ TEST(Laser, CastHitsTheBeamCellsAtTheCastpointOrAfterTheDelay) {
         EXPECT_EQ(text(a->hit_cells), text({{3, 5}, {4, 5}})) << delay;
         EXPECT_EQ(b.others[0]->health, 7) << delay;
         EXPECT_EQ(b.others[1]->health, 10) << delay;
+    }
+}
+
+struct BeamRecorder : AbilityPresentation {
+    std::vector<BeamPiece> pieces;
+    void show_name_popup(Character*, const std::u16string&) override {}
+    void darken(Character*, double, const std::vector<Character*>&) override {}
+    void release_darkness(Character*) override {}
+    void show_beam_piece(Character*, const BeamPiece& piece) override { pieces.push_back(piece); }
+};
+
+TEST(Laser, TheViewIsToldEveryCellOfTheBeamWithACapOnTheLastOneWhenThereIsACap) {
+    for (const char* cap : {"Cap", "none"}) {
+        MotionBattle b(std::string("A { class LaserAbility damage_instance { amount 3 } target { target_mode direction min_aoe 1 max_aoe 20 } "
+                                   "graphics { beam_clip Beam beam_cap ") +
+                       cap + " } }");
+        b.place({2, 5}, {1, 0}, {{{4, 5}}});
+        BeamRecorder recorder;
+        AbilityPresentation* before = set_ability_presentation(&recorder);
+        b.cast(b.give(b.caster, "A"), {2, 5}, {1, 0});
+        set_ability_presentation(before);
+        const bool capped = std::string(cap) == "Cap";
+        ASSERT_EQ(recorder.pieces.size(), 3u) << cap << ": the cells 0 to 2 of the ray";
+        for (int32_t k = 0; k < 3; ++k) {
+            const BeamPiece& p = recorder.pieces[static_cast<size_t>(k)];
+            EXPECT_EQ(p.index, k);
+            EXPECT_EQ(p.cell_x, 2 + k);
+            EXPECT_EQ(p.cell_y, 5);
+            const bool is_cap = capped && k == 2;
+            EXPECT_EQ(p.cap, is_cap) << cap << " cell " << k;
+            EXPECT_EQ(p.clip.rfind(is_cap ? "Cap" : "Beam", 0), 0u) << p.clip;
+            if (!is_cap) {
+                EXPECT_EQ(p.mask_clip.rfind(k == 0 ? "SpearMaskCenter" : "SpearMaskExtent", 0), 0u) << p.mask_clip;
+            }
+        }
     }
 }
 
