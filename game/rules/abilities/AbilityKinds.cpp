@@ -5,6 +5,7 @@
 #include "game/rules/abilities/MoveAbility.h"
 #include "game/rules/abilities/RangedAttackAbility.h"
 #include "game/rules/abilities/TeleportAbility.h"
+#include "game/rules/abilities/ThrowAbility.h"
 
 namespace brennic {
 
@@ -29,6 +30,7 @@ constexpr AbilityKindEntry kAbilityKinds[] = {
     {"SwapperAbility", &make_kind<SwapperAbility>},
     {"RangedAttackAbility", &make_kind<RangedAttackAbility>},
     {"MultiTargetRangedAttackAbility", &make_kind<MultiTargetRangedAttackAbility>},
+    {"ThrowAbility", &make_kind<ThrowAbility>},
 };
 
 }  // namespace

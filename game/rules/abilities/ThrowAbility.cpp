@@ -1,0 +1,180 @@
+#include "game/rules/abilities/ThrowAbility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "game/rules/abilities/CastSteps.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/DisplacementManager.h"
+#include "util/Random.h"
+
+namespace brennic {
+
+ThrowAbility::ThrowAbility(Character* ability_owner, const RukObject& definition, Ability* parent)
+    : Ability(ability_owner, definition, parent) {
+    const RukObject& v = def("target").child("low_gravity_boostable");
+    low_gravity_boostable = !(v.type == RukObject::Type::Bool && !v.bool_value);
+}
+
+std::vector<Character*> ThrowAbility::ThrowTargets(iVec2D d0) {
+    std::vector<Character*> best;
+    if (!owner || !owner->grid_object || !grid) return best;
+    TacticsObject* self = owner->grid_object;
+    const std::string restriction = cast_text_or(def("target").child("toss_direction_restriction"), "any");
+    const std::string preferred = cast_text_or(def("target").child("prioritize_throw_target_with_passive"), "");
+    std::vector<iVec2D> cells;
+    if (restriction == "any") {
+        cells = self->neighbor_tiles(self->cell, false);
+    } else if (restriction == "forwards" || restriction == "backwards") {
+        const iVec2D d = restriction == "forwards" ? d0 : iVec2D{-d0.x, -d0.y};
+        if (!(d == iVec2D{0, 0}))
+            for (iVec2D e : self->edge_tiles(self->cell, d)) cells.push_back(e + d);
+    }
+    int32_t best_score = -1;
+    for (iVec2D cell : cells) {
+        Character* c = grid->in_bounds(cell) ? grid->character_at(cell, self->layer) : nullptr;
+        if (!c || c == owner || !c->grid_object || c->grid_object->large || c->knockback_immune) continue;
+        int32_t score = 0;
+        if (!c->dead) {
+            if (owner->IsAlly(c, false)) score = 1;
+            if (owner->IsEnemy(c, false)) score = 2;
+        }
+        if (restriction == "any" && !preferred.empty()) {
+            std::vector<Passive*> passives;
+            c->get_all_passives(passives);
+            for (Passive* p : passives)
+                if (p->IsA(preferred)) score += 10;
+        }
+        owner->for_each_passive([&](Passive* p) { p->ModifyThrowTarget(this, c, score); });
+        if (score < 0 || score < best_score) continue;
+        if (score > best_score) {
+            best.clear();
+            best_score = score;
+        }
+        best.push_back(c);
+    }
+    return best;
+}
+
+bool ThrowAbility::TargetIsValid(iVec2D target, iVec2D orientation) {
+    if (!Ability::TargetIsValid(target, orientation)) return false;
+    iVec2D d = orientation;
+    if (cast_text_or(def("target").child("toss_direction_restriction"), "any") != "any") {
+        const iVec2D f = owner ? owner->GetFacingTowards(target) : iVec2D{0, 0};
+        d = std::abs(f.x) >= std::abs(f.y) ? iVec2D{(f.x > 0) - (f.x < 0), 0} : iVec2D{0, (f.y > 0) - (f.y < 0)};
+    }
+    return !ThrowTargets(d).empty();
+}
+
+int32_t ThrowAbility::landing_damage(const char* key) {
+    const RukObject& block = def("damage_instance");
+    int32_t amount = damage_instance.amount;
+    if (owner) {
+        const double v = std::floor(owner->deval(block.child(key), amount));
+        amount = v >= INT32_MIN && v <= INT32_MAX ? static_cast<int32_t>(v) : INT32_MIN;
+    }
+    const RukObject& plain = block.child("damage");
+    const std::string text = is_text(plain) ? plain.string_value : "0";
+    if (amount <= 0 && text != "0") amount = 1;
+    return amount;
+}
+
+void ThrowAbility::grab() {
+    const std::vector<Character*> candidates = ThrowTargets(current_action.plain.facing);
+    Castpoint(true, true);
+    if (candidates.empty() || !owner) return;
+    Character* held = candidates[static_cast<size_t>(random_index(static_cast<int>(candidates.size()), thread_random))];
+    toss_target = PooledHandle<Character>(held);
+    const RukObject& g = GetGraphics();
+    if (g.child("face_toss_target").get_bool_or(false) || g.contains("grab_animation"))
+        owner->Face(owner->GetFacingTowards(held->position()), false, false);
+}
+
+void ThrowAbility::toss() {
+    ApplySelfDamage();
+    Character* t = toss_target.get();
+    if (!t || !t->grid_object || !owner) return;
+    const RukObject& target_block = def("target");
+    const RukObject& g = GetGraphics();
+    if (target_block.child("reorient_thrown_character").get_bool_or(false)) t->Face(owner->facing, false, false);
+    const iVec2D target = current_action.plain.target;
+    Character* collided = nullptr;
+    if (grid && grid->in_bounds(target))
+        for (Character* c : grid->characters_at(target, t->grid_object->layer))
+            if (c != t) {
+                collided = c;
+                break;
+            }
+    const auto behaviour = target_block.child("always_bounce_randomly").get_bool_or(false) ? DisplacementManager::BounceAnywhere
+                           : target_block.child("always_bounce").get_bool_or(false)      ? DisplacementManager::BounceNearby
+                                                                                        : DisplacementManager::ForceUnlessHardBlocked;
+    PooledHandle<Character> thrown(t), met(collided);
+    auto on_landed = [this, thrown, met] { land(thrown, met); };
+    if (DisplacementManager* m = displacement_manager_of(owner)) {
+        m->DisplaceCharacterTo(t, target, behaviour, g.child("min_throw_height").get_number_or(3.0), on_landed,
+                               target_block.child("bounce_min_distance").get_int_or(0),
+                               target_block.child("bounce_max_distance").get_int_or(999),
+                               g.child("max_throw_height").get_number_or(5.0), g.child("throw_speed").get_number_or(1.0),
+                               g.child("use_hit_alts").get_bool_or(true));
+    } else {
+        // No flights in this battle: the character lands at once.
+        t->grid_object->Move(target, false, false);
+        on_landed();
+    }
+    if (!target_block.child("force_no_contact").get_bool_or(false) && t != owner) t->MadeContact(owner);
+}
+
+void ThrowAbility::land(PooledHandle<Character> thrown, PooledHandle<Character> collided) {
+    Character* t = thrown.get();
+    if (!t || !t->grid_object) return;
+    Character* other = collided.get();
+    RefreshIfStale();
+    damage_instance.amount = landing_damage(other ? "blocked_damage" : "damage");
+    if (def("target").child("damage_collided_only").get_bool_or(false)) {
+        std::vector<int64_t>& ids = t->grid_object->received_damage_ids;
+        if (std::find(ids.begin(), ids.end(), cast_serial) == ids.end()) ids.push_back(cast_serial);
+    }
+    HitCharacter(t, 0);
+    RefreshIfStale();
+    damage_instance.amount = landing_damage(other ? "blocked_damage" : "damage");
+    HitCell(current_action.plain.target, -1, 1);
+    if (other && other != t) {
+        other->MadeContact(t);
+        t->MadeContact(other);
+    }
+}
+
+void ThrowAbility::OnTrigger() {
+    toss_target = PooledHandle<Character>();
+    const RukObject& g = GetGraphics();
+    throw_animation = cast_text_or(g.child("animation"), "throw");
+    grab_animation = cast_text_or(g.child("grab_animation"), "grab");
+    queue_owner_step(owner, [this] { grab(); }, true);
+    CombatAnimationQueue* q = owner ? owner->combat_animation_queue : nullptr;
+    if (g.contains("grab_animation") && q) {
+        CombatAnimation step = CombatAnimationQueue::ConstructAnimation(grab_animation, nullptr);
+        step.name_source = &grab_animation;
+        q->Enqueue(step, false);
+    }
+    CombatAnimation step = CombatAnimationQueue::ConstructAnimation(throw_animation, [this] { toss(); });
+    step.name_source = &throw_animation;
+    if (!g.child("face_toss_target").get_bool_or(false))
+        step.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
+    if (q)
+        q->Enqueue(step, false);
+    else
+        toss();
+    QueueDisableSuperArmor();
+    if (q)
+        q->QueueWaitUntil([handle = PooledHandle<Character>(owner)] {
+            DisplacementManager* m = displacement_manager_of(handle.get());
+            return !m || !m->busy();
+        });
+    queue_cast_complete(*this);
+}
+
+}  // namespace brennic
