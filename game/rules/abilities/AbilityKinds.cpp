@@ -31,6 +31,7 @@ constexpr AbilityKindEntry kAbilityKinds[] = {
     {"RangedAttackAbility", &make_kind<RangedAttackAbility>},
     {"MultiTargetRangedAttackAbility", &make_kind<MultiTargetRangedAttackAbility>},
     {"ThrowAbility", &make_kind<ThrowAbility>},
+    {"KaijuSpinThrowAbility", &make_kind<KaijuSpinThrowAbility>},
 };
 
 }  // namespace

@@ -64,6 +64,8 @@ TEST(DemoBasics, EachKindIsCastByADemoCharacterAndEndsWhereItsDefinitionSays) {
         {"Switcheroo", {4, 6}, {0, 1}, {{"Ally", {4, 6}, 1, {1, 0}, {4, 4}, 10}}, {4, 6}, 9},
         // The enemy is taken before the ally and lands three cells away.
         {"Toss", {4, 7}, {0, 1}, {{"E", {5, 4}, 2, {-1, 0}, {4, 7}, 7}, {"Ally", {3, 4}, 1, {1, 0}, {3, 4}, 10}}, {4, 4}, 9},
+        // Two turns sweep the ally behind twice; the held enemy takes only its landing.
+        {"Whirl", {6, 6}, {1, 0}, {{"E", {5, 4}, 2, {-1, 0}, {6, 6}, 9}, {"Ally", {3, 4}, 1, {1, 0}, {3, 4}, 8}}, {4, 4}, 9},
     };
     for (const DemoCase& k : cases) {
         AbilityBattle b(demo_ability_files());

@@ -124,3 +124,57 @@ TEST(Throw, AHeldCharacterDestroyedBeforeTheTossLeavesOnlyTheSelfDamage) {
 
 }  // namespace
 }  // namespace ability_test
+
+namespace ability_test {
+namespace {
+
+struct SpinCase {
+    const char* spin_keys;
+    int below_health;   // the bystander at (4, 5), the way (0, 1) from the thrower
+    int behind_health;  // the bystander at (3, 4), the way (-1, 0)
+};
+
+// The thrower at (4, 4) faces +x and holds the enemy at (5, 4); its area is the five cells
+// round it. The swing starts one eighth of a turn on from the facing: (1, -1), (0, -1),
+// (-1, -1), (-1, 0), (-1, 1), (0, 1), (1, 1), (1, 0), and round again.
+TEST(SpinThrow, SwingsStrikeWhatTheyPassOncePerTurnAndTheHeldCharacterIsFlungOnce) {
+    const SpinCase cases[] = {
+        // Two full turns: each bystander twice, the held character never.
+        {"", 8, 8},
+        // Four swings: (1, -1) (0, -1) (-1, -1) (-1, 0): only the one behind.
+        {"spin_steps 4", 10, 9},
+        // Turning the other way: (1, 1) (0, 1) (-1, 1) (-1, 0).
+        {"spin_steps -4", 9, 9},
+        // Twenty swings: a third id from the 17th swing on, whose fourth swing points (-1, 0);
+        // the cast still ends with its one throw.
+        {"spin_steps 20", 8, 7},
+    };
+    for (const SpinCase& k : cases) {
+        ThrowBattle b(std::string("Spin { class KaijuSpinThrowAbility damage_instance { amount 1 } "
+                                  "target { min_range 1 max_range 5 aoe_mode standard min_aoe 0 max_aoe 1 ") +
+                      k.spin_keys + " } }");
+        Character* thrower = b.add_character("Kaiju", {4, 4}, 1);
+        Character* held = b.add_character("E", {5, 4}, 2);
+        // Allies next to the thrower: the enemy outscores them for the grab, and swings strike
+        // friend and foe alike.
+        Character* below = b.add_character("Below", {4, 5}, 1);
+        Character* behind = b.add_character("Behind", {3, 4}, 1);
+        auto* a = dynamic_cast<KaijuSpinThrowAbility*>(b.give(thrower, "Spin"));
+        ASSERT_NE(a, nullptr);
+        TurnAction action(TurnActionKind::UseAbility);
+        action.plain.ability = a;
+        action.plain.target = {7, 7};
+        action.plain.facing = {1, 0};
+        action.plain.source = PooledHandle<Character>(thrower);
+        thrower->DoAction(action);
+        ASSERT_TRUE(b.finish(a)) << k.spin_keys;
+        EXPECT_EQ(held->position(), (iVec2D{7, 7})) << k.spin_keys << ": flung to the target";
+        EXPECT_EQ(held->health, 9) << k.spin_keys << ": only the landing hit";
+        EXPECT_EQ(below->health, k.below_health) << k.spin_keys;
+        EXPECT_EQ(behind->health, k.behind_health) << k.spin_keys;
+        EXPECT_EQ(a->hit_counter, a->swings) << k.spin_keys;
+    }
+}
+
+}  // namespace
+}  // namespace ability_test
