@@ -4,6 +4,7 @@
 #include "game/rules/abilities/MeleeAttackAbility.h"
 #include "game/rules/abilities/MoveAbility.h"
 #include "game/rules/abilities/RangedAttackAbility.h"
+#include "game/rules/abilities/SuplexAbility.h"
 #include "game/rules/abilities/TeleportAbility.h"
 #include "game/rules/abilities/ThrowAbility.h"
 
@@ -32,6 +33,7 @@ constexpr AbilityKindEntry kAbilityKinds[] = {
     {"MultiTargetRangedAttackAbility", &make_kind<MultiTargetRangedAttackAbility>},
     {"ThrowAbility", &make_kind<ThrowAbility>},
     {"KaijuSpinThrowAbility", &make_kind<KaijuSpinThrowAbility>},
+    {"SuplexAbility", &make_kind<SuplexAbility>},
 };
 
 }  // namespace

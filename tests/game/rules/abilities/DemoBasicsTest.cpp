@@ -65,6 +65,8 @@ TEST(DemoBasics, EachKindIsCastByADemoCharacterAndEndsWhereItsDefinitionSays) {
         // The enemy is taken before the ally and lands three cells away.
         {"Toss", {4, 7}, {0, 1}, {{"E", {5, 4}, 2, {-1, 0}, {4, 7}, 7}, {"Ally", {3, 4}, 1, {1, 0}, {3, 4}, 10}}, {4, 4}, 9},
         // Two turns sweep the ally behind twice; the held enemy takes only its landing.
+        // Over the caster and down on the cell behind it.
+        {"Slam", {5, 4}, {1, 0}, {{"E", {5, 4}, 2, {-1, 0}, {3, 4}, 8}}, {4, 4}, 9},
         {"Whirl", {6, 6}, {1, 0}, {{"E", {5, 4}, 2, {-1, 0}, {6, 6}, 9}, {"Ally", {3, 4}, 1, {1, 0}, {3, 4}, 8}}, {4, 4}, 9},
     };
     for (const DemoCase& k : cases) {
