@@ -4,6 +4,7 @@
 #include "game/rules/abilities/MeleeAttackAbility.h"
 #include "game/rules/abilities/MoveAbility.h"
 #include "game/rules/abilities/RangedAttackAbility.h"
+#include "game/rules/abilities/StraightShotRanged.h"
 #include "game/rules/abilities/SuplexAbility.h"
 #include "game/rules/abilities/TeleportAbility.h"
 #include "game/rules/abilities/ThrowAbility.h"
@@ -34,6 +35,7 @@ constexpr AbilityKindEntry kAbilityKinds[] = {
     {"ThrowAbility", &make_kind<ThrowAbility>},
     {"KaijuSpinThrowAbility", &make_kind<KaijuSpinThrowAbility>},
     {"SuplexAbility", &make_kind<SuplexAbility>},
+    {"StraightShotRanged", &make_kind<StraightShotRanged>},
 };
 
 }  // namespace

@@ -58,22 +58,30 @@ std::string ability_projectile_name(const Ability& a) {
     return name;
 }
 
-void shoot_ability_projectile(Ability& a, const std::string& projectile, iVec2D cell, std::function<void(int64_t)> on_hit) {
+Projectile* shoot_ability_projectile(Ability& a, const std::string& projectile, iVec2D cell,
+                                     std::function<void(int64_t)> on_hit, Vec2D offset) {
     Character* owner = a.owner;
     Scene* scene = owner && owner->entity ? owner->entity->scene : nullptr;
     if (!scene || !owner->grid_object) {
         // No battle to fly in: the hit lands at once.
         if (on_hit) on_hit(-1);
-        return;
+        return nullptr;
     }
     Ability* ability = &a;
     HitFactory redirected = [ability](iVec2D from, iVec2D to, iVec2D facing) {
         return ability->construct_on_projectile_hit_callback(from, to, facing);
     };
     // The start far off the board asks the projectile to leave from its source's cell.
-    Projectile* p = SpawnProjectile(scene, owner->grid_object, projectile, cell, {-4000.0, owner->projectile_spawn_offset.y, -4000.0},
-                                    std::move(on_hit), std::move(redirected), a.def("graphics"));
+    Vec3D start{-4000.0, owner->projectile_spawn_offset.y, -4000.0};
+    if (!(offset == Vec2D{0.0, 0.0})) {
+        const TacticsObject* o = owner->grid_object;
+        start = {o->last_board_cell.x + o->display_offset.x + offset.x, owner->projectile_spawn_offset.y,
+                 o->last_board_cell.y + o->display_offset.z + offset.y};
+    }
+    Projectile* p = SpawnProjectile(scene, owner->grid_object, projectile, cell, start, std::move(on_hit),
+                                    std::move(redirected), a.def("graphics"));
     if (p) p->ability = ability;
+    return p;
 }
 
 bool owner_projectiles_in_flight(const Character* owner) {

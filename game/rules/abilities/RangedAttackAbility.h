@@ -31,9 +31,12 @@ public:
 
 // The projectile an ability names ("Default": its owner's default projectile).
 std::string ability_projectile_name(const Ability& ability);
-// Fires one projectile of the ability from its owner at the cell; `on_hit` lands its hit.
-void shoot_ability_projectile(Ability& ability, const std::string& projectile, iVec2D cell,
-                              std::function<void(int64_t)> on_hit);
+class Projectile;
+// Fires one projectile of the ability from its owner at the cell, from `offset` cells beside the
+// owner's own start; `on_hit` lands its hit. Null when no projectile could fly (the hit then
+// landed at once).
+Projectile* shoot_ability_projectile(Ability& ability, const std::string& projectile, iVec2D cell,
+                                     std::function<void(int64_t)> on_hit, Vec2D offset = {0.0, 0.0});
 // Whether a projectile fired by the owner is still flying.
 bool owner_projectiles_in_flight(const Character* owner);
 // Sorts cells by their distance to the owner's footprint, nearest first, ties in their order.

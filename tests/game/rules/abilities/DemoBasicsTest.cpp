@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/ComponentSystem/FixedStepper.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
 #include "util/Csv.h"
 #include "util/StringsDatabase.h"
@@ -67,6 +68,10 @@ TEST(DemoBasics, EachKindIsCastByADemoCharacterAndEndsWhereItsDefinitionSays) {
         // Two turns sweep the ally behind twice; the held enemy takes only its landing.
         // Over the caster and down on the cell behind it.
         {"Slam", {5, 4}, {1, 0}, {{"E", {5, 4}, 2, {-1, 0}, {3, 4}, 8}}, {4, 4}, 9},
+        // The first character in the line takes the quill; the one behind it nothing.
+        {"Quill", {4, 4}, {1, 0}, {{"E1", {6, 4}, 2, {-1, 0}, {6, 4}, 8}, {"E2", {7, 4}, 2, {-1, 0}, {7, 4}, 10}}, {4, 4}, 9},
+        // Two volleys, each a hit of its own.
+        {"Spit", {4, 7}, {0, 1}, {{"E", {4, 7}, 2, {0, -1}, {4, 7}, 8}}, {4, 4}, 9},
         {"Whirl", {6, 6}, {1, 0}, {{"E", {5, 4}, 2, {-1, 0}, {6, 6}, 9}, {"Ally", {3, 4}, 1, {1, 0}, {3, 4}, 8}}, {4, 4}, 9},
     };
     for (const DemoCase& k : cases) {
@@ -91,7 +96,8 @@ TEST(DemoBasics, EachKindIsCastByADemoCharacterAndEndsWhereItsDefinitionSays) {
         action.plain.facing = k.facing;
         action.plain.source = PooledHandle<Character>(caster);
         caster->DoAction(action);
-        b.settle();
+        // The battle's own frames play the queues and fly the projectiles.
+        for (int frame = 0; frame < 3000 && a->casting; ++frame) FixedStepper(*b.director).step(1);
         EXPECT_FALSE(a->casting) << k.ability << ": the cast completes when its queue has played";
         EXPECT_EQ(caster->position(), k.caster_end) << k.ability;
         EXPECT_EQ(caster->mana, k.mana_left) << k.ability;
