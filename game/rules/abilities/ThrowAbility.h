@@ -17,7 +17,7 @@ public:
     void OnTrigger() override;
     bool TargetIsValid(iVec2D target, iVec2D orientation) override;
     // The characters the throw would take hold of.
-    std::vector<Character*> SecondaryTargets(iVec2D target, iVec2D facing) override { return ThrowTargets(facing); }
+    std::vector<Character*> SecondaryTargets(iVec2D, iVec2D facing) override { return ThrowTargets(facing); }
 
     // The characters of the best score that a throw in `direction` could take, in cell order; a
     // character next to several of the owner's cells is listed once per cell.

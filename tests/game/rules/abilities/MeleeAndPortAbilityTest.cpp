@@ -262,3 +262,28 @@ TEST(Swapper, ASwapOnAnEmptyCellPlaysNothingAndCompletes) {
 
 }  // namespace
 }  // namespace ability_test
+
+namespace ability_test {
+namespace {
+
+// Porting onto someone: the one already there is settled onto a free cell beside.
+TEST(Teleport, ACharacterOnTheLandingIsPushedOffTheOwnersCell) {
+    AbilityBattle b("Port { class TeleportAbility }");
+    auto* manager = b.scene->AddComponent<DisplacementManager>(b.scene->create_entity());
+    manager->grid = b.grid;
+    manager->clear_reserved();
+    Character* caster = b.add_character("Cat", {1, 1}, 1);
+    Character* there = b.add_character("There", {6, 6}, 2);
+    Ability* a = b.give(caster, "Port");
+    caster->DoAction(melee_cast(a, caster, {6, 6}, {1, 0}));
+    for (int i = 0; i < 4000 && (a->casting || manager->busy()); ++i) {
+        caster->combat_animation_queue->advance(0.05);
+        manager->advance(0.05);
+    }
+    EXPECT_FALSE(a->casting);
+    EXPECT_EQ(caster->position(), (iVec2D{6, 6}));
+    EXPECT_EQ(manhattan(there->position(), {6, 6}), 1) << text({there->position()});
+}
+
+}  // namespace
+}  // namespace ability_test
