@@ -72,6 +72,8 @@ TEST(DemoBasics, EachKindIsCastByADemoCharacterAndEndsWhereItsDefinitionSays) {
         {"Quill", {4, 4}, {1, 0}, {{"E1", {6, 4}, 2, {-1, 0}, {6, 4}, 8}, {"E2", {7, 4}, 2, {-1, 0}, {7, 4}, 10}}, {4, 4}, 9},
         // Two volleys, each a hit of its own.
         {"Spit", {4, 7}, {0, 1}, {{"E", {4, 7}, 2, {0, -1}, {4, 7}, 8}}, {4, 4}, 9},
+        // A needle at the target and each cell round it.
+        {"Fan", {4, 7}, {0, 1}, {{"E1", {4, 7}, 2, {0, -1}, {4, 7}, 9}, {"E2", {5, 7}, 2, {0, -1}, {5, 7}, 9}}, {4, 4}, 8},
         {"Whirl", {6, 6}, {1, 0}, {{"E", {5, 4}, 2, {-1, 0}, {6, 6}, 9}, {"Ally", {3, 4}, 1, {1, 0}, {3, 4}, 8}}, {4, 4}, 9},
     };
     for (const DemoCase& k : cases) {
