@@ -112,10 +112,6 @@ std::unique_ptr<Ability> create_ability(Character* owner, const std::string& def
 // Builds an ability of the named class; installed classes first, then the base.
 std::unique_ptr<Ability> construct_ability(const std::string& class_name, Character* owner, const RukObject& definition,
                                            Ability* parent);
-// The classes of the abilities that carry their caster or its victims across the board (dashes,
-// jumps, lasers, eating, clones, leaving and re-entering the board); null for any other name.
-std::unique_ptr<Ability> construct_moving_ability(const std::string& class_name, Character* owner,
-                                                  const RukObject& definition, Ability* parent);
 // The ability definitions by name (the content's abilities, unless a test or a tool sets its own).
 const RukObject& ability_definitions();
 void set_ability_definitions(const RukObject* definitions);

@@ -26,7 +26,7 @@ void GoOffMapAbility::OnTrigger() {
     step.callback_count = 2;
     motion::enqueue(owner, step);
     QueueDisableSuperArmor();
-    motion::queue_cast_complete(owner, this);
+    queue_cast_complete(*this);
 }
 
 void ReturnToMapAbility::OnTrigger() {
@@ -34,7 +34,7 @@ void ReturnToMapAbility::OnTrigger() {
     motion::enqueue(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(def("graphics").child("animation"), "portin"),
                                                                     [this] { Land(); }));
     QueueDisableSuperArmor();
-    motion::queue_cast_complete(owner, this);
+    queue_cast_complete(*this);
 }
 
 void ReturnToMapAbility::Arrive() {
@@ -66,7 +66,7 @@ void ReturnToMapAbility::Land() {
         for (iVec2D c : owner_cells_at(owner_cell())) HitCell(c, -1, 255);
     }
     if (KnockbackManager* k = motion::knockback_of(owner)) k->ResolveKnockbacks();
-    DisplacementManager* d = motion::displacement_of(owner);
+    DisplacementManager* d = displacement_manager_of(owner);
     std::vector<Character*> under = motion::characters_under(owner, owner_cell());
     for (Character* x : under) {
         if (!d) break;

@@ -162,11 +162,11 @@ void BounceDashAbility::OnTrigger() {
     QueueDisableTempKnockbackImmune();
     motion::queue_step_callback(owner, [this] {
         owner->EndMove(true);
-        motion::resolve_overlaps(owner);
+        settle_characters_off(owner);
     });
     motion::enqueue(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_end_animation"), "dashend"), nullptr));
     QueueDisableSuperArmor();
-    motion::queue_cast_complete(owner, this);
+    queue_cast_complete(*this);
 }
 
 void BounceDashAbility::QueueNextPathSegment(iVec2D D) {

@@ -139,7 +139,7 @@ void CloneAbility::OnTrigger() {
         motion::queue_step_callback(owner, [this, action] {
             if (owner && live_cloned()) owner->SetPendingAction(action);
         });
-    motion::queue_cast_complete(owner, this);
+    queue_cast_complete(*this);
 }
 
 }  // namespace brennic

@@ -139,7 +139,7 @@ void DashAttackAbility::OnTrigger() {
     QueueDisableTempKnockbackImmune();
     motion::queue_step_callback(owner, [this] {
         owner->EndMove(true);
-        motion::resolve_overlaps(owner);
+        settle_characters_off(owner);
     });
     if ((n > 0 || always) && g.contains("dash_end_animation"))
         motion::enqueue(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_end_animation"), ""), nullptr));
@@ -152,7 +152,7 @@ void DashAttackAbility::OnTrigger() {
     attack.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : facing;
     motion::enqueue(owner, attack);
     QueueDisableSuperArmor();
-    motion::queue_cast_complete(owner, this);
+    queue_cast_complete(*this);
 }
 
 void DashAttackAbility::ApplyDashHit() {
@@ -215,10 +215,10 @@ void FullyAnimatedDashAttackAbility::OnTrigger() {
     motion::queue_step_callback(owner, [this, trample] {
         if (trample) motion::clear_reservations(owner);
         owner->EndMove(true);
-        motion::resolve_overlaps(owner);
+        settle_characters_off(owner);
     });
     QueueDisableSuperArmor();
-    motion::queue_cast_complete(owner, this);
+    queue_cast_complete(*this);
 }
 
 }  // namespace brennic

@@ -57,7 +57,7 @@ void TeleportEatAbility::OnTrigger() {
     motion::enqueue(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("animation_in"), "portin"),
                                                                     [this] { reappear_and_hit(); }));
     QueueDisableSuperArmor();
-    motion::queue_cast_complete(owner, this);
+    queue_cast_complete(*this);
 }
 
 void TeleportEatAbility::vanish_and_swallow() {
@@ -123,7 +123,7 @@ void MeleeEatAbility::OnTrigger() {
     motion::enqueue(owner, eat);
     QueueDisableSuperArmor();
     if (owner && owner->combat_animation_queue) owner->combat_animation_queue->QueueWaitForEffects();
-    motion::queue_cast_complete(owner, this);
+    queue_cast_complete(*this);
 }
 
 // --- Hitting the swallowed ------------------------------------------------------------------------
@@ -146,7 +146,7 @@ void DamageConsumedCharactersAbility::OnTrigger() {
     step.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
     motion::enqueue(owner, step);
     QueueDisableSuperArmor();
-    motion::queue_cast_complete(owner, this);
+    queue_cast_complete(*this);
 }
 
 }  // namespace brennic

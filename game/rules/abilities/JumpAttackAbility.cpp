@@ -125,7 +125,7 @@ void JumpAttackAbility::OnTrigger() {
             motion::snap_display(owner);
         });
     QueueDisableSuperArmor();
-    motion::queue_cast_complete(owner, this);
+    queue_cast_complete(*this);
 }
 
 void JumpAttackAbility::LandFullJump() {
@@ -140,7 +140,7 @@ void JumpAttackAbility::LandFullJump() {
         for (iVec2D c : owner_cells_at(owner_cell())) HitCell(c, -1, 255);
     }
     resolve_jump_knockbacks(owner);
-    DisplacementManager* d = motion::displacement_of(owner);
+    DisplacementManager* d = displacement_manager_of(owner);
     if (!d) return;
     for (Character* other : motion::characters_under(owner, owner_cell()))
         if (!d->IsBeingDisplaced(other))
@@ -176,7 +176,7 @@ void JumpAttackAbility::LandArcJump(bool immediate) {
         }
     }
     resolve_jump_knockbacks(owner);
-    DisplacementManager* d = motion::displacement_of(owner);
+    DisplacementManager* d = displacement_manager_of(owner);
     iVec2D N = kNotFound;
     if (bounce && d)
         N = d->choose_displacement(owner, target, owner->grid_object->layer, owner_team_group(owner->grid_object), 0, 999, false);

@@ -95,7 +95,7 @@ void LaserAbility::OnTrigger() {
     motion::enqueue(owner, step);
     QueueDisableSuperArmor();
     if (owner && owner->combat_animation_queue) owner->combat_animation_queue->QueueWaitForEffects();
-    motion::queue_cast_complete(owner, this);
+    queue_cast_complete(*this);
 }
 
 void LaserAbility::laser_castpoint(double delay, const RukObject& g) {

@@ -21,7 +21,6 @@ double key_number(const RukObject& o, double fallback) { return o.type == RukObj
 int32_t key_int(const RukObject& o, int32_t fallback) { return o.type == RukObject::Type::Number ? o.int_value : fallback; }
 bool key_bool(const RukObject& o, bool fallback) { return o.type == RukObject::Type::Bool ? o.bool_value : fallback; }
 
-DisplacementManager* displacement_of(const Character* c) { return c ? c->FindSceneComponent<DisplacementManager>() : nullptr; }
 KnockbackManager* knockback_of(const Character* c) { return c ? c->FindSceneComponent<KnockbackManager>() : nullptr; }
 
 bool same_team_group(const TacticsObject* a, const TacticsObject* b) {
@@ -42,11 +41,11 @@ bool cell_has_trample_blocker(const TacticsGrid& grid, iVec2D cell, const Tactic
 }
 
 void clear_reservations(Character* mover) {
-    if (DisplacementManager* d = displacement_of(mover)) d->clear_reserved();
+    if (DisplacementManager* d = displacement_manager_of(mover)) d->clear_reserved();
 }
 
 void reserve_run(Character* mover, const std::vector<iVec2D>& cells) {
-    DisplacementManager* d = displacement_of(mover);
+    DisplacementManager* d = displacement_manager_of(mover);
     if (!d || !mover->grid_object) return;
     d->clear_reserved();
     dynamic_grid<uint8_t>& r = d->reserved_cells;
@@ -76,13 +75,7 @@ void enqueue(Character* c, const CombatAnimation& step) {
         for (int32_t i = 0; i < step.callback_count; ++i) step.callback();
 }
 
-void queue_step_callback(Character* c, std::function<void()> fn) {
-    enqueue(c, CombatAnimationQueue::ConstructCallback(std::move(fn), true));
-}
-
-void queue_cast_complete(Character* c, Ability* a) {
-    enqueue(c, CombatAnimationQueue::ConstructCallback([a] { a->on_complete(); }, false));
-}
+void queue_step_callback(Character* c, std::function<void()> fn) { queue_owner_step(c, std::move(fn), true); }
 
 std::vector<Character*> characters_under(const Character* mover, iVec2D at) {
     std::vector<Character*> out;
@@ -94,18 +87,6 @@ std::vector<Character*> characters_under(const Character* mover, iVec2D at) {
             if (other != mover && std::find(out.begin(), out.end(), other) == out.end()) out.push_back(other);
     }
     return out;
-}
-
-void resolve_overlaps(Character* mover) {
-    DisplacementManager* d = displacement_of(mover);
-    if (!d || !mover->grid_object) return;
-    for (Character* other : characters_under(mover, mover->grid_object->cell)) {
-        bool flying = false;
-        for (const std::vector<CombatAnimation>* list : {&d->active_steps, &d->incoming_steps})
-            for (const CombatAnimation& s : *list) flying = flying || (s.owner.pointer == other && s.owner.valid());
-        if (!flying)
-            d->DisplaceCharacterTo(other, other->position(), DisplacementManager::Nearest, 0.0, nullptr, 0, 999, -1.0, 1.0, true);
-    }
 }
 
 void snap_display(Character* c) {
@@ -124,7 +105,7 @@ void touch(Character* first, Character* second) {
 bool is_character_in_motion(const TacticsObject* object) {
     const Character* c = object ? object->character : nullptr;
     if (!c) return false;
-    if (DisplacementManager* d = motion::displacement_of(c); d && d->IsBeingDisplaced(c)) return true;
+    if (DisplacementManager* d = displacement_manager_of(c); d && d->IsBeingDisplaced(c)) return true;
     const CombatAnimationQueue* q = c->combat_animation_queue;
     if (!q) return false;
     const auto moving = [](const CombatAnimation& s) { return s.kind >= CombatAnimation::Move && s.kind <= CombatAnimation::DropIn; };

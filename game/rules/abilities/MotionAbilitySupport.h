@@ -4,6 +4,8 @@
 // Every step goes onto the caster's CombatAnimationQueue; the game's work runs in step callbacks.
 #pragma once
 
+#include "game/rules/abilities/CastSteps.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,7 +30,6 @@ double key_number(const RukObject& o, double fallback);
 int32_t key_int(const RukObject& o, int32_t fallback);
 bool key_bool(const RukObject& o, bool fallback);
 
-DisplacementManager* displacement_of(const Character* c);
 KnockbackManager* knockback_of(const Character* c);
 
 // Two team groups are one when both are non-zero and equal.
@@ -50,12 +51,7 @@ CombatAnimation run_step(iVec2D cell, double speed, const std::string& animation
 // A cancelable callback step at the back of the queue (run at once without a queue).
 void queue_step_callback(Character* c, std::function<void()> fn);
 void enqueue(Character* c, const CombatAnimation& step);
-// The end of a cast: a step that cannot be cancelled calls the ability's completion.
-void queue_cast_complete(Character* c, Ability* a);
 
-// Every other character of the mover's layer on the mover's cells that is not already flying is
-// flown to a nearby free cell by the displacement manager.
-void resolve_overlaps(Character* mover);
 // The characters of the mover's layer on the mover's footprint at `at`, other than the mover,
 // each once, in cell order.
 std::vector<Character*> characters_under(const Character* mover, iVec2D at);

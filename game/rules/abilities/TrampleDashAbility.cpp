@@ -97,7 +97,7 @@ void TrampleDashAbility::OnTrigger() {
     const bool stopped_short = static_cast<int32_t>(n) < target_info.max_range;
     motion::queue_step_callback(owner, [this, stopped_short, facing] {
         owner->EndMove(true);
-        motion::resolve_overlaps(owner);
+        settle_characters_off(owner);
         if (!stopped_short) return;
         for (Character* other : motion::characters_under(owner, owner_cell() + facing)) motion::touch(other, owner);
     });
@@ -108,7 +108,7 @@ void TrampleDashAbility::OnTrigger() {
                         if (bonk) ApplyDamageFromKeyToSelf("bonk_damage");
                     }));
     QueueDisableSuperArmor();
-    motion::queue_cast_complete(owner, this);
+    queue_cast_complete(*this);
 }
 
 // --- Pierce --------------------------------------------------------------------------------------
@@ -165,7 +165,7 @@ void PierceDashAbility::OnTrigger() {
     if ((n > 0 || always) && g.contains("dash_end_animation"))
         motion::enqueue(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_end_animation"), ""), nullptr));
     QueueDisableSuperArmor();
-    motion::queue_cast_complete(owner, this);
+    queue_cast_complete(*this);
 }
 
 void PierceDashAbility::FinishPierce(bool stopped_short) {
@@ -176,11 +176,11 @@ void PierceDashAbility::FinishPierce(bool stopped_short) {
                                   [&](Character* c) { return motion::is_trample_blocker(c->grid_object, owner->grid_object); });
     if (hard) {
         // The dasher cannot push a large or immovable occupant off: it is the one that moves.
-        DisplacementManager* d = motion::displacement_of(owner);
+        DisplacementManager* d = displacement_manager_of(owner);
         if (d && !d->IsBeingDisplaced(owner))
             d->DisplaceCharacterTo(owner, owner_cell(), DisplacementManager::Nearest, 0.0, nullptr, 0, 999, -1.0, 1.0, true);
     } else {
-        motion::resolve_overlaps(owner);
+        settle_characters_off(owner);
     }
     if (!stopped_short) return;
     const iVec2D at = owner_cell();

@@ -1,0 +1,71 @@
+// One table of the ability classes by name; a new kind is one line.
+#include "game/rules/abilities/AbilityKinds.h"
+
+#include "game/rules/abilities/AOESpellAbility.h"
+#include "game/rules/abilities/BoardExitAbilities.h"
+#include "game/rules/abilities/CloneAbility.h"
+#include "game/rules/abilities/DashAttackAbility.h"
+#include "game/rules/abilities/EatAbilities.h"
+#include "game/rules/abilities/JumpAttackAbility.h"
+#include "game/rules/abilities/LaserAbility.h"
+#include "game/rules/abilities/MeleeAttackAbility.h"
+#include "game/rules/abilities/MoveAbility.h"
+#include "game/rules/abilities/RangedAttackAbility.h"
+#include "game/rules/abilities/StraightShotRanged.h"
+#include "game/rules/abilities/SuplexAbility.h"
+#include "game/rules/abilities/TeleportAbility.h"
+#include "game/rules/abilities/ThrowAbility.h"
+
+namespace brennic {
+
+namespace {
+
+template <class Kind>
+std::unique_ptr<Ability> make_kind(Character* owner, const RukObject& definition, Ability* parent) {
+    return std::make_unique<Kind>(owner, definition, parent);
+}
+
+struct AbilityKindEntry {
+    std::string_view class_name;
+    std::unique_ptr<Ability> (*make)(Character*, const RukObject&, Ability*);
+};
+
+constexpr AbilityKindEntry kAbilityKinds[] = {
+    {"AOESpellAbility", &make_kind<AOESpellAbility>},
+    {"MoveAbility", &make_kind<MoveAbility>},
+    {"MeleeAttackAbility", &make_kind<MeleeAttackAbility>},
+    {"MultiHitMeleeAttackAbility", &make_kind<MultiHitMeleeAttackAbility>},
+    {"PlaceholderMeleeAttackAbility", &make_kind<PlaceholderMeleeAttackAbility>},
+    {"TeleportAbility", &make_kind<TeleportAbility>},
+    {"SwapperAbility", &make_kind<SwapperAbility>},
+    {"RangedAttackAbility", &make_kind<RangedAttackAbility>},
+    {"MultiTargetRangedAttackAbility", &make_kind<MultiTargetRangedAttackAbility>},
+    {"ThrowAbility", &make_kind<ThrowAbility>},
+    {"KaijuSpinThrowAbility", &make_kind<KaijuSpinThrowAbility>},
+    {"SuplexAbility", &make_kind<SuplexAbility>},
+    {"StraightShotRanged", &make_kind<StraightShotRanged>},
+    {"DashAttackAbility", &make_kind<DashAttackAbility>},
+    {"FullyAnimatedDashAttackAbility", &make_kind<FullyAnimatedDashAttackAbility>},
+    {"TrampleDashAbility", &make_kind<TrampleDashAbility>},
+    {"PierceDashAbility", &make_kind<PierceDashAbility>},
+    {"BounceDashAbility", &make_kind<BounceDashAbility>},
+    {"JumpAttackAbility", &make_kind<JumpAttackAbility>},
+    {"LaserAbility", &make_kind<LaserAbility>},
+    {"TeleportEatAbility", &make_kind<TeleportEatAbility>},
+    {"MeleeEatAbility", &make_kind<MeleeEatAbility>},
+    {"DamageConsumedCharactersAbility", &make_kind<DamageConsumedCharactersAbility>},
+    {"CloneAbility", &make_kind<CloneAbility>},
+    {"GoOffMapAbility", &make_kind<GoOffMapAbility>},
+    {"ReturnToMapAbility", &make_kind<ReturnToMapAbility>},
+};
+
+}  // namespace
+
+std::unique_ptr<Ability> make_ability_kind(std::string_view class_name, Character* owner, const RukObject& definition,
+                                           Ability* parent) {
+    for (const AbilityKindEntry& k : kAbilityKinds)
+        if (k.class_name == class_name) return k.make(owner, definition, parent);
+    return nullptr;
+}
+
+}  // namespace brennic

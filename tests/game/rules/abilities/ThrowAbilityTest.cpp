@@ -1,0 +1,180 @@
+// The throw on the 10 x 10 test board with the battle's displacement manager flying the thrown
+// character: who is taken, where it lands and what the landing deals to it and to whoever it
+// lands on.
+#include "game/rules/abilities/ThrowAbility.h"
+#include "game/rules/characters/DisplacementManager.h"
+#include "tests/game/rules/abilities/AbilityFixture.h"
+
+namespace ability_test {
+namespace {
+
+struct ThrowBattle : AbilityBattle {
+    DisplacementManager* manager = nullptr;
+    explicit ThrowBattle(const std::string& defs) : AbilityBattle(defs) {
+        manager = scene->AddComponent<DisplacementManager>(scene->create_entity());
+        manager->grid = grid;
+        manager->clear_reserved();
+    }
+    // Plays queues and flights together until the cast completes.
+    bool finish(Ability* a) {
+        for (int i = 0; i < 4000; ++i) {
+            ComponentListRef<CombatAnimationQueue> queues = grid->GetSceneComponents<CombatAnimationQueue>();
+            for (uint32_t k = 0; k < queues.size(); ++k) queues[k]->advance(0.05);
+            manager->advance(0.05);
+            if (!a->casting && !manager->busy()) return true;
+        }
+        return false;
+    }
+};
+
+const char* kToss = "Toss { class ThrowAbility damage_instance { amount 1 damage 3 blocked_damage 5 } "
+                    "target { min_range 1 max_range 5 max_aoe 0 knockback_mode zero ";
+
+struct TossCase {
+    const char* target_keys;
+    iVec2D target;
+    iVec2D enemy;       // next to the thrower, or off the board for none
+    iVec2D bystander;   // on the landing cell, or off the board for none
+    iVec2D enemy_end;
+    int enemy_health;
+    int bystander_health;
+};
+
+TEST(Throw, TheBestNeighbourFliesToTheTargetAndTheLandingHitsItAndWhoItLandsOn) {
+    const TossCase cases[] = {
+        // An empty landing: "damage" for the thrown character.
+        {"", {4, 7}, {5, 4}, kOffMapCell, {4, 7}, 7, 10},
+        // Landing on someone: "blocked_damage" for both, the bystander from the cell's hit; the
+        // thrown character keeps the cell and the bystander is pushed off it.
+        {"", {4, 7}, {5, 4}, {4, 7}, {4, 7}, 5, 5},
+        // Only who it lands on is hurt.
+        {"damage_collided_only true", {4, 7}, {5, 4}, {4, 7}, {4, 7}, 10, 5},
+        // Backwards from a cast toward +y takes the character at (4, 3).
+        {"toss_direction_restriction backwards", {4, 7}, {4, 3}, kOffMapCell, {4, 7}, 7, 10},
+        // Forwards takes nobody behind.
+        {"toss_direction_restriction forwards", {4, 7}, {4, 3}, kOffMapCell, {4, 3}, 10, 10},
+    };
+    for (const TossCase& k : cases) {
+        ThrowBattle b(std::string(kToss) + k.target_keys + " } }");
+        Character* thrower = b.add_character("Cat", {4, 4}, 1);
+        Character* ally = b.add_character("Ally", {3, 4}, 1);
+        Character* enemy = b.add_character("E", k.enemy, 2);
+        Character* bystander = k.bystander == kOffMapCell ? nullptr : b.add_character("B", k.bystander, 2);
+        auto* a = dynamic_cast<ThrowAbility*>(b.give(thrower, "Toss"));
+        ASSERT_NE(a, nullptr);
+        TurnAction action(TurnActionKind::UseAbility);
+        action.plain.ability = a;
+        action.plain.target = k.target;
+        action.plain.facing = {0, 1};
+        action.plain.source = PooledHandle<Character>(thrower);
+        thrower->DoAction(action);
+        ASSERT_TRUE(b.finish(a)) << k.target_keys;
+        EXPECT_EQ(ally->position(), (iVec2D{3, 4})) << k.target_keys << ": the ally is never taken before an enemy";
+        EXPECT_EQ(ally->health, 10) << k.target_keys;
+        EXPECT_EQ(enemy->position(), k.enemy_end) << k.target_keys;
+        EXPECT_EQ(enemy->health, k.enemy_health) << k.target_keys;
+        if (bystander) {
+            EXPECT_EQ(bystander->health, k.bystander_health) << k.target_keys;
+            EXPECT_EQ(manhattan(bystander->position(), k.target), 1) << k.target_keys << ": pushed to a cell beside";
+        }
+    }
+}
+
+TEST(Throw, TargetsRankEnemiesOverAlliesAndNeverTakeTheImmovable) {
+    ThrowBattle b(std::string(kToss) + " } }");
+    Character* thrower = b.add_character("Cat", {4, 4}, 1);
+    Character* ally = b.add_character("Ally", {3, 4}, 1);
+    Character* e1 = b.add_character("E1", {5, 4}, 2);
+    Character* e2 = b.add_character("E2", {4, 5}, 2);
+    Character* stuck = b.add_character("Stuck", {4, 3}, 2);
+    stuck->knockback_immune = true;
+    auto* a = dynamic_cast<ThrowAbility*>(b.give(thrower, "Toss"));
+    const std::vector<Character*> both = a->ThrowTargets({1, 0});
+    EXPECT_EQ(both.size(), 2u);
+    EXPECT_TRUE(std::find(both.begin(), both.end(), e1) != both.end());
+    EXPECT_TRUE(std::find(both.begin(), both.end(), e2) != both.end());
+    e1->grid_object->Move({7, 7}, true, false);
+    e2->grid_object->Move({8, 8}, true, false);
+    EXPECT_EQ(a->ThrowTargets({1, 0}), std::vector<Character*>{ally}) << "an ally when no enemy is near";
+    ally->dead = true;
+    EXPECT_EQ(a->ThrowTargets({1, 0}), std::vector<Character*>{ally}) << "the dead score 0 and are still taken";
+}
+
+TEST(Throw, AHeldCharacterDestroyedBeforeTheTossLeavesOnlyTheSelfDamage) {
+    ThrowBattle b(std::string("Toss { class ThrowAbility damage_instance { amount 3 } self_damage { amount 2 } "
+                              "target { min_range 1 max_range 5 max_aoe 0 } }"));
+    Character* thrower = b.add_character("Cat", {4, 4}, 1);
+    Character* enemy = b.add_character("E", {5, 4}, 2);
+    auto* a = dynamic_cast<ThrowAbility*>(b.give(thrower, "Toss"));
+    TurnAction action(TurnActionKind::UseAbility);
+    action.plain.ability = a;
+    action.plain.target = {4, 7};
+    action.plain.facing = {0, 1};
+    action.plain.source = PooledHandle<Character>(thrower);
+    thrower->DoAction(action);
+    // The grab runs as the queue starts; the toss waits for the throw animation.
+    thrower->combat_animation_queue->advance(0.0);
+    ASSERT_EQ(a->toss_target.get(), enemy);
+    enemy->destroy_entity();
+    b.scene->cleanup();
+    ASSERT_TRUE(b.finish(a));
+    EXPECT_EQ(a->toss_target.get(), nullptr);
+    EXPECT_EQ(thrower->health, 8);
+}
+
+}  // namespace
+}  // namespace ability_test
+
+namespace ability_test {
+namespace {
+
+struct SpinCase {
+    const char* spin_keys;
+    int below_health;   // the bystander at (4, 5), the way (0, 1) from the thrower
+    int behind_health;  // the bystander at (3, 4), the way (-1, 0)
+};
+
+// The thrower at (4, 4) faces +x and holds the enemy at (5, 4); its area is the five cells
+// round it. The swing starts one eighth of a turn on from the facing: (1, -1), (0, -1),
+// (-1, -1), (-1, 0), (-1, 1), (0, 1), (1, 1), (1, 0), and round again.
+TEST(SpinThrow, SwingsStrikeWhatTheyPassOncePerTurnAndTheHeldCharacterIsFlungOnce) {
+    const SpinCase cases[] = {
+        // Two full turns: each bystander twice, the held character never.
+        {"", 8, 8},
+        // Four swings: (1, -1) (0, -1) (-1, -1) (-1, 0): only the one behind.
+        {"spin_steps 4", 10, 9},
+        // Turning the other way: (1, 1) (0, 1) (-1, 1) (-1, 0).
+        {"spin_steps -4", 9, 9},
+        // Twenty swings: a third id from the 17th swing on, whose fourth swing points (-1, 0);
+        // the cast still ends with its one throw.
+        {"spin_steps 20", 8, 7},
+    };
+    for (const SpinCase& k : cases) {
+        ThrowBattle b(std::string("Spin { class KaijuSpinThrowAbility damage_instance { amount 1 } "
+                                  "target { min_range 1 max_range 5 aoe_mode standard min_aoe 0 max_aoe 1 ") +
+                      k.spin_keys + " } }");
+        Character* thrower = b.add_character("Kaiju", {4, 4}, 1);
+        Character* held = b.add_character("E", {5, 4}, 2);
+        // Allies next to the thrower: the enemy outscores them for the grab, and swings strike
+        // friend and foe alike.
+        Character* below = b.add_character("Below", {4, 5}, 1);
+        Character* behind = b.add_character("Behind", {3, 4}, 1);
+        auto* a = dynamic_cast<KaijuSpinThrowAbility*>(b.give(thrower, "Spin"));
+        ASSERT_NE(a, nullptr);
+        TurnAction action(TurnActionKind::UseAbility);
+        action.plain.ability = a;
+        action.plain.target = {7, 7};
+        action.plain.facing = {1, 0};
+        action.plain.source = PooledHandle<Character>(thrower);
+        thrower->DoAction(action);
+        ASSERT_TRUE(b.finish(a)) << k.spin_keys;
+        EXPECT_EQ(held->position(), (iVec2D{7, 7})) << k.spin_keys << ": flung to the target";
+        EXPECT_EQ(held->health, 9) << k.spin_keys << ": only the landing hit";
+        EXPECT_EQ(below->health, k.below_health) << k.spin_keys;
+        EXPECT_EQ(behind->health, k.behind_health) << k.spin_keys;
+        EXPECT_EQ(a->hit_counter, a->swings) << k.spin_keys;
+    }
+}
+
+}  // namespace
+}  // namespace ability_test
