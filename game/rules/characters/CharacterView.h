@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "util/Vec.h"
+
 namespace brennic {
 
 class Character;
@@ -49,6 +51,9 @@ public:
     virtual void play_sound(Character&, const std::string& /*event*/) {}
     // A floating number was set up: the view gives it its picture.
     virtual void show_number(DamageNumber&) {}
+    // Where the character's projectiles leave from, relative to its position (its art's
+    // "projectile_origin" marker); without art, its position itself.
+    virtual Vec3D projectile_origin(const Character&) const { return {0.0, 0.0, 0.0}; }
 };
 
 // The view of a director's characters: the one installed, else the headless default.
