@@ -19,6 +19,7 @@ namespace brennic {
 class Character;
 class DamageNumber;
 class Director;
+class ItemBagger;
 
 class CharacterView {
 public:
@@ -30,6 +31,15 @@ public:
     virtual bool play(Character&, const std::string& /*name*/, std::function<void()> /*on_end*/) { return true; }
     // Whether the art has the animation (variants count).
     virtual bool has_animation(const Character&, const std::string& /*name*/) const { return false; }
+    // Where the character's projectiles leave from, relative to its position (its art's
+    // "projectile_origin" marker); without art, its position itself.
+    virtual Vec3D projectile_origin(const Character&) const { return {0.0, 0.0, 0.0}; }
+    // An item gained in the battle: the view gives it its picture ("CollectItemFloater"), held
+    // still and hidden until revealed; revealed, it shows, plays "GetItemInCombat" and animates
+    // while item_floater_animating answers true.
+    virtual void show_item_floater(ItemBagger&) {}
+    virtual void item_floater_revealed(ItemBagger&) {}
+    virtual bool item_floater_animating(const ItemBagger&) const { return false; }
     // A one-off animation plays or waits to start.
     virtual bool animating(const Character&) const { return false; }
     // The animation that plays now (a one-off's or the state's).
@@ -51,9 +61,6 @@ public:
     virtual void play_sound(Character&, const std::string& /*event*/) {}
     // A floating number was set up: the view gives it its picture.
     virtual void show_number(DamageNumber&) {}
-    // Where the character's projectiles leave from, relative to its position (its art's
-    // "projectile_origin" marker); without art, its position itself.
-    virtual Vec3D projectile_origin(const Character&) const { return {0.0, 0.0, 0.0}; }
 };
 
 // The view of a director's characters: the one installed, else the headless default.
