@@ -6,8 +6,9 @@
 // Names whose inputs the battle does not have yet weigh nothing: a buddy ("toss_towards_buddy",
 // "must_target_buddy", "must_not_target_buddy"), form changers ("no_redundant_formchange"), the
 // possession tracker ("dybbuk_possession"), the cracked moon head ("moonhead_use_if_cracked"),
-// coin pickups ("no_coins_on_map"), dust marks ("tile_has_no_dust"), conduction marks
-// ("teslacoil_priorities") and trap factions ("tile_has_no_known_traps").
+// coin pickups ("no_coins_on_map"), dust marks ("tile_has_no_dust") and trap factions
+// ("tile_has_no_known_traps"). The conduction mark of "teslacoil_priorities" is an occupant's
+// conductive flag.
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -224,6 +225,20 @@ double aiw_target(std::string_view name, const AIWeightCall& k) {
         const AIWeightToss t = aiw_toss(k, [&](Character* o) { return to_corner(o->position()); }, 0.0);
         if (t.n == 0) return 0.0;
         return ((20.0 - to_corner(k.cell)) + (t.sum / t.n) * 0.01) * t.sign * 1000.0;
+    }
+    if (name == "teslacoil_priorities") {
+        bool marked = false;
+        if (k.inside(k.cell))
+            for (const TacticsObject* o : k.grid->occupants(k.cell)) marked = marked || (o && o->conductive);
+        if (!k.caster) return marked ? 60.0 : 0.0;
+        bool sided = false, corpse = false;
+        for (Character* c : k.on_cell(k.cell)) {
+            if (!c->dead && (k.enemy(c) || k.ally(c))) sided = true;
+            if (c->dead) corpse = true;
+        }
+        if (sided) return marked ? 100.0 : 90.0;
+        if (corpse) return marked ? 80.0 : 70.0;
+        return marked ? 60.0 : 0.0;
     }
     if (name == "one_charmed_enemy_at_a_time") {
         if (!k.caster) return 0.0;

@@ -126,7 +126,7 @@ TEST(AbilityDefinition, DamageObjectsAreReadByTheDamageRecordsDecoderWithTheAbil
 TEST(AbilityDefinition, NamedAIWeightsScoreTheirCallsByTheAIsTable) {
     AbilityBattle b;
     Character* caster = b.add_character("C", {1, 1}, 1);
-    b.add_character("E", {4, 4}, 2);
+    Character* enemy = b.add_character("E", {4, 4}, 2);
     Character* hurt = b.add_character("A", {2, 6}, 1);
     hurt->health = 6;
     auto tagged = [&](const char* name, iVec2D cell, const char* tag) {
@@ -172,6 +172,9 @@ TEST(AbilityDefinition, NamedAIWeightsScoreTheirCallsByTheAIsTable) {
         {"dont_target_rock", &hit, {3, 8}, true, -999999.0},
         {"downrank_hitrock_slightly", &hit, {3, 8}, true, -0.1},
         {"thiefcat_roll", &hit, {4, 9}, true, 5.0},
+        {"teslacoil_priorities", &hit, {4, 4}, true, 90.0},
+        {"teslacoil_priorities", &hit, {5, 5}, true, 0.0},
+        {"teslacoil_priorities", &hit, {5, 5}, false, 0.0},
     };
     for (const Row& r : rows) {
         const AIWeightFunction f = ai_weight_function(r.name);
@@ -179,6 +182,9 @@ TEST(AbilityDefinition, NamedAIWeightsScoreTheirCallsByTheAIsTable) {
         EXPECT_DOUBLE_EQ(f(*r.damage, r.cell, {1, 0}, r.target_call), r.expected)
             << r.name << " at " << r.cell.x << "," << r.cell.y << (r.target_call ? " (target)" : " (hit cell)");
     }
+    // Standing in something that conducts marks the enemy's cell for the tesla coil.
+    enemy->grid_object->conductive = 1;
+    EXPECT_DOUBLE_EQ(ai_weight_function("teslacoil_priorities")(hit, {4, 4}, {1, 0}, true), 100.0);
 }
 
 TEST(AbilityDefinitionDeathTest, AnUnknownRestrictionStopsTheProgramNamingIt) {
