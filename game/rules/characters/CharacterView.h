@@ -31,9 +31,10 @@ public:
     virtual bool play(Character&, const std::string& /*name*/, std::function<void()> /*on_end*/) { return true; }
     // Whether the art has the animation (variants count).
     virtual bool has_animation(const Character&, const std::string& /*name*/) const { return false; }
-    // Where the character's projectiles leave from, relative to its position (its art's
-    // "projectile_origin" marker); without art, its position itself.
-    virtual Vec3D projectile_origin(const Character&) const { return {0.0, 0.0, 0.0}; }
+    // Where the character's projectiles leave from, relative to its position: its art's
+    // "projectile_origin" marker, else its projectile_spawn_offset turned to its facing (forward,
+    // up), scaled with its picture.
+    virtual Vec3D projectile_origin(const Character&) const;
     // An item gained in the battle: the view gives it its picture ("CollectItemFloater"), held
     // still and hidden until revealed; revealed, it shows, plays "GetItemInCombat" and animates
     // while item_floater_animating answers true.

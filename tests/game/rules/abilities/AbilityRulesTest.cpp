@@ -537,6 +537,7 @@ TEST(AreaSpells, AShotSpellHitsWhereItsProjectileLandsAndCompletesAfterTheFlight
                 graphics { pseudoprojectile Sparkle } }
     )");
     Character* caster = b.add_character("C", {1, 1}, 1);
+    caster->projectile_spawn_offset = {0.5, 0.75};
     Character* victim = b.add_character("V", {5, 1}, 2);
     victim->facing = {-1, 0};
     auto cast = [&](const char* name) {
@@ -558,6 +559,8 @@ TEST(AreaSpells, AShotSpellHitsWhereItsProjectileLandsAndCompletesAfterTheFlight
     EXPECT_EQ(arrow->name, "Arrow");
     EXPECT_EQ(arrow->source, caster->grid_object);
     EXPECT_TRUE(arrow->target_cell == iVec2D({5, 1}));
+    // From the middle of the caster's cell, half a cell ahead along its facing and 0.75 up.
+    EXPECT_TRUE(arrow->start == Vec3D({2.0, 0.75, 1.5})) << arrow->start.x << "," << arrow->start.y << "," << arrow->start.z;
     EXPECT_EQ(caster->health, 9) << "self damage at the launch";
     EXPECT_EQ(victim->health, 10) << "nothing lands before the flight";
     EXPECT_TRUE(caster->combat_animation_queue->IsBusy()) << "the cast waits for its projectile";
