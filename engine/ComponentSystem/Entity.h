@@ -42,7 +42,7 @@ public:
     // Creation order within the scene, for finding the entity again when it is deleted.
     uint32_t serial = 0;
     EntityComponentArray components;
-    // Treated like `components` by removal and destruction; nothing in the system fills it.
+    // Parked components: off the entity's list (no lookup finds them) but destroyed with it.
     ComponentArray other_components;
 };
 

@@ -9,6 +9,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/Passive.h"
 #include "util/Random.h"
 
 namespace brennic {
@@ -56,6 +57,8 @@ void AOESpellAbility::OnTrigger() {
     const bool projectile = graphics.child("use_projectile").get_bool_or(false) || graphics.contains("pseudoprojectile");
     // The hit step: once per repetition of the cast animation; a projectile lands once.
     auto hit_step = [this, hit]() {
+        // A passive may move the cast's target or skip this hit.
+        if (owner) owner->for_each_passive([this](Passive* p) { p->OnAbilityHit(this); });
         if (skip_next_hit) {
             skip_next_hit = false;
         } else if (hit_counter == 0) {
@@ -67,10 +70,31 @@ void AOESpellAbility::OnTrigger() {
         }
         ++hit_counter;
     };
-    const int32_t repeats = projectile ? 1 : hit_count;
     const std::string animation = cast_animation();
-    for (int32_t i = 0; i < repeats; ++i) queue_animation(owner, animation, hit_step);
+    CombatAnimationQueue* queue = owner ? owner->combat_animation_queue : nullptr;
+    const iVec2D target = current_action.plain.target;
+    if (queue && graphics.child("use_projectile").get_bool_or(false)) {
+        // The hit lands where the projectile does; the caster pays its self damage as it lets go.
+        std::string shot = text_of(graphics.child("projectile"), "Default");
+        if (shot == "Default") shot = owner->default_projectile;
+        queue->Enqueue(queue->ConstructShootProjectile(this, animation, shot, target, def("graphics"), hit,
+                                                       [this] { ApplySelfDamage(); }),
+                       false);
+    } else if (queue && graphics.contains("pseudoprojectile")) {
+        queue->Enqueue(queue->ConstructSpawnParticle(animation, text_of(graphics.child("pseudoprojectile"), ""), -1, target, 0.0,
+                                                     def("graphics"),
+                                                     [this, hit](int64_t) {
+                                                         ApplySelfDamage();
+                                                         hit(-1);
+                                                     }),
+                       false);
+    } else {
+        const int32_t repeats = projectile ? 1 : hit_count;
+        for (int32_t i = 0; i < repeats; ++i) queue_animation(owner, animation, hit_step);
+    }
     if (use_super_armor) QueueDisableSuperArmor();
+    // What the cast sent off (a projectile, a particle) lands before the cast completes.
+    if (queue) queue->QueueWaitForEffects();
     queue_callback(owner, [this] { on_complete(); });
 }
 

@@ -109,6 +109,12 @@ public:
     void trigger(TurnAction action);
     void on_complete();
     void Reload();
+    // Taken out of its owner's slots with running state kept: its companions too, its bonus
+    // passives parked on the entity (silent, not destroyed), its slot and turn remembered.
+    void Detach();
+    // Back in a slot: the bonus passives return; a turn boundary crossed while detached gives
+    // the charge and the per-turn count the turn start would have given.
+    void Reattach();
     void QueueSoundEvent(const std::string& event);
     void PlaySoundEvent(const std::string& event);
     void QueueEnableSuperArmor();

@@ -104,7 +104,13 @@ bool Ability::PayCost() {
         if (!k.cantrip_group.empty() && std::find(groups.begin(), groups.end(), k.cantrip_group) == groups.end())
             groups.push_back(k.cantrip_group);
         int cost = k.mana;
-        owner->for_each_passive([&](Passive* p) { p->OnSpendMana(this, cost); });
+        // The point hooks change the ability's own cost fields, after the points were taken: what
+        // they change is what the next payment asks.
+        owner->for_each_passive([&](Passive* p) {
+            p->OnSpendMana(this, cost);
+            if (k.act_points > 0) p->OnSpendActionPoint(this, k.act_points);
+            if (k.move_points > 0) p->OnSpendMovePoint(this, k.move_points);
+        });
         owner->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraSpendMana(owner, this, cost); });
         if (owner_uses_mana(owner)) owner_mana(owner) -= cost;
         if (k.coins != 0) owner_gain_coins(owner, -k.coins);

@@ -84,14 +84,6 @@ uint64_t read_flags(const RukObject& list, const std::string_view (&words)[N], c
     return bits;
 }
 
-int32_t damage_type_of(const std::string& word) {
-    static constexpr EnumWord kTypes[] = {
-        {"none", 0}, {"x", 0}, {"physical", 1}, {"spell", 2}, {"magic", 2}, {"status_spell", 3},
-        {"physical_spell", 4}, {"combo", 4}, {"passive", 5}, {"heal", 6}, {"regeneration", 7}, {"tile", 8},
-        {"trap", 9}, {"knockblock", 10}, {"generic_physical", 11}};
-    return word_value(kTypes, word, 0);
-}
-
 }  // namespace
 
 // --- Formulas -----------------------------------------------------------------------------------
@@ -145,27 +137,10 @@ std::function<double(const RukObject&, double, bool)> Ability::deval_lambda() co
 }
 
 void Ability::DecodeDamageInstance(DamageInstance& out, const RukObject& value) const {
+    // One reader for every damage object: the ability only supplies its source and its formulas.
     DamageInstance d;
-    d.source = owner ? owner->grid_object : nullptr;
-    d.ability = const_cast<Ability*>(this);
-    d.type = damage_type_of(scalar_text(value.child("type"), "x"));
-    d.amount = eval(value.child("amount"), 0);
-    d.knockback = eval(value.child("knockback"), 0);
-    d.accuracy = deval(value.child("accuracy"), 1.0);
-    d.cant_miss = eval_bool(value.child("cant_miss"), false);
-    const RukObject& layer = value.child("layer");
-    if (is_text(layer)) d.layer = static_cast<uint8_t>(str_to_tacticslayer(layer.string_value));
-    if (value.child("elements").exists()) d.elements = read_elements(value.child("elements"));
-    const RukObject& effects = value.child("effects");
-    for (const RukObject& e : effects.children) {
-        DamageInstance::StatusApplication s;
-        s.name = e.name.c_str();
-        s.stacks = eval(e.child("stacks"), 1);
-        s.chance = deval(e.child("chance"), 1.0);
-        s.data = &e;
-        d.effects.push_back(std::move(s));
-    }
-    out = std::move(d);
+    d.Decode(value, owner ? owner->grid_object : nullptr, eval_lambda(), deval_lambda());
+    out = d;
 }
 
 const RukObject& Ability::def(std::string_view key) const {

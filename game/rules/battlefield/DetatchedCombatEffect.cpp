@@ -23,4 +23,17 @@ bool detached_effects_hold_turn(Scene& scene) {
     return false;
 }
 
+bool detached_effects_hold_owner(Scene& scene, TacticsObject* owner) {
+    if (!owner) return false;
+    ComponentTypeList* list = scene.type_list(DetatchedCombatEffect::kTypeId);
+    if (!list) return false;
+    ++list->refcount;
+    ComponentListRef<DetatchedCombatEffect> effects(list);
+    for (uint32_t i = 0; i < effects.size(); ++i) {
+        DetatchedCombatEffect* e = effects[i];
+        if (e && !e->destroyed && e->source == owner && !e->done_with_owner(owner)) return true;
+    }
+    return false;
+}
+
 }  // namespace brennic

@@ -18,6 +18,8 @@ class DetatchedCombatEffect : public DeriveComponentWithBoilerplate<DetatchedCom
 public:
     // False holds the turn; the turn controller waits while any live effect of its scene says so.
     virtual bool lets_turn_proceed() { return false; }
+    // False holds a queue of the source's character that waits for its effects.
+    virtual bool done_with_owner(TacticsObject* /*owner*/) { return false; }
 
     // Calls the pending completion callback with the damage id, then clears it.
     void finish();
@@ -32,5 +34,7 @@ public:
 
 // True while a live detached effect of the scene holds the turn.
 bool detached_effects_hold_turn(Scene& scene);
+// True while a live detached effect of the scene that comes from `owner` is not done with it.
+bool detached_effects_hold_owner(Scene& scene, TacticsObject* owner);
 
 }  // namespace brennic

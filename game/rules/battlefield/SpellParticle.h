@@ -33,6 +33,8 @@ public:
     void update() override;
     void end() override;
     bool lets_turn_proceed() override;
+    // Its work is over once its hit has landed.
+    bool done_with_owner(TacticsObject*) override { return !on_complete; }
     // The art shows: its sound plays, and without a view to draw it the hit lands at once.
     void spawn();
 

@@ -171,6 +171,7 @@ void TurnControl::begin_pending_turn() {
     pending = TurnEntry{TurnKind::None, {}, -1};
     battle_began = true;
     current_character = entry.character.get();
+    running_turn_id = current_character ? entry.id : -1;
     if (current_character) battle_services(*director).begin_turn(*current_character, entry.kind);
 }
 
@@ -214,6 +215,7 @@ void TurnControl::run_round_end_step() {
 void TurnControl::end_running_turn() {
     if (current_character) battle_services(*director).end_turn(*current_character);
     current_character = nullptr;
+    running_turn_id = -1;
 }
 
 void TurnControl::ExecuteAction(TurnAction action) {

@@ -72,6 +72,8 @@ public:
 
     // Read directly by passives, the turn-order display and the characters' code.
     int64_t decision_count = 0;
+    // The entry id of the turn now running; -1 between turns.
+    int64_t running_turn_id = -1;
     std::deque<TurnAction> actions;
     Character* current_character = nullptr;
     TurnEntry pending{TurnKind::None, {}, -1};

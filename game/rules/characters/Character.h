@@ -193,7 +193,9 @@ public:
     virtual bool HasTrample() const { return trample || HasStatus("Trample"); }
     // Hands the elements acting on the character to every enabled passive.
     virtual void OnElementInfluence(const ElementList& elements);
-    virtual void CancelQueuedMovement(bool) {}
+    // Drops the cancelable Move steps of the queue; with push_others, whoever shares the cells
+    // where the walk stopped is settled elsewhere.
+    virtual void CancelQueuedMovement(bool push_others);
     // The character's animation queue (combat_animation_queue). Without one a callback runs at
     // once and a delay is nothing.
     virtual void QueueCallback(std::function<void()> callback, bool cancelable);
@@ -914,6 +916,17 @@ public:
     // The picture's stand on the grid object's cell (cell plus display offsets).
     Vec3D cell_display_position(iVec2D cell) const;
 
+    // --- Occupancy: cells shared after a move was cut short.
+    // Pushes the other characters on its cells to nearby free cells; one still flying waits for
+    // the next check.
+    void ResolveOverlaps();
+    // Runs ResolveOverlaps when resolve_overlaps_pending is set and neither the queue nor the
+    // displacement manager still moves the character.
+    void ResolveOverlapsWhenStill();
+    // q - p of the closest pair of cells (p in a, q in b, Manhattan distance, first pair wins a
+    // tie); (0, 0) when a list is empty.
+    static iVec2D NearestCellOffset(const std::vector<iVec2D>& a, const std::vector<iVec2D>& b);
+
 private:
     // --- Set-up and stats (private).
     // Deletes the abilities and extra passive entries the character owns and the cat copy, and
@@ -983,6 +996,10 @@ private:
 
     ElementList bits_as_elements(size_t first) const;
     void set_bits_from(size_t first, const ElementList& e);
+
+    // --- Death injuries of cats (private).
+    // The injury passes of a dying cat: texts, death sound, cat parts and animations.
+    void take_death_injuries(bool no_injury);
 };
 
 template <class F> void Character::for_each_passive(F&& fn) {

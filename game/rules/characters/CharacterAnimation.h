@@ -139,6 +139,10 @@ public:
     virtual void show_popup(Character&, const std::string& /*text*/) {}
     // The "item broke" popup with the item's shown name.
     virtual void show_item_broke(Character&, const Equipment& /*item*/) {}
+    // A death injury changed the cat: its parts are drawn anew, and a sound event of the
+    // character may play another sound from now on.
+    virtual void refresh_cat_parts(Character&) {}
+    virtual void remap_sound(Character&, const std::string& /*event*/, const std::string& /*name*/) {}
     // A clip stopped by a frame script waits for the character's projectiles; answers whether one
     // waits, and releases it.
     virtual bool hook_waiting(const Character&) const { return false; }

@@ -14,6 +14,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PlainStatuses.h"
@@ -91,8 +92,7 @@ void Character::Die(bool no_injury, const KillerList* killers, bool silent) {
     if (live_component_of(entity, class_id::InjuryImmunity) || live_component_of(entity, class_id::TempInjuryImmunity))
         death_injury = "no_injury";
     if (live_component_of(entity, class_id::FadeInsteadOfDie)) death_injury = "fade";
-    // The injuries themselves (passes, texts, death sounds) are the cat's, recorded by the cat
-    // set-up; a character without cat data has none to take.
+    take_death_injuries(no_injury);
 
     if (death_injury != "fade" && !silent && presentation_of(this))
         presentation_of(this)->play_sound_event("Voice_Death", this);
@@ -104,6 +104,32 @@ void Character::Die(bool no_injury, const KillerList* killers, bool silent) {
         if (TurnControl* control = FindSceneComponent<TurnControl>()) control->RemoveCharacter(this);
 
     if (hooks) for_each_passive_all([&](Passive* p) { p->OnDeathRattle(killer, killers); });
+}
+
+void Character::take_death_injuries(bool no_injury) {
+    if (!cat || death_injury == "no_injury" || no_injury) {
+        ApplyAltAnimations(death_injury);
+        return;
+    }
+    int32_t passes = 1;
+    for (Component* c : entity->components)
+        if (c && c->enabled && !c->destroyed && c->has_type(class_id::ExtraInjuryOnDeath) && !static_cast<Passive*>(c)->removed)
+            passes += std::max(0, static_cast<Passive*>(c)->stacks);
+    CharacterLook& look = character_look(director);
+    std::vector<std::string> taken;
+    for (int32_t i = 0; i < passes; ++i) {
+        const RukObject& injury = GiveInjury(death_injury);
+        if (!injury.exists()) continue;
+        taken.push_back(injury.name);
+        const RukObject& text = injury.child("text");
+        injury_texts.push_back(text.is_container() ? std::string() : text.get_string_or(""));
+        const RukObject& sound = injury.child("deathsound");
+        look.remap_sound(*this, "DeathSound", sound.is_container() ? std::string() : sound.get_string_or(""));
+    }
+    if (taken.empty()) return;
+    look.refresh_cat_parts(*this);
+    for (const std::string& name : taken) ApplyAltAnimations(name);
+    recompute_item_effects();
 }
 
 void Character::Revive(int32_t new_health) {

@@ -19,13 +19,14 @@ namespace {
 constexpr int32_t kMoveSlot = -2, kAttackSlot = -1, kBonusSlot = 4;
 
 // An ability whose counters must survive leaving its slot: a charge or prime cost, payment over
-// several turns, a delayed trigger, a use limit per fight, or an X set by a passive.
-bool definition_has_running_state(const std::string& name) {
-    const RukObject& d = cat_content().ability_definitions.child(name);
-    const std::string x_is = d.child("X_is").get_string_or("");
-    return d.child("charge").get_number_or(0) != 0 || d.child("prime").get_number_or(0) != 0 ||
-           d.child("can_pay_over_multiple_turns").get_bool_or(false) || d.child("delayed_trigger").get_bool_or(false) ||
-           d.child("uses_per_fight").get_int_or(0) > 0 || x_is == "set_by_passive" || x_is == "custom";
+// several turns, a delayed trigger, a use limit per fight, or an X set by a passive. Read from the
+// ability itself: those keys live in its cost and target blocks, never at the definition's top.
+bool ability_has_running_state(const Ability& a) {
+    const CostInfo& k = a.cost_info;
+    const std::string x_is = a.def("target").child("X_is").get_string_or("");
+    return a.source_item_id == -1 &&
+           (k.charge != 0 || k.prime != 0 || k.can_pay_over_multiple_turns || a.target_info.delayed_trigger ||
+            k.uses_per_fight > 0 || x_is == "set_by_passive" || x_is == "custom");
 }
 
 int32_t grant_number(const RukObject& v) { return v.type == RukObject::Type::Number ? v.int_value : 0; }
@@ -70,6 +71,7 @@ Ability* Character::TakeStoredOrCreateAbility(const std::string& ability_name, i
         stored_abilities.pop_back();
         stored_ability_slots.pop_back();
         a->owner = this;
+        a->Reattach();
         return a;
     }
     return CreateAbility(this, ability_name);
@@ -82,13 +84,19 @@ void Character::RemoveAbility(Ability* ability, int32_t slot) {
         for (size_t i = 0; slot == -3 && i < spells.size(); ++i)
             if (spells[i] == ability) slot = static_cast<int32_t>(i);
     }
+    const bool from_item = ability_item_ids.count(ability) != 0;
+    const bool kept = !from_item && ability_has_running_state(*ability);
+    // Detached while still in its slot, so it remembers which slot that was.
+    if (kept)
+        ability->Detach();
+    else
+        ability->slot_code = ability->GetSlotInfo().slot;
     if (basic_move == ability) basic_move = nullptr;
     if (basic_attack == ability) basic_attack = nullptr;
     if (bonus_ability == ability) bonus_ability = nullptr;
     std::replace(spells.begin(), spells.end(), ability, static_cast<Ability*>(nullptr));
     std::replace(extra_abilities.begin(), extra_abilities.end(), ability, static_cast<Ability*>(nullptr));
-    const bool from_item = ability_item_ids.count(ability) != 0;
-    if (!from_item && definition_has_running_state(ability->name)) {
+    if (kept) {
         if (std::find(stored_abilities.begin(), stored_abilities.end(), ability) == stored_abilities.end()) {
             stored_abilities.push_back(ability);
             stored_ability_slots.push_back(slot);

@@ -150,6 +150,7 @@ void Character::late_update() {
     for (const std::string& text : pending_damage_popups) look.show_popup(*this, text);
     pending_damage_popups.clear();
     if (forced_animation_state != -1) SetAnimationState(forced_animation_state);
+    ResolveOverlapsWhenStill();
     if (look.hook_waiting(*this) && !look.projectiles_in_flight(*this)) HookReturn();
 }
 

@@ -1,6 +1,9 @@
 #include "game/rules/characters/CharacterView.h"
 
+#include <cmath>
+
 #include "engine/ComponentSystem/Director.h"
+#include "game/rules/characters/Character.h"
 
 namespace brennic {
 
@@ -9,6 +12,12 @@ struct ViewSlot {
     CharacterView* installed = nullptr;
 };
 }  // namespace
+
+Vec3D CharacterView::projectile_origin(const Character& c) const {
+    const double s = std::fabs(c.display_scale);
+    const Vec2D o = c.projectile_spawn_offset;
+    return {c.facing.x * o.x * s, o.y * s, c.facing.y * o.x * s};
+}
 
 CharacterView& character_view_headless() {
     // Holds no state: every director may share it.

@@ -12,11 +12,14 @@
 #include <functional>
 #include <string>
 
+#include "util/Vec.h"
+
 namespace brennic {
 
 class Character;
 class DamageNumber;
 class Director;
+class ItemBagger;
 
 class CharacterView {
 public:
@@ -28,6 +31,16 @@ public:
     virtual bool play(Character&, const std::string& /*name*/, std::function<void()> /*on_end*/) { return true; }
     // Whether the art has the animation (variants count).
     virtual bool has_animation(const Character&, const std::string& /*name*/) const { return false; }
+    // Where the character's projectiles leave from, relative to its position: its art's
+    // "projectile_origin" marker, else its projectile_spawn_offset turned to its facing (forward,
+    // up), scaled with its picture.
+    virtual Vec3D projectile_origin(const Character&) const;
+    // An item gained in the battle: the view gives it its picture ("CollectItemFloater"), held
+    // still and hidden until revealed; revealed, it shows, plays "GetItemInCombat" and animates
+    // while item_floater_animating answers true.
+    virtual void show_item_floater(ItemBagger&) {}
+    virtual void item_floater_revealed(ItemBagger&) {}
+    virtual bool item_floater_animating(const ItemBagger&) const { return false; }
     // A one-off animation plays or waits to start.
     virtual bool animating(const Character&) const { return false; }
     // The animation that plays now (a one-off's or the state's).

@@ -9,6 +9,9 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/DetatchedCombatEffect.h"
+#include "game/rules/battlefield/Projectile.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
@@ -19,7 +22,7 @@ namespace brennic {
 
 namespace {
 
-CharacterView& view_of(const Character& c) {
+CharacterView& queue_view_of(const Character& c) {
     return c.director ? character_view(*c.director) : character_view_headless();
 }
 
@@ -56,7 +59,7 @@ void CombatAnimation::turn_toward_target() {
 }
 
 void CombatAnimation::arc_states(Character& c, bool rising) {
-    CharacterView& v = view_of(c);
+    CharacterView& v = queue_view_of(c);
     if (!name.empty()) {
         if (rising) {
             const std::string up = name + "_up";
@@ -94,7 +97,7 @@ void CombatAnimation::begin() {
         done = true;
         return;
     }
-    CharacterView& v = view_of(*c);
+    CharacterView& v = queue_view_of(*c);
     if (name_source && name_source != &name) name = *name_source;
     if (animator_state == animator_state::kLoopName)
         v.set_state(*c, -1, name);
@@ -176,7 +179,7 @@ double CombatAnimation::update(double t) {
         done = true;
         return t;
     }
-    CharacterView& v = view_of(*c);
+    CharacterView& v = queue_view_of(*c);
     if (animator_state >= 0)
         v.set_state(*c, animator_state);
     else if (animator_state == animator_state::kLoopName)
@@ -368,7 +371,8 @@ double CombatAnimation::update(double t) {
         }
         return 0.0;
     case WaitForEffects:
-        if (v.effects_hold(*c)) return waited_too_long(t, "its effects") ? t : 0.0;
+        if (v.effects_hold(*c) || (c->scene && detached_effects_hold_owner(*c->scene, c->grid_object)))
+            return waited_too_long(t, "its effects") ? t : 0.0;
         done = true;
         return t;
     case WaitUntil:
@@ -422,6 +426,54 @@ CombatAnimation CombatAnimationQueue::ConstructAnimation(std::string name, std::
     a.name = std::move(name);
     a.callback = std::move(callback);
     return a;
+}
+
+CombatAnimation CombatAnimationQueue::ConstructShootProjectile(Ability* ability, std::string animation, std::string projectile,
+                                                              iVec2D target, const RukObject& params,
+                                                              std::function<void(int64_t)> on_hit, std::function<void()> on_launch) {
+    // By handle: the step may outlive a queue whose character is destroyed while it waits.
+    PooledHandle<CombatAnimationQueue> self(this);
+    const RukObject* p = &params;
+    return ConstructAnimation(std::move(animation), [self, ability, projectile = std::move(projectile), target, p,
+                                                     on_hit = std::move(on_hit), on_launch = std::move(on_launch)] {
+        if (on_launch) on_launch();
+        if (CombatAnimationQueue* q = self.get()) q->FireProjectile(ability, projectile, target, *p, on_hit);
+    });
+}
+
+CombatAnimation CombatAnimationQueue::ConstructSpawnParticle(std::string animation, std::string particle, int32_t, iVec2D target,
+                                                            double, const RukObject& params, std::function<void(int64_t)> on_hit) {
+    PooledHandle<CombatAnimationQueue> self(this);
+    const RukObject* p = &params;
+    return ConstructAnimation(std::move(animation), [self, particle = std::move(particle), target, p, on_hit = std::move(on_hit)] {
+        if (CombatAnimationQueue* q = self.get()) q->SpawnParticle(particle, -1, target, 0.0, 1.0, *p, on_hit);
+    });
+}
+
+void CombatAnimationQueue::FireProjectile(Ability* ability, const std::string& projectile, iVec2D target,
+                                          const RukObject& params, std::function<void(int64_t)> on_hit) {
+    if (!owner || !scene || scene->shutting_down || !director) return;
+    const Vec3D launch = character_view(*director).projectile_origin(*owner);
+    Vec2D ground{owner->display_position.x, owner->display_position.z};
+    // An owner whose picture was never placed shoots from its cell.
+    if (owner->display_position.x < -1000.0 && owner->display_position.z < -1000.0 && owner->grid_object) {
+        const TacticsObject* o = owner->grid_object;
+        ground = {o->cell.x + o->display_offset.x, o->cell.y + o->display_offset.z};
+    }
+    Projectile* shot = scene->AddComponent<Projectile>(scene->create_entity());
+    if (!shot) return;
+    shot->source = owner->grid_object;
+    shot->init(ability, projectile, ground, target, params, launch, std::move(on_hit));
+}
+
+void CombatAnimationQueue::SpawnParticle(const std::string& particle, int32_t palette, iVec2D target, double delay,
+                                         double x_multiplier, const RukObject& params, std::function<void(int64_t)> on_hit) {
+    if (!owner || !scene || scene->shutting_down) return;
+    SpellParticle* made = scene->AddComponent<SpellParticle>(scene->create_entity());
+    if (!made) return;
+    made->source = owner->grid_object;
+    made->mirror_x = x_multiplier;
+    made->init(particle, palette, target, delay, params, std::move(on_hit));
 }
 
 CombatAnimation CombatAnimationQueue::ConstructWaitForAnimation(std::function<void()> callback) {
@@ -513,7 +565,7 @@ int CombatAnimationQueue::CancelQueued(bool all) {
 
 bool CombatAnimationQueue::animator_busy() const {
     if (!owner) return false;
-    const CharacterView& v = view_of(*owner);
+    const CharacterView& v = queue_view_of(*owner);
     if (!v.animating(*owner)) return false;
     const std::string now = v.current_animation(*owner);
     return std::find(idle_animations.begin(), idle_animations.end(), now) == idle_animations.end();
@@ -522,7 +574,7 @@ bool CombatAnimationQueue::animator_busy() const {
 bool CombatAnimationQueue::IsBusy() const {
     if (busy_frames > 0 || running() || !steps.empty()) return true;
     if (animator_busy()) return true;
-    return owner && view_of(*owner).has_pending_change(*owner);
+    return owner && queue_view_of(*owner).has_pending_change(*owner);
 }
 
 void CombatAnimationQueue::start() {
@@ -556,7 +608,7 @@ void CombatAnimationQueue::consume_castpoints() {
         active_callback = nullptr;
         if (running() && current.ends_at_castpoint) {
             current.done = true;
-            if (owner) view_of(*owner).drop_completion(*owner);
+            if (owner) queue_view_of(*owner).drop_completion(*owner);
         }
     }
 }

@@ -25,6 +25,7 @@ namespace brennic {
 class Ability;
 class Character;
 class CombatAnimationQueue;
+class RukObject;
 
 // Animator states the steps force (the character's state table).
 namespace animator_state {
@@ -129,6 +130,20 @@ public:
     static CombatAnimation ConstructCallback(std::function<void()> callback, bool cancelable);
     static CombatAnimation ConstructDelay(double seconds, std::function<void()> callback);
     static CombatAnimation ConstructWaitUntil(std::function<bool()> condition);
+    // The caster plays the animation, then on_launch runs and the projectile leaves; on_hit runs
+    // where it lands. The parameters must outlive the flight (definition data does).
+    CombatAnimation ConstructShootProjectile(Ability* ability, std::string animation, std::string projectile, iVec2D target,
+                                             const RukObject& params, std::function<void(int64_t)> on_hit,
+                                             std::function<void()> on_launch);
+    // The caster plays the animation, then the particle is spawned at the target cell; the
+    // palette and delay arguments are not used (the particle gets -1 and 0).
+    CombatAnimation ConstructSpawnParticle(std::string animation, std::string particle, int32_t palette, iVec2D target,
+                                           double delay, const RukObject& params, std::function<void(int64_t)> on_hit);
+    void FireProjectile(Ability* ability, const std::string& projectile, iVec2D target, const RukObject& params,
+                        std::function<void(int64_t)> on_hit);
+    // A particle of the owner's at a cell; the multiplier mirrors it when -1.
+    void SpawnParticle(const std::string& particle, int32_t palette, iVec2D target, double delay, double x_multiplier,
+                       const RukObject& params, std::function<void(int64_t)> on_hit);
 
     void QueueAnimation(std::string name, std::function<void()> callback);
     void QueueWaitForAnimation(std::function<void()> callback);

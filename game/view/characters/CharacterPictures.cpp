@@ -67,6 +67,12 @@ bool AnimatorCharacterView::has_animation(const Character& c, const std::string&
     return a && a->has_animation(name, "_DEFAULT", true);
 }
 
+Vec3D AnimatorCharacterView::projectile_origin(const Character& c) const {
+    const Vec3D local = CharacterView::projectile_origin(c);
+    RendererIso* r = c.entity ? c.entity->GetComponent<RendererIso>() : nullptr;
+    return r ? r->child_world_position("projectile_origin", local) : local;
+}
+
 bool AnimatorCharacterView::animating(const Character& c) const {
     const Animator* a = picture_animator(c);
     return a && (a->running.active || a->queued.active);

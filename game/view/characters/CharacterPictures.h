@@ -18,6 +18,7 @@ public:
 
     bool play(Character& c, const std::string& name, std::function<void()> on_end) override;
     bool has_animation(const Character& c, const std::string& name) const override;
+    Vec3D projectile_origin(const Character& c) const override;
     bool animating(const Character& c) const override;
     std::string current_animation(const Character& c) const override;
     bool has_pending_change(const Character& c) const override;

@@ -126,8 +126,8 @@ TEST(AbilityArea, PierceCrossStopsAtBlockersAndASizeAwareLineLeavesEveryFootprin
 }
 
 TEST(AbilityArea, SplashWidensTheShownAreaInsideTheGrid) {
-    AbilityBattle b("Splash { damage_instance { amount 1 effects { SplashDamage { } } } target { min_aoe 0 max_aoe 0 } }"
-                    "Big { damage_instance { amount 1 effects { BigSplashDamage { } } } target { min_aoe 0 max_aoe 0 } }");
+    AbilityBattle b("Splash { damage_instance { damage 1 effects { SplashDamage { } } } target { min_aoe 0 max_aoe 0 } }"
+                    "Big { damage_instance { damage 1 effects { BigSplashDamage { } } } target { min_aoe 0 max_aoe 0 } }");
     Character* caster = b.add_character("C", {5, 5}, 1);
     EXPECT_EQ(text(b.give(caster, "Splash")->AreaTiles({0, 0}, {1, 0})), text({{0, 0}, {1, 0}, {0, 1}}));
     EXPECT_EQ(b.give(caster, "Big")->AreaTiles({4, 4}, {1, 0}).size(), 13u);

@@ -2,6 +2,11 @@
 // the hits of a cast: knockback directions, pull distances, splash choice and the range bonus.
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "game/rules/battlefield/Projectile.h"
+#include "game/rules/battlefield/SpellParticle.h"
+#include "game/rules/passives/Passive.h"
+
 namespace ability_test {
 namespace {
 
@@ -51,20 +56,135 @@ TEST(AbilityDefinition, CostAndTargetKeysTakeTheirDefaultsAndOverrides) {
 // outside the list keeps the function chosen before.
 TEST(AbilityDefinition, EveryNamedAIWeightIsChosenAndAnUnknownNameKeepsThePrevious) {
     for (std::string_view name : kAIWeightNames) {
-        AbilityBattle b(std::string("A { damage_instance { amount 1 custom_additional_ai_weight ") + std::string(name) + " } }");
+        AbilityBattle b(std::string("A { damage_instance { damage 1 custom_additional_ai_weight ") + std::string(name) + " } }");
         Ability* a = b.give(b.add_character("C", {1, 1}, 1), "A");
         EXPECT_TRUE(a->custom_ai_weight) << name;
         EXPECT_EQ(a->custom_ai_weight_name, name);
     }
-    AbilityBattle b("Far { damage_instance { amount 1 custom_additional_ai_weight target_farthest } }");
+    AbilityBattle b("Far { damage_instance { damage 1 custom_additional_ai_weight target_farthest } }");
     Character* c = b.add_character("C", {1, 1}, 1);
     Ability* a = b.give(c, "Far");
-    EXPECT_EQ(a->custom_ai_weight(a->damage_instance, {0, 0}, {3, 4}, false), 7.0);
-    b.definitions = RukObject::load_from_text("Far { damage_instance { amount 1 custom_additional_ai_weight pet_the_cat } }");
+    // A target weight: a million per cell of distance from the caster on the target call, and
+    // nothing on a hit-cell call.
+    EXPECT_EQ(a->custom_ai_weight(a->damage_instance, {4, 5}, {1, 0}, true), 999999.0 * 7);
+    EXPECT_EQ(a->custom_ai_weight(a->damage_instance, {4, 5}, {1, 0}, false), 0.0);
+    b.definitions = RukObject::load_from_text("Far { damage_instance { damage 1 custom_additional_ai_weight pet_the_cat } }");
     a->data = &b.definitions.child("Far");
     a->refresh_data();
     EXPECT_EQ(a->custom_ai_weight_name, "target_farthest");
     EXPECT_TRUE(a->custom_ai_weight);
+}
+
+// An ability's damage objects are read by the damage record's own decoder, with the ability's
+// formulas: every key that decoder knows reaches the ability's instances, "amount" is not one.
+TEST(AbilityDefinition, DamageObjectsAreReadByTheDamageRecordsDecoderWithTheAbilitysFormulas) {
+    struct Row {
+        const char* object;
+        int32_t amount;
+        bool is_damage, is_heal, no_amount;
+        int32_t min_amount;
+    };
+    const Row rows[] = {
+        {"{ damage \"str - 4\" }", 3, true, false, false, 1},
+        {"{ damage \"str - 9\" }", 1, true, false, false, 1},  // below 1 and not "0": 1
+        {"{ damage 0 }", 0, false, false, true, 0},
+        {"{ heal 4 }", -4, false, true, false, 1},
+        {"{ damage 5 heal 2 }", -2, false, true, false, 1},
+        {"{ damage 5 heal 2 raw_damage 0 }", 0, true, false, false, 0},
+        {"{ amount 5 }", 0, false, false, false, 1},
+    };
+    for (const Row& r : rows) {
+        AbilityBattle b(std::string("Hit3 { damage_instance ") + r.object + " }");
+        Character* c = b.add_character("C", {1, 1}, 1);
+        c->stats[Character::kStr] = 7;
+        Ability* a = b.give(c, "Hit3");
+        const DamageInstance& d = a->damage_instance;
+        EXPECT_EQ(d.amount, r.amount) << r.object;
+        EXPECT_EQ(d.is_damage, r.is_damage) << r.object;
+        EXPECT_EQ(d.is_heal, r.is_heal) << r.object;
+        EXPECT_EQ(d.no_amount, r.no_amount) << r.object;
+        EXPECT_EQ(d.min_amount, r.min_amount) << r.object;
+        EXPECT_TRUE(d.from_data) << r.object;
+        EXPECT_EQ(d.source, c->grid_object) << r.object;
+    }
+    AbilityBattle b(R"(Sharp { damage_instance { damage 2 crit_chance "25%" piercing true type ranged
+                                                  makes_contact false hit_animation_alt Flinch layer gas } })");
+    const DamageInstance& d = b.give(b.add_character("C", {1, 1}, 1), "Sharp")->damage_instance;
+    EXPECT_DOUBLE_EQ(d.crit_chance, 0.25);
+    EXPECT_TRUE(d.piercing);
+    EXPECT_TRUE(d.ranged);
+    EXPECT_EQ(d.type, damage_type::physical);
+    EXPECT_TRUE(d.no_contact);
+    ASSERT_NE(d.hit_animation_alt, nullptr);
+    EXPECT_STREQ(d.hit_animation_alt, "Flinch");
+    EXPECT_EQ(d.layer, static_cast<uint8_t>(TacticsLayer::Gas));
+}
+
+// The weights as the AI's table gives them, each on the kind of call it answers and 0 on the
+// other, on a field of: the caster (1, 1); an enemy (4, 4); a hurt ally (2, 6) missing 4 health;
+// a bomb (6, 2); the moon head (7, 7); a pill (0, 8); a rock object (3, 8).
+TEST(AbilityDefinition, NamedAIWeightsScoreTheirCallsByTheAIsTable) {
+    AbilityBattle b;
+    Character* caster = b.add_character("C", {1, 1}, 1);
+    Character* enemy = b.add_character("E", {4, 4}, 2);
+    Character* hurt = b.add_character("A", {2, 6}, 1);
+    hurt->health = 6;
+    auto tagged = [&](const char* name, iVec2D cell, const char* tag) {
+        Character* c = b.add_character(name, cell, 0);
+        c->tags = {tag};
+        return c;
+    };
+    tagged("Bomb", {6, 2}, "bomb");
+    tagged("Moon", {7, 7}, "moonhead");
+    tagged("Pill", {0, 8}, "pill");
+    tagged("Rock", {3, 8}, "rock")->kind = CharacterKind::object;
+    DamageInstance hit;
+    hit.source = caster->grid_object;
+    hit.amount = 3;
+    DamageInstance heal = hit;
+    heal.amount = -3;
+    struct Row {
+        const char* name;
+        const DamageInstance* damage;
+        iVec2D cell;
+        bool target_call;
+        double expected;
+    };
+    const Row rows[] = {
+        {"tile_exists", &hit, {5, 5}, false, 1.0},
+        {"tile_exists", &hit, {5, 5}, true, 0.0},
+        {"target_farthest", &hit, {4, 5}, true, 999999.0 * 7},
+        {"target_closest", &hit, {4, 5}, true, 29999970.0 - 999999.0 * 7},
+        {"avoid_target_map_top", &hit, {9, 8}, true, -999999.0},
+        {"avoid_target_map_top", &hit, {8, 8}, true, 0.0},
+        {"tile_close_to_enemy", &hit, {4, 6}, false, 98.0},
+        {"tile_close_to_enemy_soft", &hit, {4, 6}, false, 0.098},
+        {"favor_tile_far_away", &hit, {4, 6}, false, 8.0},
+        {"must_heal_most_missing_health", &heal, {2, 6}, false, 5.0},
+        {"must_heal_most_missing_health", &heal, {3, 6}, false, -9999.0},
+        {"must_heal_most_missing_health", &hit, {2, 6}, false, 0.0},
+        {"spread_grenades", &hit, {6, 2}, true, -50.0},
+        {"spread_grenades", &hit, {6, 4}, true, -30.0},
+        {"moonhead_punchself", &hit, {7, 7}, false, 999999.0},
+        {"moonhead_punchself", &hit, {7, 8}, false, 555455.0},
+        {"pills_only", &hit, {0, 8}, false, 999999.0},
+        {"pills_only", &hit, {0, 7}, false, -9999.0},
+        {"dont_target_rock", &hit, {3, 8}, true, -999999.0},
+        {"downrank_hitrock_slightly", &hit, {3, 8}, true, -0.1},
+        {"thiefcat_roll", &hit, {4, 9}, true, 5.0},
+        {"teslacoil_priorities", &hit, {4, 4}, true, 90.0},
+        {"teslacoil_priorities", &hit, {5, 5}, true, 0.0},
+        {"teslacoil_priorities", &hit, {5, 5}, false, 0.0},
+    };
+    for (const Row& r : rows) {
+        const AIWeightFunction f = ai_weight_function(r.name);
+        ASSERT_TRUE(f) << r.name;
+        EXPECT_DOUBLE_EQ(f(*r.damage, r.cell, {1, 0}, r.target_call), r.expected)
+            << r.name << " at " << r.cell.x << "," << r.cell.y << (r.target_call ? " (target)" : " (hit cell)");
+    }
+    // Standing in something that conducts marks the enemy's cell for the tesla coil.
+    enemy->grid_object->conductive = 1;
+    EXPECT_DOUBLE_EQ(ai_weight_function("teslacoil_priorities")(hit, {4, 4}, {1, 0}, true), 100.0);
 }
 
 TEST(AbilityDefinitionDeathTest, AnUnknownRestrictionStopsTheProgramNamingIt) {
@@ -75,6 +195,56 @@ TEST(AbilityDefinitionDeathTest, AnUnknownRestrictionStopsTheProgramNamingIt) {
             b.give(b.add_character("C", {1, 1}, 1), "Bad");
         },
         "unknown restriction: must_fly");
+}
+
+// A passive of the caster (borrowing a class name of the table) that hears what a cast pays and
+// each of its hits: it raises the act-point price it is told of, and skips the first hit of
+// every cast.
+class AllSpellsCostActPoints : public DeriveComponentWithBoilerplate<AllSpellsCostActPoints, Passive, 227> {
+public:
+    void OnSpendActionPoint(Ability*, int& points) override {
+        heard.push_back("act " + std::to_string(points));
+        ++points;
+    }
+    void OnSpendMovePoint(Ability*, int& points) override { heard.push_back("move " + std::to_string(points)); }
+    void OnAbilityHit(Ability* ability) override {
+        heard.push_back("hit");
+        if (ability->hit_counter == 0) ability->skip_next_hit = true;
+    }
+    std::vector<std::string> heard;
+};
+
+TEST(AbilityCast, PassivesHearThePointsPaidAndEveryHitAndMaySkipOne) {
+    AbilityBattle b(R"(
+        Twice { class AOESpellAbility cost { act_points 1 move_points 2 } damage_instance { damage 3 }
+                target { min_range 1 max_range 1 min_aoe 0 max_aoe 0 multihit 2 } }
+        Free { class AOESpellAbility cost { act_points 0 } damage_instance { damage 3 } target { min_range 1 max_range 1 } }
+    )");
+    Character* caster = b.add_character("C", {1, 1}, 1);
+    Character* victim = b.add_character("V", {2, 1}, 2);
+    victim->facing = {-1, 0};
+    caster->act_points = 2;
+    caster->move_points = 2;
+    auto* listener = b.scene->AddComponent<AllSpellsCostActPoints>(caster->entity);
+    listener->init(1, nullptr, true);
+    caster->mark_passives_dirty();
+    Ability* twice = b.give(caster, "Twice");
+    TurnAction action(TurnActionKind::UseAbility);
+    action.plain.ability = twice;
+    action.plain.target = {2, 1};
+    action.plain.facing = {1, 0};
+    action.plain.source = PooledHandle<Character>(caster);
+    caster->DoAction(action);
+    b.settle();
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"act 1", "move 2", "hit", "hit"}));
+    EXPECT_EQ(caster->act_points, 1) << "the points were taken before the passives spoke";
+    EXPECT_EQ(twice->cost_info.act_points, 2) << "what the passive raised is the ability's own price";
+    EXPECT_EQ(victim->health, 7) << "the first of the two hits was skipped";
+
+    listener->heard.clear();
+    Ability* free = b.give(caster, "Free");
+    ASSERT_TRUE(free->PayCost());
+    EXPECT_TRUE(listener->heard.empty()) << "no points, no point hooks";
 }
 
 TEST(AbilityCast, EachRefusalNamesTheConditionThatFails) {
@@ -227,13 +397,13 @@ TEST(AbilityHits, SizeAwareTowardModesPushLikeTheirPartners) {
 
 TEST(AbilityHits, PullsRotateAndTheRangeBonusNeverCrossesZero) {
     AbilityBattle b(R"(
-        Pull { damage_instance { amount 1 } target { knockback_mode pull_to_character } }
-        Pull1 { damage_instance { amount 1 } target { knockback_mode pull_to_character_plus1 } }
-        Ccw { damage_instance { amount 1 } target { knockback_modifier rotate_ccw } }
-        Near { damage_instance { amount 5 bonus_damage_based_on_range -3 } }
-        Zero { damage_instance { amount 0 bonus_damage_based_on_range 2 } }
-        ZeroDown { damage_instance { amount 0 bonus_damage_based_on_range -2 } }
-        Heal { damage_instance { amount -4 bonus_damage_based_on_range 3 } }
+        Pull { damage_instance { damage 1 } target { knockback_mode pull_to_character } }
+        Pull1 { damage_instance { damage 1 } target { knockback_mode pull_to_character_plus1 } }
+        Ccw { damage_instance { damage 1 } target { knockback_modifier rotate_ccw } }
+        Near { damage_instance { damage 5 bonus_damage_based_on_range -3 } }
+        Zero { damage_instance { damage 0 bonus_damage_based_on_range 2 } }
+        ZeroDown { damage_instance { damage 0 bonus_damage_based_on_range -2 } }
+        Heal { damage_instance { heal 4 bonus_damage_based_on_range 3 } }
     )");
     Character* c = b.add_character("C", {0, 0}, 1);
     DamageInstance d;
@@ -254,10 +424,10 @@ TEST(AbilityHits, PullsRotateAndTheRangeBonusNeverCrossesZero) {
 
 TEST(AbilityHits, SplashDamageFromTheAreaBeginOnAndTargetsCappedByMaxTargets) {
     AbilityBattle b(R"(
-        Splash { damage_instance { amount 5 } splash_damage { amount 2 } target { min_aoe 0 max_aoe 2 splash_damage_aoe_begin 2 } }
-        Default { damage_instance { amount 5 } splash_damage { amount 2 } target { min_aoe 0 max_aoe 1 } }
-        Two { damage_instance { amount 1 } target { min_aoe 1 max_aoe 1 max_targets 2 } }
-        Far { damage_instance { amount 1 } target { min_aoe 0 max_aoe 2 aoe_mode line distance_sort_targets -1 } }
+        Splash { damage_instance { damage 5 } splash_damage { damage 2 } target { min_aoe 0 max_aoe 2 splash_damage_aoe_begin 2 } }
+        Default { damage_instance { damage 5 } splash_damage { damage 2 } target { min_aoe 0 max_aoe 1 } }
+        Two { damage_instance { damage 1 } target { min_aoe 1 max_aoe 1 max_targets 2 } }
+        Far { damage_instance { damage 1 } target { min_aoe 0 max_aoe 2 aoe_mode line distance_sort_targets -1 } }
     )");
     Character* c = b.add_character("C", {0, 0}, 1);
     DamageInstance d;
@@ -279,6 +449,137 @@ TEST(AbilityHits, SplashDamageFromTheAreaBeginOnAndTargetsCappedByMaxTargets) {
         EXPECT_FALSE(h[0] == h[1]);
     }
     EXPECT_EQ(text(b.give(c, "Far")->HitTiles({3, 0}, {1, 0})), text({{5, 0}, {4, 0}, {3, 0}}));
+}
+
+// A passive an ability grants (borrowing a class name of the table).
+class AddBonusRange : public DeriveComponentWithBoilerplate<AddBonusRange, Passive, 129> {};
+
+bool character_hears(Character* c, Passive* p) {
+    const std::vector<Passive*>& list = c->get_passives();
+    return std::find(list.begin(), list.end(), p) != list.end();
+}
+
+// An ability with running state leaves its slot detached: its granted passive is parked (silent,
+// alive, found by no lookup), and it comes back with that passive and, when a turn began while it
+// was away, with the charge and per-turn count a turn start gives.
+TEST(AbilityPlacement, ADetachedAbilityParksItsPassivesAndComesBackWithTheTurnsItMissed) {
+    AbilityBattle b(R"(
+        Charged3 { cost { charge 2 } }
+        Reloading { cost { charge 2 requires_reload true } }
+        Plain { }
+    )");
+    struct Row {
+        const char* name;
+        int64_t detached_in, reattached_in;
+        int32_t charge_after, casts_after;
+    };
+    const Row rows[] = {
+        {"Charged3", 5, 5, 0, 2},   // the same turn: nothing was missed
+        {"Charged3", 5, 6, 1, 0},   // a later turn: one charge, no casts yet this turn
+        {"Charged3", -1, 6, 1, 0},  // detached between turns
+        {"Reloading", 5, 6, 0, 0},  // a reload is never given by a turn
+    };
+    // The spell lists own what they hold, as the character's own set-up does.
+    auto spell_of = [](Character* c, const char* name) { return create_ability(c, name, nullptr).release(); };
+    int column = 0;
+    for (const Row& r : rows) {
+        Character* c = b.add_character("C", {column++, 1}, 1);
+        Ability* a = spell_of(c, r.name);
+        c->spells = {nullptr, a};
+        auto* granted = b.scene->AddComponent<AddBonusRange>(c->entity);
+        granted->init(1, nullptr, true);
+        a->bonus_passives.emplace_back(granted);
+        c->mark_passives_dirty();
+        ASSERT_TRUE(character_hears(c, granted));
+        a->charge_counter = 0;
+        a->casts_this_turn = 2;
+
+        b.control->running_turn_id = r.detached_in;
+        c->RemoveAbility(a);
+        EXPECT_EQ(c->spells[1], nullptr) << r.name;
+        EXPECT_FALSE(character_hears(c, granted)) << r.name;
+        EXPECT_FALSE(granted->enabled) << r.name;
+        EXPECT_EQ(c->entity->GetComponent<AddBonusRange>(), nullptr) << r.name << ": parked, not on the entity's list";
+        EXPECT_EQ(a->detached_turn, r.detached_in) << r.name;
+        EXPECT_EQ(a->slot_code, 1) << r.name;
+
+        b.control->running_turn_id = r.reattached_in;
+        Ability* back = c->TakeStoredOrCreateAbility(r.name, 1);
+        c->spells[1] = back;
+        EXPECT_EQ(back, a) << r.name << ": the kept ability, not a new one";
+        EXPECT_TRUE(character_hears(c, granted)) << r.name;
+        EXPECT_TRUE(granted->enabled) << r.name;
+        EXPECT_EQ(c->entity->GetComponent<AddBonusRange>(), granted) << r.name;
+        EXPECT_EQ(a->detached_turn, -1) << r.name;
+        EXPECT_EQ(a->charge_counter, r.charge_after) << r.name << " " << r.detached_in << " -> " << r.reattached_in;
+        EXPECT_EQ(a->casts_this_turn, r.casts_after) << r.name << " " << r.detached_in << " -> " << r.reattached_in;
+        b.control->running_turn_id = -1;
+    }
+
+    // Without running state the ability is retired, and its slot remembered.
+    Character* c = b.add_character("D", {3, 3}, 1);
+    Ability* plain = spell_of(c, "Plain");
+    c->spells = {plain};
+    c->RemoveAbility(plain);
+    EXPECT_TRUE(c->stored_abilities.empty());
+    EXPECT_EQ(c->retired_abilities, std::vector<Ability*>{plain});
+    EXPECT_EQ(plain->slot_code, 0);
+}
+
+// An area spell that shoots: the hit lands where the projectile does, after its flight, and the
+// cast completes only then; the caster pays its self damage as it lets go. A spell with a
+// pseudo-projectile sends a particle to the target instead, which lands (headless) at once.
+TEST(AreaSpells, AShotSpellHitsWhereItsProjectileLandsAndCompletesAfterTheFlight) {
+    AbilityBattle b(R"(
+        Shot { class AOESpellAbility damage_instance { damage 3 } self_damage { damage 1 }
+               target { min_range 1 max_range 6 min_aoe 0 max_aoe 0 } graphics { use_projectile true projectile Arrow } }
+        Spark { class AOESpellAbility damage_instance { damage 2 } target { min_range 1 max_range 6 min_aoe 0 max_aoe 0 }
+                graphics { pseudoprojectile Sparkle } }
+    )");
+    Character* caster = b.add_character("C", {1, 1}, 1);
+    caster->projectile_spawn_offset = {0.5, 0.75};
+    Character* victim = b.add_character("V", {5, 1}, 2);
+    victim->facing = {-1, 0};
+    auto cast = [&](const char* name) {
+        Ability* a = b.give(caster, name);
+        TurnAction action(TurnActionKind::UseAbility);
+        action.plain.ability = a;
+        action.plain.target = {5, 1};
+        action.plain.facing = {1, 0};
+        action.plain.source = PooledHandle<Character>(caster);
+        caster->DoAction(action);
+        return a;
+    };
+    auto projectiles = [&] { return b.grid->GetSceneComponents<Projectile>().size(); };
+
+    Ability* shot = cast("Shot");
+    FixedStepper(*b.director).step(1);
+    ASSERT_EQ(projectiles(), 1u) << "the projectile leaves when the cast animation ends";
+    const Projectile* arrow = b.grid->GetSceneComponents<Projectile>()[0];
+    EXPECT_EQ(arrow->name, "Arrow");
+    EXPECT_EQ(arrow->source, caster->grid_object);
+    EXPECT_TRUE(arrow->target_cell == iVec2D({5, 1}));
+    // From the middle of the caster's cell, half a cell ahead along its facing and 0.75 up.
+    EXPECT_TRUE(arrow->start == Vec3D({2.0, 0.75, 1.5})) << arrow->start.x << "," << arrow->start.y << "," << arrow->start.z;
+    EXPECT_EQ(caster->health, 9) << "self damage at the launch";
+    EXPECT_EQ(victim->health, 10) << "nothing lands before the flight";
+    EXPECT_TRUE(caster->combat_animation_queue->IsBusy()) << "the cast waits for its projectile";
+    int steps = 0;
+    while (victim->health == 10 && steps < 600) {
+        FixedStepper(*b.director).step(1);
+        ++steps;
+    }
+    EXPECT_GT(steps, 1) << "the projectile flies for a while";
+    EXPECT_EQ(victim->health, 7);
+    for (int i = 0; i < 60 && shot->casting; ++i) FixedStepper(*b.director).step(1);
+    EXPECT_FALSE(shot->casting) << "the cast completes after the landing";
+
+    caster->act_points = 1;
+    Ability* spark = cast("Spark");
+    for (int i = 0; i < 60 && spark->casting; ++i) FixedStepper(*b.director).step(1);
+    EXPECT_FALSE(spark->casting);
+    EXPECT_EQ(victim->health, 5);
+    EXPECT_EQ(caster->health, 9) << "no self damage defined";
 }
 
 }  // namespace

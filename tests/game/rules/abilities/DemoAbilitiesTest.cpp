@@ -238,14 +238,14 @@ TEST(AbilityText, DamageFiguresForHitsCastsAndKills) {
         const char* figure;
     };
     const Case cases[] = {
-        {"{ meta { icon_damage_display lots } damage_instance { amount 4 } }", "lots"},
+        {"{ meta { icon_damage_display lots } damage_instance { damage 4 } }", "lots"},
         {"{ meta { icon_damage_display_eq \"X * 2\" icon_damage_display_suffix + } target { X_is set_by_passive } }", "0+"},
-        {"{ damage_instance { amount 4 } target { multihit 2 } temporary_effects { CastAgain { stacks 1 } } }", "4x4"},
-        {"{ damage_instance { amount 4 } target { multihit_min 2 multihit_max 3 } temporary_effects { CastAgain { stacks 1 } } }", "4x?"},
-        {"{ damage_instance { amount 4 effects { Instakill { chance 0.5 } } } }", "4"},
-        {"{ damage_instance { amount 4 effects { Instakill { chance 1.0 } } } }", "\u221e"},
-        {"{ damage_instance { amount 4 effects { Instakill { chance 1.0 } } } target { multihit 3 } }", "\u221ex3"},
-        {"{ damage_instance { amount -6 } }", "6"},
+        {"{ damage_instance { damage 4 } target { multihit 2 } temporary_effects { CastAgain { stacks 1 } } }", "4x4"},
+        {"{ damage_instance { damage 4 } target { multihit_min 2 multihit_max 3 } temporary_effects { CastAgain { stacks 1 } } }", "4x?"},
+        {"{ damage_instance { damage 4 effects { Instakill { chance 0.5 } } } }", "4"},
+        {"{ damage_instance { damage 4 effects { Instakill { chance 1.0 } } } }", "\u221e"},
+        {"{ damage_instance { damage 4 effects { Instakill { chance 1.0 } } } target { multihit 3 } }", "\u221ex3"},
+        {"{ damage_instance { heal 6 } }", "6"},
     };
     for (const Case& k : cases) {
         AbilityBattle b(std::string("A ") + k.definition);
@@ -257,7 +257,7 @@ TEST(AbilityText, DamageFiguresForHitsCastsAndKills) {
 TEST(AbilityText, ShellFrameKeysAndTheNameRule) {
     AbilityBattle b(R"(
         Big { meta { icon_shell_frame big_damage } }
-        None { meta { icon_shell_frame nodamage } damage_instance { amount 3 } }
+        None { meta { icon_shell_frame nodamage } damage_instance { damage 3 } }
         Named { meta { name X animate_name 0 } }
         Quiet { meta { name X animate_name false } }
         Unnamed { }

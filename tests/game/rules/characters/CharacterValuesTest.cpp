@@ -35,6 +35,19 @@ RukObject value(const std::string& text) { return ruk("v " + text).child("v"); }
 class ForceSpecificInjury : public DeriveComponentWithBoilerplate<ForceSpecificInjury, Passive, 962> {};
 class PreventSpecificInjury : public DeriveComponentWithBoilerplate<PreventSpecificInjury, Passive, 1500> {};
 class InjuryImmunity : public DeriveComponentWithBoilerplate<InjuryImmunity, Passive, 1146> {};
+class ExtraInjuryOnDeath : public DeriveComponentWithBoilerplate<ExtraInjuryOnDeath, Passive, 868> {};
+class FadeInsteadOfDie : public DeriveComponentWithBoilerplate<FadeInsteadOfDie, Passive, 887> {};
+
+// What a death tells the look of the cat: its parts drawn anew, and its death sound remapped.
+class InjuryLook : public CharacterLook {
+public:
+    void refresh_cat_parts(Character&) override { ++refreshes; }
+    void remap_sound(Character&, const std::string& event, const std::string& name) override {
+        remaps.push_back(event + "=" + name);
+    }
+    int refreshes = 0;
+    std::vector<std::string> remaps;
+};
 
 TEST(CharacterValues, NumbersPercentagesAndFormulas) {
     BattleFixture b;
@@ -130,6 +143,65 @@ TEST(CharacterInjuries, ImmunitiesForcedAndPreventedInjuries) {
     b.scene->AddComponent<InjuryImmunity>(c->entity)->init(1, nullptr, true);
     EXPECT_FALSE(c->GiveInjury("").exists());
     EXPECT_EQ(cat.last_injury, "none");
+}
+
+// A dying cat takes one injury pass plus one per stack of its ExtraInjuryOnDeath passives; each
+// injury it takes leaves its text and its death sound. Immunity, "no_injury", a death asked to
+// spare injuries or a character without a cat take none; a fading cat is injured with "fade".
+TEST(CharacterInjuries, ADyingCatTakesItsInjuryPassesWithTheirTextsAndDeathSound) {
+    InstalledContent cats;
+    cats->injuries = ruk(R"(
+        limp { id 3 text INJURY_LIMP deathsound Limp_Death alt_animations [[walk limp_walk]] }
+        fade { id 4 text INJURY_FADE }
+    )");
+    struct Row {
+        const char* name;
+        const char* death_injury;
+        std::vector<int32_t> extra_stacks;
+        bool immune, fades, spared, has_cat;
+        int32_t injuries;
+        const char* injury;
+    };
+    const Row rows[] = {
+        {"plain", "limp", {}, false, false, false, true, 1, "limp"},
+        {"two passives of 2 and 1", "limp", {2, 1}, false, false, false, true, 4, "limp"},
+        {"immune", "limp", {2}, true, false, false, true, 0, "none"},
+        {"no_injury", "no_injury", {}, false, false, false, true, 0, "none"},
+        {"spared by the caller", "limp", {}, false, false, true, true, 0, "none"},
+        {"no cat", "limp", {1}, false, false, false, false, 0, "none"},
+        {"fades", "limp", {}, false, true, false, true, 1, "fade"},
+    };
+    for (const Row& r : rows) {
+        BattleFixture b;
+        InjuryLook look;
+        set_character_look(*b.director, &look);
+        CatData cat;
+        Character* c = b.add("x", 0);
+        if (r.has_cat) c->cat = &cat;
+        c->death_injury = r.death_injury;
+        for (int32_t stacks : r.extra_stacks) b.scene->AddComponent<ExtraInjuryOnDeath>(c->entity)->init(stacks, nullptr, true);
+        if (r.immune) b.scene->AddComponent<InjuryImmunity>(c->entity)->init(1, nullptr, true);
+        if (r.fades) b.scene->AddComponent<FadeInsteadOfDie>(c->entity)->init(1, nullptr, true);
+        c->mark_passives_dirty();
+
+        c->Die(r.spared, nullptr, false);
+
+        EXPECT_EQ(cat.GetTotalInjuryCount(), r.injuries) << r.name;
+        EXPECT_EQ(cat.last_injury, r.injury) << r.name;
+        EXPECT_EQ(c->injury_texts.size(), static_cast<size_t>(r.injuries)) << r.name;
+        if (r.injuries > 0) {
+            EXPECT_EQ(c->injury_texts.front(), r.fades ? "INJURY_FADE" : "INJURY_LIMP") << r.name;
+            EXPECT_EQ(look.remaps.size(), static_cast<size_t>(r.injuries)) << r.name;
+            EXPECT_EQ(look.remaps.front(), r.fades ? "DeathSound=" : "DeathSound=Limp_Death") << r.name;
+            EXPECT_EQ(look.refreshes, 1) << r.name << ": the parts are drawn anew once";
+        } else {
+            EXPECT_TRUE(look.remaps.empty()) << r.name;
+            EXPECT_EQ(look.refreshes, 0) << r.name;
+        }
+        if (r.injuries > 0 && !r.fades) EXPECT_EQ(c->animation_aliases.count("walk"), 1u) << r.name;
+        c->cat = nullptr;
+        set_character_look(*b.director, nullptr);
+    }
 }
 
 TEST(CharacterInjuries, AltAnimationPairsAndSharedAnimationSets) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/characters/DamageNumber.h"
+#include "game/rules/characters/ItemBagger.h"
 #include "game/rules/passives/Passive.h"
 #include "tests/game/rules/characters/CharacterFixture.h"
 #include "util/StringsDatabase.h"
@@ -185,6 +186,63 @@ TEST(DamageNumber, APassiveShowsAWordAboveItsOwner) {
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(wide_to_utf8(all[0]->text), "COMBAT_POPUP_STUNNED") << "an unknown key shows itself";
     EXPECT_EQ(all[0]->GetFollowedCharacter(), a);
+}
+
+// A view that keeps the item's clip animating and notes when each item showed (in steps).
+class FloaterView : public CharacterView {
+public:
+    void show_item_floater(ItemBagger&) override { ++made; }
+    void item_floater_revealed(ItemBagger& b) override { revealed.push_back({b.item.name, step}); }
+    bool item_floater_animating(const ItemBagger&) const override { return animating; }
+    int made = 0;
+    int step = 0;
+    bool animating = true;
+    std::vector<std::pair<std::string, int>> revealed;
+};
+
+// An item gained while two numbers of its character are pending shows a quarter second after
+// the later one becomes visible, and plays its sound then; an item of a character without
+// numbers shows at once; its entity goes when its clip's animation is over.
+TEST(ItemBagger, AnItemWaitsBehindItsCharactersNumbersAndGoesWhenItsClipEnds) {
+    NumberBattle b;
+    FloaterView view;
+    set_character_view(*b.director, &view);
+    Character* a = b.add_character("A", {2, 2});
+    Character* other = b.add_character("B", {5, 5});
+    DamageNumber* second = nullptr;
+    b.number(a, -1, "x");
+    second = b.number(a, -2, "x");
+    auto bag = [&](const char* name, Character* to) {
+        ItemBagger* i = b.scene->AddComponent<ItemBagger>(b.scene->create_entity());
+        i->init(Equipment(name), to->display_position, to);
+        return i;
+    };
+    ItemBagger* late = bag("Hat", a);
+    const PooledHandle<ItemBagger> late_alive(late);
+    bag("Ring", other);
+    EXPECT_EQ(view.made, 2);
+    EXPECT_TRUE(late->hidden && late->frozen);
+
+    int second_shown_at = -1;
+    for (view.step = 1; view.step <= 60; ++view.step) {
+        b.step(nullptr);
+        if (second_shown_at < 0 && !second->hidden) second_shown_at = view.step;
+    }
+    ASSERT_EQ(view.revealed.size(), 2u);
+    EXPECT_EQ(view.revealed[0], (std::pair<std::string, int>{"Ring", 1})) << "nothing to wait for";
+    EXPECT_EQ(view.revealed[1].first, "Hat");
+    EXPECT_NEAR(view.revealed[1].second, second_shown_at + 15, 1) << "a quarter second after it";
+    EXPECT_DOUBLE_EQ(late->depth_offset.x, second->depth_offset.x - 0.01);
+    EXPECT_FALSE(late->hidden || late->frozen);
+
+    // It follows its character while the clip plays, and goes once the clip is over.
+    a->display_position.x += 1.0;
+    b.step(nullptr);
+    EXPECT_DOUBLE_EQ(late->position.x, a->display_position.x);
+    view.animating = false;
+    b.step(nullptr, 2);
+    EXPECT_FALSE(late_alive.valid());
+    set_character_view(*b.director, nullptr);
 }
 
 }  // namespace

@@ -214,6 +214,7 @@ std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& h
         {"CharacterInAuraReceivedDamageReport", A::AurasReachingA, [a, &report](Passive* p) { p->CharacterInAuraReceivedDamageReport(a, report); }, {"CharacterInAuraReceivedDamageReport(A,report3)"}},
         {"IsActive", A::OwnerA, [](Passive* p) { EXPECT_TRUE(p->IsActive()); }, {"IsActive()"}},
         {"MakeDamageInstance", A::OwnerA, [](Passive* p) { EXPECT_EQ(p->MakeDamageInstance(3, nullptr, true).amount, 3); }, {"MakeDamageInstance(3,null,1)"}},
+        {"OnAbilityHit", A::OwnerA, [bolt](Passive* p) { p->OnAbilityHit(bolt); }, {"OnAbilityHit(Bolt)"}},
     };
 }
 
