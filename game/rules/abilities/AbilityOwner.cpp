@@ -6,6 +6,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/AOESpellAbility.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityKinds.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
@@ -255,6 +256,7 @@ void set_ability_definitions(const RukObject* definitions) { g_definitions = def
 std::unique_ptr<Ability> construct_ability(const std::string& class_name, Character* owner, const RukObject& definition,
                                            Ability* parent) {
     if (class_name == "AOESpellAbility") return std::make_unique<AOESpellAbility>(owner, definition, parent);
+    if (std::unique_ptr<Ability> kind = make_ability_kind(class_name, owner, definition, parent)) return kind;
     return std::make_unique<Ability>(owner, definition, parent);
 }
 

@@ -1,0 +1,17 @@
+// The ability classes that walk, strike, port, swap and shoot, made by their class names.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace brennic {
+
+class Ability;
+class Character;
+class RukObject;
+
+// The ability of one of these classes, or null for a class name not among them.
+std::unique_ptr<Ability> make_ability_kind(std::string_view class_name, Character* owner, const RukObject& definition,
+                                           Ability* parent);
+
+}  // namespace brennic

@@ -1,0 +1,39 @@
+// Small steps that the ability kinds queue on their owner's animation queue, shared so that every
+// kind ends its cast, reads its graphics texts and settles displaced characters the same way.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/rules/abilities/AbilityTypes.h"
+#include "util/Vec.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+
+class Ability;
+class Character;
+class DisplacementManager;
+
+// The value's text form (string, number or bool), else the fallback.
+inline std::string cast_text_or(const RukObject& o, const std::string& fallback) {
+    return is_text(o) ? o.string_value : fallback;
+}
+
+// Appends a step that finishes the cast. Not cancelable: a walk cut short must still end its
+// cast, or the ability would stay "casting" for the rest of the battle. Without a queue the
+// cast finishes at once.
+void queue_cast_complete(Ability& ability);
+
+// Appends a step of the owner's queue (or runs it at once without a queue).
+void queue_owner_step(Character* owner, std::function<void()> callback, bool cancelable);
+
+// The scene's displacement manager, or null in a battle without one.
+DisplacementManager* displacement_manager_of(const Character* c);
+
+// Every other character on the owner's cells (its own layer) that is not already being displaced
+// is settled onto the nearest free cell; returns those that were there.
+std::vector<Character*> settle_characters_off(Character* owner);
+
+}  // namespace brennic
