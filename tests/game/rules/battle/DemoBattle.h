@@ -91,7 +91,9 @@ inline const DemoContent& demo_content() {
 
 // One step of a scripted turn.
 struct Step {
-    enum Kind { Cast, Walk };
+    // Hunt: the actor's basic attack on the nearest foe it can reach, walking towards it first
+    // when it is out of reach (the script's way of playing on once the written turns are over).
+    enum Kind { Cast, Walk, Hunt };
     Kind kind = Cast;
     // Cast: the ability's definition name (the actor's basic attack, move or one of its spells).
     std::string ability;
@@ -103,8 +105,10 @@ struct Step {
 inline Step cast(std::string ability, std::string target) { return {Step::Cast, std::move(ability), std::move(target), {0, 0}}; }
 inline Step cast_at(std::string ability, iVec2D cell) { return {Step::Cast, std::move(ability), "", cell}; }
 inline Step walk(iVec2D cell) { return {Step::Walk, "", "", cell}; }
+inline Step hunt() { return {Step::Hunt, "", "", {0, 0}}; }
 
-// Each actor's turns in order; a turn with no steps (or past the end of its list) waits.
+// Each actor's turns in order; a turn with no steps waits, and past the end of its list an actor
+// hunts.
 using Script = std::map<std::string, std::vector<std::vector<Step>>>;
 
 // The services of the scripted battle: turns, actions and deaths go to the trace, the actors'
@@ -127,6 +131,8 @@ public:
         if (it != script.end() && turn_index[who] < it->second.size()) {
             const auto& plan = it->second[turn_index[who]];
             steps.assign(plan.begin(), plan.end());
+        } else {
+            steps.assign(1, hunt());
         }
         ++turn_index[who];
     }
@@ -166,21 +172,60 @@ private:
         return nullptr;
     }
 
+    static int distance(iVec2D a, iVec2D b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+
+    // The nearest living foe (the first in the battle's order among equals), or null.
+    Character* nearest_foe(Character& c) {
+        Character* best = nullptr;
+        for (Character* o : scene_characters(c))
+            if (!o->dead && o->faction != c.faction && o->grid_object && !o->grid_object->removed &&
+                (!best || distance(o->position(), c.position()) < distance(best->position(), c.position())))
+                best = o;
+        return best;
+    }
+
+    TurnAction hunt_action(Character& c) {
+        Character* foe = nearest_foe(c);
+        Ability* attack = c.basic_attack;
+        if (!foe || !attack) return TurnAction();
+        const std::string who = label_of(c);
+        const iVec2D at = foe->position();
+        if (attack->CastRefusal(false).empty()) {
+            const std::vector<iVec2D> tiles = attack->TargetTiles();
+            if (std::find(tiles.begin(), tiles.end(), at) != tiles.end()) {
+                trace.push_back(who + " " + attack->name + " " + label_of(*foe));
+                return use(c, attack, at);
+            }
+        }
+        Ability* move = c.basic_move;
+        if (!move || !move->CastRefusal(false).empty()) return TurnAction();
+        // The reachable cell nearest the foe; the first in the move's own order among equals.
+        const std::vector<iVec2D> cells = move->TargetTiles();
+        const iVec2D* best = nullptr;
+        for (const iVec2D& cell : cells)
+            if (!best || distance(cell, at) < distance(*best, at)) best = &cell;
+        if (!best || distance(*best, at) >= distance(c.position(), at)) return TurnAction();
+        trace.push_back(who + " walks to " + cell_text(*best));
+        steps.push_front(hunt());
+        return use(c, move, *best);
+    }
+
+    TurnAction use(Character& c, Ability* a, iVec2D at) {
+        TurnAction action(TurnActionKind::UseAbility);
+        action.plain.ability = a;
+        action.plain.target = at;
+        action.plain.facing = c.GetFacingTowards(at);
+        action.plain.source = PooledHandle<Character>(&c);
+        return action;
+    }
+
     TurnAction action_of(Character& c, const Step& s) {
         const std::string who = label_of(c);
-        if (s.kind == Step::Walk) {
-            // Until the characters walk by their move ability, a scripted walk sets the walker
-            // down on its cell as a move would end: the tiles it lands on hear it.
-            trace.push_back(who + " walks to " + cell_text(s.cell));
-            Character* walker = &c;
-            const iVec2D to = s.cell;
-            return TurnAction::make_callback([this, walker, to] {
-                if (!walker->grid_object || walker->dead) return;
-                walker->grid_object->Move(to, false, true);
-                end_move(*walker);
-            });
-        }
-        Ability* a = ability_named(c, s.ability);
+        if (s.kind == Step::Hunt) return hunt_action(c);
+        // A walk is a cast of the walker's basic move.
+        const bool walking = s.kind == Step::Walk;
+        Ability* a = walking ? c.basic_move : ability_named(c, s.ability);
+        const std::string what = walking ? std::string("walk") : s.ability;
         iVec2D at = s.cell;
         if (!s.target.empty()) {
             Character* t = find ? find(s.target) : nullptr;
@@ -192,21 +237,16 @@ private:
         }
         const std::string refusal = a ? a->CastRefusal(false) : "no such ability";
         if (!refusal.empty()) {
-            trace.push_back(who + " cannot " + s.ability + ": " + refusal);
+            trace.push_back(who + " cannot " + what + ": " + refusal);
             return TurnAction();
         }
         const std::vector<iVec2D> tiles = a->TargetTiles();
         if (std::find(tiles.begin(), tiles.end(), at) == tiles.end()) {
-            trace.push_back(who + " cannot " + s.ability + " at " + cell_text(at));
+            trace.push_back(who + " cannot " + what + " to " + cell_text(at));
             return TurnAction();
         }
-        trace.push_back(who + " " + s.ability + " " + (s.target.empty() ? cell_text(at) : s.target));
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = at;
-        action.plain.facing = c.GetFacingTowards(at);
-        action.plain.source = PooledHandle<Character>(&c);
-        return action;
+        trace.push_back(who + " " + (walking ? "walks to" : s.ability) + " " + (s.target.empty() ? cell_text(at) : s.target));
+        return use(c, a, at);
     }
 
 public:
@@ -297,7 +337,21 @@ public:
     DemoBattle(const DemoBattle&) = delete;
     DemoBattle& operator=(const DemoBattle&) = delete;
 
-    void step(int64_t n = 1) { FixedStepper(*director).step(n); }
+    void step(int64_t n = 1) {
+        for (int64_t i = 0; i < n; ++i) {
+            FixedStepper(*director).step(1);
+            finish_casts();
+        }
+    }
+    // A character whose cast has played through is done with it, so the turn controller moves on.
+    // (The characters' own update does this once it finishes casts itself; then this finds none.)
+    void finish_casts() {
+        for (Character* c : characters()) {
+            if (!c->casting) continue;
+            if (c->casting->casting && c->casting->cast_done) c->casting->on_complete();
+            if (!c->casting->casting) c->casting = nullptr;
+        }
+    }
     // Steps until `done` holds or `limit` steps have run; false when the limit was reached.
     bool run_until(const std::function<bool()>& done, int64_t limit) {
         for (int64_t i = 0; i < limit; ++i) {
@@ -431,6 +485,7 @@ private:
             for (char ch : entry.name) cat.name += static_cast<char16_t>(ch);
             cat.sex = cat.gender = entry.child("sex").get_int_or(0);
             cat.set_class(entry.child("class").get_string_or("Colorless"), true);
+            if (const RukObject& move = entry.child("move"); move.exists()) cat.abilities.basic_move = move.get_string_or("None");
             if (const RukObject& attack = entry.child("attack"); attack.exists()) cat.abilities.basic_attack = attack.get_string_or("None");
             size_t slot = 0;
             for (const RukObject& spell : entry.child("spells"))
@@ -447,6 +502,36 @@ private:
     int changes_noted_ = 0;
     CharacterMakers saved_makers_;
 };
+
+// The alley's battle: two written rounds (the turns of the rounds that follow are hunts), played
+// until the second wave is beaten.
+inline Script alley_script() {
+    return {
+        {"Pigeon(6,3)", {{walk({4, 4}), cast("DiveBomb", "Soot")}}},
+        {"Soot", {{walk({3, 2}), cast("Volley", "Crow(7,2)")}, {cast("BasicShot", "Raccoon(7,4)")}}},
+        {"Pickle", {{walk({3, 4}), cast("BasicMelee", "Pigeon(6,3)")}, {walk({5, 5}), cast("Scratch", "Raccoon(7,4)")}}},
+        {"Bramble", {{walk({4, 3}), cast("Slash", "Pigeon(6,3)")}, {walk({4, 4}), cast("Slash", "Raccoon(7,4)")}}},
+        {"Raccoon(7,4)", {{walk({5, 4}), cast("TrashToss", "Bramble")}}},
+        {"Marigold", {{cast_at("Fireball", {5, 2})}, {walk({2, 3}), cast("Mend", "Bramble")}}},
+    };
+}
+// More fixed steps than the alley's battle takes to its end.
+inline constexpr int64_t kAlleyStepLimit = 20000;
+
+// Grows the battle to `total` characters with pigeons and crows of the enemy side on the open
+// cells nearest the right edge; they take their turns from the next round on.
+inline void add_crowd(DemoBattle& b, size_t total) {
+    BattleServices& services = b.services;
+    for (size_t i = 0; b.characters().size() < total; ++i) {
+        auto streams = b.director->use_streams();
+        Character* c = services.create_character(b.scene->create_entity(), i % 2 ? "Crow" : "Pigeon", false, true);
+        if (!c || !c->grid_object) return;
+        const iVec2D want{int32_t(b.grid->cells.width) - 1 - int32_t(i % 3), int32_t(i % b.grid->cells.height)};
+        const iVec2D open = b.grid->closest_open_tile({want}, c->grid_object, false);
+        if (!b.grid->in_bounds(open)) return;
+        c->grid_object->Move(open, true, true);
+    }
+}
 
 }  // namespace demo_battle
 }  // namespace brennic
