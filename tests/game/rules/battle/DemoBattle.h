@@ -266,6 +266,8 @@ struct Options {
     // Called once the director is seeded, before the battle is set up: a drawn run installs its
     // view here.
     std::function<void(Director&)> prepare;
+    // Called once the battle scene is made, before anything is placed on it.
+    std::function<void(Scene&)> prepare_scene;
 };
 
 // The demo's battle on one level: the director, the battle scene with its grid, turn controller,
@@ -298,6 +300,7 @@ public:
         };
         scene = director->CreateScene("Battle");
         if (options.workers > 0) scene->task_pool.start_workers(options.workers);
+        if (options.prepare_scene) options.prepare_scene(*scene);
         Entity* field = scene->create_entity();
         grid = scene->AddComponent<TacticsGrid>(field);
         use_demo_folder();
