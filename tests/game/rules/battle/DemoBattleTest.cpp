@@ -205,6 +205,25 @@ TEST(DemoBattle, SameSeedSameStateWithOneTwoAndEightWorkersAndInAnotherProcess) 
     EXPECT_NE(other.state_hash(), one);
 }
 
+// On the rooftop Bramble walks by the bear trap and then into it: the trap's 5 damage and its
+// Immobile hold (the other characters hunt meanwhile).
+TEST(DemoBattle, OnTheRooftopACatThatWalksIntoTheBearTrapIsHurtAndHeld) {
+    DemoBattle b({.level = "rooftop"}, {{"Bramble", {{walk({4, 7})}, {walk({5, 7})}}}});
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    Character* bramble = b.find("Bramble");
+    ASSERT_NE(bramble, nullptr);
+    ASSERT_EQ(bramble->position(), (iVec2D{2, 4}));
+    ASSERT_TRUE(b.run_until([&] { return b.control->round >= 3; }, 4000));
+    const std::vector<std::string>& trace = b.services.trace;
+    const auto into = std::find(trace.begin(), trace.end(), "Bramble walks to (5,7)");
+    ASSERT_NE(into, trace.end());
+    const std::vector<std::string> after(into, std::min(trace.end(), into + 3));
+    EXPECT_EQ(after, (std::vector<std::string>{"Bramble walks to (5,7)", "Bramble waits", "Bramble health 32->27"}));
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "Bramble walks to (4,7)"), 1);
+    EXPECT_EQ(bramble->position(), (iVec2D{5, 7}));
+    EXPECT_EQ(bramble->status_stacks("Immobile"), 1);
+}
+
 // --- The levels and the content -------------------------------------------------------------------
 
 std::map<std::string, int> count_of(const std::vector<std::string>& names) {
