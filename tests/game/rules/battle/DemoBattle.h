@@ -399,18 +399,18 @@ public:
     }
 
     // Writes to the trace what changed since the last note: health (and new deaths were written
-    // by the watch as they happened), statuses, and the ground tiles.
+    // by the watch as they happened), characters that arrived, and the ground tiles.
     void note_changes() {
         std::vector<Character*> all = characters();
         for (Character* c : all) {
             const std::string who = label(*c);
             Seen& s = seen_[c->id];
-            const std::string cell = c->dead ? std::string("-") : ScriptedServices::cell_text(c->position());
+            const std::string cell = ScriptedServices::cell_text(c->position());
             if (s.known && (s.health != c->health))
                 services.trace.push_back(who + " health " + std::to_string(s.health) + "->" + std::to_string(c->health));
             if (!s.known && changes_noted_ > 0)
                 services.trace.push_back("arrives " + who + " at " + cell + " health " + std::to_string(c->health));
-            s = {true, c->health, cell};
+            s = {true, c->health};
         }
         const std::vector<std::string> now = ground();
         if (!ground_.empty())
@@ -477,7 +477,6 @@ private:
     struct Seen {
         bool known = false;
         int32_t health = 0;
-        std::string cell;
     };
 
     void make_team(const RukObject& team) {
