@@ -27,6 +27,8 @@ public:
     bool turning(const Character& c) const override;
     void play_sound(Character& c, const std::string& event) override;
     void show_number(DamageNumber& n) override;
+    void show_hit(Character& c, const HitEffects& e) override;
+    void flash(Character& c, double seconds) override;
 };
 
 // Binds a character's clip to its animation queue: the clip's "castpoint" calls are counted and

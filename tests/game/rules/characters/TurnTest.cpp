@@ -41,11 +41,17 @@ struct Round : Battle {
 
 TEST(Turns, ATurnsHooksRunInOrderAndItsEndRegeneratesAndClamps) {
     Round t;
+    // Both ends of the turn recompute the stats; their hooks are not what this test follows.
+    t.log.ignored.insert({"ModifyBaseStats", "ModifyDerivedStats", "CharacterInAuraModifyBaseStats",
+                          "CharacterInAuraModifyDerivedStats"});
+    // Derived values come from the base ones: regeneration 3, maximum mana 3 x 5 - 11 = 4, mana
+    // regeneration 5 (intelligence) - 3 = 2, maximum health 0 + 4 x 5 = 20.
     t.a->health = 10;
-    t.a->health_regen = 3;
+    t.a->base_health_regen = 3;
+    t.a->base_health = 0;
     t.a->mana = 9;
-    t.a->max_mana = 4;
-    t.a->mana_regen = 2;
+    t.a->base_mana = -11;
+    t.a->base_mana_regen = -3;
     t.a->mana_matters = true;
     t.a->BeginTurn(TurnKind::Main);
     EXPECT_EQ(t.lines_of(t.take(), {"own", "aura", "g"}),
@@ -74,6 +80,19 @@ TEST(Turns, ATurnsHooksRunInOrderAndItsEndRegeneratesAndClamps) {
     EXPECT_EQ(t.a->settled_cell, t.a->grid_object->cell);
 }
 
+// Sets its owner's regeneration and overheal after the stats are recomputed, as a draining
+// curse or a blessing would. (It borrows a class name and id of the class table, as the passive
+// fixture's recorders do.)
+class AddManaRegen : public DeriveComponentWithBoilerplate<AddManaRegen, Passive, 160> {
+public:
+    void ModifyDerivedStats() override {
+        owner->health_regen = regen;
+        owner->overheal_allowed = overheal;
+    }
+    int regen = 0;
+    bool overheal = false;
+};
+
 TEST(Turns, RegenerationRespectsOverhealAndNegativeRegenerationCanKill) {
     struct Case {
         int health, regen;
@@ -84,11 +103,17 @@ TEST(Turns, RegenerationRespectsOverhealAndNegativeRegenerationCanKill) {
     for (const Case& c : {Case{19, 3, false, 20, false}, Case{19, 3, true, 22, false}, Case{2, -3, false, 0, true}}) {
         Round t;
         t.a->health = c.health;
-        t.a->health_regen = c.regen;
-        t.a->overheal_allowed = c.overheal;
+        // The end of the turn recomputes the stats: maximum health 0 + 4 x 5 = 20, maximum mana
+        // 3 x 5 - 10 = 5, mana regeneration 5 - 4 = 1; regeneration and overheal come from a
+        // passive.
+        t.a->base_health = 0;
+        auto* drain = t.scene->AddComponent<AddManaRegen>(t.a->entity);
+        drain->init(1, nullptr, true);
+        drain->regen = c.regen;
+        drain->overheal = c.overheal;
         t.a->mana = 0;
-        t.a->max_mana = 5;
-        t.a->mana_regen = 1;
+        t.a->base_mana = -10;
+        t.a->base_mana_regen = -4;
         t.a->EndTurn();
         EXPECT_EQ(t.a->health, c.expected) << c.health << " + " << c.regen;
         EXPECT_EQ(t.a->dead, c.dead);
