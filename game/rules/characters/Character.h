@@ -924,6 +924,19 @@ public:
     // Takes the auras of the character's passives off the grid's cells.
     void ClearAuraCells();
 
+    // --- Facing art and anchor points.
+    // The horizontal sign of the art (Face sets it from the facing and art_flip; the view draws it).
+    int32_t art_facing_sign = 1;
+    bool IsPlayingTurnAnimation() const;
+    // Where projectiles leave: the art's "projectile_origin" marker, else the spawn offset turned
+    // by the facing and scaled by the picture.
+    bool HasProjectileOriginMarker() const;
+    Vec3D GetProjectileOrigin() const;
+    // Above the character, where floating texts rise: its passives may move the point and the
+    // height (the flag changes nothing); the anchor is the same without them.
+    Vec3D VirtualUIFloaterPosition(bool);
+    Vec3D FloaterAnchorPosition() const;
+
 private:
     // --- Set-up and stats (private).
     // Deletes the abilities and extra passive entries the character owns and the cat copy, and

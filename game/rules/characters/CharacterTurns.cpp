@@ -478,8 +478,32 @@ iVec2D Character::RotateOffsetByFacing(iVec2D o, iVec2D f) const {
     return o;
 }
 
+namespace {
+
+// The turn animation from one facing to another; null for a pair that has none.
+const char* turn_animation(iVec2D from, iVec2D to) {
+    struct Turn {
+        iVec2D from, to;
+        const char* name;
+    };
+    static constexpr Turn kTurns[] = {
+        {{1, 0}, {0, 1}, "turnFlip"},   {{1, 0}, {0, -1}, "turnRev"},   {{1, 0}, {-1, 0}, "turn180"},
+        {{-1, 0}, {0, 1}, "turnRev"},   {{-1, 0}, {0, -1}, "turnFlip"}, {{-1, 0}, {1, 0}, "turn180"},
+        {{0, 1}, {-1, 0}, "turnRev"},   {{0, 1}, {1, 0}, "turnFlip"},   {{0, 1}, {0, -1}, "turn180"},
+        {{0, -1}, {-1, 0}, "turnFlip"}, {{0, -1}, {1, 0}, "turnRev"},   {{0, -1}, {0, 1}, "turn180"},
+    };
+    for (const Turn& t : kTurns)
+        if (t.from == from && t.to == to) return t.name;
+    return nullptr;
+}
+
+CharacterView& pictures_of(const Character& c) {
+    return c.director ? character_view(*c.director) : character_view_headless();
+}
+
+}  // namespace
+
 void Character::Face(iVec2D dir, bool instant, bool force_turn_animation) {
-    (void)force_turn_animation;
     if (!started) instant = true;
     if (lock_orientation != iVec2D{0, 0}) dir = lock_orientation;
     if (!instant) target_facing = dir;
@@ -490,7 +514,80 @@ void Character::Face(iVec2D dir, bool instant, bool force_turn_animation) {
         if (n == iVec2D{1, 0}) n = {0, -1};
         else if (n == iVec2D{0, 1}) n = {-1, 0};
     }
+
+    if (!instant && (use_turn_animations || force_turn_animation) && facing != target_facing) {
+        CharacterView& pictures = pictures_of(*this);
+        // A blocking animation keeps the character as it is; it turns when asked again.
+        if (pictures.animating(*this)) return;
+        const char* turn = turn_animation(facing, target_facing);
+        if (!turn) return;
+        PooledHandle<Character> self(this);
+        auto turned = [self] {
+            if (Character* c = self.get()) c->Face(c->target_facing, true, false);
+        };
+        if (pictures.play(*this, turn, turned)) {
+            // A view whose animations are over at once (headless) gives no completion: the turn
+            // is done now, as a drawn battle does when the animation ends.
+            if (!pictures.animating(*this)) turned();
+            return;
+        }
+        // Art without the turn animation turns at once.
+        instant = true;
+    }
+
+    if (four_way_animations) {
+        if (n != iVec2D{0, 0})
+            SetFacingSuffix(facing_animation + (n.x < 0 || n.y > 0 ? "L" : "R") + (n.x > 0 || n.y > 0 ? "B" : "F"));
+    } else {
+        const int t = n.x * face_flip_state, u = n.y * face_flip_state;
+        if (!no_horizontal_flip) {
+            if (t < 0 || u > 0) art_facing_sign = -art_flip;
+            else if (t > 0 || u < 0) art_facing_sign = art_flip;
+        }
+        if (t > 0 || u > 0) SetFacingSuffix(facing_animation + "B");
+        else if (t < 0 || u < 0) SetFacingSuffix(facing_animation + "F");
+    }
     if (n != iVec2D{0, 0}) facing = n;
+    if (instant && started) SetAnimationState(animation_state, animation_state_animation);
 }
+
+bool Character::IsPlayingTurnAnimation() const {
+    if (!use_turn_animations) return false;
+    const std::string now = pictures_of(*this).current_animation(*this);
+    return now == "turnFlip" || now == "turnRev" || now == "turn180" || pictures_of(*this).turning(*this);
+}
+
+bool Character::HasProjectileOriginMarker() const {
+    Vec3D ignored;
+    return pictures_of(*this).child_world_position(*this, "projectile_origin", ignored);
+}
+
+Vec3D Character::GetProjectileOrigin() const {
+    Vec3D marked;
+    if (pictures_of(*this).child_world_position(*this, "projectile_origin", marked)) return marked;
+    const double s = std::abs(display_scale);
+    return {facing.x * projectile_spawn_offset.x * s, projectile_spawn_offset.y * s, facing.y * projectile_spawn_offset.x * s};
+}
+
+namespace {
+
+// Every renderer nudges its picture toward the camera by this vector; floaters sit just in front.
+constexpr Vec3D kFloaterDepthNudge{-0.0005976143046671967, 0.0005345224838248487, -0.0005976143046671967};
+
+Vec3D raised(Vec3D at, double height) {
+    return {at.x - 0.001 * kFloaterDepthNudge.x, at.y + height - 0.001 * kFloaterDepthNudge.y,
+            at.z - 0.001 * kFloaterDepthNudge.z};
+}
+
+}  // namespace
+
+Vec3D Character::VirtualUIFloaterPosition(bool) {
+    Vec3D at = display_position;
+    double height = uifloaters_offset;
+    for_each_passive([&](Passive* p) { p->ModifyFloaterPosition(at, height); });
+    return raised(at, height);
+}
+
+Vec3D Character::FloaterAnchorPosition() const { return raised(display_position, uifloaters_offset); }
 
 }  // namespace brennic

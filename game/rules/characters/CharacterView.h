@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "util/Vec.h"
+
 namespace brennic {
 
 class Character;
@@ -77,6 +79,10 @@ public:
     virtual void show_hit(Character&, const HitEffects&) {}
     // The character's picture flashes white for the given seconds (no hit animation could play).
     virtual void flash(Character&, double /*seconds*/) {}
+    // The world position of a named child of the character's art; false when it has none.
+    virtual bool child_world_position(const Character&, const std::string& /*name*/, Vec3D& /*out*/) const {
+        return false;
+    }
 };
 
 // The view of a director's characters: the one installed, else the headless default.

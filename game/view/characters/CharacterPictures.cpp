@@ -193,6 +193,7 @@ void bind_character_picture(Character& c, Renderer& r) {
         if (const Character* ch = who.get(); ch && r.transform) {
             r.transform->position = ch->display_position;
             r.transform->scale = {ch->display_scale, ch->display_scale};
+            r.transform->flip.x = ch->art_facing_sign < 0 ? -1.0 : 1.0;
         }
     };
 }
@@ -221,6 +222,13 @@ void AnimatorCharacterView::show_hit(Character& c, const HitEffects& e) {
 void AnimatorCharacterView::flash(Character& c, double seconds) {
     Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr);
     if (f) f->flash_time = std::max(f->flash_time, seconds);
+}
+
+bool AnimatorCharacterView::child_world_position(const Character& c, const std::string& name, Vec3D& out) const {
+    RendererIso* r = c.renderer;
+    if (!r || !r->find_child(name)) return false;
+    out = r->child_world_position(name, out);
+    return true;
 }
 
 }  // namespace brennic
