@@ -269,6 +269,11 @@ public:
     bool aoe_pattern_valid = false;
     bool skip_aoe_restrictions = false;
 
+    // --- Priming: how many of the owner's turns the primed ability has waited, and the character
+    // that stood on its target cell when it was primed (it may be gone when the ability fires).
+    int32_t prime_turn_counter = 0;
+    PooledHandle<Character> primed_target;
+
     // The cast counter shared by every ability: 1, 2, ... and back to 1 before the largest int64.
     static int64_t NextCastSerial();
     // The process-wide rotation centre of area patterns (doubled units), set before each turn.

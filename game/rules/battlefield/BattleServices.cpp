@@ -65,9 +65,7 @@ void BattleServices::end_move(Character& c) { c.EndMove(true); }
 
 void BattleServices::made_contact(Character& c, Character& other) { c.MadeContact(&other); }
 
-void BattleServices::do_action(Character&, const TurnAction&, TurnControl& control) {
-    control.current_action.plain.kind = TurnActionKind::None;
-}
+void BattleServices::do_action(Character& c, const TurnAction& action, TurnControl&) { c.DoAction(action, false); }
 
 TurnAction BattleServices::get_choice(Character&) { return TurnAction::end_turn(); }
 
@@ -163,7 +161,7 @@ bool BattleServices::is_living_player_side(const Character& c) const {
 
 void BattleServices::refuse_battle(const std::string& message) { Logger::raise_error(message, "Level"); }
 
-void BattleServices::start_as_corpse(Character& c) { c.dead = true; }
+void BattleServices::start_as_corpse(Character& c) { c.MakeCorpse(); }
 
 void BattleServices::battle_end(Character&, bool) {}
 

@@ -109,7 +109,7 @@ public:
     // --- Characters ---
     virtual void begin_turn(Character& c, TurnKind kind);
     virtual void end_turn(Character& c);
-    // Carries out an action of any kind but 3, 6 and 7. The default finishes it at once.
+    // Carries out an action of any kind but 3, 6 and 7. The default hands it to the character.
     virtual void do_action(Character& c, const TurnAction& action, TurnControl& control);
     virtual void round_upkeep(Character& c);
     virtual void idle_upkeep(Character&) {}

@@ -272,6 +272,8 @@ void TacticsObject::RemoveFromGrid(bool hide_display) {
     const bool first = !removed;
     removed = 1;
     if (grid) grid->remove_object(this);
+    // A character off the board no longer projects its auras onto the cells it left.
+    if (first && character && !character->destroyed) character->ClearAuraCells();
     cell = kNoCell;
     keep_display = hide_display ? 0 : 1;
     if (first && on_removed) on_removed(this);

@@ -44,6 +44,7 @@ class CombatAnimationQueue;
 class TacticsGrid;
 class TacticsObject;
 class TacticsTile;
+class TurnControl;
 class Transform;
 class Level;
 struct AdventureState;
@@ -54,6 +55,7 @@ class Animator;
 class StatusBar;
 class CatParts;
 class Flasher;
+struct HitEffects;
 
 // What a character's data says about its turns in a round (the data keys in the comments).
 struct TurnOrderData {
@@ -926,6 +928,26 @@ public:
     // q - p of the closest pair of cells (p in a, q in b, Manhattan distance, first pair wins a
     // tie); (0, 0) when a list is empty.
     static iVec2D NearestCellOffset(const std::vector<iVec2D>& a, const std::vector<iVec2D>& b);
+    // --- Priming, finished casts, corpses made at set-up, aura cells.
+    // Ends the cast in progress once its ability has completed, then runs the pending follow-up.
+    void FinishCast(bool no_wait);
+    // A freshly made character becomes a corpse without a death scene.
+    void MakeCorpse();
+    // Takes the auras of the character's passives off the grid's cells.
+    void ClearAuraCells();
+
+    // --- Facing art and anchor points.
+    // The horizontal sign of the art (Face sets it from the facing and art_flip; the view draws it).
+    int32_t art_facing_sign = 1;
+    bool IsPlayingTurnAnimation() const;
+    // Where projectiles leave: the art's "projectile_origin" marker, else the spawn offset turned
+    // by the facing and scaled by the picture.
+    bool HasProjectileOriginMarker() const;
+    Vec3D GetProjectileOrigin() const;
+    // Above the character, where floating texts rise: its passives may move the point and the
+    // height (the flag changes nothing); the anchor is the same without them.
+    Vec3D VirtualUIFloaterPosition(bool);
+    Vec3D FloaterAnchorPosition() const;
 
 private:
     // --- Set-up and stats (private).
@@ -1000,6 +1022,13 @@ private:
     // --- Death injuries of cats (private).
     // The injury passes of a dying cat: texts, death sound, cat parts and animations.
     void take_death_injuries(bool no_injury);
+    // --- Priming and hit pictures (private).
+    // The primed ability's turn has come: it waits another turn or fires.
+    void fire_primed_ability(TurnControl* control);
+    // The blood, crit overlay, pause and shake of a hit that took `shown` health.
+    HitEffects hit_effects(const DamageInstance& w, int32_t shown, const HitOutcome& o) const;
+    // The hit, corpse-hit or primed-hit animation, or a white flash when none can play.
+    void play_hit_animation(const DamageInstance& w, bool was_dead);
 };
 
 template <class F> void Character::for_each_passive(F&& fn) {

@@ -14,6 +14,8 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/PassiveDispatch.h"
@@ -430,7 +432,7 @@ void Character::receive_contact_and_knockback(DamageInstance& w, Character* atta
 // --- What the view is told -------------------------------------------------------------------
 
 void Character::present_hit(const DamageInstance& w) {
-    Presentation& view = view_of(*this);
+    CharacterView& pictures = director ? character_view(*director) : character_view_headless();
     const HitOutcome& o = last_hit;
     if (w.amount == 0 && w.show_damage_on_0 && !w.blocked && !inanimate) popup(*this, "health_damage", 0);
     const bool animate = !w.force_no_hit_animation && w.type != damage_type::spell_cost;
@@ -454,19 +456,70 @@ void Character::present_hit(const DamageInstance& w) {
             if (shown > 0) {
                 const char* size = shown < 5 ? "Low" : w.amount < 10 ? "Med" : "High";
                 sound(*this, std::string("DamageHealth") + size + (w.crit ? "Crit" : ""));
+                if (!dead) sound(*this, "Voice_Hit");
                 popup(*this, "health_damage", -shown);
             }
+            if (shown > 0 || (w.crit && o.shield_absorbed > 0)) pictures.show_hit(*this, hit_effects(w, shown, o));
         }
     }
-    if (animate && (w.amount > 0 || w.force_play_hit_animation || inanimate)) {
-        if (o.was_dead) {
-            view.queue_animation(this, "deadhit");
-            sound(*this, IsPlayerCatWithData() ? "DamageCatCorpse" : "DamageCorpse");
-        } else {
-            view.queue_animation(this, w.hit_animation_alt ? w.hit_animation_alt : "hit");
-        }
-    }
+    if (animate && (w.amount > 0 || w.force_play_hit_animation || inanimate)) play_hit_animation(w, o.was_dead);
     pop_corpse_now = false;
+}
+
+HitEffects Character::hit_effects(const DamageInstance& w, int32_t shown, const HitOutcome& o) const {
+    HitEffects e;
+    if (shown > 0) {
+        const int64_t most = std::min<int64_t>(1000, 2 * static_cast<int64_t>(std::max(max_health, 0)));
+        e.blood_count = static_cast<int32_t>(std::min<int64_t>(2 * static_cast<int64_t>(shown), most));
+        e.blood_scale = std::clamp(0.1 * shown, 0.5, 2.0);
+        e.blood_to_source = w.extra_flag_g && w.source && w.source->is_on_grid();
+    }
+    e.crit = w.crit;
+    e.crit_overlay = w.crit && (shown > 0 || o.shield_absorbed > 0);
+    e.hit_cell_x = w.target_cell.x;
+    e.hit_cell_y = w.target_cell.y;
+    e.direction_x = w.direction.x;
+    e.direction_y = w.direction.y;
+    return e;
+}
+
+void Character::play_hit_animation(const DamageInstance& w, bool was_dead) {
+    CharacterView& pictures = director ? character_view(*director) : character_view_headless();
+    constexpr double kFlashSeconds = 0.15;
+    const bool busy = pictures.uninterruptible(*this);
+    // A played animation holds the queue until it ends; an inanimate character that cannot play
+    // one shows nothing, any other flashes white instead.
+    const auto play = [&](const std::string& name, bool flash_instead) {
+        const bool accepted = pictures.play(*this, name, nullptr);
+        // A view whose animation is already over (a headless run) leaves nothing to wait for.
+        if (accepted && combat_animation_queue && pictures.animating(*this))
+            combat_animation_queue->QueueWaitForAnimationFront({});
+        else if (!accepted && flash_instead)
+            pictures.flash(*this, kFlashSeconds);
+    };
+    if (was_dead) {
+        if (inanimate) {
+            if (!busy && pictures.has_animation(*this, "deadhit")) play("deadhit", false);
+        } else if (busy) {
+            pictures.flash(*this, kFlashSeconds);
+        } else {
+            play("deadhit", true);
+        }
+        if (!inanimate || !busy) sound(*this, IsPlayerCatWithData() ? "DamageCatCorpse" : "DamageCorpse");
+        return;
+    }
+    if (busy) {
+        if (!inanimate) pictures.flash(*this, kFlashSeconds);
+        return;
+    }
+    std::string name = "hit";
+    if (w.hit_animation_alt && pictures.has_animation(*this, w.hit_animation_alt)) name = w.hit_animation_alt;
+    if (Priming() && pictures.has_animation(*this, "hitPrimed")) name = "hitPrimed";
+    if (inanimate) {
+        if (pictures.has_animation(*this, name)) play(name, false);
+        return;
+    }
+    play(name, true);
 }
 
 }  // namespace brennic

@@ -9,6 +9,9 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -21,6 +24,7 @@
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PlainStatuses.h"
 #include "util/Logger.h"
+#include "util/StringsDatabase.h"
 
 namespace brennic {
 
@@ -30,6 +34,18 @@ namespace {
 
 void apply_named_status(Character& c, const char* name, int stacks) {
     apply_status(name, &c, stacks, nullptr, &c, nullptr, false, true);
+}
+
+// "BEGIN TURN: " or "END TURN: " with the shown name, and the cat's class for a cat.
+std::string turn_log_line(const char* head, const Character& c) {
+    std::string line = head + wide_to_utf8(c.shown_name);
+    if (c.cat) line += " (" + c.cat->class_name + ")";
+    return line;
+}
+
+// A turn's move or action points from data: a number, else 1.
+int32_t points_from(const RukObject& value) {
+    return value.get_int_or(1);
 }
 
 // A character's partner in its turns, while it lives.
@@ -157,11 +173,16 @@ void Character::BeginTurn(TurnKind kind) {
 }
 
 void Character::begin_turn_of(TurnKind kind) {
-    const bool primed = primed_ability != nullptr;
-    Logger::log("BEGIN TURN: " + name);
+    const bool primed = Priming();
+    Logger::log(turn_log_line("BEGIN TURN: ", *this), "auto");
+    if (IsPlayerCatWithData() && cat)
+        sound(*this, "StartTurn_" + cat->class_name);
+    else if (brain && brain->has_type(PlayerBrain::kTypeId))
+        sound(*this, "StartTurn_ControlledFamiliar");
     turn_kind = static_cast<int32_t>(kind);
-    move_points = 1;
-    act_points = 1;
+    const RukObject& properties = definition->child("properties");
+    move_points = points_from(properties.child("move_points"));
+    act_points = points_from(properties.child("act_points"));
     std::fill(std::begin(turn_ability_uses), std::end(turn_ability_uses), 0);
     turns_taken += 1;
     for (TacticsTile* t : standing_tiles()) t->CharacterBeginTurn(this);
@@ -178,8 +199,9 @@ void Character::begin_turn_of(TurnKind kind) {
             apply_named_status(*this, "Adrenaline", 3);
         }
     }
+    recompute_stats(nullptr, true);
 
-    if (dead && !can_act_while_dead) {
+    if (dead && !CanActWhileDead()) {
         if (IsAnimationBusy()) {
             PooledHandle<Character> self(this);
             QueueCallback(
@@ -190,11 +212,33 @@ void Character::begin_turn_of(TurnKind kind) {
         } else {
             end_turn_now();
         }
-    } else if (!has_flag(21) && !primed && (!has_cat_data || is_player_cat)) {
+    }
+    if (primed_ability) {
+        fire_primed_ability(control);
+    } else if (!(dead && !CanActWhileDead()) && !has_flag(21) && !primed && (!cat || is_player_cat)) {
         view_of(*this).queue_animation(this, "StartTurn");
     }
     turns_this_round += 1;
     if (!mana_matters) mana = max_mana;
+}
+
+void Character::fire_primed_ability(TurnControl* control) {
+    Ability* ability = primed_ability;
+    ability->prime_turn_counter += 1;
+    if (ability->prime_turn_counter < ability->cost_info.prime) {
+        end_turn_now();
+        return;
+    }
+    if (control && control->current_action.kind() != TurnActionKind::None)
+        Logger::raise_error("Somehow a turn action was forced before a primed ability could go off", "Character");
+    if (control) control->current_action = current_action;
+    // The target was kept relative to the cell the character primed from; it fires from where it
+    // stands now.
+    current_action.plain.target = current_action.plain.target + position();
+    casting = ability;
+    ability->trigger(current_action);
+    ability->prime_turn_counter = 0;
+    primed_ability = nullptr;
 }
 
 void Character::EndTurn() {
@@ -203,10 +247,11 @@ void Character::EndTurn() {
 }
 
 void Character::end_turn_of() {
-    Logger::log("END TURN: " + name);
+    Logger::log(turn_log_line("END TURN: ", *this), "auto");
     for (TacticsTile* t : standing_tiles()) t->CharacterEndTurn(this);
     run_turn_end_hooks(this);
     if (grid_object) settled_cell = grid_object->cell;
+    recompute_stats(nullptr, true);
     if (!dead) {
         if (health_regen != 0) {
             DamageInstance regen;
@@ -219,7 +264,7 @@ void Character::end_turn_of() {
             ReceiveDamage(regen);
         }
         if (!dead) GainMana(mana_regen, mana_matters);
-    } else if (can_act_while_dead) {
+    } else if (CanActWhileDead()) {
         GainMana(mana_regen, mana_matters);
     }
     if (!overheal_allowed) health = health < 0 ? 0 : std::min(health, max_health);
@@ -270,34 +315,115 @@ void Character::EndMove(bool mark) {
 // --- Actions ------------------------------------------------------------------------------------
 
 void Character::DoAction(TurnAction action, bool no_wait) {
-    (void)no_wait;
     TurnControl* control = FindSceneComponent<TurnControl>();
     auto clear_in_progress = [control] {
         if (control) control->current_action.plain.kind = TurnActionKind::None;
     };
+    // What the action queues plays after the animation that blocks now.
+    if (!no_wait && combat_animation_queue && director && character_view(*director).animating(*this))
+        combat_animation_queue->QueueWaitForAnimation({});
     if (action.kind() != TurnActionKind::UseAbility) {
+        if (action.kind() == TurnActionKind::RunAway && !dead)
+            RunAway(false);
+        else
+            recompute_stats(nullptr, true);
         clear_in_progress();
         return;
     }
     Ability* ability = action.plain.ability;
-    if (!ability || (dead && !action.plain.even_if_dead && !can_act_while_dead)) {
+    if (!ability || (dead && !action.plain.even_if_dead && !ability->cost_info.can_cast_while_dead)) {
+        recompute_stats(nullptr, true);
         clear_in_progress();
         return;
     }
-    casting = ability;
-    const bool free_action = action.plain.extra != 0;
-    ability->trigger(action);
-    if (control && control->current_character == this && !free_action) {
-        turn_ability_uses[0] += 1;
-        const int kind_slot = ability == basic_move ? 1 : ability == basic_attack ? 2 : 3;
-        turn_ability_uses[kind_slot] += 1;
+    recompute_stats(ability, true);
+    const bool free_action = action.plain.extra;
+    if ((free_action && !action.plain.defer_extra) || ability->cost_info.prime <= 0) {
+        if (casting) {
+            // The earlier cast still finishing completes before the new cast's own steps.
+            PooledHandle<Character> self(this);
+            Ability* earlier = casting;
+            QueueCallback(
+                [self, earlier] {
+                    if (Character* c = self.get())
+                        for (const std::unique_ptr<Ability>& owned : c->abilities)
+                            if (owned.get() == earlier && earlier->casting) earlier->on_complete();
+                },
+                true);
+        }
+        casting = ability;
+        ability->trigger(action);
+        if (control && control->current_character == this && !free_action) {
+            const std::vector<Ability*> own = get_abilities(true);
+            if (std::find(own.begin(), own.end(), ability) != own.end()) {
+                turn_ability_uses[0] += 1;
+                const int kind_slot = ability == basic_move ? 1 : ability == basic_attack ? 2 : 3;
+                turn_ability_uses[kind_slot] += 1;
+            }
+            if (ability->IsInSpellSlot()) last_spell_slot = ability->GetSlotInfo().slot;
+        }
+        return;
     }
+    if (!ability->Prime(true, free_action)) {
+        clear_in_progress();
+        return;
+    }
+    if (!ability->def("graphics").child("dont_orient").get_bool_or(false)) Face(action.plain.facing, false, false);
+    primed_ability = ability;
+    current_action = action;
+    current_action.plain.primed = true;
+    current_action.plain.target = action.plain.target - position();
+    ability->prime_turn_counter = 0;
+    ability->primed_target = {};
+    if (TacticsGrid* g = grid(); g && g->in_bounds(action.plain.target))
+        for (TacticsObject* o : g->occupants(action.plain.target))
+            if (o->character && (o->layer == TacticsLayer::Characters || o->layer == TacticsLayer::Any)) {
+                ability->primed_target = PooledHandle<Character>(o->character);
+                break;
+            }
+    clear_in_progress();
+    end_turn_now();
 }
 
 void Character::SetPendingAction(TurnAction action) {
+    if (casting && casting->def("meta").child("no_follow_ups").get_bool_or(false)) return;
     action.plain.source = PooledHandle<Character>(this);
     action.plain.follow_up = true;
     pending_action = std::move(action);
+}
+
+void Character::FinishCast(bool no_wait) {
+    Ability* finished = casting;
+    if (!finished || !(finished->cast_done || !finished->casting)) return;
+    // A cast that ended through its own queue has completed already; one cut short has not.
+    if (finished->casting) finished->on_complete();
+    casting = nullptr;
+    if (TurnControl* control = FindSceneComponent<TurnControl>())
+        if (control->current_character == this && control->current_action.kind() == TurnActionKind::UseAbility &&
+            (!control->current_action.plain.ability || control->current_action.plain.ability == finished))
+            control->current_action.plain.kind = TurnActionKind::None;
+    if (pending_action.kind() == TurnActionKind::UseAbility)
+        chained_casts.push_back(finished);
+    else
+        chained_casts.clear();
+    if (pending_action.kind() != TurnActionKind::None) {
+        TurnAction next = pending_action;
+        pending_action.plain.kind = TurnActionKind::None;
+        DoAction(std::move(next), no_wait);
+    }
+}
+
+void Character::MakeCorpse() {
+    Die(true, nullptr, true);
+    RefreshCorpseCounter();
+    spawned_as_corpse = true;
+    death_animation_started = true;
+}
+
+void Character::ClearAuraCells() {
+    if (!entity) return;
+    for (Component* comp : entity->components)
+        if (comp && !comp->destroyed && comp->has_type(Passive::kTypeId)) static_cast<Passive*>(comp)->ClearAuraTiles();
 }
 
 // --- Facing -------------------------------------------------------------------------------------
@@ -352,8 +478,32 @@ iVec2D Character::RotateOffsetByFacing(iVec2D o, iVec2D f) const {
     return o;
 }
 
+namespace {
+
+// The turn animation from one facing to another; null for a pair that has none.
+const char* turn_animation(iVec2D from, iVec2D to) {
+    struct Turn {
+        iVec2D from, to;
+        const char* name;
+    };
+    static constexpr Turn kTurns[] = {
+        {{1, 0}, {0, 1}, "turnFlip"},   {{1, 0}, {0, -1}, "turnRev"},   {{1, 0}, {-1, 0}, "turn180"},
+        {{-1, 0}, {0, 1}, "turnRev"},   {{-1, 0}, {0, -1}, "turnFlip"}, {{-1, 0}, {1, 0}, "turn180"},
+        {{0, 1}, {-1, 0}, "turnRev"},   {{0, 1}, {1, 0}, "turnFlip"},   {{0, 1}, {0, -1}, "turn180"},
+        {{0, -1}, {-1, 0}, "turnFlip"}, {{0, -1}, {1, 0}, "turnRev"},   {{0, -1}, {0, 1}, "turn180"},
+    };
+    for (const Turn& t : kTurns)
+        if (t.from == from && t.to == to) return t.name;
+    return nullptr;
+}
+
+CharacterView& pictures_of(const Character& c) {
+    return c.director ? character_view(*c.director) : character_view_headless();
+}
+
+}  // namespace
+
 void Character::Face(iVec2D dir, bool instant, bool force_turn_animation) {
-    (void)force_turn_animation;
     if (!started) instant = true;
     if (lock_orientation != iVec2D{0, 0}) dir = lock_orientation;
     if (!instant) target_facing = dir;
@@ -364,7 +514,80 @@ void Character::Face(iVec2D dir, bool instant, bool force_turn_animation) {
         if (n == iVec2D{1, 0}) n = {0, -1};
         else if (n == iVec2D{0, 1}) n = {-1, 0};
     }
+
+    if (!instant && (use_turn_animations || force_turn_animation) && facing != target_facing) {
+        CharacterView& pictures = pictures_of(*this);
+        // A blocking animation keeps the character as it is; it turns when asked again.
+        if (pictures.animating(*this)) return;
+        const char* turn = turn_animation(facing, target_facing);
+        if (!turn) return;
+        PooledHandle<Character> self(this);
+        auto turned = [self] {
+            if (Character* c = self.get()) c->Face(c->target_facing, true, false);
+        };
+        if (pictures.play(*this, turn, turned)) {
+            // A view whose animations are over at once (headless) gives no completion: the turn
+            // is done now, as a drawn battle does when the animation ends.
+            if (!pictures.animating(*this)) turned();
+            return;
+        }
+        // Art without the turn animation turns at once.
+        instant = true;
+    }
+
+    if (four_way_animations) {
+        if (n != iVec2D{0, 0})
+            SetFacingSuffix(facing_animation + (n.x < 0 || n.y > 0 ? "L" : "R") + (n.x > 0 || n.y > 0 ? "B" : "F"));
+    } else {
+        const int t = n.x * face_flip_state, u = n.y * face_flip_state;
+        if (!no_horizontal_flip) {
+            if (t < 0 || u > 0) art_facing_sign = -art_flip;
+            else if (t > 0 || u < 0) art_facing_sign = art_flip;
+        }
+        if (t > 0 || u > 0) SetFacingSuffix(facing_animation + "B");
+        else if (t < 0 || u < 0) SetFacingSuffix(facing_animation + "F");
+    }
     if (n != iVec2D{0, 0}) facing = n;
+    if (instant && started) SetAnimationState(animation_state, animation_state_animation);
 }
+
+bool Character::IsPlayingTurnAnimation() const {
+    if (!use_turn_animations) return false;
+    const std::string now = pictures_of(*this).current_animation(*this);
+    return now == "turnFlip" || now == "turnRev" || now == "turn180" || pictures_of(*this).turning(*this);
+}
+
+bool Character::HasProjectileOriginMarker() const {
+    Vec3D ignored;
+    return pictures_of(*this).child_world_position(*this, "projectile_origin", ignored);
+}
+
+Vec3D Character::GetProjectileOrigin() const {
+    Vec3D marked;
+    if (pictures_of(*this).child_world_position(*this, "projectile_origin", marked)) return marked;
+    const double s = std::abs(display_scale);
+    return {facing.x * projectile_spawn_offset.x * s, projectile_spawn_offset.y * s, facing.y * projectile_spawn_offset.x * s};
+}
+
+namespace {
+
+// Every renderer nudges its picture toward the camera by this vector; floaters sit just in front.
+constexpr Vec3D kFloaterDepthNudge{-0.0005976143046671967, 0.0005345224838248487, -0.0005976143046671967};
+
+Vec3D raised(Vec3D at, double height) {
+    return {at.x - 0.001 * kFloaterDepthNudge.x, at.y + height - 0.001 * kFloaterDepthNudge.y,
+            at.z - 0.001 * kFloaterDepthNudge.z};
+}
+
+}  // namespace
+
+Vec3D Character::VirtualUIFloaterPosition(bool) {
+    Vec3D at = display_position;
+    double height = uifloaters_offset;
+    for_each_passive([&](Passive* p) { p->ModifyFloaterPosition(at, height); });
+    return raised(at, height);
+}
+
+Vec3D Character::FloaterAnchorPosition() const { return raised(display_position, uifloaters_offset); }
 
 }  // namespace brennic

@@ -38,6 +38,20 @@ bool knocked_back(const Character& c) {
     return in(k->starting) || in(k->moving) || in(k->deferred);
 }
 
+// The primed state's loop: the primed ability's own priming animation, else that of a cast in
+// progress that primes, else "primed".
+std::string priming_animation(const Character& c) {
+    const auto custom = [](const Ability* a) -> std::string {
+        if (!a) return {};
+        const RukObject& name = a->def("graphics").child("custom_priming_animation");
+        return name.exists() ? name.get_string() : std::string();
+    };
+    if (std::string own = custom(c.primed_ability); !own.empty()) return own;
+    if (c.casting && c.casting->target_info.delayed_trigger)
+        if (std::string cast = custom(c.casting); !cast.empty()) return cast;
+    return "primed";
+}
+
 }  // namespace
 
 void Character::update() {
@@ -52,7 +66,7 @@ void Character::update() {
     const int32_t keeping_alive = shields_keep_alive ? shield : 0;
     SetAnimationState(health + keeping_alive <= weak_threshold ? kAnimWeak : kAnimIdle);
     if (knocked_back(*this) && look.has_animation(*this, "knockback")) SetAnimationState(kAnimKnockback);
-    if (primed_ability) SetAnimationState(kAnimPrimed, "primed");
+    if (Priming()) SetAnimationState(kAnimPrimed, priming_animation(*this));
 
     // A character in the air lands before it starts dying.
     if (dead && shown != kAnimHitUp && shown != kAnimHitDown) {
@@ -85,6 +99,9 @@ void Character::update() {
     } else if (!dead) {
         death_animation_started = false;
     }
+
+    // A cast whose ability completed in this frame ends in this frame, and its follow-up starts.
+    if (casting && (casting->cast_done || !casting->casting)) FinishCast(false);
 
     if (initiative != reported_initiative) {
         reported_initiative = initiative;

@@ -21,6 +21,26 @@ class DamageNumber;
 class Director;
 class ItemBagger;
 
+// What a landed hit shows beyond its numbers, sounds and animation (the rules choose the numbers;
+// the view spawns the particles and drives the battle's pause and shake).
+struct HitEffects {
+    // Blood particles, flying along the hit's direction, or drawn back into the attacker.
+    int32_t blood_count = 0;
+    double blood_scale = 0.0;
+    bool blood_to_source = false;
+    bool crit = false;
+    // The crit overlay on the character, a hit pause and a screen shake.
+    bool crit_overlay = false;
+    int32_t hit_cell_x = 0, hit_cell_y = 0;
+    int32_t direction_x = 0, direction_y = 0;
+    // The hit pause and screen shake a crit asks for (seconds, time scale, shake strength).
+    static constexpr double kPauseSeconds = 0.25;
+    static constexpr double kPauseDelay = 0.034;
+    static constexpr double kPauseTimeScale = 0.1;
+    static constexpr double kShakeSeconds = 0.25;
+    static constexpr double kShakeStrength = 5.0;
+};
+
 class CharacterView {
 public:
     virtual ~CharacterView() = default;
@@ -62,6 +82,18 @@ public:
     virtual void play_sound(Character&, const std::string& /*event*/) {}
     // A floating number was set up: the view gives it its picture.
     virtual void show_number(DamageNumber&) {}
+
+    // --- Hits.
+    // The character plays an animation that a hit may not cut off (it only flashes).
+    virtual bool uninterruptible(const Character&) const { return false; }
+    // Blood, the crit overlay, the hit pause and the screen shake of a hit that hurt.
+    virtual void show_hit(Character&, const HitEffects&) {}
+    // The character's picture flashes white for the given seconds (no hit animation could play).
+    virtual void flash(Character&, double /*seconds*/) {}
+    // The world position of a named child of the character's art; false when it has none.
+    virtual bool child_world_position(const Character&, const std::string& /*name*/, Vec3D& /*out*/) const {
+        return false;
+    }
 };
 
 // The view of a director's characters: the one installed, else the headless default.

@@ -4,6 +4,7 @@
 
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/CorpseCounter.h"
+#include "game/rules/passives/ExhaustionStatuses.h"
 #include "game/rules/passives/SharedStatusClasses.h"
 
 namespace brennic {
@@ -21,7 +22,9 @@ constexpr NamedApply kBuilt[] = {
 #define QUILL_PLAIN_STATUS(Name, Id) {#Name, &apply_status_as<Name>},
 #include "game/rules/passives/PlainStatuses.inc"
 #undef QUILL_PLAIN_STATUS
+    {"Adrenaline", &apply_status_as<Adrenaline>},
     {"CorpseCounter", &apply_status_as<CorpseCounter>},
+    {"Exhaustion", &apply_status_as<Exhaustion>},
     {"Trample", &apply_status_as<Trample>},
 };
 

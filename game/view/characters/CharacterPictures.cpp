@@ -17,6 +17,11 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DamageNumber.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/view/battlefield/BattleEffects.h"
+#include "game/view/cats/Flasher.h"
+#include "engine/UtilComponents/Particles/ParticleCore.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
 
 namespace brennic {
 
@@ -194,8 +199,42 @@ void bind_character_picture(Character& c, Renderer& r) {
         if (const Character* ch = who.get(); ch && r.transform) {
             r.transform->position = ch->display_position;
             r.transform->scale = {ch->display_scale, ch->display_scale};
+            r.transform->flip.x = ch->art_facing_sign < 0 ? -1.0 : 1.0;
         }
     };
+}
+
+void AnimatorCharacterView::show_hit(Character& c, const HitEffects& e) {
+    Scene* scene = c.entity ? c.entity->scene : nullptr;
+    if (!scene || scene->shutting_down) return;
+    if (e.blood_count > 0) {
+        if (ParticleCore* core = c.FindSceneComponent<ParticleCore>()) {
+            Component* at = &c;
+            if (e.blood_to_source && c.last_damage_source.get()) at = c.last_damage_source.get();
+            const std::string name = e.blood_to_source ? (e.crit ? "BloodCrit_Absorb" : "Blood_Absorb")
+                                                       : (e.crit ? "BloodCrit" : "Blood");
+            const double y = c.transform ? c.transform->position.y + 0.5 : 0.5;
+            const Vec3D from{e.hit_cell_x + 0.5, y, e.hit_cell_y + 0.5};
+            const Vec3D velocity{e.direction_x * e.blood_scale, 0.0, e.direction_y * e.blood_scale};
+            emit_on_systems(core->spawn(name, at), from, velocity, e.blood_count, Vec3D{1.0, 1.0, 1.0}, Vec3D{0.0, 0.0, 0.0});
+        }
+    }
+    if (!e.crit_overlay) return;
+    if (HitPause* pause = c.FindSceneComponent<HitPause>()) pause->hit();
+    if (ScreenShake* shake = c.FindSceneComponent<ScreenShake>())
+        shake->request(HitEffects::kShakeSeconds, HitEffects::kShakeStrength);
+}
+
+void AnimatorCharacterView::flash(Character& c, double seconds) {
+    Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr);
+    if (f) f->flash_time = std::max(f->flash_time, seconds);
+}
+
+bool AnimatorCharacterView::child_world_position(const Character& c, const std::string& name, Vec3D& out) const {
+    RendererIso* r = c.renderer;
+    if (!r || !r->find_child(name)) return false;
+    out = r->child_world_position(name, out);
+    return true;
 }
 
 }  // namespace brennic

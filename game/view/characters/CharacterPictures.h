@@ -28,6 +28,9 @@ public:
     bool turning(const Character& c) const override;
     void play_sound(Character& c, const std::string& event) override;
     void show_number(DamageNumber& n) override;
+    void show_hit(Character& c, const HitEffects& e) override;
+    void flash(Character& c, double seconds) override;
+    bool child_world_position(const Character& c, const std::string& name, Vec3D& out) const override;
 };
 
 // Binds a character's clip to its animation queue: the clip's "castpoint" calls are counted and

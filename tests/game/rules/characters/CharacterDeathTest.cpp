@@ -1,5 +1,6 @@
 // Death, corpses, revival, running away and capture of battle characters, headless.
 #include "game/rules/battlefield/Level.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/passives/CorpseCounter.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
@@ -353,12 +354,28 @@ public:
     std::vector<std::string> animations;
 };
 
+// The drawn characters' animators: every hit animation is there and plays.
+class RecordingPictures : public CharacterView {
+public:
+    explicit RecordingPictures(std::vector<std::string>& out) : played(out) {}
+    bool play(Character&, const std::string& name, std::function<void()>) override {
+        played.push_back(name);
+        return true;
+    }
+    bool has_animation(const Character&, const std::string&) const override { return true; }
+    std::vector<std::string>& played;
+};
+
 // B strikes A down, hits the corpse once, A comes back and is struck again: what the passives
 // hear, in order.
 std::vector<std::string> strike_down_and_revive(bool drawn, std::vector<std::string>* animations) {
     DeathBattle t;
     RecordingView view;
-    if (drawn) t.director->set_presentation(&view);
+    RecordingPictures pictures(view.animations);
+    if (drawn) {
+        t.director->set_presentation(&view);
+        set_character_view(*t.director, &pictures);
+    }
     t.a->corpse_health = 2;
     auto strike = [&](int amount) {
         DamageInstance d;
@@ -384,7 +401,10 @@ std::vector<std::string> strike_down_and_revive(bool drawn, std::vector<std::str
     heard.push_back("counter " + std::to_string(left));
     heard.push_back("alive " + std::to_string(!t.a->dead) + " health " + std::to_string(t.a->health));
     if (animations) *animations = view.animations;
-    if (drawn) t.director->set_presentation(&t.sounds);
+    if (drawn) {
+        t.director->set_presentation(&t.sounds);
+        set_character_view(*t.director, nullptr);
+    }
     return heard;
 }
 

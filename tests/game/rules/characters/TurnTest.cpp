@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/rules/characters/CharacterView.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
 namespace {
@@ -41,11 +43,17 @@ struct Round : Battle {
 
 TEST(Turns, ATurnsHooksRunInOrderAndItsEndRegeneratesAndClamps) {
     Round t;
+    // Both ends of the turn recompute the stats; their hooks are not what this test follows.
+    t.log.ignored.insert({"ModifyBaseStats", "ModifyDerivedStats", "CharacterInAuraModifyBaseStats",
+                          "CharacterInAuraModifyDerivedStats"});
+    // Derived values come from the base ones: regeneration 3, maximum mana 3 x 5 - 11 = 4, mana
+    // regeneration 5 (intelligence) - 3 = 2, maximum health 0 + 4 x 5 = 20.
     t.a->health = 10;
-    t.a->health_regen = 3;
+    t.a->base_health_regen = 3;
+    t.a->base_health = 0;
     t.a->mana = 9;
-    t.a->max_mana = 4;
-    t.a->mana_regen = 2;
+    t.a->base_mana = -11;
+    t.a->base_mana_regen = -3;
     t.a->mana_matters = true;
     t.a->BeginTurn(TurnKind::Main);
     EXPECT_EQ(t.lines_of(t.take(), {"own", "aura", "g"}),
@@ -74,6 +82,19 @@ TEST(Turns, ATurnsHooksRunInOrderAndItsEndRegeneratesAndClamps) {
     EXPECT_EQ(t.a->settled_cell, t.a->grid_object->cell);
 }
 
+// Sets its owner's regeneration and overheal after the stats are recomputed, as a draining
+// curse or a blessing would. (It borrows a class name and id of the class table, as the passive
+// fixture's recorders do.)
+class AddManaRegen : public DeriveComponentWithBoilerplate<AddManaRegen, Passive, 160> {
+public:
+    void ModifyDerivedStats() override {
+        owner->health_regen = regen;
+        owner->overheal_allowed = overheal;
+    }
+    int regen = 0;
+    bool overheal = false;
+};
+
 TEST(Turns, RegenerationRespectsOverhealAndNegativeRegenerationCanKill) {
     struct Case {
         int health, regen;
@@ -84,11 +105,17 @@ TEST(Turns, RegenerationRespectsOverhealAndNegativeRegenerationCanKill) {
     for (const Case& c : {Case{19, 3, false, 20, false}, Case{19, 3, true, 22, false}, Case{2, -3, false, 0, true}}) {
         Round t;
         t.a->health = c.health;
-        t.a->health_regen = c.regen;
-        t.a->overheal_allowed = c.overheal;
+        // The end of the turn recomputes the stats: maximum health 0 + 4 x 5 = 20, maximum mana
+        // 3 x 5 - 10 = 5, mana regeneration 5 - 4 = 1; regeneration and overheal come from a
+        // passive.
+        t.a->base_health = 0;
+        auto* drain = t.scene->AddComponent<AddManaRegen>(t.a->entity);
+        drain->init(1, nullptr, true);
+        drain->regen = c.regen;
+        drain->overheal = c.overheal;
         t.a->mana = 0;
-        t.a->max_mana = 5;
-        t.a->mana_regen = 1;
+        t.a->base_mana = -10;
+        t.a->base_mana_regen = -4;
         t.a->EndTurn();
         EXPECT_EQ(t.a->health, c.expected) << c.health << " + " << c.regen;
         EXPECT_EQ(t.a->dead, c.dead);
@@ -154,6 +181,106 @@ TEST(Facing, FacingResolvesLocksDiagonalsAndRotatedOffsets) {
     EXPECT_EQ(c->RotateOffsetByFacing({1, 0}, {0, 1}), (iVec2D{0, 1}));
     EXPECT_EQ(c->RotateOffsetByFacing({1, 0}, {-1, 0}), (iVec2D{-1, 0}));
     EXPECT_EQ(c->RotateOffsetByFacing({1, 0}, {0, -1}), (iVec2D{0, -1}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace brennic;
+
+// Turn animations a view may play: the ones it has, while it is not busy with another.
+class TurningView : public CharacterView {
+public:
+    bool busy = false;
+    bool has_turns = true;
+    std::vector<std::string> played;
+    std::function<void()> pending;
+    bool play(Character&, const std::string& name, std::function<void()> on_end) override {
+        if (!has_turns) return false;
+        played.push_back(name);
+        pending = std::move(on_end);
+        return true;
+    }
+    bool animating(const Character&) const override { return busy || pending != nullptr; }
+    void finish() { std::exchange(pending, nullptr)(); }
+};
+
+TEST(Facing, TheArtShowsTheFrontOrBackViewMirroredByTheFacing) {
+    struct Case {
+        iVec2D dir;
+        int art_flip, flip_state;
+        bool four_way;
+        const char* suffix;
+        int sign;
+    };
+    const Case cases[] = {
+        {{1, 0}, 1, 1, false, "B", 1},   {{0, 1}, 1, 1, false, "B", -1}, {{-1, 0}, 1, 1, false, "F", -1},
+        {{0, -1}, 1, 1, false, "F", 1},  {{1, 0}, -1, 1, false, "B", -1}, {{1, 0}, 1, -1, false, "F", -1},
+        {{1, 0}, 1, 1, true, "RB", 1},   {{0, 1}, 1, 1, true, "LB", 1},  {{-1, 0}, 1, 1, true, "LF", 1},
+        {{0, -1}, 1, 1, true, "RF", 1},
+    };
+    for (const Case& k : cases) {
+        Round t;
+        Character* c = t.a;
+        c->art_flip = k.art_flip;
+        c->face_flip_state = k.flip_state;
+        c->four_way_animations = k.four_way;
+        c->Face(k.dir, true, false);
+        EXPECT_EQ(c->facing, k.dir);
+        EXPECT_EQ(c->facing_suffix, k.suffix) << k.dir.x << "," << k.dir.y << " four way " << k.four_way;
+        EXPECT_EQ(c->art_facing_sign, k.sign) << k.dir.x << "," << k.dir.y << " flip " << k.art_flip << k.flip_state;
+    }
+}
+
+TEST(Facing, AnAnimatedTurnWaitsForABusyAnimatorAndTurnsWhenItsAnimationEnds) {
+    Round t;
+    TurningView view;
+    set_character_view(*t.director, &view);
+    Character* c = t.a;
+    c->started = true;
+    c->use_turn_animations = true;
+    c->facing = {1, 0};
+
+    view.busy = true;
+    c->Face({-1, 0}, false, false);
+    EXPECT_EQ(c->facing, (iVec2D{1, 0}));
+    EXPECT_TRUE(view.played.empty());
+
+    view.busy = false;
+    c->Face({0, 1}, false, false);
+    EXPECT_EQ(view.played, std::vector<std::string>{"turnFlip"});
+    EXPECT_EQ(c->facing, (iVec2D{1, 0})) << "the turn shows before the facing changes";
+    view.finish();
+    EXPECT_EQ(c->facing, (iVec2D{0, 1}));
+
+    // Art without turn animations turns at once.
+    view.has_turns = false;
+    c->Face({0, -1}, false, false);
+    EXPECT_EQ(c->facing, (iVec2D{0, -1}));
+    set_character_view(*t.director, nullptr);
+
+    // Headless, the turn is over as soon as it is asked for.
+    c->Face({-1, 0}, false, false);
+    EXPECT_EQ(c->facing, (iVec2D{-1, 0}));
+}
+
+TEST(Facing, ProjectilesLeaveFromTheSpawnOffsetTurnedByTheFacing) {
+    Round t;
+    Character* c = t.a;
+    c->projectile_spawn_offset = {0.5, 0.75};
+    c->display_scale = -2.0;
+    c->facing = {0, 1};
+    EXPECT_FALSE(c->HasProjectileOriginMarker());
+    const Vec3D o = c->GetProjectileOrigin();
+    EXPECT_DOUBLE_EQ(o.x, 0.0);
+    EXPECT_DOUBLE_EQ(o.y, 1.5);
+    EXPECT_DOUBLE_EQ(o.z, 1.0);
+    c->display_position = {3.0, 0.0, 4.0};
+    c->uifloaters_offset = 1.0;
+    const Vec3D f = c->FloaterAnchorPosition();
+    EXPECT_NEAR(f.y, 1.0, 0.001);
+    EXPECT_LT(f.y, 1.0) << "nudged toward the camera";
 }
 
 }  // namespace

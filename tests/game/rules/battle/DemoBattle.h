@@ -1,0 +1,539 @@
+// The demo's own battle, played from demo/: the demo's cat and character content, its team of four
+// cats (data/team.ruk) and one of its levels, set up through the level and played through the
+// turn controller by a script of turn actions instead of brains. What happens is written down as
+// a trace of plain lines (turns, actions, hits, deaths, tile changes), and the whole state can be
+// hashed, so that runs with other workers, in other processes or drawn can be compared.
+//
+// The rules tests, the drawn test and the bench share it; it needs only the rules library.
+#pragma once
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterContent.h"
+#include "game/rules/characters/DisplacementManager.h"
+#include "game/rules/content/ContentSource.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/passives/Passive.h"
+#include "resource_manager/LevelFile.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "util/Fnv1a.h"
+#include "util/Random.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+
+// Hears every death of the battle once it is registered on the grid as a battle-wide passive;
+// the debug class of the component table is the one passive no content makes.
+class DebugWTF : public DeriveComponentWithBoilerplate<DebugWTF, Passive, 692> {
+public:
+    void OnCharacterDies(Character* dead, Character* killer, const KillerList*) override {
+        if (on_death) on_death(dead, killer);
+    }
+    std::function<void(Character*, Character*)> on_death;
+};
+
+namespace demo_battle {
+
+// The demo's content, read once from demo/ (the file cache is left empty as it was found).
+struct DemoContent {
+    std::shared_ptr<const CatContent> cats;
+    std::shared_ptr<const CharacterContent> characters;
+    RukObject team;
+    std::vector<std::string> errors;
+};
+
+inline void use_demo_folder() {
+    ResourceManager::clear();
+    reset_file_cache();
+    resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+}
+
+inline const DemoContent& demo_content() {
+    static const DemoContent loaded = [] {
+        DemoContent c;
+        use_demo_folder();
+        ContentErrors errors;
+        c.cats = CatContent::load(errors);
+        c.characters = CharacterContent::load(errors);
+        c.errors = errors.messages();
+        if (auto team = ResourceManager::get<RukResource>("data/team.ruk")) c.team = team->object;
+        ResourceManager::clear();
+        reset_file_cache();
+        return c;
+    }();
+    return loaded;
+}
+
+// One step of a scripted turn.
+struct Step {
+    // Hunt: the actor's basic attack on the nearest foe it can reach, walking towards it first
+    // when it is out of reach (the script's way of playing on once the written turns are over).
+    enum Kind { Cast, Walk, Hunt };
+    Kind kind = Cast;
+    // Cast: the ability's definition name (the actor's basic attack, move or one of its spells).
+    std::string ability;
+    // Cast: the label of the character aimed at (its cell when the action is taken); empty aims
+    // at `cell`. Walk: unused.
+    std::string target;
+    iVec2D cell{0, 0};
+};
+inline Step cast(std::string ability, std::string target) { return {Step::Cast, std::move(ability), std::move(target), {0, 0}}; }
+inline Step cast_at(std::string ability, iVec2D cell) { return {Step::Cast, std::move(ability), "", cell}; }
+inline Step walk(iVec2D cell) { return {Step::Walk, "", "", cell}; }
+inline Step hunt() { return {Step::Hunt, "", "", {0, 0}}; }
+
+// Each actor's turns in order; a turn with no steps waits, and past the end of its list an actor
+// hunts.
+using Script = std::map<std::string, std::vector<std::vector<Step>>>;
+
+// The services of the scripted battle: turns, actions and deaths go to the trace, the actors'
+// choices come from the script, and their actions are the characters' own.
+class ScriptedServices : public BattleServices {
+public:
+    std::function<std::string(const Character&)> label_of;
+    std::function<void()> after_turn;
+    Script script;
+    std::vector<std::string> trace;
+    std::vector<std::string> refusals;
+    int victories = 0, defeats = 0;
+
+    void begin_turn(Character& c, TurnKind kind) override {
+        BattleServices::begin_turn(c, kind);
+        const std::string who = label_of(c);
+        trace.push_back("turn " + who);
+        auto it = script.find(who);
+        steps.clear();
+        if (it != script.end() && turn_index[who] < it->second.size()) {
+            const auto& plan = it->second[turn_index[who]];
+            steps.assign(plan.begin(), plan.end());
+        } else {
+            steps.assign(1, hunt());
+        }
+        ++turn_index[who];
+    }
+    void end_turn(Character& c) override {
+        BattleServices::end_turn(c);
+        if (after_turn) after_turn();
+    }
+    TurnAction get_choice(Character& c) override {
+        while (!steps.empty()) {
+            const Step s = steps.front();
+            steps.pop_front();
+            TurnAction a = action_of(c, s);
+            if (a.kind() != TurnActionKind::None) return a;
+        }
+        trace.push_back(label_of(c) + " waits");
+        return TurnAction(TurnActionKind::BrainEndTurn);
+    }
+    void do_action(Character& c, const TurnAction& action, TurnControl& control) override {
+        if (action.kind() == TurnActionKind::UseAbility)
+            c.DoAction(action);
+        else
+            BattleServices::do_action(c, action, control);
+    }
+    void refuse_battle(const std::string& message) override { refusals.push_back(message); }
+    void show_victory(Level&) override { ++victories; }
+    void show_defeat(Level&) override { ++defeats; }
+
+    // Every living character of the battle by its label.
+    std::function<Character*(const std::string&)> find;
+
+private:
+    Ability* ability_named(Character& c, const std::string& name) {
+        for (Ability* a : {c.basic_move, c.basic_attack})
+            if (a && a->name == name) return a;
+        for (Ability* a : c.spells)
+            if (a && a->name == name) return a;
+        return nullptr;
+    }
+
+    static int distance(iVec2D a, iVec2D b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+
+    // The nearest living foe (the first in the battle's order among equals), or null.
+    Character* nearest_foe(Character& c) {
+        Character* best = nullptr;
+        for (Character* o : scene_characters(c))
+            if (!o->dead && o->faction != c.faction && o->grid_object && !o->grid_object->removed &&
+                (!best || distance(o->position(), c.position()) < distance(best->position(), c.position())))
+                best = o;
+        return best;
+    }
+
+    TurnAction hunt_action(Character& c) {
+        Character* foe = nearest_foe(c);
+        Ability* attack = c.basic_attack;
+        if (!foe || !attack) return TurnAction();
+        const std::string who = label_of(c);
+        const iVec2D at = foe->position();
+        if (attack->CastRefusal(false).empty()) {
+            const std::vector<iVec2D> tiles = attack->TargetTiles();
+            if (std::find(tiles.begin(), tiles.end(), at) != tiles.end()) {
+                trace.push_back(who + " " + attack->name + " " + label_of(*foe));
+                return use(c, attack, at);
+            }
+        }
+        Ability* move = c.basic_move;
+        if (!move || !move->CastRefusal(false).empty()) return TurnAction();
+        // The reachable cell nearest the foe; the first in the move's own order among equals.
+        const std::vector<iVec2D> cells = move->TargetTiles();
+        const iVec2D* best = nullptr;
+        for (const iVec2D& cell : cells)
+            if (!best || distance(cell, at) < distance(*best, at)) best = &cell;
+        if (!best || distance(*best, at) >= distance(c.position(), at)) return TurnAction();
+        trace.push_back(who + " walks to " + cell_text(*best));
+        steps.push_front(hunt());
+        return use(c, move, *best);
+    }
+
+    TurnAction use(Character& c, Ability* a, iVec2D at) {
+        TurnAction action(TurnActionKind::UseAbility);
+        action.plain.ability = a;
+        action.plain.target = at;
+        action.plain.facing = c.GetFacingTowards(at);
+        action.plain.source = PooledHandle<Character>(&c);
+        return action;
+    }
+
+    TurnAction action_of(Character& c, const Step& s) {
+        const std::string who = label_of(c);
+        if (s.kind == Step::Hunt) return hunt_action(c);
+        // A walk is a cast of the walker's basic move.
+        const bool walking = s.kind == Step::Walk;
+        Ability* a = walking ? c.basic_move : ability_named(c, s.ability);
+        const std::string what = walking ? std::string("walk") : s.ability;
+        iVec2D at = s.cell;
+        if (!s.target.empty()) {
+            Character* t = find ? find(s.target) : nullptr;
+            if (!t) {
+                trace.push_back(who + " cannot find " + s.target);
+                return TurnAction();
+            }
+            at = t->position();
+        }
+        const std::string refusal = a ? a->CastRefusal(false) : "no such ability";
+        if (!refusal.empty()) {
+            trace.push_back(who + " cannot " + what + ": " + refusal);
+            return TurnAction();
+        }
+        const std::vector<iVec2D> tiles = a->TargetTiles();
+        if (std::find(tiles.begin(), tiles.end(), at) == tiles.end()) {
+            trace.push_back(who + " cannot " + what + " to " + cell_text(at));
+            return TurnAction();
+        }
+        trace.push_back(who + " " + (walking ? "walks to" : s.ability) + " " + (s.target.empty() ? cell_text(at) : s.target));
+        return use(c, a, at);
+    }
+
+public:
+    static std::string cell_text(iVec2D c) { return "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")"; }
+
+private:
+    std::deque<Step> steps;
+    std::map<std::string, size_t> turn_index;
+};
+
+// What a battle run is set up with.
+struct Options {
+    std::string level = "alley";
+    uint64_t seed = 20261217;
+    // 0 leaves the scene's task pool without threads.
+    int workers = 1;
+    // Called once the director is seeded, before the battle is set up: a drawn run installs its
+    // view here.
+    std::function<void(Director&)> prepare;
+    // Called once the battle scene is made, before anything is placed on it.
+    std::function<void(Scene&)> prepare_scene;
+};
+
+// The demo's battle on one level: the director, the battle scene with its grid, turn controller,
+// knockback and displacement managers, the four cats of the team and the level's enemies.
+class DemoBattle {
+public:
+    explicit DemoBattle(const Options& options, Script script = {}) {
+        const DemoContent& content = demo_content();
+        set_cat_content(content.cats);
+        set_character_content(content.characters);
+        // Characters made from definitions get their abilities from the ability definitions.
+        saved_makers_ = character_makers();
+        character_makers().ability = [](Character* owner, const std::string& name) -> Ability* {
+            return create_ability(owner, name, nullptr).release();
+        };
+        director->seed_random(options.seed);
+        if (options.prepare) options.prepare(*director);
+        services.script = std::move(script);
+        services.label_of = [this](const Character& c) { return label(c); };
+        services.find = [this](const std::string& name) { return find(name); };
+        services.after_turn = [this] { note_changes(); };
+        set_battle_services(*director, &services);
+        {
+            // The team is made from the battle's own rules stream, as the adventure would.
+            auto streams = director->use_streams();
+            make_team(content.team);
+        }
+        Character::cat_lookup = [this](Character&, int64_t id) -> CatData* {
+            return id >= 0 && static_cast<size_t>(id) < cats.size() ? &cats[static_cast<size_t>(id)] : nullptr;
+        };
+        scene = director->CreateScene("Battle");
+        if (options.workers > 0) scene->task_pool.start_workers(options.workers);
+        if (options.prepare_scene) options.prepare_scene(*scene);
+        Entity* field = scene->create_entity();
+        grid = scene->AddComponent<TacticsGrid>(field);
+        use_demo_folder();
+        // The board takes the level's size (the alley is 12 x 8); the rules follow the grid's own.
+        if (auto file = ResourceManager::get<LevelResource>(Level::level_path_of(options.level)))
+            if (!file->layers.empty() && !file->layers[0].empty())
+                grid->resize(uint32_t(file->layers[0][0].size()), uint32_t(file->layers[0].size()));
+        control = scene->AddComponent<TurnControl>(field);
+        scene->AddComponent<KnockbackManager>(field);
+        scene->AddComponent<DisplacementManager>(field);
+        watch = scene->AddComponent<DebugWTF>(field);
+        watch->init(1, nullptr, true);
+        watch->on_death = [this](Character* dead, Character* killer) {
+            const std::string line = "dies " + label(*dead) + (killer ? " by " + label(*killer) : std::string());
+            services.trace.push_back(line);
+            ++deaths[dead->id];
+        };
+        grid->register_global_passive(watch);
+        level = scene->AddComponent<Level>(scene->create_entity(), options.level);
+        Character::cat_lookup = nullptr;
+        for (Character* c : characters()) label(*c);
+        // The characters take their full health when they start, in the first step.
+        step();
+        note_changes();
+        changes_noted_ = 0;
+        services.trace.clear();
+    }
+    ~DemoBattle() {
+        set_battle_services(*director, nullptr);
+        director.reset();
+        character_makers() = saved_makers_;
+        set_character_content(nullptr);
+        set_cat_content(nullptr);
+        ResourceManager::clear();
+        reset_file_cache();
+    }
+    DemoBattle(const DemoBattle&) = delete;
+    DemoBattle& operator=(const DemoBattle&) = delete;
+
+    void step(int64_t n = 1) {
+        for (int64_t i = 0; i < n; ++i) {
+            FixedStepper(*director).step(1);
+            finish_casts();
+        }
+    }
+    // A character whose cast has played through is done with it, so the turn controller moves on.
+    // (The characters' own update does this once it finishes casts itself; then this finds none.)
+    void finish_casts() {
+        for (Character* c : characters()) {
+            if (!c->casting) continue;
+            if (c->casting->casting && c->casting->cast_done) c->casting->on_complete();
+            if (!c->casting->casting) c->casting = nullptr;
+        }
+    }
+    // Steps until `done` holds or `limit` steps have run; false when the limit was reached.
+    bool run_until(const std::function<bool()>& done, int64_t limit) {
+        for (int64_t i = 0; i < limit; ++i) {
+            if (done()) return true;
+            step();
+            ++steps_run;
+        }
+        return done();
+    }
+
+    std::vector<Character*> characters() const { return scene_characters(*control); }
+
+    // A cat by its name; an enemy by its definition name and the cell it started on, "Crow(7,2)".
+    std::string label(const Character& c) {
+        auto it = labels_.find(c.id);
+        if (it != labels_.end()) return it->second;
+        std::string name = c.name;
+        if (c.cat && !c.cat->name.empty()) {
+            name.clear();
+            for (char16_t ch : c.cat->name) name += static_cast<char>(ch);
+        } else {
+            name += ScriptedServices::cell_text(c.position());
+        }
+        labels_[c.id] = name;
+        return name;
+    }
+    Character* find(const std::string& name) {
+        for (Character* c : characters())
+            if (!c->dead && label(*c) == name) return c;
+        return nullptr;
+    }
+
+    // The ground tile class of each cell, row by row.
+    std::vector<std::string> ground() const {
+        std::vector<std::string> out;
+        for (int32_t y = 0; y < int32_t(grid->cells.height); ++y)
+            for (int32_t x = 0; x < int32_t(grid->cells.width); ++x) {
+                const TacticsTile* t = grid->tile_at({x, y}, TacticsLayer::Tiles);
+                out.push_back(t ? t->type_name() : "-");
+            }
+        return out;
+    }
+
+    // Writes to the trace what changed since the last note: health (and new deaths were written
+    // by the watch as they happened), characters that arrived, and the ground tiles.
+    void note_changes() {
+        std::vector<Character*> all = characters();
+        for (Character* c : all) {
+            const std::string who = label(*c);
+            Seen& s = seen_[c->id];
+            const std::string cell = ScriptedServices::cell_text(c->position());
+            if (s.known && (s.health != c->health))
+                services.trace.push_back(who + " health " + std::to_string(s.health) + "->" + std::to_string(c->health));
+            if (!s.known && changes_noted_ > 0)
+                services.trace.push_back("arrives " + who + " at " + cell + " health " + std::to_string(c->health));
+            s = {true, c->health};
+        }
+        const std::vector<std::string> now = ground();
+        if (!ground_.empty())
+            for (size_t i = 0; i < now.size() && i < ground_.size(); ++i)
+                if (now[i] != ground_[i])
+                    services.trace.push_back("tile " +
+                                             ScriptedServices::cell_text({int32_t(i % grid->cells.width), int32_t(i / grid->cells.width)}) +
+                                             " " + ground_[i] + "->" + now[i]);
+        ground_ = now;
+        ++changes_noted_;
+    }
+
+    // Everything the rules decided, in a fixed order: characters (cells, health, statuses),
+    // tiles, the turn controller, the trace and the director's streams.
+    // A drawn run draws its looks from the visual stream; without_looks leaves that stream out.
+    uint64_t state_hash(bool without_looks = false) {
+        uint64_t h = kFnv1a64Offset;
+        auto mix = [&h](uint64_t v) {
+            for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xff)) * kFnv1a64Prime;
+        };
+        auto mix_text = [&mix](const std::string& s) {
+            for (char ch : s) mix(static_cast<uint8_t>(ch));
+            mix(0xff);
+        };
+        for (Character* c : characters()) {
+            mix_text(label(*c));
+            const iVec2D p = c->dead ? iVec2D{-1, -1} : c->position();
+            for (int64_t v : {int64_t{p.x}, int64_t{p.y}, int64_t{c->health}, int64_t{c->max_health}, int64_t{c->mana},
+                              int64_t{c->dead}, int64_t{c->facing.x}, int64_t{c->facing.y}, int64_t{c->initiative},
+                              int64_t{c->tiebreak}})
+                mix(static_cast<uint64_t>(v));
+            c->for_each_passive([&](Passive* s) {
+                mix_text(s->type_name());
+                mix(static_cast<uint64_t>(s->stacks));
+            });
+        }
+        for (const std::string& t : ground()) mix_text(t);
+        mix(static_cast<uint64_t>(control->round));
+        mix(static_cast<uint64_t>(control->decision_count));
+        mix(static_cast<uint64_t>(level->current_wave));
+        for (const std::string& line : services.trace) mix_text(line);
+        for (uint64_t w : {director->random.s0, director->random.s1, director->random.s2, director->random.s3}) mix(w);
+        if (!without_looks)
+            for (uint64_t w : {director->visual_random.s0, director->visual_random.s1, director->visual_random.s2,
+                               director->visual_random.s3})
+                mix(w);
+        return h;
+    }
+
+    std::unique_ptr<Director> director = std::make_unique<Director>();
+    Scene* scene = nullptr;
+    TacticsGrid* grid = nullptr;
+    TurnControl* control = nullptr;
+    Level* level = nullptr;
+    DebugWTF* watch = nullptr;
+    ScriptedServices services;
+    // The team's records (ids 0 to 3); they outlive the battle's characters that point at them.
+    std::vector<CatData> cats;
+    // Deaths heard, by character id.
+    std::map<uint32_t, int> deaths;
+    int64_t steps_run = 0;
+
+private:
+    struct Seen {
+        bool known = false;
+        int32_t health = 0;
+    };
+
+    void make_team(const RukObject& team) {
+        cats.reserve(team.child_count());
+        for (const RukObject& entry : team) {
+            CatData& cat = cats.emplace_back();
+            cat.id = static_cast<int64_t>(cats.size() - 1);
+            for (char ch : entry.name) cat.name += static_cast<char16_t>(ch);
+            cat.sex = cat.gender = entry.child("sex").get_int_or(0);
+            cat.set_class(entry.child("class").get_string_or("Colorless"), true);
+            if (const RukObject& move = entry.child("move"); move.exists()) cat.abilities.basic_move = move.get_string_or("None");
+            if (const RukObject& attack = entry.child("attack"); attack.exists()) cat.abilities.basic_attack = attack.get_string_or("None");
+            size_t slot = 0;
+            for (const RukObject& spell : entry.child("spells"))
+                if (slot < cat.abilities.spells.size()) cat.abilities.spells[slot++] = spell.get_string_or("None");
+            for (const RukObject& item : entry.child("items")) cat.EquipItem(Equipment(item.get_string_or("")), true);
+            AdventureCat& a = services.adventure.cats.emplace_back();
+            a.id = cat.id;
+        }
+    }
+
+    std::map<uint32_t, std::string> labels_;
+    std::map<uint32_t, Seen> seen_;
+    std::vector<std::string> ground_;
+    int changes_noted_ = 0;
+    CharacterMakers saved_makers_;
+};
+
+// The alley's battle: two written rounds (the turns of the rounds that follow are hunts), played
+// until the second wave is beaten.
+inline Script alley_script() {
+    return {
+        {"Pigeon(6,3)", {{walk({4, 4}), cast("DiveBomb", "Soot")}}},
+        {"Soot", {{walk({3, 2}), cast("Volley", "Crow(7,2)")}, {cast("BasicShot", "Raccoon(7,4)")}}},
+        {"Pickle", {{walk({3, 4}), cast("BasicMelee", "Pigeon(6,3)")}, {walk({5, 5}), cast("Scratch", "Raccoon(7,4)")}}},
+        {"Bramble", {{walk({4, 3}), cast("Slash", "Pigeon(6,3)")}, {walk({4, 4}), cast("Slash", "Raccoon(7,4)")}}},
+        {"Raccoon(7,4)", {{walk({5, 4}), cast("TrashToss", "Bramble")}}},
+        {"Marigold", {{cast_at("Fireball", {5, 2})}, {walk({2, 3}), cast("Mend", "Bramble")}}},
+    };
+}
+// More fixed steps than the alley's battle takes to its end.
+inline constexpr int64_t kAlleyStepLimit = 20000;
+
+// Grows the battle to `total` characters with pigeons and crows of the enemy side on the open
+// cells nearest the right edge; they take their turns from the next round on.
+inline void add_crowd(DemoBattle& b, size_t total) {
+    BattleServices& services = b.services;
+    for (size_t i = 0; b.characters().size() < total; ++i) {
+        auto streams = b.director->use_streams();
+        Character* c = services.create_character(b.scene->create_entity(), i % 2 ? "Crow" : "Pigeon", false, true);
+        if (!c || !c->grid_object) return;
+        const iVec2D want{int32_t(b.grid->cells.width) - 1 - int32_t(i % 3), int32_t(i % b.grid->cells.height)};
+        const iVec2D open = b.grid->closest_open_tile({want}, c->grid_object, false);
+        if (!b.grid->in_bounds(open)) return;
+        c->grid_object->Move(open, true, true);
+    }
+}
+
+}  // namespace demo_battle
+}  // namespace brennic

@@ -1,0 +1,389 @@
+// The demo's own battle, headless: the alley loaded through the level with the demo's team and
+// enemies, played by a script of turns through the turn controller until its first wave ends and
+// on to the end of the battle. The first two rounds are checked line by line against what the
+// definitions give worked out by hand; every turn after that against the battle's invariants. The
+// same seed ends in the same state with 1, 2 and 8 workers and in another process. Also: both
+// demo levels load as drawn up, the three enemy kinds and their stronger variants, and the new
+// texts in English and German.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "common/OtherProcessHash.h"
+#include "game/rules/battlefield/Trap.h"
+#include "tests/game/rules/battle/DemoBattle.h"
+#include "util/Csv.h"
+#include "util/StringsDatabase.h"
+
+namespace brennic::demo_battle {
+namespace {
+
+// What must hold after every turn: no character stands on two cells or shares one, health stays
+// within 0 and its maximum, and every death was heard exactly once. Each broken rule is a line.
+std::vector<std::string> broken_invariants(DemoBattle& b) {
+    std::vector<std::string> broken;
+    std::map<std::pair<int32_t, int32_t>, std::string> taken;
+    for (Character* c : b.characters()) {
+        const std::string who = b.label(*c);
+        if (c->health < 0 || c->health > c->max_health)
+            broken.push_back(who + " has health " + std::to_string(c->health) + " of " + std::to_string(c->max_health));
+        const int heard = b.deaths.count(c->id) ? b.deaths.at(c->id) : 0;
+        if (heard != (c->dead ? 1 : 0)) broken.push_back(who + " was reported dead " + std::to_string(heard) + " times");
+        if (!c->grid_object || c->grid_object->removed || c->dead) continue;
+        int cells = 0;
+        for (uint32_t y = 0; y < b.grid->cells.height; ++y)
+            for (uint32_t x = 0; x < b.grid->cells.width; ++x)
+                for (const Character* o : b.grid->characters_at({int32_t(x), int32_t(y)}, TacticsLayer::Any))
+                    if (o == c) ++cells;
+        if (cells != 1) broken.push_back(who + " stands on " + std::to_string(cells) + " cells");
+        const iVec2D at = c->position();
+        auto [it, fresh] = taken.emplace(std::pair{at.x, at.y}, who);
+        if (!fresh) broken.push_back(who + " shares " + ScriptedServices::cell_text(at) + " with " + it->second);
+    }
+    return broken;
+}
+
+// The first two rounds of the alley, worked out from the definitions: the order by initiative
+// (pigeon and Soot 12, Bramble and Pickle 10, Marigold and the raccoon 8, ties by the battle's
+// draws), each hit the definition's damage, the fireball's fire on the grass of its cell and the
+// two grass cells beside it, the fire spreading to the last grass cell at the round's end, a
+// straight diagonal shot blocked by Bramble, the pigeon's body blocking the walk onto its cell,
+// and the mend stopping at Bramble's maximum.
+const std::vector<std::string> kFirstTwoRounds = {
+    "turn Pigeon(6,3)",
+    "Pigeon(6,3) walks to (4,4)",
+    "Pigeon(6,3) DiveBomb Soot",
+    "Pigeon(6,3) waits",
+    "Soot health 16->13",
+    "turn Soot",
+    "Soot walks to (3,2)",
+    "Soot Volley Crow(7,2)",
+    "dies Crow(7,2) by Soot",
+    "Soot waits",
+    "Crow(7,2) health 6->0",
+    "turn Pickle",
+    "Pickle walks to (3,4)",
+    "Pickle BasicMelee Pigeon(6,3)",
+    "Pickle waits",
+    "Pigeon(6,3) health 5->3",
+    "turn Bramble",
+    "Bramble walks to (4,3)",
+    "Bramble Slash Pigeon(6,3)",
+    "dies Pigeon(6,3) by Bramble",
+    "Bramble waits",
+    "Pigeon(6,3) health 3->0",
+    "turn Raccoon(7,4)",
+    "Raccoon(7,4) walks to (5,4)",
+    "Raccoon(7,4) TrashToss Bramble",
+    "Raccoon(7,4) waits",
+    "Bramble health 32->30",
+    "turn Marigold",
+    "Marigold Fireball (5,2)",
+    "Marigold waits",
+    "tile (4,2) GrassTile->FireTile",
+    "tile (5,2) GrassTile->FireTile",
+    "tile (5,3) GrassTile->FireTile",
+    "turn Soot",
+    "Soot cannot BasicShot to (5,4)",
+    "Soot waits",
+    "tile (4,3) GrassTile->FireTile",
+    "turn Bramble",
+    "Bramble cannot walk to (4,4)",
+    "Bramble cannot Slash to (5,4)",
+    "Bramble waits",
+    "turn Pickle",
+    "Pickle walks to (5,5)",
+    "Pickle Scratch Raccoon(7,4)",
+    "Pickle waits",
+    "Raccoon(7,4) health 9->6",
+    "turn Marigold",
+    "Marigold walks to (2,3)",
+    "Marigold Mend Bramble",
+    "Marigold waits",
+    "Bramble health 30->32",
+    "turn Raccoon(7,4)",
+    "Raccoon(7,4) BasicMelee Pickle",
+    "Raccoon(7,4) waits",
+    "Pickle health 24->22",
+};
+
+TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
+    DemoBattle b({}, alley_script());
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    ASSERT_EQ(b.characters().size(), 7u);
+    // Checked after every turn from the first on.
+    std::vector<std::string> broken;
+    int turns = 0, wave_seen_at_turn = -1;
+    b.services.after_turn = [&] {
+        b.note_changes();
+        ++turns;
+        for (const std::string& line : broken_invariants(b)) broken.push_back("turn " + std::to_string(turns) + ": " + line);
+        if (wave_seen_at_turn < 0 && b.level->current_wave >= 1) wave_seen_at_turn = turns;
+    };
+
+    ASSERT_TRUE(b.run_until([&] { return b.control->round >= 3; }, kAlleyStepLimit));
+    const std::vector<std::string>& trace = b.services.trace;
+    ASSERT_GE(trace.size(), kFirstTwoRounds.size());
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + std::ptrdiff_t(kFirstTwoRounds.size())), kFirstTwoRounds);
+    EXPECT_EQ(b.level->current_wave, 0) << "the raccoon still holds the first wave";
+
+    ASSERT_TRUE(b.run_until([&] { return b.level->victory || b.level->defeat; }, kAlleyStepLimit)) << "the battle never ended";
+    EXPECT_TRUE(b.level->victory);
+    EXPECT_FALSE(b.level->defeat);
+    EXPECT_TRUE(broken.empty()) << broken.front();
+    // The first wave ended, and then the second came: a pigeon elite and a raccoon champion.
+    ASSERT_GT(wave_seen_at_turn, 0);
+    EXPECT_EQ(b.level->current_wave, 2) << "past the last wave";
+    const auto arrives = [&](const std::string& line) { return std::count(trace.begin(), trace.end(), line); };
+    EXPECT_EQ(arrives("arrives Pigeon(11,2) at (11,2) health 10"), 1);
+    EXPECT_EQ(arrives("arrives Raccoon(11,5) at (11,5) health 18"), 1);
+    const auto first_arrival = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("arrives"); });
+    const auto last_first_wave_death = std::find(trace.begin(), trace.end(), "dies Raccoon(7,4) by Pickle");
+    ASSERT_NE(last_first_wave_death, trace.end());
+    EXPECT_LT(last_first_wave_death, first_arrival) << "the second wave came before the first was beaten";
+    // Every enemy died, once each; no cat did.
+    int enemy_deaths = 0;
+    for (Character* c : b.characters()) {
+        if (c->faction == 1) EXPECT_FALSE(c->dead) << b.label(*c);
+        else enemy_deaths += c->dead ? 1 : 0;
+    }
+    EXPECT_EQ(enemy_deaths, 5);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 5);
+    // The victory screen comes once, after the battle's closing pause.
+    b.step(300);
+    EXPECT_EQ(b.services.victories, 1);
+}
+
+// The invariants' own check: a character set on a second cell, a health past the maximum and a
+// death heard twice are each caught.
+TEST(DemoBattle, TheInvariantsCatchACharacterOnTwoCellsBadHealthAndADoubleDeath) {
+    DemoBattle b({});
+    ASSERT_TRUE(broken_invariants(b).empty()) << broken_invariants(b).front();
+    Character* soot = b.find("Soot");
+    Character* pickle = b.find("Pickle");
+    ASSERT_TRUE(soot && pickle);
+    b.grid->move_object(kNoCell, {0, 7}, soot->grid_object);
+    pickle->health = pickle->max_health + 1;
+    b.deaths[soot->id] = 1;
+    const std::vector<std::string> broken = broken_invariants(b);
+    EXPECT_NE(std::find(broken.begin(), broken.end(), "Soot stands on 2 cells"), broken.end());
+    EXPECT_NE(std::find(broken.begin(), broken.end(), "Pickle has health 25 of 24"), broken.end());
+    EXPECT_NE(std::find(broken.begin(), broken.end(), "Soot was reported dead 1 times"), broken.end());
+    b.grid->move_object({0, 7}, kNoCell, soot->grid_object);
+    pickle->health = pickle->max_health;
+}
+
+uint64_t alley_hash(int workers) {
+    DemoBattle b({.workers = workers}, alley_script());
+    b.run_until([&] { return b.level->victory || b.level->defeat; }, kAlleyStepLimit);
+    b.step(60);
+    return b.state_hash();
+}
+
+constexpr const char* kChildVariable = "QUILL_DEMO_BATTLE_CHILD";
+
+// In the second process (started below with kChildVariable set) the test only prints its hash.
+TEST(DemoBattle, SameSeedSameStateWithOneTwoAndEightWorkersAndInAnotherProcess) {
+    if (test::is_other_process(kChildVariable)) {
+        test::print_other_process_hash("demo-battle-hash", alley_hash(1));
+        return;
+    }
+    auto other_process = test::start_other_process(kChildVariable, "DemoBattle.SameSeedSameState*");
+    const uint64_t one = alley_hash(1);
+    EXPECT_EQ(alley_hash(2), one);
+    EXPECT_EQ(alley_hash(8), one);
+    EXPECT_EQ(alley_hash(0), one);
+    test::expect_other_process_hash(other_process, "demo-battle-hash", one);
+    // Another seed plays otherwise: the hash sees the battle, not only the script.
+    DemoBattle other({.seed = 7}, alley_script());
+    other.run_until([&] { return other.level->victory || other.level->defeat; }, kAlleyStepLimit);
+    other.step(60);
+    EXPECT_NE(other.state_hash(), one);
+}
+
+// On the rooftop Bramble walks by the bear trap and then into it: the trap's 5 damage and its
+// Immobile hold (the other characters hunt meanwhile).
+TEST(DemoBattle, OnTheRooftopACatThatWalksIntoTheBearTrapIsHurtAndHeld) {
+    DemoBattle b({.level = "rooftop"}, {{"Bramble", {{walk({4, 7})}, {walk({5, 7})}}}});
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    Character* bramble = b.find("Bramble");
+    ASSERT_NE(bramble, nullptr);
+    ASSERT_EQ(bramble->position(), (iVec2D{2, 4}));
+    ASSERT_TRUE(b.run_until([&] { return b.control->round >= 3; }, 4000));
+    const std::vector<std::string>& trace = b.services.trace;
+    const auto into = std::find(trace.begin(), trace.end(), "Bramble walks to (5,7)");
+    ASSERT_NE(into, trace.end());
+    const std::vector<std::string> after(into, std::min(trace.end(), into + 3));
+    EXPECT_EQ(after, (std::vector<std::string>{"Bramble walks to (5,7)", "Bramble waits", "Bramble health 32->27"}));
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "Bramble walks to (4,7)"), 1);
+    EXPECT_EQ(bramble->position(), (iVec2D{5, 7}));
+    EXPECT_EQ(bramble->status_stacks("Immobile"), 1);
+}
+
+// --- The levels and the content -------------------------------------------------------------------
+
+std::map<std::string, int> count_of(const std::vector<std::string>& names) {
+    std::map<std::string, int> n;
+    for (const std::string& s : names) ++n[s];
+    return n;
+}
+
+TEST(DemoLevels, TheRooftopAndTheAlleyLoadAsDrawnUp) {
+    struct Case {
+        const char* level;
+        uint32_t width, height;
+        std::map<std::string, int> ground;
+        iVec2D trap;
+        std::vector<std::string> enemies;  // name, champion "+", elite "*"
+        int32_t max_wave;
+    };
+    const Case cases[] = {
+        {"rooftop", 10, 10, {{"FireTile", 3}, {"WaterTile", 6}, {"GrassTile", 10}, {"DirtTile", 4}, {"RoadTile", 77}},
+         {5, 7}, {"Crow", "Pigeon", "Pigeon", "Raccoon+"}, 0},
+        {"alley", 12, 8, {{"FireTile", 1}, {"WaterTile", 3}, {"GrassTile", 20}, {"RoadTile", 72}},
+         {6, 5}, {"Crow", "Pigeon", "Raccoon"}, 1},
+    };
+    for (const Case& k : cases) {
+        DemoBattle b({.level = k.level});
+        ASSERT_TRUE(b.services.refusals.empty()) << k.level << ": " << b.services.refusals.front();
+        EXPECT_EQ(b.grid->cells.width, k.width) << k.level;
+        EXPECT_EQ(b.grid->cells.height, k.height) << k.level;
+        EXPECT_EQ(count_of(b.ground()), k.ground) << k.level;
+        const TacticsTile* trap = b.grid->tile_at(k.trap, TacticsLayer::Traps);
+        ASSERT_NE(trap, nullptr) << k.level;
+        EXPECT_TRUE(trap->has_type(class_id::BearTrap)) << k.level;
+        EXPECT_EQ(b.level->max_wave, k.max_wave) << k.level;
+        std::vector<std::string> enemies;
+        int cats = 0;
+        for (Character* c : b.characters()) {
+            if (c->is_player_cat) {
+                ++cats;
+                EXPECT_LE(c->position().x, 2) << k.level << ": the cats start on the left";
+                continue;
+            }
+            enemies.push_back(c->name + (c->is_elite ? "*" : c->is_champion ? "+" : ""));
+        }
+        std::sort(enemies.begin(), enemies.end());
+        EXPECT_EQ(enemies, k.enemies) << k.level;
+        EXPECT_EQ(cats, 4) << k.level;
+    }
+}
+
+// The team: four cats of four classes, each with its class's attack, its spells and its items.
+TEST(DemoTeam, FourCatsOfDifferentClassesFightWithTheirSpellsAndItems) {
+    DemoBattle b({});
+    struct Case {
+        const char* cat;
+        const char* class_label;
+        const char* attack;
+        std::vector<std::string> spells;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"Bramble", "Fighter", "BasicMelee", {"Slash", "Headbutt"}, {"TinCanHelmet", "FighterCollar"}},
+        {"Soot", "Hunter", "BasicShot", {"PinningShot", "Volley"}, {"PirateEyepatch"}},
+        {"Marigold", "Mage", "BasicZap", {"Fireball", "Mend"}, {"RoundSpectacles", "BellCollar"}},
+        {"Pickle", "Colorless", "BasicMelee", {"Scratch", "Hiss"}, {"PaperCrown"}},
+    };
+    for (const Case& k : cases) {
+        Character* c = b.find(k.cat);
+        ASSERT_NE(c, nullptr) << k.cat;
+        ASSERT_NE(c->cat, nullptr) << k.cat;
+        EXPECT_EQ(c->kind_label, k.class_label) << k.cat;
+        ASSERT_NE(c->basic_attack, nullptr) << k.cat;
+        EXPECT_EQ(c->basic_attack->name, k.attack) << k.cat;
+        ASSERT_NE(c->basic_move, nullptr) << k.cat;
+        std::vector<std::string> spells;
+        for (Ability* a : c->spells)
+            if (a) spells.push_back(a->name);
+        EXPECT_EQ(spells, k.spells) << k.cat;
+        for (const std::string& item : k.items) EXPECT_TRUE(c->cat->HasItemEquipped(item)) << k.cat << " wears " << item;
+    }
+}
+
+// Each enemy kind with its two abilities, and its champion and elite: twice the health, and the
+// flags that make their names and buffs.
+TEST(DemoEnemies, ThreeKindsWithTwoAbilitiesAndTheirChampionsAndElites) {
+    DemoBattle b({});
+    struct Case {
+        const char* kind;
+        int32_t health;
+        const char* attack;
+        const char* spell;
+    };
+    const Case cases[] = {{"Pigeon", 5, "Peck", "DiveBomb"}, {"Crow", 6, "Peck", "Shriek"}, {"Raccoon", 9, "BasicMelee", "TrashToss"}};
+    for (const Case& k : cases) {
+        for (const std::string variant : {"", "_Champion", "_Elite"}) {
+            auto streams = b.director->use_streams();
+            Character* c = b.services.create_character(b.scene->create_entity(), k.kind + variant, false, true);
+            ASSERT_NE(c, nullptr) << k.kind << variant;
+            EXPECT_EQ(c->max_health, variant.empty() ? k.health : 2 * k.health) << k.kind << variant;
+            EXPECT_EQ(c->is_champion, !variant.empty()) << k.kind << variant;
+            EXPECT_EQ(c->is_elite, variant == "_Elite") << k.kind << variant;
+            ASSERT_NE(c->basic_attack, nullptr) << k.kind << variant;
+            EXPECT_EQ(c->basic_attack->name, k.attack) << k.kind << variant;
+            ASSERT_EQ(c->spells.size(), 1u) << k.kind << variant;
+            EXPECT_EQ(c->spells[0]->name, k.spell) << k.kind << variant;
+            EXPECT_EQ(c->faction, 2) << k.kind << variant;
+        }
+    }
+}
+
+class DemoBattleText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/battle.csv");
+        std::stringstream text;
+        text << in.rdbuf();
+        CsvTable table;
+        parse_csv(table, text.str());
+        strings_database().load_table(table, "battle.csv");
+    }
+    void TearDown() override {
+        strings_database().set_language("en");
+        strings_database().clear_static_replacements();
+    }
+};
+
+TEST_F(DemoBattleText, EnemiesAbilitiesAndTilesInEnglishAndGerman) {
+    DemoBattle b({});
+    struct Case {
+        const char* en;
+        const char* de;
+    };
+    // The raccoon's name as the battle shows it, its trick's name and description with its
+    // figures, and a tile's description with a comma inside its quotes.
+    Character* raccoon = b.find("Raccoon(7,4)");
+    ASSERT_NE(raccoon, nullptr);
+    Ability* toss = raccoon->spells.at(0);
+    const TacticsTile* fire = b.grid->tile_at({6, 1}, TacticsLayer::Tiles);
+    ASSERT_NE(fire, nullptr);
+    const std::vector<std::function<std::u16string()>> shown = {
+        [&] {
+            raccoon->RefreshDisplayName();
+            return raccoon->shown_name;
+        },
+        [&] { return toss->GetDisplayName(); },
+        [&] { return toss->GetDescription(); },
+        [&] { return strings_database().lookup(fire->desc_key, true); },
+    };
+    const Case cases[] = {
+        {"Raccoon", "Waschbär"},
+        {"Trash Toss", "Müllwurf"},
+        {"Throw rubbish up to 4 cells for 2 damage.", "Wirft Müll bis zu 4 Felder weit: 2 Schaden."},
+        {"Burns whoever stands in it.", "Verbrennt jeden, der darin steht."},
+    };
+    for (size_t i = 0; i < shown.size(); ++i) {
+        strings_database().set_language("en");
+        EXPECT_EQ(wide_to_utf8(shown[i]()), cases[i].en);
+        strings_database().set_language("de");
+        EXPECT_EQ(wide_to_utf8(shown[i]()), cases[i].de);
+    }
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
