@@ -43,24 +43,24 @@ struct StrikeCase {
 // time; the area decides who is struck.
 TEST(MeleeAttack, EachKindStrikesItsCellsOncePerHit) {
     const StrikeCase cases[] = {
-        {"class MeleeAttackAbility damage_instance { amount 2 }", "", {1, 0}, {{{5, 4}, 2, 8}, {{3, 4}, 2, 10}},
+        {"class MeleeAttackAbility damage_instance { damage 2 }", "", {1, 0}, {{{5, 4}, 2, 8}, {{3, 4}, 2, 10}},
          {"attack"}},
-        {"class MeleeAttackAbility damage_instance { amount 2 }", "multihit 3", {1, 0}, {{{5, 4}, 2, 4}}, {"attack"}},
-        {"class MeleeAttackAbility damage_instance { amount 2 } graphics { animation swipe }", "", {0, 1},
+        {"class MeleeAttackAbility damage_instance { damage 2 }", "multihit 3", {1, 0}, {{{5, 4}, 2, 4}}, {"attack"}},
+        {"class MeleeAttackAbility damage_instance { damage 2 } graphics { animation swipe }", "", {0, 1},
          {{{4, 5}, 2, 8}, {{5, 4}, 2, 10}}, {"swipe"}},
         // An ally in the area picks the ally animation.
-        {"class MeleeAttackAbility damage_instance { amount 2 } graphics { ally_animation pat }", "", {1, 0},
+        {"class MeleeAttackAbility damage_instance { damage 2 } graphics { ally_animation pat }", "", {1, 0},
          {{{5, 4}, 1, 8}}, {"pat"}},
-        {"class MeleeAttackAbility damage_instance { amount 2 } graphics { ally_animation pat }", "", {1, 0},
+        {"class MeleeAttackAbility damage_instance { damage 2 } graphics { ally_animation pat }", "", {1, 0},
          {{{5, 4}, 2, 8}}, {"attack"}},
         // One hit with different start and end: two steps, only the start strikes.
-        {"class MultiHitMeleeAttackAbility damage_instance { amount 2 } graphics { start a loop b end c }", "", {1, 0},
+        {"class MultiHitMeleeAttackAbility damage_instance { damage 2 } graphics { start a loop b end c }", "", {1, 0},
          {{{5, 4}, 2, 8}}, {"a", "c"}},
-        {"class MultiHitMeleeAttackAbility damage_instance { amount 2 } graphics { start a loop a end a }", "", {1, 0},
+        {"class MultiHitMeleeAttackAbility damage_instance { damage 2 } graphics { start a loop a end a }", "", {1, 0},
          {{{5, 4}, 2, 8}}, {"a"}},
-        {"class MultiHitMeleeAttackAbility damage_instance { amount 2 } graphics { start a loop b end c }", "multihit 2",
+        {"class MultiHitMeleeAttackAbility damage_instance { damage 2 } graphics { start a loop b end c }", "multihit 2",
          {1, 0}, {{{5, 4}, 2, 6}}, {"a", "c"}},
-        {"class MultiHitMeleeAttackAbility damage_instance { amount 1 } graphics { start a loop b end c }", "multihit 4",
+        {"class MultiHitMeleeAttackAbility damage_instance { damage 1 } graphics { start a loop b end c }", "multihit 4",
          {1, 0}, {{{5, 4}, 2, 6}}, {"a", "b", "b", "c"}},
     };
     for (const StrikeCase& k : cases) {
@@ -88,7 +88,7 @@ TEST(MeleeAttack, EachKindStrikesItsCellsOncePerHit) {
 // The held target takes every hit, the last with its bonus; while held it is on the knockback
 // manager's exempt list and the displacement manager's landing list, and off both afterwards.
 TEST(MeleeAttack, APlaceholderAttackHoldsItsTargetAndAddsTheFinalBonus) {
-    AbilityBattle b("Grab { class PlaceholderMeleeAttackAbility damage_instance { amount 1 final_hit_bonus_damage 2 } "
+    AbilityBattle b("Grab { class PlaceholderMeleeAttackAbility damage_instance { damage 1 final_hit_bonus_damage 2 } "
                     "target { min_range 1 max_range 1 max_aoe 0 knockback_mode zero multihit 3 } }");
     auto* knockback = b.scene->AddComponent<KnockbackManager>(b.scene->create_entity());
     auto* displacement = b.scene->AddComponent<DisplacementManager>(b.scene->create_entity());
@@ -117,7 +117,7 @@ TEST(MeleeAttack, APlaceholderAttackHoldsItsTargetAndAddsTheFinalBonus) {
 }
 
 TEST(MeleeAttack, APlaceholderAttackWhoseHeldCharacterIsDestroyedCountsOnAndStrikesNobody) {
-    AbilityBattle b("Grab { class PlaceholderMeleeAttackAbility damage_instance { amount 1 } "
+    AbilityBattle b("Grab { class PlaceholderMeleeAttackAbility damage_instance { damage 1 } "
                     "target { min_range 1 max_range 1 max_aoe 0 knockback_mode zero multihit 3 } }");
     auto* knockback = b.scene->AddComponent<KnockbackManager>(b.scene->create_entity());
     Character* caster = b.add_character("Cat", {4, 4}, 1);
@@ -141,7 +141,7 @@ TEST(MeleeAttack, APlaceholderAttackWhoseHeldCharacterIsDestroyedCountsOnAndStri
 }
 
 TEST(MeleeAttack, APlaceholderAttackOnAnEmptyCellOnlyCompletes) {
-    AbilityBattle b("Grab { class PlaceholderMeleeAttackAbility damage_instance { amount 1 } target { max_aoe 0 } }");
+    AbilityBattle b("Grab { class PlaceholderMeleeAttackAbility damage_instance { damage 1 } target { max_aoe 0 } }");
     Character* caster = b.add_character("Cat", {4, 4}, 1);
     Ability* a = b.give(caster, "Grab");
     caster->DoAction(melee_cast(a, caster, {5, 4}, {1, 0}));
@@ -167,9 +167,9 @@ TEST(Teleport, TheOwnerLandsOnItsTargetOrBehindTheStalkedCharacter) {
         // Stalking a victim at (4, 6) that faces -x: the cell behind it is (5, 6).
         {"class TeleportAbility target { adjust_target stalk }", {4, 6}, {{{4, 6}, 2, 10}}, {}, {5, 6}, 10},
         // Self damage once, whether between the animations or at the castpoint.
-        {"class TeleportAbility self_damage { amount 3 } graphics { self_damage_mid_port true }", {7, 2}, {}, {}, {7, 2},
+        {"class TeleportAbility self_damage { damage 3 } graphics { self_damage_mid_port true }", {7, 2}, {}, {}, {7, 2},
          7},
-        {"class TeleportAbility self_damage { amount 3 }", {7, 2}, {}, {}, {7, 2}, 7},
+        {"class TeleportAbility self_damage { damage 3 }", {7, 2}, {}, {}, {7, 2}, 7},
     };
     for (const PortCase& k : cases) {
         AbilityBattle b(std::string("Port { ") + k.definition + " }");
@@ -211,7 +211,7 @@ struct SwapCase {
 TEST(Swapper, OwnerAndPartnerTradeCellsInEveryMode) {
     const SwapCase cases[] = {{"", false}, {"mode overlay", false}, {"mode yeet", true}, {"mode sideways", false}};
     for (const SwapCase& k : cases) {
-        AbilityBattle b(std::string("Swap { class SwapperAbility damage_instance { amount 2 } graphics { ") + k.graphics +
+        AbilityBattle b(std::string("Swap { class SwapperAbility damage_instance { damage 2 } graphics { ") + k.graphics +
                         " } }");
         DisplacementManager* manager = nullptr;
         if (k.with_manager) {
@@ -232,7 +232,7 @@ TEST(Swapper, OwnerAndPartnerTradeCellsInEveryMode) {
 }
 
 TEST(Swapper, APartnerDestroyedMidSwapEndsItsPartCleanly) {
-    AbilityBattle b("Swap { class SwapperAbility damage_instance { amount 2 } graphics { mode sideways } }");
+    AbilityBattle b("Swap { class SwapperAbility damage_instance { damage 2 } graphics { mode sideways } }");
     Character* caster = b.add_character("Cat", {2, 2}, 1);
     Character* partner = b.add_character("P", {6, 3}, 2);
     auto* a = dynamic_cast<SwapperAbility*>(b.give(caster, "Swap"));

@@ -117,13 +117,13 @@ void run_motion_cases(const std::vector<MotionCase>& cases) {
 }
 
 constexpr const char* kDash =
-    "{ class DashAttackAbility damage_instance { amount 3 } target { min_range 1 max_range 5 aoe_mode line min_aoe 1 max_aoe 1 } }";
+    "{ class DashAttackAbility damage_instance { damage 3 } target { min_range 1 max_range 5 aoe_mode line min_aoe 1 max_aoe 1 } }";
 constexpr const char* kDashThrough =
-    "{ class DashAttackAbility damage_instance { amount 3 } target { max_range 6 aoe_mode line min_aoe 1 max_aoe 1 consider_trample true } }";
+    "{ class DashAttackAbility damage_instance { damage 3 } target { max_range 6 aoe_mode line min_aoe 1 max_aoe 1 consider_trample true } }";
 constexpr const char* kDashThrice =
-    "{ class DashAttackAbility damage_instance { amount 3 } target { max_range 5 aoe_mode line min_aoe 1 max_aoe 1 multihit_min 3 multihit_max 3 } }";
+    "{ class DashAttackAbility damage_instance { damage 3 } target { max_range 5 aoe_mode line min_aoe 1 max_aoe 1 multihit_min 3 multihit_max 3 } }";
 constexpr const char* kLunge =
-    "{ class FullyAnimatedDashAttackAbility damage_instance { amount 3 } target { max_range 5 aoe_mode line min_aoe 1 max_aoe 1 } "
+    "{ class FullyAnimatedDashAttackAbility damage_instance { damage 3 } target { max_range 5 aoe_mode line min_aoe 1 max_aoe 1 } "
     "graphics { animation lunge sync_frames 30 } }";
 
 TEST(DashAttack, RunsToTheAimedCellOrStopsInFrontOfTheFirstCharacter) {
@@ -184,10 +184,10 @@ TEST(DashAttack, ARunningCharacterCountsAsInMotion) {
 }
 
 constexpr const char* kTrample =
-    "{ class TrampleDashAbility damage_instance { amount 3 } target { target_mode direction max_range 4 } "
-    "graphics { dash_bonk_animation bonk } bonk_damage { amount 2 } }";
+    "{ class TrampleDashAbility damage_instance { damage 3 } target { target_mode direction max_range 4 } "
+    "graphics { dash_bonk_animation bonk } bonk_damage { damage 2 } }";
 constexpr const char* kPierce =
-    "{ class PierceDashAbility damage_instance { amount 3 } target { target_mode direction max_range 4 } }";
+    "{ class PierceDashAbility damage_instance { damage 3 } target { target_mode direction max_range 4 } }";
 
 TEST(TrampleAndPierce, TheTrampleAreaIsTheFootprintAlongTheRun) {
     MotionBattle b(std::string("A ") + kTrample);
@@ -303,7 +303,7 @@ TEST(BounceDash, PathReflectsOffWallsAndCorners) {
 }
 
 TEST(BounceDash, BumpsTheFirstObstacleWithItsSplashDamageAndStops) {
-    MotionBattle b("A { class BounceDashAbility damage_instance { amount 3 } splash_damage { amount 4 } "
+    MotionBattle b("A { class BounceDashAbility damage_instance { damage 3 } splash_damage { damage 4 } "
                    "target { target_mode direction max_range 5 max_bounces 1 } }");
     b.place({2, 5}, {1, 0}, {{{5, 5}}});
     Ability* a = b.give(b.caster, "A");
@@ -317,7 +317,7 @@ TEST(BounceDash, BumpsTheFirstObstacleWithItsSplashDamageAndStops) {
 TEST(BounceDash, ASecondSegmentSeesTheBoardAsTheFirstLeftIt) {
     // Off the wall, back along the row and off the character at (0, 5)... which the first bump
     // has not moved, so the dash comes to rest between them after two bumps.
-    MotionBattle b("A { class BounceDashAbility damage_instance { amount 3 } splash_damage { amount 1 } "
+    MotionBattle b("A { class BounceDashAbility damage_instance { damage 3 } splash_damage { damage 1 } "
                    "target { target_mode direction max_range 12 max_bounces 2 } }");
     b.place({6, 5}, {1, 0}, {{{0, 5}}});
     auto* a = static_cast<BounceDashAbility*>(b.give(b.caster, "A"));
@@ -330,7 +330,7 @@ TEST(BounceDash, ASecondSegmentSeesTheBoardAsTheFirstLeftIt) {
 
 TEST(BounceDash, ABounceBetweenTwoWallsEnds) {
     // A board one cell wide: every step is a bump. Huge range and unlimited bounces are capped.
-    MotionBattle b("A { class BounceDashAbility damage_instance { amount 1 } target { target_mode direction max_range 100000000 } }");
+    MotionBattle b("A { class BounceDashAbility damage_instance { damage 1 } target { target_mode direction max_range 100000000 } }");
     b.grid->resize(1, 3);
     b.displacement->clear_reserved();
     b.place({0, 1}, {1, 0}, {});
@@ -398,11 +398,11 @@ TEST(JumpAttack, ArcHeightRateAndTheCustomCurve) {
 }
 
 TEST(JumpAttack, LandsOnTheAimedCellHitsAndPushesOrBounces) {
-    constexpr const char* kJump = "{ class JumpAttackAbility damage_instance { amount 3 } target { max_range 5 aoe_mode line min_aoe 1 max_aoe 1 } }";
+    constexpr const char* kJump = "{ class JumpAttackAbility damage_instance { damage 3 } target { max_range 5 aoe_mode line min_aoe 1 max_aoe 1 } }";
     constexpr const char* kBouncy =
-        "{ class JumpAttackAbility damage_instance { amount 3 } target { max_range 5 aoe_mode line min_aoe 1 max_aoe 1 always_bounce true } }";
+        "{ class JumpAttackAbility damage_instance { damage 3 } target { max_range 5 aoe_mode line min_aoe 1 max_aoe 1 always_bounce true } }";
     constexpr const char* kFull =
-        "{ class JumpAttackAbility damage_instance { amount 3 } target { max_range 5 aoe_mode line min_aoe 1 max_aoe 1 } "
+        "{ class JumpAttackAbility damage_instance { damage 3 } target { max_range 5 aoe_mode line min_aoe 1 max_aoe 1 } "
         "graphics { full_jump_animation pounce full_jump_sync_frames 30 full_jump_windup_frames 12 } }";
     struct Case {
         const char* what;
@@ -512,7 +512,7 @@ TEST(Laser, RaysRunToTheEdgeOrTheFirstCharacter) {
 
 TEST(Laser, CastHitsTheBeamCellsAtTheCastpointOrAfterTheDelay) {
     for (const char* delay : {"0", "60"}) {
-        MotionBattle b(std::string("A { class LaserAbility damage_instance { amount 3 } target { target_mode direction min_aoe 1 max_aoe 20 } "
+        MotionBattle b(std::string("A { class LaserAbility damage_instance { damage 3 } target { target_mode direction min_aoe 1 max_aoe 20 } "
                                    "graphics { delay ") +
                        delay + " beam_clip Beam beam_cap Cap } }");
         b.place({2, 5}, {1, 0}, {{{4, 5}}, {{6, 5}}});
@@ -535,7 +535,7 @@ struct BeamRecorder : AbilityPresentation {
 
 TEST(Laser, TheViewIsToldEveryCellOfTheBeamWithACapOnTheLastOneWhenThereIsACap) {
     for (const char* cap : {"Cap", "none"}) {
-        MotionBattle b(std::string("A { class LaserAbility damage_instance { amount 3 } target { target_mode direction min_aoe 1 max_aoe 20 } "
+        MotionBattle b(std::string("A { class LaserAbility damage_instance { damage 3 } target { target_mode direction min_aoe 1 max_aoe 20 } "
                                    "graphics { beam_clip Beam beam_cap ") +
                        cap + " } }");
         b.place({2, 5}, {1, 0}, {{{4, 5}}});
@@ -589,7 +589,7 @@ TEST(EatAbilities, TheVictimIsTheHighestPriorityUnderTheCells) {
 }
 
 TEST(EatAbilities, TeleportEatSwallowsHitsAndPutsTheSurvivorBackNearby) {
-    MotionBattle b("A { class TeleportEatAbility damage_instance { amount 3 } target { max_range 9 } }");
+    MotionBattle b("A { class TeleportEatAbility damage_instance { damage 3 } target { max_range 9 } }");
     b.place({1, 1}, {1, 0}, {{{5, 5}}});
     auto* a = static_cast<TeleportEatAbility*>(b.give(b.caster, "A"));
     b.cast(a, {5, 5}, {1, 0});
@@ -599,7 +599,7 @@ TEST(EatAbilities, TeleportEatSwallowsHitsAndPutsTheSurvivorBackNearby) {
     EXPECT_EQ(b.others[0]->health, 7);
     EXPECT_EQ(manhattan(b.others[0]->position(), {5, 5}), 1) << text({b.others[0]->position()});
 
-    MotionBattle empty("A { class TeleportEatAbility damage_instance { amount 3 } target { max_range 9 } }");
+    MotionBattle empty("A { class TeleportEatAbility damage_instance { damage 3 } target { max_range 9 } }");
     empty.place({1, 1}, {1, 0}, {});
     Ability* e = empty.give(empty.caster, "A");
     empty.cast(e, {4, 4}, {1, 0});
@@ -607,8 +607,8 @@ TEST(EatAbilities, TeleportEatSwallowsHitsAndPutsTheSurvivorBackNearby) {
 }
 
 TEST(EatAbilities, MeleeEatAndTheHitsOnTheSwallowed) {
-    MotionBattle b("A { class MeleeEatAbility damage_instance { amount 3 } target { max_range 1 min_aoe 0 max_aoe 0 } }\n"
-                   "D { class DamageConsumedCharactersAbility damage_instance { amount 3 } target { target_mode none multihit_min 2 multihit_max 2 } }");
+    MotionBattle b("A { class MeleeEatAbility damage_instance { damage 3 } target { max_range 1 min_aoe 0 max_aoe 0 } }\n"
+                   "D { class DamageConsumedCharactersAbility damage_instance { damage 3 } target { target_mode none multihit_min 2 multihit_max 2 } }");
     b.place({4, 4}, {1, 0}, {{{5, 4}}, {{kOffMapCell}}});
     b.cast(b.give(b.caster, "A"), {5, 4}, {1, 0});
     EXPECT_EQ(b.others[0]->health, 7);
@@ -628,7 +628,7 @@ TEST(EatAbilities, MeleeEatAndTheHitsOnTheSwallowed) {
 }
 
 TEST(EatAbilities, AVictimDestroyedWhileSwallowedIsLeftAlone) {
-    MotionBattle b("A { class TeleportEatAbility damage_instance { amount 3 } target { max_range 9 } }");
+    MotionBattle b("A { class TeleportEatAbility damage_instance { damage 3 } target { max_range 9 } }");
     b.place({1, 1}, {1, 0}, {{{5, 5}}});
     auto* a = static_cast<TeleportEatAbility*>(b.give(b.caster, "A"));
     TurnAction action(TurnActionKind::UseAbility);
@@ -650,7 +650,7 @@ TEST(EatAbilities, AVictimDestroyedWhileSwallowedIsLeftAlone) {
 // --- Clone ----------------------------------------------------------------------------------------
 
 TEST(CloneAbility, AClonedAbilityTheOwnerDroppedIsNotAsked) {
-    MotionBattle b("Bite { class AOESpellAbility damage_instance { amount 2 } target { min_range 1 max_range 1 min_aoe 0 max_aoe 0 } }\n"
+    MotionBattle b("Bite { class AOESpellAbility damage_instance { damage 2 } target { min_range 1 max_range 1 min_aoe 0 max_aoe 0 } }\n"
                    "Copy { class CloneAbility cloned_ability Bite target { min_range 2 max_range 2 } }");
     b.place({4, 4}, {1, 0}, {});
     b.give(b.caster, "Bite");
@@ -672,7 +672,7 @@ TEST(CloneAbility, AClonedAbilityTheOwnerDroppedIsNotAsked) {
 }
 
 TEST(CloneAbility, ActsAsTheClonedAbilityAndCastsItAsAFreeFollowUp) {
-    MotionBattle b("Bite { class AOESpellAbility damage_instance { amount 2 } target { min_range 1 max_range 1 min_aoe 0 max_aoe 0 } cost { mana 1 } }\n"
+    MotionBattle b("Bite { class AOESpellAbility damage_instance { damage 2 } target { min_range 1 max_range 1 min_aoe 0 max_aoe 0 } cost { mana 1 } }\n"
                    "Copy { class CloneAbility cloned_ability attack cost { mana 3 } }\n"
                    "Lost { class CloneAbility cloned_ability Nowhere target { min_range 2 max_range 2 } }");
     b.place({4, 4}, {1, 0}, {{{5, 4}}});
@@ -715,7 +715,7 @@ TEST(CloneAbility, ClonesThatNameEachOtherDoNotRecurse) {
 
 TEST(BoardExit, LeavesTheBoardAndComesBackPushingOutWhoeverStandsThere) {
     MotionBattle b("Out { class GoOffMapAbility target { target_mode none } }\n"
-                   "In { class ReturnToMapAbility damage_instance { amount 3 } cost { allow_offmap_casts true } "
+                   "In { class ReturnToMapAbility damage_instance { damage 3 } cost { allow_offmap_casts true } "
                    "target { range_mode square min_range 0 max_range 9 aoe_mode line min_aoe 1 max_aoe 1 } }");
     b.place({4, 4}, {1, 0}, {{{6, 6}}, {{7, 6}}});
     Ability* out = b.give(b.caster, "Out");

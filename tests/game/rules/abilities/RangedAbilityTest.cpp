@@ -42,7 +42,7 @@ TEST(RangedAttack, VolleysShareOrRepeatTheirCellsByTheStaggerRule) {
         {"", "delay 6", 5, 0},
     };
     for (const VolleyCase& k : cases) {
-        AbilityBattle b(std::string("Shoot { class RangedAttackAbility damage_instance { amount 1 } "
+        AbilityBattle b(std::string("Shoot { class RangedAttackAbility damage_instance { damage 1 } "
                                     "target { min_range 1 max_range 6 aoe_mode standard min_aoe 0 max_aoe 1 "
                                     "knockback_mode zero ") +
                         k.target_keys + " } graphics { " + k.graphics_keys + " } }");
@@ -69,7 +69,7 @@ TEST(RangedAttack, VolleysShareOrRepeatTheirCellsByTheStaggerRule) {
 }
 
 TEST(RangedAttack, MultiTargetShootsEachCellFromItsOwnStepNearestFirst) {
-    AbilityBattle b("Fan { class MultiTargetRangedAttackAbility damage_instance { amount 2 } "
+    AbilityBattle b("Fan { class MultiTargetRangedAttackAbility damage_instance { damage 2 } "
                     "target { min_range 1 max_range 6 aoe_mode standard min_aoe 0 max_aoe 1 knockback_mode zero "
                     "multihit_target_distance_sort true } graphics { animation fire face_targets true } }");
     Character* caster = b.add_character("Cat", {4, 2}, 1);

@@ -53,8 +53,8 @@ TEST(StraightShot, EachLineStopsAtTheFirstCharacterTheReachOrTheEdge) {
 
 TEST(StraightShot, ACastStrikesTheFirstCharacterAndAnEmptyWeaponHurtsOnlyTheShooter) {
     for (bool empty : {false, true}) {
-        AbilityBattle b(std::string("Shot { class StraightShotRanged damage_instance { amount 2 } "
-                                    "empty_self_damage { amount 3 } target { target_mode direction max_aoe 5 ") +
+        AbilityBattle b(std::string("Shot { class StraightShotRanged damage_instance { damage 2 } "
+                                    "empty_self_damage { damage 3 } target { target_mode direction max_aoe 5 ") +
                         (empty ? "max_targets 0" : "") + " } }");
         Character* shooter = b.add_character("Cat", {2, 4}, 1);
         Character* first = b.add_character("E1", {4, 4}, 2);

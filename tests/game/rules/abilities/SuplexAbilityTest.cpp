@@ -29,7 +29,7 @@ TEST(Suplex, TheVictimLandsBehindTheAttackerOrIsSlammedIntoWhatBlocksIt) {
         {"off the grid", {0, 4}, {1, 4}, false, false, kNoCell, 8, 10},
     };
     for (const SuplexCase& k : cases) {
-        AbilityBattle b("Slam { class SuplexAbility damage_instance { amount 2 blocked_multiplier 3 } "
+        AbilityBattle b("Slam { class SuplexAbility damage_instance { damage 2 blocked_multiplier 3 } "
                         "target { min_range 1 max_range 1 max_aoe 0 knockback_mode zero } }");
         auto* manager = b.scene->AddComponent<DisplacementManager>(b.scene->create_entity());
         manager->grid = b.grid;
@@ -77,7 +77,7 @@ TEST(Suplex, TheVictimLandsBehindTheAttackerOrIsSlammedIntoWhatBlocksIt) {
 }
 
 TEST(Suplex, NobodyOnTheTargetOnlyCompletes) {
-    AbilityBattle b("Slam { class SuplexAbility damage_instance { amount 2 } }");
+    AbilityBattle b("Slam { class SuplexAbility damage_instance { damage 2 } }");
     Character* attacker = b.add_character("Cat", {4, 4}, 1);
     Ability* a = b.give(attacker, "Slam");
     TurnAction action(TurnActionKind::UseAbility);

@@ -27,7 +27,7 @@ struct ThrowBattle : AbilityBattle {
     }
 };
 
-const char* kToss = "Toss { class ThrowAbility damage_instance { amount 1 damage 3 blocked_damage 5 } "
+const char* kToss = "Toss { class ThrowAbility damage_instance { damage 1 damage 3 blocked_damage 5 } "
                     "target { min_range 1 max_range 5 max_aoe 0 knockback_mode zero ";
 
 struct TossCase {
@@ -101,7 +101,7 @@ TEST(Throw, TargetsRankEnemiesOverAlliesAndNeverTakeTheImmovable) {
 }
 
 TEST(Throw, AHeldCharacterDestroyedBeforeTheTossLeavesOnlyTheSelfDamage) {
-    ThrowBattle b(std::string("Toss { class ThrowAbility damage_instance { amount 3 } self_damage { amount 2 } "
+    ThrowBattle b(std::string("Toss { class ThrowAbility damage_instance { damage 3 } self_damage { damage 2 } "
                               "target { min_range 1 max_range 5 max_aoe 0 } }"));
     Character* thrower = b.add_character("Cat", {4, 4}, 1);
     Character* enemy = b.add_character("E", {5, 4}, 2);
@@ -150,7 +150,7 @@ TEST(SpinThrow, SwingsStrikeWhatTheyPassOncePerTurnAndTheHeldCharacterIsFlungOnc
         {"spin_steps 20", 8, 7},
     };
     for (const SpinCase& k : cases) {
-        ThrowBattle b(std::string("Spin { class KaijuSpinThrowAbility damage_instance { amount 1 } "
+        ThrowBattle b(std::string("Spin { class KaijuSpinThrowAbility damage_instance { damage 1 } "
                                   "target { min_range 1 max_range 5 aoe_mode standard min_aoe 0 max_aoe 1 ") +
                       k.spin_keys + " } }");
         Character* thrower = b.add_character("Kaiju", {4, 4}, 1);
