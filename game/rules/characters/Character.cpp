@@ -1,6 +1,7 @@
 // A character: the default hooks, the tiles it stands on, its leaving the turn order, and its
 // passive list with the auras that reach it.
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterContent.h"
 
 #include <algorithm>
 #include <utility>
@@ -250,8 +251,8 @@ ElementList Character::get_affecting_elements() {
 
 Ability* Character::FindOrCreateAbility(const std::string& ability_name) {
     if (Ability* found = FindAbility(ability_name, true)) return found;
-    if (!ability_maker) return nullptr;
-    std::unique_ptr<Ability> made = ability_maker(ability_name, this);
+    if (!character_makers().ability) return nullptr;
+    std::unique_ptr<Ability> made(character_makers().ability(this, ability_name));
     if (!made) return nullptr;
     abilities.push_back(std::move(made));
     return abilities.back().get();

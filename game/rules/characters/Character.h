@@ -241,9 +241,6 @@ public:
 
     // Abilities the character owns, looked up by their definition name.
     std::vector<std::unique_ptr<Ability>> abilities;
-    // Makes an ability by name for a character when content asks for one it does not have;
-    // installed by construction by name, null until then (FindOrCreateAbility then only finds).
-    static inline std::unique_ptr<Ability> (*ability_maker)(const std::string& name, Character* owner) = nullptr;
 
     // --- The passive list. Ordered by priority, then update priority, class id and creation
     // serial, lowest first; removed passives are left out, and while the character is dead so are

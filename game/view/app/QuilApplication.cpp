@@ -164,8 +164,6 @@ void QuilApplication::OnStart() {
     install_character_look(director);
     // Abilities are built by name from the content's definitions, and a cast shows its banner
     // and darkening through the battle's presentation.
-    Character::ability_maker = [](const std::string& name, Character* owner) { return create_ability(owner, name, nullptr); };
-    // The same for the abilities a character's definition or cat names when it is set up.
     character_makers().ability = [](Character* owner, const std::string& name) -> Ability* {
         return create_ability(owner, name, nullptr).release();
     };
