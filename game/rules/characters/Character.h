@@ -1026,6 +1026,9 @@ private:
     HitEffects hit_effects(const DamageInstance& w, int32_t shown, const HitOutcome& o) const;
     // The hit, corpse-hit or primed-hit animation, or a white flash when none can play.
     void play_hit_animation(const DamageInstance& w, bool was_dead);
+    // At start: a player-controlled brain on a character not allied with the player gives way to
+    // the brain its data names for enemies.
+    void replace_player_brain_of_enemy();
 };
 
 template <class F> void Character::for_each_passive(F&& fn) {

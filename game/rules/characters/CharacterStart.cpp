@@ -3,12 +3,15 @@
 // the auras reaching it greet a new combatant.
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/CatVoiceEmotions.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "util/ruk/RukObject.h"
 #include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/Character.h"
 #include "util/Random.h"
 
@@ -31,6 +34,8 @@ void Character::start() {
     for_each_affecting_aura([this](Passive* p) {
         if (p->enabled) p->CharacterInAuraStart(this);
     });
+
+    replace_player_brain_of_enemy();
 
     TacticsGrid* g = grid();
     // A character a rule took off the battlefield (the off-map cell) is not placed again.
@@ -55,7 +60,8 @@ void Character::start() {
             if (dir == iVec2D{1, 0}) dir = {0, -1};
             if (dir == iVec2D{0, 1}) dir = {-1, 0};
         }
-        facing = target_facing = dir;
+        target_facing = dir;
+        Face(dir, true, false);
     }
 
     RollAndApplyEliteBuffs();
@@ -90,6 +96,21 @@ void Character::start() {
 
     if (spawner.valid()) spawned_by_character = true;
     if (grid_object) start_cell = grid_object->cell;
+}
+
+void Character::replace_player_brain_of_enemy() {
+    if (!brain || !brain->has_type(PlayerBrain::kTypeId) || Faction::AreAllied(faction, 1)) return;
+    const RukObject& ai = definition->child("ai");
+    if (ai.child("always_allow_player_control").get_bool_or(false)) return;
+    // A player's kind of character spawned against the player is played by the AI.
+    Brain* replaced = brain;
+    brain = nullptr;
+    const RukObject& enemy_ai = definition->child("ai_if_spawned_as_enemy");
+    if (enemy_ai.exists())
+        brain = attach_brain(enemy_ai.child("brain").get_string_or("GenericBrain"), this, enemy_ai);
+    else
+        brain = attach_brain("GenericBrain", this, ai);
+    if (scene && !replaced->destroyed) scene->destroy_component(replaced, true);
 }
 
 }  // namespace brennic

@@ -1,5 +1,6 @@
 // The characters' state table on the engine's animator, and the look that follows the rules.
 #include "game/view/characters/CharacterAnimator.h"
+#include "game/view/characters/CharacterPictures.h"
 
 #include <algorithm>
 #include <utility>
@@ -71,6 +72,22 @@ void SetUpCharacterGraphics(Character& c) {
     const std::string sounds = prefix.exists() ? prefix.get_string_or("") : clip == "_CAT" ? "Cat" : clip;
     if (!sounds.empty()) c.scene->AddComponent<AnimationAudioEvents>(e, sounds);
     renderer->set_layer(25);
+    // The clip's castpoints reach the animation queue, its frame scripts the game's functions,
+    // and the picture stands where the rules put it.
+    bind_character_picture(c, *renderer);
+}
+
+bool AnimatorCharacterLook::hook_waiting(const Character& c) const { return c.hook_wait_clip.get() != nullptr; }
+
+void AnimatorCharacterLook::release_hook(Character& c) {
+    swf::DisplayObject* waiting = c.hook_wait_clip.get();
+    c.hook_wait_clip = {};
+    if (!waiting || waiting->kind() != 2) return;
+    auto* clip = static_cast<swf::MovieClip*>(waiting);
+    if (clip->hasLabel("HookReturn"))
+        clip->gotoAndPlayLabel("HookReturn");
+    else
+        clip->setPlaying(true);
 }
 
 std::vector<std::string> clip_frame_labels(const Character& character) {

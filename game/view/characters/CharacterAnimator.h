@@ -45,6 +45,9 @@ public:
     void play_spawn_in(Character& c, const std::string& name, bool random_frame) override;
     std::vector<std::string> clip_labels(const Character& c) const override { return clip_frame_labels(c); }
     void alias_changed(Character& c, const std::string& name, const std::string& target) override;
+    bool hook_waiting(const Character& c) const override;
+    // The waiting clip goes on at its "HookReturn" label when it has one, else where it stopped.
+    void release_hook(Character& c) override;
 };
 
 // Installs one AnimatorCharacterLook for the director's characters (it holds no state).

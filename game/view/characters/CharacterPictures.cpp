@@ -1,6 +1,7 @@
 #include "game/view/characters/CharacterPictures.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
@@ -11,6 +12,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -19,6 +21,7 @@
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/DistortionRings.h"
 #include "game/view/cats/Flasher.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
@@ -185,7 +188,138 @@ void AnimatorCharacterView::show_number(DamageNumber& n) {
     r->frame_callback = [handle, r] { follow_number(handle, *r); };
 }
 
+namespace {
+
+// Render layers the character's frame scripts name.
+constexpr int32_t kScreenEffectLayer = 38;
+constexpr int32_t kScreenEffectAboveLayer = 45;
+constexpr int32_t kOriginEffectLayer = 32;
+
+ScreenShake* scene_shake(Character& c) {
+    if (ScreenShake* s = c.FindSceneComponent<ScreenShake>()) return s;
+    Scene* scene = c.entity ? c.entity->scene : nullptr;
+    if (!scene || scene->shutting_down) return nullptr;
+    auto* shake = scene->AddComponent<ScreenShake>(scene->create_entity());
+    if (shake) shake->init(false);
+    return shake;
+}
+
+void move_to_layer(Renderer& r, int32_t layer) {
+    if (r.layer == layer) return;
+    r.set_layer(layer);
+}
+
+// A clip in the middle of a 1280 x 720 screen that removes itself when it has played.
+void screen_effect(Character& c, const std::string& name, int32_t layer) {
+    Scene* scene = c.entity ? c.entity->scene : nullptr;
+    if (!scene || scene->shutting_down) return;
+    Entity* e = scene->create_entity();
+    auto* r = scene->AddComponent<Renderer>(e, name);
+    if (!r) return;
+    move_to_layer(*r, layer);
+    scene->AddComponent<AnimationDeleter>(e);
+    if (Transform* t = e->GetComponent<Transform>()) t->position = t->previous_position = {640.0, 360.0, 0.0};
+}
+
+// The world point the rings start from: the character's place plus where its projectiles leave.
+Vec3D ring_point(const Character& c) {
+    const Vec3D o = c.GetProjectileOrigin();
+    return {c.display_position.x + o.x, c.display_position.y + o.y, c.display_position.z + o.z};
+}
+
+template <class Ring, class... A> void add_ring(Character& c, A... args) {
+    Scene* scene = c.entity ? c.entity->scene : nullptr;
+    if (!scene || scene->shutting_down) return;
+    if (Ring* ring = scene->AddComponent<Ring>(scene->create_entity())) ring->init(args...);
+}
+
+}  // namespace
+
+void bind_character_script_functions(Character& c, Renderer& r) {
+    swf::MovieClip* clip = r.get_movieclip();
+    if (!clip) return;
+    swf::ScriptBindings& b = clip->ensureBindings();
+    const PooledHandle<Character> who(&c);
+    b.bind_function("SetChampionVariant", [who](swf::MovieClip* variant) {
+        const Character* ch = who.get();
+        if (!ch || !variant) return;
+        // Frames counted from 0 here, from 1 in the clip's own numbering.
+        variant->gotoAndStop((ch->is_champion ? ch->piece_alt_frame : ch->piece_alt_frame - 1) + 1);
+    });
+    b.bind_function("gib", [who] {
+        if (Character* ch = who.get()) ch->gibbed = true;
+    });
+    b.bind_function("FullScreenEffect", [who](std::string name, bool above) {
+        if (Character* ch = who.get()) screen_effect(*ch, name, above ? kScreenEffectAboveLayer : kScreenEffectLayer);
+    });
+    b.bind_function("FullScreenEffect", [who](std::string name) {
+        Character* ch = who.get();
+        if (!ch) return;
+        RendererIso* own = ch->renderer;
+        if (!own || !own->find_child("particle_origin")) {
+            screen_effect(*ch, name, kScreenEffectLayer);
+            return;
+        }
+        Scene* scene = ch->entity->scene;
+        Entity* e = scene->create_entity();
+        auto* effect = scene->AddComponent<RendererIso>(e, name);
+        if (!effect) return;
+        move_to_layer(*effect, kOriginEffectLayer);
+        scene->AddComponent<AnimationDeleter>(e);
+        const Vec3D at = own->child_world_position("particle_origin", ch->display_position);
+        if (Transform* t = e->GetComponent<Transform>()) t->position = t->previous_position = at;
+    });
+    b.bind_function("ScreenShake", [who](double duration, double strength) {
+        if (Character* ch = who.get())
+            if (ScreenShake* s = scene_shake(*ch)) s->request(duration, strength);
+    });
+    b.bind_function("ScreenShake", [who](double duration) {
+        if (Character* ch = who.get())
+            if (ScreenShake* s = scene_shake(*ch)) s->request(duration, HitEffects::kShakeStrength);
+    });
+    b.bind_function("VerticalCameraPanner", [who](swf::MovieClip* panner) {
+        Character* ch = who.get();
+        if (!ch || !panner) return;
+        if (ScreenShake* s = scene_shake(*ch)) s->set_kick_source(ch->renderer, panner->character_id);
+    });
+    b.bind_function("PlaySound", [who](std::string name) {
+        if (Character* ch = who.get())
+            if (ch->director) ch->director->presentation().play_sound_event(name, ch);
+    });
+    b.bind_function("PlayVoice", [who](std::string name) {
+        if (Character* ch = who.get())
+            if (ch->director) ch->director->presentation().play_sound_event("Voice_" + name, ch);
+    });
+    b.bind_function("SetRenderLayer", [who](std::string name) {
+        Character* ch = who.get();
+        if (!ch || !ch->renderer) return;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char k) { return static_cast<char>(std::tolower(k)); });
+        if (name == "flat") move_to_layer(*ch->renderer, 19);
+        else if (name == "default") move_to_layer(*ch->renderer, 25);
+        else if (name == "overlay") move_to_layer(*ch->renderer, 28);
+    });
+    b.bind_function("DistortionRing", [who] {
+        if (Character* ch = who.get()) add_ring<DistortionRing>(*ch, ring_point(*ch), 20.0, 1.0, 10.0);
+    });
+    b.bind_function("DistortionRing", [who](double a) {
+        if (Character* ch = who.get()) add_ring<DistortionRing>(*ch, ring_point(*ch), 20.0, 1.0, a);
+    });
+    b.bind_function("DistortionRing", [who](double a, double strength) {
+        if (Character* ch = who.get()) add_ring<DistortionRing>(*ch, ring_point(*ch), 20.0, strength, a);
+    });
+    b.bind_function("ScreamRing", [who](double a) {
+        if (Character* ch = who.get()) add_ring<ScreamRing>(*ch, ring_point(*ch), a);
+    });
+    b.bind_function("WaitForHookReturn", [who](swf::MovieClip* waiting) {
+        Character* ch = who.get();
+        if (!ch || !waiting) return;
+        waiting->setPlaying(false);
+        ch->hook_wait_clip = PooledHandle<swf::DisplayObject>(waiting);
+    });
+}
+
 void bind_character_picture(Character& c, Renderer& r) {
+    bind_character_script_functions(c, r);
     CombatAnimationQueue* q = c.combat_animation_queue;
     swf::MovieClip* clip = r.get_movieclip();
     if (!q || !clip) return;

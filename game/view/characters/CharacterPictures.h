@@ -37,5 +37,8 @@ public:
 // handled right after the renderer has played the frame that made them, and the picture follows
 // the character's display position and scale.
 void bind_character_picture(Character& c, Renderer& r);
+// The game's functions that the character's frame scripts call by name (screen shakes and
+// effects, rings, sounds, render layers, the champion variant, a wait for the projectiles).
+void bind_character_script_functions(Character& c, Renderer& r);
 
 }  // namespace brennic

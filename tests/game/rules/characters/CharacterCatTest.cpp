@@ -99,9 +99,9 @@ TEST(CharacterFromCat, ADemoCatFightsWithItsClassItemsAndPassivesInOrder) {
     EXPECT_EQ(c->passive_entries[0].passives[0].get()->reserved, &cat.abilities.passive_slots[0]);
     EXPECT_EQ(cat.carried_state.lingering_entries[0].battles_left, 0);
 
-    // Stats from the cat: 5 each, the class's str +1 con +1 int -1 and Lucky's luck +2 at level 2.
-    // (The demo's collar writes its bonus under "stats", where item rules do not look.)
-    const std::array<int32_t, 7> expected{6, 5, 6, 4, 5, 5, 7};
+    // Stats from the cat: 5 each, the class's str +1 con +1 int -1, Lucky's luck +2 at level 2,
+    // and the innate FighterCollar's str +1.
+    const std::array<int32_t, 7> expected{7, 5, 6, 4, 5, 5, 7};
     EXPECT_EQ(c->base_stats, expected);
     EXPECT_EQ(c->max_health, 24) << "4 x constitution 6";
     EXPECT_EQ(c->health, Character::kNotSet) << "a full cat starts at its maximum once the character starts";

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
@@ -118,6 +120,40 @@ TEST(CharacterStart, PassivesAndAurasGreetTheNewCharacterAndTheSpawnerIsNoted) {
     EXPECT_EQ(s.look.spawn_ins, std::vector<std::string>{"rise"});
     EXPECT_EQ(s.look.animator_starts, 1);
     EXPECT_EQ(s.a->reported_initiative, s.a->initiative);
+}
+
+TEST(CharacterStart, APlayerBrainOnACharacterAgainstThePlayerGivesWayToItsEnemyBrain) {
+    struct Case {
+        const char* definition;
+        int faction;
+        const char* expected;  // the brain asked for, or "" when the player's brain stays
+    };
+    const Case cases[] = {
+        {"ai { brain PlayerBrain }", 2, "GenericBrain"},
+        {"ai { brain PlayerBrain }\nai_if_spawned_as_enemy { brain PatternBrain }", 2, "PatternBrain"},
+        {"ai { brain PlayerBrain always_allow_player_control true }", 2, ""},
+        {"ai { brain PlayerBrain }", 1, ""},
+    };
+    for (const Case& k : cases) {
+        StartBattle s;
+        const RukObject definition = RukObject::load_from_text(k.definition);
+        Character* c = s.a;
+        c->definition = &definition;
+        c->faction = c->native_faction = c->base_faction = static_cast<int16_t>(k.faction);
+        Brain* player = s.scene->AddComponent<PlayerBrain>(c->entity);
+        c->brain = player;
+        std::string asked;
+        character_makers().brain = [&](const std::string& name, Character* owner, const RukObject&) -> Brain* {
+            asked = name;
+            return owner->entity->scene->AddComponent<Brain>(owner->entity);
+        };
+        c->start();
+        character_makers().brain = nullptr;
+        EXPECT_EQ(asked, k.expected) << k.definition;
+        EXPECT_EQ(c->brain == player, *k.expected == 0) << k.definition;
+        EXPECT_EQ(player->destroyed, *k.expected != 0) << k.definition;
+        c->definition = &RukObject::shared_null;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// The functions a character's frame scripts call by name: shakes that never shorten or weaken a
+// running one, render layers by name in any case, the gib mark, and a clip that waits for the
+// character's projectiles and goes on when released.
+#include <gtest/gtest.h>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "game/rules/characters/Character.h"
+#include "game/view/battlefield/BattleEffects.h"
+#include "game/view/characters/CharacterAnimator.h"
+#include "game/view/characters/CharacterPictures.h"
+
+namespace brennic {
+namespace {
+
+swf::MovieClip* still_clip() {
+    static swf::Timeline timeline = [] {
+        swf::Timeline t;
+        t.frames.resize(3);
+        return t;
+    }();
+    return new swf::MovieClip(&timeline);
+}
+
+struct Scripted {
+    Director director;
+    Scene* scene = nullptr;
+    Character* c = nullptr;
+    RendererIso* r = nullptr;
+    swf::MovieClip* clip = nullptr;
+    Scripted() {
+        scene = director.CreateScene("Battle");
+        Entity* e = scene->create_entity();
+        c = scene->AddComponent<Character>(e);
+        r = scene->AddComponent<RendererIso>(e);
+        clip = still_clip();
+        r->set_display_object(clip);
+        c->renderer = r;
+        bind_character_script_functions(*c, *r);
+    }
+    ~Scripted() { director.destroy_all(); }
+    bool call(const std::string& name, std::vector<Param> args) {
+        return clip->ensureBindings().call(name, args, nullptr);
+    }
+};
+
+TEST(CharacterScriptFunctions, ShakesOnlyGrowAndLayersGoByName) {
+    Scripted s;
+    EXPECT_TRUE(s.call("ScreenShake", {Param::from_double(1.0), Param::from_double(10.0)}));
+    EXPECT_TRUE(s.call("ScreenShake", {Param::from_double(3.0), Param::from_double(2.0)}));
+    ScreenShake* shake = s.c->FindSceneComponent<ScreenShake>();
+    ASSERT_NE(shake, nullptr) << "the first shake adds one to the scene";
+    EXPECT_DOUBLE_EQ(shake->remaining, 3.0);
+    EXPECT_DOUBLE_EQ(shake->amplitude, 10.0);
+    EXPECT_TRUE(s.call("ScreenShake", {Param::from_double(4.0)}));
+    EXPECT_DOUBLE_EQ(shake->remaining, 4.0);
+    EXPECT_DOUBLE_EQ(shake->amplitude, 10.0) << "the default strength 5 does not weaken it";
+
+    struct Layer {
+        const char* name;
+        int32_t layer;
+    };
+    s.r->set_layer(25);
+    for (const Layer& k : {Layer{"Flat", 19}, Layer{"foreground", 19}, Layer{"OVERLAY", 28}, Layer{"default", 25}}) {
+        EXPECT_TRUE(s.call("SetRenderLayer", {Param(k.name)}));
+        EXPECT_EQ(s.r->layer, k.layer) << k.name;
+    }
+    EXPECT_TRUE(s.call("gib", {}));
+    EXPECT_TRUE(s.c->gibbed);
+}
+
+TEST(CharacterScriptFunctions, AClipWaitingForItsHookGoesOnWhenReleased) {
+    Scripted s;
+    s.clip->setPlaying(true);
+    EXPECT_TRUE(s.call("WaitForHookReturn", {Param::from_pointer(s.clip)}));
+    EXPECT_FALSE(s.clip->playing());
+    AnimatorCharacterLook look;
+    EXPECT_TRUE(look.hook_waiting(*s.c));
+    look.release_hook(*s.c);
+    EXPECT_TRUE(s.clip->playing()) << "without a HookReturn label it resumes where it stopped";
+    EXPECT_FALSE(look.hook_waiting(*s.c));
+}
+
+}  // namespace
+}  // namespace brennic
