@@ -237,6 +237,11 @@ shape("KillFrame", [path("M -64 -64 L 64 -64 L 64 64 L -64 64 Z", "a0303040", "l
 shape("TestFloor", [path("M 0 0 L 1280 0 L 1280 720 L 0 720 Z", "3a3050"), path("M 0 560 L 1280 560 L 1280 720 L 0 720 Z", "4a3e60")])
 shape("ButtonBoardSmall", [path("M -110 -26 L 110 -26 L 110 26 L -110 26 Z", "8a5a3a", "line { width 3 color 3b2418 join round }")])
 shape("ButtonHitSmall", [path("M -110 -26 L 110 -26 L 110 26 L -110 26 Z", "ffffff00")])
+shape("ButtonBoardTall", [path("M -110 -36 L 110 -36 L 110 36 L -110 36 Z", "6a4a7a", "line { width 3 color 2a1838 join round }")])
+shape("ButtonHitTall", [path("M -110 -36 L 110 -36 L 110 36 L -110 36 Z", "ffffff00")])
+shape("CatSpot", [ellipse(0, 0, 70, 14, "00000040")])
+shape("StageLight", [path("M 0 0 L 1280 0 L 1280 720 L 0 720 Z", "2e2a48"), path("M 0 430 L 1280 430 L 1280 720 L 0 720 Z", "3c3458")] +
+      [ellipse(160 + 320 * i, 380, 150, 40, "ffffff0c") for i in range(4)])
 w("}")
 w("")
 w("texts {")
@@ -244,10 +249,13 @@ w("  TreeTitle { font NotoSansBold size 30 color fff0d8 text \"Family Tree\" ali
 for name, label in (("StrayLabel", "Strays"), ("KillLabel", "Remove"), ("ChildLabel", "Kitten"), ("Parent1Label", "Parent"), ("Parent2Label", "Parent"),
                     ("BreedHelp", "Drag cats into the boxes. Right click: family tree. R: breed a random pair. Z: new population.")):
     w(f"  {name} {{ font NotoSans size 18 color f0e0c0 text \"{label}\" align center }}")
+w("  SingingTitle { font NotoSansBold size 30 color fff0d8 text \"Singing Cats\" align left }")
+w("  SingingHelp { font NotoSans size 18 color f0e0c0 text \"R: new looks for every cat. The window picks the song, the layer, a filter and the voices.\" align left }")
 w("}")
 w("edits {")
 w("  CatNameText { font NotoSansBold size 22 color fff8e8 rect [-96 72 192 30] align center text \"\" outline true }")
 w("  InbredText { font NotoSansBold size 22 color fff0c0 rect [-160 0 320 30] align center text \"\" }")
+w("  TallButtonLabel { font NotoSansBold size 20 color fff4e0 rect [-110 -28 220 60] align center text \"\" multiline true wrap false }")
 w("  SmallButtonLabel { font NotoSansBold size 22 color fff4e0 rect [-110 -16 220 34] align center text \"\" }")
 w("}")
 w("")
@@ -363,6 +371,72 @@ w("  FamilyTreeHud { export FamilyTreeHud layers [")
 w("    { symbol HudBar }")
 w("    { symbol TreeTitle x 24 y 46 }")
 w("    { symbol SmallButton name exit x 1150 y 32 scale 0.8 }")
+w("  ] }")
+
+# The singing test's cat: half the size of FlatCat (the scene draws it at double scale), one
+# frame per animation, each holding its moving part as "ani" with the part placeholders.
+CAT_PARTS = [("tail", 40, -36, 1, 1), ("leg2", 30, -30, 1, 0.55), ("leg1", -30, -30, 1, 0.55), ("body", 0, -64, 1, 1),
+             ("arm2", 22, -62, 0.95, 1), ("arm1", -22, -62, 0.95, 1), ("head", 0, -150, 1, 1), ("referencepoint", 0, 0, 1, 1)]
+# Per animation: its length and, per part, key frames of (frame, dx, dy, rot, sx factor, sy factor).
+SLUMP = {"head": (30, 70, 40, 1, 1), "body": (0, 28, 0, 1.08, 0.62), "arm1": (-6, 40, -30, 1, 1), "arm2": (10, 40, 30, 1, 1),
+         "tail": (0, 10, 60, 1, 1), "leg1": (-8, 8, 0, 1, 0.7), "leg2": (8, 8, 0, 1, 0.7)}
+CAT_ANIMATIONS = [
+    ("idle", 40, {"body": [(0, 0, 0, 0, 1, 1), (20, 0, 0, 0, 1, 1.03), (39, 0, 0, 0, 1, 1)],
+                  "tail": [(0, 0, 0, -8, 1, 1), (20, 0, 0, 8, 1, 1), (39, 0, 0, -8, 1, 1)]}),
+    ("weak", 40, {"head": [(0, 0, 14, 12, 1, 1), (20, 0, 18, 14, 1, 1), (39, 0, 14, 12, 1, 1)],
+                  "body": [(0, 0, 4, 0, 1, 0.94), (20, 0, 4, 0, 1, 0.96), (39, 0, 4, 0, 1, 0.94)],
+                  "tail": [(0, 0, 0, 40, 1, 1)]}),
+    ("dead", 1, {k: [(0,) + v] for k, v in SLUMP.items()}),
+    ("attack", 16, {"head": [(0, 0, 0, 0, 1, 1), (6, 24, 10, -10, 1, 1), (15, 0, 0, 0, 1, 1)],
+                    "body": [(0, 0, 0, 0, 1, 1), (6, 12, 4, 0, 1.05, 0.95), (15, 0, 0, 0, 1, 1)],
+                    "arm1": [(0, 0, 0, 0, 1, 1), (6, 30, -20, -70, 1, 1), (15, 0, 0, 0, 1, 1)]}),
+    ("hit", 10, {k: [(0, 0, 0, 0, 1, 1), (2, -10, 0, r, 1, 1), (9, 0, 0, 0, 1, 1)]
+                 for k, r in (("head", -12), ("body", -4), ("arm1", -10), ("arm2", -10), ("tail", -15))}),
+    ("dying", 24, {k: [(0, 0, 0, 0, 1, 1), (23,) + v] for k, v in SLUMP.items()}),
+]
+
+
+def cat_test_layers(keys_of, scale=0.5):
+    out = []
+    for name, x, y, sx, sy in CAT_PARTS:
+        def state(dx, dy, rot, fx, fy):
+            return f"x {(x + dx) * scale:g} y {(y + dy) * scale:g} sx {sx * fx * scale:g} sy {sy * fy * scale:g} rot {rot:g}"
+        keys = keys_of.get(name)
+        if not keys:
+            out.append(f"{{ symbol Empty name {name} {state(0, 0, 0, 1, 1)} }}")
+        else:
+            ks = " ".join(f"{{ f {k[0]} {state(*k[1:])}{' ease inout' if i else ''} }}" for i, k in enumerate(keys))
+            out.append(f"{{ symbol Empty name {name} keys [ {ks} ] }}")
+    return out
+
+
+for anim, frames, keys in CAT_ANIMATIONS:
+    w(f"  CatTest_{anim} {{ frames {frames} layers [")
+    for layer in cat_test_layers(keys):
+        w("    " + layer)
+    w("  ] }")
+w("  CatTest { export CatTest frames %d labels { %s } scripts { 0 stop } layers [" % (
+    len(CAT_ANIMATIONS), " ".join(f"{a} {i}" for i, (a, _, _) in enumerate(CAT_ANIMATIONS))))
+for i, (anim, _, _) in enumerate(CAT_ANIMATIONS):
+    w(f"    {{ symbol CatTest_{anim} name ani span [{i} {i}] }}")
+w("  ] }")
+w("  TallButton { export TallButton labels { up 0 over 1 down 2 selected 3 disabled 4 enable 5 } frames 6 scripts { 0 stop } layers [")
+w("    { symbol ButtonBoardTall keys [ { f 0 } { f 1 add [30 20 10 0] ease hold } { f 2 mult [0.8 0.8 0.8 1] add [0 0 0 0] ease hold } { f 3 add [30 24 0 0] mult [1 1 1 1] ease hold } { f 4 mult [0.5 0.5 0.5 1] add [0 0 0 0] ease hold } { f 5 mult [1 1 1 1] ease hold } ] }")
+w("    { symbol TallButtonLabel name label }")
+w("    { symbol ButtonHitTall name bounds }")
+w("  ] }")
+# The singing test's panel: per cat a spot ("<n>b") where it stands and its buttons under it.
+w("  SingingTestUI { export SingingTestUI layers [")
+w("    { symbol StageLight }")
+w("    { symbol SingingTitle x 24 y 46 }")
+w("    { symbol SingingHelp x 24 y 80 }")
+MOODS = ["Angry", "Happy", "Normal", "Hit", "Death", "Hiss", "Purr", "Sad"]
+for i in range(4):
+    cx = 160 + 320 * i
+    w(f"    {{ symbol CatSpot name {i}b x {cx} y 380 }}")
+    w(f"    {{ symbol TallButton name {i}c x {cx} y 470 scale 0.6 }}")
+    for j, mood in enumerate(MOODS):
+        w(f"    {{ symbol SmallButton name {i}{mood} x {cx - 70 + 140 * (j % 2)} y {520 + 40 * (j // 2)} scale 0.6 }}")
 w("  ] }")
 w("  BreedingTest { export BreedingTest layers [")
 w("    { symbol TestFloor }")

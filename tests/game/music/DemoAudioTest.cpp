@@ -44,6 +44,12 @@ TEST_F(DemoAudio, EveryEventAndSongDecodes) {
         }
     }
     EXPECT_GE(events, 12u);
+    // Every voice set answers every sound a cat is asked to make by name (moods, hits, singing).
+    for (const char* voice : {"chatterbox", "chirpy", "gravel", "mellow", "old_tom", "squeaky"}) {
+        ASSERT_TRUE(core->sets.contains(voice)) << voice;
+        for (const char* sound : {"Normal", "Happy", "Sad", "Angry", "Hit", "Death", "Sing", "Jingle", "Hiss", "Purr"})
+            EXPECT_TRUE(core->sets.at(voice).groups.contains(sound)) << voice << "/" << sound;
+    }
     music->PlayMusic("main_menu", 0.5, true);
     for (const auto& layer : music->music_player->current.layers) {
         ASSERT_TRUE(layer.stream);
