@@ -37,7 +37,7 @@ void frag() {
     float frame = floor(mod(time * (0.4 + h) + h * kFrames, kFrames));
     vec4 eye = vec4(0.0);
     if (all(greaterThanEqual(local, vec2(0.0))) && all(lessThanEqual(local, vec2(1.0))))
-        eye = texture(eyes, vec2((frame + local.x) / kFrames, local.y));
+        eye = texture(eyes, vec2((frame + local.x) / kFrames, 1.0 - local.y));
     vec3 wash = 0.5 + 0.5 * cos(time * 0.5 + v_uv.xyx * 3.0 + vec3(0.0, 2.0, 4.0));
     frag_color = vec4(mix(wash * 0.3, eye.rgb, eye.a), 0.8);
 }

@@ -124,8 +124,11 @@ BODY_TEX = [[], stripes([-34, -18, 18, 34], -40, -6), [ellipse(-28, -24, 9, 7, M
             [path(blob(30, 26), MARK)], stripes([-40, 40], -30, 30, 9), [path("M -40 -50 C -20 -60 20 -60 40 -50 C 36 -30 -36 -30 -40 -50 Z", MARK)]]
 HEAD_TEX = [[], stripes([-12, 0, 12], -44, -26, 4), [ellipse(-26, -20, 7, 6, MARK), ellipse(24, -24, 6, 5, MARK)],
             [path("M 6 -46 C 30 -46 44 -30 44 -10 C 30 -14 14 -26 6 -46 Z", MARK)], stripes([-36, 36], -20, 0, 5), [path("M -18 -46 L 18 -46 L 10 -20 L -10 -20 Z", MARK)]]
-TAIL_TEX = [[], [path(f"M {x} -8 L {x} 8", None, f"line {{ width 7 color {MARK} cap butt }}") for x in (30, 54, 78)], [ellipse(40, 0, 5, 4, MARK)],
-            [path("M 70 -9 L 100 -9 L 100 9 L 70 9 Z", MARK)], [path("M 20 -9 L 40 -9 L 40 9 L 20 9 Z", MARK)], [path("M 84 -9 L 104 -9 L 104 9 L 84 9 Z", LIGHT)]]
+# The tail's patterns are masked by the tail's own shape (the tails bend too differently for one
+# pattern to stay inside them all), so they are drawn as bands across the whole reach of the tails.
+TAIL_TEX = [[], [path(f"M {x} -110 L {x} 20", None, f"line {{ width 8 color {MARK} cap butt }}") for x in (30, 54, 78)],
+            [ellipse(40, -10, 6, 24, MARK)], [path("M 76 -120 L 130 -120 L 130 20 L 76 20 Z", MARK)],
+            [path("M 18 -110 L 40 -110 L 40 20 L 18 20 Z", MARK)], [path("M 90 -120 L 130 -120 L 130 20 L 90 20 Z", LIGHT)]]
 LEG_TEX = [[], [path(f"M -10 {y} L 10 {y}", None, f"line {{ width 5 color {MARK} cap round }}") for y in (14, 30, 46)], [ellipse(0, 24, 5, 4, MARK)],
            [path("M -11 0 L 11 0 L 11 30 L -11 30 Z", MARK)], [path("M -12 48 L 12 48 L 12 70 L -12 70 Z", LIGHT)], [path("M -11 0 L 11 0 L 11 20 L -11 20 Z", MARK)]]
 EAR_TEX = [[], [path("M -4 -30 L 4 -30", None, f"line {{ width 4 color {MARK} cap round }}")], [], [path("M -6 -36 L 6 -36 L 0 -50 Z", MARK)], [], [path("M -8 -30 L 8 -30 L 0 -48 Z", MARK)]]
@@ -288,7 +291,15 @@ def part_clip(name, count, base, tex, scars=True, aux=None, extra=()):
 
 part_clip("CatBody", len(BODIES), "Body", "BodyTexClip")
 part_clip("CatHead", len(HEADS), "Head", "HeadTexClip", extra=["{ symbol Whiskers }"])
-part_clip("CatTail", len(TAILS), "Tail", "TailTexClip")
+# The tail: each variant frame holds its shape, the same shape as a mask and the pattern under
+# that mask ("tex" of the frame shown).
+w(f"  CatTailClip {{ export CatTail frames {len(TAILS)} scripts {{ 0 stop }} layers [")
+for i in range(len(TAILS)):
+    w(f"    {{ symbol Tail{i} span [{i} {i}] }}")
+    w(f"    {{ symbol Tail{i} span [{i} {i}] mask 1 }}")
+    w(f"    {{ symbol TailTexClip name tex span [{i} {i}] }}")
+w("    { symbol ScarClip name scars }")
+w("  ] }")
 part_clip("CatLeg", len(LEGS), "Leg", "LegTexClip", aux="ClawClip")
 part_clip("CatEar", len(EARS), "Ear", "EarTexClip", scars=False)
 part_clip("CatEye", len(IRIS), "Eye", None, scars=False)

@@ -226,6 +226,8 @@ void SingingCatTest::build_gui() {
     static bool sized = false;
     if (!sized) {
         ImGui::SetNextWindowSize(ImVec2(320, 130));
+        // Top right, clear of the panel's title and help.
+        ImGui::SetNextWindowPos(ImVec2(940, 16));
         sized = true;
     }
     ImGui::Begin("Select Song");
