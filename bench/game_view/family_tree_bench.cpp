@@ -1,5 +1,6 @@
-// The family tree of a large pedigree: about 2,000 ancestors over eleven generations, with one
-// line in five inbred (a cat whose parents share a grandparent), laid out the way the screen does
+// The family tree of a large pedigree: about 2,000 ancestors over twelve generations, with one
+// cat in five sharing a parent with its neighbour (so their children are bred from half-siblings),
+// laid out the way the screen does
 // it (gathering, dot, our spacing, rows and lanes), next to dot run alone on the same graph with
 // the same settings. The difference is what our own steps add to dot.
 #include <benchmark/benchmark.h>
@@ -17,21 +18,23 @@ namespace {
 
 using namespace brennic;
 
-constexpr int64_t kPedigreeCats = 2047;
+constexpr int64_t kPedigreeCats = 8191;
 
 // Cat i's parents are 2i + 1 and 2i + 2, as in a heap; every fifth cat's second parent is its
 // first parent's cousin instead, which makes loops in the ancestry.
 std::optional<std::pair<int64_t, int64_t>> heap_parents(int64_t cat) {
+    if (cat < 0 || cat >= kPedigreeCats) return std::nullopt;
     const int64_t p1 = 2 * cat + 1;
     int64_t p2 = 2 * cat + 2;
-    if (p2 >= kPedigreeCats) return std::nullopt;
+    // The oldest generation are founders: known cats of unknown parents.
+    if (p2 >= kPedigreeCats) return std::make_pair(int64_t{-1}, int64_t{-1});
     if (cat % 5 == 0 && p2 + 2 < kPedigreeCats) p2 += 2;
     return std::make_pair(p1, p2);
 }
 
 FamilyTreeGraph gathered_tree() {
     FamilyTreeGraph tree;
-    tree.display_depth = 12;
+    tree.display_depth = 13;
     tree.build(FamilyTreeGraph::ParentsOf(heap_parents), 0);
     return tree;
 }
