@@ -1,8 +1,7 @@
 // The family tree of a large pedigree: about 2,000 ancestors over twelve generations, with one
 // cat in five sharing a parent with its neighbour (so their children are bred from half-siblings),
-// laid out the way the screen does
-// it (gathering, dot, our spacing, rows and lanes), next to dot run alone on the same graph with
-// the same settings. The difference is what our own steps add to dot.
+// laid out the way the screen does it (gathering, dot, our spacing, rows and lanes), next to dot
+// run alone on the same graph with the same settings. The difference is what our own steps add.
 #include <benchmark/benchmark.h>
 
 #include <gvc.h>
