@@ -340,8 +340,8 @@ Channels: {
   world: { parent: environment, do_falloff: true, volume_falloff_range: [2, 14], pan_falloff_range: [0, 6], max_sounds: 12 }
 }
 SoundEffectGroups: {
-  Hit: { files: [hit1.ogg, hit2.ogg, hit3.ogg], channel: world, pitch_range: [0.9, 1.1], limit_amount: 3, limit_period: 0.1 }
-  Swipe: { files: [swipe.ogg], channel: world, extra_events: [Hit], delay_frames: 0 }
+  DamageHealthMed: { files: [hit1.ogg, hit2.ogg, hit3.ogg], channel: world, pitch_range: [0.9, 1.1], limit_amount: 3, limit_period: 0.1 }
+  Swipe: { files: [swipe.ogg], channel: world, extra_events: [DamageHealthMed], delay_frames: 0 }
   Heal: { files: [heal.ogg], channel: world }
   Meow: { files: [meow.ogg], channel: world, pitch_range: [0.85, 1.2], play_chance: 0.8 }
 }
@@ -353,7 +353,7 @@ Channels: {
   main: { volume: 0.9 }
 }
 SoundEffectGroups: {
-  Purr: { files: [purr.ogg], volume: 0.6 }
+  HousePurr: { files: [purr.ogg], volume: 0.6 }
   Eat: { files: [crunch.wav], pitch_range: [0.9, 1.1] }
   DoorChime: { files: [chime.ogg], preempt: [Eat] }
 }
