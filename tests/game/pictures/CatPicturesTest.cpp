@@ -21,6 +21,7 @@
 #include "game/view/cats/CatParts.h"
 #include "rendering/Material.h"
 #include "rendering/support/GlTestContext.h"
+#include "resource_manager/ResourceFileCache.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 
 namespace brennic {
@@ -89,6 +90,8 @@ struct CatPicture {
     CatParts* parts = nullptr;
 
     explicit CatPicture(int32_t palette) {
+        // The fur shader comes from the demo's data, whatever folders earlier tests left set.
+        resource_layers().set_folders({kCatArtDemo.string() + "/"});
         cat_art();
         director.context.shell = &shell;
         // The face's places come from the art's "CatHeadPlacements", as in the game.
