@@ -250,6 +250,60 @@ def sound_effects():
                "fade", "0", "1.2", "1.0", "vol", "0.5")
 
 
+# The cats' voice sets: each a comment, its traits (Meta) and the sounds the game asks a cat for
+# by name. base is the voice's middle pitch in Hz, rough how much growl is mixed into it.
+VOICE_SETS = [
+    ("mellow", "The mellow voice: anyone may have it.", {"cat_speaks": "false", "cat_swears": "false"}, 520, 0.0),
+    ("squeaky", "The squeaky voice: anyone may have it.", {"cat_speaks": "false", "cat_swears": "false"}, 820, 0.0),
+    ("gravel", "A low, rough voice that only suits a tom.", {"distinctly_male": "true"}, 300, 0.5),
+    ("chirpy", "A bright voice that only suits a queen.", {"distinctly_female": "true"}, 700, 0.0),
+    ("chatterbox", "A cat that says words now and then; it turns up once the player has come home from an "
+     "adventure.", {"cat_speaks": "true"}, 600, 0.1),
+    ("old_tom", "The voice of the old stray who has seen it all.",
+     {"cat_speaks": "true", "cat_swears": "true", "distinctly_male": "true"}, 260, 0.35),
+]
+
+
+def voice_sounds(base, rough):
+    """Sox effect chains per sound name: a meow is a sawtooth sweep through a lowpass, bent."""
+    def meow(dur, f0, f1, bend_cents, fade_out):
+        chain = ["synth", str(dur), "sawtooth", f"{f0:.0f}-{f1:.0f}"]
+        if rough > 0:
+            chain += ["synth", str(dur), "brownnoise", "mix"]
+        chain += ["vol", "0.3", "lowpass", str(int(base * 3.2)), "bend", f"{dur * 0.3:.2f},{bend_cents},{dur * 0.6:.2f}",
+                  "fade", "q", "0.05", str(dur), str(fade_out), "gain", "-n", "-6"]
+        return chain
+    return {
+        "Normal": meow(0.45, base, base * 1.4, -500, 0.2),
+        "Happy": meow(0.4, base * 1.1, base * 1.6, 300, 0.15) + ["tremolo", "18", "40"],
+        "Sad": meow(0.9, base * 1.2, base * 0.9, -700, 0.5),
+        "Angry": meow(0.6, base * 0.6, base * 0.8, -300, 0.2) + ["tremolo", "30", "60"],
+        "Hit": meow(0.22, base * 1.5, base * 1.1, -400, 0.1),
+        "Death": meow(1.2, base * 1.1, base * 0.6, -900, 0.8),
+        "Sing": ["synth", "0.4", "sawtooth", f"{base:.0f}", "lowpass", str(int(base * 2.5)),
+                 "tremolo", "6", "20", "fade", "q", "0.04", "0.4", "0.15", "gain", "-n", "-6"],
+        "Jingle": meow(0.25, base * 1.3, base * 1.8, 200, 0.1),
+        "Hiss": ["synth", "0.6", "whitenoise", "vol", "0.3", "highpass", "2500", "fade", "q", "0.05", "0.6", "0.3", "gain", "-n",
+                 "-10"],
+        "Purr": ["synth", "1.2", "brownnoise", "lowpass", str(int(base * 0.6)), "tremolo", str(18 + base / 60), "90",
+                 "fade", "t", "0.1", "1.2", "0.2", "gain", "-n", "-8"],
+    }
+
+
+def voices():
+    for name, comment, meta, base, rough in VOICE_SETS:
+        folder = os.path.join(ROOT, "voices", name)
+        groups = []
+        for sound, chain in voice_sounds(base, rough).items():
+            file = sound.lower() + ".ogg"
+            sox_effect(os.path.join(folder, file), *chain)
+            groups.append(f"  {sound}: {{ files: [{file}] }}")
+        meta_lines = "".join(f"    {k} {v}\n" for k, v in meta.items())
+        write(os.path.join("voices", name + ".ruk"),
+              f"# {comment}\nSetName: {name}\nFolder: voices/{name}\nMeta {{\n{meta_lines}}}\n"
+              "Channels: {\n  main: { volume: 1 }\n}\nSoundEffectGroups: {\n" + "\n".join(groups) + "\n}\n")
+
+
 def ambience():
     sox_effect(os.path.join(ROOT, "ambience", "house_evening.ogg"), "synth", "6", "brownnoise", "lowpass", "500",
                "vol", "0.3", "synth", "6", "pinknoise", "mix", "highpass", "4000", "tremolo", "0.3", "60",
@@ -286,8 +340,8 @@ Channels: {
   world: { parent: environment, do_falloff: true, volume_falloff_range: [2, 14], pan_falloff_range: [0, 6], max_sounds: 12 }
 }
 SoundEffectGroups: {
-  Hit: { files: [hit1.ogg, hit2.ogg, hit3.ogg], channel: world, pitch_range: [0.9, 1.1], limit_amount: 3, limit_period: 0.1 }
-  Swipe: { files: [swipe.ogg], channel: world, extra_events: [Hit], delay_frames: 0 }
+  DamageHealthMed: { files: [hit1.ogg, hit2.ogg, hit3.ogg], channel: world, pitch_range: [0.9, 1.1], limit_amount: 3, limit_period: 0.1 }
+  Swipe: { files: [swipe.ogg], channel: world, extra_events: [DamageHealthMed], delay_frames: 0 }
   Heal: { files: [heal.ogg], channel: world }
   Meow: { files: [meow.ogg], channel: world, pitch_range: [0.85, 1.2], play_chance: 0.8 }
 }
@@ -299,7 +353,7 @@ Channels: {
   main: { volume: 0.9 }
 }
 SoundEffectGroups: {
-  Purr: { files: [purr.ogg], volume: 0.6 }
+  HousePurr: { files: [purr.ogg], volume: 0.6 }
   Eat: { files: [crunch.wav], pitch_range: [0.9, 1.1] }
   DoorChime: { files: [chime.ogg], preempt: [Eat] }
 }
@@ -337,11 +391,15 @@ radio_state_machine: {
 
 def main():
     random.seed(1)
+    if sys.argv[1:] == ["voices"]:
+        voices()
+        return 0
     for name, text in SETS.items():
         write(name, text)
     write(os.path.join("music", "music_info.ruk"), MUSIC_INFO)
     write(os.path.join("music", "radio.ruk"), RADIO)
     sound_effects()
+    voices()
     ambience()
     sox_effect(os.path.join(ROOT, "util", "silence.ogg"), "trim", "0", "1")
     layered_song("main_menu", seed=11, bpm=100, bars=8)

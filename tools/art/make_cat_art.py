@@ -124,8 +124,11 @@ BODY_TEX = [[], stripes([-34, -18, 18, 34], -40, -6), [ellipse(-28, -24, 9, 7, M
             [path(blob(30, 26), MARK)], stripes([-40, 40], -30, 30, 9), [path("M -40 -50 C -20 -60 20 -60 40 -50 C 36 -30 -36 -30 -40 -50 Z", MARK)]]
 HEAD_TEX = [[], stripes([-12, 0, 12], -44, -26, 4), [ellipse(-26, -20, 7, 6, MARK), ellipse(24, -24, 6, 5, MARK)],
             [path("M 6 -46 C 30 -46 44 -30 44 -10 C 30 -14 14 -26 6 -46 Z", MARK)], stripes([-36, 36], -20, 0, 5), [path("M -18 -46 L 18 -46 L 10 -20 L -10 -20 Z", MARK)]]
-TAIL_TEX = [[], [path(f"M {x} -8 L {x} 8", None, f"line {{ width 7 color {MARK} cap butt }}") for x in (30, 54, 78)], [ellipse(40, 0, 5, 4, MARK)],
-            [path("M 70 -9 L 100 -9 L 100 9 L 70 9 Z", MARK)], [path("M 20 -9 L 40 -9 L 40 9 L 20 9 Z", MARK)], [path("M 84 -9 L 104 -9 L 104 9 L 84 9 Z", LIGHT)]]
+# The tail's patterns are masked by the tail's own shape (the tails bend too differently for one
+# pattern to stay inside them all), so they are drawn as bands across the whole reach of the tails.
+TAIL_TEX = [[], [path(f"M {x} -110 L {x} 20", None, f"line {{ width 8 color {MARK} cap butt }}") for x in (30, 54, 78)],
+            [ellipse(40, -10, 6, 24, MARK)], [path("M 76 -120 L 130 -120 L 130 20 L 76 20 Z", MARK)],
+            [path("M 18 -110 L 40 -110 L 40 20 L 18 20 Z", MARK)], [path("M 90 -120 L 130 -120 L 130 20 L 90 20 Z", LIGHT)]]
 LEG_TEX = [[], [path(f"M -10 {y} L 10 {y}", None, f"line {{ width 5 color {MARK} cap round }}") for y in (14, 30, 46)], [ellipse(0, 24, 5, 4, MARK)],
            [path("M -11 0 L 11 0 L 11 30 L -11 30 Z", MARK)], [path("M -12 48 L 12 48 L 12 70 L -12 70 Z", LIGHT)], [path("M -11 0 L 11 0 L 11 20 L -11 20 Z", MARK)]]
 EAR_TEX = [[], [path("M -4 -30 L 4 -30", None, f"line {{ width 4 color {MARK} cap round }}")], [], [path("M -6 -36 L 6 -36 L 0 -50 Z", MARK)], [], [path("M -8 -30 L 8 -30 L 0 -48 Z", MARK)]]
@@ -237,6 +240,11 @@ shape("KillFrame", [path("M -64 -64 L 64 -64 L 64 64 L -64 64 Z", "a0303040", "l
 shape("TestFloor", [path("M 0 0 L 1280 0 L 1280 720 L 0 720 Z", "3a3050"), path("M 0 560 L 1280 560 L 1280 720 L 0 720 Z", "4a3e60")])
 shape("ButtonBoardSmall", [path("M -110 -26 L 110 -26 L 110 26 L -110 26 Z", "8a5a3a", "line { width 3 color 3b2418 join round }")])
 shape("ButtonHitSmall", [path("M -110 -26 L 110 -26 L 110 26 L -110 26 Z", "ffffff00")])
+shape("ButtonBoardTall", [path("M -110 -36 L 110 -36 L 110 36 L -110 36 Z", "6a4a7a", "line { width 3 color 2a1838 join round }")])
+shape("ButtonHitTall", [path("M -110 -36 L 110 -36 L 110 36 L -110 36 Z", "ffffff00")])
+shape("CatSpot", [ellipse(0, 0, 70, 14, "00000040")])
+shape("StageLight", [path("M 0 0 L 1280 0 L 1280 720 L 0 720 Z", "2e2a48"), path("M 0 430 L 1280 430 L 1280 720 L 0 720 Z", "3c3458")] +
+      [ellipse(160 + 320 * i, 380, 150, 40, "ffffff0c") for i in range(4)])
 w("}")
 w("")
 w("texts {")
@@ -244,10 +252,13 @@ w("  TreeTitle { font NotoSansBold size 30 color fff0d8 text \"Family Tree\" ali
 for name, label in (("StrayLabel", "Strays"), ("KillLabel", "Remove"), ("ChildLabel", "Kitten"), ("Parent1Label", "Parent"), ("Parent2Label", "Parent"),
                     ("BreedHelp", "Drag cats into the boxes. Right click: family tree. R: breed a random pair. Z: new population.")):
     w(f"  {name} {{ font NotoSans size 18 color f0e0c0 text \"{label}\" align center }}")
+w("  SingingTitle { font NotoSansBold size 30 color fff0d8 text \"Singing Cats\" align left }")
+w("  SingingHelp { font NotoSans size 18 color f0e0c0 text \"R: new looks for every cat. The window picks the song, the layer, a filter and the voices.\" align left }")
 w("}")
 w("edits {")
 w("  CatNameText { font NotoSansBold size 22 color fff8e8 rect [-96 72 192 30] align center text \"\" outline true }")
 w("  InbredText { font NotoSansBold size 22 color fff0c0 rect [-160 0 320 30] align center text \"\" }")
+w("  TallButtonLabel { font NotoSansBold size 20 color fff4e0 rect [-110 -28 220 60] align center text \"\" multiline true wrap false }")
 w("  SmallButtonLabel { font NotoSansBold size 22 color fff4e0 rect [-110 -16 220 34] align center text \"\" }")
 w("}")
 w("")
@@ -280,7 +291,15 @@ def part_clip(name, count, base, tex, scars=True, aux=None, extra=()):
 
 part_clip("CatBody", len(BODIES), "Body", "BodyTexClip")
 part_clip("CatHead", len(HEADS), "Head", "HeadTexClip", extra=["{ symbol Whiskers }"])
-part_clip("CatTail", len(TAILS), "Tail", "TailTexClip")
+# The tail: each variant frame holds its shape, the same shape as a mask and the pattern under
+# that mask ("tex" of the frame shown).
+w(f"  CatTailClip {{ export CatTail frames {len(TAILS)} scripts {{ 0 stop }} layers [")
+for i in range(len(TAILS)):
+    w(f"    {{ symbol Tail{i} span [{i} {i}] }}")
+    w(f"    {{ symbol Tail{i} span [{i} {i}] mask 1 }}")
+    w(f"    {{ symbol TailTexClip name tex span [{i} {i}] }}")
+w("    { symbol ScarClip name scars }")
+w("  ] }")
 part_clip("CatLeg", len(LEGS), "Leg", "LegTexClip", aux="ClawClip")
 part_clip("CatEar", len(EARS), "Ear", "EarTexClip", scars=False)
 part_clip("CatEye", len(IRIS), "Eye", None, scars=False)
@@ -363,6 +382,72 @@ w("  FamilyTreeHud { export FamilyTreeHud layers [")
 w("    { symbol HudBar }")
 w("    { symbol TreeTitle x 24 y 46 }")
 w("    { symbol SmallButton name exit x 1150 y 32 scale 0.8 }")
+w("  ] }")
+
+# The singing test's cat: half the size of FlatCat (the scene draws it at double scale), one
+# frame per animation, each holding its moving part as "ani" with the part placeholders.
+CAT_PARTS = [("tail", 40, -36, 1, 1), ("leg2", 30, -30, 1, 0.55), ("leg1", -30, -30, 1, 0.55), ("body", 0, -64, 1, 1),
+             ("arm2", 22, -62, 0.95, 1), ("arm1", -22, -62, 0.95, 1), ("head", 0, -150, 1, 1), ("referencepoint", 0, 0, 1, 1)]
+# Per animation: its length and, per part, key frames of (frame, dx, dy, rot, sx factor, sy factor).
+SLUMP = {"head": (30, 70, 40, 1, 1), "body": (0, 28, 0, 1.08, 0.62), "arm1": (-6, 40, -30, 1, 1), "arm2": (10, 40, 30, 1, 1),
+         "tail": (0, 10, 60, 1, 1), "leg1": (-8, 8, 0, 1, 0.7), "leg2": (8, 8, 0, 1, 0.7)}
+CAT_ANIMATIONS = [
+    ("idle", 40, {"body": [(0, 0, 0, 0, 1, 1), (20, 0, 0, 0, 1, 1.03), (39, 0, 0, 0, 1, 1)],
+                  "tail": [(0, 0, 0, -8, 1, 1), (20, 0, 0, 8, 1, 1), (39, 0, 0, -8, 1, 1)]}),
+    ("weak", 40, {"head": [(0, 0, 14, 12, 1, 1), (20, 0, 18, 14, 1, 1), (39, 0, 14, 12, 1, 1)],
+                  "body": [(0, 0, 4, 0, 1, 0.94), (20, 0, 4, 0, 1, 0.96), (39, 0, 4, 0, 1, 0.94)],
+                  "tail": [(0, 0, 0, 40, 1, 1)]}),
+    ("dead", 1, {k: [(0,) + v] for k, v in SLUMP.items()}),
+    ("attack", 16, {"head": [(0, 0, 0, 0, 1, 1), (6, 24, 10, -10, 1, 1), (15, 0, 0, 0, 1, 1)],
+                    "body": [(0, 0, 0, 0, 1, 1), (6, 12, 4, 0, 1.05, 0.95), (15, 0, 0, 0, 1, 1)],
+                    "arm1": [(0, 0, 0, 0, 1, 1), (6, 30, -20, -70, 1, 1), (15, 0, 0, 0, 1, 1)]}),
+    ("hit", 10, {k: [(0, 0, 0, 0, 1, 1), (2, -10, 0, r, 1, 1), (9, 0, 0, 0, 1, 1)]
+                 for k, r in (("head", -12), ("body", -4), ("arm1", -10), ("arm2", -10), ("tail", -15))}),
+    ("dying", 24, {k: [(0, 0, 0, 0, 1, 1), (23,) + v] for k, v in SLUMP.items()}),
+]
+
+
+def cat_test_layers(keys_of, scale=0.5):
+    out = []
+    for name, x, y, sx, sy in CAT_PARTS:
+        def state(dx, dy, rot, fx, fy):
+            return f"x {(x + dx) * scale:g} y {(y + dy) * scale:g} sx {sx * fx * scale:g} sy {sy * fy * scale:g} rot {rot:g}"
+        keys = keys_of.get(name)
+        if not keys:
+            out.append(f"{{ symbol Empty name {name} {state(0, 0, 0, 1, 1)} }}")
+        else:
+            ks = " ".join(f"{{ f {k[0]} {state(*k[1:])}{' ease inout' if i else ''} }}" for i, k in enumerate(keys))
+            out.append(f"{{ symbol Empty name {name} keys [ {ks} ] }}")
+    return out
+
+
+for anim, frames, keys in CAT_ANIMATIONS:
+    w(f"  CatTest_{anim} {{ frames {frames} layers [")
+    for layer in cat_test_layers(keys):
+        w("    " + layer)
+    w("  ] }")
+w("  CatTest { export CatTest frames %d labels { %s } scripts { 0 stop } layers [" % (
+    len(CAT_ANIMATIONS), " ".join(f"{a} {i}" for i, (a, _, _) in enumerate(CAT_ANIMATIONS))))
+for i, (anim, _, _) in enumerate(CAT_ANIMATIONS):
+    w(f"    {{ symbol CatTest_{anim} name ani span [{i} {i}] }}")
+w("  ] }")
+w("  TallButton { export TallButton labels { up 0 over 1 down 2 selected 3 disabled 4 enable 5 } frames 6 scripts { 0 stop } layers [")
+w("    { symbol ButtonBoardTall keys [ { f 0 } { f 1 add [30 20 10 0] ease hold } { f 2 mult [0.8 0.8 0.8 1] add [0 0 0 0] ease hold } { f 3 add [30 24 0 0] mult [1 1 1 1] ease hold } { f 4 mult [0.5 0.5 0.5 1] add [0 0 0 0] ease hold } { f 5 mult [1 1 1 1] ease hold } ] }")
+w("    { symbol TallButtonLabel name label }")
+w("    { symbol ButtonHitTall name bounds }")
+w("  ] }")
+# The singing test's panel: per cat a spot ("<n>b") where it stands and its buttons under it.
+w("  SingingTestUI { export SingingTestUI layers [")
+w("    { symbol StageLight }")
+w("    { symbol SingingTitle x 24 y 46 }")
+w("    { symbol SingingHelp x 24 y 80 }")
+MOODS = ["Angry", "Happy", "Normal", "Hit", "Death", "Hiss", "Purr", "Sad"]
+for i in range(4):
+    cx = 160 + 320 * i
+    w(f"    {{ symbol CatSpot name {i}b x {cx} y 380 }}")
+    w(f"    {{ symbol TallButton name {i}c x {cx} y 470 scale 0.6 }}")
+    for j, mood in enumerate(MOODS):
+        w(f"    {{ symbol SmallButton name {i}{mood} x {cx - 70 + 140 * (j % 2)} y {520 + 40 * (j // 2)} scale 0.6 }}")
 w("  ] }")
 w("  BreedingTest { export BreedingTest layers [")
 w("    { symbol TestFloor }")

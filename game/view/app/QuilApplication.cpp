@@ -16,6 +16,7 @@
 #include "engine/DebugTools/DebugScene.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/CatTestScenes.h"
+#include "game/view/effects/ShaderTest.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
@@ -205,11 +206,14 @@ void QuilApplication::OnStart() {
             }
         }
     }
-    // A developer scene instead of the title: "pedigreetest" (breeding by hand), or "familytree"
-    // (the family tree of a kitten four generations deep).
+    // A developer scene instead of the title: "pedigreetest" (breeding by hand), "familytree" (the
+    // family tree of a kitten four generations deep), "singingtest" (voices and singing) or
+    // "shadertest" (one full-screen shader over the frame).
     const std::string test_scene = settings.get_string("testscene", "", false);
     if (!test_scene.empty() && base != nullptr) base->destroy_requested = true;
-    if (test_scene == "pedigreetest" || test_scene == "familytree") open_cat_test_scene(director, test_scene);
+    if (test_scene == "pedigreetest" || test_scene == "familytree" || test_scene == "singingtest")
+        open_cat_test_scene(director, test_scene);
+    if (test_scene == "shadertest") open_shader_test(director);
     // The film look goes over every scene but the overlay; its console commands need the console.
     if (Scene* post = director.CreateScene("PostProcess"))
         post->AddComponent<TopLevelPostProcessEffects>(post->create_entity());

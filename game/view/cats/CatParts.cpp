@@ -16,6 +16,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
+#include "game/view/cats/JesterPaletteCycler.h"
 #include "game/view/cats/SingingCat.h"
 #include "rendering/Material.h"
 #include "util/Logger.h"
@@ -371,6 +372,7 @@ void CatParts::init(const CatData* bound, std::string art_name, bool prefix) {
     plain(kSlotTrinket, "Trinket");
     g_symbol_shell = nullptr;
 
+    if (cat != nullptr && visuals.palette_override == -69) build_part_palettes();
     apply_part_settings();
     pose_face(cat_face_table().get(portrait_face), false, false, false, nullptr, 0.0);
     const CatParts* followed = source.get();
@@ -428,7 +430,51 @@ void CatParts::apply_part_settings() {
     neck_item_persp = label_of(kSlotNeckItem) == "persp";
     face_item_persp = label_of(kSlotFaceItem) == "persp";
     head_item_persp = label_of(kSlotHeadItem) == "persp";
-    for (CatSlot s : body_order) slots[s].container->material_override = nullptr;
+    static const CatSlot palette_order[] = {kSlotBody, kSlotTail, kSlotHead, kSlotArm1, kSlotArm2, kSlotLeg1, kSlotLeg2,
+                                            kSlotEar2, kSlotEar1, kSlotEyebrow1, kSlotEyebrow2, kSlotEye1, kSlotEye2, kSlotMouth};
+    const bool per_part = use_part_materials && part_materials.size() >= std::size(palette_order);
+    for (size_t i = 0; i < std::size(palette_order); ++i)
+        slots[palette_order[i]].container->material_override = per_part ? part_materials[i].get() : nullptr;
+}
+
+std::vector<int32_t> CatParts::part_palettes(std::vector<int32_t> list, int64_t seed) {
+    Random generator;
+    random_seed(generator, static_cast<uint64_t>(seed));
+    for (size_t i = list.size(); i >= 2; --i)
+        std::swap(list[static_cast<size_t>(std::floor(random_unit(generator) * static_cast<double>(i)))], list[i - 1]);
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < 14; ++i) {
+        if (i < 3 && list.size() > i)
+            out.push_back(list[i]);
+        else if (!list.empty())
+            out.push_back(list[static_cast<size_t>(std::floor(random_unit(generator) * static_cast<double>(list.size())))]);
+        else
+            out.push_back(0);
+    }
+    return out;
+}
+
+void CatParts::build_part_palettes() {
+    use_part_materials = true;
+    if (!part_materials.empty() || cat == nullptr) return;
+    Shell* shell = shell_of(*this);
+    Material* shared = shell != nullptr ? shell->material("paletted", "paletted.shader") : nullptr;
+    if (shared == nullptr) return;
+    std::vector<int32_t> list;
+    const RukObject& palettes = cat_content().class_definition(cat->class_name).child("graphics").child("palette");
+    if (palettes.is_container())
+        for (const RukObject& p : palettes) list.push_back(p.get_int_or(0));
+    for (int32_t palette : part_palettes(std::move(list), cat->seed)) {
+        part_materials.push_back(shared->clone());
+        part_materials.back()->set_int("palette", palette);
+    }
+}
+
+Material* CatParts::GetPaletteMaterial() {
+    if (!use_part_materials) return palette_material;
+    auto* cycler = GetComponent<JesterPaletteCycler>();
+    if (cycler == nullptr && entity != nullptr && !entity->being_destroyed) cycler = AddComponent<JesterPaletteCycler>();
+    return cycler != nullptr ? cycler->material : palette_material;
 }
 
 bool CatParts::refresh() {
@@ -441,6 +487,12 @@ bool CatParts::refresh() {
     if (palette_material != nullptr) {
         palette_material->set_int("palette", visuals.palette);
         if (visuals.palette_override != -1) palette_material->set_int("palette", visuals.palette_override);
+    }
+    if (cat != nullptr) {
+        if (visuals.palette_override == -69)
+            build_part_palettes();
+        else
+            use_part_materials = false;
     }
     apply_part_settings();
     return rebuild();

@@ -126,7 +126,9 @@ public:
     void pose_face(CatFace face, bool mirror, bool blink, bool talking, const CatFace* blend_target, double blend);
     bool IsTalking() const;
     void play_voice(const std::string& name, bool force, double volume, double pitch);
-    Material* GetPaletteMaterial() const { return palette_material; }
+    // The fur material: the cat's own, or while per-part palettes are on, the cycling one of the
+    // entity's JesterPaletteCycler (added when missing).
+    Material* GetPaletteMaterial();
     void apply_size_scale(swf::DisplayObject* placeholder, swf::DisplayObject* pivot, Vec2D pivot_position);
 
     Renderer* renderer = nullptr;
@@ -170,6 +172,16 @@ public:
     swf::ColorTransform tint;
     const CatData* cat = nullptr;
     std::array<CatPartSlot, kSlotCount> slots;
+
+    // Per-part palettes (a class whose looks list several palettes): one fur material per body
+    // part, chosen by the cat's seed so the same cat always looks the same.
+    bool use_part_materials = false;
+    std::vector<std::unique_ptr<Material>> part_materials;
+    // The palettes of the 14 body parts, in the order body, tail, head, arm1, arm2, leg1, leg2,
+    // ear2, ear1, eyebrow1, eyebrow2, eye1, eye2, mouth: the list shuffled by the seed, the first
+    // three parts taking its first three entries and the rest drawn from it.
+    static std::vector<int32_t> part_palettes(std::vector<int32_t> list, int64_t seed);
+    void build_part_palettes();
 
 private:
     swf::DisplayObjectContainer* animation_root() const;

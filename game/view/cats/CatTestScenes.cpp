@@ -9,6 +9,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/view/cats/BreedingTest.h"
 #include "game/view/cats/FamilyTree.h"
+#include "game/view/cats/SingingCatTest.h"
 
 namespace brennic {
 
@@ -32,6 +33,10 @@ int64_t breed_demo_family(CatDatabase& database) {
 void open_cat_test_scene(Director& director, const std::string& which) {
     Scene* test = director.CreateScene("Test");
     if (test == nullptr) return;
+    if (which == "singingtest") {
+        test->AddComponent<SingingCatTest>(test->create_entity());
+        return;
+    }
     // No game director keeps a cat database yet: the test scene keeps its own.
     CatDatabase* database = test->AddComponent<CatDatabase>(test->create_entity());
     if (database == nullptr) return;

@@ -166,7 +166,7 @@ private:
         Entity* hit = world->create_entity();
         world->AddComponent<Transform>(hit)->position = {5.0, 0.0, 0.0};
         placed_ = PooledHandle<AudioSource>(world->AddComponent<AudioSource>(hit));
-        results_["placed sound panned"] = placed_.get()->PlaySoundNow("Hit", 1, 1, true) < 0 ? "refused" : "not panned";
+        results_["placed sound panned"] = placed_.get()->PlaySoundNow("DamageHealthMed", 1, 1, true) < 0 ? "refused" : "not panned";
 
         Scene* tools = d.CreateScene("Tools");
         tools->AddComponent<ParticleTest>(tools->create_entity());

@@ -11,7 +11,10 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/view/cats/CatParts.h"
 #include "game/view/cats/SingingCat.h"
+#include "game/view/cats/SingingCatTest.h"
+#include "game/view/music/QuilsicController.h"
 
 namespace brennic::test {
 namespace {
@@ -126,6 +129,62 @@ TEST_F(SingingCats, NoScoreOrNoSingingKeepsTheCatSilentAndForgetsItsTrack) {
     EXPECT_FALSE(cat->advance(nullptr, 0.7));
     EXPECT_FALSE(cat->advance(midi.get(), 0.8));
     EXPECT_EQ(cat->track, -1);
+}
+
+// The developer scene: its start buttons switch a cat's singing on and off, two cats started
+// together sing different tracks, and the filter choice reaches the music, fading it out when
+// switched off.
+TEST_F(SingingCats, TheTestSceneStartsCatsOnTheirOwnTracksAndSetsTheMusicFilter) {
+    auto* music = scene->AddComponent<QuilsicController>(scene->create_entity());
+    ASSERT_NE(music, nullptr);
+    SingingCatTest* test = scene->AddComponent<SingingCatTest>(scene->create_entity());
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(test->music, music);
+    ASSERT_EQ(test->cats.size(), 4u);
+    for (CatParts* parts : test->cats) {
+        ASSERT_NE(parts, nullptr);
+        ASSERT_NE(parts->singing, nullptr);
+        EXPECT_FALSE(parts->singing->singing_enabled);
+    }
+    test->press(0, "c");
+    test->press(2, "c");
+    SingingCat* first = test->cats[0]->singing;
+    SingingCat* third = test->cats[2]->singing;
+    EXPECT_TRUE(first->singing_enabled);
+    EXPECT_FALSE(test->cats[1]->singing->singing_enabled);
+    EXPECT_TRUE(third->singing_enabled);
+    for (double t : {0.1, 0.2}) {
+        first->advance(midi.get(), t);
+        third->advance(midi.get(), t);
+    }
+    EXPECT_NE(first->track, -1);
+    EXPECT_NE(third->track, -1);
+    EXPECT_NE(first->track, third->track);
+    test->press(0, "c");
+    EXPECT_FALSE(first->singing_enabled) << "the button toggles";
+
+    struct FilterCase {
+        const char* name;
+        int32_t type;
+        float target;
+    };
+    const FilterCase filters[] = {{"Low Pass", 0, 1.0f}, {"High Pass", 2, 1.0f}, {"Band Pass", 1, 1.0f}, {"Notch Filter", 3, 1.0f}};
+    for (const FilterCase& f : filters) {
+        test->filter_name = f.name;
+        test->filter_frequency = 1234.0f;
+        test->filter_one_over_q = 0.5f;
+        test->apply_filter();
+        EXPECT_EQ(music->filter_type, f.type) << f.name;
+        EXPECT_EQ(music->filter_frequency, 1234.0f) << f.name;
+        EXPECT_EQ(music->filter_one_over_q, 0.5f) << f.name;
+        EXPECT_EQ(music->filter_mix_target, f.target) << f.name;
+        EXPECT_EQ(music->filter_mix_speed, 2.0) << f.name;
+    }
+    test->filter_name = "None";
+    test->apply_filter();
+    EXPECT_EQ(music->filter_mix_target, 0.0f);
+    EXPECT_EQ(music->filter_mix_speed, 2.0) << "faded out, not cut";
+    EXPECT_EQ(music->filter_type, 3) << "the last filter keeps sounding while it fades";
 }
 
 }  // namespace

@@ -44,6 +44,17 @@ TEST_F(DemoAudio, EveryEventAndSongDecodes) {
         }
     }
     EXPECT_GE(events, 12u);
+    // Every voice set answers every sound a cat is asked to make by name (moods, hits, singing).
+    for (const char* voice : {"chatterbox", "chirpy", "gravel", "mellow", "old_tom", "squeaky"}) {
+        ASSERT_TRUE(core->sets.contains(voice)) << voice;
+        for (const char* sound : {"Normal", "Happy", "Sad", "Angry", "Hit", "Death", "Sing", "Jingle", "Hiss", "Purr"})
+            EXPECT_TRUE(core->sets.at(voice).groups.contains(sound)) << voice << "/" << sound;
+    }
+    // The voices load after the game's own sets: none of their sound names may take over an
+    // event the game plays by its plain name (a hit would sound as a meow, unplaced).
+    for (const char* game_set : {"CombatSFX", "UISFX", "HouseSFX"})
+        for (auto& [event, group] : core->sets.at(game_set).groups)
+            EXPECT_EQ(core->FindSoundEvent(event), &group) << game_set << "/" << event;
     music->PlayMusic("main_menu", 0.5, true);
     for (const auto& layer : music->music_player->current.layers) {
         ASSERT_TRUE(layer.stream);
