@@ -111,7 +111,10 @@ void ByteStream::write(const void* bytes, int32_t n) {
                 buffer.capacity = cap;
                 if (own) src = p + (at - base);
             }
-            std::memset(buffer.data + buffer.count, 0, need - buffer.count);
+            // Only a gap left by a write position past the end needs zeros; the rest is
+            // overwritten below.
+            if (uint32_t(write_pos) > buffer.count)
+                std::memset(buffer.data + buffer.count, 0, uint32_t(write_pos) - buffer.count);
             buffer.count = uint32_t(need);
         }
         std::memmove(buffer.data + write_pos, src, size_t(n));
@@ -237,20 +240,70 @@ void ByteStream::read_ruk_object(RukObject& o) {
         o = std::move(doc.children.front());
 }
 
+namespace {
+
+int64_t lz4_bound(int32_t n) { return n <= kLz4MaxInput ? int64_t{n} + n / 255 + 16 : 0; }
+
+// Writes the stored size and the block into `out` (bound + 4 bytes); the block's length, or 0.
+// The compressor's state is kept per thread and reset the cheap way: the plain call clears its
+// 16 KiB table each time, which for a few hundred bytes of record costs more than compressing.
+int lz4_block_with_size(const uint8_t* src, int32_t n, uint8_t* out, int64_t bound) {
+    struct FreeLz4Stream {
+        void operator()(LZ4_stream_t* s) const { LZ4_freeStream(s); }
+    };
+    thread_local std::unique_ptr<LZ4_stream_t, FreeLz4Stream> state(LZ4_createStream());
+    const uint32_t stored = uint32_t(n);
+    std::memcpy(out, &stored, 4);
+    if (!state || bound <= 0) return 0;
+    // A fresh chain: the block depends on no earlier input and decodes on its own.
+    LZ4_resetStream_fast(state.get());
+    return LZ4_compress_fast_continue(state.get(), reinterpret_cast<const char*>(src),
+                                      reinterpret_cast<char*>(out + 4), n, int(bound), 1);
+}
+
+}  // namespace
+
 void ByteStream::Compress_LZ4() {
     const int32_t n = size();
-    const uint8_t* src = data();
-    const int64_t bound = n <= kLz4MaxInput ? int64_t{n} + n / 255 + 16 : 0;
+    const int64_t bound = lz4_bound(n);
     auto* block = new uint8_t[size_t(bound) + 4];
-    const uint32_t stored = uint32_t(n);
-    std::memcpy(block, &stored, 4);
-    const int result = LZ4_compress_default(reinterpret_cast<const char*>(src),
-                                            reinterpret_cast<char*>(block + 4), n, int(bound));
+    const int result = lz4_block_with_size(data(), n, block, bound);
     if (result <= 0) {
         delete[] block;
         fail("Error compressing ByteStream");
     }
     set_data(block, result + 4);
+}
+
+int32_t ByteStream::compress_lz4_into(std::vector<uint8_t>& block) const {
+    const int32_t n = size();
+    const int64_t bound = lz4_bound(n);
+    if (block.size() < size_t(bound) + 4) block.resize(size_t(bound) + 4);
+    const int result = lz4_block_with_size(data(), n, block.data(), bound);
+    if (result <= 0) fail("Error compressing ByteStream");
+    return result + 4;
+}
+
+void ByteStream::reserve(int64_t bytes) {
+    if (mode != WritingMemory || bytes <= int64_t{buffer.capacity}) return;
+    if (bytes > int64_t{std::numeric_limits<int32_t>::max()}) fail("ByteStream too large");
+    auto* p = static_cast<uint8_t*>(std::realloc(buffer.data, size_t(bytes)));
+    if (!p) fail("ByteStream out of memory");
+    buffer.data = p;
+    buffer.capacity = uint32_t(bytes);
+}
+
+void ByteStream::restart_writing() {
+    // A file writer stays one: its bytes are already on their way to the file.
+    if (mode == WritingFile) return;
+    if (owns_read_data) delete[] read_data;
+    owns_read_data = false;
+    read_data = nullptr;
+    read_size = 0;
+    read_pos = 0;
+    mode = WritingMemory;
+    write_pos = 0;
+    buffer.count = 0;
 }
 
 void ByteStream::Decompress_LZ4() {

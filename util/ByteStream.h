@@ -64,6 +64,16 @@ public:
 
     template <class T> void write(const T& value) {
         static_assert(std::is_trivially_copyable_v<T>, "only plain values are written whole");
+        // Inline fast path: appending to a memory buffer that has room. Record writers make
+        // dozens of these small writes per record.
+        if (mode == WritingMemory && static_cast<uint32_t>(write_pos) == buffer.count &&
+            buffer.capacity - buffer.count >= sizeof(T) &&
+            buffer.count <= static_cast<uint32_t>(INT32_MAX) - sizeof(T)) {
+            std::memcpy(buffer.data + buffer.count, &value, sizeof(T));
+            buffer.count += static_cast<uint32_t>(sizeof(T));
+            write_pos += static_cast<int32_t>(sizeof(T));
+            return;
+        }
         write(&value, static_cast<int32_t>(sizeof(T)));
     }
     template <class T> void read(T& value) {
@@ -89,6 +99,15 @@ public:
 
     void Compress_LZ4();
     void Decompress_LZ4();
+    // The block Compress_LZ4 would leave in the stream, written at the start of `block` instead
+    // (which grows when too small and never shrinks); returns the block's length. The stream is
+    // unchanged. With restart_writing, a loop over many records reuses both buffers.
+    int32_t compress_lz4_into(std::vector<uint8_t>& block) const;
+    // Makes a memory writer or a reader an empty memory writer, keeping the write buffer's
+    // capacity; a file writer is left as it is.
+    void restart_writing();
+    // Makes a memory writer's buffer hold at least `bytes` without growing again (up to 2 GiB).
+    void reserve(int64_t bytes);
 
     // Bytes between the read position and the end of the read data (0 when past it).
     int64_t remaining() const;

@@ -253,7 +253,7 @@ bool SQLSaveFile::SQL(const char* text, std::span<const SQLParam> params, const 
         }
     } use;
     int rc = SQLITE_OK;
-    auto found = statements_.find(text);
+    auto found = statements_.find(std::string_view(text));
     if (found != statements_.end() && !found->second.in_use) {
         use.statement = found->second.statement;
         use.cached = &found->second;
@@ -360,7 +360,8 @@ void SQLSaveFile::ClearTable(const std::string& table) {
 
 bool SQLSaveFile::Store(const std::string& table, const SQLData& key, const SQLData& data) {
     CheckTableName(table);
-    return SQL("INSERT OR REPLACE INTO " + table + " VALUES (:key, :data);", {{":key", key}, {":data", data}});
+    store_text_.assign("INSERT OR REPLACE INTO ").append(table).append(" VALUES (:key, :data);");
+    return SQL(store_text_.c_str(), {{":key", key}, {":data", data}});
 }
 
 bool SQLSaveFile::StoreBlob(const std::string& table, int64_t key, const ByteStream& stream) {

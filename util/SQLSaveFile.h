@@ -23,6 +23,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -196,7 +197,14 @@ private:
         bool in_use = false;
     };
     static constexpr size_t kMaxCachedStatements = 64;
-    std::unordered_map<std::string, CachedStatement> statements_;
+    // Looked up by the caller's text without copying it into a string first.
+    struct StatementTextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, CachedStatement, StatementTextHash, std::equal_to<>> statements_;
+    // The text of Store's statement, rebuilt in place: a save stores thousands of rows.
+    std::string store_text_;
     std::chrono::steady_clock::time_point busy_since_{};
     double longest_lock_wait_ms_ = 0;
 

@@ -1,8 +1,11 @@
 // Cats on the demo's content: random cats and kittens per second, and the cat database's save
 // and load of 10,000 cats next to the same rows written and read with plain SQLite statements.
+// Figures: bench/game_rules/BASELINE.md.
 #include <benchmark/benchmark.h>
+#include <lz4.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -96,25 +99,11 @@ std::string saved_cats() {
     return path;
 }
 
-// The compressed rows the database writes, for the plain SQLite side.
-std::vector<std::vector<uint8_t>> cat_rows() {
-    install_demo_content();
-    random_seed(thread_random, 3);
-    std::vector<std::vector<uint8_t>> rows;
-    for (int i = 0; i < kCats; ++i) {
-        CatData cat;
-        cat.Randomize(3, false);
-        ByteStream s;
-        SerializeCatData(cat, s, false);
-        s.Compress_LZ4();
-        rows.emplace_back(s.data(), s.data() + s.size());
-    }
-    return rows;
-}
-
 void BM_DatabaseSave10k(benchmark::State& state) {
     install_demo_content();
-    const std::string folder = bench_folder();
+    // A user folder of its own: emptying it between saves must not take the loads' file away
+    // when the benchmarks run interleaved.
+    const std::string folder = bench_folder() + "save_side/";
     Director director;
     Scene* scene = director.CreateScene("House");
     CatDatabase* db = scene->AddComponent<CatDatabase>(scene->create_entity());
@@ -135,22 +124,62 @@ void BM_DatabaseSave10k(benchmark::State& state) {
 }
 BENCHMARK(BM_DatabaseSave10k)->Unit(benchmark::kMillisecond);
 
+// The same work as the database's save with plain SQLite calls: the same rows (each cat's
+// compressed record, the family records and the name history) written with one prepared
+// statement per table in one transaction, each record written and compressed inside the timer
+// too (into buffers reused from row to row, as a careful hand would), and a file with the save
+// file's write-ahead log and full syncs. The cats come from a database made as the other side's.
 void BM_PlainSqliteSave10k(benchmark::State& state) {
-    const std::vector<std::vector<uint8_t>> rows = cat_rows();
+    install_demo_content();
+    Director director;
+    Scene* scene = director.CreateScene("House");
+    CatDatabase* cats = scene->AddComponent<CatDatabase>(scene->create_entity());
+    random_seed(thread_random, 3);
+    for (int i = 0; i < kCats; ++i) cats->CreateCat(3);
     const std::string path = bench_folder() + "plain.sqlite";
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove(path);
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
         sqlite3* db = nullptr;
         sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "CREATE TABLE cats (key INTEGER PRIMARY KEY, data BLOB);", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE files (key TEXT PRIMARY KEY, data BLOB);", nullptr, nullptr, nullptr);
         state.ResumeTiming();
         sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO cats (key, data) VALUES (?, ?);", -1, &st, nullptr);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            sqlite3_bind_int64(st, 1, int64_t(i + 1));
-            sqlite3_bind_blob(st, 2, rows[i].data(), int(rows[i].size()), SQLITE_STATIC);
+        ByteStream record;
+        std::vector<uint8_t> block;
+        for (const auto& [id, cat] : cats->loaded_cats) {
+            record.restart_writing();
+            SerializeCatData(*cat, record, false);
+            const int32_t n = record.size();
+            const size_t need = static_cast<size_t>(LZ4_compressBound(n)) + 4;
+            if (block.size() < need) block.resize(need);
+            std::memcpy(block.data(), &n, 4);
+            const int packed = LZ4_compress_default(reinterpret_cast<const char*>(record.data()),
+                                                    reinterpret_cast<char*>(block.data() + 4), n,
+                                                    static_cast<int>(block.size() - 4));
+            sqlite3_bind_int64(st, 1, id);
+            sqlite3_bind_blob(st, 2, block.data(), packed + 4, SQLITE_STATIC);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO files (key, data) VALUES (?, ?);", -1, &st, nullptr);
+        ByteStream names;
+        names.write(static_cast<uint64_t>(cats->name_history.size()));
+        for (const std::u16string& name : cats->name_history) {
+            names.write(static_cast<uint64_t>(name.size()));
+            names.write(name.data(), static_cast<int32_t>(name.size() * 2));
+        }
+        ByteStream family;
+        cats->pedigree.Write(family);
+        for (const auto& [key, stream] : {std::pair<const char*, const ByteStream*>{"name_gen_history_w", &names},
+                                          std::pair<const char*, const ByteStream*>{"pedigree", &family}}) {
+            sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+            sqlite3_bind_blob(st, 2, stream->data(), stream->size(), SQLITE_STATIC);
             sqlite3_step(st);
             sqlite3_reset(st);
         }

@@ -169,11 +169,16 @@ std::u16string CatDatabase::GenerateUniqueName(int32_t sex, bool gender_given) {
 
 bool CatDatabase::Save(QuilSaveFile& save) {
     save.database.BeginSave();
+    // One record buffer and one block buffer serve every cat: a house of thousands of cats
+    // would otherwise allocate, grow and free both for each.
+    const std::string table = kCatsTable;
+    ByteStream stream;
+    std::vector<uint8_t> block;
     for (const auto& [id, cat] : loaded_cats) {
-        ByteStream stream;
+        stream.restart_writing();
         SerializeCatData(*cat, stream, false);
-        stream.Compress_LZ4();
-        save.database.StoreBlob(kCatsTable, id, stream);
+        const int32_t length = stream.compress_lz4_into(block);
+        save.database.Store(table, SQLSaveFile::SQLData::int64(id), SQLSaveFile::SQLData::blob(block.data(), length));
     }
     for (int64_t id : removed_ids) save.database.DeleteEntry(kCatsTable, id);
     removed_ids.clear();

@@ -111,15 +111,20 @@ void Pedigree::KeepOnly(const std::vector<int64_t>& ids) {
 
 void Pedigree::Write(ByteStream& s) const {
     s.write(kPedigreeVersion);
-    // Entries in id order, so the same pedigree always writes the same bytes.
-    std::vector<std::pair<int64_t, Entry>> entries(parents_.begin(), parents_.end());
+    // Entries in id order, so the same pedigree always writes the same bytes. Sorting ids with
+    // pointers instead of whole entries halves what the sort moves, and the room is made once:
+    // a house's pedigree holds every cat it ever had.
+    std::vector<std::pair<int64_t, const Entry*>> entries;
+    entries.reserve(parents_.size());
+    for (const auto& [id, e] : parents_) entries.emplace_back(id, &e);
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    s.reserve(s.size() + 16 + static_cast<int64_t>(entries.size()) * 32 + static_cast<int64_t>(ready_.size()) * 8);
     s.write(static_cast<int64_t>(entries.size()));
     for (const auto& [id, e] : entries) {
         s.write(id);
-        s.write(e.parent_a);
-        s.write(e.parent_b);
-        s.write(e.inbreeding);
+        s.write(e->parent_a);
+        s.write(e->parent_b);
+        s.write(e->inbreeding);
     }
     s.write(static_cast<int64_t>(ready_.size()));
     for (int64_t id : ready_) s.write(id);

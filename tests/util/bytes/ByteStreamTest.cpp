@@ -298,6 +298,61 @@ TEST(ByteStream, Lz4BlocksMatchLiblz4BothWays) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data()), size_t(r.size())), text);
 }
 
+// A writer reused for record after record (as a save writes thousands of rows) must give each
+// record a block that decodes on its own: a block that leaned on the previous record's bytes
+// would load as garbage once the rows are read one by one.
+TEST(ByteStream, ReusedWriterGivesEachRecordAnIndependentBlock) {
+    // Text that does not repeat itself: the later records hold only bytes the first one held
+    // beyond their own length (in the same buffer), the bait for a block that refers back.
+    std::string first;
+    uint32_t x = 12345;
+    while (first.size() < 4000) {
+        x = x * 1103515245u + 12345u;
+        first += std::to_string(x >> 8) + ",";
+    }
+    const std::vector<std::string> records = {first, first.substr(2000, 1500), first.substr(3000, 900)};
+    ByteStream writer;
+    std::vector<uint8_t> block;
+    for (const std::string& text : records) {
+        writer.restart_writing();
+        writer.write(text.data(), int32_t(text.size()));
+        const int32_t length = writer.compress_lz4_into(block);
+        ASSERT_GE(length, 4);
+        ASSERT_LE(size_t(length), block.size());
+        uint32_t stored = 0;
+        std::memcpy(&stored, block.data(), 4);
+        EXPECT_EQ(stored, text.size());
+        std::string decoded(text.size(), '\0');
+        EXPECT_EQ(LZ4_decompress_safe(reinterpret_cast<const char*>(block.data() + 4), decoded.data(), length - 4,
+                                      int(decoded.size())),
+                  int(text.size()));
+        EXPECT_EQ(decoded, text);
+        // The writer still holds the record: compressing into a buffer leaves the stream alone.
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(writer.data()), size_t(writer.size())), text);
+    }
+    // A stream that was made a reader by compressing becomes an empty writer again.
+    ByteStream s;
+    s.write(uint32_t{5});
+    s.Compress_LZ4();
+    s.restart_writing();
+    EXPECT_EQ(s.mode, ByteStream::WritingMemory);
+    EXPECT_EQ(s.size(), 0);
+    s.write(uint16_t{0x0102});
+    EXPECT_EQ(bytes_of(s), (Bytes{0x02, 0x01}));
+}
+
+// Writing with the position past the end leaves zeros in the gap, whichever write path runs.
+TEST(ByteStream, WritePastTheEndZeroFillsTheGap) {
+    ByteStream s;
+    s.reserve(64);
+    s.write(uint8_t{0xAA});
+    s.write_pos = 4;
+    s.write(uint16_t{0xBBCC});
+    s.write_pos = 1;
+    s.write(uint8_t{0x11});
+    EXPECT_EQ(bytes_of(s), (Bytes{0xAA, 0x11, 0, 0, 0xCC, 0xBB}));
+}
+
 TEST(ByteStream, DamagedLz4BlocksAreRefused) {
     std::string text(3000, 'z');
     text += "tail";
