@@ -562,12 +562,7 @@ bool Character::HasProjectileOriginMarker() const {
     return pictures_of(*this).child_world_position(*this, "projectile_origin", ignored);
 }
 
-Vec3D Character::GetProjectileOrigin() const {
-    Vec3D marked;
-    if (pictures_of(*this).child_world_position(*this, "projectile_origin", marked)) return marked;
-    const double s = std::abs(display_scale);
-    return {facing.x * projectile_spawn_offset.x * s, projectile_spawn_offset.y * s, facing.y * projectile_spawn_offset.x * s};
-}
+Vec3D Character::GetProjectileOrigin() const { return pictures_of(*this).projectile_origin(*this); }
 
 namespace {
 
