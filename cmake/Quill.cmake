@@ -124,6 +124,9 @@ option(QUILL_TEST_SHARDS "Run each test program in a few processes instead of on
 set(QUILL_TEST_FILES_PER_SHARD 12 CACHE STRING "Test source files per CTest shard of a test program")
 
 # Compile settings of every test object: test programs and the subfolder object libraries.
+# No precompiled header: on top of the unity batches it does not pay. With the CI flags a batch
+# spends about 3.6 CPU s parsing gtest and gmock and still 2.8 s loading them as a precompiled
+# header (116 MB with -g1), while making that header takes 12 s for each of the 55 test targets.
 function(quill_test_settings target)
   target_compile_options(${target} PRIVATE ${QUILL_WARNINGS}
     -include ${PROJECT_SOURCE_DIR}/tests/common/TestPaths.h)

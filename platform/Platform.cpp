@@ -20,10 +20,12 @@
 
 namespace brennic {
 
-bool platform_init() {
-    return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER |
-                    SDL_INIT_EVENTS) == 0;
-}
+namespace {
+constexpr uint32_t kPlatformSubsystems =
+    SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+}  // namespace
+
+bool platform_init() { return SDL_InitSubSystem(kPlatformSubsystems) == 0; }
 
 namespace {
 
@@ -49,6 +51,12 @@ void keep_libraries_loaded() {
 }  // namespace
 
 void platform_quit() {
+    // SDL counts the starts of each part: a quit takes back one start, and only the last one
+    // closes the video and audio parts. Tearing all of SDL down here would close the display
+    // under every other window and GL context of the process that still draws.
+    SDL_QuitSubSystem(kPlatformSubsystems);
+    if (SDL_WasInit(0) != 0)
+        return;
     keep_libraries_loaded();
     SDL_Quit();
 }

@@ -11,6 +11,7 @@ namespace brennic {
 
 // Audio, video, joystick, gamepad and event parts; false when SDL refused (callers go on).
 bool platform_init();
+// Takes back one platform_init: the parts close with the last owner that quits.
 void platform_quit();
 std::string platform_error();
 

@@ -57,8 +57,14 @@ def target_of(obj):
 
 def report(log):
     recs = [json.loads(l) for l in open(log) if l.strip()]
-    comp = [r for r in recs if r["kind"] == "compile"]
-    links = [r for r in recs if r["kind"] == "link"]
+    # An output built again (a build stopped half way and resumed, or a rebuild after a change
+    # in the same folder) counts once, by its last build.
+    last = {}
+    for r in recs:
+        if r["kind"] != "run":
+            last[r["out"]] = r
+    comp = [r for r in last.values() if r["kind"] == "compile"]
+    links = [r for r in last.values() if r["kind"] == "link"]
     runs = [r for r in recs if r["kind"] == "run"]
     cpu = lambda r: r["user"] + r["sys"]
 

@@ -141,6 +141,25 @@ TEST_F(DisplayDraw, TitleScreenMatchesItsReference) {
     set_current_material(DefaultMaterial);
     const Picture p = test::render_scene(320, 180, [&] { screen->render(); });
     test::expect_matches_reference(p, "title_screen");
+    // Worked out from the art's colours, not from any drawing: each probe's screen point (four
+    // times the picture's pixel centre) lies where one plain fill is the last thing drawn.
+    const struct {
+        const char* where;
+        int x, y;
+        Rgb expected;
+    } probes[] = {
+        // Sky, linear 0..640: y 442 is 0.3924 of the way from stop 0.62 (8a4f78) to 0.8 (e0875a).
+        {"sky left of the far roofs", 10, 110, {172, 101, 108}},
+        // Far roofs, linear 380..560 from 4a3360 to 3a2a4e: y 502 is 0.678 of the way.
+        {"far roofs right of the near window", 310, 125, {63, 45, 84}},
+        // The strip along the bottom edge, 160c1c.
+        {"bottom strip", 160, 178, {22, 12, 28}},
+        {"bottom strip under the left roof", 40, 178, {22, 12, 28}},
+    };
+    for (const auto& probe : probes) {
+        const Rgb got = p.at(probe.x, probe.y);
+        EXPECT_TRUE(test::near(got, probe.expected, 2)) << probe.where << ": " << got << " instead of " << probe.expected;
+    }
     DisplayObject::release(screen);
 }
 
@@ -248,6 +267,45 @@ TEST_F(DisplayDraw, DynamicTextWrapsFitsRevealsAndStylesMatchTheirReference) {
     set_current_material(DefaultMaterial);
     const Picture p = test::render_scene(320, 200, [&] { art->render(); });
     test::expect_matches_reference(p, "dynamic_text");
+
+    // Worked out from the fixture, not from any drawing: every field shows its own colour (a
+    // glyph's inside is the colour itself), the markup's colours and outlines show in the styled
+    // field, and nothing is drawn outside the fields' boxes or past the 20th revealed glyph.
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    auto count_near = [&](Box b, Rgb colour) {
+        int n = 0;
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x)
+                n += test::near(p.at(x, y), colour, 2) ? 1 : 0;
+        return n;
+    };
+    auto area = [](Box b) { return (b.x1 - b.x0) * (b.y1 - b.y0); };
+    const Box wrapped{6, 6, 146, 96}, fitted{6, 100, 146, 130}, shown{6, 140, 146, 190}, styled{164, 6, 314, 186};
+    const struct {
+        const char* what;
+        Box box;
+        Rgb colour;
+    } colours[] = {
+        {"the wrapped field's white", wrapped, {255, 255, 255}},
+        {"the fitted field's ffe080", fitted, {255, 224, 128}},
+        {"the revealed field's a0e0ff", shown, {160, 224, 255}},
+        {"the markup's red ff6060", styled, {255, 96, 96}},
+        {"the markup's green 60ff90", styled, {96, 255, 144}},
+        {"the field's black outline", styled, {0, 0, 0}},
+        {"the markup's orange outline e07020", styled, {224, 112, 32}},
+    };
+    for (const auto& c : colours)
+        EXPECT_GT(count_near(c.box, c.colour), 10) << c.what;
+    const Box empty[] = {
+        {0, 0, 5, 200},      // left of the left fields: the fitted title was shrunk, not cut
+        {147, 0, 162, 200},  // between the columns of fields
+        {60, 158, 146, 200}, // after "twent" on the revealed field's second line
+    };
+    for (const Box& b : empty)
+        EXPECT_EQ(count_near(b, test::kClearRgb), area(b)) << "drawn in " << b.x0 << "," << b.y0 << " - " << b.x1 << ","
+                                                           << b.y1;
     DisplayObject::release(art);
     fallback_font = saved_fallback;
     text_services() = saved;

@@ -194,7 +194,17 @@ TEST(ConsoleDrawing, TheConsoleAndTheOverlayMatchTheirReference) {
     app.frame();
     ASSERT_TRUE(console->open);
     EXPECT_EQ(app.field_text(display->renderer), "cats: 4\nturn: 12\n");
-    test::expect_matches_reference(app.picture(), "debug_console");
+    const test::Picture p = app.picture();
+    test::expect_matches_reference(p, "debug_console");
+
+    // Worked out from the art's colours, not from any drawing: the panel's edge, an opaque line
+    // of 8fd16a, and the console's text colour, d8f0c8, inside the glyphs of its first line.
+    EXPECT_EQ(p.at(640, 380), (test::Rgb{143, 209, 106}));
+    int text_pixels = 0;
+    for (int y = 5; y < 30; ++y)
+        for (int x = 10; x < 200; ++x)
+            text_pixels += test::near(p.at(x, y), {216, 240, 200}, 2) ? 1 : 0;
+    EXPECT_GT(text_pixels, 20);
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 // with its reference.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DrawHooks.h"
 #include "brennicswf/renderer/DynamicBatch.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "rendering/support/GlTestContext.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
@@ -97,6 +102,39 @@ spark { movieclip Spark particle_lifetime 5 speed [10 40] emit_direction [1 0] e
         const test::Rgb centre = one_by_one.at(static_cast<int>(last->x), static_cast<int>(last->y));
         EXPECT_GT(centre.g, 100) << centre;
         test::expect_matches_reference(one_by_one, "particles");
+
+        // Worked out from the clip's colours, not from any drawing: where no other spark reaches,
+        // a spark's centre is its core, red ff0000 with 200 green and 80 blue added, laid at the
+        // spark's alpha over its red body, itself laid at that alpha over the clear colour (a
+        // clip's alpha reaches each of its shapes, not the clip as one layer). A spark reaches
+        // half its 10-pixel body times its scale from its centre, at most that times the square
+        // root of two when turned.
+        std::vector<std::pair<const Particle*, ParticleDisplayState>> sparks;
+        for (Particle& p : s->particles)
+            if (p.live())
+                sparks.emplace_back(&p, particle_display_state(p, s->definition));
+        int checked = 0;
+        for (const auto& [p, state] : sparks) {
+            bool alone = true;
+            for (const auto& [other, other_state] : sparks)
+                if (other != p && std::hypot(other->x - p->x, other->y - p->y) <=
+                                      5.0f * std::fabs(other_state.scale_x) * 1.4143f + 1.5f)
+                    alone = false;
+            if (!alone)
+                continue;
+            const float a = state.alpha;
+            auto over = [a](float source, float below) { return a * source + (1 - a) * below; };
+            const test::Rgb expected{
+                static_cast<int>(std::lround(over(255, over(255, test::kClearRgb.r)))),
+                static_cast<int>(std::lround(over(200, over(0, test::kClearRgb.g)))),
+                static_cast<int>(std::lround(over(80, over(0, test::kClearRgb.b))))};
+            const test::Rgb got = one_by_one.at(static_cast<int>(p->x), static_cast<int>(p->y));
+            EXPECT_TRUE(test::near(got, expected, 3))
+                << "the spark at " << p->x << "," << p->y << " with alpha " << a << ": " << got << " instead of "
+                << expected;
+            ++checked;
+        }
+        EXPECT_GE(checked, 3) << "sparks that no other spark reaches";
     }
     widget_hooks().instantiate_symbol = saved;
 }

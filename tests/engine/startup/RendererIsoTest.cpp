@@ -52,12 +52,17 @@ protected:
         render_state_stack() = RenderStateStack();
         render_state_stack().transform() = Matrix4();
         render_state_stack().color_transform() = RenderColorTransform();
+        saved_mask_depth = mask_depth;
         mask_depth = 0;
     }
     void TearDown() override {
         director.destroy_all();
         seen = nullptr;
+        // The drawing tests after these in the process start outside every mask: left at 0, the
+        // first mask they draw hid everything drawn after it.
+        mask_depth = saved_mask_depth;
     }
+    int32_t saved_mask_depth = -1;
     // A renderer of the class with probe art; it is set up as init does, without a symbol.
     template <class T> T* make(const std::string& who, Vec3D at = {}) {
         T* r = scene->AddComponent<T>(scene->create_entity());

@@ -21,6 +21,7 @@
 #include "resource_manager/ResourceManager.h"
 
 #include "common/WarningCapture.h"
+#include "rendering/support/GlTestContext.h"
 #include "engine/startup/WindowApp.h"
 
 namespace brennic {
@@ -42,6 +43,9 @@ public:
                               {"antialias", "0"}};
         install_swf_drawing();
         read_swf_list();
+        // Its own share of the platform, as the game's start-up takes before the window: the
+        // shutdown gives it back.
+        platform_init();
         initWindow();
         initGraphics();
         init_timing();
@@ -136,6 +140,9 @@ TEST(SwfLoading, LoaderAdvancesWhileTheTaskRuns) {
 TEST(SwfLoading, ShutdownReleasesTheFilesOfAnApplicationThatIsNeverDestroyed) {
     if (!gl_available())
         GTEST_SKIP() << "needs a display";
+    // Another owner of a window and a GL context in the process, open before the application.
+    test::GlTestContext& shared = test::GlTestContext::get();
+    ASSERT_TRUE(shared.ready()) << shared.error();
     static LoadingApp* const app = new LoadingApp(kDemo);
     app->load_start_up_swfs();
     ASSERT_FALSE(app->swfs.empty());
@@ -149,6 +156,16 @@ TEST(SwfLoading, ShutdownReleasesTheFilesOfAnApplicationThatIsNeverDestroyed) {
     EXPECT_EQ(swf::fallback_font, nullptr) << "the default font went with its file";
     // Its settings folder goes now: no destructor will take it.
     fs::remove_all(app->dir);
+
+    // The application's shutdown closes only its own share of the platform: the other owner's
+    // context still draws (closing all of it left every later picture black).
+    test::GlTestContext::get();
+    set_current_material(DefaultMaterial);
+    VertexBuffer square;
+    test::add_quad(square, 4, 4, 12, 12, 1, 0, 0, 1);
+    const test::Picture p = test::render_scene(16, 16, [&] { square.draw(); });
+    EXPECT_EQ(p.at(1, 1), test::kClearRgb);
+    EXPECT_EQ(p.at(8, 8), (test::Rgb{255, 0, 0}));
 }
 
 TEST(SwfLoading, MissingAndDamagedGameFilesAreNamedAndOthersLoad) {
