@@ -37,6 +37,9 @@ template <class T> constexpr uint16_t phase_bits_of() {
     QUILL_PHASE_BIT(debug_render, 13)
     QUILL_PHASE_BIT(postrender, 14)
 #undef QUILL_PHASE_BIT
+    // A class whose phase-named operation is called by another component in that component's
+    // own order (a camera drawn by the render core) stays out of the phase list.
+    if constexpr (requires { T::kPhasesRunByOthers; }) bits &= uint16_t(~T::kPhasesRunByOthers);
     return bits;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "engine/ComponentSystem/PhaseList.h"
 #include "util/AABB.h"
 #include "util/Matrix4.h"
 #include "util/Vec.h"
@@ -84,7 +85,10 @@ public:
     // The part of the world the visible screen shows, the letterbox margins included.
     AABB visible_world_rect() const;
 
+    // Called by the render core, which orders and interleaves the cameras; the render phase must
+    // not draw them a second time.
     void render();
+    static constexpr uint16_t kPhasesRunByOthers = uint16_t(1u << kRender);
     void render_layer(int32_t layer);
     void push_scissor();
     void pop_scissor();

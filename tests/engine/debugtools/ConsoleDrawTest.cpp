@@ -200,6 +200,10 @@ TEST(ConsoleDrawing, TheConsoleAndTheOverlayMatchTheirReference) {
     // Worked out from the art's colours, not from any drawing: the panel's edge, an opaque line
     // of 8fd16a, and the console's text colour, d8f0c8, inside the glyphs of its first line.
     EXPECT_EQ(p.at(640, 380), (test::Rgb{143, 209, 106}));
+    // The panel, 120c1ce0, drawn once over the title's sky there (about 7d466e): (31, 19, 38).
+    // Drawn twice, as when the render phase drew the overlay's camera a second time after the
+    // render core, it would be (20, 13, 30).
+    EXPECT_TRUE(test::near(p.at(1270, 362), {31, 19, 38}, 2)) << "panel over the sky drawn once";
     int text_pixels = 0;
     for (int y = 5; y < 30; ++y)
         for (int x = 10; x < 200; ++x)

@@ -155,7 +155,9 @@ TEST(FlatHashMap, TheSameOperationsWalkInTheSameOrderInAnotherProcess) {
     const std::string mine = pointer_keyed_order();
     bool ok = false;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string theirs = test::run_command(std::string(kChildVariable) + "=1 '" + self +
+    // The child runs this one test whatever shard of the program CTest gave this process.
+    const std::string theirs = test::run_command("env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_SHARD_STATUS_FILE " +
+                                                     std::string(kChildVariable) + "=1 '" + self +
                                                      "' --gtest_filter=FlatHashMap.TheSameOperations* 2>&1", &ok);
     ASSERT_TRUE(ok) << theirs;
     EXPECT_NE(theirs.find("order " + mine + "\n"), std::string::npos) << "this process: " << mine << "\nthe other:\n" << theirs;
