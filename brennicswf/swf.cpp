@@ -18,7 +18,7 @@
 #include "brennicswf/tags/DefineSprite.h"
 #include "brennicswf/tags/DoABC.h"
 #include "brennicswf/util/SwfLog.h"
-#include "util/RegularFile.h"
+#include "util/files/RegularFile.h"
 
 namespace brennic {
 

@@ -3,7 +3,7 @@
 // ("CWS" zlib, "ZWS" LZMA); a damaged file is refused with an error naming the file and the tag.
 #pragma once
 
-#include "util/FlatHashMap.h"
+#include "util/memory/FlatHashMap.h"
 #include <atomic>
 
 #include <cstdint>

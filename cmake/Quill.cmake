@@ -83,7 +83,7 @@ endfunction()
 
 # quill_area_library(<name> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [EXCLUDE regex...] [SYSTEM_INCLUDES dir...])
 # One static library per area from every .cpp below the area's folder.
-# The repository root is the include root, so includes read "util/Logger.h".
+# The repository root is the include root, so includes read "util/diagnostics/Logger.h".
 function(quill_area_library name)
   cmake_parse_arguments(A "" "" "PUBLIC_LIBS;PRIVATE_LIBS;EXCLUDE;SYSTEM_INCLUDES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)

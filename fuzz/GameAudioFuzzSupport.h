@@ -19,7 +19,7 @@
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukError.h"
 
 namespace fuzz_audio {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "audio/MidiResource/MidiResource.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "util/ByteStream.h"
-#include "util/ByteStreamStringTable.h"
+#include "util/files/ByteStream.h"
+#include "util/files/ByteStreamStringTable.h"
 #include "util/ruk/RukError.h"
 #include "util/ruk/RukObject.h"
 

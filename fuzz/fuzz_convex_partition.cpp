@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "util/CollisionPrimitives.h"
-#include "util/ConvexPartition.h"
-#include "util/Logger.h"
+#include "util/geometry/CollisionPrimitives.h"
+#include "util/geometry/ConvexPartition.h"
+#include "util/diagnostics/Logger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace brennic;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "util/CrashReportSymbols.h"
+#include "util/diagnostics/CrashReportSymbols.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int fd = memfd_create("module", MFD_CLOEXEC);

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "util/Csv.h"
-#include "util/Logger.h"
-#include "util/StringsDatabase.h"
+#include "util/text/Csv.h"
+#include "util/diagnostics/Logger.h"
+#include "util/text/StringsDatabase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     brennic::Logger::set_error_suppression(true, true);

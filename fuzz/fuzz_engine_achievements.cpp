@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/Startup/SteamAPI.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path =

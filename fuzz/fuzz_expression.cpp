@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "util/ExpressionEvaluator.h"
+#include "util/text/ExpressionEvaluator.h"
 
 namespace {
 double max2(double a, double b) { return a > b ? a : b; }

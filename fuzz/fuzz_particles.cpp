@@ -11,8 +11,8 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/UtilComponents/Particles/ParticleData.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
-#include "util/Logger.h"
-#include "util/Random.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukError.h"
 #include "util/ruk/RukObject.h"
 

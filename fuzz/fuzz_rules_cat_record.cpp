@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/rules/cats/CatRecord.h"
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 24)) return 0;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "game/rules/cats/CatContent.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 
 #include "game/rules/house/FurniturePieceEntry.h"
 #include "game/rules/saves/SaveRecords.h"
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 
 using namespace brennic;
 

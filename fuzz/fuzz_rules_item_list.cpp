@@ -7,7 +7,7 @@
 
 #include "game/rules/items/Equipment.h"
 #include "game/rules/saves/SaveRecords.h"
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 
 using namespace brennic;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/rules/saves/SaveRecords.h"
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 
 using namespace brennic;
 

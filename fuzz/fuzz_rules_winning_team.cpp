@@ -6,7 +6,7 @@
 
 #include "game/rules/cats/CatData.h"
 #include "game/rules/saves/WinningTeams.h"
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 #include "util/ruk/RukError.h"
 
 using namespace brennic;

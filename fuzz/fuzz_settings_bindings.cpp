@@ -6,7 +6,7 @@
 
 #include "SettingsFromBytes.h"
 #include "engine/CoreComponents/ControlSet.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {

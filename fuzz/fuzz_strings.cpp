@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "util/Logger.h"
-#include "util/Strings.h"
+#include "util/diagnostics/Logger.h"
+#include "util/text/Strings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace brennic;

@@ -8,7 +8,7 @@
 
 #include "rendering/Material.h"
 #include "rendering/RenderStateStack.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

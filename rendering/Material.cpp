@@ -6,7 +6,7 @@
 #include "rendering/GLState.h"
 #include "rendering/Shader.h"
 #include "rendering/Texture.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

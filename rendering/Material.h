@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "util/FlatHashMap.h"
-#include "util/Vec.h"
+#include "util/memory/FlatHashMap.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -8,7 +8,7 @@
 #include "rendering/DrawCommandList.h"
 #include "rendering/GLState.h"
 #include "rendering/VertexBuffer.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

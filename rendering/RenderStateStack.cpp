@@ -5,7 +5,7 @@
 #include <string>
 
 #include "rendering/GLState.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "util/Matrix4.h"
+#include "util/geometry/Matrix4.h"
 
 namespace brennic {
 

@@ -4,8 +4,8 @@
 #include <GL/glew.h>
 
 #include "rendering/GlCapabilities.h"
-#include "util/Logger.h"
-#include "util/Strings.h"
+#include "util/diagnostics/Logger.h"
+#include "util/text/Strings.h"
 
 namespace brennic {
 

@@ -7,7 +7,7 @@
 
 #include "rendering/DrawCommandList.h"
 #include "rendering/GLState.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -8,8 +8,8 @@
 
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceTypes.h"
-#include "util/ImageStreamCheck.h"
-#include "util/Logger.h"
+#include "util/files/ImageStreamCheck.h"
+#include "util/diagnostics/Logger.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION

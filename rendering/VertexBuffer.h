@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "rendering/GlObject.h"
-#include "util/CustomVector.h"
+#include "util/memory/CustomVector.h"
 
 namespace brennic {
 

@@ -12,7 +12,7 @@
 
 #include "resource_manager/ResourceFile.h"
 #include "resource_manager/ResourceLog.h"
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 
 namespace brennic {
 

@@ -6,7 +6,7 @@
 
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceLog.h"
-#include "util/PathSafety.h"
+#include "util/files/PathSafety.h"
 
 namespace brennic {
 

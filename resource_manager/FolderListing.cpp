@@ -7,7 +7,7 @@
 
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceLog.h"
-#include "util/Strings.h"
+#include "util/text/Strings.h"
 
 namespace brennic {
 namespace {

@@ -12,8 +12,8 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceLog.h"
 #include "resource_manager/ResourceManager.h"
-#include "util/ByteStream.h"
-#include "util/Logger.h"
+#include "util/files/ByteStream.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "resource_manager/BinaryDecode.h"
-#include "util/PathSafety.h"
+#include "util/files/PathSafety.h"
 
 namespace brennic {
 

@@ -11,8 +11,8 @@
 #include <absl/container/flat_hash_set.h>
 
 #include "resource_manager/PackTable.h"
-#include "util/Logger.h"
-#include "util/PathSafety.h"
+#include "util/diagnostics/Logger.h"
+#include "util/files/PathSafety.h"
 
 namespace brennic {
 

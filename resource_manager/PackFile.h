@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "util/FlatHashMap.h"
+#include "util/memory/FlatHashMap.h"
 
 namespace brennic {
 

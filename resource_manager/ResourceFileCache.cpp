@@ -8,8 +8,8 @@
 #include "resource_manager/PackFile.h"
 #include "resource_manager/ResourceLayers.h"
 #include "resource_manager/ResourceLog.h"
-#include "util/FlatHashMap.h"
-#include "util/PathSafety.h"
+#include "util/memory/FlatHashMap.h"
+#include "util/files/PathSafety.h"
 
 namespace brennic {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "resource_manager/PackFile.h"
 #include "resource_manager/ResourceLog.h"
-#include "util/PathSafety.h"
-#include "util/Strings.h"
+#include "util/files/PathSafety.h"
+#include "util/text/Strings.h"
 
 namespace brennic {
 namespace {

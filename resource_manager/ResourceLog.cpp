@@ -2,7 +2,7 @@
 // is logged, not raised: a bad mod file must not end the game.
 #include "resource_manager/ResourceLog.h"
 
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

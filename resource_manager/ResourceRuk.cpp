@@ -5,8 +5,8 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceTypes.h"
 #include "resource_manager/TextPreprocessor.h"
-#include "util/Logger.h"
-#include "util/RukFileContext.h"
+#include "util/diagnostics/Logger.h"
+#include "util/files/RukFileContext.h"
 
 namespace brennic {
 namespace {

@@ -1,7 +1,7 @@
 // Decoding of the basic resource types and the base class defaults.
 #include "resource_manager/ResourceTypes.h"
 
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

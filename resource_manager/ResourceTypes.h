@@ -5,7 +5,7 @@
 #include <string>
 
 #include "resource_manager/ResourceBase.h"
-#include "util/Csv.h"
+#include "util/text/Csv.h"
 
 namespace brennic {
 

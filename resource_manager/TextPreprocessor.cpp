@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "util/Logger.h"
-#include "util/PathSafety.h"
+#include "util/diagnostics/Logger.h"
+#include "util/files/PathSafety.h"
 
 namespace brennic {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

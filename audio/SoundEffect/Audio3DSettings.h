@@ -3,8 +3,8 @@
 // that 3-D sounds are heard from, kept by the listener component and watched by the sounds.
 #pragma once
 
-#include "util/SafePointer.h"
-#include "util/Vec.h"
+#include "util/memory/SafePointer.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -5,7 +5,7 @@
 
 #include <FAPO.h>
 
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

@@ -18,8 +18,8 @@
 #include "audio/SoundEffect/ReverbSettings.h"
 #include "audio/SoundEffect/SoundData.h"
 #include "audio/backend/AudioBackend.h"
-#include "util/FlatHashMap.h"
-#include "util/SafePointer.h"
+#include "util/memory/FlatHashMap.h"
+#include "util/memory/SafePointer.h"
 
 namespace brennic {
 

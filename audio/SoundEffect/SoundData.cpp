@@ -8,7 +8,7 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceTypes.h"
 #include "resource_manager/ResourceWav.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

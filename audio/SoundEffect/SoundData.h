@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/backend/AudioBackend.h"
-#include "util/CustomVector.h"
+#include "util/memory/CustomVector.h"
 
 namespace brennic {
 

@@ -6,7 +6,7 @@
 #include "audio/SoundEffect/AudioEngine.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceTypes.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -9,7 +9,7 @@
 
 #include "audio/MidiResource/MidiResource.h"
 #include "resource_manager/ResourceFile.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace {
 

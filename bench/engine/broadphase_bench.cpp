@@ -22,9 +22,9 @@
 #include "engine/UtilComponents/Collision/BoxCollider.h"
 #include "engine/UtilComponents/Collision/Broadphase.h"
 #include "engine/CoreComponents/Transform.h"
-#include "util/CollisionPrimitives.h"
-#include "util/FrameAllocator.h"
-#include "util/LinearAllocator.h"
+#include "util/geometry/CollisionPrimitives.h"
+#include "util/memory/FrameAllocator.h"
+#include "util/memory/LinearAllocator.h"
 
 namespace {
 

@@ -45,7 +45,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Events.h"
 #include "engine/ComponentSystem/Scene.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace comp_bench {
 

@@ -64,7 +64,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "engine/Startup/ApplicationBase.h"
 #include "platform/Platform.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

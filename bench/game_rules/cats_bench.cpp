@@ -21,8 +21,8 @@
 #include "game/rules/saves/QuilSaveFile.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
-#include "util/ByteStream.h"
-#include "util/Random.h"
+#include "util/files/ByteStream.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

@@ -31,7 +31,7 @@
 #include "game/rules/items/Equipment.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/rules/saves/SaveRecords.h"
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 
 namespace fs = std::filesystem;
 using namespace brennic;

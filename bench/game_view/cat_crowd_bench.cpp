@@ -26,7 +26,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/view/cats/CatParts.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace {
 

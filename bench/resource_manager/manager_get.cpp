@@ -14,7 +14,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceTypes.h"
-#include "util/FlatHashMap.h"
+#include "util/memory/FlatHashMap.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BenchFiles.h"
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 #include "util/ruk/RukObject.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include <random>
 #include <vector>
 
-#include "util/ConvexPartition.h"
+#include "util/geometry/ConvexPartition.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "util/CustomVector.h"
-#include "util/FrameAllocator.h"
-#include "util/LinearAllocator.h"
+#include "util/memory/CustomVector.h"
+#include "util/memory/FrameAllocator.h"
+#include "util/memory/LinearAllocator.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // 549 M/s, thread_random unit draw 214 M/s, luck roll 24.6 M/s, unit vector 20.4 M/s.
 #include <benchmark/benchmark.h>
 
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "util/Csv.h"
-#include "util/StringsDatabase.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 namespace {
 

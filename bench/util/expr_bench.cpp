@@ -2,7 +2,7 @@
 // game's path), and compiled, evaluated and freed each time (the character preview's path).
 #include <benchmark/benchmark.h>
 
-#include "util/ExpressionEvaluator.h"
+#include "util/text/ExpressionEvaluator.h"
 
 using namespace brennic;
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "util/FlatHashMap.h"
-#include "util/Random.h"
+#include "util/memory/FlatHashMap.h"
+#include "util/core/Random.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // benchmark's frees end at the top depends on what ran before it, and the page faults that
 // follow made one figure swing sevenfold between runs (a 1 MB array freed and faulted in again
 // on every iteration). The game keeps freed memory the same way, so the figures are its own.
-#include "util/VirtualMemory.h"
+#include "util/memory/VirtualMemory.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/util/SwfLog.h"
-#include "util/VirtualMemory.h"
+#include "util/memory/VirtualMemory.h"
 
 namespace brennic::swf {
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "util/CustomVector.h"
+#include "util/memory/CustomVector.h"
 
 namespace brennic {
 class Material;

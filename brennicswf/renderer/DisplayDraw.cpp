@@ -23,7 +23,7 @@
 #include "rendering/RenderStateStack.h"
 #include "rendering/StencilStack.h"
 #include "rendering/Texture.h"
-#include "util/StringsDatabase.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::swf {
 

@@ -14,9 +14,9 @@
 
 #include "brennicswf/util/ColorTransform.h"
 #include "brennicswf/util/Matrix3x2.h"
-#include "util/ComponentHandle.h"
-#include "util/ComponentPool.h"
-#include "util/Color.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/memory/ComponentPool.h"
+#include "util/geometry/Color.h"
 
 namespace brennic {
 class Renderer;

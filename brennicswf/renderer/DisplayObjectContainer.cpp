@@ -10,7 +10,7 @@
 #include "brennicswf/tags/DoABC.h"
 #include "brennicswf/util/ScriptBindings.h"
 #include "brennicswf/util/SwfLog.h"
-#include "util/Strings.h"
+#include "util/text/Strings.h"
 
 namespace brennic::swf {
 

@@ -7,7 +7,7 @@
 #include "brennicswf/tags/DoAction.h"
 #include "brennicswf/util/ScriptBindings.h"
 #include "brennicswf/util/SwfLog.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic::swf {
 

@@ -19,7 +19,7 @@
 #include "brennicswf/tags/DoABC.h"
 #include "brennicswf/util/ScriptIntMath.h"
 #include "brennicswf/util/SwfLog.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic::swf {
 

@@ -18,7 +18,7 @@
 #include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/tags/ShapeMeshInput.h"
 #include "brennicswf/util/SwfLog.h"
-#include "util/ConvexPartition.h"
+#include "util/geometry/ConvexPartition.h"
 
 namespace brennic::swf {
 

@@ -10,9 +10,9 @@
 #include "brennicswf/util/ColorTransform.h"
 #include "brennicswf/util/Matrix3x2.h"
 #include "rendering/VertexBuffer.h"
-#include "util/ComponentPool.h"
-#include "util/CustomVector.h"
-#include "util/Matrix4.h"
+#include "util/memory/ComponentPool.h"
+#include "util/memory/CustomVector.h"
+#include "util/geometry/Matrix4.h"
 
 namespace brennic {
 struct ShapeMeshInput;

@@ -12,8 +12,8 @@
 #include "brennicswf/tags/DefineShape.h"
 #include "brennicswf/tags/DefineText.h"
 #include "brennicswf/util/SwfLog.h"
-#include "util/Random.h"
-#include "util/StringsDatabase.h"
+#include "util/core/Random.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::swf {
 

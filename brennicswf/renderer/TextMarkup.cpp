@@ -15,9 +15,9 @@
 #include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/tags/DefineText.h"
 #include "brennicswf/util/SwfLog.h"
-#include "util/Color.h"
-#include "util/Strings.h"
-#include "util/StringsDatabase.h"
+#include "util/geometry/Color.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::swf {
 

@@ -10,7 +10,7 @@
 
 #include "brennicswf/LoaderHooks.h"
 #include "brennicswf/util/SwfLog.h"
-#include "util/ImageStreamCheck.h"
+#include "util/files/ImageStreamCheck.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION

@@ -2,7 +2,7 @@
 // is read, built and tessellated only when text first needs it (plain or outlined by a stroke).
 #pragma once
 
-#include "util/FlatHashMap.h"
+#include "util/memory/FlatHashMap.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // enters the frame, plus frame labels and the dictionaries that resolve character ids.
 #pragma once
 
-#include "util/FlatHashMap.h"
+#include "util/memory/FlatHashMap.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // Field order is the SWF MATRIX record order: scale x, scale y, skew 0, skew 1, translation.
 #pragma once
 
-#include "util/Matrix4.h"
-#include "util/Vec.h"
+#include "util/geometry/Matrix4.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic::swf {
 

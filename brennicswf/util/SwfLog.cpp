@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic::swf {
 

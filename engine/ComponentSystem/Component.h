@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "util/ComponentPool.h"
-#include "util/Random.h"
+#include "util/memory/ComponentPool.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

@@ -1,7 +1,7 @@
 // The engine arrays of component and entity pointers that entities, scenes and phase lists keep.
 #pragma once
 
-#include "util/CustomVector.h"
+#include "util/memory/CustomVector.h"
 
 namespace brennic {
 

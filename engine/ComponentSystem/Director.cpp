@@ -8,7 +8,7 @@
 #include "engine/ComponentSystem/EventRegistry.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

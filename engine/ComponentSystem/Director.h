@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/Context.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

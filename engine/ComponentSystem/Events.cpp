@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/ComponentSystem/EventRegistry.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

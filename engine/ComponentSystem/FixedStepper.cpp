@@ -2,8 +2,8 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 
 #include "engine/ComponentSystem/Director.h"
-#include "util/FrameAllocator.h"
-#include "util/LinearAllocator.h"
+#include "util/memory/FrameAllocator.h"
+#include "util/memory/LinearAllocator.h"
 
 namespace brennic {
 

@@ -9,7 +9,7 @@
 #include <exception>
 #include <mutex>
 
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

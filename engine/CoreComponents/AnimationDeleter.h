@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

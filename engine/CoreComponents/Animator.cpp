@@ -10,7 +10,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

@@ -23,7 +23,7 @@
 #include "rendering/RenderStateStack.h"
 #include "rendering/RenderTarget.h"
 #include "rendering/Texture.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -9,9 +9,9 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/ComponentSystem/PhaseList.h"
-#include "util/AABB.h"
-#include "util/Matrix4.h"
-#include "util/Vec.h"
+#include "util/geometry/AABB.h"
+#include "util/geometry/Matrix4.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

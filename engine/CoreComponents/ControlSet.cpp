@@ -10,7 +10,7 @@
 #include "engine/Startup/WindowSettings.h"
 #include "engine/CoreComponents/ApplicationEvents.h"
 #include "platform/InputDevices.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

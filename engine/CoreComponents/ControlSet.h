@@ -20,8 +20,8 @@
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/ComponentSystem/Events.h"
 #include "engine/CoreComponents/InputCore.h"
-#include "util/ComponentHandle.h"
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

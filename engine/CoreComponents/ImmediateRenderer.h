@@ -8,8 +8,8 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "util/ComponentHandle.h"
-#include "util/SourceLocation.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/diagnostics/SourceLocation.h"
 
 namespace brennic {
 

@@ -8,8 +8,8 @@
 #include "engine/ComponentSystem/Events.h"
 #include "engine/CoreComponents/ApplicationEvents.h"
 #include "engine/ComponentSystem/Scene.h"
-#include "util/FlatHashMap.h"
-#include "util/Logger.h"
+#include "util/memory/FlatHashMap.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -5,8 +5,8 @@
 #include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "util/ComponentHandle.h"
-#include "util/Random.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

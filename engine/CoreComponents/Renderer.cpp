@@ -15,7 +15,7 @@
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "rendering/Material.h"
 #include "rendering/RenderStateStack.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

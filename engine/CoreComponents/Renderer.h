@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "util/AABB.h"
-#include "util/Matrix4.h"
-#include "util/Vec.h"
+#include "util/geometry/AABB.h"
+#include "util/geometry/Matrix4.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "engine/CoreComponents/Renderer.h"
-#include "util/ComponentHandle.h"
-#include "util/Matrix4.h"
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/geometry/Matrix4.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -6,8 +6,8 @@
 #include <array>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "util/Matrix4.h"
-#include "util/Vec.h"
+#include "util/geometry/Matrix4.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

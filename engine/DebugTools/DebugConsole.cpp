@@ -18,8 +18,8 @@
 #include "engine/CoreComponents/ApplicationEvents.h"
 #include "platform/Window.h"
 #include "resource_manager/ResourceFileCache.h"
-#include "util/Logger.h"
-#include "util/RegularFile.h"
+#include "util/diagnostics/Logger.h"
+#include "util/files/RegularFile.h"
 
 namespace brennic {
 

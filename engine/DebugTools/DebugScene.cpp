@@ -12,7 +12,7 @@
 #include "engine/DebugTools/DebugDisplay.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/CoreComponents/Transform.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -13,7 +13,7 @@
 #include "engine/CoreComponents/ApplicationEvents.h"
 #include "platform/ImGuiBackends.h"
 #include "rendering/DrawCommandList.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

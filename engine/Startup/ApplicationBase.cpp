@@ -31,11 +31,11 @@
 #include "rendering/VertexBuffer.h"
 #include "resource_manager/PackFile.h"
 #include "resource_manager/ResourceFileCache.h"
-#include "util/AppServices.h"
-#include "util/CrashReport.h"
-#include "util/FrameAllocator.h"
-#include "util/LogThreads.h"
-#include "util/Logger.h"
+#include "util/core/AppServices.h"
+#include "util/diagnostics/CrashReport.h"
+#include "util/memory/FrameAllocator.h"
+#include "util/diagnostics/LogThreads.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

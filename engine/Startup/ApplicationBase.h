@@ -17,7 +17,7 @@
 #include "engine/Startup/WindowSettings.h"
 #include "platform/PlatformEvent.h"
 #include "platform/Window.h"
-#include "util/LinearAllocator.h"
+#include "util/memory/LinearAllocator.h"
 
 namespace brennic {
 

@@ -28,7 +28,7 @@
 #include "rendering/StencilStack.h"
 #include "rendering/Texture.h"
 #include "rendering/VertexBuffer.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -11,8 +11,8 @@
 #include <limits>
 
 #include "resource_manager/ResourceFileCache.h"
-#include "util/Logger.h"
-#include "util/RegularFile.h"
+#include "util/diagnostics/Logger.h"
+#include "util/files/RegularFile.h"
 
 namespace brennic {
 

@@ -9,8 +9,8 @@
 #include "engine/Startup/SettingsFile.h"
 #include "platform/Platform.h"
 #include "resource_manager/ResourceFileCache.h"
-#include "util/Logger.h"
-#include "util/RegularFile.h"
+#include "util/diagnostics/Logger.h"
+#include "util/files/RegularFile.h"
 
 namespace brennic {
 

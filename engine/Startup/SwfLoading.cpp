@@ -20,8 +20,8 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
-#include "util/Logger.h"
-#include "util/ParallelFor.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/ParallelFor.h"
 
 namespace brennic {
 

@@ -21,8 +21,8 @@
 #include "common/RunCommand.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
-#include "util/AppServices.h"
-#include "util/Logger.h"
+#include "util/core/AppServices.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic::test {
 

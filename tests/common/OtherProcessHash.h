@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "common/RunCommand.h"
-#include "util/Fnv1a.h"
+#include "util/core/Fnv1a.h"
 
 namespace brennic::test {
 

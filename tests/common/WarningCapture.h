@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "util/AppServices.h"
-#include "util/Logger.h"
+#include "util/core/AppServices.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic::test {
 

@@ -15,7 +15,7 @@
 #include <new>
 #include <string_view>
 
-#include "util/Fnv1a.h"
+#include "util/core/Fnv1a.h"
 
 namespace brennic {
 

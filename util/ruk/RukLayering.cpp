@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "util/FlatHashMap.h"
+#include "util/memory/FlatHashMap.h"
 #include "util/ruk/RukError.h"
 #include "util/ruk/RukObject.h"
 

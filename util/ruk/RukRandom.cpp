@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "util/CustomVector.h"
-#include "util/Random.h"
+#include "util/memory/CustomVector.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

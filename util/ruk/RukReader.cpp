@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "util/Fnv1a.h"
+#include "util/core/Fnv1a.h"
 #include "util/ruk/RukError.h"
 #include "util/ruk/RukNumber.h"
 #include "util/ruk/RukObject.h"

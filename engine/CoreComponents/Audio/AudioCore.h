@@ -12,9 +12,9 @@
 
 #include "audio/SoundEffect/Audio3DSettings.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 #include "resource_manager/FileWatch.h"
-#include "util/FlatHashMap.h"
+#include "util/memory/FlatHashMap.h"
 
 namespace brennic {
 

@@ -3,7 +3,7 @@
 // installed every entity sits at the origin, unrotated and unscaled, and sounds play unpositioned.
 #pragma once
 
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -7,8 +7,8 @@
 #include "engine/CoreComponents/Audio/AudioFilterChannel.h"
 #include "engine/CoreComponents/Audio/AudioListener.h"
 #include "engine/CoreComponents/Audio/AudioPlacement.h"
-#include "util/Logger.h"
-#include "util/Random.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "util/ComponentHandle.h"
-#include "util/FlatHashMap.h"
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/memory/FlatHashMap.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

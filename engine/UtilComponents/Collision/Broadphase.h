@@ -9,7 +9,7 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/UtilComponents/Collision/Collider.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

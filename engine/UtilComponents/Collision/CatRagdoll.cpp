@@ -9,7 +9,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Collision/Ragdoll.h"
 #include "engine/CoreComponents/Transform.h"
-#include "util/VecMath.h"
+#include "util/geometry/VecMath.h"
 
 namespace brennic {
 

@@ -10,8 +10,8 @@
 
 #include "brennicswf/util/Matrix3x2.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "util/ComponentHandle.h"
-#include "util/CustomVector.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/memory/CustomVector.h"
 
 namespace brennic {
 

@@ -11,9 +11,9 @@
 #include <functional>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "util/AABB.h"
-#include "util/CollisionPrimitives.h"
-#include "util/CustomVector.h"
+#include "util/geometry/AABB.h"
+#include "util/geometry/CollisionPrimitives.h"
+#include "util/memory/CustomVector.h"
 
 namespace brennic {
 

@@ -8,7 +8,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "rendering/ImmediateMode.h"
-#include "util/VecMath.h"
+#include "util/geometry/VecMath.h"
 
 namespace brennic {
 

@@ -10,9 +10,9 @@
 #include <limits>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "util/AABB.h"
-#include "util/CustomVector.h"
-#include "util/Vec.h"
+#include "util/geometry/AABB.h"
+#include "util/memory/CustomVector.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

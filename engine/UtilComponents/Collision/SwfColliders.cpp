@@ -14,7 +14,7 @@
 #include "engine/UtilComponents/Collision/BoxCollider.h"
 #include "engine/UtilComponents/Collision/CircleCollider.h"
 #include "engine/UtilComponents/Collision/PolyCollider.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "engine/UtilComponents/Collision/Collider.h"
-#include "util/ComponentHandle.h"
-#include "util/FlatHashMap.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/memory/FlatHashMap.h"
 
 namespace brennic {
 

@@ -8,7 +8,7 @@
 #include "audio/SoundStream/SoundStream.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -12,8 +12,8 @@
 #include "engine/CoreComponents/Transform.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
-#include "util/ComponentPool.h"
-#include "util/Logger.h"
+#include "util/memory/ComponentPool.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 #include "util/ruk/RukVariants.h"
 

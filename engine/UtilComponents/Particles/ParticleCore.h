@@ -15,8 +15,8 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/UtilComponents/Particles/ParticleData.h"
-#include "util/ComponentHandle.h"
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

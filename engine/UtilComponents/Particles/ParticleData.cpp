@@ -1,7 +1,7 @@
 // Reading particle definitions and drawing each particle's values from them.
 #include "engine/UtilComponents/Particles/ParticleData.h"
 
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

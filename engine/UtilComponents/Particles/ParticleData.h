@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "util/AABB.h"
-#include "util/Random.h"
-#include "util/Vec.h"
+#include "util/geometry/AABB.h"
+#include "util/core/Random.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

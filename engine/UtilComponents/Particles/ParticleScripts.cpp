@@ -7,7 +7,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

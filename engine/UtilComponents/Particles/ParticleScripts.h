@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/UtilComponents/Particles/ParticleData.h"
-#include "util/ReservedArray.h"
+#include "util/memory/ReservedArray.h"
 
 namespace brennic {
 

@@ -11,7 +11,7 @@
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Particles/ParticleScripts.h"
 #include "engine/CoreComponents/Transform.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

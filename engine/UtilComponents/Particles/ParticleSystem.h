@@ -15,9 +15,9 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/UtilComponents/Particles/ParticleData.h"
-#include "util/ComponentHandle.h"
-#include "util/ReservedArray.h"
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/memory/ReservedArray.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -18,7 +18,7 @@
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -9,9 +9,9 @@
 #include "engine/UtilComponents/Widgets/Cursor.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "rendering/ImmediateMode.h"
-#include "util/Logger.h"
-#include "util/Strings.h"
-#include "util/StringsDatabase.h"
+#include "util/diagnostics/Logger.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 

@@ -16,9 +16,9 @@
 #include "brennicswf/util/Matrix3x2.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/UtilComponents/Animation/Tween.h"
-#include "util/ComponentHandle.h"
-#include "util/Strings.h" // opposite_direction
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/text/Strings.h" // opposite_direction
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

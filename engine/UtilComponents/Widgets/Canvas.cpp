@@ -11,7 +11,7 @@
 #include "engine/CoreComponents/Camera.h"
 #include "rendering/GLState.h"
 #include "rendering/RenderStateStack.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

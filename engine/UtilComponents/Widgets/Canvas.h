@@ -13,7 +13,7 @@
 #include "brennicswf/util/ColorTransform.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "rendering/VertexBuffer.h"
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

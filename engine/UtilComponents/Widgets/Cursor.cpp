@@ -5,8 +5,8 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/Startup/CursorState.h"
 #include "platform/InputDevices.h"
-#include "util/ComponentHandle.h"
-#include "util/Logger.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

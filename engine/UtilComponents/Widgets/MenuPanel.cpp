@@ -11,8 +11,8 @@
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
-#include "util/Logger.h"
-#include "util/StringsDatabase.h"
+#include "util/diagnostics/Logger.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 

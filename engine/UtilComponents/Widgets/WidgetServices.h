@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

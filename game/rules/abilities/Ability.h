@@ -20,8 +20,8 @@
 #include "game/rules/abilities/AbilityTypes.h"
 #include "game/rules/battlefield/TurnAction.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "util/ComponentHandle.h"
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/geometry/Vec.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

@@ -14,8 +14,8 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/ApplyStatus.h"
-#include "util/Logger.h"
-#include "util/Random.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

@@ -9,9 +9,9 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
-#include "util/ExpressionEvaluator.h"
-#include "util/Logger.h"
-#include "util/Strings.h"
+#include "util/text/ExpressionEvaluator.h"
+#include "util/diagnostics/Logger.h"
+#include "util/text/Strings.h"
 
 namespace brennic {
 

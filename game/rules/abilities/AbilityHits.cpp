@@ -10,8 +10,8 @@
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
-#include "util/Random.h"
-#include "util/RandomShuffle.h"
+#include "util/core/Random.h"
+#include "util/core/RandomShuffle.h"
 
 namespace brennic {
 

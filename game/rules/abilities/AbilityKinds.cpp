@@ -1,6 +1,8 @@
 // One table of the ability classes by name; a new kind is one line.
 #include "game/rules/abilities/AbilityKinds.h"
 
+#include "game/rules/content/Family.h"
+
 #include "game/rules/abilities/AOESpellAbility.h"
 #include "game/rules/abilities/BoardExitAbilities.h"
 #include "game/rules/abilities/CloneAbility.h"
@@ -26,7 +28,7 @@ std::unique_ptr<Ability> make_kind(Character* owner, const RukObject& definition
 }
 
 struct AbilityKindEntry {
-    std::string_view class_name;
+    std::string_view name;
     std::unique_ptr<Ability> (*make)(Character*, const RukObject&, Ability*);
 };
 
@@ -59,13 +61,15 @@ constexpr AbilityKindEntry kAbilityKinds[] = {
     {"ReturnToMapAbility", &make_kind<ReturnToMapAbility>},
 };
 
+constexpr auto kAbilityKindFamily = make_family(kAbilityKinds);
+static_assert(kAbilityKindFamily.well_formed(), "an ability class name is empty or repeated");
+
 }  // namespace
 
 std::unique_ptr<Ability> make_ability_kind(std::string_view class_name, Character* owner, const RukObject& definition,
                                            Ability* parent) {
-    for (const AbilityKindEntry& k : kAbilityKinds)
-        if (k.class_name == class_name) return k.make(owner, definition, parent);
-    return nullptr;
+    const AbilityKindEntry* kind = kAbilityKindFamily.find(class_name);
+    return kind ? kind->make(owner, definition, parent) : nullptr;
 }
 
 }  // namespace brennic

@@ -18,7 +18,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Status.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/rules/abilities/AbilityTypes.h"
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

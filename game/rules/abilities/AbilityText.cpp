@@ -8,8 +8,8 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Status.h"
-#include "util/Strings.h"
-#include "util/StringsDatabase.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/rules/battlefield/Elements.h"
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

@@ -8,7 +8,7 @@
 #include "game/rules/abilities/MotionAbilitySupport.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/rules/abilities/AbilityTypes.h"
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

@@ -5,7 +5,7 @@
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/abilities/MotionAbilitySupport.h"
 #include "game/rules/characters/Character.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -9,7 +9,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DisplacementManager.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

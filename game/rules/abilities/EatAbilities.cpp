@@ -6,7 +6,7 @@
 #include "game/rules/abilities/MotionAbilitySupport.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/rules/abilities/Ability.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

@@ -12,7 +12,7 @@
 
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

@@ -14,7 +14,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
-#include "util/GridRayWalk.h"
+#include "util/geometry/GridRayWalk.h"
 
 namespace brennic {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/rules/abilities/Ability.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

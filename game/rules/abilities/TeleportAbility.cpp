@@ -10,7 +10,7 @@
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/rules/abilities/Ability.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "game/rules/ai/Brain.h"
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

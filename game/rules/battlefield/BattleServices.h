@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/rules/battlefield/TurnAction.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "game/rules/content/ContentSource.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

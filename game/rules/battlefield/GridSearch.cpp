@@ -8,8 +8,8 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/characters/Character.h"
-#include "util/Logger.h"
-#include "util/Random.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

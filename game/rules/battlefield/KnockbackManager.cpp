@@ -12,8 +12,8 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "util/Random.h"
-#include "util/RandomShuffle.h"
+#include "util/core/Random.h"
+#include "util/core/RandomShuffle.h"
 
 namespace brennic {
 

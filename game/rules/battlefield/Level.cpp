@@ -23,9 +23,9 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
-#include "util/Logger.h"
-#include "util/Random.h"
-#include "util/RandomShuffle.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
+#include "util/core/RandomShuffle.h"
 
 namespace brennic {
 

@@ -19,8 +19,8 @@
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Elements.h"
 #include "resource_manager/LevelFile.h"
-#include "util/ComponentHandle.h"
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

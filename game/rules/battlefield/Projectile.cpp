@@ -14,8 +14,8 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/Passive.h"
-#include "util/Random.h"
-#include "util/VecMath.h"
+#include "util/core/Random.h"
+#include "util/geometry/VecMath.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

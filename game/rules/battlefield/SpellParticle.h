@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "game/rules/battlefield/DetatchedCombatEffect.h"
-#include "util/ComponentHandle.h"
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

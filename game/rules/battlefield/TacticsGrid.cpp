@@ -10,8 +10,8 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Passive.h"
-#include "util/GridRayWalk.h"
-#include "util/Logger.h"
+#include "util/geometry/GridRayWalk.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -22,8 +22,8 @@
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "util/DynamicGrid.h"
-#include "util/Vec.h"
+#include "util/geometry/DynamicGrid.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -5,7 +5,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

@@ -7,8 +7,8 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/TileFamily.h"
 #include "game/rules/battlefield/TileKinds.h"
-#include "util/ComponentHandle.h"
-#include "util/Random.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

@@ -11,7 +11,7 @@
 #include "game/rules/battlefield/TileFamily.h"
 #include "game/rules/content/Family.h"
 #include "game/rules/passives/Passive.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

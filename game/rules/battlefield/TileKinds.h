@@ -10,7 +10,7 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/battlefield/TacticsTile.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

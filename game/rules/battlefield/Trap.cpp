@@ -14,7 +14,7 @@
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/Family.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

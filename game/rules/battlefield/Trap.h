@@ -11,7 +11,7 @@
 
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "util/ComponentHandle.h"
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -17,10 +17,10 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Passive.h"
-#include "util/Logger.h"
-#include "util/Random.h"
-#include "util/RandomShuffle.h"
-#include "util/StringsDatabase.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
+#include "util/core/RandomShuffle.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 

@@ -19,7 +19,7 @@
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/battlefield/TurnAction.h"
 #include "game/rules/battlefield/TurnOrder.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

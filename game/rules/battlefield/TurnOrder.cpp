@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "game/rules/characters/Character.h"
-#include "util/Random.h"
-#include "util/RandomShuffle.h"
+#include "util/core/Random.h"
+#include "util/core/RandomShuffle.h"
 
 namespace brennic {
 

@@ -7,7 +7,7 @@
 #include <list>
 #include <vector>
 
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

@@ -7,8 +7,8 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatGame.h"
-#include "util/Random.h"
-#include "util/StringsDatabase.h"
+#include "util/core/Random.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {

@@ -12,9 +12,9 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
-#include "util/Random.h"
-#include "util/Strings.h"
-#include "util/StringsDatabase.h"
+#include "util/core/Random.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {

@@ -2,7 +2,7 @@
 // passive level rule.
 #include "game/rules/cats/CatData.h"
 
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

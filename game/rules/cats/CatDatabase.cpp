@@ -8,9 +8,9 @@
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/cats/CatRecord.h"
 #include "game/rules/saves/QuilSaveFile.h"
-#include "util/ByteStream.h"
-#include "util/Logger.h"
-#include "util/Random.h"
+#include "util/files/ByteStream.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

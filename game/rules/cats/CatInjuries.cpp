@@ -2,7 +2,7 @@
 // prevented injuries), healing one or all, and counting them.
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

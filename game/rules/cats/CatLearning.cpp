@@ -12,7 +12,7 @@
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/items/EquipmentRules.h"
 #include "game/rules/items/Inventory.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

@@ -3,7 +3,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatGame.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

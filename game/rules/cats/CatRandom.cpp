@@ -6,7 +6,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatGame.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

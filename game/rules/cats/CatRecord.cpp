@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "game/rules/saves/SaveRecords.h"
-#include "util/ByteStream.h"
-#include "util/StringsDatabase.h"
+#include "util/files/ByteStream.h"
+#include "util/text/StringsDatabase.h"
 #include "util/ruk/RukError.h"
 
 namespace brennic {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "util/Logger.h"
-#include "util/Random.h"
-#include "util/StringsDatabase.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
+#include "util/text/StringsDatabase.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

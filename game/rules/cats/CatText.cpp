@@ -6,7 +6,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
-#include "util/StringsDatabase.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "util/ByteStream.h"
-#include "util/Fnv1a.h"
+#include "util/files/ByteStream.h"
+#include "util/core/Fnv1a.h"
 
 namespace brennic {
 namespace {

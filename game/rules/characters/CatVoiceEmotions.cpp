@@ -8,7 +8,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/Character.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

@@ -14,7 +14,7 @@
 #include "game/rules/passives/PlainStatuses.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/Ability.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -27,8 +27,8 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Passive.h"
-#include "util/ComponentHandle.h"
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -7,7 +7,7 @@
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
-#include "util/StringsDatabase.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 

@@ -21,7 +21,7 @@
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PlainStatuses.h"
 #include "game/rules/passives/Status.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

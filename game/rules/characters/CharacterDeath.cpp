@@ -19,8 +19,8 @@
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PlainStatuses.h"
 #include "game/rules/cats/CatData.h"
-#include "util/Logger.h"
-#include "util/StringsDatabase.h"
+#include "util/diagnostics/Logger.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 

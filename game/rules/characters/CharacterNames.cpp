@@ -8,7 +8,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/FactionIds.h"
-#include "util/StringsDatabase.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 

@@ -15,7 +15,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/FactionIds.h"
 #include "game/rules/passives/PlainStatuses.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

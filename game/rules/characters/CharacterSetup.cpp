@@ -14,10 +14,10 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
-#include "util/Color.h"
-#include "util/Random.h"
-#include "util/StringsDatabase.h"
-#include "util/Strings.h"
+#include "util/geometry/Color.h"
+#include "util/core/Random.h"
+#include "util/text/StringsDatabase.h"
+#include "util/text/Strings.h"
 #include "util/ruk/RukError.h"
 
 namespace brennic {

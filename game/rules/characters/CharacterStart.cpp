@@ -13,7 +13,7 @@
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/Character.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

@@ -23,8 +23,8 @@
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PlainStatuses.h"
-#include "util/Logger.h"
-#include "util/StringsDatabase.h"
+#include "util/diagnostics/Logger.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 

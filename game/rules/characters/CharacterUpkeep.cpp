@@ -20,7 +20,7 @@
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/Character.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

@@ -10,8 +10,8 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
-#include "util/ExpressionEvaluator.h"
-#include "util/Logger.h"
+#include "util/text/ExpressionEvaluator.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

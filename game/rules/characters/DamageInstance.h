@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "game/rules/battlefield/Elements.h"
-#include "util/CustomVector.h"
-#include "util/Vec.h"
+#include "util/memory/CustomVector.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -15,8 +15,8 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
-#include "util/StringsDatabase.h"
-#include "util/Strings.h"
+#include "util/text/StringsDatabase.h"
+#include "util/text/Strings.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "util/Color.h"
-#include "util/ComponentHandle.h"
-#include "util/Vec.h"
+#include "util/geometry/Color.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -10,7 +10,7 @@
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/characters/Character.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

@@ -14,7 +14,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

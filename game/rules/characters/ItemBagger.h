@@ -6,8 +6,8 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/items/Equipment.h"
-#include "util/ComponentHandle.h"
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

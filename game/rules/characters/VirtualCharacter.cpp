@@ -5,8 +5,8 @@
 
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/cats/CatData.h"
-#include "util/ExpressionEvaluator.h"
-#include "util/Logger.h"
+#include "util/text/ExpressionEvaluator.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

@@ -11,8 +11,8 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/items/Inventory.h"
-#include "util/ExpressionEvaluator.h"
-#include "util/Random.h"
+#include "util/text/ExpressionEvaluator.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

@@ -5,7 +5,7 @@
 
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatGame.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -8,7 +8,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Status.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

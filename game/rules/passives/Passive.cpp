@@ -14,7 +14,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

@@ -16,7 +16,7 @@
 #include "game/rules/battlefield/TurnAction.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/PassiveTypes.h"
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -2,7 +2,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Passive.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/characters/Character.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "game/rules/passives/Passive.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

@@ -12,9 +12,9 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceFileCache.h"
-#include "util/ByteStream.h"
-#include "util/Logger.h"
-#include "util/Random.h"
+#include "util/files/ByteStream.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace fs = std::filesystem;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "game/rules/cats/CatData.h"
-#include "util/SQLSaveFile.h"
+#include "util/files/SQLSaveFile.h"
 
 namespace brennic {
 

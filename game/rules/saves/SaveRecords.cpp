@@ -4,8 +4,8 @@
 
 #include "game/rules/house/FurniturePieceEntry.h"
 #include "game/rules/items/Equipment.h"
-#include "util/ByteStream.h"
-#include "util/Logger.h"
+#include "util/files/ByteStream.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

@@ -11,7 +11,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "game/view/app/QuilControls.h"
-#include "util/StringsDatabase.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {

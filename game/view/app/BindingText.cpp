@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/view/app/QuilControls.h"
-#include "util/StringsDatabase.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {

@@ -45,8 +45,8 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
-#include "util/Logger.h"
-#include "util/StringsDatabase.h"
+#include "util/diagnostics/Logger.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 

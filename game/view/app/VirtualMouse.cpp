@@ -14,7 +14,7 @@
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/view/app/QuilControls.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 

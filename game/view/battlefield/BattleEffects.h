@@ -12,8 +12,8 @@
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "rendering/Texture.h"
-#include "util/ComponentHandle.h"
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

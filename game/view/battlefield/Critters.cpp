@@ -16,8 +16,8 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
 #include "game/view/battlefield/BattleEffects.h"
-#include "util/Random.h"
-#include "util/VecMath.h"
+#include "util/core/Random.h"
+#include "util/geometry/VecMath.h"
 
 namespace brennic {
 

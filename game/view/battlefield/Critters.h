@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "game/rules/battlefield/Instantiatable_InCombat.h"
-#include "util/ComponentHandle.h"
-#include "util/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -10,7 +10,7 @@
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "rendering/Material.h"
 #include "rendering/VertexBuffer.h"
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

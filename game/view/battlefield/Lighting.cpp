@@ -12,7 +12,7 @@
 #include "brennicswf/renderer/DisplayObject.h"
 #include "rendering/Material.h"
 #include "rendering/PostProcess.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

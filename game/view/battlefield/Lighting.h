@@ -17,9 +17,9 @@
 #include "game/rules/battlefield/Instantiatable_InCombat.h"
 #include "rendering/RenderStateStack.h"
 #include "rendering/Texture.h"
-#include "util/Color.h"
-#include "util/ComponentHandle.h"
-#include "util/Vec.h"
+#include "util/geometry/Color.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

@@ -23,8 +23,8 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/FamilyTree.h"
-#include "util/Logger.h"
-#include "util/Random.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "util/Vec.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

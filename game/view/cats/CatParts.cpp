@@ -19,8 +19,8 @@
 #include "game/view/cats/JesterPaletteCycler.h"
 #include "game/view/cats/SingingCat.h"
 #include "rendering/Material.h"
-#include "util/Logger.h"
-#include "util/Random.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

@@ -15,7 +15,7 @@
 #include "brennicswf/renderer/DisplayObject.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/cats/CatVisuals.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

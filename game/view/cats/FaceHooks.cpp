@@ -8,7 +8,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/CoreComponents/Renderer.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

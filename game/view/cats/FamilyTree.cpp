@@ -20,7 +20,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/app/VirtualMouse.h"
 #include "game/view/cats/CatParts.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

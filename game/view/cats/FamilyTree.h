@@ -10,8 +10,8 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/view/cats/FamilyTreeGraph.h"
-#include "util/AABB.h"
-#include "util/Vec.h"
+#include "util/geometry/AABB.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

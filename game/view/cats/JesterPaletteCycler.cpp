@@ -5,7 +5,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/cats/CatContent.h"
 #include "rendering/Material.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

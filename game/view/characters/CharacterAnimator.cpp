@@ -15,7 +15,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "util/ruk/RukObject.h"
 #include "game/rules/characters/Character.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

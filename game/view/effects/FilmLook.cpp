@@ -19,8 +19,8 @@
 #include "rendering/Material.h"
 #include "rendering/PostProcess.h"
 #include "rendering/Texture.h"
-#include "util/Logger.h"
-#include "util/Random.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 

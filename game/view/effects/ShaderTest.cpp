@@ -7,7 +7,7 @@
 #include "rendering/Material.h"
 #include "rendering/PostProcess.h"
 #include "rendering/Texture.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

@@ -10,8 +10,8 @@
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
-#include "util/Logger.h"
-#include "util/Random.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

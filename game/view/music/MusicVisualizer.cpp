@@ -13,8 +13,8 @@
 #include "engine/UtilComponents/Widgets/Canvas.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/view/music/QuilsicController.h"
-#include "util/Logger.h"
-#include "util/Random.h"
+#include "util/diagnostics/Logger.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

@@ -15,7 +15,7 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

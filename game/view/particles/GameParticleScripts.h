@@ -8,8 +8,8 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/UtilComponents/Particles/ParticleScripts.h"
-#include "util/CustomVector.h"
-#include "util/Vec.h"
+#include "util/memory/CustomVector.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 

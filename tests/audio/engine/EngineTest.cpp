@@ -8,8 +8,8 @@
 
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundEffect/ReverbSettings.h"
-#include "util/FrameAllocator.h"
-#include "util/LinearAllocator.h"
+#include "util/memory/FrameAllocator.h"
+#include "util/memory/LinearAllocator.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::test {

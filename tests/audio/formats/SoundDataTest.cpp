@@ -7,8 +7,8 @@
 
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundEffect/SoundData.h"
-#include "util/LinearAllocator.h"
-#include "util/FrameAllocator.h"
+#include "util/memory/LinearAllocator.h"
+#include "util/memory/FrameAllocator.h"
 
 namespace brennic::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "brennicswf/renderer/Tesselator.h"
 #include "brennicswf/tags/DefineBits.h"
 #include "rendering/Material.h"
-#include "util/ComponentPool.h"
+#include "util/memory/ComponentPool.h"
 #include "rendering/support/GlTestContext.h"
 
 namespace brennic::swf {

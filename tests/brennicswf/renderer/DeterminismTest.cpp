@@ -7,8 +7,8 @@
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "tests/brennicswf/renderer/ScriptSupport.h"
-#include "util/Fnv1a.h"
-#include "util/Random.h"
+#include "util/core/Fnv1a.h"
+#include "util/core/Random.h"
 
 using namespace brennic;
 using namespace brennic::swf;

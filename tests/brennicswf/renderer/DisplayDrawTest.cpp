@@ -25,8 +25,8 @@
 #include "brennicswf/tags/ShapeRecords.h"
 #include "tests/brennicswf/renderer/ArtKitFile.h"
 #include "rendering/support/GlTestContext.h"
-#include "util/Csv.h"
-#include "util/StringsDatabase.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::swf {
 namespace {

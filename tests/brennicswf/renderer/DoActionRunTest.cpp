@@ -10,7 +10,7 @@
 #include "brennicswf/tags/DoAction.h"
 #include "brennicswf/util/BitStream.h"
 #include "brennicswf/util/ScriptBindings.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 #include "tests/brennicswf/bytecode/BytecodeSupport.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 

@@ -20,7 +20,7 @@
 #include "rendering/StencilStack.h"
 #include "rendering/support/GlTestContext.h"
 #include "rendering/support/HeadlessRenderer.h"
-#include "util/ComponentPool.h"
+#include "util/memory/ComponentPool.h"
 
 namespace brennic::swf {
 namespace {

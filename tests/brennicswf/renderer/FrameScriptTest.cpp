@@ -9,7 +9,7 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "tests/brennicswf/bytecode/BytecodeSupport.h"
 #include "tests/brennicswf/renderer/ScriptSupport.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 using namespace brennic;
 using namespace brennic::swf;

@@ -10,8 +10,8 @@
 #include "tests/brennicswf/renderer/ArtKitFile.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/brennicswf/renderer/TextFixtures.h"
-#include "util/Csv.h"
-#include "util/StringsDatabase.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic;
 using namespace brennic::swf;

@@ -9,7 +9,7 @@
 #include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/tags/DefineText.h"
 #include "tests/brennicswf/renderer/TextFixtures.h"
-#include "util/StringsDatabase.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic;
 using namespace brennic::swf;

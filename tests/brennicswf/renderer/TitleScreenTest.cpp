@@ -14,8 +14,8 @@
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DoABC.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
-#include "util/Csv.h"
-#include "util/StringsDatabase.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic;
 using namespace brennic::swf;

@@ -28,8 +28,8 @@
 #include "engine/UtilComponents/Collision/SwfColliders.h"
 #include "engine/CoreComponents/Transform.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
-#include "util/ConvexPartition.h"
-#include "util/Logger.h"
+#include "util/geometry/ConvexPartition.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace ctx_test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 #include "engine/components/TestComponents.h"
 
 using namespace comp_test;

@@ -17,8 +17,8 @@
 #include "engine/ComponentSystem/Events.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
-#include "util/Fnv1a.h"
-#include "util/Random.h"
+#include "util/core/Fnv1a.h"
+#include "util/core/Random.h"
 
 namespace det_test {
 

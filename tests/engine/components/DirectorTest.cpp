@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 #include "engine/components/TestComponents.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 #include "engine/ComponentSystem/Events.h"
 #include "engine/components/TestComponents.h"

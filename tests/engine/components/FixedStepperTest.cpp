@@ -4,8 +4,8 @@
 
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/components/TestComponents.h"
-#include "util/FrameAllocator.h"
-#include "util/LinearAllocator.h"
+#include "util/memory/FrameAllocator.h"
+#include "util/memory/LinearAllocator.h"
 
 using namespace comp_test;
 using brennic::Director;

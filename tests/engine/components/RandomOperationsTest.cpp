@@ -7,7 +7,7 @@
 #include <map>
 #include <random>
 
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 #include "engine/components/TestComponents.h"
 
 using namespace comp_test;

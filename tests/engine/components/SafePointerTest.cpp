@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "util/SafePointer.h"
+#include "util/memory/SafePointer.h"
 
 using brennic::safe_pointer;
 using brennic::safe_pointer_anchor;

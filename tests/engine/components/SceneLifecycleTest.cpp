@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 #include "engine/components/TestComponents.h"
 
 using namespace comp_test;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/TaskPool.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 #include "engine/components/TestComponents.h"
 
 using brennic::TaskPool;

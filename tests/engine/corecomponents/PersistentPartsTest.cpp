@@ -7,7 +7,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/PersistentParts.h"
 #include "tests/brennicswf/renderer/ScriptSupport.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 using namespace brennic;
 using namespace swftest;

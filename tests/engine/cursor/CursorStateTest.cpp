@@ -15,8 +15,8 @@
 #include "engine/Startup/CursorState.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
-#include "util/AppServices.h"
-#include "util/Logger.h"
+#include "util/core/AppServices.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

@@ -22,7 +22,7 @@
 #include "rendering/support/GlTestContext.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
-#include "util/StringsDatabase.h"
+#include "util/text/StringsDatabase.h"
 
 #include "engine/startup/WindowApp.h"
 

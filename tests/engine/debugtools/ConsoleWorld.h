@@ -18,7 +18,7 @@
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/CoreComponents/ApplicationEvents.h"
 #include "resource_manager/ResourceFileCache.h"
-#include "util/AppServices.h"
+#include "util/core/AppServices.h"
 
 namespace brennic::console_test {
 

@@ -21,7 +21,7 @@
 #include "platform/Platform.h"
 #include "rendering/MondoBuffer.h"
 #include "resource_manager/ResourceManager.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

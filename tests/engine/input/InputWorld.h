@@ -12,8 +12,8 @@
 #include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/InputCore.h"
 #include "engine/CoreComponents/ApplicationEvents.h"
-#include "util/AppServices.h"
-#include "util/Logger.h"
+#include "util/core/AppServices.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic::input_test {
 

@@ -22,7 +22,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic::test {
 

@@ -7,7 +7,7 @@
 
 #include "engine/Startup/ApplicationBase.h"
 #include "resource_manager/ResourceFileCache.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

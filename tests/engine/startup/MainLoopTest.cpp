@@ -13,7 +13,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/CoreComponents/ApplicationEvents.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/Startup/SettingsFile.h"
 #include "engine/Startup/SteamAPI.h"
 #include "engine/Startup/WindowSettings.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

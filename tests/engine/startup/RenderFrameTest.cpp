@@ -21,7 +21,7 @@
 #include "rendering/VertexBuffer.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 #include "common/WarningCapture.h"
 #include "engine/startup/WindowApp.h"

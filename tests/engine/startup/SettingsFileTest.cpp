@@ -10,7 +10,7 @@
 #include "common/FifoProbe.h"
 #include "engine/Startup/SettingsFile.h"
 #include "common/WarningCapture.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "rendering/MondoBuffer.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 #include "resource_manager/ResourceFileCache.h"
 
 // The first lines of a test that opens a window: it runs under Xvfb (CI does), with warnings

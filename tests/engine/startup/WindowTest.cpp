@@ -14,7 +14,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "platform/Platform.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/UtilComponents/Widgets/Canvas.h"
-#include "util/Logger.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

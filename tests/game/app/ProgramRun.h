@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "game/view/app/QuilApplication.h"
-#include "util/LogThreads.h"
+#include "util/diagnostics/LogThreads.h"
 
 namespace brennic::program_test {
 

@@ -22,9 +22,9 @@
 #include "game/view/app/QuilApplication.h"
 #include "game/app/ProgramRun.h"
 #include "rendering/StencilStack.h"
-#include "util/LogThreads.h"
-#include "util/Logger.h"
-#include "util/StringsDatabase.h"
+#include "util/diagnostics/LogThreads.h"
+#include "util/diagnostics/Logger.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/view/battlefield/BattleEffects.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace battle_effects_test {
 

@@ -12,7 +12,7 @@
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/Critters.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace critters_test {
 

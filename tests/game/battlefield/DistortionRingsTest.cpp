@@ -8,7 +8,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/view/battlefield/DistortionRings.h"
-#include "util/ComponentHandle.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace distortion_test {
 

@@ -16,7 +16,7 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/view/battlefield/Lighting.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace {

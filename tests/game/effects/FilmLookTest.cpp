@@ -28,7 +28,7 @@
 #include "rendering/PostProcess.h"
 #include "rendering/support/GlTestContext.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

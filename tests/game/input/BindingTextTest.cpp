@@ -6,7 +6,7 @@
 #include "brennicswf/renderer/TextLayout.h"
 #include "tests/brennicswf/renderer/TextFixtures.h"
 #include "tests/game/input/ControlsFixture.h"
-#include "util/StringsDatabase.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {

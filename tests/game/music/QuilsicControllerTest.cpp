@@ -10,7 +10,7 @@
 #include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "engine/audio/AudioSceneSupport.h"
 #include "game/view/music/QuilsicController.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic::test {
 namespace {

@@ -11,8 +11,8 @@
 #include "TempTree.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceTypes.h"
-#include "util/AppServices.h"
-#include "util/Logger.h"
+#include "util/core/AppServices.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic::test {
 namespace {

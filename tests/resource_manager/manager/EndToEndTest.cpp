@@ -7,7 +7,7 @@
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceTypes.h"
 #include "resource_manager/ResourceWav.h"
-#include "util/StringsDatabase.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "TempTree.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
-#include "util/RukFileContext.h"
+#include "util/files/RukFileContext.h"
 #include "util/ruk/RukError.h"
 
 namespace brennic::test {

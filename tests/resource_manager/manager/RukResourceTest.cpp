@@ -4,8 +4,8 @@
 
 #include "TempTree.h"
 #include "resource_manager/ResourceRuk.h"
-#include "util/Logger.h"
-#include "util/RukFileContext.h"
+#include "util/diagnostics/Logger.h"
+#include "util/files/RukFileContext.h"
 #include "util/ruk/RukError.h"
 
 namespace brennic::test {

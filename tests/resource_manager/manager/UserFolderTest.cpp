@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "TempTree.h"
-#include "util/AppServices.h"
-#include "util/LogThreads.h"
-#include "util/Logger.h"
+#include "util/core/AppServices.h"
+#include "util/diagnostics/LogThreads.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic::test {
 namespace {

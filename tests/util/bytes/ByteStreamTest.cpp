@@ -1,6 +1,6 @@
 // ByteStream: encodings checked byte for byte against the format, bounds, growth and LZ4 blocks
 // cross-checked with liblz4 called directly.
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 #include <lz4.h>
 
-#include "util/ByteStreamStringTable.h"
-#include "util/Logger.h"
+#include "util/files/ByteStreamStringTable.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {

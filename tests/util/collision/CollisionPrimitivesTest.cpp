@@ -6,7 +6,7 @@
 #include <random>
 
 #include "util/collision/CollisionReference.h"
-#include "util/CollisionPrimitives.h"
+#include "util/geometry/CollisionPrimitives.h"
 
 namespace brennic {
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "util/CollisionPrimitives.h"
+#include "util/geometry/CollisionPrimitives.h"
 
 namespace brennic::collision_ref {
 

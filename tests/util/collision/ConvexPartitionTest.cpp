@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "util/ConvexPartition.h"
+#include "util/geometry/ConvexPartition.h"
 
 namespace brennic {
 namespace {

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "util/CustomVector.h"
-#include "util/FrameAllocator.h"
-#include "util/LinearAllocator.h"
-#include "util/Vec.h"
-#include "util/VirtualMemory.h"
+#include "util/memory/CustomVector.h"
+#include "util/memory/FrameAllocator.h"
+#include "util/memory/LinearAllocator.h"
+#include "util/geometry/Vec.h"
+#include "util/memory/VirtualMemory.h"
 
 namespace brennic {
 namespace {

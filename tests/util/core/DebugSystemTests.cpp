@@ -10,10 +10,10 @@
 #include <sstream>
 #include <thread>
 
-#include "util/AppServices.h"
-#include "util/LogThreads.h"
-#include "util/Logger.h"
-#include "util/RukFileContext.h"
+#include "util/core/AppServices.h"
+#include "util/diagnostics/LogThreads.h"
+#include "util/diagnostics/Logger.h"
+#include "util/files/RukFileContext.h"
 #include "util/ruk/RukError.h"
 
 namespace brennic {

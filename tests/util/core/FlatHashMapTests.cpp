@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/RunCommand.h"
-#include "util/FlatHashMap.h"
-#include "util/Random.h"
+#include "util/memory/FlatHashMap.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 namespace {

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "util/AABB.h"
-#include "util/Color.h"
-#include "util/GridRayWalk.h"
-#include "util/Logger.h"
-#include "util/Matrix4.h"
-#include "util/Strings.h"
-#include "util/VecMath.h"
+#include "util/geometry/AABB.h"
+#include "util/geometry/Color.h"
+#include "util/geometry/GridRayWalk.h"
+#include "util/diagnostics/Logger.h"
+#include "util/geometry/Matrix4.h"
+#include "util/text/Strings.h"
+#include "util/geometry/VecMath.h"
 
 namespace brennic {
 namespace {

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "util/AppServices.h"
-#include "util/LogThreads.h"
-#include "util/Logger.h"
-#include "util/RukFileContext.h"
+#include "util/core/AppServices.h"
+#include "util/diagnostics/LogThreads.h"
+#include "util/diagnostics/Logger.h"
+#include "util/files/RukFileContext.h"
 
 // Outside every namespace, so its compiler name has no "::" before the parameter list.
 static void log_from_unqualified_function() { brennic::Logger::log("general-channel line"); }

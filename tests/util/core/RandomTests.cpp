@@ -7,9 +7,9 @@
 #include <set>
 #include <thread>
 
-#include "util/Fnv1a.h"
-#include "util/Random.h"
-#include "util/VecMath.h"
+#include "util/core/Fnv1a.h"
+#include "util/core/Random.h"
+#include "util/geometry/VecMath.h"
 
 namespace brennic {
 namespace {

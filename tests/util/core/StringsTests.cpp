@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "util/Strings.h"
+#include "util/text/Strings.h"
 
 namespace brennic {
 namespace {

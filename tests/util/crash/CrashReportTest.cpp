@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "util/AppServices.h"
-#include "util/CrashReport.h"
-#include "util/CrashReportSymbols.h"
-#include "util/LogThreads.h"
-#include "util/Logger.h"
+#include "util/core/AppServices.h"
+#include "util/diagnostics/CrashReport.h"
+#include "util/diagnostics/CrashReportSymbols.h"
+#include "util/diagnostics/LogThreads.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 namespace {

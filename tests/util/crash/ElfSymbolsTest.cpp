@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "util/CrashReportSymbols.h"
+#include "util/diagnostics/CrashReportSymbols.h"
 
 namespace brennic {
 namespace {

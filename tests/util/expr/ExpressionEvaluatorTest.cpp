@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "util/ExpressionEvaluator.h"
+#include "util/text/ExpressionEvaluator.h"
 
 using namespace brennic;
 

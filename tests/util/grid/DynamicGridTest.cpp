@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "util/DynamicGrid.h"
+#include "util/geometry/DynamicGrid.h"
 
 namespace brennic {
 namespace {

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "util/ComponentHandle.h"
-#include "util/ComponentPool.h"
-#include "util/Logger.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/memory/ComponentPool.h"
+#include "util/diagnostics/Logger.h"
 
 using brennic::ComponentPool;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "RukErrorCapture.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic;

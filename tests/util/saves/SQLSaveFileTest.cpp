@@ -14,9 +14,9 @@
 
 #include "tests/common/RunCommand.h"
 #include "tests/common/WarningCapture.h"
-#include "util/ByteStream.h"
-#include "util/Logger.h"
-#include "util/SQLSaveFile.h"
+#include "util/files/ByteStream.h"
+#include "util/diagnostics/Logger.h"
+#include "util/files/SQLSaveFile.h"
 
 namespace fs = std::filesystem;
 using namespace brennic;

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "util/Csv.h"
+#include "util/text/Csv.h"
 
 namespace brennic {
 namespace {

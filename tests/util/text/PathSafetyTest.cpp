@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "util/PathSafety.h"
+#include "util/files/PathSafety.h"
 
 namespace brennic {
 namespace {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "util/Logger.h"
-#include "util/StringsDatabase.h"
+#include "util/diagnostics/Logger.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {

@@ -1,7 +1,7 @@
 // Play times in sixtieths of a second, as the save selection screen shows them.
 #include <gtest/gtest.h>
 
-#include "util/TimeText.h"
+#include "util/text/TimeText.h"
 
 TEST(TimeText, HoursMinutesAndWholeSeconds) {
     struct Case {

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "tests/game/rules/abilities/AbilityFixture.h"
-#include "util/Csv.h"
-#include "util/StringsDatabase.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 namespace ability_test {
 namespace {

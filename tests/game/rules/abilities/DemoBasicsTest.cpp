@@ -6,8 +6,8 @@
 
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
-#include "util/Csv.h"
-#include "util/StringsDatabase.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 namespace ability_test {
 namespace {

@@ -8,8 +8,8 @@
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
-#include "util/Csv.h"
-#include "util/StringsDatabase.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 namespace ability_test {
 namespace {

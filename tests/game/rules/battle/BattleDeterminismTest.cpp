@@ -34,8 +34,8 @@
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveDispatch.h"
-#include "util/Fnv1a.h"
-#include "util/Random.h"
+#include "util/core/Fnv1a.h"
+#include "util/core/Random.h"
 
 namespace battle_det {
 

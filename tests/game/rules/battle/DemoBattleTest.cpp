@@ -16,8 +16,8 @@
 #include "common/OtherProcessHash.h"
 #include "game/rules/battlefield/Trap.h"
 #include "tests/game/rules/battle/DemoBattle.h"
-#include "util/Csv.h"
-#include "util/StringsDatabase.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::demo_battle {
 namespace {

@@ -16,7 +16,7 @@
 #include "game/rules/saves/QuilSaveFile.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 
 namespace brennic {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/rules/cats/CatRecord.h"
 #include "game/rules/saves/SaveRecords.h"
 #include "tests/game/rules/cats/CatTestContent.h"
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 
 namespace brennic {
 namespace {

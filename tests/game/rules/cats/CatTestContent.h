@@ -8,7 +8,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 
 namespace brennic::test {
 

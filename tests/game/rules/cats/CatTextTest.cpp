@@ -6,8 +6,8 @@
 
 #include "game/rules/cats/CatData.h"
 #include "tests/game/rules/cats/CatTestContent.h"
-#include "util/Csv.h"
-#include "util/StringsDatabase.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/cats/Pedigree.h"
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 
 namespace brennic {
 namespace {

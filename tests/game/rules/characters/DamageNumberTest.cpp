@@ -7,7 +7,7 @@
 #include "game/rules/characters/ItemBagger.h"
 #include "game/rules/passives/Passive.h"
 #include "tests/game/rules/characters/CharacterFixture.h"
-#include "util/StringsDatabase.h"
+#include "util/text/StringsDatabase.h"
 #include "util/ruk/RukObject.h"
 
 namespace character_test {

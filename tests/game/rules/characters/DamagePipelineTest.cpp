@@ -7,7 +7,7 @@
 
 #include "game/rules/characters/DamageConstructionPassives.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
-#include "util/Random.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "game/rules/saves/QuilSaveFile.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
-#include "util/ByteStream.h"
-#include "util/Random.h"
+#include "util/files/ByteStream.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic;

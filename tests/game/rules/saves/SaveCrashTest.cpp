@@ -15,7 +15,7 @@
 #include "game/rules/saves/QuilSaveFile.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 
 using namespace brennic;
 using test::TempUserFolder;

@@ -7,8 +7,8 @@
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/rules/saves/SaveRecords.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
-#include "util/ByteStream.h"
-#include "util/Logger.h"
+#include "util/files/ByteStream.h"
+#include "util/diagnostics/Logger.h"
 
 using namespace brennic;
 using test::TempUserFolder;

@@ -9,8 +9,8 @@
 #include "game/rules/cats/CatRecord.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
-#include "util/ByteStream.h"
-#include "util/StringsDatabase.h"
+#include "util/files/ByteStream.h"
+#include "util/text/StringsDatabase.h"
 
 namespace fs = std::filesystem;
 using namespace brennic;

@@ -7,7 +7,7 @@
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/rules/saves/WinningTeams.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
-#include "util/ByteStream.h"
+#include "util/files/ByteStream.h"
 
 using namespace brennic;
 

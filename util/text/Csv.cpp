@@ -1,0 +1,81 @@
+// CSV parsing and the cell-by-cell overlay of mod layers.
+#include "util/text/Csv.h"
+
+namespace brennic {
+namespace {
+
+bool is_special(char b, bool quoted) {
+    return b == '\r' || b == '"' || (!quoted && (b == ',' || b == '\n'));
+}
+
+}  // namespace
+
+void parse_csv(CsvTable& table, std::string_view text) {
+    table.emplace_back(1);
+    size_t r = 0;
+    bool quoted = false;
+    std::string* cell = &table[0][0];
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const char b = text[i];
+        if (b == '\r') {
+            ++i;
+        } else if (!quoted && b == '"') {
+            quoted = true;
+            ++i;
+        } else if (!quoted && b == ',') {
+            // A separator that ends the text opens no cell, so "a,b," is two cells.
+            if (i + 1 < n) {
+                table[r].emplace_back();
+                cell = &table[r].back();
+            }
+            ++i;
+        } else if (!quoted && b == '\n') {
+            if (i + 1 < n) {
+                table.emplace_back(1);
+                ++r;
+                cell = &table[r][0];
+            }
+            ++i;
+        } else if (quoted && b == '"') {
+            if (i + 1 < n && text[i + 1] == '"') {
+                cell->push_back('"');
+                i += 2;
+            } else {
+                quoted = false;
+                ++i;
+            }
+        } else if (r == 0 && cell == &table[0][0]) {
+            // Byte by byte in the very first cell, where a byte-order mark is dropped as soon
+            // as the cell holds exactly its three bytes.
+            cell->push_back(b);
+            if (*cell == "\xEF\xBB\xBF")
+                cell->clear();
+            ++i;
+        } else {
+            // Plain bytes are appended as one run.
+            size_t j = i + 1;
+            while (j < n && !is_special(text[j], quoted))
+                ++j;
+            cell->append(text.data() + i, j - i);
+            i = j;
+        }
+    }
+}
+
+void overlay_csv(CsvTable& table, const CsvTable& layer) {
+    if (table.size() < layer.size())
+        table.resize(layer.size());
+    for (size_t i = 0; i < layer.size(); ++i) {
+        CsvRow& row = table[i];
+        const CsvRow& over = layer[i];
+        if (row.size() < over.size())
+            row.resize(over.size());
+        for (size_t k = 0; k < over.size(); ++k)
+            if (!over[k].empty())
+                row[k] = over[k];
+    }
+}
+
+}  // namespace brennic

@@ -1,0 +1,105 @@
+// Localised text: wide (UTF-16) texts per language looked up by narrow key, filled from the
+// CSV tables under "data/text", with gendered variants, the masked pseudo-language "mmm" and
+// placeholders in braces filled from replacements or from other keys.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "util/text/Csv.h"
+
+namespace brennic {
+
+// UTF-8 to UTF-16. An invalid sequence becomes U+FFFD (one per maximal invalid subpart) and
+// sets *had_invalid when given; nothing throws.
+std::u16string utf8_to_wide(std::string_view text, bool* had_invalid = nullptr);
+std::u16string utf8_to_wide(const char* text);
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string wide_to_utf8(std::u16string_view text);
+
+class StringReplacements {
+public:
+    struct static_replacement {
+        bool function_flag = false;
+        std::u16string text;
+        std::function<std::u16string()> function;
+
+        static_replacement() = default;
+        static_replacement(std::u16string fixed) : text(std::move(fixed)) {}
+        // Narrow texts are UTF-8 in this program, so they are decoded rather than widened
+        // byte by byte, which would garble every byte outside ASCII.
+        static_replacement(const std::string& narrow) : text(utf8_to_wide(narrow)) {}
+        static_replacement(const char* narrow) : text(utf8_to_wide(narrow)) {}
+
+        template <class F>
+        static static_replacement constructor(F&& callable) {
+            static_replacement r;
+            r.function_flag = true;
+            r.function = std::forward<F>(callable);
+            return r;
+        }
+
+        std::u16string get() const { return function_flag ? function() : text; }
+    };
+
+    StringReplacements() = default;
+    StringReplacements(std::initializer_list<std::pair<std::string, static_replacement>> pairs);
+
+    std::map<std::u16string, static_replacement> replacements;
+};
+
+class StringsDatabase {
+public:
+    StringsDatabase();
+    ~StringsDatabase();
+
+    // Row 0 names the languages (cell 0 ignored); each later row is a key and its texts.
+    // source names the table in warnings about cells that are not valid UTF-8.
+    void load_table(const CsvTable& rows, const std::string& source = "");
+
+    // "system_default" selects "en"; a code without a table (other than "mmm") is fatal.
+    void set_language(const std::string& language);
+    const std::string& language() const { return current_language_; }
+    std::string table_language() const;
+
+    std::u16string lookup(const std::string& key, bool gendered);
+    bool has_key(const std::string& key);
+    bool has_text(const std::string& key);
+    std::u16string lookup_in_language(const std::string& key, const std::string& language);
+    std::vector<std::string> languages_with_text(const std::string& key, const std::u16string& text);
+
+    std::u16string get_text(const std::string& key);
+    std::u16string do_replacements(std::u16string text, const StringReplacements* replacements = nullptr);
+
+    void set_static_replacement(const std::u16string& token, const std::u16string& text);
+    void set_static_replacement(const std::string& token, const std::string& text);
+    void set_static_replacement_utf8(const std::string& token, const std::string& text);
+    void set_static_replacement(const std::u16string& token, std::function<std::u16string()> function);
+    void remove_static_replacement(const std::u16string& token);
+    void clear_static_replacements();
+
+    // 0 male, 1 female, 2 neutral, 3 none.
+    void set_gender(int32_t gender) { gender_ = gender; }
+    int32_t gender() const { return gender_; }
+
+private:
+    struct Tables;
+    std::unique_ptr<Tables> tables_;
+    std::string current_language_ = "en";
+    std::map<std::u16string, StringReplacements::static_replacement> static_replacements_;
+    int32_t gender_ = 3;
+};
+
+StringsDatabase& strings_database();
+
+// The gendered lookup of key in the global database, with the given replacements filled in.
+std::u16string localized_text(const std::string& key, const StringReplacements& replacements = {});
+
+}  // namespace brennic
