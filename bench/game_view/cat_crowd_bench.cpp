@@ -26,6 +26,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/view/cats/CatParts.h"
+#include "tests/game/support/DemoArtShell.h"
 #include "util/core/Random.h"
 
 namespace {
@@ -38,36 +39,11 @@ swf::SWF& crowd_cat_art() {
     static std::unique_ptr<swf::SWF> file = [] {
         swf::install_display_hooks();
         swf::register_script_tags();
-        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/swfs/cats.swf", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        auto f = std::make_unique<swf::SWF>();
-        f->load_from_memory("swfs/cats.swf", bytes, false, 1.0);
-        return f;
+        return art_shell::load_demo_swf("swfs/cats.swf");
     }();
     return *file;
 }
 
-class CrowdShell : public Shell {
-public:
-    void* window() const override { return nullptr; }
-    void* gl_context() const override { return nullptr; }
-    int32_t render_width() const override { return 1280; }
-    int32_t render_height() const override { return 720; }
-    bool fixed_aspect() const override { return true; }
-    double virtual_width() const override { return 1280; }
-    double virtual_height() const override { return 720; }
-    RenderTarget* main_target() const override { return nullptr; }
-    Texture2D* texture(const std::string&) override { return nullptr; }
-    Material* material(const std::string&, const std::string&) override { return nullptr; }
-    bool has_symbol(const std::string& name) override { return crowd_cat_art().dictionary.symbol_classes.contains(name); }
-    swf::DisplayObject* instantiate(const std::string& name) override {
-        auto found = crowd_cat_art().dictionary.symbol_classes.find(name);
-        if (found == crowd_cat_art().dictionary.symbol_classes.end()) return nullptr;
-        return crowd_cat_art().dictionary.get_character(static_cast<uint32_t>(found->second))->instantiate();
-    }
-    CursorState* cursor() const override { return nullptr; }
-    bool on_steam_deck() const override { return false; }
-};
 
 // The placeholders of the cat animation and the part clips a plain cat puts in them once.
 const std::map<std::string, std::vector<std::string>> kPlainParts = {
@@ -75,7 +51,7 @@ const std::map<std::string, std::vector<std::string>> kPlainParts = {
     {"arm2", {"CatLeg"}}, {"head", {"CatEar", "CatEar", "CatHead", "CatEye", "CatEye_Right", "CatEyebrow", "CatEyebrow", "CatMouth"}}};
 
 struct Crowd {
-    CrowdShell shell;
+    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&crowd_cat_art()}; }};
     Director director;
     Scene* scene = nullptr;
 

@@ -19,19 +19,12 @@
 #include "game/view/characters/CharacterPictures.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/support/DemoArtShell.h"
 
 namespace brennic::demo_battle {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::unique_ptr<swf::SWF> load_demo_swf(const std::string& name) {
-    std::ifstream in(fs::path(QUILL_SOURCE_DIR) / "demo" / name, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto f = std::make_unique<swf::SWF>();
-    f->load_from_memory(name, bytes, false, 1.0);
-    return f;
-}
 
 // The demo's battle art (the fighter the enemies are drawn with) and cat art, loaded once.
 struct DemoArt {
@@ -41,8 +34,8 @@ struct DemoArt {
         swf::install_draw_hooks();
         swf::install_drawing_display_hooks();
         swf::register_script_tags();
-        combat = load_demo_swf("swfs/combat.swf");
-        cats = load_demo_swf("swfs/cats.swf");
+        combat = art_shell::load_demo_swf("swfs/combat.swf");
+        cats = art_shell::load_demo_swf("swfs/cats.swf");
     }
 };
 DemoArt& demo_art() {
@@ -50,35 +43,6 @@ DemoArt& demo_art() {
     return art;
 }
 
-// The little of the application shell that the characters' looks ask for: the art's symbols.
-class DemoArtShell : public Shell {
-public:
-    void* window() const override { return nullptr; }
-    void* gl_context() const override { return nullptr; }
-    int32_t render_width() const override { return 1280; }
-    int32_t render_height() const override { return 720; }
-    bool fixed_aspect() const override { return true; }
-    double virtual_width() const override { return 1280; }
-    double virtual_height() const override { return 720; }
-    RenderTarget* main_target() const override { return nullptr; }
-    Texture2D* texture(const std::string&) override { return nullptr; }
-    Material* material(const std::string&, const std::string&) override { return nullptr; }
-    bool has_symbol(const std::string& name) override { return file_of(name) != nullptr; }
-    swf::DisplayObject* instantiate(const std::string& name) override {
-        swf::SWF* f = file_of(name);
-        if (!f) return nullptr;
-        return f->dictionary.get_character(static_cast<uint32_t>(f->dictionary.symbol_classes.at(name)))->instantiate();
-    }
-    CursorState* cursor() const override { return nullptr; }
-    bool on_steam_deck() const override { return false; }
-
-private:
-    static swf::SWF* file_of(const std::string& name) {
-        for (swf::SWF* f : {demo_art().combat.get(), demo_art().cats.get()})
-            if (f->dictionary.symbol_classes.contains(name)) return f;
-        return nullptr;
-    }
-};
 
 struct Outcome {
     std::vector<std::string> trace;
@@ -91,7 +55,7 @@ struct Outcome {
 };
 
 Outcome play(bool drawn) {
-    DemoArtShell shell;
+    art_shell::SymbolShell shell([] { return std::vector<swf::SWF*>{demo_art().combat.get(), demo_art().cats.get()}; });
     AnimatorCharacterView view;
     Options options;
     if (drawn) {

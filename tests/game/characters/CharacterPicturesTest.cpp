@@ -29,6 +29,7 @@
 #include "game/view/characters/CharacterPictures.h"
 #include "rendering/support/GlTestContext.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
+#include "tests/game/support/DemoArtShell.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {
@@ -49,39 +50,14 @@ swf::SWF& combat_art() {
         swf::install_draw_hooks();
         swf::install_drawing_display_hooks();
         swf::register_script_tags();
-        const std::string bytes = read_text(kDemo / "swfs/combat.swf");
-        auto f = std::make_unique<swf::SWF>();
-        f->load_from_memory("swfs/combat.swf", std::vector<uint8_t>(bytes.begin(), bytes.end()), false, 1.0);
-        return f;
+        return art_shell::load_demo_swf("swfs/combat.swf");
     }();
     return *file;
 }
 
-// The little of the application shell that renderers ask for: the symbols of the battle art.
-class ArtShell : public Shell {
-public:
-    void* window() const override { return nullptr; }
-    void* gl_context() const override { return nullptr; }
-    int32_t render_width() const override { return 1280; }
-    int32_t render_height() const override { return 720; }
-    bool fixed_aspect() const override { return true; }
-    double virtual_width() const override { return 1280; }
-    double virtual_height() const override { return 720; }
-    RenderTarget* main_target() const override { return nullptr; }
-    Texture2D* texture(const std::string&) override { return nullptr; }
-    Material* material(const std::string&, const std::string&) override { return nullptr; }
-    bool has_symbol(const std::string& name) override { return combat_art().dictionary.symbol_classes.contains(name); }
-    swf::DisplayObject* instantiate(const std::string& name) override {
-        auto found = combat_art().dictionary.symbol_classes.find(name);
-        if (found == combat_art().dictionary.symbol_classes.end()) return nullptr;
-        return combat_art().dictionary.get_character(static_cast<uint32_t>(found->second))->instantiate();
-    }
-    CursorState* cursor() const override { return nullptr; }
-    bool on_steam_deck() const override { return false; }
-};
 
 struct Fight {
-    ArtShell shell;
+    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&combat_art()}; }};
     AnimatorCharacterView view;
     Director director;
     Scene* scene = nullptr;

@@ -23,6 +23,7 @@
 #include "rendering/support/GlTestContext.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
+#include "tests/game/support/DemoArtShell.h"
 
 namespace brennic {
 namespace {
@@ -36,40 +37,20 @@ swf::SWF& cat_art() {
         swf::install_draw_hooks();
         swf::install_drawing_display_hooks();
         swf::register_script_tags();
-        std::ifstream in(kCatArtDemo / "swfs/cats.swf", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        auto f = std::make_unique<swf::SWF>();
-        f->load_from_memory("swfs/cats.swf", bytes, false, 1.0);
-        return f;
+        return art_shell::load_demo_swf("swfs/cats.swf");
     }();
     return *file;
 }
 
 // What the cat's art asks of the application: the symbols of the cat art and the fur material.
-class CatArtShell : public Shell {
+class CatArtShell : public art_shell::SymbolShell {
 public:
-    void* window() const override { return nullptr; }
-    void* gl_context() const override { return nullptr; }
-    int32_t render_width() const override { return 1280; }
-    int32_t render_height() const override { return 720; }
-    bool fixed_aspect() const override { return true; }
-    double virtual_width() const override { return 1280; }
-    double virtual_height() const override { return 720; }
-    RenderTarget* main_target() const override { return nullptr; }
-    Texture2D* texture(const std::string&) override { return nullptr; }
+    CatArtShell() : SymbolShell([] { return std::vector<swf::SWF*>{&cat_art()}; }) {}
     Material* material(const std::string& name, const std::string& shader) override {
         std::unique_ptr<Material>& slot = materials[name];
         if (!slot) slot = std::make_unique<Material>(test::GlTestContext::get().shader(shader));
         return slot.get();
     }
-    bool has_symbol(const std::string& name) override { return cat_art().dictionary.symbol_classes.contains(name); }
-    swf::DisplayObject* instantiate(const std::string& name) override {
-        auto found = cat_art().dictionary.symbol_classes.find(name);
-        if (found == cat_art().dictionary.symbol_classes.end()) return nullptr;
-        return cat_art().dictionary.get_character(static_cast<uint32_t>(found->second))->instantiate();
-    }
-    CursorState* cursor() const override { return nullptr; }
-    bool on_steam_deck() const override { return false; }
     std::map<std::string, std::unique_ptr<Material>> materials;
 };
 

@@ -1,26 +1,15 @@
 // The demo's abilities cast by a demo character on a headless battle: the cells, hits and damage
 // worked out by hand from their definitions, and the texts they show in English and German.
-#include <fstream>
 #include <map>
-#include <sstream>
 
-#include "tests/game/rules/abilities/AbilityFixture.h"
+#include "tests/game/rules/abilities/DemoAbilityFiles.h"
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
 
 namespace ability_test {
 namespace {
 
-std::string read(const std::string& path) {
-    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/" + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string demo_definitions() {
-    return read("demo/data/abilities/abilities.ruk") + "\n" + read("demo/data/abilities/item_abilities.ruk");
-}
+std::string demo_definitions() { return demo_ability_files({"abilities.ruk", "item_abilities.ruk"}); }
 
 struct Other {
     const char* name;
@@ -155,7 +144,7 @@ class DemoAbilityText : public ::testing::Test {
 protected:
     void SetUp() override {
         CsvTable table;
-        parse_csv(table, read("demo/data/text/abilities.csv"));
+        parse_csv(table, read_demo_file("demo/data/text/abilities.csv"));
         strings_database().load_table(table, "abilities.csv");
     }
     void TearDown() override {
@@ -164,15 +153,8 @@ protected:
     }
 };
 
-TEST_F(DemoAbilityText, NamesAndDescriptionsInBothLanguages) {
-    struct Case {
-        const char* ability;
-        const char* en_name;
-        const char* en_description;
-        const char* de_name;
-        const char* de_description;
-    };
-    const Case cases[] = {
+TEST(DemoAbilityTexts, NamesAndDescriptionsInBothLanguages) {
+    expect_demo_ability_texts(demo_definitions(), "abilities.csv", {
         {"Fireball", "Fireball", "Deal 4 fire damage, 2 to the cells around.", "Feuerball",
          "Verursacht 4 Feuerschaden, 2 auf den Feldern rundum."},
         {"Pounce2", "Pounce+", "Leap at an enemy up to 4 cells away for 5 damage.", "Sprung+",
@@ -180,18 +162,7 @@ TEST_F(DemoAbilityText, NamesAndDescriptionsInBothLanguages) {
         {"Sprint", "Sprint", "Run up to 5 cells.", "Sprinten", "Renne bis zu 5 Felder."},
         {"Groom", "Groom", "Heal yourself or an adjacent ally for 3.", "Putzen",
          "Heilt dich oder einen benachbarten Verbündeten um 3."},
-    };
-    AbilityBattle b(demo_definitions());
-    Character* caster = b.add_character("Cat", {4, 4}, 1);
-    for (const Case& k : cases) {
-        Ability* a = b.give(caster, k.ability);
-        strings_database().set_language("en");
-        EXPECT_EQ(wide_to_utf8(a->GetDisplayName()), k.en_name);
-        EXPECT_EQ(wide_to_utf8(a->GetDescription()), k.en_description);
-        strings_database().set_language("de");
-        EXPECT_EQ(wide_to_utf8(a->GetDisplayName()), k.de_name);
-        EXPECT_EQ(wide_to_utf8(a->GetDescription()), k.de_description);
-    }
+    });
 }
 
 TEST_F(DemoAbilityText, IconsFiguresAndShellFrames) {

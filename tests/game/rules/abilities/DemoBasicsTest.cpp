@@ -1,30 +1,13 @@
 // The demo's walking, striking, porting and swapping abilities cast by a demo-side character on
 // a headless battle: where everyone ends and what each is left with, worked out by hand from the
 // definitions in demo/data/abilities, and the texts they show in English and German.
-#include <fstream>
-#include <sstream>
-
 #include "engine/ComponentSystem/FixedStepper.h"
-#include "tests/game/rules/abilities/AbilityFixture.h"
-#include "util/text/Csv.h"
-#include "util/text/StringsDatabase.h"
+#include "tests/game/rules/abilities/DemoAbilityFiles.h"
 
 namespace ability_test {
 namespace {
 
-std::string read_demo(const std::string& path) {
-    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/" + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string demo_ability_files() {
-    std::string all;
-    for (const char* f : {"abilities.ruk", "item_abilities.ruk", "basics.ruk"})
-        all += read_demo(std::string("demo/data/abilities/") + f) + "\n";
-    return all;
-}
+std::string basics_definitions() { return demo_ability_files({"abilities.ruk", "item_abilities.ruk", "basics.ruk"}); }
 
 struct Placed {
     const char* name;
@@ -77,7 +60,7 @@ TEST(DemoBasics, EachKindIsCastByADemoCharacterAndEndsWhereItsDefinitionSays) {
         {"Whirl", {6, 6}, {1, 0}, {{"E", {5, 4}, 2, {-1, 0}, {6, 6}, 9}, {"Ally", {3, 4}, 1, {1, 0}, {3, 4}, 8}}, {4, 4}, 9},
     };
     for (const DemoCase& k : cases) {
-        AbilityBattle b(demo_ability_files());
+        AbilityBattle b(basics_definitions());
         Character* caster = b.add_character("Cat", {4, 4}, 1);
         caster->mana_matters = true;
         caster->mana = 10;
@@ -111,45 +94,14 @@ TEST(DemoBasics, EachKindIsCastByADemoCharacterAndEndsWhereItsDefinitionSays) {
     }
 }
 
-class DemoBasicsText : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CsvTable table;
-        parse_csv(table, read_demo("demo/data/text/basics.csv"));
-        strings_database().load_table(table, "basics.csv");
-    }
-    void TearDown() override {
-        strings_database().set_language("en");
-        strings_database().clear_static_replacements();
-    }
-};
-
-TEST_F(DemoBasicsText, NamesAndDescriptionsInBothLanguages) {
-    struct Case {
-        const char* ability;
-        const char* en_name;
-        const char* en_description;
-        const char* de_name;
-        const char* de_description;
-    };
-    const Case cases[] = {
+TEST(DemoBasicsText, NamesAndDescriptionsInBothLanguages) {
+    expect_demo_ability_texts(basics_definitions(), "basics.csv", {
         {"Dart", "Dart", "Dash up to 4 cells in a straight line.", "Flitzen", "Flitze bis zu 4 Felder geradeaus."},
         {"Scruff", "Scruff", "Grab an adjacent character and shake it 2 times for 1 damage, 2 more on the last.",
          "Nackengriff", "Packt eine benachbarte Figur und schüttelt sie 2-mal: je 1 Schaden, beim letzten Mal 2 mehr."},
         {"Switcheroo", "Switcheroo", "Trade places with a character up to 3 cells away.", "Platztausch",
          "Tausche den Platz mit einer Figur bis zu 3 Felder weit."},
-    };
-    AbilityBattle b(demo_ability_files());
-    Character* caster = b.add_character("Cat", {4, 4}, 1);
-    for (const Case& k : cases) {
-        Ability* a = b.give(caster, k.ability);
-        strings_database().set_language("en");
-        EXPECT_EQ(wide_to_utf8(a->GetDisplayName()), k.en_name);
-        EXPECT_EQ(wide_to_utf8(a->GetDescription()), k.en_description);
-        strings_database().set_language("de");
-        EXPECT_EQ(wide_to_utf8(a->GetDisplayName()), k.de_name);
-        EXPECT_EQ(wide_to_utf8(a->GetDescription()), k.de_description);
-    }
+    });
 }
 
 }  // namespace

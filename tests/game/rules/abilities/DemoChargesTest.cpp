@@ -1,29 +1,15 @@
 // The demo's abilities that carry their caster, each cast by a demo character on a headless
 // battle: where it ends, what its foes lose and what it pays, worked out by hand from
 // demo/data/abilities/charges.ruk; and their texts in English and German.
-#include <fstream>
-#include <sstream>
-
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/battlefield/KnockbackManager.h"
-#include "tests/game/rules/abilities/AbilityFixture.h"
-#include "util/text/Csv.h"
-#include "util/text/StringsDatabase.h"
+#include "tests/game/rules/abilities/DemoAbilityFiles.h"
 
 namespace ability_test {
 namespace {
 
-std::string read_demo_file(const std::string& path) {
-    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/" + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string charge_definitions() {
-    return read_demo_file("demo/data/abilities/abilities.ruk") + "\n" + read_demo_file("demo/data/abilities/charges.ruk");
-}
+std::string charge_definitions() { return demo_ability_files({"abilities.ruk", "charges.ruk"}); }
 
 struct Foe {
     iVec2D cell;
@@ -135,36 +121,13 @@ TEST(DemoCharges, EachKindIsCastByADemoCharacter) {
 }
 
 TEST(DemoCharges, NamesAndDescriptionsInBothLanguages) {
-    CsvTable table;
-    parse_csv(table, read_demo_file("demo/data/text/charges.csv"));
-    strings_database().load_table(table, "charges.csv");
-    struct Case {
-        const char* ability;
-        const char* en_name;
-        const char* en_description;
-        const char* de_name;
-        const char* de_description;
-    };
-    const Case cases[] = {
+    expect_demo_ability_texts(charge_definitions(), "charges.csv", {
         {"Charge", "Charge", "Run up to 4 cells and strike the first foe in the way for 3 damage.", "Ansturm",
          "Renne bis zu 4 Felder und triff den ersten Feind im Weg für 3 Schaden."},
         {"Ricochet", "Ricochet", "Dash and bounce off walls and foes up to 2 times; each bump deals 3 damage.", "Abpraller",
          "Sprinte und pralle bis zu 2-mal von Wänden und Feinden ab; jeder Stoß verursacht 3 Schaden."},
         {"Vanish", "Vanish", "Leave the board.", "Verschwinden", "Verlasse das Spielfeld."},
-    };
-    AbilityBattle b(charge_definitions());
-    Character* caster = b.add_character("Cat", {4, 4}, 1);
-    for (const Case& k : cases) {
-        Ability* a = b.give(caster, k.ability);
-        strings_database().set_language("en");
-        EXPECT_EQ(wide_to_utf8(a->GetDisplayName()), k.en_name);
-        EXPECT_EQ(wide_to_utf8(a->GetDescription()), k.en_description);
-        strings_database().set_language("de");
-        EXPECT_EQ(wide_to_utf8(a->GetDisplayName()), k.de_name);
-        EXPECT_EQ(wide_to_utf8(a->GetDescription()), k.de_description);
-    }
-    strings_database().set_language("en");
-    strings_database().clear_static_replacements();
+    });
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// The demo's SWF art read from the source tree, and the little of the application shell that
+// renderers and characters' looks ask for when a test or bench draws without the application:
+// the symbols of those files. Shared by the drawn game tests and the view benches.
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "brennicswf/swf.h"
+#include "engine/ComponentSystem/Context.h"
+
+namespace brennic::art_shell {
+
+// A file of demo/ ("swfs/cats.swf"), parsed; the caller installs the display hooks it draws with
+// before the first one is loaded.
+inline std::unique_ptr<swf::SWF> load_demo_swf(const std::string& name) {
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/" + name, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto f = std::make_unique<swf::SWF>();
+    f->load_from_memory(name, bytes, false, 1.0);
+    return f;
+}
+
+// Answers symbols from the files `files` gives (asked at each lookup, so that art loaded on first
+// use is found), the first file that has a name winning; a 1280 x 720 screen, no window.
+class SymbolShell : public Shell {
+public:
+    explicit SymbolShell(std::function<std::vector<swf::SWF*>()> files) : files_(std::move(files)) {}
+
+    void* window() const override { return nullptr; }
+    void* gl_context() const override { return nullptr; }
+    int32_t render_width() const override { return 1280; }
+    int32_t render_height() const override { return 720; }
+    bool fixed_aspect() const override { return true; }
+    double virtual_width() const override { return 1280; }
+    double virtual_height() const override { return 720; }
+    RenderTarget* main_target() const override { return nullptr; }
+    Texture2D* texture(const std::string&) override { return nullptr; }
+    Material* material(const std::string&, const std::string&) override { return nullptr; }
+    bool has_symbol(const std::string& name) override { return file_of(name) != nullptr; }
+    swf::DisplayObject* instantiate(const std::string& name) override {
+        swf::SWF* f = file_of(name);
+        if (!f) return nullptr;
+        return f->dictionary.get_character(static_cast<uint32_t>(f->dictionary.symbol_classes.at(name)))->instantiate();
+    }
+    CursorState* cursor() const override { return nullptr; }
+    bool on_steam_deck() const override { return false; }
+
+private:
+    swf::SWF* file_of(const std::string& name) const {
+        for (swf::SWF* f : files_())
+            if (f && f->dictionary.symbol_classes.contains(name)) return f;
+        return nullptr;
+    }
+    std::function<std::vector<swf::SWF*>()> files_;
+};
+
+}  // namespace brennic::art_shell
