@@ -24,14 +24,14 @@ void GoOffMapAbility::OnTrigger() {
     // Once at the clip's castpoint (the caster leaves the board), once at its end (the picture
     // follows without a slide).
     step.callback_count = 2;
-    motion::enqueue(owner, step);
+    enqueue_owner_animation(owner, step);
     QueueDisableSuperArmor();
     queue_cast_complete(*this);
 }
 
 void ReturnToMapAbility::OnTrigger() {
     motion::queue_step_callback(owner, [this] { Arrive(); });
-    motion::enqueue(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(def("graphics").child("animation"), "portin"),
+    enqueue_owner_animation(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(def("graphics").child("animation"), "portin"),
                                                                     [this] { Land(); }));
     QueueDisableSuperArmor();
     queue_cast_complete(*this);

@@ -149,7 +149,7 @@ void BounceDashAbility::OnTrigger() {
     CombatAnimation start = CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_start_animation"), "dashstart"),
                                                                      [this] { Castpoint(true, false); });
     start.face_direction = facing;
-    motion::enqueue(owner, start);
+    enqueue_owner_animation(owner, start);
     dash_direction = facing;
     remaining_range = target_info.max_range;
     remaining_bounces = motion::key_int(def("target").child("max_bounces"), -1);
@@ -164,7 +164,7 @@ void BounceDashAbility::OnTrigger() {
         owner->EndMove(true);
         settle_characters_off(owner);
     });
-    motion::enqueue(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_end_animation"), "dashend"), nullptr));
+    enqueue_owner_animation(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_end_animation"), "dashend"), nullptr));
     QueueDisableSuperArmor();
     queue_cast_complete(*this);
 }

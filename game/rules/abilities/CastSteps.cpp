@@ -27,6 +27,15 @@ void queue_cast_complete(Ability& ability) {
     }, false);
 }
 
+void enqueue_owner_animation(Character* owner, const CombatAnimation& step) {
+    if (owner && owner->combat_animation_queue) {
+        owner->combat_animation_queue->Enqueue(step, false);
+        return;
+    }
+    if (step.callback)
+        for (int32_t i = 0; i < step.callback_count; ++i) step.callback();
+}
+
 DisplacementManager* displacement_manager_of(const Character* c) {
     if (!c || !c->entity) return nullptr;
     return c->FindSceneComponent<DisplacementManager>();

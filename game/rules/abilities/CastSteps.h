@@ -15,6 +15,7 @@ namespace brennic {
 class Ability;
 class Character;
 class DisplacementManager;
+struct CombatAnimation;
 
 // The value's text form (string, number or bool), else the fallback.
 inline std::string cast_text_or(const RukObject& o, const std::string& fallback) {
@@ -28,6 +29,9 @@ void queue_cast_complete(Ability& ability);
 
 // Appends a step of the owner's queue (or runs it at once without a queue).
 void queue_owner_step(Character* owner, std::function<void()> callback, bool cancelable);
+// Appends an animation step to the owner's queue. Without a queue nothing plays: only the step's
+// work happens, every castpoint at once.
+void enqueue_owner_animation(Character* owner, const CombatAnimation& step);
 
 // The scene's displacement manager, or null in a battle without one.
 DisplacementManager* displacement_manager_of(const Character* c);

@@ -126,7 +126,7 @@ void DashAttackAbility::OnTrigger() {
     if (n > 0 || always) {
         CombatAnimation start = CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_start_animation"), "dashstart"), nullptr);
         start.face_direction = facing;
-        motion::enqueue(owner, start);
+        enqueue_owner_animation(owner, start);
     }
     const bool trample = (owner && owner->HasTrample()) || target_info.has_trample_effect;
     for (size_t i = 0; i < n; ++i) {
@@ -134,7 +134,7 @@ void DashAttackAbility::OnTrigger() {
             const std::vector<iVec2D> ahead(P.begin() + static_cast<std::ptrdiff_t>(i), P.end());
             motion::queue_step_callback(owner, [this, ahead] { motion::reserve_run(owner, ahead); });
         }
-        motion::enqueue(owner, motion::run_step(P[i], speed, run));
+        enqueue_owner_animation(owner, motion::run_step(P[i], speed, run));
     }
     QueueDisableTempKnockbackImmune();
     motion::queue_step_callback(owner, [this] {
@@ -142,7 +142,7 @@ void DashAttackAbility::OnTrigger() {
         settle_characters_off(owner);
     });
     if ((n > 0 || always) && g.contains("dash_end_animation"))
-        motion::enqueue(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_end_animation"), ""), nullptr));
+        enqueue_owner_animation(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_end_animation"), ""), nullptr));
     const double luck = owner ? owner->luck : 0.0;
     hit_count = target_info.multihit_min +
                 static_cast<int32_t>(random_luck_roll(luck, thread_random) * (target_info.multihit_max + 1 - target_info.multihit_min));
@@ -150,7 +150,7 @@ void DashAttackAbility::OnTrigger() {
                                                                       [this] { ApplyDashHit(); });
     attack.callback_count = hit_count;
     attack.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : facing;
-    motion::enqueue(owner, attack);
+    enqueue_owner_animation(owner, attack);
     QueueDisableSuperArmor();
     queue_cast_complete(*this);
 }
@@ -210,7 +210,7 @@ void FullyAnimatedDashAttackAbility::OnTrigger() {
     step.target_cell = E;
     step.rate = 60.0 / std::max(1, motion::key_int(g.child("sync_frames"), 60));
     step.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : facing;
-    motion::enqueue(owner, step);
+    enqueue_owner_animation(owner, step);
     QueueDisableTempKnockbackImmune();
     motion::queue_step_callback(owner, [this, trample] {
         if (trample) motion::clear_reservations(owner);

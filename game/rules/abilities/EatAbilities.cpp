@@ -52,9 +52,9 @@ void TeleportEatAbility::OnTrigger() {
     finished = false;
     victim = PooledHandle<Character>();
     const RukObject& g = def("graphics");
-    motion::enqueue(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("animation_out"), "portout"),
+    enqueue_owner_animation(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("animation_out"), "portout"),
                                                                     [this] { vanish_and_swallow(); }));
-    motion::enqueue(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("animation_in"), "portin"),
+    enqueue_owner_animation(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("animation_in"), "portin"),
                                                                     [this] { reappear_and_hit(); }));
     QueueDisableSuperArmor();
     queue_cast_complete(*this);
@@ -120,7 +120,7 @@ void MeleeEatAbility::OnTrigger() {
     });
     eat.name_source = &eat_animation;
     eat.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
-    motion::enqueue(owner, eat);
+    enqueue_owner_animation(owner, eat);
     QueueDisableSuperArmor();
     if (owner && owner->combat_animation_queue) owner->combat_animation_queue->QueueWaitForEffects();
     queue_cast_complete(*this);
@@ -144,7 +144,7 @@ void DamageConsumedCharactersAbility::OnTrigger() {
     });
     step.callback_count = hit_count;
     step.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
-    motion::enqueue(owner, step);
+    enqueue_owner_animation(owner, step);
     QueueDisableSuperArmor();
     queue_cast_complete(*this);
 }

@@ -69,7 +69,7 @@ void JumpAttackAbility::OnTrigger() {
     });
     takeoff.face_direction = facing;
     if (damage_instance.amount != 0) override_trample_damage = true;
-    motion::enqueue(owner, takeoff);
+    enqueue_owner_animation(owner, takeoff);
     const Vec3D from = owner ? owner->display_position : Vec3D{};
     const std::string full = motion::key_text(g.child("full_jump_animation"), "");
     if (!full.empty()) {
@@ -83,7 +83,7 @@ void JumpAttackAbility::OnTrigger() {
         jump.leave_board = remain_off_map;
         jump.face_direction = dont_orient ? owner_facing() : facing;
         jump.callback = [this] { LandFullJump(); };
-        motion::enqueue(owner, jump);
+        enqueue_owner_animation(owner, jump);
     } else {
         const bool immediate = g.child("do_damage_immediately").get_bool_or(false);
         const double d = jump_distance(owner_cell(), target);
@@ -110,13 +110,13 @@ void JumpAttackAbility::OnTrigger() {
         arc.magnitude = h;
         arc.rate = rate;
         arc.callback = [this, immediate] { LandArcJump(immediate); };
-        motion::enqueue(owner, arc);
+        enqueue_owner_animation(owner, arc);
         const std::string attack = motion::key_text(g.child("jump_attack_animation"), "attack");
         const std::string land = motion::key_text(g.child("land_animation"), "land");
-        if (attack != "land" && land != "none") motion::enqueue(owner, CombatAnimationQueue::ConstructAnimation(land, nullptr));
+        if (attack != "land" && land != "none") enqueue_owner_animation(owner, CombatAnimationQueue::ConstructAnimation(land, nullptr));
         CombatAnimation hit = CombatAnimationQueue::ConstructAnimation(attack, [this, immediate] { ApplyJumpAttackHit(immediate); });
         hit.face_direction = dont_orient ? owner_facing() : facing;
-        motion::enqueue(owner, hit);
+        enqueue_owner_animation(owner, hit);
     }
     if (remain_off_map)
         motion::queue_step_callback(owner, [this] {

@@ -92,7 +92,7 @@ void LaserAbility::OnTrigger() {
     const auto kept = std::make_shared<RukObject>(g);
     CombatAnimation step = CombatAnimationQueue::ConstructAnimation(animation, [this, delay, kept] { laser_castpoint(delay, *kept); });
     step.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
-    motion::enqueue(owner, step);
+    enqueue_owner_animation(owner, step);
     QueueDisableSuperArmor();
     if (owner && owner->combat_animation_queue) owner->combat_animation_queue->QueueWaitForEffects();
     queue_cast_complete(*this);

@@ -35,16 +35,6 @@ bool is_tile_mode(TargetMode m) {
            m == TargetMode::random_farthest_tile;
 }
 
-void enqueue_step(Character* owner, CombatAnimation step) {
-    if (owner && owner->combat_animation_queue) {
-        owner->combat_animation_queue->Enqueue(step, false);
-        return;
-    }
-    // No queue: every castpoint lands at once.
-    for (int32_t i = 0; i < step.callback_count; ++i)
-        if (step.callback) step.callback();
-}
-
 }  // namespace
 
 int32_t roll_hit_count(const Ability& a) {
@@ -116,7 +106,7 @@ void MeleeAttackAbility::OnTrigger() {
     });
     step.callback_count = hit_count;
     step.face_direction = dont_orient ? owner_facing() : current_action.plain.facing;
-    enqueue_step(owner, step);
+    enqueue_owner_animation(owner, step);
     QueueDisableSuperArmor();
     queue_cast_complete(*this);
 }
@@ -142,7 +132,7 @@ void MultiHitMeleeAttackAbility::OnTrigger() {
             melee_castpoint(*this, i == 0, i < hit_count ? std::function<void()>() : [] {});
         });
         step.face_direction = dont_orient ? owner_facing() : current_action.plain.facing;
-        enqueue_step(owner, step);
+        enqueue_owner_animation(owner, step);
     }
     QueueDisableSuperArmor();
     queue_cast_complete(*this);
@@ -225,7 +215,7 @@ void PlaceholderMeleeAttackAbility::OnTrigger() {
     });
     step.callback_count = hit_count;
     step.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
-    enqueue_step(owner, step);
+    enqueue_owner_animation(owner, step);
     if (!g.child("do_not_clear_placeholder").get_bool_or(false)) queue_owner_step(owner, [this] { hold(false); }, true);
     QueueDisableSuperArmor();
     queue_cast_complete(*this);

@@ -65,16 +65,6 @@ CombatAnimation run_step(iVec2D cell, double speed, const std::string& animation
     return s;
 }
 
-void enqueue(Character* c, const CombatAnimation& step) {
-    if (c && c->combat_animation_queue) {
-        c->combat_animation_queue->Enqueue(step, false);
-        return;
-    }
-    // Without a queue nothing plays: only the step's work happens, at once.
-    if (step.callback)
-        for (int32_t i = 0; i < step.callback_count; ++i) step.callback();
-}
-
 void queue_step_callback(Character* c, std::function<void()> fn) { queue_owner_step(c, std::move(fn), true); }
 
 std::vector<Character*> characters_under(const Character* mover, iVec2D at) {

@@ -50,7 +50,6 @@ CombatAnimation run_step(iVec2D cell, double speed, const std::string& animation
 
 // A cancelable callback step at the back of the queue (run at once without a queue).
 void queue_step_callback(Character* c, std::function<void()> fn);
-void enqueue(Character* c, const CombatAnimation& step);
 
 // The characters of the mover's layer on the mover's footprint at `at`, other than the mover,
 // each once, in cell order.

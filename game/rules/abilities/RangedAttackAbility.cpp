@@ -41,15 +41,6 @@ void queue_ranged_ending(Ability& a) {
     queue_cast_complete(a);
 }
 
-void enqueue_shooting_step(Character* owner, CombatAnimation step) {
-    if (owner && owner->combat_animation_queue) {
-        owner->combat_animation_queue->Enqueue(step, false);
-        return;
-    }
-    for (int32_t i = 0; i < step.callback_count; ++i)
-        if (step.callback) step.callback();
-}
-
 }  // namespace
 
 std::string ability_projectile_name(const Ability& a) {
@@ -193,7 +184,7 @@ void RangedAttackAbility::OnTrigger() {
     CombatAnimation step = CombatAnimationQueue::ConstructAnimation(shooting_animation(), volley);
     step.callback_count = hit_count;
     step.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
-    enqueue_shooting_step(owner, step);
+    enqueue_owner_animation(owner, step);
     queue_ranged_ending(*this);
 }
 
@@ -238,7 +229,7 @@ void MultiTargetRangedAttackAbility::OnTrigger() {
         step.face_direction = dont_orient    ? owner_facing()
                               : face_targets ? (owner ? owner->GetFacingTowards(cell) : current_action.plain.facing)
                                              : current_action.plain.facing;
-        enqueue_shooting_step(owner, step);
+        enqueue_owner_animation(owner, step);
     }
     queue_ranged_ending(*this);
 }

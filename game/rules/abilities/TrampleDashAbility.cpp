@@ -86,12 +86,12 @@ void TrampleDashAbility::OnTrigger() {
     QueueEnableTempKnockbackImmune();
     CombatAnimation start = CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_start_animation"), "dashstart"), nullptr);
     start.face_direction = facing;
-    motion::enqueue(owner, start);
+    enqueue_owner_animation(owner, start);
     for (size_t i = 0; i < n; ++i) {
         // The cell being left stays reserved until the next step has begun.
         const std::vector<iVec2D> ahead(P.begin() + static_cast<std::ptrdiff_t>(i == 0 ? 0 : i - 1), P.end());
         motion::queue_step_callback(owner, [this, ahead] { motion::reserve_run(owner, ahead); });
-        motion::enqueue(owner, motion::run_step(P[i], speed, run));
+        enqueue_owner_animation(owner, motion::run_step(P[i], speed, run));
     }
     QueueDisableTempKnockbackImmune();
     const bool stopped_short = static_cast<int32_t>(n) < target_info.max_range;
@@ -103,7 +103,7 @@ void TrampleDashAbility::OnTrigger() {
     });
     const bool bonk = bonked && g.contains("dash_bonk_animation");
     const std::string end = bonk ? motion::key_text(g.child("dash_bonk_animation"), "hit") : motion::key_text(g.child("dash_end_animation"), "dashend");
-    motion::enqueue(owner, CombatAnimationQueue::ConstructAnimation(end, [this, bonk] {
+    enqueue_owner_animation(owner, CombatAnimationQueue::ConstructAnimation(end, [this, bonk] {
                         Castpoint(true, bonk);
                         if (bonk) ApplyDamageFromKeyToSelf("bonk_damage");
                     }));
@@ -146,7 +146,7 @@ void PierceDashAbility::OnTrigger() {
     if (n > 0 || always) {
         CombatAnimation start = CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_start_animation"), "dashstart"), nullptr);
         start.face_direction = facing;
-        motion::enqueue(owner, start);
+        enqueue_owner_animation(owner, start);
     }
     // The dasher never takes its own pierce.
     if (owner && owner->grid_object) owner->grid_object->received_damage_ids.push_back(cast_serial);
@@ -154,7 +154,7 @@ void PierceDashAbility::OnTrigger() {
         const std::vector<iVec2D> ahead(P.begin() + static_cast<std::ptrdiff_t>(i), P.end());
         motion::queue_step_callback(owner, [this, ahead] { motion::reserve_run(owner, ahead); });
         const iVec2D cell = P[i];
-        motion::enqueue(owner, motion::run_step(cell, speed, run, [this, cell, target] {
+        enqueue_owner_animation(owner, motion::run_step(cell, speed, run, [this, cell, target] {
                             if (!(owner_cell() == cell)) return;
                             for (iVec2D c : owner_cells_at(cell)) HitCellFrom(cell, target, c, owner_facing(), -1, 255);
                         }));
@@ -163,7 +163,7 @@ void PierceDashAbility::OnTrigger() {
     const bool stopped_short = static_cast<int32_t>(n) < target_info.max_range;
     motion::queue_step_callback(owner, [this, stopped_short] { FinishPierce(stopped_short); });
     if ((n > 0 || always) && g.contains("dash_end_animation"))
-        motion::enqueue(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_end_animation"), ""), nullptr));
+        enqueue_owner_animation(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_end_animation"), ""), nullptr));
     QueueDisableSuperArmor();
     queue_cast_complete(*this);
 }
