@@ -22,18 +22,12 @@ namespace {
 std::mutex g_content_mutex;
 std::shared_ptr<const CatContent> g_content;
 
-const RukObject& load_ruk(const std::string& path) {
-    static const RukObject empty;
-    auto resource = ResourceManager::get<RukResource>(path);
-    return resource ? resource->object : empty;
-}
-
 // Every ".ruk" file of a folder across the data layers, each merged into table; origin keeps
 // the file each top-level entry came from, for error messages.
 void load_folder(const std::string& folder, RukObject& table, std::map<std::string, std::string>& origin,
-                 bool deep) {
+                 bool deep, ContentErrors& errors) {
     for (const std::string& path : list_resource_files(folder, ".ruk", true)) {
-        const RukObject& root = load_ruk(path);
+        const RukObject& root = load_content_ruk(path, errors);
         if (root.type != RukObject::Type::Object) continue;
         for (const RukObject& c : root.children) origin.emplace(c.name, path);
         if (table.type == RukObject::Type::Null) table.type = RukObject::Type::Object;
@@ -44,8 +38,8 @@ void load_folder(const std::string& folder, RukObject& table, std::map<std::stri
     }
 }
 
-void copy_root(const std::string& path, RukObject& table) {
-    table = load_ruk(path);
+void copy_root(const std::string& path, RukObject& table, ContentErrors& errors) {
+    table = load_content_ruk(path, errors);
 }
 
 std::vector<std::string> read_name_list(const std::string& gender_word) {
@@ -103,22 +97,22 @@ std::shared_ptr<CatContent> CatContent::load(ContentErrors& errors) {
     t_origins = &origins;
     {
         const std::string path = "data/catgen.ruk";
-        c->read_catgen(load_ruk(path), content_source_of(path), errors);
+        c->read_catgen(load_content_ruk(path, errors), content_source_of(path), errors);
     }
-    load_folder("data/classes", c->classes, origins.classes, false);
-    load_folder("data/abilities", c->ability_definitions, origins.abilities, false);
-    load_folder("data/passives", c->passive_definitions, origins.passives, false);
-    load_folder("data/items", c->items, origins.items, false);
-    load_folder("data/mutations", c->mutations, origins.mutations, true);
-    copy_root("data/ability_pools.ruk", c->ability_pools);
-    copy_root("data/passive_pools.ruk", c->passive_pools);
-    copy_root("data/item_setbonuses.ruk", c->item_setbonuses);
-    copy_root("data/custom_cats.ruk", c->custom_cats);
-    copy_root("data/injuries.ruk", c->injuries);
-    copy_root("data/special_strays.ruk", c->special_strays);
+    load_folder("data/classes", c->classes, origins.classes, false, errors);
+    load_folder("data/abilities", c->ability_definitions, origins.abilities, false, errors);
+    load_folder("data/passives", c->passive_definitions, origins.passives, false, errors);
+    load_folder("data/items", c->items, origins.items, false, errors);
+    load_folder("data/mutations", c->mutations, origins.mutations, true, errors);
+    copy_root("data/ability_pools.ruk", c->ability_pools, errors);
+    copy_root("data/passive_pools.ruk", c->passive_pools, errors);
+    copy_root("data/item_setbonuses.ruk", c->item_setbonuses, errors);
+    copy_root("data/custom_cats.ruk", c->custom_cats, errors);
+    copy_root("data/injuries.ruk", c->injuries, errors);
+    copy_root("data/special_strays.ruk", c->special_strays, errors);
     for (const char* list : {"voice_sets", "special_voice_sets"}) {
         for (const RukObject& v : c->catgen.root.child(list)) {
-            const RukObject& file = load_ruk("audio/voices/" + v.name + ".ruk");
+            const RukObject& file = load_content_ruk("audio/voices/" + v.name + ".ruk", errors);
             c->voice_sets[v.name] = read_voice_meta(file.child("Meta"));
         }
     }

@@ -15,12 +15,6 @@ namespace {
 std::mutex g_mutex;
 std::shared_ptr<const CharacterContent> g_content;
 
-const RukObject& load_ruk(const std::string& path) {
-    static const RukObject empty;
-    auto resource = ResourceManager::get<RukResource>(path);
-    return resource ? resource->object : empty;
-}
-
 bool content_ends_with(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -31,7 +25,7 @@ std::shared_ptr<CharacterContent> CharacterContent::load(ContentErrors& errors) 
     auto c = std::make_shared<CharacterContent>();
     c->characters.type = RukObject::Type::Object;
     for (const std::string& path : list_resource_files("data/characters", ".ruk", true)) {
-        const RukObject& root = load_ruk(path);
+        const RukObject& root = load_content_ruk(path, errors);
         if (root.type != RukObject::Type::Object) {
             errors.add(content_source_of(path), "", "is not a table of character definitions");
             continue;
@@ -39,8 +33,8 @@ std::shared_ptr<CharacterContent> CharacterContent::load(ContentErrors& errors) 
         for (const RukObject& d : root.children) c->origins.insert_or_assign(d.name, path);
         c->characters.shallow_merge(root, nullptr);
     }
-    c->elite_buffs = load_ruk("data/elite_buffs.ruk");
-    c->boss_elite_buffs = load_ruk("data/boss_elite_buffs.ruk");
+    c->elite_buffs = load_content_ruk("data/elite_buffs.ruk", errors);
+    c->boss_elite_buffs = load_content_ruk("data/boss_elite_buffs.ruk", errors);
     return c;
 }
 

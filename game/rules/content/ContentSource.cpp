@@ -2,6 +2,9 @@
 #include "game/rules/content/ContentSource.h"
 
 #include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "util/ruk/RukError.h"
 
 namespace brennic {
 
@@ -20,6 +23,17 @@ void ContentErrors::add(const ContentSource& source, std::string_view key, std::
         text += ")";
     }
     messages_.push_back(std::move(text));
+}
+
+const RukObject& load_content_ruk(const std::string& path, ContentErrors& errors) {
+    static const RukObject empty;
+    ScopedRukErrors ruk_errors;
+    auto resource = ResourceManager::get<RukResource>(path);
+    if (ruk_errors.any()) {
+        errors.add(content_source_of(path), "", ruk_errors.first() + "; the file is left out");
+        return empty;
+    }
+    return resource ? resource->object : empty;
 }
 
 }  // namespace brennic

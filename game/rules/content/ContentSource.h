@@ -21,6 +21,12 @@ struct ContentSource {
 // The source of a data file over the current data roots (the data folder, then each mod folder).
 ContentSource content_source_of(std::string_view file);
 
+class ContentErrors;
+// A content file's table from the data layers. A file whose text does not parse is left out
+// (the empty table) and recorded in `errors` with the parser's message, so that one broken file
+// of a mod is reported by name instead of ending the game.
+const RukObject& load_content_ruk(const std::string& path, ContentErrors& errors);
+
 // The problems a load found, each a full sentence for the log.
 class ContentErrors {
 public:

@@ -88,5 +88,24 @@ TEST_F(CatContentFolder, UnknownNamesAreReportedWithTheirFileAndEntry) {
         EXPECT_EQ(errors.messages()[i].rfind(expected[i], 0), 0u) << errors.messages()[i];
 }
 
+// A file of a mod that does not parse is left out with a message naming it; the rest loads.
+TEST_F(CatContentFolder, AFileThatDoesNotParseIsLeftOutNamingTheFile) {
+    root_ = fs::temp_directory_path() / ("quill_catcontent_broken_" + std::to_string(::getpid()));
+    write("data/abilities/a.ruk", "Slash { cost { mana 1 } }");
+    write("data/abilities/b.ruk", "Broken { cost { mana 2 }\n");
+    use_root(root_.string() + "/");
+    ContentErrors errors;
+    auto content = CatContent::load(errors);
+    EXPECT_TRUE(content->ability_definitions.contains("Slash"));
+    EXPECT_FALSE(content->ability_definitions.contains("Broken"));
+    int about_b = 0;
+    for (const std::string& m : errors.messages())
+        if (m.rfind("data/abilities/b.ruk: ", 0) == 0) {
+            ++about_b;
+            EXPECT_NE(m.find("the file is left out"), std::string::npos) << m;
+        }
+    EXPECT_EQ(about_b, 1);
+}
+
 }  // namespace
 }  // namespace brennic
