@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 #include "audio/SoundEffect/AudioEngine.h"
 #include "audio/SoundEffect/SoundData.h"
@@ -37,8 +38,28 @@ swf::DisplayObject* make_symbol(Shell* shell, const std::string& symbol) {
     return shell->instantiate(symbol);
 }
 
-swf::MovieClip* as_clip(swf::DisplayObject* o) { return dynamic_cast<swf::MovieClip*>(o); }
-swf::DisplayObjectContainer* as_container(swf::DisplayObject* o) { return dynamic_cast<swf::DisplayObjectContainer*>(o); }
+swf::MovieClip* as_clip(swf::DisplayObject* o) { return o != nullptr && o->kind() == 2 ? static_cast<swf::MovieClip*>(o) : nullptr; }
+swf::DisplayObjectContainer* as_container(swf::DisplayObject* o) {
+    return o != nullptr && (o->kind() == 1 || o->kind() == 2) ? static_cast<swf::DisplayObjectContainer*>(o) : nullptr;
+}
+
+// DisplayObjectContainer::iterateChildren over named descendants, with the callback inlined:
+// the cats walk their animations every frame. As there, a Stop ends only the level it is
+// given at.
+template <class Visit>
+void walk_cat_placeholders(swf::DisplayObjectContainer* holder, Visit& visit) {
+    const uint32_t count = holder->children.size();
+    for (uint32_t i = 0; i < count && i < holder->children.size(); ++i) {
+        swf::DisplayObject* child = holder->children[i];
+        if (child == nullptr) continue;
+        if (child->name[0] != '\0') {
+            const swf::IterateChildrenNext next = visit(child);
+            if (next == swf::IterateChildrenNext::Stop) return;
+            if (next == swf::IterateChildrenNext::SkipChildren) continue;
+        }
+        if (swf::DisplayObjectContainer* inner = as_container(child)) walk_cat_placeholders(inner, visit);
+    }
+}
 
 swf::Matrix3x2 to_matrix(const std::array<float, 6>& m) { return {m[0], m[1], m[2], m[3], m[4], m[5]}; }
 swf::ColorTransform to_color(const std::array<float, 8>& c) {
@@ -227,14 +248,54 @@ void CatPartSlot::Apply(const CatPartEntry& entry, const CatVisuals& visuals, in
         }
         if (auto* aux = as_clip(c.aux)) aux->gotoAndStop(std::max(0, entry.auxframe - 1));
     }
+    still = false;
+    aux_shown = -1;
     set_matrix(container, to_matrix(entry.matrix));
-    container->color_transform = to_color(entry.color);
+    colour = to_color(entry.color);
+    container->color_transform = colour;
     set_live(container, entry.frame >= 0);
     ShowAux(false);
     set_visible(container, entry.placed && entry.frame != -2);
 }
 
+namespace {
+
+// Whether advancing the object would change nothing: no clip below it plays or waits for its
+// first frame, and nothing else below it steps by itself. Live flags are not looked at, since
+// the claws' are switched every frame.
+bool cat_part_subtree_still(const swf::DisplayObject* o) {
+    const swf::DisplayObjectContainer* holder = nullptr;
+    if (o->kind() == 2) {
+        const auto* clip = static_cast<const swf::MovieClip*>(o);
+        if (clip->playing() || clip->current_frame < 0 || clip->pending_frame >= 0 || (clip->clip_flags & swf::kFrozen) != 0) return false;
+        holder = clip;
+    } else if (typeid(*o) == typeid(swf::DisplayObjectContainer)) {
+        holder = static_cast<const swf::DisplayObjectContainer*>(o);
+    } else {
+        return (o->step_flags & swf::kAdvances) == 0;
+    }
+    for (uint32_t i = 0; i < holder->children.size(); ++i)
+        if (const swf::DisplayObject* child = holder->children[i]; child != nullptr && !cat_part_subtree_still(child)) return false;
+    return true;
+}
+
+}  // namespace
+
+void CatPartSlot::Advance(double frames) {
+    if (still) return;
+    // A container out of play does not advance, and may come into play with the face posed.
+    if ((container->display_flags & swf::kLive) != 0) container->advance(frames);
+    still = cat_part_subtree_still(container);
+}
+
+void CatPartSlot::SetMaterial(Material* material) {
+    own_material = material;
+    container->material_override = material;
+}
+
 void CatPartSlot::ShowAux(bool active) {
+    if (aux_shown == static_cast<int8_t>(active)) return;
+    aux_shown = static_cast<int8_t>(active);
     for (Clip& c : clips)
         if (c.aux != nullptr) set_live(c.aux, active);
 }
@@ -256,20 +317,34 @@ void CatPartSlot::SetPlacement(const CatPartEntry& entry, bool mirror, bool flip
 void CatPartSlot::AttachToPlaceholder(swf::DisplayObjectContainer* placeholder, Material* material, const CatParts& parts,
                                       bool mirror) {
     swf::ReferenceRenderer* ref = nullptr;
-    if ((placeholder->display_flags & swf::kVisible) != 0 && placeholder->children.size() > 0)
-        ref = dynamic_cast<swf::ReferenceRenderer*>(placeholder->first_child());
+    if ((placeholder->display_flags & swf::kVisible) != 0 && placeholder->children.size() > 0) {
+        swf::DisplayObject* first = placeholder->first_child();
+        if (first != nullptr && typeid(*first) == typeid(swf::ReferenceRenderer)) ref = static_cast<swf::ReferenceRenderer*>(first);
+    }
     if (ref == nullptr) {
         set_visible(placeholder, true);
         placeholder->removeAllChildren();
         ref = new swf::ReferenceRenderer();
         placeholder->addChild(ref, true);
     }
-    ref->setTarget(container);
-    placeholder->material_override = container->material_override != nullptr ? container->material_override : material;
-    ref->decomposeMatrix();
-    ref->setScale(mirror ? -std::fabs(ref->scale_x) : std::fabs(ref->scale_x), ref->scale_y);
-    ref->composeMatrix();
-    swf::ColorTransform c = container->color_transform;
+    // The container lives as long as the slot, so its generation is read once.
+    if (!container_generation_known) {
+        container_generation = ComponentPool::generation(container).load(std::memory_order_acquire);
+        container_generation_known = true;
+    }
+    if (ref->target != container || ref->target_generation != container_generation) ref->setTarget(container);
+    placeholder->material_override = own_material != nullptr ? own_material : material;
+    // The reference keeps its placement between frames; it is only turned again when the
+    // mirroring or the placement changed since this slot last turned it.
+    if (ref != last_ref || mirror != last_mirror || !(ref->matrix == last_ref_matrix)) {
+        ref->decomposeMatrix();
+        ref->setScale(mirror ? -std::fabs(ref->scale_x) : std::fabs(ref->scale_x), ref->scale_y);
+        ref->composeMatrix();
+        last_ref = ref;
+        last_mirror = mirror;
+        last_ref_matrix = ref->matrix;
+    }
+    swf::ColorTransform c = colour;
     if (parts.tint_enabled)
         for (int i = 0; i < 4; ++i) {
             c.add[i] = c.mult[i] * parts.tint.add[i] + c.add[i];
@@ -378,12 +453,14 @@ void CatParts::init(const CatData* bound, std::string art_name, bool prefix) {
     const CatParts* followed = source.get();
     if (dead || (followed != nullptr && followed->dead)) pose_face(cat_face_table().get("dead"), false, false, false, nullptr, 0.0);
     Material* plain_material = swf::material_hooks().default_material != nullptr ? swf::material_hooks().default_material() : nullptr;
-    for (CatSlot s : {kSlotNeckItem, kSlotHeadItem, kSlotFaceItem, kSlotWeapon, kSlotTrinket}) slots[s].container->material_override = plain_material;
+    for (CatSlot s : {kSlotNeckItem, kSlotHeadItem, kSlotFaceItem, kSlotWeapon, kSlotTrinket}) slots[s].SetMaterial(plain_material);
     blink_timer = 6 * random_unit(thread_visual_random);
     update_count += 1;
 }
 
 void CatParts::apply_part_settings() {
+    last_frame_pose_.reset();
+    slots_still_ = false;
     static const CatSlot body_order[] = {kSlotBody, kSlotTail, kSlotArm1, kSlotArm2, kSlotLeg1, kSlotLeg2, kSlotEar2,
                                          kSlotHead, kSlotEar1, kSlotEyebrow1, kSlotEyebrow2, kSlotEye1, kSlotEye2, kSlotMouth};
     static const std::map<CatSlot, CatPartIndex> entry_of = {
@@ -434,7 +511,7 @@ void CatParts::apply_part_settings() {
                                             kSlotEar2, kSlotEar1, kSlotEyebrow1, kSlotEyebrow2, kSlotEye1, kSlotEye2, kSlotMouth};
     const bool per_part = use_part_materials && part_materials.size() >= std::size(palette_order);
     for (size_t i = 0; i < std::size(palette_order); ++i)
-        slots[palette_order[i]].container->material_override = per_part ? part_materials[i].get() : nullptr;
+        slots[palette_order[i]].SetMaterial(per_part ? part_materials[i].get() : nullptr);
 }
 
 std::vector<int32_t> CatParts::part_palettes(std::vector<int32_t> list, int64_t seed) {
@@ -501,7 +578,7 @@ bool CatParts::refresh() {
 bool CatParts::rebuild() {
     pose_face(cat_face_table().get(portrait_face), false, false, false, nullptr, 0.0);
     Material* plain_material = swf::material_hooks().default_material != nullptr ? swf::material_hooks().default_material() : nullptr;
-    for (CatSlot s : {kSlotNeckItem, kSlotHeadItem, kSlotFaceItem, kSlotWeapon, kSlotTrinket}) slots[s].container->material_override = plain_material;
+    for (CatSlot s : {kSlotNeckItem, kSlotHeadItem, kSlotFaceItem, kSlotWeapon, kSlotTrinket}) slots[s].SetMaterial(plain_material);
     update_count += 1;
     return true;
 }
@@ -547,6 +624,7 @@ void CatParts::set_face(std::string face) {
 }
 
 void CatParts::pose_face(CatFace face, bool mirror, bool blink, bool talking, const CatFace* blend_target, double blend) {
+    last_frame_pose_.reset();
     auto complete = [this](CatFace& f) {
         const CatFace& d = default_face;
         if (!f.has_eyebrow_up) f.eyebrow_up = d.eyebrow_up;
@@ -701,89 +779,117 @@ void CatParts::prerender() {
     const CatParts* followed = source.get();
     const bool talking = IsTalking() || (followed != nullptr && followed->IsTalking());
     const bool scaled = std::fabs(size_scale - 1) >= 0.0001;
-    auto local_name = [this](swf::DisplayObject* o, bool& ok) -> std::string {
-        std::string n = o->name != nullptr ? o->name : "";
-        ok = true;
+    // Every named descendant of every cat is looked at each frame: names are read in place.
+    const std::string_view prefix = name;
+    auto local_name = [this, prefix](const swf::DisplayObject* o, std::string_view& n) {
+        n = o->name;
         if (name_is_prefix) {
-            if (n.compare(0, name.size(), name) != 0) {
-                ok = false;
-                return {};
-            }
-            n = n.substr(name.size());
+            if (n.substr(0, prefix.size()) != prefix) return false;
+            n.remove_prefix(prefix.size());
         }
-        if (n.compare(0, 5, "bhead") == 0) n = n.substr(1);
-        return n;
+        if (n.substr(0, 5) == "bhead") n.remove_prefix(1);
+        return true;
     };
     swf::DisplayObject* pivot = nullptr;
     Vec2D pivot_at;
     if (scaled) {
         swf::DisplayObject* body = nullptr;
         swf::DisplayObject* head = nullptr;
-        anim->iterateChildren(
-            [&](swf::DisplayObject* o) {
-                bool ok = false;
-                const std::string n = local_name(o, ok);
-                if (!ok) return swf::IterateChildrenNext::Continue;
-                if (n == "referencepoint") {
-                    pivot = o;
-                    return swf::IterateChildrenNext::Stop;
-                }
-                if (n == "body" && body == nullptr) body = o;
-                if (head == nullptr && n.compare(0, 4, "head") == 0 && n.compare(0, 9, "headblend") != 0) head = o;
-                return swf::IterateChildrenNext::Continue;
-            },
-            true);
+        auto find_pivot = [&](swf::DisplayObject* o) {
+            std::string_view n;
+            if (!local_name(o, n)) return swf::IterateChildrenNext::Continue;
+            if (n == "referencepoint") {
+                pivot = o;
+                return swf::IterateChildrenNext::Stop;
+            }
+            if (n == "body" && body == nullptr) body = o;
+            if (head == nullptr && n.substr(0, 4) == "head" && n.substr(0, 9) != "headblend") head = o;
+            return swf::IterateChildrenNext::Continue;
+        };
+        walk_cat_placeholders(anim, find_pivot);
         if (pivot == nullptr) pivot = body != nullptr ? body : head;
         if (pivot != nullptr) {
             const swf::Matrix3x2 m = pivot->concatenatedMatrix();
             pivot_at = {m.tx, m.ty};
         }
     }
-    CatFace blend_face;
     const CatFace* blend_target = nullptr;
     double blend = 0;
     const CatFaceTable& faces = cat_face_table();
-    anim->iterateChildren(
-        [&](swf::DisplayObject* o) {
-            bool ok = false;
-            const std::string n = local_name(o, ok);
-            if (!ok) return swf::IterateChildrenNext::Continue;
-            auto* placeholder = as_container(o);
-            if (placeholder == nullptr) return swf::IterateChildrenNext::Continue;
-            if (n.compare(0, 10, "headblend_") == 0 && faces.faces.count(n.substr(10)) != 0) {
-                blend_face = faces.get(n.substr(10));
-                blend_target = &blend_face;
+    auto face_named = [&faces](std::string_view face) -> const CatFace* {
+        auto it = faces.faces.find(face);
+        return it != faces.faces.end() ? &it->second : nullptr;
+    };
+    auto fill = [&](swf::DisplayObject* o) {
+        std::string_view n;
+        if (!local_name(o, n)) return swf::IterateChildrenNext::Continue;
+        auto* placeholder = as_container(o);
+        if (placeholder == nullptr) return swf::IterateChildrenNext::Continue;
+        if (n.substr(0, 10) == "headblend_") {
+            if (const CatFace* target = face_named(n.substr(10))) {
+                blend_target = target;
                 blend = o->color_transform.mult[3];
                 return swf::IterateChildrenNext::SkipChildren;
             }
-            CatSlot slot = kSlotCount;
-            bool claws = false, head = false, inner_mirror = false, palette = true;
-            CatFace face = default_face;
-            if (n == "body") slot = kSlotBody;
-            else if (n == "tail") slot = kSlotTail;
-            else if (n == "arm1" || n == "arm1_claws") slot = mirror ? kSlotArm2 : kSlotArm1, claws = n.size() > 4;
-            else if (n == "arm2" || n == "arm2_claws") slot = mirror ? kSlotArm1 : kSlotArm2, claws = n.size() > 4;
-            else if (n == "leg1") slot = mirror ? kSlotLeg2 : kSlotLeg1;
-            else if (n == "leg2") slot = mirror ? kSlotLeg1 : kSlotLeg2;
-            else if (n == "weapon") slot = kSlotWeapon, palette = false;
-            else if (n == "trinket") slot = kSlotTrinket, palette = false;
-            else if (n == "head") slot = kSlotHeadAssembly, head = true, inner_mirror = mirror;
-            else if (n.compare(0, 5, "head_") == 0 && faces.faces.count(n.substr(5)) != 0) {
-                slot = kSlotHeadAssembly, head = true;
-                face = faces.get(n.substr(5));
-                CatFace completed = face;
-                if (!completed.has_back) completed.back = default_face.back;
-                inner_mirror = mirror != completed.back;
+        }
+        CatSlot slot = kSlotCount;
+        bool claws = false, head = false, inner_mirror = false, palette = true;
+        const CatFace* face = &default_face;
+        // The names by length and first letter, as few comparisons as can be.
+        if (n.size() == 4) {
+            const char side = n[3];
+            const bool first = side == '1', second = side == '2';
+            switch (n[0]) {
+                case 'b': slot = n == "body" ? kSlotBody : kSlotCount; break;
+                case 't': slot = n == "tail" ? kSlotTail : kSlotCount; break;
+                case 'a':
+                    if (n.substr(0, 3) == "arm" && (first || second)) slot = first != mirror ? kSlotArm1 : kSlotArm2;
+                    break;
+                case 'l':
+                    if (n.substr(0, 3) == "leg" && (first || second)) slot = first != mirror ? kSlotLeg1 : kSlotLeg2;
+                    break;
+                case 'h':
+                    if (n == "head") slot = kSlotHeadAssembly, head = true, inner_mirror = mirror;
+                    break;
+                default: break;
             }
-            if (slot == kSlotCount) return swf::IterateChildrenNext::Continue;
-            placeholders_filled = true;
-            if (scaled) apply_size_scale(placeholder, pivot, pivot_at);
-            if (slot == kSlotArm1 || slot == kSlotArm2) slots[slot].ShowAux(claws);
-            slots[slot].AttachToPlaceholder(placeholder, palette ? palette_material : nullptr, *this, inner_mirror);
-            if (head) pose_face(face, mirror, blink, talking, blend_target, blend);
-            return swf::IterateChildrenNext::SkipChildren;
-        },
-        true);
+        } else if (n == "arm1_claws" || n == "arm2_claws") {
+            slot = (n[3] == '1') != mirror ? kSlotArm1 : kSlotArm2, claws = true;
+        } else if (n == "weapon") {
+            slot = kSlotWeapon, palette = false;
+        } else if (n == "trinket") {
+            slot = kSlotTrinket, palette = false;
+        } else if (n.substr(0, 5) == "head_") {
+            if (const CatFace* named = face_named(n.substr(5))) {
+                slot = kSlotHeadAssembly, head = true;
+                face = named;
+                const bool back = named->has_back ? named->back : default_face.back;
+                inner_mirror = mirror != back;
+            }
+        }
+        if (slot == kSlotCount) return swf::IterateChildrenNext::Continue;
+        placeholders_filled = true;
+        if (scaled) apply_size_scale(placeholder, pivot, pivot_at);
+        if (slot == kSlotArm1 || slot == kSlotArm2) slots[slot].ShowAux(claws);
+        slots[slot].AttachToPlaceholder(placeholder, palette ? palette_material : nullptr, *this, inner_mirror);
+        if (head) pose_face_for_frame(*face, mirror, blink, talking, blend_target, blend);
+        return swf::IterateChildrenNext::SkipChildren;
+    };
+    walk_cat_placeholders(anim, fill);
+}
+
+void CatParts::pose_face_for_frame(const CatFace& face, bool mirror, bool blink, bool talking, const CatFace* blend_target,
+                                   double blend) {
+    // A cat standing in one pose is posed once: the posing only reads these and the looks,
+    // which change only through apply_part_settings.
+    FramePose key{face, blend_target != nullptr ? *blend_target : CatFace{}, blend_target != nullptr ? blend : -1.0,
+                  default_face, mirror, blink, talking, turned, kitten};
+    if (last_frame_pose_ && *last_frame_pose_ == key) return;
+    pose_face(face, mirror, blink, talking, blend_target, blend);
+    // The next frame starts from the `turned` reached. Posing again from it gives the same
+    // result: a face with a sideways offset sets `turned` afresh, one without keeps it.
+    key.turned_before = turned;
+    last_frame_pose_ = key;
 }
 
 void CatParts::postrender() {
@@ -801,9 +907,15 @@ void CatParts::unlocked_update() {
     const double rate = director != nullptr ? director->context.update_rate : 60.0;
     const double entity_scale = entity != nullptr ? entity->time_scale : 1.0;
     const double frames = step * rate * entity_scale * time_scale;
-    for (int s = 0; s < kSlotCount; ++s)
-        if (s != kSlotHeadAssembly && (slots[static_cast<size_t>(s)].container->display_flags & swf::kLive) != 0)
-            slots[static_cast<size_t>(s)].container->advance(frames);
+    if (!slots_still_) {
+        bool all = true;
+        for (int s = 0; s < kSlotCount; ++s)
+            if (s != kSlotHeadAssembly) {
+                slots[static_cast<size_t>(s)].Advance(frames);
+                all = all && slots[static_cast<size_t>(s)].still;
+            }
+        slots_still_ = all;
+    }
     const double t = step * time_scale * entity_scale;
     blink_timer -= t;
     sing_block_timer -= t;

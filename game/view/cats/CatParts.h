@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct CatFace {
     bool back = false;
     bool has_eyebrow_up = false, has_eyebrow_rotation = false, has_ear_rotation = false, has_face_offset = false,
          has_mouth = false, has_eyes = false, has_back = false;
+    bool operator==(const CatFace&) const = default;
 };
 
 // The named faces of "data/catgen.ruk", read once per run.
@@ -63,6 +65,21 @@ struct CatPartSlot {
     };
     swf::DisplayObjectContainer* container = nullptr;
     std::vector<Clip> clips;
+    // Nothing under the container plays: advancing it would change nothing, so it is skipped
+    // until the slot is applied again. Found after the first advance that follows an apply.
+    bool still = false;
+    // The container's material and colour as this slot set them, so that showing the slot reads
+    // nothing of the container.
+    Material* own_material = nullptr;
+    swf::ColorTransform colour;
+    // What ShowAux last did: -1 not since the slot was applied, else 0 hidden, 1 shown.
+    int8_t aux_shown = -1;
+    uint64_t container_generation = 0;
+    bool container_generation_known = false;
+    // The reference this slot last turned for mirroring, and how it left it.
+    const swf::DisplayObject* last_ref = nullptr;
+    bool last_mirror = false;
+    swf::Matrix3x2 last_ref_matrix;
 
     CatPartSlot();
     ~CatPartSlot();
@@ -78,6 +95,9 @@ struct CatPartSlot {
                              bool mirror);
     // Only clip i of the slot is visible.
     void ShowOnly(size_t index);
+    void SetMaterial(Material* material);
+    // Advances the clips unless they are known to stand still.
+    void Advance(double frames);
 };
 
 // Slot indices, in the order of the component's slots.
@@ -188,8 +208,24 @@ private:
     void copy_cat_looks();
     void make_palette_material();
     void reset_placeholders();
+    // pose_face for a head placeholder of this frame, skipped when the frame before posed the
+    // same way.
+    void pose_face_for_frame(const CatFace& face, bool mirror, bool blink, bool talking, const CatFace* blend_target,
+                             double blend);
 
     std::unique_ptr<Material> owned_palette_;
+    // What the last pose of a frame was made from. Any other posing, and any change of the
+    // looks through apply_part_settings, forgets it.
+    struct FramePose {
+        CatFace face, blend_face;
+        double blend = -1;
+        CatFace default_face;
+        bool mirror = false, blink = false, talking = false, turned_before = false, kitten = false;
+        bool operator==(const FramePose&) const = default;
+    };
+    std::optional<FramePose> last_frame_pose_;
+    // Every slot stands still (CatPartSlot::still) since the looks were last applied.
+    bool slots_still_ = false;
     // Seconds since the last voice sound was asked for: where in the sound the voice is.
     double voice_elapsed_ = 1e9;
 };

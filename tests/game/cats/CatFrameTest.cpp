@@ -1,0 +1,160 @@
+// The cat art's frame work leaves alone what has not changed: part clips that stand still are not
+// advanced until their looks are applied again, and the head is posed again whenever anything it
+// is posed from changes (the resting face, the part placements, a blink, the mirroring).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/view/cats/CatParts.h"
+
+namespace brennic {
+namespace {
+
+swf::Timeline& three_frames() {
+    static swf::Timeline timeline = [] {
+        swf::Timeline t;
+        t.frames.resize(3);
+        return t;
+    }();
+    return timeline;
+}
+
+TEST(CatFrames, PlayingPartsAdvanceAndStillOnesWaitUntilTheSlotIsAppliedAgain) {
+    CatPartSlot slot;
+    auto* inner = new swf::MovieClip(&three_frames());
+    auto* part = new swf::MovieClip(&three_frames());
+    part->addChild(inner, true);
+    slot.container->addChild(part, true);
+    slot.clips.push_back({part, nullptr, nullptr, nullptr});
+    // A clip waiting for its first frame, then playing: advanced every time.
+    slot.Advance(1);
+    EXPECT_EQ(part->current_frame, 0);
+    slot.Advance(1);
+    EXPECT_EQ(part->current_frame, 1);
+    EXPECT_FALSE(slot.still);
+    // A playing clip deep inside keeps the slot moving too.
+    part->setPlaying(false);
+    slot.Advance(1);
+    EXPECT_FALSE(slot.still) << "the inner clip still plays";
+    inner->setPlaying(false);
+    slot.Advance(1);
+    EXPECT_TRUE(slot.still);
+    const int32_t inner_at = inner->current_frame;
+    // Applying looks (which may start clips) makes the slot look again.
+    part->setPlaying(true);
+    CatVisuals looks;
+    CatPartEntry entry;
+    entry.frame = 1;
+    slot.Apply(entry, looks, 1);
+    EXPECT_FALSE(slot.still);
+    slot.Advance(1);
+    slot.Advance(1);
+    EXPECT_EQ(part->current_frame, 2);
+    EXPECT_EQ(inner->current_frame, inner_at);
+}
+
+// An animation of one "head" placeholder over a cat art without art symbols: the posing shows in
+// the matrices of the face's containers.
+struct HeadOnly {
+    Director director;
+    Scene* scene = director.CreateScene("Test");
+    RenderCore* core = scene->AddComponent<RenderCore>(scene->create_entity(), 1);
+    Entity* entity = scene->create_entity();
+    Renderer* renderer = nullptr;
+    CatParts* parts = nullptr;
+    swf::DisplayObjectContainer* head = nullptr;
+    HeadOnly() {
+        set_cat_content(std::make_shared<CatContent>());
+        auto* root = new swf::DisplayObjectContainer();
+        head = new swf::DisplayObjectContainer();
+        head->name = "head";
+        root->addChild(head, true);
+        renderer = scene->AddComponent<Renderer>(entity);
+        renderer->RendererBase::init();
+        renderer->set_display_object(root);
+        renderer->owns_display = true;
+        parts =
+            scene->AddComponent<CatParts>(entity, static_cast<const CatData*>(nullptr), std::string(), false);
+        // Without art the eye variants (open, closed) are empty entries: objects in their place
+        // show the blink.
+        for (CatSlot s : {kSlotEye1, kSlotEye2})
+            for (CatPartSlot::Clip& variant : parts->slots[s].clips) {
+                variant.clip = new swf::DisplayObject();
+                parts->slots[s].container->addChild(variant.clip, true);
+            }
+        parts->blink_timer = 100;
+    }
+    ~HeadOnly() { set_cat_content(nullptr); }
+    float brow_y() const { return parts->slots[kSlotEyebrow1].container->matrix.ty; }
+    float ear_x() const { return parts->slots[kSlotEar1].container->matrix.tx; }
+    // The x scale of the reference the head placeholder shows the head by.
+    float head_scale_x() const { return head->first_child()->matrix.a; }
+    bool eye_closed() const {
+        return (parts->slots[kSlotEye1].clips[1].clip->display_flags & swf::kVisible) != 0;
+    }
+};
+
+TEST(CatFrames, TheHeadIsPosedAgainWheneverWhatItIsPosedFromChanges) {
+    HeadOnly h;
+    ASSERT_NE(h.parts, nullptr);
+    h.parts->prerender();
+    ASSERT_TRUE(h.parts->placeholders_filled);
+    EXPECT_FLOAT_EQ(h.brow_y(), 0);
+    EXPECT_FALSE(h.eye_closed());
+    struct Step {
+        const char* change;
+        std::function<void(CatParts&)> make;
+        std::function<void(const HeadOnly&)> check;
+    };
+    const Step steps[] = {
+        {"the resting face, written as the character set-up does",
+         [](CatParts& p) {
+             p.default_face.eyebrow_up = {6, 6};
+             p.default_face.has_eyebrow_up = true;
+         },
+         [](const HeadOnly& s) { EXPECT_FLOAT_EQ(s.brow_y(), -6); }},
+        {"a placement applied from the looks",
+         [](CatParts& p) {
+             p.visuals.entry(kPartEyebrow1).matrix = {1, 1, 0, 0, 0, 20};
+             p.apply_part_settings();
+         },
+         [](const HeadOnly& s) { EXPECT_FLOAT_EQ(s.brow_y(), 20 - 6); }},
+        {"a blink", [](CatParts& p) { p.blink_timer = 0.05; },
+         [](const HeadOnly& s) { EXPECT_TRUE(s.eye_closed()); }},
+        {"the blink's end", [](CatParts& p) { p.blink_timer = 3; },
+         [](const HeadOnly& s) { EXPECT_FALSE(s.eye_closed()); }},
+        {"an ear placement",
+         [](CatParts& p) {
+             p.visuals.entry(kPartEar1).matrix = {1, 1, 0, 0, 12, 0};
+             p.apply_part_settings();
+         },
+         [](const HeadOnly& s) { EXPECT_FLOAT_EQ(s.ear_x(), 12); }},
+        {"the mirroring", [](CatParts& p) { p.flip = true; },
+         [](const HeadOnly& s) { EXPECT_FLOAT_EQ(s.head_scale_x(), -1); }},
+        {"the mirroring undone", [](CatParts& p) { p.flip = false; },
+         [](const HeadOnly& s) { EXPECT_FLOAT_EQ(s.head_scale_x(), 1); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make(*h.parts);
+        h.parts->prerender();
+        h.parts->postrender();
+        step.check(h);
+        // A second frame with nothing changed keeps the pose.
+        h.parts->prerender();
+        h.parts->postrender();
+        step.check(h);
+    }
+}
+
+}  // namespace
+}  // namespace brennic
