@@ -225,6 +225,36 @@ shape("Sword", [path("M -3 0 L -3 -70 L 0 -78 L 3 -70 L 3 0 Z", "d8dce4", "line 
 shape("Wand", [path("M 0 0 L 0 -60", None, "line { width 4 color 6a4020 cap round }"), ellipse(0, -64, 7, 7, "f0e070")])
 shape("Charm", [ellipse(0, 0, 9, 9, "60d0e0", "line { width 2 color 205060 }")])
 shape("Pouch", [path(blob(12, 10), "a07040", "line { width 2 color 4a3010 }")])
+# The demo's own items, each at the art frame its data names.
+shape("TinCanHelmet", [path("M -28 2 L -24 -40 Q 0 -48 24 -40 L 28 2 Z", "b8c0c8", "line { width 2.5 color 40484f join round }"),
+                       path("M -26 -12 L 26 -12 M -25 -26 L 25 -26", None, "line { width 1.5 color 7a848e }"),
+                       ellipse(0, -44, 24, 5, "d8e0e8", "line { width 2 color 40484f }")])
+shape("TinCanBack", [path("M -28 2 L -24 -40 Q 0 -48 24 -40 L 28 2 Z", "98a0a8", "line { width 2.5 color 40484f join round }")])
+shape("PaperCrown", [path("M -30 0 L -30 -26 L -18 -12 L -8 -30 L 0 -14 L 8 -30 L 18 -12 L 30 -26 L 30 0 Z", "f4ecd0",
+                           "line { width 2 color 8a7a50 join round }"), path("M -30 -6 L 30 -6", None, "line { width 1.5 color c8b880 }")])
+shape("CrownBack", [path("M -30 0 L -30 -24 L 30 -24 L 30 0 Z", "e0d4b0", "line { width 2 color 8a7a50 join round }")])
+shape("RoundSpectacles", [ellipse(-19, 0, 11, 11, "c8e8ff30", "line { width 2 color 8a6a30 }"), ellipse(19, 0, 11, 11, "c8e8ff30", "line { width 2 color 8a6a30 }"),
+                          path("M -8 0 Q 0 -6 8 0", None, "line { width 2 color 8a6a30 }")])
+shape("Eyepatch", [path("M -48 -14 L 40 10", None, "line { width 3 color 202020 }"), path(blob(13, 11), "181818", "line { width 2 color 000000 }")])
+shape("BellCollar", [path("M -34 -4 Q 0 10 34 -4 L 34 4 Q 0 18 -34 4 Z", "c83030", "line { width 2 color 501010 }"),
+                     ellipse(0, 16, 8, 8, "f0c840", "line { width 1.5 color 6a5010 }"), path("M -3 19 L 3 19", None, "line { width 1.5 color 4a3008 }")])
+shape("ThornyCollar", [path("M -34 -4 Q 0 10 34 -4 L 34 4 Q 0 18 -34 4 Z", "4a3a2a", "line { width 2 color 1a1008 }")] +
+      [path(f"M {x - 4} {y} L {x} {y + 10} L {x + 4} {y} Z", "d0d0c8", "line { width 1 color 404040 join round }")
+       for x, y in ((-26, 4), (-13, 9), (0, 11), (13, 9), (26, 4))])
+shape("ScarfBand", [path("M -38 -6 Q 0 12 38 -6 L 40 6 Q 0 24 -40 6 Z M 12 8 L 24 40 L 8 40 Z", "e8dcc0", "line { width 2 color 5a4a30 }")])
+for i, colour in enumerate(("d05050", "5080d0", "60a050", "e0b040")):
+    shape(f"Patch{i}", [path("M -7 -6 L 7 -6 L 7 6 L -7 6 Z", colour, "line { width 1.5 color 3a2a1a join round }")])
+shape("RustyNail", [path("M -2 0 L -2 -62 L 0 -70 L 2 -62 L 2 0 Z", "9a6a48", "line { width 1.5 color 4a2a18 }"),
+                    path("M -8 -2 L 8 -2", None, "line { width 4 color 7a4a30 cap round }")])
+shape("CarvedWand", [path("M 0 0 Q -4 -30 0 -60", None, "line { width 5 color 8a5a30 cap round }"),
+                     path("M -3 -20 L 3 -24 M -3 -34 L 3 -38", None, "line { width 1.5 color 4a2a10 }"), "{ star [0 -66 10 4 5] fill f0e070 line { width 1.5 color 8a7010 } }"])
+shape("BottleCapShield", [ellipse(0, 0, 14, 14, "c03838", "line { width 2 color 501010 }"), ellipse(0, 0, 8, 8, "e8e8e8")])
+shape("LuckyPenny", [ellipse(0, 0, 9, 9, "c87a40", "line { width 2 color 6a3a10 }"), path("M -3 -3 L 3 3", None, "line { width 1.5 color 8a4a20 }")])
+shape("GlassMarble", [ellipse(0, 0, 9, 9, "70b0e0c0", "line { width 1.5 color 305070 }"), ellipse(-3, -3, 3, 2, "ffffffc0")])
+shape("SpringHeels", [path("M -8 10 L 8 6 M -8 2 L 8 -2 M -8 -6 L 8 -10", None, "line { width 2.5 color a0a8b0 cap round }")])
+shape("BottledSpirit", [path("M -7 12 L -7 -2 L -3 -8 L -3 -14 L 3 -14 L 3 -8 L 7 -2 L 7 12 Z", "a0e0c080", "line { width 1.5 color 306050 join round }"),
+                        ellipse(0, 4, 4, 4, "f0fff0c0")])
+shape("SealedLetter", [path("M -12 -8 L 12 -8 L 12 8 L -12 8 Z", "f4ecd8", "line { width 1.5 color 6a5a40 join round }"), ellipse(0, 0, 4, 4, "c02828")])
 
 # ---- screens ----
 shape("PortraitBgMale", [ellipse(0, 0, 108, 108, "4a6aa0", "line { width 6 color 22304a }")])
@@ -310,10 +340,20 @@ part_clip("CatEyebrow", len(BROWS), "Brow", None, scars=False)
 part_clip("CatMouth", len(NOSE), "Mouth", None, scars=False)
 part_clip("CatMouthOpen", len(NOSE), "MouthOpen", None, scars=False)
 part_clip("CatMouthSmile", len(NOSE), "MouthSmile", None, scars=False)
-for name, syms in (("HeadItemF", ["HatParty", "HatCrown", "HatBow"]), ("HeadItemB", ["HatBack", "HatBack", "HatBow"]),
-                   ("NeckItemF", ["Collar", "Scarf"]), ("NeckItemB", ["CollarBack", "CollarBack"]),
-                   ("FaceItemF", ["Glasses", "Monocle"]), ("FaceItemB", ["Nothing", "Nothing"]),
-                   ("Weapon", ["Sword", "Wand"]), ("Trinket", ["Charm", "Pouch"])):
+# The patchwork scarf: its patches are pieces whose colours the worn record picks.
+frames_clip("PatchColours", [f"Patch{i}" for i in range(4)])
+w("  PatchworkScarf { layers [ { symbol ScarfBand } { symbol PatchColours name patch1 x -24 y 2 } { symbol PatchColours name patch2 x 0 y 10 }"
+  " { symbol PatchColours name patch3 x 16 y 24 } ] }")
+# Frame n (from 1) of each item clip is the art of the items whose data says "frame n".
+for name, syms in (("HeadItemF", ["HatParty", "TinCanHelmet", "HatBow", "PaperCrown", "HatCrown"]),
+                   ("HeadItemB", ["HatBack", "TinCanBack", "HatBow", "CrownBack", "HatBack"]),
+                   ("NeckItemF", ["Collar", "BellCollar", "ThornyCollar", "PatchworkScarf", "Scarf"]),
+                   ("NeckItemB", ["CollarBack"] * 5),
+                   ("FaceItemF", ["Glasses", "Monocle", "RoundSpectacles", "Nothing", "Nothing", "Eyepatch"]),
+                   ("FaceItemB", ["Nothing"] * 6),
+                   ("Weapon", ["RustyNail", "Sword", "Wand", "Nothing", "CarvedWand"]),
+                   ("Trinket", ["Charm", "Pouch", "Nothing", "BottleCapShield", "LuckyPenny", "Nothing", "GlassMarble", "SpringHeels",
+                                "BottledSpirit", "SealedLetter"])):
     variants(name + "Clip", name, syms, ["{ symbol ClawClip name aux }"] if name.startswith("Head") else [])
 
 # Where the face parts, ears and worn items sit on each head frame.

@@ -17,8 +17,10 @@
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/items/Equipment.h"
 #include "game/view/cats/JesterPaletteCycler.h"
 #include "game/view/cats/SingingCat.h"
+#include "game/view/cats/WornItemLooks.h"
 #include "rendering/Material.h"
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
@@ -129,6 +131,19 @@ swf::Matrix3x2 with_rotation(const swf::Matrix3x2& m, double degrees) {
     out.c = static_cast<float>(-sy * std::sin(r + skew_y));
     out.d = static_cast<float>(sy * std::cos(r + skew_y));
     return out;
+}
+
+// The attachments in the order of the equipment slots (head, face, neck, weapon, trinket).
+const std::array<CatPartIndex, 5> kWornItemParts = {kPartHeadItem, kPartFaceItem, kPartNeckItem, kPartWeapon, kPartTrinket};
+
+int worn_kind_of_slot(CatSlot s) {
+    switch (s) {
+        case kSlotHeadItem: return Equipment::kHead;
+        case kSlotFaceItem: return Equipment::kFace;
+        case kSlotNeckItem: return Equipment::kNeck;
+        case kSlotWeapon: return Equipment::kWeapon;
+        default: return Equipment::kTrinket;
+    }
 }
 
 const std::array<const char*, 11> kBodyPlaceholders = {"body", "tail", "arm1", "arm2", "arm1_claws", "arm2_claws",
@@ -496,6 +511,10 @@ void CatParts::apply_part_settings() {
         CatPartEntry& e = visuals.entry(entry_of.at(s));
         slots[s].Apply(e, visuals, age_stage);
         e.color = {1, 1, 1, 1, 0, 0, 0, 0};
+        // A worn item made of pieces shows the pieces of its icon.
+        if (cat != nullptr)
+            if (const Equipment* worn = cat->equipment.GetSlot(worn_kind_of_slot(s)))
+                for (CatPartSlot::Clip& c : slots[s].clips) randomize_item_piece_frames(c.clip, worn);
     }
     slots[kSlotHeadItem].ShowAux(retired_hat != 0);
     auto label_of = [this](CatSlot s) {
@@ -594,6 +613,16 @@ void CatParts::apply_passives() {
     for (const RukObject* e : cat->collect_effect_entries("OverridePalette")) visuals.palette_override = e->get_int_or(visuals.palette_override);
     for (const RukObject* e : cat->collect_effect_entries("SetDefaultFacePassive"))
         set_face(e->type == RukObject::Type::String ? e->get_string() : std::string());
+    // Worn items in the colours their tint passives give them.
+    for (size_t i = 0; i < kWornItemParts.size(); ++i) {
+        const Equipment* worn = cat->equipment.GetSlot(static_cast<int>(i));
+        const swf::ColorTransform tint = worn != nullptr ? item_tint(*worn) : swf::ColorTransform{};
+        std::array<float, 8>& colour = visuals.entry(kWornItemParts[i]).color;
+        for (size_t c = 0; c < 4; ++c) {
+            colour[c] = tint.mult[c];
+            colour[c + 4] = tint.add[c];
+        }
+    }
     for (const RukObject* e : cat->collect_effect_entries("CatPartsSizeScale")) {
         for (const RukObject& member : *e) {
             const std::optional<CatPartID> part = TryStringToCatPartID(member.name);
