@@ -816,7 +816,7 @@ void CatParts::prerender() {
             if (n.substr(0, prefix.size()) != prefix) return false;
             n.remove_prefix(prefix.size());
         }
-        if (n.substr(0, 5) == "bhead") n.remove_prefix(1);
+        if (!n.empty() && n[0] == 'b' && n.substr(0, 5) == "bhead") n.remove_prefix(1);
         return true;
     };
     swf::DisplayObject* pivot = nullptr;
@@ -852,9 +852,14 @@ void CatParts::prerender() {
     auto fill = [&](swf::DisplayObject* o) {
         std::string_view n;
         if (!local_name(o, n)) return swf::IterateChildrenNext::Continue;
+        // Every name of the table starts with one of these letters: others are walked into at once.
+        const char first_letter = n.empty() ? '\0' : n[0];
+        if (first_letter != 'a' && first_letter != 'b' && first_letter != 'h' && first_letter != 'l' && first_letter != 't' &&
+            first_letter != 'w')
+            return swf::IterateChildrenNext::Continue;
         auto* placeholder = as_container(o);
         if (placeholder == nullptr) return swf::IterateChildrenNext::Continue;
-        if (n.substr(0, 10) == "headblend_") {
+        if (first_letter == 'h' && n.substr(0, 10) == "headblend_") {
             if (const CatFace* target = face_named(n.substr(10))) {
                 blend_target = target;
                 blend = o->color_transform.mult[3];
@@ -882,13 +887,13 @@ void CatParts::prerender() {
                     break;
                 default: break;
             }
-        } else if (n == "arm1_claws" || n == "arm2_claws") {
+        } else if (first_letter == 'a' && (n == "arm1_claws" || n == "arm2_claws")) {
             slot = (n[3] == '1') != mirror ? kSlotArm1 : kSlotArm2, claws = true;
-        } else if (n == "weapon") {
+        } else if (first_letter == 'w' && n == "weapon") {
             slot = kSlotWeapon, palette = false;
-        } else if (n == "trinket") {
+        } else if (first_letter == 't' && n == "trinket") {
             slot = kSlotTrinket, palette = false;
-        } else if (n.substr(0, 5) == "head_") {
+        } else if (first_letter == 'h' && n.substr(0, 5) == "head_") {
             if (const CatFace* named = face_named(n.substr(5))) {
                 slot = kSlotHeadAssembly, head = true;
                 face = named;
