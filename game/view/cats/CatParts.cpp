@@ -341,6 +341,8 @@ void CatPartSlot::AttachToPlaceholder(swf::DisplayObjectContainer* placeholder, 
         placeholder->removeAllChildren();
         ref = new swf::ReferenceRenderer();
         placeholder->addChild(ref, true);
+        // A new reference may take the place (and address) of one released with its placeholder.
+        last_ref = nullptr;
     }
     // The container lives as long as the slot, so its generation is read once.
     if (!container_generation_known) {
