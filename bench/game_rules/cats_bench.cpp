@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -200,7 +201,7 @@ BENCHMARK(BM_PlainSqliteSave10k)->Unit(benchmark::kMillisecond);
 // stays outside both sides' timers; each side then reads the id counter, the name history and the
 // family records, and fetches, decompresses and decodes all 10,000 records into cats kept in
 // memory, in one read transaction.
-void BM_DatabaseLoad10k(benchmark::State& state) {
+void database_load(benchmark::State& state, bool in_one_read) {
     const std::string path = saved_cats();
     const std::string folder = bench_folder();
     for (auto _ : state) {
@@ -213,7 +214,8 @@ void BM_DatabaseLoad10k(benchmark::State& state) {
         state.ResumeTiming();
         db->Load(save);
         {
-            const CatDatabase::BulkRead together(*db);
+            std::optional<CatDatabase::BulkRead> together;
+            if (in_one_read) together.emplace(*db);
             for (int64_t id = 1; id <= kCats; ++id) benchmark::DoNotOptimize(db->GetCat(id));
         }
         state.PauseTiming();
@@ -223,7 +225,13 @@ void BM_DatabaseLoad10k(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kCats);
 }
+
+void BM_DatabaseLoad10k(benchmark::State& state) { database_load(state, true); }
 BENCHMARK(BM_DatabaseLoad10k)->Unit(benchmark::kMillisecond);
+
+// The same without the one read around it: every cat takes and drops the log's read lock.
+void BM_DatabaseLoad10kCatByCat(benchmark::State& state) { database_load(state, false); }
+BENCHMARK(BM_DatabaseLoad10kCatByCat)->Unit(benchmark::kMillisecond);
 
 // The same reads with plain SQLite calls and the same decoders: one prepared statement per
 // table, a decode buffer reused from row to row, and each record decoded into a cat of its own.

@@ -152,10 +152,6 @@ public:
     bool clear_depth_buffer = true;
     bool clear_stencil_buffer = true;
     std::unique_ptr<RenderTarget> main_target;
-    // Set while a loading frame is drawn: the main target is then single-sampled, and the
-    // antialiased one is made when the first game frame needs it. Filling a multisampled
-    // full-window target for the loader alone was a tenth of the start-up.
-    bool drawing_loading_frame = false;
     // Where the picture goes in the window (its origin is the top-left pixel of the picture).
     Viewport viewport;
     int32_t window_samples = 0;

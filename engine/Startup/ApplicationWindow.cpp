@@ -294,14 +294,13 @@ void ApplicationBase::FrameBegin() {
     UpdateWindowSize();
     const IntSize size = render_target_size();
     const bool scaled = window_settings.render_scale > 1.0;
-    const int32_t wanted_samples = drawing_loading_frame ? 0 : window_settings.antialias;
-    const int32_t samples = std::min(wanted_samples, max_render_target_samples());
+    const int32_t samples = std::min(window_settings.antialias, max_render_target_samples());
     if (!main_target)
         main_target = std::make_unique<RenderTarget>();
     RenderTarget& target = *main_target;
     if (!target.created || target.width != size.width || target.height != size.height || target.samples != samples ||
         (target.mode == kRenderTargetOwnTexture) != scaled)
-        target.create(size.width, size.height, wanted_samples,
+        target.create(size.width, size.height, window_settings.antialias,
                       scaled ? kRenderTargetOwnTexture : kRenderTargetRenderbuffer, false, true);
     target.bind(false);
 

@@ -192,13 +192,11 @@ void ApplicationBase::upload_gradient_atlas() { swf::gradient_atlas().rebuild();
 void ApplicationBase::start_bitmap_atlas_generation() { swf::bitmap_fill_atlas().start_generation(); }
 
 void ApplicationBase::draw_loading_frame(double seconds) {
-    drawing_loading_frame = true;
     FrameBegin();
     if (loader_clip)
         loader_clip->color_transform = swf::ColorTransform();
     RenderLoadingFrame(seconds);
     FrameEnd();
-    drawing_loading_frame = false;
     frame_allocator.reset();
 }
 

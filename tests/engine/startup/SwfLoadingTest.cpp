@@ -5,7 +5,6 @@
 
 #include <stb/stb_image_write.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -18,7 +17,6 @@
 #include "brennicswf/tags/DefineFont.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "rendering/MondoBuffer.h"
-#include "rendering/RenderTarget.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 
@@ -35,14 +33,14 @@ const std::string kDemo = std::string(QUILL_SOURCE_DIR) + "/demo/";
 
 class LoadingApp : public test::WindowApp {
 public:
-    explicit LoadingApp(const std::string& data_root, const std::string& antialias = "0") {
+    explicit LoadingApp(const std::string& data_root) {
         ResourceManager::clear();
         reset_file_cache();
         resource_layers().set_folders({data_root});
         settings.overrides = {{"screen_mode", "windowed"},
                               {"window__width", "640"},
                               {"window_height", "360"},
-                              {"antialias", antialias}};
+                              {"antialias", "0"}};
         install_swf_drawing();
         read_swf_list();
         // Its own share of the platform, as the game's start-up takes before the window: the
@@ -114,34 +112,6 @@ TEST(SwfLoading, DemoLoaderIsDrawnAndGameFilesLoad) {
     stbi_write_png((out / "first_loading_frame.png").c_str(), app.width, app.height, 4,
                    app.pixels.data() + static_cast<size_t>(app.width) * 4 * static_cast<size_t>(app.height - 1),
                    -app.width * 4);
-}
-
-// The loader is drawn single-sampled; the first game frame makes the antialiased target at the
-// window's size.
-TEST(SwfLoading, LoadingFramesDrawWithoutTheAntialiasedTarget) {
-    if (!gl_available())
-        GTEST_SKIP() << "needs a display";
-    LoadingApp app(kDemo, "4");
-    ASSERT_TRUE(app.window);
-    ASSERT_EQ(app.window_settings.antialias, 4);
-    app.load_start_up_swfs();
-    EXPECT_GE(app.loading_frames, 1);
-    ASSERT_NE(app.main_target, nullptr);
-    EXPECT_EQ(app.main_target->samples, 0);
-    EXPECT_FALSE(app.drawing_loading_frame);
-    const IntSize size = app.render_target_size();
-    app.FrameBegin();
-    app.FrameEnd();
-    EXPECT_EQ(app.main_target->samples, std::min(4, max_render_target_samples()));
-    EXPECT_EQ(app.main_target->width, size.width);
-    EXPECT_EQ(app.main_target->height, size.height);
-    // A later loading frame (a reload) goes back to a single sample, and the game frame after it
-    // to the antialiased target.
-    app.draw_loading_frame(0.0);
-    EXPECT_EQ(app.main_target->samples, 0);
-    app.FrameBegin();
-    app.FrameEnd();
-    EXPECT_EQ(app.main_target->samples, std::min(4, max_render_target_samples()));
 }
 
 TEST(SwfLoading, LoaderAdvancesWhileTheTaskRuns) {
