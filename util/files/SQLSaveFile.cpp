@@ -269,6 +269,8 @@ bool SQLSaveFile::SQL(const char* text, std::span<const SQLParam> params, const 
     }
     if (use.cached) use.cached->in_use = true;
     sqlite3_stmt* st = use.statement;
+    // A write outside a save commits at once, as it would without the read around it.
+    if (reading_ && !sqlite3_stmt_readonly(st)) EndRead();
     for (const SQLParam& p : params) {
         const int index = sqlite3_bind_parameter_index(st, p.name);
         if (index == 0) Fatal(std::string("No SQL Parameter named ") + p.name);

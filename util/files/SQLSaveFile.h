@@ -159,8 +159,8 @@ public:
     // Reads between BeginRead and EndRead see one snapshot of the file and share one read
     // transaction, instead of taking and dropping the log's read lock for every statement: use
     // it around loops that read many rows. BeginRead is false (and EndRead must not be called)
-    // when there is nothing to begin: no file, a save or another read already open. A save begun
-    // meanwhile ends the read first, so it never writes inside a read transaction.
+    // when there is nothing to begin: no file, a save or another read already open. A save or a
+    // write begun meanwhile ends the read first, so nothing is written inside a read transaction.
     bool BeginRead();
     void EndRead();
     // BeginRead and EndRead for a scope.

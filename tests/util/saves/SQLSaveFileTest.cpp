@@ -359,6 +359,14 @@ TEST(SQLSaveFile, ASaveInsideAReadCommitsAndEndsTheRead) {
     }
     sqlite3_close(other);
     EXPECT_EQ(count_rows(path, "properties"), 2);
+    // A write outside a save is on the file at once, read or no read.
+    {
+        SQLSaveFile::ReadSnapshot snapshot(&db);
+        EXPECT_EQ(db.LoadInt("properties", "n", 0), 3);
+        EXPECT_TRUE(db.StoreInt("properties", "x", 7));
+        EXPECT_FALSE(db.reading());
+        EXPECT_EQ(count_rows(path, "properties"), 3);
+    }
     // Nothing is left open: the next save and the next read go through.
     db.BeginSave();
     db.StoreInt("properties", "n", 4);
