@@ -5,9 +5,12 @@
 #include <lz4.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -18,6 +21,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/cats/CatRecord.h"
+#include "game/rules/cats/Pedigree.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
@@ -193,43 +197,115 @@ void BM_PlainSqliteSave10k(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSqliteSave10k)->Unit(benchmark::kMillisecond);
 
-void BM_DatabaseLoad10k(benchmark::State& state) {
+// Opening the slot (its file check reads every page, and the unlocks) is not the cats' load and
+// stays outside both sides' timers; each side then reads the id counter, the name history and the
+// family records, and fetches, decompresses and decodes all 10,000 records into cats kept in
+// memory, in one read transaction.
+void database_load(benchmark::State& state, bool in_one_read) {
     const std::string path = saved_cats();
     const std::string folder = bench_folder();
     for (auto _ : state) {
-        Director director;
-        Scene* scene = director.CreateScene("House");
+        state.PauseTiming();
+        auto director = std::make_unique<Director>();
+        Scene* scene = director->CreateScene("House");
         CatDatabase* db = scene->AddComponent<CatDatabase>(scene->create_entity());
         QuilSaveFile save;
         open_save(save, folder, "bench.sav");
+        state.ResumeTiming();
         db->Load(save);
-        for (int64_t id = 1; id <= kCats; ++id) benchmark::DoNotOptimize(db->GetCat(id));
+        {
+            std::optional<CatDatabase::BulkRead> together;
+            if (in_one_read) together.emplace(*db);
+            for (int64_t id = 1; id <= kCats; ++id) benchmark::DoNotOptimize(db->GetCat(id));
+        }
+        state.PauseTiming();
         save.Close();
+        director.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kCats);
 }
+
+void BM_DatabaseLoad10k(benchmark::State& state) { database_load(state, true); }
 BENCHMARK(BM_DatabaseLoad10k)->Unit(benchmark::kMillisecond);
 
+// The same without the one read around it: every cat takes and drops the log's read lock.
+void BM_DatabaseLoad10kCatByCat(benchmark::State& state) { database_load(state, false); }
+BENCHMARK(BM_DatabaseLoad10kCatByCat)->Unit(benchmark::kMillisecond);
+
+// The same reads with plain SQLite calls and the same decoders: one prepared statement per
+// table, a decode buffer reused from row to row, and each record decoded into a cat of its own.
 void BM_PlainSqliteLoad10k(benchmark::State& state) {
     const std::string path = saved_cats();
     for (auto _ : state) {
+        state.PauseTiming();
         sqlite3* db = nullptr;
         sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        std::vector<std::unique_ptr<CatData>> cats;
+        cats.reserve(kCats);
+        state.ResumeTiming();
+        sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
+        int64_t counter = 0;
+        sqlite3_prepare_v2(db, "SELECT MAX(key) FROM cats;", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) counter = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(db, "SELECT data FROM properties WHERE key = 'catid_counter';", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) counter = std::max<int64_t>(counter, sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(counter);
+        sqlite3_prepare_v2(db, "SELECT data FROM files WHERE key = ?;", -1, &st, nullptr);
+        std::deque<std::u16string> names;
+        sqlite3_bind_text(st, 1, "name_gen_history_w", -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            ByteStream in(sqlite3_column_blob(st, 0), sqlite3_column_bytes(st, 0));
+            uint64_t count = 0;
+            in.read(count);
+            for (uint64_t i = 0; i < count; ++i) {
+                uint64_t length = 0;
+                in.read(length);
+                std::u16string n(static_cast<size_t>(length), u'\0');
+                for (char16_t& unit : n) in.read(unit);
+                names.push_back(std::move(n));
+            }
+        }
+        sqlite3_reset(st);
+        Pedigree family;
+        sqlite3_bind_text(st, 1, "pedigree", -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            ByteStream in(sqlite3_column_blob(st, 0), sqlite3_column_bytes(st, 0));
+            family.Read(in, nullptr);
+        }
+        sqlite3_finalize(st);
         sqlite3_prepare_v2(db, "SELECT data FROM cats WHERE key = ?;", -1, &st, nullptr);
-        size_t bytes = 0;
+        std::vector<uint8_t> decoded;
         for (int64_t id = 1; id <= kCats; ++id) {
             sqlite3_bind_int64(st, 1, id);
             if (sqlite3_step(st) == SQLITE_ROW) {
-                std::vector<uint8_t> row(static_cast<const uint8_t*>(sqlite3_column_blob(st, 0)),
-                                         static_cast<const uint8_t*>(sqlite3_column_blob(st, 0)) + sqlite3_column_bytes(st, 0));
-                bytes += row.size();
+                const auto* block = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
+                const int n = sqlite3_column_bytes(st, 0);
+                int32_t length = 0;
+                std::memcpy(&length, block, 4);
+                if (decoded.size() < static_cast<size_t>(length)) decoded.resize(static_cast<size_t>(length));
+                LZ4_decompress_safe(reinterpret_cast<const char*>(block + 4), reinterpret_cast<char*>(decoded.data()),
+                                    n - 4, length);
+                ByteStream record(decoded.data(), length);
+                auto cat = std::make_unique<CatData>();
+                cat->id = id;
+                SerializeCatData(*cat, record, false);
+                cats.push_back(std::move(cat));
             }
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(cats.data());
+        benchmark::DoNotOptimize(names.size());
+        state.PauseTiming();
         sqlite3_close(db);
-        benchmark::DoNotOptimize(bytes);
+        cats.clear();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kCats);
 }

@@ -306,6 +306,24 @@ void ByteStream::restart_writing() {
     buffer.count = 0;
 }
 
+int32_t decompress_lz4_block(const uint8_t* block, int64_t size, std::vector<uint8_t>& out) {
+    if (size < 4 || !block) return -1;
+    uint32_t stored = 0;
+    std::memcpy(&stored, block, 4);
+    const int64_t packed = size - 4;
+    // The stored size is checked before it becomes an allocation: no LZ4 block of this length
+    // can hold more, and the stream could not address more than 2 GiB anyway.
+    if (packed > std::numeric_limits<int32_t>::max() || stored > uint32_t(std::numeric_limits<int32_t>::max()) ||
+        int64_t{stored} > packed * kLz4MaxRatio + 16)
+        return -1;
+    if (out.size() < size_t{stored} + 1) out.resize(size_t{stored} + 1);
+    const int result = LZ4_decompress_safe(reinterpret_cast<const char*>(block + 4), reinterpret_cast<char*>(out.data()),
+                                           int(packed), int(stored));
+    // A block that decodes to fewer bytes than announced would leave a tail of garbage.
+    if (result < 0 || uint32_t(result) != stored) return -1;
+    return int32_t(stored);
+}
+
 void ByteStream::Decompress_LZ4() {
     const int32_t n = size();
     if (n < 4) fail("Error decompressing ByteStream");

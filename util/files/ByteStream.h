@@ -31,6 +31,11 @@ private:
     int64_t offset_;
 };
 
+// Decodes a block made by Compress_LZ4 or compress_lz4_into into `out`, which grows when too
+// small and never shrinks, so a loop over many records decodes without allocating; the decoded
+// length, or -1 when the block is damaged (the checks of Decompress_LZ4).
+int32_t decompress_lz4_block(const uint8_t* block, int64_t size, std::vector<uint8_t>& out);
+
 class ByteStream {
 public:
     enum Mode : int32_t { Reading = 0, WritingMemory = 1, WritingFile = 2 };

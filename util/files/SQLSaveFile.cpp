@@ -158,6 +158,7 @@ void SQLSaveFile::Close() {
     db_ = nullptr;
     depth_ = 0;
     save_failed_ = false;
+    reading_ = false;
 }
 
 SQLSaveFile::OpenStatus SQLSaveFile::Open(const std::string& path, OpenMode mode) {
@@ -268,6 +269,8 @@ bool SQLSaveFile::SQL(const char* text, std::span<const SQLParam> params, const 
     }
     if (use.cached) use.cached->in_use = true;
     sqlite3_stmt* st = use.statement;
+    // A write outside a save commits at once, as it would without the read around it.
+    if (reading_ && !sqlite3_stmt_readonly(st)) EndRead();
     for (const SQLParam& p : params) {
         const int index = sqlite3_bind_parameter_index(st, p.name);
         if (index == 0) Fatal(std::string("No SQL Parameter named ") + p.name);
@@ -297,6 +300,9 @@ bool SQLSaveFile::SQL(const char* text, std::span<const SQLParam> params, const 
 void SQLSaveFile::BeginSave() {
     ++depth_;
     if (depth_ == 1) {
+        // A save inside a read would upgrade the read's snapshot to a writer, which fails when
+        // the file moved on since the snapshot; the read is ended and later reads see the save.
+        if (reading_) EndRead();
         save_failed_ = false;
         save_error_.clear();
         SQL("BEGIN TRANSACTION;");
@@ -325,6 +331,25 @@ bool SQLSaveFile::EndSave() {
         Logger::warning(message, kChannel);
     }
     return ok;
+}
+
+bool SQLSaveFile::BeginRead() {
+    if (!db_ || depth_ > 0 || reading_ || !sqlite3_get_autocommit(db_)) return false;
+    const int rc = run(db_, "BEGIN DEFERRED TRANSACTION;");
+    if (rc != SQLITE_OK) {
+        Fail(rc, "beginning a read");
+        return false;
+    }
+    reading_ = true;
+    return true;
+}
+
+void SQLSaveFile::EndRead() {
+    if (!reading_) return;
+    reading_ = false;
+    // Nothing was written, so ending the read cannot lose anything; a failure only means the
+    // transaction is already gone.
+    if (db_ && !sqlite3_get_autocommit(db_)) run(db_, "COMMIT;");
 }
 
 int32_t SQLSaveFile::GetVersion() {
@@ -459,6 +484,18 @@ bool SQLSaveFile::LoadBlob(const std::string& table, int64_t key, ByteStream& st
 bool SQLSaveFile::LoadBlob(const std::string& table, const std::string& key, ByteStream& stream) {
     Retrieved r = Retrieve(table, SQLData::text(key), SQLITE_BLOB);
     return r.kind == SQLData::Blob && blob_into_stream(r.bytes, stream);
+}
+
+bool SQLSaveFile::ReadBlob(const std::string& table, int64_t key, const BlobReader& reader) {
+    CheckTableName(table);
+    select_text_.assign("SELECT data FROM ").append(table).append(" WHERE key = :key;");
+    bool found = false;
+    SQL(select_text_.c_str(), {{":key", SQLData::int64(key)}}, [&](sqlite3_stmt* st) {
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
+        found = true;
+        reader(bytes, bytes ? sqlite3_column_bytes(st, 0) : 0);
+    });
+    return found;
 }
 
 bool SQLSaveFile::DoesEntryExist(const std::string& table, int64_t key) {

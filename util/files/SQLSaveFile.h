@@ -150,6 +150,35 @@ public:
     // the stream as it was. True when the row was found.
     bool LoadBlob(const std::string& table, int64_t key, ByteStream& stream);
     bool LoadBlob(const std::string& table, const std::string& key, ByteStream& stream);
+    // Hands a found blob to `reader` where SQLite holds it, without a copy; the bytes are valid
+    // only during the call, and the reader must not run statements of this file. True when the
+    // row was found.
+    using BlobReader = std::function<void(const uint8_t* bytes, int64_t size)>;
+    bool ReadBlob(const std::string& table, int64_t key, const BlobReader& reader);
+
+    // Reads between BeginRead and EndRead see one snapshot of the file and share one read
+    // transaction, instead of taking and dropping the log's read lock for every statement: use
+    // it around loops that read many rows. BeginRead is false (and EndRead must not be called)
+    // when there is nothing to begin: no file, a save or another read already open. A save or a
+    // write begun meanwhile ends the read first, so nothing is written inside a read transaction.
+    bool BeginRead();
+    void EndRead();
+    // BeginRead and EndRead for a scope.
+    class ReadSnapshot {
+    public:
+        explicit ReadSnapshot(SQLSaveFile* file) : file_(file), began_(file && file->BeginRead()) {}
+        ~ReadSnapshot() {
+            if (began_) file_->EndRead();
+        }
+        ReadSnapshot(const ReadSnapshot&) = delete;
+        ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+        bool began() const { return began_; }
+
+    private:
+        SQLSaveFile* file_;
+        bool began_;
+    };
+    bool reading() const { return reading_; }
 
     bool DoesEntryExist(const std::string& table, int64_t key);
     int64_t GetMaxIndexFromIntTable(const std::string& table);
@@ -205,6 +234,8 @@ private:
     std::unordered_map<std::string, CachedStatement, StatementTextHash, std::equal_to<>> statements_;
     // The text of Store's statement, rebuilt in place: a save stores thousands of rows.
     std::string store_text_;
+    // The text of ReadBlob's statement, rebuilt in place: a load reads thousands of rows.
+    std::string select_text_;
     std::chrono::steady_clock::time_point busy_since_{};
     double longest_lock_wait_ms_ = 0;
 
@@ -215,6 +246,7 @@ private:
     std::string save_error_;
     bool checked_ = false;
     bool read_only_ = false;
+    bool reading_ = false;
     std::string error_message_;
 };
 

@@ -288,6 +288,7 @@ void CatData::ShapeStray(const FurnitureEffects* effects) {
     }
     if (pairing) {
         const int64_t o_id = couples[static_cast<size_t>(random_index(static_cast<int>(couples.size()), r))];
+        const CatDatabase::BulkRead together(*database);
         const CatData* o = database->GetCat(o_id);
         std::vector<const CatData*> candidates;
         for (int64_t id : couples)

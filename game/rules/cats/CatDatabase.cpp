@@ -27,26 +27,33 @@ int64_t last_cat_id() { return g_last_cat_id; }
 void set_last_cat_id(int64_t value) { g_last_cat_id = value; }
 
 bool load_cat_from_save(QuilSaveFile& save, int64_t id, CatData& cat, std::string* error) {
-    ByteStream stream;
-    if (!save.database.LoadBlob(kCatsTable, id, stream)) {
+    bool read = false;
+    const bool found = save.database.ReadBlob(kCatsTable, id, [&](const uint8_t* bytes, int64_t size) {
+        read = read_cat_block(bytes, size, id, cat, error);
+    });
+    if (!found) {
         if (error) *error = "no record";
         return false;
     }
-    return read_cat_row(stream, id, cat, error);
+    return read;
 }
 
-bool read_cat_row(ByteStream& stream, int64_t id, CatData& cat, std::string* error) {
+bool read_cat_row(ByteStream& row, int64_t id, CatData& cat, std::string* error) {
+    return read_cat_block(row.data(), row.size(), id, cat, error);
+}
+
+bool read_cat_block(const uint8_t* block, int64_t size, int64_t id, CatData& cat, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
-    if (stream.size() == 0) return fail("no record");
+    if (size <= 0) return fail("no record");
+    // One decode buffer per thread serves every record: a house's load decodes thousands.
+    thread_local std::vector<uint8_t> decoded;
+    const int32_t length = decompress_lz4_block(block, size, decoded);
+    if (length < 0) return fail("Error decompressing ByteStream");
+    ByteStream stream(decoded.data(), length);
     stream.set_checked(true);
-    try {
-        stream.Decompress_LZ4();
-    } catch (const ByteStreamError& e) {
-        return fail(e.what());
-    }
     // Fields an older record lacks keep a fresh random cat's values. A current record holds
     // every field the random cat would fill, so making one first would change nothing and
     // would cost more than reading the record.
@@ -77,12 +84,18 @@ CatData* CatDatabase::GetCat(int64_t id) {
     if (id == -1) return nullptr;
     if (auto it = loaded_cats.find(id); it != loaded_cats.end()) return it->second.get();
     if (removed_ids.count(id) || !save_file) return nullptr;
-    // One query finds the row and reads it: a missing row is no cat, without a complaint.
-    ByteStream row;
-    if (!save_file->database.LoadBlob(kCatsTable, id, row)) return nullptr;
-    auto cat = std::make_unique<CatData>();
+    // One query finds the row and reads it where SQLite holds it: a missing row is no cat,
+    // without a complaint.
+    static const std::string table = kCatsTable;
+    std::unique_ptr<CatData> cat;
+    bool read = false;
     std::string error;
-    if (!read_cat_row(row, id, *cat, &error)) {
+    const bool found = save_file->database.ReadBlob(table, id, [&](const uint8_t* bytes, int64_t size) {
+        cat = std::make_unique<CatData>();
+        read = read_cat_block(bytes, size, id, *cat, &error);
+    });
+    if (!found) return nullptr;
+    if (!read) {
         Logger::warning("could not load cat " + std::to_string(id) + " from save file \"" +
                         save_file->database.file_name() + "\": " + error);
         return nullptr;
@@ -244,5 +257,8 @@ void CatDatabase::Load(QuilSaveFile& save) {
 }
 
 void CatDatabase::end() { loaded_cats.clear(); }
+
+CatDatabase::BulkRead::BulkRead(const CatDatabase& cats)
+    : snapshot_(cats.save_file ? &cats.save_file->database : nullptr) {}
 
 }  // namespace brennic

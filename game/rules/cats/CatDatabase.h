@@ -14,6 +14,7 @@
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/Pedigree.h"
+#include "util/files/SQLSaveFile.h"
 
 namespace brennic {
 
@@ -58,6 +59,17 @@ public:
 
     void end() override;
 
+    // Cats fetched while one of these lives are read from one snapshot of the save, in one read
+    // transaction instead of one each: hold one around loops that fetch many cats.
+    class BulkRead {
+    public:
+        explicit BulkRead(const CatDatabase& cats);
+        bool began() const { return snapshot_.began(); }
+
+    private:
+        SQLSaveFile::ReadSnapshot snapshot_;
+    };
+
 private:
     CatData* file(std::unique_ptr<CatData> cat);
 };
@@ -68,5 +80,6 @@ private:
 bool load_cat_from_save(QuilSaveFile& save, int64_t id, CatData& cat, std::string* error);
 // The same from a row already read: compressed record bytes.
 bool read_cat_row(ByteStream& row, int64_t id, CatData& cat, std::string* error);
+bool read_cat_block(const uint8_t* block, int64_t size, int64_t id, CatData& cat, std::string* error);
 
 }  // namespace brennic

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
@@ -166,6 +167,8 @@ void FamilyTree::init(int64_t cat_id, std::function<void()> exit_callback, CatDa
 }
 
 void FamilyTree::gen_cats() {
+    std::optional<CatDatabase::BulkRead> together;
+    if (cat_database != nullptr) together.emplace(*cat_database);
     for (FamilyTreeNode& node : tree.nodes()) {
         CatData* cat = cat_database != nullptr ? cat_database->GetCat(node.cat_id) : nullptr;
         if (cat == nullptr) continue;

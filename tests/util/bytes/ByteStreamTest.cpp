@@ -380,7 +380,13 @@ TEST(ByteStream, DamagedLz4BlocksAreRefused) {
     for (const auto& c : cases) {
         ByteStream s(c.bytes.data(), int32_t(c.bytes.size()));
         EXPECT_EQ(checked_failure(s, [&] { s.Decompress_LZ4(); }), "Error decompressing ByteStream") << c.what;
+        std::vector<uint8_t> out;
+        EXPECT_EQ(decompress_lz4_block(c.bytes.data(), int64_t(c.bytes.size()), out), -1) << c.what;
     }
+    // The reusable decoder gives the same bytes, into a buffer that a longer record had grown.
+    std::vector<uint8_t> out(9000, 0xEE);
+    ASSERT_EQ(decompress_lz4_block(packed.data(), int64_t(packed.size()), out), int32_t(text.size()));
+    EXPECT_EQ(std::string(out.begin(), out.begin() + std::ptrdiff_t(text.size())), text);
 }
 
 TEST(ByteStream, RukObjectsTravelAsOneLineText) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/common/RunCommand.h"
 #include "tests/common/WarningCapture.h"
@@ -282,6 +283,99 @@ TEST(SQLSaveFile, ReadOnlyOpenWritesNothing) {
 
 // Another reader holding the file open for long (as the old one-step copy did) must not hold up
 // a commit; a writer that holds it fails the save with a warning, and the previous save stays.
+TEST(SQLSaveFile, ReadBlobHandsOverTheStoredBytesOrFindsNothing) {
+    TempFolder dir;
+    SQLSaveFile db;
+    open_ok(db, dir.file("blob.sav"));
+    db.CreateIntBlobTable("t");
+    const uint8_t bytes[] = {0, 1, 2, 0xFF, 0};
+    db.Store("t", SQLSaveFile::SQLData::int64(7), SQLSaveFile::SQLData::blob(bytes, sizeof bytes));
+    db.Store("t", SQLSaveFile::SQLData::int64(8), SQLSaveFile::SQLData::blob(bytes, 0));
+    std::vector<uint8_t> seen;
+    int calls = 0;
+    auto keep = [&](const uint8_t* data, int64_t size) {
+        ++calls;
+        seen.assign(data, data + size);
+    };
+    EXPECT_TRUE(db.ReadBlob("t", 7, keep));
+    EXPECT_EQ(seen, std::vector<uint8_t>(std::begin(bytes), std::end(bytes)));
+    EXPECT_TRUE(db.ReadBlob("t", 8, [&](const uint8_t*, int64_t size) { EXPECT_EQ(size, 0); }));
+    EXPECT_FALSE(db.ReadBlob("t", 9, keep));
+    EXPECT_EQ(calls, 1);
+}
+
+// Rows written by another program after the read began stay unseen until it ends: the reads
+// share one transaction.
+TEST(SQLSaveFile, ReadsBetweenBeginAndEndReadSeeOneSnapshot) {
+    TempFolder dir;
+    const std::string path = dir.file("snap.sav");
+    SQLSaveFile db;
+    open_ok(db, path);
+    db.CreateTextAnyTable("properties");
+    db.StoreInt("properties", "n", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    {
+        SQLSaveFile::ReadSnapshot snapshot(&db);
+        ASSERT_TRUE(snapshot.began());
+        EXPECT_TRUE(db.reading());
+        // Nested reads join the open one.
+        EXPECT_FALSE(SQLSaveFile::ReadSnapshot(&db).began());
+        EXPECT_EQ(db.LoadInt("properties", "n", 0), 1);
+        ASSERT_EQ(sqlite3_exec(other, "UPDATE properties SET data = 2 WHERE key = 'n';", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(db.LoadInt("properties", "n", 0), 1);
+        EXPECT_TRUE(db.reading());
+    }
+    EXPECT_FALSE(db.reading());
+    EXPECT_EQ(db.LoadInt("properties", "n", 0), 2);
+    sqlite3_close(other);
+    // No file, no read.
+    SQLSaveFile closed;
+    EXPECT_FALSE(SQLSaveFile::ReadSnapshot(&closed).began());
+    EXPECT_FALSE(SQLSaveFile::ReadSnapshot(nullptr).began());
+}
+
+// A save that starts while a read is open ends the read first: it commits, and later reads see
+// it, even when the file moved on since the read's snapshot.
+TEST(SQLSaveFile, ASaveInsideAReadCommitsAndEndsTheRead) {
+    TempFolder dir;
+    const std::string path = dir.file("readsave.sav");
+    SQLSaveFile db;
+    open_ok(db, path);
+    db.CreateTextAnyTable("properties");
+    db.StoreInt("properties", "n", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    {
+        SQLSaveFile::ReadSnapshot snapshot(&db);
+        EXPECT_EQ(db.LoadInt("properties", "n", 0), 1);
+        ASSERT_EQ(sqlite3_exec(other, "INSERT INTO properties VALUES ('w', 5);", nullptr, nullptr, nullptr), SQLITE_OK);
+        db.BeginSave();
+        EXPECT_FALSE(db.reading());
+        db.StoreInt("properties", "n", 3);
+        EXPECT_TRUE(db.EndSave());
+        EXPECT_EQ(db.LoadInt("properties", "n", 0), 3);
+        EXPECT_EQ(db.LoadInt("properties", "w", 0), 5);
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(count_rows(path, "properties"), 2);
+    // A write outside a save is on the file at once, read or no read.
+    {
+        SQLSaveFile::ReadSnapshot snapshot(&db);
+        EXPECT_EQ(db.LoadInt("properties", "n", 0), 3);
+        EXPECT_TRUE(db.StoreInt("properties", "x", 7));
+        EXPECT_FALSE(db.reading());
+        EXPECT_EQ(count_rows(path, "properties"), 3);
+    }
+    // Nothing is left open: the next save and the next read go through.
+    db.BeginSave();
+    db.StoreInt("properties", "n", 4);
+    EXPECT_TRUE(db.EndSave());
+    SQLSaveFile::ReadSnapshot again(&db);
+    EXPECT_TRUE(again.began());
+    EXPECT_EQ(db.LoadInt("properties", "n", 0), 4);
+}
+
 TEST(SQLSaveFile, CommitsPastReadersAndSurvivesABusyFile) {
     test::WarningCapture warnings;
     TempFolder dir;

@@ -178,6 +178,35 @@ TEST(CatDatabase, BadRecordsAndFilesAreRefusedWithoutLosingTheRow) {
     EXPECT_EQ(test::query(folder.slot("campaign01.sav"), "SELECT count(*) FROM cats WHERE key = 2;"), "1");
 }
 
+// Cats fetched in one read are the cats fetched one by one, and a save made in the middle of
+// the read (a kitten bred while a screen walks the house) is written and ends the read.
+TEST(CatDatabase, ABulkReadGivesTheSameCatsAndASaveInsideItIsWritten) {
+    test::TempUserFolder folder;
+    test::InstalledContent content(test::demo_content());
+    test::SeededRandom seeded(5);
+    Game g(folder.folder());
+    for (int i = 0; i < 6; ++i) g.db->CreateCat(3);
+    ASSERT_TRUE(g.db->Save(g.save));
+    const uint64_t one_by_one = cats_hash(*g.db, 6);
+    g.db->Load(g.save);
+    ASSERT_TRUE(g.db->loaded_cats.empty());
+    {
+        const CatDatabase::BulkRead together(*g.db);
+        ASSERT_TRUE(together.began());
+        for (int64_t id = 1; id <= 3; ++id) ASSERT_NE(g.db->GetCat(id), nullptr);
+        const CatData* kitten = g.db->BreedCats(1, 2, nullptr);
+        ASSERT_NE(kitten, nullptr);
+        EXPECT_TRUE(g.db->Save(g.save));
+        EXPECT_FALSE(g.save.database.reading());
+        for (int64_t id = 4; id <= 6; ++id) ASSERT_NE(g.db->GetCat(id), nullptr);
+    }
+    EXPECT_EQ(cats_hash(*g.db, 6), one_by_one);
+    EXPECT_EQ(test::query(folder.slot("campaign01.sav"), "SELECT count(*) FROM cats;"), "7");
+    // A database without a save has nothing to read.
+    CatDatabase alone;
+    EXPECT_FALSE(CatDatabase::BulkRead(alone).began());
+}
+
 constexpr const char* kOtherProcess = "QUILL_CAT_DATABASE_OTHER_PROCESS";
 
 TEST(CatDatabase, ASaveReopenedInAnotherProcessGivesTheSameCats) {
