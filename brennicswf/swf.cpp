@@ -18,6 +18,7 @@
 #include "brennicswf/tags/DefineSprite.h"
 #include "brennicswf/tags/DoABC.h"
 #include "brennicswf/util/SwfLog.h"
+#include "util/core/ProcessHooks.h"
 #include "util/files/RegularFile.h"
 
 namespace brennic {
@@ -28,8 +29,8 @@ bool lazy_tag_build = false;
 bool threaded_tag_build = false;
 
 LoaderHooks& loader_hooks() {
-    static LoaderHooks hooks;
-    return hooks;
+    static ProcessHook<LoaderHooks> hook("swf loader");
+    return hook.get();
 }
 
 namespace {
@@ -44,12 +45,15 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out) {
     return !in.bad();
 }
 
-std::atomic<FileSource> g_file_source{&read_file};
+std::atomic<FileSource>& file_source_slot() {
+    static ProcessHook<std::atomic<FileSource>> hook("swf file source", &read_file);
+    return hook.get();
+}
 
 } // namespace
 
 FileSource set_file_source(FileSource source) {
-    return g_file_source.exchange(source != nullptr ? source : &read_file);
+    return file_source_slot().exchange(source != nullptr ? source : &read_file);
 }
 
 // ---- Dictionary ----
@@ -148,7 +152,7 @@ SWF::~SWF() {
 
 bool SWF::load(const std::string& path, bool deferred, double resolution) {
     std::vector<uint8_t> bytes;
-    if (!loaded && !g_file_source.load()(path, bytes)) {
+    if (!loaded && !file_source_slot().load()(path, bytes)) {
         curve_resolution = resolution;
         dictionary.owner = this;
         filename = path;

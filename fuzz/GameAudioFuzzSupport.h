@@ -34,7 +34,7 @@ struct World {
         brennic::ResourceManager::clear();
         brennic::Logger::set_error_suppression(true, true);
         brennic::Logger::set_fatal_handler([] { throw FatalError(); });
-        brennic::ruk_error_callback = [](const std::string&) {};
+        brennic::ruk_error_callback() = [](const std::string&) {};
         root = std::filesystem::temp_directory_path() / ("quill_fuzz_audio_" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "audio/music");
         brennic::resource_layers().set_folders({root.string() + "/"});

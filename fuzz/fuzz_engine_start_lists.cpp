@@ -12,7 +12,7 @@
 #include "util/ruk/RukObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    brennic::ruk_error_callback = [](const std::string&) {};
+    brennic::ruk_error_callback() = [](const std::string&) {};
     const brennic::RukObject root =
         brennic::RukObject::load_from_text(std::string_view(reinterpret_cast<const char*>(data), size));
     const brennic::SwfListNames names = brennic::swf_list_names(root);

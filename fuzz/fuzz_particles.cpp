@@ -23,7 +23,7 @@ bool finite(const brennic::ParticleRange& r) { return std::isfinite(r.min) && st
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    brennic::ruk_error_callback = [](const std::string&) {};
+    brennic::ruk_error_callback() = [](const std::string&) {};
     brennic::Logger::set_error_suppression(false, true);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const brennic::RukObject root = brennic::RukObject::load_from_text(text);

@@ -54,7 +54,7 @@ bool index_agrees(const brennic::RukObject& node) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    brennic::ruk_error_callback = [](const std::string&) { ++errors; };
+    brennic::ruk_error_callback() = [](const std::string&) { ++errors; };
     errors = 0;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     brennic::RukObject root = brennic::RukObject::load_from_text(text);

@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using brennic::RukObject;
-    brennic::ruk_error_callback = [](const std::string&) {};
-    brennic::ruk_fatal_callback = [](const std::string&) {};
+    brennic::ruk_error_callback() = [](const std::string&) {};
+    brennic::ruk_fatal_callback() = [](const std::string&) {};
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const size_t split = text.find('\x01');
     const RukObject base = RukObject::load_from_text(text.substr(0, split));

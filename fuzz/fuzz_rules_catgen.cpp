@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     // A broken data file ends the game with the ruk error naming it; here the reading goes on
     // past each error, as the notation says it does when the callback returns.
-    brennic::ruk_error_callback = [](const std::string&) {};
-    brennic::ruk_fatal_callback = [](const std::string&) {};
+    brennic::ruk_error_callback() = [](const std::string&) {};
+    brennic::ruk_fatal_callback() = [](const std::string&) {};
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto content = std::make_shared<brennic::CatContent>();
     brennic::ContentErrors errors;

@@ -8,30 +8,35 @@
 #include "rendering/DrawCommandList.h"
 #include "rendering/RenderStateStack.h"
 #include "rendering/VertexBuffer.h"
+#include "util/core/ProcessHooks.h"
 
 namespace brennic {
 namespace {
-ImmediateSink g_sink;
+ImmediateSink& immediate_sink_slot() {
+    static ProcessHook<ImmediateSink> hook("immediate-mode sink");
+    return hook.get();
+}
 float g_colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float g_line_width = 1.0f;
 }  // namespace
 
 ImmediateSink set_immediate_sink(const ImmediateSink& sink) {
-    const ImmediateSink previous = g_sink;
-    g_sink = sink;
+    ImmediateSink& installed = immediate_sink_slot();
+    const ImmediateSink previous = installed;
+    installed = sink;
     return previous;
 }
 
 void immediate_begin(int32_t primitive) {
-    if (g_sink.begin) g_sink.begin(primitive, g_colour, g_line_width);
+    if (immediate_sink_slot().begin) immediate_sink_slot().begin(primitive, g_colour, g_line_width);
 }
 
 void immediate_vertex(double x, double y) {
-    if (g_sink.vertex) g_sink.vertex(static_cast<float>(x), static_cast<float>(y));
+    if (immediate_sink_slot().vertex) immediate_sink_slot().vertex(static_cast<float>(x), static_cast<float>(y));
 }
 
 void immediate_end() {
-    if (g_sink.end) g_sink.end();
+    if (immediate_sink_slot().end) immediate_sink_slot().end();
 }
 
 void set_immediate_colour(float r, float g, float b, float a) {

@@ -10,13 +10,14 @@
 #include "brennicswf/tags/DoABC.h"
 #include "brennicswf/util/ScriptBindings.h"
 #include "brennicswf/util/SwfLog.h"
+#include "util/core/ProcessHooks.h"
 #include "util/text/Strings.h"
 
 namespace brennic::swf {
 
 MaterialHooks& material_hooks() {
-    static MaterialHooks hooks;
-    return hooks;
+    static ProcessHook<MaterialHooks> hook("swf frame script materials");
+    return hook.get();
 }
 
 // ---- ChildSlots ----

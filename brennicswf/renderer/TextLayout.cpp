@@ -14,14 +14,15 @@
 #include "brennicswf/util/SwfLog.h"
 #include "util/core/Random.h"
 #include "util/text/StringsDatabase.h"
+#include "util/core/ProcessHooks.h"
 
 namespace brennic::swf {
 
 DefineFont* fallback_font = nullptr;
 
 TextServices& text_services() {
-    static TextServices services;
-    return services;
+    static ProcessHook<TextServices> hook("swf text services");
+    return hook.get();
 }
 
 std::map<std::string, TextStyle>& text_styles() {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "util/core/ProcessHooks.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::swf {
@@ -27,24 +28,27 @@ void default_sink(LogLevel level, std::string_view channel, std::string_view mes
     }
 }
 
-std::atomic<LogSink> g_sink{&default_sink};
+std::atomic<LogSink>& swf_log_sink_slot() {
+    static ProcessHook<std::atomic<LogSink>> hook("swf log sink", &default_sink);
+    return hook.get();
+}
 
 } // namespace
 
 LogSink set_log_sink(LogSink sink) {
-    return g_sink.exchange(sink != nullptr ? sink : &default_sink);
+    return swf_log_sink_slot().exchange(sink != nullptr ? sink : &default_sink);
 }
 
 void log_info(std::string_view channel, std::string_view message) {
-    g_sink.load()(LogLevel::Info, channel, message);
+    swf_log_sink_slot().load()(LogLevel::Info, channel, message);
 }
 
 void log_warning(std::string_view channel, std::string_view message) {
-    g_sink.load()(LogLevel::Warning, channel, message);
+    swf_log_sink_slot().load()(LogLevel::Warning, channel, message);
 }
 
 void raise_fatal(std::string_view channel, std::string_view message) {
-    g_sink.load()(LogLevel::Fatal, channel, message);
+    swf_log_sink_slot().load()(LogLevel::Fatal, channel, message);
     std::abort();
 }
 

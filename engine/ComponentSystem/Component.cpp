@@ -19,7 +19,10 @@ uint32_t take_component_id() {
 
 CreatingDirectorScope::CreatingDirectorScope(Director* d) : outer_(t_creating_director) {
     t_creating_director = d;
-    if (d != nullptr) streams_.emplace(d->random, d->visual_random);
+    if (d != nullptr) {
+        streams_.emplace(d->random, d->visual_random);
+        context_.emplace(&d->context);
+    }
 }
 CreatingDirectorScope::~CreatingDirectorScope() { t_creating_director = outer_; }
 Director* creating_director() { return t_creating_director; }

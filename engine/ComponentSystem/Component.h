@@ -13,6 +13,7 @@
 #include <string>
 
 #include "util/memory/ComponentPool.h"
+#include "engine/ComponentSystem/Context.h"
 #include "util/core/Random.h"
 
 namespace brennic {
@@ -45,6 +46,7 @@ public:
 private:
     Director* outer_;
     std::optional<ScopedRandomStreams> streams_;
+    std::optional<ScopedRunningContext> context_;
 };
 // The innermost creating director of this thread, or null.
 Director* creating_director();

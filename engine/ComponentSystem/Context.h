@@ -5,7 +5,7 @@
 //
 // Two directors on two threads each have their own context: what a battle changes lives here
 // (or in the director itself), and what every battle shares is content, loaded once and then only
-// read.
+// read (ContentDatabase.h), which the contexts hold by pointer.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 
 namespace brennic {
 
+class ContentDatabase;
 class CursorState;
 class Material;
 class Presentation;
@@ -84,7 +85,12 @@ struct Context {
     // The view that draws this director's scenes, or null (headless): rules reach it through
     // Director::presentation(), which gives the do-nothing default when this is null. Not owned.
     Presentation* presentation = nullptr;
-    // (The content database, loaded once and then read-only, belongs here too.)
+    // The content this director's rules read, frozen, and shared with every director that plays
+    // the same content. Null in runs that set none: the content accessors (cat_content(), ...)
+    // then give the process's default.
+    std::shared_ptr<const ContentDatabase> content;
+    // Freezes the database and makes it this director's content.
+    void use_content(std::shared_ptr<ContentDatabase> database);
 
     // The registry of type T of this director, made on first use and dropped with it: the state
     // tables of its animators, the particle definitions its scenes have loaded, and whatever else
@@ -97,6 +103,24 @@ struct Context {
 
 private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
+};
+
+// The context of the director whose work runs on this thread: during its passes and teardown,
+// while one of its scenes makes a component, inside Director::use_streams(), and in the
+// parallel_for bodies and queued work of its scenes. Null outside all of them. Code that cannot
+// be handed its director (the content accessors) reads it from here.
+const Context* running_context();
+
+// Installs a context as the thread's running one until it ends; scopes nest.
+class ScopedRunningContext {
+public:
+    explicit ScopedRunningContext(const Context* context);
+    ~ScopedRunningContext();
+    ScopedRunningContext(const ScopedRunningContext&) = delete;
+    ScopedRunningContext& operator=(const ScopedRunningContext&) = delete;
+
+private:
+    const Context* outer_;
 };
 
 }  // namespace brennic

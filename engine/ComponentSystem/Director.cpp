@@ -132,7 +132,7 @@ void Director::seed_random(uint64_t seed) {
 
 void Director::destroy_all() {
     // end() hooks draw from this director's streams like its passes do.
-    ScopedRandomStreams streams(random, visual_random);
+    DirectorWorkScope work(random, visual_random, &context);
     // Re-scan after every teardown: an end() hook may have created or marked scenes.
     for (bool shared_pass : {false, true}) {
         for (;;) {
@@ -159,7 +159,7 @@ int64_t Director::component_count() const {
 }
 
 void Director::update() {
-    ScopedRandomStreams streams(random, visual_random);
+    DirectorWorkScope work(random, visual_random, &context);
     dt = 1.0 / 60.0;
     interpolation = 1.0;
     sort_scenes();
@@ -196,7 +196,7 @@ void Director::update() {
 }
 
 void Director::unlocked_update(double step_seconds) {
-    ScopedRandomStreams streams(random, visual_random);
+    DirectorWorkScope work(random, visual_random, &context);
     dt = step_seconds;
     interpolation = 1.0;
     sort_scenes();
@@ -216,7 +216,7 @@ void Director::unlocked_update(double step_seconds) {
 }
 
 void Director::render(double step_seconds, double interpolation_fraction) {
-    ScopedRandomStreams streams(random, visual_random);
+    DirectorWorkScope work(random, visual_random, &context);
     dt = step_seconds;
     interpolation = interpolation_fraction;
     sort_scenes();

@@ -25,6 +25,18 @@ class EventListenerList;
 class Presentation;
 template <class... Args> struct EventType;
 
+// What a director installs on the thread that works for it: its two random streams and its
+// context (Context.h, running_context()).
+class DirectorWorkScope {
+public:
+    DirectorWorkScope(Random& rules, Random& visual, const Context* context)
+        : streams_(rules, visual), context_(context) {}
+
+private:
+    ScopedRandomStreams streams_;
+    ScopedRunningContext context_;
+};
+
 class Director {
 public:
     // Creates the scene "Shared", which runs first in every pass.
@@ -60,9 +72,10 @@ public:
 
     // Both random streams from one seed; the visual stream starts 2^128 steps further on.
     void seed_random(uint64_t seed);
-    // Installs this director's streams on the thread until the returned guard ends: scene set-up
-    // outside a pass (start-up, tests) draws from them like the passes do.
-    [[nodiscard]] ScopedRandomStreams use_streams() { return ScopedRandomStreams(random, visual_random); }
+    // Installs this director's streams and context on the thread until the returned guard ends:
+    // scene set-up outside a pass (start-up, tests) draws from them and reads this director's
+    // content like the passes do.
+    [[nodiscard]] DirectorWorkScope use_streams() { return DirectorWorkScope(random, visual_random, &context); }
 
     // What this director's components read instead of the application (Context.h).
     Context context;

@@ -9,6 +9,7 @@
 #include <exception>
 #include <mutex>
 
+#include "engine/ComponentSystem/Context.h"
 #include "util/core/Random.h"
 
 namespace brennic {
@@ -23,6 +24,8 @@ struct ParallelJob {
     uint64_t rules_seed = 0;
     uint64_t visual_seed = 0;
     const std::function<void(int64_t)>* body = nullptr;
+    // The caller's: the bodies read their director's content on whichever thread runs them.
+    const Context* context = nullptr;
     std::atomic<int64_t> next{0};
     std::atomic<int64_t> done{0};
     std::atomic<bool> failed{false};
@@ -50,6 +53,7 @@ struct ParallelJob {
         random_seed(rules, rules_seed + offset);
         random_seed(visual, visual_seed + offset);
         ScopedRandomStreams streams(rules, visual);
+        ScopedRunningContext running(context);
         try {
             (*body)(i);
         } catch (...) {
@@ -82,6 +86,7 @@ void TaskPool::parallel_for(int64_t count, const std::function<void(int64_t)>& b
     job->rules_seed = random_next(thread_random);
     job->visual_seed = random_next(thread_visual_random);
     job->body = &body;
+    job->context = running_context();
     if (count <= 0) return;
     const int64_t helpers = std::min<int64_t>(static_cast<int64_t>(workers.size()), count - 1);
     for (int64_t h = 0; h < helpers; ++h) enqueue([job] { job->run_indexes(); });
@@ -94,7 +99,7 @@ void TaskPool::parallel_for(int64_t count, const std::function<void(int64_t)>& b
 }
 
 void TaskPool::enqueue(std::function<void()> work, std::function<void()> completion) {
-    queues_->tasks.enqueue(Task{std::move(work), std::move(completion), 0});
+    queues_->tasks.enqueue(Task{std::move(work), std::move(completion), 0, running_context()});
 }
 
 void TaskPool::worker_loop() {
@@ -103,7 +108,10 @@ void TaskPool::worker_loop() {
         Task task;
         queues_->tasks.wait_dequeue(task);
         if (task.marker == -1) return;
-        task.work();
+        {
+            ScopedRunningContext running(task.context);
+            task.work();
+        }
         queues_->completions.enqueue(std::move(task));
         finished_count.fetch_add(1);
     }

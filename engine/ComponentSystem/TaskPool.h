@@ -17,12 +17,16 @@
 
 namespace brennic {
 
+struct Context;
+
 class TaskPool {
 public:
     struct Task {
         std::function<void()> work;
         std::function<void()> completion;
         int32_t marker = 0;  // -1 asks one worker to stop
+        // The running context of the thread that queued it, which the work runs in.
+        const Context* context = nullptr;
     };
 
     TaskPool();
@@ -32,7 +36,8 @@ public:
 
     // Adds `count` workers per call (four unless told otherwise).
     void start_workers(int count = 4);
-    // Queues work for the workers; completion (may be empty) runs in run_completions.
+    // Queues work for the workers; completion (may be empty) runs in run_completions. The work
+    // runs in the caller's running context, as parallel_for's bodies do.
     void enqueue(std::function<void()> work, std::function<void()> completion = {});
     // Runs body(i) for every i in [0, count) on the workers and the calling thread, and returns
     // once every index has run. Each body(i) runs with thread_random and thread_visual_random

@@ -145,11 +145,16 @@ int ApplicationBase::appmain(int argc, char* argv[]) {
     initGraphics();
     OnGraphicsReady();
     load_start_up_swfs();
-    OnStart();
-    init_timing();
-    Logger::log("Starting Game...");
-    while (running)
-        loop_iteration();
+    // The main thread works for the director from here on, also between its passes (input,
+    // the start-up's set-up): what reads the running context reads the director's.
+    {
+        ScopedRunningContext main_thread(&director.context);
+        OnStart();
+        init_timing();
+        Logger::log("Starting Game...");
+        while (running)
+            loop_iteration();
+    }
     shutdown();
     return 0;
 }

@@ -3,20 +3,26 @@
 
 #include <atomic>
 
+#include "util/core/ProcessHooks.h"
+
 namespace brennic {
 
 namespace {
 
 AppServices g_headless;
-std::atomic<AppServices*> g_services{nullptr};
+
+std::atomic<AppServices*>& app_services_slot() {
+    static ProcessHook<std::atomic<AppServices*>> hook("application services", nullptr);
+    return hook.get();
+}
 
 }  // namespace
 
 AppServices& app_services() {
-    AppServices* services = g_services.load(std::memory_order_acquire);
+    AppServices* services = app_services_slot().load(std::memory_order_acquire);
     return services ? *services : g_headless;
 }
 
-void set_app_services(AppServices* services) { g_services.store(services, std::memory_order_release); }
+void set_app_services(AppServices* services) { app_services_slot().store(services, std::memory_order_release); }
 
 }  // namespace brennic

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "util/core/AppServices.h"
+#include "util/core/ProcessHooks.h"
 #include "util/diagnostics/CrashReport.h"
 #include "util/memory/FlatHashMap.h"
 #include "util/diagnostics/LogThreads.h"
@@ -33,7 +34,7 @@ bool unattended_from_environment() {
 
 struct LoggerState {
     std::mutex callback_mutex;
-    Logger::DebugDisplayCallback debug_display;
+    ProcessHook<Logger::DebugDisplayCallback> debug_display{"debug display lines"};
 
     // Channel switches change rarely (a profiler overlay, the automatic battle player) while
     // every line reads them, so readers share the lock and skip it until a switch exists.
@@ -45,10 +46,10 @@ struct LoggerState {
     std::atomic<bool> supress_errors{false};
     std::atomic<bool> unattended{unattended_from_environment()};
     std::atomic<std::thread::id> main_thread{};
-    std::atomic<Logger::FatalHandler> fatal_handler{nullptr};
+    ProcessHook<std::atomic<Logger::FatalHandler>> fatal_handler{"fatal error handler", nullptr};
 
     std::mutex hooks_mutex;
-    CrashReporterHooks crash_hooks{&start_crash_reporter, &set_crash_text};
+    ProcessHook<CrashReporterHooks> crash_hooks{"crash reporter", {&start_crash_reporter, &set_crash_text}};
 };
 
 LoggerState& state() {
@@ -87,7 +88,7 @@ bool on_main_thread() { return state().main_thread.load() == std::this_thread::g
 
 CrashReporterHooks crash_hooks() {
     std::lock_guard<std::mutex> lock(state().hooks_mutex);
-    return state().crash_hooks;
+    return state().crash_hooks.get();
 }
 
 // Shows a box; a borderless window would cover it, so on the main thread the window is made
@@ -174,7 +175,7 @@ void Logger::raise_error(const std::string& message, const std::string& channel,
     std::fflush(stderr);
     if (!state().suppress_errors.load() && !state().unattended.load())
         show_box(MessageBoxKind::Error, "ERROR", message, false);
-    if (FatalHandler handler = state().fatal_handler.load())
+    if (FatalHandler handler = state().fatal_handler.get().load())
         handler();
     std::abort();
 }
@@ -191,7 +192,7 @@ void Logger::debug_display(const std::string& label, const std::string& value) {
     DebugDisplayCallback callback;
     {
         std::lock_guard<std::mutex> lock(state().callback_mutex);
-        callback = state().debug_display;
+        callback = state().debug_display.get();
     }
     if (callback)
         callback(label + ": " + value);
@@ -199,7 +200,7 @@ void Logger::debug_display(const std::string& label, const std::string& value) {
 
 void Logger::set_debug_display_callback(DebugDisplayCallback callback) {
     std::lock_guard<std::mutex> lock(state().callback_mutex);
-    state().debug_display = std::move(callback);
+    state().debug_display.get() = std::move(callback);
 }
 
 void Logger::set_channel_enabled(const std::string& channel, bool enabled) {
@@ -225,7 +226,7 @@ void Logger::set_unattended(bool unattended) { state().unattended.store(unattend
 
 void Logger::set_main_thread() { state().main_thread.store(std::this_thread::get_id()); }
 
-void Logger::set_fatal_handler(FatalHandler handler) { state().fatal_handler.store(handler); }
+void Logger::set_fatal_handler(FatalHandler handler) { state().fatal_handler.get().store(handler); }
 
 bool log_assert(bool condition, const std::string& text, const std::string& channel, SourceLocation location) {
     if (condition)
@@ -236,7 +237,7 @@ bool log_assert(bool condition, const std::string& text, const std::string& chan
 
 void set_crash_reporter_hooks(const CrashReporterHooks& hooks) {
     std::lock_guard<std::mutex> lock(state().hooks_mutex);
-    state().crash_hooks = hooks;
+    state().crash_hooks.get() = hooks;
 }
 
 void start_debug_system() {
@@ -249,8 +250,8 @@ void start_debug_system() {
     if (hooks.set_crash_text)
         hooks.set_crash_text("version: " + app.version_text());
     log_threads().start(user_folder);
-    ruk_error_callback = &RukErrCallback;
-    ruk_fatal_callback = [](const std::string& message) { Logger::raise_error(message); };
+    ruk_error_callback() = &RukErrCallback;
+    ruk_fatal_callback() = [](const std::string& message) { Logger::raise_error(message); };
 }
 
 void on_write_crashlog(const std::string& path) {

@@ -1,10 +1,19 @@
 // The two replaceable error callbacks of the ruk notation and their initial, throwing target.
 #include "util/ruk/RukError.h"
 
+#include "util/core/ProcessHooks.h"
+
 namespace brennic {
 
-RukErrorCallback ruk_error_callback = throw_ruk_error;
-RukErrorCallback ruk_fatal_callback = throw_ruk_error;
+RukErrorCallback& ruk_error_callback() {
+    static ProcessHook<RukErrorCallback> hook("ruk errors", throw_ruk_error);
+    return hook.get();
+}
+
+RukErrorCallback& ruk_fatal_callback() {
+    static ProcessHook<RukErrorCallback> hook("fatal ruk errors", throw_ruk_error);
+    return hook.get();
+}
 
 void throw_ruk_error(const std::string& message) { throw RukError(message); }
 
@@ -23,8 +32,8 @@ void ScopedRukErrors::take(const std::string& message) {
 void report_ruk_error(const std::string& message) {
     if (capture)
         capture->take(message);
-    else if (ruk_error_callback)
-        ruk_error_callback(message);
+    else if (const RukErrorCallback& callback = ruk_error_callback())
+        callback(message);
     else
         throw_ruk_error(message);
 }
@@ -32,8 +41,8 @@ void report_ruk_error(const std::string& message) {
 void report_ruk_fatal(const std::string& message) {
     if (capture)
         capture->take(message);
-    else if (ruk_fatal_callback)
-        ruk_fatal_callback(message);
+    else if (const RukErrorCallback& callback = ruk_fatal_callback())
+        callback(message);
     else
         throw_ruk_error(message);
 }

@@ -16,12 +16,13 @@ struct RukError : std::runtime_error {
 using RukErrorCallback = std::function<void(const std::string&)>;
 
 // Receives every "RUK ERROR: " line of the object model, the reader and the layering.
-// The operation that reported goes on as documented when the callback returns.
-extern RukErrorCallback ruk_error_callback;
+// The operation that reported goes on as documented when the callback returns. A process hook
+// (util/core/ProcessHooks.h) whose default is throw_ruk_error.
+RukErrorCallback& ruk_error_callback();
 
 // Receives the fatal errors of the variant resolution ("No Item Named ..."), which the logger
-// turns into Logger::raise_error on the default channel.
-extern RukErrorCallback ruk_fatal_callback;
+// turns into Logger::raise_error on the default channel. Also a process hook.
+RukErrorCallback& ruk_fatal_callback();
 
 // The initial target of both callbacks: throws the text as a RukError.
 void throw_ruk_error(const std::string& message);

@@ -47,13 +47,21 @@ double squared_distance(Vec3D a, Vec3D b) {
     return dot(d, d);
 }
 
+// The settings a director without any (a headless run) reads and writes: its own, since the
+// getters store their defaults and two such directors may run on two threads.
+struct HeadlessAudioSettings {
+    SettingsFile file;
+    HeadlessAudioSettings() { file.save_enabled = false; }
+};
+
 }  // namespace
 
 Settings& audio_settings(const Component& c) {
     if (Settings* s = settings_of(c)) return *s;
-    static SettingsFile defaults;
-    defaults.save_enabled = false;
-    return defaults;
+    if (c.director != nullptr) return c.director->context.local<HeadlessAudioSettings>().file;
+    // A component in no director yet: one per thread, so no two threads share it either.
+    thread_local HeadlessAudioSettings unattached;
+    return unattached.file;
 }
 
 SoundData* SoundEffectGroup::pick_variant() const {

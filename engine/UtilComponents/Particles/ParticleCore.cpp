@@ -13,6 +13,7 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/memory/ComponentPool.h"
+#include "util/core/ProcessHooks.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 #include "util/ruk/RukVariants.h"
@@ -97,7 +98,10 @@ RukObject without_broken_variants(const RukObject& file, const std::string& path
 
 }  // namespace
 
-ParticleScriptFactory particle_script_factory = create_engine_particle_script;
+ParticleScriptFactory& particle_script_factory() {
+    static ProcessHook<ParticleScriptFactory> hook("particle scripts", create_engine_particle_script);
+    return hook.get();
+}
 
 std::shared_ptr<const RukObject> load_particle_definitions(Director* director, const std::string& path, bool reload) {
     std::map<std::string, std::shared_ptr<const RukObject>> unshared;

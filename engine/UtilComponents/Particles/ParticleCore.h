@@ -75,9 +75,10 @@ private:
 std::shared_ptr<const RukObject> load_particle_definitions(Director* director, const std::string& path, bool reload);
 
 // Builds the script named by the child's key and appends it to the system's scripts; the game
-// replaces it by its own factory that knows more scripts.
+// replaces it by its own factory that knows more scripts. A process hook (util/core/ProcessHooks.h)
+// whose default is create_engine_particle_script.
 using ParticleScriptFactory = std::function<void(ParticleSystem* system, const RukObject& child)>;
-extern ParticleScriptFactory particle_script_factory;
+ParticleScriptFactory& particle_script_factory();
 void create_engine_particle_script(ParticleSystem* system, const RukObject& child);
 
 }  // namespace brennic

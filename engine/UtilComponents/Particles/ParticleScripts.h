@@ -1,7 +1,7 @@
 // Particle scripts: small objects on one particle system that change its particles every step
 // (bounce them off a plane, pull them to a point, push them with random, swirling or named global
 // forces). A definition lists them under "scripts"; each child there is handed to
-// particle_script_factory, which builds the script whose class name is the child's key.
+// particle_script_factory(), which builds the script whose class name is the child's key.
 #pragma once
 
 #include <cmath>

@@ -244,7 +244,7 @@ void ParticleSystem::init(const ParticleSystemData& data, ParticleCore* core) {
     if (definition.source) {
         const RukObject& list = definition.source->child("scripts");
         if (list.is_container())
-            for (const RukObject& child : list) particle_script_factory(this, child);
+            for (const RukObject& child : list) particle_script_factory()(this, child);
     }
     if (core) {
         if (!definition.chain.empty()) chain_systems = core->spawn(definition.chain, this);

@@ -8,12 +8,13 @@
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "util/core/ProcessHooks.h"
 
 namespace brennic {
 
 WidgetHooks& widget_hooks() {
-    static WidgetHooks hooks;
-    return hooks;
+    static ProcessHook<WidgetHooks> hook("widget services");
+    return hook.get();
 }
 
 std::vector<Component*> find_cameras_for_layer(Component* asker, int32_t layer) {

@@ -14,6 +14,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/Passive.h"
+#include "util/core/ProcessHooks.h"
 #include "util/core/Random.h"
 #include "util/geometry/VecMath.h"
 #include "util/ruk/RukObject.h"
@@ -42,8 +43,8 @@ double uniform(std::pair<double, double> range) {
 }  // namespace
 
 ProjectileAbilityHooks& projectile_ability_hooks() {
-    static ProjectileAbilityHooks hooks;
-    return hooks;
+    static ProcessHook<ProjectileAbilityHooks> hook("projectile abilities");
+    return hook.get();
 }
 
 Vec2D battlefield_to_screen(Vec3D p) {

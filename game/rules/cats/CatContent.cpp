@@ -5,6 +5,8 @@
 #include <cctype>
 #include <mutex>
 
+#include "engine/ComponentSystem/ContentDatabase.h"
+#include "engine/ComponentSystem/Context.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/cats/CatGame.h"
 #include "resource_manager/FolderListing.h"
@@ -12,6 +14,7 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
+#include "util/core/ProcessHooks.h"
 #include "util/core/Random.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
@@ -20,7 +23,10 @@ namespace brennic {
 namespace {
 
 std::mutex g_content_mutex;
-std::shared_ptr<const CatContent> g_content;
+std::shared_ptr<const CatContent>& default_cat_content() {
+    static ProcessHook<std::shared_ptr<const CatContent>> hook("default cat content");
+    return hook.get();
+}
 
 // Every ".ruk" file of a folder across the data layers, each merged into table; origin keeps
 // the file each top-level entry came from, for error messages.
@@ -275,6 +281,7 @@ RukObject list_of(const std::vector<const RukObject*>& elements) {
 }  // namespace
 
 const RukObject& CatContent::GetAbilityPool(const std::string& name) const {
+    std::lock_guard lock(pool_cache_lock_.mutex);
     if (auto it = ability_pool_cache_.find(name); it != ability_pool_cache_.end()) return it->second;
     std::vector<const RukObject*> elements;
     auto add_all = [&](const RukObject& pool) {
@@ -298,6 +305,7 @@ const RukObject& CatContent::GetAbilityPool(const std::string& name) const {
 }
 
 const RukObject& CatContent::GetPassivePool(const std::string& name) const {
+    std::lock_guard lock(pool_cache_lock_.mutex);
     if (auto it = passive_pool_cache_.find(name); it != passive_pool_cache_.end()) return it->second;
     std::vector<const RukObject*> elements;
     auto add_all = [&](const RukObject& pool) {
@@ -315,6 +323,7 @@ const RukObject& CatContent::GetPassivePool(const std::string& name) const {
 }
 
 void CatContent::clear_pool_caches() const {
+    std::lock_guard lock(pool_cache_lock_.mutex);
     ability_pool_cache_.clear();
     passive_pool_cache_.clear();
 }
@@ -377,14 +386,17 @@ std::string_view base_ability_name(std::string_view name, int* level) {
 bool same_base_ability(std::string_view a, std::string_view b) { return base_ability_name(a) == base_ability_name(b); }
 
 const CatContent& cat_content() {
+    if (const Context* running = running_context(); running && running->content)
+        if (const CatContent* own = running->content->get<CatContent>()) return *own;
     static const CatContent empty;
     std::lock_guard lock(g_content_mutex);
-    return g_content ? *g_content : empty;
+    const std::shared_ptr<const CatContent>& installed = default_cat_content();
+    return installed ? *installed : empty;
 }
 
 void set_cat_content(std::shared_ptr<const CatContent> content) {
     std::lock_guard lock(g_content_mutex);
-    g_content = std::move(content);
+    default_cat_content() = std::move(content);
 }
 
 }  // namespace brennic

@@ -4,14 +4,16 @@
 // Every name the content refers to (a body part, a class, an ability, a passive) is checked when
 // it is loaded, and each problem names the file and the entry.
 //
-// The rules reach the loaded content through cat_content(); the game sets it at start-up and
-// tests set their own. The content database of the whole game will own these tables when it is
-// built; until then this is the cats' narrow view of it.
+// The rules reach the loaded content through cat_content(): the table of the content database
+// (engine/ComponentSystem/ContentDatabase.h) of the director whose work runs on the thread. The
+// game loads it once at start-up (load_game_content) and hands it to its director; tests give
+// their directors their own, or set the process's default.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -113,6 +115,15 @@ public:
     std::string NextLevelAbilityName(const std::string& ability) const;
 
 private:
+    // The content is shared by every director that plays it, on any thread, so the pools built
+    // on first use are built under a lock. A copy of the content starts with a lock of its own.
+    struct PoolCacheLock {
+        std::mutex mutex;
+        PoolCacheLock() = default;
+        PoolCacheLock(const PoolCacheLock&) {}
+        PoolCacheLock& operator=(const PoolCacheLock&) { return *this; }
+    };
+    mutable PoolCacheLock pool_cache_lock_;
     mutable std::map<std::string, RukObject, std::less<>> ability_pool_cache_;
     mutable std::map<std::string, RukObject, std::less<>> passive_pool_cache_;
 };
@@ -122,8 +133,12 @@ bool same_base_ability(std::string_view a, std::string_view b);
 // The name without its trailing digits, and the level they give (1 without digits).
 std::string_view base_ability_name(std::string_view name, int* level = nullptr);
 
-// The content the rules read now. Never null: before any is set it is an empty content.
+// The content the rules read now: the cat table of the running director's content
+// (running_context()); outside a director's work, or where its content has no cat table, the
+// process's default below. Never null: before any is set it is an empty content.
 const CatContent& cat_content();
+// The process's default, for code that runs outside any director's work (tools, benches, tests
+// that call the rules directly). The game itself gives its director the content instead.
 void set_cat_content(std::shared_ptr<const CatContent> content);
 
 }  // namespace brennic

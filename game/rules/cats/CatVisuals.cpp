@@ -8,6 +8,7 @@
 
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatGame.h"
+#include "util/core/ProcessHooks.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -29,7 +30,10 @@ constexpr std::array<PartRow, kCatPartIDCount> kParts = {{
 }};
 
 std::mutex g_placement_mutex;
-CatHeadPlacementSource g_placement_source;
+CatHeadPlacementSource& placement_source_slot() {
+    static ProcessHook<CatHeadPlacementSource> hook("cat head placements");
+    return hook.get();
+}
 
 }  // namespace
 
@@ -229,7 +233,7 @@ CatPartEntry* CatVisuals::GetPart(CatPartID part, bool random_side) {
 
 void set_cat_head_placement_source(CatHeadPlacementSource source) {
     std::lock_guard lock(g_placement_mutex);
-    g_placement_source = std::move(source);
+    placement_source_slot() = std::move(source);
 }
 
 namespace {
@@ -254,7 +258,7 @@ void load_cat_head_placements(CatVisuals& v) {
     CatHeadPlacementSource source;
     {
         std::lock_guard lock(g_placement_mutex);
-        source = g_placement_source;
+        source = placement_source_slot();
     }
     if (source) {
         for (const CatHeadAnchor& a : source(v.entry(kPartHead).frame)) {

@@ -4,16 +4,22 @@
 
 #include <mutex>
 
+#include "engine/ComponentSystem/ContentDatabase.h"
+#include "engine/ComponentSystem/Context.h"
 #include "game/rules/abilities/Ability.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
+#include "util/core/ProcessHooks.h"
 
 namespace brennic {
 namespace {
 
 std::mutex g_mutex;
-std::shared_ptr<const CharacterContent> g_content;
+std::shared_ptr<const CharacterContent>& default_character_content() {
+    static ProcessHook<std::shared_ptr<const CharacterContent>> hook("default character content");
+    return hook.get();
+}
 
 bool content_ends_with(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -56,19 +62,22 @@ const RukObject& CharacterContent::GetEliteBuff(std::string_view name, bool boss
 }
 
 const CharacterContent& character_content() {
+    if (const Context* running = running_context(); running && running->content)
+        if (const CharacterContent* own = running->content->get<CharacterContent>()) return *own;
+    static const CharacterContent empty;
     std::lock_guard lock(g_mutex);
-    if (!g_content) g_content = std::make_shared<CharacterContent>();
-    return *g_content;
+    const std::shared_ptr<const CharacterContent>& installed = default_character_content();
+    return installed ? *installed : empty;
 }
 
 void set_character_content(std::shared_ptr<const CharacterContent> content) {
     std::lock_guard lock(g_mutex);
-    g_content = std::move(content);
+    default_character_content() = std::move(content);
 }
 
 CharacterMakers& character_makers() {
-    static CharacterMakers makers;
-    return makers;
+    static ProcessHook<CharacterMakers> hook("character makers");
+    return hook.get();
 }
 
 Ability* CreateAbility(Character* owner, const std::string& name) {

@@ -4,8 +4,8 @@
 // install their makers here; until they do, abilities are plain abilities of the name, and
 // passive and brain classes nobody registered are not made.
 //
-// The whole game's content database will own these tables when it is built; until then this is
-// the characters' view of it, set at start-up (character_content) and by tests.
+// The rules reach the tables through character_content(): the table of the content database of
+// the director whose work runs on the thread, which the game loads once at start-up.
 #pragma once
 
 #include <functional>
@@ -51,8 +51,11 @@ public:
     const RukObject& GetEliteBuff(std::string_view name, bool boss, bool* from_boss_table) const;
 };
 
-// Never null: before any is set it is an empty content.
+// The character table of the running director's content (running_context()); outside a
+// director's work, or where its content has none, the process's default below. Never null:
+// before any is set it is an empty content.
 const CharacterContent& character_content();
+// The process's default, for code that runs outside any director's work.
 void set_character_content(std::shared_ptr<const CharacterContent> content);
 
 // --- Construction by name. Each maker is installed by the table that knows the classes.

@@ -47,14 +47,17 @@ struct NodeDeleter {
     void operator()(ExpressionNode* n) const { expression_free(n); }
 };
 
+// One per thread, as is the cache below whose formulas are bound to its variables: a formula
+// fills the table and then evaluates, so two directors on two threads (or one director's
+// parallel work) sharing one table would read each other's numbers.
 ValueTable& value_table() {
-    static ValueTable table;
+    thread_local ValueTable table;
     return table;
 }
 
 // Compiled formulas by text. A text that did not compile keeps no entry and is tried again.
 std::unordered_map<std::string, std::unique_ptr<ExpressionNode, NodeDeleter>>& formula_cache() {
-    static std::unordered_map<std::string, std::unique_ptr<ExpressionNode, NodeDeleter>> cache;
+    thread_local std::unordered_map<std::string, std::unique_ptr<ExpressionNode, NodeDeleter>> cache;
     return cache;
 }
 

@@ -15,6 +15,7 @@
 #include "game/rules/battlefield/Elements.h"
 #include "util/memory/CustomVector.h"
 #include "util/geometry/Vec.h"
+#include "util/core/ProcessHooks.h"
 
 namespace brennic {
 
@@ -258,7 +259,8 @@ struct StatusDamageHooks {
     // The status's value as the AI weighs it.
     double (*value)(const char* name) = nullptr;
 };
-inline StatusDamageHooks status_damage_hooks;
+inline ProcessHook<StatusDamageHooks> status_damage_hooks_slot{"status damage"};
+inline StatusDamageHooks& status_damage_hooks = status_damage_hooks_slot.get();
 
 void OnStatusAppliedToDamageInstance(const char* name, DamageInstance& damage, Character* target, int32_t stacks,
                                      const RukObject* data, bool speculative);

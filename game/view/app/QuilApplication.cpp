@@ -29,6 +29,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/content/GameContent.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/rules/characters/Character.h"
 #include "game/view/battlefield/AbilityNamePopup.h"
@@ -154,11 +155,11 @@ void QuilApplication::OnStart() {
     // Battle characters play their steps through their animators and clips.
     static AnimatorCharacterView character_pictures;
     set_character_view(director, &character_pictures);
-    // The cats' content is read once; what it names wrongly is logged with its file and entry.
+    // The content is read once and then only read, through the director's context; what it
+    // names wrongly is logged with its file and entry.
     {
         ContentErrors errors;
-        set_cat_content(CatContent::load(errors));
-        set_character_content(CharacterContent::load(errors));
+        director.context.use_content(load_game_content(errors));
         for (const std::string& problem : errors.messages()) Logger::log(problem, "content");
     }
     // The battles' characters play their animation states on their animators.

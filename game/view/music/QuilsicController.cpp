@@ -15,6 +15,7 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
+#include "util/core/ProcessHooks.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
@@ -50,8 +51,8 @@ std::vector<std::string> file_list(const RukObject& entry, const char* key, cons
 }  // namespace
 
 std::function<bool(const std::string&)>& QuilsicController::unlock_test() {
-    static std::function<bool(const std::string&)> test;
-    return test;
+    static ProcessHook<std::function<bool(const std::string&)>> hook("music unlock test");
+    return hook.get();
 }
 
 void QuilsicController::init() {

@@ -27,7 +27,7 @@ bool cell_span(double from, double to, uint32_t cells, int32_t& lo, int32_t& hi)
 
 }  // namespace
 
-void init_custom_particle_scripts() { particle_script_factory = create_game_particle_script; }
+void init_custom_particle_scripts() { particle_script_factory() = create_game_particle_script; }
 
 void create_game_particle_script(ParticleSystem* system, const RukObject& child) {
     if (child.name == "ParticleCharacterCollision")

@@ -72,8 +72,9 @@ std::vector<uint8_t> read_bytes(const std::filesystem::path& p) {
 class DisplayDraw : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool hooks = (install_display_hooks(), install_draw_hooks(), install_drawing_display_hooks(), true);
-        (void)hooks;
+        install_display_hooks();
+        install_draw_hooks();
+        install_drawing_display_hooks();
     }
 };
 

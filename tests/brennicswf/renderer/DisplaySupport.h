@@ -18,17 +18,12 @@ namespace disptest {
 
 using namespace swftest;
 
-// Characters instantiate as display objects, and DoABC and DoAction tags are read.
-struct Setup {
-    Setup() {
-        brennic::swf::install_display_hooks();
-        brennic::swf::register_script_tags();
-        brennic::swf::interpolate_movieclips = false;
-    }
-};
-inline const Setup& setup() {
-    static const Setup s;
-    return s;
+// Characters instantiate as display objects, and DoABC and DoAction tags are read. Every test
+// that loads or instantiates calls it: the process hooks go back to their defaults after each test.
+inline void setup() {
+    brennic::swf::install_display_hooks();
+    brennic::swf::register_script_tags();
+    brennic::swf::interpolate_movieclips = false;
 }
 
 inline std::vector<uint8_t> square(uint16_t id, int32_t size = 100) {

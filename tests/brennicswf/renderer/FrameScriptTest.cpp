@@ -406,7 +406,6 @@ TEST(FrameScript, DisplaySwitches) {
     EXPECT_EQ(clip->current_frame, 1) << "a NaN timescale stops the clip";
     clip->gotoFrame(2);
     EXPECT_EQ(clip->material_override, plain);
-    material_hooks() = MaterialHooks();
 }
 
 // ---- refused and hostile scripts ----

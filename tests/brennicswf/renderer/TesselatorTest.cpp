@@ -18,10 +18,9 @@ using namespace brennic::swf;
 
 namespace {
 
+// The test programs put the hooks back after each test.
 struct Hooks {
-    LoaderHooks saved = loader_hooks();
     Hooks() { install_draw_hooks(); }
-    ~Hooks() { loader_hooks() = saved; }
 };
 
 ShapeContour contour(std::vector<float> xy) {

@@ -179,7 +179,7 @@ TEST_F(Core, AMutedRunDrawsTheSameRulesAsASoundingOne) {
         for (int i = 0; i < 12; ++i) {
             {
                 // As a component's update does: the director's streams are the thread's.
-                const ScopedRandomStreams streams = director->use_streams();
+                const auto streams = director->use_streams();
                 const size_t waiting = core->queue.size();
                 s->play_sound_event("Pitched");
                 s->play_sound_event(i % 2 ? "Later" : "Beep");
@@ -399,6 +399,22 @@ TEST_F(Core, MissingChannelStopsTheProgram) {
             core->LoadSoundEffectSet("bad.ruk", true, false);
         },
         testing::ExitedWithCode(4), "NO SOUND EFFECT CHANNEL NAMED: Bad_nope");
+}
+
+// Directors without settings (headless runs) keep what their audio stores apart: the getters
+// store their defaults, and two such directors may run on two threads.
+TEST(AudioSettings, DirectorsWithoutSettingsEachKeepTheirOwn) {
+    Director first;
+    Director second;
+    Scene* a = first.CreateScene("A");
+    Scene* b = second.CreateScene("B");
+    Transform* in_first = a->AddComponent<Transform>(a->create_entity());
+    Transform* in_second = b->AddComponent<Transform>(b->create_entity());
+    ASSERT_TRUE(in_first != nullptr && in_second != nullptr);
+    audio_settings(*in_first).set_bool("debug_sound_events", true);
+    EXPECT_TRUE(audio_settings(*in_first).get_bool("debug_sound_events", false, false));
+    EXPECT_FALSE(audio_settings(*in_second).has("debug_sound_events"));
+    EXPECT_EQ(&audio_settings(*in_first), &audio_settings(*a->AddComponent<Transform>(a->create_entity())));
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ protected:
         file = nullptr;
     }
     void SetUp() override {
+        disptest::setup();
         ASSERT_TRUE(file != nullptr && file->ok());
         scene = director.CreateScene("House");
     }

@@ -40,7 +40,6 @@ using swf::ConvexPiece;
 
 // Shapes become Sprites drawing their Tesselator; the atlases (which need GL) are left out.
 struct ShapeHooks {
-    swf::LoaderHooks saved = swf::loader_hooks();
     ShapeHooks() {
         disptest::setup();
         swf::install_display_hooks();
@@ -50,7 +49,6 @@ struct ShapeHooks {
         swf::loader_hooks().register_bitmap = nullptr;
         swf::loader_hooks().release_bitmap = nullptr;
     }
-    ~ShapeHooks() { swf::loader_hooks() = saved; }
 };
 
 // ---- independent geometry of the checks ----

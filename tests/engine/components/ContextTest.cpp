@@ -2,12 +2,21 @@
 // the registries a battle changes are its own, not another director's.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <memory>
+
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/ContentDatabase.h"
+#include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 
 namespace ctx_test {
 
@@ -70,6 +79,86 @@ TEST(DirectorContext, RegistriesBelongToTheirDirector) {
     EXPECT_EQ(&a.context.local<Tally>(), &a.context.local<Tally>());
     EXPECT_EQ(a.context.local<Tally>().count, 3);
     EXPECT_EQ(b.context.local<Tally>().count, 0);
+}
+
+// Notes the running context wherever a director's work may read it: its set-up, its pass, the
+// parallel work of its scene and the work it queues.
+class DebugDisplay : public DeriveComponentWithBoilerplate<DebugDisplay, Component, 20> {
+public:
+    void init() { at_set_up = brennic::running_context(); }
+    void update() override {
+        in_pass = brennic::running_context();
+        brennic::TaskPool& pool = owning_scene()->task_pool;
+        pool.parallel_for(6, [this](int64_t i) { in_parallel[static_cast<size_t>(i)] = brennic::running_context(); });
+        pool.enqueue([this] { in_queued.store(brennic::running_context()); });
+    }
+    const brennic::Context* at_set_up = nullptr;
+    const brennic::Context* in_pass = nullptr;
+    std::array<const brennic::Context*, 6> in_parallel{};
+    std::atomic<const brennic::Context*> in_queued{nullptr};
+};
+
+TEST(DirectorContext, TheDirectorsWorkRunsInItsContextAndNothingElseDoes) {
+    brennic::Director director;
+    brennic::Scene* scene = director.CreateScene("Battle");
+    scene->task_pool.start_workers(2);
+    DebugDisplay* probe = scene->AddComponent<DebugDisplay>(scene->create_entity());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(brennic::running_context(), nullptr) << "the set-up's context must not outlive it";
+    director.update();
+    // Queued work still waiting when the pool stops is dropped: wait for it (no bound is checked).
+    for (int i = 0; i < 10000 && probe->in_queued.load() == nullptr; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    scene->task_pool.shutdown();
+
+    const brennic::Context* mine = &director.context;
+    EXPECT_EQ(probe->at_set_up, mine);
+    EXPECT_EQ(probe->in_pass, mine);
+    for (const brennic::Context* c : probe->in_parallel) EXPECT_EQ(c, mine) << "a parallel_for body";
+    EXPECT_EQ(probe->in_queued.load(), mine) << "queued work";
+    EXPECT_EQ(brennic::running_context(), nullptr);
+
+    brennic::Director other;
+    {
+        auto work = director.use_streams();
+        EXPECT_EQ(brennic::running_context(), mine);
+        {
+            auto inner = other.use_streams();
+            EXPECT_EQ(brennic::running_context(), &other.context);
+        }
+        EXPECT_EQ(brennic::running_context(), mine) << "scopes nest";
+    }
+    EXPECT_EQ(brennic::running_context(), nullptr);
+}
+
+struct Table {
+    int value = 0;
+};
+
+TEST(DirectorContext, ContentIsFrozenOnceADirectorUsesItAndSharedByPointer) {
+    auto database = std::make_shared<brennic::ContentDatabase>();
+    database->put<Table>("table", std::make_shared<Table>(Table{4}));
+    brennic::Director a;
+    brennic::Director b;
+    a.context.use_content(database);
+    b.context.content = a.context.content;
+    EXPECT_TRUE(database->frozen());
+    ASSERT_NE(b.context.content->get<Table>(), nullptr);
+    EXPECT_EQ(b.context.content->get<Table>(), a.context.content->get<Table>());
+    EXPECT_EQ(b.context.content->get<Table>()->value, 4);
+    EXPECT_EQ(b.context.content->get<Tally>(), nullptr);
+}
+
+TEST(DirectorContextDeathTest, WritingFrozenContentIsFatalAndNamesTheTable) {
+    EXPECT_EXIT(
+        {
+            brennic::Logger::set_fatal_handler([] { std::_Exit(3); });
+            auto database = std::make_shared<brennic::ContentDatabase>();
+            brennic::Director director;
+            director.context.use_content(database);
+            database->put<Table>("spell table", std::make_shared<Table>());
+        },
+        ::testing::ExitedWithCode(3), "content table \"spell table\" was written after its content was frozen");
 }
 
 }  // namespace ctx_test

@@ -23,7 +23,6 @@ using test::ParticleWorld;
 class SparkClips {
 public:
     SparkClips() {
-        saved_ = widget_hooks().instantiate_symbol;
         triangle_.tesselated = true;
         for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {10.0f, 0.0f}, {0.0f, 10.0f}}) {
             swf::ShapeVertex v{};
@@ -43,13 +42,11 @@ public:
             return clip;
         };
     }
-    ~SparkClips() { widget_hooks().instantiate_symbol = saved_; }
     SparkClips(const SparkClips&) = delete;
     SparkClips& operator=(const SparkClips&) = delete;
     int made = 0;
 
 private:
-    std::function<swf::DisplayObject*(const std::string&)> saved_;
     swf::Tesselator triangle_;
 };
 

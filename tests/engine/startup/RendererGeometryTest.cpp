@@ -43,7 +43,6 @@ class RendererGeometry : public ::testing::Test {
 protected:
     void SetUp() override {
         disptest::setup();
-        previous_hook = swf::loader_hooks().make_sprite;
         swf::loader_hooks().make_sprite = [](swf::DefineShape& shape) -> swf::DisplayObject* {
             auto* o = new swf::DisplayObject();
             o->bounds = shape.bounds;
@@ -60,11 +59,7 @@ protected:
         renderer->transform->position = {10, 20, 0};
         renderer->transform->scale = {3, 3};
     }
-    void TearDown() override {
-        director.destroy_all();
-        swf::loader_hooks().make_sprite = previous_hook;
-    }
-    swf::DisplayObject* (*previous_hook)(swf::DefineShape&) = nullptr;
+    void TearDown() override { director.destroy_all(); }
     std::unique_ptr<swf::SWF> file;
     Director director;
     Scene* scene = nullptr;

@@ -39,9 +39,9 @@ struct Quad {
 class RendererIsoDraw : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool hooks =
-            (swf::install_display_hooks(), swf::install_draw_hooks(), swf::install_drawing_display_hooks(), true);
-        (void)hooks;
+        swf::install_display_hooks();
+        swf::install_draw_hooks();
+        swf::install_drawing_display_hooks();
         // First the context: it makes the default material, which the core's layers take.
         GlTestContext::get();
         scene = director.CreateScene("Battle");

@@ -200,7 +200,6 @@ TEST(CanvasDeathTest, ANewShapeInsideAnOpenFillIsFatal) {
             b.canvas->Clear();
         },
         "Began new Canvas drawing shape before calling EndFill\\(\\)");
-    set_crash_reporter_hooks({});
 }
 
 }  // namespace

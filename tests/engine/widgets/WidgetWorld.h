@@ -142,10 +142,7 @@ struct WidgetWorld {
         h.play_sound_event = [this](Component*, const std::string& e) { sounds.push_back(e); };
         cameras = {camera};
     }
-    ~WidgetWorld() {
-        director.destroy_all();
-        widget_hooks() = WidgetHooks{};
-    }
+    ~WidgetWorld() { director.destroy_all(); }
 
     // A renderer on a new entity of the menu scene showing a new instance of the sprite.
     Renderer* show(swf::DisplayObject* object) {

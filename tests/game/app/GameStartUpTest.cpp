@@ -33,7 +33,10 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/ComponentSystem/ContentDatabase.h"
 #include "game/app/ProgramRun.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/view/particles/GameParticleScripts.h"
 
 namespace brennic {
@@ -78,7 +81,7 @@ public:
     }
     static constexpr const char* kChecks[] = {"listener",      "button sound in the mixer", "placed sound panned",
                                               "particle scripts", "console command",        "script function",
-                                              "cursor"};
+                                              "cursor",           "content"};
 
     NullAudioBackend* mixer = nullptr;
 
@@ -110,9 +113,20 @@ private:
                                                    : "ok";
 
         using Factory = void (*)(ParticleSystem*, const RukObject&);
-        const Factory* factory = particle_script_factory.target<Factory>();
+        const Factory* factory = particle_script_factory().target<Factory>();
         results_["particle scripts"] =
             factory != nullptr && *factory == &create_game_particle_script ? "ok" : "the engine's factory";
+
+        // The content was loaded into the director's context, frozen, and is what the rules read
+        // on the main thread.
+        const ContentDatabase* content = d.context.content.get();
+        const CatContent* cats = content != nullptr ? content->get<CatContent>() : nullptr;
+        results_["content"] = content == nullptr                                 ? "none in the director's context"
+                              : !content->frozen()                               ? "not frozen"
+                              : cats == nullptr || content->get<CharacterContent>() == nullptr ? "tables missing"
+                              : &cat_content() != cats                           ? "the rules read other content"
+                              : cat_content().classes.child_count() == 0           ? "no classes loaded"
+                                                                                 : "ok";
 
         auto* console = first_in_any_scene<DebugConsole>(d);
         if (console == nullptr) {

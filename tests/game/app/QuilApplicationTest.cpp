@@ -22,6 +22,7 @@
 #include "game/view/app/QuilApplication.h"
 #include "game/app/ProgramRun.h"
 #include "rendering/StencilStack.h"
+#include "util/core/ProcessHooks.h"
 #include "util/diagnostics/LogThreads.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
@@ -65,7 +66,7 @@ TEST(QuilApplication, StartsWithTheSkippableStencilModeNestingFourDeep) {
 TEST(QuilApplication, StartUpSetsUpTheDisplayList) {
     QuilApplication& app = quil_application();
     app.settings.set_bool("interpolate_movieclips", false);
-    swf::loader_hooks() = swf::LoaderHooks();
+    reset_process_hooks();
     swf::ScriptBindings::global().functions.clear();
     app.OnInit();
     EXPECT_FALSE(swf::interpolate_movieclips);

@@ -40,6 +40,10 @@ struct DemoArt {
 };
 DemoArt& demo_art() {
     static DemoArt art;
+    // The process hooks go back to their defaults after each test: installed on every call.
+    disptest::setup();
+    swf::install_draw_hooks();
+    swf::install_drawing_display_hooks();
     return art;
 }
 

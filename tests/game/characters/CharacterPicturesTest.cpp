@@ -45,13 +45,11 @@ std::string read_text(const fs::path& p) {
 
 // The demo's battle art, loaded once.
 swf::SWF& combat_art() {
-    static std::unique_ptr<swf::SWF> file = [] {
-        disptest::setup();
-        swf::install_draw_hooks();
-        swf::install_drawing_display_hooks();
-        swf::register_script_tags();
-        return art_shell::load_demo_swf("swfs/combat.swf");
-    }();
+    // The process hooks go back to their defaults after each test: installed on every call.
+    disptest::setup();
+    swf::install_draw_hooks();
+    swf::install_drawing_display_hooks();
+    static std::unique_ptr<swf::SWF> file = art_shell::load_demo_swf("swfs/combat.swf");
     return *file;
 }
 

@@ -59,7 +59,6 @@ protected:
     ~VirtualMouseWorld() override {
         app->director.destroy_all();
         app.reset();
-        widget_hooks() = WidgetHooks{};
         std::filesystem::remove_all(folder);
     }
     void send(PlatformEvent e) { app->director.DispatchEvent(events::OnSystemEvent, e); }

@@ -32,13 +32,11 @@ namespace fs = std::filesystem;
 const fs::path kCatArtDemo = fs::path(QUILL_SOURCE_DIR) / "demo";
 
 swf::SWF& cat_art() {
-    static std::unique_ptr<swf::SWF> file = [] {
-        disptest::setup();
-        swf::install_draw_hooks();
-        swf::install_drawing_display_hooks();
-        swf::register_script_tags();
-        return art_shell::load_demo_swf("swfs/cats.swf");
-    }();
+    // The process hooks go back to their defaults after each test: installed on every call.
+    disptest::setup();
+    swf::install_draw_hooks();
+    swf::install_drawing_display_hooks();
+    static std::unique_ptr<swf::SWF> file = art_shell::load_demo_swf("swfs/cats.swf");
     return *file;
 }
 

@@ -30,7 +30,6 @@ TEST(RenderTargetDeathTest, MisusesAreFatalWithTheirMessages) {
             target.blit_with_shader(0, 0, 8, 8, nullptr);
         },
         "need to render to texture in order to blit_with_shader");
-    set_crash_reporter_hooks({});
 }
 
 }  // namespace

@@ -67,10 +67,10 @@ TEST_F(RukIncludes, EmptyFilesGiveEmptyResources) {
 // Records each ruk error with the file name that the logger's handler would append.
 class NamedErrors {
 public:
-    NamedErrors() : saved_(ruk_error_callback) {
-        ruk_error_callback = [this](const std::string& m) { seen.emplace_back(m, current_ruk_file()); };
+    NamedErrors() : saved_(ruk_error_callback()) {
+        ruk_error_callback() = [this](const std::string& m) { seen.emplace_back(m, current_ruk_file()); };
     }
-    ~NamedErrors() { ruk_error_callback = saved_; }
+    ~NamedErrors() { ruk_error_callback() = saved_; }
     NamedErrors(const NamedErrors&) = delete;
     NamedErrors& operator=(const NamedErrors&) = delete;
 

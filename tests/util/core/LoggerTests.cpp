@@ -97,11 +97,12 @@ FakeServices& services() {
 }
 
 // The log threads run once per process, so every test shares one log file and looks for its
-// own unique markers.
+// own unique markers. The services are installed again by every test: the process hooks go back
+// to their defaults after each one.
 const std::string& log_path() {
+    set_app_services(&services());
     static const std::string path = [] {
         services().folder = make_temp_folder("log");
-        set_app_services(&services());
         Logger::set_main_thread();
         log_threads().start(services().folder);
         for (int i = 0; i < 200 && !log_threads().file_open(); ++i)

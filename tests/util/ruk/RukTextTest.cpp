@@ -208,7 +208,7 @@ TEST(RukText, DeepNestingIsRefusedWithOneError) {
 TEST(RukText, ErrorHandlerMayLoadAnotherDocument) {
     RukErrorCapture capture;
     std::string inner_value;
-    ruk_error_callback = [&](const std::string& message) {
+    ruk_error_callback() = [&](const std::string& message) {
         capture.errors.push_back(message);
         if (capture.errors.size() == 1) {
             const RukObject inner = RukObject::load_from_text("inner { deep [1 2 \"three\"] }");

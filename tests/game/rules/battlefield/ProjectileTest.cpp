@@ -231,7 +231,6 @@ TEST(ProjectileTest, BouncesBetweenTwoCharactersStopAtTheCap) {
 struct AbilityHits {
     static inline std::vector<std::pair<iVec2D, iVec2D>> hits;
     static inline int reflected = 0;
-    ProjectileAbilityHooks saved = projectile_ability_hooks();
     AbilityHits() {
         hits.clear();
         reflected = 0;
@@ -240,7 +239,6 @@ struct AbilityHits {
         };
         projectile_ability_hooks().reflected = [](Ability*, Projectile*) { ++reflected; };
     }
-    ~AbilityHits() { projectile_ability_hooks() = saved; }
 };
 
 TEST(ProjectileTest, PiercingShotHitsEveryCellOnTheWayThenTheTarget) {

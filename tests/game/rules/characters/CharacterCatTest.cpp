@@ -54,10 +54,7 @@ public:
             return p;
         };
     }
-    ~DemoBattle() {
-        character_makers() = {};
-        set_character_content(nullptr);
-    }
+    ~DemoBattle() { set_character_content(nullptr); }
     std::vector<std::string> asked;
 
 private:

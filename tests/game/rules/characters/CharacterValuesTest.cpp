@@ -24,10 +24,7 @@ public:
         c->boss_elite_buffs = ruk(boss);
         set_character_content(c);
     }
-    ~InstalledCharacters() {
-        set_character_content(nullptr);
-        character_makers() = {};
-    }
+    ~InstalledCharacters() { set_character_content(nullptr); }
 };
 
 RukObject value(const std::string& text) { return ruk("v " + text).child("v"); }

@@ -1,0 +1,16 @@
+// Loading the game's content database.
+#include "game/rules/content/GameContent.h"
+
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/characters/CharacterContent.h"
+
+namespace brennic {
+
+std::shared_ptr<ContentDatabase> load_game_content(ContentErrors& errors) {
+    auto database = std::make_shared<ContentDatabase>();
+    database->put<CatContent>("cats", CatContent::load(errors));
+    database->put<CharacterContent>("characters", CharacterContent::load(errors));
+    return database;
+}
+
+}  // namespace brennic

@@ -1,0 +1,17 @@
+// The game's content database: every table the rules read, loaded once from the data folders.
+// The caller hands it to its director (Context::use_content), which freezes it; further
+// directors playing the same content take the same pointer.
+#pragma once
+
+#include <memory>
+
+#include "engine/ComponentSystem/ContentDatabase.h"
+#include "game/rules/content/ContentSource.h"
+
+namespace brennic {
+
+// Loads the cat content and the character definitions under the current data roots; each
+// problem is added to errors naming its file and entry.
+std::shared_ptr<ContentDatabase> load_game_content(ContentErrors& errors);
+
+}  // namespace brennic
