@@ -44,10 +44,7 @@ int32_t roll_hit_count(const Ability& a) {
 }
 
 void melee_castpoint(Ability& a, bool first_castpoint, const std::function<void()>& strike) {
-    if (a.owner) a.owner->for_each_passive([&](Passive* p) { p->OnAttackTrigger(&a); });
-    if (a.skip_next_hit) {
-        a.skip_next_hit = false;
-    } else {
+    if (a.HearHitHooks()) {
         if (first_castpoint)
             a.Castpoint(true, false);
         else
