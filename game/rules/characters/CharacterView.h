@@ -83,6 +83,15 @@ public:
     // A floating number was set up: the view gives it its picture.
     virtual void show_number(DamageNumber&) {}
 
+    // --- A character held inside another's clip (grabs, slams, throws, swallowing).
+    // The holder's clip shows `target` at its placeholder spots from now on; null shows nobody, and
+    // the target held before appears again. `on_shown` hears whether the target has just been
+    // hidden (true) or shown again (false); with `wince` a held cat winces and cries out when
+    // hidden and looks as before when shown; `with_puppet` asks for a second set of its cat parts
+    // that the holder's clip uses.
+    virtual void show_in_placeholder(Character& /*holder*/, Character* /*target*/, std::function<void(bool)> /*on_shown*/,
+                                     bool /*with_puppet*/, bool /*wince*/) {}
+
     // --- Hits.
     // The character plays an animation that a hit may not cut off (it only flashes).
     virtual bool uninterruptible(const Character&) const { return false; }
