@@ -1,6 +1,6 @@
 // The kinds that hold a character in their owner's clip (a grab, a slam, a throw drawn with the
-// placeholder) ask the view to show it there when the cast takes hold of it and to let it go once
-// the holding animation is over, after its hits.
+// placeholder, the eaters) ask the view to show it there when the cast takes hold of it and to
+// let it go once the holding animation is over, after its hits.
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/DisplacementManager.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
@@ -45,6 +45,11 @@ TEST(HeldCharacters, KindsThatHoldACharacterShowItInTheirClipAndLetGoAfterTheirH
         {"class ThrowAbility damage_instance { damage 3 } target { min_range 1 max_range 5 max_aoe 0 knockback_mode "
          "zero }",
          {}},
+        // Swallowed: held from the moment it is found until the eater has hit it.
+        {"class MeleeEatAbility damage_instance { damage 3 } target { max_range 1 min_aoe 0 max_aoe 0 }",
+         {"Cat holds E at 10, wincing", "Cat lets go at 7"}},
+        {"class TeleportEatAbility damage_instance { damage 3 } target { max_range 9 }",
+         {"Cat holds E at 10, wincing", "Cat lets go at 7"}},
     };
     for (const HoldCase& k : cases) {
         AbilityBattle b(std::string("Hold { ") + k.definition + " }");
