@@ -34,6 +34,9 @@ public:
     // In CharacterPlaceholderAnimation.cpp.
     void show_in_placeholder(Character& holder, Character* held, std::function<void(bool)> on_shown, bool with_puppet,
                              bool wince) override;
+    // In CharacterOverlays.cpp.
+    bool play_overlay(OverlayAnimation& o) override;
+    void end_overlay(OverlayAnimation& o) override;
 };
 
 // Binds a character's clip to its animation queue: the clip's "castpoint" calls are counted and
