@@ -303,7 +303,8 @@ double aiw_target(std::string_view name, const AIWeightCall& k) {
     if (name == "toss_towards_buddy") {
         const Character* buddy = aiw_buddy(k.caster);
         if (!buddy) return 0.0;
-        const AIWeightToss t = aiw_toss(k, [&](Character* o) { return double(aiw_distance(buddy, o->position())); }, 0.0);
+        auto from_buddy = [&](Character* o) { return double(aiw_distance(buddy, o->position())); };
+        const AIWeightToss t = aiw_toss(k, from_buddy, 0.0);
         if (t.n == 0) return 0.0;
         return ((t.sum / t.n) * 0.01 + (20.0 - aiw_distance(buddy, k.cell))) * t.sign * 1000.0;
     }

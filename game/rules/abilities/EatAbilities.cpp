@@ -115,8 +115,10 @@ void MeleeEatAbility::OnTrigger() {
         victim = PooledHandle<Character>(found);
         // A cat swallowed by an eater without cat parts of its own is drawn by the eater's cat
         // variant, with a second set of the cat's parts.
-        const CharacterView& view = owner && owner->director ? character_view(*owner->director) : character_view_headless();
-        const bool puppet = found && owner && found->cat && !owner->cat_parts && view.has_animation(*owner, eat_animation + "Cat");
+        const CharacterView& view =
+            owner && owner->director ? character_view(*owner->director) : character_view_headless();
+        const bool puppet =
+            found && owner && found->cat && !owner->cat_parts && view.has_animation(*owner, eat_animation + "Cat");
         if (puppet) eat_animation += "Cat";
         hold_in_placeholder(owner, found, nullptr, puppet, true);
     });

@@ -90,8 +90,8 @@ public:
     // hidden (true) or shown again (false); with `wince` a held cat winces and cries out when
     // hidden and looks as before when shown; `with_puppet` asks for a second set of its cat parts
     // that the holder's clip uses.
-    virtual void show_in_placeholder(Character& /*holder*/, Character* /*target*/, std::function<void(bool)> /*on_shown*/,
-                                     bool /*with_puppet*/, bool /*wince*/) {}
+    virtual void show_in_placeholder(Character& /*holder*/, Character* /*target*/,
+                                     std::function<void(bool)> /*on_shown*/, bool /*with_puppet*/, bool /*wince*/) {}
     // Plays an overlay's clip over the character of its entity, hiding the character under it
     // when the overlay asks; false when nothing plays (the overlay is finished at once). The view
     // sets the overlay's `finished` when the clip has played.

@@ -14,7 +14,8 @@
 
 namespace brennic {
 
-class OverlayAnimation : public DeriveComponentWithBoilerplate<OverlayAnimation, DetatchedCombatEffect, 1389> {
+class OverlayAnimation
+    : public DeriveComponentWithBoilerplate<OverlayAnimation, DetatchedCombatEffect, 1389> {
 public:
     // Run by Scene::AddComponent<OverlayAnimation>(entity, clip, hide, on_done); the creator sets
     // `source` afterwards.

@@ -68,7 +68,8 @@ bool AnimatorCharacterView::play_overlay(OverlayAnimation& o) {
         ref->color_transform = picture->color_transform;
         spot->addChild(ref, true);
         auto* container = dynamic_cast<swf::DisplayObjectContainer*>(picture);
-        spot->material_override = container && container->material_override ? container->material_override : r->material;
+        spot->material_override =
+            container && container->material_override ? container->material_override : r->material;
     });
     Component* at = &o;
     d->presentation().play_sound_event("SpellSpawn_" + overlay_strip_facing_suffix(o.clip), at);

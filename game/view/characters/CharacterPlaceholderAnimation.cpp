@@ -21,7 +21,9 @@ namespace brennic {
 namespace {
 
 // The picture of a character as the placeholder hides and shows it: its renderer and its shadow's.
-bool placeholder_target_shown(const Character& c) { return !c.renderer || c.renderer->visible; }
+bool placeholder_target_shown(const Character& c) {
+    return !c.renderer || c.renderer->visible;
+}
 
 void placeholder_show_target(Character& c, bool shown) {
     if (c.renderer) c.renderer->visible = shown;
@@ -44,17 +46,20 @@ void CharacterPlaceholderAnimation::BindScriptFunctions() {
     }
     swf::DisplayObjectContainer* root = renderer ? renderer->get_container() : nullptr;
     if (!root) return;
-    root->ensureBindings().bind_function("initCharacterPlaceholder", &CharacterPlaceholderAnimation::InitCharacterPlaceholder, this);
+    root->ensureBindings().bind_function("initCharacterPlaceholder",
+                                         &CharacterPlaceholderAnimation::InitCharacterPlaceholder, this);
 }
 
-void CharacterPlaceholderAnimation::SetTarget(Character* new_target, std::function<void(bool)> on_shown, bool /*with_puppet*/) {
+void CharacterPlaceholderAnimation::SetTarget(Character* new_target, std::function<void(bool)> on_shown,
+                                              bool /*with_puppet*/) {
     if (Character* old = target.get()) placeholder_show_target(*old, true);
     Clear();
     target = PooledHandle<Character>(new_target);
     callback = std::move(on_shown);
     if (!new_target) return;
     const Transform* own = transform;
-    const Transform* theirs = new_target->transform ? new_target->transform : new_target->GetComponent<Transform>();
+    const Transform* theirs =
+        new_target->transform ? new_target->transform : new_target->GetComponent<Transform>();
     if (!own || !theirs) return;
     auto ratio = [](double a, double b) { return b != 0.0 ? a / b : 1.0; };
     relative_scale_x = own->flip.x * theirs->flip.x * ratio(theirs->scale.x, own->scale.x);
@@ -72,7 +77,8 @@ void CharacterPlaceholderAnimation::InitCharacterPlaceholder(swf::MovieClip* cli
     }
     const bool was_shown = placeholder_target_shown(*shown);
     placeholder_show_target(*shown, false);
-    if (std::none_of(placeholders.begin(), placeholders.end(), [clip](const swf::DisplayObjectHandle& h) { return h.get() == clip; }))
+    if (std::none_of(placeholders.begin(), placeholders.end(),
+                     [clip](const swf::DisplayObjectHandle& h) { return h.get() == clip; }))
         placeholders.emplace_back(clip);
     swf::DisplayObject* picture = shown->renderer ? shown->renderer->display : nullptr;
     if (picture) {
@@ -90,7 +96,8 @@ void CharacterPlaceholderAnimation::InitCharacterPlaceholder(swf::MovieClip* cli
 }
 
 void CharacterPlaceholderAnimation::Clear() {
-    for (const swf::DisplayObjectHandle& h : placeholders) placeholder_empty(h.get());
+    for (const swf::DisplayObjectHandle& h : placeholders)
+        placeholder_empty(h.get());
     if (callback) {
         std::function<void(bool)> told = std::move(callback);
         callback = nullptr;
@@ -143,8 +150,9 @@ CharacterPlaceholderAnimation* placeholder_animation_of(Character& holder) {
     return made;
 }
 
-void AnimatorCharacterView::show_in_placeholder(Character& holder, Character* held, std::function<void(bool)> on_shown,
-                                                bool with_puppet, bool wince) {
+void AnimatorCharacterView::show_in_placeholder(Character& holder, Character* held,
+                                                std::function<void(bool)> on_shown, bool with_puppet,
+                                                bool wince) {
     CharacterPlaceholderAnimation* placeholder = placeholder_animation_of(holder);
     if (!placeholder) return;
     if (wince && held) {
