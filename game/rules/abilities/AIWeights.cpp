@@ -3,22 +3,22 @@
 // for the target cell with target_call true; each answers only its own kind of call and 0 to the
 // other. Values near minus a million are vetoes, near plus a million orders.
 //
-// Names whose inputs the battle does not have yet weigh nothing: a buddy ("toss_towards_buddy",
-// "must_target_buddy", "must_not_target_buddy"), form changers ("no_redundant_formchange"), the
-// possession tracker ("dybbuk_possession"), the cracked moon head ("moonhead_use_if_cracked"),
-// coin pickups ("no_coins_on_map"), dust marks ("tile_has_no_dust") and trap factions
-// ("tile_has_no_known_traps"). The conduction mark of "teslacoil_priorities" is an occupant's
-// conductive flag.
+// The conduction mark of "teslacoil_priorities" is an occupant's conductive flag; the dust mark of
+// "tile_has_no_dust" is the dust element on a character or on a tile. The partner, form, tracked
+// victim, cracked head and coin piles are read from the passives of PassiveMarks.h.
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Elements.h"
+#include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/Status.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 
@@ -47,6 +47,24 @@ int32_t aiw_distance(const Character* c, iVec2D cell) {
     int32_t best = std::numeric_limits<int32_t>::max();
     for (iVec2D p : c->grid_object->occupied_tiles()) best = std::min(best, aiw_cells_apart(p, cell));
     return best == std::numeric_limits<int32_t>::max() ? aiw_cells_apart(c->position(), cell) : best;
+}
+
+// The smallest distance between two characters' footprints where they stand.
+int32_t aiw_footprints_apart(const Character* a, const Character* b) {
+    if (!a || !b || !a->grid_object || !b->grid_object) return 0;
+    int32_t best = std::numeric_limits<int32_t>::max();
+    for (iVec2D p : a->grid_object->occupied_tiles()) best = std::min(best, aiw_distance(b, p));
+    return best == std::numeric_limits<int32_t>::max() ? aiw_distance(b, a->position()) : best;
+}
+
+bool aiw_attached(const Character* c) { return c && c->grid_object && !c->grid_object->removed; }
+
+bool aiw_unzombified_player_cat(const Character* c) { return c->IsPlayerCatWithData() && !c->HasStatus("Zombie"); }
+
+// The live partner of the caster's Buddy passive, if any.
+Character* aiw_buddy(const Character* caster) {
+    const Buddy* b = caster ? caster->GetComponent<Buddy>() : nullptr;
+    return b ? b->buddy.get() : nullptr;
 }
 
 struct AIWeightCall {
@@ -148,8 +166,72 @@ double aiw_magnetize(const AIWeightCall& k) {
     return 10.0;
 }
 
+// Possession prefers the bodies of fallen player cats, then the cat that brought the possessed
+// one low, then any other cat, the nearest first.
+double aiw_dybbuk_possession(const AIWeightCall& k) {
+    Character* s = k.first_character(k.cell);
+    if (!s || !k.caster) return 0.0;
+    const double l = aiw_footprints_apart(k.caster, s);
+    if (s->IsPlayerCatWithData() && s->dead) return 999999.0 - l;
+    const Dybbuk1HPTracker* tracker = k.caster->GetLiveComponent<Dybbuk1HPTracker>();
+    const Character* tracked = tracker ? tracker->tracked.get() : nullptr;
+    int32_t free_cats = 0;
+    for (Character* c : k.everyone())
+        if (!c->dead && aiw_attached(c) && aiw_unzombified_player_cat(c)) ++free_cats;
+    if (free_cats >= 2) {
+        if (s == tracked) return 950000.0 - l;
+        if (s->dead) return 700000.0 - l;
+        if (aiw_attached(s) && aiw_unzombified_player_cat(s)) return 900000.0 - l;
+    }
+    if (s->dead) return 700000.0 - l;
+    const bool zombie = s->HasStatus("Zombie");
+    if (aiw_attached(s) && s->IsPlayerCatWithData() && zombie) return 800000.0 - l;
+    if (aiw_attached(s)) return zombie ? 500000.0 - l : 600000.0 - l;
+    return 400000.0 - l;
+}
+
 double aiw_hit_cell(std::string_view name, const AIWeightCall& k) {
     if (name == "tile_exists") return 1.0;
+    if (name == "tile_has_no_dust") {
+        if (k.inside(k.cell))
+            for (const TacticsObject* o : k.grid->occupants(k.cell)) {
+                if (!o || !layers_match(o->layer, TacticsLayer::Gas)) continue;
+                if ((o->character && o->character->has_flag(static_cast<int>(Element::dust))) ||
+                    (o->tile && o->tile->elements.has(Element::dust)))
+                    return 0.0;
+            }
+        return 0.1 * k.damage.amount;
+    }
+    if (name == "tile_has_no_known_traps") {
+        if (!k.caster || !k.inside(k.cell)) return 0.0;
+        for (const TacticsObject* o : k.grid->occupants(k.cell))
+            if (o && o->tile && layers_match(o->layer, TacticsLayer::Traps) &&
+                Faction::AreAllied(k.caster->faction, static_cast<int16_t>(o->tile->faction)))
+                return -100.0;
+        return 0.0;
+    }
+    if (name == "no_coins_on_map") {
+        const Component* asker = k.grid ? static_cast<const Component*>(k.grid) : k.caster;
+        return asker && asker->FindSceneComponent<CoinPickup>() ? -100.0 : 0.0;
+    }
+    if (name == "must_target_buddy" || name == "must_not_target_buddy") {
+        const Character* buddy = aiw_buddy(k.caster);
+        bool there = false;
+        for (Character* c : k.on_cell(k.cell)) there = there || (buddy && c == buddy);
+        if (name == "must_target_buddy") return there ? kVeto : -999990.0;
+        return there ? -kVeto : 0.0;
+    }
+    if (name == "no_redundant_formchange") {
+        for (Character* c : k.on_cell(k.cell)) {
+            const FormChanger* f = c->GetComponent<FormChanger>();
+            if (!f) continue;
+            for (const DamageInstance::StatusApplication& e : k.damage.effects)
+                if (e.is("FormChange") && e.data && e.data->child("form").get_string_or("") == f->current_form)
+                    return -kVeto;
+        }
+        return 0.0;
+    }
+    if (name == "dybbuk_possession") return aiw_dybbuk_possession(k);
     if (name == "magnetize_favorlineup") return aiw_magnetize(k);
     if (name == "favor_tile_far_away") return k.caster ? aiw_distance(k.caster, k.cell) : 0.0;
     if (name == "tile_close_to_enemy") return aiw_tile_close_to_enemy(k);
@@ -217,6 +299,14 @@ double aiw_target(std::string_view name, const AIWeightCall& k) {
         if (tile && tile->type_name() == "LavaTile") v += 10000.0;
         if (tile && tile->type_name() == "FireTile") v += 1000.0;
         return v;
+    }
+    if (name == "toss_towards_buddy") {
+        const Character* buddy = aiw_buddy(k.caster);
+        if (!buddy) return 0.0;
+        auto from_buddy = [&](Character* o) { return double(aiw_distance(buddy, o->position())); };
+        const AIWeightToss t = aiw_toss(k, from_buddy, 0.0);
+        if (t.n == 0) return 0.0;
+        return ((t.sum / t.n) * 0.01 + (20.0 - aiw_distance(buddy, k.cell))) * t.sign * 1000.0;
     }
     if (name == "toss_towards_bottomleft") {
         auto to_corner = [](iVec2D c) {
@@ -306,6 +396,12 @@ bool aiw_answers_target_calls(std::string_view name) {
     return std::find(std::begin(kTargetNames), std::end(kTargetNames), name) != std::end(kTargetNames);
 }
 
+// The one weight that answers every kind of call.
+double aiw_moonhead_use_if_cracked(const AIWeightCall& k) {
+    const MoonHeadCrackedVisual* head = k.caster ? k.caster->GetComponent<MoonHeadCrackedVisual>() : nullptr;
+    return head && !head->cracked ? -kVeto : 10.0;
+}
+
 }  // namespace
 
 AIWeightFunction ai_weight_function(std::string_view name) {
@@ -313,6 +409,7 @@ AIWeightFunction ai_weight_function(std::string_view name) {
         if (n == name)
             return [n](const DamageInstance& damage, iVec2D cell, iVec2D facing, bool target_call) {
                 const AIWeightCall k(damage, cell, facing);
+                if (n == "moonhead_use_if_cracked") return aiw_moonhead_use_if_cracked(k);
                 if (aiw_answers_target_calls(n)) return target_call ? aiw_target(n, k) : 0.0;
                 return target_call ? 0.0 : aiw_hit_cell(n, k);
             };

@@ -58,15 +58,14 @@ void AOESpellAbility::OnTrigger() {
     // The hit step: once per repetition of the cast animation; a projectile lands once.
     auto hit_step = [this, hit]() {
         // A passive may move the cast's target or skip this hit.
-        if (owner) owner->for_each_passive([this](Passive* p) { p->OnAbilityHit(this); });
-        if (skip_next_hit) {
-            skip_next_hit = false;
-        } else if (hit_counter == 0) {
-            ApplySelfDamage();
-            hit(-1);
-        } else {
-            cast_serial = NextCastSerial();
-            construct_on_projectile_hit_callback(owner_cell(), current_action.plain.target, current_action.plain.facing)(-1);
+        if (HearHitHooks()) {
+            if (hit_counter == 0) {
+                ApplySelfDamage();
+                hit(-1);
+            } else {
+                cast_serial = NextCastSerial();
+                construct_on_projectile_hit_callback(owner_cell(), current_action.plain.target, current_action.plain.facing)(-1);
+            }
         }
         ++hit_counter;
     };

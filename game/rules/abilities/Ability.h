@@ -133,6 +133,9 @@ public:
     void HitCellFrom(iVec2D origin, iVec2D target, iVec2D cell, iVec2D facing, int64_t hit_id, uint8_t splash);
     void HitCharacter(Character* victim, uint8_t splash);
     void do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing);
+    // Before each hit step of an attack or an area spell: the owner's passives hear it and may
+    // move the cast's target or skip the hit. False when this hit is skipped (the skip is used up).
+    bool HearHitHooks();
 
     // --- Classification.
     const Ability* root() const;

@@ -10,6 +10,7 @@
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/Passive.h"
 #include "util/core/Random.h"
 #include "util/core/RandomShuffle.h"
 
@@ -198,6 +199,19 @@ const RukObject& Ability::GetGraphics() {
 }
 
 // --- Cast point ---------------------------------------------------------------------------------
+
+// The moment has two names among the hooks (OnAttackTrigger and OnAbilityHit): a passive written
+// against either hears every hitting kind, melee, ranged and area spells alike.
+bool Ability::HearHitHooks() {
+    if (owner)
+        owner->for_each_passive([this](Passive* p) {
+            p->OnAttackTrigger(this);
+            p->OnAbilityHit(this);
+        });
+    if (!skip_next_hit) return true;
+    skip_next_hit = false;
+    return false;
+}
 
 void Ability::Castpoint(bool recompute_hit_cells, bool skip_self_damage) {
     if (owner) owner->for_each_passive([&](Passive* p) { p->OnAbilityCastpoint(this); });

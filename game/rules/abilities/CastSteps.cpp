@@ -7,6 +7,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
 
@@ -34,6 +35,19 @@ void enqueue_owner_animation(Character* owner, const CombatAnimation& step) {
     }
     if (step.callback)
         for (int32_t i = 0; i < step.callback_count; ++i) step.callback();
+}
+
+void hold_in_placeholder(Character* holder, Character* target, std::function<void(bool)> on_shown, bool with_puppet,
+                         bool wince) {
+    if (!holder || !holder->director) return;
+    character_view(*holder->director).show_in_placeholder(*holder, target, std::move(on_shown), with_puppet, wince);
+}
+
+void queue_placeholder_release(Character* holder) {
+    const PooledHandle<Character> who(holder);
+    queue_owner_step(holder, [who] {
+        if (Character* h = who.get()) hold_in_placeholder(h, nullptr, nullptr, false, false);
+    }, true);
 }
 
 DisplacementManager* displacement_manager_of(const Character* c) {

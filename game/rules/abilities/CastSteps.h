@@ -33,6 +33,12 @@ void queue_owner_step(Character* owner, std::function<void()> callback, bool can
 // work happens, every castpoint at once.
 void enqueue_owner_animation(Character* owner, const CombatAnimation& step);
 
+// The holder's clip shows `target` at its placeholder spots (see CharacterView::show_in_placeholder).
+void hold_in_placeholder(Character* holder, Character* target, std::function<void(bool)> on_shown, bool with_puppet,
+                         bool wince);
+// Appends a cancelable step after which the holder's clip shows nobody.
+void queue_placeholder_release(Character* holder);
+
 // The scene's displacement manager, or null in a battle without one.
 DisplacementManager* displacement_manager_of(const Character* c);
 

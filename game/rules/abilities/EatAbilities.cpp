@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/abilities/CastSteps.h"
 #include "game/rules/abilities/MotionAbilitySupport.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
 #include "util/core/Random.h"
 
 namespace brennic {
@@ -56,6 +58,7 @@ void TeleportEatAbility::OnTrigger() {
                                                                     [this] { vanish_and_swallow(); }));
     enqueue_owner_animation(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("animation_in"), "portin"),
                                                                     [this] { reappear_and_hit(); }));
+    queue_placeholder_release(owner);
     QueueDisableSuperArmor();
     queue_cast_complete(*this);
 }
@@ -66,6 +69,7 @@ void TeleportEatAbility::vanish_and_swallow() {
     motion::snap_display(owner);
     Character* v = FindVictim();
     victim = PooledHandle<Character>(v);
+    hold_in_placeholder(owner, v, nullptr, false, true);
     if (!v || !v->grid_object) return;
     victim_cell = v->position();
     v->grid_object->Move(kOffMapCell, false, false);
@@ -107,7 +111,16 @@ void MeleeEatAbility::OnTrigger() {
     eat_animation = motion::key_text(g.child("animation"), "eat");
     motion::queue_step_callback(owner, [this] {
         Castpoint(true, false);
-        victim = PooledHandle<Character>(FindVictim());
+        Character* found = FindVictim();
+        victim = PooledHandle<Character>(found);
+        // A cat swallowed by an eater without cat parts of its own is drawn by the eater's cat
+        // variant, with a second set of the cat's parts.
+        const CharacterView& view =
+            owner && owner->director ? character_view(*owner->director) : character_view_headless();
+        const bool puppet =
+            found && owner && found->cat && !owner->cat_parts && view.has_animation(*owner, eat_animation + "Cat");
+        if (puppet) eat_animation += "Cat";
+        hold_in_placeholder(owner, found, nullptr, puppet, true);
     });
     CombatAnimation eat = CombatAnimationQueue::ConstructAnimation(eat_animation, [this] {
         Character* v = victim.get();
@@ -121,6 +134,7 @@ void MeleeEatAbility::OnTrigger() {
     eat.name_source = &eat_animation;
     eat.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
     enqueue_owner_animation(owner, eat);
+    queue_placeholder_release(owner);
     QueueDisableSuperArmor();
     if (owner && owner->combat_animation_queue) owner->combat_animation_queue->QueueWaitForEffects();
     queue_cast_complete(*this);

@@ -5,6 +5,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/abilities/CastSteps.h"
+#include "game/rules/abilities/TeleportAbility.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
@@ -44,10 +45,7 @@ int32_t roll_hit_count(const Ability& a) {
 }
 
 void melee_castpoint(Ability& a, bool first_castpoint, const std::function<void()>& strike) {
-    if (a.owner) a.owner->for_each_passive([&](Passive* p) { p->OnAttackTrigger(&a); });
-    if (a.skip_next_hit) {
-        a.skip_next_hit = false;
-    } else {
+    if (a.HearHitHooks()) {
         if (first_castpoint)
             a.Castpoint(true, false);
         else
@@ -184,9 +182,17 @@ void PlaceholderMeleeAttackAbility::OnTrigger() {
     }
     placeholder_target = PooledHandle<Character>(target);
     if (chosen == "Default") chosen = default_attack_of(owner);
+    bool other_cat = false;
     if (target->cat && (!owner->cat_parts || g.child("othercat_placeholder_available").get_bool_or(false)) &&
-        melee_has_animation(owner, chosen + "Cat"))
+        melee_has_animation(owner, chosen + "Cat")) {
         chosen += "Cat";
+        other_cat = true;
+    }
+    // Shown again, the held character's picture goes back to its cell at once.
+    hold_in_placeholder(owner, target, [held = PooledHandle<Character>(target)](bool hidden) {
+        Character* t = held.get();
+        if (!hidden && t && t->grid_object) snap_display_to_cell(t, t->grid_object->cell);
+    }, other_cat, true);
     hit_count = roll_hit_count(*this);
     const bool randomize = def("target").child("randomize_knockback_direction_except_for_finisher").get_bool_or(false);
     CombatAnimation step = CombatAnimationQueue::ConstructAnimation(chosen, [this, randomize] {
@@ -216,7 +222,10 @@ void PlaceholderMeleeAttackAbility::OnTrigger() {
     step.callback_count = hit_count;
     step.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
     enqueue_owner_animation(owner, step);
-    if (!g.child("do_not_clear_placeholder").get_bool_or(false)) queue_owner_step(owner, [this] { hold(false); }, true);
+    if (!g.child("do_not_clear_placeholder").get_bool_or(false)) {
+        queue_owner_step(owner, [this] { hold(false); }, true);
+        queue_placeholder_release(owner);
+    }
     QueueDisableSuperArmor();
     queue_cast_complete(*this);
 }

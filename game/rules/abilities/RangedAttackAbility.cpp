@@ -128,9 +128,7 @@ void RangedAttackAbility::OnTrigger() {
     const bool self_damage_only_first = g.child("first_castpoint_is_self_damage_only").get_bool_or(false);
     const bool single = g.child("single_projectile").get_bool_or(false);
     auto volley = [this, projectile, stagger, sort, delay, self_damage_only_first, single] {
-        if (owner) owner->for_each_passive([&](Passive* p) { p->OnAttackTrigger(this); });
-        if (skip_next_hit) {
-            skip_next_hit = false;
+        if (!HearHitHooks()) {
             ++hit_counter;
             return;
         }
@@ -213,9 +211,7 @@ void MultiTargetRangedAttackAbility::OnTrigger() {
     const bool dont_orient = g.child("dont_orient").get_bool_or(false);
     for (iVec2D cell : hit_cells) {
         CombatAnimation step = CombatAnimationQueue::ConstructAnimation(animation, [this, projectile, cell] {
-            if (owner) owner->for_each_passive([&](Passive* p) { p->OnAttackTrigger(this); });
-            if (skip_next_hit) {
-                skip_next_hit = false;
+            if (!HearHitHooks()) {
                 ++hit_counter;
                 return;
             }

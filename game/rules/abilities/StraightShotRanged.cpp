@@ -218,9 +218,7 @@ void StraightShotRanged::OnTrigger() {
     const bool use_origins = g.child("use_origin_offsets").get_bool_or(true);
     hit_count = roll_hit_count(*this);
     auto volley = [this, projectile, stagger, use_origins] {
-        if (owner) owner->for_each_passive([&](Passive* p) { p->OnAttackTrigger(this); });
-        if (skip_next_hit) {
-            skip_next_hit = false;
+        if (!HearHitHooks()) {
             ++hit_counter;
             return;
         }

@@ -48,7 +48,9 @@ void SuplexAbility::OnTrigger() {
     const iVec2D start = victim->grid_object->cell;
     std::string animation = cast_text_or(GetGraphics().child("animation"), "suplex");
     CharacterView& view = owner->director ? character_view(*owner->director) : character_view_headless();
-    if (victim->cat && !owner->cat_parts && view.has_animation(*owner, animation + "Cat")) animation += "Cat";
+    const bool other_cat = victim->cat && !owner->cat_parts && view.has_animation(*owner, animation + "Cat");
+    if (other_cat) animation += "Cat";
+    hold_in_placeholder(owner, victim, nullptr, other_cat, true);
     const PooledHandle<Character> held(victim);
     queue_owner_step(owner, [this, held] {
         Character* v = held.get();
@@ -62,6 +64,7 @@ void SuplexAbility::OnTrigger() {
         owner->combat_animation_queue->Enqueue(step, false);
     else
         slam(held, landing, start);
+    queue_placeholder_release(owner);
     QueueDisableSuperArmor();
     if (owner->combat_animation_queue) owner->combat_animation_queue->QueueWaitForEffects();
     queue_cast_complete(*this);

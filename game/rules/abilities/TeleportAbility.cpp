@@ -10,6 +10,7 @@
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
+#include "game/rules/characters/OverlayAnimation.h"
 #include "util/core/Random.h"
 
 namespace brennic {
@@ -138,15 +139,30 @@ void SwapperAbility::OnTrigger() {
     const std::string mode = cast_text_or(g.child("mode"), "overlay");
     const iVec2D origin = owner_cell();
     if (mode == "overlay") {
-        // The partner sinks here and rises on the origin. The rules keep no overlay clip: the
-        // sinking ends as it begins, so the partner arrives before the owner ports out.
-        queue_owner_step(owner, [this, origin] {
-            Character* p = partner.get();
-            if (!p || p == owner || !p->grid_object) return;
-            p->grid_object->Move(origin, false, false);
-            snap_display_to_cell(p, origin);
-            p->EndMove(true);
-            settle_characters_off(p);
+        // The partner sinks here and rises on the origin alongside the owner's port: it arrives
+        // when its sinking overlay ends, which may be before or after the owner has ported out.
+        const PooledHandle<Character> who(found);
+        const std::string out_clip = cast_text_or(g.child("overlay_out"), "fx_DigDown");
+        const std::string in_clip = cast_text_or(g.child("overlay_in"), "fx_DigUp");
+        queue_owner_step(owner, [this, origin, who, out_clip, in_clip] {
+            Character* p = who.get();
+            if (!p || p == owner || !p->entity || !p->entity->scene) return;
+            const PooledHandle<TacticsObject> from(owner ? owner->grid_object : nullptr);
+            auto arrive = [who, from, origin, in_clip](long long value) {
+                Character* q = who.get();
+                if (!q || !q->grid_object || !q->entity || !q->entity->scene) return;
+                q->grid_object->Move(origin, false, false);
+                snap_display_to_cell(q, origin);
+                auto risen = [who](long long) {
+                    if (Character* r = who.get()) r->EndMove(true);
+                };
+                if (auto* rise = q->entity->scene->AddComponent<OverlayAnimation>(
+                        q->entity, in_clip, (value & 0xff) != 0, risen))
+                    rise->source = from.get();
+                q->ResolveOverlaps();
+            };
+            if (auto* sink = p->entity->scene->AddComponent<OverlayAnimation>(p->entity, out_clip, true, arrive))
+                sink->source = from.get();
         }, true);
     }
     queue_port_animation(owner, cast_text_or(g.child("animation_out"), "portout"), [this, origin, mode, target] {
@@ -168,15 +184,16 @@ void SwapperAbility::OnTrigger() {
         snap_display_to_cell(owner, target);
     }, {0, 0});
     const iVec2D face = g.child("dont_orient").get_bool_or(false) ? iVec2D{0, 0} : current_action.plain.facing;
-    queue_port_animation(owner, cast_text_or(g.child("animation_in"), "portin"), [this, origin, target] {
+    queue_port_animation(owner, cast_text_or(g.child("animation_in"), "portin"), [this, origin, target, mode] {
         if (!owner || !owner->grid_object) return;
         move_counted_from(owner->grid_object, origin, target);
         owner->EndMove(true);
         Castpoint(true, false);
         Character* p = partner.get();
         // A mode with no way back of its own would leave the partner parked outside the grid
-        // for the rest of the battle: it comes back on the origin instead.
-        if (p && p != owner && p->grid_object && p->grid_object->cell == kOffMapCell) {
+        // for the rest of the battle: it comes back on the origin instead. An overlay brings it
+        // back itself, perhaps later.
+        if (mode != "overlay" && p && p != owner && p->grid_object && p->grid_object->cell == kOffMapCell) {
             p->grid_object->Move(origin, false, false);
             snap_display_to_cell(p, origin);
             p->EndMove(true);

@@ -8,6 +8,7 @@
 #include "game/rules/abilities/CastSteps.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/passives/SharedStatusClasses.h"
@@ -103,6 +104,16 @@ void ThrowAbility::grab(bool self_damage_now) {
     const RukObject& g = GetGraphics();
     if (g.child("face_toss_target").get_bool_or(false) || g.contains("grab_animation"))
         owner->Face(owner->GetFacingTowards(held->position()), false, false);
+    if (!g.child("use_placeholder").get_bool_or(false)) return;
+    // A cat held by an owner without cat parts of its own is drawn by the owner's cat variants.
+    bool other_cat = false;
+    const CharacterView& view = owner->director ? character_view(*owner->director) : character_view_headless();
+    for (std::string* animation : {&throw_animation, &grab_animation})
+        if (held->cat && !owner->cat_parts && view.has_animation(*owner, *animation + "Cat")) {
+            *animation += "Cat";
+            other_cat = true;
+        }
+    hold_in_placeholder(owner, held, nullptr, other_cat, true);
 }
 
 void ThrowAbility::toss() {
@@ -177,6 +188,7 @@ void ThrowAbility::OnTrigger() {
         q->Enqueue(step, false);
     else
         toss();
+    if (g.child("use_placeholder").get_bool_or(false)) queue_placeholder_release(owner);
     QueueDisableSuperArmor();
     if (q)
         q->QueueWaitUntil([handle = PooledHandle<Character>(owner)] {
@@ -248,6 +260,7 @@ void KaijuSpinThrowAbility::OnTrigger() {
     } else {
         for (int32_t i = 0; i <= swings; ++i) spin();
     }
+    if (g.child("use_placeholder").get_bool_or(false)) queue_placeholder_release(owner);
     QueueDisableSuperArmor();
     if (q)
         q->QueueWaitUntil([handle = PooledHandle<Character>(owner)] {

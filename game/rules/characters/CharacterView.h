@@ -20,6 +20,7 @@ class Character;
 class DamageNumber;
 class Director;
 class ItemBagger;
+class OverlayAnimation;
 
 // What a landed hit shows beyond its numbers, sounds and animation (the rules choose the numbers;
 // the view spawns the particles and drives the battle's pause and shake).
@@ -82,6 +83,21 @@ public:
     virtual void play_sound(Character&, const std::string& /*event*/) {}
     // A floating number was set up: the view gives it its picture.
     virtual void show_number(DamageNumber&) {}
+
+    // --- A character held inside another's clip (grabs, slams, throws, swallowing).
+    // The holder's clip shows `target` at its placeholder spots from now on; null shows nobody, and
+    // the target held before appears again. `on_shown` hears whether the target has just been
+    // hidden (true) or shown again (false); with `wince` a held cat winces and cries out when
+    // hidden and looks as before when shown; `with_puppet` asks for a second set of its cat parts
+    // that the holder's clip uses.
+    virtual void show_in_placeholder(Character& /*holder*/, Character* /*target*/,
+                                     std::function<void(bool)> /*on_shown*/, bool /*with_puppet*/, bool /*wince*/) {}
+    // Plays an overlay's clip over the character of its entity, hiding the character under it
+    // when the overlay asks; false when nothing plays (the overlay is finished at once). The view
+    // sets the overlay's `finished` when the clip has played.
+    virtual bool play_overlay(OverlayAnimation&) { return false; }
+    // The overlay ends: its clip goes and the character is drawn again.
+    virtual void end_overlay(OverlayAnimation&) {}
 
     // --- Hits.
     // The character plays an animation that a hit may not cut off (it only flashes).

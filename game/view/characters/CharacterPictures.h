@@ -31,6 +31,12 @@ public:
     void show_hit(Character& c, const HitEffects& e) override;
     void flash(Character& c, double seconds) override;
     bool child_world_position(const Character& c, const std::string& name, Vec3D& out) const override;
+    // In CharacterPlaceholderAnimation.cpp.
+    void show_in_placeholder(Character& holder, Character* held, std::function<void(bool)> on_shown, bool with_puppet,
+                             bool wince) override;
+    // In CharacterOverlays.cpp.
+    bool play_overlay(OverlayAnimation& o) override;
+    void end_overlay(OverlayAnimation& o) override;
 };
 
 // Binds a character's clip to its animation queue: the clip's "castpoint" calls are counted and

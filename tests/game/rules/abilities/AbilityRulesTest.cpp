@@ -6,6 +6,8 @@
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/PassiveMarks.h"
+#include "game/rules/battlefield/TacticsTile.h"
 
 namespace ability_test {
 namespace {
@@ -185,6 +187,93 @@ TEST(AbilityDefinition, NamedAIWeightsScoreTheirCallsByTheAIsTable) {
     // Standing in something that conducts marks the enemy's cell for the tesla coil.
     enemy->grid_object->conductive = 1;
     EXPECT_DOUBLE_EQ(ai_weight_function("teslacoil_priorities")(hit, {4, 4}, {1, 0}, true), 100.0);
+}
+
+// The weights that read a partner, forms, a possession victim, a cracked head, coins, dust and
+// traps, on a field of: the caster (1, 1) with its buddy (5, 5) and an enemy beside it (2, 1);
+// a bird-form changer (7, 1); player cats (3, 3) and (6, 3), the second remembered by the
+// caster's tracker, and a player cat's body (8, 8); a dusty gas cloud (8, 2) and a dusty walker
+// (8, 3); an allied trap (0, 4) and a hostile one (0, 6).
+TEST(AbilityDefinition, WeightsOfPartnersFormsPossessionCoinsDustAndTrapsFollowTheAIsTable) {
+    AbilityBattle b;
+    Character* caster = b.add_character("C", {1, 1}, 1);
+    Character* buddy = b.add_character("B", {5, 5}, 1);
+    b.add_character("E", {2, 1}, 2);
+    b.scene->AddComponent<Buddy>(caster->entity)->buddy = PooledHandle<Character>(buddy);
+    b.scene->AddComponent<FormChanger>(b.add_character("F", {7, 1}, 2)->entity)->current_form = "bird";
+    auto player_cat = [&](iVec2D cell) {
+        Character* c = b.add_character("P", cell, 1);
+        c->is_player_cat = c->has_cat_data = true;
+        return c;
+    };
+    Character* first_cat = player_cat({3, 3});
+    Character* remembered = player_cat({6, 3});
+    player_cat({8, 8})->dead = true;
+    b.scene->AddComponent<Dybbuk1HPTracker>(caster->entity)->tracked = PooledHandle<Character>(remembered);
+    Character* cloud = b.add_character("G", {8, 2}, 0);
+    cloud->grid_object->layer = TacticsLayer::Gas;
+    cloud->flags.set(static_cast<size_t>(Element::dust));
+    b.add_character("W", {8, 3}, 0)->flags.set(static_cast<size_t>(Element::dust));
+    SpawnTile("DamageTrap", b.scene, {0, 4})->faction = 1;
+    SpawnTile("DamageTrap", b.scene, {0, 6})->faction = 2;
+
+    DamageInstance hit;
+    hit.source = caster->grid_object;
+    hit.amount = 3;
+    const RukObject bird = RukObject::load_from_text("form bird");
+    const RukObject fish = RukObject::load_from_text("form fish");
+    DamageInstance to_bird = hit, to_fish = hit;
+    to_bird.AddEffect({"FormChange", 1, 1.0, &bird});
+    to_fish.AddEffect({"FormChange", 1, 1.0, &fish});
+    struct Row {
+        const char* name;
+        const DamageInstance* damage;
+        iVec2D cell;
+        bool target_call;
+        double expected;
+    };
+    const Row rows[] = {
+        {"must_target_buddy", &hit, {5, 5}, false, 999999.0},
+        {"must_target_buddy", &hit, {5, 6}, false, -999990.0},
+        {"must_not_target_buddy", &hit, {5, 5}, false, -999999.0},
+        {"must_not_target_buddy", &hit, {5, 6}, false, 0.0},
+        // The enemy beside the caster is 7 from the buddy; the target cell 1.
+        {"toss_towards_buddy", &hit, {5, 6}, true, (7 * 0.01 + 19.0) * 1000.0},
+        {"toss_towards_buddy", &hit, {5, 6}, false, 0.0},
+        {"no_redundant_formchange", &to_bird, {7, 1}, false, -999999.0},
+        {"no_redundant_formchange", &to_fish, {7, 1}, false, 0.0},
+        {"no_redundant_formchange", &to_bird, {7, 2}, false, 0.0},
+        // A player cat's body first, then the remembered cat, then other free cats, each less
+        // its distance.
+        {"dybbuk_possession", &hit, {8, 8}, false, 999999.0 - 14},
+        {"dybbuk_possession", &hit, {6, 3}, false, 950000.0 - 7},
+        {"dybbuk_possession", &hit, {3, 3}, false, 900000.0 - 4},
+        {"dybbuk_possession", &hit, {2, 1}, false, 600000.0 - 1},
+        {"dybbuk_possession", &hit, {4, 4}, false, 0.0},
+        {"moonhead_use_if_cracked", &hit, {4, 4}, false, 10.0},
+        {"no_coins_on_map", &hit, {4, 4}, false, 0.0},
+        {"tile_has_no_dust", &hit, {8, 2}, false, 0.0},
+        {"tile_has_no_dust", &hit, {8, 3}, false, 0.3},
+        {"tile_has_no_known_traps", &hit, {0, 4}, false, -100.0},
+        {"tile_has_no_known_traps", &hit, {0, 6}, false, 0.0},
+    };
+    for (const Row& r : rows) {
+        const AIWeightFunction f = ai_weight_function(r.name);
+        ASSERT_TRUE(f) << r.name;
+        EXPECT_DOUBLE_EQ(f(*r.damage, r.cell, {1, 0}, r.target_call), r.expected)
+            << r.name << " at " << r.cell.x << "," << r.cell.y << (r.target_call ? " (target)" : " (hit cell)");
+    }
+    // With one free cat left the remembered one is only another body.
+    first_cat->is_player_cat = false;
+    EXPECT_DOUBLE_EQ(ai_weight_function("dybbuk_possession")(hit, {6, 3}, {1, 0}, false), 600000.0 - 7);
+    // An uncracked head holds the ability back on every kind of call; a cracked one lets it go.
+    auto* head = b.scene->AddComponent<MoonHeadCrackedVisual>(caster->entity);
+    for (bool target_call : {false, true})
+        EXPECT_DOUBLE_EQ(ai_weight_function("moonhead_use_if_cracked")(hit, {4, 4}, {1, 0}, target_call), -999999.0);
+    head->cracked = true;
+    EXPECT_DOUBLE_EQ(ai_weight_function("moonhead_use_if_cracked")(hit, {4, 4}, {1, 0}, true), 10.0);
+    b.scene->AddComponent<CoinPickup>(b.scene->create_entity());
+    EXPECT_DOUBLE_EQ(ai_weight_function("no_coins_on_map")(hit, {4, 4}, {1, 0}, false), -100.0);
 }
 
 TEST(AbilityDefinitionDeathTest, AnUnknownRestrictionStopsTheProgramNamingIt) {

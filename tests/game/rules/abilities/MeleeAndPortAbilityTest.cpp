@@ -1,9 +1,12 @@
 // Melee strikes, held strikes, teleports and swaps on the 10 x 10 test board: who is hit, how
 // often and for how much, where everyone ends, and what a character destroyed mid-cast leaves.
+#include "engine/ComponentSystem/FixedStepper.h"
 #include "game/rules/abilities/MeleeAttackAbility.h"
 #include "game/rules/abilities/TeleportAbility.h"
 #include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/DisplacementManager.h"
+#include "game/rules/characters/OverlayAnimation.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
 namespace ability_test {
@@ -222,13 +225,58 @@ TEST(Swapper, OwnerAndPartnerTradeCellsInEveryMode) {
         Character* partner = b.add_character("P", {6, 3}, 2);
         Ability* a = b.give(caster, "Swap");
         caster->DoAction(melee_cast(a, caster, {6, 3}, {1, 0}));
-        b.settle();
-        for (int i = 0; manager && i < 200 && manager->busy(); ++i) manager->advance(0.1);
+        // Battle frames: the partner's overlays end in the scene's update, not in the queue.
+        for (int i = 0; i < 4000 && (a->casting || (manager && manager->busy())); ++i) FixedStepper(*b.director).step(1);
         EXPECT_EQ(caster->position(), (iVec2D{6, 3})) << k.graphics;
         EXPECT_EQ(partner->position(), (iVec2D{2, 2})) << k.graphics;
         EXPECT_EQ(partner->health, 8) << k.graphics << ": the partner takes the hit";
         EXPECT_FALSE(a->casting) << k.graphics;
     }
+}
+
+// A view whose overlays play until the test ends them.
+class OverlayPlayingView : public CharacterView {
+public:
+    bool play_overlay(OverlayAnimation& o) override {
+        playing.emplace_back(&o);
+        clips.push_back(o.clip);
+        return true;
+    }
+    std::vector<PooledHandle<OverlayAnimation>> playing;
+    std::vector<std::string> clips;
+};
+
+TEST(Swapper, ThePartnerArrivesWhenItsSinkingEndsAndTheCastWaitsForItsRising) {
+    AbilityBattle b("Swap { class SwapperAbility graphics { overlay_out Sink overlay_in Rise } }");
+    OverlayPlayingView view;
+    set_character_view(*b.director, &view);
+    Character* caster = b.add_character("Cat", {2, 2}, 1);
+    Character* partner = b.add_character("P", {6, 3}, 2);
+    Ability* a = b.give(caster, "Swap");
+    caster->DoAction(melee_cast(a, caster, {6, 3}, {1, 0}));
+    FixedStepper(*b.director).step(1);
+    ASSERT_EQ(view.clips, std::vector<std::string>{"Sink"});
+    OverlayAnimation* sink = view.playing[0].get();
+    ASSERT_NE(sink, nullptr);
+    EXPECT_EQ(sink->source, caster->grid_object) << "the caster's queue waits for it";
+    // The sinking ends before the caster has ported out: the partner goes straight to the origin.
+    sink->finished = true;
+    FixedStepper(*b.director).step(1);
+    EXPECT_EQ(partner->position(), (iVec2D{2, 2}));
+    ASSERT_EQ(view.clips, (std::vector<std::string>{"Sink", "Rise"}));
+    for (int i = 0; i < 300; ++i) {
+        FixedStepper(*b.director).step(1);
+        EXPECT_NE(partner->position(), kOffMapCell) << "never parked outside the grid, frame " << i;
+    }
+    EXPECT_EQ(caster->position(), (iVec2D{6, 3}));
+    EXPECT_TRUE(a->casting) << "the cast waits for the rising";
+    OverlayAnimation* rise = view.playing[1].get();
+    ASSERT_NE(rise, nullptr);
+    rise->finished = true;
+    for (int i = 0; i < 10 && a->casting; ++i) FixedStepper(*b.director).step(1);
+    EXPECT_FALSE(a->casting);
+    EXPECT_EQ(partner->position(), (iVec2D{2, 2}));
+    set_character_view(*b.director, nullptr);
 }
 
 TEST(Swapper, APartnerDestroyedMidSwapEndsItsPartCleanly) {

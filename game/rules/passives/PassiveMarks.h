@@ -1,0 +1,47 @@
+// Passives that other subsystems only read, through one value each: the AI's weights judge a cast
+// by a partner, a current form, a remembered victim, a cracked head or the coins lying on the map.
+// What each passive does on its own (when a buddy is chosen, how forms change, when the head
+// cracks) comes with its family; until then they hold exactly the value their readers need, so
+// that a battle that sets them is weighed as the AI's table says.
+#pragma once
+
+#include <string>
+
+#include "game/rules/passives/Passive.h"
+#include "util/memory/ComponentHandle.h"
+
+namespace brennic {
+
+class Character;
+
+// The partner of its owner (a dicer's die, a pair that fights together).
+class Buddy : public DeriveComponentWithBoilerplate<Buddy, Passive, 418> {
+public:
+    PooledHandle<Character> buddy;
+};
+
+// The form its owner is in now, by name.
+class FormChanger : public DeriveComponentWithBoilerplate<FormChanger, Passive, 975> {
+public:
+    std::string current_form;
+};
+
+// The first cat that brought its owner down to 1 health or less.
+class Dybbuk1HPTracker : public DeriveComponentWithBoilerplate<Dybbuk1HPTracker, Passive, 808> {
+public:
+    PooledHandle<Character> tracked;
+};
+
+// Whether its owner's head has cracked; false when the passive is made.
+class MoonHeadCrackedVisual : public DeriveComponentWithBoilerplate<MoonHeadCrackedVisual, Passive, 1305> {
+public:
+    bool cracked = false;
+};
+
+// Something lying on the map that a character collects by stepping on it.
+class Pickup : public DeriveComponentWithBoilerplate<Pickup, Passive, 1480> {};
+
+// A pile of coins on the map: its stacks are the coins it gives.
+class CoinPickup : public DeriveComponentWithBoilerplate<CoinPickup, Pickup, 533> {};
+
+}  // namespace brennic

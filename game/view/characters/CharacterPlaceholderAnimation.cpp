@@ -1,0 +1,173 @@
+#include "game/view/characters/CharacterPlaceholderAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "game/rules/characters/Character.h"
+#include "game/view/battlefield/BattleEffects.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/characters/CharacterPictures.h"
+
+namespace brennic {
+
+namespace {
+
+// The picture of a character as the placeholder hides and shows it: its renderer and its shadow's.
+bool placeholder_target_shown(const Character& c) {
+    return !c.renderer || c.renderer->visible;
+}
+
+void placeholder_show_target(Character& c, bool shown) {
+    if (c.renderer) c.renderer->visible = shown;
+    if (c.shadow && c.shadow->shadow_renderer) c.shadow->shadow_renderer->visible = shown;
+}
+
+void placeholder_empty(swf::DisplayObject* spot) {
+    if (auto* container = dynamic_cast<swf::DisplayObjectContainer*>(spot)) container->removeAllChildren();
+}
+
+}  // namespace
+
+void CharacterPlaceholderAnimation::BindScriptFunctions() {
+    if (Character* own = GetComponent<Character>()) {
+        transform = own->transform ? own->transform : GetComponent<Transform>();
+        renderer = own->renderer;
+    } else {
+        transform = GetComponent<Transform>();
+        renderer = GetComponent<Renderer>();
+    }
+    swf::DisplayObjectContainer* root = renderer ? renderer->get_container() : nullptr;
+    if (!root) return;
+    root->ensureBindings().bind_function("initCharacterPlaceholder",
+                                         &CharacterPlaceholderAnimation::InitCharacterPlaceholder, this);
+}
+
+void CharacterPlaceholderAnimation::SetTarget(Character* new_target, std::function<void(bool)> on_shown,
+                                              bool /*with_puppet*/) {
+    if (Character* old = target.get()) placeholder_show_target(*old, true);
+    Clear();
+    target = PooledHandle<Character>(new_target);
+    callback = std::move(on_shown);
+    if (!new_target) return;
+    const Transform* own = transform;
+    const Transform* theirs =
+        new_target->transform ? new_target->transform : new_target->GetComponent<Transform>();
+    if (!own || !theirs) return;
+    auto ratio = [](double a, double b) { return b != 0.0 ? a / b : 1.0; };
+    relative_scale_x = own->flip.x * theirs->flip.x * ratio(theirs->scale.x, own->scale.x);
+    relative_scale_y = ratio(theirs->scale.y, own->scale.y) * own->flip.y * theirs->flip.y;
+}
+
+void CharacterPlaceholderAnimation::InitCharacterPlaceholder(swf::MovieClip* clip) {
+    if (!clip) return;
+    Character* shown = target.get();
+    clip->removeAllChildren();
+    if (!shown) {
+        // A target that went away still owes its callback the news that it is not hidden.
+        if (target.pointer && callback) callback(false);
+        return;
+    }
+    const bool was_shown = placeholder_target_shown(*shown);
+    placeholder_show_target(*shown, false);
+    if (std::none_of(placeholders.begin(), placeholders.end(),
+                     [clip](const swf::DisplayObjectHandle& h) { return h.get() == clip; }))
+        placeholders.emplace_back(clip);
+    swf::DisplayObject* picture = shown->renderer ? shown->renderer->display : nullptr;
+    if (picture) {
+        auto* ref = new swf::ReferenceRenderer();
+        ref->setTarget(picture);
+        ref->color_transform = picture->color_transform;
+        ref->setScale(static_cast<float>(relative_scale_x), static_cast<float>(relative_scale_y));
+        clip->addChild(ref, true);
+        auto* picture_container = dynamic_cast<swf::DisplayObjectContainer*>(picture);
+        clip->material_override = picture_container && picture_container->material_override
+                                      ? picture_container->material_override
+                                      : shown->renderer->material;
+    }
+    if (callback && was_shown != placeholder_target_shown(*shown)) callback(was_shown);
+}
+
+void CharacterPlaceholderAnimation::Clear() {
+    for (const swf::DisplayObjectHandle& h : placeholders)
+        placeholder_empty(h.get());
+    if (callback) {
+        std::function<void(bool)> told = std::move(callback);
+        callback = nullptr;
+        told(false);
+    }
+    placeholders.clear();
+}
+
+void CharacterPlaceholderAnimation::prerender() {
+    Character* shown = target.get();
+    const bool was_shown = !shown || placeholder_target_shown(*shown);
+    const size_t before = placeholders.size();
+    std::erase_if(placeholders, [](const swf::DisplayObjectHandle& h) { return h.get() == nullptr; });
+    if (!shown) {
+        // A target destroyed while shown leaves its spots empty and is reported shown again
+        // (gone), even while the spots' clips live on.
+        if (before > 0) Clear();
+        return;
+    }
+    if (before > 0) {
+        if (!placeholders.empty()) {
+            placeholder_show_target(*shown, false);
+        } else {
+            Clear();
+            if (!keep_hidden) placeholder_show_target(*shown, true);
+        }
+    }
+    if (callback && was_shown != placeholder_target_shown(*shown)) callback(was_shown);
+}
+
+void CharacterPlaceholderAnimation::end() {
+    Character* shown = target.get();
+    if (shown) {
+        if (callback) {
+            std::function<void(bool)> told = std::move(callback);
+            callback = nullptr;
+            told(false);
+        }
+        placeholder_show_target(*shown, true);
+    }
+    target = PooledHandle<Character>();
+}
+
+CharacterPlaceholderAnimation* placeholder_animation_of(Character& holder) {
+    if (auto* found = holder.GetComponent<CharacterPlaceholderAnimation>()) return found;
+    Scene* scene = holder.entity ? holder.entity->scene : nullptr;
+    if (!scene) return nullptr;
+    auto* made = scene->AddComponent<CharacterPlaceholderAnimation>(holder.entity);
+    if (made) made->BindScriptFunctions();
+    return made;
+}
+
+void AnimatorCharacterView::show_in_placeholder(Character& holder, Character* held,
+                                                std::function<void(bool)> on_shown, bool with_puppet,
+                                                bool wince) {
+    CharacterPlaceholderAnimation* placeholder = placeholder_animation_of(holder);
+    if (!placeholder) return;
+    if (wince && held) {
+        // The held cat's face follows its grab: a wince and a cry while hidden, its own face after.
+        const PooledHandle<Character> who(held);
+        on_shown = [who, then = std::move(on_shown)](bool hidden) {
+            Character* c = who.get();
+            if (c && c->cat_parts) {
+                c->cat_parts->set_face(hidden ? "wince" : "default");
+                if (hidden) c->cat_parts->play_voice("Hit", true, 1.0, 1.0);
+            }
+            if (then) then(hidden);
+        };
+    }
+    placeholder->SetTarget(held, std::move(on_shown), with_puppet);
+}
+
+}  // namespace brennic
