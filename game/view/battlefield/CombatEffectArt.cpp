@@ -67,7 +67,8 @@ RendererIso* caster_item_art(Projectile& p, Shell& shell) {
     auto* r = p.owning_scene()->AddComponent<RendererIso>(p.entity, std::string(clip));
     if (!r) return nullptr;
     const CatPartEntry& part = caster->cat->visuals.entry(trinket ? kPartTrinket : kPartWeapon);
-    if (swf::MovieClip* mc = r->get_movieclip()) mc->gotoAndStop(std::max(part.frame, 1));
+    // Variants count from 1; the clip's frames from 0.
+    if (swf::MovieClip* mc = r->get_movieclip()) mc->gotoAndStop(std::max(part.frame - 1, 0));
     if (r->display) {
         for (int i = 0; i < 4; ++i) {
             r->display->color_transform.mult[i] = part.color[size_t(i)];
@@ -164,7 +165,7 @@ void attach_projectile_art(Projectile& p) {
         if (shadow) {
             shadow->size = kProjectileShadowSize;
             if (shadow->shadow_renderer)
-                if (swf::MovieClip* mc = shadow->shadow_renderer->get_movieclip()) mc->gotoAndStop(1);
+                if (swf::MovieClip* mc = shadow->shadow_renderer->get_movieclip()) mc->gotoAndStop(0);
             shadow_art = PooledHandle<RendererIso>(shadow->shadow_renderer);
         }
     }
@@ -180,6 +181,8 @@ void attach_projectile_art(Projectile& p) {
                 a->state_table->set_alias("idle", "unarmed");
                 a->state_table->set_alias("miss", "hit");
             }
+            a->aliases["idle"] = "unarmed";
+            a->aliases["miss"] = "hit";
             a->set_state(0);
         }
     }
@@ -282,7 +285,7 @@ bool CombatEffectPresentation::is_busy(const Component* owner) const {
     }
     if (owner->has_type(Projectile::kTypeId)) {
         const Animator* a = owner->entity->GetComponent<Animator>();
-        return a && a->running.active;
+        return a && (a->running.active || a->queued.active);
     }
     return false;
 }
