@@ -14,6 +14,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Particles/ParticleActionscriptHooks.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/cats/CatData.h"
@@ -55,6 +56,12 @@ ScreenShake* effect_shake(Component& c) {
 void play_on_entity(Component& at, const std::string& event) {
     if (!at.entity || !at.entity->scene || at.entity->scene->shutting_down) return;
     if (AudioSource* sound = at.GetOrAddComponent<AudioSource>()) sound->play_sound_event(event);
+}
+
+// The frame scripts' particle effects and animated lights, on an effect whose art is made.
+void add_art_hooks(Component& c) {
+    if (!c.GetComponent<ParticleActionscriptHooks>()) c.AddComponent<ParticleActionscriptHooks>();
+    if (!c.GetComponent<AnimatedLightSourceHooks>()) c.AddComponent<AnimatedLightSourceHooks>();
 }
 
 // The caster's own weapon or trinket as the shot: its clip stopped on the cat's variant, in the
@@ -158,10 +165,7 @@ void attach_projectile_art(Projectile& p) {
     PooledHandle<RendererIso> shadow_art;
     if (shell->has_symbol("DefaultShadow")) {
         Shadow* shadow = p.GetComponent<Shadow>();
-        if (!shadow) {
-            shadow = scene->AddComponent<Shadow>(p.entity);
-            if (shadow) shadow->init("DefaultShadow");
-        }
+        if (!shadow) shadow = scene->AddComponent<Shadow>(p.entity, std::string("DefaultShadow"));
         if (shadow) {
             shadow->size = kProjectileShadowSize;
             if (shadow->shadow_renderer)
@@ -169,6 +173,7 @@ void attach_projectile_art(Projectile& p) {
             shadow_art = PooledHandle<RendererIso>(shadow->shadow_renderer);
         }
     }
+    add_art_hooks(p);
     // Darkening for a spell never dims what flies through it.
     if (ScreenDarkener* d = effect_darkener(p)) d->exclude(r);
 
@@ -215,13 +220,12 @@ void attach_spell_particle_art(SpellParticle& p) {
         r->transform->position = r->transform->previous_position = p.position;
         r->transform->flip.x = r->transform->previous_flip.x = p.mirror_x;
     }
-    if (p.palette >= 0) r->material = shell->material("paletted", "paletted.shader");
     if (!p.particle_material.empty()) r->material = shell->material(p.particle_material, p.particle_material + ".shader");
     if (p.unlit) r->tag |= 1;
     if (p.darken_screen)
         if (ScreenDarkener* d = effect_darkener(p)) d->exclude(r);
-    if (!p.GetComponent<AnimationDeleter>())
-        if (auto* deleter = scene->AddComponent<AnimationDeleter>(p.entity)) deleter->init();
+    if (!p.GetComponent<AnimationDeleter>()) scene->AddComponent<AnimationDeleter>(p.entity);
+    add_art_hooks(p);
 
     swf::MovieClip* mc = r->get_movieclip();
     if (!mc) return;
@@ -247,7 +251,7 @@ void attach_spell_particle_art(SpellParticle& p) {
         auto* effect = sc->AddComponent<Renderer>(e, name);
         if (!effect) return;
         effect->set_layer(layer);
-        if (auto* deleter = sc->AddComponent<AnimationDeleter>(e)) deleter->init();
+        sc->AddComponent<AnimationDeleter>(e);
         if (Transform* t = e->GetComponent<Transform>()) t->position = t->previous_position = {640.0, 360.0, 0.0};
     };
     b.bind_function("FullScreenEffect", [full_screen](std::string name) { full_screen(name, kFullScreenEffectLayer); });
