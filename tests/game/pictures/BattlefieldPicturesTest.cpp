@@ -22,14 +22,19 @@
 #include "game/view/battlefield/Lighting.h"
 #include "rendering/RenderStateStack.h"
 #include "rendering/Shader.h"
+#include "resource_manager/ResourceFileCache.h"
 #include "tests/game/support/BattleEffectField.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic {
 namespace {
 
+// The shaders come from the demo's data, whatever folders earlier tests left set.
+void use_demo_data() { resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"}); }
+
 // The battle's own shaders compile on this path: the ground's light, the god rays, the rings.
 TEST(BattlefieldPictures, TheBattleShadersOfTheDemoDataCompile) {
+    use_demo_data();
     test::GlTestContext& gl = test::GlTestContext::get();
     ASSERT_TRUE(gl.ready()) << gl.error();
     test::WarningCapture warnings;
@@ -63,6 +68,7 @@ test::Rgb scaled(int rgb, double f) {
 }
 
 TEST(BattlefieldPictures, ALitBattlefieldWithAShotInFlightMatchesItsReference) {
+    use_demo_data();
     test::GlTestContext& gl = test::GlTestContext::get();
     ASSERT_TRUE(gl.ready()) << gl.error();
     battle_field::EffectField f(true, true);
