@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DrawHooks.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "common/WarningCapture.h"
 #include "engine/CoreComponents/RendererIso.h"
@@ -29,8 +31,14 @@
 namespace brennic {
 namespace {
 
-// The shaders come from the demo's data, whatever folders earlier tests left set.
-void use_demo_data() { resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"}); }
+// The shaders come from the demo's data and the art draws through the drawing hooks, whatever
+// folders and hooks earlier tests left set.
+void use_demo_data() {
+    resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+    battle_field::battle_art();
+    swf::install_draw_hooks();
+    swf::install_drawing_display_hooks();
+}
 
 // The battle's own shaders compile on this path: the ground's light, the god rays, the rings.
 TEST(BattlefieldPictures, TheBattleShadersOfTheDemoDataCompile) {
