@@ -1,7 +1,9 @@
 #include "game/view/battlefield/CombatEffectArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/MovieClip.h"
@@ -112,7 +114,10 @@ void follow_flight(RendererIso& head, const PooledHandle<Projectile>& shot, cons
     for (RendererIso* r : head.entity->GetComponents<RendererIso>())
         if (r != &head && r != shadow.get() && r->clip_name == c->link_clip) links.push_back(r);
     Scene* scene = head.owning_scene();
-    while (int32_t(links.size()) < n && scene && !scene->shutting_down) {
+    // A link clip that no loaded file has draws no links rather than stopping the game.
+    Shell* shell = head.director ? head.director->context.shell : nullptr;
+    const bool drawable = shell && shell->has_symbol(c->link_clip);
+    while (drawable && int32_t(links.size()) < n && scene && !scene->shutting_down) {
         Transform* own = scene->AddComponent<Transform>(head.entity);
         auto* link = scene->AddComponent<RendererIso>(head.entity, c->link_clip);
         if (!link || !own) break;

@@ -235,6 +235,40 @@ TEST(CombatEffectArt, ClipsDriveTheirLightsThroughTheScriptFunctions) {
     EXPECT_EQ(ray->driver_divisor, 2.0);
 }
 
+// A hook's chain is drawn link by link from the head back to the thrower's end, each link a
+// renderer of the shot's own entity; a link clip that no file has draws no links.
+TEST(CombatEffectArt, AChainIsDrawnWithOneLinkPerSpacingAndAMissingLinkClipDrawsNone) {
+    struct Case {
+        const char* params;
+        bool links_drawn;
+    } cases[] = {{"chain_movieclip ChainLink chain_distance 0.25", true}, {"chain_movieclip NoSuchLink chain_distance 0.25", false}};
+    for (const Case& c : cases) {
+        EffectField f(true);
+        const RukObject params = RukObject::load_from_text(c.params);
+        Projectile* p = SpawnProjectile(f.scene, nullptr, "Projectile", {6, 2}, {1.5, 0.5, 2.5}, nullptr, nullptr, params);
+        ASSERT_NE(p, nullptr) << c.params;
+        ASSERT_NE(p->chain, nullptr) << c.params;
+        f.step(12);
+        const ProjectileChain* chain = p->entity->GetComponent<ProjectileChain>();
+        ASSERT_NE(chain, nullptr);
+        std::vector<const RendererIso*> links;
+        for (const RendererIso* r : p->entity->GetComponents<RendererIso>())
+            if (r->clip_name == chain->link_clip && r->visible) links.push_back(r);
+        if (!c.links_drawn) {
+            EXPECT_TRUE(links.empty()) << c.params;
+            continue;
+        }
+        ASSERT_GT(chain->link_count(), 4) << c.params;
+        ASSERT_EQ(int32_t(links.size()), chain->link_count()) << c.params;
+        for (size_t k = 0; k < links.size(); ++k) {
+            const Vec3D want = chain_link_position(*chain, int32_t(k));
+            EXPECT_NEAR(links[k]->transform->position.x, want.x, 1e-9) << k;
+            EXPECT_NEAR(links[k]->transform->position.z, want.z, 1e-9) << k;
+            EXPECT_NE(links[k]->transform, p->entity->GetComponent<RendererIso>()->transform) << "each link stands on its own";
+        }
+    }
+}
+
 // Links stand every `spacing` from the head back toward the thrower.
 TEST(CombatEffectArt, ChainLinksStandAtTheirSpacingFromTheHeadTowardTheThrower) {
     ProjectileChain chain;
