@@ -177,7 +177,11 @@ void QuilApplication::OnStart() {
     static CombatEffectPresentation effect_view;
     director.set_presentation(&effect_view);
     // A spell picks the art that faces its caster among the loaded clips.
-    SpellParticle::symbol_exists = [this](std::string_view name) { return find_symbol(std::string(name)) != nullptr; };
+    // Through the current application, so the check outlives no application that ends.
+    SpellParticle::symbol_exists = [](std::string_view name) {
+        ApplicationBase* app = ApplicationBase::instance;
+        return app != nullptr && app->find_symbol(std::string(name)) != nullptr;
+    };
     // The game director that builds the real first screen is not part of this build yet: the
     // "Base" scene shows the title screen art (or, without it, the loader) through a camera in
     // virtual-screen pixels.
