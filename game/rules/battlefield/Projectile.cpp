@@ -183,6 +183,8 @@ void Projectile::init(Ability* ab, std::string projectile_name, Vec2D start_poin
             chain->head = position;
         }
     }
+    // Last, so the view finds the flight, the chain and the art name all set.
+    director->presentation().effect_started(this);
 }
 
 void Projectile::update() {

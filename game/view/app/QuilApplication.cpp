@@ -33,6 +33,8 @@
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/rules/characters/Character.h"
 #include "game/view/battlefield/AbilityNamePopup.h"
+#include "game/view/battlefield/CombatEffectArt.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "game/view/effects/FilmLook.h"
@@ -171,6 +173,16 @@ void QuilApplication::OnStart() {
     };
     static BattleAbilityPresentation ability_view;
     set_ability_presentation(&ability_view);
+    // Shots, spell bursts and their sounds are drawn and played by the battle's presentation;
+    // a spell's hit waits for its clip's castpoint, a landed shot for its hit animation.
+    static CombatEffectPresentation effect_view;
+    director.set_presentation(&effect_view);
+    // A spell picks the art that faces its caster among the loaded clips.
+    // Through the current application, so the check outlives no application that ends.
+    SpellParticle::symbol_exists = [](std::string_view name) {
+        ApplicationBase* app = ApplicationBase::instance;
+        return app != nullptr && app->find_symbol(std::string(name)) != nullptr;
+    };
     // The game director that builds the real first screen is not part of this build yet: the
     // "Base" scene shows the title screen art (or, without it, the loader) through a camera in
     // virtual-screen pixels.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
@@ -10,6 +11,9 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "brennicswf/renderer/DisplayObject.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
 #include "rendering/Material.h"
 #include "rendering/PostProcess.h"
 #include "util/core/Random.h"
@@ -285,6 +289,64 @@ void GodRay::init(Vec2D cell_centre, int32_t ray_kind, const std::string& clip) 
     }
     light = AddComponent<LightSource>();
     if (light) light->init(ray_kind);
+    if (swf::MovieClip* mc = renderer ? renderer->get_movieclip() : nullptr) {
+        const PooledHandle<GodRay> self(this);
+        mc->ensureBindings().bind_function("SetLightFlickerDriver", [self](std::string name, double divisor) {
+            if (GodRay* ray = self.get()) {
+                ray->driver_clip = std::move(name);
+                ray->driver_divisor = divisor;
+            }
+        });
+    }
+}
+
+void AnimatedLightSourceHooks::init() {
+    auto* r = static_cast<Renderer*>(GetComponent<Renderer>());
+    renderer = r;
+    if (!r) {
+        destroy();
+        return;
+    }
+    swf::MovieClip* root = r->get_movieclip();
+    if (!root) return;
+    const PooledHandle<AnimatedLightSourceHooks> self(this);
+    root->ensureBindings().bind_function("SetLightSource", [self](swf::MovieClip* clip, bool unlit) {
+        if (AnimatedLightSourceHooks* h = self.get()) h->set_light_source(clip, unlit);
+    });
+}
+
+void AnimatedLightSourceHooks::set_light_source(swf::DisplayObject* clip, bool unlit) {
+    if (!clip) return;
+    clip_id = clip->instance_id;
+    if (unlit && renderer) renderer->tag |= 1;
+    // Made with its plain set-up.
+    if (!light) light = AddComponent<LightSource>();
+    update();
+}
+
+void AnimatedLightSourceHooks::update() {
+    if (!light || clip_id < 0) return;
+    auto* r = static_cast<Renderer*>(renderer);
+    swf::DisplayObjectContainer* root = r ? r->get_container() : nullptr;
+    swf::DisplayObject* clip = root ? root->findChildById(clip_id) : nullptr;
+    if (!clip) {
+        clip_id = -1;
+        light->multiply = {0, 0, 0, 1};
+        light->dirty = 1;
+        return;
+    }
+    const auto& ct = clip->color_transform;
+    const Lighting::Rgba colour{ct.mult[0] + ct.add[0], ct.mult[1] + ct.add[1], ct.mult[2] + ct.add[2], 1.0f};
+    const swf::Matrix3x2& m = clip->matrix;
+    const double determinant = double(m.a) * m.d - double(m.b) * m.c;
+    const double size = std::hypot(double(m.a), double(m.b)) * (determinant < 0.0 ? -1.0 : 1.0);
+    const Lighting::Rgba& was = light->multiply;
+    const bool changed = was.r != colour.r || was.g != colour.g || was.b != colour.b || light->size != size ||
+                         light->offset.x != offset.x || light->offset.y != offset.y || light->offset.z != offset.z;
+    light->multiply = colour;
+    light->size = size;
+    light->offset = offset;
+    if (changed) light->dirty = 1;
 }
 
 void GodRay::apply_driver(Lighting::Rgba colour, double e) {

@@ -23,6 +23,9 @@
 
 namespace brennic {
 
+namespace swf {
+class DisplayObject;
+}
 class Camera;
 class Material;
 class RendererBase;
@@ -139,6 +142,22 @@ public:
     std::string driver_clip;
     double driver_divisor = 1.0;
     bool driver_seen = false;
+};
+
+// A light that a clip of the entity's art drives: the clip that calls "SetLightSource" gives the
+// light its colour (the clip's colour transform) and size (its horizontal scale) every update.
+class AnimatedLightSourceHooks : public DeriveComponentWithBoilerplate<AnimatedLightSourceHooks, Component, 269> {
+public:
+    void init();
+    void update() override;
+    // What a "SetLightSource" call does: follow that clip, unlit when `unlit` is set.
+    void set_light_source(swf::DisplayObject* clip, bool unlit);
+
+    // The driving clip's instance id; -1 when none or lost.
+    int32_t clip_id = -1;
+    LightSource* light = nullptr;
+    RendererBase* renderer = nullptr;
+    Vec3D offset{0, 0, 0};
 };
 
 // Dims the screen while a spell is cast, and installs the per-draw sprite lighting.

@@ -1,6 +1,6 @@
 // The demo's scripted alley battle drawn: with the real animators and looks of the characters and
 // the demo's battle and cat art, the battle takes the same turns, hits, deaths and tile changes
-// as headless and ends in the same state.
+// as headless and ends in the same state, its shots and spell bursts drawn too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
+#include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
@@ -61,6 +62,7 @@ struct Outcome {
 Outcome play(bool drawn) {
     art_shell::SymbolShell shell([] { return std::vector<swf::SWF*>{demo_art().combat.get(), demo_art().cats.get()}; });
     AnimatorCharacterView view;
+    CombatEffectPresentation effects;
     Options options;
     if (drawn) {
         demo_art();
@@ -68,6 +70,8 @@ Outcome play(bool drawn) {
             d.context.shell = &shell;
             install_character_look(d);
             set_character_view(d, &view);
+            // Shots fly with their art and spell bursts land at their clips' castpoints.
+            d.set_presentation(&effects);
         };
         // The characters' renderers draw through the scene's render core.
         options.prepare_scene = [](Scene& scene) { scene.AddComponent<RenderCore>(scene.create_entity(), 40); };
@@ -86,6 +90,7 @@ Outcome play(bool drawn) {
         out.hash = b.state_hash(true);
         out.steps = b.steps_run;
         set_character_view(*b.director, nullptr);
+        b.director->set_presentation(nullptr);
     }
     return out;
 }

@@ -1,0 +1,49 @@
+// What is drawn of the fight's detached effects: a projectile's clip, drop shadow and chain links
+// following the flight its rules compute, and a spell particle's clip, whose "castpoint" lands its
+// hit. The rules never wait on any of it except through the presentation below, which answers
+// "busy" only while a drawn landing or spell clip still plays; so a drawn battle takes the same
+// turns as a headless one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/ComponentSystem/Presentation.h"
+#include "util/geometry/Vec.h"
+
+namespace brennic {
+
+class Projectile;
+class ProjectileChain;
+class RendererIso;
+class SpellParticle;
+
+// The render layer spell bursts and shots draw on, and the layers of full-screen effects.
+constexpr int32_t kCombatEffectLayer = 25;
+constexpr int32_t kFullScreenEffectLayer = 38;
+constexpr int32_t kFullScreenEffectAboveLayer = 45;
+// How big the drop shadow under a shot is, against a character's.
+constexpr double kProjectileShadowSize = 0.3;
+
+// The shot's clip (or the caster's own weapon or trinket), its drop shadow, its animator with the
+// shots' shared state table, its place on the darkener's exclusion list and its "PlaySound".
+// Headless scenes (no shell to make clips) get nothing.
+void attach_projectile_art(Projectile& p);
+// The spell clip at the particle's point, mirrored to face its caster, with the script functions
+// its frames call; it ends its entity when the clip has played.
+void attach_spell_particle_art(SpellParticle& p);
+// Where link k of a chain stands (k = 0 at the head).
+Vec3D chain_link_position(const ProjectileChain& chain, int32_t k);
+
+// The battle's presentation for the detached effects: it draws them, plays their sound events on
+// their entities and keeps a landing shot or a spell clip busy until its animation has played.
+class CombatEffectPresentation : public Presentation {
+public:
+    void queue_animation(Component* owner, std::string_view animation) override;
+    bool is_busy(const Component* owner) const override;
+    void show_number(Component*, double, std::string_view) override {}
+    void play_sound_event(std::string_view event, Component* at) override;
+    void effect_started(Component* effect) override;
+};
+
+}  // namespace brennic

@@ -1,0 +1,292 @@
+// Shots and spell bursts drawn with the demo's battle art: a shot flies the same path and lands on
+// the same step drawn or headless, its clip and shadow follow it and its hit animation holds it
+// only after its hit has landed; a spell's hit waits for its clip's castpoint; the clip's script
+// functions reach the battle and drive the lights. The drawn picture of a lit battlefield is in
+// tests/game/pictures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DrawHooks.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/swf.h"
+#include "brennicswf/tags/DoABC.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "common/WarningCapture.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/AnimationDeleter.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "game/rules/battlefield/Projectile.h"
+#include "game/rules/battlefield/SpellParticle.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/CombatEffectArt.h"
+#include "game/view/battlefield/Lighting.h"
+#include "tests/brennicswf/renderer/DisplaySupport.h"
+#include "tests/game/support/BattleEffectField.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+namespace {
+
+using battle_field::EffectField;
+
+struct Flight {
+    std::vector<Vec3D> path;
+    int landed_at = -1;
+    int gone_at = -1;
+    bool art_followed = true;
+    bool shadow_hidden_after_landing = true;
+    bool had_art = false;
+};
+
+// A lobbed shot from the middle of cell (3, 3), half a unit up, at the empty cell (6, 5).
+Flight fly(bool drawn) {
+    EffectField f(drawn);
+    Flight out;
+    int step = 0;
+    Projectile* p = SpawnProjectile(f.scene, nullptr, "Fireball", {6, 5}, {3.5, 0.5, 3.5},
+                                    [&](int64_t) { out.landed_at = step; }, nullptr, RukObject::shared_null);
+    EXPECT_NE(p, nullptr);
+    const PooledHandle<Projectile> shot(p);
+    Entity* e = p->entity;
+    RendererIso* art = e->GetComponent<RendererIso>();
+    const Shadow* shadow = e->GetComponent<Shadow>();
+    out.had_art = art != nullptr && shadow != nullptr && art->clip_name == "Fireball";
+    for (step = 1; step <= 200 && shot.valid(); ++step) {
+        f.step();
+        Projectile* live = shot.get();
+        if (!live) {
+            out.gone_at = step;
+            break;
+        }
+        out.path.push_back(live->position);
+        if (art && art->transform) {
+            const Vec3D at = art->transform->position;
+            out.art_followed = out.art_followed && at.x == live->position.x && at.y == live->position.y && at.z == live->position.z;
+            if (live->landed() && shadow && shadow->shadow_renderer)
+                out.shadow_hidden_after_landing = out.shadow_hidden_after_landing && !shadow->shadow_renderer->visible;
+        }
+    }
+    return out;
+}
+
+TEST(CombatEffectArt, AShotFliesAndLandsTheSameDrawnAndHeadlessWhileItsArtFollowsIt) {
+    const Flight headless = fly(false);
+    const Flight drawn = fly(true);
+    EXPECT_FALSE(headless.had_art);
+    EXPECT_TRUE(drawn.had_art) << "the drawn shot has its clip and its drop shadow";
+    ASSERT_GT(headless.landed_at, 0);
+    EXPECT_EQ(drawn.landed_at, headless.landed_at);
+    // Headless the landed shot goes in its landing step; drawn, its hit clip (14 frames) plays first.
+    EXPECT_EQ(headless.gone_at, headless.landed_at);
+    EXPECT_GT(drawn.gone_at, drawn.landed_at + 10);
+    ASSERT_GE(drawn.path.size(), headless.path.size());
+    for (size_t i = 0; i + 1 < headless.path.size(); ++i) {
+        EXPECT_EQ(drawn.path[i].x, headless.path[i].x) << i;
+        EXPECT_EQ(drawn.path[i].y, headless.path[i].y) << i;
+        EXPECT_EQ(drawn.path[i].z, headless.path[i].z) << i;
+    }
+    EXPECT_TRUE(drawn.art_followed);
+    EXPECT_TRUE(drawn.shadow_hidden_after_landing);
+}
+
+TEST(CombatEffectArt, AShotNamingAClipNoFileHasFliesAsThePlainShotWithAWarning) {
+    test::WarningCapture warnings;
+    EffectField f(true);
+    Projectile* p = SpawnProjectile(f.scene, nullptr, "NoSuchShot", {5, 5}, {2.5, 0.5, 2.5}, nullptr, nullptr,
+                                    RukObject::shared_null);
+    ASSERT_NE(p, nullptr);
+    const RendererIso* art = p->entity->GetComponent<RendererIso>();
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->clip_name, "Projectile");
+    EXPECT_EQ(warnings.count_containing("NoSuchShot"), 1u);
+}
+
+// An explosion at cell (4, 4): its hit lands on the frame of the clip's castpoint (frame 5 of 28)
+// and the particle holds the turn until then; the entity goes when the clip has played.
+TEST(CombatEffectArt, ASpellsHitWaitsForItsClipsCastpointAndTheClipEndsItsEntity) {
+    struct Run {
+        int hit_at = -1;
+        int gone_at = -1;
+        bool held_before_hit = true;
+    };
+    const auto run = [](bool drawn) {
+        EffectField f(drawn);
+        Run r;
+        int step = 0;
+        SpellParticle* p = SpawnSpellParticle(f.scene, "Explosion", {4, 4}, {1, 0}, [&](int64_t) { r.hit_at = step; }, 0.0);
+        if (!p) return r;
+        const PooledHandle<SpellParticle> spell(p);
+        for (step = 1; step <= 120; ++step) {
+            if (r.hit_at < 0 && spell.valid()) r.held_before_hit = r.held_before_hit && !spell.get()->lets_turn_proceed();
+            f.step();
+            if (!spell.valid()) {
+                r.gone_at = step;
+                break;
+            }
+        }
+        return r;
+    };
+    const Run headless = run(false);
+    EXPECT_EQ(headless.hit_at, 0) << "nothing draws it headless: the hit lands during set-up";
+    const Run drawn = run(true);
+    EXPECT_GE(drawn.hit_at, 5);
+    EXPECT_LE(drawn.hit_at, 7);
+    EXPECT_TRUE(drawn.held_before_hit);
+    EXPECT_GE(drawn.gone_at, 27);
+    EXPECT_LE(drawn.gone_at, 31);
+}
+
+TEST(CombatEffectArt, ASpellsClipShakesTheScreenAndPlacesFullScreenEffectsThroughItsScripts) {
+    EffectField f(true);
+    SpellParticle* p = SpawnSpellParticle(f.scene, "WaterConduct", {2, 2}, {0, 0}, nullptr, 0.0);
+    ASSERT_NE(p, nullptr);
+    RendererIso* art = p->entity->GetComponent<RendererIso>();
+    ASSERT_NE(art, nullptr);
+    swf::MovieClip* clip = art->get_movieclip();
+    ASSERT_NE(clip, nullptr);
+    const auto call = [clip](const char* name, std::vector<Param> args) { return clip->ensureBindings().call(name, args, nullptr); };
+    EXPECT_TRUE(call("ScreenShake", {Param::from_double(0.5), Param::from_double(8.0)}));
+    ScreenShake* shake = p->FindSceneComponent<ScreenShake>();
+    ASSERT_NE(shake, nullptr) << "the first shake adds one to the scene";
+    f.step(6);
+    EXPECT_TRUE(call("ScreenShake", {Param::from_double(0.2), Param::from_double(3.0)}));
+    EXPECT_NEAR(shake->remaining, 0.4, 1e-9);
+    EXPECT_DOUBLE_EQ(shake->amplitude, 8.0);
+    EXPECT_DOUBLE_EQ(shake->duration, 0.5);
+    EXPECT_TRUE(call("ScreenShake", {Param::from_double(1.0)}));
+    EXPECT_DOUBLE_EQ(shake->remaining, 1.0);
+    EXPECT_DOUBLE_EQ(shake->amplitude, 8.0) << "the default strength 5 does not weaken it";
+
+    struct Case {
+        std::vector<Param> args;
+        int32_t layer;
+    };
+    const Case cases[] = {{{Param("CombatMessage_Begin")}, kFullScreenEffectLayer},
+                          {{Param("CombatMessage_Begin"), Param::from_bool(true)}, kFullScreenEffectAboveLayer},
+                          {{Param("CombatMessage_Begin"), Param::from_bool(false)}, kFullScreenEffectLayer}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(call("FullScreenEffect", c.args));
+        Renderer* made = nullptr;
+        for (Entity* e : f.scene->entities)
+            if (Renderer* r = e->GetComponent<Renderer>(); r && r->clip_name == "CombatMessage_Begin" && e->GetComponent<AnimationDeleter>())
+                made = r;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->layer, c.layer);
+        EXPECT_EQ(made->transform->position.x, 640.0);
+        EXPECT_EQ(made->transform->position.y, 360.0);
+        made->destroy_entity();
+        f.scene->cleanup();
+    }
+}
+
+// A clip of the art that calls "SetLightSource" drives a light: its colour transform is the
+// light's colour, its horizontal scale (signed by the matrix's determinant) the light's size; once
+// the clip is gone the light goes dark. A god ray's "SetLightFlickerDriver" names its driver.
+TEST(CombatEffectArt, ClipsDriveTheirLightsThroughTheScriptFunctions) {
+    EffectField f(true);
+    RendererIso* art = f.scene->AddComponent<RendererIso>(f.scene->create_entity(), std::string("Fireball"));
+    ASSERT_NE(art, nullptr);
+    auto* hooks = art->AddComponent<AnimatedLightSourceHooks>();
+    ASSERT_NE(hooks, nullptr);
+    swf::MovieClip* root = art->get_movieclip();
+    ASSERT_NE(root, nullptr);
+    auto* glow = new swf::MovieClip(root->timeline);
+    glow->instance_id = 4242;
+    glow->color_transform.mult[0] = 0.5f;
+    glow->color_transform.add[0] = 0.25f;
+    glow->color_transform.mult[1] = 0.4f;
+    glow->color_transform.mult[2] = 0.1f;
+    glow->matrix.a = -1.5f;
+    root->addChild(glow, true);
+    std::vector<Param> args{Param::from_pointer(glow), Param::from_bool(true)};
+    ASSERT_TRUE(root->ensureBindings().call("SetLightSource", args, nullptr));
+    LightSource* light = hooks->light;
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(hooks->clip_id, 4242);
+    EXPECT_FLOAT_EQ(light->multiply.r, 0.75f);
+    EXPECT_FLOAT_EQ(light->multiply.g, 0.4f);
+    EXPECT_FLOAT_EQ(light->multiply.b, 0.1f);
+    EXPECT_DOUBLE_EQ(light->size, -1.5) << "a mirrored clip gives a negative size";
+    EXPECT_EQ(art->tag & 1, 1) << "the art that carries its own light is not lit";
+    for (uint32_t i = 0; i < root->children.size(); ++i)
+        if (root->children[i] == glow) root->removeChildAt(int(i));
+    f.step();
+    EXPECT_EQ(hooks->clip_id, -1);
+    EXPECT_EQ(light->multiply.r + light->multiply.g + light->multiply.b, 0.0f);
+
+    auto* ray = f.scene->AddComponent<GodRay>(f.scene->create_entity(), Vec2D{2.5, 2.5}, int32_t{2}, std::string("GodRay"));
+    ASSERT_NE(ray, nullptr);
+    ASSERT_NE(ray->renderer, nullptr);
+    std::vector<Param> driver{Param("flicker"), Param::from_double(2.0)};
+    ASSERT_TRUE(ray->renderer->get_movieclip()->ensureBindings().call("SetLightFlickerDriver", driver, nullptr));
+    EXPECT_EQ(ray->driver_clip, "flicker");
+    EXPECT_EQ(ray->driver_divisor, 2.0);
+}
+
+// A hook's chain is drawn link by link from the head back to the thrower's end, each link a
+// renderer of the shot's own entity; a link clip that no file has draws no links.
+TEST(CombatEffectArt, AChainIsDrawnWithOneLinkPerSpacingAndAMissingLinkClipDrawsNone) {
+    struct Case {
+        const char* params;
+        bool links_drawn;
+    } cases[] = {{"chain_movieclip ChainLink chain_distance 0.25", true}, {"chain_movieclip NoSuchLink chain_distance 0.25", false}};
+    for (const Case& c : cases) {
+        EffectField f(true);
+        const RukObject params = RukObject::load_from_text(c.params);
+        Projectile* p = SpawnProjectile(f.scene, nullptr, "Projectile", {6, 2}, {1.5, 0.5, 2.5}, nullptr, nullptr, params);
+        ASSERT_NE(p, nullptr) << c.params;
+        ASSERT_NE(p->chain, nullptr) << c.params;
+        f.step(12);
+        const ProjectileChain* chain = p->entity->GetComponent<ProjectileChain>();
+        ASSERT_NE(chain, nullptr);
+        std::vector<const RendererIso*> links;
+        for (const RendererIso* r : p->entity->GetComponents<RendererIso>())
+            if (r->clip_name == chain->link_clip && r->visible) links.push_back(r);
+        if (!c.links_drawn) {
+            EXPECT_TRUE(links.empty()) << c.params;
+            continue;
+        }
+        ASSERT_GT(chain->link_count(), 4) << c.params;
+        ASSERT_EQ(int32_t(links.size()), chain->link_count()) << c.params;
+        for (size_t k = 0; k < links.size(); ++k) {
+            const Vec3D want = chain_link_position(*chain, int32_t(k));
+            EXPECT_NEAR(links[k]->transform->position.x, want.x, 1e-9) << k;
+            EXPECT_NEAR(links[k]->transform->position.z, want.z, 1e-9) << k;
+            EXPECT_NE(links[k]->transform, p->entity->GetComponent<RendererIso>()->transform) << "each link stands on its own";
+        }
+    }
+}
+
+// Links stand every `spacing` from the head back toward the thrower.
+TEST(CombatEffectArt, ChainLinksStandAtTheirSpacingFromTheHeadTowardTheThrower) {
+    ProjectileChain chain;
+    chain.spacing = 0.25;
+    chain.anchor = {1.0, 0.5, 1.0};
+    chain.end_point = {4.0, 0.5, 5.0};
+    struct Case {
+        int32_t k;
+        Vec3D expected;
+    } cases[] = {{0, {4.0, 0.5, 5.0}}, {1, {3.85, 0.5, 4.8}}, {20, {1.0, 0.5, 1.0}}};
+    EXPECT_EQ(chain.link_count(), 20);
+    for (const Case& c : cases) {
+        const Vec3D at = chain_link_position(chain, c.k);
+        EXPECT_NEAR(at.x, c.expected.x, 1e-12) << c.k;
+        EXPECT_NEAR(at.y, c.expected.y, 1e-12) << c.k;
+        EXPECT_NEAR(at.z, c.expected.z, 1e-12) << c.k;
+    }
+}
+
+}  // namespace
+}  // namespace brennic

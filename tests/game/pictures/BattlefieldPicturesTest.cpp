@@ -1,0 +1,227 @@
+// A small lit battlefield drawn with the demo's battle art: tiles lit by one light over an
+// ambient, a shot in flight with its drop shadow, two splatters and a distortion ring, checked
+// against its reference picture, with the light of a few cells and the shadow's offset worked out
+// by hand; and the battle's own shaders compile. These draw on the shared GL context, so they run
+// with the other pictures, after the audio data tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DrawHooks.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "common/WarningCapture.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "game/rules/battlefield/Projectile.h"
+#include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/DistortionRings.h"
+#include "game/view/battlefield/Lighting.h"
+#include "rendering/RenderStateStack.h"
+#include "rendering/Shader.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "tests/game/support/BattleEffectField.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+namespace {
+
+// The shaders come from the demo's data and the art draws through the drawing hooks, whatever
+// folders and hooks earlier tests left set.
+void use_demo_data() {
+    resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+    battle_field::battle_art();
+    swf::install_draw_hooks();
+    swf::install_drawing_display_hooks();
+}
+
+// The battle's own shaders compile on this path: the ground's light, the god rays, the rings.
+TEST(BattlefieldPictures, TheBattleShadersOfTheDemoDataCompile) {
+    use_demo_data();
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    test::WarningCapture warnings;
+    for (const char* name : {"ground_lighting.shader", "godray_with_noise.shader", "distortion_ring.shader"}) {
+        Shader* shader = gl.shader(name);
+        EXPECT_TRUE(shader->compiled) << name;
+        EXPECT_NE(shader->program_name(), 0u) << name;
+    }
+    EXPECT_TRUE(warnings.texts.empty()) << warnings.texts.front();
+}
+
+// ---- the reference picture ----
+
+constexpr int kPictureWidth = 360, kPictureHeight = 260;
+constexpr double kPixelsPerUnit = 60.0;
+// The battlefield point drawn at the picture point (180, 160).
+constexpr Vec3D kPictureCentre{4.5, 0.0, 4.5};
+
+// Where a battlefield point lands in the picture, from the projection's own definition: x runs
+// 2/sqrt 5 across and 1/sqrt 5 up per unit, y 2/sqrt 5 back across and 1/sqrt 5 up, height up.
+std::pair<int, int> picture_point(Vec3D p) {
+    const double s5 = std::sqrt(5.0);
+    const double across = 2.0 / s5 * ((p.x - kPictureCentre.x) - (p.z - kPictureCentre.z));
+    const double up = 1.0 / s5 * ((p.x - kPictureCentre.x) + (p.z - kPictureCentre.z)) + p.y;
+    return {int(std::floor(180.0 + kPixelsPerUnit * across)), int(std::floor(160.0 - kPixelsPerUnit * up))};
+}
+
+test::Rgb scaled(int rgb, double f) {
+    const auto c = [f](int v) { return int(std::lround(std::min(255.0, v * f))); };
+    return {c((rgb >> 16) & 255), c((rgb >> 8) & 255), c(rgb & 255)};
+}
+
+TEST(BattlefieldPictures, ALitBattlefieldWithAShotInFlightMatchesItsReference) {
+    use_demo_data();
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    battle_field::EffectField f(true, true);
+
+    // Ambient 0.45 and one white light the size of a cell at the middle of cell (4, 4).
+    auto* lighting = f.scene->AddComponent<Lighting>(f.scene->create_entity());
+    const RukObject lighting_data = RukObject::load_from_text("ambient 0.45");
+    lighting->init(lighting_data);
+    Entity* lamp = f.scene->create_entity();
+    f.scene->AddComponent<Transform>(lamp)->position = {4.5, 0.0, 4.5};
+    f.scene->AddComponent<LightSource>(lamp)->init(1, Color(1, 1, 1, 1), Color(0, 0, 0, 0));
+
+    // Nine tiles around cell (4, 4).
+    const char* kTiles[3][3] = {{"DirtTile", "GrassTile", "GrassTile"}, {"GrassTile", "RoadTile", "WaterTile"}, {"RoadTile", "WaterTile", "RockTile"}};
+    std::vector<RendererIso*> ground;
+    for (int x = 3; x <= 5; ++x)
+        for (int z = 3; z <= 5; ++z) {
+            auto* tile = f.scene->AddComponent<RendererIso>(f.scene->create_entity(), std::string(kTiles[x - 3][z - 3]));
+            tile->set_layer(kCombatEffectLayer);
+            tile->transform->position = {x + 0.5, 0.0, z + 0.5};
+            ground.push_back(tile);
+        }
+    const auto splat = [&](Vec3D at, int frame) {
+        auto* r = f.scene->AddComponent<RendererIso>(f.scene->create_entity(), std::string("Splatter"));
+        r->get_movieclip()->gotoAndStop(frame);
+        r->transform->position = at;
+        f.scene->AddComponent<Splatter>(r->entity);
+        ground.push_back(r);
+    };
+    splat({3.15, 0.0, 4.85}, 0);
+    splat({5.1, 0.0, 3.3}, 2);
+
+    // A lob from the middle of cell (3, 3) at the empty cell (5, 5), slow enough to be exactly
+    // half-way, above the middle of cell (4, 4), after 30 steps.
+    const RukObject shot_data = RukObject::load_from_text("speed 2.8284271247461903 use_rotation false");
+    Projectile* shot = SpawnProjectile(f.scene, nullptr, "Projectile", {5, 5}, {3.5, 0.5, 3.5}, nullptr, nullptr, shot_data);
+    ASSERT_NE(shot, nullptr);
+    auto* ring = f.scene->AddComponent<DistortionRing>(f.scene->create_entity());
+    // A ring over the far corner, half a second old: a quarter unit out, clear of the cells the
+    // test reads.
+    ring->init({5.5, 0.0, 5.5}, 2.5, 1.0, 0.75);
+    ASSERT_NE(ring->material, nullptr);
+    ASSERT_NE(ring->quad_buffer, nullptr);
+
+    f.step(30);
+    // Half-way: height 0.5 x (1 - 0.5) plus the lob's peak min(d / 3 + 1/6, 3) for d = 2 sqrt 2.
+    const double peak = 2.0 * std::sqrt(2.0) / 3.0 + 1.0 / 6.0;
+    ASSERT_NEAR(shot->position.x, 4.5, 1e-9);
+    ASSERT_NEAR(shot->position.z, 4.5, 1e-9);
+    ASSERT_NEAR(shot->position.y, 0.25 + peak, 1e-9);
+    std::array<Lighting::Rgba, 144> mul{}, add{};
+    lighting->fill_texels(mul, add);
+    ScreenDarkener* darkener = lighting->darkener;
+    ASSERT_NE(darkener, nullptr);
+    Shadow* shadow = shot->entity->GetComponent<Shadow>();
+    ASSERT_NE(shadow, nullptr);
+    shadow->prerender();
+    RendererIso* shot_art = shot->entity->GetComponent<RendererIso>();
+    ASSERT_NE(shot_art, nullptr);
+    ring->prerender();
+
+    std::vector<RendererIso*> all = ground;
+    all.push_back(shadow->shadow_renderer);
+    all.push_back(shot_art);
+    for (RendererIso* r : all) {
+        r->pixels_per_unit = kPixelsPerUnit;
+        r->y_sign = -1;
+        r->sync_display_object();
+        r->transform->always_update();
+    }
+    ring->transform->always_update();
+    // Farther rows first: the rows with the larger x + y stand higher and behind.
+    std::stable_sort(ground.begin(), ground.end(), [](RendererIso* a, RendererIso* b) {
+        const bool a_mark = a->clip_name == "Splatter", b_mark = b->clip_name == "Splatter";
+        if (a_mark != b_mark) return b_mark;
+        return a->transform->position.x + a->transform->position.z > b->transform->position.x + b->transform->position.z;
+    });
+    const auto lit = [&](RendererIso* r) {
+        RenderStateStack& s = render_state_stack();
+        s.push();
+        if (ScreenDarkener::lights_packet(r->layer, r->tag)) s.concat_color_transform(darkener->sprite_lighting(r->transform->position));
+        r->draw_to_camera();
+        s.pop();
+    };
+    // Gradient fills (the shot, the splash of light) draw with the demo's gradient shader, as in
+    // the game; the material is handed back afterwards.
+    static Material gradient(gl.shader("default_gradient.shader"));
+    gradient.standard = true;
+    Material* const previous_gradient = DefaultGradientMaterial;
+    DefaultGradientMaterial = &gradient;
+    set_current_material(DefaultMaterial);
+    const test::Picture p = test::render_scene(kPictureWidth, kPictureHeight, [&] {
+        RenderStateStack& s = render_state_stack();
+        s.push();
+        // World units to picture pixels, height up; the centre point at (180, 160).
+        const Vec2D c = iso_project(kPictureCentre);
+        Matrix4 m;
+        m.m[0] = float(kPixelsPerUnit);
+        m.m[5] = float(-kPixelsPerUnit);
+        m.m[12] = float(180.0 - kPixelsPerUnit * c.x);
+        m.m[13] = float(160.0 + kPixelsPerUnit * c.y);
+        s.multiply_transform(m);
+        for (RendererIso* r : ground) lit(r);
+        shadow->shadow_renderer->draw_to_camera();
+        lit(shot_art);
+        ring->draw_to_camera();
+        s.pop();
+    });
+    DefaultGradientMaterial = previous_gradient;
+
+    // The light's cells by hand: falloff 1 - clamp(d - 0.5, 0, 1) at the whole-cell distance d,
+    // screen-blended over the ambient 0.45: its own cell 1, a side neighbour 1 - 0.5 x 0.55, a
+    // diagonal one 1 - (1 - (1.5 - sqrt 2)) x 0.55. Each tile's middle is one flat colour.
+    const double side = 1.0 - 0.5 * 0.55, diagonal = 1.0 - (1.0 - (1.5 - std::sqrt(2.0))) * 0.55;
+    struct Probe {
+        Vec3D at;
+        int colour;
+        double light;
+    } probes[] = {
+        {{3.5, 0, 4.5}, 0x4f7a4a, side},      // grass beside the light
+        {{4.5, 0, 3.5}, 0x4f7a4a, side},      // grass on the other side
+        {{3.5, 0, 3.5}, 0x7a5a48, diagonal},  // dirt at the corner
+        {{3.5, 0, 5.5}, 0x4f7a4a, diagonal},  // grass at the left corner
+        {{5.5, 0, 3.5}, 0x6e5f86, diagonal},  // the road at the right corner
+    };
+    for (const Probe& pr : probes) {
+        const auto [x, y] = picture_point(pr.at);
+        EXPECT_TRUE(test::near(p.at(x, y), scaled(pr.colour, pr.light), 3))
+            << "cell (" << pr.at.x << ", " << pr.at.z << ") at " << x << ", " << y << ": " << p.at(x, y) << " expected "
+            << scaled(pr.colour, pr.light);
+    }
+    // The shadow lies on the ground straight below the shot, as many pixels down as the shot is
+    // high: the middle of the lit road there is darkened by the shadow's 1b1020 at half alpha.
+    const auto [sx, sy] = picture_point({4.5, 0.0, 4.5});
+    const double a = 0x80 / 255.0;
+    const test::Rgb road = scaled(0x6e5f86, 1.0);
+    const auto over = [a](int under, int top) { return int(std::lround(under * (1 - a) + top * a)); };
+    EXPECT_TRUE(test::near(p.at(sx, sy), test::Rgb{over(road.r, 0x1b), over(road.g, 0x10), over(road.b, 0x20)}, 3)) << p.at(sx, sy);
+    const auto [hx, hy] = picture_point(shot->position);
+    EXPECT_EQ(hx, sx);
+    EXPECT_LE(std::abs((sy - hy) - kPixelsPerUnit * shot->position.y), 1.0);
+    // The shot's pebble, not the background, is drawn there.
+    EXPECT_FALSE(test::near(p.at(hx, hy), test::kClearRgb, 10)) << p.at(hx, hy);
+    test::expect_matches_reference(p, "lit_battlefield_with_a_shot");
+}
+
+}  // namespace
+}  // namespace brennic

@@ -1,0 +1,84 @@
+// A small battle scene for the drawn battle tests: the demo's battle art (demo/swfs/combat.swf)
+// answered by a shell, with the demo's shaders as materials when a GL context is wanted, a 10 x 10
+// grid, and, when drawn, a render core and the detached effects' presentation.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DrawHooks.h"
+#include "brennicswf/swf.h"
+#include "brennicswf/tags/DoABC.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/view/battlefield/CombatEffectArt.h"
+#include "rendering/Material.h"
+#include "rendering/support/GlTestContext.h"
+#include "tests/brennicswf/renderer/DisplaySupport.h"
+#include "tests/game/support/DemoArtShell.h"
+
+namespace brennic::battle_field {
+
+// The demo's battle art, loaded once.
+inline swf::SWF& battle_art() {
+    static std::unique_ptr<swf::SWF> file = [] {
+        disptest::setup();
+        swf::install_draw_hooks();
+        swf::install_drawing_display_hooks();
+        swf::register_script_tags();
+        return art_shell::load_demo_swf("swfs/combat.swf");
+    }();
+    return *file;
+}
+
+// The battle art's symbols; with GL, the demo's shaders as materials.
+class BattleArtShell : public art_shell::SymbolShell {
+public:
+    explicit BattleArtShell(bool with_gl) : SymbolShell([] { return std::vector<swf::SWF*>{&battle_art()}; }), gl_(with_gl) {}
+    Material* material(const std::string& name, const std::string& shader) override {
+        if (!gl_) return nullptr;
+        std::unique_ptr<Material>& slot = materials_[name];
+        if (!slot) slot = std::make_unique<Material>(test::GlTestContext::get().shader(shader));
+        return slot.get();
+    }
+
+private:
+    bool gl_;
+    std::map<std::string, std::unique_ptr<Material>> materials_;
+};
+
+// A 10 x 10 battle scene, drawn (art, render core and the effects' presentation) or headless.
+struct EffectField {
+    BattleArtShell shell;
+    CombatEffectPresentation view;
+    Director director;
+    Scene* scene = nullptr;
+    TacticsGrid* grid = nullptr;
+
+    explicit EffectField(bool drawn, bool with_gl = false) : shell(with_gl) {
+        battle_art();
+        director.seed_random(7);
+        scene = director.CreateScene("Battle");
+        if (drawn) {
+            director.context.shell = &shell;
+            director.set_presentation(&view);
+            scene->AddComponent<RenderCore>(scene->create_entity(), 40);
+        }
+        grid = scene->AddComponent<TacticsGrid>(scene->create_entity());
+        grid->init();
+    }
+    ~EffectField() {
+        director.set_presentation(nullptr);
+        director.destroy_all();
+    }
+    void step(int n = 1) { FixedStepper(director).step(n); }
+};
+
+}  // namespace brennic::battle_field
