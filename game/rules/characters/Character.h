@@ -946,6 +946,11 @@ public:
     Vec3D VirtualUIFloaterPosition(bool);
     Vec3D FloaterAnchorPosition() const;
 
+    // --- The cat's own voice.
+    // A voice sound ("Hit", "Death", a mood ...) of the cat that the character is drawn from, spoken
+    // by its cat art; a character without cat art has no voice.
+    void PlayVoice(const std::string& name);
+
 private:
     // --- Set-up and stats (private).
     // Deletes the abilities and extra passive entries the character owns and the cat copy, and

@@ -16,6 +16,7 @@
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DamageNumber.h"
@@ -246,6 +247,11 @@ void bind_character_script_functions(Character& c, Renderer& r) {
         // Frames counted from 0 here, from 1 in the clip's own numbering.
         variant->gotoAndStop((ch->is_champion ? ch->piece_alt_frame : ch->piece_alt_frame - 1) + 1);
     });
+    b.bind_function("move_now", [who] {
+        // Only a cast in progress can move now (the teleporting swallow completes its move).
+        if (Character* ch = who.get())
+            if (ch->casting) ch->casting->FinishPendingEffect();
+    });
     b.bind_function("gib", [who] {
         if (Character* ch = who.get()) ch->gibbed = true;
     });
@@ -287,8 +293,7 @@ void bind_character_script_functions(Character& c, Renderer& r) {
             if (ch->director) ch->director->presentation().play_sound_event(name, ch);
     });
     b.bind_function("PlayVoice", [who](std::string name) {
-        if (Character* ch = who.get())
-            if (ch->director) ch->director->presentation().play_sound_event("Voice_" + name, ch);
+        if (Character* ch = who.get()) ch->PlayVoice(name);
     });
     b.bind_function("SetRenderLayer", [who](std::string name) {
         Character* ch = who.get();
