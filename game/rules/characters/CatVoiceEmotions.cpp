@@ -35,8 +35,10 @@ void Character::PlayVoice(const std::string& name) {
 }
 
 void CombatCatVoice_Emotions::init() {
-    voice_timer = random_double(30.0, 90.0, thread_visual_random);
-    sing_timer = random_double(20.0, 1000.0, thread_visual_random);
+    // Drawn at creation, which the rules' set-up of a cat does drawn or not; every later draw
+    // depends on what is drawn and comes from the visual stream.
+    voice_timer = random_double(30.0, 90.0, thread_random);
+    sing_timer = random_double(20.0, 1000.0, thread_random);
     cat_parts = first_of_class(entity, class_id::CatParts);
     character = entity ? entity->GetComponent<Character>() : nullptr;
     house_cat = first_of_class(entity, class_id::HouseCat);
