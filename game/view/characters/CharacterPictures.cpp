@@ -14,6 +14,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/abilities/Ability.h"
@@ -234,6 +235,27 @@ template <class Ring, class... A> void add_ring(Character& c, A... args) {
     if (Ring* ring = scene->AddComponent<Ring>(scene->create_entity())) ring->init(args...);
 }
 
+// The crit's shroud over the character: it follows the character while it plays and goes when
+// it has played.
+void show_crit_shroud(Character& c) {
+    Scene* scene = c.entity ? c.entity->scene : nullptr;
+    // A scene that draws nothing (a test of the queue, a tool) has nothing to put it on.
+    if (!scene || scene->shutting_down || !c.FindSceneComponent<RenderCore>()) return;
+    Entity* e = scene->create_entity();
+    auto* shroud = scene->AddComponent<RendererIso>(e, std::string("CritShroud"));
+    if (!shroud) return;
+    scene->AddComponent<AnimationDeleter>(e);
+    const PooledHandle<Character> who(&c);
+    const auto follow = [who, shroud] {
+        const Character* ch = who.get();
+        if (!ch || !shroud->transform) return;
+        shroud->transform->position = ch->display_position;
+    };
+    follow();
+    if (shroud->transform) shroud->transform->previous_position = shroud->transform->position;
+    shroud->frame_callback = follow;
+}
+
 }  // namespace
 
 void bind_character_script_functions(Character& c, Renderer& r) {
@@ -359,6 +381,7 @@ void AnimatorCharacterView::show_hit(Character& c, const HitEffects& e) {
         }
     }
     if (!e.crit_overlay) return;
+    show_crit_shroud(c);
     if (HitPause* pause = c.FindSceneComponent<HitPause>()) pause->hit();
     if (ScreenShake* shake = c.FindSceneComponent<ScreenShake>())
         shake->request(HitEffects::kShakeSeconds, HitEffects::kShakeStrength);
