@@ -14,6 +14,8 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "util/ruk/RukObject.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/cats/CatParts.h"
@@ -37,6 +39,16 @@ void set_up_character_cat_art(Character& c) {
     // The art follows no other cat art: the character is its only owner.
     parts->source = {};
     c.cat_parts = parts;
+    // The face it rests in: a data-defined cat's own, else its class's; a name the face table
+    // lacks leaves the default.
+    const auto rest_in = [&](const std::string& face) {
+        if (face.empty() || !cat_face_table().faces.contains(face)) return;
+        parts->default_face = cat_face_table().get(face);
+        parts->face_name = face;
+    };
+    rest_in(c.custom_cat_default_face);
+    if (c.cat)
+        rest_in(cat_content().class_definition(c.cat->class_name).child("graphics").child("default_face").get_string_or(""));
 }
 
 }  // namespace
