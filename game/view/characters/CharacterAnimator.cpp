@@ -103,9 +103,6 @@ void SetUpCharacterGraphics(Character& c) {
     const std::string sounds = prefix.exists() ? prefix.get_string_or("") : clip == "_CAT" ? "Cat" : clip;
     if (!sounds.empty()) c.scene->AddComponent<AnimationAudioEvents>(e, sounds);
     renderer->set_layer(25);
-    // Besides its own layer it is drawn into the layers of the occlusion outline and the
-    // reflections.
-    renderer->extra_layers = {21, 2};
     if (!c.shadow) {
         if (auto* shadow = c.scene->AddComponent<Shadow>(e, c.shadow_clip)) {
             c.shadow = shadow;

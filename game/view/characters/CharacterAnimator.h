@@ -29,7 +29,7 @@ inline constexpr const char* kCatFighterClip = "CatFighter";
 // What draws a character: its Transform, its MaskedRendererIso (the entity's, or one of the
 // clip movieclip_name; "_CAT" asks for the cat art: the cats' battle clip with the CatParts of
 // the character's cat), its Flasher, the animator with the characters' table, the animation sound
-// events, its depth offset, scale, render layers and shadow.
+// events, its depth offset, scale, render layer and shadow.
 void SetUpCharacterGraphics(Character& character);
 
 // The frame labels of a clip's definition, in frame order.
