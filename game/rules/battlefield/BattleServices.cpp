@@ -61,6 +61,8 @@ void BattleServices::end_turn(Character& c) { c.EndTurn(); }
 
 void BattleServices::round_upkeep(Character& c) { c.RoundUpkeep(); }
 
+void BattleServices::idle_upkeep(Character& c) { c.idle_upkeep(); }
+
 void BattleServices::end_move(Character& c) { c.EndMove(true); }
 
 void BattleServices::made_contact(Character& c, Character& other) { c.MadeContact(&other); }

@@ -112,7 +112,7 @@ public:
     // Carries out an action of any kind but 3, 6 and 7. The default hands it to the character.
     virtual void do_action(Character& c, const TurnAction& action, TurnControl& control);
     virtual void round_upkeep(Character& c);
-    virtual void idle_upkeep(Character&) {}
+    virtual void idle_upkeep(Character& c);
     // Its combat animation queue has work left.
     virtual bool animation_busy(const Character& c) const;
     // The displacement manager or its animation queue is moving it.

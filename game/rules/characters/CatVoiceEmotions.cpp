@@ -5,6 +5,8 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/ComponentClassTable.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/Character.h"
@@ -23,7 +25,18 @@ Component* first_of_class(Entity* e, int32_t type_id) {
 
 }  // namespace
 
+void Character::PlayVoice(const std::string& name) {
+    if (Component* parts = first_of_class(entity, class_id::CatParts)) {
+        character_look(director).play_voice(*parts, name, false, 1.0, 1.0);
+        return;
+    }
+    // A creature without cat art may still carry a voice of its own among its sound events.
+    if (director) director->presentation().play_sound_event("Voice_" + name, this);
+}
+
 void CombatCatVoice_Emotions::init() {
+    // Drawn at creation, which the rules' set-up of a cat does drawn or not; every later draw
+    // depends on what is drawn and comes from the visual stream.
     voice_timer = random_double(30.0, 90.0, thread_random);
     sing_timer = random_double(20.0, 1000.0, thread_random);
     cat_parts = first_of_class(entity, class_id::CatParts);
@@ -31,7 +44,7 @@ void CombatCatVoice_Emotions::init() {
     house_cat = first_of_class(entity, class_id::HouseCat);
 }
 
-double CombatCatVoice_Emotions::next_pause() { return 20.0 + 1180.0 * random_luck_roll(1.0, thread_random); }
+double CombatCatVoice_Emotions::next_pause() { return 20.0 + 1180.0 * random_luck_roll(1.0, thread_visual_random); }
 
 bool CombatCatVoice_Emotions::IsFacingFront() const {
     if (!character) return true;
@@ -85,7 +98,7 @@ void CombatCatVoice_Emotions::late_update() {
         sing_timer -= dt;
         if (sing_timer < 0.0) {
             singing_phase = true;
-            sing_timer = random_double(5.0, 120.0, thread_random);
+            sing_timer = random_double(5.0, 120.0, thread_visual_random);
             return;
         }
     } else {
@@ -94,12 +107,12 @@ void CombatCatVoice_Emotions::late_update() {
 
     const Mood& mood = kMoods[emotion];
     if (emotion != previous) {
-        const double g = random_double(mood.enter_low, mood.enter_high, thread_random);
+        const double g = random_double(mood.enter_low, mood.enter_high, thread_visual_random);
         if (g >= 0.0) voice_timer = g;
     }
     voice_timer -= dt;
     if (voice_timer >= 0.0) return;
-    voice_timer = random_double(mood.voice_low, mood.voice_high, thread_random);
+    voice_timer = random_double(mood.voice_low, mood.voice_high, thread_visual_random);
     if (emotion == Sad || IsFacingFront()) look.play_voice(*cat_parts, std::string(mood.name), false, 1.0, 1.0);
 }
 

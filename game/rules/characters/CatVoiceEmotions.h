@@ -3,7 +3,8 @@
 // the music. It decides only; the cat's art plays the voice and switches its singing through the
 // character look. It sits on the entity of every player cat in battle and of every house cat, and
 // looks its links up when it is added, so the cat art and the character (or house cat) must be on
-// the entity first.
+// the entity first. It only ever makes sounds, so after its creation it draws from the visual
+// stream: a cat that speaks when drawn must not change the turns of the battle it speaks in.
 #pragma once
 
 #include <cstdint>

@@ -946,6 +946,19 @@ public:
     Vec3D VirtualUIFloaterPosition(bool);
     Vec3D FloaterAnchorPosition() const;
 
+    // --- The cat's own voice, and cats that exist only in a character's data.
+    // A voice sound ("Hit", "Death", a mood ...) of the cat that the character is drawn from, spoken
+    // by its cat art; a character without cat art has no voice.
+    void PlayVoice(const std::string& name);
+    // A "_CAT" character without a cat whose graphics name custom_cat_data gets a cat of its own
+    // (owned): its looks from the custom-cat entry of that name (the "_Champion" one for a
+    // champion or elite when there is one) or from the inline object, its moves, stats and worn
+    // items from the definition. The entry's default_face and class_anis are kept for the art and
+    // the aliases.
+    void MakeCustomCat();
+    std::string custom_cat_default_face;
+    std::string custom_cat_class_anis;
+
 private:
     // --- Set-up and stats (private).
     // Deletes the abilities and extra passive entries the character owns and the cat copy, and

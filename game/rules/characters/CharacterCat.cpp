@@ -2,6 +2,8 @@
 // stats, carried health, shields, abilities and passives. Each passive slot becomes a recorded
 // entry, so that the passives made for it can be withdrawn when the slot changes mid-battle.
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatEffects.h"
@@ -13,6 +15,36 @@ namespace brennic {
 
 const RukObject& Character::level_key(const RukObject& definition, int32_t level, std::string_view key) {
     return passive_level_value(definition, level, key);
+}
+
+void Character::MakeCustomCat() {
+    const RukObject& definition_root = *definition;
+    const RukObject& data = definition_root.child("graphics").child("custom_cat_data");
+    if (cat || !data.exists()) return;
+    const RukObject& custom = cat_content().custom_cats;
+    std::string entry_name = data.type == RukObject::Type::String ? data.get_string_or("") : std::string();
+    if (champion_or_elite && !entry_name.empty() && custom.child(entry_name + "_Champion").exists())
+        entry_name += "_Champion";
+    const RukObject& entry = !entry_name.empty() && custom.child(entry_name).exists() ? custom.child(entry_name) : data;
+    auto made = std::make_unique<CatData>();
+    made->RandomizeWithParts(entry.child("graphics"));
+    custom_cat_default_face = entry.child("default_face").get_string_or("");
+    custom_cat_class_anis = entry.child("class_anis").get_string_or("");
+
+    const RukObject& abilities = definition_root.child("abilities");
+    made->abilities.basic_move = abilities.child("move").get_string_or("None");
+    made->abilities.basic_attack = abilities.child("attack").get_string_or("None");
+    static constexpr const char* kStatKeys[kStatCount] = {"strength", "dexterity", "constitution", "intelligence",
+                                                          "speed", "charisma", "luck"};
+    const RukObject& stats = definition_root.child("stats");
+    for (int i = 0; i < kStatCount; ++i) made->base_stats[i] = stats.child(kStatKeys[i]).get_int_or(5);
+    // In the order head, face, neck, trinket, weapon; each into the slot of its kind.
+    static constexpr std::pair<const char*, int> kWorn[] = {{"head", 0}, {"face", 1}, {"neck", 2}, {"trinket", 4}, {"weapon", 3}};
+    const RukObject& equipment = definition_root.child("equipment");
+    for (const auto& [key, kind] : kWorn)
+        if (const RukObject& item = equipment.child(key); item.exists()) made->equipment[kind] = Equipment(item.get_string_or(""));
+    cat = made.release();
+    owns_cat_copy = true;
 }
 
 void Character::InitFromCatData(const std::string& definition_name, CatData* from, bool bind, bool copy) {

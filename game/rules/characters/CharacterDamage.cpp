@@ -456,7 +456,7 @@ void Character::present_hit(const DamageInstance& w) {
             if (shown > 0) {
                 const char* size = shown < 5 ? "Low" : w.amount < 10 ? "Med" : "High";
                 sound(*this, std::string("DamageHealth") + size + (w.crit ? "Crit" : ""));
-                if (!dead) sound(*this, "Voice_Hit");
+                if (!dead) PlayVoice("Hit");
                 popup(*this, "health_damage", -shown);
             }
             if (shown > 0 || (w.crit && o.shield_absorbed > 0)) pictures.show_hit(*this, hit_effects(w, shown, o));

@@ -94,8 +94,7 @@ void Character::Die(bool no_injury, const KillerList* killers, bool silent) {
     if (live_component_of(entity, class_id::FadeInsteadOfDie)) death_injury = "fade";
     take_death_injuries(no_injury);
 
-    if (death_injury != "fade" && !silent && presentation_of(this))
-        presentation_of(this)->play_sound_event("Voice_Death", this);
+    if (death_injury != "fade" && !silent) PlayVoice("Death");
 
     CancelQueuedAnimations();
     recompute_item_effects();

@@ -210,6 +210,7 @@ void Character::init_presentation(bool from_cat) {
     const RukObject& clip = graphics.child("movieclip");
     movieclip_name = clip.type == RukObject::Type::Array ? clip.random_item(thread_random).get_string_or("_CAT")
                                                           : clip.get_string_or("_CAT");
+    if (movieclip_name == "_CAT" && !cat) MakeCustomCat();
     shadow_size = graphics.child("shadow_size").get_number_or(1.0);
     portrait_index = graphics.child("portrait").get_int_or(2) - 1;
     const RukObject& tint = graphics.child("tint");

@@ -26,7 +26,7 @@ void Character::start() {
     if (four_way_animations && facing_suffix == "F") facing_suffix = "RF";
     CharacterLook& look = character_look(director);
     look.set_up_graphics(*this);
-    ApplyGraphicsAliases();
+    ApplyGraphicsAliases(custom_cat_class_anis);
     // A player cat speaks and sings of its own accord; its voice finds the cat art set up above.
     if (is_player_cat && scene && entity && !entity->GetComponent<CombatCatVoice_Emotions>())
         scene->AddComponent<CombatCatVoice_Emotions>(entity);

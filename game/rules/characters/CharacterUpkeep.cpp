@@ -162,6 +162,10 @@ std::string Character::ShadowLabel() const {
 }
 
 void Character::late_update() {
+    // Whatever took the last health this frame (a cost, a drain written straight to the number),
+    // the character dies here unless its shields keep it up; an object is never killed here.
+    const bool shielded = shield >= 1 || divine_shield >= 1;
+    if (!inanimate && !dead && health < 1 && (!shielded || !shields_keep_alive)) Die(false, nullptr, false);
     CharacterLook& look = character_look(director);
     look.set_shadow_label(*this, ShadowLabel());
     for (const std::string& text : pending_damage_popups) look.show_popup(*this, text);

@@ -14,7 +14,13 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "util/ruk/RukObject.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/view/battlefield/BattleEffects.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/cats/Flasher.h"
+#include "game/view/cats/SingingCat.h"
 #include "util/core/Random.h"
 
 namespace brennic {
@@ -22,6 +28,28 @@ namespace brennic {
 namespace {
 
 Animator* animator_of(const Character& c) { return c.entity ? c.entity->GetComponent<Animator>() : nullptr; }
+
+// The cat art of a character drawn from a cat: its body parts go into the placeholders of the
+// cats' battle clip. Without a cat the art shows random looks, as a cat without a record would.
+void set_up_character_cat_art(Character& c) {
+    Entity* e = c.entity;
+    CatParts* parts = e->GetComponent<CatParts>();
+    if (!parts) parts = c.scene->AddComponent<CatParts>(e, static_cast<const CatData*>(c.cat), std::string(), false);
+    if (!parts) return;
+    // The art follows no other cat art: the character is its only owner.
+    parts->source = {};
+    c.cat_parts = parts;
+    // The face it rests in: a data-defined cat's own, else its class's; a name the face table
+    // lacks leaves the default.
+    const auto rest_in = [&](const std::string& face) {
+        if (face.empty() || !cat_face_table().faces.contains(face)) return;
+        parts->default_face = cat_face_table().get(face);
+        parts->face_name = face;
+    };
+    rest_in(c.custom_cat_default_face);
+    if (c.cat)
+        rest_in(cat_content().class_definition(c.cat->class_name).child("graphics").child("default_face").get_string_or(""));
+}
 
 }  // namespace
 
@@ -55,10 +83,13 @@ void SetUpCharacterGraphics(Character& c) {
     if (!e || !c.scene || c.animator) return;
     c.transform = c.GetOrAddComponent<Transform>();
     const std::string& clip = c.movieclip_name;
+    const bool cat_art = clip == "_CAT";
     auto* renderer = e->GetComponent<MaskedRendererIso>();
-    if (!renderer) renderer = clip == "_CAT" ? c.scene->AddComponent<MaskedRendererIso>(e) : c.scene->AddComponent<MaskedRendererIso>(e, clip);
+    if (!renderer) renderer = c.scene->AddComponent<MaskedRendererIso>(e, cat_art ? std::string(kCatFighterClip) : clip);
     if (!renderer) return;
     c.renderer = renderer;
+    if (cat_art) set_up_character_cat_art(c);
+    c.flasher = c.GetOrAddComponent<Flasher>();
     const double d = c.definition->child("graphics").child("depth_offset").get_number_or(0.0);
     renderer->depth_offset = {d, 0.0, d};
     if (c.transform) c.transform->scale = {c.draw_scale, c.draw_scale};
@@ -72,9 +103,47 @@ void SetUpCharacterGraphics(Character& c) {
     const std::string sounds = prefix.exists() ? prefix.get_string_or("") : clip == "_CAT" ? "Cat" : clip;
     if (!sounds.empty()) c.scene->AddComponent<AnimationAudioEvents>(e, sounds);
     renderer->set_layer(25);
+    if (!c.shadow) {
+        if (auto* shadow = c.scene->AddComponent<Shadow>(e, c.shadow_clip)) {
+            c.shadow = shadow;
+            shadow->size = c.shadow_draw_scale;
+            if (shadow->shadow_renderer) {
+                if (c.cat_parts) shadow->shadow_renderer->material = c.cat_parts->palette_material;
+                if (swf::MovieClip* m = shadow->shadow_renderer->get_movieclip()) m->setPlaying(false);
+            }
+        }
+    }
     // The clip's castpoints reach the animation queue, its frame scripts the game's functions,
     // and the picture stands where the rules put it.
     bind_character_picture(c, *renderer);
+}
+
+void AnimatorCharacterLook::set_shadow_label(Character& c, const std::string& label) {
+    Shadow* shadow = c.shadow;
+    swf::MovieClip* clip = shadow && shadow->shadow_renderer ? shadow->shadow_renderer->get_movieclip() : nullptr;
+    if (clip && clip->hasLabel(label)) clip->gotoAndStopLabel(label);
+}
+
+void AnimatorCharacterLook::refresh_cat_parts(Character& c) {
+    if (c.cat_parts) c.cat_parts->refresh();
+}
+
+namespace {
+
+CatParts* as_cat_parts(Component& c) { return c.has_type(CatParts::kTypeId) ? static_cast<CatParts*>(&c) : nullptr; }
+
+}  // namespace
+
+void AnimatorCharacterLook::play_voice(Component& parts, const std::string& mood, bool force, double volume, double pitch) {
+    if (CatParts* art = as_cat_parts(parts)) art->play_voice(mood, force, volume, pitch);
+}
+
+void AnimatorCharacterLook::set_singing(Component& parts, bool on) {
+    if (CatParts* art = as_cat_parts(parts); art && art->singing) art->singing->singing_enabled = on;
+}
+
+double AnimatorCharacterLook::sing_block_timer(const Component& parts) const {
+    return parts.has_type(CatParts::kTypeId) ? static_cast<const CatParts&>(parts).sing_block_timer : 0.0;
 }
 
 bool AnimatorCharacterLook::hook_waiting(const Character& c) const { return c.hook_wait_clip.get() != nullptr; }

@@ -22,10 +22,14 @@ void AddDefaultAnimationAliases(Animator& animator, const std::string& prefix);
 // and starts the animator.
 void SetUpCharacterAnimator(Character& character, Animator& animator, bool four_way);
 
+// The battle animations every character drawn from a cat plays; its cat art fills their
+// placeholders.
+inline constexpr const char* kCatFighterClip = "CatFighter";
+
 // What draws a character: its Transform, its MaskedRendererIso (the entity's, or one of the
-// clip movieclip_name; "_CAT" asks for the cat art, which gets a renderer without a clip), the
-// animator with the characters' table, the animation sound events, its depth offset, scale and
-// render layers.
+// clip movieclip_name; "_CAT" asks for the cat art: the cats' battle clip with the CatParts of
+// the character's cat), its Flasher, the animator with the characters' table, the animation sound
+// events, its depth offset, scale, render layer and shadow.
 void SetUpCharacterGraphics(Character& character);
 
 // The frame labels of a clip's definition, in frame order.
@@ -45,6 +49,12 @@ public:
     void play_spawn_in(Character& c, const std::string& name, bool random_frame) override;
     std::vector<std::string> clip_labels(const Character& c) const override { return clip_frame_labels(c); }
     void alias_changed(Character& c, const std::string& name, const std::string& target) override;
+    void set_shadow_label(Character& c, const std::string& label) override;
+    void refresh_cat_parts(Character& c) override;
+    // The cat art (a CatParts) speaks and sings.
+    void play_voice(Component& parts, const std::string& mood, bool force, double volume, double pitch) override;
+    void set_singing(Component& parts, bool on) override;
+    double sing_block_timer(const Component& parts) const override;
     bool hook_waiting(const Character& c) const override;
     // The waiting clip goes on at its "HookReturn" label when it has one, else where it stopped.
     void release_hook(Character& c) override;

@@ -14,8 +14,10 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DamageNumber.h"
@@ -233,6 +235,27 @@ template <class Ring, class... A> void add_ring(Character& c, A... args) {
     if (Ring* ring = scene->AddComponent<Ring>(scene->create_entity())) ring->init(args...);
 }
 
+// The crit's shroud over the character: it follows the character while it plays and goes when
+// it has played.
+void show_crit_shroud(Character& c) {
+    Scene* scene = c.entity ? c.entity->scene : nullptr;
+    // A scene that draws nothing (a test of the queue, a tool) has nothing to put it on.
+    if (!scene || scene->shutting_down || !c.FindSceneComponent<RenderCore>()) return;
+    Entity* e = scene->create_entity();
+    auto* shroud = scene->AddComponent<RendererIso>(e, std::string("CritShroud"));
+    if (!shroud) return;
+    scene->AddComponent<AnimationDeleter>(e);
+    const PooledHandle<Character> who(&c);
+    const auto follow = [who, shroud] {
+        const Character* ch = who.get();
+        if (!ch || !shroud->transform) return;
+        shroud->transform->position = ch->display_position;
+    };
+    follow();
+    if (shroud->transform) shroud->transform->previous_position = shroud->transform->position;
+    shroud->frame_callback = follow;
+}
+
 }  // namespace
 
 void bind_character_script_functions(Character& c, Renderer& r) {
@@ -245,6 +268,11 @@ void bind_character_script_functions(Character& c, Renderer& r) {
         if (!ch || !variant) return;
         // Frames counted from 0 here, from 1 in the clip's own numbering.
         variant->gotoAndStop((ch->is_champion ? ch->piece_alt_frame : ch->piece_alt_frame - 1) + 1);
+    });
+    b.bind_function("move_now", [who] {
+        // Only a cast in progress can move now (the teleporting swallow completes its move).
+        if (Character* ch = who.get())
+            if (ch->casting) ch->casting->FinishPendingEffect();
     });
     b.bind_function("gib", [who] {
         if (Character* ch = who.get()) ch->gibbed = true;
@@ -287,8 +315,7 @@ void bind_character_script_functions(Character& c, Renderer& r) {
             if (ch->director) ch->director->presentation().play_sound_event(name, ch);
     });
     b.bind_function("PlayVoice", [who](std::string name) {
-        if (Character* ch = who.get())
-            if (ch->director) ch->director->presentation().play_sound_event("Voice_" + name, ch);
+        if (Character* ch = who.get()) ch->PlayVoice(name);
     });
     b.bind_function("SetRenderLayer", [who](std::string name) {
         Character* ch = who.get();
@@ -354,6 +381,7 @@ void AnimatorCharacterView::show_hit(Character& c, const HitEffects& e) {
         }
     }
     if (!e.crit_overlay) return;
+    show_crit_shroud(c);
     if (HitPause* pause = c.FindSceneComponent<HitPause>()) pause->hit();
     if (ScreenShake* shake = c.FindSceneComponent<ScreenShake>())
         shake->request(HitEffects::kShakeSeconds, HitEffects::kShakeStrength);

@@ -16,6 +16,9 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "game/view/battlefield/CombatEffectArt.h"
+#include "game/rules/characters/CatVoiceEmotions.h"
+#include "game/view/battlefield/BattleEffects.h"
+#include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
@@ -27,9 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The demo's battle art (the fighter the enemies are drawn with) and cat art, loaded once.
+// The demo's battle art, its creatures and its cat art, loaded once.
 struct DemoArt {
-    std::unique_ptr<swf::SWF> combat, cats;
+    std::unique_ptr<swf::SWF> combat, cats, creatures;
     DemoArt() {
         disptest::setup();
         swf::install_draw_hooks();
@@ -37,6 +40,7 @@ struct DemoArt {
         swf::register_script_tags();
         combat = art_shell::load_demo_swf("swfs/combat.swf");
         cats = art_shell::load_demo_swf("swfs/cats.swf");
+        creatures = art_shell::load_demo_swf("swfs/creatures.swf");
     }
 };
 DemoArt& demo_art() {
@@ -54,13 +58,19 @@ struct Outcome {
     uint64_t hash = 0;
     int64_t steps = 0;
     size_t animators = 0;
-    // Enemies shown by an instance of the demo's fighter.
+    // Enemies shown by the clip of their own name.
     size_t fighters_shown = 0;
+    // Cats drawn by the cat art of their own cat in the cats' battle clip, with a voice, and
+    // characters standing on a shadow.
+    size_t cats_drawn = 0;
+    size_t shadows = 0;
     bool ended = false;
 };
 
 Outcome play(bool drawn) {
-    art_shell::SymbolShell shell([] { return std::vector<swf::SWF*>{demo_art().combat.get(), demo_art().cats.get()}; });
+    art_shell::SymbolShell shell([] {
+        return std::vector<swf::SWF*>{demo_art().combat.get(), demo_art().cats.get(), demo_art().creatures.get()};
+    });
     AnimatorCharacterView view;
     CombatEffectPresentation effects;
     Options options;
@@ -76,6 +86,13 @@ Outcome play(bool drawn) {
         // The characters' renderers draw through the scene's render core.
         options.prepare_scene = [](Scene& scene) { scene.AddComponent<RenderCore>(scene.create_entity(), 40); };
     }
+    // The definition behind a symbol of the art, to tell which clip shows a character.
+    const auto timeline_of = [&shell](const std::string& symbol) -> const swf::Timeline* {
+        swf::DisplayObject* o = shell.instantiate(symbol);
+        const swf::Timeline* t = o && o->kind() == 2 ? static_cast<swf::MovieClip*>(o)->definition() : nullptr;
+        if (o) swf::DisplayObject::release(o);
+        return t;
+    };
     Outcome out;
     {
         DemoBattle b(options, alley_script());
@@ -83,7 +100,15 @@ Outcome play(bool drawn) {
         for (Character* c : b.characters())
         {
             if (c->entity && c->entity->GetComponent<Animator>()) ++out.animators;
-            if (!c->is_player_cat && c->renderer && c->renderer->display) ++out.fighters_shown;
+            swf::MovieClip* clip = c->renderer ? c->renderer->get_movieclip() : nullptr;
+            if (!c->is_player_cat && clip && clip->definition() &&
+                clip->definition() == timeline_of(c->movieclip_name))
+                ++out.fighters_shown;
+            if (c->is_player_cat && c->cat && c->cat_parts && c->cat_parts->cat == c->cat && clip &&
+                clip->definition() == timeline_of(kCatFighterClip) &&
+                c->entity->GetComponent<CombatCatVoice_Emotions>())
+                ++out.cats_drawn;
+            if (c->shadow && c->shadow->shadow_renderer && c->shadow->shadow_renderer->display) ++out.shadows;
         }
         out.trace = b.services.trace;
         // The looks draw from the visual stream; the rules' state leaves it out.
@@ -102,12 +127,15 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     ASSERT_TRUE(drawn.ended) << "the drawn battle never ended";
     EXPECT_EQ(drawn.trace, headless.trace);
     EXPECT_EQ(drawn.hash, headless.hash);
-    // The view was really there: every character had an animator, and every enemy was shown by
-    // the fighter of the battle art.
+    // The view was really there: every character had an animator and a shadow, every enemy was
+    // shown by the clip of its name, and every cat by its own looks.
     EXPECT_EQ(headless.animators, 0u);
     EXPECT_EQ(drawn.animators, 9u);
     EXPECT_EQ(headless.fighters_shown, 0u);
     EXPECT_EQ(drawn.fighters_shown, 5u);
+    EXPECT_EQ(headless.cats_drawn, 0u);
+    EXPECT_EQ(drawn.cats_drawn, 4u);
+    EXPECT_EQ(drawn.shadows, 9u);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DamageNumber.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "rendering/support/GlTestContext.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
@@ -53,16 +54,24 @@ swf::SWF& combat_art() {
     return *file;
 }
 
+// The demo's creatures, whose art holds the crit's shroud.
+swf::SWF& creature_art() {
+    static std::unique_ptr<swf::SWF> file = [] {
+        combat_art();
+        return art_shell::load_demo_swf("swfs/creatures.swf");
+    }();
+    return *file;
+}
 
 struct Fight {
-    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&combat_art()}; }};
+    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&combat_art(), &creature_art()}; }};
     AnimatorCharacterView view;
     Director director;
     Scene* scene = nullptr;
     TacticsGrid* grid = nullptr;
 
     explicit Fight(bool drawn, bool render_core = false) {
-        combat_art();
+        creature_art();
         director.seed_random(3);
         director.context.shell = &shell;
         scene = director.CreateScene("Battle");
@@ -143,6 +152,37 @@ TEST(CharacterPictures, TheQueueGivesTheSameOrderDrawnAndHeadless) {
     EXPECT_EQ(headless.events, expected);
     EXPECT_TRUE(drawn.attack_playing_at_hit) << "drawn, the hit lands at the castpoint, mid-swing";
     EXPECT_FALSE(headless.attack_playing_at_hit);
+}
+
+// A crit's shroud stands over the one hit, follows it while it plays and is gone once it has
+// played; a plain hit brings none.
+TEST(CharacterPictures, ACritDrawsItsShroudOverTheHitCharacterUntilItHasPlayed) {
+    Fight f(true, true);
+    Character* b = f.fighter("B", {2, 1}, true);
+    const auto shrouds = [&] {
+        std::vector<RendererIso*> out;
+        for (Component* c : f.scene->components_by_type[0])
+            if (auto* r = dynamic_cast<RendererIso*>(c); r && !r->destroyed && r->entity != b->entity) out.push_back(r);
+        return out;
+    };
+    HitEffects plain;
+    f.view.show_hit(*b, plain);
+    EXPECT_TRUE(shrouds().empty());
+
+    HitEffects crit;
+    crit.crit_overlay = true;
+    f.view.show_hit(*b, crit);
+    ASSERT_EQ(shrouds().size(), 1u);
+    RendererIso* shroud = shrouds()[0];
+    ASSERT_NE(shroud->get_movieclip(), nullptr) << "the demo's creature art has the shroud";
+    EXPECT_EQ(shroud->transform->position.x, b->display_position.x);
+    EXPECT_EQ(shroud->transform->position.z, b->display_position.z);
+    b->display_position.x += 1.0;
+    f.step();
+    ASSERT_EQ(shrouds().size(), 1u);
+    EXPECT_EQ(shroud->transform->position.x, b->display_position.x) << "it follows the one hit";
+    f.step(60);
+    EXPECT_TRUE(shrouds().empty()) << "it goes once it has played";
 }
 
 TEST(CharacterPictures, AnAnimationTheClipLacksEndsAtOnceWithAWarning) {

@@ -154,7 +154,8 @@ public:
         brennic::receive_damage_passives(hit, {attacker, victim, {}, false, false, false});
         const int damage = hit.amount;
         target->health -= damage;
-        if (damage >= 8) brennic::apply_status_as<Bleed>(victim, 2, nullptr, attacker, nullptr, false, true);
+        if (damage >= 8 && brennic::apply_status_as<Bleed>(victim, 2, nullptr, attacker, nullptr, false, true))
+            ++bleeds_applied;
         turns.push_back({control->round, actor->id, target->id, damage});
         control->director->DispatchEvent(kHit, actor, target, damage);
         brennic::Presentation& view = control->director->presentation();
@@ -168,6 +169,7 @@ public:
     brennic::TacticsGrid* grid = nullptr;
     std::vector<Brain*> all;
     std::vector<Turn> turns;
+    int bleeds_applied = 0;
 };
 
 // A view that keeps the battle waiting for each animation a random number of steps, counted
@@ -328,9 +330,12 @@ TEST(BattleDeterminism, DrawnBattleTakesTheSameTurnsAsHeadless) {
     EXPECT_TRUE(std::equal(slow.begin(), slow.end(), fast.begin()))
         << "the drawn battle's turns differ from the headless battle's first " << slow.size();
     // The passives took part: hard hits left bleeding, and the armour blunted some hits to 0.
+    // Worn-out bleeds are destroyed between actions, so at most one per combatant is left of the
+    // many that were applied.
     size_t bleeds = 0;
     for (Component* c : headless.scene->components_by_type[0]) bleeds += c && dynamic_cast<Bleed*>(c) ? 1 : 0;
-    EXPECT_GT(bleeds, 0u);
+    EXPECT_GT(headless.brains.bleeds_applied, 2 * kPerTeam);
+    EXPECT_LE(bleeds, size_t{2 * kPerTeam});
     EXPECT_GT(drawn.view->status_sounds, 0);
     EXPECT_TRUE(std::any_of(fast.begin(), fast.end(), [](const Turn& t) { return t.damage == 0; }));
 }

@@ -1,8 +1,13 @@
 // A cat's mood, its voice timer, its holds and its singing phases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/characters/CatVoiceEmotions.h"
+#include "util/core/Random.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
@@ -176,6 +181,42 @@ TEST(CatVoiceMoods, WithoutCatArtNothingHappens) {
     const double timer = v.voice->voice_timer;
     v.voice->late_update();
     EXPECT_EQ(v.voice->voice_timer, timer);
+}
+
+// The voice only makes sounds: whatever it does after its creation, through mood changes, voices
+// and singing phases, the battle's rules stream stays where it was, so a cat that speaks when
+// drawn (a headless cat has no art and stays silent) cannot change the turns of its battle.
+TEST(CatVoiceMoods, TheVoiceNeverDrawsFromTheRulesStream) {
+    Voice v;
+    auto streams = v.director->use_streams();
+    const Random rules_before = thread_random;
+    const Random visual_before = thread_visual_random;
+    for (int frame = 0; frame < 20000; ++frame) {
+        // Through all three moods, facing front and away.
+        v.a->health = frame % 3000 < 1000 ? 10 : 9;
+        v.look.animator_state = frame % 3000 >= 2000 ? kAnimWeak : -1;
+        v.a->facing_suffix = frame % 700 < 500 ? "F" : "B";
+        v.voice->late_update();
+    }
+    ASSERT_FALSE(v.look.voices.empty());
+    const Random& rules = thread_random;
+    EXPECT_TRUE(rules.s0 == rules_before.s0 && rules.s1 == rules_before.s1 && rules.s2 == rules_before.s2 &&
+                rules.s3 == rules_before.s3);
+    const Random& visual = thread_visual_random;
+    EXPECT_FALSE(visual.s0 == visual_before.s0 && visual.s1 == visual_before.s1) << "the draws went somewhere";
+}
+
+// A character's voice is its cat art's: a hit cat says "Hit" through it, a dying one "Death", and
+// neither goes out as a plain sound event; a creature without cat art keeps its own sound events.
+TEST(CatVoiceMoods, AHitOrDyingCatSpeaksThroughItsCatArt) {
+    Voice v;
+    v.a->PlayVoice("Hit");
+    v.a->PlayVoice("Death");
+    EXPECT_EQ(v.look.voices, (std::vector<std::string>{"Hit", "Death"}));
+    EXPECT_EQ(std::count(v.sounds.events.begin(), v.sounds.events.end(), "Voice_Hit"), 0);
+    v.b->PlayVoice("Hit");
+    EXPECT_EQ(v.look.voices.size(), 2u);
+    EXPECT_EQ(std::count(v.sounds.events.begin(), v.sounds.events.end(), "Voice_Hit"), 1);
 }
 
 }  // namespace

@@ -283,6 +283,31 @@ TEST(CharacterLateUpdate, TheShadowShowsWhoseTurnItIsAndWhichSide) {
     }
 }
 
+TEST(CharacterLateUpdate, NoHealthLeftKillsUnlessShieldsKeepItUpOrItIsAnObject) {
+    struct Case {
+        int32_t health, shield, divine;
+        bool keep_alive, inanimate, dies;
+    };
+    const Case cases[] = {
+        {0, 0, 0, false, false, true},  {-3, 0, 0, true, false, true},  {0, 1, 0, true, false, false},
+        {0, 0, 1, true, false, false},  {0, 4, 0, false, false, true},  {0, 0, 0, false, true, false},
+        {1, 0, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        LookBattle b;
+        b.a->health = c.health;
+        b.a->shield = c.shield;
+        b.a->divine_shield = c.divine;
+        b.a->shields_keep_alive = c.keep_alive;
+        b.a->inanimate = c.inanimate;
+        b.a->late_update();
+        EXPECT_EQ(b.a->dead, c.dies) << c.health << " " << c.shield << " " << c.divine << " " << c.keep_alive << " "
+                                     << c.inanimate;
+        b.a->late_update();
+        EXPECT_EQ(b.a->dead, c.dies) << "once dead it is not killed again";
+    }
+}
+
 TEST(CharacterLateUpdate, QueuedPopupsAppearOnceInOrder) {
     LookBattle b;
     b.a->pending_damage_popups = {"5", "Blocked"};

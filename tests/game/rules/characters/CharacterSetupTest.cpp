@@ -8,6 +8,7 @@
 
 #include "../battlefield/BattleFixture.h"
 #include "../cats/CatTestContent.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "InstalledCharacters.h"
 
@@ -279,6 +280,71 @@ TEST(CharacterSetup, SpawnRecordsAndChapterPlaceholders) {
     EXPECT_TRUE(corpse->become_corpse_at_init);
     Character::cat_lookup = nullptr;
     Character::chapter_roller = nullptr;
+}
+
+// A "_CAT" character that names custom_cat_data becomes a cat of its own: the looks of the named
+// entry (its "_Champion" entry for a stronger variant, when there is one) or of the inline object,
+// the moves and stats of its definition; the entry's face and class aliases are kept. A "_CAT"
+// character with neither a cat nor custom_cat_data stays without a cat.
+TEST(CharacterSetup, ACatOnlyInTheDataGetsACatOfItsOwnWithItsEntrysLooks) {
+    InstalledCharacters defs(R"(
+        Stray {
+            properties { health 8 }
+            graphics { movieclip _CAT custom_cat_data tabby }
+            abilities { move DefaultMove attack BasicMelee }
+            stats { strength 7 luck 2 }
+        }
+        Lone { graphics { movieclip _CAT custom_cat_data ginger } }
+        Inline {
+            graphics { movieclip _CAT custom_cat_data { graphics { texture 3 palette 2 } default_face happy class_anis Fighter } }
+        }
+        Plain { graphics { movieclip _CAT } }
+    )");
+    auto content = small_content();
+    content->custom_cats = ruk(R"(
+        tabby { graphics { texture 1 palette 4 } default_face sleepy class_anis Mage }
+        tabby_Champion { graphics { texture 2 palette 5 } default_face angry }
+        ginger { graphics { texture 0 palette 3 } }
+    )");
+    InstalledContent installed(content);
+    struct Case {
+        const char* name;
+        bool has_cat;
+        int32_t texture, palette;
+        const char* face;
+        const char* anis;
+    };
+    const Case cases[] = {
+        {"Stray", true, 1, 4, "sleepy", "Mage"},
+        {"Stray_Champion", true, 2, 5, "angry", ""},
+        // No "ginger_Champion" entry: the champion keeps the plain one.
+        {"Lone_Champion", true, 0, 3, "", ""},
+        {"Inline", true, 3, 2, "happy", "Fighter"},
+        {"Plain", false, 0, 0, "", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BattleFixture b;
+        auto streams = b.director->use_streams();
+        Character* c = b.add("x", 0);
+        c->init(k.name, false, false);
+        ASSERT_EQ(c->cat != nullptr, k.has_cat);
+        if (!k.has_cat) continue;
+        EXPECT_TRUE(c->owns_cat_copy);
+        EXPECT_EQ(c->cat->visuals.texture, k.texture);
+        EXPECT_EQ(c->cat->visuals.palette, k.palette);
+        EXPECT_EQ(c->custom_cat_default_face, k.face);
+        EXPECT_EQ(c->custom_cat_class_anis, k.anis);
+    }
+    BattleFixture b;
+    auto streams = b.director->use_streams();
+    Character* stray = b.add("x", 0);
+    stray->init("Stray", false, false);
+    ASSERT_NE(stray->cat, nullptr);
+    EXPECT_EQ(stray->cat->abilities.basic_move, "DefaultMove");
+    EXPECT_EQ(stray->cat->abilities.basic_attack, "BasicMelee");
+    const int32_t stats[7] = {7, 5, 5, 5, 5, 5, 2};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(stray->cat->base_stats[i], stats[i]) << i;
 }
 
 }  // namespace
