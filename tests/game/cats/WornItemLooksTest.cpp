@@ -31,11 +31,10 @@ namespace brennic {
 namespace {
 
 swf::SWF& worn_item_art() {
-    static std::unique_ptr<swf::SWF> file = [] {
-        swf::install_display_hooks();
-        swf::register_script_tags();
-        return art_shell::load_demo_swf("swfs/cats.swf");
-    }();
+    // The process hooks go back to their defaults after each test: installed on every call.
+    swf::install_display_hooks();
+    swf::register_script_tags();
+    static std::unique_ptr<swf::SWF> file = art_shell::load_demo_swf("swfs/cats.swf");
     return *file;
 }
 

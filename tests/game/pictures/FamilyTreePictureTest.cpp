@@ -37,13 +37,11 @@ namespace {
 namespace fs = std::filesystem;
 
 swf::SWF& family_tree_art() {
-    static std::unique_ptr<swf::SWF> file = [] {
-        disptest::setup();
-        swf::install_draw_hooks();
-        swf::install_drawing_display_hooks();
-        swf::register_script_tags();
-        return art_shell::load_demo_swf("swfs/cats.swf");
-    }();
+    // The process hooks go back to their defaults after each test: installed on every call.
+    disptest::setup();
+    swf::install_draw_hooks();
+    swf::install_drawing_display_hooks();
+    static std::unique_ptr<swf::SWF> file = art_shell::load_demo_swf("swfs/cats.swf");
     return *file;
 }
 

@@ -26,15 +26,13 @@
 
 namespace brennic::battle_field {
 
-// The demo's battle art, loaded once.
+// The demo's battle art, loaded once. The process hooks go back to their defaults after each
+// test, so they are installed on every call.
 inline swf::SWF& battle_art() {
-    static std::unique_ptr<swf::SWF> file = [] {
-        disptest::setup();
-        swf::install_draw_hooks();
-        swf::install_drawing_display_hooks();
-        swf::register_script_tags();
-        return art_shell::load_demo_swf("swfs/combat.swf");
-    }();
+    disptest::setup();
+    swf::install_draw_hooks();
+    swf::install_drawing_display_hooks();
+    static std::unique_ptr<swf::SWF> file = art_shell::load_demo_swf("swfs/combat.swf");
     return *file;
 }
 
