@@ -23,62 +23,76 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-fconstexpr-steps=16777216)
 endif()
 
-# Unity batches: each library and test program compiles its .cpp files a few at a time in one
+# Unity batches: each library and test program compiles its .cpp files ten or so at a time in one
 # compiler run, so the headers they share are parsed once per batch instead of once per file.
 option(QUILL_UNITY "Compile the sources of libraries and test programs in batches" ON)
-set(QUILL_UNITY_BATCH 8 CACHE STRING "Most .cpp files in one batch")
+set(QUILL_UNITY_BATCH 10 CACHE STRING "Most .cpp files in one batch")
 
 # quill_unity(<target> <list var>): replaces the .cpp files in <list var> by generated batch files
-# that include them. Batches are cut per folder, so adding a file re-cuts only its own folder's
-# batches. A batch includes its files by their path from the repository root (an include root of
-# every target), so a batch file reads the same in every checkout and a compiler cache that keys
-# on relative paths reuses its object in another clone. A file whose SKIP_UNITY_BUILD_INCLUSION
-# property is set before the target is made, or the only file of its folder, compiles alone.
+# that include them. Batches are filled across the target's folders, in path order: cut per folder
+# they held under four files on average, and every batch parsed the common headers (the standard
+# library, GoogleTest) again for little code. Changing a file recompiles only its own batch; adding
+# or removing one re-cuts the batches after it in the same target. A batch includes its files by
+# their path from the repository root (an include root of every target), so a batch file reads the
+# same in every checkout and a compiler cache that keys on relative paths reuses its object in
+# another clone. A file whose SKIP_UNITY_BUILD_INCLUSION property is set before the target is made
+# compiles alone. Files in one batch share a translation unit: file-local helpers need names of
+# their own, not a common word that another file of the target also uses.
 function(quill_unity target var)
   if(NOT QUILL_UNITY)
     return()
   endif()
   set(out)
-  set(dirs)
+  set(files)
   foreach(src IN LISTS ${var})
     get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
     if(NOT src MATCHES "\\.cpp$" OR skip)
       list(APPEND out ${src})
-      continue()
+    else()
+      list(APPEND files ${src})
     endif()
-    get_filename_component(dir ${src} DIRECTORY)
-    string(MD5 key "${dir}")
-    list(APPEND dirs ${key})
-    list(APPEND files_${key} ${src})
   endforeach()
-  list(REMOVE_DUPLICATES dirs)
+  list(SORT files)
+  list(LENGTH files count)
+  if(count LESS 2)
+    set(${var} ${out} ${files} PARENT_SCOPE)
+    return()
+  endif()
+  # Even batches: eleven files at ten per batch make six and five, not ten and one.
+  math(EXPR batches "(${count} + ${QUILL_UNITY_BATCH} - 1) / ${QUILL_UNITY_BATCH}")
+  math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
   set(n 0)
-  foreach(key IN LISTS dirs)
-    list(LENGTH files_${key} count)
-    if(count EQUAL 1)
-      list(APPEND out ${files_${key}})
-      continue()
+  set(i 0)
+  set(content "")
+  foreach(src IN LISTS files)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR i "${i} + 1")
+    math(EXPR left "${i} % ${size}")
+    if(left EQUAL 0 OR i EQUAL count)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${n}.cpp)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+      list(APPEND out ${batch})
+      math(EXPR n "${n} + 1")
+      set(content "")
     endif()
-    # Even batches: nine files at eight per batch make five and four, not eight and one.
-    math(EXPR batches "(${count} + ${QUILL_UNITY_BATCH} - 1) / ${QUILL_UNITY_BATCH}")
-    math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
-    set(i 0)
-    set(content "")
-    foreach(src IN LISTS files_${key})
-      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
-      string(APPEND content "#include \"${rel}\"\n")
-      math(EXPR i "${i} + 1")
-      math(EXPR left "${i} % ${size}")
-      if(left EQUAL 0 OR i EQUAL count)
-        set(batch ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${n}.cpp)
-        file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
-        list(APPEND out ${batch})
-        math(EXPR n "${n} + 1")
-        set(content "")
-      endif()
-    endforeach()
   endforeach()
   set(${var} ${out} PARENT_SCOPE)
+endfunction()
+
+# Optimisation of the checking (Debug) build, per kind of object. The build's own level (CI asks
+# for -O1) stays for what the build type does not set here. With both sanitizers on, code
+# generation is most of a compile: a batch of tests spends a quarter of its time parsing and the
+# rest optimising GoogleTest's expanded assertions, which run once. Test objects therefore compile
+# unoptimised, at half the cost. Libraries compile at -Og: a third less than -O1, and the code the
+# tests run keeps -O1's small-function inlining, so the test run stays about as fast. The
+# sanitizers and every warning stay on for both.
+set(QUILL_DEBUG_TEST_OPT -O0 CACHE STRING "Optimisation of test objects in a Debug build")
+set(QUILL_DEBUG_LIBRARY_OPT -Og CACHE STRING "Optimisation of library objects in a Debug build")
+
+# quill_debug_opt(<target> TEST|LIBRARY)
+function(quill_debug_opt target kind)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:Debug>:${QUILL_DEBUG_${kind}_OPT}>")
 endfunction()
 
 # quill_area_library(<name> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [EXCLUDE regex...] [SYSTEM_INCLUDES dir...])
@@ -101,6 +115,7 @@ function(quill_area_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${QUILL_WARNINGS})
+  quill_debug_opt(${name} LIBRARY)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
   if(A_SYSTEM_INCLUDES)
     target_include_directories(${name} SYSTEM PRIVATE ${A_SYSTEM_INCLUDES})
@@ -130,6 +145,7 @@ set(QUILL_TEST_FILES_PER_SHARD 12 CACHE STRING "Test source files per CTest shar
 function(quill_test_settings target)
   target_compile_options(${target} PRIVATE ${QUILL_WARNINGS}
     -include ${PROJECT_SOURCE_DIR}/tests/common/TestPaths.h)
+  quill_debug_opt(${target} TEST)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
 endfunction()
