@@ -124,9 +124,10 @@ endfunction()
 
 # quill_area_tests(<area> LIBS ... [SUBDIR_LIBS <sub>=<lib>[,<lib>...] ...]): GoogleTest programs
 # for tests/<area>/. The files directly in the folder and in every subfolder make one program,
-# <area>_tests: one link of the area's big static libraries instead of one per folder. Each
-# subfolder <sub> is an object library <area>_<sub>_tests, which takes the subfolder's own include
-# folders and libraries. A subfolder named in SUBDIR_LIBS is a program of its own,
+# <area>_tests: one link of the area's big static libraries instead of one per folder. The
+# subfolders make one object library, <area>_parts_tests, compiled in batches across them (most
+# subfolders hold one to four files, too few to fill a batch); the include folders and libraries
+# that some of them need are given to it. A subfolder named in SUBDIR_LIBS is a program of its own,
 # <area>_<sub>_tests, that links only its own libraries instead of LIBS, which shows that what it
 # tests builds and runs without the rest of the area.
 #
@@ -193,6 +194,7 @@ function(quill_area_tests area)
   file(GLOB top CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(LENGTH top files)
   set(objects)
+  set(parts)
   file(GLOB subs RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(sub IN LISTS subs)
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
@@ -208,16 +210,19 @@ function(quill_area_tests area)
         if(own_libs)
           quill_test_program(${area}_${sub}_tests SOURCES ${srcs} LIBS ${own_libs} FILES ${count})
         else()
-          quill_unity(${area}_${sub}_tests srcs)
-          add_library(${area}_${sub}_tests OBJECT ${srcs})
-          quill_test_settings(${area}_${sub}_tests)
-          target_link_libraries(${area}_${sub}_tests PRIVATE ${A_LIBS})
-          list(APPEND objects ${area}_${sub}_tests)
+          list(APPEND parts ${srcs})
           math(EXPR files "${files} + ${count}")
         endif()
       endif()
     endif()
   endforeach()
+  if(parts)
+    quill_unity(${area}_parts_tests parts)
+    add_library(${area}_parts_tests OBJECT ${parts})
+    quill_test_settings(${area}_parts_tests)
+    target_link_libraries(${area}_parts_tests PRIVATE ${A_LIBS})
+    list(APPEND objects ${area}_parts_tests)
+  endif()
   if(top OR objects)
     quill_test_program(${area}_tests SOURCES ${top} OBJECTS ${objects} LIBS ${A_LIBS} FILES ${files})
   endif()
