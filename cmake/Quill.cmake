@@ -23,48 +23,65 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-fconstexpr-steps=16777216)
 endif()
 
-# Unity batches: each library and test program compiles its .cpp files a few at a time in one
+# Unity batches: each library and test program compiles its .cpp files ten or so at a time in one
 # compiler run, so the headers they share are parsed once per batch instead of once per file.
 option(QUILL_UNITY "Compile the sources of libraries and test programs in batches" ON)
-set(QUILL_UNITY_BATCH 8 CACHE STRING "Most .cpp files in one batch")
+set(QUILL_UNITY_BATCH 10 CACHE STRING "Most .cpp files in one batch")
 
-# quill_unity(<target> <list var>): replaces the .cpp files in <list var> by generated batch files
-# that include them. Batches are cut per folder, so adding a file re-cuts only its own folder's
-# batches. A batch includes its files by their path from the repository root (an include root of
-# every target), so a batch file reads the same in every checkout and a compiler cache that keys
-# on relative paths reuses its object in another clone. A file whose SKIP_UNITY_BUILD_INCLUSION
-# property is set before the target is made, or the only file of its folder, compiles alone.
+# quill_unity(<target> <list var> [APART regex...]): replaces the .cpp files in <list var> by generated batch files
+# that include them. Batches are filled across the target's folders, in path order: cut per folder
+# they held under four files on average, and every batch parsed the common headers (the standard
+# library, GoogleTest) again for little code. Changing a file recompiles only its own batch; adding
+# or removing one re-cuts the batches after it in the same target. A batch includes its files by
+# their path from the repository root (an include root of every target), so a batch file reads the
+# same in every checkout and a compiler cache that keys on relative paths reuses its object in
+# another clone. A file whose SKIP_UNITY_BUILD_INCLUSION property is set before the target is made
+# compiles alone, and the files matching a regex given after APART are batched only among
+# themselves (a layer that may include what the rest of the target must not, checked per object).
+# Files in one batch share a translation unit: file-local helpers need names of
+# their own, not a common word that another file of the target also uses.
 function(quill_unity target var)
+  cmake_parse_arguments(U "" "" "APART" ${ARGN})
   if(NOT QUILL_UNITY)
     return()
   endif()
   set(out)
-  set(dirs)
+  set(groups rest)
+  set(files_rest)
   foreach(src IN LISTS ${var})
     get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
     if(NOT src MATCHES "\\.cpp$" OR skip)
       list(APPEND out ${src})
       continue()
     endif()
-    get_filename_component(dir ${src} DIRECTORY)
-    string(MD5 key "${dir}")
-    list(APPEND dirs ${key})
-    list(APPEND files_${key} ${src})
+    set(group rest)
+    set(g 0)
+    foreach(apart IN LISTS U_APART)
+      if(src MATCHES "${apart}")
+        set(group apart${g})
+        break()
+      endif()
+      math(EXPR g "${g} + 1")
+    endforeach()
+    list(APPEND groups ${group})
+    list(APPEND files_${group} ${src})
   endforeach()
-  list(REMOVE_DUPLICATES dirs)
+  list(REMOVE_DUPLICATES groups)
   set(n 0)
-  foreach(key IN LISTS dirs)
-    list(LENGTH files_${key} count)
-    if(count EQUAL 1)
-      list(APPEND out ${files_${key}})
+  foreach(group IN LISTS groups)
+    set(files ${files_${group}})
+    list(SORT files)
+    list(LENGTH files count)
+    if(count LESS 2)
+      list(APPEND out ${files})
       continue()
     endif()
-    # Even batches: nine files at eight per batch make five and four, not eight and one.
+    # Even batches: eleven files at ten per batch make six and five, not ten and one.
     math(EXPR batches "(${count} + ${QUILL_UNITY_BATCH} - 1) / ${QUILL_UNITY_BATCH}")
     math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
     set(i 0)
     set(content "")
-    foreach(src IN LISTS files_${key})
+    foreach(src IN LISTS files)
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
       string(APPEND content "#include \"${rel}\"\n")
       math(EXPR i "${i} + 1")
@@ -81,11 +98,27 @@ function(quill_unity target var)
   set(${var} ${out} PARENT_SCOPE)
 endfunction()
 
-# quill_area_library(<name> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [EXCLUDE regex...] [SYSTEM_INCLUDES dir...])
+# Optimisation of the checking (Debug) build, per kind of object. The build's own level (CI asks
+# for -O1) stays for what the build type does not set here. With both sanitizers on, code
+# generation is most of a compile: a batch of tests spends a quarter of its time parsing and the
+# rest optimising GoogleTest's expanded assertions, which run once. Test objects therefore compile
+# unoptimised, at half the cost. Libraries compile at -Og: a third less than -O1, and the code the
+# tests run keeps -O1's small-function inlining, so the test run stays about as fast. The
+# sanitizers and every warning stay on for both.
+set(QUILL_DEBUG_TEST_OPT -O0 CACHE STRING "Optimisation of test objects in a Debug build")
+set(QUILL_DEBUG_LIBRARY_OPT -Og CACHE STRING "Optimisation of library objects in a Debug build")
+
+# quill_debug_opt(<target> TEST|LIBRARY)
+function(quill_debug_opt target kind)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:Debug>:${QUILL_DEBUG_${kind}_OPT}>")
+endfunction()
+
+# quill_area_library(<name> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [EXCLUDE regex...] [APART regex...]
+#                    [SYSTEM_INCLUDES dir...])
 # One static library per area from every .cpp below the area's folder.
 # The repository root is the include root, so includes read "util/diagnostics/Logger.h".
 function(quill_area_library name)
-  cmake_parse_arguments(A "" "" "PUBLIC_LIBS;PRIVATE_LIBS;EXCLUDE;SYSTEM_INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "" "" "PUBLIC_LIBS;PRIVATE_LIBS;EXCLUDE;APART;SYSTEM_INCLUDES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex IN LISTS A_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
@@ -97,10 +130,11 @@ function(quill_area_library name)
     target_link_libraries(${name} INTERFACE ${A_PUBLIC_LIBS})
     return()
   endif()
-  quill_unity(${name} srcs)
+  quill_unity(${name} srcs APART ${A_APART})
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${QUILL_WARNINGS})
+  quill_debug_opt(${name} LIBRARY)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
   if(A_SYSTEM_INCLUDES)
     target_include_directories(${name} SYSTEM PRIVATE ${A_SYSTEM_INCLUDES})
@@ -109,9 +143,10 @@ endfunction()
 
 # quill_area_tests(<area> LIBS ... [SUBDIR_LIBS <sub>=<lib>[,<lib>...] ...]): GoogleTest programs
 # for tests/<area>/. The files directly in the folder and in every subfolder make one program,
-# <area>_tests: one link of the area's big static libraries instead of one per folder. Each
-# subfolder <sub> is an object library <area>_<sub>_tests, which takes the subfolder's own include
-# folders and libraries. A subfolder named in SUBDIR_LIBS is a program of its own,
+# <area>_tests: one link of the area's big static libraries instead of one per folder. The
+# subfolders make one object library, <area>_parts_tests, compiled in batches across them (most
+# subfolders hold one to four files, too few to fill a batch); the include folders and libraries
+# that some of them need are given to it. A subfolder named in SUBDIR_LIBS is a program of its own,
 # <area>_<sub>_tests, that links only its own libraries instead of LIBS, which shows that what it
 # tests builds and runs without the rest of the area.
 #
@@ -130,6 +165,7 @@ set(QUILL_TEST_FILES_PER_SHARD 12 CACHE STRING "Test source files per CTest shar
 function(quill_test_settings target)
   target_compile_options(${target} PRIVATE ${QUILL_WARNINGS}
     -include ${PROJECT_SOURCE_DIR}/tests/common/TestPaths.h)
+  quill_debug_opt(${target} TEST)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
 endfunction()
@@ -177,6 +213,7 @@ function(quill_area_tests area)
   file(GLOB top CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(LENGTH top files)
   set(objects)
+  set(parts)
   file(GLOB subs RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(sub IN LISTS subs)
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
@@ -192,16 +229,19 @@ function(quill_area_tests area)
         if(own_libs)
           quill_test_program(${area}_${sub}_tests SOURCES ${srcs} LIBS ${own_libs} FILES ${count})
         else()
-          quill_unity(${area}_${sub}_tests srcs)
-          add_library(${area}_${sub}_tests OBJECT ${srcs})
-          quill_test_settings(${area}_${sub}_tests)
-          target_link_libraries(${area}_${sub}_tests PRIVATE ${A_LIBS})
-          list(APPEND objects ${area}_${sub}_tests)
+          list(APPEND parts ${srcs})
           math(EXPR files "${files} + ${count}")
         endif()
       endif()
     endif()
   endforeach()
+  if(parts)
+    quill_unity(${area}_parts_tests parts)
+    add_library(${area}_parts_tests OBJECT ${parts})
+    quill_test_settings(${area}_parts_tests)
+    target_link_libraries(${area}_parts_tests PRIVATE ${A_LIBS})
+    list(APPEND objects ${area}_parts_tests)
+  endif()
   if(top OR objects)
     quill_test_program(${area}_tests SOURCES ${top} OBJECTS ${objects} LIBS ${A_LIBS} FILES ${files})
   endif()

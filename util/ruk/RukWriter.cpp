@@ -5,6 +5,7 @@
 
 #include "util/ruk/RukNumber.h"
 #include "util/ruk/RukObject.h"
+#include "util/text/Strings.h"
 
 namespace brennic {
 namespace {
@@ -48,11 +49,6 @@ void write_number(std::string& out, const RukObject& n) {
     }
     // The two readings disagree with each other (set apart in code): the double is kept.
     out += fallback.empty() ? std::to_string(n.int_value) : fallback;
-}
-
-bool ends_with(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace

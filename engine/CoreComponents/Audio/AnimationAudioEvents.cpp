@@ -13,13 +13,13 @@ namespace brennic {
 
 namespace {
 
-swf::MovieClip* as_clip(swf::DisplayObject* object) {
+swf::MovieClip* audio_events_clip(swf::DisplayObject* object) {
     return object != nullptr && object->kind() == 2 ? static_cast<swf::MovieClip*>(object) : nullptr;
 }
 
 // Takes off this component's hook, when the clip still lives and still carries one.
 void unhook(PooledHandle<swf::DisplayObject>& handle, int32_t key) {
-    if (swf::MovieClip* clip = as_clip(handle.get()); clip != nullptr && clip->hooks)
+    if (swf::MovieClip* clip = audio_events_clip(handle.get()); clip != nullptr && clip->hooks)
         clip->enterframeHooks().erase(key);
     handle = {};
 }
@@ -41,8 +41,8 @@ swf::MovieClip* AnimationAudioEvents::inner_clip() const {
     if (animator != nullptr) return animator->get_ani_clip();
     swf::MovieClip* target = target_clip();
     if (target == nullptr) return nullptr;
-    if (swf::DisplayObject* ani = target->getChildByPath("ani")) return as_clip(ani);
-    return as_clip(target->first_child());
+    if (swf::DisplayObject* ani = target->getChildByPath("ani")) return audio_events_clip(ani);
+    return audio_events_clip(target->first_child());
 }
 
 void AnimationAudioEvents::init(const std::string& name, bool force) {
@@ -58,12 +58,12 @@ void AnimationAudioEvents::init(const std::string& name, bool force) {
 }
 
 void AnimationAudioEvents::hook_target(swf::MovieClip& target) {
-    if (swf::MovieClip* old = as_clip(hooked_outer_.get()); old != nullptr && old != &target) unhook(hooked_outer_, kTypeId);
+    if (swf::MovieClip* old = audio_events_clip(hooked_outer_.get()); old != nullptr && old != &target) unhook(hooked_outer_, kTypeId);
     swf::MovieClip::setHook(
         target.enterframeHooks(),
         [self = ComponentHandle(this), clip = PooledHandle<swf::DisplayObject>(&target)] {
             auto* me = self.get_as<AnimationAudioEvents>();
-            swf::MovieClip* outer = as_clip(clip.get());
+            swf::MovieClip* outer = audio_events_clip(clip.get());
             if (me != nullptr && !me->destroyed && outer != nullptr) me->outer_enterframe(*outer);
         },
         kTypeId);
@@ -74,12 +74,12 @@ void AnimationAudioEvents::hook_target(swf::MovieClip& target) {
 void AnimationAudioEvents::outer_enterframe(swf::MovieClip& outer) {
     swf::MovieClip* inner = inner_clip();
     if (inner == nullptr || inner->instance_id == inner_clip_id) return;
-    if (swf::MovieClip* old = as_clip(hooked_inner_.get()); old != nullptr && old != inner) unhook(hooked_inner_, kTypeId);
+    if (swf::MovieClip* old = audio_events_clip(hooked_inner_.get()); old != nullptr && old != inner) unhook(hooked_inner_, kTypeId);
     swf::MovieClip::setHook(
         inner->enterframeHooks(),
         [self = ComponentHandle(this), clip = PooledHandle<swf::DisplayObject>(inner)] {
             auto* me = self.get_as<AnimationAudioEvents>();
-            swf::MovieClip* c = as_clip(clip.get());
+            swf::MovieClip* c = audio_events_clip(clip.get());
             if (me != nullptr && !me->destroyed && c != nullptr) me->record_hit(*c);
         },
         kTypeId);

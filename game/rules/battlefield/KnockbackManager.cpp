@@ -19,7 +19,7 @@ namespace brennic {
 
 namespace {
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int knockback_sign(int v) { return (v > 0) - (v < 0); }
 
 bool is_zero(iVec2D v) { return v.x == 0 && v.y == 0; }
 
@@ -38,9 +38,9 @@ bool special_member(const TacticsObject* o) {
 }  // namespace
 
 iVec2D KnockbackManager::step_of(iVec2D v) {
-    if (std::abs(v.x) < std::abs(v.y)) return {0, sign(v.y)};
-    if (std::abs(v.y) < std::abs(v.x)) return {sign(v.x), 0};
-    return {sign(v.x), sign(v.y)};
+    if (std::abs(v.x) < std::abs(v.y)) return {0, knockback_sign(v.y)};
+    if (std::abs(v.y) < std::abs(v.x)) return {knockback_sign(v.x), 0};
+    return {knockback_sign(v.x), knockback_sign(v.y)};
 }
 
 TacticsGrid* KnockbackManager::the_grid() {

@@ -18,9 +18,9 @@
 namespace brennic {
 namespace {
 
-double max2(double a, double b) { return a > b ? a : b; }
-double min2(double a, double b) { return a < b ? a : b; }
-double clamp3(double x, double lo, double hi) { return x < lo ? lo : (x >= hi ? hi : x); }
+double item_max(double a, double b) { return a > b ? a : b; }
+double item_min(double a, double b) { return a < b ? a : b; }
+double item_clamp(double x, double lo, double hi) { return x < lo ? lo : (x >= hi ? hi : x); }
 
 // Item formulas, compiled once per text. Per thread, like the rules' random streams: two
 // directors stepping on two threads each evaluate with their own variables.
@@ -41,9 +41,9 @@ struct ItemFormulas {
             {"X", &x, EXPR_VARIABLE, nullptr},
             {"durability", &durability, EXPR_VARIABLE, nullptr},
             {"aux", &aux, EXPR_VARIABLE, nullptr},
-            {"max", expression_function_address(max2), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr},
-            {"min", expression_function_address(min2), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr},
-            {"clamp", expression_function_address(clamp3), EXPR_FUNCTION0 + 3 + EXPR_PURE, nullptr},
+            {"max", expression_function_address(item_max), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr},
+            {"min", expression_function_address(item_min), EXPR_FUNCTION0 + 2 + EXPR_PURE, nullptr},
+            {"clamp", expression_function_address(item_clamp), EXPR_FUNCTION0 + 3 + EXPR_PURE, nullptr},
         };
         ExpressionNode* node = expression_compile(text.c_str(), bindings, 6, nullptr);
         compiled[text].reset(node);

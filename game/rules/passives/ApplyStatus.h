@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Status.h"
 #include "util/diagnostics/Logger.h"

@@ -15,7 +15,7 @@ namespace {
 // entities' transforms.
 class Camera : public DeriveComponentWithBoilerplate<Camera, Component, 7> {};
 
-struct Stage {
+struct ScreenStage {
     Director director;
     Scene* scene = director.CreateScene("Battle");
 
@@ -30,7 +30,7 @@ struct Stage {
 };
 
 TEST(SlowZoomOut, ZoomsEveryCameraBackOverItsDurationThenRestoresIt) {
-    Stage s;
+    ScreenStage s;
     Transform* a = s.camera({1, 1});
     Transform* b = s.camera({2, 0.5});
     auto* zoom = s.scene->AddComponent<SlowZoomOut>(s.scene->create_entity(), 2.0, 1.0);
@@ -56,7 +56,7 @@ TEST(SlowZoomOut, ZoomsEveryCameraBackOverItsDurationThenRestoresIt) {
 TEST(SlowZoomOut, AZoomWithoutDurationJumpsToItsEnd) {
     for (double duration : {0.0, 1.0 / 60.0, -1.0}) {
         SCOPED_TRACE(duration);
-        Stage s;
+        ScreenStage s;
         Transform* a = s.camera({1.5, 1.5});
         auto* zoom = s.scene->AddComponent<SlowZoomOut>(s.scene->create_entity(), 3.0, duration);
         const PooledHandle<SlowZoomOut> h(zoom);
@@ -70,7 +70,7 @@ TEST(SlowZoomOut, AZoomWithoutDurationJumpsToItsEnd) {
 }
 
 TEST(SlowZoomOut, ACameraThatGoesFirstIsLeftAlone) {
-    Stage s;
+    ScreenStage s;
     Transform* a = s.camera({1, 1});
     auto* zoom = s.scene->AddComponent<SlowZoomOut>(s.scene->create_entity(), 2.0, 1.0);
     const PooledHandle<SlowZoomOut> h(zoom);
@@ -80,7 +80,7 @@ TEST(SlowZoomOut, ACameraThatGoesFirstIsLeftAlone) {
 }
 
 struct Tracked {
-    Stage stage;
+    ScreenStage stage;
     Transform* target = nullptr;
     Transform* effect = nullptr;
     DepthTrackingBehindEffect* behind = nullptr;
