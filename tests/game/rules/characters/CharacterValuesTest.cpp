@@ -9,6 +9,7 @@
 #include "../battlefield/BattleFixture.h"
 #include "../cats/CatTestContent.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/Status.h"
 
