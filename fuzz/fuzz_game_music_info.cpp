@@ -12,9 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_audio::World& w = fuzz_audio::world();
-    static brennic::QuilsicController* music =
-        w.director->shared_scene->AddComponent<brennic::QuilsicController>(w.director->shared_scene->create_entity());
-    brennic::QuilsicController::unlock_test() = [](const std::string& name) { return name.size() % 2 == 0; };
+    static brennic::music::QuilsicController* music =
+        w.director->shared_scene->AddComponent<brennic::music::QuilsicController>(
+            w.director->shared_scene->create_entity());
+    brennic::music::QuilsicController::unlock_test() = [](const std::string& name) {
+        return name.size() % 2 == 0;
+    };
     for (const char* name : {"audio/music/music_info.ruk", "audio/music/radio.ruk"}) {
         w.write(name, data, size);
         brennic::ResourceManager::release<brennic::RukResource>(name);

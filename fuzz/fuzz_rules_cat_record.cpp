@@ -8,11 +8,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 24)) return 0;
     for (bool lenient : {false, true}) {
-        brennic::CatData cat;
+        brennic::cats::CatData cat;
         brennic::ByteStream in(data, static_cast<int32_t>(size));
-        if (brennic::SerializeCatData(cat, in, lenient)) {
+        if (brennic::cats::SerializeCatData(cat, in, lenient)) {
             brennic::ByteStream out;
-            brennic::SerializeCatData(cat, out, false);
+            brennic::cats::SerializeCatData(cat, out, false);
         }
     }
     return 0;

@@ -17,20 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     brennic::ruk_error_callback() = [](const std::string&) {};
     brennic::ruk_fatal_callback() = [](const std::string&) {};
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto content = std::make_shared<brennic::CatContent>();
-    brennic::ContentErrors errors;
+    auto content = std::make_shared<brennic::cats::CatContent>();
+    brennic::content::ContentErrors errors;
     const brennic::RukObject root = brennic::RukObject::load_from_text(text);
-    content->read_catgen(root, brennic::ContentSource{"data/catgen.ruk", {}}, errors);
+    content->read_catgen(root, brennic::content::ContentSource{"data/catgen.ruk", {}}, errors);
     content->injuries = root.child("injuries");
     content->mutations = root.child("mutations");
     content->check_references(errors);
-    brennic::set_cat_content(content);
+    brennic::cats::set_cat_content(content);
     brennic::random_seed(brennic::thread_random, size);
     for (int i = 0; i < 4; ++i) {
-        brennic::CatVisuals looks;
+        brennic::cats::CatVisuals looks;
         looks.Randomize(i);
         looks.Load(root.child("graphics"));
     }
-    brennic::set_cat_content(nullptr);
+    brennic::cats::set_cat_content(nullptr);
     return 0;
 }

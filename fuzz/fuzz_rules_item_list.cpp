@@ -9,6 +9,9 @@
 #include "game/rules/saves/SaveRecords.h"
 #include "util/files/ByteStream.h"
 
+using namespace brennic::items;
+using namespace brennic::saves;
+
 using namespace brennic;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,6 +9,9 @@
 #include "util/files/ByteStream.h"
 #include "util/ruk/RukError.h"
 
+using namespace brennic::cats;
+using namespace brennic::saves;
+
 using namespace brennic;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,5 +4,5 @@
 
 int main(int argc, char* argv[]) {
     brennic::keep_freed_heap_memory();
-    return brennic::quil_application().appmain(argc, argv);
+    return brennic::app::quil_application().appmain(argc, argv);
 }

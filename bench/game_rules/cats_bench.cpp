@@ -28,6 +28,10 @@
 #include "util/files/ByteStream.h"
 #include "util/core/Random.h"
 
+using namespace brennic::cats;
+using namespace brennic::content;
+using namespace brennic::saves;
+
 namespace brennic {
 namespace {
 

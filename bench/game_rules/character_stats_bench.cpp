@@ -14,6 +14,10 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/Passive.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace brennic {
 namespace {
 

@@ -11,6 +11,10 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Passive.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace brennic {
 namespace {
 

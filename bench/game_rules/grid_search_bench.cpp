@@ -17,6 +17,9 @@
 #include "game/rules/characters/Character.h"
 #include "util/core/Random.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace {
 
 using namespace brennic;

@@ -33,6 +33,9 @@
 #include "game/rules/saves/SaveRecords.h"
 #include "util/files/ByteStream.h"
 
+using namespace brennic::items;
+using namespace brennic::saves;
+
 namespace fs = std::filesystem;
 using namespace brennic;
 

@@ -16,6 +16,9 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace {
 
 using namespace brennic;

@@ -20,6 +20,8 @@
 #include "game/view/battlefield/Lighting.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::battlefield;
+
 namespace {
 
 using namespace brennic;

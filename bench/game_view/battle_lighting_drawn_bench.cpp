@@ -61,6 +61,8 @@
 #include "tests/game/support/DemoArtShell.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::battlefield;
+
 namespace {
 
 using namespace brennic;

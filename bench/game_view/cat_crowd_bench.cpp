@@ -29,6 +29,8 @@
 #include "tests/game/support/DemoArtShell.h"
 #include "util/core/Random.h"
 
+using namespace brennic::cats;
+
 namespace {
 
 using namespace brennic;

@@ -13,6 +13,8 @@
 
 #include "game/view/cats/FamilyTreeGraph.h"
 
+using namespace brennic::cats;
+
 namespace {
 
 using namespace brennic;

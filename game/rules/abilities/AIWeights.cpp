@@ -22,7 +22,7 @@
 #include "game/rules/passives/Status.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 const std::string_view kAIWeightNames[36] = {
     "tile_has_no_dust", "magnetize_favorlineup", "toss_towards_buddy", "toss_far", "toss_farthest",
@@ -416,4 +416,4 @@ AIWeightFunction ai_weight_function(std::string_view name) {
     return {};
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

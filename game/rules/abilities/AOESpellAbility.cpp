@@ -12,7 +12,7 @@
 #include "game/rules/passives/Passive.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -229,4 +229,4 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

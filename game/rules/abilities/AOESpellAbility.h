@@ -5,7 +5,7 @@
 
 #include "game/rules/abilities/Ability.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 class AOESpellAbility : public Ability {
 public:
@@ -17,4 +17,4 @@ public:
     std::string cast_animation() const;
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities

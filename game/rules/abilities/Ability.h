@@ -24,12 +24,18 @@
 #include "util/geometry/Vec.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
-
-class Character;
-class Passive;
+namespace brennic::battlefield {
 class TacticsGrid;
 class TacticsObject;
+}  // namespace brennic::battlefield
+namespace brennic::characters {
+class Character;
+}  // namespace brennic::characters
+namespace brennic::passives {
+class Passive;
+}  // namespace brennic::passives
+
+namespace brennic::abilities {
 
 // The slot an ability holds in its owner: 0.. spells, 4 bonus, -1 basic attack, -2 basic move,
 // -3 weapon, -4 trinket, -100 none.
@@ -313,4 +319,4 @@ extern const std::string_view kAIWeightNames[36];
 // The weight function of a name, empty for a name not in the list.
 AIWeightFunction ai_weight_function(std::string_view name);
 
-}  // namespace brennic
+}  // namespace brennic::abilities

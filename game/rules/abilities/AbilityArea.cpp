@@ -10,7 +10,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 iVec2D rotate_offset(iVec2D p, iVec2D d, iVec2D c) {
     const int32_t X = 2 * p.x + c.x, Y = 2 * p.y + c.y;
@@ -320,4 +320,4 @@ std::vector<iVec2D> Ability::MovementPath(iVec2D, iVec2D, iVec2D) {
 
 std::vector<Character*> Ability::SecondaryTargets(iVec2D, iVec2D) { return {}; }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -17,7 +17,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -392,4 +392,4 @@ void Ability::QueueDisableTempKnockbackImmune() {
     if (owner) owner->QueueCallback([this] { temp_knockback_immune = false; }, true);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

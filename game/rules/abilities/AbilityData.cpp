@@ -13,7 +13,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/text/Strings.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -591,4 +591,4 @@ int64_t Ability::NextCastSerial() {
     return counter;
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

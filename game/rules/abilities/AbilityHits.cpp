@@ -14,7 +14,7 @@
 #include "util/core/Random.h"
 #include "util/core/RandomShuffle.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -287,10 +287,10 @@ void Ability::HitCharacter(Character* victim, uint8_t splash) {
     victim->grid_object->ReceiveDamage(hit, false);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities
 
-namespace brennic {
+namespace brennic::abilities {
 
 std::function<void(int64_t)> Ability::construct_on_projectile_hit_callback(iVec2D, iVec2D, iVec2D) { return {}; }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -18,7 +18,7 @@
 #include "game/rules/abilities/TeleportAbility.h"
 #include "game/rules/abilities/ThrowAbility.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::unique_ptr<Ability> make_ability_kind(std::string_view class_name, Characte
     return kind ? kind->make(owner, definition, parent) : nullptr;
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

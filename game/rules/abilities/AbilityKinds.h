@@ -3,15 +3,21 @@
 
 #include <memory>
 #include <string_view>
+#include "game/rules/abilities/Uses.h"
 
 namespace brennic {
+class RukObject;
+}  // namespace brennic
+namespace brennic::characters {
+class Character;
+}  // namespace brennic::characters
+
+namespace brennic::abilities {
 
 class Ability;
-class Character;
-class RukObject;
 
 // The ability of one of these classes, or null for a class name not among them.
 std::unique_ptr<Ability> make_ability_kind(std::string_view class_name, Character* owner, const RukObject& definition,
                                            Ability* parent);
 
-}  // namespace brennic
+}  // namespace brennic::abilities

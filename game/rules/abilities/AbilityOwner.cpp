@@ -20,7 +20,7 @@
 #include "game/rules/passives/Status.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 const std::vector<std::pair<const char*, FormulaVariables::Slot>>& FormulaVariables::names() {
     using F = FormulaVariables;
@@ -291,4 +291,4 @@ std::vector<iVec2D> level_tagged_cells(Character* owner, const std::string& tag)
     return level->tag_locations[tag];
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

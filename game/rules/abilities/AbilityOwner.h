@@ -16,15 +16,27 @@
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
-class Ability;
-class Character;
-class Passive;
+class RukObject;
+}  // namespace brennic
+namespace brennic::battlefield {
 class TacticsObject;
 class TacticsTile;
+struct TurnAction;
+}  // namespace brennic::battlefield
+namespace brennic::characters {
+class Character;
 struct DamageInstance;
-class RukObject;
+}  // namespace brennic::characters
+namespace brennic::items {
 struct Equipment;
+}  // namespace brennic::items
+namespace brennic::passives {
+class Passive;
+}  // namespace brennic::passives
+
+namespace brennic::abilities {
+
+class Ability;
 
 // The variables of ability formulas.
 struct FormulaVariables {
@@ -130,4 +142,4 @@ inline std::vector<Character*> (*swallowed_characters_of)(const Character* eater
 bool is_status_name(std::string_view name);
 std::vector<iVec2D> level_tagged_cells(Character* owner, const std::string& tag);
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/abilities/Uses.h"
 #include "util/geometry/Vec.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 struct AbilityOwnerState {
     // Raised whenever stats, items, passives or a cast change what the abilities read.
@@ -30,4 +31,4 @@ struct AbilityOwnerState {
     iVec2D locked_orientation{0, 0};
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -10,7 +10,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Passive.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -65,4 +65,4 @@ void Ability::Reattach() {
     detached_turn = -1;
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

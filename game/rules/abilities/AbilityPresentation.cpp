@@ -5,7 +5,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 thread_local AbilityPresentation* t_presentation = nullptr;
@@ -57,4 +57,4 @@ void queue_animation(Character* caster, const std::string& animation, std::funct
         true);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

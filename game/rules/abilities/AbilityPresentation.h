@@ -7,10 +7,13 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "game/rules/abilities/Uses.h"
 
-namespace brennic {
-
+namespace brennic::characters {
 class Character;
+}  // namespace brennic::characters
+
+namespace brennic::abilities {
 
 // What the view needs to draw one cell of a beam.
 struct BeamPiece {
@@ -63,4 +66,4 @@ void queue_callback(Character* caster, std::function<void()> callback);
 // Plays an animation of the caster; `done` runs when it has played (at once without a view).
 void queue_animation(Character* caster, const std::string& animation, std::function<void()> done);
 
-}  // namespace brennic
+}  // namespace brennic::abilities

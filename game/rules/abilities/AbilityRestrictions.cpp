@@ -14,7 +14,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 bool line_of_sight(Vec2D from, iVec2D to, const std::function<bool(iVec2D)>& blocks) {
     const Vec2D end{to.x + 0.5, to.y + 0.5};
@@ -383,4 +383,4 @@ bool Ability::AOETileIsValid(iVec2D cell, iVec2D facing, iVec2D target) {
     return true;
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -10,7 +10,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 constexpr iVec2D kDiagonals[4] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
@@ -284,4 +284,4 @@ bool Ability::MeetsCastConditions() {
     return true;
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

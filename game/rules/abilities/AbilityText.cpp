@@ -11,7 +11,7 @@
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -271,4 +271,4 @@ std::u16string Ability::GetDescription() const {
     return ability_text(this, "description");
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

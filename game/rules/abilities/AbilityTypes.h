@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "game/rules/abilities/Uses.h"
 #include "game/rules/battlefield/Elements.h"
 #include "util/geometry/Vec.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 enum class TargetMode : int32_t {
     tile = 0, direction = 1, direction8 = 2, random_tile = 3, random_closest_tile = 4,
@@ -226,4 +227,4 @@ struct TargetInfo {
     bool has_trample_effect = false;
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -8,7 +8,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DisplacementManager.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 void GoOffMapAbility::OnTrigger() {
     const std::string animation = motion::key_text(def("graphics").child("animation"), "portout");
@@ -79,4 +79,4 @@ void ReturnToMapAbility::Land() {
     owner->EndMove(true);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

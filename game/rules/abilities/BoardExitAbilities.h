@@ -6,7 +6,7 @@
 
 #include "game/rules/abilities/Ability.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 class GoOffMapAbility : public Ability {
 public:
@@ -25,4 +25,4 @@ public:
     void Land();
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities

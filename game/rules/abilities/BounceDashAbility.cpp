@@ -10,7 +10,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -247,4 +247,4 @@ void BounceDashAbility::BonkHit(const bonkpt& p) {
     current_action.plain.facing = p.in;
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

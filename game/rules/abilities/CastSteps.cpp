@@ -11,7 +11,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 void queue_owner_step(Character* owner, std::function<void()> callback, bool cancelable) {
     if (owner && owner->combat_animation_queue)
@@ -71,4 +71,4 @@ std::vector<Character*> settle_characters_off(Character* owner) {
     return found;
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

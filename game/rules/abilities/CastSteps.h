@@ -10,12 +10,15 @@
 #include "util/geometry/Vec.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
-
-class Ability;
+namespace brennic::characters {
 class Character;
 class DisplacementManager;
 struct CombatAnimation;
+}  // namespace brennic::characters
+
+namespace brennic::abilities {
+
+class Ability;
 
 // The value's text form (string, number or bool), else the fallback.
 inline std::string cast_text_or(const RukObject& o, const std::string& fallback) {
@@ -46,4 +49,4 @@ DisplacementManager* displacement_manager_of(const Character* c);
 // is settled onto the nearest free cell; returns those that were there.
 std::vector<Character*> settle_characters_off(Character* owner);
 
-}  // namespace brennic
+}  // namespace brennic::abilities

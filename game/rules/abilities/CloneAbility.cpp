@@ -7,7 +7,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 Ability* CloneAbility::live_cloned() {
     if (!cloned || !owner || forwarding_ > 0) return nullptr;
@@ -142,4 +142,4 @@ void CloneAbility::OnTrigger() {
     queue_cast_complete(*this);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

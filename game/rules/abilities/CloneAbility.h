@@ -8,7 +8,7 @@
 
 #include "game/rules/abilities/Ability.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 class CloneAbility : public Ability {
 public:
@@ -42,4 +42,4 @@ private:
     template <class R, class Ask, class Plain> R forward(Ask ask, Plain plain);
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -11,7 +11,7 @@
 #include "game/rules/characters/DisplacementManager.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -221,4 +221,4 @@ void FullyAnimatedDashAttackAbility::OnTrigger() {
     queue_cast_complete(*this);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

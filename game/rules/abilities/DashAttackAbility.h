@@ -11,7 +11,7 @@
 
 #include "game/rules/abilities/Ability.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 class DashAttackAbility : public Ability {
 public:
@@ -113,4 +113,4 @@ private:
     bool normalise(int32_t& range, int32_t& bounces) const;
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -10,7 +10,7 @@
 #include "game/rules/characters/CharacterView.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 Character* find_eat_victim(Ability& eater, const std::vector<iVec2D>& cells) {
     Character* self = eater.owner;
@@ -163,4 +163,4 @@ void DamageConsumedCharactersAbility::OnTrigger() {
     queue_cast_complete(*this);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -11,7 +11,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "util/memory/ComponentHandle.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 // The victim among the characters on `cells`: the highest priority of the definition's
 // corpse_priority, ally_priority and enemy_priority (never below -1), drawn uniformly among equals.
@@ -50,4 +50,4 @@ public:
     void OnTrigger() override;
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities

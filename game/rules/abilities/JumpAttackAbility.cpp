@@ -11,7 +11,7 @@
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/passives/Passive.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -210,4 +210,4 @@ void JumpAttackAbility::ApplyJumpAttackHit(bool immediate) {
     for (iVec2D c : cells) HitCell(c, -1, 255);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -7,7 +7,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 // The custom flight curve: horizontal fraction, height fraction and rising for a progress p.
 struct LobCurveResult {
@@ -34,4 +34,4 @@ public:
     static double arc_rate(double height, double d);
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -11,7 +11,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -134,4 +134,4 @@ void LaserAbility::laser_castpoint(double delay, const RukObject& g) {
     owner->combat_animation_queue->QueueDelayFront(delay / 60.0, nullptr);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

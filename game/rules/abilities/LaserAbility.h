@@ -8,7 +8,7 @@
 
 #include "game/rules/abilities/Ability.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 class LaserAbility : public Ability {
 public:
@@ -32,4 +32,4 @@ private:
     void laser_castpoint(double delay_seconds, const RukObject& graphics);
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -14,7 +14,7 @@
 #include "game/rules/characters/DisplacementManager.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -230,4 +230,4 @@ void PlaceholderMeleeAttackAbility::OnTrigger() {
     queue_cast_complete(*this);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -10,9 +10,11 @@
 #include "game/rules/abilities/Ability.h"
 #include "util/memory/ComponentHandle.h"
 
-namespace brennic {
-
+namespace brennic::battlefield {
 class TacticsObject;
+}  // namespace brennic::battlefield
+
+namespace brennic::abilities {
 
 class MeleeAttackAbility : public Ability {
 public:
@@ -59,4 +61,4 @@ int32_t roll_hit_count(const Ability& ability);
 // following its moved owner, and then `strike` (the cells of the area by default).
 void melee_castpoint(Ability& ability, bool first_castpoint, const std::function<void()>& strike);
 
-}  // namespace brennic
+}  // namespace brennic::abilities

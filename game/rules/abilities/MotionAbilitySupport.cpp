@@ -9,7 +9,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DisplacementManager.h"
 
-namespace brennic {
+namespace brennic::abilities {
 namespace motion {
 
 std::string key_text(const RukObject& o, const std::string& fallback) {
@@ -103,4 +103,4 @@ bool is_character_in_motion(const TacticsObject* object) {
     return std::any_of(q->steps.begin(), q->steps.end(), moving);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

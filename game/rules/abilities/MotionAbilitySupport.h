@@ -15,12 +15,17 @@
 #include "util/geometry/Vec.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
-
-class Ability;
+namespace brennic::battlefield {
+class KnockbackManager;
+}  // namespace brennic::battlefield
+namespace brennic::characters {
 class Character;
 class DisplacementManager;
-class KnockbackManager;
+}  // namespace brennic::characters
+
+namespace brennic::abilities {
+
+class Ability;
 
 namespace motion {
 
@@ -65,4 +70,4 @@ void touch(Character* first, Character* second);
 // run a movement step (the kinds Move to DropIn) on its queue. False for an object without one.
 bool is_character_in_motion(const TacticsObject* object);
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -9,7 +9,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -162,4 +162,4 @@ void MoveAbility::OnTrigger() {
     queue_cast_complete(*this);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

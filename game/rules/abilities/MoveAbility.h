@@ -7,7 +7,7 @@
 
 #include "game/rules/abilities/Ability.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 class MoveAbility : public Ability {
 public:
@@ -23,4 +23,4 @@ public:
     static std::string direction_word(iVec2D step, iVec2D facing);
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -16,7 +16,7 @@
 #include "util/core/Random.h"
 #include "util/core/RandomShuffle.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -230,4 +230,4 @@ void MultiTargetRangedAttackAbility::OnTrigger() {
     queue_ranged_ending(*this);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -9,7 +9,11 @@
 
 #include "game/rules/abilities/Ability.h"
 
-namespace brennic {
+namespace brennic::battlefield {
+class Projectile;
+}  // namespace brennic::battlefield
+
+namespace brennic::abilities {
 
 class RangedAttackAbility : public Ability {
 public:
@@ -31,7 +35,6 @@ public:
 
 // The projectile an ability names ("Default": its owner's default projectile).
 std::string ability_projectile_name(const Ability& ability);
-class Projectile;
 // Fires one projectile of the ability from its owner at the cell, from `offset` cells beside the
 // owner's own start; `on_hit` lands its hit. Null when no projectile could fly (the hit then
 // landed at once).
@@ -42,4 +45,4 @@ bool owner_projectiles_in_flight(const Character* owner);
 // Sorts cells by their distance to the owner's footprint, nearest first, ties in their order.
 void sort_by_owner_distance(const Ability& ability, std::vector<iVec2D>& cells);
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -16,7 +16,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "util/geometry/GridRayWalk.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -271,4 +271,4 @@ void StraightShotRanged::OnTrigger() {
     queue_cast_complete(*this);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -10,7 +10,7 @@
 
 #include "game/rules/abilities/Ability.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 // One shot: the step of its walk (or the aim offset of its ray), its start offset from the
 // shooter, and the cell where it stops (kNoCell while none is found).
@@ -43,4 +43,4 @@ private:
     bool direction_mode() const;
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities

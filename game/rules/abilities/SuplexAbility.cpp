@@ -11,7 +11,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 SuplexAbility::SuplexAbility(Character* ability_owner, const RukObject& definition, Ability* parent)
     : Ability(ability_owner, definition, parent) {}
@@ -137,4 +137,4 @@ void SuplexAbility::slam(PooledHandle<Character> held, iVec2D landing, iVec2D st
     if (manager) manager->clear_reserved();
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

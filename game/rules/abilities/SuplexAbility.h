@@ -7,7 +7,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "util/memory/ComponentHandle.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 class SuplexAbility : public Ability {
 public:
@@ -24,4 +24,4 @@ private:
     bool landing_blocked(const std::vector<iVec2D>& cells) const;
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities

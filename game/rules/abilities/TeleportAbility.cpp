@@ -13,7 +13,7 @@
 #include "game/rules/characters/OverlayAnimation.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -206,4 +206,4 @@ void SwapperAbility::OnTrigger() {
     queue_cast_complete(*this);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

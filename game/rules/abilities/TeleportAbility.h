@@ -9,7 +9,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "util/memory/ComponentHandle.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 class TeleportAbility : public Ability {
 public:
@@ -33,4 +33,4 @@ public:
 // Puts a character's picture on a cell at once, with no glide.
 void snap_display_to_cell(Character* c, iVec2D cell);
 
-}  // namespace brennic
+}  // namespace brennic::abilities

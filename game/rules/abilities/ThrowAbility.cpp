@@ -15,7 +15,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 ThrowAbility::ThrowAbility(Character* ability_owner, const RukObject& definition, Ability* parent)
     : Ability(ability_owner, definition, parent) {
@@ -338,4 +338,4 @@ void KaijuSpinThrowAbility::land_spun(PooledHandle<Character> thrown) {
     suspend_trample(t, false);
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

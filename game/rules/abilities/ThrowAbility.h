@@ -9,7 +9,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "util/memory/ComponentHandle.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 class ThrowAbility : public Ability {
 public:
@@ -44,9 +44,9 @@ private:
     int32_t landing_damage(const char* key);
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities
 
-namespace brennic {
+namespace brennic::abilities {
 
 // The spinning throw: the held character is swung round the thrower, one eighth of a turn per
 // castpoint, striking the cells of the area (always round the thrower) that the swing points at,
@@ -74,4 +74,4 @@ private:
     bool flung_ = false;
 };
 
-}  // namespace brennic
+}  // namespace brennic::abilities

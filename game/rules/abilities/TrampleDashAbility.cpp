@@ -10,7 +10,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DisplacementManager.h"
 
-namespace brennic {
+namespace brennic::abilities {
 
 namespace {
 
@@ -192,4 +192,4 @@ void PierceDashAbility::FinishPierce(bool stopped_short) {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::abilities

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/ai/Uses.h"
 #include "game/rules/battlefield/TurnAction.h"
 
-namespace brennic {
+namespace brennic::ai {
 
 class Brain : public DeriveComponentWithBoilerplate<Brain, Component, 395> {
 public:
@@ -18,4 +19,4 @@ public:
     bool auto_orient = true;
 };
 
-}  // namespace brennic
+}  // namespace brennic::ai

@@ -9,9 +9,11 @@
 #include "game/rules/ai/Brain.h"
 #include "util/geometry/Vec.h"
 
-namespace brennic {
-
+namespace brennic::abilities {
 class Ability;
+}  // namespace brennic::abilities
+
+namespace brennic::ai {
 
 class PlayerBrain : public DeriveComponentWithBoilerplate<PlayerBrain, Brain, 1484> {
 public:
@@ -42,4 +44,4 @@ public:
 class DbgPlayerBrain : public DeriveComponentWithBoilerplate<DbgPlayerBrain, PlayerBrain, 681> {};
 class MountBrain : public DeriveComponentWithBoilerplate<MountBrain, PlayerBrain, 1312> {};
 
-}  // namespace brennic
+}  // namespace brennic::ai

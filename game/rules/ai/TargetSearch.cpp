@@ -8,7 +8,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 
-namespace brennic {
+namespace brennic::ai {
 
 TurnAction find_action_hitting_target(Brain*, Ability* ability, Character* target) {
     TurnAction action;
@@ -56,4 +56,4 @@ TurnAction find_action_hitting_target(Brain*, Ability* ability, Character* targe
     return action;
 }
 
-}  // namespace brennic
+}  // namespace brennic::ai

@@ -16,7 +16,7 @@
 #include "game/rules/passives/Passive.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 namespace {
 
@@ -174,4 +174,4 @@ bool BattleServices::can_upgrade_to_champion(const std::string& name) const {
     return !ends_with("_Elite") && !ends_with("_Champion");
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -15,17 +15,24 @@
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic {
-
-class Character;
 class Component;
 class Director;
 class Entity;
-class Level;
-class Passive;
-struct KnockbackEntry;
-struct DamageInstance;
-class Trap;
 class Scene;
+}  // namespace brennic
+namespace brennic::characters {
+class Character;
+struct DamageInstance;
+}  // namespace brennic::characters
+namespace brennic::passives {
+class Passive;
+}  // namespace brennic::passives
+
+namespace brennic::battlefield {
+
+class Level;
+struct KnockbackEntry;
+class Trap;
 class TurnControl;
 enum class TurnKind : int32_t;
 
@@ -187,4 +194,4 @@ BattleServices& battle_services(Director& d);
 // Installs (or with null, removes) the services of a director; not owned.
 void set_battle_services(Director& d, BattleServices* services);
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -7,7 +7,7 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 bool TacticsGrid::cell_conducts(iVec2D c, int32_t mode) const {
     for (const TacticsObject* o : occupants(c)) {
@@ -174,4 +174,4 @@ std::vector<SpeculativeDamageResult> TacticsGrid::PopSpeculativeConducts(bool op
     return out;
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -2,7 +2,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 void DetatchedCombatEffect::finish() {
     // Moved out first: the callback may destroy this effect or start another hit.
@@ -36,4 +36,4 @@ bool detached_effects_hold_owner(Scene& scene, TacticsObject* owner) {
     return false;
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -8,9 +8,10 @@
 #include <functional>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/battlefield/Uses.h"
 #include "util/geometry/Vec.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 class TacticsObject;
 
@@ -37,4 +38,4 @@ bool detached_effects_hold_turn(Scene& scene);
 // True while a live detached effect of the scene that comes from `owner` is not done with it.
 bool detached_effects_hold_owner(Scene& scene, TacticsObject* owner);
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

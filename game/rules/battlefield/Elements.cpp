@@ -7,7 +7,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 namespace {
 
 constexpr std::array<std::string_view, 38> kElementNames = {
@@ -91,4 +91,4 @@ ElementList read_element_list(const RukObject& entry, std::string_view entry_nam
     return list;
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

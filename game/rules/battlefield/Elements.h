@@ -6,12 +6,17 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include "game/rules/battlefield/Uses.h"
 
 namespace brennic {
-
+class RukObject;
+}  // namespace brennic
+namespace brennic::content {
 class ContentErrors;
 struct ContentSource;
-class RukObject;
+}  // namespace brennic::content
+
+namespace brennic::battlefield {
 
 enum class Element : int32_t {
     none = 0,
@@ -111,4 +116,4 @@ Element str_to_element(std::string_view name);
 ElementList read_element_list(const RukObject& entry, std::string_view entry_name, std::string_view key,
                               const ContentSource& source, ContentErrors& errors);
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -7,7 +7,7 @@
 
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 namespace {
 
 constexpr std::array<std::string_view, Faction::kCount> kNames = {
@@ -83,4 +83,4 @@ int16_t Faction::Inverted(int16_t faction) {
     return in_table(faction) ? kInverted[static_cast<size_t>(faction)] : faction;
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include "game/rules/battlefield/Uses.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 struct Faction {
     static constexpr int32_t kCount = 14;
@@ -27,4 +28,4 @@ struct Faction {
     static int16_t Inverted(int16_t faction);
 };
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-namespace brennic {
+namespace brennic::battlefield {
 namespace {
 int32_t sign(int32_t v) { return (v > 0) - (v < 0); }
 }  // namespace
@@ -70,4 +70,4 @@ iVec2D offset_from_closest_cell(const CellList& cells, iVec2D c) {
     return c - nearest;
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/rules/battlefield/Uses.h"
 #include "util/geometry/Vec.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 using CellList = std::vector<iVec2D>;
 
@@ -39,4 +40,4 @@ inline int32_t manhattan(iVec2D a, iVec2D b) {
     return (a.x > b.x ? a.x - b.x : b.x - a.x) + (a.y > b.y ? a.y - b.y : b.y - a.y);
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -11,7 +11,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 namespace {
 
 iVec2D random_of(const std::vector<iVec2D>& cells) {
@@ -416,4 +416,4 @@ std::vector<iVec2D> TacticsGrid::advanced_pathfind(const Character* mover, iVec2
     return {};
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

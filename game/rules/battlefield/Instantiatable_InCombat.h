@@ -2,10 +2,13 @@
 #pragma once
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/battlefield/Uses.h"
 
 namespace brennic {
-
 class RukObject;
+}  // namespace brennic
+
+namespace brennic::battlefield {
 
 class Instantiatable_InCombat : public DeriveComponentWithBoilerplate<Instantiatable_InCombat, Component, 1152> {
 public:
@@ -13,4 +16,4 @@ public:
     const RukObject* setup_data = nullptr;
 };
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

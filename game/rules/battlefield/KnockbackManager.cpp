@@ -15,7 +15,7 @@
 #include "util/core/Random.h"
 #include "util/core/RandomShuffle.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 namespace {
 
@@ -369,4 +369,4 @@ void KnockbackManager::impact(KnockbackEntry& e) {
         }
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/battlefield/Uses.h"
 #include "util/geometry/Vec.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 class TacticsGrid;
 class TacticsObject;
@@ -60,4 +61,4 @@ private:
     bool keeps_sliding(const TacticsObject* o) const;
 };
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

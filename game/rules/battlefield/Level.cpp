@@ -27,7 +27,7 @@
 #include "util/core/Random.h"
 #include "util/core/RandomShuffle.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 namespace {
 
@@ -754,4 +754,4 @@ void Level::update() {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -23,10 +23,15 @@
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
-class Character;
 class RukObject;
 class RukResource;
+}  // namespace brennic
+namespace brennic::characters {
+class Character;
+}  // namespace brennic::characters
+
+namespace brennic::battlefield {
+
 class TacticsGrid;
 class TacticsObject;
 
@@ -127,4 +132,4 @@ private:
     std::vector<int32_t> resolved_spawn_ids_;
 };
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

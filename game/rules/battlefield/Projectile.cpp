@@ -19,7 +19,7 @@
 #include "util/geometry/VecMath.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 namespace {
 
@@ -521,4 +521,4 @@ Projectile* SpawnProjectileSimple(Scene* scene, std::string name, iVec2D target,
     return SpawnProjectile(scene, damage.source, std::move(name), target, start, std::move(on_complete), std::move(factory), params);
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

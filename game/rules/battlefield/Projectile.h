@@ -15,14 +15,21 @@
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
-class Ability;
-class Character;
-class ProjectileChain;
 class RukObject;
 class Scene;
-class TacticsGrid;
+}  // namespace brennic
+namespace brennic::abilities {
+class Ability;
+}  // namespace brennic::abilities
+namespace brennic::characters {
+class Character;
 struct DamageInstance;
+}  // namespace brennic::characters
+
+namespace brennic::battlefield {
+
+class ProjectileChain;
+class TacticsGrid;
 
 using HitCallback = std::function<void(int64_t)>;
 // Builds the completion callback of a new leg: (from cell, to cell, facing of the hit).
@@ -155,4 +162,4 @@ Projectile* SpawnProjectile(Scene* scene, TacticsObject* source, std::string nam
 Projectile* SpawnProjectileSimple(Scene* scene, std::string name, iVec2D target, Vec3D start,
                                   const DamageInstance& damage, const RukObject& params);
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

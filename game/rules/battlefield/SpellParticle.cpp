@@ -10,7 +10,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 void SpellParticle::init(std::string clip_name, int32_t palette_index, Vec3D point, double wait, const RukObject& p,
                          std::function<void(int64_t)> done) {
@@ -114,4 +114,4 @@ SpellParticle* SpawnSpellParticleAtPoint(Scene* scene, std::string clip, Vec3D p
     return p;
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

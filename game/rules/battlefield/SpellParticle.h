@@ -15,10 +15,14 @@
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
-class Character;
 class RukObject;
 class Scene;
+}  // namespace brennic
+namespace brennic::characters {
+class Character;
+}  // namespace brennic::characters
+
+namespace brennic::battlefield {
 
 class SpellParticle : public DeriveComponentWithBoilerplate<SpellParticle, DetatchedCombatEffect, 1801> {
 public:
@@ -64,4 +68,4 @@ SpellParticle* SpawnSpellParticle(Scene* scene, std::string clip, iVec2D cell, i
 SpellParticle* SpawnSpellParticleAtPoint(Scene* scene, std::string clip, Vec3D point, iVec2D direction,
                                          std::function<void(int64_t)> on_complete, double delay, int32_t palette);
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

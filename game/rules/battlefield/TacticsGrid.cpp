@@ -13,7 +13,7 @@
 #include "util/geometry/GridRayWalk.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 TacticsLayer str_to_tacticslayer(std::string_view name) {
     static constexpr std::pair<std::string_view, TacticsLayer> kNames[] = {
@@ -340,4 +340,4 @@ void TacticsGrid::late_update() {
     regions_dirty = 1;
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -25,13 +25,18 @@
 #include "util/geometry/DynamicGrid.h"
 #include "util/geometry/Vec.h"
 
-namespace brennic {
-
+namespace brennic::characters {
 class Character;
+struct SpeculativeDamageResult;
+}  // namespace brennic::characters
+namespace brennic::passives {
 class Passive;
+}  // namespace brennic::passives
+
+namespace brennic::battlefield {
+
 class TacticsObject;
 class TacticsTile;
-struct SpeculativeDamageResult;
 
 // The layer an occupant stands on and a query or hit concerns. Any (5) on either side matches
 // every layer, except in TacticsGrid::tile_at and in the damage test of ReceiveDamage.
@@ -345,4 +350,4 @@ public:
     int32_t pending_triggers = 0;
 };
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -7,7 +7,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 void TacticsObject::init() {
     cell = kNoCell;
@@ -331,4 +331,4 @@ std::vector<SpeculativeDamageResult> TacticsObject::SpeculativeReceiveDamage(Dam
     return {};
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -10,7 +10,7 @@
 #include "util/memory/ComponentHandle.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 void TacticsTile::init(std::string_view art_name) {
     object = GetComponent<TacticsObject>();
@@ -207,6 +207,10 @@ void TacticsTile::CharacterEndTurn(Character* c) {
     OnCharacterEndTurn(c);
 }
 
+}  // namespace brennic::battlefield
+
+namespace brennic::characters {
+
 int64_t DamageInstance::NextID() {
     static std::atomic<int64_t> counter{0};
     int64_t id = counter.fetch_add(1) + 1;
@@ -217,4 +221,4 @@ int64_t DamageInstance::NextID() {
     return id;
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -17,8 +17,10 @@
 #include "game/rules/characters/DamageInstance.h"
 
 namespace brennic {
-
 class Scene;
+}  // namespace brennic
+
+namespace brennic::battlefield {
 
 struct TilePathCost {
     int32_t move_cost = 1;
@@ -125,4 +127,4 @@ private:
 // cell; null for a name that is no tile type, or while the scene shuts down.
 TacticsTile* SpawnTile(std::string_view name, Scene* scene, iVec2D cell);
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

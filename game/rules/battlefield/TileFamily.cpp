@@ -1,10 +1,11 @@
 // The tile family's compile-time checks against the component class table, and the check of a
 // level table's tile names at load.
 #include "game/rules/battlefield/TileFamily.h"
+#include "game/rules/battlefield/Uses.h"
 
 #include <string>
 
-namespace brennic {
+namespace brennic::battlefield {
 namespace {
 
 static_assert(kTileFamily.well_formed(), "TileClasses.inc: a name is empty or repeated");
@@ -57,4 +58,4 @@ int check_tile_references(const RukObject& definitions, const ContentSource& sou
     return unknown;
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

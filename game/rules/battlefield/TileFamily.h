@@ -7,10 +7,11 @@
 #include <string_view>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/battlefield/Uses.h"
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/Family.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 struct TileClassInfo {
     std::string_view name;
@@ -36,4 +37,4 @@ inline const TileClassInfo* find_tile_class(std::string_view name) { return kTil
 // ("<definition>.tile") and the mod folders. Returns the number of unknown names.
 int check_tile_references(const RukObject& definitions, const ContentSource& source, ContentErrors& errors);
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -13,7 +13,7 @@
 #include "game/rules/passives/Passive.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 namespace {
 
 template <class T>
@@ -608,4 +608,4 @@ void TileKind<Self, Base, Id>::StalactiteFall() {
 #include "game/rules/battlefield/TileKinds.inc"
 #undef QUILL_TILE_KIND
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -13,8 +13,10 @@
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic {
-
 class Scene;
+}  // namespace brennic
+
+namespace brennic::battlefield {
 
 // One row of TileKinds.inc.
 struct TileKindRow {
@@ -122,4 +124,4 @@ TacticsTile* create_tile_of_class(int32_t class_id, Scene* scene);
 using TileFactory = TacticsTile* (*)(Scene*);
 void register_tile_factory(int32_t class_id, TileFactory factory);
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

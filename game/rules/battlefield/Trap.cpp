@@ -16,7 +16,7 @@
 #include "game/rules/content/Family.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 namespace {
 
@@ -273,4 +273,4 @@ void WebTrap::OnElements(const ElementList& set) {
     object->RemoveFromGrid(true);
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

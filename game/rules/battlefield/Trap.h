@@ -13,7 +13,7 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "util/memory/ComponentHandle.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 class Trap : public DeriveComponentWithBoilerplate<Trap, TacticsTile, 2104> {
 public:
@@ -87,4 +87,4 @@ TacticsTile* SpawnTileOrTrap(std::string_view name, Scene* scene, iVec2D cell);
 // reads it. One per thread, as every battle runs on one thread.
 int32_t current_damage_faction();
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

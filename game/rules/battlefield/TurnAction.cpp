@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace brennic {
+namespace brennic::battlefield {
 
 TurnAction& TurnAction::operator=(const TurnAction& other) {
     plain = other.plain;
@@ -30,4 +30,4 @@ TurnAction TurnAction::make_callback(std::function<void()> work) {
     return action;
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

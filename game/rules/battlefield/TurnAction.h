@@ -7,13 +7,18 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/rules/battlefield/Uses.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/geometry/Vec.h"
 
-namespace brennic {
-
+namespace brennic::abilities {
 class Ability;
+}  // namespace brennic::abilities
+namespace brennic::characters {
 class Character;
+}  // namespace brennic::characters
+
+namespace brennic::battlefield {
 
 enum class TurnActionKind : int32_t {
     None = 0,
@@ -74,4 +79,4 @@ struct TurnAction {
     Character* source() const { return plain.source.get(); }
 };
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

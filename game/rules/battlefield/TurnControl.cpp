@@ -22,7 +22,7 @@
 #include "util/core/RandomShuffle.h"
 #include "util/text/StringsDatabase.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 namespace {
 
@@ -516,4 +516,4 @@ void CombatMessagePopup::update() {
     if (!director->presentation().is_busy(this)) destroy_entity();
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -21,9 +21,12 @@
 #include "game/rules/battlefield/TurnOrder.h"
 #include "util/memory/ComponentHandle.h"
 
-namespace brennic {
-
+namespace brennic::characters {
 class Character;
+}  // namespace brennic::characters
+
+namespace brennic::battlefield {
+
 class TacticsObject;
 
 class TurnControl : public DeriveComponentWithBoilerplate<TurnControl, Component, 2125> {
@@ -41,7 +44,9 @@ public:
 
     // Exact, case-sensitive; any other name is the fatal error "Unknown Spawnin Mode: <name>".
     static SpawnIn str_to_spawnin(std::string_view name);
-    static bool InitiativeBefore(const Character* a, const Character* b) { return brennic::InitiativeBefore(a, b); }
+    static bool InitiativeBefore(const Character* a, const Character* b) {
+        return battlefield::InitiativeBefore(a, b);
+    }
 
     void init();
     void update() override;
@@ -121,4 +126,4 @@ public:
     std::u16string text;
 };
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

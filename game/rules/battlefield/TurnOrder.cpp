@@ -9,7 +9,7 @@
 #include "util/core/Random.h"
 #include "util/core/RandomShuffle.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 bool InitiativeBefore(const Character* a, const Character* b) {
     if (a->initiative != b->initiative) return a->initiative > b->initiative;
@@ -162,4 +162,4 @@ void TurnOrderBuilder::place_character(Character& x, TurnList& list, const std::
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -7,11 +7,14 @@
 #include <list>
 #include <vector>
 
+#include "game/rules/battlefield/Uses.h"
 #include "util/memory/ComponentHandle.h"
 
-namespace brennic {
-
+namespace brennic::characters {
 class Character;
+}  // namespace brennic::characters
+
+namespace brennic::battlefield {
 
 enum class TurnKind : int32_t {
     Main = 0,
@@ -66,4 +69,4 @@ private:
 // Whether the entry belongs to the character: its handle is valid and points to it.
 bool entry_of(const TurnEntry& e, const Character* c);
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -10,7 +10,7 @@
 #include "util/core/Random.h"
 #include "util/text/StringsDatabase.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 // Breeding constants by number (the furniture effect numbers).
@@ -312,4 +312,4 @@ void CatData::ShapeStray(const FurnitureEffects* effects) {
     load_cat_head_placements(visuals);
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -19,7 +19,7 @@
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 std::mutex g_content_mutex;
@@ -399,4 +399,4 @@ void set_cat_content(std::shared_ptr<const CatContent> content) {
     default_cat_content() = std::move(content);
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

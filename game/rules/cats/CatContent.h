@@ -24,8 +24,10 @@
 #include "util/ruk/RukObject.h"
 
 namespace brennic {
-
 struct Random;
+}  // namespace brennic
+
+namespace brennic::cats {
 
 // "data/catgen.ruk": how many art variants each part has, and the voice pitch ranges.
 struct CatGenData {
@@ -141,4 +143,4 @@ const CatContent& cat_content();
 // that call the rules directly). The game itself gives its director the content instead.
 void set_cat_content(std::shared_ptr<const CatContent> content);
 
-}  // namespace brennic
+}  // namespace brennic::cats

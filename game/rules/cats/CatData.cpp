@@ -4,7 +4,7 @@
 
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::cats {
 
 bool LingeringEntry::operator==(const LingeringEntry& o) const {
     return battles_left == o.battles_left && passive.to_string() == o.passive.to_string();
@@ -85,4 +85,4 @@ const RukObject& passive_level_value(const RukObject& definition, int level, std
     return per_level.exists() ? per_level : definition.child(key);
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -17,7 +17,7 @@
 #include "game/rules/cats/EquipmentSlots.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::cats {
 
 // Health 1073741823 in a carried or starting health means full (or, for a character, not set).
 inline constexpr int32_t kFullHealth = 0x3fffffff;
@@ -302,4 +302,4 @@ std::vector<std::string> pick_new_disorder(const std::vector<std::string>& pool,
 void set_cat_text_replacements(const CatData& cat, const std::string& suffix);
 void set_unknown_cat_text_replacements();
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -12,7 +12,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 int64_t g_last_cat_id = 0;
@@ -261,4 +261,4 @@ void CatDatabase::end() { loaded_cats.clear(); }
 CatDatabase::BulkRead::BulkRead(const CatDatabase& cats)
     : snapshot_(cats.save_file ? &cats.save_file->database : nullptr) {}
 
-}  // namespace brennic
+}  // namespace brennic::cats

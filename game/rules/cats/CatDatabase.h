@@ -17,9 +17,13 @@
 #include "util/files/SQLSaveFile.h"
 
 namespace brennic {
-
 class ByteStream;
+}  // namespace brennic
+namespace brennic::saves {
 class QuilSaveFile;
+}  // namespace brennic::saves
+
+namespace brennic::cats {
 
 // The last cat id handed out, shared by every database; it only grows while the game runs.
 int64_t last_cat_id();
@@ -82,4 +86,4 @@ bool load_cat_from_save(QuilSaveFile& save, int64_t id, CatData& cat, std::strin
 bool read_cat_row(ByteStream& row, int64_t id, CatData& cat, std::string* error);
 bool read_cat_block(const uint8_t* block, int64_t size, int64_t id, CatData& cat, std::string* error);
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -12,7 +12,7 @@
 #include "game/rules/items/EquipmentRules.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 constexpr std::array<std::string_view, 5> kWornKinds = {"head", "face", "neck", "weapon", "trinket"};
@@ -118,4 +118,4 @@ void check_effect_references(const CatContent& content, const EntryFile& file_of
     EffectChecker(content, file_of, errors).run();
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

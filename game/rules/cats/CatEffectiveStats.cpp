@@ -9,7 +9,7 @@
 #include "game/rules/items/EquipmentRules.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 CatStats zero_stats() { return CatStats::all(0); }
@@ -185,4 +185,4 @@ int32_t CatData::AddPermanentStats(const CatStats& delta) {
     return AdjustHealthForConstitution(old_con);
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

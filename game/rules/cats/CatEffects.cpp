@@ -12,7 +12,7 @@
 #include "game/rules/items/Equipment.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 // The text of a scalar as content names things; other values give the fallback.
@@ -259,4 +259,4 @@ bool CatData::HasEffect(std::string_view effect_name, bool passives_only) const 
     return has_matching(class_definition(class_name).child("innate_passives"), effect_name);
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

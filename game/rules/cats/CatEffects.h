@@ -19,12 +19,19 @@
 #include "game/rules/cats/EquipmentSlots.h"
 
 namespace brennic {
+class RukObject;
+}  // namespace brennic
+namespace brennic::content {
+class ContentErrors;
+}  // namespace brennic::content
+namespace brennic::items {
+struct Equipment;
+}  // namespace brennic::items
+
+namespace brennic::cats {
 
 class CatContent;
 class CatData;
-class ContentErrors;
-class RukObject;
-struct Equipment;
 struct EquipmentSlots;
 
 // The content a cat's effects read. A missing name gives the null object, which contributes
@@ -67,4 +74,4 @@ using EntryFile = std::function<std::string(std::string_view table, const std::s
 // and adds one error per unknown name, naming the file and the entry.
 void check_effect_references(const CatContent& content, const EntryFile& file_of, ContentErrors& errors);
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -12,7 +12,7 @@
 #include "game/rules/items/Inventory.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 // A slot holds an item when it has an id and a name.
@@ -210,4 +210,4 @@ void CatData::EquipInnateItems() {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

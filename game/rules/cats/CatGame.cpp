@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 thread_local CatGame* t_game = nullptr;
 }
@@ -30,4 +30,4 @@ bool SimpleCatGame::HasGlobalTag(const std::string& tag) const {
     return std::find(global_tags.begin(), global_tags.end(), tag) != global_tags.end();
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

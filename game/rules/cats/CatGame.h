@@ -11,13 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/cats/Uses.h"
 #include "game/rules/items/Equipment.h"
 
-namespace brennic {
+namespace brennic::items {
+class Inventory;
+}  // namespace brennic::items
+
+namespace brennic::cats {
 
 class CatData;
 class CatDatabase;
-class Inventory;
 
 class CatGame {
 public:
@@ -100,4 +104,4 @@ public:
     Inventory* inventory() override { return shared_inventory; }
 };
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -4,7 +4,7 @@
 #include "game/rules/cats/CatData.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 const RukObject& injury_entry(const std::string& name) { return cat_content().injuries.child(name); }
@@ -131,4 +131,4 @@ void CatData::ClearInjuries() {
     injury_counts.fill(0);
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

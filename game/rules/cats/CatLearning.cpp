@@ -15,7 +15,7 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 const std::string kEmptySlot = "None";
@@ -155,4 +155,4 @@ void CatData::SetCollarClass(const std::string& new_class) {
     visuals.palette_override = class_palette_override(definition);
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

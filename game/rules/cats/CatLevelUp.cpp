@@ -5,7 +5,7 @@
 #include "game/rules/cats/CatGame.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 template <class Candidate>
@@ -122,4 +122,4 @@ void CatData::LevelUpAtRandom() {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -10,7 +10,7 @@
 #include "game/rules/cats/CatGame.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::cats {
 
 int32_t CatData::GetAgeInDays() const {
     const CatGame* game = current_cat_game();
@@ -161,4 +161,4 @@ void CatData::BecomeJealous(const CatData& other) {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -11,7 +11,7 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 constexpr std::array<CatPartID, 10> kSymmetricParts = {
@@ -104,4 +104,4 @@ bool CatData::HasPart(MutationKey key) const {
     return true;
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

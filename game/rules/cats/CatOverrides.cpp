@@ -9,7 +9,7 @@
 #include "game/rules/items/Equipment.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 const std::string kNoAbility = "None";
@@ -62,4 +62,4 @@ std::string CatData::GetMove() const { return choose(*this, "override_move", "mo
 int64_t CatData::GetBasicAttackItemId() const { return supplier_id(*this, "override_basic_attack", "attack"); }
 int64_t CatData::GetMoveItemId() const { return supplier_id(*this, "override_move", "move"); }
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -8,7 +8,7 @@
 #include "game/rules/cats/CatGame.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 // A pool entry as text: its text when it is a string, number or bool, else the fallback.
@@ -169,4 +169,4 @@ void CatData::set_class(const std::string& new_class, bool with_kit) {
     visuals.palette_override = class_palette_override(definition);
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

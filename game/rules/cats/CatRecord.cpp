@@ -8,7 +8,7 @@
 #include "util/text/StringsDatabase.h"
 #include "util/ruk/RukError.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 // One field at a time in either direction.
@@ -222,4 +222,4 @@ CatRecordResult SerializeCatData(CatData& cat, ByteStream& stream, bool lenient)
     return result;
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

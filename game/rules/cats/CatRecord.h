@@ -9,8 +9,10 @@
 #include "game/rules/cats/CatData.h"
 
 namespace brennic {
-
 class ByteStream;
+}  // namespace brennic
+
+namespace brennic::cats {
 
 inline constexpr int32_t kCatRecordVersion = 19;
 // Strict readers (the save's cats) refuse records older than this.
@@ -30,4 +32,4 @@ struct CatRecordResult {
 // older record lacks keep the cat's values. Lingering effects are replaced, not appended.
 CatRecordResult SerializeCatData(CatData& cat, ByteStream& stream, bool lenient);
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -9,7 +9,7 @@
 #include "util/text/StringsDatabase.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::cats {
 
 int32_t& CatStats::operator[](int i) {
     switch (i) {
@@ -103,4 +103,4 @@ void CatStats::mutate(int increments, int decrements, int minimum, int maximum, 
     Logger::warning("Stat mutation failed to find valid stats after 1000 tries, check mutation min & max");
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include "game/rules/cats/Uses.h"
 
 namespace brennic {
-
 class RukObject;
+}  // namespace brennic
+
+namespace brennic::cats {
 
 struct CatStats {
     static constexpr int kCount = 7;
@@ -54,4 +57,4 @@ struct CatStats {
 // "+0", "+3", "-2".
 std::u16string FormatSignedNumber(int value);
 
-}  // namespace brennic
+}  // namespace brennic::cats

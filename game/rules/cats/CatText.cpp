@@ -8,7 +8,7 @@
 #include "game/rules/cats/CatEffects.h"
 #include "util/text/StringsDatabase.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 void add_unique(std::vector<std::string>& keys, const RukObject& value) {
@@ -157,4 +157,4 @@ void set_unknown_cat_text_replacements() {
     db.set_gender(3);
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -12,7 +12,7 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 struct PartRow {
@@ -317,4 +317,4 @@ MutationKey decode_mutation(const RukObject& value, const std::string& tag_filte
     return key;
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -13,10 +13,13 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "game/rules/cats/Uses.h"
 
 namespace brennic {
-
 class RukObject;
+}  // namespace brennic
+
+namespace brennic::cats {
 
 enum class CatPartID : int32_t {
     body = 0,
@@ -179,4 +182,4 @@ MutationKey decode_mutation(const RukObject& value, const std::string& tag_filte
 // Whether a mutations entry passes a tag filter.
 bool mutation_tag_accepts(const RukObject& entry, std::string_view tag_filter);
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "game/rules/cats/Uses.h"
 #include "game/rules/items/Equipment.h"
 
-namespace brennic {
+namespace brennic::cats {
 
 class CatData;
 
@@ -63,4 +64,4 @@ struct equipment_bonus {
     bool operator==(const equipment_bonus&) const = default;
 };
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -7,7 +7,7 @@
 #include "util/files/ByteStream.h"
 #include "util/core/Fnv1a.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 constexpr int32_t kPedigreeVersion = 1;
 }
@@ -176,4 +176,4 @@ bool Pedigree::Read(ByteStream& s, std::string* error) {
     return true;
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

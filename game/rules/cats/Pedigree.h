@@ -8,10 +8,13 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include "game/rules/cats/Uses.h"
 
 namespace brennic {
-
 class ByteStream;
+}  // namespace brennic
+
+namespace brennic::cats {
 
 class Pedigree {
 public:
@@ -54,4 +57,4 @@ private:
     std::set<int64_t> ready_;
 };
 
-}  // namespace brennic
+}  // namespace brennic::cats

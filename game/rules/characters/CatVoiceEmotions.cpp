@@ -12,7 +12,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -116,4 +116,4 @@ void CombatCatVoice_Emotions::late_update() {
     if (emotion == Sad || IsFacingFront()) look.play_voice(*cat_parts, std::string(mood.name), false, 1.0, 1.0);
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

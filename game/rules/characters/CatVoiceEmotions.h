@@ -11,8 +11,9 @@
 #include <string_view>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/characters/Uses.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 class Character;
 
@@ -54,4 +55,4 @@ private:
     static double next_pause();
 };
 
-}  // namespace brennic
+}  // namespace brennic::characters

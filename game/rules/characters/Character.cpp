@@ -16,7 +16,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 Character::Character() = default;
 Character::~Character() { release_owned(); }
@@ -260,4 +260,4 @@ Ability* Character::FindOrCreateAbility(const std::string& ability_name) {
 
 void Character::DoAction(TurnAction action) { DoAction(std::move(action), false); }
 
-}  // namespace brennic
+}  // namespace brennic::characters

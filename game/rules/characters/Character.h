@@ -31,30 +31,43 @@
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
-namespace swf {
-class DisplayObject;
-}
-struct Equipment;
-struct equipment_bonus;
+class Transform;
+class RendererIso;
+class Animator;
+}  // namespace brennic
+namespace brennic::abilities {
 class Ability;
+}  // namespace brennic::abilities
+namespace brennic::ai {
 class Brain;
-class CatData;
-class CombatAnimationQueue;
+}  // namespace brennic::ai
+namespace brennic::battlefield {
 class TacticsGrid;
 class TacticsObject;
 class TacticsTile;
 class TurnControl;
-class Transform;
 class Level;
 struct AdventureState;
-struct equipment_bonus;
-class RendererIso;
 class Shadow;
-class Animator;
-class StatusBar;
+}  // namespace brennic::battlefield
+namespace brennic::cats {
+struct equipment_bonus;
+class CatData;
+struct equipment_bonus;
 class CatParts;
 class Flasher;
+}  // namespace brennic::cats
+namespace brennic::items {
+struct Equipment;
+}  // namespace brennic::items
+namespace brennic::swf {
+class DisplayObject;
+}  // namespace brennic::swf
+
+namespace brennic::characters {
+
+class CombatAnimationQueue;
+class StatusBar;
 struct HitEffects;
 
 // What a character's data says about its turns in a round (the data keys in the comments).
@@ -1076,4 +1089,4 @@ template <class F> void Character::for_each_affecting_aura(F&& fn) {
     --aura_iteration_;
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

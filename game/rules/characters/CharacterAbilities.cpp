@@ -7,7 +7,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool Character::CanActWhileDead() const {
 
 bool Character::TakesTurnsNow() const { return turn_order.takes_turns && (!dead || CanActWhileDead()); }
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -11,7 +11,7 @@
 #include "game/rules/characters/FactionIds.h"
 #include "game/rules/passives/PlainStatuses.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -176,4 +176,4 @@ bool Character::IsBackstabbedBy(const DamageInstance& damage) const {
     return IsBackstab(d, damage.target_cell);
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

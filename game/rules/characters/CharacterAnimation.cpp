@@ -7,7 +7,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -126,4 +126,4 @@ void Character::RemoveAnimationVariant(const std::string& suffix) {
         ClearAnimationAlias(base);
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -10,15 +10,23 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include "game/rules/characters/Uses.h"
 
 namespace brennic {
-
-class CatData;
-struct Equipment;
-class Character;
 class Component;
 class Director;
 class RukObject;
+}  // namespace brennic
+namespace brennic::cats {
+class CatData;
+}  // namespace brennic::cats
+namespace brennic::items {
+struct Equipment;
+}  // namespace brennic::items
+
+namespace brennic::characters {
+
+class Character;
 
 // Every character binds to the one table filed under the character class id.
 inline constexpr int32_t kCharacterStateTable = 503;
@@ -168,4 +176,4 @@ CharacterLook& character_look(Director* d);
 // Installs (or with null removes) a director's look; not owned.
 void set_character_look(Director& d, CharacterLook* look);
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -11,7 +11,7 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "util/text/StringsDatabase.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 const RukObject& Character::level_key(const RukObject& definition, int32_t level, std::string_view key) {
     return passive_level_value(definition, level, key);
@@ -158,4 +158,4 @@ void Character::RemovePassiveEntry(CatPassiveSlot* slot) {
 
 void Character::refresh_shown_name() { RefreshDisplayName(); }
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -12,7 +12,7 @@
 #include "resource_manager/ResourceRuk.h"
 #include "util/core/ProcessHooks.h"
 
-namespace brennic {
+namespace brennic::characters {
 namespace {
 
 std::mutex g_mutex;
@@ -118,4 +118,4 @@ bool UpgradeSpawnToChampion(const std::string& name, bool allow_boss) {
     return true;
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

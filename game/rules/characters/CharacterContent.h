@@ -15,15 +15,23 @@
 #include <string>
 #include <string_view>
 
+#include "game/rules/characters/Uses.h"
 #include "game/rules/content/ContentSource.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
-
+namespace brennic::abilities {
 class Ability;
+}  // namespace brennic::abilities
+namespace brennic::ai {
 class Brain;
-class Character;
+}  // namespace brennic::ai
+namespace brennic::passives {
 class Passive;
+}  // namespace brennic::passives
+
+namespace brennic::characters {
+
+class Character;
 
 // A definition the set-up cannot use (an unknown name, size or mutate mode). The message names
 // the definition and the file that asked for it; the battle set-up logs it and leaves the
@@ -83,4 +91,4 @@ Brain* attach_brain(const std::string& class_name, Character* owner, const RukOb
 // "_Elite" themselves).
 bool UpgradeSpawnToChampion(const std::string& name, bool allow_boss);
 
-}  // namespace brennic
+}  // namespace brennic::characters

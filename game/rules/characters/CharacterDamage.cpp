@@ -23,7 +23,7 @@
 #include "game/rules/passives/Status.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 using namespace character_detail;
 
@@ -115,7 +115,7 @@ void Character::receive_damage_passives(DamageInstance& dmg, KillerList* killers
         hit.backstab = hit_from_behind(d, dmg.target_cell) &&
                        (dmg.type == damage_type::physical || dmg.type == damage_type::physical_spell) && dmg.amount > 0;
     if (dmg.source) hit.frontstab = hit_from_front(d, dmg.target_cell);
-    brennic::receive_damage_passives(dmg, hit);
+    passives::receive_damage_passives(dmg, hit);
 }
 
 // --- Reception -------------------------------------------------------------------------------
@@ -522,4 +522,4 @@ void Character::play_hit_animation(const DamageInstance& w, bool was_dead) {
     play(name, true);
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -22,7 +22,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -278,4 +278,4 @@ void Character::ApplyVictoryHealing(bool show) {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

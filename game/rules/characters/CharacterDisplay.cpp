@@ -3,7 +3,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 void Character::FaceTowardCell(iVec2D cell) {
     if (!grid_object) return;
@@ -22,4 +22,4 @@ void Character::FallOut() {
     dead = true;
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

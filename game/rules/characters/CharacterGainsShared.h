@@ -12,7 +12,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/characters/Character.h"
 
-namespace brennic::character_detail {
+namespace brennic::characters::character_detail {
 
 inline int sign_of(int64_t v) { return (v > 0) - (v < 0); }
 
@@ -30,4 +30,4 @@ inline void popup(Character& c, std::string_view style, int value) {
 
 inline void sound(Character& c, std::string_view event) { view_of(c).play_sound_event(event, &c); }
 
-}  // namespace brennic::character_detail
+}  // namespace brennic::characters::character_detail

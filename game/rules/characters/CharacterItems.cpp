@@ -13,7 +13,7 @@
 #include "game/rules/items/EquipmentRules.h"
 #include "game/rules/passives/Status.h"
 
-namespace brennic {
+namespace brennic::characters {
 namespace {
 
 constexpr int32_t kMoveSlot = -2, kAttackSlot = -1, kBonusSlot = 4;
@@ -359,4 +359,4 @@ void Character::AddExtraPassive(CatPassiveSlot entry) {
     recompute_item_effects();
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

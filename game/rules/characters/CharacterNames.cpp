@@ -10,7 +10,7 @@
 #include "game/rules/characters/FactionIds.h"
 #include "util/text/StringsDatabase.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 void Character::RefreshDisplayName() {
     Character* by = spawner.get();
@@ -59,4 +59,4 @@ std::string Character::GetStatusFrameName() {
     return "ally" + size + side;
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

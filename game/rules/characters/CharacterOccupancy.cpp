@@ -11,7 +11,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -98,4 +98,4 @@ iVec2D Character::NearestCellOffset(const std::vector<iVec2D>& a, const std::vec
     return best;
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

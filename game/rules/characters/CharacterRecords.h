@@ -7,13 +7,19 @@
 #include <vector>
 
 #include "game/rules/cats/CatData.h"
+#include "game/rules/characters/Uses.h"
 #include "util/memory/ComponentHandle.h"
 
-namespace brennic {
-
+namespace brennic::abilities {
 class Ability;
-class Character;
+}  // namespace brennic::abilities
+namespace brennic::passives {
 class Passive;
+}  // namespace brennic::passives
+
+namespace brennic::characters {
+
+class Character;
 
 // One passive slot of the cat (or an extra entry granted in battle) and the passives made for it.
 struct PassiveEntryRecord {
@@ -40,4 +46,4 @@ struct ItemEffectRecord {
     int32_t divine_amount = 0;
 };
 
-}  // namespace brennic
+}  // namespace brennic::characters

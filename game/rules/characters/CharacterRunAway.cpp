@@ -17,7 +17,7 @@
 #include "game/rules/passives/PlainStatuses.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -151,4 +151,4 @@ bool Character::IsFamiliarOf(const Character* owner) const {
     return !owner || owner->IsAlly(this);
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

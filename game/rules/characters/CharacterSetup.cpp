@@ -20,7 +20,7 @@
 #include "util/text/Strings.h"
 #include "util/ruk/RukError.h"
 
-namespace brennic {
+namespace brennic::characters {
 namespace {
 
 bool setup_ends_with(std::string_view s, std::string_view tail) {
@@ -540,4 +540,4 @@ void Character::release_owned() {
     owns_cat_copy = false;
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

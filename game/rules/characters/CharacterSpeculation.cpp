@@ -11,7 +11,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 using namespace character_detail;
 
@@ -144,4 +144,4 @@ void Character::knockblock_speculation(const DamageInstance& s, iVec2D d, iVec2D
     out.insert(out.end(), mine.begin(), mine.end());
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -15,7 +15,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 void Character::start() {
     // What the graphics set-up reads of the definition for the rules, drawn or not.
@@ -113,4 +113,4 @@ void Character::replace_player_brain_of_enemy() {
     if (scene && !replaced->destroyed) scene->destroy_component(replaced, true);
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

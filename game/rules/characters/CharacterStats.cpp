@@ -8,7 +8,7 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
 
-namespace brennic {
+namespace brennic::characters {
 namespace {
 
 // Halves a value toward zero, as every stat division does.
@@ -148,4 +148,4 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     if (before != snapshot() || note_before != recompute_note) ++stats_version;
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

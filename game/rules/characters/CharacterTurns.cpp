@@ -26,7 +26,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 using namespace character_detail;
 
@@ -585,4 +585,4 @@ Vec3D Character::VirtualUIFloaterPosition(bool) {
 
 Vec3D Character::FloaterAnchorPosition() const { return raised(display_position, uifloaters_offset); }
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -22,7 +22,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -299,4 +299,4 @@ void Character::CopyKnockbackState(Character& to) const {
     to.knockback_budget = knockback_budget;
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

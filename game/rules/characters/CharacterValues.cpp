@@ -13,7 +13,7 @@
 #include "util/text/ExpressionEvaluator.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::characters {
 namespace {
 
 double value_max(double a, double b) { return a > b ? a : b; }
@@ -117,4 +117,4 @@ int Character::deval_int(const RukObject& value, double default_value, int level
     return static_cast<int>(d);
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

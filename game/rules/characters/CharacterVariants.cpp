@@ -14,7 +14,7 @@
 #include "game/rules/passives/Status.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::characters {
 namespace {
 
 // The live passives of a class on the character's entity, in entity order.
@@ -145,4 +145,4 @@ void Character::RollAndApplyEliteBuffs() {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -5,7 +5,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/characters/Character.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 struct ViewSlot {
@@ -32,4 +32,4 @@ CharacterView& character_view(Director& d) {
 
 void set_character_view(Director& d, CharacterView* view) { d.context.local<ViewSlot>().installed = view; }
 
-}  // namespace brennic
+}  // namespace brennic::characters

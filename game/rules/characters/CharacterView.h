@@ -12,13 +12,17 @@
 #include <functional>
 #include <string>
 
+#include "game/rules/characters/Uses.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
+class Director;
+}  // namespace brennic
+
+namespace brennic::characters {
 
 class Character;
 class DamageNumber;
-class Director;
 class ItemBagger;
 class OverlayAnimation;
 
@@ -119,4 +123,4 @@ CharacterView& character_view_headless();
 // Installs (or with null, removes) a director's character view; not owned.
 void set_character_view(Director& d, CharacterView* view);
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -18,7 +18,7 @@
 #include "game/rules/characters/CharacterView.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -668,4 +668,4 @@ void CombatAnimationQueue::advance(double dt) {
     if (busy_frames < 0) busy_frames = 0;
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

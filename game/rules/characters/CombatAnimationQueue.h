@@ -17,15 +17,21 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/characters/Uses.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
+class RukObject;
+}  // namespace brennic
+namespace brennic::abilities {
 class Ability;
+}  // namespace brennic::abilities
+
+namespace brennic::characters {
+
 class Character;
 class CombatAnimationQueue;
-class RukObject;
 
 // Animator states the steps force (the character's state table).
 namespace animator_state {
@@ -199,4 +205,4 @@ private:
     void end_current();
 };
 
-}  // namespace brennic
+}  // namespace brennic::characters

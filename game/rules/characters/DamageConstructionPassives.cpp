@@ -7,7 +7,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -55,4 +55,4 @@ void TunnelVision::OnConstructDamage(DamageInstance& damage) {
     if (in_view) damage.crit_chance += data->child("crit_chance").get_percent_or(0.0);
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

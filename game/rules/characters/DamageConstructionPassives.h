@@ -3,9 +3,10 @@
 // makes hits outside the owner's line of sight miss and those along it land.
 #pragma once
 
+#include "game/rules/characters/Uses.h"
 #include "game/rules/passives/Passive.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 // Stacks: cells of knockback added away from zero (a pull pulls harder).
 class AddMeleeKnockback : public DeriveComponentWithBoilerplate<AddMeleeKnockback, Passive, 164> {
@@ -25,4 +26,4 @@ public:
     void OnConstructDamage(DamageInstance& damage) override;
 };
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -14,7 +14,7 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 const char* intern_status_name(std::string_view name) {
     // Nodes of an unordered_set never move, so the pointers stay good for the process.
@@ -443,4 +443,4 @@ void DamageInstance::Merge(const DamageInstance& o) {
     effects.append(o.effects);
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

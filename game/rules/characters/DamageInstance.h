@@ -13,17 +13,27 @@
 #include <utility>
 
 #include "game/rules/battlefield/Elements.h"
+#include "game/rules/characters/Uses.h"
 #include "util/memory/CustomVector.h"
 #include "util/geometry/Vec.h"
 #include "util/core/ProcessHooks.h"
 
 namespace brennic {
-
-class Ability;
-class Character;
-class Passive;
 class RukObject;
+}  // namespace brennic
+namespace brennic::abilities {
+class Ability;
+}  // namespace brennic::abilities
+namespace brennic::battlefield {
 class TacticsObject;
+}  // namespace brennic::battlefield
+namespace brennic::passives {
+class Passive;
+}  // namespace brennic::passives
+
+namespace brennic::characters {
+
+class Character;
 
 // Kinds of hit (the "type" of a damage definition).
 namespace damage_type {
@@ -270,4 +280,4 @@ void OnStatusKilledCharacter(const char* name, DamageInstance& damage, Character
                              const RukObject* data, bool speculative);
 double get_status_value(const char* name);
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -19,7 +19,7 @@
 #include "util/text/Strings.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -258,4 +258,4 @@ std::vector<std::string> HitPopupTags(int32_t damage_type, bool crit, int32_t am
     return tags;
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

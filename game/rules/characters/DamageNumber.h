@@ -11,15 +11,19 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/characters/Uses.h"
 #include "util/geometry/Color.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
-class Character;
 class Director;
 class RukObject;
+}  // namespace brennic
+
+namespace brennic::characters {
+
+class Character;
 
 // A colour of the styles file: an array [r g b a] (missing or non-number elements keep the
 // default's), one number for every component, a colour name, or anything else for the default.
@@ -102,4 +106,4 @@ DamageNumber* PopupAmount(Character& at, int32_t amount, const std::string& styl
 // knock-block, "crit" for a critical hit that did something, then its own tag when it has one.
 std::vector<std::string> HitPopupTags(int32_t damage_type, bool crit, int32_t amount, const std::string& hit_tag);
 
-}  // namespace brennic
+}  // namespace brennic::characters

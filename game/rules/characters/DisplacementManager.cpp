@@ -12,7 +12,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -346,4 +346,4 @@ void DisplacementManager::advance(double dt) {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

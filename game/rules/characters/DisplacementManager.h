@@ -16,7 +16,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "util/memory/ComponentHandle.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 class Character;
 
@@ -85,4 +85,4 @@ private:
     CombatAnimation current_step_copy_;
 };
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-namespace brennic::faction_id {
+namespace brennic::characters::faction_id {
 inline constexpr int16_t allies = 1;
 inline constexpr int16_t solitary_enemies = 3;
 inline constexpr int16_t birds = 7;
-}  // namespace brennic::faction_id
+}  // namespace brennic::characters::faction_id

@@ -9,7 +9,7 @@
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/DamageNumber.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -89,4 +89,4 @@ void ItemBagger::advance(double step) {
     if (!hidden && director && !character_view(*director).item_floater_animating(*this)) destroy_entity();
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

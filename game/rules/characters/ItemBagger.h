@@ -5,11 +5,12 @@
 #pragma once
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/characters/Uses.h"
 #include "game/rules/items/Equipment.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/geometry/Vec.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 class Character;
 
@@ -38,4 +39,4 @@ private:
     double time_multiplier() const;
 };
 
-}  // namespace brennic
+}  // namespace brennic::characters

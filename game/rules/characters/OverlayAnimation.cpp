@@ -4,7 +4,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/characters/CharacterView.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 void OverlayAnimation::init(std::string clip_name, bool hide, std::function<void(long long)> on_done) {
     clip = std::move(clip_name);
@@ -28,4 +28,4 @@ void OverlayAnimation::end() {
     finish();
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

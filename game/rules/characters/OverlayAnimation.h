@@ -10,9 +10,10 @@
 #include <string>
 
 #include "game/rules/battlefield/DetatchedCombatEffect.h"
+#include "game/rules/characters/Uses.h"
 #include "util/memory/ComponentHandle.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 class OverlayAnimation
     : public DeriveComponentWithBoilerplate<OverlayAnimation, DetatchedCombatEffect, 1389> {
@@ -32,4 +33,4 @@ public:
     ComponentHandle overlay_renderer;
 };
 
-}  // namespace brennic
+}  // namespace brennic::characters

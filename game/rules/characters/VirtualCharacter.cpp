@@ -9,7 +9,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -111,4 +111,4 @@ std::unique_ptr<Ability> CreateVirtualAbility(VirtualCharacter& owner, const Ruk
     return nullptr;
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -9,12 +9,19 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/characters/Uses.h"
 
 namespace brennic {
-
-class Ability;
-class CatData;
 class RukObject;
+}  // namespace brennic
+namespace brennic::abilities {
+class Ability;
+}  // namespace brennic::abilities
+namespace brennic::cats {
+class CatData;
+}  // namespace brennic::cats
+
+namespace brennic::characters {
 
 class VirtualCharacter : public DeriveComponentWithBoilerplate<VirtualCharacter, Component, 2173> {
 public:
@@ -53,4 +60,4 @@ public:
 std::unique_ptr<Ability> CreateVirtualAbility(VirtualCharacter& owner, const RukObject& abilities,
                                               const std::string& name, bool keep, Ability** kept = nullptr);
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -6,7 +6,7 @@
 #include "resource_manager/ResourceRuk.h"
 #include "util/ruk/RukError.h"
 
-namespace brennic {
+namespace brennic::content {
 
 ContentSource content_source_of(std::string_view file) {
     return ContentSource{std::string(file), resource_layers().mod_folders_holding(std::string(file))};
@@ -36,4 +36,4 @@ const RukObject& load_content_ruk(const std::string& path, ContentErrors& errors
     return resource ? resource->object : empty;
 }
 
-}  // namespace brennic
+}  // namespace brennic::content

@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/rules/content/Uses.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::content {
 
 struct ContentSource {
     // The data file as the game asks for it ("data/tiles.ruk").
@@ -56,4 +57,4 @@ inline void read_key(const RukObject& node, std::string_view key, std::string& v
     value = node.child(key).get_string_or(value);
 }
 
-}  // namespace brennic
+}  // namespace brennic::content

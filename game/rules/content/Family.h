@@ -21,8 +21,9 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include "game/rules/content/Uses.h"
 
-namespace brennic {
+namespace brennic::content {
 
 template <class Row, size_t N>
 class Family {
@@ -77,4 +78,4 @@ constexpr Family<Row, N> make_family(const Row (&table)[N]) {
     return Family<Row, N>(rows);
 }
 
-}  // namespace brennic
+}  // namespace brennic::content

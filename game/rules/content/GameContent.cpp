@@ -4,7 +4,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/CharacterContent.h"
 
-namespace brennic {
+namespace brennic::content {
 
 std::shared_ptr<ContentDatabase> load_game_content(ContentErrors& errors) {
     auto database = std::make_shared<ContentDatabase>();
@@ -13,4 +13,4 @@ std::shared_ptr<ContentDatabase> load_game_content(ContentErrors& errors) {
     return database;
 }
 
-}  // namespace brennic
+}  // namespace brennic::content

@@ -8,10 +8,10 @@
 #include "engine/ComponentSystem/ContentDatabase.h"
 #include "game/rules/content/ContentSource.h"
 
-namespace brennic {
+namespace brennic::content {
 
 // Loads the cat content and the character definitions under the current data roots; each
 // problem is added to errors naming its file and entry.
 std::shared_ptr<ContentDatabase> load_game_content(ContentErrors& errors);
 
-}  // namespace brennic
+}  // namespace brennic::content

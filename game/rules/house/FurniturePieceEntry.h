@@ -3,8 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include "game/rules/house/Uses.h"
 
-namespace brennic {
+namespace brennic::house {
 
 struct FurniturePieceEntry {
     // Key of the piece's row; from the run's furniture id counter.
@@ -24,4 +25,4 @@ struct FurniturePieceEntry {
     int32_t depth = 0;
 };
 
-}  // namespace brennic
+}  // namespace brennic::house

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <utility>
 
-namespace brennic {
+namespace brennic::items {
 
 namespace {
 std::atomic<int64_t> g_last_equipment_id{0};
@@ -14,4 +14,4 @@ int64_t next_equipment_id() { return ++g_last_equipment_id; }
 
 Equipment::Equipment(std::string item_name) : id(next_equipment_id()), name(std::move(item_name)) {}
 
-}  // namespace brennic
+}  // namespace brennic::items

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include "game/rules/items/Uses.h"
 
-namespace brennic {
-
+namespace brennic::cats {
 class CatData;
+}  // namespace brennic::cats
+
+namespace brennic::items {
 
 struct Equipment {
     // Flag bits.
@@ -70,4 +73,4 @@ struct Equipment {
 // The next id of the run's one item counter (thread-safe).
 int64_t next_equipment_id();
 
-}  // namespace brennic
+}  // namespace brennic::items

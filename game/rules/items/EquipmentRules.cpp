@@ -15,7 +15,7 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::items {
 namespace {
 
 double item_max(double a, double b) { return a > b ? a : b; }
@@ -166,4 +166,4 @@ bool Equipment::BreaksWhenRemoved(const CatData* wearer) const {
     return definition_flag(*this, "fragile") || IsCursed();
 }
 
-}  // namespace brennic
+}  // namespace brennic::items

@@ -10,8 +10,10 @@
 #include "game/rules/items/Equipment.h"
 
 namespace brennic {
-
 class RukObject;
+}  // namespace brennic
+
+namespace brennic::items {
 
 // head 0, face 1, neck 2, weapon 3, trinket 4, modifier 5, anything else 6.
 int32_t str_to_equipment_kind(std::string_view kind);
@@ -29,4 +31,4 @@ CatStats ItemStats(const Equipment& item);
 // names when the definition says str_aux_is_copy_item_icon); -1 when there is none.
 int32_t ItemArtFrame(const Equipment& item);
 
-}  // namespace brennic
+}  // namespace brennic::items

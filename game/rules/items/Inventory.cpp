@@ -7,7 +7,7 @@
 #include "game/rules/cats/CatGame.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::items {
 
 void Inventory::insert_item(const Equipment& item, int32_t location, int64_t owner) {
     if (location == kAutomatic) {
@@ -42,4 +42,4 @@ Inventory* current_inventory() {
     return game ? game->inventory() : nullptr;
 }
 
-}  // namespace brennic
+}  // namespace brennic::items

@@ -8,7 +8,7 @@
 
 #include "game/rules/items/Equipment.h"
 
-namespace brennic {
+namespace brennic::items {
 
 class Inventory {
 public:
@@ -37,4 +37,4 @@ public:
 // The inventory of the game running on this thread, or null.
 Inventory* current_inventory();
 
-}  // namespace brennic
+}  // namespace brennic::items

@@ -12,7 +12,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::passives {
 
 // Applies a status by name; installed by the status registry. Null until then, when a status
 // that the redirect hooks renamed is reported and not applied.
@@ -72,4 +72,4 @@ Status* apply_status_as(Character* target, int amount, const RukObject* data, Ch
     return created->refused() ? nullptr : created;
 }
 
-}  // namespace brennic
+}  // namespace brennic::passives

@@ -5,7 +5,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 
-namespace brennic {
+namespace brennic::passives {
 
 void CorpseCounter::OnReceivedDamage(DamageInstance& damage, bool speculative) {
     if (speculative || !owner || damage.amount <= 0) return;
@@ -24,4 +24,4 @@ void CorpseCounter::OnReceivedDamage(DamageInstance& damage, bool speculative) {
         corpse->grid_object->RemoveFromGrid(!corpse->keep_corpse_offset);
 }
 
-}  // namespace brennic
+}  // namespace brennic::passives

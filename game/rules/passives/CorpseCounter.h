@@ -5,7 +5,7 @@
 
 #include "game/rules/passives/Status.h"
 
-namespace brennic {
+namespace brennic::passives {
 
 class CorpseCounter : public DeriveComponentWithBoilerplate<CorpseCounter, Status, 637> {
 public:
@@ -15,4 +15,4 @@ public:
     void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
 };
 
-}  // namespace brennic
+}  // namespace brennic::passives

@@ -8,7 +8,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::passives {
 
 namespace {
 
@@ -105,4 +105,4 @@ void Adrenaline::OnReceivedDamage(DamageInstance& damage, bool speculative) {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::passives

@@ -5,7 +5,7 @@
 
 #include "game/rules/passives/Status.h"
 
-namespace brennic {
+namespace brennic::passives {
 
 class Exhaustion : public DeriveComponentWithBoilerplate<Exhaustion, Status, 848> {
 public:
@@ -31,4 +31,4 @@ public:
     void OnTurnEnd() override { TickDown(false); }
 };
 
-}  // namespace brennic
+}  // namespace brennic::passives

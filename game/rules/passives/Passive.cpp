@@ -17,7 +17,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::passives {
 
 namespace {
 
@@ -494,4 +494,4 @@ bool Passive::ActionHitsOwner(const TurnAction& action) const {
     return CellsHitCharacter(action.plain.ability->AreaCells(action.plain.target, action.plain.facing), owner);
 }
 
-}  // namespace brennic
+}  // namespace brennic::passives

@@ -19,9 +19,13 @@
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
 class RukObject;
+}  // namespace brennic
+namespace brennic::battlefield {
 class TacticsGrid;
+}  // namespace brennic::battlefield
+
+namespace brennic::passives {
 
 namespace passive_detail {
 template <class... T> constexpr void ignore(const T&...) {}
@@ -174,4 +178,4 @@ public:
     int32_t other_factor = 1;
 };
 
-}  // namespace brennic
+}  // namespace brennic::passives

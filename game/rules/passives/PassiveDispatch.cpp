@@ -2,7 +2,7 @@
 
 #include "game/rules/battlefield/TacticsTile.h"
 
-namespace brennic {
+namespace brennic::passives {
 
 void run_turn_begin_hooks(Character* c) {
     c->for_each_passive([](Passive* p) {
@@ -72,4 +72,4 @@ void receive_damage_passives(DamageInstance& damage, const DamageHookContext& hi
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::passives

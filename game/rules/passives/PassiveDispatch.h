@@ -9,10 +9,13 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/Uses.h"
 
 namespace brennic {
-
 class Scene;
+}  // namespace brennic
+
+namespace brennic::passives {
 
 // Every enabled, not removed passive of every character of the scene, then every fight-wide
 // passive of the scene's grid.
@@ -61,4 +64,4 @@ struct DamageHookContext {
 };
 void receive_damage_passives(DamageInstance& damage, const DamageHookContext& hit);
 
-}  // namespace brennic
+}  // namespace brennic::passives

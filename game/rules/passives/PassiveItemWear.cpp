@@ -4,7 +4,7 @@
 #include "game/rules/passives/Passive.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::passives {
 namespace {
 
 // An item whose uses never run out.
@@ -50,4 +50,4 @@ void Passive::ChanceToBreak(double chance) {
     Remove();
 }
 
-}  // namespace brennic
+}  // namespace brennic::passives

@@ -10,9 +10,11 @@
 #include "game/rules/passives/Passive.h"
 #include "util/memory/ComponentHandle.h"
 
-namespace brennic {
-
+namespace brennic::characters {
 class Character;
+}  // namespace brennic::characters
+
+namespace brennic::passives {
 
 // The partner of its owner (a dicer's die, a pair that fights together).
 class Buddy : public DeriveComponentWithBoilerplate<Buddy, Passive, 418> {
@@ -44,4 +46,4 @@ class Pickup : public DeriveComponentWithBoilerplate<Pickup, Passive, 1480> {};
 // A pile of coins on the map: its stacks are the coins it gives.
 class CoinPickup : public DeriveComponentWithBoilerplate<CoinPickup, Pickup, 533> {};
 
-}  // namespace brennic
+}  // namespace brennic::passives

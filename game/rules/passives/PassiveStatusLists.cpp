@@ -7,7 +7,7 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::passives {
 
 namespace {
 
@@ -64,4 +64,4 @@ void Passive::DamageOwner(int amount, const char* damage_name, bool flag, Charac
     owner->ReceiveDamage(hit);
 }
 
-}  // namespace brennic
+}  // namespace brennic::passives

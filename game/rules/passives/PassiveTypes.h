@@ -6,26 +6,36 @@
 #include <vector>
 
 #include "game/rules/battlefield/Elements.h"
+#include "game/rules/passives/Uses.h"
 
-namespace brennic {
-
+namespace brennic::abilities {
 class Ability;
+}  // namespace brennic::abilities
+namespace brennic::battlefield {
+class Projectile;
+class Trap;
+struct FamiliarRecord;
+struct TurnAction;
+}  // namespace brennic::battlefield
+namespace brennic::characters {
 class Character;
+struct DamageInstance;
+struct DamageReport;
+}  // namespace brennic::characters
+namespace brennic::items {
 class Equipment;
+}  // namespace brennic::items
+
+namespace brennic::passives {
+
 class MonkStances;
 class Passive;
 class Pickup;
-class Projectile;
 class Status;
 class Tech;
-class Trap;
 struct CatPartsRecord;
 struct CharacterRecord;
-struct DamageInstance;
-struct DamageReport;
-struct FamiliarRecord;
 struct KnockbackRecord;
-struct TurnAction;
 
 // The characters credited with a kill besides the one who struck last.
 using KillerList = std::vector<Character*>;
@@ -36,4 +46,4 @@ struct StatusIconInfo {
     int32_t number = 0;
 };
 
-}  // namespace brennic
+}  // namespace brennic::passives

@@ -7,7 +7,7 @@
 #include "game/rules/passives/ExhaustionStatuses.h"
 #include "game/rules/passives/SharedStatusClasses.h"
 
-namespace brennic {
+namespace brennic::passives {
 
 namespace {
 
@@ -39,4 +39,4 @@ Status* apply_status(const std::string& name, Character* target, int amount, con
     return nullptr;
 }
 
-}  // namespace brennic
+}  // namespace brennic::passives

@@ -6,8 +6,10 @@
 #include "game/rules/passives/Status.h"
 
 namespace brennic {
-
 class RukObject;
+}  // namespace brennic
+
+namespace brennic::passives {
 
 #define QUILL_PLAIN_STATUS(Name, Id) \
     class Name : public DeriveComponentWithBoilerplate<Name, Status, Id> {};
@@ -20,4 +22,4 @@ class RukObject;
 Status* apply_status(const std::string& name, Character* target, int amount, const RukObject* data,
                      Character* source, DamageInstance* damage, bool separate, bool run_hooks);
 
-}  // namespace brennic
+}  // namespace brennic::passives

@@ -11,7 +11,7 @@
 #include "game/rules/passives/Status.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::passives {
 
 // Grants its owner an ability, named by the status data's "ability" at set-up.
 class ConjureBonusAbility : public DeriveComponentWithBoilerplate<ConjureBonusAbility, Status, 617> {
@@ -83,4 +83,4 @@ public:
 };
 class TempTrampleUntilSettled : public DeriveComponentWithBoilerplate<TempTrampleUntilSettled, Trample, 2040> {};
 
-}  // namespace brennic
+}  // namespace brennic::passives

@@ -9,7 +9,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::passives {
 
 StatusProperties find_status_properties(std::string_view name) {
     if (status_properties_of)
@@ -171,4 +171,4 @@ void OnAppliedStatusCallback(Character* source, Character* target, std::string& 
         });
 }
 
-}  // namespace brennic
+}  // namespace brennic::passives

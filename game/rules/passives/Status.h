@@ -11,7 +11,7 @@
 #include "game/rules/passives/Passive.h"
 #include "util/memory/ComponentHandle.h"
 
-namespace brennic {
+namespace brennic::passives {
 
 // What the status registry says of a name: type 0 buff, 1 debuff, higher neither; flag bits
 // 0x02 and 0x20 not purgeable, 0x04 not amplifiable, 0x08 the sign of the amount does not flip
@@ -85,4 +85,4 @@ unsigned GetStatusFlags(const Passive* p);
 void OnAppliedStatusCallback(Character* source, Character* target, std::string& status_name, int& stacks,
                              const RukObject* status_data, DamageInstance* damage);
 
-}  // namespace brennic
+}  // namespace brennic::passives

@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-namespace brennic {
+namespace brennic::saves {
 
 namespace {
 constexpr const char* kProperties = "properties";
@@ -308,4 +308,4 @@ void QuilSaveFile::Save(const FurniturePieceEntry& piece) {
     database.StoreBlob("furniture", piece.id, stream);
 }
 
-}  // namespace brennic
+}  // namespace brennic::saves

@@ -20,16 +20,25 @@
 #include <vector>
 
 #include "game/rules/cats/CatData.h"
+#include "game/rules/saves/Uses.h"
 #include "util/files/SQLSaveFile.h"
 
 namespace brennic {
-
 class ByteStream;
-class CatDatabase;
 class RukObject;
 class Settings;
-struct Equipment;
+}  // namespace brennic
+namespace brennic::cats {
+class CatDatabase;
+}  // namespace brennic::cats
+namespace brennic::house {
 struct FurniturePieceEntry;
+}  // namespace brennic::house
+namespace brennic::items {
+struct Equipment;
+}  // namespace brennic::items
+
+namespace brennic::saves {
 
 // What the save selection screen shows of a slot.
 struct SaveSlotSummary {
@@ -185,4 +194,4 @@ private:
     std::atomic<bool> backup_busy_{false};
 };
 
-}  // namespace brennic
+}  // namespace brennic::saves

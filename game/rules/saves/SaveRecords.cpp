@@ -7,7 +7,7 @@
 #include "util/files/ByteStream.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::saves {
 
 namespace {
 
@@ -122,4 +122,4 @@ void read_unlocks(ByteStream& s, std::vector<std::string> (&lists)[7]) {
     for (int i = 0; i < present; ++i) lists[i] = std::move(read_lists[i]);
 }
 
-}  // namespace brennic
+}  // namespace brennic::saves

@@ -11,12 +11,19 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "game/rules/saves/Uses.h"
 
 namespace brennic {
-
 class ByteStream;
-struct Equipment;
+}  // namespace brennic
+namespace brennic::house {
 struct FurniturePieceEntry;
+}  // namespace brennic::house
+namespace brennic::items {
+struct Equipment;
+}  // namespace brennic::items
+
+namespace brennic::saves {
 
 constexpr int32_t kEquipmentRecordVersion = 5;
 constexpr int32_t kFurnitureRecordVersion = 1;
@@ -38,4 +45,4 @@ void SerializeFurniture(FurniturePieceEntry& piece, ByteStream& stream);
 void write_unlocks(ByteStream& stream, const std::vector<std::string> (&lists)[7]);
 void read_unlocks(ByteStream& stream, std::vector<std::string> (&lists)[7]);
 
-}  // namespace brennic
+}  // namespace brennic::saves

@@ -33,7 +33,7 @@
 
 namespace fs = std::filesystem;
 
-namespace brennic {
+namespace brennic::saves {
 
 std::string (*QuilSaveFile::house_boss_area_name)(const std::string&) = nullptr;
 
@@ -327,4 +327,4 @@ void QuilSaveFile::RunTimedBackup() {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::saves

@@ -11,7 +11,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::saves {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::vector<int64_t> QuilSaveFile::LoadWinningTeams(CatDatabase& cats) {
     return out;
 }
 
-}  // namespace brennic
+}  // namespace brennic::saves

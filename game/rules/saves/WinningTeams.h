@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
+#include "game/rules/saves/Uses.h"
 
 namespace brennic {
-
 class ByteStream;
+}  // namespace brennic
+namespace brennic::cats {
 class CatData;
+}  // namespace brennic::cats
+
+namespace brennic::saves {
 
 void write_winning_team(ByteStream& stream, const std::vector<CatData*>& cats);
 // Each cat starts as what `fresh` makes of it (a new random cat in the game), then takes its
@@ -17,4 +22,4 @@ void write_winning_team(ByteStream& stream, const std::vector<CatData*>& cats);
 // through the stream (ByteStreamError in checked mode), before anything is allocated for it.
 std::vector<CatData> read_winning_team(ByteStream& stream, const std::function<void(CatData&)>& fresh);
 
-}  // namespace brennic
+}  // namespace brennic::saves

@@ -13,7 +13,7 @@
 #include "game/view/app/QuilControls.h"
 #include "util/text/StringsDatabase.h"
 
-namespace brennic {
+namespace brennic::app {
 namespace {
 
 // The glyph number after "<sheet>:" up to the next "]"; 0 when anything else is there.
@@ -104,4 +104,4 @@ void BindingIcon::prerender() {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::app

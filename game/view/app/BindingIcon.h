@@ -9,12 +9,13 @@
 
 #include "brennicswf/renderer/DisplayObject.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/app/Uses.h"
 
-namespace brennic {
-
-namespace swf {
+namespace brennic::swf {
 class MovieClip;
-}  // namespace swf
+}  // namespace brennic::swf
+
+namespace brennic::app {
 
 class BindingIcon : public DeriveComponentWithBoilerplate<BindingIcon, Component, 338> {
 public:
@@ -31,4 +32,4 @@ public:
     std::vector<swf::DisplayObjectHandle> clips;
 };
 
-}  // namespace brennic
+}  // namespace brennic::app

@@ -5,7 +5,7 @@
 #include "game/view/app/QuilControls.h"
 #include "util/text/StringsDatabase.h"
 
-namespace brennic {
+namespace brennic::app {
 namespace {
 
 // The set whose controls the tokens read; the tokens are global, the set is not.
@@ -210,4 +210,4 @@ QuilControls::~QuilControls() {
         db.remove_static_replacement(utf8_to_wide(token));
 }
 
-}  // namespace brennic
+}  // namespace brennic::app

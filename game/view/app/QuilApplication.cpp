@@ -51,7 +51,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
 
-namespace brennic {
+namespace brennic::app {
 
 namespace {
 
@@ -267,4 +267,4 @@ bool QuilApplication::write_screenshot(const std::string& path, int32_t width, i
     return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }
 
-}  // namespace brennic
+}  // namespace brennic::app

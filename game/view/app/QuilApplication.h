@@ -5,8 +5,9 @@
 #include <string>
 
 #include "engine/Startup/ApplicationBase.h"
+#include "game/view/app/Uses.h"
 
-namespace brennic {
+namespace brennic::app {
 
 class QuilApplication : public ApplicationBase {
 public:
@@ -33,4 +34,4 @@ QuilApplication& quil_application();
 // "1.0", then sep, then the build number in decimal.
 std::string quil_version_text(int32_t build_number, const std::string& separator);
 
-}  // namespace brennic
+}  // namespace brennic::app

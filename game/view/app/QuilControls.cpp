@@ -9,7 +9,7 @@
 #include "game/view/app/VirtualMouse.h"
 #include "engine/ComponentSystem/Director.h"
 
-namespace brennic {
+namespace brennic::app {
 namespace {
 
 using Q = QuilControls;
@@ -280,4 +280,4 @@ int32_t QuilControls::refresh_gamepad_glyph_offset() {
     return gamepad_glyph_offset;
 }
 
-}  // namespace brennic
+}  // namespace brennic::app

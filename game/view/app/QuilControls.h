@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "engine/CoreComponents/ControlSet.h"
+#include "game/view/app/Uses.h"
 
-namespace brennic {
+namespace brennic::app {
 
 // The left stick that moves the mouse pointer for gamepad play. It is never locked: menus that
 // silence every other set still need the pointer.
@@ -91,4 +92,4 @@ public:
     double gamepad_grace_timer = 0.0;
 };
 
-}  // namespace brennic
+}  // namespace brennic::app

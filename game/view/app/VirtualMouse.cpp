@@ -16,7 +16,7 @@
 #include "game/view/app/QuilControls.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::app {
 
 namespace {
 // Closer than this many screen pixels the cursor counts as on the grid.
@@ -250,4 +250,4 @@ void add_navigation_grid(VirtualNavGrid& grid, Vec2D origin, Vec2D spacing, int3
         }
 }
 
-} // namespace brennic
+} // namespace brennic::app

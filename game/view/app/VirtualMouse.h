@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/app/Uses.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
 class Button;
+}  // namespace brennic
+
+namespace brennic::app {
+
 class QuilControls;
 
 class VirtualMouse : public DeriveComponentWithBoilerplate<VirtualMouse, Component, 2174> {
@@ -74,4 +78,4 @@ public:
 void add_navigation_grid(VirtualNavGrid& grid, Vec2D origin, Vec2D spacing, int32_t columns, int32_t rows,
                          int32_t value, int32_t first_left);
 
-} // namespace brennic
+} // namespace brennic::app

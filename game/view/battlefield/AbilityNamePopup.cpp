@@ -12,7 +12,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/view/battlefield/Lighting.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 namespace {
 constexpr int32_t kBannerLayer = 42;
@@ -59,4 +59,4 @@ void BattleAbilityPresentation::release_darkness(Character* caster) {
     if (d && d->hold > 0.01) d->hold = 0.01;
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -6,8 +6,9 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/abilities/AbilityPresentation.h"
+#include "game/view/battlefield/Uses.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 class AbilityNamePopup : public DeriveComponentWithBoilerplate<AbilityNamePopup, Component, 109> {
 public:
@@ -26,4 +27,4 @@ public:
     void release_darkness(Character* caster) override;
 };
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -17,7 +17,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 namespace {
 
@@ -313,4 +313,4 @@ void SplatterTracker::add(Splatter* mark) {
     if (list.size() > kPerCell) prune(list, kPerCell + 1);
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -11,15 +11,18 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/battlefield/Projectile.h"
+#include "game/view/battlefield/Uses.h"
 #include "rendering/Texture.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
 class Camera;
 class RendererIso;
 class Transform;
+}  // namespace brennic
+
+namespace brennic::battlefield {
 
 // The inverse of the battlefield's isometric projection (battlefield_to_screen) on the ground.
 Vec2D battlefield_ground_from_screen(Vec2D s);
@@ -135,4 +138,4 @@ public:
     uint32_t width = 10, height = 10;
 };
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -26,7 +26,7 @@
 #include "game/view/battlefield/Lighting.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 namespace {
 
@@ -307,4 +307,4 @@ void CombatEffectPresentation::effect_started(Component* effect) {
     if (effect && effect->has_type(Projectile::kTypeId)) attach_projectile_art(*static_cast<Projectile*>(effect));
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -9,13 +9,17 @@
 #include <string_view>
 
 #include "engine/ComponentSystem/Presentation.h"
+#include "game/view/battlefield/Uses.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
+class RendererIso;
+}  // namespace brennic
+
+namespace brennic::battlefield {
 
 class Projectile;
 class ProjectileChain;
-class RendererIso;
 class SpellParticle;
 
 // The render layer spell bursts and shots draw on, and the layers of full-screen effects.
@@ -46,4 +50,4 @@ public:
     void effect_started(Component* effect) override;
 };
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -19,7 +19,7 @@
 #include "util/core/Random.h"
 #include "util/geometry/VecMath.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 namespace {
 
@@ -329,4 +329,4 @@ void FloatingDebris::update() {
     if (shadow) shadow->size = 2.0 - transform->position.y * 4.0 / 9.0;
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -8,19 +8,25 @@
 #include <cstdint>
 
 #include "game/rules/battlefield/Instantiatable_InCombat.h"
+#include "game/view/battlefield/Uses.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
 class Animator;
-class Character;
 class RendererIso;
+class Transform;
+struct Random;
+}  // namespace brennic
+namespace brennic::characters {
+class Character;
+}  // namespace brennic::characters
+
+namespace brennic::battlefield {
+
 class Shadow;
 class TacticsGrid;
 class TacticsTile;
-class Transform;
-struct Random;
 
 // Approximates atan2(y, x) in degrees, to within about six tenths of a degree.
 double fast_atan2_degrees(double x, double y);
@@ -126,4 +132,4 @@ public:
     double base_height = 0.0;
 };
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -13,7 +13,7 @@
 #include "rendering/Material.h"
 #include "rendering/RenderStateStack.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 namespace {
 
@@ -161,4 +161,4 @@ void ScreamRing::prerender() {
 
 void ScreamRing::draw_to_camera() { draw(*this); }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -8,14 +8,17 @@
 #include <memory>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/battlefield/Uses.h"
 #include "rendering/Material.h"
 #include "rendering/VertexBuffer.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
 class RenderCore;
 class Transform;
+}  // namespace brennic
+
+namespace brennic::battlefield {
 
 class DistortionEffectVertexBufferDB : public DeriveComponentWithBoilerplate<DistortionEffectVertexBufferDB, Component, 766> {
 public:
@@ -71,4 +74,4 @@ public:
     void draw_to_camera() override;
 };
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -19,7 +19,7 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::battlefield {
 
 namespace {
 
@@ -527,4 +527,4 @@ void ScreenDarkener::install_camera_hooks() {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/rules/battlefield/Instantiatable_InCombat.h"
+#include "game/view/battlefield/Uses.h"
 #include "rendering/RenderStateStack.h"
 #include "rendering/Texture.h"
 #include "util/geometry/Color.h"
@@ -22,21 +23,24 @@
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
-namespace swf {
-class DisplayObject;
-}
 class Camera;
 class Material;
 class RendererBase;
 class RendererIso;
 class RukObject;
-class ScreenDarkener;
 class Transform;
 struct RenderPacket;
+struct Random;
+}  // namespace brennic
+namespace brennic::swf {
+class DisplayObject;
+}  // namespace brennic::swf
+
+namespace brennic::battlefield {
+
+class ScreenDarkener;
 
 class LightSource;
-struct Random;
 
 // The god rays of a battle: how many of each kind and on which cells (big rays first), at least
 // three steps apart while the draws allow it.
@@ -198,4 +202,4 @@ private:
     void install_camera_hooks();
 };
 
-}  // namespace brennic
+}  // namespace brennic::battlefield

@@ -26,7 +26,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 // Keyboard scancodes (USB HID usage numbers, as the platform layer reports them).
@@ -247,4 +247,4 @@ void BreedingTest::update() {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

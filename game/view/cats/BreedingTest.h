@@ -8,16 +8,20 @@
 #include <string>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/cats/Uses.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
 class AABBTreeBroadphase;
-class BreedingTestCat;
-class CatDatabase;
 class MenuPanel;
 class Renderer;
 class Transform;
+}  // namespace brennic
+
+namespace brennic::cats {
+
+class BreedingTestCat;
+class CatDatabase;
 
 class BreedingTestBox : public DeriveComponentWithBoilerplate<BreedingTestBox, Component, 404> {
 public:
@@ -64,4 +68,4 @@ public:
     AABBTreeBroadphase* broadphase = nullptr;
 };
 
-}  // namespace brennic
+}  // namespace brennic::cats

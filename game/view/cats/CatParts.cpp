@@ -25,7 +25,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 // The shell whose art the slots being built take their clips from.
@@ -1080,4 +1080,4 @@ void install_cat_head_placements(Shell* shell) {
     });
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

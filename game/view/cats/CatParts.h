@@ -16,20 +16,25 @@
 #include "brennicswf/renderer/DisplayObject.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/cats/CatVisuals.h"
+#include "game/view/cats/Uses.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic {
-
 class AudioSource;
 class RukObject;
-class CatData;
 class Material;
 class Renderer;
-class SingingCat;
-namespace swf {
+class Shell;
+}  // namespace brennic
+namespace brennic::swf {
 class DisplayObjectContainer;
 class MovieClip;
-}  // namespace swf
+}  // namespace brennic::swf
+
+namespace brennic::cats {
+
+class CatData;
+class SingingCat;
 
 struct CatFace {
     std::array<double, 2> eyebrow_up{};
@@ -230,8 +235,7 @@ private:
     double voice_elapsed_ = 1e9;
 };
 
-class Shell;
 // Installs the face placements of the loaded art ("CatHeadPlacements") for the cat rules.
 void install_cat_head_placements(Shell* shell);
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -11,7 +11,7 @@
 #include "game/view/cats/FamilyTree.h"
 #include "game/view/cats/SingingCatTest.h"
 
-namespace brennic {
+namespace brennic::cats {
 
 int64_t breed_demo_family(CatDatabase& database) {
     std::vector<int64_t> generation;
@@ -49,4 +49,4 @@ void open_cat_test_scene(Director& director, const std::string& which) {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

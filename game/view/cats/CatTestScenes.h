@@ -5,14 +5,18 @@
 #pragma once
 
 #include <string>
+#include "game/view/cats/Uses.h"
 
 namespace brennic {
+class Director;
+}  // namespace brennic
+
+namespace brennic::cats {
 
 class CatDatabase;
-class Director;
 
 // Breeds a family: 16 strays, then pairs of each generation, down to one kitten (returned).
 int64_t breed_demo_family(CatDatabase& database);
 void open_cat_test_scene(Director& director, const std::string& which);
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -10,7 +10,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::cats {
 
 void FaceHooks::init() {
     Renderer* r = GetComponent<Renderer>();
@@ -64,4 +64,4 @@ void RandomizedPart::prerender() {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

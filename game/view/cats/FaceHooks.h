@@ -6,10 +6,13 @@
 #include <string>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/cats/Uses.h"
 
 namespace brennic {
-
 class Renderer;
+}  // namespace brennic
+
+namespace brennic::cats {
 
 class FaceHooks : public DeriveComponentWithBoilerplate<FaceHooks, Component, 880> {
 public:
@@ -44,4 +47,4 @@ public:
     bool deep_search = false;
 };
 
-}  // namespace brennic
+}  // namespace brennic::cats

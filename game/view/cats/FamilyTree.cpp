@@ -23,7 +23,7 @@
 #include "game/view/cats/CatParts.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 LineStyle style_of(CanvasColor color, double width) {
@@ -373,4 +373,4 @@ void FamilyTree::Exit() {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -14,11 +14,14 @@
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
 class Camera;
 class Canvas;
-class CatDatabase;
 struct LineStyle;
+}  // namespace brennic
+
+namespace brennic::cats {
+
+class CatDatabase;
 
 // What one update reads of the player's input, in the main camera's world.
 struct FamilyTreeInput {
@@ -69,4 +72,4 @@ private:
 };
 
 
-}  // namespace brennic
+}  // namespace brennic::cats

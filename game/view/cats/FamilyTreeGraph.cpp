@@ -8,7 +8,7 @@
 
 #include "game/rules/cats/Pedigree.h"
 
-namespace brennic {
+namespace brennic::cats {
 
 FamilyTreeNode* FamilyTreeGraph::find(int64_t cat_id) {
     auto it = index_.find(cat_id);
@@ -321,4 +321,4 @@ void FamilyTreeGraph::AssignRowsAndLanes() {
     }
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -10,12 +10,16 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include "game/view/cats/Uses.h"
 
 namespace brennic {
-
-class Pedigree;
 class Renderer;
 class Transform;
+}  // namespace brennic
+
+namespace brennic::cats {
+
+class Pedigree;
 
 struct FamilyTreeNode {
     int64_t cat_id = 0;
@@ -78,4 +82,4 @@ private:
     std::unordered_map<int64_t, int32_t> walked_depth_;
 };
 
-}  // namespace brennic
+}  // namespace brennic::cats

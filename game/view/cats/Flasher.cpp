@@ -7,7 +7,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Renderer.h"
 
-namespace brennic {
+namespace brennic::cats {
 
 double& highlight_clock() {
     static double clock = 0;
@@ -50,4 +50,4 @@ void Flasher::late_update() {
     tint = swf::ColorTransform{};
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

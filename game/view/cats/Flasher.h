@@ -5,10 +5,13 @@
 
 #include "brennicswf/util/ColorTransform.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/cats/Uses.h"
 
 namespace brennic {
-
 class Renderer;
+}  // namespace brennic
+
+namespace brennic::cats {
 
 // The seconds since the player's current hover or selection began, which the highlight pulses by.
 double& highlight_clock();
@@ -33,4 +36,4 @@ public:
     double alpha_multiplier = 1;
 };
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -8,7 +8,7 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::cats {
 
 JesterPaletteCycler::JesterPaletteCycler() = default;
 JesterPaletteCycler::~JesterPaletteCycler() = default;
@@ -50,4 +50,4 @@ bool JesterPaletteCycler::advance(double dt) {
 
 void JesterPaletteCycler::update() { advance(scaled_dt()); }
 
-}  // namespace brennic
+}  // namespace brennic::cats

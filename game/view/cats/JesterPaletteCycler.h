@@ -5,10 +5,13 @@
 #include <memory>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/cats/Uses.h"
 
 namespace brennic {
-
 class Material;
+}  // namespace brennic
+
+namespace brennic::cats {
 
 class JesterPaletteCycler : public DeriveComponentWithBoilerplate<JesterPaletteCycler, Component, 1167> {
 public:
@@ -30,4 +33,4 @@ private:
     std::unique_ptr<Material> owned_;
 };
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -12,7 +12,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/music/QuilsicController.h"
 
-namespace brennic {
+namespace brennic::cats {
 
 QuilsicController* FindQuilsicController(Director* director) {
     if (director == nullptr) return nullptr;
@@ -122,4 +122,4 @@ void SingingController::update() {
     if (timer_a < 0) cat->singing_enabled = true;
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -8,14 +8,20 @@
 #include <optional>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/cats/Uses.h"
 
 namespace brennic {
-
-class CatParts;
 class Director;
 class MidiResource;
-class QuilsicController;
 struct MidiNote;
+}  // namespace brennic
+namespace brennic::music {
+class QuilsicController;
+}  // namespace brennic::music
+
+namespace brennic::cats {
+
+class CatParts;
 
 // The first live music director of the director's scenes, skipping scenes being torn down.
 QuilsicController* FindQuilsicController(Director* director);
@@ -50,4 +56,4 @@ public:
     double timer_b = 30;
 };
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -26,7 +26,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 // The animator table the test cats share: idle, weak and dead.
@@ -259,4 +259,4 @@ void SingingCatTest::build_gui() {
     ImGui::End();
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -7,12 +7,18 @@
 #include <vector>
 
 #include "engine/DebugTools/IMGUISceneBase.h"
+#include "game/view/cats/Uses.h"
 
 namespace brennic {
+class MenuPanel;
+}  // namespace brennic
+namespace brennic::music {
+class QuilsicController;
+}  // namespace brennic::music
+
+namespace brennic::cats {
 
 class CatParts;
-class MenuPanel;
-class QuilsicController;
 
 class SingingCatTest : public DeriveComponentWithBoilerplate<SingingCatTest, IMGUISceneBase, 1725> {
 public:
@@ -42,4 +48,4 @@ public:
     bool reroll_disabled = false;
 };
 
-}  // namespace brennic
+}  // namespace brennic::cats

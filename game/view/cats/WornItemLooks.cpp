@@ -12,7 +12,7 @@
 #include "util/memory/LinearAllocator.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::cats {
 namespace {
 
 // The walk's stack: four entries in place, more in the frame's scratch memory, so that dressing
@@ -86,4 +86,4 @@ swf::ColorTransform item_tint(const Equipment& item) {
     return tint;
 }
 
-}  // namespace brennic
+}  // namespace brennic::cats

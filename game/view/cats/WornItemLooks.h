@@ -3,13 +3,16 @@
 #pragma once
 
 #include "brennicswf/util/ColorTransform.h"
+#include "game/view/cats/Uses.h"
 
-namespace brennic {
-
+namespace brennic::items {
 struct Equipment;
-namespace swf {
+}  // namespace brennic::items
+namespace brennic::swf {
 class DisplayObject;
-}  // namespace swf
+}  // namespace brennic::swf
+
+namespace brennic::cats {
 
 // For an item whose definition sets "randomize_piece_frames": every named clip below the art
 // stops at a frame chosen by the record's str_aux and the clip's name, so one record always
@@ -22,4 +25,4 @@ void randomize_item_piece_frames(swf::DisplayObject* art, const Equipment* item)
 // None: the identity.
 swf::ColorTransform item_tint(const Equipment& item);
 
-}  // namespace brennic
+}  // namespace brennic::cats

@@ -23,7 +23,7 @@
 #include "game/view/cats/SingingCat.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -240,4 +240,4 @@ void install_character_look(Director& d) {
     set_character_look(d, &look);
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

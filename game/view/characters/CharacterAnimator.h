@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "game/rules/characters/CharacterAnimation.h"
+#include "game/view/characters/Uses.h"
 
 namespace brennic {
-
 class Animator;
-class Character;
 class Director;
+}  // namespace brennic
+
+namespace brennic::characters {
+
+class Character;
 
 // Registers the fallback aliases of one facing prefix in the animator's state table.
 void AddDefaultAnimationAliases(Animator& animator, const std::string& prefix);
@@ -63,4 +67,4 @@ public:
 // Installs one AnimatorCharacterLook for the director's characters (it holds no state).
 void install_character_look(Director& d);
 
-}  // namespace brennic
+}  // namespace brennic::characters

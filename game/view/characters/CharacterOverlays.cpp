@@ -20,7 +20,7 @@
 #include "game/view/characters/CharacterPictures.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -101,4 +101,4 @@ void AnimatorCharacterView::end_overlay(OverlayAnimation& o) {
     o.overlay_renderer = ComponentHandle();
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -28,7 +28,7 @@
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -399,4 +399,4 @@ bool AnimatorCharacterView::child_world_position(const Character& c, const std::
     return true;
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -4,12 +4,16 @@
 #pragma once
 
 #include "game/rules/characters/CharacterView.h"
+#include "game/view/characters/Uses.h"
 
 namespace brennic {
-
 class Animator;
-class DamageNumber;
 class Renderer;
+}  // namespace brennic
+
+namespace brennic::characters {
+
+class DamageNumber;
 
 class AnimatorCharacterView : public CharacterView {
 public:
@@ -47,4 +51,4 @@ void bind_character_picture(Character& c, Renderer& r);
 // effects, rings, sounds, render layers, the champion variant, a wait for the projectiles).
 void bind_character_script_functions(Character& c, Renderer& r);
 
-}  // namespace brennic
+}  // namespace brennic::characters

@@ -16,7 +16,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterPictures.h"
 
-namespace brennic {
+namespace brennic::characters {
 
 namespace {
 
@@ -170,4 +170,4 @@ void AnimatorCharacterView::show_in_placeholder(Character& holder, Character* he
     placeholder->SetTarget(held, std::move(on_shown), with_puppet);
 }
 
-}  // namespace brennic
+}  // namespace brennic::characters

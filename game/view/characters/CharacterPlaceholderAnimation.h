@@ -11,17 +11,20 @@
 
 #include "brennicswf/renderer/DisplayObject.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/characters/Uses.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic {
-
-namespace swf {
-class MovieClip;
-}
-
-class Character;
 class Renderer;
 class Transform;
+}  // namespace brennic
+namespace brennic::swf {
+class MovieClip;
+}  // namespace brennic::swf
+
+namespace brennic::characters {
+
+class Character;
 
 class CharacterPlaceholderAnimation
     : public DeriveComponentWithBoilerplate<CharacterPlaceholderAnimation, Component, 505> {
@@ -53,4 +56,4 @@ public:
 // The holder's placeholder animation (added when missing; null while its scene shuts down).
 CharacterPlaceholderAnimation* placeholder_animation_of(Character& holder);
 
-}  // namespace brennic
+}  // namespace brennic::characters

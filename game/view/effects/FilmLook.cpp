@@ -22,7 +22,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::effects {
 
 namespace {
 
@@ -234,4 +234,4 @@ void UnderUIVignette::prerender() {
         t->update_for_vignette();
 }
 
-}  // namespace brennic
+}  // namespace brennic::effects

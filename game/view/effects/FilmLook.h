@@ -7,18 +7,20 @@
 #include <memory>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/effects/Uses.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic {
-
 class Camera;
 class Director;
 class Material;
 class PostProcessEffect;
-
-namespace swf {
+}  // namespace brennic
+namespace brennic::swf {
 class MovieClip;
-}
+}  // namespace brennic::swf
+
+namespace brennic::effects {
 
 // One per game, in a scene of its own that renders after every other: its camera runs the film
 // pass over everything drawn before it. Switching that camera off (the console's "nofilter")
@@ -74,4 +76,4 @@ public:
     PooledHandle<TopLevelPostProcessEffects> top;
 };
 
-}  // namespace brennic
+}  // namespace brennic::effects

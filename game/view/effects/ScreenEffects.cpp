@@ -7,7 +7,7 @@
 #include "engine/ComponentSystem/ComponentTypeList.h"
 #include "engine/CoreComponents/Transform.h"
 
-namespace brennic {
+namespace brennic::effects {
 
 void DepthTrackingBehindEffect::init(Transform* tracked_transform) {
     tracked = PooledHandle<Transform>(tracked_transform);
@@ -74,4 +74,4 @@ void SlowZoomOut::end() {
     saved.clear();
 }
 
-}  // namespace brennic
+}  // namespace brennic::effects

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/effects/Uses.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
 class Transform;
+}  // namespace brennic
+
+namespace brennic::effects {
 
 // Keeps its entity behind the tracked transform: the deepest point the tracked object has reached
 // along the depth direction, lifted by the offset direction. It never comes forward again, and it
@@ -51,4 +54,4 @@ private:
     static Transform* camera_transform(const ComponentHandle& camera);
 };
 
-}  // namespace brennic
+}  // namespace brennic::effects

@@ -9,7 +9,7 @@
 #include "rendering/Texture.h"
 #include "util/diagnostics/Logger.h"
 
-namespace brennic {
+namespace brennic::effects {
 namespace {
 
 constexpr int32_t kShaderTestEyesUnit = 6;
@@ -48,4 +48,4 @@ void open_shader_test(Director& director) {
     if (Scene* s = director.CreateScene("ShaderTest")) s->AddComponent<ShaderTest>(s->create_entity());
 }
 
-}  // namespace brennic
+}  // namespace brennic::effects

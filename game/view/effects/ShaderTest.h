@@ -3,11 +3,14 @@
 #pragma once
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/effects/Uses.h"
 
 namespace brennic {
-
 class Director;
 class Material;
+}  // namespace brennic
+
+namespace brennic::effects {
 
 class ShaderTest : public DeriveComponentWithBoilerplate<ShaderTest, Component, 1703> {
 public:
@@ -24,4 +27,4 @@ public:
 // Opens the shader test in a scene of its own.
 void open_shader_test(Director& director);
 
-}  // namespace brennic
+}  // namespace brennic::effects

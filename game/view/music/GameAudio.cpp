@@ -11,7 +11,7 @@
 #include "resource_manager/ResourceRuk.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::music {
 
 QuilsicController* start_game_audio(Director& director) {
     Scene* shared = director.shared_scene;
@@ -43,4 +43,4 @@ QuilsicController* start_game_audio(Director& director) {
     return music;
 }
 
-}  // namespace brennic
+}  // namespace brennic::music

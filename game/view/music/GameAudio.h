@@ -3,11 +3,16 @@
 // and the music director.
 #pragma once
 
-namespace brennic {
+#include "game/view/music/Uses.h"
 
+namespace brennic {
 class Director;
+}  // namespace brennic
+
+namespace brennic::music {
+
 class QuilsicController;
 
 QuilsicController* start_game_audio(Director& director);
 
-}  // namespace brennic
+}  // namespace brennic::music

@@ -14,7 +14,7 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::music {
 namespace {
 
 constexpr const char* kRadioFile = "audio/music/radio.ruk";
@@ -261,4 +261,4 @@ void QuilsicController::radio_end_of_song_test() {
         NextRadioSong(999999.0);
 }
 
-}  // namespace brennic
+}  // namespace brennic::music

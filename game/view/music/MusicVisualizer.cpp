@@ -16,7 +16,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
-namespace brennic {
+namespace brennic::music {
 namespace {
 
 using Complex = std::complex<float>;
@@ -407,4 +407,4 @@ void MusicVisualizer::advance(const std::vector<float>& samples, double dt) {
         if (electron_sprites[i]) electron_sprites[i]->transform->position = {electrons[i].x, electrons[i].y, 0.0};
 }
 
-}  // namespace brennic
+}  // namespace brennic::music

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/music/Uses.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
-
 class Canvas;
 class Renderer;
+}  // namespace brennic
+
+namespace brennic::music {
 
 using Series = std::vector<float>;
 
@@ -71,4 +74,4 @@ private:
     void update_piles_and_clouds(double dt);
 };
 
-}  // namespace brennic
+}  // namespace brennic::music

@@ -19,7 +19,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::music {
 namespace {
 
 constexpr const char* kMusicInfo = "audio/music/music_info.ruk";
@@ -208,4 +208,4 @@ void QuilsicController::ReleaseUnusedSongs() {
     loaded_songs = std::move(in_use);
 }
 
-}  // namespace brennic
+}  // namespace brennic::music

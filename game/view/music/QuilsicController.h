@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/music/Uses.h"
 
 namespace brennic {
-
 class MidiResource;
 class MultiLayerMusicPlayer;
 class RukObject;
 class SimpleMusicPlayer;
+}  // namespace brennic
+
+namespace brennic::music {
 
 struct RadioPlaylist {
     std::string last = "none";
@@ -97,4 +100,4 @@ private:
     void next_radio_song(double speed, bool may_restart);
 };
 
-}  // namespace brennic
+}  // namespace brennic::music

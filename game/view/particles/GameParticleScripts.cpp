@@ -11,7 +11,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic {
+namespace brennic::particles {
 namespace {
 
 // The cell range [lo, hi] of a span on one axis, cut to the grid; false when it misses the grid
@@ -177,4 +177,4 @@ void ParticleLineColliders::add_line(Vec2D a, Vec2D b) {
     lines.push_back(l);
 }
 
-}  // namespace brennic
+}  // namespace brennic::particles

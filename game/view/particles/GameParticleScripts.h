@@ -8,10 +8,11 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/UtilComponents/Particles/ParticleScripts.h"
+#include "game/view/particles/Uses.h"
 #include "util/memory/CustomVector.h"
 #include "util/geometry/Vec.h"
 
-namespace brennic {
+namespace brennic::particles {
 
 // Replaces the particle script factory by the game's; once at start-up, before any system.
 void init_custom_particle_scripts();
@@ -68,4 +69,4 @@ public:
     std::vector<ParticleLine> lines;
 };
 
-}  // namespace brennic
+}  // namespace brennic::particles

@@ -39,6 +39,10 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/view/particles/GameParticleScripts.h"
 
+using namespace brennic::cats;
+using namespace brennic::characters;
+using namespace brennic::particles;
+
 namespace brennic {
 namespace {
 

@@ -17,6 +17,8 @@
 #include "game/view/app/QuilApplication.h"
 #include "util/diagnostics/LogThreads.h"
 
+using namespace brennic::app;
+
 namespace brennic::program_test {
 
 namespace fs = std::filesystem;

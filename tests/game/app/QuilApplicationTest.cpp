@@ -27,6 +27,8 @@
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
 
+using namespace brennic::app;
+
 namespace brennic {
 namespace {
 

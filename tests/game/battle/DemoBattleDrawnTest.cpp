@@ -25,6 +25,9 @@
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace brennic::demo_battle {
 namespace {
 

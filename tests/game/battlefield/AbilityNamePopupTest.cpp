@@ -11,6 +11,9 @@
 #include "game/view/battlefield/AbilityNamePopup.h"
 #include "game/view/battlefield/Lighting.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace {
 
 using namespace brennic;

@@ -14,6 +14,8 @@
 #include "game/view/battlefield/BattleEffects.h"
 #include "util/core/Random.h"
 
+using namespace brennic::battlefield;
+
 namespace battle_effects_test {
 
 using namespace brennic;

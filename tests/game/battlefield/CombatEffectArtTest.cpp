@@ -36,6 +36,8 @@
 #include "tests/game/support/BattleEffectField.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::battlefield;
+
 namespace brennic {
 namespace {
 

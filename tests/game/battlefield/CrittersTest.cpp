@@ -14,6 +14,9 @@
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 #include "util/core/Random.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace critters_test {
 
 using namespace brennic;

@@ -10,6 +10,8 @@
 #include "game/view/battlefield/DistortionRings.h"
 #include "util/memory/ComponentHandle.h"
 
+using namespace brennic::battlefield;
+
 namespace distortion_test {
 
 using namespace brennic;

@@ -19,6 +19,8 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::battlefield;
+
 namespace {
 
 using namespace brennic;

@@ -16,6 +16,8 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/view/cats/CatParts.h"
 
+using namespace brennic::cats;
+
 namespace brennic {
 namespace {
 

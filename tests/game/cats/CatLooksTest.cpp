@@ -18,6 +18,8 @@
 #include "game/view/cats/Flasher.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::cats;
+
 namespace brennic {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "game/view/cats/CatParts.h"
 
+using namespace brennic::cats;
+
 namespace brennic::test {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "game/rules/cats/Pedigree.h"
 #include "game/view/cats/FamilyTreeGraph.h"
 
+using namespace brennic::cats;
+
 namespace brennic {
 namespace {
 

@@ -14,6 +14,8 @@
 #include "game/view/cats/CatTestScenes.h"
 #include "game/view/cats/FamilyTree.h"
 
+using namespace brennic::cats;
+
 namespace brennic {
 namespace {
 

@@ -14,6 +14,8 @@
 #include "game/view/cats/JesterPaletteCycler.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::cats;
+
 namespace brennic {
 namespace {
 

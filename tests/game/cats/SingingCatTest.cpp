@@ -16,6 +16,9 @@
 #include "game/view/cats/SingingCatTest.h"
 #include "game/view/music/QuilsicController.h"
 
+using namespace brennic::cats;
+using namespace brennic::music;
+
 namespace brennic::test {
 namespace {
 

@@ -27,6 +27,9 @@
 #include "util/core/Fnv1a.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::cats;
+using namespace brennic::items;
+
 namespace brennic {
 namespace {
 

@@ -14,6 +14,8 @@
 #include "game/view/characters/CharacterAnimator.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 
+using namespace brennic::characters;
+
 namespace brennic {
 namespace {
 

@@ -18,6 +18,8 @@
 #include "game/view/characters/CharacterPictures.h"
 #include "tests/game/support/DemoArtShell.h"
 
+using namespace brennic::characters;
+
 namespace brennic {
 namespace {
 

@@ -33,6 +33,9 @@
 #include "tests/game/support/DemoArtShell.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace brennic {
 namespace {
 

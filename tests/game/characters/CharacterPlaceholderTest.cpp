@@ -15,6 +15,9 @@
 #include "game/view/characters/CharacterPictures.h"
 #include "game/view/characters/CharacterPlaceholderAnimation.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace brennic {
 namespace {
 

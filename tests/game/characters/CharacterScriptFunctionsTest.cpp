@@ -14,6 +14,9 @@
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace brennic {
 namespace {
 

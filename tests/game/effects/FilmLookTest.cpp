@@ -30,6 +30,8 @@
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "util/core/Random.h"
 
+using namespace brennic::effects;
+
 namespace brennic {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "engine/CoreComponents/Transform.h"
 #include "game/view/effects/ScreenEffects.h"
 
+using namespace brennic::effects;
+
 namespace brennic {
 namespace {
 

@@ -17,6 +17,8 @@
 #include "rendering/Shader.h"
 #include "rendering/support/GlTestContext.h"
 
+using namespace brennic::effects;
+
 namespace brennic {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/input/ControlsFixture.h"
 
+using namespace brennic::app;
+
 namespace brennic {
 namespace {
 

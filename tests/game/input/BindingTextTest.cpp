@@ -8,6 +8,8 @@
 #include "tests/game/input/ControlsFixture.h"
 #include "util/text/StringsDatabase.h"
 
+using namespace brennic::app;
+
 namespace brennic {
 namespace {
 

@@ -11,6 +11,8 @@
 #include "engine/input/InputWorld.h"
 #include "game/view/app/QuilControls.h"
 
+using namespace brennic::app;
+
 namespace brennic {
 
 class ControlsApp : public ApplicationBase {

@@ -13,6 +13,8 @@
 #include "engine/CoreComponents/MenuControlMapping.h"
 #include "tests/game/input/ControlsFixture.h"
 
+using namespace brennic::app;
+
 namespace brennic {
 namespace {
 

@@ -18,6 +18,8 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/app/VirtualMouse.h"
 
+using namespace brennic::app;
+
 namespace brennic {
 namespace {
 

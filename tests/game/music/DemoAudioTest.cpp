@@ -11,6 +11,8 @@
 #include "game/view/music/GameAudio.h"
 #include "game/view/music/QuilsicController.h"
 
+using namespace brennic::music;
+
 namespace brennic::test {
 namespace {
 

@@ -12,6 +12,8 @@
 #include "game/view/music/MusicVisualizer.h"
 #include "game/view/music/QuilsicController.h"
 
+using namespace brennic::music;
+
 namespace brennic::test {
 namespace {
 

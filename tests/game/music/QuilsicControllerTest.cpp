@@ -12,6 +12,8 @@
 #include "game/view/music/QuilsicController.h"
 #include "util/core/Random.h"
 
+using namespace brennic::music;
+
 namespace brennic::test {
 namespace {
 

@@ -10,6 +10,10 @@
 #include "game/view/particles/GameParticleScripts.h"
 #include "tests/engine/particles/ParticleWorld.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::particles;
+
 namespace brennic {
 namespace {
 

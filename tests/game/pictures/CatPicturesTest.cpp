@@ -25,6 +25,8 @@
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/support/DemoArtShell.h"
 
+using namespace brennic::cats;
+
 namespace brennic {
 namespace {
 

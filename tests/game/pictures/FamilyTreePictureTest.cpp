@@ -31,6 +31,8 @@
 #include "tests/game/support/DemoArtShell.h"
 #include "util/core/Random.h"
 
+using namespace brennic::cats;
+
 namespace brennic {
 namespace {
 

@@ -24,6 +24,8 @@
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/support/DemoArtShell.h"
 
+using namespace brennic::battlefield;
+
 namespace brennic::battle_field {
 
 // The demo's battle art, loaded once. The process hooks go back to their defaults after each

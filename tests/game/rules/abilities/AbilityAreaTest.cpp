@@ -7,6 +7,9 @@
 
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
+using namespace brennic::abilities;
+using namespace brennic::characters;
+
 namespace ability_test {
 namespace {
 

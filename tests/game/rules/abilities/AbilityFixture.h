@@ -20,6 +20,10 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace ability_test {
 
 using namespace brennic;

@@ -9,6 +9,11 @@
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/battlefield/TacticsTile.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace ability_test {
 namespace {
 

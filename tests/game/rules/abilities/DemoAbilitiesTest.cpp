@@ -6,6 +6,10 @@
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace ability_test {
 namespace {
 

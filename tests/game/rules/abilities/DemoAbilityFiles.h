@@ -14,6 +14,9 @@
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
 
+using namespace brennic::abilities;
+using namespace brennic::characters;
+
 namespace ability_test {
 
 inline std::string read_demo_file(const std::string& path) {

@@ -4,6 +4,10 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "tests/game/rules/abilities/DemoAbilityFiles.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace ability_test {
 namespace {
 

@@ -6,6 +6,10 @@
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "tests/game/rules/abilities/DemoAbilityFiles.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace ability_test {
 namespace {
 

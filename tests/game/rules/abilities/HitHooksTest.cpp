@@ -6,6 +6,11 @@
 #include "game/rules/passives/Passive.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace ability_test {
 namespace {
 

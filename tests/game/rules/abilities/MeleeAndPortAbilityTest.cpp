@@ -9,6 +9,10 @@
 #include "game/rules/characters/OverlayAnimation.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace ability_test {
 namespace {
 

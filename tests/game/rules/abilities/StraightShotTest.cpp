@@ -5,6 +5,10 @@
 #include "game/rules/abilities/StraightShotRanged.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace ability_test {
 namespace {
 

@@ -10,6 +10,9 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/ai/PlayerBrain.h"
 
+using namespace brennic::ai;
+using namespace brennic::battlefield;
+
 namespace {
 
 using namespace brennic;

@@ -63,17 +63,20 @@ public:
 };
 
 // Blunts every hit on its owner by its stacks; keeps a record of every turn it heard begin.
-class AddConstitution : public DeriveComponentWithBoilerplate<AddConstitution, brennic::Passive, 132> {
+class AddConstitution
+    : public DeriveComponentWithBoilerplate<AddConstitution, brennic::passives::Passive, 132> {
 public:
-    void OnReceiveDamage(brennic::DamageInstance& damage, bool) override {
+    void OnReceiveDamage(brennic::characters::DamageInstance& damage, bool) override {
         damage.amount = std::max(0, damage.amount - stacks);
     }
-    void OnAnyCharacterBeginTurn(brennic::Character* whose_turn) override { heard = heard * 31 + whose_turn->id; }
+    void OnAnyCharacterBeginTurn(brennic::characters::Character* whose_turn) override {
+        heard = heard * 31 + whose_turn->id;
+    }
     uint64_t heard = 0;
 };
 
 // Bleeds its owner one health at each of its turn ends, and lasts a stack per turn.
-class Bleed : public DeriveComponentWithBoilerplate<Bleed, brennic::Status, 345> {
+class Bleed : public DeriveComponentWithBoilerplate<Bleed, brennic::passives::Status, 345> {
 public:
     void OnTurnEnd() override {
         if (Brain* b = entity->GetComponent<Brain>()) b->health -= 1;
@@ -101,10 +104,10 @@ public:
 
 // What the brains decide, and what a round begins with. (A stand-in for the AI and the
 // characters' own turns.)
-class Brains : public brennic::BattleServices {
+class Brains : public brennic::battlefield::BattleServices {
 public:
-    brennic::TurnAction get_choice(brennic::Character& deciding) override {
-        return brennic::TurnAction::make_callback([this, c = &deciding] {
+    brennic::battlefield::TurnAction get_choice(brennic::characters::Character& deciding) override {
+        return brennic::battlefield::TurnAction::make_callback([this, c = &deciding] {
             Brain* actor = c->GetComponent<Brain>();
             if (actor->health > 0) take_turn(actor);
             control->EndTurnOf(c);
@@ -112,11 +115,13 @@ public:
     }
 
     // The round's work hangs on a battle-wide passive of the grid, which hears every round begin.
-    void global_passive_hook(brennic::Passive& round_watch, brennic::PassiveHook hook) override {
-        if (hook != brennic::PassiveHook::RoundBegin) return;
+    void global_passive_hook(brennic::passives::Passive& round_watch,
+                             brennic::battlefield::PassiveHook hook) override {
+        if (hook != brennic::battlefield::PassiveHook::RoundBegin) return;
         brennic::Scene& scene = *round_watch.scene;
         all.clear();
-        for (const brennic::TurnEntry& e : control->turns) all.push_back(e.character.get()->GetComponent<Brain>());
+        for (const brennic::battlefield::TurnEntry& e : control->turns)
+            all.push_back(e.character.get()->GetComponent<Brain>());
         for (Brain* b : all)
             if (b->health <= 0) b->health = 30;  // the fallen stand up again next round
         // Threat of everyone, worked out on the workers.
@@ -146,15 +151,16 @@ public:
             if (b->team != actor->team && b->health > 0) foes.push_back(b);
         if (foes.empty()) return;
         Brain* target = foes[static_cast<size_t>(brennic::random_index(static_cast<int>(foes.size()), thread_random))];
-        auto* attacker = actor->entity->GetComponent<brennic::Character>();
-        auto* victim = target->entity->GetComponent<brennic::Character>();
-        brennic::run_turn_begin_hooks(attacker);
-        brennic::DamageInstance hit;
+        auto* attacker = actor->entity->GetComponent<brennic::characters::Character>();
+        auto* victim = target->entity->GetComponent<brennic::characters::Character>();
+        brennic::passives::run_turn_begin_hooks(attacker);
+        brennic::characters::DamageInstance hit;
         hit.amount = brennic::random_int(1, 11, thread_random) + static_cast<int>(actor->threat) % 3;
-        brennic::receive_damage_passives(hit, {attacker, victim, {}, false, false, false});
+        brennic::passives::receive_damage_passives(hit, {attacker, victim, {}, false, false, false});
         const int damage = hit.amount;
         target->health -= damage;
-        if (damage >= 8 && brennic::apply_status_as<Bleed>(victim, 2, nullptr, attacker, nullptr, false, true))
+        if (damage >= 8 &&
+            brennic::passives::apply_status_as<Bleed>(victim, 2, nullptr, attacker, nullptr, false, true))
             ++bleeds_applied;
         turns.push_back({control->round, actor->id, target->id, damage});
         control->director->DispatchEvent(kHit, actor, target, damage);
@@ -162,11 +168,11 @@ public:
         view.queue_animation(actor, "attack");
         view.show_number(target, damage, "damage");
         view.play_sound_event("hit", target);
-        brennic::run_turn_end_hooks(attacker);
+        brennic::passives::run_turn_end_hooks(attacker);
     }
 
-    brennic::TurnControl* control = nullptr;
-    brennic::TacticsGrid* grid = nullptr;
+    brennic::battlefield::TurnControl* control = nullptr;
+    brennic::battlefield::TacticsGrid* grid = nullptr;
     std::vector<Brain*> all;
     std::vector<Turn> turns;
     int bleeds_applied = 0;
@@ -208,28 +214,28 @@ using brennic::test::hash_mix;
 struct Battle {
     std::unique_ptr<brennic::Director> director = std::make_unique<brennic::Director>();
     brennic::Scene* scene = nullptr;
-    brennic::TurnControl* control = nullptr;
+    brennic::battlefield::TurnControl* control = nullptr;
     Brains brains;
     std::unique_ptr<SlowView> view;
 
     // workers 0 leaves the pool without threads; drawn installs the slow view.
     Battle(int workers, bool drawn) {
         director->seed_random(kSeed);
-        brennic::set_battle_services(*director, &brains);
+        brennic::battlefield::set_battle_services(*director, &brains);
         scene = director->CreateScene("Battle");
         if (workers > 0) scene->task_pool.start_workers(workers);
         brennic::Entity* field = scene->create_entity();
-        auto* grid = scene->AddComponent<brennic::TacticsGrid>(field);
+        auto* grid = scene->AddComponent<brennic::battlefield::TacticsGrid>(field);
         grid->resize(kGridSide, kGridSide);
-        control = scene->AddComponent<brennic::TurnControl>(field);
+        control = scene->AddComponent<brennic::battlefield::TurnControl>(field);
         brains.control = control;
         brains.grid = grid;
-        grid->register_global_passive(scene->AddComponent<brennic::Passive>(field));
+        grid->register_global_passive(scene->AddComponent<brennic::passives::Passive>(field));
         for (int i = 0; i < kListeners; ++i) scene->AddComponent<DebugDisplay>(scene->create_entity());
         for (int i = 0; i < 2 * kPerTeam; ++i) {
             brennic::Entity* e = scene->create_entity();
-            auto* character = scene->AddComponent<brennic::Character>(e);
-            character->grid_object = scene->AddComponent<brennic::TacticsObject>(e);
+            auto* character = scene->AddComponent<brennic::characters::Character>(e);
+            character->grid_object = scene->AddComponent<brennic::battlefield::TacticsObject>(e);
             character->initiative = i % 4;  // ties broken by the drawn tie-break
             {
                 // As a character's own set-up would, from the battle's rules stream.
@@ -250,7 +256,7 @@ struct Battle {
     }
     ~Battle() {
         director->set_presentation(nullptr);
-        brennic::set_battle_services(*director, nullptr);
+        brennic::battlefield::set_battle_services(*director, nullptr);
     }
 
     void run(int64_t steps) { brennic::FixedStepper(*director).step(steps); }
@@ -261,12 +267,13 @@ struct Battle {
             if (!c) continue;
             h = hash_mix(h, uint64_t{c->id});
             h = hash_mix(h, static_cast<uint64_t>(c->type_id()));
-            if (auto* ch = dynamic_cast<brennic::Character*>(c)) h = hash_mix(h, static_cast<uint64_t>(ch->tiebreak));
+            if (auto* ch = dynamic_cast<brennic::characters::Character*>(c))
+                h = hash_mix(h, static_cast<uint64_t>(ch->tiebreak));
             if (auto* b = dynamic_cast<Brain*>(c))
                 for (int v : {b->health, b->x, b->y}) h = hash_mix(h, static_cast<uint64_t>(v));
             if (auto* b = dynamic_cast<Brain*>(c)) h = hash_mix(h, b->threat);
             if (auto* l = dynamic_cast<DebugDisplay*>(c)) h = hash_mix(h, l->heard);
-            if (auto* p = dynamic_cast<brennic::Passive*>(c))
+            if (auto* p = dynamic_cast<brennic::passives::Passive*>(c))
                 for (int64_t v : {int64_t{p->stacks}, int64_t{p->removed}, int64_t{p->priority}}) h = hash_mix(h, static_cast<uint64_t>(v));
             if (auto* a = dynamic_cast<AddConstitution*>(c)) h = hash_mix(h, a->heard);
         }

@@ -45,6 +45,14 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::cats;
+using namespace brennic::characters;
+using namespace brennic::content;
+using namespace brennic::items;
+using namespace brennic::passives;
+
 namespace brennic {
 
 // Hears every death of the battle once it is registered on the grid as a battle-wide passive;

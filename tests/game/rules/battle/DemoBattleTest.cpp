@@ -19,6 +19,10 @@
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace brennic::demo_battle {
 namespace {
 

@@ -19,6 +19,10 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Passive.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace brennic::test {
 
 // Records every call as a line ("begin A 0", "choice A", "end A", "upkeep A", "round-begin A").

@@ -7,6 +7,9 @@
 
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace brennic {
 namespace {
 

@@ -6,6 +6,9 @@
 #include "game/rules/content/ContentSource.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::content;
+
 namespace brennic {
 namespace {
 

@@ -6,6 +6,9 @@
 #include "BattleFixture.h"
 #include "game/rules/battlefield/Trap.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace brennic::test {
 namespace {
 

@@ -15,6 +15,9 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace brennic::test {
 namespace {
 

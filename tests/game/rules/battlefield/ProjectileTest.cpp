@@ -16,6 +16,11 @@
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace brennic::projectile_test {
 
 using test::BattleField;

@@ -12,6 +12,9 @@
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace brennic::spell_particle_test {
 
 using test::BattleField;

@@ -7,6 +7,10 @@
 #include "game/rules/passives/Passive.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace brennic {
 namespace {
 

@@ -10,6 +10,10 @@
 #include "game/rules/passives/Status.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace brennic {
 namespace {
 

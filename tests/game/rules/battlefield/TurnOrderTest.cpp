@@ -10,6 +10,8 @@
 #include "game/rules/battlefield/TurnAction.h"
 #include "game/rules/battlefield/TurnOrder.h"
 
+using namespace brennic::battlefield;
+
 namespace brennic::test {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "game/rules/cats/CatGame.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 
+using namespace brennic::cats;
+
 namespace brennic {
 namespace {
 

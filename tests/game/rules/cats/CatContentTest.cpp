@@ -12,6 +12,9 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 
+using namespace brennic::cats;
+using namespace brennic::content;
+
 namespace brennic {
 namespace {
 

@@ -18,6 +18,10 @@
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/files/ByteStream.h"
 
+using namespace brennic::cats;
+using namespace brennic::items;
+using namespace brennic::saves;
+
 namespace brennic {
 namespace {
 

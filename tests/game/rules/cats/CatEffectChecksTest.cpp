@@ -12,6 +12,10 @@
 #include "resource_manager/ResourceManager.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 
+using namespace brennic::cats;
+using namespace brennic::content;
+using namespace brennic::items;
+
 namespace brennic {
 namespace {
 

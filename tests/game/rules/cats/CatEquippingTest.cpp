@@ -9,6 +9,9 @@
 #include "game/rules/items/Inventory.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 
+using namespace brennic::cats;
+using namespace brennic::items;
+
 namespace brennic {
 namespace {
 

@@ -7,6 +7,9 @@
 #include "game/rules/cats/CatData.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 
+using namespace brennic::cats;
+using namespace brennic::items;
+
 namespace brennic {
 namespace {
 

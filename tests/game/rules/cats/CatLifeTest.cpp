@@ -8,6 +8,9 @@
 #include "game/rules/cats/CatGame.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 
+using namespace brennic::cats;
+using namespace brennic::items;
+
 namespace brennic {
 namespace {
 

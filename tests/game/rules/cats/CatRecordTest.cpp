@@ -13,6 +13,10 @@
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "util/files/ByteStream.h"
 
+using namespace brennic::cats;
+using namespace brennic::items;
+using namespace brennic::saves;
+
 namespace brennic {
 namespace {
 

@@ -5,6 +5,8 @@
 #include "game/rules/cats/CatStats.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 
+using namespace brennic::cats;
+
 namespace brennic {
 namespace {
 

@@ -10,6 +10,9 @@
 #include "resource_manager/ResourceManager.h"
 #include "util/core/Random.h"
 
+using namespace brennic::cats;
+using namespace brennic::content;
+
 namespace brennic::test {
 
 inline RukObject ruk(const std::string& text) { return RukObject::load_from_text(text); }

@@ -9,6 +9,9 @@
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
 
+using namespace brennic::cats;
+using namespace brennic::items;
+
 namespace brennic {
 namespace {
 

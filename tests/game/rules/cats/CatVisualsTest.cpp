@@ -8,6 +8,8 @@
 #include "game/rules/cats/CatVisuals.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 
+using namespace brennic::cats;
+
 namespace brennic {
 namespace {
 

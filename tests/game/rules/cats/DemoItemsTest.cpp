@@ -5,6 +5,9 @@
 #include "game/rules/items/EquipmentRules.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 
+using namespace brennic::cats;
+using namespace brennic::items;
+
 namespace brennic::test {
 namespace {
 

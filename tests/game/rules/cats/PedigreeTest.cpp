@@ -4,6 +4,8 @@
 #include "game/rules/cats/Pedigree.h"
 #include "util/files/ByteStream.h"
 
+using namespace brennic::cats;
+
 namespace brennic {
 namespace {
 

@@ -11,6 +11,9 @@
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace brennic {
 namespace {
 

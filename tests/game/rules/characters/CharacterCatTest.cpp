@@ -15,6 +15,10 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::content;
+
 namespace brennic::test::character_cat {
 namespace {
 

@@ -4,6 +4,10 @@
 #include "game/rules/passives/CorpseCounter.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace passive_test {
 namespace {
 

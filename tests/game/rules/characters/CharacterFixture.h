@@ -19,6 +19,9 @@
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace character_test {
 
 using namespace brennic;

@@ -10,6 +10,13 @@
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::cats;
+using namespace brennic::characters;
+using namespace brennic::items;
+using namespace brennic::passives;
+
 namespace brennic {
 namespace {
 

@@ -10,6 +10,9 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterAnimation.h"
 
+using namespace brennic::characters;
+using namespace brennic::items;
+
 namespace brennic::test {
 
 class RecordingLook : public CharacterLook {

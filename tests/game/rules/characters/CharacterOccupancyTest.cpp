@@ -5,6 +5,8 @@
 #include "game/rules/characters/DisplacementManager.h"
 #include "tests/game/rules/characters/CharacterFixture.h"
 
+using namespace brennic::characters;
+
 namespace character_test {
 namespace {
 

@@ -5,6 +5,11 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace passive_test {
 namespace {
 

@@ -12,6 +12,9 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "InstalledCharacters.h"
 
+using namespace brennic::cats;
+using namespace brennic::characters;
+
 namespace brennic::test::character_setup {
 namespace {
 

@@ -10,6 +10,10 @@
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
+using namespace brennic::ai;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace brennic {
 namespace {
 

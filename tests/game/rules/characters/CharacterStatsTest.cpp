@@ -12,6 +12,11 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "InstalledCharacters.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::cats;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace brennic::test::character_stats {
 namespace {
 

@@ -13,6 +13,10 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/Status.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace brennic::test::character_values {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "common/WarningCapture.h"
 #include "tests/game/rules/characters/CharacterFixture.h"
 
+using namespace brennic::characters;
+
 namespace character_test {
 namespace {
 

@@ -8,6 +8,9 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace {
 
 using namespace brennic;

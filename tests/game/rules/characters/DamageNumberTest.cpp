@@ -10,6 +10,11 @@
 #include "util/text/StringsDatabase.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::items;
+using namespace brennic::passives;
+
 namespace character_test {
 namespace {
 

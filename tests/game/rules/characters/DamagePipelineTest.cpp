@@ -10,6 +10,11 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace {
 
 using namespace brennic;

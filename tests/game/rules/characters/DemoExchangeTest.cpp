@@ -8,6 +8,10 @@
 #include "tests/game/rules/abilities/AbilityFixture.h"
 #include "tests/game/rules/characters/InstalledCharacters.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace ability_test {
 namespace {
 

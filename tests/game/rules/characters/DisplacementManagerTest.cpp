@@ -6,6 +6,9 @@
 #include "game/rules/characters/DisplacementManager.h"
 #include "tests/game/rules/characters/CharacterFixture.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace character_test {
 namespace {
 

@@ -11,6 +11,9 @@
 #include "game/rules/characters/CharacterView.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
+using namespace brennic::abilities;
+using namespace brennic::characters;
+
 namespace {
 
 using namespace brennic;

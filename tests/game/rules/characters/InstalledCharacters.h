@@ -7,6 +7,8 @@
 #include "../cats/CatTestContent.h"
 #include "game/rules/characters/CharacterContent.h"
 
+using namespace brennic::characters;
+
 namespace brennic::test {
 
 class InstalledCharacters {

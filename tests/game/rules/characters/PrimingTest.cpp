@@ -10,6 +10,10 @@
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
 namespace {
 
 using namespace brennic;

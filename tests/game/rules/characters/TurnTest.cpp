@@ -10,6 +10,10 @@
 #include "game/rules/characters/CharacterView.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace {
 
 using namespace brennic;

@@ -10,6 +10,8 @@
 #include "game/rules/characters/VirtualCharacter.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::characters;
+
 namespace brennic {
 namespace {
 

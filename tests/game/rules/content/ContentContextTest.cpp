@@ -21,6 +21,9 @@
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::cats;
+using namespace brennic::characters;
+
 namespace content_context_test {
 
 using namespace brennic;

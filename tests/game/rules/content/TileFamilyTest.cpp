@@ -10,10 +10,12 @@
 #include "game/rules/battlefield/TileFamily.h"
 #include "resource_manager/ResourceFileCache.h"
 
+using namespace brennic::content;
+
 namespace {
 
-using brennic::ContentErrors;
-using brennic::ContentSource;
+using brennic::content::ContentErrors;
+using brennic::content::ContentSource;
 using brennic::RukObject;
 
 TEST(TileFamily, FindsExactNamesOnly) {
@@ -38,7 +40,7 @@ TEST(TileFamily, FindsExactNamesOnly) {
         {"", -1, 0},
     };
     for (const Case& c : cases) {
-        const brennic::TileClassInfo* row = brennic::find_tile_class(c.name);
+        const brennic::battlefield::TileClassInfo* row = brennic::battlefield::find_tile_class(c.name);
         if (c.class_id < 0) {
             EXPECT_EQ(row, nullptr) << c.name;
             continue;
@@ -52,12 +54,14 @@ TEST(TileFamily, FindsExactNamesOnly) {
 
 TEST(TileFamily, WalkSeesTheNamesInByteOrder) {
     std::vector<std::string> names;
-    for (const brennic::TileClassInfo& row : brennic::kTileFamily) names.emplace_back(row.name);
+    for (const brennic::battlefield::TileClassInfo& row : brennic::battlefield::kTileFamily)
+        names.emplace_back(row.name);
     ASSERT_EQ(names.size(), 36u);
     EXPECT_EQ(names.front(), "BearTrap");
     EXPECT_EQ(names.back(), "WebTrap");
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(brennic::kTileFamily.index_of(names[i]), int(i));
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(brennic::battlefield::kTileFamily.index_of(names[i]), int(i));
 }
 
 // The family template itself: a table written out of order comes out sorted; a repeated name
@@ -67,12 +71,12 @@ struct Row {
     int value = 0;
 };
 constexpr Row kUnsorted[] = {{"b", 2}, {"C", 3}, {"a", 1}};
-constexpr auto kSorted = brennic::make_family(kUnsorted);
+constexpr auto kSorted = brennic::content::make_family(kUnsorted);
 static_assert(kSorted.well_formed());
 static_assert(kSorted[0].name == "C" && kSorted[1].name == "a" && kSorted[2].name == "b");
 static_assert(kSorted.find("a")->value == 1 && !kSorted.contains("A"));
 constexpr Row kRepeated[] = {{"a", 1}, {"b", 2}, {"a", 3}};
-static_assert(!brennic::make_family(kRepeated).well_formed());
+static_assert(!brennic::content::make_family(kRepeated).well_formed());
 
 TEST(TileFamily, LoadCheckNamesFileKeyAndModFolder) {
     const RukObject table = RukObject::load_from_text(R"(
@@ -86,7 +90,7 @@ TEST(TileFamily, LoadCheckNamesFileKeyAndModFolder) {
     )");
     const ContentSource source{"data/tiles.ruk", {"mods/lava/"}};
     ContentErrors errors;
-    EXPECT_EQ(brennic::check_tile_references(table, source, errors), 4);
+    EXPECT_EQ(brennic::battlefield::check_tile_references(table, source, errors), 4);
     const std::vector<std::string> expected = {
         "data/tiles.ruk: key \"2.tile\": no tile or trap class named \"Grasstile\" (mod folder \"mods/lava/\")",
         "data/tiles.ruk: key \"3.tile\": no tile or trap class named \"LavaTyle\" (mod folder \"mods/lava/\")",
@@ -99,7 +103,8 @@ TEST(TileFamily, LoadCheckNamesFileKeyAndModFolder) {
 TEST(TileFamily, CleanTableGivesNoErrors) {
     const RukObject table = RukObject::load_from_text("1 { tile WaterTile_Current } 2 { trap LandMine }");
     ContentErrors errors;
-    EXPECT_EQ(brennic::check_tile_references(table, ContentSource{"data/tiles.ruk", {}}, errors), 0);
+    EXPECT_EQ(brennic::battlefield::check_tile_references(table, ContentSource{"data/tiles.ruk", {}}, errors),
+              0);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -131,7 +136,7 @@ TEST_F(ContentSourceTest, NamesEveryModFolderThatHoldsTheFileOrAPatch) {
     write("mods/a/data/tiles.ruk.append");
     write("mods/c/data/tiles.ruk");
     write("mods/b/data/spawns.ruk.patch");  // another file: not a source of the tiles
-    const ContentSource tiles = brennic::content_source_of("data/tiles.ruk");
+    const ContentSource tiles = brennic::content::content_source_of("data/tiles.ruk");
     EXPECT_EQ(tiles.file, "data/tiles.ruk");
     EXPECT_EQ(tiles.mod_folders, (std::vector<std::string>{mod("mods/a"), mod("mods/c")}));
 
@@ -143,7 +148,7 @@ TEST_F(ContentSourceTest, NamesEveryModFolderThatHoldsTheFileOrAPatch) {
 
 TEST_F(ContentSourceTest, BaseDataAloneHasNoModFolder) {
     write("base/data/tiles.ruk");
-    const ContentSource tiles = brennic::content_source_of("data/tiles.ruk");
+    const ContentSource tiles = brennic::content::content_source_of("data/tiles.ruk");
     EXPECT_TRUE(tiles.mod_folders.empty());
     ContentErrors errors;
     errors.add(tiles, "1.tile", "no tile or trap class named \"X\"");
@@ -156,13 +161,13 @@ TEST(ContentKeys, MissingOrMistypedKeyKeepsTheCurrentValue) {
     double weight = 1.0;
     bool flying = false;
     std::string name = "none", label = "x";
-    brennic::read_key(data, "range", range);
-    brennic::read_key(data, "absent", absent);
-    brennic::read_key(data, "name", mistyped);
-    brennic::read_key(data, "weight", weight);
-    brennic::read_key(data, "flying", flying);
-    brennic::read_key(data, "name", name);
-    brennic::read_key(data, "label", label);
+    brennic::content::read_key(data, "range", range);
+    brennic::content::read_key(data, "absent", absent);
+    brennic::content::read_key(data, "name", mistyped);
+    brennic::content::read_key(data, "weight", weight);
+    brennic::content::read_key(data, "flying", flying);
+    brennic::content::read_key(data, "name", name);
+    brennic::content::read_key(data, "label", label);
     EXPECT_EQ(range, 4);
     EXPECT_EQ(absent, 9);
     EXPECT_EQ(mistyped, 3);

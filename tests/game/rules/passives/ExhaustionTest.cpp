@@ -9,6 +9,10 @@
 #include "game/rules/passives/PlainStatuses.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace {
 
 using namespace brennic;

@@ -29,6 +29,12 @@
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/Status.h"
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::items;
+using namespace brennic::passives;
+
 namespace passive_test {
 
 using namespace brennic;

@@ -4,6 +4,12 @@
 
 #include <map>
 
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::items;
+using namespace brennic::passives;
+
 namespace passive_test {
 namespace {
 

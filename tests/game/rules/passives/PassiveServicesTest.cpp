@@ -5,6 +5,12 @@
 #include "game/rules/ai/TargetSearch.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::abilities;
+using namespace brennic::ai;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace passive_test {
 namespace {
 

@@ -12,6 +12,9 @@
 #include "game/rules/passives/SharedStatusClasses.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::passives;
+
 namespace {
 
 using namespace brennic;

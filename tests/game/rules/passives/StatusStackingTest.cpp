@@ -5,6 +5,10 @@
 
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
 namespace passive_test {
 namespace {
 

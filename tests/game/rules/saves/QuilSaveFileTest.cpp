@@ -12,6 +12,8 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
+using namespace brennic::saves;
+
 using namespace brennic;
 using test::TempUserFolder;
 

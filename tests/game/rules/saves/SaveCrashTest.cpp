@@ -17,6 +17,8 @@
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/files/ByteStream.h"
 
+using namespace brennic::saves;
+
 using namespace brennic;
 using test::TempUserFolder;
 

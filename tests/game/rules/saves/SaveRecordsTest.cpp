@@ -10,6 +10,10 @@
 #include "util/files/ByteStream.h"
 #include "util/diagnostics/Logger.h"
 
+using namespace brennic::house;
+using namespace brennic::items;
+using namespace brennic::saves;
+
 using namespace brennic;
 using test::TempUserFolder;
 

@@ -12,6 +12,9 @@
 #include "util/files/ByteStream.h"
 #include "util/text/StringsDatabase.h"
 
+using namespace brennic::cats;
+using namespace brennic::saves;
+
 namespace fs = std::filesystem;
 using namespace brennic;
 using test::TempUserFolder;

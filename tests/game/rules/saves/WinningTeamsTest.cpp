@@ -9,6 +9,9 @@
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/files/ByteStream.h"
 
+using namespace brennic::cats;
+using namespace brennic::saves;
+
 using namespace brennic;
 
 TEST(WinningTeams, StoredTeamsComeBackAsFreshCopies) {

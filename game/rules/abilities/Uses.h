@@ -1,0 +1,20 @@
+// The other subsystems whose names the abilities rules code uses without qualification. This
+// list is the folder's declared dependencies: extend it here, not with using-directives
+// in other headers.
+#pragma once
+
+namespace brennic::battlefield {}
+namespace brennic::cats {}
+namespace brennic::characters {}
+namespace brennic::content {}
+namespace brennic::items {}
+namespace brennic::passives {}
+
+namespace brennic::abilities {
+using namespace brennic::battlefield;
+using namespace brennic::cats;
+using namespace brennic::characters;
+using namespace brennic::content;
+using namespace brennic::items;
+using namespace brennic::passives;
+}  // namespace brennic::abilities

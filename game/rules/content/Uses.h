@@ -1,0 +1,12 @@
+// The other subsystems whose names the content rules code uses without qualification. This
+// list is the folder's declared dependencies: extend it here, not with using-directives
+// in other headers.
+#pragma once
+
+namespace brennic::cats {}
+namespace brennic::characters {}
+
+namespace brennic::content {
+using namespace brennic::cats;
+using namespace brennic::characters;
+}  // namespace brennic::content

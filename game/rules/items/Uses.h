@@ -1,0 +1,10 @@
+// The other subsystems whose names the items rules code uses without qualification. This
+// list is the folder's declared dependencies: extend it here, not with using-directives
+// in other headers.
+#pragma once
+
+namespace brennic::cats {}
+
+namespace brennic::items {
+using namespace brennic::cats;
+}  // namespace brennic::items

@@ -1,0 +1,8 @@
+// The other subsystems whose names the effects view code uses without qualification. This
+// list is the folder's declared dependencies: extend it here, not with using-directives
+// in other headers.
+#pragma once
+
+
+namespace brennic::effects {
+}  // namespace brennic::effects
