@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchGl.h"
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DrawHooks.h"
 #include "brennicswf/renderer/MovieClip.h"
@@ -89,26 +90,8 @@ struct LitBenchGl {
     static LitBenchGl* get(std::string& error) {
         static LitBenchGl* bench = [] {
             auto* b = new LitBenchGl();
-            resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
-            if (!std::getenv("DISPLAY")) {
-                b->error = "needs a display (run under xvfb-run)";
-                return b;
-            }
-            if (!platform_init()) {
-                b->error = "no window system";
-                return b;
-            }
-            set_core_gl_attributes();
-            WindowHandle window = create_gl_window("lighting bench", 64, 64, false);
-            GLContextHandle context = window ? create_gl_context(window) : nullptr;
-            if (!context || !make_gl_current(window, context)) {
-                b->error = "no GL context";
-                return b;
-            }
-            glewExperimental = GL_TRUE;
-            glewInit();
-            draw_list().create_buffers();
-            MondoBufferPool().set_capacity(1 << 16, 1 << 18);
+            b->error = bench_gl::open_window("lighting bench");
+            if (!b->error.empty()) return b;
             b->plain = std::make_unique<Material>(lit_bench_shader("default.shader"));
             b->plain->standard = true;
             DefaultMaterial = b->plain.get();
