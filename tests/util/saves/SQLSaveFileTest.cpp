@@ -304,17 +304,29 @@ TEST(SQLSaveFile, ReadBlobHandsOverTheStoredBytesOrFindsNothing) {
     EXPECT_EQ(calls, 1);
 }
 
+// A save file whose "properties" table holds n = 1, and a second connection to it, as another
+// program would have.
+struct SharedSaveFile {
+    TempFolder dir;
+    std::string path = dir.file("shared.sav");
+    SQLSaveFile db;
+    sqlite3* other = nullptr;
+    SharedSaveFile() {
+        open_ok(db, path);
+        db.CreateTextAnyTable("properties");
+        db.StoreInt("properties", "n", 1);
+        EXPECT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    }
+    ~SharedSaveFile() { sqlite3_close(other); }
+};
+
 // Rows written by another program after the read began stay unseen until it ends: the reads
 // share one transaction.
 TEST(SQLSaveFile, ReadsBetweenBeginAndEndReadSeeOneSnapshot) {
-    TempFolder dir;
-    const std::string path = dir.file("snap.sav");
-    SQLSaveFile db;
-    open_ok(db, path);
-    db.CreateTextAnyTable("properties");
-    db.StoreInt("properties", "n", 1);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    SharedSaveFile file;
+    SQLSaveFile& db = file.db;
+    sqlite3* other = file.other;
+    ASSERT_NE(other, nullptr);
     {
         SQLSaveFile::ReadSnapshot snapshot(&db);
         ASSERT_TRUE(snapshot.began());
@@ -328,7 +340,6 @@ TEST(SQLSaveFile, ReadsBetweenBeginAndEndReadSeeOneSnapshot) {
     }
     EXPECT_FALSE(db.reading());
     EXPECT_EQ(db.LoadInt("properties", "n", 0), 2);
-    sqlite3_close(other);
     // No file, no read.
     SQLSaveFile closed;
     EXPECT_FALSE(SQLSaveFile::ReadSnapshot(&closed).began());
@@ -338,14 +349,10 @@ TEST(SQLSaveFile, ReadsBetweenBeginAndEndReadSeeOneSnapshot) {
 // A save that starts while a read is open ends the read first: it commits, and later reads see
 // it, even when the file moved on since the read's snapshot.
 TEST(SQLSaveFile, ASaveInsideAReadCommitsAndEndsTheRead) {
-    TempFolder dir;
-    const std::string path = dir.file("readsave.sav");
-    SQLSaveFile db;
-    open_ok(db, path);
-    db.CreateTextAnyTable("properties");
-    db.StoreInt("properties", "n", 1);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    SharedSaveFile file;
+    SQLSaveFile& db = file.db;
+    sqlite3* other = file.other;
+    ASSERT_NE(other, nullptr);
     {
         SQLSaveFile::ReadSnapshot snapshot(&db);
         EXPECT_EQ(db.LoadInt("properties", "n", 0), 1);
@@ -357,15 +364,14 @@ TEST(SQLSaveFile, ASaveInsideAReadCommitsAndEndsTheRead) {
         EXPECT_EQ(db.LoadInt("properties", "n", 0), 3);
         EXPECT_EQ(db.LoadInt("properties", "w", 0), 5);
     }
-    sqlite3_close(other);
-    EXPECT_EQ(count_rows(path, "properties"), 2);
+    EXPECT_EQ(count_rows(file.path, "properties"), 2);
     // A write outside a save is on the file at once, read or no read.
     {
         SQLSaveFile::ReadSnapshot snapshot(&db);
         EXPECT_EQ(db.LoadInt("properties", "n", 0), 3);
         EXPECT_TRUE(db.StoreInt("properties", "x", 7));
         EXPECT_FALSE(db.reading());
-        EXPECT_EQ(count_rows(path, "properties"), 3);
+        EXPECT_EQ(count_rows(file.path, "properties"), 3);
     }
     // Nothing is left open: the next save and the next read go through.
     db.BeginSave();
