@@ -4,7 +4,18 @@
 
 #include <utility>
 
+#include "game/rules/characters/Character.h"
+
 namespace brennic::battlefield {
+
+TurnAction TurnAction::use_ability(Ability* ability, iVec2D target, iVec2D facing, Character* source) {
+    TurnAction action(TurnActionKind::UseAbility);
+    action.plain.ability = ability;
+    action.plain.target = target;
+    action.plain.facing = facing;
+    if (source) action.plain.source = PooledHandle<Character>(source);
+    return action;
+}
 
 TurnAction& TurnAction::operator=(const TurnAction& other) {
     plain = other.plain;

@@ -61,6 +61,8 @@ struct TurnAction {
 
     TurnAction() = default;
     explicit TurnAction(TurnActionKind kind) { plain.kind = kind; }
+    // Casting `ability` at `target`, facing `facing`; by `source` when one is named.
+    static TurnAction use_ability(Ability* ability, iVec2D target, iVec2D facing, Character* source = nullptr);
     TurnAction(const TurnAction& other) : plain(other.plain), callback(other.callback), ai_chosen(other.ai_chosen) {}
     TurnAction(TurnAction&& other) noexcept
         : plain(other.plain), callback(std::move(other.callback)), ai_chosen(other.ai_chosen) {

@@ -346,12 +346,7 @@ Ability* Passive::start_queued_cast(const std::string& name, Ability* stored) {
 }
 
 TurnAction Passive::own_cell_cast(Ability* ability) const {
-    TurnAction cast;
-    cast.plain.kind = TurnActionKind::UseAbility;
-    cast.plain.ability = ability;
-    cast.plain.target = owner->position();
-    cast.plain.facing = owner->facing;
-    cast.plain.source = PooledHandle<Character>(owner);
+    TurnAction cast = TurnAction::use_ability(ability, owner->position(), owner->facing, owner);
     cast.plain.extra = true;
     return cast;
 }

@@ -51,6 +51,15 @@ void ScreenShake::init(bool intro) {
     intro_time = intro ? 0.0 : 1.0;
 }
 
+ScreenShake* ScreenShake::of_scene(Component& in) {
+    if (ScreenShake* s = in.FindSceneComponent<ScreenShake>()) return s;
+    Scene* scene = in.entity ? in.entity->scene : nullptr;
+    if (!scene || scene->shutting_down) return nullptr;
+    auto* shake = scene->AddComponent<ScreenShake>(scene->create_entity());
+    if (shake) shake->init(false);
+    return shake;
+}
+
 void ScreenShake::request(double time, double intensity) {
     remaining = std::max(remaining, time);
     amplitude = std::max(amplitude, intensity);

@@ -31,6 +31,9 @@ class ScreenShake : public DeriveComponentWithBoilerplate<ScreenShake, Component
 public:
     int32_t update_priority() const override { return -999; }
     void init(bool intro);
+    // The scene's shake of `in`'s scene, made when the first effect asks for one; none while the
+    // scene shuts down.
+    static ScreenShake* of_scene(Component& in);
     void late_update() override;
     void prerender() override;
     void postrender() override;

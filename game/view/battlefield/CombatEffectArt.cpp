@@ -46,15 +46,6 @@ ScreenDarkener* effect_darkener(Component& c) {
     return scene->AddComponent<ScreenDarkener>(scene->create_entity());
 }
 
-ScreenShake* effect_shake(Component& c) {
-    if (ScreenShake* s = c.FindSceneComponent<ScreenShake>()) return s;
-    Scene* scene = c.entity ? c.entity->scene : nullptr;
-    if (!scene || scene->shutting_down) return nullptr;
-    auto* shake = scene->AddComponent<ScreenShake>(scene->create_entity());
-    if (shake) shake->init(false);
-    return shake;
-}
-
 void play_on_entity(Component& at, const std::string& event) {
     if (!at.entity || !at.entity->scene || at.entity->scene->shutting_down) return;
     if (AudioSource* sound = at.GetOrAddComponent<AudioSource>()) sound->play_sound_event(event);
@@ -265,11 +256,11 @@ void attach_spell_particle_art(SpellParticle& p) {
     });
     b.bind_function("ScreenShake", [who](double time) {
         if (SpellParticle* s = who.get())
-            if (ScreenShake* shake = effect_shake(*s)) shake->request(time, 5.0);
+            if (ScreenShake* shake = ScreenShake::of_scene(*s)) shake->request(time, 5.0);
     });
     b.bind_function("ScreenShake", [who](double time, double intensity) {
         if (SpellParticle* s = who.get())
-            if (ScreenShake* shake = effect_shake(*s)) shake->request(time, intensity);
+            if (ScreenShake* shake = ScreenShake::of_scene(*s)) shake->request(time, intensity);
     });
 }
 

@@ -197,15 +197,6 @@ constexpr int32_t kScreenEffectLayer = 38;
 constexpr int32_t kScreenEffectAboveLayer = 45;
 constexpr int32_t kOriginEffectLayer = 32;
 
-ScreenShake* scene_shake(Character& c) {
-    if (ScreenShake* s = c.FindSceneComponent<ScreenShake>()) return s;
-    Scene* scene = c.entity ? c.entity->scene : nullptr;
-    if (!scene || scene->shutting_down) return nullptr;
-    auto* shake = scene->AddComponent<ScreenShake>(scene->create_entity());
-    if (shake) shake->init(false);
-    return shake;
-}
-
 void move_to_layer(Renderer& r, int32_t layer) {
     if (r.layer == layer) return;
     r.set_layer(layer);
@@ -299,16 +290,16 @@ void bind_character_script_functions(Character& c, Renderer& r) {
     });
     b.bind_function("ScreenShake", [who](double duration, double strength) {
         if (Character* ch = who.get())
-            if (ScreenShake* s = scene_shake(*ch)) s->request(duration, strength);
+            if (ScreenShake* s = ScreenShake::of_scene(*ch)) s->request(duration, strength);
     });
     b.bind_function("ScreenShake", [who](double duration) {
         if (Character* ch = who.get())
-            if (ScreenShake* s = scene_shake(*ch)) s->request(duration, HitEffects::kShakeStrength);
+            if (ScreenShake* s = ScreenShake::of_scene(*ch)) s->request(duration, HitEffects::kShakeStrength);
     });
     b.bind_function("VerticalCameraPanner", [who](swf::MovieClip* panner) {
         Character* ch = who.get();
         if (!ch || !panner) return;
-        if (ScreenShake* s = scene_shake(*ch)) s->set_kick_source(ch->renderer, panner->character_id);
+        if (ScreenShake* s = ScreenShake::of_scene(*ch)) s->set_kick_source(ch->renderer, panner->character_id);
     });
     b.bind_function("PlaySound", [who](std::string name) {
         if (Character* ch = who.get())

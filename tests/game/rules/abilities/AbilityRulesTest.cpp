@@ -323,12 +323,7 @@ TEST(AbilityCast, PassivesHearThePointsPaidAndEveryHitAndMaySkipOne) {
     listener->init(1, nullptr, true);
     caster->mark_passives_dirty();
     Ability* twice = b.give(caster, "Twice");
-    TurnAction action(TurnActionKind::UseAbility);
-    action.plain.ability = twice;
-    action.plain.target = {2, 1};
-    action.plain.facing = {1, 0};
-    action.plain.source = PooledHandle<Character>(caster);
-    caster->DoAction(action);
+    caster->DoAction(TurnAction::use_ability(twice, {2, 1}, {1, 0}, caster));
     b.settle();
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"act 1", "move 2", "hit", "hit"}));
     EXPECT_EQ(caster->act_points, 1) << "the points were taken before the passives spoke";
@@ -636,12 +631,7 @@ TEST(AreaSpells, AShotSpellHitsWhereItsProjectileLandsAndCompletesAfterTheFlight
     victim->facing = {-1, 0};
     auto cast = [&](const char* name) {
         Ability* a = b.give(caster, name);
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = {5, 1};
-        action.plain.facing = {1, 0};
-        action.plain.source = PooledHandle<Character>(caster);
-        caster->DoAction(action);
+        caster->DoAction(TurnAction::use_ability(a, {5, 1}, {1, 0}, caster));
         return a;
     };
     auto projectiles = [&] { return b.grid->GetSceneComponents<Projectile>().size(); };

@@ -100,12 +100,7 @@ TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition)
         const iVec2D wanted = a->IsDirectional() ? k.facing : k.target;
         EXPECT_TRUE(std::find(targets.begin(), targets.end(), wanted) != targets.end())
             << k.ability << " cannot aim at " << text({wanted}) << " among " << text(targets);
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = k.target;
-        action.plain.facing = k.facing;
-        action.plain.source = PooledHandle<Character>(caster);
-        caster->DoAction(action);
+        caster->DoAction(TurnAction::use_ability(a, k.target, k.facing, caster));
         b.settle();
         EXPECT_FALSE(a->casting) << k.ability << ": the cast completes when its queue has played";
         EXPECT_EQ(caster->mana, k.mana_left) << k.ability;

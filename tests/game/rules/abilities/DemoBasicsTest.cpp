@@ -79,12 +79,7 @@ TEST(DemoBasics, EachKindIsCastByADemoCharacterAndEndsWhereItsDefinitionSays) {
         const iVec2D wanted = a->IsDirectional() ? k.facing : k.target;
         EXPECT_TRUE(std::find(targets.begin(), targets.end(), wanted) != targets.end())
             << k.ability << " cannot aim at " << text({wanted}) << " among " << text(targets);
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = k.target;
-        action.plain.facing = k.facing;
-        action.plain.source = PooledHandle<Character>(caster);
-        caster->DoAction(action);
+        caster->DoAction(TurnAction::use_ability(a, k.target, k.facing, caster));
         // The battle's own frames play the queues and fly the projectiles.
         for (int frame = 0; frame < 3000 && a->casting; ++frame) FixedStepper(*b.director).step(1);
         EXPECT_FALSE(a->casting) << k.ability << ": the cast completes when its queue has played";

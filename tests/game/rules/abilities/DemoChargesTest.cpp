@@ -90,12 +90,7 @@ TEST(DemoCharges, EachKindIsCastByADemoCharacter) {
             EXPECT_TRUE(std::find(aims.begin(), aims.end(), wanted) != aims.end())
                 << k.ability << " cannot aim at " << text({wanted}) << " among " << text(aims);
         }
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = k.target;
-        action.plain.facing = k.facing;
-        action.plain.source = PooledHandle<Character>(caster);
-        caster->DoAction(action);
+        caster->DoAction(TurnAction::use_ability(a, k.target, k.facing, caster));
         for (int round = 0; round < 2; ++round) {
             for (int i = 0; i < 2000; ++i) {
                 bool busy = displacement->busy();

@@ -67,12 +67,7 @@ TEST(HeldCharacters, KindsThatHoldACharacterShowItInTheirClipAndLetGoAfterTheirH
         held->facing = {-1, 0};
         view.watched = held;
         Ability* a = b.give(caster, "Hold");
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = std::string(k.definition).find("ThrowAbility") != std::string::npos ? iVec2D{4, 7} : iVec2D{5, 4};
-        action.plain.facing = {1, 0};
-        action.plain.source = PooledHandle<Character>(caster);
-        caster->DoAction(action);
+        caster->DoAction(TurnAction::use_ability(a, std::string(k.definition).find("ThrowAbility") != std::string::npos ? iVec2D{4, 7} : iVec2D{5, 4}, {1, 0}, caster));
         for (int i = 0; i < 4000 && (a->casting || manager->busy()); ++i) {
             caster->combat_animation_queue->advance(0.05);
             manager->advance(0.05);

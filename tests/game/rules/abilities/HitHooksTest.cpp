@@ -72,12 +72,7 @@ TEST(HitHooks, EveryHittingKindLetsTheCastersPassivesHearAndCancelEachHit) {
         listener->init(1, nullptr, true);
         caster->mark_passives_dirty();
         Ability* a = b.give(caster, "Hit");
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = k.target;
-        action.plain.facing = k.facing;
-        action.plain.source = PooledHandle<Character>(caster);
-        caster->DoAction(action);
+        caster->DoAction(TurnAction::use_ability(a, k.target, k.facing, caster));
         for (int frames = 0; a->casting && frames < 3000; ++frames) FixedStepper(*b.director).step(1);
         EXPECT_FALSE(a->casting) << def;
         EXPECT_EQ(listener->hits, k.hit_steps) << def;

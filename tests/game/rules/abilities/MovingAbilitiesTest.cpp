@@ -58,12 +58,7 @@ struct MotionBattle : AbilityBattle {
     }
 
     void cast(Ability* a, iVec2D target, iVec2D facing) {
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = target;
-        action.plain.facing = facing;
-        action.plain.source = PooledHandle<Character>(a->owner);
-        a->owner->DoAction(action);
+        a->owner->DoAction(TurnAction::use_ability(a, target, facing, a->owner));
         run();
     }
 
@@ -167,11 +162,7 @@ TEST(DashAttack, ARunningCharacterCountsAsInMotion) {
     b.place({2, 5}, {1, 0}, {{{8, 5}}});
     Ability* a = b.give(b.caster, "A");
     EXPECT_FALSE(is_character_in_motion(b.caster->grid_object));
-    TurnAction action(TurnActionKind::UseAbility);
-    action.plain.ability = a;
-    action.plain.target = {6, 5};
-    action.plain.facing = {1, 0};
-    b.caster->DoAction(action);
+    b.caster->DoAction(TurnAction::use_ability(a, {6, 5}, {1, 0}));
     EXPECT_TRUE(is_character_in_motion(b.caster->grid_object)) << "its run steps wait on its queue";
     EXPECT_FALSE(is_character_in_motion(b.others[0]->grid_object));
     // A push meanwhile waits for the run: it would fight the move for the cell.
@@ -452,11 +443,7 @@ TEST(JumpAttack, FullJumpStartsAfterItsWindup) {
                    "graphics { full_jump_animation pounce full_jump_sync_frames 30 full_jump_windup_frames 12 } }");
     b.place({2, 2}, {0, 1}, {});
     Ability* a = b.give(b.caster, "A");
-    TurnAction action(TurnActionKind::UseAbility);
-    action.plain.ability = a;
-    action.plain.target = {2, 4};
-    action.plain.facing = {0, 1};
-    b.caster->DoAction(action);
+    b.caster->DoAction(TurnAction::use_ability(a, {2, 4}, {0, 1}));
     bool found = false;
     for (const CombatAnimation& s : b.caster->combat_animation_queue->steps)
         if (s.kind == CombatAnimation::AnimatedMove) {
@@ -635,11 +622,7 @@ TEST(EatAbilities, AVictimDestroyedWhileSwallowedIsLeftAlone) {
     MotionBattle b("A { class TeleportEatAbility damage_instance { damage 3 } target { max_range 9 } }");
     b.place({1, 1}, {1, 0}, {{{5, 5}}});
     auto* a = static_cast<TeleportEatAbility*>(b.give(b.caster, "A"));
-    TurnAction action(TurnActionKind::UseAbility);
-    action.plain.ability = a;
-    action.plain.target = {5, 5};
-    action.plain.facing = {1, 0};
-    b.caster->DoAction(action);
+    b.caster->DoAction(TurnAction::use_ability(a, {5, 5}, {1, 0}));
     for (int i = 0; i < 50 && !a->victim.valid(); ++i) b.caster->combat_animation_queue->advance(0.25);
     ASSERT_TRUE(a->victim.valid()) << "swallowed";
     TacticsObject* held = b.others[0]->grid_object;
@@ -665,11 +648,7 @@ TEST(CloneAbility, AClonedAbilityTheOwnerDroppedIsNotAsked) {
     EXPECT_EQ(copy->live_cloned(), nullptr);
     const Cells plain = copy->TargetTiles();
     EXPECT_FALSE(plain.empty());
-    TurnAction action(TurnActionKind::UseAbility);
-    action.plain.ability = copy;
-    action.plain.target = {6, 4};
-    action.plain.facing = {1, 0};
-    b.caster->DoAction(action);
+    b.caster->DoAction(TurnAction::use_ability(copy, {6, 4}, {1, 0}));
     b.run();
     EXPECT_FALSE(copy->casting);
     EXPECT_NE(b.caster->pending_action.kind(), TurnActionKind::UseAbility) << "no follow-up of a dropped ability";

@@ -54,12 +54,7 @@ TEST(RangedAttack, VolleysShareOrRepeatTheirCellsByTheStaggerRule) {
         std::vector<Character*> enemies;
         for (iVec2D c : kCross) enemies.push_back(b.add_character("E", c, 2));
         Ability* a = b.give(caster, "Shoot");
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = {4, 7};
-        action.plain.facing = {0, 1};
-        action.plain.source = PooledHandle<Character>(caster);
-        caster->DoAction(action);
+        caster->DoAction(TurnAction::use_ability(a, {4, 7}, {0, 1}, caster));
         ASSERT_GT(run_cast(b, a), 0) << k.target_keys << " " << k.graphics_keys << ": the cast completes";
         int lost = 0, unhurt = 0;
         for (Character* e : enemies) {
@@ -80,12 +75,7 @@ TEST(RangedAttack, MultiTargetShootsEachCellFromItsOwnStepNearestFirst) {
     std::vector<Character*> enemies;
     for (iVec2D c : kCross) enemies.push_back(b.add_character("E", c, 2));
     Ability* a = b.give(caster, "Fan");
-    TurnAction action(TurnActionKind::UseAbility);
-    action.plain.ability = a;
-    action.plain.target = {4, 7};
-    action.plain.facing = {0, 1};
-    action.plain.source = PooledHandle<Character>(caster);
-    caster->DoAction(action);
+    caster->DoAction(TurnAction::use_ability(a, {4, 7}, {0, 1}, caster));
     int steps = 0;
     for (const CombatAnimation& s : caster->combat_animation_queue->steps) steps += s.kind == CombatAnimation::Animation;
     EXPECT_EQ(steps, 5);

@@ -65,12 +65,7 @@ TEST(StraightShot, ACastStrikesTheFirstCharacterAndAnEmptyWeaponHurtsOnlyTheShoo
         Character* second = b.add_character("E2", {5, 4}, 2);
         first->facing = second->facing = {-1, 0};
         Ability* a = b.give(shooter, "Shot");
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = {2, 4};
-        action.plain.facing = {1, 0};
-        action.plain.source = PooledHandle<Character>(shooter);
-        shooter->DoAction(action);
+        shooter->DoAction(TurnAction::use_ability(a, {2, 4}, {1, 0}, shooter));
         int frames = 0;
         while (a->casting && frames++ < 3000) FixedStepper(*b.director).step(1);
         EXPECT_FALSE(a->casting) << empty;

@@ -51,12 +51,7 @@ TEST(Suplex, TheVictimLandsBehindTheAttackerOrIsSlammedIntoWhatBlocksIt) {
         }
         auto* a = dynamic_cast<SuplexAbility*>(b.give(attacker, "Slam"));
         ASSERT_NE(a, nullptr);
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = k.victim;
-        action.plain.facing = {1, 0};
-        action.plain.source = PooledHandle<Character>(attacker);
-        attacker->DoAction(action);
+        attacker->DoAction(TurnAction::use_ability(a, k.victim, {1, 0}, attacker));
         for (int i = 0; i < 4000 && (a->casting || manager->busy()); ++i) {
             attacker->combat_animation_queue->advance(0.05);
             manager->advance(0.05);
@@ -84,12 +79,7 @@ TEST(Suplex, NobodyOnTheTargetOnlyCompletes) {
     AbilityBattle b("Slam { class SuplexAbility damage_instance { damage 2 } }");
     Character* attacker = b.add_character("Cat", {4, 4}, 1);
     Ability* a = b.give(attacker, "Slam");
-    TurnAction action(TurnActionKind::UseAbility);
-    action.plain.ability = a;
-    action.plain.target = {5, 4};
-    action.plain.facing = {1, 0};
-    action.plain.source = PooledHandle<Character>(attacker);
-    attacker->DoAction(action);
+    attacker->DoAction(TurnAction::use_ability(a, {5, 4}, {1, 0}, attacker));
     b.settle();
     EXPECT_FALSE(a->casting);
     EXPECT_FALSE(a->castpoint_reached);

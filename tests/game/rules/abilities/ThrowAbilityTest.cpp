@@ -66,12 +66,7 @@ TEST(Throw, TheBestNeighbourFliesToTheTargetAndTheLandingHitsItAndWhoItLandsOn) 
         Character* bystander = k.bystander == kOffMapCell ? nullptr : b.add_character("B", k.bystander, 2);
         auto* a = dynamic_cast<ThrowAbility*>(b.give(thrower, "Toss"));
         ASSERT_NE(a, nullptr);
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = k.target;
-        action.plain.facing = {0, 1};
-        action.plain.source = PooledHandle<Character>(thrower);
-        thrower->DoAction(action);
+        thrower->DoAction(TurnAction::use_ability(a, k.target, {0, 1}, thrower));
         ASSERT_TRUE(b.finish(a)) << k.target_keys;
         EXPECT_EQ(ally->position(), (iVec2D{3, 4})) << k.target_keys << ": the ally is never taken before an enemy";
         EXPECT_EQ(ally->health, 10) << k.target_keys;
@@ -110,12 +105,7 @@ TEST(Throw, AHeldCharacterDestroyedBeforeTheTossLeavesOnlyTheSelfDamage) {
     Character* thrower = b.add_character("Cat", {4, 4}, 1);
     Character* enemy = b.add_character("E", {5, 4}, 2);
     auto* a = dynamic_cast<ThrowAbility*>(b.give(thrower, "Toss"));
-    TurnAction action(TurnActionKind::UseAbility);
-    action.plain.ability = a;
-    action.plain.target = {4, 7};
-    action.plain.facing = {0, 1};
-    action.plain.source = PooledHandle<Character>(thrower);
-    thrower->DoAction(action);
+    thrower->DoAction(TurnAction::use_ability(a, {4, 7}, {0, 1}, thrower));
     // The grab runs as the queue starts; the toss waits for the throw animation.
     thrower->combat_animation_queue->advance(0.0);
     ASSERT_EQ(a->toss_target.get(), enemy);
@@ -165,12 +155,7 @@ TEST(SpinThrow, SwingsStrikeWhatTheyPassOncePerTurnAndTheHeldCharacterIsFlungOnc
         Character* behind = b.add_character("Behind", {3, 4}, 1);
         auto* a = dynamic_cast<KaijuSpinThrowAbility*>(b.give(thrower, "Spin"));
         ASSERT_NE(a, nullptr);
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = {7, 7};
-        action.plain.facing = {1, 0};
-        action.plain.source = PooledHandle<Character>(thrower);
-        thrower->DoAction(action);
+        thrower->DoAction(TurnAction::use_ability(a, {7, 7}, {1, 0}, thrower));
         ASSERT_TRUE(b.finish(a)) << k.spin_keys;
         EXPECT_EQ(held->position(), (iVec2D{7, 7})) << k.spin_keys << ": flung to the target";
         EXPECT_EQ(held->health, 9) << k.spin_keys << ": only the landing hit";
