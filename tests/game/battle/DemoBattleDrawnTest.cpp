@@ -24,6 +24,7 @@
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -33,27 +34,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The demo's battle art, its creatures and its cat art, loaded once.
+// The demo's battle art, its creatures and its cat art.
 struct DemoArt {
-    std::unique_ptr<swf::SWF> combat, cats, creatures;
-    DemoArt() {
-        disptest::setup();
-        swf::install_draw_hooks();
-        swf::install_drawing_display_hooks();
-        swf::register_script_tags();
-        combat = art_shell::load_demo_swf("swfs/combat.swf");
-        cats = art_shell::load_demo_swf("swfs/cats.swf");
-        creatures = art_shell::load_demo_swf("swfs/creatures.swf");
-    }
+    swf::SWF* combat = &art_shell::drawn_demo_swf("swfs/combat.swf");
+    swf::SWF* cats = &art_shell::drawn_demo_swf("swfs/cats.swf");
+    swf::SWF* creatures = &art_shell::drawn_demo_swf("swfs/creatures.swf");
 };
-DemoArt& demo_art() {
-    static DemoArt art;
-    // The process hooks go back to their defaults after each test: installed on every call.
-    disptest::setup();
-    swf::install_draw_hooks();
-    swf::install_drawing_display_hooks();
-    return art;
-}
+DemoArt demo_art() { return {}; }
 
 
 struct Outcome {
@@ -72,7 +59,7 @@ struct Outcome {
 
 Outcome play(bool drawn) {
     art_shell::SymbolShell shell([] {
-        return std::vector<swf::SWF*>{demo_art().combat.get(), demo_art().cats.get(), demo_art().creatures.get()};
+        return std::vector<swf::SWF*>{demo_art().combat, demo_art().cats, demo_art().creatures};
     });
     AnimatorCharacterView view;
     CombatEffectPresentation effects;

@@ -31,6 +31,7 @@
 #include "rendering/support/GlTestContext.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic::battlefield;
@@ -47,24 +48,11 @@ std::string read_text(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The demo's battle art, loaded once.
-swf::SWF& combat_art() {
-    // The process hooks go back to their defaults after each test: installed on every call.
-    disptest::setup();
-    swf::install_draw_hooks();
-    swf::install_drawing_display_hooks();
-    static std::unique_ptr<swf::SWF> file = art_shell::load_demo_swf("swfs/combat.swf");
-    return *file;
-}
+// The demo's battle art.
+swf::SWF& combat_art() { return art_shell::drawn_demo_swf("swfs/combat.swf"); }
 
 // The demo's creatures, whose art holds the crit's shroud.
-swf::SWF& creature_art() {
-    static std::unique_ptr<swf::SWF> file = [] {
-        combat_art();
-        return art_shell::load_demo_swf("swfs/creatures.swf");
-    }();
-    return *file;
-}
+swf::SWF& creature_art() { return art_shell::drawn_demo_swf("swfs/creatures.swf"); }
 
 struct Fight {
     art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&combat_art(), &creature_art()}; }};

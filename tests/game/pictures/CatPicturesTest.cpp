@@ -21,6 +21,7 @@
 #include "game/view/cats/CatParts.h"
 #include "rendering/Material.h"
 #include "rendering/support/GlTestContext.h"
+#include "tests/game/support/DrawnDemoArt.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/support/DemoArtShell.h"
@@ -33,25 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kCatArtDemo = fs::path(QUILL_SOURCE_DIR) / "demo";
 
-swf::SWF& cat_art() {
-    // The process hooks go back to their defaults after each test: installed on every call.
-    disptest::setup();
-    swf::install_draw_hooks();
-    swf::install_drawing_display_hooks();
-    static std::unique_ptr<swf::SWF> file = art_shell::load_demo_swf("swfs/cats.swf");
-    return *file;
-}
-
 // What the cat's art asks of the application: the symbols of the cat art and the fur material.
-class CatArtShell : public art_shell::SymbolShell {
-public:
-    CatArtShell() : SymbolShell([] { return std::vector<swf::SWF*>{&cat_art()}; }) {}
-    Material* material(const std::string& name, const std::string& shader) override {
-        std::unique_ptr<Material>& slot = materials[name];
-        if (!slot) slot = std::make_unique<Material>(test::GlTestContext::get().shader(shader));
-        return slot.get();
-    }
-    std::map<std::string, std::unique_ptr<Material>> materials;
+struct CatArtShell : art_shell::DemoArtShell {
+    CatArtShell() : DemoArtShell({"swfs/cats.swf"}, true) {}
 };
 
 // The fur colours of the first two palettes, as the shader's table gives them (0-255).
@@ -73,7 +58,7 @@ struct CatPicture {
     explicit CatPicture(int32_t palette) {
         // The fur shader comes from the demo's data, whatever folders earlier tests left set.
         resource_layers().set_folders({kCatArtDemo.string() + "/"});
-        cat_art();
+        art_shell::drawn_demo_swf("swfs/cats.swf");
         director.context.shell = &shell;
         // The face's places come from the art's "CatHeadPlacements", as in the game.
         install_cat_head_placements(&shell);

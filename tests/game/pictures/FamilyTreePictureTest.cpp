@@ -29,6 +29,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
 #include "util/core/Random.h"
 
 using namespace brennic::cats;
@@ -38,24 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-swf::SWF& family_tree_art() {
-    // The process hooks go back to their defaults after each test: installed on every call.
-    disptest::setup();
-    swf::install_draw_hooks();
-    swf::install_drawing_display_hooks();
-    static std::unique_ptr<swf::SWF> file = art_shell::load_demo_swf("swfs/cats.swf");
-    return *file;
-}
-
-class FamilyTreeArtShell : public art_shell::SymbolShell {
-public:
-    FamilyTreeArtShell() : SymbolShell([] { return std::vector<swf::SWF*>{&family_tree_art()}; }) {}
-    Material* material(const std::string& name, const std::string& shader) override {
-        std::unique_ptr<Material>& slot = materials[name];
-        if (!slot) slot = std::make_unique<Material>(test::GlTestContext::get().shader(shader));
-        return slot.get();
-    }
-    std::map<std::string, std::unique_ptr<Material>> materials;
+struct FamilyTreeArtShell : art_shell::DemoArtShell {
+    FamilyTreeArtShell() : DemoArtShell({"swfs/cats.swf"}, true) {}
 };
 
 // The picture is half the 1280 x 720 screen.
@@ -65,7 +50,7 @@ TEST(FamilyTreePicture, AKittenAndItsParentsMatchTheReferenceAndTheLayoutRules) 
     test::GlTestContext& gl = test::GlTestContext::get();
     ASSERT_TRUE(gl.ready()) << gl.error();
     resource_layers().set_folders({(fs::path(QUILL_SOURCE_DIR) / "demo").string() + "/"});
-    family_tree_art();
+    art_shell::drawn_demo_swf("swfs/cats.swf");
     // The screen's exit button finds its camera through the widget services, as in the game.
     install_widget_services();
     FamilyTreeArtShell shell;

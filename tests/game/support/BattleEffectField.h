@@ -23,35 +23,18 @@
 #include "rendering/support/GlTestContext.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
 
 using namespace brennic::battlefield;
 
 namespace brennic::battle_field {
 
-// The demo's battle art, loaded once. The process hooks go back to their defaults after each
-// test, so they are installed on every call.
-inline swf::SWF& battle_art() {
-    disptest::setup();
-    swf::install_draw_hooks();
-    swf::install_drawing_display_hooks();
-    static std::unique_ptr<swf::SWF> file = art_shell::load_demo_swf("swfs/combat.swf");
-    return *file;
-}
+// The demo's battle art.
+inline swf::SWF& battle_art() { return art_shell::drawn_demo_swf("swfs/combat.swf"); }
 
 // The battle art's symbols; with GL, the demo's shaders as materials.
-class BattleArtShell : public art_shell::SymbolShell {
-public:
-    explicit BattleArtShell(bool with_gl) : SymbolShell([] { return std::vector<swf::SWF*>{&battle_art()}; }), gl_(with_gl) {}
-    Material* material(const std::string& name, const std::string& shader) override {
-        if (!gl_) return nullptr;
-        std::unique_ptr<Material>& slot = materials_[name];
-        if (!slot) slot = std::make_unique<Material>(test::GlTestContext::get().shader(shader));
-        return slot.get();
-    }
-
-private:
-    bool gl_;
-    std::map<std::string, std::unique_ptr<Material>> materials_;
+struct BattleArtShell : art_shell::DemoArtShell {
+    explicit BattleArtShell(bool with_gl) : DemoArtShell({"swfs/combat.swf"}, with_gl) {}
 };
 
 // A 10 x 10 battle scene, drawn (art, render core and the effects' presentation) or headless.
