@@ -207,10 +207,14 @@ bool LogThreads::wait_flushed(uint64_t ticket, int timeout_ms) {
 
 bool LogThreads::on_log_thread() const { return t_log_thread; }
 
+void LogThreads::prepare_fork() {
+    if (!fork_spare_) fork_spare_ = std::make_unique<State>();
+}
+
 void LogThreads::forget_after_fork() {
     // The old state names threads that do not exist here; destroying it would wait for them.
     (void)state_.release();
-    state_ = std::make_unique<State>();
+    state_ = std::move(fork_spare_);
     t_log_thread = false;
 }
 
@@ -219,7 +223,7 @@ LogThreads& log_threads() {
     // may still log; at exit only its threads are stopped.
     static LogThreads* instance = [] {
         auto* threads = new LogThreads();
-        pthread_atfork(nullptr, nullptr, [] { log_threads().forget_after_fork(); });
+        pthread_atfork([] { log_threads().prepare_fork(); }, nullptr, [] { log_threads().forget_after_fork(); });
         return threads;
     }();
     static struct StopAtExit {

@@ -38,6 +38,8 @@ public:
 
     bool on_log_thread() const;
 
+    // Before a fork, in the parent: readies the state the child will start from.
+    void prepare_fork();
     // In the child of a fork, where none of the parent's threads run: forgets them and what
     // they had queued, so that the child logs once it starts threads of its own.
     void forget_after_fork();
@@ -45,6 +47,10 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
+    // Made before each fork that finds none: the child must not allocate, since another thread
+    // of the parent may have held the allocator's lock at the fork, and nothing in the child
+    // would ever release it.
+    std::unique_ptr<State> fork_spare_;
 };
 
 // The program's one instance.
