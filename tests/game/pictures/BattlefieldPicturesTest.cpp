@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@
 #include "rendering/RenderStateStack.h"
 #include "rendering/RenderTarget.h"
 #include "rendering/Shader.h"
+#include "rendering/Texture.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "tests/game/support/BattleEffectField.h"
 #include "util/ruk/RukObject.h"
@@ -54,7 +58,7 @@ TEST(BattlefieldPictures, TheBattleShadersOfTheDemoDataCompile) {
     ASSERT_TRUE(gl.ready()) << gl.error();
     test::WarningCapture warnings;
     for (const char* name : {"ground_lighting.shader", "godray_with_noise.shader", "distortion_ring.shader",
-                             "abberated_distortion_postprocess.shader"}) {
+                             "distortion_scream.shader", "abberated_distortion_postprocess.shader"}) {
         Shader* shader = gl.shader(name);
         EXPECT_TRUE(shader->compiled) << name;
         EXPECT_NE(shader->program_name(), 0u) << name;
@@ -158,6 +162,92 @@ TEST(BattlefieldPictures, ARingBendsThePictureByItsOffsets) {
     EXPECT_TRUE(test::near(p.at(84, 110), test::kClearRgb, 2)) << p.at(84, 110);
     EXPECT_TRUE(test::near(p.at(100, 60), test::kClearRgb, 2)) << p.at(100, 60);
     EXPECT_TRUE(test::near(p.at(130, 10), white, 2)) << p.at(130, 10);
+}
+
+// The grey noise at (u, v), read from its file, bilinear and repeating as the texture is drawn.
+double grey_noise_at(const DecodedImage& noise, double u, double v) {
+    const auto texel = [&](int x, int y) {
+        x = ((x % noise.width) + noise.width) % noise.width;
+        y = ((y % noise.height) + noise.height) % noise.height;
+        return noise.pixels[(size_t(y) * size_t(noise.width) + size_t(x)) * size_t(noise.channels)] / 255.0;
+    };
+    const double x = u * noise.width - 0.5, y = v * noise.height - 0.5;
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const double fx = x - x0, fy = y - y0;
+    return (texel(x0, y0) * (1 - fx) + texel(x0 + 1, y0) * fx) * (1 - fy) +
+           (texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx) * fy;
+}
+
+// A scream ring 0.2 s old has radius 75 x 0.2 - 5 = 10 of its 25 units and full strength: the
+// push on its band is 0.2 x 0.05 of the picture's width times (0.25 + 1.5 x the grey noise read
+// by the angle around the ring and by the radius less the seconds). Over a green ramp of one
+// level per pixel, the green a pixel shows tells how far it was pushed across; the push is worked
+// out here from the noise file.
+TEST(BattlefieldPictures, AScreamRingBendsThePictureByItsNoise) {
+    use_demo_data();
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    battle_field::EffectField f(true, true);
+    const Vec3D at{4.5, 0.0, 4.5};
+    auto* ring = f.scene->AddComponent<ScreamRing>(f.scene->create_entity());
+    ring->init(at, 1.0);
+    ASSERT_NE(ring->material, nullptr);
+    for (int i = 0; i < 12; ++i) ring->unlocked_update();
+    ASSERT_FALSE(ring->destroyed);
+    ASSERT_NEAR(ring->progress, 0.2, 1e-9);
+    ring->transform->always_update();
+
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/textures/grey_noise.png", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<DecodedImage> noise = decode_texture_image(bytes.data(), bytes.size());
+    ASSERT_TRUE(noise.has_value()) << "demo/textures/grey_noise.png";
+
+    constexpr int kW = 256, kH = 160;
+    constexpr double kPpu = 4.0, kCx = 128.0, kCy = 80.0, kHalf = 25.0 * kPpu;
+    RefractionByHand refraction(kW, kH);
+    VertexBuffer ramp;
+    test::add_vertex(ramp, 0, 0, 0, 0, 0, 1);
+    test::add_vertex(ramp, kW, 0, 0, 1, 0, 1);
+    test::add_vertex(ramp, kW, kH, 0, 1, 0, 1);
+    test::add_vertex(ramp, 0, kH, 0, 0, 0, 1);
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) ramp.indices.push_back(i);
+    set_current_material(DefaultMaterial);
+    const auto draw = [&](bool with_ring) {
+        return test::render_scene(kW, kH, [&] {
+            test::draw_at(ramp, Matrix4{});
+            if (!with_ring) return;
+            refraction.bend([&] {
+                RenderStateStack& s = render_state_stack();
+                s.push();
+                s.multiply_transform(picture_matrix(kPpu, at, kCx, kCy));
+                ring->draw_to_camera();
+                s.pop();
+            });
+        });
+    };
+    const test::Picture plain = draw(false);
+    const test::Picture p = draw(true);
+    test::write_png(test::output_folder() + "scream_bends_the_picture.png", p.width, p.height, p.rgb);
+
+    // Pixels on the band's middle (radius 40 pixels) right of the centre and 30 degrees either
+    // way; the left side is where the angle wraps round, and is not read.
+    const double kDegree = 3.14159265358979323846 / 180.0;
+    for (double degrees : {0.0, 30.0, -30.0}) {
+        const double a = degrees * kDegree;
+        const int px = int(std::floor(kCx + 40.0 * std::cos(a))), py = int(std::floor(kCy - 40.0 * std::sin(a)));
+        const double qx = (px + 0.5 - kCx) / kHalf, qy = (kCy - (py + 0.5)) / kHalf;
+        const double r = std::hypot(qx, qy);
+        double band = std::clamp(1.0 - std::abs(r - 0.4) / 0.1, 0.0, 1.0);
+        band = band * band * (3.0 - 2.0 * band);
+        const double around = std::atan2(qy, qx) / (2.0 * 3.14159265358979323846) + 0.5;
+        const double n = grey_noise_at(*noise, around * 2.0, r * 0.5 - 0.2 * 0.75);
+        const double push = (qx / r) * band * 0.2 * 0.05 * (0.25 + 1.5 * n) * kW;
+        const double seen = (p.at(px, py).g - plain.at(px, py).g) * 256.0 / 255.0;
+        EXPECT_NEAR(seen, push, 1.0) << degrees << " degrees, pixel " << px << ", " << py << ", noise " << n;
+    }
+    // Off the band nothing moves.
+    for (auto [x, y] : {std::pair{128, 80}, std::pair{200, 80}, std::pair{20, 20}})
+        EXPECT_TRUE(test::near(p.at(x, y), plain.at(x, y), 1)) << x << ", " << y;
 }
 
 // The first ring of a scene gives its main camera a twin on the same entity that draws the rings'
