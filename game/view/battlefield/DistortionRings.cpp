@@ -7,17 +7,22 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "rendering/Material.h"
+#include "rendering/PostProcess.h"
 #include "rendering/RenderStateStack.h"
+#include "rendering/Texture.h"
 
 namespace brennic::battlefield {
 
 namespace {
 
 constexpr int32_t kNoiseUnit = 6;
+// The refraction pass reads the offsets from the unit the battle gives its materials' textures.
+constexpr int32_t kRefractionOffsetsUnit = 6;
 
 }  // namespace
 
@@ -41,6 +46,38 @@ DistortionEffectVertexBufferDB* DistortionEffectVertexBufferDB::find_or_create(C
     return asker.FindOrCreateSharedComponent<DistortionEffectVertexBufferDB>();
 }
 
+Camera* ensure_refraction(Component& asker) {
+    Scene* scene = asker.owning_scene();
+    Camera* main = Camera::find_main(scene);
+    Shell* shell = asker.director ? asker.director->context.shell : nullptr;
+    if (!main || !main->entity || !shell) return nullptr;
+    {
+        ComponentListRef<Camera> cameras = main->GetSceneComponents<Camera>();
+        for (uint32_t i = 0; i < cameras.size(); ++i) {
+            Camera* c = cameras[i];
+            if (c != main && c->is_live() && c->entity == main->entity && c->render_to_texture_flag && c->float_colour)
+                return c;
+        }
+    }
+    Material* pass = shell->material("distortions", "abberated_distortion_postprocess.shader");
+    if (!pass) return nullptr;
+    auto* offsets = scene->AddComponent<Camera>(main->entity);
+    if (!offsets) return nullptr;
+    offsets->show_only_layers(RingBase::kLayer, RingBase::kLayer);
+    // Drawn before the main camera, whose pass reads what it drew.
+    offsets->order = main->order - 1;
+    offsets->pixels_per_unit = main->pixels_per_unit;
+    offsets->y_sign = main->y_sign;
+    offsets->render_to_texture(1.0, -1, true);
+    main->hide_layer(RingBase::kLayer);
+    pass->set_texture("distortion", offsets->render_texture, kRefractionOffsetsUnit);
+    const int32_t layers = int32_t(main->post_process.size());
+    const int32_t after = layers > kRefractionPassLayer ? kRefractionPassLayer : -1;
+    if (PostProcessEffect* effect = main->add_post_process(pass, after))
+        effect->condition = [offsets] { return offsets->is_live() && offsets->drew_content; };
+    return offsets;
+}
+
 void RingBase::setup(Component& self, const char* material_name, const char* shader, Vec3D position, Vec2D scale) {
     quad_buffer = DistortionEffectVertexBufferDB::find_or_create(self);
     transform = self.GetOrAddComponent<Transform>();
@@ -49,6 +86,7 @@ void RingBase::setup(Component& self, const char* material_name, const char* sha
         if (Material* shared = shell->material(material_name, shader)) {
             owned_material = shared->clone();
             material = owned_material.get();
+            ensure_refraction(self);
         }
     if (transform) {
         transform->position = position;

@@ -14,6 +14,7 @@
 #include "util/geometry/Vec.h"
 
 namespace brennic {
+class Camera;
 class RenderCore;
 class Transform;
 }  // namespace brennic
@@ -54,6 +55,17 @@ protected:
     void set_info(const char* uniform, std::array<float, 4> value);
     void draw(Component& self);
 };
+
+// The rings draw offsets, not colour. The first ring of a scene with a main camera gives that
+// camera a twin on its entity (so it looks through the same transform, shake included) that draws
+// the rings' layer into a float texture; the main camera stops drawing that layer, and after its
+// last layer under the interface a pass reads the picture moved by the offsets, only in frames
+// where some ring was drawn. Returns the twin; null without a main camera or a shell (headless).
+Camera* ensure_refraction(Component& asker);
+
+// The main camera's layer after which the picture is bent: under the interface's layers when
+// the scene has them, else its last.
+constexpr int32_t kRefractionPassLayer = 34;
 
 class DistortionRing : public DeriveComponentWithBoilerplate<DistortionRing, Component, 767>, public RingBase {
 public:

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,14 +20,19 @@
 #include "brennicswf/renderer/DrawHooks.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "common/WarningCapture.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/battlefield/Lighting.h"
+#include "rendering/PostProcess.h"
 #include "rendering/RenderStateStack.h"
+#include "rendering/RenderTarget.h"
 #include "rendering/Shader.h"
+#include "rendering/Texture.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "tests/game/support/BattleEffectField.h"
 #include "util/ruk/RukObject.h"
@@ -48,12 +57,239 @@ TEST(BattlefieldPictures, TheBattleShadersOfTheDemoDataCompile) {
     test::GlTestContext& gl = test::GlTestContext::get();
     ASSERT_TRUE(gl.ready()) << gl.error();
     test::WarningCapture warnings;
-    for (const char* name : {"ground_lighting.shader", "godray_with_noise.shader", "distortion_ring.shader"}) {
+    for (const char* name : {"ground_lighting.shader", "godray_with_noise.shader", "distortion_ring.shader",
+                             "distortion_scream.shader", "abberated_distortion_postprocess.shader"}) {
         Shader* shader = gl.shader(name);
         EXPECT_TRUE(shader->compiled) << name;
         EXPECT_NE(shader->program_name(), 0u) << name;
     }
     EXPECT_TRUE(warnings.texts.empty()) << warnings.texts.front();
+}
+
+// ---- bending the picture ----
+
+// What the game's offset camera and the main camera's pass do, by hand inside a picture being
+// drawn: the rings into a float picture of offsets (cleared to none), then the refraction pass
+// over what the picture holds so far.
+class RefractionByHand {
+public:
+    RefractionByHand(int width, int height) : pass_(test::GlTestContext::get().shader("abberated_distortion_postprocess.shader")) {
+        offsets_.create_empty(width, height, 4);
+        target_.create(width, height, 0, kRenderTargetExternalTexture, true, false);
+        target_.attach_texture(&offsets_);
+        pass_.set_texture("distortion", &offsets_, 6);
+    }
+    ~RefractionByHand() { target_.release(); }
+    // Inside the picture's drawing.
+    void bend(const std::function<void()>& draw_rings) {
+        target_.bind(true);
+        draw_rings();
+        target_.unbind(false);
+        PostProcessEffect effect;
+        effect.passes = {{&pass_, 1}};
+        effect.process();
+    }
+
+private:
+    Texture2D offsets_;
+    RenderTarget target_;
+    Material pass_;
+};
+
+// World units to picture pixels, height up, the battlefield point `centre` at the picture point
+// (cx, cy).
+Matrix4 picture_matrix(double ppu, Vec3D centre, double cx, double cy) {
+    const Vec2D c = iso_project(centre);
+    Matrix4 m;
+    m.m[0] = float(ppu);
+    m.m[5] = float(-ppu);
+    m.m[12] = float(cx - ppu * c.x);
+    m.m[13] = float(cy + ppu * c.y);
+    return m;
+}
+
+// A ring of radius 3 units at full strength 8 pushes by 0.005 x 8 of the picture's width (8 of
+// 200 pixels) across its band: on the band's middle, right of the centre, a pixel shows what lies
+// about 8 pixels farther right, red a quarter farther and blue a quarter nearer. A white bar 5 to
+// 25 pixels beyond the band is seen on it; the pixels away from the ring stay as drawn.
+TEST(BattlefieldPictures, ARingBendsThePictureByItsOffsets) {
+    use_demo_data();
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    battle_field::EffectField f(true, true);
+    const Vec3D at{4.5, 0.0, 4.5};
+    auto* ring = f.scene->AddComponent<DistortionRing>(f.scene->create_entity());
+    // Width 4 (quad size 16): r = 9 x progress - 1 with progress 8/9 per second; after half a
+    // second r = 3, inside [0, width], so the ring is at full strength.
+    ring->init(at, 8.0, 8.0, 4.0);
+    ASSERT_NE(ring->material, nullptr);
+    f.step(30);
+    ASSERT_FALSE(ring->destroyed);
+    const double r = double(ring->info[0]) * ring->size;
+    ASSERT_NEAR(r, 3.0, 1e-3);
+    ASSERT_NEAR(ring->info[2], 0.04f, 1e-6);
+    ring->transform->always_update();
+
+    constexpr int kW = 200, kH = 120;
+    constexpr double kPpu = 5.0;
+    RefractionByHand refraction(kW, kH);
+    VertexBuffer bars;
+    test::add_quad(bars, 120, 0, 140, kH, 1, 1, 1, 1);
+    test::add_quad(bars, 60, 0, 80, kH, 1, 1, 1, 1);
+    set_current_material(DefaultMaterial);
+    const test::Picture p = test::render_scene(kW, kH, [&] {
+        test::draw_at(bars, Matrix4{});
+        refraction.bend([&] {
+            RenderStateStack& s = render_state_stack();
+            s.push();
+            s.multiply_transform(picture_matrix(kPpu, at, 100.0, 60.0));
+            ring->draw_to_camera();
+            s.pop();
+        });
+    });
+    test::write_png(test::output_folder() + "ring_bends_the_picture.png", p.width, p.height, p.rgb);
+
+    // The band's middle is r x 5 = 15 pixels from the centre (100, 60) along the row; the pixel
+    // 115 (its middle half a pixel off the band's, of a half-width of 5) is pushed about 7.8
+    // pixels: green reads 123.3, red 125.2, blue 121.3, all in the bar from 120. Half the push
+    // would read the dark ground before it.
+    const test::Rgb white{255, 255, 255};
+    EXPECT_TRUE(test::near(p.at(115, 60), white, 8)) << p.at(115, 60);
+    // On the left the push points left: pixel 84 reads about 76.7 and the bar 60 to 80.
+    EXPECT_TRUE(test::near(p.at(84, 60), white, 8)) << p.at(84, 60);
+    // The ground beside the band, unbent, and the bars away from the ring as drawn.
+    EXPECT_TRUE(test::near(p.at(115, 10), test::kClearRgb, 2)) << p.at(115, 10);
+    EXPECT_TRUE(test::near(p.at(84, 110), test::kClearRgb, 2)) << p.at(84, 110);
+    EXPECT_TRUE(test::near(p.at(100, 60), test::kClearRgb, 2)) << p.at(100, 60);
+    EXPECT_TRUE(test::near(p.at(130, 10), white, 2)) << p.at(130, 10);
+}
+
+// The grey noise at (u, v), read from its file, bilinear and repeating as the texture is drawn.
+double grey_noise_at(const DecodedImage& noise, double u, double v) {
+    const auto texel = [&](int x, int y) {
+        x = ((x % noise.width) + noise.width) % noise.width;
+        y = ((y % noise.height) + noise.height) % noise.height;
+        return noise.pixels[(size_t(y) * size_t(noise.width) + size_t(x)) * size_t(noise.channels)] / 255.0;
+    };
+    const double x = u * noise.width - 0.5, y = v * noise.height - 0.5;
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const double fx = x - x0, fy = y - y0;
+    return (texel(x0, y0) * (1 - fx) + texel(x0 + 1, y0) * fx) * (1 - fy) +
+           (texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx) * fy;
+}
+
+// A scream ring 0.2 s old has radius 75 x 0.2 - 5 = 10 of its 25 units and full strength: the
+// push on its band is 0.2 x 0.05 of the picture's width times (0.25 + 1.5 x the grey noise read
+// by the angle around the ring and by the radius less the seconds). Over a green ramp of one
+// level per pixel, the green a pixel shows tells how far it was pushed across; the push is worked
+// out here from the noise file.
+TEST(BattlefieldPictures, AScreamRingBendsThePictureByItsNoise) {
+    use_demo_data();
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    battle_field::EffectField f(true, true);
+    const Vec3D at{4.5, 0.0, 4.5};
+    auto* ring = f.scene->AddComponent<ScreamRing>(f.scene->create_entity());
+    ring->init(at, 1.0);
+    ASSERT_NE(ring->material, nullptr);
+    for (int i = 0; i < 12; ++i) ring->unlocked_update();
+    ASSERT_FALSE(ring->destroyed);
+    ASSERT_NEAR(ring->progress, 0.2, 1e-9);
+    ring->transform->always_update();
+
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/textures/grey_noise.png", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<DecodedImage> noise = decode_texture_image(bytes.data(), bytes.size());
+    ASSERT_TRUE(noise.has_value()) << "demo/textures/grey_noise.png";
+
+    constexpr int kW = 256, kH = 160;
+    constexpr double kPpu = 4.0, kCx = 128.0, kCy = 80.0, kHalf = 25.0 * kPpu;
+    RefractionByHand refraction(kW, kH);
+    VertexBuffer ramp;
+    test::add_vertex(ramp, 0, 0, 0, 0, 0, 1);
+    test::add_vertex(ramp, kW, 0, 0, 1, 0, 1);
+    test::add_vertex(ramp, kW, kH, 0, 1, 0, 1);
+    test::add_vertex(ramp, 0, kH, 0, 0, 0, 1);
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) ramp.indices.push_back(i);
+    set_current_material(DefaultMaterial);
+    const auto draw = [&](bool with_ring) {
+        return test::render_scene(kW, kH, [&] {
+            test::draw_at(ramp, Matrix4{});
+            if (!with_ring) return;
+            refraction.bend([&] {
+                RenderStateStack& s = render_state_stack();
+                s.push();
+                s.multiply_transform(picture_matrix(kPpu, at, kCx, kCy));
+                ring->draw_to_camera();
+                s.pop();
+            });
+        });
+    };
+    const test::Picture plain = draw(false);
+    const test::Picture p = draw(true);
+    test::write_png(test::output_folder() + "scream_bends_the_picture.png", p.width, p.height, p.rgb);
+
+    // Pixels on the band's middle (radius 40 pixels) right of the centre and 30 degrees either
+    // way; the left side is where the angle wraps round, and is not read.
+    const double kDegree = 3.14159265358979323846 / 180.0;
+    for (double degrees : {0.0, 30.0, -30.0}) {
+        const double a = degrees * kDegree;
+        const int px = int(std::floor(kCx + 40.0 * std::cos(a))), py = int(std::floor(kCy - 40.0 * std::sin(a)));
+        const double qx = (px + 0.5 - kCx) / kHalf, qy = (kCy - (py + 0.5)) / kHalf;
+        const double r = std::hypot(qx, qy);
+        double band = std::clamp(1.0 - std::abs(r - 0.4) / 0.1, 0.0, 1.0);
+        band = band * band * (3.0 - 2.0 * band);
+        const double around = std::atan2(qy, qx) / (2.0 * 3.14159265358979323846) + 0.5;
+        const double n = grey_noise_at(*noise, around * 2.0, r * 0.5 - 0.2 * 0.75);
+        const double push = (qx / r) * band * 0.2 * 0.05 * (0.25 + 1.5 * n) * kW;
+        const double seen = (p.at(px, py).g - plain.at(px, py).g) * 256.0 / 255.0;
+        EXPECT_NEAR(seen, push, 1.0) << degrees << " degrees, pixel " << px << ", " << py << ", noise " << n;
+    }
+    // Off the band nothing moves.
+    for (auto [x, y] : {std::pair{128, 80}, std::pair{200, 80}, std::pair{20, 20}})
+        EXPECT_TRUE(test::near(p.at(x, y), plain.at(x, y), 1)) << x << ", " << y;
+}
+
+// The first ring of a scene gives its main camera a twin on the same entity that draws the rings'
+// layer into a float texture; the main camera no longer draws that layer and bends its picture
+// after layer 34 in frames where the twin drew a ring. A second ring makes nothing more.
+TEST(BattlefieldPictures, TheFirstRingSetsUpTheOffsetCameraAndThePassOnce) {
+    use_demo_data();
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    battle_field::EffectField f(true, true);
+    auto* main = f.scene->AddComponent<Camera>(f.scene->create_entity());
+    main->set_main();
+    ASSERT_EQ(main->post_process.size(), 40u);
+    f.scene->AddComponent<DistortionRing>(f.scene->create_entity(), Vec3D{4.5, 0.0, 4.5}, 20.0, 1.0, 10.0);
+    f.scene->AddComponent<DistortionRing>(f.scene->create_entity(), Vec3D{2.5, 0.0, 2.5}, 20.0, 1.0, 10.0);
+
+    std::vector<Camera*> cameras;
+    {
+        ComponentListRef<Camera> list = main->GetSceneComponents<Camera>();
+        for (uint32_t i = 0; i < list.size(); ++i) cameras.push_back(list[i]);
+    }
+    ASSERT_EQ(cameras.size(), 2u);
+    Camera* twin = cameras[0] == main ? cameras[1] : cameras[0];
+    EXPECT_EQ(twin->entity, main->entity);
+    EXPECT_EQ(twin->transform, main->transform);
+    EXPECT_FALSE(twin->main);
+    EXPECT_LT(twin->order, main->order);
+    EXPECT_TRUE(twin->render_to_texture_flag);
+    EXPECT_TRUE(twin->float_colour);
+    for (int32_t layer = 0; layer < 40; ++layer) {
+        EXPECT_EQ(twin->layer_mask[size_t(layer)], layer == RingBase::kLayer) << layer;
+        EXPECT_EQ(main->layer_mask[size_t(layer)], layer != RingBase::kLayer) << layer;
+        EXPECT_EQ(main->post_process[size_t(layer)].size(), layer == kRefractionPassLayer ? 1u : 0u) << layer;
+    }
+    PostProcessEffect* pass = main->post_process[size_t(kRefractionPassLayer)][0];
+    ASSERT_EQ(pass->passes.size(), 1u);
+    EXPECT_EQ(pass->passes[0].material, f.shell.material("distortions", ""));
+    ASSERT_TRUE(pass->condition);
+    twin->drew_content = false;
+    EXPECT_FALSE(pass->condition());
+    twin->drew_content = true;
+    EXPECT_TRUE(pass->condition());
 }
 
 // ---- the reference picture ----
@@ -118,8 +354,9 @@ TEST(BattlefieldPictures, ALitBattlefieldWithAShotInFlightMatchesItsReference) {
     ASSERT_NE(shot, nullptr);
     auto* ring = f.scene->AddComponent<DistortionRing>(f.scene->create_entity());
     // A ring over the far corner, half a second old: a quarter unit out, clear of the cells the
-    // test reads.
-    ring->init({5.5, 0.0, 5.5}, 2.5, 1.0, 0.75);
+    // test reads. Its push is a fraction of the picture's width, so a picture a quarter of the
+    // game's screen wide needs about four times the strength to bend as far in pixels.
+    ring->init({5.5, 0.0, 5.5}, 2.5, 4.0, 0.75);
     ASSERT_NE(ring->material, nullptr);
     ASSERT_NE(ring->quad_buffer, nullptr);
 
@@ -170,21 +407,16 @@ TEST(BattlefieldPictures, ALitBattlefieldWithAShotInFlightMatchesItsReference) {
     Material* const previous_gradient = DefaultGradientMaterial;
     DefaultGradientMaterial = &gradient;
     set_current_material(DefaultMaterial);
+    RefractionByHand refraction(kPictureWidth, kPictureHeight);
     const test::Picture p = test::render_scene(kPictureWidth, kPictureHeight, [&] {
         RenderStateStack& s = render_state_stack();
         s.push();
         // World units to picture pixels, height up; the centre point at (180, 160).
-        const Vec2D c = iso_project(kPictureCentre);
-        Matrix4 m;
-        m.m[0] = float(kPixelsPerUnit);
-        m.m[5] = float(-kPixelsPerUnit);
-        m.m[12] = float(180.0 - kPixelsPerUnit * c.x);
-        m.m[13] = float(160.0 + kPixelsPerUnit * c.y);
-        s.multiply_transform(m);
+        s.multiply_transform(picture_matrix(kPixelsPerUnit, kPictureCentre, 180.0, 160.0));
         for (RendererIso* r : ground) lit(r);
         shadow->shadow_renderer->draw_to_camera();
         lit(shot_art);
-        ring->draw_to_camera();
+        refraction.bend([&] { ring->draw_to_camera(); });
         s.pop();
     });
     DefaultGradientMaterial = previous_gradient;

@@ -3,6 +3,8 @@
 // grid, and, when drawn, a render core and the detached effects' presentation.
 #pragma once
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "rendering/Material.h"
+#include "rendering/Texture.h"
 #include "rendering/support/GlTestContext.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/support/DemoArtShell.h"
@@ -34,7 +37,23 @@ inline swf::SWF& battle_art() { return art_shell::drawn_demo_swf("swfs/combat.sw
 
 // The battle art's symbols; with GL, the demo's shaders as materials.
 struct BattleArtShell : art_shell::DemoArtShell {
-    explicit BattleArtShell(bool with_gl) : DemoArtShell({"swfs/combat.swf"}, with_gl) {}
+    explicit BattleArtShell(bool with_gl) : DemoArtShell({"swfs/combat.swf"}, with_gl), gl_(with_gl) {}
+    // With GL, the demo's textures (demo/textures/<path>), loaded once.
+    Texture2D* texture(const std::string& path) override {
+        if (!gl_) return nullptr;
+        std::unique_ptr<Texture2D>& slot = textures_[path];
+        if (!slot) {
+            std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/textures/" + path, std::ios::binary);
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            slot = std::make_unique<Texture2D>();
+            slot->load_from_memory(bytes.data(), bytes.size(), path);
+        }
+        return slot.get();
+    }
+
+private:
+    bool gl_;
+    std::map<std::string, std::unique_ptr<Texture2D>> textures_;
 };
 
 // A 10 x 10 battle scene, drawn (art, render core and the effects' presentation) or headless.
