@@ -1,4 +1,5 @@
 #include "game/view/characters/CharacterPictures.h"
+#include "game/view/characters/CharacterAccessors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -198,12 +199,7 @@ constexpr int32_t kScreenEffectAboveLayer = 45;
 constexpr int32_t kOriginEffectLayer = 32;
 
 ScreenShake* scene_shake(Character& c) {
-    if (ScreenShake* s = c.FindSceneComponent<ScreenShake>()) return s;
-    Scene* scene = c.entity ? c.entity->scene : nullptr;
-    if (!scene || scene->shutting_down) return nullptr;
-    auto* shake = scene->AddComponent<ScreenShake>(scene->create_entity());
-    if (shake) shake->init(false);
-    return shake;
+    return GetOrCreateScreenShake(c, false);
 }
 
 void move_to_layer(Renderer& r, int32_t layer) {
@@ -213,13 +209,11 @@ void move_to_layer(Renderer& r, int32_t layer) {
 
 // A clip in the middle of a 1280 x 720 screen that removes itself when it has played.
 void screen_effect(Character& c, const std::string& name, int32_t layer) {
-    Scene* scene = c.entity ? c.entity->scene : nullptr;
-    if (!scene || scene->shutting_down) return;
-    Entity* e = scene->create_entity();
-    auto* r = scene->AddComponent<Renderer>(e, name);
+    auto* r = CreateRenderer(c, name);
     if (!r) return;
+    Entity* e = r->entity;
     move_to_layer(*r, layer);
-    scene->AddComponent<AnimationDeleter>(e);
+    e->scene->AddComponent<AnimationDeleter>(e);
     if (Transform* t = e->GetComponent<Transform>()) t->position = t->previous_position = {640.0, 360.0, 0.0};
 }
 
@@ -382,9 +376,8 @@ void AnimatorCharacterView::show_hit(Character& c, const HitEffects& e) {
     }
     if (!e.crit_overlay) return;
     show_crit_shroud(c);
-    if (HitPause* pause = c.FindSceneComponent<HitPause>()) pause->hit();
-    if (ScreenShake* shake = c.FindSceneComponent<ScreenShake>())
-        shake->request(HitEffects::kShakeSeconds, HitEffects::kShakeStrength);
+    if (HitPause* pause = GetOrCreateHitPause(c)) pause->hit();
+    if (ScreenShake* shake = scene_shake(c)) shake->request(HitEffects::kShakeSeconds, HitEffects::kShakeStrength);
 }
 
 void AnimatorCharacterView::flash(Character& c, double seconds) {

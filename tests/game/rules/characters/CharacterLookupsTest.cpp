@@ -25,11 +25,11 @@ class Consumed : public DeriveComponentWithBoilerplate<Consumed, Status, 625> {}
 // Every lookup of the table, chosen at run time, as plain component pointers.
 std::vector<const Component*> lookup_by_row(CharacterLookup l, const Entity* e, const Component** first) {
     switch (l) {
-#define QUILL_CHARACTER_LOOKUP(lookup, cls, id, live)                                  \
-    case CharacterLookup::lookup: {                                                    \
-        *first = first_component<CharacterLookup::lookup>(e);                         \
-        const auto all = all_components<CharacterLookup::lookup>(e);                  \
-        return std::vector<const Component*>(all.begin(), all.end());                 \
+#define QUILL_CHARACTER_LOOKUP(lookup, cls, id, live)                                                        \
+    case CharacterLookup::lookup: {                                                                          \
+        *first = first_component<CharacterLookup::lookup>(e);                                                \
+        const auto all = all_components<CharacterLookup::lookup>(e);                                         \
+        return std::vector<const Component*>(all.begin(), all.end());                                        \
     }
 #include "game/rules/characters/CharacterLookups.inc"
 #undef QUILL_CHARACTER_LOOKUP
@@ -72,7 +72,8 @@ TEST(CharacterLookups, LiveLookupsSkipDisabledRemovedAndInactiveAndListsKeepTheE
         const Component* first = nullptr;
         const auto all = lookup_by_row(r.lookup, e, &first);
         EXPECT_EQ(all, r.found) << "lookup " << static_cast<int>(r.lookup);
-        EXPECT_EQ(first, r.found.empty() ? nullptr : r.found.front()) << "lookup " << static_cast<int>(r.lookup);
+        EXPECT_EQ(first, r.found.empty() ? nullptr : r.found.front())
+            << "lookup " << static_cast<int>(r.lookup);
     }
 
     // An inactive entity has no live components, but all of its passives are still its own.
