@@ -26,11 +26,11 @@ enum class CharacterLookup : uint8_t {
 };
 
 template <CharacterLookup L> struct CharacterLookupRow;
-#define QUILL_CHARACTER_LOOKUP(lookup, cls, id, live)             \
-    template <> struct CharacterLookupRow<CharacterLookup::lookup> { \
-        using Class = cls;                                         \
-        static constexpr int32_t class_id = id;                    \
-        static constexpr bool live_only = live;                    \
+#define QUILL_CHARACTER_LOOKUP(lookup, cls, id, live)                                                        \
+    template <> struct CharacterLookupRow<CharacterLookup::lookup> {                                         \
+        using Class = cls;                                                                                   \
+        static constexpr int32_t class_id = id;                                                              \
+        static constexpr bool live_only = live;                                                              \
     };
 #include "game/rules/characters/CharacterLookups.inc"
 #undef QUILL_CHARACTER_LOOKUP
