@@ -12,6 +12,8 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "game/view/characters/CharacterAccessors.h"
+#include "game/view/characters/CharacterAnimator.h"
+#include "util/ruk/RukObject.h"
 #include "tests/game/support/DemoArtShell.h"
 
 using namespace brennic::characters;
@@ -121,6 +123,25 @@ TEST(CharacterAccessors, EachAccessorFindsOrMakesItsComponentWhereTheTableSays) 
         // The scene's shared one is still found; nothing new is made.
         EXPECT_EQ(r.call(*late), r.expect == Expect::SharedByScene ? first : nullptr) << r.name;
         b.scene->shutting_down = false;
+    }
+}
+
+TEST(CharacterAccessors, TheSetUpOfAClipOfItsOwnAddsFaceHooksAndThePlaceholderItsDataHintsAt) {
+    for (bool hint : {false, true}) {
+        AccessorBattle b;
+        Character* c = b.character();
+        const RukObject definition = RukObject::load_from_text(
+            std::string("graphics { hint_uses_persistent_character_placeholder ") + (hint ? "true" : "false") + " }");
+        c->definition = &definition;
+        c->movieclip_name = "Fighter";
+        c->shadow_clip = "Shadow";
+        SetUpCharacterGraphics(*c);
+        ASSERT_NE(c->renderer, nullptr);
+        EXPECT_EQ(c->renderer, c->entity->GetComponent<MaskedRendererIso>());
+        EXPECT_EQ(c->entity->GetComponents<FaceHooks>().size(), 1u);
+        EXPECT_EQ(c->entity->GetComponent<CharacterPlaceholderAnimation>() != nullptr, hint);
+        EXPECT_EQ(b.shell.asked.front(), "Fighter");
+        c->definition = &RukObject::shared_null;
     }
 }
 
