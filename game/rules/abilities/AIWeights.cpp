@@ -335,7 +335,7 @@ double aiw_target(std::string_view name, const AIWeightCall& k) {
         for (Character* c : k.everyone()) {
             if (!k.enemy(c)) continue;
             for (Passive* p : c->get_passives())
-                if (p && p->type_name() == "Charmed" && p->has_type(Status::kTypeId) &&
+                if (p && p->type_name() == "Charmed" && p->IsStatus() &&
                     static_cast<Status*>(p)->get_source() == k.caster)
                     return -kVeto;
         }

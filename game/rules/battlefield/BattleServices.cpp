@@ -114,9 +114,9 @@ Character* BattleServices::create_character(Entity* e, const std::string& name, 
     if (!c) return nullptr;
     c->name = name;
     c->faction = c->native_faction = c->base_faction = 2;
-    c->grid_object = e->AddComponent<TacticsObject>();
+    c->grid_object = c->GetOrAddComponent<TacticsObject>();
     if (c->grid_object) c->grid_object->solid = 1;
-    c->combat_animation_queue = e->AddComponent<CombatAnimationQueue>();
+    c->combat_animation_queue = c->GetOrAddComponent<CombatAnimationQueue>();
     // Without any character data (a bare rules set-up) the character stays as made above.
     if (character_content().characters.child_count() == 0) return c;
     if (const Level* level = c->FindSceneComponent<Level>()) c->requested_by = level->level_path;
@@ -141,9 +141,9 @@ Character* BattleServices::create_cat_character(Entity* e, const std::string& na
     c->has_cat_data = true;
     c->cat_id = cat.id;
     c->kind = CharacterKind::cat;
-    c->grid_object = e->AddComponent<TacticsObject>();
+    c->grid_object = c->GetOrAddComponent<TacticsObject>();
     if (c->grid_object) c->grid_object->solid = 1;
-    c->combat_animation_queue = e->AddComponent<CombatAnimationQueue>();
+    c->combat_animation_queue = c->GetOrAddComponent<CombatAnimationQueue>();
     // With character data and a way to find the cat's record, the cat fights as itself.
     CatData* record = Character::cat_lookup ? Character::cat_lookup(*c, cat.id) : nullptr;
     if (!record || !character_content().has(name)) return c;

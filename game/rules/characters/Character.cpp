@@ -1,6 +1,7 @@
 // A character: the default hooks, the tiles it stands on, its leaving the turn order, and its
 // passive list with the auras that reach it.
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterLookups.h"
 #include "game/rules/characters/CharacterContent.h"
 
 #include <algorithm>
@@ -151,7 +152,7 @@ iVec2D Character::position() const { return grid_object ? grid_object->cell : iV
 bool Character::off_grid() const { return !grid_object || grid_object->off_grid; }
 
 bool Character::has_tag(std::string_view tag) const {
-    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+    return holds_text(tags, tag);
 }
 
 const std::vector<Passive*>& Character::get_passives() {
@@ -173,11 +174,7 @@ const std::vector<Passive*>& Character::get_passives() {
 }
 
 void Character::get_all_passives(std::vector<Passive*>& out) const {
-    out.clear();
-    if (!entity) return;
-    for (Component* c : entity->components)
-        if (c && !c->destroyed && c->has_type(Passive::kTypeId) && !static_cast<Passive*>(c)->removed)
-            out.push_back(static_cast<Passive*>(c));
+    out = all_components<CharacterLookup::AllPassives>(entity);
     sort_passives(out);
 }
 

@@ -405,7 +405,7 @@ void Character::receive_contact_and_knockback(DamageInstance& w, Character* atta
         if (TacticsGrid* g = grid()) ++g->aura_stamp;
         if (dead)
             for_each_passive_all([](Passive* p) {
-                if (p->has_type(Status::kTypeId) && !p->removed) p->OnOwnerDeath();
+                if (p->IsStatus() && !p->removed) p->OnOwnerDeath();
             });
     }
 

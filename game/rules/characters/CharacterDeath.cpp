@@ -14,6 +14,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterLookups.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/PassiveDispatch.h"
@@ -25,14 +26,6 @@
 namespace brennic::characters {
 
 namespace {
-
-// The first live component of a class (by its class-id chain) on the entity.
-Component* live_component_of(const Entity* e, int32_t class_id) {
-    if (!e) return nullptr;
-    for (Component* c : e->components)
-        if (c && c->enabled && !c->destroyed && c->has_type(class_id)) return c;
-    return nullptr;
-}
 
 std::string log_name(const Character* c) {
     std::string out = c->name;
@@ -89,9 +82,9 @@ void Character::Die(bool no_injury, const KillerList* killers, bool silent) {
     mark_passives_dirty();
     if (TacticsGrid* g = grid()) ++g->aura_stamp;
 
-    if (live_component_of(entity, class_id::InjuryImmunity) || live_component_of(entity, class_id::TempInjuryImmunity))
+    if (first_component<CharacterLookup::InjuryImmunity>(entity) || first_component<CharacterLookup::TempInjuryImmunity>(entity))
         death_injury = "no_injury";
-    if (live_component_of(entity, class_id::FadeInsteadOfDie)) death_injury = "fade";
+    if (first_component<CharacterLookup::FadeInsteadOfDie>(entity)) death_injury = "fade";
     take_death_injuries(no_injury);
 
     if (death_injury != "fade" && !silent) PlayVoice("Death");
@@ -111,9 +104,7 @@ void Character::take_death_injuries(bool no_injury) {
         return;
     }
     int32_t passes = 1;
-    for (Component* c : entity->components)
-        if (c && c->enabled && !c->destroyed && c->has_type(class_id::ExtraInjuryOnDeath) && !static_cast<Passive*>(c)->removed)
-            passes += std::max(0, static_cast<Passive*>(c)->stacks);
+    for (const Passive* p : all_components<CharacterLookup::ExtraInjuryOnDeath>(entity)) passes += std::max(0, p->stacks);
     CharacterLook& look = character_look(director);
     std::vector<std::string> taken;
     for (int32_t i = 0; i < passes; ++i) {

@@ -242,7 +242,7 @@ void Character::refresh_item_grants() {
             continue;
         }
         if (Passive* p = r.passive.get()) {
-            if (p->has_type(Status::kTypeId))
+            if (p->IsStatus())
                 static_cast<Status*>(p)->SubtractStacks(r.amount, true);
             else
                 p->Remove();

@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterLookups.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
 
@@ -33,7 +34,7 @@ std::vector<Character*> occupancy_sharers(Character& c) {
     for (iVec2D cell : c.grid_object->occupied_tiles()) {
         if (!g->in_bounds(cell)) continue;
         for (Character* other : g->characters_at(cell, c.grid_object->layer))
-            if (other != &c && std::find(out.begin(), out.end(), other) == out.end()) out.push_back(other);
+            if (other != &c) add_unique_character(out, other);
     }
     return out;
 }

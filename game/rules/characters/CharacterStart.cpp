@@ -28,8 +28,7 @@ void Character::start() {
     look.set_up_graphics(*this);
     ApplyGraphicsAliases(custom_cat_class_anis);
     // A player cat speaks and sings of its own accord; its voice finds the cat art set up above.
-    if (is_player_cat && scene && entity && !entity->GetComponent<CombatCatVoice_Emotions>())
-        scene->AddComponent<CombatCatVoice_Emotions>(entity);
+    if (is_player_cat) GetOrAddComponent<CombatCatVoice_Emotions>();
 
     for_each_affecting_aura([this](Passive* p) {
         if (p->enabled) p->CharacterInAuraStart(this);

@@ -20,6 +20,7 @@
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterLookups.h"
 #include "util/core/Random.h"
 
 namespace brennic::characters {
@@ -85,7 +86,7 @@ void Character::update() {
                 });
             if (accepted) {
                 if (off_map && grid_object && grid_object->grid && !allow_offmap_corpse &&
-                    !(entity && !entity->get_components_by_type(class_id::Consumed).empty())) {
+                    !first_component<CharacterLookup::Consumed>(entity)) {
                     // The corpse lies on the battlefield, on the open cell nearest to where the
                     // character last stood.
                     const iVec2D last = settled_cell == kNoCell ? start_cell : settled_cell;
@@ -115,7 +116,7 @@ void Character::update() {
         // Every live status hears it, also those that stop acting once their owner is dead.
         if (dead)
             for_each_passive_all([](Passive* p) {
-                if (p->enabled && !p->removed && p->has_type(class_id::Status)) p->OnOwnerDeath();
+                if (p->enabled && !p->removed && p->IsStatus()) p->OnOwnerDeath();
             });
     }
 

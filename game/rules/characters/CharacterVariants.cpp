@@ -10,22 +10,13 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterLookups.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/Status.h"
 #include "util/core/Random.h"
 
 namespace brennic::characters {
 namespace {
-
-// The live passives of a class on the character's entity, in entity order.
-std::vector<Passive*> live_passives_of(const Entity* e, int32_t class_id) {
-    std::vector<Passive*> out;
-    if (!e) return out;
-    for (Component* c : e->components)
-        if (c && !c->destroyed && c->has_type(class_id) && !static_cast<Passive*>(c)->removed)
-            out.push_back(static_cast<Passive*>(c));
-    return out;
-}
 
 // The injury a ForceSpecificInjury or PreventSpecificInjury passive names: its data's text.
 std::string injury_named_by(const Passive* p) { return p->data ? p->data->get_string_or("") : std::string(); }
@@ -34,20 +25,19 @@ std::string injury_named_by(const Passive* p) { return p->data ? p->data->get_st
 
 const RukObject& Character::GiveInjury(const std::string& injury_name) {
     const RukObject& injuries = cat_content().injuries;
-    if (!live_passives_of(entity, class_id::InjuryImmunity).empty() ||
-        !live_passives_of(entity, class_id::TempInjuryImmunity).empty())
+    if (first_component<CharacterLookup::InjuryImmunity>(entity) || first_component<CharacterLookup::TempInjuryImmunity>(entity))
         return RukObject::shared_null;
     static constexpr const char* kStatInjuries[] = {"str", "dex", "con", "int", "cha", "spd", "lck"};
     const std::string stat = kStatInjuries[random_index(7, thread_random)];
     std::string chosen = injury_name;
     if (chosen != "fade") {
-        const std::vector<Passive*> forced = live_passives_of(entity, class_id::ForceSpecificInjury);
+        const std::vector<Passive*> forced = all_components<CharacterLookup::ForceSpecificInjury>(entity);
         if (!forced.empty())
             chosen = injury_named_by(forced[static_cast<size_t>(random_index(static_cast<int>(forced.size()), thread_random))]);
         else if (chosen.empty())
             chosen = stat;
     }
-    for (const Passive* p : live_passives_of(entity, class_id::PreventSpecificInjury))
+    for (const Passive* p : all_components<CharacterLookup::PreventSpecificInjury>(entity))
         if (injury_named_by(p) == chosen) return RukObject::shared_null;
     if (cat) cat->AddInjury(chosen);
     return injuries.child(chosen);

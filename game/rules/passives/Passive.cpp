@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/ComponentSystem/ComponentClassTable.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/abilities/Ability.h"
@@ -59,6 +60,8 @@ TacticsGrid* Passive::grid() const {
     if (owner) return owner->grid();
     return entity ? entity->FindSceneComponent<TacticsGrid>() : nullptr;
 }
+
+bool Passive::IsStatus() const { return has_type(class_id::Status); }
 
 // --- Set-up ---------------------------------------------------------------------------------
 

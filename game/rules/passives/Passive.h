@@ -116,6 +116,8 @@ public:
     void DamageOwner(int amount, const char* damage_name, bool flag, Character* constructor, bool skip_construct);
 
     TacticsGrid* grid() const;
+    // Whether this passive is a status (its class-id chain reaches Status).
+    bool IsStatus() const;
 
     Character* owner = nullptr;
     int64_t linked_item_id = -1;

@@ -40,11 +40,11 @@ bool IsAmplifiableStatusName(std::string_view name) {
     return !(p.flags & 0x04) && (p.type == 0 || p.type == 1);
 }
 
-bool IsBuffStatus(const Passive* p) { return p->has_type(Status::kTypeId) && IsBuffStatusName(p->type_name(), p->stacks); }
-bool IsDebuffStatus(const Passive* p) { return p->has_type(Status::kTypeId) && IsDebuffStatusName(p->type_name(), p->stacks); }
-bool IsPurgeableStatus(const Passive* p) { return p->has_type(Status::kTypeId) && IsPurgeableStatusName(p->type_name()); }
+bool IsBuffStatus(const Passive* p) { return p->IsStatus() && IsBuffStatusName(p->type_name(), p->stacks); }
+bool IsDebuffStatus(const Passive* p) { return p->IsStatus() && IsDebuffStatusName(p->type_name(), p->stacks); }
+bool IsPurgeableStatus(const Passive* p) { return p->IsStatus() && IsPurgeableStatusName(p->type_name()); }
 unsigned GetStatusFlags(const Passive* p) {
-    return p->has_type(Status::kTypeId) ? find_status_properties(p->type_name()).flags : 0u;
+    return p->IsStatus() ? find_status_properties(p->type_name()).flags : 0u;
 }
 
 Status::Status() = default;

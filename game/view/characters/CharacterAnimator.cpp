@@ -1,6 +1,7 @@
 // The characters' state table on the engine's animator, and the look that follows the rules.
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
+#include "game/view/characters/CharacterAccessors.h"
 
 #include <algorithm>
 #include <utility>
@@ -34,7 +35,7 @@ Animator* animator_of(const Character& c) { return c.entity ? c.entity->GetCompo
 void set_up_character_cat_art(Character& c) {
     Entity* e = c.entity;
     CatParts* parts = e->GetComponent<CatParts>();
-    if (!parts) parts = c.scene->AddComponent<CatParts>(e, static_cast<const CatData*>(c.cat), std::string(), false);
+    if (!parts) parts = AddCatParts(c, static_cast<const CatData*>(c.cat), std::string(), false);
     if (!parts) return;
     // The art follows no other cat art: the character is its only owner.
     parts->source = {};
@@ -84,13 +85,18 @@ void SetUpCharacterGraphics(Character& c) {
     c.transform = c.GetOrAddComponent<Transform>();
     const std::string& clip = c.movieclip_name;
     const bool cat_art = clip == "_CAT";
-    auto* renderer = e->GetComponent<MaskedRendererIso>();
-    if (!renderer) renderer = c.scene->AddComponent<MaskedRendererIso>(e, cat_art ? std::string(kCatFighterClip) : clip);
+    auto* renderer = GetOrAddMaskedRenderer(c, cat_art ? std::string(kCatFighterClip) : clip);
     if (!renderer) return;
     c.renderer = renderer;
-    if (cat_art) set_up_character_cat_art(c);
+    // A clip of its own may record faces and random parts from its scripts; cat art has its parts.
+    if (cat_art)
+        set_up_character_cat_art(c);
+    else
+        AddFaceHooks(c);
+    const RukObject& graphics = c.definition->child("graphics");
+    if (graphics.child("hint_uses_persistent_character_placeholder").get_bool_or(false)) GetOrAddPlaceholderAnimation(c);
     c.flasher = c.GetOrAddComponent<Flasher>();
-    const double d = c.definition->child("graphics").child("depth_offset").get_number_or(0.0);
+    const double d = graphics.child("depth_offset").get_number_or(0.0);
     renderer->depth_offset = {d, 0.0, d};
     if (c.transform) c.transform->scale = {c.draw_scale, c.draw_scale};
 
@@ -101,10 +107,10 @@ void SetUpCharacterGraphics(Character& c) {
 
     const RukObject& prefix = c.definition->child("sound").child("animation_prefix");
     const std::string sounds = prefix.exists() ? prefix.get_string_or("") : clip == "_CAT" ? "Cat" : clip;
-    if (!sounds.empty()) c.scene->AddComponent<AnimationAudioEvents>(e, sounds);
+    if (!sounds.empty()) AddSoundEvents(c, sounds);
     renderer->set_layer(25);
     if (!c.shadow) {
-        if (auto* shadow = c.scene->AddComponent<Shadow>(e, c.shadow_clip)) {
+        if (auto* shadow = AddShadow(c, c.shadow_clip)) {
             c.shadow = shadow;
             shadow->size = c.shadow_draw_scale;
             if (shadow->shadow_renderer) {

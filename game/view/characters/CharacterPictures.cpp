@@ -1,4 +1,5 @@
 #include "game/view/characters/CharacterPictures.h"
+#include "game/view/characters/CharacterAccessors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -204,13 +205,11 @@ void move_to_layer(Renderer& r, int32_t layer) {
 
 // A clip in the middle of a 1280 x 720 screen that removes itself when it has played.
 void screen_effect(Character& c, const std::string& name, int32_t layer) {
-    Scene* scene = c.entity ? c.entity->scene : nullptr;
-    if (!scene || scene->shutting_down) return;
-    Entity* e = scene->create_entity();
-    auto* r = scene->AddComponent<Renderer>(e, name);
+    auto* r = CreateRenderer(c, name);
     if (!r) return;
+    Entity* e = r->entity;
     move_to_layer(*r, layer);
-    scene->AddComponent<AnimationDeleter>(e);
+    e->scene->AddComponent<AnimationDeleter>(e);
     if (Transform* t = e->GetComponent<Transform>()) t->position = t->previous_position = {640.0, 360.0, 0.0};
 }
 
@@ -290,16 +289,16 @@ void bind_character_script_functions(Character& c, Renderer& r) {
     });
     b.bind_function("ScreenShake", [who](double duration, double strength) {
         if (Character* ch = who.get())
-            if (ScreenShake* s = ScreenShake::of_scene(*ch)) s->request(duration, strength);
+            if (ScreenShake* s = GetOrCreateScreenShake(*ch, false)) s->request(duration, strength);
     });
     b.bind_function("ScreenShake", [who](double duration) {
         if (Character* ch = who.get())
-            if (ScreenShake* s = ScreenShake::of_scene(*ch)) s->request(duration, HitEffects::kShakeStrength);
+            if (ScreenShake* s = GetOrCreateScreenShake(*ch, false)) s->request(duration, HitEffects::kShakeStrength);
     });
     b.bind_function("VerticalCameraPanner", [who](swf::MovieClip* panner) {
         Character* ch = who.get();
         if (!ch || !panner) return;
-        if (ScreenShake* s = ScreenShake::of_scene(*ch)) s->set_kick_source(ch->renderer, panner->character_id);
+        if (ScreenShake* s = GetOrCreateScreenShake(*ch, false)) s->set_kick_source(ch->renderer, panner->character_id);
     });
     b.bind_function("PlaySound", [who](std::string name) {
         if (Character* ch = who.get())
@@ -373,9 +372,8 @@ void AnimatorCharacterView::show_hit(Character& c, const HitEffects& e) {
     }
     if (!e.crit_overlay) return;
     show_crit_shroud(c);
-    if (HitPause* pause = c.FindSceneComponent<HitPause>()) pause->hit();
-    if (ScreenShake* shake = c.FindSceneComponent<ScreenShake>())
-        shake->request(HitEffects::kShakeSeconds, HitEffects::kShakeStrength);
+    if (HitPause* pause = GetOrCreateHitPause(c)) pause->hit();
+    if (ScreenShake* shake = GetOrCreateScreenShake(c, false)) shake->request(HitEffects::kShakeSeconds, HitEffects::kShakeStrength);
 }
 
 void AnimatorCharacterView::flash(Character& c, double seconds) {

@@ -1,4 +1,5 @@
 #include "game/view/characters/CharacterPlaceholderAnimation.h"
+#include "game/view/characters/CharacterAccessors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,12 +143,7 @@ void CharacterPlaceholderAnimation::end() {
 }
 
 CharacterPlaceholderAnimation* placeholder_animation_of(Character& holder) {
-    if (auto* found = holder.GetComponent<CharacterPlaceholderAnimation>()) return found;
-    Scene* scene = holder.entity ? holder.entity->scene : nullptr;
-    if (!scene) return nullptr;
-    auto* made = scene->AddComponent<CharacterPlaceholderAnimation>(holder.entity);
-    if (made) made->BindScriptFunctions();
-    return made;
+    return GetOrAddPlaceholderAnimation(holder);
 }
 
 void AnimatorCharacterView::show_in_placeholder(Character& holder, Character* held,

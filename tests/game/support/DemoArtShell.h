@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "brennicswf/SWFTag.h"
 #include "brennicswf/swf.h"
 #include "engine/ComponentSystem/Context.h"
 

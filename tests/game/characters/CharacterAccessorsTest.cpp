@@ -1,0 +1,149 @@
+// How a drawn character finds or makes its picture's components: whether an accessor reuses the
+// one it finds or always makes one, on the character's entity or a new one, shared by the scene;
+// the clips made when the caller names none; and nothing made once the entity or scene is going.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "game/view/characters/CharacterAccessors.h"
+#include "game/view/characters/CharacterAnimator.h"
+#include "util/ruk/RukObject.h"
+#include "tests/game/support/DemoArtShell.h"
+
+using namespace brennic::characters;
+
+namespace brennic {
+namespace {
+
+// Any clip asked for is an empty one; the names asked for are kept.
+class AccessorClipShell : public art_shell::SymbolShell {
+public:
+    AccessorClipShell() : SymbolShell([] { return std::vector<swf::SWF*>{}; }) {}
+    bool has_symbol(const std::string&) override { return true; }
+    swf::DisplayObject* instantiate(const std::string& name) override {
+        asked.push_back(name);
+        static swf::Timeline timeline = [] {
+            swf::Timeline t;
+            t.frames.resize(1);
+            return t;
+        }();
+        return new swf::MovieClip(&timeline);
+    }
+    std::vector<std::string> asked;
+};
+
+struct AccessorBattle {
+    AccessorClipShell shell;
+    Director director;
+    Scene* scene = nullptr;
+    AccessorBattle() {
+        director.context.shell = &shell;
+        scene = director.CreateScene("Battle");
+        scene->AddComponent<RenderCore>(scene->create_entity(), 40);
+    }
+    ~AccessorBattle() { director.destroy_all(); }
+    Character* character() { return scene->AddComponent<Character>(scene->create_entity()); }
+};
+
+enum class Expect { Reused, AddedToEntity, NewEntity, SharedByScene };
+
+TEST(CharacterAccessors, EachAccessorFindsOrMakesItsComponentWhereTheTableSays) {
+    const struct Row {
+        const char* name;
+        std::function<Component*(Character&)> call;
+        Expect expect;
+        const char* clip; // the clip the first call asks the shell for, if any
+    } rows[] = {
+        {"masked renderer", [](Character& c) { return GetOrAddMaskedRenderer(c); }, Expect::Reused,
+         "CatTest"},
+        {"masked renderer of a clip",
+         [](Character& c) { return GetOrAddMaskedRenderer(c, std::string("Fighter")); }, Expect::Reused,
+         "Fighter"},
+        {"placeholder animation", [](Character& c) { return GetOrAddPlaceholderAnimation(c); },
+         Expect::Reused, ""},
+        {"face hooks", [](Character& c) { return AddFaceHooks(c); }, Expect::AddedToEntity, ""},
+        {"sound events", [](Character& c) { return AddSoundEvents(c, std::string("Cat")); },
+         Expect::AddedToEntity, ""},
+        {"renderer", [](Character& c) { return CreateRenderer(c, std::string("Burst")); }, Expect::NewEntity,
+         "Burst"},
+        {"mask renderer", [](Character& c) { return CreateMaskRenderer(c); }, Expect::NewEntity,
+         "CharacterMask"},
+        {"screen shake", [](Character& c) { return GetOrCreateScreenShake(c, false); }, Expect::SharedByScene,
+         ""},
+        {"hit pause", [](Character& c) { return GetOrCreateHitPause(c); }, Expect::SharedByScene, ""},
+    };
+    for (const Row& r : rows) {
+        AccessorBattle b;
+        Character* a = b.character();
+        Character* other = b.character();
+        Component* first = r.call(*a);
+        ASSERT_NE(first, nullptr) << r.name;
+        if (*r.clip) {
+            ASSERT_EQ(b.shell.asked.size(), 1u) << r.name;
+            EXPECT_EQ(b.shell.asked.front(), r.clip) << r.name;
+        }
+        Component* second = r.call(*a);
+        Component* elsewhere = r.call(*other);
+        switch (r.expect) {
+        case Expect::Reused:
+            EXPECT_EQ(second, first) << r.name;
+            EXPECT_EQ(first->entity, a->entity) << r.name;
+            EXPECT_EQ(elsewhere->entity, other->entity) << r.name;
+            break;
+        case Expect::AddedToEntity:
+            EXPECT_NE(second, first) << r.name;
+            EXPECT_EQ(first->entity, a->entity) << r.name;
+            EXPECT_EQ(second->entity, a->entity) << r.name;
+            break;
+        case Expect::NewEntity:
+            EXPECT_NE(first->entity, a->entity) << r.name;
+            EXPECT_NE(second->entity, first->entity) << r.name;
+            break;
+        case Expect::SharedByScene:
+            EXPECT_EQ(second, first) << r.name;
+            EXPECT_EQ(elsewhere, first) << r.name;
+            EXPECT_NE(first->entity, a->entity) << r.name;
+            break;
+        }
+
+        // Nothing is made on an entity on its way out, nor in a scene shutting down.
+        Character* going = b.character();
+        going->entity->being_destroyed = true;
+        if (r.expect == Expect::Reused || r.expect == Expect::AddedToEntity)
+            EXPECT_EQ(r.call(*going), nullptr) << r.name;
+        going->entity->being_destroyed = false;
+        Character* late = b.character();
+        b.scene->shutting_down = true;
+        // The scene's shared one is still found; nothing new is made.
+        EXPECT_EQ(r.call(*late), r.expect == Expect::SharedByScene ? first : nullptr) << r.name;
+        b.scene->shutting_down = false;
+    }
+}
+
+TEST(CharacterAccessors, TheSetUpOfAClipOfItsOwnAddsFaceHooksAndThePlaceholderItsDataHintsAt) {
+    for (bool hint : {false, true}) {
+        AccessorBattle b;
+        Character* c = b.character();
+        const RukObject definition = RukObject::load_from_text(
+            std::string("graphics { hint_uses_persistent_character_placeholder ") + (hint ? "true" : "false") + " }");
+        c->definition = &definition;
+        c->movieclip_name = "Fighter";
+        c->shadow_clip = "Shadow";
+        SetUpCharacterGraphics(*c);
+        ASSERT_NE(c->renderer, nullptr);
+        EXPECT_EQ(c->renderer, c->entity->GetComponent<MaskedRendererIso>());
+        EXPECT_EQ(c->entity->GetComponents<FaceHooks>().size(), 1u);
+        EXPECT_EQ(c->entity->GetComponent<CharacterPlaceholderAnimation>() != nullptr, hint);
+        EXPECT_EQ(b.shell.asked.front(), "Fighter");
+        c->definition = &RukObject::shared_null;
+    }
+}
+
+}  // namespace
+}  // namespace brennic
