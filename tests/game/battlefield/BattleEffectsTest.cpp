@@ -22,10 +22,10 @@ using namespace brennic;
 
 constexpr double kStep = 1.0 / 60.0;
 
-struct Stage {
+struct EffectsStage {
     std::unique_ptr<Director> director = std::make_unique<Director>();
     Scene* scene = director->CreateScene("Battle");
-    Stage() { director->seed_random(11); }
+    EffectsStage() { director->seed_random(11); }
     void step(int n = 1) { FixedStepper(*director).step(n); }
     Splatter* splatter(Vec3D at) {
         Entity* e = scene->create_entity();
@@ -35,7 +35,7 @@ struct Stage {
 };
 
 TEST(ScreenShake, RequestsKeepTheLongerTimeAndTheStrongerShake) {
-    Stage s;
+    EffectsStage s;
     auto* shake = s.scene->AddComponent<ScreenShake>(s.scene->create_entity());
     shake->init(false);
     shake->request(0.5, 8);
@@ -55,7 +55,7 @@ TEST(ScreenShake, RequestsKeepTheLongerTimeAndTheStrongerShake) {
 }
 
 TEST(ScreenShake, TheIntroDropSettlesAlongTheSquareOfTheTimeLeft) {
-    Stage s;
+    EffectsStage s;
     auto* shake = s.scene->AddComponent<ScreenShake>(s.scene->create_entity());
     shake->init(true);
     for (int i = 1; i <= 70; ++i) {
@@ -67,7 +67,7 @@ TEST(ScreenShake, TheIntroDropSettlesAlongTheSquareOfTheTimeLeft) {
 }
 
 TEST(ScreenShake, ShakingDrawsFromTheVisualStreamOnly) {
-    Stage s;
+    EffectsStage s;
     auto* shake = s.scene->AddComponent<ScreenShake>(s.scene->create_entity());
     shake->init(false);
     const Random rules_before = s.director->random;
@@ -80,7 +80,7 @@ TEST(ScreenShake, ShakingDrawsFromTheVisualStreamOnly) {
 }
 
 TEST(HitPause, AHitShowsBrieflyThenSlowsTheGameUntilThePauseRunsOut) {
-    Stage s;
+    EffectsStage s;
     // Steps of 1/64 s and a slowed scale of 0.5 keep the arithmetic exact.
     s.director->dt = 1.0 / 64.0;
     auto* pause = s.scene->AddComponent<HitPause>(s.scene->create_entity());
@@ -137,7 +137,7 @@ TEST(FlowMap, CurrentsPaintTheirCellsAndNeverTheBorder) {
 }
 
 TEST(SplatterTracker, AFourthMarkInACellPushesOutTheOldest) {
-    Stage s;
+    EffectsStage s;
     std::vector<PooledHandle<Splatter>> marks;
     for (int i = 0; i < 4; ++i) marks.emplace_back(s.splatter({2.3, 0.0, 5.7}));
     s.step();
@@ -155,7 +155,7 @@ TEST(SplatterTracker, AFourthMarkInACellPushesOutTheOldest) {
 }
 
 TEST(SplatterTracker, MarksOffTheBoardShareOneListOfAHundred) {
-    Stage s;
+    EffectsStage s;
     std::vector<PooledHandle<Splatter>> marks;
     for (int i = 0; i < 101; ++i) marks.emplace_back(s.splatter({i % 2 ? -0.5 : 12.0, 0.0, 3.0}));
     s.step();

@@ -16,11 +16,11 @@ namespace distortion_test {
 
 using namespace brennic;
 
-struct Stage {
+struct RingsStage {
     std::unique_ptr<Director> director = std::make_unique<Director>();
     Scene* shared = director->CreateScene("Shared");
     Scene* scene = director->CreateScene("Battle");
-    Stage() {
+    RingsStage() {
         director->shared_scene = shared;
         director->dt = 1.0 / 64.0;
     }
@@ -36,7 +36,7 @@ struct Stage {
 };
 
 TEST(DistortionRing, AGrowingRingFadesInAndOutAndGoesPastTwiceItsWidth) {
-    Stage s;
+    RingsStage s;
     // Rate 2 over (2 x 3 + 1): the radius runs from -1 at 2 x 7 / 7 = 2 units a second.
     auto* ring = s.scene->AddComponent<DistortionRing>(s.scene->create_entity(), Vec3D{4, 0, 4}, 14.0, 1.0, 3.0);
     EXPECT_EQ(ring->size, 12.0);
@@ -52,7 +52,7 @@ TEST(DistortionRing, AGrowingRingFadesInAndOutAndGoesPastTwiceItsWidth) {
 }
 
 TEST(DistortionRing, ANegativeWidthShrinksFromTheOutsideAndGoesPastMinusTwo) {
-    Stage s;
+    RingsStage s;
     auto* ring = s.scene->AddComponent<DistortionRing>(s.scene->create_entity(), Vec3D{4, 0, 4}, 14.0, 1.0, -3.0);
     EXPECT_DOUBLE_EQ(ring->rate, -2.0);
     EXPECT_EQ(ring->progress, 1.0);
@@ -63,7 +63,7 @@ TEST(DistortionRing, ANegativeWidthShrinksFromTheOutsideAndGoesPastMinusTwo) {
 }
 
 TEST(ScreamRing, WithNoDurationItFadesOverAThirdOfASecond) {
-    Stage s;
+    RingsStage s;
     auto* ring = s.scene->AddComponent<ScreamRing>(s.scene->create_entity(), Vec3D{2, 0, 2}, 0.0);
     EXPECT_FLOAT_EQ(ring->info[0], -0.2f);
     EXPECT_FLOAT_EQ(ring->info[1], 0.2f);
@@ -76,7 +76,7 @@ TEST(ScreamRing, WithNoDurationItFadesOverAThirdOfASecond) {
 }
 
 TEST(DistortionRing, EveryRingDrawsTheOneSharedQuad) {
-    Stage s;
+    RingsStage s;
     auto* a = s.scene->AddComponent<DistortionRing>(s.scene->create_entity(), Vec3D{1, 0, 1}, 1.0, 1.0, 2.0);
     auto* b = s.scene->AddComponent<ScreamRing>(s.scene->create_entity(), Vec3D{2, 0, 2}, 1.0);
     auto* c = s.scene->AddComponent<DistortionRing>(s.scene->create_entity(), Vec3D{3, 0, 3}, 1.0, 1.0, 2.0);

@@ -23,13 +23,13 @@ using namespace brennic::cats;
 namespace brennic {
 namespace {
 
-struct Stage {
+struct LooksStage {
     Director director;
     Scene* scene = director.CreateScene("Test");
     RenderCore* core = scene->AddComponent<RenderCore>(scene->create_entity(), 1);
     Entity* entity = scene->create_entity();
     Renderer* renderer = nullptr;
-    explicit Stage(swf::DisplayObject* display = new swf::DisplayObjectContainer()) {
+    explicit LooksStage(swf::DisplayObject* display = new swf::DisplayObjectContainer()) {
         renderer = scene->AddComponent<Renderer>(entity);
         renderer->RendererBase::init();
         renderer->set_display_object(display);
@@ -61,7 +61,7 @@ TEST(CatFaces, TheTableReadsNumbersListsAndPresence) {
     EXPECT_EQ(t.head_names, (std::vector<std::string>{"head_a", "head_b", "head_c"}));
 }
 
-struct Posed : Stage {
+struct Posed : LooksStage {
     CatParts* parts = nullptr;
     Posed() {
         set_cat_content(std::make_shared<CatContent>());
@@ -144,7 +144,7 @@ TEST(CatPosing, EyebrowsRiseFurtherOnAKittenAndBlendTakesTheTargetsFeaturesPastH
 }
 
 TEST(Flasher, FlashHighlightFadeAndTintCompose) {
-    Stage s;
+    LooksStage s;
     s.renderer->display->color_transform.mult[0] = 0.5f;
     Flasher* f = s.scene->AddComponent<Flasher>(s.entity);
     f->start();
@@ -197,7 +197,7 @@ TEST(Flasher, WithoutARendererTheFlashStillRunsDown) {
 }
 
 TEST(FaceHooks, ScriptsRecordFacesOnceAndRandomPartsByPath) {
-    Stage s;
+    LooksStage s;
     FaceHooks* hooks = s.scene->AddComponent<FaceHooks>(s.entity);
     auto* root = static_cast<swf::DisplayObjectContainer*>(s.renderer->display);
     ASSERT_TRUE(root->bindings);

@@ -31,12 +31,12 @@ std::unique_ptr<swf::SWF> clip_file(const std::vector<std::string>& labels) {
     return disptest::load_file(swftest::cat({disptest::sprite(10, std::vector<Tags>(4)), disptest::sprite(2, frames)}));
 }
 
-struct Stage {
+struct AnimatorStage {
     std::unique_ptr<swf::SWF> file;
     Director director;
     Scene* scene = director.CreateScene("Battle");
 
-    explicit Stage(const std::vector<std::string>& labels) : file(clip_file(labels)) {
+    explicit AnimatorStage(const std::vector<std::string>& labels) : file(clip_file(labels)) {
         EXPECT_TRUE(file->ok()) << file->error;
         install_character_look(director);
     }
@@ -57,7 +57,7 @@ struct Stage {
 };
 
 TEST(CharacterAnimator, TheFirstCharacterFillsTheTableAndTheRestBindToIt) {
-    Stage s({"idleF", "idleB"});
+    AnimatorStage s({"idleF", "idleB"});
     Character* first = s.add();
     const auto table = first->animator->state_table;
     ASSERT_NE(table, nullptr);
@@ -82,7 +82,7 @@ TEST(CharacterAnimator, TheFirstCharacterFillsTheTableAndTheRestBindToIt) {
 }
 
 TEST(CharacterAnimator, AClipWithOnlyIdleShowsItForEveryRestingState) {
-    Stage s({"idleF", "idleB", "dyingF", "shootF"});
+    AnimatorStage s({"idleF", "idleB", "dyingF", "shootF"});
     Character* c = s.add();
     AnimatorCharacterLook look;
     for (const char* name : {"weak", "stunned", "sleepLoop", "knockback", "bound", "walk", "up", "down", "hit_up",
@@ -93,32 +93,32 @@ TEST(CharacterAnimator, AClipWithOnlyIdleShowsItForEveryRestingState) {
     for (int32_t state : {kAnimWeak, kAnimPrimed, kAnimKnockback}) {
         c->forced_animation_state = state;
         s.step();
-        EXPECT_EQ(Stage::label(c), "idleF") << state;
+        EXPECT_EQ(AnimatorStage::label(c), "idleF") << state;
         EXPECT_EQ(look.current_state(*c), state);
     }
     c->forced_animation_state = -1;
     EXPECT_TRUE(look.play_once(*c, "meow", {}));
     s.step();
-    EXPECT_EQ(Stage::label(c), "shootF") << "meow plays shoot";
+    EXPECT_EQ(AnimatorStage::label(c), "shootF") << "meow plays shoot";
 }
 
 TEST(CharacterAnimator, OwnAliasesAndVariantsComeFromTheClipLabels) {
-    Stage s({"idleF", "idleB", "idle_swordF", "idle_swordB", "walkF"});
+    AnimatorStage s({"idleF", "idleB", "idle_swordF", "idle_swordB", "walkF"});
     Character* c = s.add();
     EXPECT_EQ(clip_frame_labels(*c), (std::vector<std::string>{"idleF", "idleB", "idle_swordF", "idle_swordB", "walkF"}));
     c->ApplyAnimationVariant("_sword");
     EXPECT_EQ(c->animator->aliases.at("idleF"), "idle_swordF");
     s.step(2);
-    EXPECT_EQ(Stage::label(c), "idle_swordF");
+    EXPECT_EQ(AnimatorStage::label(c), "idle_swordF");
     c->RemoveAnimationVariant("_sword");
     EXPECT_EQ(c->animator->aliases.count("idleF"), 0u);
     // Through another state and back, so that idle starts again.
     c->forced_animation_state = kAnimWalk;
     s.step();
-    EXPECT_EQ(Stage::label(c), "walkF");
+    EXPECT_EQ(AnimatorStage::label(c), "walkF");
     c->forced_animation_state = -1;
     s.step(3);
-    EXPECT_EQ(Stage::label(c), "idleF");
+    EXPECT_EQ(AnimatorStage::label(c), "idleF");
 }
 
 }  // namespace
