@@ -282,6 +282,14 @@ StringsDatabase::StringsDatabase() : tables_(std::make_unique<Tables>()) { table
 
 StringsDatabase::~StringsDatabase() = default;
 
+void StringsDatabase::clear() {
+    tables_ = std::make_unique<Tables>();
+    tables_->table("en");
+    current_language_ = "en";
+    static_replacements_.clear();
+    gender_ = 3;
+}
+
 void StringsDatabase::load_table(const CsvTable& rows, const std::string& source) {
     if (rows.size() < 2)
         return;

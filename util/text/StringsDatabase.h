@@ -63,6 +63,8 @@ public:
     // Row 0 names the languages (cell 0 ignored); each later row is a key and its texts.
     // source names the table in warnings about cells that are not valid UTF-8.
     void load_table(const CsvTable& rows, const std::string& source = "");
+    // Forgets every table, static replacement, the language and the gender: as newly made.
+    void clear();
 
     // "system_default" selects "en"; a code without a table (other than "mmm") is fatal.
     void set_language(const std::string& language);

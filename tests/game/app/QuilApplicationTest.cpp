@@ -39,14 +39,18 @@ using program_test::run_program;
 
 // The application object lives for the whole process and is never destroyed; its scenes sit in
 // pool memory that the leak checker does not scan, so tear them down at exit (before the check).
+// The instance is read here, before main: any other application a test makes later takes the
+// instance over while it lives and leaves none behind.
+ApplicationBase* g_instance_before_main = nullptr;
 [[maybe_unused]] const bool g_teardown_registered = [] {
     quil_application();
+    g_instance_before_main = ApplicationBase::instance;
     return std::atexit([] { quil_application().director.destroy_all(); }) == 0;
 }();
 
 TEST(QuilApplication, ExistsBeforeMainWithTheGamesIdentity) {
     QuilApplication& app = quil_application();
-    EXPECT_EQ(ApplicationBase::instance, &app);
+    EXPECT_EQ(g_instance_before_main, &app);
     EXPECT_EQ(app.build_number, 20695);
     EXPECT_EQ(app.version_text, "1.0.b20695");
     EXPECT_EQ(app.version_label, "1.0[s:.5][c:666666].20695");

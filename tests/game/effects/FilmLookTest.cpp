@@ -69,6 +69,7 @@ struct FilmWorld {
         for (int i = 0; i < n; ++i)
             top->prerender();
     }
+    DemoDataFirst demo_data;
     FilmApp app;
     std::string dir;
     RenderCore* core = nullptr;

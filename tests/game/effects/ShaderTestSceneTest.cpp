@@ -37,6 +37,7 @@ float shader_test_uniform(const Material* m, const std::string& name) {
 
 TEST(ShaderTestScene, TheEyesPassRunsAfterLayer34OverTheFrameOnItsOwnClock) {
     QUILL_REQUIRE_GL();
+    test::use_demo_data();
     ShaderTestApp app;
     app.director.dt = 1.0 / 60.0;
     open_shader_test(app.director);

@@ -23,6 +23,12 @@ void load_strings(const CsvTable& rows) { strings_database().load_table(rows, "t
 
 class BindingText : public ::testing::Test {
 protected:
+    // The strings table is the process's: each test sees only the texts it and its application
+    // load, so it is emptied before the application is made and after the test.
+    struct FreshStrings {
+        FreshStrings() { strings_database().clear(); }
+        ~FreshStrings() { strings_database().clear(); }
+    } fresh_strings;
     FakeInputDevices devices;
     Folder folder;
     ControlsApp app{folder.path};

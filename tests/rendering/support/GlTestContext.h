@@ -84,8 +84,7 @@ public:
             slot = std::make_unique<Shader>();
             slot->name = name;
             if (source_text.empty()) {
-                auto text = ResourceManager::get<TextWithIncludesResource>("shaders/" + name);
-                slot->source = text ? text->text : std::string();
+                slot->source = demo_shader_text(name);
             } else {
                 slot->source = source_text;
             }
@@ -97,8 +96,20 @@ public:
     Material& default_material() { return *default_material_; }
 
 private:
-    GlTestContext() {
+    // The shaders are kept for the whole process, so they come from the demo whatever data
+    // folders the test that first asks for one has set; those folders are left as they were.
+    static std::string demo_shader_text(const std::string& name) {
+        std::vector<std::string> before;
+        for (const FolderLayer& folder : resource_layers().folders())
+            before.push_back(folder.origin());
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        auto text = ResourceManager::get<TextWithIncludesResource>("shaders/" + name);
+        std::string source = text ? text->text : std::string();
+        resource_layers().set_folders(before);
+        return source;
+    }
+
+    GlTestContext() {
         if (!std::getenv("DISPLAY")) {
             error_ = "needs a display (run under xvfb-run)";
             return;
@@ -152,6 +163,21 @@ private:
     GLContextHandle context_ = nullptr;
     std::map<std::string, std::unique_ptr<Shader>> shaders_;
     std::unique_ptr<Material> default_material_;
+};
+
+// A drawing test that draws the demo's own data sets it as the data folder and starts from empty
+// caches: the folders and what was read through them are the process's, and another test may
+// have pointed them elsewhere or read a file of the same name from its own fixture.
+inline void use_demo_data() {
+    reset_file_cache();
+    ResourceManager::clear();
+    resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+}
+
+// As a fixture's first member: the demo's data is set before the application the fixture makes
+// reads anything.
+struct DemoDataFirst {
+    DemoDataFirst() { use_demo_data(); }
 };
 
 #define QUILL_REQUIRE_GL()                                                  \

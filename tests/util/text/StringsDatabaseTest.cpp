@@ -130,6 +130,24 @@ TEST_F(StringsTables, GenderedVariants) {
     EXPECT_EQ(db.lookup("CAT", true), u"cat");
 }
 
+// Cleared, the database is as newly made: no key, language or replacement of before is left,
+// and tables load into it again.
+TEST_F(StringsTables, ClearForgetsEverythingAndLoadsAnew) {
+    db.load_table({{"key", "en", "de"}, {"CAT", "cat", "Katze"}, {"CAT_F", "she-cat", ""}});
+    db.set_language("de");
+    db.set_gender(1);
+    db.set_static_replacement(std::string("{rank}"), std::string("brave"));
+    db.clear();
+    EXPECT_FALSE(db.has_key("CAT"));
+    EXPECT_EQ(db.lookup("CAT", true), u"CAT");
+    EXPECT_EQ(db.language(), "en");
+    EXPECT_EQ(db.gender(), 3);
+    EXPECT_EQ(db.do_replacements(u"{rank}"), u"{rank}");
+    EXPECT_EQ(db.languages_with_text("", u""), std::vector<std::string>{"en"});
+    db.load_table({{"key", "en"}, {"DOG", "dog"}});
+    EXPECT_EQ(db.lookup("DOG", false), u"dog");
+}
+
 TEST_F(StringsTables, MaskedPseudoLanguage) {
     db.load_table({{"key", "en"}, {"LINE", "Hello {catname} [b]x[/b] 42"}});
     db.set_language("mmm");
