@@ -82,6 +82,25 @@ TEST(AbilityDefinition, EveryNamedAIWeightIsChosenAndAnUnknownNameKeepsThePrevio
     EXPECT_TRUE(a->custom_ai_weight);
 }
 
+// A named AI weight called for one damage record at a cell, as a hit cell or as the target,
+// facing right, and what it must score.
+struct WeightRow {
+    const char* name;
+    const DamageInstance* damage;
+    iVec2D cell;
+    bool target_call;
+    double expected;
+};
+
+template <size_t N> void expect_weights(const WeightRow (&rows)[N]) {
+    for (const WeightRow& r : rows) {
+        const AIWeightFunction f = ai_weight_function(r.name);
+        ASSERT_TRUE(f) << r.name;
+        EXPECT_DOUBLE_EQ(f(*r.damage, r.cell, {1, 0}, r.target_call), r.expected)
+            << r.name << " at " << r.cell.x << "," << r.cell.y << (r.target_call ? " (target)" : " (hit cell)");
+    }
+}
+
 // An ability's damage objects are read by the damage record's own decoder, with the ability's
 // formulas: every key that decoder knows reaches the ability's instances, "amount" is not one.
 TEST(AbilityDefinition, DamageObjectsAreReadByTheDamageRecordsDecoderWithTheAbilitysFormulas) {
@@ -150,14 +169,7 @@ TEST(AbilityDefinition, NamedAIWeightsScoreTheirCallsByTheAIsTable) {
     hit.amount = 3;
     DamageInstance heal = hit;
     heal.amount = -3;
-    struct Row {
-        const char* name;
-        const DamageInstance* damage;
-        iVec2D cell;
-        bool target_call;
-        double expected;
-    };
-    const Row rows[] = {
+    const WeightRow rows[] = {
         {"tile_exists", &hit, {5, 5}, false, 1.0},
         {"tile_exists", &hit, {5, 5}, true, 0.0},
         {"target_farthest", &hit, {4, 5}, true, 999999.0 * 7},
@@ -183,12 +195,7 @@ TEST(AbilityDefinition, NamedAIWeightsScoreTheirCallsByTheAIsTable) {
         {"teslacoil_priorities", &hit, {5, 5}, true, 0.0},
         {"teslacoil_priorities", &hit, {5, 5}, false, 0.0},
     };
-    for (const Row& r : rows) {
-        const AIWeightFunction f = ai_weight_function(r.name);
-        ASSERT_TRUE(f) << r.name;
-        EXPECT_DOUBLE_EQ(f(*r.damage, r.cell, {1, 0}, r.target_call), r.expected)
-            << r.name << " at " << r.cell.x << "," << r.cell.y << (r.target_call ? " (target)" : " (hit cell)");
-    }
+    expect_weights(rows);
     // Standing in something that conducts marks the enemy's cell for the tesla coil.
     enemy->grid_object->conductive = 1;
     EXPECT_DOUBLE_EQ(ai_weight_function("teslacoil_priorities")(hit, {4, 4}, {1, 0}, true), 100.0);
@@ -230,14 +237,7 @@ TEST(AbilityDefinition, WeightsOfPartnersFormsPossessionCoinsDustAndTrapsFollowT
     DamageInstance to_bird = hit, to_fish = hit;
     to_bird.AddEffect({"FormChange", 1, 1.0, &bird});
     to_fish.AddEffect({"FormChange", 1, 1.0, &fish});
-    struct Row {
-        const char* name;
-        const DamageInstance* damage;
-        iVec2D cell;
-        bool target_call;
-        double expected;
-    };
-    const Row rows[] = {
+    const WeightRow rows[] = {
         {"must_target_buddy", &hit, {5, 5}, false, 999999.0},
         {"must_target_buddy", &hit, {5, 6}, false, -999990.0},
         {"must_not_target_buddy", &hit, {5, 5}, false, -999999.0},
@@ -262,12 +262,7 @@ TEST(AbilityDefinition, WeightsOfPartnersFormsPossessionCoinsDustAndTrapsFollowT
         {"tile_has_no_known_traps", &hit, {0, 4}, false, -100.0},
         {"tile_has_no_known_traps", &hit, {0, 6}, false, 0.0},
     };
-    for (const Row& r : rows) {
-        const AIWeightFunction f = ai_weight_function(r.name);
-        ASSERT_TRUE(f) << r.name;
-        EXPECT_DOUBLE_EQ(f(*r.damage, r.cell, {1, 0}, r.target_call), r.expected)
-            << r.name << " at " << r.cell.x << "," << r.cell.y << (r.target_call ? " (target)" : " (hit cell)");
-    }
+    expect_weights(rows);
     // With one free cat left the remembered one is only another body.
     first_cat->is_player_cat = false;
     EXPECT_DOUBLE_EQ(ai_weight_function("dybbuk_possession")(hit, {6, 3}, {1, 0}, false), 600000.0 - 7);
