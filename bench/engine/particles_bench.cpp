@@ -110,9 +110,7 @@ struct GlBench {
             b->material = std::make_unique<Material>(&b->shader);
             b->material->standard = true;
             DefaultMaterial = b->material.get();
-            swf::install_display_hooks();
-            swf::install_draw_hooks();
-            swf::install_drawing_display_hooks();
+            bench_gl::install_swf_drawing();
             b->ready = true;
             return b;
         }();

@@ -98,9 +98,7 @@ struct LitBenchGl {
             b->gradient = std::make_unique<Material>(lit_bench_shader("default_gradient.shader"));
             b->gradient->standard = true;
             DefaultGradientMaterial = b->gradient.get();
-            swf::install_display_hooks();
-            swf::install_draw_hooks();
-            swf::install_drawing_display_hooks();
+            bench_gl::install_swf_drawing();
             swf::register_script_tags();
             b->art = art_shell::load_demo_swf("swfs/combat.swf");
             b->ready = true;

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DrawHooks.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "rendering/DrawCommandList.h"
@@ -28,6 +31,13 @@ inline std::string open_window(const char* title) {
     draw_list().create_buffers();
     MondoBufferPool().set_capacity(1 << 16, 1 << 18);
     return {};
+}
+
+// SWF display objects drawn through the renderer, as the game draws them.
+inline void install_swf_drawing() {
+    swf::install_display_hooks();
+    swf::install_draw_hooks();
+    swf::install_drawing_display_hooks();
 }
 
 }  // namespace brennic::bench_gl
