@@ -2,9 +2,13 @@
 // The cats' fur: art drawn in key colours takes the colours of the cat's palette. Pure red
 // weighs the base coat, pure green the markings and pure blue the light fur; a colour with no
 // channel near zero (eyes, noses, whites, metal) is drawn as it is. Palettes count from 1.
+// Spell art takes its colours from a palette map instead ("palettemap_rows" rows of three texels:
+// base, markings, light), its palettes counted from 0 at the map's top row.
 #include fill_vertex.glsl
 #if COMPILING_FRAGMENT_PROGRAM
 uniform int palette;
+uniform sampler2D palettemap;
+uniform int palettemap_rows;
 in vec4 v_color;
 flat in vec4 v_mult;
 flat in vec4 v_add;
@@ -21,8 +25,14 @@ const vec3 kPalettes[24] = vec3[24](
 void frag() {
     vec4 c = v_color;
     if (min(c.r, min(c.g, c.b)) < 0.06 * c.a) {
-        int p = clamp(palette - 1, 0, 7) * 3;
-        c.rgb = c.r * kPalettes[p] + c.g * kPalettes[p + 1] + c.b * kPalettes[p + 2];
+        if (palettemap_rows > 0) {
+            int row = clamp(palette, 0, palettemap_rows - 1);
+            c.rgb = c.r * texelFetch(palettemap, ivec2(0, row), 0).rgb + c.g * texelFetch(palettemap, ivec2(1, row), 0).rgb +
+                    c.b * texelFetch(palettemap, ivec2(2, row), 0).rgb;
+        } else {
+            int p = clamp(palette - 1, 0, 7) * 3;
+            c.rgb = c.r * kPalettes[p] + c.g * kPalettes[p + 1] + c.b * kPalettes[p + 2];
+        }
     }
     frag_color = clamp(c * v_mult + v_add, 0.0, 1.0);
 }

@@ -73,6 +73,8 @@ void SpellParticle::update() {
 
 void SpellParticle::end() {
     if (Scene* s = owning_scene(); s && !s->shutting_down) finish();
+    material = nullptr;
+    owned_material.reset();
 }
 
 bool SpellParticle::lets_turn_proceed() { return !character.valid() && !on_complete && !darken_screen; }

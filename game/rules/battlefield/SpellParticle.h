@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "util/geometry/Vec.h"
 
 namespace brennic {
+class Material;
 class RukObject;
 class Scene;
 }  // namespace brennic
@@ -51,6 +53,10 @@ public:
     std::string alt_frame_label;
     std::string particle_material;
     int32_t palette = -1;
+    // What the view draws the art with: a shared material by name, or a private palette copy
+    // held in `owned_material` and let go at end.
+    Material* material = nullptr;
+    std::shared_ptr<Material> owned_material;
     double delay = 0.0;
     uint8_t darken_screen = 0;
     uint8_t darken_shadows = 1;

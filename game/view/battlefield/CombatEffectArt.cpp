@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/Lighting.h"
+#include "game/view/characters/CharacterPlaceholderAnimation.h"
+#include "rendering/Material.h"
+#include "rendering/Texture.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::battlefield {
@@ -125,6 +129,19 @@ void follow_flight(RendererIso& head, const PooledHandle<Projectile>& shot, cons
     }
 }
 
+// A private copy of the shared "paletted" material that colours spell art from the palette map:
+// its key colours become the colours of row `palette`.
+std::shared_ptr<Material> spell_palette_material(Shell& shell, int32_t palette) {
+    Material* shared = shell.material("paletted", "paletted.shader");
+    if (!shared) return nullptr;
+    std::shared_ptr<Material> own(shared->clone());
+    own->set_int("palette", palette);
+    Texture2D* map = shell.texture(kSpellPaletteTexture);
+    own->set_texture("palettemap", map, kSpellPaletteUnit);
+    own->set_int("palettemap_rows", map ? map->height : 0);
+    return own;
+}
+
 }  // namespace
 
 Vec3D chain_link_position(const ProjectileChain& chain, int32_t k) {
@@ -216,12 +233,30 @@ void attach_spell_particle_art(SpellParticle& p) {
         r->transform->position = r->transform->previous_position = p.position;
         r->transform->flip.x = r->transform->previous_flip.x = p.mirror_x;
     }
-    if (!p.particle_material.empty()) r->material = shell->material(p.particle_material, p.particle_material + ".shader");
+    if (!p.material) {
+        if (!p.particle_material.empty()) {
+            p.material = shell->material(p.particle_material, p.particle_material + ".shader");
+        } else if (p.palette >= 0) {
+            p.owned_material = spell_palette_material(*shell, p.palette);
+            p.material = p.owned_material.get();
+        }
+    }
+    if (p.material) r->material = p.material;
     if (p.unlit) r->tag |= 1;
     if (p.darken_screen)
         if (ScreenDarkener* d = effect_darkener(p)) d->exclude(r);
     if (!p.GetComponent<AnimationDeleter>()) scene->AddComponent<AnimationDeleter>(p.entity);
     add_art_hooks(p);
+
+    // Standing in for a character: the clip shows that character at the spots it marks.
+    if (Character* stand_in = p.character.get()) {
+        CharacterPlaceholderAnimation* placeholder = p.GetComponent<CharacterPlaceholderAnimation>();
+        if (!placeholder) {
+            placeholder = scene->AddComponent<CharacterPlaceholderAnimation>(p.entity);
+            if (placeholder) placeholder->BindScriptFunctions();
+        }
+        if (placeholder) placeholder->SetTarget(stand_in, {}, false);
+    }
 
     swf::MovieClip* mc = r->get_movieclip();
     if (!mc) return;

@@ -26,6 +26,10 @@ class SpellParticle;
 constexpr int32_t kCombatEffectLayer = 25;
 constexpr int32_t kFullScreenEffectLayer = 38;
 constexpr int32_t kFullScreenEffectAboveLayer = 45;
+// The colours of palette-coloured spell art (one row of base, markings and light per palette)
+// and the texture unit the battle gives its materials' named textures.
+constexpr const char* kSpellPaletteTexture = "fx_palette.png";
+constexpr int32_t kSpellPaletteUnit = 6;
 // How big the drop shadow under a shot is, against a character's.
 constexpr double kProjectileShadowSize = 0.3;
 
@@ -34,7 +38,9 @@ constexpr double kProjectileShadowSize = 0.3;
 // Headless scenes (no shell to make clips) get nothing.
 void attach_projectile_art(Projectile& p);
 // The spell clip at the particle's point, mirrored to face its caster, with the script functions
-// its frames call; it ends its entity when the clip has played.
+// its frames call; it ends its entity when the clip has played. It draws in its named material,
+// or, given a palette, in a private copy of "paletted" coloured by that row of the palette map;
+// standing in for a character, it shows that character at the spots its clip marks.
 void attach_spell_particle_art(SpellParticle& p);
 // Where link k of a chain stands (k = 0 at the head).
 Vec3D chain_link_position(const ProjectileChain& chain, int32_t k);

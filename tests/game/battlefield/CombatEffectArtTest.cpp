@@ -29,6 +29,8 @@
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/Character.h"
+#include "game/view/characters/CharacterPlaceholderAnimation.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battlefield/Lighting.h"
@@ -269,6 +271,67 @@ TEST(CombatEffectArt, AChainIsDrawnWithOneLinkPerSpacingAndAMissingLinkClipDraws
             EXPECT_NE(links[k]->transform, p->entity->GetComponent<RendererIso>()->transform) << "each link stands on its own";
         }
     }
+}
+
+// A spell that stands in for the character on its cell draws that character at the spots its clip
+// marks, hiding the character's own picture, holds the turn while it plays and gives the picture
+// back when its clip has played; on an empty cell it plays its "miss_particle" instead.
+TEST(CombatEffectArt, ASpellStandingInForACharacterShowsItAtTheClipsSpotsUntilTheClipEnds) {
+    EffectField f(true);
+    Entity* e = f.scene->create_entity();
+    auto* fighter = f.scene->AddComponent<characters::Character>(e);
+    auto* o = f.scene->AddComponent<TacticsObject>(e);
+    o->init();
+    o->solid = 1;
+    o->Move({4, 4}, true, false);
+    fighter->renderer = f.scene->AddComponent<RendererIso>(e, std::string("DirtTile"));
+    ASSERT_EQ(f.grid->character_at({4, 4}, TacticsLayer::Characters), fighter);
+
+    const RukObject params = RukObject::load_from_text("fx_is_placeholder_animation true miss_particle HealSparkle");
+    const auto cast_at = [&](iVec2D cell) {
+        auto* s = f.scene->AddComponent<SpellParticle>(f.scene->create_entity());
+        s->init("MagicBurst", -1, cell, 0.0, params, [](int64_t) {});
+        return PooledHandle<SpellParticle>(s);
+    };
+    const PooledHandle<SpellParticle> spell = cast_at({4, 4});
+    ASSERT_TRUE(spell.valid());
+    auto* placeholder = spell.get()->GetComponent<characters::CharacterPlaceholderAnimation>();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->target.get(), fighter);
+    RendererIso* art = spell.get()->GetComponent<RendererIso>();
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->clip_name, "MagicBurst");
+
+    static swf::Timeline spot_timeline = [] {
+        swf::Timeline t;
+        t.frames.resize(2);
+        return t;
+    }();
+    auto* spot = new swf::MovieClip(&spot_timeline);
+    art->get_movieclip()->addChild(spot, true);
+    std::vector<Param> args{Param::from_pointer(spot)};
+    ASSERT_TRUE(art->get_movieclip()->ensureBindings().call("initCharacterPlaceholder", args, nullptr));
+    EXPECT_FALSE(fighter->renderer->visible) << "the clip shows the fighter in its place";
+    ASSERT_EQ(spot->children.size(), 1u);
+    auto* ref = dynamic_cast<swf::ReferenceRenderer*>(spot->first_child());
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->liveTarget(), fighter->renderer->display);
+    EXPECT_FALSE(spell.get()->lets_turn_proceed());
+
+    int gone_at = -1;
+    for (int step = 1; step <= 60 && gone_at < 0; ++step) {
+        f.step();
+        if (!spell.valid()) gone_at = step;
+    }
+    EXPECT_GE(gone_at, 20) << "it lives as long as its clip";
+    EXPECT_TRUE(fighter->renderer->visible) << "the fighter's own picture is back";
+
+    const PooledHandle<SpellParticle> missed = cast_at({1, 1});
+    ASSERT_TRUE(missed.valid());
+    EXPECT_EQ(missed.get()->GetComponent<characters::CharacterPlaceholderAnimation>(), nullptr);
+    RendererIso* miss_art = missed.get()->GetComponent<RendererIso>();
+    ASSERT_NE(miss_art, nullptr);
+    EXPECT_EQ(miss_art->clip_name, "HealSparkle");
 }
 
 // Links stand every `spacing` from the head back toward the thrower.

@@ -25,6 +25,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/battlefield/Projectile.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/battlefield/Lighting.h"
@@ -290,6 +291,69 @@ TEST(BattlefieldPictures, TheFirstRingSetsUpTheOffsetCameraAndThePassOnce) {
     EXPECT_FALSE(pass->condition());
     twin->drew_content = true;
     EXPECT_TRUE(pass->condition());
+}
+
+// ---- spell art in a palette's colours ----
+
+// "MagicBurst" is drawn in key colours: a red disc of radius 30 art pixels, a green one of 18 and a
+// blue core of 7, whole and opaque at its frame 6. Given a palette, the art takes that row of the
+// palette file: base for red, markings for green, light for blue; without one it shows the key
+// colours themselves. The colours are read from the file the game loads.
+TEST(BattlefieldPictures, SpellArtGivenAPaletteDrawsInThatRowOfThePaletteFile) {
+    use_demo_data();
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/textures/fx_palette.png", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<DecodedImage> palettes = decode_texture_image(bytes.data(), bytes.size());
+    ASSERT_TRUE(palettes.has_value()) << "demo/textures/fx_palette.png";
+    ASSERT_GE(palettes->width, 3);
+    ASSERT_GE(palettes->height, 7);
+    const auto colour_in_file = [&](int row, int column) {
+        const size_t i = (size_t(row) * size_t(palettes->width) + size_t(column)) * size_t(palettes->channels);
+        return test::Rgb{palettes->pixels[i], palettes->pixels[i + 1], palettes->pixels[i + 2]};
+    };
+
+    const Vec3D at{4.5, 0.0, 4.5};
+    for (int palette : {-1, 0, 3, 6}) {
+        SCOPED_TRACE(palette);
+        battle_field::EffectField f(true, true);
+        SpellParticle* spell = SpawnSpellParticleAtPoint(f.scene, "MagicBurst", at, {0, 0}, {}, 0.0, palette);
+        ASSERT_NE(spell, nullptr);
+        RendererIso* art = spell->GetComponent<RendererIso>();
+        ASSERT_NE(art, nullptr);
+        Material* shared = f.shell.material("paletted", "paletted.shader");
+        if (palette < 0) {
+            EXPECT_EQ(art->material, nullptr);
+        } else {
+            // A copy of its own, so that two spells of different palettes draw side by side.
+            ASSERT_NE(art->material, nullptr);
+            EXPECT_NE(art->material, shared);
+            EXPECT_EQ(art->material->shader, shared->shader);
+            EXPECT_EQ(art->material->texture_units[size_t(kSpellPaletteUnit)].texture, f.shell.texture(kSpellPaletteTexture));
+        }
+        art->get_movieclip()->gotoAndStop(6);
+        art->pixels_per_unit = 60.0;
+        art->y_sign = -1;
+        art->sync_display_object();
+        art->transform->always_update();
+        set_current_material(DefaultMaterial);
+        const test::Picture p = test::render_scene(200, 200, [&] {
+            RenderStateStack& s = render_state_stack();
+            s.push();
+            s.multiply_transform(picture_matrix(60.0, at, 100.0, 100.0));
+            art->draw_to_camera();
+            s.pop();
+        });
+        if (palette == 3) test::write_png(test::output_folder() + "spell_in_palette_3.png", p.width, p.height, p.rgb);
+        const test::Rgb base = palette < 0 ? test::Rgb{255, 0, 0} : colour_in_file(palette, 0);
+        const test::Rgb markings = palette < 0 ? test::Rgb{0, 255, 0} : colour_in_file(palette, 1);
+        const test::Rgb light = palette < 0 ? test::Rgb{0, 0, 255} : colour_in_file(palette, 2);
+        EXPECT_TRUE(test::near(p.at(100, 100), light, 2)) << p.at(100, 100) << " expected " << light;
+        EXPECT_TRUE(test::near(p.at(112, 100), markings, 2)) << p.at(112, 100) << " expected " << markings;
+        EXPECT_TRUE(test::near(p.at(76, 100), base, 2)) << p.at(76, 100) << " expected " << base;
+        EXPECT_TRUE(test::near(p.at(100, 124), base, 2)) << p.at(100, 124) << " expected " << base;
+    }
 }
 
 // ---- the reference picture ----
