@@ -180,6 +180,9 @@ void PostProcessEffect::do_pass(const Pass& pass, RenderTarget* target, const Pi
                               GL_FUNC_ADD});
         }
     }
+    // The camera's next layers draw with the material they had: a renderer without one of its
+    // own takes whatever is current, and must not get the pass's.
+    Material* const drawing_before = current_material;
     set_current_material(pass.material);
     RenderStateStack& state = render_state_stack();
     state.push();
@@ -187,6 +190,7 @@ void PostProcessEffect::do_pass(const Pass& pass, RenderTarget* target, const Pi
     state.color_transform() = RenderColorTransform{};
     common.quad.draw();
     state.pop();
+    set_current_material(drawing_before);
     if (pushed) pop_blend_state();
 }
 

@@ -1,7 +1,8 @@
-// A small lit battlefield drawn with the demo's battle art: tiles lit by one light over an
-// ambient, a shot in flight with its drop shadow, two splatters and a distortion ring, checked
-// against its reference picture, with the light of a few cells and the shadow's offset worked out
-// by hand; and the battle's own shaders compile. These draw on the shared GL context, so they run
+// A small lit battlefield drawn with the demo's battle art through the battle camera: tiles lit by
+// the camera's two ground light passes from one light over an ambient, a shot in flight with its
+// drop shadow, two splatters and a distortion ring, checked against its reference picture, with
+// the light and glow of a few cells and the shadow's offset worked out by hand; spell art in a
+// palette's colours; and the battle's own shaders compile. These draw on the shared GL context, so they run
 // with the other pictures, after the audio data tests.
 #include <gtest/gtest.h>
 
@@ -359,6 +360,9 @@ TEST(BattlefieldPictures, SpellArtGivenAPaletteDrawsInThatRowOfThePaletteFile) {
 // ---- the reference picture ----
 
 constexpr int kPictureWidth = 360, kPictureHeight = 260;
+// The ground's render layer, and the layer after which the battle camera lights the ground.
+constexpr int32_t kTileLayer = 5;
+constexpr int32_t kGroundLightPassLayer = 9;
 constexpr double kPixelsPerUnit = 60.0;
 // The battlefield point drawn at the picture point (180, 160).
 constexpr Vec3D kPictureCentre{4.5, 0.0, 4.5};
@@ -383,13 +387,31 @@ TEST(BattlefieldPictures, ALitBattlefieldWithAShotInFlightMatchesItsReference) {
     ASSERT_TRUE(gl.ready()) << gl.error();
     battle_field::EffectField f(true, true);
 
-    // Ambient 0.45 and one white light the size of a cell at the middle of cell (4, 4).
+    // The battle camera the picture is seen through: its 1280 x 720 screen squeezed into the
+    // picture, so that the ground light passes, which map the screen back to the ground, light
+    // the cells the picture shows. The picture's centre point is half a unit above its middle.
+    auto* camera = f.scene->AddComponent<Camera>(f.scene->create_entity());
+    camera->set_main();
+    const Vec2D centre = iso_project(kPictureCentre);
+    camera->transform->position = {centre.x, centre.y + 0.5, 0.0};
+    camera->transform->scale = {kPictureWidth / 1280.0, kPictureHeight / 720.0};
+    for (Vec3D at : {Vec3D{4.5, 0.0, 4.5}, Vec3D{3.0, 0.0, 6.0}, Vec3D{6.0, 1.0, 3.0}}) {
+        const auto [x, y] = picture_point(at);
+        const Vec2D screen = camera->world_to_screen(iso_project(at));
+        EXPECT_NEAR(screen.x * kPictureWidth / 1280.0, x, 1.0);
+        EXPECT_NEAR(screen.y * kPictureHeight / 720.0, y, 1.0);
+    }
+
+    // Ambient 0.45 and one white light the size of a cell at the middle of cell (4, 4), whose
+    // warm glow the adding pass lays over the ground.
     auto* lighting = f.scene->AddComponent<Lighting>(f.scene->create_entity());
     const RukObject lighting_data = RukObject::load_from_text("ambient 0.45");
     lighting->init(lighting_data);
+    ASSERT_EQ(camera->post_process[size_t(kGroundLightPassLayer)].size(), 2u) << "the two ground light passes";
+    constexpr double kGlow[3] = {1.0, 0.6, 0.2};
     Entity* lamp = f.scene->create_entity();
     f.scene->AddComponent<Transform>(lamp)->position = {4.5, 0.0, 4.5};
-    f.scene->AddComponent<LightSource>(lamp)->init(1, Color(1, 1, 1, 1), Color(0, 0, 0, 0));
+    f.scene->AddComponent<LightSource>(lamp)->init(1, Color(1, 1, 1, 1), Color(float(kGlow[0]), float(kGlow[1]), float(kGlow[2]), 1));
 
     // Nine tiles around cell (4, 4).
     const char* kTiles[3][3] = {{"DirtTile", "GrassTile", "GrassTile"}, {"GrassTile", "RoadTile", "WaterTile"}, {"RoadTile", "WaterTile", "RockTile"}};
@@ -397,7 +419,7 @@ TEST(BattlefieldPictures, ALitBattlefieldWithAShotInFlightMatchesItsReference) {
     for (int x = 3; x <= 5; ++x)
         for (int z = 3; z <= 5; ++z) {
             auto* tile = f.scene->AddComponent<RendererIso>(f.scene->create_entity(), std::string(kTiles[x - 3][z - 3]));
-            tile->set_layer(kCombatEffectLayer);
+            tile->set_layer(kTileLayer);
             tile->transform->position = {x + 0.5, 0.0, z + 0.5};
             ground.push_back(tile);
         }
@@ -432,6 +454,7 @@ TEST(BattlefieldPictures, ALitBattlefieldWithAShotInFlightMatchesItsReference) {
     ASSERT_NEAR(shot->position.y, 0.25 + peak, 1e-9);
     std::array<Lighting::Rgba, 144> mul{}, add{};
     lighting->fill_texels(mul, add);
+    lighting->prerender();
     ScreenDarkener* darkener = lighting->darkener;
     ASSERT_NE(darkener, nullptr);
     Shadow* shadow = shot->entity->GetComponent<Shadow>();
@@ -477,7 +500,13 @@ TEST(BattlefieldPictures, ALitBattlefieldWithAShotInFlightMatchesItsReference) {
         s.push();
         // World units to picture pixels, height up; the centre point at (180, 160).
         s.multiply_transform(picture_matrix(kPixelsPerUnit, kPictureCentre, 180.0, 160.0));
-        for (RendererIso* r : ground) lit(r);
+        // The ground, then the camera's passes after its ground layers light it, then what
+        // stands on it, each lit by its own draw.
+        for (RendererIso* r : ground)
+            if (r->layer <= kGroundLightPassLayer) lit(r);
+        for (PostProcessEffect* e : camera->post_process[size_t(kGroundLightPassLayer)]) e->process();
+        for (RendererIso* r : ground)
+            if (r->layer > kGroundLightPassLayer) lit(r);
         shadow->shadow_renderer->draw_to_camera();
         lit(shot_art);
         refraction.bend([&] { ring->draw_to_camera(); });
@@ -485,32 +514,44 @@ TEST(BattlefieldPictures, ALitBattlefieldWithAShotInFlightMatchesItsReference) {
     });
     DefaultGradientMaterial = previous_gradient;
 
-    // The light's cells by hand: falloff 1 - clamp(d - 0.5, 0, 1) at the whole-cell distance d,
-    // screen-blended over the ambient 0.45: its own cell 1, a side neighbour 1 - 0.5 x 0.55, a
-    // diagonal one 1 - (1 - (1.5 - sqrt 2)) x 0.55. Each tile's middle is one flat colour.
-    const double side = 1.0 - 0.5 * 0.55, diagonal = 1.0 - (1.0 - (1.5 - std::sqrt(2.0))) * 0.55;
+    // The light's cells by hand: falloff f = 1 - clamp(d - 0.5, 0, 1) at the whole-cell distance
+    // d, screen-blended over the ambient 0.45: its own cell 1, a side neighbour 1 - 0.5 x 0.55, a
+    // diagonal one 1 - (1 - (1.5 - sqrt 2)) x 0.55; the multiplying pass scales the tile by it.
+    // The adding pass then blends in the glow f x (1, 0.6, 0.2) by f x 0.3 (the glow factor of
+    // "glow_strength" 1). Each tile's middle is one flat colour, and the passes sample the
+    // lightmap at the cell's centre, where it holds that cell's value.
+    const double f_side = 0.5, f_diagonal = 1.5 - std::sqrt(2.0);
+    const auto ground_lit = [&](int rgb, double f) {
+        const double light = 1.0 - (1.0 - f) * 0.55;
+        const double a = std::min(f * 0.3, 1.0);
+        const double base[3] = {double((rgb >> 16) & 255), double((rgb >> 8) & 255), double(rgb & 255)};
+        int out[3];
+        for (int i = 0; i < 3; ++i) out[i] = int(std::lround(base[i] * light * (1.0 - a) + 255.0 * kGlow[i] * f * a));
+        return test::Rgb{out[0], out[1], out[2]};
+    };
     struct Probe {
         Vec3D at;
         int colour;
-        double light;
+        double f;
     } probes[] = {
-        {{3.5, 0, 4.5}, 0x4f7a4a, side},      // grass beside the light
-        {{4.5, 0, 3.5}, 0x4f7a4a, side},      // grass on the other side
-        {{3.5, 0, 3.5}, 0x7a5a48, diagonal},  // dirt at the corner
-        {{3.5, 0, 5.5}, 0x4f7a4a, diagonal},  // grass at the left corner
-        {{5.5, 0, 3.5}, 0x6e5f86, diagonal},  // the road at the right corner
+        {{3.5, 0, 4.5}, 0x4f7a4a, f_side},      // grass beside the light
+        {{4.5, 0, 3.5}, 0x4f7a4a, f_side},      // grass on the other side
+        {{3.5, 0, 3.5}, 0x7a5a48, f_diagonal},  // dirt at the corner
+        {{3.5, 0, 5.5}, 0x4f7a4a, f_diagonal},  // grass at the left corner
+        {{5.5, 0, 3.5}, 0x6e5f86, f_diagonal},  // the road at the right corner
     };
     for (const Probe& pr : probes) {
         const auto [x, y] = picture_point(pr.at);
-        EXPECT_TRUE(test::near(p.at(x, y), scaled(pr.colour, pr.light), 3))
+        EXPECT_TRUE(test::near(p.at(x, y), ground_lit(pr.colour, pr.f), 3))
             << "cell (" << pr.at.x << ", " << pr.at.z << ") at " << x << ", " << y << ": " << p.at(x, y) << " expected "
-            << scaled(pr.colour, pr.light);
+            << ground_lit(pr.colour, pr.f);
     }
     // The shadow lies on the ground straight below the shot, as many pixels down as the shot is
-    // high: the middle of the lit road there is darkened by the shadow's 1b1020 at half alpha.
+    // high: the middle of the lit and glowing road there is darkened by the shadow's 1b1020 at
+    // half alpha.
     const auto [sx, sy] = picture_point({4.5, 0.0, 4.5});
     const double a = 0x80 / 255.0;
-    const test::Rgb road = scaled(0x6e5f86, 1.0);
+    const test::Rgb road = ground_lit(0x6e5f86, 1.0);
     const auto over = [a](int under, int top) { return int(std::lround(under * (1 - a) + top * a)); };
     EXPECT_TRUE(test::near(p.at(sx, sy), test::Rgb{over(road.r, 0x1b), over(road.g, 0x10), over(road.b, 0x20)}, 3)) << p.at(sx, sy);
     const auto [hx, hy] = picture_point(shot->position);

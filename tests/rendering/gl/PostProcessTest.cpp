@@ -97,6 +97,25 @@ TEST(PostProcess, PassesAndBlendModesMatchTheReference) {
     EXPECT_TRUE(near(picture.at(131, 20), {128, 128, 128})) << picture.at(131, 20);
 }
 
+// What a camera draws after its effects at a layer draws as before them: a pass leaves the
+// material current that was current, so a bar drawn after a pass without a source that paints
+// its quarter red is white, not red.
+TEST(PostProcess, DrawsAfterAnEffectKeepTheMaterialTheyHadBefore) {
+    QUILL_REQUIRE_GL();
+    Material* seen_after = nullptr;
+    const Picture picture = render_scene(160, 40, [&] {
+        PostProcessEffect paint = effect_in_quarter(0, {{&constant("pp_solid_red.shader", "vec4(1.0, 0.0, 0.0, 1.0)"), 1}}, 16);
+        paint.needs_source = false;
+        set_current_material(DefaultMaterial);
+        paint.process();
+        seen_after = current_material;
+        base_picture();
+    });
+    EXPECT_EQ(seen_after, DefaultMaterial);
+    EXPECT_TRUE(near(picture.at(14, 20), {255, 255, 255})) << picture.at(14, 20);
+    EXPECT_TRUE(near(picture.at(4, 20), {255, 0, 0})) << picture.at(4, 20);
+}
+
 // On a multisampled target the first pass resolves instead of copying: into the target's own
 // texture (which then is the source), or through the resolve framebuffer into the copy texture.
 TEST(PostProcess, MultisampledTargetsAreResolvedAsTheSource) {
