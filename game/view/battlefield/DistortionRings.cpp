@@ -63,12 +63,14 @@ Camera* ensure_refraction(Component& asker) {
     if (!pass) return nullptr;
     auto* offsets = scene->AddComponent<Camera>(main->entity);
     if (!offsets) return nullptr;
-    offsets->show_only_layers(RingBase::kLayer, RingBase::kLayer);
+    offsets->show_only_layers(kDistortionParticleLayer, kDistortionParticleLayer);
+    offsets->show_layer(RingBase::kLayer);
     // Drawn before the main camera, whose pass reads what it drew.
     offsets->order = main->order - 1;
     offsets->pixels_per_unit = main->pixels_per_unit;
     offsets->y_sign = main->y_sign;
     offsets->render_to_texture(1.0, -1, true);
+    main->hide_layer(kDistortionParticleLayer);
     main->hide_layer(RingBase::kLayer);
     pass->set_texture("distortion", offsets->render_texture, kRefractionOffsetsUnit);
     const int32_t layers = int32_t(main->post_process.size());
@@ -76,6 +78,13 @@ Camera* ensure_refraction(Component& asker) {
     if (PostProcessEffect* effect = main->add_post_process(pass, after))
         effect->condition = [offsets] { return offsets->is_live() && offsets->drew_content; };
     return offsets;
+}
+
+Material* distortion_art_material(Component& asker) {
+    Shell* shell = asker.director ? asker.director->context.shell : nullptr;
+    Material* art = shell ? shell->material("distorter", "to_distortion_map_full.shader") : nullptr;
+    if (art) ensure_refraction(asker);
+    return art;
 }
 
 void RingBase::setup(Component& self, const char* material_name, const char* shader, Vec3D position, Vec2D scale) {

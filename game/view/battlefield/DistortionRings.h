@@ -56,12 +56,21 @@ protected:
     void draw(Component& self);
 };
 
-// The rings draw offsets, not colour. The first ring of a scene with a main camera gives that
-// camera a twin on its entity (so it looks through the same transform, shake included) that draws
-// the rings' layer into a float texture; the main camera stops drawing that layer, and after its
-// last layer under the interface a pass reads the picture moved by the offsets, only in frames
-// where some ring was drawn. Returns the twin; null without a main camera or a shell (headless).
+// The render layer of distortion particles: art drawn in the distortion material whose colours
+// say how far the picture under it is pushed (the rings have their own layer).
+constexpr int32_t kDistortionParticleLayer = 1;
+
+// The rings and distortion particles draw offsets, not colour. The first of them in a scene with a
+// main camera gives that camera a twin on its entity (so it looks through the same transform,
+// shake included) that draws the particles' and the rings' layers into a float texture; the main
+// camera stops drawing those layers, and after its last layer under the interface a pass reads
+// the picture moved by the offsets, only in frames where the twin drew something. Returns the
+// twin; null without a main camera or a shell (headless).
 Camera* ensure_refraction(Component& asker);
+
+// The material distortion particles draw with ("distorter"), for art on the distortion particle
+// layer; taking it sets up the scene's refraction. Null headless.
+Material* distortion_art_material(Component& asker);
 
 // The main camera's layer after which the picture is bent: under the interface's layers when
 // the scene has them, else its last.

@@ -252,6 +252,66 @@ TEST(BattlefieldPictures, AScreamRingBendsThePictureByItsNoise) {
         EXPECT_TRUE(test::near(p.at(x, y), plain.at(x, y), 1)) << x << ", " << y;
 }
 
+// Distortion particles are art drawn in the distortion material on their own layer: a pixel of
+// the art shows what lies (red - 0.5) x 2 x 0.05 of the picture's width to its right and
+// (green - 0.5) x 2 x 0.05 of its height above. Taking the material gives the scene's main camera
+// the twin that draws the particles' layer. Over a 200 x 120 picture with a white bar from 120 to
+// 140, a particle of red 1 and green 0.5 over the middle rows shows the bar 10 pixels to the left
+// of where it lies, one of red 0.25 shows it 5 pixels to the right; the rows above and below,
+// which the art does not cover, stay as drawn.
+TEST(BattlefieldPictures, DistortionArtBendsThePictureByItsColours) {
+    use_demo_data();
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    battle_field::EffectField f(true, true);
+    auto* main = f.scene->AddComponent<Camera>(f.scene->create_entity());
+    main->set_main();
+    Material* art = distortion_art_material(*f.grid);
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art, f.shell.material("distorter", ""));
+    EXPECT_TRUE(art->shader->compiled);
+    EXPECT_FALSE(main->layer_mask[size_t(kDistortionParticleLayer)]) << "the main camera leaves the particles to its twin";
+
+    constexpr int kW = 200, kH = 120;
+    RefractionByHand refraction(kW, kH);
+    VertexBuffer bar;
+    test::add_quad(bar, 120, 0, 140, kH, 1, 1, 1, 1);
+    struct Case {
+        float red;
+        int at;
+        bool white;
+    } cases[] = {
+        // Green reads the push away, red a quarter farther and blue a quarter nearer: the
+        // pixels are chosen with all three on the same side of the bar's edges.
+        {1.0f, 115, true},    // reads 125 (red 127.5, blue 122.5), on the bar
+        {1.0f, 105, false},   // reads 115, before it
+        {1.0f, 125, true},    // reads 135
+        {1.0f, 135, false},   // reads 145, past it
+        {0.25f, 128, true},   // reads 123
+        {0.25f, 121, false},  // reads 116
+        {0.5f, 123, true},    // mid-grey bends nothing
+        {0.5f, 118, false},
+    };
+    for (const Case& c : cases) {
+        VertexBuffer particle;
+        test::add_quad(particle, 0, 40, kW, 80, c.red, 0.5f, 0.0f, 1.0f);
+        set_current_material(DefaultMaterial);
+        const test::Picture p = test::render_scene(kW, kH, [&] {
+            test::draw_at(bar, Matrix4{});
+            refraction.bend([&] {
+                set_current_material(art);
+                test::draw_at(particle, Matrix4{});
+                set_current_material(DefaultMaterial);
+            });
+        });
+        const test::Rgb expected = c.white ? test::Rgb{255, 255, 255} : test::kClearRgb;
+        EXPECT_TRUE(test::near(p.at(c.at, 60), expected, 8)) << "red " << c.red << " at " << c.at << ": " << p.at(c.at, 60);
+        // Outside the art's rows nothing moves.
+        EXPECT_TRUE(test::near(p.at(c.at, 20), c.at >= 120 && c.at < 140 ? test::Rgb{255, 255, 255} : test::kClearRgb, 2))
+            << p.at(c.at, 20);
+    }
+}
+
 // The first ring of a scene gives its main camera a twin on the same entity that draws the rings'
 // layer into a float texture; the main camera no longer draws that layer and bends its picture
 // after layer 34 in frames where the twin drew a ring. A second ring makes nothing more.
@@ -280,8 +340,9 @@ TEST(BattlefieldPictures, TheFirstRingSetsUpTheOffsetCameraAndThePassOnce) {
     EXPECT_TRUE(twin->render_to_texture_flag);
     EXPECT_TRUE(twin->float_colour);
     for (int32_t layer = 0; layer < 40; ++layer) {
-        EXPECT_EQ(twin->layer_mask[size_t(layer)], layer == RingBase::kLayer) << layer;
-        EXPECT_EQ(main->layer_mask[size_t(layer)], layer != RingBase::kLayer) << layer;
+        const bool bends = layer == RingBase::kLayer || layer == kDistortionParticleLayer;
+        EXPECT_EQ(twin->layer_mask[size_t(layer)], bends) << layer;
+        EXPECT_EQ(main->layer_mask[size_t(layer)], !bends) << layer;
         EXPECT_EQ(main->post_process[size_t(layer)].size(), layer == kRefractionPassLayer ? 1u : 0u) << layer;
     }
     PostProcessEffect* pass = main->post_process[size_t(kRefractionPassLayer)][0];
