@@ -1,21 +1,26 @@
 // The battle's lighting with its draws: a 10 x 10 battlefield of the demo's tiles, 200 shots in
 // flight (one in ten carrying a light, as fireballs do) and 5,000 spell bursts playing, drawn with
-// the demo's battle art into a 1280 x 720 target, once with the scene's Lighting (the lightmap's
-// upkeep and the per-draw sprite lighting of every lit draw, as the darkener's camera hook applies
-// it) and once without. A frame is the fixed step, the draws in depth order and the GPU's work
-// (flush and finish). The tiles lie on the lit ground layer and are lit per draw like the rest; the
-// ground's two full-screen light passes, which need the battle camera, are not part of it. The goal is
-// that lighting adds at most a quarter to the frame. Shots that land are replaced, and the bursts
-// keep playing (their deleters are taken off), so every frame draws the same crowd.
-// Needs a display: run under xvfb-run.
+// the demo's battle art through the battle camera into a 1280 x 720 target, once with the scene's
+// Lighting and once without. Lit, the frame holds the lightmap's upkeep and upload, the camera's
+// two full-screen ground light passes over the ground layers and the per-draw sprite lighting of
+// every lit draw, as the darkener's camera hook applies it. A frame is the fixed step, the draws
+// in layer and depth order with the passes after the ground, and the GPU's work (flush and
+// finish). The goal is that lighting adds at most a quarter to the frame. Shots that land are
+// replaced, and the bursts keep playing (their deleters are taken off), so every frame draws the
+// same crowd. Needs a display: run under xvfb-run.
 //
-// Figures (Release, GCC 12, llvmpipe under Xvfb, 8 cores shared with other builds, load 11-14,
-// 2026-12-18), real time per frame, median of 3 repetitions of about 10 frames, 5.5k draws:
-//   unlit 924 ms, lit 1068 ms: lighting adds 16 % (goal at most 25 %). The CPU part is about
-//   0.2 s either way; llvmpipe's rasterising of 5,000 blended bursts is the rest.
+// Figures (Release, GCC 12, llvmpipe under Xvfb, pinned to cores 0 and 1 that other builds also
+// used, load 13-17 on 8 cores, 2026-12-18), real time per frame, median of 3 repetitions of at
+// least 10 s each, 5.5k draws, two runs in opposite orders:
+//   lit first:   lit 760 ms, unlit 906 ms;
+//   unlit first: unlit 1736 ms, lit 1692 ms.
+//   With the ground passes the lit frame costs no more than the unlit one (goal: at most 25 %
+//   more); the two full-screen passes are cheap next to llvmpipe's rasterising of 5,000 blended
+//   bursts, and the load moves the figures far more than the lighting does.
 //
 // Run: build with -DQUILL_BENCH=ON, then
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/<dir>/bench/bench_game_view --benchmark_filter=BattleFrameDrawn
+//   xvfb-run -a -s "-screen 0 1920x1080x24" taskset -c 0,1 build/<dir>/bench/bench_game_view \
+//     --benchmark_filter=BattleFrameDrawn --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -39,6 +44,7 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -53,6 +59,7 @@
 #include "rendering/FrameState.h"
 #include "rendering/Material.h"
 #include "rendering/MondoBuffer.h"
+#include "rendering/PostProcess.h"
 #include "rendering/RenderStateStack.h"
 #include "rendering/RenderTarget.h"
 #include "rendering/Shader.h"
@@ -70,6 +77,9 @@ using namespace brennic;
 
 constexpr int kShots = 200;
 constexpr int kBursts = 5000;
+// The ground's render layer, and the layer after which the battle camera lights the ground.
+constexpr int32_t kBenchGroundLayer = 5;
+constexpr int32_t kBenchGroundLightPassLayer = 9;
 
 Shader* lit_bench_shader(const std::string& name) {
     static std::map<std::string, std::unique_ptr<Shader>> shaders;
@@ -133,6 +143,7 @@ struct DrawnBattle {
     Director director;
     Scene* scene = nullptr;
     Lighting* lighting = nullptr;
+    Camera* camera = nullptr;
     TacticsGrid* grid = nullptr;
     std::vector<PooledHandle<Projectile>> shots;
     std::vector<std::pair<LightSource*, int>> carried;
@@ -146,6 +157,12 @@ struct DrawnBattle {
         director.set_presentation(&view);
         scene = director.CreateScene("Battle");
         scene->AddComponent<RenderCore>(scene->create_entity(), 48);
+        // The battle camera over the board's middle, 60 pixels to the unit; the lighting's
+        // ground passes go on it.
+        camera = scene->AddComponent<Camera>(scene->create_entity());
+        camera->set_main();
+        const Vec2D middle = iso_project({5.0, 0.0, 5.0});
+        camera->transform->position = camera->transform->previous_position = {middle.x, middle.y, 0.0};
         grid = scene->AddComponent<TacticsGrid>(scene->create_entity());
         grid->resize(10, 10);
         static const char* const kTiles[] = {"RoadTile", "GrassTile", "DirtTile", "WaterTile", "RockTile"};
@@ -153,7 +170,7 @@ struct DrawnBattle {
             for (int z = 0; z < 10; ++z) {
                 auto* tile = scene->AddComponent<RendererIso>(scene->create_entity(), std::string(kTiles[(x * 3 + z * 7) % 5]));
                 tile->transform->position = tile->transform->previous_position = {x + 0.5, 0.0, z + 0.5};
-                tile->set_layer(11);
+                tile->set_layer(kBenchGroundLayer);
             }
         if (lit) {
             lighting = scene->AddComponent<Lighting>(scene->create_entity());
@@ -195,7 +212,10 @@ struct DrawnBattle {
             if (const Projectile* p = shots[size_t(i)].get(); p && light->transform) light->transform->position = p->position;
         FixedStepper(director).step(1);
         std::array<Lighting::Rgba, 144> multiply{}, add{};
-        if (lighting) lighting->fill_texels(multiply, add);
+        if (lighting) {
+            lighting->fill_texels(multiply, add);
+            lighting->prerender();
+        }
         // Every picture of the scene, farther rows first, as the battle camera sorts them.
         drawn.clear();
         {
@@ -218,16 +238,16 @@ struct DrawnBattle {
         RenderStateStack& stack = render_state_stack();
         stack.set_ortho(0, 1280, 720, 0);
         stack.push();
-        // World units to pixels, height up, the board's middle in the picture's middle.
-        const Vec2D middle = iso_project({5.0, 0.0, 5.0});
-        Matrix4 m;
-        m.m[0] = 60.0f;
-        m.m[5] = -60.0f;
-        m.m[12] = float(640.0 - 60.0 * middle.x);
-        m.m[13] = float(360.0 + 60.0 * middle.y);
-        stack.multiply_transform(m);
+        stack.multiply_transform(camera->view_matrix());
         ScreenDarkener* darkener = lighting ? lighting->darkener : nullptr;
+        bool ground_lit = false;
+        const auto light_the_ground = [&] {
+            if (ground_lit) return;
+            ground_lit = true;
+            for (PostProcessEffect* e : camera->post_process[size_t(kBenchGroundLightPassLayer)]) e->process();
+        };
         for (RendererIso* r : drawn) {
+            if (r->layer > kBenchGroundLightPassLayer) light_the_ground();
             // What the darkener's camera hook does for every lit draw.
             const bool lit = darkener && ScreenDarkener::lights_packet(r->layer, r->tag);
             if (lit) {
@@ -237,6 +257,7 @@ struct DrawnBattle {
             r->draw_to_camera();
             if (lit) stack.pop();
         }
+        light_the_ground();
         stack.pop();
         target.unbind(false);
         draw_list().flush();
@@ -256,6 +277,7 @@ void BM_BattleFrameDrawn(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) battle.frame();
     for (auto _ : state) battle.frame();
     state.counters["draws"] = double(battle.drawn.size());
+    state.counters["ground_passes"] = double(battle.camera->post_process[size_t(kBenchGroundLightPassLayer)].size());
     state.SetLabel(state.range(0) ? "lit" : "unlit");
 }
 BENCHMARK(BM_BattleFrameDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
