@@ -37,6 +37,8 @@ void SpellParticle::init(std::string clip_name, int32_t palette_index, Vec3D poi
         }
     }
     unlit = p.child("unlit").get_bool_or(false) ? 1 : 0;
+    // The view darkens the screen for a darkening spell from now on, before its art shows.
+    if (darken_screen && director) director->presentation().effect_started(this);
     if (delay <= 0.0) spawn();
 }
 
@@ -44,6 +46,7 @@ void SpellParticle::init(std::string clip_name, int32_t palette_index, iVec2D ce
                          std::function<void(int64_t)> done) {
     keep_cell_bright = p.child("darken_screen").get_bool_or(false) &&
                        p.child("darken_screen_exclude_characters_on_tile").get_bool_or(false);
+    bright_cell = cell;
     init(std::move(clip_name), palette_index, Vec3D{cell.x + 0.5, 0.0, cell.y + 0.5}, wait, p, std::move(done));
 }
 

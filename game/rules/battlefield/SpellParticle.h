@@ -61,6 +61,8 @@ public:
     uint8_t darken_screen = 0;
     uint8_t darken_shadows = 1;
     uint8_t keep_cell_bright = 0;
+    // The cell whose characters stay bright while the spell darkens the screen.
+    iVec2D bright_cell{-5000, -5000};
     uint8_t unlit = 0;
     uint8_t spawned = 0;
     // Where the art stands (x, height, y), nudged a thousandth toward the viewer.

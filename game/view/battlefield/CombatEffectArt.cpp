@@ -20,6 +20,7 @@
 #include "engine/UtilComponents/Particles/ParticleActionscriptHooks.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/abilities/Ability.h"
@@ -127,6 +128,22 @@ void follow_flight(RendererIso& head, const PooledHandle<Projectile>& shot, cons
         link->transform->rotation = c->head_rotation;
         link->transform->flip.y = c->head_mirror_y;
     }
+}
+
+// A darkening spell's start: the screen darkens from now (its shadows too unless it says not),
+// and with keep_cell_bright the characters on its cell stay out of the darkening. The darkener
+// keeps the screen dark while the spell lives.
+void start_spell_darkening(SpellParticle& p) {
+    if (!p.darken_screen || !effect_art_shell(p)) return;
+    ScreenDarkener* d = effect_darkener(p);
+    if (!d) return;
+    d->hold = kSpellDarkeningHold;
+    if (p.darken_shadows) d->include_shadows = 1;
+    if (!p.keep_cell_bright) return;
+    const TacticsGrid* grid = p.FindSceneComponent<TacticsGrid>();
+    if (!grid || !grid->in_bounds(p.bright_cell)) return;
+    for (Character* c : grid->characters_at(p.bright_cell, TacticsLayer::Any))
+        if (c->renderer) d->exclude(c->renderer);
 }
 
 // A private copy of the shared "paletted" material that colours spell art from the palette map:
@@ -331,6 +348,7 @@ void CombatEffectPresentation::play_sound_event(std::string_view event, Componen
 
 void CombatEffectPresentation::effect_started(Component* effect) {
     if (effect && effect->has_type(Projectile::kTypeId)) attach_projectile_art(*static_cast<Projectile*>(effect));
+    if (effect && effect->has_type(SpellParticle::kTypeId)) start_spell_darkening(*static_cast<SpellParticle*>(effect));
 }
 
 }  // namespace brennic::battlefield

@@ -30,6 +30,8 @@ constexpr int32_t kFullScreenEffectAboveLayer = 45;
 // and the texture unit the battle gives its materials' named textures.
 constexpr const char* kSpellPaletteTexture = "fx_palette.png";
 constexpr int32_t kSpellPaletteUnit = 6;
+// How long the screen stays dark after a darkening spell's last frame, in seconds.
+constexpr double kSpellDarkeningHold = 0.1;
 // How big the drop shadow under a shot is, against a character's.
 constexpr double kProjectileShadowSize = 0.3;
 

@@ -10,6 +10,8 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "game/rules/battlefield/SpellParticle.h"
+#include "game/view/battlefield/CombatEffectArt.h"
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
@@ -445,6 +447,15 @@ bool ScreenDarkener::lights_packet(int32_t layer, int32_t flags) {
 
 void ScreenDarkener::update() {
     const double dt = scaled_dt();
+    // A darkening spell keeps the screen dark for as long as it lives, and a moment after.
+    {
+        ComponentListRef<SpellParticle> spells = GetSceneComponents<SpellParticle>();
+        for (uint32_t i = 0; i < spells.size(); ++i)
+            if (const SpellParticle* s = spells[i]; s && s->is_live() && s->darken_screen) {
+                hold = kSpellDarkeningHold;
+                break;
+            }
+    }
     if (hold > 0.0) {
         hold -= dt;
         intensity += 4.0 * dt;

@@ -276,15 +276,21 @@ TEST(CombatEffectArt, AChainIsDrawnWithOneLinkPerSpacingAndAMissingLinkClipDraws
 // A spell that stands in for the character on its cell draws that character at the spots its clip
 // marks, hiding the character's own picture, holds the turn while it plays and gives the picture
 // back when its clip has played; on an empty cell it plays its "miss_particle" instead.
-TEST(CombatEffectArt, ASpellStandingInForACharacterShowsItAtTheClipsSpotsUntilTheClipEnds) {
-    EffectField f(true);
+// A character standing on a cell, drawn as a tile clip.
+characters::Character* fighter_on(EffectField& f, iVec2D cell) {
     Entity* e = f.scene->create_entity();
     auto* fighter = f.scene->AddComponent<characters::Character>(e);
     auto* o = f.scene->AddComponent<TacticsObject>(e);
     o->init();
     o->solid = 1;
-    o->Move({4, 4}, true, false);
+    o->Move(cell, true, false);
     fighter->renderer = f.scene->AddComponent<RendererIso>(e, std::string("DirtTile"));
+    return fighter;
+}
+
+TEST(CombatEffectArt, ASpellStandingInForACharacterShowsItAtTheClipsSpotsUntilTheClipEnds) {
+    EffectField f(true);
+    characters::Character* fighter = fighter_on(f, {4, 4});
     ASSERT_EQ(f.grid->character_at({4, 4}, TacticsLayer::Characters), fighter);
 
     const RukObject params = RukObject::load_from_text("fx_is_placeholder_animation true miss_particle HealSparkle");
@@ -332,6 +338,59 @@ TEST(CombatEffectArt, ASpellStandingInForACharacterShowsItAtTheClipsSpotsUntilTh
     RendererIso* miss_art = missed.get()->GetComponent<RendererIso>();
     ASSERT_NE(miss_art, nullptr);
     EXPECT_EQ(miss_art->clip_name, "HealSparkle");
+}
+
+// A darkening spell darkens the screen from its set-up, before its art shows, and for as long as it
+// lives, its shadows too unless it says not, with its own art and, when it asks, the characters on
+// its cell left bright; once it has gone the screen brightens again and the list of bright
+// renderers is emptied.
+TEST(CombatEffectArt, ADarkeningSpellDarkensTheScreenWhileItLivesAndCanKeepItsCellBright) {
+    struct Case {
+        const char* params;
+        bool shadows;
+        bool cell_bright;
+    } cases[] = {
+        {"darken_screen true", true, false},
+        {"darken_screen true darken_screen_include_shadows false", false, false},
+        {"darken_screen true darken_screen_exclude_characters_on_tile true", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.params);
+        EffectField f(true);
+        characters::Character* fighter = fighter_on(f, {4, 4});
+        characters::Character* neighbour = fighter_on(f, {5, 4});
+        const RukObject params = RukObject::load_from_text(c.params);
+        auto* made = f.scene->AddComponent<SpellParticle>(f.scene->create_entity());
+        made->init("Explosion", -1, iVec2D{4, 4}, 0.25, params, [](int64_t) {});
+        const PooledHandle<SpellParticle> spell(made);
+        ScreenDarkener* d = made->FindSceneComponent<ScreenDarkener>();
+        ASSERT_NE(d, nullptr) << "the set-up makes the darkener";
+        EXPECT_DOUBLE_EQ(d->hold, kSpellDarkeningHold);
+        EXPECT_EQ(d->include_shadows != 0, c.shadows);
+        EXPECT_EQ(d->is_excluded(fighter->renderer), c.cell_bright);
+        EXPECT_FALSE(d->is_excluded(neighbour->renderer));
+        EXPECT_EQ(made->GetComponent<RendererIso>(), nullptr) << "the art waits out its delay";
+
+        f.step(16);
+        ASSERT_TRUE(spell.valid());
+        RendererIso* art = spell.get()->GetComponent<RendererIso>();
+        ASSERT_NE(art, nullptr);
+        EXPECT_TRUE(d->is_excluded(art)) << "the spell's own art stays bright";
+        EXPECT_DOUBLE_EQ(d->intensity, 1.0);
+        int steps = 0;
+        bool held = true;
+        while (spell.valid() && steps < 120) {
+            f.step();
+            ++steps;
+            held = held && (!spell.valid() || d->intensity >= 1.0);
+        }
+        ASSERT_FALSE(spell.valid());
+        EXPECT_GE(steps, 20) << "it lives as long as its clip";
+        EXPECT_TRUE(held) << "dark all the while";
+        f.step(90);
+        EXPECT_DOUBLE_EQ(d->intensity, 0.0);
+        EXPECT_TRUE(d->excluded.empty());
+    }
 }
 
 // Links stand every `spacing` from the head back toward the thrower.
