@@ -192,7 +192,9 @@ void ApplicationBase::upload_gradient_atlas() { swf::gradient_atlas().rebuild();
 void ApplicationBase::start_bitmap_atlas_generation() { swf::bitmap_fill_atlas().start_generation(); }
 
 void ApplicationBase::draw_loading_frame(double seconds) {
+    drawing_loading_frame = true;
     FrameBegin();
+    drawing_loading_frame = false;
     if (loader_clip)
         loader_clip->color_transform = swf::ColorTransform();
     RenderLoadingFrame(seconds);
