@@ -158,6 +158,10 @@ void RenderTarget::ensure_depth_stencil() {
     glGetIntegerv(GL_STENCIL_WRITEMASK, &stencil_writes);
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_writes);
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLfloat clear_depth = 1.0f;
+    GLint clear_stencil = 0;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clear_depth);
+    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clear_stencil);
     depth_stencil_renderbuffer = GlRenderbuffer::create();
     glBindRenderbuffer(GL_RENDERBUFFER, depth_stencil_renderbuffer.get());
     renderbuffer_storage(GL_DEPTH24_STENCIL8, samples, width, height);
@@ -169,7 +173,11 @@ void RenderTarget::ensure_depth_stencil() {
     glStencilMask(0xFF);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
+    glClearDepth(1.0);
+    glClearStencil(0);
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClearDepth(clear_depth);
+    glClearStencil(clear_stencil);
     if (scissor)
         glEnable(GL_SCISSOR_TEST);
     glStencilMask(static_cast<GLuint>(stencil_writes));
