@@ -8,7 +8,8 @@
 // A second benchmark keeps the earlier measure: the same first frame read back and written as a
 // PNG by each program ("-screenshot_frame 1"), with the peak of the whole run (ru_maxrss), which
 // for the game includes the loading that goes on after its first frame.
-// The programs run in turn, each in a fresh process with a fresh user folder; figures are medians.
+// The programs run in turn (bare first in even runs, the game first in odd ones, half a second
+// apart), each in a fresh process with a fresh user folder; figures are medians.
 // Run under Xvfb, pinned to a pair of cores:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" taskset -c 4,5 build/bench/bench/bench_engine \
 //     --benchmark_filter=Launch
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -132,10 +134,16 @@ void launch_side_by_side(benchmark::State& state, LaunchOne launch) {
     std::vector<double> game_s, bare_s, game_mb, bare_mb, ratio;
     int runs = 0;
     for (auto _ : state) {
-        const std::string home = dir + "/home" + std::to_string(runs);
-        std::filesystem::create_directories(home);
-        const Launch b = launch(runs, dir, home, true);
-        const Launch g = launch(runs, dir, home, false);
+        // The order changes every run, and each launch starts after a pause: what the X server
+        // and the kernel still do for the program that just ended is charged to neither side.
+        Launch b, g;
+        for (const bool bare_now : {runs % 2 == 0, runs % 2 != 0}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            // A user folder of its own: an empty shader cache, as at a player's first start.
+            const std::string home = dir + (bare_now ? "/home_bare" : "/home_game") + std::to_string(runs);
+            std::filesystem::create_directories(home);
+            (bare_now ? b : g) = launch(runs, dir, home, bare_now);
+        }
         ++runs;
         if (b.seconds < 0 || g.seconds < 0) {
             state.SkipWithError("a launch failed (no first frame, or a non-zero exit)");
