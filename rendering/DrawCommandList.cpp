@@ -8,6 +8,7 @@
 
 #include "rendering/Material.h"
 #include "rendering/RenderStateStack.h"
+#include "rendering/RenderTarget.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic {
@@ -166,6 +167,10 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
     if (!log_assert(instance_count_ < kSlotCapacity, "draw recorded while the draw list is full: dropped"))
         return;
     pending_gl_state.vertex_array = vertex_array;
+    if (RenderTarget* target = current_render_target;
+        target && target->depth_stencil_on_demand &&
+        (pending_gl_state.flags & (glstate::kDepthTest | glstate::kStencilTest)) != 0)
+        target->ensure_depth_stencil();
 
     if (groups_.empty() || groups_.back().command_count == 0 || groups_.back().mode != mode) {
         new_group(mode);

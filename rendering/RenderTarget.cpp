@@ -94,6 +94,7 @@ void RenderTarget::create(int32_t w, int32_t h, int32_t sample_count, int32_t ta
     mode = target_mode;
     float_colour = float_colour_format;
     depth_stencil = with_depth_stencil;
+    depth_stencil_on_demand = false;
     colour_format = float_colour ? GL_RGBA16F : GL_RGBA8;
     width = w;
     height = h;
@@ -143,6 +144,46 @@ void RenderTarget::create(int32_t w, int32_t h, int32_t sample_count, int32_t ta
         own_texture_.reset();
         texture = nullptr;
     }
+}
+
+void RenderTarget::ensure_depth_stencil() {
+    if (!created || depth_stencil)
+        return;
+    depth_stencil = true;
+    depth_stencil_on_demand = false;
+    GLint draw_binding = 0, renderbuffer_binding = 0, stencil_writes = 0;
+    GLboolean depth_writes = GL_TRUE;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_binding);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer_binding);
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencil_writes);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_writes);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLfloat clear_depth = 1.0f;
+    GLint clear_stencil = 0;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clear_depth);
+    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clear_stencil);
+    depth_stencil_renderbuffer = GlRenderbuffer::create();
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_stencil_renderbuffer.get());
+    renderbuffer_storage(GL_DEPTH24_STENCIL8, samples, width, height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer.get());
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depth_stencil_renderbuffer.get());
+    // The frame's own clear may already have run (a draw made while the list replays): the new
+    // buffer starts as that clear leaves one.
+    glStencilMask(0xFF);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClearDepth(clear_depth);
+    glClearStencil(clear_stencil);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    glStencilMask(static_cast<GLuint>(stencil_writes));
+    glDepthMask(depth_writes);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_binding));
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer_binding));
 }
 
 void RenderTarget::attachment_callback(Texture2D* t) {

@@ -50,6 +50,9 @@ public:
     int32_t width = 0;
     int32_t height = 0;
     int32_t samples = 0;
+    // Made without depth and stencil, the target gets them at its first draw that tests either:
+    // a frame that needs neither (the loading screen) does not pay for them.
+    bool depth_stencil_on_demand = false;
 
     void create(int32_t w, int32_t h, int32_t sample_count, int32_t target_mode, bool float_colour_format,
                 bool with_depth_stencil);
@@ -63,6 +66,9 @@ public:
     void release();
 
     void ensure_resolve_framebuffer();
+    // Attaches a cleared depth-stencil buffer of the target's size and samples, at once (the GL
+    // bindings and write masks are kept); nothing when it has one.
+    void ensure_depth_stencil();
 
     // How present copies a picture of this target into a rectangle of the given size.
     enum class PresentWay { Direct, Resolved, Scaled };

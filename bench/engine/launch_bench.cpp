@@ -1,13 +1,18 @@
 // Launch to first frame, as a player sees it: the time from starting the Quillmoor program on
-// demo/ to its first frame written out (the screenshot run, "-screenshot_frame 1"), and the peak
-// memory of that run, next to a bare SDL2 + GL program that opens a window of the same size,
-// clears it, reads it back and writes it as a PNG the same way (bench_bare_first_frame). The two
-// run in turn, each in a fresh process with a fresh user folder; the figures are the medians.
+// demo/ to the first frame its window presents (the loading screen), and the peak memory at that
+// moment, next to a bare SDL2 + GL program that opens a window of the same size, clears it and
+// presents it (bench_bare_first_frame). Both are started with the same preloaded probe
+// (first_swap_probe.c), which reads the peak resident memory (VmHWM) right after the first buffer
+// swap, writes it to a report file and ends the process: the clock stops when that file is
+// closed (inotify), so neither side's later work nor its shut-down counts.
+// A second benchmark keeps the earlier measure: the same first frame read back and written as a
+// PNG by each program ("-screenshot_frame 1"), with the peak of the whole run (ru_maxrss), which
+// for the game includes the loading that goes on after its first frame.
+// The programs run in turn (bare first in even runs, the game first in odd ones, half a second
+// apart), each in a fresh process with a fresh user folder; figures are medians.
 // Run under Xvfb, pinned to a pair of cores:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" taskset -c 2,3 build/bench/bench/bench_engine \
+//   xvfb-run -a -s "-screen 0 1920x1080x24" taskset -c 4,5 build/bench/bench/bench_engine \
 //     --benchmark_filter=Launch
-// The end of a run is the moment the PNG file is closed (inotify), so neither side's shut-down
-// counts; the peak is the process's whole run (ru_maxrss), which ends right after that frame.
 // Baseline and the figures of the last change: see bench/engine/BASELINE.md.
 #include <benchmark/benchmark.h>
 
@@ -23,7 +28,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -38,14 +45,15 @@ struct Launch {
     double peak_mb = 0;
 };
 
-// Starts argv in `folder` with HOME and the XDG folders in `home`, waits for `png` to be
-// written and the process to end.
+// Starts argv in `folder` with HOME and the XDG folders in `home` and the `extra` environment,
+// waits for `watched` to be written and the process to end. With `report`, the peak is the one
+// the probe wrote there (kB); else the whole run's.
 Launch run(const std::vector<std::string>& args, const std::string& folder, const std::string& home,
-           const std::string& png) {
+           const std::string& watched, const std::vector<std::string>& extra, bool report) {
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e) {
         const std::string kv = *e;
-        if (kv.rfind("HOME=", 0) == 0 || kv.rfind("XDG_", 0) == 0)
+        if (kv.rfind("HOME=", 0) == 0 || kv.rfind("XDG_", 0) == 0 || kv.rfind("LD_PRELOAD=", 0) == 0)
             continue;
         env_text.push_back(kv);
     }
@@ -53,6 +61,7 @@ Launch run(const std::vector<std::string>& args, const std::string& folder, cons
         env_text.push_back(key + home);
     env_text.push_back("SDL_AUDIODRIVER=dummy");
     env_text.push_back("QUILL_UNATTENDED=1");
+    env_text.insert(env_text.end(), extra.begin(), extra.end());
     std::vector<char*> env, argv;
     for (std::string& s : env_text) env.push_back(s.data());
     env.push_back(nullptr);
@@ -61,7 +70,7 @@ Launch run(const std::vector<std::string>& args, const std::string& folder, cons
     argv.push_back(nullptr);
 
     const int watch = inotify_init1(IN_CLOEXEC);
-    inotify_add_watch(watch, std::filesystem::path(png).parent_path().c_str(), IN_CLOSE_WRITE);
+    inotify_add_watch(watch, std::filesystem::path(watched).parent_path().c_str(), IN_CLOSE_WRITE);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -74,7 +83,7 @@ Launch run(const std::vector<std::string>& args, const std::string& folder, cons
         close(watch);
         return result;
     }
-    const std::string name = std::filesystem::path(png).filename();
+    const std::string name = std::filesystem::path(watched).filename();
     alignas(inotify_event) char buffer[4096];
     bool written = false;
     while (!written) {
@@ -94,10 +103,16 @@ Launch run(const std::vector<std::string>& args, const std::string& folder, cons
     wait4(pid, &status, 0, &usage);
     posix_spawn_file_actions_destroy(&actions);
     close(watch);
-    if (written && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        result.seconds = std::chrono::duration<double>(end - start).count();
-        result.peak_mb = static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6;
+    if (!written || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return result;
+    double kb = static_cast<double>(usage.ru_maxrss);
+    if (report) {
+        std::ifstream in(watched);
+        if (!(in >> kb) || kb <= 0)
+            return result;
     }
+    result.seconds = std::chrono::duration<double>(end - start).count();
+    result.peak_mb = kb * 1024.0 / 1e6;
     return result;
 }
 
@@ -106,30 +121,32 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-void BM_LaunchToFirstFrame(benchmark::State& state) {
+// One side-by-side measure: `launch(run_number, dir, home, bare)` starts one program and returns
+// its figures; the two programs alternate so that a change of the machine's load falls on both.
+template <class LaunchOne>
+void launch_side_by_side(benchmark::State& state, LaunchOne launch) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display (run under xvfb-run)");
         return;
     }
-    const std::string game = QUILL_GAME_PROGRAM, bare = QUILL_BARE_PROGRAM;
-    const std::string demo = std::string(QUILL_SOURCE_DIR) + "/demo";
     char pattern[] = "/tmp/quill_launch_XXXXXX";
     const std::string dir = mkdtemp(pattern);
     std::vector<double> game_s, bare_s, game_mb, bare_mb, ratio;
     int runs = 0;
     for (auto _ : state) {
-        // In turn, so that a change of the machine's load falls on both sides alike.
-        const std::string home = dir + "/home" + std::to_string(runs);
-        std::filesystem::create_directories(home);
-        const std::string png_bare = dir + "/bare" + std::to_string(runs) + ".png";
-        const std::string png_game = dir + "/game" + std::to_string(runs) + ".png";
-        const Launch b = run({bare, std::to_string(kWidth), std::to_string(kHeight), png_bare}, dir, home, png_bare);
-        const Launch g = run({game, "-screenshot", png_game, "-screenshot_frame", "1", "-window__width",
-                              std::to_string(kWidth), "-window_height", std::to_string(kHeight)},
-                             demo, home, png_game);
+        // The order changes every run, and each launch starts after a pause: what the X server
+        // and the kernel still do for the program that just ended is charged to neither side.
+        Launch b, g;
+        for (const bool bare_now : {runs % 2 == 0, runs % 2 != 0}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            // A user folder of its own: an empty shader cache, as at a player's first start.
+            const std::string home = dir + (bare_now ? "/home_bare" : "/home_game") + std::to_string(runs);
+            std::filesystem::create_directories(home);
+            (bare_now ? b : g) = launch(runs, dir, home, bare_now);
+        }
         ++runs;
         if (b.seconds < 0 || g.seconds < 0) {
-            state.SkipWithError("a launch failed (no picture, or a non-zero exit)");
+            state.SkipWithError("a launch failed (no first frame, or a non-zero exit)");
             break;
         }
         state.SetIterationTime(g.seconds);
@@ -146,6 +163,44 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
     state.counters["game_peak_MB"] = median(game_mb);
     state.counters["bare_peak_MB"] = median(bare_mb);
 }
-BENCHMARK(BM_LaunchToFirstFrame)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+const std::string& demo_folder() {
+    static const std::string demo = std::string(QUILL_SOURCE_DIR) + "/demo";
+    return demo;
+}
+
+std::vector<std::string> game_window_args() {
+    return {"-window__width", std::to_string(kWidth), "-window_height", std::to_string(kHeight)};
+}
+
+// To the first buffer swap, with the peak memory read at that swap.
+void BM_LaunchToFirstFrame(benchmark::State& state) {
+    launch_side_by_side(state, [](int n, const std::string& dir, const std::string& home, bool bare) {
+        const std::string report = dir + (bare ? "/bare" : "/game") + std::to_string(n) + ".kb";
+        const std::vector<std::string> probe = {std::string("LD_PRELOAD=") + QUILL_FIRST_SWAP_PROBE,
+                                                "QUILL_FIRST_SWAP_REPORT=" + report, "QUILL_FIRST_SWAP_EXIT=1"};
+        if (bare)
+            return run({QUILL_BARE_PROGRAM, std::to_string(kWidth), std::to_string(kHeight)}, dir, home, report,
+                       probe, true);
+        std::vector<std::string> args = {QUILL_GAME_PROGRAM};
+        for (const std::string& a : game_window_args()) args.push_back(a);
+        return run(args, demo_folder(), home, report, probe, true);
+    });
+}
+BENCHMARK(BM_LaunchToFirstFrame)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
+
+// The same first frame read back and written as a PNG; the peak is the whole run's.
+void BM_LaunchToFirstFrameWritten(benchmark::State& state) {
+    launch_side_by_side(state, [](int n, const std::string& dir, const std::string& home, bool bare) {
+        const std::string png = dir + (bare ? "/bare" : "/game") + std::to_string(n) + ".png";
+        if (bare)
+            return run({QUILL_BARE_PROGRAM, std::to_string(kWidth), std::to_string(kHeight), png}, dir, home, png,
+                       {}, false);
+        std::vector<std::string> args = {QUILL_GAME_PROGRAM, "-screenshot", png, "-screenshot_frame", "1"};
+        for (const std::string& a : game_window_args()) args.push_back(a);
+        return run(args, demo_folder(), home, png, {}, false);
+    });
+}
+BENCHMARK(BM_LaunchToFirstFrameWritten)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,11 @@ find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)
 add_executable(bench_bare_first_frame ${CMAKE_CURRENT_SOURCE_DIR}/engine/bare_first_frame.c)
 target_link_libraries(bench_bare_first_frame PRIVATE SDL2::SDL2 OpenGL::GL stb)
-add_dependencies(bench_engine Quillmoor bench_bare_first_frame)
+# Both are started with a preloaded probe that marks their first buffer swap and the peak
+# memory at it.
+add_library(bench_first_swap_probe MODULE ${CMAKE_CURRENT_SOURCE_DIR}/engine/first_swap_probe.c)
+target_link_libraries(bench_first_swap_probe PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(bench_engine Quillmoor bench_bare_first_frame bench_first_swap_probe)
 target_compile_definitions(bench_engine PRIVATE QUILL_GAME_PROGRAM="$<TARGET_FILE:Quillmoor>"
-                                                QUILL_BARE_PROGRAM="$<TARGET_FILE:bench_bare_first_frame>")
+                                                QUILL_BARE_PROGRAM="$<TARGET_FILE:bench_bare_first_frame>"
+                                                QUILL_FIRST_SWAP_PROBE="$<TARGET_FILE:bench_first_swap_probe>")

@@ -243,6 +243,8 @@ public:
     int64_t loading_frames = 0;
     int64_t first_loading_frame_counter = 0;
     int64_t loading_done_counter = 0;
+    // While a loading frame is drawn: its main target gets depth and stencil only if it tests them.
+    bool drawing_loading_frame = false;
 
     // Exported class name -> character (null: a remembered miss); emptied whenever the loaded
     // files change. The loader file is never searched.

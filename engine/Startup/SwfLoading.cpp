@@ -150,6 +150,21 @@ void ApplicationBase::release_swfs() {
 }
 
 void ApplicationBase::RunWhileLoading(std::function<void()> task) {
+    const double frequency =
+        static_cast<double>(counter_frequency > 0 ? counter_frequency : performance_frequency());
+    int64_t t = counter();
+    auto draw_next = [&] {
+        const int64_t now = counter();
+        const double seconds = static_cast<double>(now - t) / frequency;
+        t = now;
+        draw_loading_frame(seconds);
+        if (++loading_frames == 1)
+            first_loading_frame_counter = counter();
+    };
+    // The first frame is drawn whatever the task does, so the loader is seen even when the
+    // files load faster than one frame; and before the task starts, so that the player sees
+    // it as soon as it can be drawn, not after the parse threads' share of the cores.
+    draw_next();
     std::atomic<bool> done{false};
     std::thread worker;
     try {
@@ -160,19 +175,8 @@ void ApplicationBase::RunWhileLoading(std::function<void()> task) {
     } catch (const std::system_error& e) {
         Logger::raise_error(std::string("The loading thread could not be started: ") + e.what());
     }
-    const double frequency =
-        static_cast<double>(counter_frequency > 0 ? counter_frequency : performance_frequency());
-    int64_t t = counter();
-    // The first frame is drawn whatever the task does, so the loader is seen even when the
-    // files load faster than one frame.
-    do {
-        const int64_t now = counter();
-        const double seconds = static_cast<double>(now - t) / frequency;
-        t = now;
-        draw_loading_frame(seconds);
-        if (++loading_frames == 1)
-            first_loading_frame_counter = counter();
-    } while (!done.load());
+    while (!done.load())
+        draw_next();
     worker.join();
 }
 
@@ -192,7 +196,9 @@ void ApplicationBase::upload_gradient_atlas() { swf::gradient_atlas().rebuild();
 void ApplicationBase::start_bitmap_atlas_generation() { swf::bitmap_fill_atlas().start_generation(); }
 
 void ApplicationBase::draw_loading_frame(double seconds) {
+    drawing_loading_frame = true;
     FrameBegin();
+    drawing_loading_frame = false;
     if (loader_clip)
         loader_clip->color_transform = swf::ColorTransform();
     RenderLoadingFrame(seconds);

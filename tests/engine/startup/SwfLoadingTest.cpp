@@ -61,6 +61,8 @@ public:
     }
     void RenderLoadingFrame(double seconds) override {
         ApplicationBase::RenderLoadingFrame(seconds);
+        if (!task_started.load())
+            ++frames_before_task;
         if (auto* clip = dynamic_cast<swf::MovieClip*>(loader_clip)) {
             if (first_frame < 0)
                 first_frame = clip->current_frame;
@@ -70,6 +72,8 @@ public:
     }
     int32_t first_frame = -1;
     std::atomic<bool> moved{false};
+    std::atomic<bool> task_started{false};
+    int32_t frames_before_task = 0;
 };
 
 bool gl_available() { return std::getenv("DISPLAY") != nullptr; }
@@ -132,6 +136,31 @@ TEST(SwfLoading, LoaderAdvancesWhileTheTaskRuns) {
         moved_before_end.store(app.moved.load());
     });
     EXPECT_TRUE(moved_before_end.load()) << "the loader clip stood still while the task ran";
+}
+
+// The player sees the loader before the loading starts to share the cores with it; and the
+// loading screen, which tests neither depth nor stencil, is drawn without a depth-stencil buffer,
+// which the first game frame adds to the same colour buffer.
+TEST(SwfLoading, TheFirstLoadingFrameComesBeforeTheTaskAndWithoutDepthAndStencil) {
+    if (!gl_available())
+        GTEST_SKIP() << "needs a display";
+    LoadingApp app(kDemo);
+    app.load_start_up_swfs();
+    ASSERT_NE(app.loader_clip, nullptr);
+    ASSERT_TRUE(app.main_target);
+    EXPECT_FALSE(app.main_target->depth_stencil_renderbuffer);
+    EXPECT_TRUE(app.main_target->depth_stencil_on_demand);
+    app.frames_before_task = 0;
+    app.task_started.store(false);
+    app.RunWhileLoading([&] { app.task_started.store(true); });
+    EXPECT_GE(app.frames_before_task, 1) << "the task started before the first loading frame was drawn";
+
+    const uint32_t colour = app.main_target->colour_renderbuffer.get();
+    app.FrameBegin();
+    app.FrameEnd();
+    EXPECT_TRUE(app.main_target->depth_stencil_renderbuffer) << "a game frame draws with depth and stencil";
+    EXPECT_FALSE(app.main_target->depth_stencil_on_demand);
+    EXPECT_EQ(app.main_target->colour_renderbuffer.get(), colour);
 }
 
 // The game's application object is never destroyed, so its shutdown is what frees the game's

@@ -89,11 +89,15 @@ public:
 
     NullAudioBackend* mixer = nullptr;
 
-    // Called at every event pass of the running game.
+    // Called at every event pass of the running game. Frames count from the first pass: the
+    // loading frames before it are as many as the loading takes on this machine.
     void on_pass(QuilApplication& app) {
-        if (app.frames_presented == last_frame_)
+        if (first_pass_frame_ < 0)
+            first_pass_frame_ = app.frames_presented;
+        const int64_t frame = app.frames_presented - first_pass_frame_;
+        if (frame == last_frame_)
             return;
-        last_frame_ = app.frames_presented;
+        last_frame_ = frame;
         if (last_frame_ == 3)
             set_up(app);
         else if (last_frame_ > 3 && last_frame_ < 30)
@@ -233,6 +237,7 @@ private:
 
     std::string report_path_;
     std::map<std::string, std::string> results_;
+    int64_t first_pass_frame_ = -1;
     int64_t last_frame_ = -1;
     AudioCore* core_ = nullptr;
     PooledHandle<Button> button_;

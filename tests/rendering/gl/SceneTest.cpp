@@ -171,6 +171,110 @@ TEST(Scene, NestedMasksClipAlikeInEveryStencilMode) {
     stencil_mode_limit = 0;
 }
 
+// The scene drawn into a target of the given samples, made with depth and stencil or with them
+// on demand; the picture is read after a resolve.
+Picture render_into(RenderTarget& target, int width, int height, int samples, bool on_demand,
+                    const std::function<void()>& scene) {
+    target.create(width, height, samples, kRenderTargetRenderbuffer, false, !on_demand);
+    target.depth_stencil_on_demand = on_demand;
+    begin_render_frame(DefaultMaterial);
+    target.bind(false);
+    draw_list().add_callback([] {
+        glStencilMask(0xFF);
+        applied_gl_state.stencil_write_mask = 0xFF;
+        glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    });
+    glEnable(GL_BLEND);
+    render_state_stack().set_ortho(0, static_cast<float>(width), static_cast<float>(height), 0);
+    scene();
+    target.unbind(false);
+    draw_list().flush();
+    if (target.samples == 0)
+        return read_framebuffer(target.framebuffer.get(), width, height);
+    const double whole[4] = {0, 1, 0, 1};
+    target.resolve(whole);
+    return read_framebuffer(target.resolve_framebuffer.get(), width, height);
+}
+
+// A target that gets depth and stencil on demand (the loading screen's) stays without them for
+// a scene that tests neither, gets them at a masked scene's first mask and then clips exactly
+// as a target made with them, single-sampled and multisampled; a second frame keeps them.
+TEST(Scene, DepthAndStencilOnDemandComeWithTheFirstMask) {
+    QUILL_REQUIRE_GL();
+    stencil_mode = 0;
+    stencil_mode_limit = 0;
+    struct Case {
+        const char* name;
+        void (*scene)();
+        bool tests_stencil;
+    };
+    for (int samples : {0, 4}) {
+        for (const Case& c : {Case{"sprites", sprites_scene, false}, Case{"masks", masks_scene, true}}) {
+            SCOPED_TRACE(std::string(c.name) + ", samples " + std::to_string(samples));
+            mask_depth = -1;
+            mask_counter = 0;
+            RenderTarget full;
+            const Picture expected = render_into(full, 96, 64, samples, false, c.scene);
+            mask_depth = -1;
+            mask_counter = 0;
+            RenderTarget lazy;
+            const Picture picture = render_into(lazy, 96, 64, samples, true, c.scene);
+            EXPECT_EQ(static_cast<bool>(lazy.depth_stencil_renderbuffer), c.tests_stencil);
+            EXPECT_EQ(lazy.depth_stencil, c.tests_stencil);
+            EXPECT_EQ(lazy.depth_stencil_on_demand, !c.tests_stencil);
+            EXPECT_TRUE(picture.rgb == expected.rgb) << "the on-demand target drew another picture";
+            glBindFramebuffer(GL_FRAMEBUFFER, lazy.framebuffer.get());
+            EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    }
+}
+
+// Asked for at a later frame (the first game frame after the loading screen), depth and stencil
+// join the same colour buffer, cleared: a depth-tested draw behind nothing still shows.
+TEST(Scene, DepthAndStencilAddedLaterKeepTheColourBufferAndStartCleared) {
+    QUILL_REQUIRE_GL();
+    RenderTarget target;
+    target.create(32, 16, 4, kRenderTargetRenderbuffer, false, false);
+    target.depth_stencil_on_demand = true;
+    const uint32_t colour = target.colour_renderbuffer.get();
+    // Whatever GL state a frame left: the new buffer is cleared in full.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glStencilMask(0);
+    glDepthMask(GL_FALSE);
+    target.ensure_depth_stencil();
+    EXPECT_EQ(target.colour_renderbuffer.get(), colour);
+    ASSERT_TRUE(target.depth_stencil_renderbuffer);
+    GLint stencil_writes = -1;
+    GLboolean depth_writes = GL_TRUE;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencil_writes);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_writes);
+    EXPECT_EQ(stencil_writes, 0) << "the write masks are kept";
+    EXPECT_EQ(depth_writes, GL_FALSE);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    glDisable(GL_SCISSOR_TEST);
+    glStencilMask(0xFF);
+    glDepthMask(GL_TRUE);
+    // Read back through a single-sample copy of depth and stencil.
+    RenderTarget copy;
+    copy.create(32, 16, 0, kRenderTargetRenderbuffer, false, true);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer.get());
+    glBlitFramebuffer(0, 0, 32, 16, 0, 0, 32, 16, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, copy.framebuffer.get());
+    for (const auto [x, y] : {std::pair{0, 0}, std::pair{20, 10}, std::pair{31, 15}}) {
+        float depth = 0;
+        GLubyte stencil = 7;
+        glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        glReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+        EXPECT_EQ(depth, 1.0f) << x << "," << y;
+        EXPECT_EQ(stencil, 0) << x << "," << y;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 // Three levels deep, in the modes that allow it: only the innermost intersection shows.
 TEST(Scene, ThreeNestedMasksInTheModesThatAllowThem) {
     QUILL_REQUIRE_GL();
