@@ -294,24 +294,51 @@ TEST(CharacterMask, AnotherWaterReplacesTheClipAndAMissingClipIsWarnedAboutOnce)
     MaskStage s;
     SpawnTile("WaterTile", s.scene, {2, 2});
     SpawnTile("LavaTile", s.scene, {5, 5});
+    // A liquid whose clip no demo file has.
+    SpawnTile("OilTile", s.scene, {5, 1})->shroud_name = "MudShroud";
     Character* c = s.character("Pigeon", {2, 2});
     s.step(1);
-    RendererIso* first = water_of(*c);
-    ASSERT_NE(first, nullptr);
-    const ComponentHandle first_handle(first);
+    const auto walk_to = [&](iVec2D cell, int steps) {
+        c->grid_object->Move(cell, true, false);
+        c->display_position = c->grid_object->display_position(cell);
+        s.step(steps);
+    };
+    const ComponentHandle water(water_of(*c));
+    ASSERT_TRUE(water.valid());
+    walk_to({5, 5}, 1);
+    EXPECT_FALSE(water.valid()) << "the old water's clip goes";
+    ASSERT_NE(water_of(*c), nullptr);
+    EXPECT_EQ(water_of(*c)->clip_name, "LavaShroud");
+    EXPECT_TRUE(water_of(*c)->visible);
+
     test::WarningCapture warnings;
-    c->grid_object->Move({5, 5}, true, false);
-    c->display_position = c->grid_object->display_position({5, 5});
-    s.step(5);
-    EXPECT_FALSE(first_handle.valid()) << "the old water's clip goes";
+    const ComponentHandle lava(water_of(*c));
+    walk_to({5, 1}, 5);
+    EXPECT_FALSE(lava.valid());
     EXPECT_EQ(water_of(*c), nullptr);
-    EXPECT_EQ(c->water_overlay_name, "LavaShroud");
+    EXPECT_EQ(c->water_overlay_name, "MudShroud");
     EXPECT_TRUE(mask_of(*c)->visible) << "the picture still sinks and is cut";
-    EXPECT_EQ(warnings.count_containing("\"LavaShroud\""), 1u);
-    c->grid_object->Move({2, 2}, true, false);
-    s.step(1);
+    EXPECT_DOUBLE_EQ(c->display_position.y, -0.1);
+    EXPECT_EQ(warnings.count_containing("\"MudShroud\""), 1u);
+    walk_to({2, 2}, 1);
     ASSERT_NE(water_of(*c), nullptr);
     EXPECT_EQ(water_of(*c)->clip_name, "WaterShroud");
+}
+
+// The mask's entity may go first (a scene being cleared): the picture is then drawn whole and the
+// water step touches nothing that is gone.
+TEST(CharacterMask, AMaskThatWentFirstLeavesThePictureWhole) {
+    MaskStage s;
+    SpawnTile("WaterTile", s.scene, {2, 2});
+    Character* c = s.character("Pigeon", {2, 2});
+    ASSERT_NE(mask_of(*c), nullptr);
+    mask_of(*c)->destroy_entity();
+    s.step(3);
+    EXPECT_EQ(mask_of(*c), nullptr);
+    EXPECT_EQ(static_cast<MaskedRendererIso*>(c->renderer)->mask.get(), nullptr);
+    EXPECT_DOUBLE_EQ(c->display_position.y, -0.1);
+    ASSERT_NE(water_of(*c), nullptr);
+    EXPECT_TRUE(water_of(*c)->visible);
 }
 
 // Art without the mask: the character is set up and drawn unmasked, and a warning names the clip.
