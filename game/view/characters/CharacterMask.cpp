@@ -1,3 +1,5 @@
+// Drawn from the late update's water step: the mask shown and its lower part switched, the water
+// clip made, replaced, placed and hidden, the shadow hidden in water.
 #include "game/view/characters/CharacterMask.h"
 #include "game/view/characters/CharacterAccessors.h"
 #include "game/view/characters/CharacterAnimator.h"
@@ -21,17 +23,17 @@ namespace brennic::characters {
 
 namespace {
 
-bool art_has_clip(const Character& c, const std::string& clip) {
+bool mask_art_has_clip(const Character& c, const std::string& clip) {
     Shell* shell = c.director ? c.director->context.shell : nullptr;
     return shell && shell->has_symbol(clip);
 }
 
 // A clip stops at a frame label only when it has it: art without the label keeps its first frame.
-void stop_at_label(swf::MovieClip* clip, const std::string& label) {
+void mask_stop_at_label(swf::MovieClip* clip, const std::string& label) {
     if (clip && clip->hasLabel(label)) clip->gotoAndStopLabel(label);
 }
 
-swf::MovieClip* first_child_clip(RendererIso& r) {
+swf::MovieClip* water_first_child_clip(RendererIso& r) {
     swf::DisplayObjectContainer* root = r.get_container();
     if (!root) return nullptr;
     for (uint32_t i = 0; i < root->children.size(); ++i)
@@ -39,14 +41,14 @@ swf::MovieClip* first_child_clip(RendererIso& r) {
     return nullptr;
 }
 
-void place_on_ground(RendererIso& r, const Vec3D& at, double scale) {
+void mask_place_on_ground(RendererIso& r, const Vec3D& at, double scale) {
     if (!r.transform) return;
     r.transform->position = {at.x, 0.0, at.z};
     r.transform->scale = {scale, scale};
 }
 
 // A casting character whose animator plays or holds a one-shot shows its whole picture.
-bool casting_busy(const Character& c) {
+bool mask_casting_busy(const Character& c) {
     if (!c.casting || !c.entity) return false;
     const Animator* a = c.entity->GetComponent<Animator>();
     return a && (a->running.active || a->queued.active);
@@ -54,7 +56,7 @@ bool casting_busy(const Character& c) {
 
 // The water clip of the current water, made when missing or of another water; null when the art
 // lacks the clip (warned once per character and clip).
-RendererIso* water_clip_for(Character& c) {
+RendererIso* mask_water_clip_for(Character& c) {
     RendererIso* water = c.water_renderer.get_as<RendererIso>();
     if (water && water->clip_name != c.water_overlay_name) {
         water->destroy_entity();
@@ -62,7 +64,7 @@ RendererIso* water_clip_for(Character& c) {
         water = nullptr;
     }
     if (water) return water;
-    if (!art_has_clip(c, c.water_overlay_name)) {
+    if (!mask_art_has_clip(c, c.water_overlay_name)) {
         if (c.missing_water_clip != c.water_overlay_name)
             Logger::warning("character \"" + c.name + "\" stands in water whose clip \"" + c.water_overlay_name +
                                 "\" no loaded file has; it is drawn without it",
@@ -82,7 +84,7 @@ RendererIso* water_clip_for(Character& c) {
 }  // namespace
 
 void set_up_character_mask(Character& c, MaskedRendererIso& picture) {
-    if (!art_has_clip(c, kCharacterMaskClip)) {
+    if (!mask_art_has_clip(c, kCharacterMaskClip)) {
         Logger::warning("character \"" + c.name + "\": no loaded file has the clip \"" + kCharacterMaskClip +
                             "\"; its picture is drawn unmasked",
                         "characters");
@@ -92,7 +94,7 @@ void set_up_character_mask(Character& c, MaskedRendererIso& picture) {
     if (!mask) return;
     mask->set_layer(kCharacterMaskLayer);
     mask->visible = false;
-    stop_at_label(mask->get_movieclip(), c.overlay_clip);
+    mask_stop_at_label(mask->get_movieclip(), c.overlay_clip);
     picture.set_mask(mask);
     c.overlay_renderer = ComponentHandle(mask);
 }
@@ -105,9 +107,9 @@ void show_character_water(Character& c, bool in_water) {
     const double picture_scale = picture && picture->transform ? std::abs(picture->transform->scale.x) : 1.0;
     const double s = picture_scale * (c.grid_object ? c.grid_object->size : 1.0);
     if (in_water) {
-        if (RendererIso* water = water_clip_for(c)) {
-            stop_at_label(first_child_clip(*water), c.overlay_clip);
-            place_on_ground(*water, at, s);
+        if (RendererIso* water = mask_water_clip_for(c)) {
+            mask_stop_at_label(water_first_child_clip(*water), c.overlay_clip);
+            mask_place_on_ground(*water, at, s);
             water->visible = true;
         }
         if (mask) {
@@ -117,7 +119,7 @@ void show_character_water(Character& c, bool in_water) {
                 mask->transform->previous_scale = mask->transform->scale;
             }
             if (swf::DisplayObject* extra = mask->get_child_by_path("extra")) {
-                if (c.always_huge_mask || casting_busy(c))
+                if (c.always_huge_mask || mask_casting_busy(c))
                     extra->display_flags |= swf::kVisible;
                 else
                     extra->display_flags &= static_cast<uint8_t>(~swf::kVisible);
@@ -129,7 +131,7 @@ void show_character_water(Character& c, bool in_water) {
         if (shadow) shadow->visible = picture ? picture->visible : true;
         if (RendererIso* water = c.water_renderer.get_as<RendererIso>()) {
             water->visible = false;
-            place_on_ground(*water, at, s);
+            mask_place_on_ground(*water, at, s);
         }
     }
     if (mask && mask->transform) mask->transform->position = {at.x, 0.0, at.z};

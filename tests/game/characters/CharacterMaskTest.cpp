@@ -96,8 +96,8 @@ struct MaskStage {
     void step(int n = 1) { FixedStepper(director).step(n); }
 };
 
-RendererIso* mask_of(const Character& c) { return c.overlay_renderer.get_as<RendererIso>(); }
-RendererIso* water_of(const Character& c) { return c.water_renderer.get_as<RendererIso>(); }
+RendererIso* stage_mask_of(const Character& c) { return c.overlay_renderer.get_as<RendererIso>(); }
+RendererIso* stage_water_of(const Character& c) { return c.water_renderer.get_as<RendererIso>(); }
 
 // The picture's world point `centre` at (kGroundX, kGroundY); world units to pixels, height up.
 Matrix4 mask_picture_matrix(Vec3D centre) {
@@ -112,14 +112,14 @@ Matrix4 mask_picture_matrix(Vec3D centre) {
 
 // Draws the renderers where their transforms stand, with the ground point of `centre` at
 // (kGroundX, kGroundY).
-test::Picture draw_renderers(Character& c, const std::vector<RendererIso*>& renderers, Vec3D centre) {
+test::Picture draw_mask_stage_renderers(Character& c, const std::vector<RendererIso*>& renderers, Vec3D centre) {
     for (RendererIso* r : renderers) {
         r->pixels_per_unit = kMaskPpu;
         r->y_sign = -1;
         r->sync_display_object();
         r->transform->always_update();
     }
-    if (RendererIso* mask = mask_of(c)) {
+    if (RendererIso* mask = stage_mask_of(c)) {
         mask->pixels_per_unit = kMaskPpu;
         mask->y_sign = -1;
         mask->sync_display_object();
@@ -139,12 +139,12 @@ test::Picture draw_renderers(Character& c, const std::vector<RendererIso*>& rend
 }
 
 // The picture of the character itself, standing where the rules put it.
-test::Picture draw_character(Character& c) {
+test::Picture draw_masked_character(Character& c) {
     c.renderer->transform->position = c.display_position;
-    return draw_renderers(c, {c.renderer}, {c.display_position.x, 0.0, c.display_position.z});
+    return draw_mask_stage_renderers(c, {c.renderer}, {c.display_position.x, 0.0, c.display_position.z});
 }
 
-int drawn_pixels_in_rows(const test::Picture& p, int from, int to) {
+int mask_drawn_pixels_in_rows(const test::Picture& p, int from, int to) {
     int n = 0;
     for (int y = std::max(from, 0); y < std::min(to, p.height); ++y)
         for (int x = 0; x < p.width; ++x) n += test::near(p.at(x, y), test::kClearRgb, 2) ? 0 : 1;
@@ -157,7 +157,7 @@ TEST(CharacterMask, TheSetUpGivesEachCharacterAHiddenMaskOfItsOwnThatItsPictureI
         MaskStage s;
         Character* c = s.character(clip, {2, 2});
         ASSERT_NE(c->renderer, nullptr);
-        RendererIso* mask = mask_of(*c);
+        RendererIso* mask = stage_mask_of(*c);
         ASSERT_NE(mask, nullptr);
         EXPECT_EQ(mask->clip_name, "CharacterMask");
         EXPECT_NE(mask->entity, c->entity) << "on an entity of its own";
@@ -203,7 +203,7 @@ TEST(CharacterMask, InWaterThePictureIsCutAtTheWaterlineUnlessItsMaskKeepsItsLow
         Character* c = s.character(k.clip, {3, 3});
         c->always_huge_mask = k.huge;
         s.step(1);
-        RendererIso* mask = mask_of(*c);
+        RendererIso* mask = stage_mask_of(*c);
         ASSERT_NE(mask, nullptr);
         const bool wet = std::string(k.tile) == "WaterTile";
         EXPECT_EQ(mask->visible, wet);
@@ -214,16 +214,16 @@ TEST(CharacterMask, InWaterThePictureIsCutAtTheWaterlineUnlessItsMaskKeepsItsLow
             EXPECT_EQ(mask->transform->position.z, c->display_position.z);
         }
 
-        const test::Picture masked = draw_character(*c);
+        const test::Picture masked = draw_masked_character(*c);
         const bool shown = mask->visible;
         mask->visible = false;
-        const test::Picture whole = draw_character(*c);
+        const test::Picture whole = draw_masked_character(*c);
         mask->visible = shown;
 
         // The waterline is the mask's ground point, the picture's kGroundY; the rows beside it
         // may blend.
-        const int below = drawn_pixels_in_rows(whole, kGroundY + 1, kMaskPictureH);
-        const int above = drawn_pixels_in_rows(whole, 0, kGroundY - 1);
+        const int below = mask_drawn_pixels_in_rows(whole, kGroundY + 1, kMaskPictureH);
+        const int above = mask_drawn_pixels_in_rows(whole, 0, kGroundY - 1);
         ASSERT_GT(above, 50) << "the character is drawn";
         if (wet) ASSERT_GT(below, 10) << "a sunken picture reaches below the waterline";
         int differ_above = 0, drawn_below = 0;
@@ -236,7 +236,7 @@ TEST(CharacterMask, InWaterThePictureIsCutAtTheWaterlineUnlessItsMaskKeepsItsLow
         if (k.cut)
             EXPECT_EQ(drawn_below, 0) << "below the waterline nothing is drawn";
         else
-            EXPECT_EQ(drawn_below, drawn_pixels_in_rows(whole, kGroundY + 2, kMaskPictureH)) << "nothing is cut";
+            EXPECT_EQ(drawn_below, mask_drawn_pixels_in_rows(whole, kGroundY + 2, kMaskPictureH)) << "nothing is cut";
     }
 }
 
@@ -252,7 +252,7 @@ TEST(CharacterMask, TheWaterClipShowsUnderACharacterInWaterAndNotOnADryCell) {
     Character* wet = s.character("Pigeon", {2, 2});
     Character* dry = s.character("Crow", {4, 2});
     s.step(2);
-    RendererIso* water = water_of(*wet);
+    RendererIso* water = stage_water_of(*wet);
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->clip_name, "WaterShroud");
     EXPECT_TRUE(water->visible);
@@ -265,11 +265,11 @@ TEST(CharacterMask, TheWaterClipShowsUnderACharacterInWaterAndNotOnADryCell) {
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->currentLabel(), "default");
     EXPECT_FALSE(wet->shadow->shadow_renderer->visible) << "the water hides the shadow";
-    EXPECT_EQ(water_of(*dry), nullptr);
+    EXPECT_EQ(stage_water_of(*dry), nullptr);
     EXPECT_TRUE(dry->shadow->shadow_renderer->visible);
-    EXPECT_FALSE(mask_of(*dry)->visible);
+    EXPECT_FALSE(stage_mask_of(*dry)->visible);
 
-    const test::Picture p = draw_renderers(*wet, {water}, {wet->display_position.x, 0.0, wet->display_position.z});
+    const test::Picture p = draw_mask_stage_renderers(*wet, {water}, {wet->display_position.x, 0.0, wet->display_position.z});
     const double a = 0xa0 / 255.0;
     const auto over = [a](int top, int under) { return static_cast<int>(std::lround(top * a + under * (1 - a))); };
     const test::Rgb fill{over(0x4a, test::kClearRgb.r), over(0xa0, test::kClearRgb.g), over(0xd8, test::kClearRgb.b)};
@@ -281,9 +281,9 @@ TEST(CharacterMask, TheWaterClipShowsUnderACharacterInWaterAndNotOnADryCell) {
     wet->grid_object->Move({3, 5}, true, false);
     wet->display_position = wet->grid_object->display_position({3, 5});
     s.step(1);
-    ASSERT_EQ(water_of(*wet), water);
+    ASSERT_EQ(stage_water_of(*wet), water);
     EXPECT_FALSE(water->visible);
-    EXPECT_FALSE(mask_of(*wet)->visible);
+    EXPECT_FALSE(stage_mask_of(*wet)->visible);
     EXPECT_TRUE(wet->shadow->shadow_renderer->visible);
     EXPECT_DOUBLE_EQ(wet->display_position.y, 0.0);
 }
@@ -303,26 +303,26 @@ TEST(CharacterMask, AnotherWaterReplacesTheClipAndAMissingClipIsWarnedAboutOnce)
         c->display_position = c->grid_object->display_position(cell);
         s.step(steps);
     };
-    const ComponentHandle water(water_of(*c));
+    const ComponentHandle water(stage_water_of(*c));
     ASSERT_TRUE(water.valid());
     walk_to({5, 5}, 1);
     EXPECT_FALSE(water.valid()) << "the old water's clip goes";
-    ASSERT_NE(water_of(*c), nullptr);
-    EXPECT_EQ(water_of(*c)->clip_name, "LavaShroud");
-    EXPECT_TRUE(water_of(*c)->visible);
+    ASSERT_NE(stage_water_of(*c), nullptr);
+    EXPECT_EQ(stage_water_of(*c)->clip_name, "LavaShroud");
+    EXPECT_TRUE(stage_water_of(*c)->visible);
 
     test::WarningCapture warnings;
-    const ComponentHandle lava(water_of(*c));
+    const ComponentHandle lava(stage_water_of(*c));
     walk_to({5, 1}, 5);
     EXPECT_FALSE(lava.valid());
-    EXPECT_EQ(water_of(*c), nullptr);
+    EXPECT_EQ(stage_water_of(*c), nullptr);
     EXPECT_EQ(c->water_overlay_name, "MudShroud");
-    EXPECT_TRUE(mask_of(*c)->visible) << "the picture still sinks and is cut";
+    EXPECT_TRUE(stage_mask_of(*c)->visible) << "the picture still sinks and is cut";
     EXPECT_DOUBLE_EQ(c->display_position.y, -0.1);
     EXPECT_EQ(warnings.count_containing("\"MudShroud\""), 1u);
     walk_to({2, 2}, 1);
-    ASSERT_NE(water_of(*c), nullptr);
-    EXPECT_EQ(water_of(*c)->clip_name, "WaterShroud");
+    ASSERT_NE(stage_water_of(*c), nullptr);
+    EXPECT_EQ(stage_water_of(*c)->clip_name, "WaterShroud");
 }
 
 // The mask's entity may go first (a scene being cleared): the picture is then drawn whole and the
@@ -331,14 +331,14 @@ TEST(CharacterMask, AMaskThatWentFirstLeavesThePictureWhole) {
     MaskStage s;
     SpawnTile("WaterTile", s.scene, {2, 2});
     Character* c = s.character("Pigeon", {2, 2});
-    ASSERT_NE(mask_of(*c), nullptr);
-    mask_of(*c)->destroy_entity();
+    ASSERT_NE(stage_mask_of(*c), nullptr);
+    stage_mask_of(*c)->destroy_entity();
     s.step(3);
-    EXPECT_EQ(mask_of(*c), nullptr);
+    EXPECT_EQ(stage_mask_of(*c), nullptr);
     EXPECT_EQ(static_cast<MaskedRendererIso*>(c->renderer)->mask.get(), nullptr);
     EXPECT_DOUBLE_EQ(c->display_position.y, -0.1);
-    ASSERT_NE(water_of(*c), nullptr);
-    EXPECT_TRUE(water_of(*c)->visible);
+    ASSERT_NE(stage_water_of(*c), nullptr);
+    EXPECT_TRUE(stage_water_of(*c)->visible);
 }
 
 // Art without the mask: the character is set up and drawn unmasked, and a warning names the clip.
@@ -347,7 +347,7 @@ TEST(CharacterMask, ArtWithoutTheMaskLeavesThePictureUnmaskedWithAWarning) {
     MaskStage s({"swfs/combat.swf"});
     Character* c = s.character("DemoFighter", {1, 1});
     ASSERT_NE(c->renderer, nullptr);
-    EXPECT_EQ(mask_of(*c), nullptr);
+    EXPECT_EQ(stage_mask_of(*c), nullptr);
     EXPECT_EQ(dynamic_cast<MaskedRendererIso*>(c->renderer)->mask.get(), nullptr);
     EXPECT_EQ(warnings.count_containing("\"CharacterMask\""), 1u);
     SpawnTile("WaterTile", s.scene, {1, 1});
@@ -369,12 +369,12 @@ TEST(CharacterMask, AnOverlayThatHidesItsCharacterTakesItsMaskAndDepth) {
         ASSERT_NE(o, nullptr);
         auto* overlay = dynamic_cast<MaskedRendererIso*>(o->overlay_renderer.get());
         ASSERT_NE(overlay, nullptr);
-        EXPECT_EQ(overlay->mask.get(), hide ? mask_of(*c) : nullptr);
+        EXPECT_EQ(overlay->mask.get(), hide ? stage_mask_of(*c) : nullptr);
         EXPECT_EQ(overlay->depth_offset.x, hide ? 0.25 : 0.0);
         picture->depth_offset = {-0.5, 0.0, -0.5};
         s.step(1);
         EXPECT_EQ(overlay->depth_offset.z, hide ? -0.5 : 0.0) << "it follows the character's depth";
-        EXPECT_EQ(overlay->mask.get(), hide ? mask_of(*c) : nullptr);
+        EXPECT_EQ(overlay->mask.get(), hide ? stage_mask_of(*c) : nullptr);
     }
 }
 

@@ -12,7 +12,7 @@
 namespace brennic {
 namespace {
 
-class WaterLook : public CharacterLook {
+class WaterRecordingLook : public CharacterLook {
 public:
     struct Call {
         std::string water;
@@ -22,18 +22,18 @@ public:
     void show_water(Character& c, bool in_water) override { calls.push_back({c.water_overlay_name, in_water}); }
 };
 
-struct WaterField : test::BattleField {
-    WaterLook look;
-    WaterField() { set_character_look(*director, &look); }
-    ~WaterField() { set_character_look(*director, nullptr); }
+struct WaterBattleField : test::BattleField {
+    WaterRecordingLook look;
+    WaterBattleField() { set_character_look(*director, &look); }
+    ~WaterBattleField() { set_character_look(*director, nullptr); }
 };
 
-enum class Footprint { One, TwoByTwo };
+enum class WaterFootprint { One, TwoByTwo };
 
-struct WaterCase {
+struct WaterStandCase {
     const char* what;
     std::vector<const char*> tiles;  // under the footprint's cells in order; "" for a bare cell
-    Footprint footprint;
+    WaterFootprint footprint;
     double height;                   // the picture's height before the pass
     bool flying, sinks;
     const char* water;               // the water clip the pass finds
@@ -41,31 +41,31 @@ struct WaterCase {
     double height_after;
 };
 
-const WaterCase kWaterCases[] = {
-    {"a cell of water", {"WaterTile"}, Footprint::One, 0.0, false, true, "WaterShroud", true, -0.1},
-    {"already sunk", {"WaterTile"}, Footprint::One, -0.1, false, true, "WaterShroud", true, -0.1},
-    {"lava is a water of its own", {"LavaTile"}, Footprint::One, 0.0, false, true, "LavaShroud", true, -0.1},
-    {"dry grass", {"GrassTile"}, Footprint::One, 0.0, false, true, "none", false, 0.0},
-    {"a bare cell", {""}, Footprint::One, 0.0, false, true, "none", false, 0.0},
-    {"stepped out of the water", {"RoadTile"}, Footprint::One, -0.1, false, true, "none", false, 0.0},
-    {"a tiny dip is levelled", {"GrassTile"}, Footprint::One, 0.00005, false, true, "none", false, 0.0},
-    {"a fall below the floor goes on", {"GrassTile"}, Footprint::One, -2.0, false, true, "none", false, -2.0},
-    {"two by two, all water", {"WaterTile", "WaterTile", "WaterTile", "WaterTile"}, Footprint::TwoByTwo, 0.0, false,
+const WaterStandCase kWaterStandCases[] = {
+    {"a cell of water", {"WaterTile"}, WaterFootprint::One, 0.0, false, true, "WaterShroud", true, -0.1},
+    {"already sunk", {"WaterTile"}, WaterFootprint::One, -0.1, false, true, "WaterShroud", true, -0.1},
+    {"lava is a water of its own", {"LavaTile"}, WaterFootprint::One, 0.0, false, true, "LavaShroud", true, -0.1},
+    {"dry grass", {"GrassTile"}, WaterFootprint::One, 0.0, false, true, "none", false, 0.0},
+    {"a bare cell", {""}, WaterFootprint::One, 0.0, false, true, "none", false, 0.0},
+    {"stepped out of the water", {"RoadTile"}, WaterFootprint::One, -0.1, false, true, "none", false, 0.0},
+    {"a tiny dip is levelled", {"GrassTile"}, WaterFootprint::One, 0.00005, false, true, "none", false, 0.0},
+    {"a fall below the floor goes on", {"GrassTile"}, WaterFootprint::One, -2.0, false, true, "none", false, -2.0},
+    {"two by two, all water", {"WaterTile", "WaterTile", "WaterTile", "WaterTile"}, WaterFootprint::TwoByTwo, 0.0, false,
      true, "WaterShroud", true, -0.1},
-    {"two by two, one cell dry", {"WaterTile", "WaterTile", "GrassTile", "WaterTile"}, Footprint::TwoByTwo, 0.0, false,
+    {"two by two, one cell dry", {"WaterTile", "WaterTile", "GrassTile", "WaterTile"}, WaterFootprint::TwoByTwo, 0.0, false,
      true, "none", false, 0.0},
-    {"jumping over water", {"WaterTile"}, Footprint::One, 0.5, false, true, "WaterShroud", false, 0.5},
-    {"flying over water", {"WaterTile"}, Footprint::One, 0.0, true, true, "none", false, 0.0},
-    {"a character that never sinks", {"WaterTile"}, Footprint::One, 0.0, false, false, "WaterShroud", false, 0.0},
+    {"jumping over water", {"WaterTile"}, WaterFootprint::One, 0.5, false, true, "WaterShroud", false, 0.5},
+    {"flying over water", {"WaterTile"}, WaterFootprint::One, 0.0, true, true, "none", false, 0.0},
+    {"a character that never sinks", {"WaterTile"}, WaterFootprint::One, 0.0, false, false, "WaterShroud", false, 0.0},
 };
 
 TEST(CharacterWater, TheLateUpdateSinksACharacterWhollyInWaterAndTellsTheLook) {
-    for (const WaterCase& w : kWaterCases) {
-        WaterField f;
+    for (const WaterStandCase& w : kWaterStandCases) {
+        WaterBattleField f;
         Character* c = f.character({3, 3});
         TacticsObject* o = c->grid_object;
         ASSERT_NE(o, nullptr);
-        if (w.footprint == Footprint::TwoByTwo) o->set_footprint_2x2();
+        if (w.footprint == WaterFootprint::TwoByTwo) o->set_footprint_2x2();
         o->flying = w.flying;
         c->sinks = w.sinks;
         const std::vector<iVec2D> cells = o->occupied_tiles(o->cell);
