@@ -35,6 +35,9 @@ void Character::end() {
         casting = nullptr;
     }
     portrait_clip.reset();
+    // The mask and the water clip stand on entities of their own.
+    for (ComponentHandle* own : {&overlay_renderer, &water_renderer})
+        if (Component* r = own->get()) r->destroy_entity();
     if (control && !(scene && scene->shutting_down)) {
         control->RemoveCharacter(this);
         control->tiebreaks.erase(tiebreak);

@@ -315,15 +315,18 @@ public:
     // rules: the graphics set-up fills them, the rules only pass them on.
     RendererIso* renderer = nullptr;
     Shadow* shadow = nullptr;
-    // Draws overlay_clip on its own entity; end() destroys that entity.
-    RendererIso* overlay_renderer = nullptr;
+    // The mask of the character's picture (a RendererIso of "CharacterMask"), shown only in water;
+    // it stands on its own entity, which end() destroys.
+    ComponentHandle overlay_renderer;
     Animator* animator = nullptr;
     StatusBar* status_bar = nullptr;
     // The cat the character stands for; null for characters that are not cats.
     CatData* cat = nullptr;
     CatParts* cat_parts = nullptr;
     Flasher* flasher = nullptr;
-    RendererIso* water_renderer = nullptr;
+    // The water clip of the tiles the character stands in (a RendererIso on an entity of its own,
+    // made by the late update; end() destroys it).
+    ComponentHandle water_renderer;
     // -1000 each: not placed yet.
     Vec3D last_world_position{-1000.0, -1000.0, -1000.0};
     // `cat` is a private copy that end() destroys.
@@ -971,6 +974,18 @@ public:
     void MakeCustomCat();
     std::string custom_cat_default_face;
     std::string custom_cat_class_anis;
+
+    // --- Standing in water: the sinking, the water overlay and the mask that cuts the picture.
+    // The late update's water step: the water clip of the tiles under the whole footprint (or
+    // "none"), the sinking of the picture and what the look shows of it.
+    void UpdateWater();
+    // The water clip name and the tile that chose it, "none" and null when the character does not
+    // stand wholly in water with a water clip.
+    std::pair<std::string, const TacticsTile*> WaterUnderFootprint() const;
+    // How far a character standing in water sinks.
+    static constexpr double kWaterSinkDepth = 0.1;
+    // The water clip the loaded art lacked when the character last stood in it (warned once).
+    std::string missing_water_clip;
 
 private:
     // --- Set-up and stats (private).

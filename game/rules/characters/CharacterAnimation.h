@@ -169,6 +169,11 @@ public:
     // A house cat's record (null when the house cannot find it) and whether it sleeps.
     virtual const CatData* house_cat_record(const Component& /*house_cat*/) const { return nullptr; }
     virtual bool house_cat_asleep(const Component& /*house_cat*/) const { return false; }
+
+    // --- Water: the late update decided whether the character stands in water (its
+    // water_overlay_name and water_overlay_tile are set); the look shows the water clip, the mask
+    // and the shadow accordingly.
+    virtual void show_water(Character&, bool /*in_water*/) {}
 };
 
 // The look of a director's characters: the installed one, else the headless default.

@@ -173,6 +173,8 @@ void Character::late_update() {
     pending_damage_popups.clear();
     if (forced_animation_state != -1) SetAnimationState(forced_animation_state);
     ResolveOverlapsWhenStill();
+    // After the overlaps, where the character now stands: in water it sinks under its overlay.
+    UpdateWater();
     if (look.hook_waiting(*this) && !look.projectiles_in_flight(*this)) HookReturn();
 }
 

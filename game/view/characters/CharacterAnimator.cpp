@@ -2,6 +2,7 @@
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "game/view/characters/CharacterAccessors.h"
+#include "game/view/characters/CharacterMask.h"
 
 #include <algorithm>
 #include <utility>
@@ -99,6 +100,8 @@ void SetUpCharacterGraphics(Character& c) {
     const double d = graphics.child("depth_offset").get_number_or(0.0);
     renderer->depth_offset = {d, 0.0, d};
     if (c.transform) c.transform->scale = {c.draw_scale, c.draw_scale};
+    // The mask that cuts the picture at the waterline; hidden until the character stands in water.
+    set_up_character_mask(c, *renderer);
 
     Animator* animator = c.GetOrAddComponent<Animator>();
     if (!animator) return;

@@ -62,6 +62,8 @@ public:
     bool hook_waiting(const Character& c) const override;
     // The waiting clip goes on at its "HookReturn" label when it has one, else where it stopped.
     void release_hook(Character& c) override;
+    // In CharacterMask.cpp: the water clip, the mask and the shadow of a character in water.
+    void show_water(Character& c, bool in_water) override;
 };
 
 // Installs one AnimatorCharacterLook for the director's characters (it holds no state).

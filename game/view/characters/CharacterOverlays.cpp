@@ -78,7 +78,24 @@ bool AnimatorCharacterView::play_overlay(OverlayAnimation& o) {
         if (Component* live = self.get())
             if (live->director) live->director->presentation().play_sound_event(name, live);
     });
-    if (o.hide_character && own) own->visible = false;
+    if (o.hide_character && own) {
+        own->visible = false;
+        // The overlay stands in for the hidden character: cut by its mask (in water, at the
+        // waterline) and sorted at its depth, from now on and at every frame.
+        const PooledHandle<RendererIso> character(own);
+        const auto follow_character = [character, overlay] {
+            const RendererIso* from = character.get();
+            if (!from) return;
+            overlay->depth_offset = from->depth_offset;
+            if (from->has_type(MaskedRendererIso::kTypeId)) {
+                const auto& masked = static_cast<const MaskedRendererIso&>(*from);
+                overlay->mask = masked.mask;
+                overlay->depth_only = masked.depth_only;
+            }
+        };
+        follow_character();
+        overlay->frame_callback = follow_character;
+    }
     const PooledHandle<OverlayAnimation> watched(&o);
     const swf::DisplayObjectHandle played(clip);
     swf::MovieClip::setHook(

@@ -54,6 +54,8 @@ struct Outcome {
     // characters standing on a shadow.
     size_t cats_drawn = 0;
     size_t shadows = 0;
+    // Pictures cut by a "CharacterMask" of their own.
+    size_t masked = 0;
     bool ended = false;
 };
 
@@ -99,6 +101,11 @@ Outcome play(bool drawn) {
                 c->entity->GetComponent<CombatCatVoice_Emotions>())
                 ++out.cats_drawn;
             if (c->shadow && c->shadow->shadow_renderer && c->shadow->shadow_renderer->display) ++out.shadows;
+            if (auto* picture = dynamic_cast<MaskedRendererIso*>(c->renderer)) {
+                const auto* mask = c->overlay_renderer.get_as<RendererIso>();
+                if (mask && picture->mask.get() == mask && mask->clip_name == "CharacterMask" && mask->display)
+                    ++out.masked;
+            }
         }
         out.trace = b.services.trace;
         // The looks draw from the visual stream; the rules' state leaves it out.
@@ -126,6 +133,8 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     EXPECT_EQ(headless.cats_drawn, 0u);
     EXPECT_EQ(drawn.cats_drawn, 4u);
     EXPECT_EQ(drawn.shadows, 9u);
+    EXPECT_EQ(headless.masked, 0u);
+    EXPECT_EQ(drawn.masked, 9u);
 }
 
 }  // namespace
