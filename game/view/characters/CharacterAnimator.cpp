@@ -4,10 +4,14 @@
 #include "game/view/characters/CharacterAccessors.h"
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
@@ -18,6 +22,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/Flasher.h"
@@ -52,7 +57,37 @@ void set_up_character_cat_art(Character& c) {
         rest_in(cat_content().class_definition(c.cat->class_name).child("graphics").child("default_face").get_string_or(""));
 }
 
+// --- The portrait: the art's first symbol named after the data's override, then the definition,
+// then the clip drawn; a champion's own before the plain one. It may stay empty.
+void set_up_character_portrait(Character& c, const std::string& clip) {
+    Shell* shell = c.director ? c.director->context.shell : nullptr;
+    if (!shell || c.portrait_clip) return;
+    std::vector<std::string> bases;
+    const RukObject& named = c.definition->child("graphics").child("override_portrait");
+    if (named.type == RukObject::Type::String) bases.push_back(named.get_string());
+    bases.push_back(c.name);
+    bases.push_back(clip);
+    for (const std::string& base : bases) {
+        for (const char* suffix : {"ChampionPortrait", "Portrait"}) {
+            if (!c.is_champion && std::string_view(suffix) == "ChampionPortrait") continue;
+            if (swf::DisplayObject* made = shell->instantiate(base + suffix)) {
+                c.portrait_clip = std::shared_ptr<void>(
+                    made, [](void* p) { swf::DisplayObject::release(static_cast<swf::DisplayObject*>(p)); });
+                return;
+            }
+        }
+    }
+}
+
 }  // namespace
+
+swf::DisplayObject* portrait_of(const Character& c) { return static_cast<swf::DisplayObject*>(c.portrait_clip.get()); }
+
+std::string drawn_clip_name(Character& c) {
+    if (c.movieclip_name == "_CAT") return c.movieclip_name;
+    // The current place's tileset may draw a generic clip with one of its own.
+    return c.director ? content::TilesetEntry(c.director->context, c.movieclip_name, "auto") : c.movieclip_name;
+}
 
 void AddDefaultAnimationAliases(Animator& animator, const std::string& prefix) {
     if (!animator.state_table) return;
@@ -85,7 +120,8 @@ void SetUpCharacterGraphics(Character& c) {
     c.transform = c.GetOrAddComponent<Transform>();
     const std::string& clip = c.movieclip_name;
     const bool cat_art = clip == "_CAT";
-    auto* renderer = GetOrAddMaskedRenderer(c, cat_art ? std::string(kCatFighterClip) : clip);
+    const std::string drawn = drawn_clip_name(c);
+    auto* renderer = GetOrAddMaskedRenderer(c, cat_art ? std::string(kCatFighterClip) : drawn);
     if (!renderer) return;
     c.renderer = renderer;
     // A clip of its own may record faces and random parts from its scripts; cat art has its parts.
@@ -95,7 +131,11 @@ void SetUpCharacterGraphics(Character& c) {
         AddFaceHooks(c);
     const RukObject& graphics = c.definition->child("graphics");
     if (graphics.child("hint_uses_persistent_character_placeholder").get_bool_or(false)) GetOrAddPlaceholderAnimation(c);
+    set_up_character_portrait(c, drawn);
     c.flasher = c.GetOrAddComponent<Flasher>();
+    // The clip's frame scripts start particle effects and drive lights.
+    AddParticleHooks(c);
+    AddLightSourceHooks(c);
     const double d = graphics.child("depth_offset").get_number_or(0.0);
     renderer->depth_offset = {d, 0.0, d};
     if (c.transform) c.transform->scale = {c.draw_scale, c.draw_scale};

@@ -13,6 +13,9 @@ namespace brennic {
 class Animator;
 class Director;
 }  // namespace brennic
+namespace brennic::swf {
+class DisplayObject;
+}  // namespace brennic::swf
 
 namespace brennic::characters {
 
@@ -33,8 +36,16 @@ inline constexpr const char* kCatFighterClip = "CatFighter";
 // What draws a character: its Transform, its MaskedRendererIso (the entity's, or one of the
 // clip movieclip_name; "_CAT" asks for the cat art: the cats' battle clip with the CatParts of
 // the character's cat), its Flasher, the animator with the characters' table, the animation sound
-// events, its depth offset, scale, render layer and shadow.
+// events, its depth offset, scale, render layer and shadow; its portrait, the face hooks of a
+// clip of its own, and the particle and light hooks of its clip's frame scripts.
 void SetUpCharacterGraphics(Character& character);
+
+// The clip a character is drawn with: its movieclip_name through the director's current tileset
+// ("_CAT" stays as it is).
+std::string drawn_clip_name(Character& character);
+
+// The character's portrait made at set-up (owned by the character), or null.
+swf::DisplayObject* portrait_of(const Character& character);
 
 // The frame labels of a clip's definition, in frame order.
 std::vector<std::string> clip_frame_labels(const Character& character);
