@@ -972,6 +972,10 @@ public:
     std::string custom_cat_default_face;
     std::string custom_cat_class_anis;
 
+    // --- The portrait's animation: while the character has a portrait, it plays on in step with
+    // the frames shown, at the character's time scale.
+    void unlocked_update() override;
+
 private:
     // --- Set-up and stats (private).
     // Deletes the abilities and extra passive entries the character owns and the cat copy, and

@@ -169,6 +169,9 @@ public:
     // A house cat's record (null when the house cannot find it) and whether it sleeps.
     virtual const CatData* house_cat_record(const Component& /*house_cat*/) const { return nullptr; }
     virtual bool house_cat_asleep(const Component& /*house_cat*/) const { return false; }
+
+    // --- The portrait: its clip plays on by the frames of each unlocked step.
+    virtual void advance_portrait(Character&, double /*frames*/) {}
 };
 
 // The look of a director's characters: the installed one, else the headless default.

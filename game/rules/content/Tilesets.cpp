@@ -84,15 +84,22 @@ void set_tileset_content(std::shared_ptr<const TilesetContent> content) {
     default_tileset_content() = std::move(content);
 }
 
+// The director's own content's tilesets, else those the running work reads.
+const TilesetContent& tilesets_of(const Context& context) {
+    if (context.content)
+        if (const TilesetContent* own = context.content->get<TilesetContent>()) return *own;
+    return tileset_content();
+}
+
 std::string current_tileset(Context& context) {
     const std::string& chosen = context.local<ChosenTileset>().name;
-    return chosen.empty() ? tileset_content().default_tileset : chosen;
+    return chosen.empty() ? tilesets_of(context).default_tileset : chosen;
 }
 
 void set_current_tileset(Context& context, std::string name) { context.local<ChosenTileset>().name = std::move(name); }
 
 std::string TilesetEntry(Context& context, std::string_view key, std::string_view fallback) {
-    return tileset_content().entry(current_tileset(context), key, fallback);
+    return tilesets_of(context).entry(current_tileset(context), key, fallback);
 }
 
 }  // namespace brennic::content

@@ -20,6 +20,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "util/ruk/RukObject.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/Tilesets.h"
@@ -82,6 +83,14 @@ void set_up_character_portrait(Character& c, const std::string& clip) {
 }  // namespace
 
 swf::DisplayObject* portrait_of(const Character& c) { return static_cast<swf::DisplayObject*>(c.portrait_clip.get()); }
+
+swf::DisplayObject* GetPortraitClip(const Character& c) {
+    if ((c.grid_object && c.grid_object->removed) || c.destroyed || (c.entity && c.entity->being_destroyed))
+        return nullptr;
+    if (swf::DisplayObject* own = portrait_of(c)) return own;
+    if (c.cat_parts && c.cat_parts->renderer) return c.cat_parts->renderer->display;
+    return c.renderer ? c.renderer->display : nullptr;
+}
 
 std::string drawn_clip_name(Character& c) {
     if (c.movieclip_name == "_CAT") return c.movieclip_name;
@@ -193,6 +202,10 @@ double AnimatorCharacterLook::sing_block_timer(const Component& parts) const {
 }
 
 bool AnimatorCharacterLook::hook_waiting(const Character& c) const { return c.hook_wait_clip.get() != nullptr; }
+
+void AnimatorCharacterLook::advance_portrait(Character& c, double frames) {
+    if (swf::DisplayObject* portrait = portrait_of(c)) portrait->advance(frames);
+}
 
 void AnimatorCharacterLook::release_hook(Character& c) {
     swf::DisplayObject* waiting = c.hook_wait_clip.get();

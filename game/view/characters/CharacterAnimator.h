@@ -47,6 +47,10 @@ std::string drawn_clip_name(Character& character);
 // The character's portrait made at set-up (owned by the character), or null.
 swf::DisplayObject* portrait_of(const Character& character);
 
+// What the status menu shows of a character: nothing once it has left the grid or is going;
+// else its portrait, else its cat art, else its clip.
+swf::DisplayObject* GetPortraitClip(const Character& character);
+
 // The frame labels of a clip's definition, in frame order.
 std::vector<std::string> clip_frame_labels(const Character& character);
 
@@ -73,6 +77,8 @@ public:
     bool hook_waiting(const Character& c) const override;
     // The waiting clip goes on at its "HookReturn" label when it has one, else where it stopped.
     void release_hook(Character& c) override;
+    // The portrait made at set-up plays on.
+    void advance_portrait(Character& c, double frames) override;
 };
 
 // Installs one AnimatorCharacterLook for the director's characters (it holds no state).

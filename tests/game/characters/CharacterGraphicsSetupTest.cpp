@@ -13,12 +13,14 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/RenderCore.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/view/characters/CharacterAccessors.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "util/ruk/RukObject.h"
 #include "tests/game/support/DemoArtShell.h"
 
+using namespace brennic::battlefield;
 using namespace brennic::characters;
 using namespace brennic::content;
 
@@ -34,12 +36,19 @@ public:
     swf::DisplayObject* instantiate(const std::string& name) override {
         asked.push_back(name);
         if (!known_.contains(name)) return nullptr;
-        static swf::Timeline timeline = [] {
+        // Portraits get ten frames to play through; bodies one.
+        static swf::Timeline one_frame = [] {
             swf::Timeline t;
             t.frames.resize(1);
             return t;
         }();
-        auto* made = new swf::MovieClip(&timeline);
+        static swf::Timeline ten_frames = [] {
+            swf::Timeline t;
+            t.frames.resize(10);
+            return t;
+        }();
+        const bool portrait = name.ends_with("Portrait");
+        auto* made = new swf::MovieClip(portrait ? &ten_frames : &one_frame);
         made_from[made] = name;
         return made;
     }
@@ -162,6 +171,75 @@ TEST(CharacterGraphicsSetup, ATilesetDrawsAGenericClipWithItsOwnAndTheCharacterT
         EXPECT_EQ(portrait ? b.shell.made_from[portrait] : std::string(),
                   std::string(r.drawn) == "AlleyPigeon" ? "AlleyPigeonPortrait" : "")
             << r.tileset << " " << r.clip;
+        c->definition = &RukObject::shared_null;
+    }
+}
+
+TEST(CharacterGraphicsSetup, TheStatusMenuShowsThePortraitElseTheCatArtElseTheClipWhileOnTheGrid) {
+    const struct Row {
+        const char* kind;
+        const char* clip;
+        std::set<std::string> symbols;
+        const char* shown;  // "portrait", "cat art" or "clip"
+    } rows[] = {
+        {"with portrait art", "Pigeon", {"Pigeon", "Shadow", "PigeonPortrait"}, "portrait"},
+        {"without portrait art", "Crate", {"Crate", "Shadow"}, "clip"},
+        {"cat", "_CAT", {"CatFighter", "Shadow"}, "cat art"},
+    };
+    for (const Row& r : rows) {
+        GraphicsBattle b(r.symbols);
+        auto* grid = b.scene->AddComponent<TacticsGrid>(b.scene->create_entity());
+        grid->init();
+        const RukObject definition = RukObject::load_from_text("graphics { }");
+        Character* c = b.character(r.clip, r.clip, definition, false);
+        auto* o = b.scene->AddComponent<TacticsObject>(c->entity);
+        o->init();
+        o->Move({1, 1}, true, false);
+        c->grid_object = o;
+        SetUpCharacterGraphics(*c);
+        ASSERT_NE(c->renderer, nullptr) << r.kind;
+        const std::string shown = r.shown;
+        swf::DisplayObject* expected = shown == "portrait" ? portrait_of(*c)
+                                       : shown == "cat art" ? (c->cat_parts ? c->cat_parts->renderer->display : nullptr)
+                                                            : c->renderer->display;
+        ASSERT_NE(expected, nullptr) << r.kind;
+        EXPECT_EQ(GetPortraitClip(*c), expected) << r.kind;
+        c->entity->being_destroyed = true;
+        EXPECT_EQ(GetPortraitClip(*c), nullptr) << r.kind << ": being destroyed";
+        c->entity->being_destroyed = false;
+        o->RemoveFromGrid(false);
+        EXPECT_EQ(GetPortraitClip(*c), nullptr) << r.kind << ": off the grid";
+        c->definition = &RukObject::shared_null;
+    }
+}
+
+TEST(CharacterGraphicsSetup, APortraitPlaysOnByTheFramesShownAtTheCharactersTimeScale) {
+    const struct Row {
+        double dt, entity_scale, own_scale;
+        int32_t frame;  // after one unlocked step at 60 steps a second, from frame 0
+    } rows[] = {
+        {1.0 / 60.0, 1.0, 1.0, 1},
+        {3.0 / 60.0, 1.0, 1.0, 3},
+        {4.0 / 60.0, 0.5, 1.0, 2},
+        {4.0 / 60.0, 1.0, 0.5, 2},
+        {4.0 / 60.0, 0.0, 1.0, 0},
+    };
+    for (const Row& r : rows) {
+        GraphicsBattle b({"Pigeon", "Shadow", "PigeonPortrait"});
+        install_character_look(b.director);
+        const RukObject definition = RukObject::load_from_text("graphics { }");
+        Character* c = b.character("Pigeon", "Pigeon", definition, false);
+        SetUpCharacterGraphics(*c);
+        auto* portrait = static_cast<swf::MovieClip*>(portrait_of(*c));
+        ASSERT_NE(portrait, nullptr);
+        portrait->onParentFrame();
+        ASSERT_EQ(portrait->current_frame, 0);
+        b.director.dt = r.dt;
+        c->entity->time_scale = r.entity_scale;
+        c->time_scale = r.own_scale;
+        c->unlocked_update();
+        EXPECT_EQ(portrait->current_frame, r.frame) << r.dt << " " << r.entity_scale << " " << r.own_scale;
+        set_character_look(b.director, nullptr);
         c->definition = &RukObject::shared_null;
     }
 }
