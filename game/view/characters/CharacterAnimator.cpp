@@ -15,6 +15,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -158,6 +159,11 @@ void SetUpCharacterGraphics(Character& c) {
     const std::string sounds = prefix.exists() ? prefix.get_string_or("") : clip == "_CAT" ? "Cat" : clip;
     if (!sounds.empty()) AddSoundEvents(c, sounds);
     renderer->set_layer(25);
+    // --- The definition's sound renames (sound.alt_sounds) on the character's source; a later pair
+    // for the same event replaces an earlier one.
+    if (AudioSource* source = c.GetOrAddComponent<AudioSource>())
+        for (auto& [event, name] : alias_pairs(c.definition->child("sound").child("alt_sounds")))
+            source->remap[event] = std::move(name);
     if (!c.shadow) {
         if (auto* shadow = AddShadow(c, c.shadow_clip)) {
             c.shadow = shadow;
@@ -202,6 +208,10 @@ double AnimatorCharacterLook::sing_block_timer(const Component& parts) const {
 }
 
 bool AnimatorCharacterLook::hook_waiting(const Character& c) const { return c.hook_wait_clip.get() != nullptr; }
+
+void AnimatorCharacterLook::remap_sound(Character& c, const std::string& event, const std::string& name) {
+    if (AudioSource* source = c.GetOrAddComponent<AudioSource>()) source->remap[event] = name;
+}
 
 void AnimatorCharacterLook::advance_portrait(Character& c, double frames) {
     if (swf::DisplayObject* portrait = portrait_of(c)) portrait->advance(frames);

@@ -77,6 +77,8 @@ public:
     bool hook_waiting(const Character& c) const override;
     // The waiting clip goes on at its "HookReturn" label when it has one, else where it stopped.
     void release_hook(Character& c) override;
+    // The event plays the named sound from now on (an empty name: none).
+    void remap_sound(Character& c, const std::string& event, const std::string& name) override;
     // The portrait made at set-up plays on.
     void advance_portrait(Character& c, double frames) override;
 };

@@ -12,6 +12,7 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/content/Tilesets.h"
@@ -242,6 +243,30 @@ TEST(CharacterGraphicsSetup, APortraitPlaysOnByTheFramesShownAtTheCharactersTime
         set_character_look(b.director, nullptr);
         c->definition = &RukObject::shared_null;
     }
+}
+
+TEST(CharacterGraphicsSetup, TheDefinitionsSoundRenamesGoToTheSourceAndADeathInjuryRenamesItsDeathSound) {
+    GraphicsBattle b({"Pigeon", "Shadow"});
+    install_character_look(b.director);
+    // A pair, a single name (renamed to itself), a pair missing its second, and a later pair for
+    // an event already renamed.
+    const RukObject definition = RukObject::load_from_text(
+        "graphics { } sound { alt_sounds [ [Hit Squawk] Coo [Attack] { a Hit b Screech } ] }");
+    Character* c = b.character("Pigeon", "Pigeon", definition, false);
+    SetUpCharacterGraphics(*c);
+    auto* source = c->entity->GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    const std::map<std::string, std::string> expected{{"Hit", "Screech"}, {"Coo", "Coo"}, {"Attack", ""}};
+    std::map<std::string, std::string> got;
+    for (const auto& [event, name] : source->remap) got[event] = name;
+    EXPECT_EQ(got, expected);
+    // A death injury's sound replaces the death sound on the same source.
+    character_look(&b.director).remap_sound(*c, "DeathSound", "LimpDeath");
+    EXPECT_EQ(c->entity->GetComponents<AudioSource>().size(), 1u);
+    ASSERT_NE(source->remap.find(std::string("DeathSound")), source->remap.end());
+    EXPECT_EQ(source->remap.find(std::string("DeathSound"))->second, "LimpDeath");
+    set_character_look(b.director, nullptr);
+    c->definition = &RukObject::shared_null;
 }
 
 }  // namespace
