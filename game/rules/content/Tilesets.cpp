@@ -64,7 +64,8 @@ std::shared_ptr<TilesetContent> TilesetContent::load(ContentErrors& errors) {
     return t;
 }
 
-std::string TilesetContent::entry(std::string_view tileset, std::string_view key, std::string_view fallback) const {
+std::string TilesetContent::entry(std::string_view tileset, std::string_view key,
+                                  std::string_view fallback) const {
     const RukObject& value = tilesets.child(tileset).child(key);
     if (value.type == RukObject::Type::String) return value.get_string();
     return std::string(fallback == "auto" ? key : fallback);
@@ -96,7 +97,9 @@ std::string current_tileset(Context& context) {
     return chosen.empty() ? tilesets_of(context).default_tileset : chosen;
 }
 
-void set_current_tileset(Context& context, std::string name) { context.local<ChosenTileset>().name = std::move(name); }
+void set_current_tileset(Context& context, std::string name) {
+    context.local<ChosenTileset>().name = std::move(name);
+}
 
 std::string TilesetEntry(Context& context, std::string_view key, std::string_view fallback) {
     return tilesets_of(context).entry(current_tileset(context), key, fallback);

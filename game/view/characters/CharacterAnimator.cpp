@@ -19,9 +19,8 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
-#include "util/ruk/RukObject.h"
-#include "game/rules/cats/CatContent.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/Tilesets.h"
@@ -30,6 +29,7 @@
 #include "game/view/cats/Flasher.h"
 #include "game/view/cats/SingingCat.h"
 #include "util/core/Random.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic::characters {
 
@@ -83,7 +83,9 @@ void set_up_character_portrait(Character& c, const std::string& clip) {
 
 }  // namespace
 
-swf::DisplayObject* portrait_of(const Character& c) { return static_cast<swf::DisplayObject*>(c.portrait_clip.get()); }
+swf::DisplayObject* portrait_of(const Character& c) {
+    return static_cast<swf::DisplayObject*>(c.portrait_clip.get());
+}
 
 swf::DisplayObject* GetPortraitClip(const Character& c) {
     if ((c.grid_object && c.grid_object->removed) || c.destroyed || (c.entity && c.entity->being_destroyed))
@@ -96,7 +98,8 @@ swf::DisplayObject* GetPortraitClip(const Character& c) {
 std::string drawn_clip_name(Character& c) {
     if (c.movieclip_name == "_CAT") return c.movieclip_name;
     // The current place's tileset may draw a generic clip with one of its own.
-    return c.director ? content::TilesetEntry(c.director->context, c.movieclip_name, "auto") : c.movieclip_name;
+    return c.director ? content::TilesetEntry(c.director->context, c.movieclip_name, "auto")
+                      : c.movieclip_name;
 }
 
 void AddDefaultAnimationAliases(Animator& animator, const std::string& prefix) {

@@ -99,11 +99,13 @@ Outcome play(bool drawn) {
             if (!c->is_player_cat && clip && clip->definition() &&
                 clip->definition() == timeline_of(drawn_clip_name(*c)))
                 ++out.fighters_shown;
-            if (clip && clip->definition() && clip->definition() == timeline_of("AlleyPigeon")) ++out.alley_pigeons;
+            if (clip && clip->definition() && clip->definition() == timeline_of("AlleyPigeon"))
+                ++out.alley_pigeons;
             if (swf::DisplayObject* portrait = portrait_of(*c); portrait && portrait->kind() == 2) {
                 ++out.portraits;
                 const swf::Timeline* t = static_cast<swf::MovieClip*>(portrait)->definition();
-                if (c->is_champion && t && t == timeline_of(c->name + "ChampionPortrait")) ++out.champion_portraits;
+                if (c->is_champion && t && t == timeline_of(c->name + "ChampionPortrait"))
+                    ++out.champion_portraits;
             }
             if (c->is_player_cat && c->cat && c->cat_parts && c->cat_parts->cat == c->cat && clip &&
                 clip->definition() == timeline_of(kCatFighterClip) &&

@@ -99,21 +99,28 @@ TEST(CharacterGraphicsSetup, EachKindGetsItsBodyHooksAndTheFirstPortraitItsArtHa
     } rows[] = {
         {"cat", "PlayerCat", "_CAT", "", false, {"CatFighter", "Shadow"}, "CatFighter", true, 0, ""},
         {"own clip", "Pigeon", "Pigeon", "", false,
-         {"Pigeon", "Shadow", "PigeonPortrait", "PigeonChampionPortrait"}, "Pigeon", false, 1, "PigeonPortrait"},
+         {"Pigeon", "Shadow", "PigeonPortrait", "PigeonChampionPortrait"},
+         "Pigeon", false, 1, "PigeonPortrait"},
         {"champion of its own clip", "Raccoon", "Raccoon", "", true,
-         {"Raccoon", "Shadow", "RaccoonPortrait", "RaccoonChampionPortrait"}, "Raccoon", false, 1,
-         "RaccoonChampionPortrait"},
-        {"champion with only a plain portrait", "Crow", "Crow", "", true, {"Crow", "Shadow", "CrowPortrait"}, "Crow",
-         false, 1, "CrowPortrait"},
+         {"Raccoon", "Shadow", "RaccoonPortrait", "RaccoonChampionPortrait"},
+         "Raccoon", false, 1, "RaccoonChampionPortrait"},
+        {"champion with only a plain portrait", "Crow", "Crow", "", true,
+         {"Crow", "Shadow", "CrowPortrait"},
+         "Crow", false, 1, "CrowPortrait"},
         {"object with an override", "Bin", "Bin", "override_portrait Lid", false,
-         {"Bin", "Shadow", "BinPortrait", "LidPortrait"}, "Bin", false, 1, "LidPortrait"},
-        {"object portrayed by its clip", "BurningBin", "Bin", "", false, {"Bin", "Shadow", "BinPortrait"}, "Bin",
-         false, 1, "BinPortrait"},
-        {"object without portrait art", "Crate", "Crate", "", true, {"Crate", "Shadow"}, "Crate", false, 1, ""},
+         {"Bin", "Shadow", "BinPortrait", "LidPortrait"},
+         "Bin", false, 1, "LidPortrait"},
+        {"object portrayed by its clip", "BurningBin", "Bin", "", false,
+         {"Bin", "Shadow", "BinPortrait"},
+         "Bin", false, 1, "BinPortrait"},
+        {"object without portrait art", "Crate", "Crate", "", true,
+         {"Crate", "Shadow"},
+         "Crate", false, 1, ""},
     };
     for (const Row& r : rows) {
         GraphicsBattle b(r.symbols);
-        const RukObject definition = RukObject::load_from_text(std::string("graphics { ") + r.graphics + " }");
+        const RukObject definition =
+            RukObject::load_from_text(std::string("graphics { ") + r.graphics + " }");
         Character* c = b.character(r.name, r.clip, definition, r.champion);
         SetUpCharacterGraphics(*c);
         ASSERT_NE(c->renderer, nullptr) << r.kind;
@@ -200,8 +207,9 @@ TEST(CharacterGraphicsSetup, TheStatusMenuShowsThePortraitElseTheCatArtElseTheCl
         SetUpCharacterGraphics(*c);
         ASSERT_NE(c->renderer, nullptr) << r.kind;
         const std::string shown = r.shown;
+        swf::DisplayObject* cat_art = c->cat_parts ? c->cat_parts->renderer->display : nullptr;
         swf::DisplayObject* expected = shown == "portrait" ? portrait_of(*c)
-                                       : shown == "cat art" ? (c->cat_parts ? c->cat_parts->renderer->display : nullptr)
+                                       : shown == "cat art" ? cat_art
                                                             : c->renderer->display;
         ASSERT_NE(expected, nullptr) << r.kind;
         EXPECT_EQ(GetPortraitClip(*c), expected) << r.kind;

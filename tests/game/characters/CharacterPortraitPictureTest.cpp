@@ -29,9 +29,8 @@ namespace {
 TEST(CharacterPortraitPicture, APigeonAndARaccoonChampionShowTheirPortraitArt) {
     test::GlTestContext& gl = test::GlTestContext::get();
     ASSERT_TRUE(gl.ready()) << gl.error();
-    art_shell::SymbolShell shell([] {
-        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/creatures.swf")};
-    });
+    art_shell::SymbolShell shell(
+        [] { return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/creatures.swf")}; });
     Director director;
     director.context.shell = &shell;
     Scene* scene = director.CreateScene("Battle");
@@ -90,8 +89,10 @@ TEST(CharacterPortraitPicture, APigeonAndARaccoonChampionShowTheirPortraitArt) {
     for (const Spot& s : spots)
         EXPECT_TRUE(test::near(picture.at(s.x, s.y), s.colour, 6)) << s.what << ": " << picture.at(s.x, s.y);
     // The plain pigeon has no gold ring where the champion has one.
-    EXPECT_FALSE(test::near(picture.at(120, 120 - 112), test::Rgb{0xff, 0xd8, 0x4a}, 40)) << picture.at(120, 8);
-    for (Character* c : {pigeon, raccoon}) c->definition = &RukObject::shared_null;
+    EXPECT_FALSE(test::near(picture.at(120, 120 - 112), test::Rgb{0xff, 0xd8, 0x4a}, 40))
+        << picture.at(120, 8);
+    for (Character* c : {pigeon, raccoon})
+        c->definition = &RukObject::shared_null;
     director.destroy_all();
 }
 

@@ -47,7 +47,8 @@ TEST(Tilesets, ATilesetGivesItsTextElseTheKeyForAutoElseTheFallback) {
         {"", "Pigeon", "auto", "Pigeon"},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(t->entry(r.tileset, r.key, r.fallback), r.expected) << r.tileset << " " << r.key << " " << r.fallback;
+        EXPECT_EQ(t->entry(r.tileset, r.key, r.fallback), r.expected)
+            << r.tileset << " " << r.key << " " << r.fallback;
 }
 
 TEST(Tilesets, ADirectorStartsInTheDefaultTilesetUntilItChoosesAnother) {
@@ -66,7 +67,8 @@ TEST(Tilesets, ADirectorStartsInTheDefaultTilesetUntilItChoosesAnother) {
         Director director;
         EXPECT_EQ(current_tileset(director.context), r.default_tileset) << r.text;
         set_current_tileset(director.context, "meadow");
-        EXPECT_EQ(TilesetEntry(director.context, "debris", "auto"), std::string(*r.text ? "Leaves" : "debris"));
+        EXPECT_EQ(TilesetEntry(director.context, "debris", "auto"),
+                  std::string(*r.text ? "Leaves" : "debris"));
         // Another director still uses the default.
         Director other;
         EXPECT_EQ(current_tileset(other.context), r.default_tileset) << r.text;
@@ -96,7 +98,8 @@ TEST_F(TilesetFiles, TheDemosTilesetDrawsItsPigeonsSootyAndTheGameContentHasIt) 
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->default_tileset, "alley");
     EXPECT_EQ(t->entry(t->default_tileset, "Pigeon", "auto"), "AlleyPigeon");
-    for (const std::string& m : errors.messages()) EXPECT_EQ(m.find("tilesets"), std::string::npos) << m;
+    for (const std::string& m : errors.messages())
+        EXPECT_EQ(m.find("tilesets"), std::string::npos) << m;
 }
 
 TEST_F(TilesetFiles, ABrokenTilesetsFileIsLeftOutWithAMessageNamingIt) {
@@ -108,7 +111,8 @@ TEST_F(TilesetFiles, ABrokenTilesetsFileIsLeftOutWithAMessageNamingIt) {
     } rows[] = {
         {"alley { Pigeon AlleyPigeon\n", "data/tilesets.ruk: "},
         {"alley Pigeon\n", "data/tilesets.ruk: key \"alley\": is not a tileset"},
-        {"default_tileset rooftop\nalley { Crow Rook }\n", "data/tilesets.ruk: key \"default_tileset\": names no tileset"},
+        {"default_tileset rooftop\nalley { Crow Rook }\n",
+         "data/tilesets.ruk: key \"default_tileset\": names no tileset"},
     };
     for (const Row& r : rows) {
         std::ofstream(root_ / "data/tilesets.ruk") << r.text;
