@@ -986,6 +986,9 @@ public:
     static constexpr double kWaterSinkDepth = 0.1;
     // The water clip the loaded art lacked when the character last stood in it (warned once).
     std::string missing_water_clip;
+    // --- The portrait's animation: while the character has a portrait, it plays on in step with
+    // the frames shown, at the character's time scale.
+    void unlocked_update() override;
 
 private:
     // --- Set-up and stats (private).

@@ -174,6 +174,8 @@ public:
     // water_overlay_name and water_overlay_tile are set); the look shows the water clip, the mask
     // and the shadow accordingly.
     virtual void show_water(Character&, bool /*in_water*/) {}
+    // --- The portrait: its clip plays on by the frames of each unlocked step.
+    virtual void advance_portrait(Character&, double /*frames*/) {}
 };
 
 // The look of a director's characters: the installed one, else the headless default.

@@ -55,6 +55,14 @@ std::string priming_animation(const Character& c) {
 
 }  // namespace
 
+void Character::unlocked_update() {
+    if (!portrait_clip) return;
+    const double step = director ? director->dt : 1.0 / 60.0;
+    const double rate = director ? director->context.update_rate : 60.0;
+    const double entity_scale = entity ? entity->time_scale : 1.0;
+    character_look(director).advance_portrait(*this, step * entity_scale * time_scale * rate);
+}
+
 void Character::update() {
     recompute_stats(casting, true);
     CharacterLook& look = character_look(director);

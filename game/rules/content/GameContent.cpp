@@ -3,6 +3,7 @@
 
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/content/Tilesets.h"
 
 namespace brennic::content {
 
@@ -10,6 +11,7 @@ std::shared_ptr<ContentDatabase> load_game_content(ContentErrors& errors) {
     auto database = std::make_shared<ContentDatabase>();
     database->put<CatContent>("cats", CatContent::load(errors));
     database->put<CharacterContent>("characters", CharacterContent::load(errors));
+    database->put<TilesetContent>("tilesets", TilesetContent::load(errors));
     return database;
 }
 

@@ -15,6 +15,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "util/core/Random.h"
 #include "util/geometry/VecMath.h"
@@ -38,6 +39,11 @@ RendererIso* art(Component& c, const char* clip) {
     RendererIso* r = c.AddComponent<RendererIso>();
     if (r) r->init(clip);
     return r;
+}
+
+// The current tileset's "debris" entry; without one the key itself names the clip.
+std::string tileset_debris_clip(const Component& c) {
+    return c.director ? content::TilesetEntry(c.director->context, "debris", "auto") : std::string("debris");
 }
 
 // The first character on the characters (or any) layer of the cell.
@@ -246,8 +252,7 @@ void Cockroach::update() {
 // --- Debris.
 
 void Debris::init() {
-    // The tileset's "debris" entry; without a tileset the key itself names the clip.
-    renderer = art(*this, "debris");
+    renderer = art(*this, tileset_debris_clip(*this).c_str());
     transform = GetOrAddComponent<Transform>();
     grid = FindSceneComponent<TacticsGrid>();
     Random& r = thread_visual_random;
@@ -301,7 +306,7 @@ void Debris::update() {
 }
 
 void FloatingDebris::init() {
-    renderer = art(*this, "debris");
+    renderer = art(*this, tileset_debris_clip(*this).c_str());
     if (renderer) {
         renderer->set_layer(25);
         renderer->extra_layers.push_back(21);

@@ -5,25 +5,32 @@
 #include "game/view/characters/CharacterMask.h"
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
-#include "util/ruk/RukObject.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/Flasher.h"
 #include "game/view/cats/SingingCat.h"
 #include "util/core/Random.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic::characters {
 
@@ -53,7 +60,48 @@ void set_up_character_cat_art(Character& c) {
         rest_in(cat_content().class_definition(c.cat->class_name).child("graphics").child("default_face").get_string_or(""));
 }
 
+// --- The portrait: the art's first symbol named after the data's override, then the definition,
+// then the clip drawn; a champion's own before the plain one. It may stay empty.
+void set_up_character_portrait(Character& c, const std::string& clip) {
+    Shell* shell = c.director ? c.director->context.shell : nullptr;
+    if (!shell || c.portrait_clip) return;
+    std::vector<std::string> bases;
+    const RukObject& named = c.definition->child("graphics").child("override_portrait");
+    if (named.type == RukObject::Type::String) bases.push_back(named.get_string());
+    bases.push_back(c.name);
+    bases.push_back(clip);
+    for (const std::string& base : bases) {
+        for (const char* suffix : {"ChampionPortrait", "Portrait"}) {
+            if (!c.is_champion && std::string_view(suffix) == "ChampionPortrait") continue;
+            if (swf::DisplayObject* made = shell->instantiate(base + suffix)) {
+                c.portrait_clip = std::shared_ptr<void>(
+                    made, [](void* p) { swf::DisplayObject::release(static_cast<swf::DisplayObject*>(p)); });
+                return;
+            }
+        }
+    }
+}
+
 }  // namespace
+
+swf::DisplayObject* portrait_of(const Character& c) {
+    return static_cast<swf::DisplayObject*>(c.portrait_clip.get());
+}
+
+swf::DisplayObject* GetPortraitClip(const Character& c) {
+    if ((c.grid_object && c.grid_object->removed) || c.destroyed || (c.entity && c.entity->being_destroyed))
+        return nullptr;
+    if (swf::DisplayObject* own = portrait_of(c)) return own;
+    if (c.cat_parts && c.cat_parts->renderer) return c.cat_parts->renderer->display;
+    return c.renderer ? c.renderer->display : nullptr;
+}
+
+std::string drawn_clip_name(Character& c) {
+    if (c.movieclip_name == "_CAT") return c.movieclip_name;
+    // The current place's tileset may draw a generic clip with one of its own.
+    return c.director ? content::TilesetEntry(c.director->context, c.movieclip_name, "auto")
+                      : c.movieclip_name;
+}
 
 void AddDefaultAnimationAliases(Animator& animator, const std::string& prefix) {
     if (!animator.state_table) return;
@@ -86,7 +134,8 @@ void SetUpCharacterGraphics(Character& c) {
     c.transform = c.GetOrAddComponent<Transform>();
     const std::string& clip = c.movieclip_name;
     const bool cat_art = clip == "_CAT";
-    auto* renderer = GetOrAddMaskedRenderer(c, cat_art ? std::string(kCatFighterClip) : clip);
+    const std::string drawn = drawn_clip_name(c);
+    auto* renderer = GetOrAddMaskedRenderer(c, cat_art ? std::string(kCatFighterClip) : drawn);
     if (!renderer) return;
     c.renderer = renderer;
     // A clip of its own may record faces and random parts from its scripts; cat art has its parts.
@@ -96,7 +145,11 @@ void SetUpCharacterGraphics(Character& c) {
         AddFaceHooks(c);
     const RukObject& graphics = c.definition->child("graphics");
     if (graphics.child("hint_uses_persistent_character_placeholder").get_bool_or(false)) GetOrAddPlaceholderAnimation(c);
+    set_up_character_portrait(c, drawn);
     c.flasher = c.GetOrAddComponent<Flasher>();
+    // The clip's frame scripts start particle effects and drive lights.
+    AddParticleHooks(c);
+    AddLightSourceHooks(c);
     const double d = graphics.child("depth_offset").get_number_or(0.0);
     renderer->depth_offset = {d, 0.0, d};
     if (c.transform) c.transform->scale = {c.draw_scale, c.draw_scale};
@@ -112,6 +165,11 @@ void SetUpCharacterGraphics(Character& c) {
     const std::string sounds = prefix.exists() ? prefix.get_string_or("") : clip == "_CAT" ? "Cat" : clip;
     if (!sounds.empty()) AddSoundEvents(c, sounds);
     renderer->set_layer(25);
+    // --- The definition's sound renames (sound.alt_sounds) on the character's source; a later pair
+    // for the same event replaces an earlier one.
+    if (AudioSource* source = c.GetOrAddComponent<AudioSource>())
+        for (auto& [event, name] : alias_pairs(c.definition->child("sound").child("alt_sounds")))
+            source->remap[event] = std::move(name);
     if (!c.shadow) {
         if (auto* shadow = AddShadow(c, c.shadow_clip)) {
             c.shadow = shadow;
@@ -156,6 +214,14 @@ double AnimatorCharacterLook::sing_block_timer(const Component& parts) const {
 }
 
 bool AnimatorCharacterLook::hook_waiting(const Character& c) const { return c.hook_wait_clip.get() != nullptr; }
+
+void AnimatorCharacterLook::remap_sound(Character& c, const std::string& event, const std::string& name) {
+    if (AudioSource* source = c.GetOrAddComponent<AudioSource>()) source->remap[event] = name;
+}
+
+void AnimatorCharacterLook::advance_portrait(Character& c, double frames) {
+    if (swf::DisplayObject* portrait = portrait_of(c)) portrait->advance(frames);
+}
 
 void AnimatorCharacterLook::release_hook(Character& c) {
     swf::DisplayObject* waiting = c.hook_wait_clip.get();

@@ -13,6 +13,9 @@ namespace brennic {
 class Animator;
 class Director;
 }  // namespace brennic
+namespace brennic::swf {
+class DisplayObject;
+}  // namespace brennic::swf
 
 namespace brennic::characters {
 
@@ -33,8 +36,20 @@ inline constexpr const char* kCatFighterClip = "CatFighter";
 // What draws a character: its Transform, its MaskedRendererIso (the entity's, or one of the
 // clip movieclip_name; "_CAT" asks for the cat art: the cats' battle clip with the CatParts of
 // the character's cat), its Flasher, the animator with the characters' table, the animation sound
-// events, its depth offset, scale, render layer and shadow.
+// events, its depth offset, scale, render layer and shadow; its portrait, the face hooks of a
+// clip of its own, and the particle and light hooks of its clip's frame scripts.
 void SetUpCharacterGraphics(Character& character);
+
+// The clip a character is drawn with: its movieclip_name through the director's current tileset
+// ("_CAT" stays as it is).
+std::string drawn_clip_name(Character& character);
+
+// The character's portrait made at set-up (owned by the character), or null.
+swf::DisplayObject* portrait_of(const Character& character);
+
+// What the status menu shows of a character: nothing once it has left the grid or is going;
+// else its portrait, else its cat art, else its clip.
+swf::DisplayObject* GetPortraitClip(const Character& character);
 
 // The frame labels of a clip's definition, in frame order.
 std::vector<std::string> clip_frame_labels(const Character& character);
@@ -64,6 +79,10 @@ public:
     void release_hook(Character& c) override;
     // In CharacterMask.cpp: the water clip, the mask and the shadow of a character in water.
     void show_water(Character& c, bool in_water) override;
+    // The event plays the named sound from now on (an empty name: none).
+    void remap_sound(Character& c, const std::string& event, const std::string& name) override;
+    // The portrait made at set-up plays on.
+    void advance_portrait(Character& c, double frames) override;
 };
 
 // Installs one AnimatorCharacterLook for the director's characters (it holds no state).

@@ -48,8 +48,13 @@ struct Outcome {
     uint64_t hash = 0;
     int64_t steps = 0;
     size_t animators = 0;
-    // Enemies shown by the clip of their own name.
+    // Enemies shown by the clip of their own name, as the demo's tileset draws it; the sooty alley
+    // pigeons among them.
     size_t fighters_shown = 0;
+    size_t alley_pigeons = 0;
+    // Characters with a portrait of their art, and champions whose portrait is a champion's.
+    size_t portraits = 0;
+    size_t champion_portraits = 0;
     // Cats drawn by the cat art of their own cat in the cats' battle clip, with a voice, and
     // characters standing on a shadow.
     size_t cats_drawn = 0;
@@ -94,8 +99,16 @@ Outcome play(bool drawn) {
             if (c->entity && c->entity->GetComponent<Animator>()) ++out.animators;
             swf::MovieClip* clip = c->renderer ? c->renderer->get_movieclip() : nullptr;
             if (!c->is_player_cat && clip && clip->definition() &&
-                clip->definition() == timeline_of(c->movieclip_name))
+                clip->definition() == timeline_of(drawn_clip_name(*c)))
                 ++out.fighters_shown;
+            if (clip && clip->definition() && clip->definition() == timeline_of("AlleyPigeon"))
+                ++out.alley_pigeons;
+            if (swf::DisplayObject* portrait = portrait_of(*c); portrait && portrait->kind() == 2) {
+                ++out.portraits;
+                const swf::Timeline* t = static_cast<swf::MovieClip*>(portrait)->definition();
+                if (c->is_champion && t && t == timeline_of(c->name + "ChampionPortrait"))
+                    ++out.champion_portraits;
+            }
             if (c->is_player_cat && c->cat && c->cat_parts && c->cat_parts->cat == c->cat && clip &&
                 clip->definition() == timeline_of(kCatFighterClip) &&
                 c->entity->GetComponent<CombatCatVoice_Emotions>())
@@ -130,6 +143,13 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     EXPECT_EQ(drawn.animators, 9u);
     EXPECT_EQ(headless.fighters_shown, 0u);
     EXPECT_EQ(drawn.fighters_shown, 5u);
+    // The pigeon and the pigeon elite.
+    EXPECT_EQ(drawn.alley_pigeons, 2u);
+    // Every creature has a portrait, the raccoon champion its champion's; the cats have none of
+    // their own (their portrait is their cat art).
+    EXPECT_EQ(headless.portraits, 0u);
+    EXPECT_EQ(drawn.portraits, 5u);
+    EXPECT_EQ(drawn.champion_portraits, 1u);
     EXPECT_EQ(headless.cats_drawn, 0u);
     EXPECT_EQ(drawn.cats_drawn, 4u);
     EXPECT_EQ(drawn.shadows, 9u);

@@ -5,14 +5,19 @@
 #include <cmath>
 #include <memory>
 
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/Critters.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
+#include "tests/game/support/DemoArtShell.h"
 #include "util/core/Random.h"
+#include "util/ruk/RukObject.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -156,6 +161,46 @@ TEST(FloatingDebris, ItsShadowShrinksWithHeight) {
         f.step();
         EXPECT_NEAR(d->transform->position.y, height, 1e-12);
         EXPECT_NEAR(d->shadow->size, size, 1e-12);
+    }
+}
+
+// Any clip asked for is an empty one; the names asked for are kept.
+class DebrisClipShell : public art_shell::SymbolShell {
+public:
+    DebrisClipShell() : SymbolShell([] { return std::vector<swf::SWF*>{}; }) {}
+    bool has_symbol(const std::string&) override { return true; }
+    swf::DisplayObject* instantiate(const std::string& name) override {
+        asked.push_back(name);
+        static swf::Timeline timeline = [] {
+            swf::Timeline t;
+            t.frames.resize(1);
+            return t;
+        }();
+        return new swf::MovieClip(&timeline);
+    }
+    std::vector<std::string> asked;
+};
+
+TEST(Debris, LyingAndFloatingDebrisAreDrawnWithTheCurrentTilesetsDebris) {
+    brennic::content::set_tileset_content(brennic::content::TilesetContent::from(
+        RukObject::load_from_text("default_tileset alley alley { debris Cans } meadow { debris 4 }")));
+    const struct Row {
+        const char* tileset;  // "" keeps the default
+        const char* clip;
+    } rows[] = {{"", "Cans"}, {"meadow", "debris"}, {"rooftop", "debris"}};
+    for (const Row& r : rows) {
+        for (bool floating : {false, true}) {
+            BattleField f;
+            DebrisClipShell shell;
+            f.director->context.shell = &shell;
+            f.scene->AddComponent<RenderCore>(f.scene->create_entity(), 40);
+            if (*r.tileset) brennic::content::set_current_tileset(f.director->context, r.tileset);
+            RendererIso* art = floating ? place<FloatingDebris>(f, {5, 1, 5})->renderer
+                                        : place<Debris>(f, {5, 0, 5})->renderer;
+            ASSERT_NE(art, nullptr) << r.tileset;
+            ASSERT_FALSE(shell.asked.empty()) << r.tileset;
+            EXPECT_EQ(shell.asked.front(), r.clip) << r.tileset << (floating ? " floating" : " lying");
+        }
     }
 }
 

@@ -35,6 +35,7 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/content/ContentSource.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Passive.h"
 #include "resource_manager/LevelFile.h"
@@ -71,6 +72,7 @@ namespace demo_battle {
 struct DemoContent {
     std::shared_ptr<const CatContent> cats;
     std::shared_ptr<const CharacterContent> characters;
+    std::shared_ptr<const TilesetContent> tilesets;
     RukObject team;
     std::vector<std::string> errors;
 };
@@ -88,6 +90,7 @@ inline const DemoContent& demo_content() {
         ContentErrors errors;
         c.cats = CatContent::load(errors);
         c.characters = CharacterContent::load(errors);
+        c.tilesets = TilesetContent::load(errors);
         c.errors = errors.messages();
         if (auto team = ResourceManager::get<RukResource>("data/team.ruk")) c.team = team->object;
         ResourceManager::clear();
@@ -286,6 +289,7 @@ public:
         const DemoContent& content = demo_content();
         set_cat_content(content.cats);
         set_character_content(content.characters);
+        set_tileset_content(content.tilesets);
         // Characters made from definitions get their abilities from the ability definitions.
         saved_makers_ = character_makers();
         character_makers().ability = [](Character* owner, const std::string& name) -> Ability* {
@@ -340,6 +344,7 @@ public:
         set_battle_services(*director, nullptr);
         director.reset();
         character_makers() = saved_makers_;
+        set_tileset_content(nullptr);
         set_character_content(nullptr);
         set_cat_content(nullptr);
         ResourceManager::clear();

@@ -1,0 +1,108 @@
+// Loading the tilesets and answering which name a place uses for a generic one.
+#include "game/rules/content/Tilesets.h"
+
+#include <mutex>
+
+#include "engine/ComponentSystem/ContentDatabase.h"
+#include "engine/ComponentSystem/Context.h"
+#include "util/core/ProcessHooks.h"
+
+namespace brennic::content {
+namespace {
+
+std::mutex g_tileset_content_mutex;
+std::shared_ptr<const TilesetContent>& default_tileset_content() {
+    static ProcessHook<std::shared_ptr<const TilesetContent>> hook("default tileset content");
+    return hook.get();
+}
+
+// What a director chose; empty until it chooses.
+struct ChosenTileset {
+    std::string name;
+};
+
+}  // namespace
+
+std::shared_ptr<TilesetContent> TilesetContent::from(const RukObject& root) {
+    auto t = std::make_shared<TilesetContent>();
+    t->tilesets = root;
+    const RukObject& chosen = root.child("default_tileset");
+    if (chosen.type == RukObject::Type::String) {
+        t->default_tileset = chosen.get_string();
+    } else {
+        for (const RukObject& child : root.children) {
+            if (child.name == "default_tileset") continue;
+            t->default_tileset = child.name;
+            break;
+        }
+    }
+    return t;
+}
+
+std::shared_ptr<TilesetContent> TilesetContent::load(ContentErrors& errors) {
+    const RukObject& root = load_content_ruk("data/tilesets.ruk", errors);
+    if (!root.exists()) return std::make_shared<TilesetContent>();
+    const ContentSource source = content_source_of("data/tilesets.ruk");
+    if (root.type != RukObject::Type::Object) {
+        errors.add(source, "", "is not a table of tilesets; the file is left out");
+        return std::make_shared<TilesetContent>();
+    }
+    // A tileset that is not a table would silently draw everything plain: name it.
+    RukObject kept;
+    kept.type = RukObject::Type::Object;
+    for (const RukObject& child : root.children) {
+        if (child.name == "default_tileset" || child.type == RukObject::Type::Object)
+            kept.children.push_back(child);
+        else
+            errors.add(source, child.name, "is not a tileset (a table of names); it is left out");
+    }
+    kept.reindex();
+    auto t = from(kept);
+    if (root.child("default_tileset").exists() && !kept.child(t->default_tileset).is_container()) {
+        errors.add(source, "default_tileset", "names no tileset of the file");
+    }
+    return t;
+}
+
+std::string TilesetContent::entry(std::string_view tileset, std::string_view key,
+                                  std::string_view fallback) const {
+    const RukObject& value = tilesets.child(tileset).child(key);
+    if (value.type == RukObject::Type::String) return value.get_string();
+    return std::string(fallback == "auto" ? key : fallback);
+}
+
+const TilesetContent& tileset_content() {
+    if (const Context* running = running_context(); running && running->content)
+        if (const TilesetContent* own = running->content->get<TilesetContent>()) return *own;
+    static const TilesetContent empty;
+    std::lock_guard lock(g_tileset_content_mutex);
+    const std::shared_ptr<const TilesetContent>& installed = default_tileset_content();
+    return installed ? *installed : empty;
+}
+
+void set_tileset_content(std::shared_ptr<const TilesetContent> content) {
+    std::lock_guard lock(g_tileset_content_mutex);
+    default_tileset_content() = std::move(content);
+}
+
+// The director's own content's tilesets, else those the running work reads.
+const TilesetContent& tilesets_of(const Context& context) {
+    if (context.content)
+        if (const TilesetContent* own = context.content->get<TilesetContent>()) return *own;
+    return tileset_content();
+}
+
+std::string current_tileset(Context& context) {
+    const std::string& chosen = context.local<ChosenTileset>().name;
+    return chosen.empty() ? tilesets_of(context).default_tileset : chosen;
+}
+
+void set_current_tileset(Context& context, std::string name) {
+    context.local<ChosenTileset>().name = std::move(name);
+}
+
+std::string TilesetEntry(Context& context, std::string_view key, std::string_view fallback) {
+    return tilesets_of(context).entry(current_tileset(context), key, fallback);
+}
+
+}  // namespace brennic::content

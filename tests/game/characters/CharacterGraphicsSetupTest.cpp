@@ -1,0 +1,281 @@
+// What the graphics set-up attaches to a character of each kind (drawn from a cat, from a clip of
+// its own, an object): the body art, the face hooks, the particle and light hooks of the clip's
+// frame scripts, and which portrait symbol it takes; and a tileset that draws a generic clip with
+// one of its own.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/content/Tilesets.h"
+#include "game/view/characters/CharacterAccessors.h"
+#include "game/view/characters/CharacterAnimator.h"
+#include "util/ruk/RukObject.h"
+#include "tests/game/support/DemoArtShell.h"
+
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::content;
+
+namespace brennic {
+namespace {
+
+// Knows only the symbols it is given: each an empty clip, remembered by the name it was made from.
+class KnownClipsShell : public art_shell::SymbolShell {
+public:
+    explicit KnownClipsShell(std::set<std::string> known)
+        : SymbolShell([] { return std::vector<swf::SWF*>{}; }), known_(std::move(known)) {}
+    bool has_symbol(const std::string& name) override { return known_.contains(name); }
+    swf::DisplayObject* instantiate(const std::string& name) override {
+        asked.push_back(name);
+        if (!known_.contains(name)) return nullptr;
+        // Portraits get ten frames to play through; bodies one.
+        static swf::Timeline one_frame = [] {
+            swf::Timeline t;
+            t.frames.resize(1);
+            return t;
+        }();
+        static swf::Timeline ten_frames = [] {
+            swf::Timeline t;
+            t.frames.resize(10);
+            return t;
+        }();
+        const bool portrait = name.ends_with("Portrait");
+        auto* made = new swf::MovieClip(portrait ? &ten_frames : &one_frame);
+        made_from[made] = name;
+        return made;
+    }
+    std::vector<std::string> asked;
+    std::map<const swf::DisplayObject*, std::string> made_from;
+
+private:
+    std::set<std::string> known_;
+};
+
+struct GraphicsBattle {
+    KnownClipsShell shell;
+    Director director;
+    Scene* scene = nullptr;
+    explicit GraphicsBattle(std::set<std::string> known) : shell(std::move(known)) {
+        director.context.shell = &shell;
+        scene = director.CreateScene("Battle");
+        scene->AddComponent<RenderCore>(scene->create_entity(), 40);
+    }
+    ~GraphicsBattle() { director.destroy_all(); }
+
+    // A character of a definition as the data set-up leaves it before the graphics.
+    Character* character(const std::string& name, const std::string& clip, const RukObject& definition,
+                         bool champion) {
+        auto* c = scene->AddComponent<Character>(scene->create_entity());
+        c->name = name;
+        c->definition = &definition;
+        c->movieclip_name = clip;
+        c->shadow_clip = "Shadow";
+        c->is_champion = c->champion_or_elite = champion;
+        return c;
+    }
+};
+
+TEST(CharacterGraphicsSetup, EachKindGetsItsBodyHooksAndTheFirstPortraitItsArtHas) {
+    const struct Row {
+        const char* kind;
+        const char* name;
+        const char* clip;
+        const char* graphics;  // the definition's graphics object
+        bool champion;
+        std::set<std::string> symbols;
+        const char* body_clip;  // the clip its renderer was made from
+        bool cat_parts;
+        size_t face_hooks;
+        const char* portrait;  // the symbol its portrait was made from; "" for none
+    } rows[] = {
+        {"cat", "PlayerCat", "_CAT", "", false, {"CatFighter", "Shadow"}, "CatFighter", true, 0, ""},
+        {"own clip", "Pigeon", "Pigeon", "", false,
+         {"Pigeon", "Shadow", "PigeonPortrait", "PigeonChampionPortrait"},
+         "Pigeon", false, 1, "PigeonPortrait"},
+        {"champion of its own clip", "Raccoon", "Raccoon", "", true,
+         {"Raccoon", "Shadow", "RaccoonPortrait", "RaccoonChampionPortrait"},
+         "Raccoon", false, 1, "RaccoonChampionPortrait"},
+        {"champion with only a plain portrait", "Crow", "Crow", "", true,
+         {"Crow", "Shadow", "CrowPortrait"},
+         "Crow", false, 1, "CrowPortrait"},
+        {"object with an override", "Bin", "Bin", "override_portrait Lid", false,
+         {"Bin", "Shadow", "BinPortrait", "LidPortrait"},
+         "Bin", false, 1, "LidPortrait"},
+        {"object portrayed by its clip", "BurningBin", "Bin", "", false,
+         {"Bin", "Shadow", "BinPortrait"},
+         "Bin", false, 1, "BinPortrait"},
+        {"object without portrait art", "Crate", "Crate", "", true,
+         {"Crate", "Shadow"},
+         "Crate", false, 1, ""},
+    };
+    for (const Row& r : rows) {
+        GraphicsBattle b(r.symbols);
+        const RukObject definition =
+            RukObject::load_from_text(std::string("graphics { ") + r.graphics + " }");
+        Character* c = b.character(r.name, r.clip, definition, r.champion);
+        SetUpCharacterGraphics(*c);
+        ASSERT_NE(c->renderer, nullptr) << r.kind;
+        Entity* e = c->entity;
+        EXPECT_EQ(b.shell.made_from[c->renderer->display], r.body_clip) << r.kind;
+        EXPECT_EQ(c->cat_parts != nullptr, r.cat_parts) << r.kind;
+        EXPECT_EQ(e->GetComponents<CatParts>().size(), r.cat_parts ? 1u : 0u) << r.kind;
+        EXPECT_EQ(e->GetComponents<FaceHooks>().size(), r.face_hooks) << r.kind;
+        // Every kind's clip may start particle effects and drive a light from its frame scripts.
+        EXPECT_EQ(e->GetComponents<ParticleActionscriptHooks>().size(), 1u) << r.kind;
+        EXPECT_EQ(e->GetComponents<AnimatedLightSourceHooks>().size(), 1u) << r.kind;
+        swf::DisplayObject* portrait = portrait_of(*c);
+        EXPECT_EQ(portrait ? b.shell.made_from[portrait] : std::string(), r.portrait) << r.kind;
+        // A non-champion never asks for a champion's portrait.
+        if (!r.champion) {
+            for (const std::string& asked : b.shell.asked)
+                EXPECT_EQ(asked.find("ChampionPortrait"), std::string::npos) << r.kind << ": " << asked;
+        }
+        c->definition = &RukObject::shared_null;
+    }
+}
+
+TEST(CharacterGraphicsSetup, ATilesetDrawsAGenericClipWithItsOwnAndTheCharacterTakesItsPortrait) {
+    set_tileset_content(TilesetContent::from(RukObject::load_from_text(
+        "default_tileset alley\n"
+        "alley { Pigeon AlleyPigeon Crow 3 }\n"
+        "meadow { Crow MeadowCrow }\n")));
+    const struct Row {
+        const char* tileset;  // chosen by the director; "" keeps the default
+        const char* clip;
+        const char* drawn;
+    } rows[] = {
+        {"", "Pigeon", "AlleyPigeon"},
+        // A number in a tileset is a setting, not a name.
+        {"", "Crow", "Crow"},
+        {"meadow", "Pigeon", "Pigeon"},
+        {"meadow", "Crow", "MeadowCrow"},
+        // The cat art is never replaced.
+        {"", "_CAT", "_CAT"},
+    };
+    for (const Row& r : rows) {
+        GraphicsBattle b({"Pigeon", "AlleyPigeon", "AlleyPigeonPortrait", "Crow", "MeadowCrow", "Shadow"});
+        if (*r.tileset) set_current_tileset(b.director.context, r.tileset);
+        const RukObject definition = RukObject::load_from_text("graphics { }");
+        Character* c = b.character("Bird", r.clip, definition, false);
+        EXPECT_EQ(drawn_clip_name(*c), r.drawn) << r.tileset << " " << r.clip;
+        if (std::string(r.clip) == "_CAT") {
+            c->definition = &RukObject::shared_null;
+            continue;
+        }
+        SetUpCharacterGraphics(*c);
+        ASSERT_NE(c->renderer, nullptr);
+        EXPECT_EQ(b.shell.made_from[c->renderer->display], r.drawn) << r.tileset << " " << r.clip;
+        // Without a portrait of its own name the character takes the drawn clip's.
+        swf::DisplayObject* portrait = portrait_of(*c);
+        EXPECT_EQ(portrait ? b.shell.made_from[portrait] : std::string(),
+                  std::string(r.drawn) == "AlleyPigeon" ? "AlleyPigeonPortrait" : "")
+            << r.tileset << " " << r.clip;
+        c->definition = &RukObject::shared_null;
+    }
+}
+
+TEST(CharacterGraphicsSetup, TheStatusMenuShowsThePortraitElseTheCatArtElseTheClipWhileOnTheGrid) {
+    const struct Row {
+        const char* kind;
+        const char* clip;
+        std::set<std::string> symbols;
+        const char* shown;  // "portrait", "cat art" or "clip"
+    } rows[] = {
+        {"with portrait art", "Pigeon", {"Pigeon", "Shadow", "PigeonPortrait"}, "portrait"},
+        {"without portrait art", "Crate", {"Crate", "Shadow"}, "clip"},
+        {"cat", "_CAT", {"CatFighter", "Shadow"}, "cat art"},
+    };
+    for (const Row& r : rows) {
+        GraphicsBattle b(r.symbols);
+        auto* grid = b.scene->AddComponent<TacticsGrid>(b.scene->create_entity());
+        grid->init();
+        const RukObject definition = RukObject::load_from_text("graphics { }");
+        Character* c = b.character(r.clip, r.clip, definition, false);
+        auto* o = b.scene->AddComponent<TacticsObject>(c->entity);
+        o->init();
+        o->Move({1, 1}, true, false);
+        c->grid_object = o;
+        SetUpCharacterGraphics(*c);
+        ASSERT_NE(c->renderer, nullptr) << r.kind;
+        const std::string shown = r.shown;
+        swf::DisplayObject* cat_art = c->cat_parts ? c->cat_parts->renderer->display : nullptr;
+        swf::DisplayObject* expected = shown == "portrait" ? portrait_of(*c)
+                                       : shown == "cat art" ? cat_art
+                                                            : c->renderer->display;
+        ASSERT_NE(expected, nullptr) << r.kind;
+        EXPECT_EQ(GetPortraitClip(*c), expected) << r.kind;
+        c->entity->being_destroyed = true;
+        EXPECT_EQ(GetPortraitClip(*c), nullptr) << r.kind << ": being destroyed";
+        c->entity->being_destroyed = false;
+        o->RemoveFromGrid(false);
+        EXPECT_EQ(GetPortraitClip(*c), nullptr) << r.kind << ": off the grid";
+        c->definition = &RukObject::shared_null;
+    }
+}
+
+TEST(CharacterGraphicsSetup, APortraitPlaysOnByTheFramesShownAtTheCharactersTimeScale) {
+    const struct Row {
+        double dt, entity_scale, own_scale;
+        int32_t frame;  // after one unlocked step at 60 steps a second, from frame 0
+    } rows[] = {
+        {1.0 / 60.0, 1.0, 1.0, 1},
+        {3.0 / 60.0, 1.0, 1.0, 3},
+        {4.0 / 60.0, 0.5, 1.0, 2},
+        {4.0 / 60.0, 1.0, 0.5, 2},
+        {4.0 / 60.0, 0.0, 1.0, 0},
+    };
+    for (const Row& r : rows) {
+        GraphicsBattle b({"Pigeon", "Shadow", "PigeonPortrait"});
+        install_character_look(b.director);
+        const RukObject definition = RukObject::load_from_text("graphics { }");
+        Character* c = b.character("Pigeon", "Pigeon", definition, false);
+        SetUpCharacterGraphics(*c);
+        auto* portrait = static_cast<swf::MovieClip*>(portrait_of(*c));
+        ASSERT_NE(portrait, nullptr);
+        portrait->onParentFrame();
+        ASSERT_EQ(portrait->current_frame, 0);
+        b.director.dt = r.dt;
+        c->entity->time_scale = r.entity_scale;
+        c->time_scale = r.own_scale;
+        c->unlocked_update();
+        EXPECT_EQ(portrait->current_frame, r.frame) << r.dt << " " << r.entity_scale << " " << r.own_scale;
+        set_character_look(b.director, nullptr);
+        c->definition = &RukObject::shared_null;
+    }
+}
+
+TEST(CharacterGraphicsSetup, TheDefinitionsSoundRenamesGoToTheSourceAndADeathInjuryRenamesItsDeathSound) {
+    GraphicsBattle b({"Pigeon", "Shadow"});
+    install_character_look(b.director);
+    // A pair, a single name (renamed to itself), a pair missing its second, and a later pair for
+    // an event already renamed.
+    const RukObject definition = RukObject::load_from_text(
+        "graphics { } sound { alt_sounds [ [Hit Squawk] Coo [Attack] { a Hit b Screech } ] }");
+    Character* c = b.character("Pigeon", "Pigeon", definition, false);
+    SetUpCharacterGraphics(*c);
+    auto* source = c->entity->GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    const std::map<std::string, std::string> expected{{"Hit", "Screech"}, {"Coo", "Coo"}, {"Attack", ""}};
+    std::map<std::string, std::string> got;
+    for (const auto& [event, name] : source->remap) got[event] = name;
+    EXPECT_EQ(got, expected);
+    // A death injury's sound replaces the death sound on the same source.
+    character_look(&b.director).remap_sound(*c, "DeathSound", "LimpDeath");
+    EXPECT_EQ(c->entity->GetComponents<AudioSource>().size(), 1u);
+    ASSERT_NE(source->remap.find(std::string("DeathSound")), source->remap.end());
+    EXPECT_EQ(source->remap.find(std::string("DeathSound"))->second, "LimpDeath");
+    set_character_look(b.director, nullptr);
+    c->definition = &RukObject::shared_null;
+}
+
+}  // namespace
+}  // namespace brennic
