@@ -18,6 +18,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/FaceHooks.h"
 #include "game/view/characters/CharacterPlaceholderAnimation.h"
+#include "game/view/characters/StatusBar.h"
 #include "game/view/characters/Uses.h"
 
 namespace brennic::characters {

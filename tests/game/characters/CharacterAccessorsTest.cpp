@@ -77,6 +77,7 @@ TEST(CharacterAccessors, EachAccessorFindsOrMakesItsComponentWhereTheTableSays) 
         {"screen shake", [](Character& c) { return GetOrCreateScreenShake(c, false); }, Expect::SharedByScene,
          ""},
         {"hit pause", [](Character& c) { return GetOrCreateHitPause(c); }, Expect::SharedByScene, ""},
+        {"status bar", [](Character& c) { return GetOrAddStatusBar(c); }, Expect::Reused, ""},
     };
     for (const Row& r : rows) {
         AccessorBattle b;
@@ -141,6 +142,15 @@ TEST(CharacterAccessors, TheSetUpOfAClipOfItsOwnAddsFaceHooksAndThePlaceholderIt
         EXPECT_EQ(c->entity->GetComponents<FaceHooks>().size(), 1u);
         EXPECT_EQ(c->entity->GetComponent<CharacterPlaceholderAnimation>() != nullptr, hint);
         EXPECT_EQ(b.shell.asked.front(), "Fighter");
+        // The status row: the entity's one, made with the row's defaults and bound to the character.
+        ASSERT_NE(c->status_bar, nullptr);
+        EXPECT_EQ(c->status_bar, c->entity->GetComponent<StatusBar>());
+        EXPECT_EQ(c->entity->GetComponents<StatusBar>().size(), 1u);
+        EXPECT_EQ(c->status_bar->character, c);
+        EXPECT_TRUE(c->status_bar->icons.empty());
+        EXPECT_EQ(c->status_bar->fade, 1.0);
+        EXPECT_EQ(c->status_bar->hover_timer, 0.0);
+        EXPECT_EQ(c->status_bar->scale, 1.0);
         c->definition = &RukObject::shared_null;
     }
 }

@@ -33,6 +33,8 @@
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
 #include "util/ruk/RukObject.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -237,6 +239,63 @@ TEST(CharacterPictures, AHitWithItsNumberMatchesItsReference) {
         for (int y = 55; y < 85; ++y) red += test::near(p.at(x, y), test::Rgb{255, 38, 25}, 6) ? 1 : 0;
     EXPECT_GT(red, 20);
     test::expect_matches_reference(p, "hit_with_damage_number");
+}
+
+// A blow that misses B shows the word of the miss above it, in the miss style's grey, drawn by
+// the number's own clip; the blow takes no health.
+TEST(CharacterPictures, AMissedHitShowsTheMissPopup) {
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    CsvTable text;
+    parse_csv(text, read_text(kDemo / "data/text/battle.csv"));
+    strings_database().clear();
+    strings_database().load_table(text, "battle.csv");
+    strings_database().set_language("en");
+    Fight f(true, true);
+    set_damage_text_styles(f.director, RukObject::load_from_text(read_text(kDemo / "data/damage_text_styles.ruk")));
+    Character* a = f.fighter("A", {1, 0}, true);
+    Character* b = f.fighter("B", {0, 0}, true);
+    b->health = b->max_health = 20;
+    DamageInstance blow;
+    blow.source = a->grid_object;
+    blow.amount = 6;
+    blow.type = damage_type::physical;
+    blow.accuracy = 0.0;
+    b->ReceiveDamage(blow);
+    EXPECT_EQ(b->health, 20);
+    ComponentListRef<DamageNumber> shown = b->GetSceneComponents<DamageNumber>();
+    ASSERT_EQ(shown.size(), 1u);
+    DamageNumber* n = shown[0];
+    EXPECT_EQ(wide_to_utf8(n->text), "Miss");
+    EXPECT_EQ(n->GetFollowedCharacter(), b);
+    auto* word = n->entity->GetComponent<RendererIso>();
+    ASSERT_NE(word, nullptr) << "the view gave the popup its clip";
+    word->pixels_per_unit = 1;
+    word->y_sign = 1;
+    word->sync_display_object();
+    word->transform->position = {0, 0, 0};
+    word->transform->always_update();
+    set_current_material(DefaultMaterial);
+    const test::Picture p = test::render_scene(240, 120, [&] {
+        RenderStateStack& s = render_state_stack();
+        s.push();
+        Matrix4 at;
+        at[12] = 120;
+        at[13] = 60;
+        s.multiply_transform(at);
+        word->draw_to_camera();
+        s.pop();
+    });
+    // The miss style's grey (0.8, 0.8, 0.8) fills some pixels of the word; no damage red does.
+    int grey = 0, red = 0;
+    for (int x = 0; x < 240; ++x)
+        for (int y = 0; y < 120; ++y) {
+            grey += test::near(p.at(x, y), test::Rgb{204, 204, 204}, 6) ? 1 : 0;
+            red += test::near(p.at(x, y), test::Rgb{255, 82, 64}, 6) ? 1 : 0;
+        }
+    EXPECT_GT(grey, 20);
+    EXPECT_EQ(red, 0);
+    strings_database().clear();
 }
 
 }  // namespace
