@@ -984,6 +984,8 @@ public:
     // valid cell nearest to the old aim when the old one went; unprimed when none is left or the
     // character is stunned), and the brain draws the aim.
     void keep_primed_aim();
+    // A popped corpse whose art has "splat" plays it once and leaves its picture on the ground.
+    void PlaySplat();
 
 private:
     // --- Set-up and stats (private).
