@@ -22,6 +22,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterLookups.h"
 #include "game/rules/characters/CharacterView.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "util/core/Random.h"
 
 namespace brennic::characters {
@@ -220,7 +221,8 @@ void Character::late_update() {
     if (facing != target_facing && !pictures.animating(*this)) Face(target_facing, false, false);
     CharacterLook& look = character_look(director);
     look.set_shadow_label(*this, ShadowLabel());
-    for (const std::string& text : pending_damage_popups) look.show_popup(*this, text);
+    // Each queued injury word rises above the character, in queue order.
+    for (const std::string& key : pending_damage_popups) PopupKey(*this, key, "injury");
     pending_damage_popups.clear();
     if (forced_animation_state != -1) SetAnimationState(forced_animation_state);
     if (look.hook_waiting(*this) && !look.projectiles_in_flight(*this)) HookReturn();

@@ -9,6 +9,9 @@
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterView.h"
+#include "game/rules/characters/DamageNumber.h"
+#include "util/ruk/RukObject.h"
+#include "util/text/StringsDatabase.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
@@ -357,12 +360,24 @@ TEST(CharacterLateUpdate, NoHealthLeftKillsUnlessShieldsKeepItUpOrItIsAnObject) 
     }
 }
 
+// The queued injury words become floating words of the battle scene above the character, in
+// queue order, once each.
 TEST(CharacterLateUpdate, QueuedPopupsAppearOnceInOrder) {
+    strings_database().clear();
     LookBattle b;
-    b.a->pending_damage_popups = {"5", "Blocked"};
+    set_damage_text_styles(*b.director, RukObject::load_from_text("injury { prefix \"i:\" }"));
+    b.a->pending_damage_popups = {"INJURY_LIMP", "INJURY_BLIND"};
     b.a->late_update();
     b.a->late_update();
-    EXPECT_EQ(b.look.popups, (std::vector<std::string>{"5", "Blocked"}));
+    std::vector<std::string> shown;
+    ComponentListRef<DamageNumber> all = b.a->GetSceneComponents<DamageNumber>();
+    for (uint32_t i = 0; i < all.size(); ++i) {
+        if (!all[i] || all[i]->destroyed) continue;
+        shown.push_back(wide_to_utf8(all[i]->text));
+        EXPECT_EQ(all[i]->GetFollowedCharacter(), b.a);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"i:INJURY_LIMP", "i:INJURY_BLIND"}));
+    EXPECT_TRUE(b.a->pending_damage_popups.empty());
 }
 
 TEST(CharacterLateUpdate, NearestPrimedTargetsMeasureFromTheCellPlusTheOffset) {

@@ -151,6 +151,8 @@ damagesource_thorns { suffix "#" }
         {"crit", 3, false, false, false, true, nullptr, 0, {"h:-6!"}},
         {"heal", -4, false, false, false, false, nullptr, 0, {"g:+4"}},
     };
+    // The words show their keys: no text table is loaded.
+    strings_database().clear();
     for (const Case& c : cases) {
         Duel t;
         set_damage_text_styles(*t.director, RukObject::load_from_text(kPopupStyles));
