@@ -18,6 +18,7 @@
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PlainStatuses.h"
 #include "game/rules/cats/CatData.h"
@@ -267,7 +268,7 @@ void Character::ApplyVictoryHealing(bool show) {
         cat->carried_state.health = healed;
         if (is_player_cat && show)
             if (Presentation* view = presentation_of(this)) {
-                if (healed != before) view->show_number(this, healed - before, "health_gain");
+                if (healed != before) PopupAmount(*this, healed - before, "health_gain");
                 view->queue_animation(this, dead ? "revive" : "victory");
             }
     }

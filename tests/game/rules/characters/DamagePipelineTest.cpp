@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/rules/characters/DamageConstructionPassives.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/core/Random.h"
@@ -175,6 +176,35 @@ damagesource_thorns { suffix "#" }
             EXPECT_EQ(all[i]->GetFollowedCharacter(), t.b) << c.name;
         }
         EXPECT_EQ(shown, c.shown) << c.name;
+    }
+}
+
+// The healing of a won battle shows what the cat gained, above it; a corpse rises with 1 health
+// at least.
+TEST(CombatPopups, VictoryHealingShowsTheHealthTheCatGained) {
+    struct Case {
+        int health;
+        bool dead;
+        int heal;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {{5, false, 6, {"+6"}}, {18, false, 6, {"+2"}}, {20, false, 6, {}}, {0, true, 0, {"+1"}}};
+    strings_database().clear();
+    for (const Case& c : cases) {
+        Duel t;
+        brennic::cats::CatData cat;
+        t.a->cat = &cat;
+        t.a->is_player_cat = true;
+        t.a->health = c.health;
+        t.a->dead = c.dead;
+        t.a->victory_heal = c.heal;
+        t.a->ApplyVictoryHealing(true);
+        std::vector<std::string> shown;
+        ComponentListRef<DamageNumber> all = t.a->GetSceneComponents<DamageNumber>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && !all[i]->destroyed) shown.push_back(wide_to_utf8(all[i]->text));
+        EXPECT_EQ(shown, c.shown) << c.health << " " << c.heal;
+        t.a->cat = nullptr;
     }
 }
 
