@@ -224,6 +224,7 @@ void Character::late_update() {
     // Each queued injury word rises above the character, in queue order.
     for (const std::string& key : pending_damage_popups) PopupKey(*this, key, "injury");
     pending_damage_popups.clear();
+    last_world_position = display_position;
     if (forced_animation_state != -1) SetAnimationState(forced_animation_state);
     if (look.hook_waiting(*this) && !look.projectiles_in_flight(*this)) HookReturn();
 }

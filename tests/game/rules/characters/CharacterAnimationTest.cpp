@@ -378,6 +378,12 @@ TEST(CharacterLateUpdate, QueuedPopupsAppearOnceInOrder) {
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"i:INJURY_LIMP", "i:INJURY_BLIND"}));
     EXPECT_TRUE(b.a->pending_damage_popups.empty());
+    // The pass also notes where the character stood at its end.
+    b.a->display_position = {2.5, 0.25, 1.5};
+    b.a->late_update();
+    EXPECT_EQ(b.a->last_world_position.x, 2.5);
+    EXPECT_EQ(b.a->last_world_position.y, 0.25);
+    EXPECT_EQ(b.a->last_world_position.z, 1.5);
 }
 
 TEST(CharacterLateUpdate, NearestPrimedTargetsMeasureFromTheCellPlusTheOffset) {
