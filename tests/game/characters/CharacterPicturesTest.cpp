@@ -24,9 +24,11 @@
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/characters/CharacterView.h"
+#include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "rendering/support/GlTestContext.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
@@ -296,6 +298,40 @@ TEST(CharacterPictures, AMissedHitShowsTheMissPopup) {
     EXPECT_GT(grey, 20);
     EXPECT_EQ(red, 0);
     strings_database().clear();
+}
+
+// Where the corpse of a character that died off the map lies is the rules' choice: with the real
+// animator busy with an attack it is put on the same open cell as headless, at the first update.
+TEST(CharacterPictures, ACorpseFromOffTheMapLiesWhereItWouldHeadlessWhileTheAnimatorIsBusy) {
+    iVec2D cells[2];
+    for (bool drawn : {false, true}) {
+        Fight f(drawn);
+        Character* a = f.fighter("A", {1, 1}, drawn);
+        f.fighter("B", {2, 1}, drawn);
+        f.step();
+        // The fighters' pictures are made by hand above; the look only answers for the animator.
+        if (drawn) install_character_look(f.director);
+        // A last stood where B stands now, and dies while off the board.
+        a->settled_cell = {2, 1};
+        a->grid_object->Move(kOffMapCell, true, true);
+        if (drawn) {
+            Animator* an = a->entity->GetComponent<Animator>();
+            ASSERT_NE(an, nullptr);
+            ASSERT_TRUE(an->play("attack", nullptr));
+            EXPECT_TRUE(character_look(&f.director).one_shot_busy(*a)) << "the animator is busy";
+        }
+        a->health = 0;
+        a->dead = true;
+        {
+            auto streams = f.director.use_streams();
+            a->update();
+        }
+        cells[drawn ? 1 : 0] = a->grid_object->cell;
+        EXPECT_TRUE(f.grid->in_bounds(a->grid_object->cell)) << drawn;
+        EXPECT_NE(a->grid_object->cell, (iVec2D{2, 1})) << drawn;
+        set_character_look(f.director, nullptr);
+    }
+    EXPECT_EQ(cells[1], cells[0]);
 }
 
 }  // namespace
