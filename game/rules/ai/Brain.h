@@ -5,6 +5,11 @@
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/ai/Uses.h"
 #include "game/rules/battlefield/TurnAction.h"
+#include "util/geometry/Vec.h"
+
+namespace brennic::abilities {
+class Ability;
+}  // namespace brennic::abilities
 
 namespace brennic::ai {
 
@@ -17,6 +22,11 @@ public:
     // Overwritten from "animate_choice" and "auto_orient" at set-up.
     bool animate_choice = true;
     bool auto_orient = true;
+
+    // Shows where an ability will land (the cell and facing it is aimed with) for the given
+    // number of frames. A brain that draws nothing ignores it; the one the player plays with
+    // draws the aim of its primed abilities.
+    virtual void DrawAbilityAOE(Ability* /*ability*/, iVec2D /*cell*/, iVec2D /*facing*/, int32_t /*frames*/) {}
 };
 
 }  // namespace brennic::ai

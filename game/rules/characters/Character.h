@@ -989,6 +989,20 @@ public:
     // --- The portrait's animation: while the character has a portrait, it plays on in step with
     // the frames shown, at the character's time scale.
     void unlocked_update() override;
+    // --- Late update: the corpse of a character that died off the map, the primed aim and the
+    // retried turn.
+    // Set when a character that died off the map was put back on an open cell: its dying
+    // animation is still the off-map one. Cleared when it lives again.
+    bool died_off_map = false;
+    // The direction the character faces once any turn it waits to show has played: its facing,
+    // or the facing Face settles on for target_facing.
+    iVec2D settled_facing() const;
+    // The rules' side of the late update: the primed ability keeps aiming at its target (a new
+    // valid cell nearest to the old aim when the old one went; unprimed when none is left or the
+    // character is stunned), and the brain draws the aim.
+    void keep_primed_aim();
+    // A popped corpse whose art has "splat" plays it once and leaves its picture on the ground.
+    void PlaySplat();
 
 private:
     // --- Set-up and stats (private).

@@ -165,7 +165,7 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
     last_hit.was_dead = was_dead;
     if (w.missed) {
         sound(*this, "DamageMiss");
-        popup(*this, "miss", 0);
+        popup_key(*this, "COMBAT_POPUP_MISS", "miss");
         if (!was_dead) view_of(*this).queue_animation(this, "dodge");
         for_each_passive([&](Passive* p) { p->OnDodgedDamage(w); });
         last_hit.health_before = health;
@@ -173,14 +173,14 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
     }
     if (w.blocked) {
         sound(*this, "DamageBlocked");
-        popup(*this, "blocked", 0);
+        popup_key(*this, "COMBAT_POPUP_BLOCKED", "blocked");
         view_of(*this).queue_animation(this, "blocked");
         for_each_passive([&](Passive* p) { p->OnBlockedDamage(w); });
         w.amount = 0;
         for (DamageInstance::StatusApplication& e : w.effects)
             if (!e.removed() && !(find_status_properties(e.name).flags & 32)) e.name = kStatusTombstone;
     } else if (w.negated && w.type != damage_type::tile) {
-        popup(*this, "immune", 0);
+        popup_key(*this, "COMBAT_POPUP_IMMUNE", "blocked");
     }
     if (w.amount != 0 && (w.crit || random_chance_luck(w.crit_chance, luck_term, thread_random))) {
         w.crit = true;
@@ -434,30 +434,32 @@ void Character::receive_contact_and_knockback(DamageInstance& w, Character* atta
 void Character::present_hit(const DamageInstance& w) {
     CharacterView& pictures = director ? character_view(*director) : character_view_headless();
     const HitOutcome& o = last_hit;
-    if (w.amount == 0 && w.show_damage_on_0 && !w.blocked && !inanimate) popup(*this, "health_damage", 0);
+    // Every number of one hit carries the same extra styles.
+    const std::vector<std::string> tags = HitPopupTags(w.type, w.crit, w.amount, w.hit_tag ? w.hit_tag : "");
+    if (w.amount == 0 && w.show_damage_on_0 && !w.blocked && !inanimate) popup(*this, "health_damage", 0, tags);
     const bool animate = !w.force_no_hit_animation && w.type != damage_type::spell_cost;
     if (!inanimate && w.amount != 0) {
         const int32_t diff = health - o.health_before;
         if (diff > 0) {
             sound(*this, "Heal");
-            popup(*this, "health_gain", diff);
+            popup(*this, "health_gain", diff, tags);
         } else {
             int32_t shown = o.health_loss;
             if (shields_keep_alive && !w.piercing) shown = std::min(o.health_loss, o.health_before);
             if (w.non_lethal) shown = o.health_before - health;
             if (o.divine_used > 0) {
                 sound(*this, "DamageDivineShield");
-                popup(*this, "divineshield_damage", -o.divine_used);
+                popup(*this, "divineshield_damage", -o.divine_used, tags);
             }
             if (o.shield_absorbed > 0) {
                 sound(*this, "DamageShield");
-                popup(*this, "shield_damage", -o.shield_absorbed);
+                popup(*this, "shield_damage", -o.shield_absorbed, tags);
             }
             if (shown > 0) {
                 const char* size = shown < 5 ? "Low" : w.amount < 10 ? "Med" : "High";
                 sound(*this, std::string("DamageHealth") + size + (w.crit ? "Crit" : ""));
                 if (!dead) PlayVoice("Hit");
-                popup(*this, "health_damage", -shown);
+                popup(*this, "health_damage", -shown, tags);
             }
             if (shown > 0 || (w.crit && o.shield_absorbed > 0)) pictures.show_hit(*this, hit_effects(w, shown, o));
         }

@@ -16,7 +16,9 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterLookups.h"
 #include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PlainStatuses.h"
 #include "game/rules/cats/CatData.h"
@@ -192,10 +194,7 @@ int32_t Character::GibCount(int32_t max_health_value, bool only_shield) {
 
 void Character::OnCorpsePop(bool force) {
     if (corpse_popped) {
-        if (gib_handled && !splat_played) {
-            splat_played = true;
-            if (Presentation* view = presentation_of(this)) view->queue_animation(this, "splat");
-        }
+        if (gib_handled) PlaySplat();
         return;
     }
     Logger::log("character popped: " + log_name(this), "auto");
@@ -235,14 +234,28 @@ void Character::finish_corpse_pop() {
         }
         held_coins = 0;
     }
-    if (!no_splatter && entity && entity->scene && !entity->scene->shutting_down)
-        if (Presentation* view = presentation_of(this)) {
+    if (!no_splatter && entity && entity->scene && !entity->scene->shutting_down) {
+        const CharacterView& pictures = director ? character_view(*director) : character_view_headless();
+        if (pictures.has_animation(*this, "splat")) {
+            PlaySplat();
+        } else if (Presentation* view = presentation_of(this)) {
             view->play_sound_event(IsPlayerCatWithData() ? "DeathPoof_PlayerCat" : "DeathPoof" + std::to_string(deathpoof_size), this);
             view->queue_animation(this, "DeathPoof" + std::to_string(deathpoof_size));
         }
+    }
     Character* killer = Killer();
     if (killer && !suppress_death_hooks) killer->for_each_passive([this](Passive* p) { p->OnCorpsePop(this); });
     if (TurnControl* control = FindSceneComponent<TurnControl>()) control->RemoveCharacter(this);
+}
+
+void Character::PlaySplat() {
+    if (splat_played) return;
+    splat_played = true;
+    if (!director) return;
+    CharacterView& pictures = character_view(*director);
+    if (!pictures.has_animation(*this, "splat")) return;
+    pictures.set_state(*this, kAnimSplat);
+    if (entity && entity->scene && !entity->scene->shutting_down) pictures.lay_splat(*this);
 }
 
 void Character::ApplyVictoryHealing(bool show) {
@@ -255,7 +268,7 @@ void Character::ApplyVictoryHealing(bool show) {
         cat->carried_state.health = healed;
         if (is_player_cat && show)
             if (Presentation* view = presentation_of(this)) {
-                if (healed != before) view->show_number(this, healed - before, "health_gain");
+                if (healed != before) PopupAmount(*this, healed - before, "health_gain");
                 view->queue_animation(this, dead ? "revive" : "victory");
             }
     }

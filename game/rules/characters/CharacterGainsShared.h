@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/DamageNumber.h"
 
 namespace brennic::characters::character_detail {
 
@@ -23,10 +26,14 @@ inline Presentation& view_of(const Character& c) {
     return c.director ? c.director->presentation() : NoPresentation::instance();
 }
 
-// A number popup of a style ("health_damage", "mana_gain" ...); none while the scene shuts down.
-inline void popup(Character& c, std::string_view style, int value) {
-    if (!(c.scene && c.scene->shutting_down)) view_of(c).show_number(&c, value, style);
+// A number that floats up from the character, of a style ("health_damage", "mana_gain" ...) with
+// the extra styles of the hit; none while the scene shuts down.
+inline void popup(Character& c, std::string_view style, int value, const std::vector<std::string>& extra_styles = {}) {
+    PopupAmount(c, value, std::string(style), extra_styles);
 }
+
+// A word that floats up from the character: the text of a strings key in a style.
+inline void popup_key(Character& c, const char* key, const char* style) { PopupKey(c, key, style); }
 
 inline void sound(Character& c, std::string_view event) { view_of(c).play_sound_event(event, &c); }
 

@@ -13,6 +13,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "game/rules/characters/FactionIds.h"
 #include "game/rules/passives/PlainStatuses.h"
 #include "util/core/Random.h"
@@ -44,8 +45,10 @@ void Character::RunAway(bool count_as_escape) {
             ++level->runaway_count;
             level->runaway_penalty += kind == CharacterKind::boss ? 6 : kind == CharacterKind::small ? 1 : 2;
         }
-    if (director && entity && entity->scene && !entity->scene->shutting_down)
+    if (director && entity && entity->scene && !entity->scene->shutting_down) {
+        PopupKey(*this, "COMBAT_POPUP_RUN", "run_away");
         director->presentation().queue_animation(this, "runAway");
+    }
     // The view plays "runAway" (or a dust cloud when the character has none); the rules take the
     // character off the grid now, so a drawn and a headless battle go on alike.
     grid_object->RemoveFromGrid(true);

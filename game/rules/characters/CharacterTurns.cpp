@@ -503,17 +503,41 @@ CharacterView& pictures_of(const Character& c) {
 
 }  // namespace
 
-void Character::Face(iVec2D dir, bool instant, bool force_turn_animation) {
-    if (!started) instant = true;
-    if (lock_orientation != iVec2D{0, 0}) dir = lock_orientation;
-    if (!instant) target_facing = dir;
-    iVec2D n = among(directions_towards(dir), facing) ? facing : cardinal_direction(dir);
-    if (dir == iVec2D{0, 0}) n = {0, 0};
-    if (two_fronts_switch && n == iVec2D{0, 0} - facing && n != iVec2D{0, 0}) face_flip_state = -face_flip_state;
-    if (always_face_forward) {
+namespace {
+
+// The direction a request settles on from the facing `from`: the facing itself while it still
+// points toward the request, else the request's main axis; characters that always face forward
+// turn the two back views into their front ones. (0, 0) for a request of (0, 0).
+iVec2D facing_settled_from(iVec2D from, iVec2D dir, bool face_forward) {
+    if (dir == iVec2D{0, 0}) return {0, 0};
+    iVec2D n = among(directions_towards(dir), from) ? from : cardinal_direction(dir);
+    if (face_forward) {
         if (n == iVec2D{1, 0}) n = {0, -1};
         else if (n == iVec2D{0, 1}) n = {-1, 0};
     }
+    return n;
+}
+
+}  // namespace
+
+iVec2D Character::settled_facing() const {
+    if (facing == target_facing) return facing;
+    const iVec2D dir = lock_orientation != iVec2D{0, 0} ? lock_orientation : target_facing;
+    const iVec2D n = facing_settled_from(facing, dir, always_face_forward);
+    return n == iVec2D{0, 0} ? facing : n;
+}
+
+void Character::Face(iVec2D dir, bool instant, bool force_turn_animation) {
+    if (!started) instant = true;
+    if (lock_orientation != iVec2D{0, 0}) dir = lock_orientation;
+    // An instant turn is also what the late update's retry aims at, or the retry would turn the
+    // character back to an older request.
+    target_facing = dir;
+    const iVec2D unforced = dir == iVec2D{0, 0} ? iVec2D{0, 0}
+                                                 : among(directions_towards(dir), facing) ? facing : cardinal_direction(dir);
+    if (two_fronts_switch && unforced == iVec2D{0, 0} - facing && unforced != iVec2D{0, 0})
+        face_flip_state = -face_flip_state;
+    iVec2D n = facing_settled_from(facing, dir, always_face_forward);
 
     if (!instant && (use_turn_animations || force_turn_animation) && facing != target_facing) {
         CharacterView& pictures = pictures_of(*this);

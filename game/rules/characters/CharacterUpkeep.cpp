@@ -21,6 +21,8 @@
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterLookups.h"
+#include "game/rules/characters/CharacterView.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "util/core/Random.h"
 
 namespace brennic::characters {
@@ -77,12 +79,27 @@ void Character::update() {
     if (knocked_back(*this) && look.has_animation(*this, "knockback")) SetAnimationState(kAnimKnockback);
     if (Priming()) SetAnimationState(kAnimPrimed, priming_animation(*this));
 
+    // The corpse of a character that died off the map lies on the battlefield, on the open cell
+    // nearest to where it last stood. Where the corpse lies is a rule: it is decided at the first
+    // update after the death whatever the picture is busy with, so a drawn battle and a headless
+    // one put it on the same cell; only the dying animation waits for the animator.
+    if (dead && !death_animation_started && cell == kOffMapCell && grid_object && grid_object->grid &&
+        !allow_offmap_corpse && !first_component<CharacterLookup::Consumed>(entity)) {
+        const iVec2D last = settled_cell == kNoCell ? start_cell : settled_cell;
+        const iVec2D back = grid_object->grid->closest_open_tile_for_object(last, grid_object);
+        if (grid_object->grid->in_bounds(back)) {
+            grid_object->Move(back, true, true);
+            died_off_map = true;
+        }
+    }
+    if (!dead) died_off_map = false;
+
     // A character in the air lands before it starts dying.
     if (dead && shown != kAnimHitUp && shown != kAnimHitDown) {
         if (death_animation_started) {
             if (!death_rattle_active) SetAnimationState(kAnimDead);
         } else if (!look.one_shot_busy(*this)) {
-            const bool off_map = cell == kOffMapCell;
+            const bool off_map = died_off_map || (grid_object && grid_object->cell == kOffMapCell);
             // The completion comes at once when the animator refuses the animation; when it comes
             // before the animation ran although the clip has it, it is ignored.
             const bool accepted =
@@ -93,14 +110,6 @@ void Character::update() {
                     c->death_animation_started = true;
                 });
             if (accepted) {
-                if (off_map && grid_object && grid_object->grid && !allow_offmap_corpse &&
-                    !first_component<CharacterLookup::Consumed>(entity)) {
-                    // The corpse lies on the battlefield, on the open cell nearest to where the
-                    // character last stood.
-                    const iVec2D last = settled_cell == kNoCell ? start_cell : settled_cell;
-                    const iVec2D back = grid_object->grid->closest_open_tile_for_object(last, grid_object);
-                    if (grid_object->grid->in_bounds(back)) grid_object->Move(back, true, true);
-                }
                 death_animation_started = true;
                 if (director) director->presentation().play_sound_event("DeathSound", this);
             }
@@ -170,19 +179,63 @@ std::string Character::ShadowLabel() const {
     return prefix + (its_turn ? "active" : "inactive");
 }
 
+void Character::keep_primed_aim() {
+    Ability* a = primed_ability;
+    if (!a) return;
+    // The aim is kept in rules terms: the facing it records is the one the character settles on,
+    // not the one its picture shows while a turn waits for a busy animator, so a drawn battle
+    // fires the ability the way a headless one does.
+    const TargetMode mode = a->target_info.target_mode;
+    if (mode == TargetMode::tile) {
+        Character* target = a->primed_target.get();
+        TacticsGrid* g = grid();
+        const iVec2D at = target && target->grid_object ? target->grid_object->cell : kNoCell;
+        if (target && g && g->in_bounds(at)) {
+            current_action.plain.target = at - position();
+            FaceCell(at, false);
+            current_action.plain.facing = settled_facing();
+        } else {
+            // The old aim wins while it is still a valid cell (distance 0); a draw from the rules
+            // stream happens only when several cells are equally near, which rules state alone
+            // decides, however many frames the picture takes.
+            const std::vector<iVec2D> nearest = NearestPrimedTargets(a->target_cells(), *this);
+            if (nearest.empty()) {
+                CancelPrimed();
+            } else {
+                const iVec2D pick = nearest.size() == 1
+                                        ? nearest.front()
+                                        : nearest[static_cast<size_t>(random_index(static_cast<int>(nearest.size()), thread_random))];
+                current_action.plain.target = pick - position();
+                current_action.plain.facing = settled_facing();
+            }
+        }
+    } else if (mode != TargetMode::direction8) {
+        current_action.plain.facing = settled_facing();
+    }
+    if (primed_ability && get_elements().has(Element::stunned)) CancelPrimed();
+    if (primed_ability && brain)
+        brain->DrawAbilityAOE(primed_ability, position() + primed_target_offset(), primed_target_facing(), 20);
+}
+
 void Character::late_update() {
     // Whatever took the last health this frame (a cost, a drain written straight to the number),
     // the character dies here unless its shields keep it up; an object is never killed here.
     const bool shielded = shield >= 1 || divine_shield >= 1;
     if (!inanimate && !dead && health < 1 && (!shielded || !shields_keep_alive)) Die(false, nullptr, false);
-    CharacterLook& look = character_look(director);
-    look.set_shadow_label(*this, ShadowLabel());
-    for (const std::string& text : pending_damage_popups) look.show_popup(*this, text);
-    pending_damage_popups.clear();
-    if (forced_animation_state != -1) SetAnimationState(forced_animation_state);
     ResolveOverlapsWhenStill();
     // After the overlaps, where the character now stands: in water it sinks under its overlay.
     UpdateWater();
+    keep_primed_aim();
+    // A turn the animator was too busy to show is shown once it is free.
+    const CharacterView& pictures = director ? character_view(*director) : character_view_headless();
+    if (facing != target_facing && !pictures.animating(*this)) Face(target_facing, false, false);
+    CharacterLook& look = character_look(director);
+    look.set_shadow_label(*this, ShadowLabel());
+    // Each queued injury word rises above the character, in queue order.
+    for (const std::string& key : pending_damage_popups) PopupKey(*this, key, "injury");
+    pending_damage_popups.clear();
+    last_world_position = display_position;
+    if (forced_animation_state != -1) SetAnimationState(forced_animation_state);
     if (look.hook_waiting(*this) && !look.projectiles_in_flight(*this)) HookReturn();
 }
 

@@ -110,6 +110,9 @@ public:
     virtual void show_hit(Character&, const HitEffects&) {}
     // The character's picture flashes white for the given seconds (no hit animation could play).
     virtual void flash(Character&, double /*seconds*/) {}
+    // A popped corpse that splats: a still picture of the character lying on the ground stays
+    // behind as a splatter, and the character's own picture goes under the living.
+    virtual void lay_splat(Character&) {}
     // The world position of a named child of the character's art; false when it has none.
     virtual bool child_world_position(const Character&, const std::string& /*name*/, Vec3D& /*out*/) const {
         return false;

@@ -67,8 +67,8 @@ void ScreenShake::request(double time, double intensity) {
 }
 
 void ScreenShake::set_kick_source(RendererIso* renderer, int32_t clip_id) {
-    kick_renderer = PooledHandle<Component>(renderer);
-    kick_clip = clip_id;
+    pan_source = PooledHandle<Component>(renderer);
+    pan_clip_id = clip_id;
 }
 
 void ScreenShake::late_update() {
@@ -86,15 +86,15 @@ void ScreenShake::late_update() {
     remaining -= dt;
     intro_time += dt;
     if (intro_time < 1.0) kick = (1.0 - intro_time) * (1.0 - intro_time) * 150.0;
-    if (kick_clip >= 0) {
-        auto* r = static_cast<RendererIso*>(kick_renderer.get());
+    if (pan_clip_id >= 0) {
+        auto* r = static_cast<RendererIso*>(pan_source.get());
         swf::DisplayObject* clip = nullptr;
         if (r)
-            if (swf::DisplayObjectContainer* root = r->get_container()) clip = root->findChildById(kick_clip);
+            if (swf::DisplayObjectContainer* root = r->get_container()) clip = root->findChildById(pan_clip_id);
         if (clip)
             kick = -clip->matrix.ty;
         else
-            kick_clip = -1;
+            pan_clip_id = -1;
     }
 }
 

@@ -54,8 +54,8 @@ public:
     Vec3D saved_second_position{0, 0, 0}, saved_second_previous{0, 0, 0};
     Camera* main_camera = nullptr;
     Camera* second_camera = nullptr;
-    PooledHandle<Component> kick_renderer;
-    int32_t kick_clip = -1;
+    PooledHandle<Component> pan_source;
+    int32_t pan_clip_id = -1;
     double intro_time = 1.0;
 
 private:

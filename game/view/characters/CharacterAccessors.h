@@ -20,6 +20,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/FaceHooks.h"
 #include "game/view/characters/CharacterPlaceholderAnimation.h"
+#include "game/view/characters/StatusBar.h"
 #include "game/view/characters/Uses.h"
 
 namespace brennic::characters {
@@ -72,5 +73,10 @@ template <class T, AccessorReach R, class... Args> T* reach_component(Character&
     }
 #include "game/view/characters/CharacterAccessors.inc"
 #undef QUILL_CHARACTER_ACCESSOR
+
+// The one accessor that reaches a picture rather than the character: a splatter on the entity of
+// a renderer left on the ground, so the battlefield keeps only so many of them per cell. It takes
+// part in no phase; null while the entity is being destroyed or its scene shuts down.
+inline Splatter* AddSplatter(Renderer& picture) { return accessor_detail::make_on<Splatter>(picture.entity); }
 
 }  // namespace brennic::characters

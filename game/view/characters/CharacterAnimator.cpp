@@ -183,6 +183,9 @@ void SetUpCharacterGraphics(Character& c) {
     // The clip's castpoints reach the animation queue, its frame scripts the game's functions,
     // and the picture stands where the rules put it.
     bind_character_picture(c, *renderer);
+
+    // --- The status row above the character.
+    if (!c.status_bar) c.status_bar = GetOrAddStatusBar(c);
 }
 
 void AnimatorCharacterLook::set_shadow_label(Character& c, const std::string& label) {

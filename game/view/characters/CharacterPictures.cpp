@@ -15,6 +15,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/PersistentParts.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -379,6 +380,31 @@ void AnimatorCharacterView::show_hit(Character& c, const HitEffects& e) {
 void AnimatorCharacterView::flash(Character& c, double seconds) {
     Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr);
     if (f) f->flash_time = std::max(f->flash_time, seconds);
+}
+
+void AnimatorCharacterView::lay_splat(Character& c) {
+    RendererIso* own = c.renderer;
+    Scene* scene = c.entity ? c.entity->scene : nullptr;
+    if (!own || !own->transform || !scene || scene->shutting_down) return;
+    own->set_layer(kSplatLayer);
+    Entity* e = scene->create_entity();
+    auto* still = scene->AddComponent<RendererIso>(e, own->clip_name);
+    if (!still) return;
+    still->set_layer(kSplatLayer);
+    if (still->display && own->display) still->display->color_transform = own->display->color_transform;
+    still->depth_offset = own->depth_offset;
+    // The same random pieces as the living picture had.
+    if (const PersistentRandomizedParts* parts = c.FindSceneComponent<PersistentRandomizedParts>())
+        if (auto* copy = scene->AddComponent<PersistentRandomizedParts>(e)) copy->entries = parts->entries;
+    if (Transform* t = still->transform) {
+        const Transform& from = *own->transform;
+        t->position = {from.position.x, 0.0, from.position.z};
+        t->previous_position = t->position;
+        t->rotation = t->previous_rotation = from.rotation;
+        t->scale = from.scale;
+        t->flip = from.flip;
+    }
+    AddSplatter(*still);
 }
 
 bool AnimatorCharacterView::child_world_position(const Character& c, const std::string& name, Vec3D& out) const {

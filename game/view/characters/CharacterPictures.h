@@ -19,6 +19,8 @@ class AnimatorCharacterView : public CharacterView {
 public:
     // The render layer of floating numbers.
     static constexpr int32_t kNumberLayer = 36;
+    // A splatted corpse and the picture it leaves lie under the living.
+    static constexpr int32_t kSplatLayer = 11;
 
     bool play(Character& c, const std::string& name, std::function<void()> on_end) override;
     bool has_animation(const Character& c, const std::string& name) const override;
@@ -34,6 +36,7 @@ public:
     void show_number(DamageNumber& n) override;
     void show_hit(Character& c, const HitEffects& e) override;
     void flash(Character& c, double seconds) override;
+    void lay_splat(Character& c) override;
     bool child_world_position(const Character& c, const std::string& name, Vec3D& out) const override;
     // In CharacterPlaceholderAnimation.cpp.
     void show_in_placeholder(Character& holder, Character* held, std::function<void(bool)> on_shown, bool with_puppet,

@@ -52,7 +52,7 @@ void CharacterPlaceholderAnimation::BindScriptFunctions() {
 }
 
 void CharacterPlaceholderAnimation::SetTarget(Character* new_target, std::function<void(bool)> on_shown,
-                                              bool /*with_puppet*/) {
+                                              bool with_puppet) {
     if (Character* old = target.get()) placeholder_show_target(*old, true);
     Clear();
     target = PooledHandle<Character>(new_target);
@@ -65,6 +65,44 @@ void CharacterPlaceholderAnimation::SetTarget(Character* new_target, std::functi
     auto ratio = [](double a, double b) { return b != 0.0 ? a / b : 1.0; };
     relative_scale_x = own->flip.x * theirs->flip.x * ratio(theirs->scale.x, own->scale.x);
     relative_scale_y = ratio(theirs->scale.y, own->scale.y) * own->flip.y * theirs->flip.y;
+
+    // --- The puppet: the held cat's parts, drawn by this clip's own cat placeholders.
+    CatParts* theirs_parts = new_target->cat_parts;
+    if (!with_puppet || !theirs_parts || !new_target->cat || !renderer || !entity || !scene) return;
+    const Character* holder = GetComponent<Character>();
+    const bool own_parts = holder && holder->cat_parts;
+    CatParts* made = scene->AddComponent<CatParts>(entity, static_cast<const CatData*>(new_target->cat),
+                                                   std::string(own_parts ? "other" : ""), own_parts);
+    if (!made) return;
+    made->source = PooledHandle<CatParts>(theirs_parts);
+    made->part_settings = theirs_parts->part_settings;
+    made->refresh();
+    made->size_scale = std::fabs(relative_scale_x);
+    tint_puppet(*made, *new_target);
+    puppet = PooledHandle<CatParts>(made);
+}
+
+void CharacterPlaceholderAnimation::tint_puppet(CatParts& parts, const Character& shown) const {
+    const swf::DisplayObject* picture = shown.renderer ? shown.renderer->display : nullptr;
+    parts.tint = picture ? picture->color_transform : swf::ColorTransform{};
+    parts.tint.mult[3] *= static_cast<float>(shown.renderer ? shown.renderer->alpha : 1.0);
+    parts.tint_enabled = true;
+}
+
+void CharacterPlaceholderAnimation::update() {
+    CatParts* parts = puppet.get();
+    Character* shown = target.get();
+    if (!parts || !shown) return;
+    // The target may have been given new parts (a transformation, a death injury): the puppet
+    // follows them and looks as they do now.
+    if (CatParts* current = shown->cat_parts; current && current != parts->source.get()) {
+        parts->source = PooledHandle<CatParts>(current);
+        parts->part_settings = current->part_settings;
+        parts->set_face(current->face_name);
+        parts->cat = shown->cat;
+        parts->refresh();
+    }
+    tint_puppet(*parts, *shown);
 }
 
 void CharacterPlaceholderAnimation::InitCharacterPlaceholder(swf::MovieClip* clip) {
@@ -105,6 +143,8 @@ void CharacterPlaceholderAnimation::Clear() {
         told(false);
     }
     placeholders.clear();
+    if (CatParts* parts = puppet.get(); parts && !parts->destroyed) scene->destroy_component(parts, true);
+    puppet = {};
 }
 
 void CharacterPlaceholderAnimation::prerender() {
@@ -112,10 +152,11 @@ void CharacterPlaceholderAnimation::prerender() {
     const bool was_shown = !shown || placeholder_target_shown(*shown);
     const size_t before = placeholders.size();
     std::erase_if(placeholders, [](const swf::DisplayObjectHandle& h) { return h.get() == nullptr; });
+    const CatParts* parts = puppet.get();
     if (!shown) {
         // A target destroyed while shown leaves its spots empty and is reported shown again
         // (gone), even while the spots' clips live on.
-        if (before > 0) Clear();
+        if (before > 0 || parts) Clear();
         return;
     }
     if (before > 0) {
@@ -125,6 +166,12 @@ void CharacterPlaceholderAnimation::prerender() {
             Clear();
             if (!keep_hidden) placeholder_show_target(*shown, true);
         }
+    } else if (parts) {
+        // The clip draws the cat through its puppet: hidden while the puppet's parts are in it.
+        if (parts->placeholders_filled)
+            placeholder_show_target(*shown, false);
+        else if (!keep_hidden)
+            placeholder_show_target(*shown, true);
     }
     if (callback && was_shown != placeholder_target_shown(*shown)) callback(was_shown);
 }

@@ -21,6 +21,9 @@ class Transform;
 namespace brennic::swf {
 class MovieClip;
 }  // namespace brennic::swf
+namespace brennic::cats {
+class CatParts;
+}  // namespace brennic::cats
 
 namespace brennic::characters {
 
@@ -35,10 +38,14 @@ public:
     void BindScriptFunctions();
     // Shows `new_target` from now on (none: nobody); the previous target is shown again first.
     // `on_shown` hears whether the target has just been hidden (true) or shown again (false).
+    // `with_puppet` makes, for a player cat drawn with cat parts, a second set of its parts on
+    // this entity (named "other" when this character has parts of its own) that this clip uses.
     void SetTarget(Character* new_target, std::function<void(bool)> on_shown, bool with_puppet);
     void InitCharacterPlaceholder(swf::MovieClip* clip);
     // Empties every spot still alive and tells the callback the target is shown again.
     void Clear();
+    // The puppet keeps the target's looks, face and colours.
+    void update() override;
     void prerender() override;
     void end() override;
 
@@ -51,6 +58,12 @@ public:
     bool keep_hidden = false;
     double relative_scale_x = 1.0;
     double relative_scale_y = 1.0;
+    // The held cat's second set of parts; Clear destroys it.
+    PooledHandle<CatParts> puppet;
+
+private:
+    // The puppet takes the target's colours and its picture's alpha.
+    void tint_puppet(CatParts& parts, const Character& shown) const;
 };
 
 // The holder's placeholder animation (added when missing; null while its scene shuts down).

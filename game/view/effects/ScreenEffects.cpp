@@ -11,27 +11,29 @@ namespace brennic::effects {
 
 void DepthTrackingBehindEffect::init(Transform* tracked_transform) {
     tracked = PooledHandle<Transform>(tracked_transform);
-    own = GetComponent<Transform>();
-    if (own != nullptr) base = own->position;
-    max_depth = 0.001;
-    limit = 10.0;
+    // An effect entity made bare still needs somewhere to stand.
+    transform = GetOrAddComponent<Transform>();
+    if (transform != nullptr) origin = transform->position;
+    depth = 0.001;
+    max_depth = 10.0;
     late_update();
 }
 
 void DepthTrackingBehindEffect::late_update() {
     const Transform* t = tracked.get();
-    if (t == nullptr) {
+    // A target destroyed in this frame is still in its pool until the scene's clean-up.
+    if (t == nullptr || t->destroyed) {
         destroy();
         return;
     }
-    const Vec3D d = t->position - base;
-    const double depth = kDepthDirection.x * d.x + kDepthDirection.y * d.y + kDepthDirection.z * d.z + 0.001;
-    max_depth = std::max(max_depth, depth);
-    if (max_depth > limit) {
+    const Vec3D d = t->position - origin;
+    const double reached = kDepthDirection.x * d.x + kDepthDirection.y * d.y + kDepthDirection.z * d.z + 0.001;
+    depth = std::max(depth, reached);
+    if (depth > max_depth) {
         destroy();
         return;
     }
-    if (own != nullptr) own->position = base + (kDepthDirection + kOffsetDirection) * max_depth;
+    if (transform != nullptr) transform->position = origin + (kDepthDirection + kOffsetDirection) * depth;
 }
 
 Transform* SlowZoomOut::camera_transform(const ComponentHandle& camera) {

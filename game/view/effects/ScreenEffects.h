@@ -30,10 +30,12 @@ public:
     void late_update() override;
 
     PooledHandle<Transform> tracked;
-    Transform* own = nullptr;
-    double limit = 10.0;
-    Vec3D base;
-    double max_depth = 0.001;
+    // The entity's own transform (added when it has none) and where it stood when made.
+    Transform* transform = nullptr;
+    Vec3D origin;
+    // The deepest point reached so far, and the depth past which the effect goes.
+    double depth = 0.001;
+    double max_depth = 10.0;
 };
 
 // Zooms every camera of the scene out from `factor` back to its own scale over `duration`

@@ -13,6 +13,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "game/view/characters/CharacterAccessors.h"
 #include "game/view/characters/CharacterAnimator.h"
+#include "game/view/characters/CharacterPictures.h"
 #include "util/ruk/RukObject.h"
 #include "tests/game/support/DemoArtShell.h"
 
@@ -77,6 +78,7 @@ TEST(CharacterAccessors, EachAccessorFindsOrMakesItsComponentWhereTheTableSays) 
         {"screen shake", [](Character& c) { return GetOrCreateScreenShake(c, false); }, Expect::SharedByScene,
          ""},
         {"hit pause", [](Character& c) { return GetOrCreateHitPause(c); }, Expect::SharedByScene, ""},
+        {"status bar", [](Character& c) { return GetOrAddStatusBar(c); }, Expect::Reused, ""},
     };
     for (const Row& r : rows) {
         AccessorBattle b;
@@ -141,8 +143,62 @@ TEST(CharacterAccessors, TheSetUpOfAClipOfItsOwnAddsFaceHooksAndThePlaceholderIt
         EXPECT_EQ(c->entity->GetComponents<FaceHooks>().size(), 1u);
         EXPECT_EQ(c->entity->GetComponent<CharacterPlaceholderAnimation>() != nullptr, hint);
         EXPECT_EQ(b.shell.asked.front(), "Fighter");
+        // The status row: the entity's one, made with the row's defaults and bound to the character.
+        ASSERT_NE(c->status_bar, nullptr);
+        EXPECT_EQ(c->status_bar, c->entity->GetComponent<StatusBar>());
+        EXPECT_EQ(c->entity->GetComponents<StatusBar>().size(), 1u);
+        EXPECT_EQ(c->status_bar->character, c);
+        EXPECT_TRUE(c->status_bar->icons.empty());
+        EXPECT_EQ(c->status_bar->fade, 1.0);
+        EXPECT_EQ(c->status_bar->hover_timer, 0.0);
+        EXPECT_EQ(c->status_bar->scale, 1.0);
         c->definition = &RukObject::shared_null;
     }
+}
+
+// A splatted corpse leaves a still picture of itself on the ground, under the living, carrying the
+// splatter that keeps the battlefield's count of them; nothing is left while the scene shuts down.
+TEST(CharacterAccessors, ASplatLeavesTheCharactersPictureOnTheGroundWithASplatter) {
+    AccessorBattle b;
+    Character* c = b.character();
+    c->renderer = GetOrAddMaskedRenderer(*c, std::string("Fighter"));
+    ASSERT_NE(c->renderer, nullptr);
+    ASSERT_NE(c->renderer->transform, nullptr);
+    c->renderer->transform->position = {3.0, 0.75, 2.0};
+    c->renderer->transform->scale = {1.5, 1.5};
+    c->renderer->transform->rotation = 20.0;
+    c->renderer->depth_offset = {0.25, 0.0, 0.25};
+    AnimatorCharacterView view;
+    const auto splatters = [&] {
+        std::vector<Splatter*> out;
+        ComponentListRef<Splatter> all = c->GetSceneComponents<Splatter>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && !all[i]->destroyed) out.push_back(all[i]);
+        return out;
+    };
+    const size_t splatters_before = splatters().size();
+    view.lay_splat(*c);
+    EXPECT_EQ(c->renderer->layer, AnimatorCharacterView::kSplatLayer);
+    const std::vector<Splatter*> made = splatters();
+    ASSERT_EQ(made.size(), splatters_before + 1);
+    Entity* still = made.back()->entity;
+    ASSERT_NE(still, c->entity);
+    auto* picture = still->GetComponent<RendererIso>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->clip_name, "Fighter");
+    EXPECT_EQ(picture->layer, AnimatorCharacterView::kSplatLayer);
+    EXPECT_EQ(picture->depth_offset.x, 0.25);
+    ASSERT_NE(picture->transform, nullptr);
+    EXPECT_EQ(picture->transform->position.x, 3.0);
+    EXPECT_EQ(picture->transform->position.y, 0.0) << "on the ground";
+    EXPECT_EQ(picture->transform->position.z, 2.0);
+    EXPECT_EQ(picture->transform->rotation, 20.0);
+    EXPECT_EQ(picture->transform->scale.x, 1.5);
+
+    b.scene->shutting_down = true;
+    view.lay_splat(*c);
+    EXPECT_EQ(splatters().size(), splatters_before + 1);
+    b.scene->shutting_down = false;
 }
 
 }  // namespace

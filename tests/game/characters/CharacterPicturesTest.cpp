@@ -24,15 +24,19 @@
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/characters/CharacterView.h"
+#include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "rendering/support/GlTestContext.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
 #include "util/ruk/RukObject.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -237,6 +241,97 @@ TEST(CharacterPictures, AHitWithItsNumberMatchesItsReference) {
         for (int y = 55; y < 85; ++y) red += test::near(p.at(x, y), test::Rgb{255, 38, 25}, 6) ? 1 : 0;
     EXPECT_GT(red, 20);
     test::expect_matches_reference(p, "hit_with_damage_number");
+}
+
+// A blow that misses B shows the word of the miss above it, in the miss style's grey, drawn by
+// the number's own clip; the blow takes no health.
+TEST(CharacterPictures, AMissedHitShowsTheMissPopup) {
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    CsvTable text;
+    parse_csv(text, read_text(kDemo / "data/text/battle.csv"));
+    strings_database().clear();
+    strings_database().load_table(text, "battle.csv");
+    strings_database().set_language("en");
+    Fight f(true, true);
+    set_damage_text_styles(f.director, RukObject::load_from_text(read_text(kDemo / "data/damage_text_styles.ruk")));
+    Character* a = f.fighter("A", {1, 0}, true);
+    Character* b = f.fighter("B", {0, 0}, true);
+    b->health = b->max_health = 20;
+    DamageInstance blow;
+    blow.source = a->grid_object;
+    blow.amount = 6;
+    blow.type = damage_type::physical;
+    blow.accuracy = 0.0;
+    b->ReceiveDamage(blow);
+    EXPECT_EQ(b->health, 20);
+    ComponentListRef<DamageNumber> shown = b->GetSceneComponents<DamageNumber>();
+    ASSERT_EQ(shown.size(), 1u);
+    DamageNumber* n = shown[0];
+    EXPECT_EQ(wide_to_utf8(n->text), "Miss");
+    EXPECT_EQ(n->GetFollowedCharacter(), b);
+    auto* word = n->entity->GetComponent<RendererIso>();
+    ASSERT_NE(word, nullptr) << "the view gave the popup its clip";
+    word->pixels_per_unit = 1;
+    word->y_sign = 1;
+    word->sync_display_object();
+    word->transform->position = {0, 0, 0};
+    word->transform->always_update();
+    set_current_material(DefaultMaterial);
+    const test::Picture p = test::render_scene(240, 120, [&] {
+        RenderStateStack& s = render_state_stack();
+        s.push();
+        Matrix4 at;
+        at[12] = 120;
+        at[13] = 60;
+        s.multiply_transform(at);
+        word->draw_to_camera();
+        s.pop();
+    });
+    // The miss style's grey (0.8, 0.8, 0.8) fills some pixels of the word; no damage red does.
+    int grey = 0, red = 0;
+    for (int x = 0; x < 240; ++x)
+        for (int y = 0; y < 120; ++y) {
+            grey += test::near(p.at(x, y), test::Rgb{204, 204, 204}, 6) ? 1 : 0;
+            red += test::near(p.at(x, y), test::Rgb{255, 82, 64}, 6) ? 1 : 0;
+        }
+    EXPECT_GT(grey, 20);
+    EXPECT_EQ(red, 0);
+    strings_database().clear();
+}
+
+// Where the corpse of a character that died off the map lies is the rules' choice: with the real
+// animator busy with an attack it is put on the same open cell as headless, at the first update.
+TEST(CharacterPictures, ACorpseFromOffTheMapLiesWhereItWouldHeadlessWhileTheAnimatorIsBusy) {
+    iVec2D cells[2];
+    for (bool drawn : {false, true}) {
+        Fight f(drawn);
+        Character* a = f.fighter("A", {1, 1}, drawn);
+        f.fighter("B", {2, 1}, drawn);
+        f.step();
+        // The fighters' pictures are made by hand above; the look only answers for the animator.
+        if (drawn) install_character_look(f.director);
+        // A last stood where B stands now, and dies while off the board.
+        a->settled_cell = {2, 1};
+        a->grid_object->Move(kOffMapCell, true, true);
+        if (drawn) {
+            Animator* an = a->entity->GetComponent<Animator>();
+            ASSERT_NE(an, nullptr);
+            ASSERT_TRUE(an->play("attack", nullptr));
+            EXPECT_TRUE(character_look(&f.director).one_shot_busy(*a)) << "the animator is busy";
+        }
+        a->health = 0;
+        a->dead = true;
+        {
+            auto streams = f.director.use_streams();
+            a->update();
+        }
+        cells[drawn ? 1 : 0] = a->grid_object->cell;
+        EXPECT_TRUE(f.grid->in_bounds(a->grid_object->cell)) << drawn;
+        EXPECT_NE(a->grid_object->cell, (iVec2D{2, 1})) << drawn;
+        set_character_look(f.director, nullptr);
+    }
+    EXPECT_EQ(cells[1], cells[0]);
 }
 
 }  // namespace

@@ -14,9 +14,12 @@
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "game/view/characters/CharacterPlaceholderAnimation.h"
+#include "game/rules/cats/CatData.h"
+#include "game/view/cats/CatParts.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
+using namespace brennic::cats;
 
 namespace brennic {
 namespace {
@@ -132,6 +135,73 @@ TEST(CharacterPlaceholder, ANewTargetOrNoneShowsTheOldOneAgainAndADestroyedOneEm
     f.placeholder()->prerender();
     EXPECT_EQ(f.spots[0]->children.size(), 0u) << "nothing left to draw a reference of";
     EXPECT_EQ(f.heard, (std::vector<bool>{true, false}));
+}
+
+// A held player cat can be drawn by the holder's clip through a second set of its parts: made
+// only when asked for a cat drawn with parts, named "other" beside the holder's own parts, with
+// the target's looks, size and colours; following new parts of the target; gone with the hold.
+TEST(CharacterPlaceholder, APuppetIsASecondSetOfTheHeldCatsPartsThatGoesWithTheHold) {
+    struct Case {
+        const char* name;
+        bool with_puppet, target_is_cat, holder_has_parts;
+        bool made;
+        const char* parts_name;
+    };
+    const Case cases[] = {
+        {"asked, holder without parts", true, true, false, true, ""},
+        {"asked, holder with parts", true, true, true, true, "other_"},
+        {"not asked", false, true, false, false, ""},
+        {"not a cat", true, false, false, false, ""},
+    };
+    for (const Case& k : cases) {
+        HeldFight f;
+        CatData cat, other_cat;
+        Character* victim = f.drawn_character();
+        if (k.holder_has_parts) f.holder->cat_parts = f.scene->AddComponent<CatParts>(f.holder->entity, nullptr, std::string(), false);
+        victim->cat_parts = f.scene->AddComponent<CatParts>(victim->entity, nullptr, std::string(), false);
+        victim->cat_parts->part_settings = {{"tail", 4}};
+        if (k.target_is_cat) victim->cat = &cat;
+        victim->transform = f.scene->AddComponent<Transform>(victim->entity);
+        victim->transform->scale = {-0.5, 0.5};
+        f.holder->transform = f.scene->AddComponent<Transform>(f.holder->entity);
+        victim->renderer->alpha = 0.5;
+        victim->renderer->display->color_transform.mult[0] = 0.25f;
+        CharacterPlaceholderAnimation* p = placeholder_animation_of(*f.holder);
+        ASSERT_NE(p, nullptr);
+        p->SetTarget(victim, nullptr, k.with_puppet);
+        CatParts* puppet = p->puppet.get();
+        ASSERT_EQ(puppet != nullptr, k.made) << k.name;
+        if (!puppet) continue;
+        EXPECT_EQ(puppet->entity, f.holder->entity) << k.name;
+        EXPECT_NE(puppet, f.holder->cat_parts) << k.name;
+        EXPECT_EQ(puppet->name, k.parts_name) << k.name;
+        EXPECT_EQ(puppet->source.get(), victim->cat_parts) << k.name;
+        EXPECT_EQ(puppet->part_settings, victim->cat_parts->part_settings) << k.name;
+        EXPECT_DOUBLE_EQ(puppet->size_scale, 0.5) << k.name;
+        EXPECT_TRUE(puppet->tint_enabled);
+        EXPECT_FLOAT_EQ(puppet->tint.mult[0], 0.25f) << "the target's colours";
+        EXPECT_FLOAT_EQ(puppet->tint.mult[3], 0.5f) << "times its picture's alpha";
+
+        // New parts of the target (a transformation): the puppet follows them.
+        CatParts* renewed = f.scene->AddComponent<CatParts>(victim->entity, nullptr, std::string(), false);
+        renewed->part_settings = {{"tail", 2}};
+        renewed->set_face("wince");
+        victim->cat_parts = renewed;
+        victim->cat = &other_cat;
+        victim->renderer->alpha = 1.0;
+        p->update();
+        EXPECT_EQ(puppet->source.get(), renewed);
+        EXPECT_EQ(puppet->part_settings, renewed->part_settings);
+        EXPECT_EQ(puppet->face_name, "wince");
+        EXPECT_EQ(puppet->cat, &other_cat);
+        EXPECT_FLOAT_EQ(puppet->tint.mult[3], 1.0f);
+
+        // Letting go destroys the puppet; the holder's own parts stay.
+        p->SetTarget(nullptr, nullptr, false);
+        EXPECT_FALSE(p->puppet.valid());
+        EXPECT_TRUE(puppet->destroyed) << k.name;
+        if (k.holder_has_parts) EXPECT_FALSE(f.holder->cat_parts->destroyed);
+    }
 }
 
 }  // namespace

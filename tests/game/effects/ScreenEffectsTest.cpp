@@ -107,11 +107,11 @@ TEST(DepthTrackingBehindEffect, StaysBehindTheDeepestPointAndNeverComesForward) 
     t.target->position = {3, 0, 3};  // 2√2 deeper
     t.stage.step();
     const double deep = 2 * std::sqrt(2.0) + 0.001;
-    EXPECT_NEAR(t.behind->max_depth, deep, 1e-9);
+    EXPECT_NEAR(t.behind->depth, deep, 1e-9);
     EXPECT_NEAR(t.effect->position.z, 1 + deep * k, 1e-9);
     t.target->position = {0, 0, 0};  // towards the viewer
     t.stage.step();
-    EXPECT_NEAR(t.behind->max_depth, deep, 1e-9);
+    EXPECT_NEAR(t.behind->depth, deep, 1e-9);
     EXPECT_NEAR(t.effect->position.z, 1 + deep * k, 1e-9);
     t.target->position = {10, 0, 10};  // past the limit
     t.stage.step();
@@ -125,6 +125,31 @@ TEST(DepthTrackingBehindEffect, RemovesItselfWhenTheTrackedObjectGoes) {
     t.stage.step(2);
     EXPECT_FALSE(h.valid());
     EXPECT_NE(t.effect, nullptr);
+}
+
+// Made on a bare entity, the effect gives it a transform and stands behind its target at once;
+// made for a target already gone, it goes during its own creation.
+TEST(DepthTrackingBehindEffect, ABareEntityGetsATransformAndAGoneTargetEndsTheEffectAtOnce) {
+    ScreenStage stage;
+    Entity* t = stage.scene->create_entity();
+    Transform* target = stage.scene->AddComponent<Transform>(t);
+    target->position = {2, 0, 2};
+    Entity* bare = stage.scene->create_entity();
+    auto* behind = stage.scene->AddComponent<DepthTrackingBehindEffect>(bare, target);
+    ASSERT_NE(behind, nullptr);
+    ASSERT_NE(behind->transform, nullptr);
+    EXPECT_EQ(behind->transform, bare->GetComponent<Transform>());
+    EXPECT_EQ(behind->max_depth, 10.0);
+    const double k = 0.7071067811865476;
+    EXPECT_NEAR(behind->depth, 4 * k + 0.001, 1e-9) << "its late update ran inside its creation";
+    EXPECT_NEAR(behind->transform->position.x, (4 * k + 0.001) * k, 1e-9);
+
+    Entity* gone = stage.scene->create_entity();
+    Transform* dead = stage.scene->AddComponent<Transform>(gone);
+    stage.scene->destroy_component(dead, true);
+    auto* orphan = stage.scene->AddComponent<DepthTrackingBehindEffect>(stage.scene->create_entity(), dead);
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_TRUE(orphan->destroyed);
 }
 
 }  // namespace

@@ -5,8 +5,13 @@
 
 #include <algorithm>
 
+#include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/characters/CharacterView.h"
+#include "game/rules/characters/DamageNumber.h"
+#include "util/ruk/RukObject.h"
+#include "util/text/StringsDatabase.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
@@ -220,6 +225,47 @@ TEST(CharacterUpdate, DyingOffTheMapBringsTheCorpseBackUnlessAllowed) {
     }
 }
 
+// Where the corpse lies is a rule: headless (no animation is ever accepted), with an animator
+// busy for a while and with one that plays the death at once, the corpse is back on the same open
+// cell at the first update, and the dying animation that plays later is still the off-map one.
+TEST(CharacterUpdate, ACorpseFromOffTheMapLiesOnTheSameCellHeadlessAndDrawn) {
+    enum class View { headless, busy, accepting };
+    std::vector<iVec2D> cells;
+    for (View view : {View::headless, View::busy, View::accepting}) {
+        LookBattle b;
+        if (view == View::headless) set_character_look(*b.director, nullptr);
+        b.look.animations = {"dying_offmapF"};
+        b.look.busy = view == View::busy;
+        // B stands where A last stood, so A's corpse needs another cell.
+        b.b->grid_object->solid = 1;
+        b.b->grid_object->Move({1, 1}, true, true);
+        b.set_max_health(b.a, 10);
+        b.a->health = 0;
+        b.a->dead = true;
+        b.a->settled_cell = {1, 1};
+        b.a->grid_object->Move(kOffMapCell, true, true);
+        // Ties between equally near cells are drawn from the battle's rules stream.
+        auto streams = b.director->use_streams();
+        b.a->update();
+        const iVec2D at = b.a->grid_object->cell;
+        ASSERT_TRUE(b.grid->in_bounds(at)) << int(view);
+        EXPECT_NE(at, (iVec2D{1, 1})) << "not on the other character";
+        EXPECT_EQ(std::abs(at.x - 1) + std::abs(at.y - 1), 1) << "next to where it last stood";
+        cells.push_back(at);
+        if (view == View::busy) {
+            EXPECT_TRUE(b.look.played.empty());
+            b.look.busy = false;
+            b.a->update();
+        }
+        if (view != View::headless) {
+            EXPECT_EQ(b.look.played, std::vector<std::string>{"dying_offmap"}) << int(view);
+        }
+        EXPECT_EQ(b.a->grid_object->cell, at) << "the corpse stays where the rules put it";
+    }
+    EXPECT_EQ(cells[1], cells[0]);
+    EXPECT_EQ(cells[2], cells[0]);
+}
+
 TEST(CharacterUpdate, DeathIsActedOnOnceStatusesHearIt) {
     LookBattle b;
     auto* status = b.add<passive_test::AIControlNextTurn>(b.a, "s");
@@ -314,12 +360,30 @@ TEST(CharacterLateUpdate, NoHealthLeftKillsUnlessShieldsKeepItUpOrItIsAnObject) 
     }
 }
 
+// The queued injury words become floating words of the battle scene above the character, in
+// queue order, once each.
 TEST(CharacterLateUpdate, QueuedPopupsAppearOnceInOrder) {
+    strings_database().clear();
     LookBattle b;
-    b.a->pending_damage_popups = {"5", "Blocked"};
+    set_damage_text_styles(*b.director, RukObject::load_from_text("injury { prefix \"i:\" }"));
+    b.a->pending_damage_popups = {"INJURY_LIMP", "INJURY_BLIND"};
     b.a->late_update();
     b.a->late_update();
-    EXPECT_EQ(b.look.popups, (std::vector<std::string>{"5", "Blocked"}));
+    std::vector<std::string> shown;
+    ComponentListRef<DamageNumber> all = b.a->GetSceneComponents<DamageNumber>();
+    for (uint32_t i = 0; i < all.size(); ++i) {
+        if (!all[i] || all[i]->destroyed) continue;
+        shown.push_back(wide_to_utf8(all[i]->text));
+        EXPECT_EQ(all[i]->GetFollowedCharacter(), b.a);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"i:INJURY_LIMP", "i:INJURY_BLIND"}));
+    EXPECT_TRUE(b.a->pending_damage_popups.empty());
+    // The pass also notes where the character stood at its end.
+    b.a->display_position = {2.5, 0.25, 1.5};
+    b.a->late_update();
+    EXPECT_EQ(b.a->last_world_position.x, 2.5);
+    EXPECT_EQ(b.a->last_world_position.y, 0.25);
+    EXPECT_EQ(b.a->last_world_position.z, 1.5);
 }
 
 TEST(CharacterLateUpdate, NearestPrimedTargetsMeasureFromTheCellPlusTheOffset) {
@@ -331,6 +395,182 @@ TEST(CharacterLateUpdate, NearestPrimedTargetsMeasureFromTheCellPlusTheOffset) {
     EXPECT_EQ(Character::NearestPrimedTarget(around, *b.a), (iVec2D{3, 2})) << "the first of the nearest";
     EXPECT_EQ(Character::NearestPrimedTargets(around, *b.a), (std::vector<iVec2D>{{3, 2}, {4, 1}, {3, 0}}));
     EXPECT_EQ(Character::NearestPrimedTarget({}, *b.a), (iVec2D{0, 0}));
+}
+
+// A brain that keeps the aims it was asked to draw (a name of the class table borrowed).
+class PatternBrain : public DeriveComponentWithBoilerplate<PatternBrain, brennic::ai::Brain, 1452> {
+public:
+    struct Aim {
+        iVec2D cell, facing;
+        int32_t frames;
+    };
+    std::vector<Aim> aims;
+    void DrawAbilityAOE(Ability*, iVec2D cell, iVec2D facing, int32_t frames) override {
+        aims.push_back({cell, facing, frames});
+    }
+};
+
+// An ability whose valid target cells the test sets.
+class AimCellsAbility : public Ability {
+public:
+    using Ability::Ability;
+    std::vector<iVec2D> cells;
+    std::vector<iVec2D> TargetTiles() override { return cells; }
+};
+
+struct PrimedBattle : LookBattle {
+    AimCellsAbility ability{a, "Fireball"};
+    PatternBrain* brain = nullptr;
+    PrimedBattle() {
+        a->started = true;
+        a->Face({1, 0}, true, false);
+        brain = scene->AddComponent<PatternBrain>(a->entity);
+        a->brain = brain;
+        a->primed_ability = &ability;
+    }
+    ~PrimedBattle() { a->primed_ability = nullptr; }
+    iVec2D aim() const { return a->position() + a->primed_target_offset(); }
+    uint64_t rules_stream() const { return director->random.s0 ^ director->random.s1; }
+    void late() {
+        auto streams = director->use_streams();
+        a->late_update();
+    }
+};
+
+TEST(CharacterLateUpdate, APrimedAbilityFollowsItsTargetThenKeepsAValidCellThenIsDropped) {
+    PrimedBattle b;  // a stands at (1, 1)
+    b.ability.primed_target = PooledHandle<Character>(b.b);
+    b.b->grid_object->Move({4, 1}, true, true);
+    b.late();
+    EXPECT_EQ(b.aim(), (iVec2D{4, 1}));
+    EXPECT_EQ(b.a->facing, (iVec2D{1, 0}));
+    b.b->grid_object->Move({1, 3}, true, true);
+    b.late();
+    EXPECT_EQ(b.aim(), (iVec2D{1, 3})) << "the aim follows the target";
+    EXPECT_EQ(b.a->facing, (iVec2D{0, 1})) << "and the character turns toward it";
+    EXPECT_EQ(b.a->primed_target_facing(), (iVec2D{0, 1}));
+    ASSERT_EQ(b.brain->aims.size(), 2u);
+    EXPECT_EQ(b.brain->aims[1].cell, (iVec2D{1, 3}));
+    EXPECT_EQ(b.brain->aims[1].facing, (iVec2D{0, 1}));
+    EXPECT_EQ(b.brain->aims[1].frames, 20);
+
+    // The target is gone: the old cell stays while it is valid, and no draw is made for it.
+    b.ability.primed_target = {};
+    b.ability.cells = {{0, 0}, {1, 3}, {2, 3}};
+    uint64_t before = b.rules_stream();
+    b.late();
+    EXPECT_EQ(b.aim(), (iVec2D{1, 3}));
+    EXPECT_EQ(b.rules_stream(), before);
+
+    // It is no longer valid: one of the three nearest cells, drawn from the rules stream, and
+    // kept from then on.
+    const std::vector<iVec2D> nearest{{1, 2}, {0, 3}, {2, 3}};
+    b.ability.cells = {{3, 0}, {1, 2}, {0, 3}, {2, 3}};
+    b.late();
+    const iVec2D picked = b.aim();
+    EXPECT_NE(std::find(nearest.begin(), nearest.end(), picked), nearest.end()) << picked.x << "," << picked.y;
+    EXPECT_NE(b.rules_stream(), before);
+    before = b.rules_stream();
+    for (int i = 0; i < 3; ++i) b.late();
+    EXPECT_EQ(b.aim(), picked);
+    EXPECT_EQ(b.rules_stream(), before);
+
+    // No valid cell at all: the ability is unprimed and its aim no longer drawn.
+    b.ability.cells.clear();
+    const size_t drawn = b.brain->aims.size();
+    b.late();
+    EXPECT_EQ(b.a->primed_ability, nullptr);
+    EXPECT_EQ(b.brain->aims.size(), drawn);
+}
+
+TEST(CharacterLateUpdate, AStunnedCharacterLosesItsPrimedAbilityAndOtherModesKeepTheirFacing) {
+    struct Case {
+        TargetMode mode;
+        bool stunned;
+        bool primed_after;
+        iVec2D facing_after;
+    };
+    const Case cases[] = {
+        {TargetMode::tile, true, false, {1, 0}},
+        {TargetMode::direction, false, true, {1, 0}},
+        {TargetMode::direction8, false, true, {0, -1}},
+        {TargetMode::direction, true, false, {1, 0}},
+    };
+    for (const Case& k : cases) {
+        PrimedBattle b;
+        b.ability.target_info.target_mode = k.mode;
+        b.ability.primed_target = PooledHandle<Character>(b.b);
+        b.a->current_action.plain.facing = {0, -1};
+        if (k.stunned) b.a->set_elements(ElementList(Element::stunned));
+        b.late();
+        EXPECT_EQ(b.a->primed_ability != nullptr, k.primed_after) << int(k.mode) << k.stunned;
+        EXPECT_EQ(b.a->primed_target_facing(), k.facing_after) << int(k.mode) << k.stunned;
+    }
+}
+
+// A view whose animator is busy while the test says so; it plays turns and keeps their ends.
+class BusyTurnView : public CharacterView {
+public:
+    bool busy = false;
+    std::vector<std::string> played;
+    std::function<void()> pending;
+    bool play(Character&, const std::string& name, std::function<void()> on_end) override {
+        played.push_back(name);
+        pending = std::move(on_end);
+        return true;
+    }
+    bool animating(const Character&) const override { return busy || pending != nullptr; }
+    void finish() { std::exchange(pending, nullptr)(); }
+};
+
+// The aim is a rule: with the animator busy the picture turns later, but the primed ability is
+// aimed with the same cell and facing as headless, and the late update shows the turn once the
+// animator is free.
+TEST(CharacterLateUpdate, ABusyAnimatorDelaysTheTurnButNotTheAim) {
+    PrimedBattle headless, drawn;
+    BusyTurnView view;
+    set_character_view(*drawn.director, &view);
+    for (PrimedBattle* b : {&headless, &drawn}) {
+        b->a->use_turn_animations = true;
+        b->ability.primed_target = PooledHandle<Character>(b->b);
+        b->b->grid_object->Move({1, 3}, true, true);
+    }
+    view.busy = true;
+    headless.late();
+    drawn.late();
+    EXPECT_EQ(headless.a->facing, (iVec2D{0, 1}));
+    EXPECT_EQ(drawn.a->facing, (iVec2D{1, 0})) << "the picture waits";
+    EXPECT_EQ(drawn.a->primed_target_facing(), headless.a->primed_target_facing());
+    EXPECT_EQ(drawn.aim(), headless.aim());
+    EXPECT_TRUE(view.played.empty());
+
+    view.busy = false;
+    drawn.late();
+    EXPECT_EQ(view.played, std::vector<std::string>{"turnFlip"}) << "the turn is retried once the animator is free";
+    view.finish();
+    EXPECT_EQ(drawn.a->facing, (iVec2D{0, 1}));
+    set_character_view(*drawn.director, nullptr);
+}
+
+// An instant turn made while an animated one waited is the one that stays: the late update's
+// retry does not turn the character back to the older request.
+TEST(CharacterLateUpdate, TheRetriedTurnDoesNotUndoALaterInstantTurn) {
+    LookBattle b;
+    BusyTurnView view;
+    set_character_view(*b.director, &view);
+    Character* c = b.a;
+    c->started = true;
+    c->use_turn_animations = true;
+    c->Face({1, 0}, true, false);
+    view.busy = true;
+    c->Face({-1, 0}, false, false);
+    EXPECT_EQ(c->facing, (iVec2D{1, 0}));
+    c->Face({0, -1}, true, false);
+    view.busy = false;
+    c->late_update();
+    EXPECT_EQ(c->facing, (iVec2D{0, -1}));
+    EXPECT_TRUE(view.played.empty());
+    set_character_view(*b.director, nullptr);
 }
 
 }  // namespace

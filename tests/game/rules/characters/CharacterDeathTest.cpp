@@ -1,5 +1,6 @@
 // Death, corpses, revival, running away and capture of battle characters, headless.
 #include "game/rules/battlefield/Level.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/passives/CorpseCounter.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
@@ -201,6 +202,40 @@ TEST(CharacterDeath, HitsOnTheCorpseCountDownUntilItPopsUnlessIndestructible) {
                         heard.end());
             EXPECT_EQ(heard, (std::vector<std::string>{"a:OnOwnCorpsePop()", "a_dead:OnOwnCorpsePop()", "b:OnCorpsePop(A)"}));
         }
+    }
+}
+
+// Art with a "splat" animation: the popped corpse plays it and leaves its picture on the ground,
+// once; without it (and headless) the corpse goes in a poof.
+class SplatView : public CharacterView {
+public:
+    bool has_splat = true;
+    std::vector<int32_t> states;
+    int splats = 0;
+    bool has_animation(const Character&, const std::string& name) const override { return has_splat && name == "splat"; }
+    void set_state(Character&, int32_t state, const std::string&) override { states.push_back(state); }
+    void lay_splat(Character&) override { ++splats; }
+};
+
+TEST(CharacterDeath, APoppedCorpseWhoseArtSplatsLeavesItsPictureOnceElseItGoesInAPoof) {
+    for (bool has_splat : {true, false}) {
+        DeathBattle t;
+        SplatView view;
+        view.has_splat = has_splat;
+        set_character_view(*t.director, &view);
+        t.a->Die(true, nullptr, true);
+        t.sounds.events.clear();
+        t.a->PopCorpse(true);
+        EXPECT_EQ(view.splats, has_splat ? 1 : 0);
+        EXPECT_EQ(view.states, has_splat ? std::vector<int32_t>{kAnimSplat} : std::vector<int32_t>{});
+        const bool poof = std::any_of(t.sounds.events.begin(), t.sounds.events.end(),
+                                      [](const std::string& e) { return e.starts_with("DeathPoof"); });
+        EXPECT_EQ(poof, !has_splat);
+        // A gib of the popped corpse asks again: the splat is played once.
+        t.a->gib_handled = true;
+        t.a->OnCorpsePop(false);
+        EXPECT_EQ(view.splats, has_splat ? 1 : 0);
+        set_character_view(*t.director, nullptr);
     }
 }
 

@@ -6,9 +6,12 @@
 #include <cstring>
 
 #include "game/rules/characters/DamageConstructionPassives.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic::abilities;
 using namespace brennic::battlefield;
@@ -116,6 +119,92 @@ TEST(DamagePipeline, HitsResolveByTheirShieldCritAndHealthRules) {
         EXPECT_EQ(b_watch->divine_lost, c.divine - c.e_divine) << c.name;
         EXPECT_EQ(b->dead, c.r_killed) << c.name;
         EXPECT_EQ(watch->last.crit, c.crit) << c.name;
+    }
+}
+
+// Each outcome of a hit shows its own words and numbers above the target, as floating numbers
+// of the battle scene: the styles below mark in the text which styles each one took.
+TEST(CombatPopups, EachOutcomeOfAHitShowsItsWordsAndNumbersWithTheHitsStyles) {
+    const char* kPopupStyles = R"(
+miss { prefix "m:" }
+blocked { prefix "b:" }
+health_damage { prefix "h:" }
+shield_damage { prefix "s:" }
+health_gain { prefix "g:" }
+crit { suffix "!" }
+damagesource_thorns { suffix "#" }
+)";
+    struct Case {
+        const char* name;
+        int amount;
+        bool missed, blocked, negated, crit;
+        const char* tag;
+        int shield;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"miss", 5, true, false, false, false, nullptr, 0, {"m:COMBAT_POPUP_MISS"}},
+        {"blocked", 5, false, true, false, false, nullptr, 0, {"b:COMBAT_POPUP_BLOCKED"}},
+        {"immune", 0, false, false, true, false, nullptr, 0, {"b:COMBAT_POPUP_IMMUNE"}},
+        {"plain", 5, false, false, false, false, nullptr, 0, {"h:-5"}},
+        // The shield number first, then health; both carry the hit's extra styles in order.
+        {"crit thorns", 4, false, false, false, true, "damagesource_thorns", 3, {"s:-3!#", "h:-5!#"}},
+        {"crit", 3, false, false, false, true, nullptr, 0, {"h:-6!"}},
+        {"heal", -4, false, false, false, false, nullptr, 0, {"g:+4"}},
+    };
+    // The words show their keys: no text table is loaded.
+    strings_database().clear();
+    for (const Case& c : cases) {
+        Duel t;
+        set_damage_text_styles(*t.director, RukObject::load_from_text(kPopupStyles));
+        t.b->can_be_backstabbed = false;
+        t.b->shield = c.shield;
+        if (c.amount < 0) t.b->health = 10;
+        DamageInstance d = t.blow(c.amount);
+        d.cant_miss = !c.missed;
+        d.missed = c.missed;
+        d.blocked = c.blocked;
+        d.negated = c.negated;
+        d.crit = c.crit;
+        d.hit_tag = c.tag;
+        t.b->ReceiveDamage(d);
+        std::vector<std::string> shown;
+        ComponentListRef<DamageNumber> all = t.b->GetSceneComponents<DamageNumber>();
+        for (uint32_t i = 0; i < all.size(); ++i) {
+            if (!all[i] || all[i]->destroyed) continue;
+            shown.push_back(wide_to_utf8(all[i]->text));
+            EXPECT_EQ(all[i]->GetFollowedCharacter(), t.b) << c.name;
+        }
+        EXPECT_EQ(shown, c.shown) << c.name;
+    }
+}
+
+// The healing of a won battle shows what the cat gained, above it; a corpse rises with 1 health
+// at least.
+TEST(CombatPopups, VictoryHealingShowsTheHealthTheCatGained) {
+    struct Case {
+        int health;
+        bool dead;
+        int heal;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {{5, false, 6, {"+6"}}, {18, false, 6, {"+2"}}, {20, false, 6, {}}, {0, true, 0, {"+1"}}};
+    strings_database().clear();
+    for (const Case& c : cases) {
+        Duel t;
+        brennic::cats::CatData cat;
+        t.a->cat = &cat;
+        t.a->is_player_cat = true;
+        t.a->health = c.health;
+        t.a->dead = c.dead;
+        t.a->victory_heal = c.heal;
+        t.a->ApplyVictoryHealing(true);
+        std::vector<std::string> shown;
+        ComponentListRef<DamageNumber> all = t.a->GetSceneComponents<DamageNumber>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && !all[i]->destroyed) shown.push_back(wide_to_utf8(all[i]->text));
+        EXPECT_EQ(shown, c.shown) << c.health << " " << c.heal;
+        t.a->cat = nullptr;
     }
 }
 
