@@ -214,23 +214,58 @@ private:
     void make_palette_material();
     void reset_placeholders();
     // pose_face for a head placeholder of this frame, skipped when the frame before posed the
-    // same way.
+    // same way. The faces are entries of cat_face_table() or default_face.
     void pose_face_for_frame(const CatFace& face, bool mirror, bool blink, bool talking, const CatFace* blend_target,
                              double blend);
 
     std::unique_ptr<Material> owned_palette_;
     // What the last pose of a frame was made from. Any other posing, and any change of the
     // looks through apply_part_settings, forgets it.
+    // The faces are held by address: each is an entry of the face table, which never changes,
+    // or default_face, whose contents are held too. The cheap fields compare first.
     struct FramePose {
-        CatFace face, blend_face;
+        const CatFace* face = nullptr;
+        const CatFace* blend_face = nullptr;
         double blend = -1;
-        CatFace default_face;
         bool mirror = false, blink = false, talking = false, turned_before = false, kitten = false;
+        CatFace default_face;
         bool operator==(const FramePose&) const = default;
     };
     std::optional<FramePose> last_frame_pose_;
     // Every slot stands still (CatPartSlot::still) since the looks were last applied.
     bool slots_still_ = false;
+
+    // The placeholders a walk of the animation found, in walk order. They are kept while the
+    // animation's children stay as they were (its subtree_changes), the mirroring and the
+    // naming stay, so a cat standing in a steady animation is not walked every frame.
+    struct PlaceholderFill {
+        swf::DisplayObjectContainer* placeholder = nullptr;
+        // The face a "head_" placeholder poses, or a "headblend_" one blends to; null: the
+        // default face.
+        const CatFace* face = nullptr;
+        // kSlotCount: a "headblend_" placeholder, which fills nothing.
+        CatSlot slot = kSlotCount;
+        bool claws = false, head = false, palette = true;
+    };
+    void find_placeholders(swf::DisplayObjectContainer* anim, bool mirror);
+    bool placeholders_known(const swf::DisplayObjectContainer* anim, bool mirror) const;
+    std::vector<PlaceholderFill> fills_;
+    swf::DisplayObjectHandle fills_root_;
+    uint32_t fills_changes_ = 0;
+    bool fills_mirror_ = false, fills_prefix_ = false;
+    std::string fills_name_;
+    // What the placeholders were last filled from. While these and the placeholders stay,
+    // filling them again would write what they already hold.
+    struct FillInputs {
+        Material* palette = nullptr;
+        bool mirror = false, tint_enabled = false;
+        swf::ColorTransform tint;
+        uint32_t looks = 0;
+        bool operator==(const FillInputs&) const = default;
+    };
+    std::optional<FillInputs> last_fill_;
+    // Counts every change of the slots' colours and materials (apply_part_settings, rebuild).
+    uint32_t looks_serial_ = 0;
     // Seconds since the last voice sound was asked for: where in the sound the voice is.
     double voice_elapsed_ = 1e9;
 };
