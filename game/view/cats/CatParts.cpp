@@ -882,14 +882,18 @@ void CatParts::prerender() {
         }
         placeholders_filled = true;
         if (scaled) apply_size_scale(f.placeholder, pivot, pivot_at);
-        if (f.slot == kSlotArm1 || f.slot == kSlotArm2) slots[f.slot].ShowAux(f.claws);
         // A head turns with the mirroring, a named face's also with its back.
         bool inner_mirror = false;
         if (f.head) {
             const bool back = f.face == nullptr ? false : f.face->has_back ? f.face->back : default_face.back;
             inner_mirror = mirror != back;
         }
-        if (!same_fill) slots[f.slot].AttachToPlaceholder(f.placeholder, f.palette ? palette_material : nullptr, *this, inner_mirror);
+        // Filled as the frame before: the claws end as they were. A placeholder something hid
+        // is shown again, as every fill does.
+        if (!same_fill || (f.placeholder->display_flags & swf::kVisible) == 0) {
+            if (f.slot == kSlotArm1 || f.slot == kSlotArm2) slots[f.slot].ShowAux(f.claws);
+            slots[f.slot].AttachToPlaceholder(f.placeholder, f.palette ? palette_material : nullptr, *this, inner_mirror);
+        }
         if (f.head) pose_face_for_frame(f.face != nullptr ? *f.face : default_face, mirror, blink, talking, blend_target, blend);
     }
     // Filling a placeholder the first time changes the animation's children: what is counted

@@ -46,7 +46,14 @@ struct CatFace {
     bool back = false;
     bool has_eyebrow_up = false, has_eyebrow_rotation = false, has_ear_rotation = false, has_face_offset = false,
          has_mouth = false, has_eyes = false, has_back = false;
-    bool operator==(const CatFace&) const = default;
+    // Field by field: the cat art compares the face it last posed every frame.
+    bool operator==(const CatFace& o) const {
+        return mouth == o.mouth && eye_closed[0] == o.eye_closed[0] && eye_closed[1] == o.eye_closed[1] && back == o.back &&
+               has_eyebrow_up == o.has_eyebrow_up && has_eyebrow_rotation == o.has_eyebrow_rotation &&
+               has_ear_rotation == o.has_ear_rotation && has_face_offset == o.has_face_offset && has_mouth == o.has_mouth &&
+               has_eyes == o.has_eyes && has_back == o.has_back && eyebrow_up == o.eyebrow_up &&
+               eyebrow_rotation == o.eyebrow_rotation && ear_rotation == o.ear_rotation && face_offset == o.face_offset;
+    }
 };
 
 // The named faces of "data/catgen.ruk", read once per run.

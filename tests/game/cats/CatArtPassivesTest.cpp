@@ -59,6 +59,8 @@ struct CrownedCat {
         set_cat_content(content);
         cat_passive_art();
         director.context.shell = &shell;
+        // A redraw places the head's parts from the loaded head art, as the game does.
+        install_cat_head_placements(&shell);
         install_character_look(director);
         scene = director.CreateScene("Battle");
         scene->AddComponent<RenderCore>(scene->create_entity(), 48);
@@ -74,6 +76,7 @@ struct CrownedCat {
     ~CrownedCat() {
         director.destroy_all();
         set_character_look(director, nullptr);
+        set_cat_head_placement_source({});
         set_cat_content(nullptr);
     }
     passives::Status* land(const char* status, const char* data_text) {

@@ -209,6 +209,11 @@ TEST(CatFrames, APlaceholderThatAppearsOrChangesIsFilledOnTheFrameAfter) {
          [&] { EXPECT_EQ(shown_in(head), parts.slots[kSlotHeadAssembly].container); }},
         {"the tail's reference taken out", [&] { tail->removeAllChildren(); },
          [&] { EXPECT_EQ(shown_in(tail), parts.slots[kSlotTail].container); }},
+        {"the tail placeholder hidden", [&] { tail->display_flags &= static_cast<uint8_t>(~swf::kVisible); },
+         [&] {
+             EXPECT_NE(tail->display_flags & swf::kVisible, 0) << "shown again";
+             EXPECT_EQ(shown_in(tail), parts.slots[kSlotTail].container);
+         }},
         {"a tint",
          [&] {
              parts.tint_enabled = true;
