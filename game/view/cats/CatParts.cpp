@@ -48,8 +48,8 @@ swf::DisplayObjectContainer* as_container(swf::DisplayObject* o) {
 }
 
 // DisplayObjectContainer::iterateChildren over named descendants, with the callback inlined:
-// the cats walk their animations every frame. As there, a Stop ends only the level it is
-// given at.
+// the cats walk their animations whenever the animation's children change. As there, a Stop
+// ends only the level it is given at.
 template <class Visit>
 void walk_cat_placeholders(swf::DisplayObjectContainer* holder, Visit& visit) {
     const uint32_t count = holder->children.size();
@@ -649,8 +649,7 @@ void CatParts::apply_passives() {
     }
     // The battle character the art is drawn for (through the followed art, as a portrait
     // follows its cat) changes the looks through its passives: statuses that hide an item or
-    // scale a part.
-    // A chain that loops ends where it comes back round.
+    // scale a part. A chain of followed art that loops ends where it comes back round.
     const CatParts* drawn_for = this;
     for (int hops = 0; hops < 64; ++hops) {
         const CatParts* next = drawn_for->source.get();

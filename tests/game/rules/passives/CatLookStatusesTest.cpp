@@ -59,12 +59,14 @@ TEST(CatLookStatuses, HideEquipmentHidesTheAttachmentOfTheSlotItsDataNames) {
         {"x head", kPartHeadItem},     {"x { slot face }", kPartFaceItem}, {"x neck", kPartNeckItem},
         {"x weapon", kPartWeapon},     {"x trinket", kPartTrinket},         {"x { }", kPartTrinket},
         {"x { other 1 }", kPartTrinket}, {"x modifier", -1},                {"x { slot hat }", -1},
+        {nullptr, kPartTrinket},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.data);
+        SCOPED_TRACE(c.data != nullptr ? c.data : "no data");
         CatLookBattle battle;
-        const RukObject data = RukObject::load_from_text(c.data).item(0);
-        ASSERT_NE(battle.land("HideEquipment", data), nullptr);
+        const RukObject data = c.data != nullptr ? RukObject::load_from_text(c.data).item(0) : RukObject();
+        ASSERT_NE(apply_status("HideEquipment", battle.a, 1, c.data != nullptr ? &data : nullptr, battle.a, nullptr, false, true),
+                  nullptr);
         const CatVisuals looks = battle.looks_of_a();
         for (int p = kBodyPartCount; p < kPartCount; ++p)
             EXPECT_EQ(looks.parts[static_cast<size_t>(p)].frame == -2, p == c.hidden) << "entry " << p;
