@@ -160,12 +160,12 @@ TEST(CatFrames, TheHeadIsPosedAgainWheneverWhatItIsPosedFromChanges) {
 
 // The slot container a placeholder shows, through the reference that is its first child; null
 // when it shows none.
-const swf::DisplayObject* shown_in(const swf::DisplayObjectContainer* placeholder) {
+const swf::DisplayObject* cat_frame_shown_in(const swf::DisplayObjectContainer* placeholder) {
     const auto* ref = dynamic_cast<const swf::ReferenceRenderer*>(placeholder->first_child());
     return ref != nullptr ? ref->liveTarget() : nullptr;
 }
 
-swf::DisplayObjectContainer* named_container(const char* name) {
+swf::DisplayObjectContainer* cat_frame_placeholder(const char* name) {
     auto* c = new swf::DisplayObjectContainer();
     c->name = name;
     return c;
@@ -185,7 +185,7 @@ TEST(CatFrames, APlaceholderThatAppearsOrChangesIsFilledOnTheFrameAfter) {
         h.parts->postrender();
     };
     frame();
-    ASSERT_EQ(shown_in(h.head), h.parts->slots[kSlotHeadAssembly].container);
+    ASSERT_EQ(cat_frame_shown_in(h.head), h.parts->slots[kSlotHeadAssembly].container);
     swf::DisplayObjectContainer* tail = nullptr;
     swf::DisplayObjectContainer* body = nullptr;
     swf::DisplayObjectContainer* head = h.head;
@@ -196,23 +196,23 @@ TEST(CatFrames, APlaceholderThatAppearsOrChangesIsFilledOnTheFrameAfter) {
         std::function<void()> check;
     };
     const Step steps[] = {
-        {"a tail placeholder placed", [&] { root->addChild(tail = named_container("tail"), true); },
-         [&] { EXPECT_EQ(shown_in(tail), parts.slots[kSlotTail].container); }},
+        {"a tail placeholder placed", [&] { root->addChild(tail = cat_frame_placeholder("tail"), true); },
+         [&] { EXPECT_EQ(cat_frame_shown_in(tail), parts.slots[kSlotTail].container); }},
         {"a body placeholder placed inside an unnamed container",
-         [&] { unnamed->addChild(body = named_container("body"), true); },
-         [&] { EXPECT_EQ(shown_in(body), parts.slots[kSlotBody].container); }},
+         [&] { unnamed->addChild(body = cat_frame_placeholder("body"), true); },
+         [&] { EXPECT_EQ(cat_frame_shown_in(body), parts.slots[kSlotBody].container); }},
         {"the head placeholder replaced",
          [&] {
              swf::DisplayObjectContainer* old = head;
-             root->replaceChild(old, head = named_container("head"));
+             root->replaceChild(old, head = cat_frame_placeholder("head"));
          },
-         [&] { EXPECT_EQ(shown_in(head), parts.slots[kSlotHeadAssembly].container); }},
+         [&] { EXPECT_EQ(cat_frame_shown_in(head), parts.slots[kSlotHeadAssembly].container); }},
         {"the tail's reference taken out", [&] { tail->removeAllChildren(); },
-         [&] { EXPECT_EQ(shown_in(tail), parts.slots[kSlotTail].container); }},
+         [&] { EXPECT_EQ(cat_frame_shown_in(tail), parts.slots[kSlotTail].container); }},
         {"the tail placeholder hidden", [&] { tail->display_flags &= static_cast<uint8_t>(~swf::kVisible); },
          [&] {
              EXPECT_NE(tail->display_flags & swf::kVisible, 0) << "shown again";
-             EXPECT_EQ(shown_in(tail), parts.slots[kSlotTail].container);
+             EXPECT_EQ(cat_frame_shown_in(tail), parts.slots[kSlotTail].container);
          }},
         {"a tint",
          [&] {
@@ -223,7 +223,7 @@ TEST(CatFrames, APlaceholderThatAppearsOrChangesIsFilledOnTheFrameAfter) {
         {"the body placeholder taken away", [&] { unnamed->removeChildAt(0); },
          [&] {
              EXPECT_TRUE(parts.placeholders_filled);
-             EXPECT_EQ(shown_in(tail), parts.slots[kSlotTail].container);
+             EXPECT_EQ(cat_frame_shown_in(tail), parts.slots[kSlotTail].container);
          }},
     };
     for (const Step& step : steps) {
