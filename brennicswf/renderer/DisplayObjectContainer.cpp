@@ -152,8 +152,10 @@ void detach(DisplayObject* child) {
     if (old == nullptr)
         return;
     const int slot = old->slotOf(child);
-    if (slot >= 0)
+    if (slot >= 0) {
         old->children.set(static_cast<uint32_t>(slot), nullptr);
+        old->noteChildrenChanged();
+    }
     child->parent = nullptr;
 }
 
@@ -176,6 +178,7 @@ void DisplayObjectContainer::addChild(DisplayObject* child, bool take_ownership)
     }
     child->parent = this;
     children.push_back(child);
+    noteChildrenChanged();
     if (take_ownership)
         child->display_flags &= static_cast<uint8_t>(~kNotOwned);
 }
@@ -189,6 +192,7 @@ void DisplayObjectContainer::addChildInFreeSlot(DisplayObject* child, bool take_
         if (children[i] == nullptr) {
             children.set(i, child);
             child->parent = this;
+            noteChildrenChanged();
             if (take_ownership)
                 child->display_flags &= static_cast<uint8_t>(~kNotOwned);
             return;
@@ -211,6 +215,7 @@ void DisplayObjectContainer::setChildAt(DisplayObject* child, int slot) {
     if (child != nullptr)
         child->parent = this;
     children.set(s, child);
+    noteChildrenChanged();
 }
 
 void DisplayObjectContainer::removeChildAt(int slot) {
@@ -220,6 +225,7 @@ void DisplayObjectContainer::removeChildAt(int slot) {
     children.set(static_cast<uint32_t>(slot), nullptr);
     if (child == nullptr)
         return;
+    noteChildrenChanged();
     child->parent = nullptr;
     if (child->owned())
         DisplayObject::release(child);
@@ -236,6 +242,7 @@ void DisplayObjectContainer::replaceChild(DisplayObject* old_child, DisplayObjec
     removeChildAt(slot);
     replacement->parent = this;
     children.set(static_cast<uint32_t>(slot), replacement);
+    noteChildrenChanged();
 }
 
 void DisplayObjectContainer::removeAllChildren() {
@@ -251,6 +258,7 @@ void DisplayObjectContainer::removeAllChildren() {
             DisplayObject::release(child);
     }
     children.clear_count();
+    noteChildrenChanged();
 }
 
 DisplayObject* DisplayObjectContainer::first_child() const {

@@ -86,6 +86,11 @@ public:
     Material* material_override = nullptr;
     std::unique_ptr<ScriptBindings> bindings;
     ChildSlots children;
+    // Bumped whenever a child of this container or of any container below it is added, removed,
+    // replaced or renamed, so whoever keeps what a walk of the subtree found can tell cheaply
+    // that it still holds. A new container starts at 0; compare it with the container's
+    // generation, since a released container's block may come back as another one.
+    uint32_t subtree_changes = 0;
 
     DisplayObjectContainer();
     ~DisplayObjectContainer() override;
@@ -120,6 +125,12 @@ public:
                                                                           : nullptr;
     }
     int slotOf(const DisplayObject* child) const; // -1 when not a child
+    // Counts a change of the children here: this container's subtree_changes and its
+    // ancestors'.
+    void noteChildrenChanged() {
+        for (DisplayObjectContainer* c = this; c != nullptr; c = c->parent)
+            ++c->subtree_changes;
+    }
     void disableChildrenAfter(const std::string& name);
     void disableChildrenBefore(const std::string& name);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -90,8 +91,14 @@ inline bool apply_present(DisplayObject& child, const PlacementRecord& command) 
     }
     if (present & PlacementRecord::HasBlendMode)
         child.blend_mode = command.blend_mode;
-    if (present & PlacementRecord::HasName)
+    if ((present & PlacementRecord::HasName) && child.name != command.name) {
+        // A renamed child is found under its new name by walks that kept the old one.
+        const bool renamed =
+            child.name == nullptr || command.name == nullptr || std::strcmp(child.name, command.name) != 0;
         child.name = command.name;
+        if (renamed && child.parent != nullptr)
+            child.parent->noteChildrenChanged();
+    }
     if (present & PlacementRecord::HasRatio)
         child.ratio = command.ratio;
     return mask;

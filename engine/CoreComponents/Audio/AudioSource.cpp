@@ -82,8 +82,7 @@ void AudioSource::play_sound_event(const std::string& requested, double volume, 
     double delay = random_double(delay_low, delay_high, thread_visual_random) + extra_delay;
     if (!(delay > 0.0))
         delay = 0.0;
-    if (!listener.valid())
-        listener = ComponentHandle(find_listener());
+    listener = ComponentHandle(find_listener());
     QueuedSoundEvent e;
     e.name = name;
     e.source = ComponentHandle(this);
@@ -154,6 +153,10 @@ void AudioSource::StopSound(int sound_id) {
 }
 
 void AudioSource::late_update() {
+    // Nothing in flight, nothing to place: most sources are silent most frames, and the lookups
+    // below are the whole of their cost. A sound asked for later finds the listener then.
+    if (sounds.empty())
+        return;
     AudioCore* c = find_core();
     if (!c || !c->enabled || !AudioEngine::instance())
         return;

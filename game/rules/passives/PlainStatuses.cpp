@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/CatLookStatuses.h"
 #include "game/rules/passives/CorpseCounter.h"
 #include "game/rules/passives/ExhaustionStatuses.h"
 #include "game/rules/passives/SharedStatusClasses.h"
@@ -23,8 +24,14 @@ constexpr NamedApply kBuilt[] = {
 #include "game/rules/passives/PlainStatuses.inc"
 #undef QUILL_PLAIN_STATUS
     {"Adrenaline", &apply_status_as<Adrenaline>},
+    // Each application is a status of its own, scaling by its own data.
+    {"CatPartsSizeScaleStatus",
+     [](Character* target, int amount, const RukObject* data, Character* source, DamageInstance* damage, bool, bool run_hooks) {
+         return apply_status_as<CatPartsSizeScaleStatus>(target, amount, data, source, damage, true, run_hooks);
+     }},
     {"CorpseCounter", &apply_status_as<CorpseCounter>},
     {"Exhaustion", &apply_status_as<Exhaustion>},
+    {"HideEquipment", &apply_status_as<HideEquipment>},
     {"Trample", &apply_status_as<Trample>},
 };
 

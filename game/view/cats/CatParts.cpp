@@ -17,7 +17,9 @@
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/characters/Character.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/passives/CatLookStatuses.h"
 #include "game/view/cats/JesterPaletteCycler.h"
 #include "game/view/cats/SingingCat.h"
 #include "game/view/cats/WornItemLooks.h"
@@ -46,8 +48,8 @@ swf::DisplayObjectContainer* as_container(swf::DisplayObject* o) {
 }
 
 // DisplayObjectContainer::iterateChildren over named descendants, with the callback inlined:
-// the cats walk their animations every frame. As there, a Stop ends only the level it is
-// given at.
+// the cats walk their animations whenever the animation's children change. As there, a Stop
+// ends only the level it is given at.
 template <class Visit>
 void walk_cat_placeholders(swf::DisplayObjectContainer* holder, Visit& visit) {
     const uint32_t count = holder->children.size();
@@ -477,6 +479,7 @@ void CatParts::init(const CatData* bound, std::string art_name, bool prefix) {
 
 void CatParts::apply_part_settings() {
     last_frame_pose_.reset();
+    looks_serial_ += 1;
     slots_still_ = false;
     static const CatSlot body_order[] = {kSlotBody, kSlotTail, kSlotArm1, kSlotArm2, kSlotLeg1, kSlotLeg2, kSlotEar2,
                                          kSlotHead, kSlotEar1, kSlotEyebrow1, kSlotEyebrow2, kSlotEye1, kSlotEye2, kSlotMouth};
@@ -597,6 +600,7 @@ bool CatParts::refresh() {
 }
 
 bool CatParts::rebuild() {
+    looks_serial_ += 1;
     pose_face(cat_face_table().get(portrait_face), false, false, false, nullptr, 0.0);
     Material* plain_material = swf::material_hooks().default_material != nullptr ? swf::material_hooks().default_material() : nullptr;
     for (CatSlot s : {kSlotNeckItem, kSlotHeadItem, kSlotFaceItem, kSlotWeapon, kSlotTrinket}) slots[s].SetMaterial(plain_material);
@@ -642,6 +646,20 @@ void CatParts::apply_passives() {
                     visuals.entry(p).matrix[5] *= g;
                 }
         }
+    }
+    // The battle character the art is drawn for (through the followed art, as a portrait
+    // follows its cat) changes the looks through its passives: statuses that hide an item or
+    // scale a part. A chain of followed art that loops ends where it comes back round.
+    const CatParts* drawn_for = this;
+    for (int hops = 0; hops < 64; ++hops) {
+        const CatParts* next = drawn_for->source.get();
+        if (next == nullptr || next == this) break;
+        drawn_for = next;
+    }
+    if (drawn_for->entity == nullptr) return;
+    if (auto* character = drawn_for->entity->GetComponent<characters::Character>()) {
+        passives::CatPartsRecord record{visuals};
+        character->for_each_passive([&record](passives::Passive* p) { p->ApplyCatParts(record); });
     }
 }
 
@@ -802,7 +820,10 @@ void CatParts::apply_size_scale(swf::DisplayObject* placeholder, swf::DisplayObj
 void CatParts::prerender() {
     placeholders_filled = false;
     bool mirror = false;
-    if (Transform* t = GetComponent<Transform>()) mirror = t->scale.x * t->scale.y < 0;
+    // The renderer keeps the entity's transform: looking it up among the entity's components
+    // would read every one of them each frame.
+    Transform* t = renderer != nullptr && renderer->transform != nullptr ? renderer->transform : GetComponent<Transform>();
+    if (t != nullptr) mirror = t->scale.x * t->scale.y < 0;
     if (flip) mirror = !mirror;
     swf::DisplayObjectContainer* anim = animation_root();
     if (anim == nullptr) return;
@@ -844,16 +865,66 @@ void CatParts::prerender() {
             pivot_at = {m.tx, m.ty};
         }
     }
+    const FillInputs inputs{palette_material, mirror, tint_enabled, tint, looks_serial_};
+    bool same_fill = last_fill_ && *last_fill_ == inputs;
+    if (!placeholders_known(anim, mirror)) {
+        find_placeholders(anim, mirror);
+        same_fill = false;
+    }
     const CatFace* blend_target = nullptr;
     double blend = 0;
+    for (const PlaceholderFill& f : fills_) {
+        if (f.slot == kSlotCount) {
+            blend_target = f.face;
+            blend = f.placeholder->color_transform.mult[3];
+            continue;
+        }
+        placeholders_filled = true;
+        if (scaled) apply_size_scale(f.placeholder, pivot, pivot_at);
+        // A head turns with the mirroring, a named face's also with its back.
+        bool inner_mirror = false;
+        if (f.head) {
+            const bool back = f.face == nullptr ? false : f.face->has_back ? f.face->back : default_face.back;
+            inner_mirror = mirror != back;
+        }
+        // Filled as the frame before: the claws end as they were. A placeholder something hid
+        // is shown again, as every fill does.
+        if (!same_fill || (f.placeholder->display_flags & swf::kVisible) == 0) {
+            if (f.slot == kSlotArm1 || f.slot == kSlotArm2) slots[f.slot].ShowAux(f.claws);
+            slots[f.slot].AttachToPlaceholder(f.placeholder, f.palette ? palette_material : nullptr, *this, inner_mirror);
+        }
+        if (f.head) pose_face_for_frame(f.face != nullptr ? *f.face : default_face, mirror, blink, talking, blend_target, blend);
+    }
+    // Filling a placeholder the first time changes the animation's children: what is counted
+    // is the animation as this frame leaves it.
+    fills_changes_ = anim->subtree_changes;
+    last_fill_ = inputs;
+}
+
+bool CatParts::placeholders_known(const swf::DisplayObjectContainer* anim, bool mirror) const {
+    return fills_root_.get() == anim && fills_changes_ == anim->subtree_changes && fills_mirror_ == mirror &&
+           fills_prefix_ == name_is_prefix && fills_name_ == name;
+}
+
+void CatParts::find_placeholders(swf::DisplayObjectContainer* anim, bool mirror) {
+    fills_.clear();
+    fills_root_ = swf::DisplayObjectHandle(anim);
+    fills_mirror_ = mirror;
+    fills_prefix_ = name_is_prefix;
+    fills_name_ = name;
     const CatFaceTable& faces = cat_face_table();
     auto face_named = [&faces](std::string_view face) -> const CatFace* {
         auto it = faces.faces.find(face);
         return it != faces.faces.end() ? &it->second : nullptr;
     };
-    auto fill = [&](swf::DisplayObject* o) {
-        std::string_view n;
-        if (!local_name(o, n)) return swf::IterateChildrenNext::Continue;
+    const std::string_view prefix = name;
+    auto find = [&](swf::DisplayObject* o) {
+        std::string_view n = o->name;
+        if (name_is_prefix) {
+            if (n.substr(0, prefix.size()) != prefix) return swf::IterateChildrenNext::Continue;
+            n.remove_prefix(prefix.size());
+        }
+        if (!n.empty() && n[0] == 'b' && n.substr(0, 5) == "bhead") n.remove_prefix(1);
         // Every name of the table starts with one of these letters: others are walked into at once.
         const char first_letter = n.empty() ? '\0' : n[0];
         if (first_letter != 'a' && first_letter != 'b' && first_letter != 'h' && first_letter != 'l' && first_letter != 't' &&
@@ -861,65 +932,55 @@ void CatParts::prerender() {
             return swf::IterateChildrenNext::Continue;
         auto* placeholder = as_container(o);
         if (placeholder == nullptr) return swf::IterateChildrenNext::Continue;
+        PlaceholderFill f;
+        f.placeholder = placeholder;
         if (first_letter == 'h' && n.substr(0, 10) == "headblend_") {
             if (const CatFace* target = face_named(n.substr(10))) {
-                blend_target = target;
-                blend = o->color_transform.mult[3];
+                f.face = target;
+                fills_.push_back(f);
                 return swf::IterateChildrenNext::SkipChildren;
             }
         }
-        CatSlot slot = kSlotCount;
-        bool claws = false, head = false, inner_mirror = false, palette = true;
-        const CatFace* face = &default_face;
         // The names by length and first letter, as few comparisons as can be.
         if (n.size() == 4) {
             const char side = n[3];
             const bool first = side == '1', second = side == '2';
             switch (n[0]) {
-                case 'b': slot = n == "body" ? kSlotBody : kSlotCount; break;
-                case 't': slot = n == "tail" ? kSlotTail : kSlotCount; break;
+                case 'b': f.slot = n == "body" ? kSlotBody : kSlotCount; break;
+                case 't': f.slot = n == "tail" ? kSlotTail : kSlotCount; break;
                 case 'a':
-                    if (n.substr(0, 3) == "arm" && (first || second)) slot = first != mirror ? kSlotArm1 : kSlotArm2;
+                    if (n.substr(0, 3) == "arm" && (first || second)) f.slot = first != mirror ? kSlotArm1 : kSlotArm2;
                     break;
                 case 'l':
-                    if (n.substr(0, 3) == "leg" && (first || second)) slot = first != mirror ? kSlotLeg1 : kSlotLeg2;
+                    if (n.substr(0, 3) == "leg" && (first || second)) f.slot = first != mirror ? kSlotLeg1 : kSlotLeg2;
                     break;
                 case 'h':
-                    if (n == "head") slot = kSlotHeadAssembly, head = true, inner_mirror = mirror;
+                    if (n == "head") f.slot = kSlotHeadAssembly, f.head = true;
                     break;
                 default: break;
             }
         } else if (first_letter == 'a' && (n == "arm1_claws" || n == "arm2_claws")) {
-            slot = (n[3] == '1') != mirror ? kSlotArm1 : kSlotArm2, claws = true;
+            f.slot = (n[3] == '1') != mirror ? kSlotArm1 : kSlotArm2, f.claws = true;
         } else if (first_letter == 'w' && n == "weapon") {
-            slot = kSlotWeapon, palette = false;
+            f.slot = kSlotWeapon, f.palette = false;
         } else if (first_letter == 't' && n == "trinket") {
-            slot = kSlotTrinket, palette = false;
+            f.slot = kSlotTrinket, f.palette = false;
         } else if (first_letter == 'h' && n.substr(0, 5) == "head_") {
-            if (const CatFace* named = face_named(n.substr(5))) {
-                slot = kSlotHeadAssembly, head = true;
-                face = named;
-                const bool back = named->has_back ? named->back : default_face.back;
-                inner_mirror = mirror != back;
-            }
+            if (const CatFace* named = face_named(n.substr(5))) f.slot = kSlotHeadAssembly, f.head = true, f.face = named;
         }
-        if (slot == kSlotCount) return swf::IterateChildrenNext::Continue;
-        placeholders_filled = true;
-        if (scaled) apply_size_scale(placeholder, pivot, pivot_at);
-        if (slot == kSlotArm1 || slot == kSlotArm2) slots[slot].ShowAux(claws);
-        slots[slot].AttachToPlaceholder(placeholder, palette ? palette_material : nullptr, *this, inner_mirror);
-        if (head) pose_face_for_frame(*face, mirror, blink, talking, blend_target, blend);
+        if (f.slot == kSlotCount) return swf::IterateChildrenNext::Continue;
+        fills_.push_back(f);
         return swf::IterateChildrenNext::SkipChildren;
     };
-    walk_cat_placeholders(anim, fill);
+    walk_cat_placeholders(anim, find);
 }
 
 void CatParts::pose_face_for_frame(const CatFace& face, bool mirror, bool blink, bool talking, const CatFace* blend_target,
                                    double blend) {
     // A cat standing in one pose is posed once: the posing only reads these and the looks,
     // which change only through apply_part_settings.
-    FramePose key{face, blend_target != nullptr ? *blend_target : CatFace{}, blend_target != nullptr ? blend : -1.0,
-                  default_face, mirror, blink, talking, turned, kitten};
+    FramePose key{&face, blend_target, blend_target != nullptr ? blend : -1.0, mirror, blink, talking, turned, kitten,
+                  default_face};
     if (last_frame_pose_ && *last_frame_pose_ == key) return;
     pose_face(face, mirror, blink, talking, blend_target, blend);
     // The next frame starts from the `turned` reached. Posing again from it gives the same

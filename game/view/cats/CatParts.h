@@ -46,7 +46,14 @@ struct CatFace {
     bool back = false;
     bool has_eyebrow_up = false, has_eyebrow_rotation = false, has_ear_rotation = false, has_face_offset = false,
          has_mouth = false, has_eyes = false, has_back = false;
-    bool operator==(const CatFace&) const = default;
+    // Field by field: the cat art compares the face it last posed every frame.
+    bool operator==(const CatFace& o) const {
+        return mouth == o.mouth && eye_closed[0] == o.eye_closed[0] && eye_closed[1] == o.eye_closed[1] && back == o.back &&
+               has_eyebrow_up == o.has_eyebrow_up && has_eyebrow_rotation == o.has_eyebrow_rotation &&
+               has_ear_rotation == o.has_ear_rotation && has_face_offset == o.has_face_offset && has_mouth == o.has_mouth &&
+               has_eyes == o.has_eyes && has_back == o.has_back && eyebrow_up == o.eyebrow_up &&
+               eyebrow_rotation == o.eyebrow_rotation && ear_rotation == o.ear_rotation && face_offset == o.face_offset;
+    }
 };
 
 // The named faces of "data/catgen.ruk", read once per run.
@@ -214,23 +221,58 @@ private:
     void make_palette_material();
     void reset_placeholders();
     // pose_face for a head placeholder of this frame, skipped when the frame before posed the
-    // same way.
+    // same way. The faces are entries of cat_face_table() or default_face.
     void pose_face_for_frame(const CatFace& face, bool mirror, bool blink, bool talking, const CatFace* blend_target,
                              double blend);
 
     std::unique_ptr<Material> owned_palette_;
     // What the last pose of a frame was made from. Any other posing, and any change of the
     // looks through apply_part_settings, forgets it.
+    // The faces are held by address: each is an entry of the face table, which never changes,
+    // or default_face, whose contents are held too. The cheap fields compare first.
     struct FramePose {
-        CatFace face, blend_face;
+        const CatFace* face = nullptr;
+        const CatFace* blend_face = nullptr;
         double blend = -1;
-        CatFace default_face;
         bool mirror = false, blink = false, talking = false, turned_before = false, kitten = false;
+        CatFace default_face;
         bool operator==(const FramePose&) const = default;
     };
     std::optional<FramePose> last_frame_pose_;
     // Every slot stands still (CatPartSlot::still) since the looks were last applied.
     bool slots_still_ = false;
+
+    // The placeholders a walk of the animation found, in walk order. They are kept while the
+    // animation's children stay as they were (its subtree_changes), the mirroring and the
+    // naming stay, so a cat standing in a steady animation is not walked every frame.
+    struct PlaceholderFill {
+        swf::DisplayObjectContainer* placeholder = nullptr;
+        // The face a "head_" placeholder poses, or a "headblend_" one blends to; null: the
+        // default face.
+        const CatFace* face = nullptr;
+        // kSlotCount: a "headblend_" placeholder, which fills nothing.
+        CatSlot slot = kSlotCount;
+        bool claws = false, head = false, palette = true;
+    };
+    void find_placeholders(swf::DisplayObjectContainer* anim, bool mirror);
+    bool placeholders_known(const swf::DisplayObjectContainer* anim, bool mirror) const;
+    std::vector<PlaceholderFill> fills_;
+    swf::DisplayObjectHandle fills_root_;
+    uint32_t fills_changes_ = 0;
+    bool fills_mirror_ = false, fills_prefix_ = false;
+    std::string fills_name_;
+    // What the placeholders were last filled from. While these and the placeholders stay,
+    // filling them again would write what they already hold.
+    struct FillInputs {
+        Material* palette = nullptr;
+        bool mirror = false, tint_enabled = false;
+        swf::ColorTransform tint;
+        uint32_t looks = 0;
+        bool operator==(const FillInputs&) const = default;
+    };
+    std::optional<FillInputs> last_fill_;
+    // Counts every change of the slots' colours and materials (apply_part_settings, rebuild).
+    uint32_t looks_serial_ = 0;
     // Seconds since the last voice sound was asked for: where in the sound the voice is.
     double voice_elapsed_ = 1e9;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/util/ScriptBindings.h"
@@ -255,6 +256,54 @@ TEST(DisplayObjectContainer, ReleasingAChildEmptiesItsParentsSlot) {
     c->addChild(child, false);
     DisplayObject::release(child);
     EXPECT_EQ(c->children[0], nullptr);
+}
+
+// What a walk of a subtree found holds until the count at its top moves: every child added,
+// removed, replaced or released anywhere below counts at every container above it, and what
+// leaves the structure alone (a move, hiding, emptying an empty slot) does not.
+TEST(DisplayObjectContainer, EveryChangeOfTheChildrenBelowCountsAtEachContainerAbove) {
+    Owned top_holder(new DisplayObjectContainer());
+    Owned outside_holder(new DisplayObjectContainer());
+    auto* top = static_cast<DisplayObjectContainer*>(top_holder.object);
+    auto* outside = static_cast<DisplayObjectContainer*>(outside_holder.object);
+    auto* mid = new DisplayObjectContainer();
+    auto* deep = new DisplayObjectContainer();
+    top->addChild(mid, true);
+    mid->addChild(deep, true);
+    DisplayObject* first = new DisplayObject();
+    deep->addChild(first, true);
+    DisplayObject* added = nullptr;
+    DisplayObject* freed = nullptr;
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool counts;
+    };
+    const Change changes[] = {
+        {"a child added deep below", [&] { deep->addChild(added = new DisplayObject(), true); }, true},
+        {"a slot set", [&] { deep->setChildAt(new DisplayObject(), 5); }, true},
+        {"a slot emptied", [&] { deep->removeChildAt(5); }, true},
+        {"an empty slot emptied again", [&] { deep->removeChildAt(5); }, false},
+        {"a free slot filled", [&] { deep->addChildInFreeSlot(freed = new DisplayObject(), true); }, true},
+        {"a child replaced", [&] { deep->replaceChild(first, new DisplayObject()); }, true},
+        {"a child released", [&] { DisplayObject::release(added); }, true},
+        {"a child moved to another parent", [&] { outside->addChild(freed, true); }, true},
+        {"a container moved and hidden",
+         [&] {
+             deep->matrix.tx = 40;
+             deep->display_flags &= static_cast<uint8_t>(~kVisible);
+         },
+         false},
+        {"everything removed", [&] { mid->removeAllChildren(); }, true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const uint32_t top_before = top->subtree_changes, mid_before = mid->subtree_changes;
+        c.make();
+        EXPECT_EQ(top->subtree_changes != top_before, c.counts);
+        EXPECT_EQ(mid->subtree_changes != mid_before, c.counts);
+    }
+    EXPECT_GT(outside->subtree_changes, 0u) << "the parent a child moves to counts it too";
 }
 
 TEST(DisplayObjectContainer, ReplaceChildTakesThePlacementAndOwnership) {

@@ -76,6 +76,37 @@ TEST_F(FourFrames, ANewClipShowsNothingUntilItEntersFrameZero) {
     EXPECT_EQ(clip->current_frame, 0) << "only the first time";
 }
 
+// A frame that places or removes a child counts as a change of the clip's children; one that
+// only moves them does not. A move that renames a child counts, as its old name is gone.
+TEST_F(FourFrames, FramesThatPlaceRemoveOrRenameCountAndMovesDoNot) {
+    clip->onParentFrame();
+    struct Step {
+        const char* what;
+        bool counts;
+    };
+    const Step steps[] = {{"frame 1 moves a", false}, {"frame 2 removes b", true}, {"frame 3 places c", true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const uint32_t before = clip->subtree_changes;
+        clip->advance(1.0);
+        EXPECT_EQ(clip->subtree_changes != before, step.counts);
+    }
+
+    Place2 rename = disptest::move_to(1, 0, 0);
+    rename.name = "z";
+    rename.has_name = true;
+    std::unique_ptr<SWF> renaming =
+        disptest::load_file(cat({square(1), sprite(2, {place2(named(1, 1, "a")), place2(rename)})}));
+    ASSERT_TRUE(renaming->ok()) << renaming->error;
+    disptest::Owned owner(disptest::instantiate(*renaming, 2));
+    auto* renamed = static_cast<MovieClip*>(owner.object);
+    renamed->onParentFrame();
+    const uint32_t before = renamed->subtree_changes;
+    renamed->advance(1.0);
+    EXPECT_EQ(slots(*renamed), "1:z@0 ");
+    EXPECT_NE(renamed->subtree_changes, before) << "a child named anew";
+}
+
 TEST_F(FourFrames, StepsByElapsedTime) {
     clip->onParentFrame();
     clip->advance(0.5);

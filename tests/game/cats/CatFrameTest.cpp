@@ -158,5 +158,84 @@ TEST(CatFrames, TheHeadIsPosedAgainWheneverWhatItIsPosedFromChanges) {
     }
 }
 
+// The slot container a placeholder shows, through the reference that is its first child; null
+// when it shows none.
+const swf::DisplayObject* cat_frame_shown_in(const swf::DisplayObjectContainer* placeholder) {
+    const auto* ref = dynamic_cast<const swf::ReferenceRenderer*>(placeholder->first_child());
+    return ref != nullptr ? ref->liveTarget() : nullptr;
+}
+
+swf::DisplayObjectContainer* cat_frame_placeholder(const char* name) {
+    auto* c = new swf::DisplayObjectContainer();
+    c->name = name;
+    return c;
+}
+
+// The placeholders found by one frame are kept for the next ones while the animation stays as it
+// was: a frame after which one appears (at any depth), is replaced, loses its reference or is
+// taken away must still show the right part, and a change of tint must still reach them.
+TEST(CatFrames, APlaceholderThatAppearsOrChangesIsFilledOnTheFrameAfter) {
+    HeadOnly h;
+    ASSERT_NE(h.parts, nullptr);
+    auto* root = static_cast<swf::DisplayObjectContainer*>(h.renderer->display);
+    auto* unnamed = new swf::DisplayObjectContainer();
+    root->addChild(unnamed, true);
+    auto frame = [&h] {
+        h.parts->prerender();
+        h.parts->postrender();
+    };
+    frame();
+    ASSERT_EQ(cat_frame_shown_in(h.head), h.parts->slots[kSlotHeadAssembly].container);
+    swf::DisplayObjectContainer* tail = nullptr;
+    swf::DisplayObjectContainer* body = nullptr;
+    swf::DisplayObjectContainer* head = h.head;
+    CatParts& parts = *h.parts;
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        std::function<void()> check;
+    };
+    const Step steps[] = {
+        {"a tail placeholder placed", [&] { root->addChild(tail = cat_frame_placeholder("tail"), true); },
+         [&] { EXPECT_EQ(cat_frame_shown_in(tail), parts.slots[kSlotTail].container); }},
+        {"a body placeholder placed inside an unnamed container",
+         [&] { unnamed->addChild(body = cat_frame_placeholder("body"), true); },
+         [&] { EXPECT_EQ(cat_frame_shown_in(body), parts.slots[kSlotBody].container); }},
+        {"the head placeholder replaced",
+         [&] {
+             swf::DisplayObjectContainer* old = head;
+             root->replaceChild(old, head = cat_frame_placeholder("head"));
+         },
+         [&] { EXPECT_EQ(cat_frame_shown_in(head), parts.slots[kSlotHeadAssembly].container); }},
+        {"the tail's reference taken out", [&] { tail->removeAllChildren(); },
+         [&] { EXPECT_EQ(cat_frame_shown_in(tail), parts.slots[kSlotTail].container); }},
+        {"the tail placeholder hidden", [&] { tail->display_flags &= static_cast<uint8_t>(~swf::kVisible); },
+         [&] {
+             EXPECT_NE(tail->display_flags & swf::kVisible, 0) << "shown again";
+             EXPECT_EQ(cat_frame_shown_in(tail), parts.slots[kSlotTail].container);
+         }},
+        {"a tint",
+         [&] {
+             parts.tint_enabled = true;
+             parts.tint.mult[0] = 0.5f;
+         },
+         [&] { EXPECT_FLOAT_EQ(tail->first_child()->color_transform.mult[0], 0.5f); }},
+        {"the body placeholder taken away", [&] { unnamed->removeChildAt(0); },
+         [&] {
+             EXPECT_TRUE(parts.placeholders_filled);
+             EXPECT_EQ(cat_frame_shown_in(tail), parts.slots[kSlotTail].container);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make();
+        frame();
+        step.check();
+        // The frame after, with nothing changed, shows the same.
+        frame();
+        step.check();
+    }
+}
+
 }  // namespace
 }  // namespace brennic

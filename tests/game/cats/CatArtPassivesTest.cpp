@@ -1,0 +1,134 @@
+// The cat art asks the passives of the battle character it draws for how to change its looks
+// when it rebuilds: a status that hides a worn item takes the item off the drawn cat, one that
+// scales a part grows that part's container, and both are drawn away again when they go.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/swf.h"
+#include "brennicswf/tags/DoABC.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/passives/PlainStatuses.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/characters/CharacterAnimator.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "util/ruk/RukObject.h"
+
+using namespace brennic::cats;
+using namespace brennic::characters;
+using namespace brennic::items;
+
+namespace brennic {
+namespace {
+
+swf::SWF& cat_passive_art() {
+    // The process hooks go back to their defaults after each test: installed on every call.
+    swf::install_display_hooks();
+    swf::register_script_tags();
+    static std::unique_ptr<swf::SWF> file = art_shell::load_demo_swf("swfs/cats.swf");
+    return *file;
+}
+
+// A battle character drawn from a cat wearing a crown, in the demo's cat animation.
+struct CrownedCat {
+    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&cat_passive_art()}; }};
+    Director director;
+    Scene* scene = nullptr;
+    CatData cat;
+    Character* character = nullptr;
+    CatParts* parts = nullptr;
+    CrownedCat() {
+        // The demo's worn items, for the crown's art frame.
+        auto content = std::make_shared<CatContent>();
+        std::ifstream items(std::string(QUILL_SOURCE_DIR) + "/demo/data/items/worn_items.ruk");
+        content->items = RukObject::load_from_text(
+            std::string(std::istreambuf_iterator<char>(items), std::istreambuf_iterator<char>()));
+        set_cat_content(content);
+        cat_passive_art();
+        director.context.shell = &shell;
+        // A redraw places the head's parts from the loaded head art, as the game does.
+        install_cat_head_placements(&shell);
+        install_character_look(director);
+        scene = director.CreateScene("Battle");
+        scene->AddComponent<RenderCore>(scene->create_entity(), 48);
+        Entity* e = scene->create_entity();
+        auto* renderer = scene->AddComponent<Renderer>(e, std::string("none"));
+        renderer->set_display_object(shell.instantiate("FlatCat"));
+        cat.equipment[Equipment::kHead] = Equipment("PaperCrown");
+        character = scene->AddComponent<Character>(e);
+        character->name = "Tabby";
+        parts = scene->AddComponent<CatParts>(e, static_cast<const CatData*>(&cat), std::string(), false);
+        character->cat_parts = parts;
+    }
+    ~CrownedCat() {
+        director.destroy_all();
+        set_character_look(director, nullptr);
+        set_cat_head_placement_source({});
+        set_cat_content(nullptr);
+    }
+    passives::Status* land(const char* status, const char* data_text) {
+        data = RukObject::load_from_text(data_text).item(0);
+        return passives::apply_status(status, character, 1, &data, character, nullptr, false, true);
+    }
+    // Whether the slot's container is drawn where the head assembly or a placeholder shows it.
+    bool drawn(CatSlot s) const { return (parts->slots[s].container->display_flags & swf::kVisible) != 0; }
+    // One frame of the art.
+    void frame() {
+        parts->prerender();
+        parts->postrender();
+    }
+    RukObject data;
+};
+
+TEST(CatArtPassives, HidingTheHeadSlotTakesTheCrownOffTheDrawnCatUntilTheStatusGoes) {
+    CrownedCat c;
+    ASSERT_NE(c.parts, nullptr);
+    c.frame();
+    ASSERT_TRUE(c.drawn(kSlotHeadItem)) << "the crown is worn";
+    passives::Status* hide = c.land("HideEquipment", "x head");
+    ASSERT_NE(hide, nullptr);
+    c.frame();
+    EXPECT_FALSE(c.drawn(kSlotHeadItem));
+    EXPECT_EQ(c.parts->visuals.entry(kPartHeadItem).frame, -2);
+    for (CatSlot other : {kSlotBody, kSlotHead, kSlotTail}) EXPECT_TRUE(c.drawn(other)) << other;
+    hide->Remove();
+    c.frame();
+    EXPECT_TRUE(c.drawn(kSlotHeadItem)) << "the crown is back";
+    auto* crown = dynamic_cast<swf::MovieClip*>(c.parts->slots[kSlotHeadItem].clips[0].clip);
+    ASSERT_NE(crown, nullptr);
+    EXPECT_EQ(crown->current_frame, 3) << "at its own frame";
+}
+
+TEST(CatArtPassives, AScaledPartGrowsItsContainerAndShrinksBackWhenTheStatusGoes) {
+    CrownedCat c;
+    ASSERT_NE(c.parts, nullptr);
+    const swf::Matrix3x2 before = c.parts->slots[kSlotLeg1].container->matrix;
+    passives::Status* grow = c.land("CatPartsSizeScaleStatus", "x { leg1 1.5 }");
+    ASSERT_NE(grow, nullptr);
+    c.frame();
+    const swf::Matrix3x2& leg = c.parts->slots[kSlotLeg1].container->matrix;
+    EXPECT_FLOAT_EQ(leg.a, 1.5f * before.a);
+    EXPECT_FLOAT_EQ(leg.d, 1.5f * before.d);
+    EXPECT_FLOAT_EQ(leg.ty, before.ty - 15) << "moved up its own axis to stay on the body";
+    EXPECT_FLOAT_EQ(c.parts->slots[kSlotLeg2].container->matrix.a, before.a) << "the other leg is left alone";
+    grow->Remove();
+    c.frame();
+    EXPECT_FLOAT_EQ(c.parts->slots[kSlotLeg1].container->matrix.a, before.a);
+    EXPECT_FLOAT_EQ(c.parts->slots[kSlotLeg1].container->matrix.ty, before.ty);
+}
+
+}  // namespace
+}  // namespace brennic
