@@ -7,6 +7,7 @@
 
 #include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Context.h"
+#include "engine/ComponentSystem/RunningContent.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/cats/CatGame.h"
 #include "resource_manager/FolderListing.h"
@@ -14,7 +15,6 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceTypes.h"
-#include "util/core/ProcessHooks.h"
 #include "util/core/Random.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
@@ -22,10 +22,9 @@
 namespace brennic::cats {
 namespace {
 
-std::mutex g_content_mutex;
-std::shared_ptr<const CatContent>& default_cat_content() {
-    static ProcessHook<std::shared_ptr<const CatContent>> hook("default cat content");
-    return hook.get();
+RunningContent<CatContent>& running_cat_content() {
+    static RunningContent<CatContent> content("default cat content");
+    return content;
 }
 
 // Every ".ruk" file of a folder across the data layers, each merged into table; origin keeps
@@ -385,18 +384,8 @@ std::string_view base_ability_name(std::string_view name, int* level) {
 
 bool same_base_ability(std::string_view a, std::string_view b) { return base_ability_name(a) == base_ability_name(b); }
 
-const CatContent& cat_content() {
-    if (const Context* running = running_context(); running && running->content)
-        if (const CatContent* own = running->content->get<CatContent>()) return *own;
-    static const CatContent empty;
-    std::lock_guard lock(g_content_mutex);
-    const std::shared_ptr<const CatContent>& installed = default_cat_content();
-    return installed ? *installed : empty;
-}
+const CatContent& cat_content() { return running_cat_content().get(); }
 
-void set_cat_content(std::shared_ptr<const CatContent> content) {
-    std::lock_guard lock(g_content_mutex);
-    default_cat_content() = std::move(content);
-}
+void set_cat_content(std::shared_ptr<const CatContent> content) { running_cat_content().install(std::move(content)); }
 
 }  // namespace brennic::cats

@@ -6,6 +6,7 @@
 
 #include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Context.h"
+#include "engine/ComponentSystem/RunningContent.h"
 #include "game/rules/abilities/Ability.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceManager.h"
@@ -15,10 +16,9 @@
 namespace brennic::characters {
 namespace {
 
-std::mutex g_mutex;
-std::shared_ptr<const CharacterContent>& default_character_content() {
-    static ProcessHook<std::shared_ptr<const CharacterContent>> hook("default character content");
-    return hook.get();
+RunningContent<CharacterContent>& running_character_content() {
+    static RunningContent<CharacterContent> content("default character content");
+    return content;
 }
 
 bool content_ends_with(std::string_view s, std::string_view tail) {
@@ -61,19 +61,9 @@ const RukObject& CharacterContent::GetEliteBuff(std::string_view name, bool boss
     return elite_buffs.child(name);
 }
 
-const CharacterContent& character_content() {
-    if (const Context* running = running_context(); running && running->content)
-        if (const CharacterContent* own = running->content->get<CharacterContent>()) return *own;
-    static const CharacterContent empty;
-    std::lock_guard lock(g_mutex);
-    const std::shared_ptr<const CharacterContent>& installed = default_character_content();
-    return installed ? *installed : empty;
-}
+const CharacterContent& character_content() { return running_character_content().get(); }
 
-void set_character_content(std::shared_ptr<const CharacterContent> content) {
-    std::lock_guard lock(g_mutex);
-    default_character_content() = std::move(content);
-}
+void set_character_content(std::shared_ptr<const CharacterContent> content) { running_character_content().install(std::move(content)); }
 
 CharacterMakers& character_makers() {
     static ProcessHook<CharacterMakers> hook("character makers");

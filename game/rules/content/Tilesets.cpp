@@ -5,15 +5,14 @@
 
 #include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Context.h"
-#include "util/core/ProcessHooks.h"
+#include "engine/ComponentSystem/RunningContent.h"
 
 namespace brennic::content {
 namespace {
 
-std::mutex g_tileset_content_mutex;
-std::shared_ptr<const TilesetContent>& default_tileset_content() {
-    static ProcessHook<std::shared_ptr<const TilesetContent>> hook("default tileset content");
-    return hook.get();
+RunningContent<TilesetContent>& running_tileset_content() {
+    static RunningContent<TilesetContent> content("default tileset content");
+    return content;
 }
 
 // What a director chose; empty until it chooses.
@@ -71,19 +70,9 @@ std::string TilesetContent::entry(std::string_view tileset, std::string_view key
     return std::string(fallback == "auto" ? key : fallback);
 }
 
-const TilesetContent& tileset_content() {
-    if (const Context* running = running_context(); running && running->content)
-        if (const TilesetContent* own = running->content->get<TilesetContent>()) return *own;
-    static const TilesetContent empty;
-    std::lock_guard lock(g_tileset_content_mutex);
-    const std::shared_ptr<const TilesetContent>& installed = default_tileset_content();
-    return installed ? *installed : empty;
-}
+const TilesetContent& tileset_content() { return running_tileset_content().get(); }
 
-void set_tileset_content(std::shared_ptr<const TilesetContent> content) {
-    std::lock_guard lock(g_tileset_content_mutex);
-    default_tileset_content() = std::move(content);
-}
+void set_tileset_content(std::shared_ptr<const TilesetContent> content) { running_tileset_content().install(std::move(content)); }
 
 // The director's own content's tilesets, else those the running work reads.
 const TilesetContent& tilesets_of(const Context& context) {

@@ -164,23 +164,6 @@ TEST(FloatingDebris, ItsShadowShrinksWithHeight) {
     }
 }
 
-// Any clip asked for is an empty one; the names asked for are kept.
-class DebrisClipShell : public art_shell::SymbolShell {
-public:
-    DebrisClipShell() : SymbolShell([] { return std::vector<swf::SWF*>{}; }) {}
-    bool has_symbol(const std::string&) override { return true; }
-    swf::DisplayObject* instantiate(const std::string& name) override {
-        asked.push_back(name);
-        static swf::Timeline timeline = [] {
-            swf::Timeline t;
-            t.frames.resize(1);
-            return t;
-        }();
-        return new swf::MovieClip(&timeline);
-    }
-    std::vector<std::string> asked;
-};
-
 TEST(Debris, LyingAndFloatingDebrisAreDrawnWithTheCurrentTilesetsDebris) {
     brennic::content::set_tileset_content(brennic::content::TilesetContent::from(
         RukObject::load_from_text("default_tileset alley alley { debris Cans } meadow { debris 4 }")));
@@ -191,7 +174,7 @@ TEST(Debris, LyingAndFloatingDebrisAreDrawnWithTheCurrentTilesetsDebris) {
     for (const Row& r : rows) {
         for (bool floating : {false, true}) {
             BattleField f;
-            DebrisClipShell shell;
+            art_shell::EmptyClipShell shell;
             f.director->context.shell = &shell;
             f.scene->AddComponent<RenderCore>(f.scene->create_entity(), 40);
             if (*r.tileset) brennic::content::set_current_tileset(f.director->context, r.tileset);

@@ -22,25 +22,8 @@ using namespace brennic::characters;
 namespace brennic {
 namespace {
 
-// Any clip asked for is an empty one; the names asked for are kept.
-class AccessorClipShell : public art_shell::SymbolShell {
-public:
-    AccessorClipShell() : SymbolShell([] { return std::vector<swf::SWF*>{}; }) {}
-    bool has_symbol(const std::string&) override { return true; }
-    swf::DisplayObject* instantiate(const std::string& name) override {
-        asked.push_back(name);
-        static swf::Timeline timeline = [] {
-            swf::Timeline t;
-            t.frames.resize(1);
-            return t;
-        }();
-        return new swf::MovieClip(&timeline);
-    }
-    std::vector<std::string> asked;
-};
-
 struct AccessorBattle {
-    AccessorClipShell shell;
+    art_shell::EmptyClipShell shell;
     Director director;
     Scene* scene = nullptr;
     AccessorBattle() {

@@ -61,4 +61,21 @@ private:
     std::function<std::vector<swf::SWF*>()> files_;
 };
 
+// Any clip asked for is an empty one; the names asked for are kept.
+class EmptyClipShell : public SymbolShell {
+public:
+    EmptyClipShell() : SymbolShell([] { return std::vector<swf::SWF*>{}; }) {}
+    bool has_symbol(const std::string&) override { return true; }
+    swf::DisplayObject* instantiate(const std::string& name) override {
+        asked.push_back(name);
+        static swf::Timeline timeline = [] {
+            swf::Timeline t;
+            t.frames.resize(1);
+            return t;
+        }();
+        return new swf::MovieClip(&timeline);
+    }
+    std::vector<std::string> asked;
+};
+
 }  // namespace brennic::art_shell

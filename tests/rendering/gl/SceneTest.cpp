@@ -177,19 +177,7 @@ Picture render_into(RenderTarget& target, int width, int height, int samples, bo
                     const std::function<void()>& scene) {
     target.create(width, height, samples, kRenderTargetRenderbuffer, false, !on_demand);
     target.depth_stencil_on_demand = on_demand;
-    begin_render_frame(DefaultMaterial);
-    target.bind(false);
-    draw_list().add_callback([] {
-        glStencilMask(0xFF);
-        applied_gl_state.stencil_write_mask = 0xFF;
-        glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    });
-    glEnable(GL_BLEND);
-    render_state_stack().set_ortho(0, static_cast<float>(width), static_cast<float>(height), 0);
-    scene();
-    target.unbind(false);
-    draw_list().flush();
+    draw_scene_into(target, width, height, scene);
     if (target.samples == 0)
         return read_framebuffer(target.framebuffer.get(), width, height);
     const double whole[4] = {0, 1, 0, 1};

@@ -207,11 +207,9 @@ inline Picture read_framebuffer(uint32_t framebuffer, int width, int height) {
 constexpr float kClear[4] = {0.10f, 0.12f, 0.20f, 1.0f};
 inline const Rgb kClearRgb{26, 31, 51};
 
-// Renders a scene into a fresh single-sample target of the given size, in pixel units with y
-// down, cleared to kClear, and reads it back after the flush.
-inline Picture render_scene(int width, int height, const std::function<void()>& scene) {
-    RenderTarget target;
-    target.create(width, height, 0, kRenderTargetRenderbuffer, false, true);
+// Draws a scene into a target the caller made, in pixel units with y down, cleared to kClear;
+// the caller reads it back (a multisampled target after its resolve).
+inline void draw_scene_into(RenderTarget& target, int width, int height, const std::function<void()>& scene) {
     begin_render_frame(DefaultMaterial);
     target.bind(false);
     draw_list().add_callback([] {
@@ -225,6 +223,13 @@ inline Picture render_scene(int width, int height, const std::function<void()>& 
     scene();
     target.unbind(false);
     draw_list().flush();
+}
+
+// Renders a scene into a fresh single-sample target of the given size and reads it back.
+inline Picture render_scene(int width, int height, const std::function<void()>& scene) {
+    RenderTarget target;
+    target.create(width, height, 0, kRenderTargetRenderbuffer, false, true);
+    draw_scene_into(target, width, height, scene);
     return read_framebuffer(target.framebuffer.get(), width, height);
 }
 
