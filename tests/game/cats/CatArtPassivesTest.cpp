@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -20,7 +21,9 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/passives/CatLookPassives.h"
 #include "game/rules/passives/PlainStatuses.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
@@ -128,6 +131,74 @@ TEST(CatArtPassives, AScaledPartGrowsItsContainerAndShrinksBackWhenTheStatusGoes
     c.frame();
     EXPECT_FLOAT_EQ(c.parts->slots[kSlotLeg1].container->matrix.a, before.a);
     EXPECT_FLOAT_EQ(c.parts->slots[kSlotLeg1].container->matrix.ty, before.ty);
+}
+
+// Items that carry look passives, beside the demo's own (whose crown carries a tint).
+constexpr const char* kLookItemsText = R"(
+ScowlMask { kind face frame 6 passives { SetDefaultFacePassive angry } }
+StiltCharm { kind trinket frame 1 passives { CatPartsSizeScale { leg1 1.5 } } }
+)";
+
+// The cat puts on an item in battle and takes it off again: the item's look passive reaches the
+// character the way the game attaches item passives, and the drawn cat shows its look at once,
+// with no other redraw asked for. Only the tint redraws the cat when it goes; the others' looks
+// stay until something else redraws it.
+TEST(CatArtPassives, ALookPassiveTakenOnInBattleShowsOnTheDrawnCatAtOnce) {
+    struct Case {
+        const char* item;
+        int32_t slot;
+        int32_t passive_class;
+        std::function<bool(const CrownedCat&, float plain_leg_a)> shows;
+        bool removal_redraws;
+    };
+    const Case cases[] = {
+        {"PaperCrown", Equipment::kHead, class_id::TintItem,
+         [](const CrownedCat& c, float) {
+             const swf::ColorTransform& t = c.parts->slots[kSlotHeadItem].container->color_transform;
+             return c.drawn(kSlotHeadItem) && t.mult[1] == 0.8f && t.mult[2] == 0.55f && t.add[0] == 0.05f;
+         },
+         true},
+        {"ScowlMask", Equipment::kFace, class_id::SetDefaultFacePassive,
+         [](const CrownedCat& c, float) { return c.parts->face_name == "angry"; }, false},
+        {"StiltCharm", Equipment::kTrinket, class_id::CatPartsSizeScale,
+         [](const CrownedCat& c, float plain_leg_a) {
+             return c.parts->slots[kSlotLeg1].container->matrix.a == 1.5f * plain_leg_a;
+         },
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.item);
+        CrownedCat c;
+        ASSERT_NE(c.parts, nullptr);
+        auto content = std::make_shared<CatContent>();
+        content->items = cat_content().items;
+        content->items.shallow_merge(RukObject::load_from_text(kLookItemsText), nullptr);
+        set_cat_content(content);
+        characters::character_makers().passive_with_data = [](const std::string& name, Character* owner,
+                                                              const RukObject& data, bool) {
+            return passives::attach_cat_look_passive(name, owner, data);
+        };
+        c.character->cat = &c.cat;
+        // Bare of the crown, drawn plain.
+        c.cat.equipment[Equipment::kHead] = Equipment();
+        c.parts->refresh();
+        c.frame();
+        const float plain_leg_a = c.parts->slots[kSlotLeg1].container->matrix.a;
+        ASSERT_FALSE(k.shows(c, plain_leg_a));
+
+        c.cat.equipment[k.slot] = Equipment(k.item);
+        c.character->refresh_passives();
+        int attached = 0;
+        c.character->for_each_passive([&](passives::Passive* p) { attached += p->type_id() == k.passive_class; });
+        EXPECT_EQ(attached, 1);
+        c.frame();
+        EXPECT_TRUE(k.shows(c, plain_leg_a));
+
+        c.cat.equipment[k.slot] = Equipment();
+        c.character->refresh_passives();
+        c.frame();
+        EXPECT_EQ(k.shows(c, plain_leg_a), !k.removal_redraws);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "game/rules/cats/CatVisuals.h"
 #include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/passives/CatLookPassives.h"
 #include "game/rules/passives/CatLookStatuses.h"
 #include "game/rules/passives/PlainStatuses.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
@@ -144,6 +145,42 @@ TEST(CatLookStatuses, EachSizeScaleIsAStatusOfItsOwnAndHidingStacks) {
     Status* hide = battle.land("HideEquipment", slot);
     EXPECT_EQ(battle.land("HideEquipment", slot), hide);
     EXPECT_EQ(hide->stacks, 2);
+}
+
+// The passives that only carry looks are read by the art itself; taking one on redraws the art at
+// once, and only the tint redraws it again when it goes. Other names are not theirs to build.
+TEST(CatLookStatuses, ALookPassiveRedrawsTheArtWhenTakenOnAndATintAlsoWhenItGoes) {
+    struct Case {
+        const char* name;
+        const char* data;
+        int32_t class_id;
+        size_t redraws_after_removal;
+    };
+    const Case cases[] = {
+        {"TintItem", "x { mul [1 0.5 0.5 1] }", class_id::TintItem, 2},
+        {"SetDefaultFacePassive", "x angry", class_id::SetDefaultFacePassive, 1},
+        {"CatPartsSizeScale", "x { head 2 }", class_id::CatPartsSizeScale, 1},
+        {"HideEquipment", "x head", -1, 0},
+        {"Lucky", "x 1", -1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CatLookBattle battle;
+        const RukObject data = RukObject::load_from_text(k.data).item(0);
+        Passive* p = attach_cat_look_passive(k.name, battle.a, data);
+        if (k.class_id < 0) {
+            EXPECT_EQ(p, nullptr);
+            EXPECT_TRUE(battle.look.redrawn.empty());
+            continue;
+        }
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->type_id(), k.class_id);
+        EXPECT_EQ(p->owner, battle.a);
+        EXPECT_EQ(p->data, &data);
+        EXPECT_EQ(battle.look.redrawn.size(), 1u);
+        p->Remove();
+        EXPECT_EQ(battle.look.redrawn.size(), k.redraws_after_removal);
+    }
 }
 
 }  // namespace
