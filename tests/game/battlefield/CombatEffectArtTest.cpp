@@ -1,8 +1,8 @@
 // Shots and spell bursts drawn with the demo's battle art: a shot flies the same path and lands on
 // the same step drawn or headless, its clip and shadow follow it and its hit animation holds it
 // only after its hit has landed; a spell's hit waits for its clip's castpoint; the clip's script
-// functions reach the battle and drive the lights. The drawn picture of a lit battlefield is in
-// tests/game/pictures.
+// functions reach the battle and drive the lights; an area spell's clips play at the cells it hits.
+// The drawn picture of a lit battlefield is in tests/game/pictures.
 #include <gtest/gtest.h>
 
 #include <cmath>
