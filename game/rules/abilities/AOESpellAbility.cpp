@@ -136,6 +136,10 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
     const bool miss_rule = g.contains("affected_particle");
     const std::string miss_particle = text_of(g.child("miss_particle"), "none");
     const bool simultaneous = V >= 0;
+    // The rows of the palette map that colour the target cell's art and the rest of the area.
+    const int32_t palette = g.child("palette").get_int_or(-1);
+    const TacticsGrid::EffectArt centre_art{g.child("center_palette").get_int_or(palette), owner ? owner->grid_object : nullptr};
+    const TacticsGrid::EffectArt area_art{g.child("area_palette").get_int_or(palette), centre_art.source};
 
     auto hit_cell = [this, origin](iVec2D c) {
         HitCellFrom(origin, current_action.plain.target, c, current_action.plain.facing, -1, 255);
@@ -146,7 +150,7 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
             const std::vector<iVec2D> cells = hit_cells;
             for (iVec2D c : cells) hit_cell(c);
         };
-        if (grid) grid->play_effect(centre_particle, target, dir, all);
+        if (grid) grid->play_effect(centre_particle, target, dir, all, centre_art);
         else all();
         return;
     }
@@ -157,6 +161,7 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
         iVec2D cell;
         std::string particle;
         iVec2D direction;
+        TacticsGrid::EffectArt art;
     };
     std::vector<Pending> pending;
     for (iVec2D c : hit_cells) {
@@ -186,7 +191,8 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
                 }
             }
         }
-        pending.push_back({t + r, c, lowered(shown) == "none" ? std::string() : shown, orient ? h : iVec2D{0, 0}});
+        pending.push_back({t + r, c, lowered(shown) == "none" ? std::string() : shown, orient ? h : iVec2D{0, 0},
+                           c == target ? centre_art : area_art});
     }
     std::vector<Pending> later;
     for (const Pending& p : pending) {
@@ -208,7 +214,7 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
             auto strike = [p, simultaneous, hit_cell] {
                 if (!simultaneous) hit_cell(p.cell);
             };
-            if (!p.particle.empty() && grid) grid->play_effect(p.particle, p.cell, p.direction, strike);
+            if (!p.particle.empty() && grid) grid->play_effect(p.particle, p.cell, p.direction, strike, p.art);
             else strike();
         };
         if (owner && owner->combat_animation_queue) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
@@ -311,11 +313,17 @@ void TacticsGrid::for_each_global_modifier(const std::function<void(Passive*)>& 
     --modifier_iteration;
 }
 
-void TacticsGrid::play_effect(std::string_view clip, iVec2D cell, iVec2D direction, std::function<void()> on_hit) {
+void TacticsGrid::play_effect(std::string_view clip, iVec2D cell, iVec2D direction, std::function<void()> on_hit,
+                              const EffectArt& art) {
     if (spawn_effect)
-        spawn_effect(clip, cell, direction, std::move(on_hit));
+        spawn_effect(clip, cell, direction, std::move(on_hit), art);
     else if (on_hit)
         on_hit();
+}
+
+// The view that draws the battle learns of the grid here and gives it its effect spawner.
+void TacticsGrid::start() {
+    if (director) director->presentation().effect_started(this);
 }
 
 void TacticsGrid::early_update() {

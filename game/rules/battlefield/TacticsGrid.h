@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
@@ -179,19 +180,30 @@ public:
     void PopConducts();
     std::vector<SpeculativeDamageResult> PopSpeculativeConducts(bool option, bool discard);
 
-    // How an effect of the battle plays at a cell before its hit lands: the view sets this to
-    // spawn the named clip and call `on_hit` when the clip reaches its hit. Headless (unset),
-    // the hit lands at once.
+    // How an effect of the battle plays at a cell before its hit lands: the drawn battle's
+    // presentation sets this (when the grid starts) to spawn the named clip and call `on_hit`
+    // when the clip reaches its hit. Headless (unset), the hit lands at once.
+    struct EffectArt {
+        // The row of the palette map that colours the clip; -1 keeps its own colours.
+        int32_t palette = -1;
+        // Whose effect it is: that occupant's wait for its effects holds until the hit lands.
+        TacticsObject* source = nullptr;
+    };
     using EffectSpawner = std::function<void(std::string_view clip, iVec2D cell, iVec2D direction,
-                                             std::function<void()> on_hit)>;
+                                             std::function<void()> on_hit, const EffectArt& art)>;
     EffectSpawner spawn_effect;
-    void play_effect(std::string_view clip, iVec2D cell, iVec2D direction, std::function<void()> on_hit);
+    void play_effect(std::string_view clip, iVec2D cell, iVec2D direction, std::function<void()> on_hit,
+                     const EffectArt& art);
+    void play_effect(std::string_view clip, iVec2D cell, iVec2D direction, std::function<void()> on_hit) {
+        play_effect(clip, cell, direction, std::move(on_hit), EffectArt{});
+    }
     // How a push that a tile gives an occupant (a water current's wave) reaches the knockback
     // manager; the object's `knockback` holds the push. Unset: the push waits in the object.
     std::function<void(TacticsObject*)> queue_knockback;
     // The turn controller's round number; tiles that act once per round end compare it.
     int32_t round_number = 0;
 
+    void start() override;
     void early_update() override;
     void update() override;
     void late_update() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -346,7 +347,27 @@ void CombatEffectPresentation::play_sound_event(std::string_view event, Componen
     if (at) play_on_entity(*at, std::string(event));
 }
 
+void install_spell_effect_spawner(TacticsGrid& grid) {
+    const PooledHandle<TacticsGrid> board(&grid);
+    grid.spawn_effect = [board](std::string_view clip, iVec2D cell, iVec2D direction, std::function<void()> on_hit,
+                                const TacticsGrid::EffectArt& art) {
+        TacticsGrid* g = board.get();
+        Scene* scene = g ? g->owning_scene() : nullptr;
+        std::function<void(int64_t)> done;
+        if (on_hit) done = [on_hit = std::move(on_hit)](int64_t) { on_hit(); };
+        // A scene that is going away makes no particle; the hit still lands.
+        if (!scene || scene->shutting_down) {
+            if (done) done(-1);
+            return;
+        }
+        SpellParticle* p = SpawnSpellParticleAtPoint(scene, std::string(clip), TacticsGrid::cell_center(cell), direction,
+                                                     std::move(done), 0.0, art.palette);
+        if (p) p->source = art.source;
+    };
+}
+
 void CombatEffectPresentation::effect_started(Component* effect) {
+    if (effect && effect->has_type(TacticsGrid::kTypeId)) install_spell_effect_spawner(*static_cast<TacticsGrid*>(effect));
     if (effect && effect->has_type(Projectile::kTypeId)) attach_projectile_art(*static_cast<Projectile*>(effect));
     if (effect && effect->has_type(SpellParticle::kTypeId)) start_spell_darkening(*static_cast<SpellParticle*>(effect));
 }

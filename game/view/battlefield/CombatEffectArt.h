@@ -21,6 +21,7 @@ namespace brennic::battlefield {
 class Projectile;
 class ProjectileChain;
 class SpellParticle;
+class TacticsGrid;
 
 // The render layer spell bursts and shots draw on, and the layers of full-screen effects.
 constexpr int32_t kCombatEffectLayer = 25;
@@ -44,11 +45,16 @@ void attach_projectile_art(Projectile& p);
 // or, given a palette, in a private copy of "paletted" coloured by that row of the palette map;
 // standing in for a character, it shows that character at the spots its clip marks.
 void attach_spell_particle_art(SpellParticle& p);
+// The grid's effects (area spells, tiles, conduction) play as spell particles: each named clip
+// spawns at its cell, faces its direction and lands its hit at its castpoint; a palette row
+// given with the effect colours it.
+void install_spell_effect_spawner(TacticsGrid& grid);
 // Where link k of a chain stands (k = 0 at the head).
 Vec3D chain_link_position(const ProjectileChain& chain, int32_t k);
 
-// The battle's presentation for the detached effects: it draws them, plays their sound events on
-// their entities and keeps a landing shot or a spell clip busy until its animation has played.
+// The battle's presentation for the detached effects: it gives each grid its effect spawner, draws
+// the effects, plays their sound events on their entities and keeps a landing shot or a spell clip
+// busy until its animation has played.
 class CombatEffectPresentation : public Presentation {
 public:
     void queue_animation(Component* owner, std::string_view animation) override;

@@ -1,8 +1,8 @@
 // Shots and spell bursts drawn with the demo's battle art: a shot flies the same path and lands on
 // the same step drawn or headless, its clip and shadow follow it and its hit animation holds it
 // only after its hit has landed; a spell's hit waits for its clip's castpoint; the clip's script
-// functions reach the battle and drive the lights. The drawn picture of a lit battlefield is in
-// tests/game/pictures.
+// functions reach the battle and drive the lights; an area spell's clips play at the cells it hits.
+// The drawn picture of a lit battlefield is in tests/game/pictures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +35,7 @@
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battlefield/Lighting.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
+#include "tests/game/rules/abilities/AbilityFixture.h"
 #include "tests/game/support/BattleEffectField.h"
 #include "util/ruk/RukObject.h"
 
@@ -394,6 +395,87 @@ TEST(CombatEffectArt, ADarkeningSpellDarkensTheScreenWhileItLivesAndCanKeepItsCe
 }
 
 // Links stand every `spacing` from the head back toward the thrower.
+// An area spell cast in a drawn battle plays a clip at every cell its rules hit: the centre's clip
+// at the target, the area's elsewhere, each in the palette row its data names. Every cell's hit
+// waits for its clip's castpoint, and the spell does to the board what it does headless.
+struct AreaCast {
+    std::map<std::pair<int32_t, int32_t>, std::pair<std::string, int32_t>> art;
+    std::vector<iVec2D> hit_cells;
+    int32_t victim_health_when_art_showed = -1;
+    int32_t victim_health = -1;
+    int32_t bystander_health = -1;
+    bool sources_are_caster = true;
+    bool completed = false;
+};
+
+AreaCast cast_area_spell(bool drawn) {
+    battle_field::BattleArtShell shell(false);
+    CombatEffectPresentation view;
+    AreaCast out;
+    ability_test::AbilityBattle b(R"(
+        Burst { class AOESpellAbility damage_instance { damage 3 } target { min_range 1 max_range 6 min_aoe 0 max_aoe 1 }
+                graphics { center_particle Explosion area_particle WaterConduct palette 2 center_palette 5 } }
+    )");
+    if (drawn) {
+        battle_field::battle_art();
+        b.director->context.shell = &shell;
+        b.director->set_presentation(&view);
+        b.scene->AddComponent<RenderCore>(b.scene->create_entity(), 40);
+    }
+    Character* caster = b.add_character("C", {1, 1}, 1);
+    Character* victim = b.add_character("V", {5, 4}, 2);
+    Character* bystander = b.add_character("B", {5, 5}, 2);
+    FixedStepper(*b.director).step(1);
+    Ability* burst = b.give(caster, "Burst");
+    caster->DoAction(TurnAction::use_ability(burst, {5, 4}, {1, 0}, caster));
+    for (int i = 0; i < 600 && (burst->casting || !b.grid->GetSceneComponents<SpellParticle>().empty()); ++i) {
+        FixedStepper(*b.director).step(1);
+        ComponentListRef<SpellParticle> spells = b.grid->GetSceneComponents<SpellParticle>();
+        for (uint32_t k = 0; k < spells.size(); ++k) {
+            const SpellParticle* p = spells[k];
+            const RendererIso* r = p && p->is_live() && !p->destroyed ? p->GetComponent<RendererIso>() : nullptr;
+            if (!r || !r->transform) continue;
+            if (out.victim_health_when_art_showed < 0) out.victim_health_when_art_showed = int32_t(victim->health);
+            const std::pair<int32_t, int32_t> cell{int32_t(std::floor(r->transform->position.x)),
+                                                   int32_t(std::floor(r->transform->position.z))};
+            out.art[cell] = {r->clip_name, p->palette};
+            out.sources_are_caster = out.sources_are_caster && p->source == caster->grid_object;
+        }
+    }
+    out.completed = !burst->casting;
+    out.hit_cells = burst->hit_cells;
+    out.victim_health = int32_t(victim->health);
+    out.bystander_health = int32_t(bystander->health);
+    b.director->set_presentation(nullptr);
+    b.director->context.shell = nullptr;
+    return out;
+}
+
+TEST(CombatEffectArt, ADrawnAreaSpellPlaysItsClipsAtTheCellsItHitsInThePalettesItsDataNames) {
+    const AreaCast headless = cast_area_spell(false);
+    const AreaCast drawn = cast_area_spell(true);
+    ASSERT_TRUE(headless.completed);
+    ASSERT_TRUE(drawn.completed);
+    EXPECT_TRUE(headless.art.empty()) << "nothing is drawn headless";
+    ASSERT_GT(drawn.hit_cells.size(), 1u);
+    EXPECT_EQ(drawn.hit_cells, headless.hit_cells);
+    EXPECT_EQ(drawn.art.size(), drawn.hit_cells.size());
+    for (iVec2D c : drawn.hit_cells) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        const auto found = drawn.art.find({c.x, c.y});
+        ASSERT_NE(found, drawn.art.end()) << "no clip at a cell the spell hits";
+        const bool centre = c == iVec2D{5, 4};
+        EXPECT_EQ(found->second.first, centre ? "Explosion" : "WaterConduct");
+        EXPECT_EQ(found->second.second, centre ? 5 : 2);
+    }
+    EXPECT_TRUE(drawn.sources_are_caster) << "the caster's cast waits for its clips";
+    EXPECT_EQ(drawn.victim_health_when_art_showed, 10) << "the hit waits for the castpoint";
+    EXPECT_EQ(drawn.victim_health, headless.victim_health);
+    EXPECT_EQ(drawn.bystander_health, headless.bystander_health);
+    EXPECT_LT(drawn.victim_health, 10);
+    EXPECT_LT(drawn.bystander_health, 10);
+}
+
 TEST(CombatEffectArt, ChainLinksStandAtTheirSpacingFromTheHeadTowardTheThrower) {
     ProjectileChain chain;
     chain.spacing = 0.25;

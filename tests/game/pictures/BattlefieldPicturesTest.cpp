@@ -418,6 +418,35 @@ TEST(BattlefieldPictures, SpellArtGivenAPaletteDrawsInThatRowOfThePaletteFile) {
     }
 }
 
+// The grid's effects take the palette row their caller gives: the clip draws in its own copy of
+// "paletted" with the palette map on its unit; without a row it keeps the art's colours.
+TEST(BattlefieldPictures, AGridEffectGivenAPaletteDrawsInItsOwnPaletteMaterial) {
+    use_demo_data();
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    for (int32_t palette : {-1, 4}) {
+        SCOPED_TRACE(palette);
+        battle_field::EffectField f(true, true);
+        f.step();
+        ASSERT_TRUE(f.grid->spawn_effect) << "the drawn battle gives the grid its effect spawner";
+        f.grid->play_effect("MagicBurst", {4, 4}, {0, 0}, nullptr, {palette, nullptr});
+        ComponentListRef<SpellParticle> spells = f.grid->GetSceneComponents<SpellParticle>();
+        ASSERT_EQ(spells.size(), 1u);
+        RendererIso* art = spells[0]->GetComponent<RendererIso>();
+        ASSERT_NE(art, nullptr);
+        EXPECT_EQ(art->clip_name, "MagicBurst");
+        Material* shared = f.shell.material("paletted", "paletted.shader");
+        if (palette < 0) {
+            EXPECT_EQ(art->material, nullptr);
+            continue;
+        }
+        ASSERT_NE(art->material, nullptr);
+        EXPECT_NE(art->material, shared);
+        EXPECT_EQ(art->material->shader, shared->shader);
+        EXPECT_EQ(art->material->texture_units[size_t(kSpellPaletteUnit)].texture, f.shell.texture(kSpellPaletteTexture));
+    }
+}
+
 // ---- the reference picture ----
 
 constexpr int kPictureWidth = 360, kPictureHeight = 260;

@@ -156,7 +156,8 @@ TEST(Conduction, ConductedDamageStartsNoNewConductAndEffectsHoldTheHit) {
     f.tile("WaterTile", {1, 0});
     f.step();
     std::vector<std::function<void()>> effects;
-    f.grid->spawn_effect = [&](std::string_view clip, iVec2D, iVec2D, std::function<void()> hit) {
+    f.grid->spawn_effect = [&](std::string_view clip, iVec2D, iVec2D, std::function<void()> hit,
+                              const TacticsGrid::EffectArt&) {
         EXPECT_EQ(clip, "WaterConduct");
         effects.push_back(std::move(hit));
     };

@@ -480,7 +480,8 @@ TEST(TileKinds, StalagmitesDropOnEarthOncePerFallAndRollOncePerRound) {
     c->health = c->max_health = 20;
     // The fall lands when its effect hits; hold it to see that a second trigger does nothing.
     std::vector<std::function<void()>> held;
-    f.grid->spawn_effect = [&](std::string_view clip, iVec2D, iVec2D, std::function<void()> hit) {
+    f.grid->spawn_effect = [&](std::string_view clip, iVec2D, iVec2D, std::function<void()> hit,
+                              const TacticsGrid::EffectArt&) {
         EXPECT_EQ(clip, "StalactiteFall");
         held.push_back(std::move(hit));
     };
