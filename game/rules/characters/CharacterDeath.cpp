@@ -239,6 +239,7 @@ void Character::finish_corpse_pop() {
         CorpsePopArt art;
         art.poof_follows = !keep_corpse_offset;
         if (pictures.has_animation(*this, "splat")) {
+            art.picture_under_living = true;
             if (!keep_corpse_offset) PlaySplat();
         } else {
             art.poof = "DeathPoof" + std::to_string(deathpoof_size);

@@ -55,6 +55,9 @@ struct CorpsePopArt {
     std::string ground_splat;
     // The poof follows the character's picture; not for a gib, whose animation keeps playing.
     bool poof_follows = true;
+    // The character's art splats: its picture goes under the living (also when a gib keeps its
+    // running animation from being replaced by the splat).
+    bool picture_under_living = false;
     // One particle effect per tag, in the tags' order; the fallback when none of them exists
     // (empty for objects, which shed nothing of their own).
     std::vector<std::string> gibs;

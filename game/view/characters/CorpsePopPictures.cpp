@@ -64,6 +64,7 @@ void AnimatorCharacterView::show_corpse_pop(Character& c, const CorpsePopArt& ar
     Scene* scene = c.entity ? c.entity->scene : nullptr;
     if (!scene || scene->shutting_down) return;
     const Vec3D at = c.transform ? c.transform->position : c.display_position;
+    if (art.picture_under_living && c.renderer) c.renderer->set_layer(kSplatLayer);
     if (!art.poof.empty()) {
         if (RendererIso* poof = corpse_pop_clip(c, art.poof, kPoofLayer, at)) {
             // The placeholder keeps the corpse hidden while the poof's clip shows it, and after.

@@ -18,6 +18,7 @@
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/characters/Character.h"
 #include "game/view/battlefield/BattleEffects.h"
+#include "game/view/characters/CharacterAccessors.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "game/view/characters/CharacterPlaceholderAnimation.h"
 #include "tests/common/WarningCapture.h"
@@ -138,6 +139,21 @@ TEST(CorpsePopPictures, ThePopMakesTheClipsAndGibsItsDataHas) {
             EXPECT_NE(splat->entity->GetComponent<Splatter>(), nullptr) << r.name;
             EXPECT_NE(splat->entity->GetComponent<AnimationDeleter>(), nullptr) << r.name;
         }
+    }
+}
+
+// A corpse whose art splats goes under the living, gibbed or not; one that poofs keeps its layer.
+TEST(CorpsePopPictures, ASplattingCorpsesPictureGoesUnderTheLiving) {
+    for (bool splats : {false, true}) {
+        CorpsePopWorld w(corpse_pop_demo_particles());
+        w.corpse->renderer = GetOrAddMaskedRenderer(*w.corpse, std::string("DemoFighter"));
+        ASSERT_NE(w.corpse->renderer, nullptr);
+        w.corpse->renderer->set_layer(20);
+        CorpsePopArt art = corpse_pop_art(splats ? "" : "DeathPoof3", "", {}, "Gibs_default", 3);
+        art.picture_under_living = splats;
+        art.poof_follows = false;
+        w.pop(art);
+        EXPECT_EQ(w.corpse->renderer->layer, splats ? AnimatorCharacterView::kSplatLayer : 20) << splats;
     }
 }
 

@@ -305,6 +305,7 @@ TEST(CharacterDeath, APoppedCorpseAsksForThePoofSplatAndGibsItsDataCallsFor) {
             EXPECT_EQ(art.poof, r.poof) << r.name;
             EXPECT_EQ(art.ground_splat, r.ground_splat) << r.name;
             EXPECT_TRUE(art.poof_follows) << r.name;
+            EXPECT_EQ(art.picture_under_living, r.has_splat) << r.name;
             EXPECT_EQ(art.gibs, r.gibs) << r.name;
             EXPECT_EQ(art.fallback_gibs, r.fallback) << r.name;
             EXPECT_EQ(art.gib_count, r.gib_count) << r.name;
@@ -328,6 +329,7 @@ TEST(CharacterDeath, APoppedCorpseAsksForThePoofSplatAndGibsItsDataCallsFor) {
         ASSERT_TRUE(t.a->corpse_popped) << has_splat;
         ASSERT_EQ(view.shown.size(), 1u) << has_splat;
         EXPECT_FALSE(view.shown.front().poof_follows);
+        EXPECT_EQ(view.shown.front().picture_under_living, has_splat);
         EXPECT_EQ(view.splats, 0);
         set_character_view(*t.director, nullptr);
     }
