@@ -235,13 +235,23 @@ void Character::finish_corpse_pop() {
         held_coins = 0;
     }
     if (!no_splatter && entity && entity->scene && !entity->scene->shutting_down) {
-        const CharacterView& pictures = director ? character_view(*director) : character_view_headless();
+        CharacterView& pictures = director ? character_view(*director) : character_view_headless();
+        CorpsePopArt art;
+        art.poof_follows = !keep_corpse_offset;
         if (pictures.has_animation(*this, "splat")) {
-            PlaySplat();
-        } else if (Presentation* view = presentation_of(this)) {
-            view->play_sound_event(IsPlayerCatWithData() ? "DeathPoof_PlayerCat" : "DeathPoof" + std::to_string(deathpoof_size), this);
-            view->queue_animation(this, "DeathPoof" + std::to_string(deathpoof_size));
+            art.picture_under_living = true;
+            if (!keep_corpse_offset) PlaySplat();
+        } else {
+            art.poof = "DeathPoof" + std::to_string(deathpoof_size);
+            art.ground_splat = "DeathSplat" + std::to_string(deathpoof_size);
+            if (Presentation* view = presentation_of(this))
+                view->play_sound_event(IsPlayerCatWithData() ? "DeathPoof_PlayerCat" : art.poof, this);
         }
+        for (const std::string& tag : tags) art.gibs.push_back("Gibs_" + tag);
+        if (kind != CharacterKind::object) art.fallback_gibs = "Gibs_default";
+        art.gib_count = GibCount(max_health, no_health_only_shield);
+        art.size = grid_object ? grid_object->size : 1.0;
+        pictures.show_corpse_pop(*this, art);
     }
     Character* killer = Killer();
     if (killer && !suppress_death_hooks) killer->for_each_passive([this](Passive* p) { p->OnCorpsePop(this); });

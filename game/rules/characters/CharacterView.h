@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/rules/characters/Uses.h"
 #include "util/geometry/Vec.h"
@@ -44,6 +45,26 @@ struct HitEffects {
     static constexpr double kPauseTimeScale = 0.1;
     static constexpr double kShakeSeconds = 0.25;
     static constexpr double kShakeStrength = 5.0;
+};
+
+// What a popped corpse leaves besides its splat: a poof over the corpse and a ground splat (both
+// empty when the corpse splatted), and its gibs. The rules say which effects and how many pieces;
+// the view finds which of them its particle data has.
+struct CorpsePopArt {
+    std::string poof;
+    std::string ground_splat;
+    // The poof follows the character's picture; not for a gib, whose animation keeps playing.
+    bool poof_follows = true;
+    // The character's art splats: its picture goes under the living (also when a gib keeps its
+    // running animation from being replaced by the splat).
+    bool picture_under_living = false;
+    // One particle effect per tag, in the tags' order; the fallback when none of them exists
+    // (empty for objects, which shed nothing of their own).
+    std::vector<std::string> gibs;
+    std::string fallback_gibs;
+    // Pieces before the footprint's size, and how far apart they start (the footprint's size).
+    int32_t gib_count = 0;
+    double size = 1.0;
 };
 
 class CharacterView {
@@ -113,6 +134,8 @@ public:
     // A popped corpse that splats: a still picture of the character lying on the ground stays
     // behind as a splatter, and the character's own picture goes under the living.
     virtual void lay_splat(Character&) {}
+    // The poof, ground splat and gibs of a popped corpse.
+    virtual void show_corpse_pop(Character&, const CorpsePopArt&) {}
     // The world position of a named child of the character's art; false when it has none.
     virtual bool child_world_position(const Character&, const std::string& /*name*/, Vec3D& /*out*/) const {
         return false;

@@ -21,6 +21,11 @@ public:
     static constexpr int32_t kNumberLayer = 36;
     // A splatted corpse and the picture it leaves lie under the living.
     static constexpr int32_t kSplatLayer = 11;
+    // A popped corpse's poof draws over the battle, with the spell bursts.
+    static constexpr int32_t kPoofLayer = 25;
+    // Gibs in one in this many pops come a thousandfold.
+    static constexpr double kGibBonanzaChance = 0.000001;
+    static constexpr int32_t kGibBonanzaFactor = 1000;
 
     bool play(Character& c, const std::string& name, std::function<void()> on_end) override;
     bool has_animation(const Character& c, const std::string& name) const override;
@@ -37,6 +42,8 @@ public:
     void show_hit(Character& c, const HitEffects& e) override;
     void flash(Character& c, double seconds) override;
     void lay_splat(Character& c) override;
+    // In CorpsePopPictures.cpp.
+    void show_corpse_pop(Character& c, const CorpsePopArt& art) override;
     bool child_world_position(const Character& c, const std::string& name, Vec3D& out) const override;
     // In CharacterPlaceholderAnimation.cpp.
     void show_in_placeholder(Character& holder, Character* held, std::function<void(bool)> on_shown, bool with_puppet,

@@ -1,4 +1,6 @@
 // Death, corpses, revival, running away and capture of battle characters, headless.
+#include <functional>
+
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterView.h"
@@ -235,6 +237,100 @@ TEST(CharacterDeath, APoppedCorpseWhoseArtSplatsLeavesItsPictureOnceElseItGoesIn
         t.a->gib_handled = true;
         t.a->OnCorpsePop(false);
         EXPECT_EQ(view.splats, has_splat ? 1 : 0);
+        set_character_view(*t.director, nullptr);
+    }
+}
+
+// What a pop asks the view to show besides the splat: the poof and ground splat sized for the
+// character when its art has no splat, the gibs of its tags or else the default ones (none for an
+// object), nothing at all with no_splatter; a gib's poof does not take the corpse's picture.
+class PopArtView : public SplatView {
+public:
+    std::vector<CorpsePopArt> shown;
+    void show_corpse_pop(Character&, const CorpsePopArt& art) override { shown.push_back(art); }
+};
+
+TEST(CharacterDeath, APoppedCorpseAsksForThePoofSplatAndGibsItsDataCallsFor) {
+    const struct Row {
+        const char* name;
+        bool has_splat;
+        std::function<void(Character&)> setup;
+        bool shown;
+        int splats;
+        const char* poof;
+        const char* ground_splat;
+        std::vector<std::string> gibs;
+        const char* fallback;
+        int32_t gib_count;
+    } rows[] = {
+        {"splat art", true, [](Character&) {}, true, 1, "", "", {}, "Gibs_default", 9},
+        {"no splat art", false, [](Character&) {}, true, 0, "DeathPoof3", "DeathSplat3", {}, "Gibs_default", 9},
+        {"no_splatter", false, [](Character& c) { c.no_splatter = true; }, false, 0, "", "", {}, "", 0},
+        {"no_splatter with splat art", true, [](Character& c) { c.no_splatter = true; }, false, 0, "", "", {}, "", 0},
+        {"object without tags", false, [](Character& c) { c.kind = CharacterKind::object; }, true, 0, "DeathPoof3",
+         "DeathSplat3", {}, "", 9},
+        {"tags in order", false, [](Character& c) { c.tags = {"bird", "vermin"}; }, true, 0, "DeathPoof3", "DeathSplat3",
+         {"Gibs_bird", "Gibs_vermin"}, "Gibs_default", 9},
+        {"object with a tag", false,
+         [](Character& c) {
+             c.kind = CharacterKind::object;
+             c.tags = {"crate"};
+         },
+         true, 0, "DeathPoof3", "DeathSplat3", {"Gibs_crate"}, "", 9},
+        {"big and tough", false,
+         [](Character& c) {
+             c.deathpoof_size = 5;
+             c.max_health = 100;
+         },
+         true, 0, "DeathPoof5", "DeathSplat5", {}, "Gibs_default", 15},
+        {"shield only", false,
+         [](Character& c) {
+             c.max_health = 0;
+             c.no_health_only_shield = true;
+         },
+         true, 0, "DeathPoof3", "DeathSplat3", {}, "Gibs_default", 9},
+    };
+    for (const Row& r : rows) {
+        DeathBattle t;
+        PopArtView view;
+        view.has_splat = r.has_splat;
+        set_character_view(*t.director, &view);
+        r.setup(*t.a);
+        t.a->Die(true, nullptr, true);
+        t.a->PopCorpse(true);
+        EXPECT_EQ(view.splats, r.splats) << r.name;
+        ASSERT_EQ(view.shown.size(), r.shown ? 1u : 0u) << r.name;
+        if (r.shown) {
+            const CorpsePopArt& art = view.shown.front();
+            EXPECT_EQ(art.poof, r.poof) << r.name;
+            EXPECT_EQ(art.ground_splat, r.ground_splat) << r.name;
+            EXPECT_TRUE(art.poof_follows) << r.name;
+            EXPECT_EQ(art.picture_under_living, r.has_splat) << r.name;
+            EXPECT_EQ(art.gibs, r.gibs) << r.name;
+            EXPECT_EQ(art.fallback_gibs, r.fallback) << r.name;
+            EXPECT_EQ(art.gib_count, r.gib_count) << r.name;
+            EXPECT_EQ(art.size, 1.0) << r.name;
+        }
+        set_character_view(*t.director, nullptr);
+    }
+
+    // Popped by its own gib, the corpse's animation plays on: the poof leaves its picture alone
+    // and splat art is not started over it.
+    for (bool has_splat : {false, true}) {
+        DeathBattle t;
+        PopArtView view;
+        view.has_splat = has_splat;
+        set_character_view(*t.director, &view);
+        t.a->corpse_health = 0;
+        t.a->Die(true, nullptr, true);
+        ASSERT_FALSE(t.a->corpse_popped) << has_splat;
+        t.a->gibbed = true;
+        t.a->late_unlocked_update();
+        ASSERT_TRUE(t.a->corpse_popped) << has_splat;
+        ASSERT_EQ(view.shown.size(), 1u) << has_splat;
+        EXPECT_FALSE(view.shown.front().poof_follows);
+        EXPECT_EQ(view.shown.front().picture_under_living, has_splat);
+        EXPECT_EQ(view.splats, 0);
         set_character_view(*t.director, nullptr);
     }
 }
