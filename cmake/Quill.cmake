@@ -23,6 +23,18 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-fconstexpr-steps=16777216)
 endif()
 
+# The linker. lld (tools/packages.txt installs it) links the big sanitized test programs in a third of
+# the time the default linker takes: a 177 MB test program took 6-7 s instead of 18-20 s. Without it
+# the default linker is used.
+option(QUILL_LLD "Link with lld when the compiler can use it" ON)
+if(QUILL_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld QUILL_HAVE_LLD)
+  if(QUILL_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # Unity batches: each library and test program compiles its .cpp files ten or so at a time in one
 # compiler run, so the headers they share are parsed once per batch instead of once per file.
 option(QUILL_UNITY "Compile the sources of libraries and test programs in batches" ON)
