@@ -39,8 +39,9 @@ endif()
 # compiler run, so the headers they share are parsed once per batch instead of once per file.
 option(QUILL_UNITY "Compile the sources of libraries and test programs in batches" ON)
 set(QUILL_UNITY_BATCH 10 CACHE STRING "Most .cpp files in one batch")
+set(QUILL_TEST_UNITY_BATCH 10 CACHE STRING "Most .cpp files in one batch of a test program")
 
-# quill_unity(<target> <list var> [APART regex...]): replaces the .cpp files in <list var> by generated batch files
+# quill_unity(<target> <list var> [BATCH n] [APART regex...]): replaces the .cpp files in <list var> by generated batch files
 # that include them. Batches are filled across the target's folders, in path order: cut per folder
 # they held under four files on average, and every batch parsed the common headers (the standard
 # library, GoogleTest) again for little code. Changing a file recompiles only its own batch; adding
@@ -53,9 +54,12 @@ set(QUILL_UNITY_BATCH 10 CACHE STRING "Most .cpp files in one batch")
 # Files in one batch share a translation unit: file-local helpers need names of
 # their own, not a common word that another file of the target also uses.
 function(quill_unity target var)
-  cmake_parse_arguments(U "" "" "APART" ${ARGN})
+  cmake_parse_arguments(U "" "BATCH" "APART" ${ARGN})
   if(NOT QUILL_UNITY)
     return()
+  endif()
+  if(NOT U_BATCH)
+    set(U_BATCH ${QUILL_UNITY_BATCH})
   endif()
   set(out)
   set(groups rest)
@@ -89,7 +93,7 @@ function(quill_unity target var)
       continue()
     endif()
     # Even batches: eleven files at ten per batch make six and five, not ten and one.
-    math(EXPR batches "(${count} + ${QUILL_UNITY_BATCH} - 1) / ${QUILL_UNITY_BATCH}")
+    math(EXPR batches "(${count} + ${U_BATCH} - 1) / ${U_BATCH}")
     math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
     set(i 0)
     set(content "")
@@ -184,7 +188,7 @@ endfunction()
 
 function(quill_test_program target)
   cmake_parse_arguments(A "" "FILES" "LIBS;SOURCES;OBJECTS" ${ARGN})
-  quill_unity(${target} A_SOURCES)
+  quill_unity(${target} A_SOURCES BATCH ${QUILL_TEST_UNITY_BATCH})
   add_executable(${target} ${A_SOURCES})
   quill_test_settings(${target})
   target_link_libraries(${target} PRIVATE ${A_OBJECTS} ${A_LIBS} quill_test_common quill_test_paths GTest::gtest_main)
@@ -248,7 +252,7 @@ function(quill_area_tests area)
     endif()
   endforeach()
   if(parts)
-    quill_unity(${area}_parts_tests parts)
+    quill_unity(${area}_parts_tests parts BATCH ${QUILL_TEST_UNITY_BATCH})
     add_library(${area}_parts_tests OBJECT ${parts})
     quill_test_settings(${area}_parts_tests)
     target_link_libraries(${area}_parts_tests PRIVATE ${A_LIBS})
