@@ -39,7 +39,11 @@ endif()
 # compiler run, so the headers they share are parsed once per batch instead of once per file.
 option(QUILL_UNITY "Compile the sources of libraries and test programs in batches" ON)
 set(QUILL_UNITY_BATCH 10 CACHE STRING "Most .cpp files in one batch")
-set(QUILL_TEST_UNITY_BATCH 10 CACHE STRING "Most .cpp files in one batch of a test program")
+# Test objects compile unoptimised (below), so a batch's cost is mostly the code it generates for what
+# the headers define inline: the standard library's and GoogleTest's templates, made again in every
+# batch that uses them. Batches of twenty halve those copies for the test programs; libraries keep
+# batches of ten, so a change to one of their files recompiles less.
+set(QUILL_TEST_UNITY_BATCH 20 CACHE STRING "Most .cpp files in one batch of a test program")
 
 # quill_unity(<target> <list var> [BATCH n] [APART regex...]): replaces the .cpp files in <list var> by generated batch files
 # that include them. Batches are filled across the target's folders, in path order: cut per folder
