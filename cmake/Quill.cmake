@@ -41,8 +41,9 @@ option(QUILL_UNITY "Compile the sources of libraries and test programs in batche
 set(QUILL_UNITY_BATCH 10 CACHE STRING "Most .cpp files in one batch")
 # Test objects compile unoptimised (below), so a batch's cost is mostly the code it generates for what
 # the headers define inline: the standard library's and GoogleTest's templates, made again in every
-# batch that uses them. Batches of twenty halve those copies for the test programs; libraries keep
-# batches of ten, so a change to one of their files recompiles less.
+# batch that uses them. Batches of twenty halve those copies for the test programs: the rules' test
+# program took 164 CPU s in four batches against 211 s in eight. Libraries keep batches of ten, so a
+# change to one of their files recompiles less.
 set(QUILL_TEST_UNITY_BATCH 20 CACHE STRING "Most .cpp files in one batch of a test program")
 
 # quill_unity(<target> <list var> [BATCH n] [APART regex...]): replaces the .cpp files in <list var> by generated batch files
