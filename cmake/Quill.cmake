@@ -23,12 +23,30 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-fconstexpr-steps=16777216)
 endif()
 
+# The linker. lld (tools/packages.txt installs it) links the big sanitized test programs in a third of
+# the time the default linker takes: a 177 MB test program took 6-7 s instead of 18-20 s. Without it
+# the default linker is used.
+option(QUILL_LLD "Link with lld when the compiler can use it" ON)
+if(QUILL_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld QUILL_HAVE_LLD)
+  if(QUILL_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # Unity batches: each library and test program compiles its .cpp files ten or so at a time in one
 # compiler run, so the headers they share are parsed once per batch instead of once per file.
 option(QUILL_UNITY "Compile the sources of libraries and test programs in batches" ON)
 set(QUILL_UNITY_BATCH 10 CACHE STRING "Most .cpp files in one batch")
+# Test objects compile unoptimised (below), so a batch's cost is mostly the code it generates for what
+# the headers define inline: the standard library's and GoogleTest's templates, made again in every
+# batch that uses them. Batches of twenty halve those copies for the test programs: the rules' test
+# program took 164 CPU s in four batches against 211 s in eight. Libraries keep batches of ten, so a
+# change to one of their files recompiles less.
+set(QUILL_TEST_UNITY_BATCH 20 CACHE STRING "Most .cpp files in one batch of a test program")
 
-# quill_unity(<target> <list var> [APART regex...]): replaces the .cpp files in <list var> by generated batch files
+# quill_unity(<target> <list var> [BATCH n] [APART regex...]): replaces the .cpp files in <list var> by generated batch files
 # that include them. Batches are filled across the target's folders, in path order: cut per folder
 # they held under four files on average, and every batch parsed the common headers (the standard
 # library, GoogleTest) again for little code. Changing a file recompiles only its own batch; adding
@@ -41,9 +59,12 @@ set(QUILL_UNITY_BATCH 10 CACHE STRING "Most .cpp files in one batch")
 # Files in one batch share a translation unit: file-local helpers need names of
 # their own, not a common word that another file of the target also uses.
 function(quill_unity target var)
-  cmake_parse_arguments(U "" "" "APART" ${ARGN})
+  cmake_parse_arguments(U "" "BATCH" "APART" ${ARGN})
   if(NOT QUILL_UNITY)
     return()
+  endif()
+  if(NOT U_BATCH)
+    set(U_BATCH ${QUILL_UNITY_BATCH})
   endif()
   set(out)
   set(groups rest)
@@ -77,7 +98,7 @@ function(quill_unity target var)
       continue()
     endif()
     # Even batches: eleven files at ten per batch make six and five, not ten and one.
-    math(EXPR batches "(${count} + ${QUILL_UNITY_BATCH} - 1) / ${QUILL_UNITY_BATCH}")
+    math(EXPR batches "(${count} + ${U_BATCH} - 1) / ${U_BATCH}")
     math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
     set(i 0)
     set(content "")
@@ -172,7 +193,7 @@ endfunction()
 
 function(quill_test_program target)
   cmake_parse_arguments(A "" "FILES" "LIBS;SOURCES;OBJECTS" ${ARGN})
-  quill_unity(${target} A_SOURCES)
+  quill_unity(${target} A_SOURCES BATCH ${QUILL_TEST_UNITY_BATCH})
   add_executable(${target} ${A_SOURCES})
   quill_test_settings(${target})
   target_link_libraries(${target} PRIVATE ${A_OBJECTS} ${A_LIBS} quill_test_common quill_test_paths GTest::gtest_main)
@@ -236,7 +257,7 @@ function(quill_area_tests area)
     endif()
   endforeach()
   if(parts)
-    quill_unity(${area}_parts_tests parts)
+    quill_unity(${area}_parts_tests parts BATCH ${QUILL_TEST_UNITY_BATCH})
     add_library(${area}_parts_tests OBJECT ${parts})
     quill_test_settings(${area}_parts_tests)
     target_link_libraries(${area}_parts_tests PRIVATE ${A_LIBS})

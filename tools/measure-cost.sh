@@ -3,7 +3,10 @@
 # tree on two cores of its own, recording the CPU seconds of every compile, link and test process.
 #   tools/measure-cost.sh <source dir> <build dir> <cpu list, e.g. 6,7> [extra cmake args...]
 # Prints the build, test and total wall seconds, the machine's load while it ran, and
-# `measure-cost.py report`. Set CCACHE_DISABLE=0 to measure with the compiler cache, and
+# `measure-cost.py report`. MEASURE_FUZZ=1 also builds the clang fuzz targets as `tools/setup.sh
+# fuzz` does (into <build dir>.fuzz, from cold, counted in the total), to measure a tree whose test
+# mode still did that.
+# Set CCACHE_DISABLE=0 to measure with the compiler cache, and
 # MEASURE_TARGETS to build only those targets and run no tests (a sample, such as one area's
 # library built with two batch sizes: add -DQUILL_UNITY_BATCH=<n>).
 set -euo pipefail
@@ -14,7 +17,7 @@ cpus=$3
 shift 3
 jobs=$(( $(tr ',' '\n' <<<"$cpus" | wc -l) ))
 export CCACHE_DISABLE=${CCACHE_DISABLE:-1}
-rm -rf "$build"
+rm -rf "$build" "$build.fuzz"
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 log="$build/cost.jsonl"
@@ -42,6 +45,10 @@ if [ -n "${MEASURE_TARGETS:-}" ]; then
   echo "build of $MEASURE_TARGETS: $(( $(date +%s) - t0 )) s"
   cat "$loadlog"
   /usr/bin/python3 "$here/measure-cost.py" report "$log"
+if [ -f "$log.fuzz" ]; then
+  echo; echo "fuzz build:"
+  /usr/bin/python3 "$here/measure-cost.py" report "$log.fuzz"
+fi
   exit 0
 fi
 taskset -c "$cpus" cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1
@@ -51,8 +58,21 @@ status=0
 taskset -c "$cpus" xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 >"$build/test.log" 2>&1 || status=$?
 t2=$(date +%s)
+t3=$t2
+if [ "${MEASURE_FUZZ:-0}" = 1 ]; then
+  # As tools/setup.sh fuzz does it: clang, only what the fuzz targets link.
+  CC=clang CXX=clang++ taskset -c "$cpus" cmake -S "$src" -B "$build.fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DCMAKE_C_FLAGS_DEBUG=-O1 -DQUILL_FUZZ=ON -DQUILL_TESTS=OFF \
+        "${launchers[@]/$log/$log.fuzz}" >/dev/null
+  taskset -c "$cpus" cmake --build "$build.fuzz" -j "$jobs" --target fuzz_all >"$build/fuzz.log" 2>&1 || status=$?
+  t3=$(date +%s)
+fi
 tail -n 3 "$build/test.log"
-echo "build: $((t1 - t0)) s, tests: $((t2 - t1)) s, total: $((t2 - t0)) s, ctest status $status"
+echo "build: $((t1 - t0)) s, tests: $((t2 - t1)) s, fuzz build: $((t3 - t2)) s, total: $((t3 - t0)) s, status $status"
 echo "load (1, 5, 15 min) during the run:"
 cat "$loadlog"
 /usr/bin/python3 "$here/measure-cost.py" report "$log"
+if [ -f "$log.fuzz" ]; then
+  echo; echo "fuzz build:"
+  /usr/bin/python3 "$here/measure-cost.py" report "$log.fuzz"
+fi

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine and either runs the game on demo/ or runs every test.
 #   tools/setup.sh run    install what is missing, build, start Quillmoor on demo/
-#   tools/setup.sh test   install what is missing, build with ASan+UBSan, run all tests, then
-#                         build the fuzz targets with clang (no fuzzing runs)
+#   tools/setup.sh test   install what is missing, build with ASan+UBSan, run all tests (among
+#                         them every fuzz target's seed corpus, replayed through it)
+#   tools/setup.sh fuzz   install what is missing, build the libFuzzer targets with clang into
+#                         build/fuzz (no fuzzing runs)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-test}
@@ -42,19 +44,22 @@ test)
   fi
   t2=$(date +%s)
   echo "build: $((t1 - t0)) s, tests: $((t2 - t1)) s"
-
-  # Fuzz targets: a build only (no runs), with the project's clang, so that they keep building.
-  fuzz_build="$root/build/fuzz"
-  CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DCMAKE_C_FLAGS_DEBUG=-O1 -DQUILL_FUZZ=ON -DQUILL_TESTS=OFF \
-        "${launcher[@]}" >/dev/null
-  cmake --build "$fuzz_build" -j "$jobs" --target fuzz_all || status=$?
-  t3=$(date +%s)
-  echo "fuzz targets build: $((t3 - t2)) s"
   exit $status
   ;;
+fuzz)
+  # The fuzz targets' sources are compiled and their corpora replayed by the test build too, under
+  # the same sanitizers; this builds them once more with clang for libFuzzer, and only what they
+  # link.
+  build="$root/build/fuzz"
+  t0=$(date +%s)
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DCMAKE_C_FLAGS_DEBUG=-O1 -DQUILL_FUZZ=ON -DQUILL_TESTS=OFF \
+        "${launcher[@]}" >/dev/null
+  cmake --build "$build" -j "$jobs" --target fuzz_all
+  echo "fuzz targets build: $(( $(date +%s) - t0 )) s; run one as $build/fuzz/<name> $root/fuzz/corpus/<name>"
+  ;;
 *)
-  echo "usage: $0 run|test" >&2
+  echo "usage: $0 run|test|fuzz" >&2
   exit 2
   ;;
 esac

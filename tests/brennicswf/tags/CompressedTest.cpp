@@ -73,10 +73,10 @@ std::string summary(const swf::SWF& s) {
     return o.str();
 }
 
-struct Registered {
-    Registered() { swf::register_script_tags(); }
+struct CompressedScriptTags {
+    CompressedScriptTags() { swf::register_script_tags(); }
 };
-const Registered kRegistered;
+const CompressedScriptTags kCompressedScriptTags;
 
 TEST(CompressedSwf, EveryWritersFormLoadsLikeThePlainFile) {
     const auto plain = fixture("compressed/vectors_plain.swf");

@@ -82,13 +82,13 @@ TEST(SwfLoader, DecoderReadingLessThanItsTagDoesNotDisturbTheNext) {
     EXPECT_EQ(swf->dictionary.root->timeline.frame_of_label.at("lbl"), 0);
 }
 
-struct DamageCase {
+struct LoaderDamageCase {
     const char* what;
     std::vector<uint8_t> bytes;
     const char* message;
 };
 
-std::vector<DamageCase> damage_cases() {
+std::vector<LoaderDamageCase> damage_cases() {
     std::vector<uint8_t> good = file(cat({square_shape(1), show_frame()}));
     std::vector<uint8_t> cws = good;
     cws[0] = 'C';

@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
+std::string crash_file_text(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -96,8 +96,8 @@ protected:
         if (found.size() != 1) return {};
         const std::string name = found[0].filename().string();
         EXPECT_TRUE(is_report_name(name)) << name;
-        EXPECT_EQ(read_file(g_callback_file), found[0].string() + "\n");
-        return read_file(found[0]);
+        EXPECT_EQ(crash_file_text(g_callback_file), found[0].string() + "\n");
+        return crash_file_text(found[0]);
     }
 
     fs::path dir_;
@@ -240,12 +240,12 @@ TEST_F(CrashReportTest, FatalErrorHeadsTheReportAndClosesTheLog) {
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
     const std::vector<fs::path> found = reports();
     ASSERT_EQ(found.size(), 1u);
-    const std::vector<std::string> lines = split_lines(read_file(found[0]));
+    const std::vector<std::string> lines = split_lines(crash_file_text(found[0]));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "version: 1.0.b20695");
     EXPECT_EQ(lines[1], "error: the ruk file is broken");
     expect_stack_lines(lines, 2);
-    const std::vector<std::string> log = split_lines(read_file(logs_ / "debug.log"));
+    const std::vector<std::string> log = split_lines(crash_file_text(logs_ / "debug.log"));
     ASSERT_FALSE(log.empty());
     EXPECT_NE(log.back().find("wrote crash log @ " + found[0].string()), std::string::npos) << log.back();
 }
