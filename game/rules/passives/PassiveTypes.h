@@ -23,7 +23,7 @@ struct DamageInstance;
 struct DamageReport;
 }  // namespace brennic::characters
 namespace brennic::items {
-class Equipment;
+struct Equipment;
 }  // namespace brennic::items
 
 namespace brennic::passives {
