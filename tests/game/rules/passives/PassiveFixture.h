@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -48,34 +47,30 @@ inline Log* active_log = nullptr;
 // The label the next recorder takes when it is constructed.
 inline std::string next_label = "?";
 
-inline std::string fmt(Character* c) { return c ? c->name : "null"; }
-inline std::string fmt(Ability* a) { return a ? a->name : "null"; }
-inline std::string fmt(const DamageInstance& d) { return "dmg" + std::to_string(d.amount); }
-inline std::string fmt(const DamageReport& r) { return "report" + std::to_string(r.health_damage); }
-inline std::string fmt(const std::string& s) { return s; }
-inline std::string fmt(const char* s) { return s; }
-inline std::string fmt(int v) { return std::to_string(v); }
-inline std::string fmt(bool v) { return v ? "1" : "0"; }
-inline std::string fmt(int64_t v) { return std::to_string(v); }
-inline std::string fmt(double v) { char b[32]; std::snprintf(b, sizeof b, "%g", v); return b; }
-inline std::string fmt(uint64_t v) { return std::to_string(v); }
-inline std::string fmt(const ElementList& e) { return std::to_string(uint64_t{e.words[1]} << 32 | e.words[0]); }
 inline std::string fmt(iVec2D v) { return "(" + std::to_string(v.x) + "," + std::to_string(v.y) + ")"; }
-inline std::string fmt(const TurnAction& a) { return "kind" + std::to_string(static_cast<int>(a.kind())); }
-inline std::string fmt(const std::vector<std::string>& v) { return "list" + std::to_string(v.size()); }
-inline std::string fmt(const Vec3D&) { return "pos"; }
-inline std::string fmt(const KnockbackRecord&) { return "knockback"; }
-inline std::string fmt(const CatPartsRecord&) { return "parts"; }
-inline std::string fmt(const CharacterRecord&) { return "record"; }
-inline std::string fmt(const Equipment&) { return "item"; }
-inline std::string fmt(const FamiliarRecord&) { return "familiar"; }
-template <class T> std::string fmt(T* p) { return p ? "ptr" : "null"; }
 
-template <class... T> std::string args_text(const T&... a) {
-    std::string out;
-    ((out += (out.empty() ? "" : ","), out += fmt(a)), ...);
-    return out;
-}
+// Writes hooks to the active log under a recorder's label. Its members are compiled once, in
+// PassiveFixture.cpp: each recorder class overrides every hook, and formatting the arguments in
+// each override made every recorder class cost as much to compile as the whole table of hooks.
+class HookNotes {
+public:
+    HookNotes(const std::string& label, const std::function<void(const std::string&)>& on_hook)
+        : rec_label(label), rec_on_hook(on_hook) {}
+
+    void note(const char* hook, const std::string& args) const;
+
+#define QUILL_HOOK(Ret, Name, Params, Args) void Name Params const;
+#define QUILL_HOOK_WITH_BASE(Ret, Name, Params, Args) QUILL_HOOK(Ret, Name, Params, Args)
+#define QUILL_HOOK_SETUP(Ret, Name, Params, Args)
+#include "game/rules/passives/PassiveHooks.inc"
+#undef QUILL_HOOK
+#undef QUILL_HOOK_WITH_BASE
+#undef QUILL_HOOK_SETUP
+
+private:
+    const std::string& rec_label;
+    const std::function<void(const std::string&)>& rec_on_hook;
+};
 
 // Overrides every hook: writes it to the log, calls on_hook, then behaves as its base.
 template <class Base> class Recording : public Base {
@@ -84,7 +79,7 @@ public:
 
 #define QUILL_HOOK(Ret, Name, Params, Args)                          \
     Ret Name Params override {                                       \
-        this->note(#Name, args_text Args);                           \
+        HookNotes(label, on_hook).Name Args;                         \
         return Base::Name Args;                                      \
     }
 #define QUILL_HOOK_WITH_BASE(Ret, Name, Params, Args) QUILL_HOOK(Ret, Name, Params, Args)
@@ -94,10 +89,7 @@ public:
 #undef QUILL_HOOK_WITH_BASE
 #undef QUILL_HOOK_SETUP
 
-    void note(const char* hook, const std::string& args) {
-        if (active_log && !active_log->ignored.count(hook)) active_log->lines.push_back(label + ":" + hook + "(" + args + ")");
-        if (on_hook) on_hook(hook);
-    }
+    void note(const char* hook, const std::string& args) { HookNotes(label, on_hook).note(hook, args); }
 
     std::string label;
     std::function<void(const std::string&)> on_hook;
@@ -106,11 +98,11 @@ public:
 template <class Base> class RecordingStatus : public Recording<Base> {
 public:
     void OnStacksAdded(int added) override {
-        this->note("OnStacksAdded", args_text(added));
+        this->note("OnStacksAdded", std::to_string(added));
         Base::OnStacksAdded(added);
     }
     void OnStacksRemoved(int n) override {
-        this->note("OnStacksRemoved", args_text(n));
+        this->note("OnStacksRemoved", std::to_string(n));
         Base::OnStacksRemoved(n);
     }
 };

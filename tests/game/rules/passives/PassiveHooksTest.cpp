@@ -1,8 +1,9 @@
-// Every hook reaches the passives the Part names, in the order of their lists, with its
+// Every hook reaches the passives it is meant for, in the order of their lists, with its
 // arguments; a turn, a hit and a status application call them in their fixed order.
 #include "tests/game/rules/passives/PassiveFixture.h"
 
 #include <map>
+#include <span>
 
 using namespace brennic::abilities;
 using namespace brennic::battlefield;
@@ -60,14 +61,25 @@ enum class Audience { OwnerA, AurasReachingA, EveryCharacter };
 struct HookCase {
     const char* hook;
     Audience audience;
-    std::function<void(Passive*)> call;
+    void (*call)(Passive*);
     // What each passive of the audience writes, in order (a base behaviour may call a second hook).
-    std::vector<std::string> records;
+    const char* records[2];
 };
 
-std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& hit, DamageReport& report) {
-    Character* a = t.a;
-    Character* b = t.b;
+// The things the cases' calls pass: the test sets them, and the calls reach them without
+// captures, so that the table is constant data of plain functions rather than a vector of
+// std::function built at run time (which cost more to compile than all the hooks' recorders).
+struct HookCaseWorld {
+    static inline Character* a = nullptr;
+    static inline Character* b = nullptr;
+    static inline Ability* bolt = nullptr;
+    static inline DamageInstance* hit_at = nullptr;
+    static inline DamageReport* report_at = nullptr;
+
+    static std::span<const HookCase> cases();
+};
+
+std::span<const HookCase> HookCaseWorld::cases() {
     static std::string text;
     static std::string text2;
     static int number;
@@ -80,18 +92,18 @@ std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& h
     static KillerList killers;
     // Records whose classes other subsystems define: the hooks only pass them on.
     alignas(64) static unsigned char opaque[256];
-    auto* no_record = reinterpret_cast<CharacterRecord*>(opaque);
-    auto* no_parts = reinterpret_cast<CatPartsRecord*>(opaque);
-    auto* no_item = reinterpret_cast<Equipment*>(opaque);
-    auto* no_knockback = reinterpret_cast<KnockbackRecord*>(opaque);
+    static auto* const no_record = reinterpret_cast<CharacterRecord*>(opaque);
+    static auto* const no_parts = reinterpret_cast<CatPartsRecord*>(opaque);
+    static auto* const no_item = reinterpret_cast<Equipment*>(opaque);
+    static auto* const no_knockback = reinterpret_cast<KnockbackRecord*>(opaque);
     text = "Fire";
     text2 = "Slash";
     number = 4;
     flag = true;
     using A = Audience;
-    return {
+    static const HookCase table[] = {
         {"get_icon_info", A::OwnerA, [](Passive* p) { p->get_icon_info(); }, {"get_icon_info()"}},
-        {"get_aura_icon_info", A::AurasReachingA, [a](Passive* p) { p->get_aura_icon_info(a); }, {"get_aura_icon_info(A)"}},
+        {"get_aura_icon_info", A::AurasReachingA, [](Passive* p) { p->get_aura_icon_info(a); }, {"get_aura_icon_info(A)"}},
         {"OnInit", A::OwnerA, [](Passive* p) { p->OnInit(); }, {"OnInit()"}},
         {"OnTurnBegin", A::OwnerA, [](Passive* p) { p->OnTurnBegin(); }, {"OnTurnBegin()"}},
         {"OnTurnEnd", A::OwnerA, [](Passive* p) { p->OnTurnEnd(); }, {"OnTurnEnd()"}},
@@ -109,28 +121,28 @@ std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& h
         {"OnPreBattleStart", A::EveryCharacter, [](Passive* p) { p->OnPreBattleStart(); }, {"OnPreBattleStart()"}},
         {"OnBattleStart", A::EveryCharacter, [](Passive* p) { p->OnBattleStart(); }, {"OnBattleStart()"}},
         {"OnSpawnIn", A::OwnerA, [](Passive* p) { p->OnSpawnIn(); }, {"OnSpawnIn()"}},
-        {"OnAbilityCastpoint", A::OwnerA, [bolt](Passive* p) { p->OnAbilityCastpoint(bolt); }, {"OnAbilityCastpoint(Bolt)"}},
-        {"OnAttackTrigger", A::OwnerA, [bolt](Passive* p) { p->OnAttackTrigger(bolt); }, {"OnAttackTrigger(Bolt)"}},
-        {"OnAnyCharacterMakesDecision", A::EveryCharacter, [a](Passive* p) { p->OnAnyCharacterMakesDecision(a, action); }, {"OnAnyCharacterMakesDecision(A,kind0)"}},
-        {"OnAnyCharacterBeginTurn", A::EveryCharacter, [a](Passive* p) { p->OnAnyCharacterBeginTurn(a); }, {"OnAnyCharacterBeginTurn(A)"}},
-        {"OnAnyCharacterEndTurn", A::EveryCharacter, [a](Passive* p) { p->OnAnyCharacterEndTurn(a); }, {"OnAnyCharacterEndTurn(A)"}},
-        {"OnCharacterTransforms", A::OwnerA, [a, b](Passive* p) { p->OnCharacterTransforms(a, b); }, {"OnCharacterTransforms(A,B)"}},
-        {"OnCastAbility", A::OwnerA, [bolt](Passive* p) { p->OnCastAbility(bolt); }, {"OnCastAbility(Bolt)"}},
-        {"OnAbilityComplete", A::OwnerA, [bolt](Passive* p) { p->OnAbilityComplete(bolt, 1); }, {"OnAbilityComplete(Bolt,1)"}},
-        {"OnConstructDamage", A::OwnerA, [&hit](Passive* p) { p->OnConstructDamage(hit); }, {"OnConstructDamage(dmg5)"}},
-        {"OnAppliedStatuses", A::OwnerA, [&hit](Passive* p) { p->OnAppliedStatuses(hit); }, {"OnAppliedStatuses(dmg5)"}},
-        {"OnWillDieFromDamage", A::OwnerA, [&hit](Passive* p) { p->OnWillDieFromDamage(hit); }, {"OnWillDieFromDamage(dmg5)"}},
-        {"OnDealtDamageReport", A::OwnerA, [b, &report](Passive* p) { p->OnDealtDamageReport(b, report); }, {"OnDealtDamageReport(B,report3)"}},
-        {"OnReceivedDamageReport", A::OwnerA, [&report](Passive* p) { p->OnReceivedDamageReport(report); }, {"OnReceivedDamageReport(report3)"}},
-        {"OnDodgedDamage", A::OwnerA, [&hit](Passive* p) { p->OnDodgedDamage(hit); }, {"OnDodgedDamage(dmg5)"}},
-        {"OnBlockedDamage", A::OwnerA, [&hit](Passive* p) { p->OnBlockedDamage(hit); }, {"OnBlockedDamage(dmg5)"}},
+        {"OnAbilityCastpoint", A::OwnerA, [](Passive* p) { p->OnAbilityCastpoint(bolt); }, {"OnAbilityCastpoint(Bolt)"}},
+        {"OnAttackTrigger", A::OwnerA, [](Passive* p) { p->OnAttackTrigger(bolt); }, {"OnAttackTrigger(Bolt)"}},
+        {"OnAnyCharacterMakesDecision", A::EveryCharacter, [](Passive* p) { p->OnAnyCharacterMakesDecision(a, action); }, {"OnAnyCharacterMakesDecision(A,kind0)"}},
+        {"OnAnyCharacterBeginTurn", A::EveryCharacter, [](Passive* p) { p->OnAnyCharacterBeginTurn(a); }, {"OnAnyCharacterBeginTurn(A)"}},
+        {"OnAnyCharacterEndTurn", A::EveryCharacter, [](Passive* p) { p->OnAnyCharacterEndTurn(a); }, {"OnAnyCharacterEndTurn(A)"}},
+        {"OnCharacterTransforms", A::OwnerA, [](Passive* p) { p->OnCharacterTransforms(a, b); }, {"OnCharacterTransforms(A,B)"}},
+        {"OnCastAbility", A::OwnerA, [](Passive* p) { p->OnCastAbility(bolt); }, {"OnCastAbility(Bolt)"}},
+        {"OnAbilityComplete", A::OwnerA, [](Passive* p) { p->OnAbilityComplete(bolt, 1); }, {"OnAbilityComplete(Bolt,1)"}},
+        {"OnConstructDamage", A::OwnerA, [](Passive* p) { p->OnConstructDamage(*hit_at); }, {"OnConstructDamage(dmg5)"}},
+        {"OnAppliedStatuses", A::OwnerA, [](Passive* p) { p->OnAppliedStatuses(*hit_at); }, {"OnAppliedStatuses(dmg5)"}},
+        {"OnWillDieFromDamage", A::OwnerA, [](Passive* p) { p->OnWillDieFromDamage(*hit_at); }, {"OnWillDieFromDamage(dmg5)"}},
+        {"OnDealtDamageReport", A::OwnerA, [](Passive* p) { p->OnDealtDamageReport(b, *report_at); }, {"OnDealtDamageReport(B,report3)"}},
+        {"OnReceivedDamageReport", A::OwnerA, [](Passive* p) { p->OnReceivedDamageReport(*report_at); }, {"OnReceivedDamageReport(report3)"}},
+        {"OnDodgedDamage", A::OwnerA, [](Passive* p) { p->OnDodgedDamage(*hit_at); }, {"OnDodgedDamage(dmg5)"}},
+        {"OnBlockedDamage", A::OwnerA, [](Passive* p) { p->OnBlockedDamage(*hit_at); }, {"OnBlockedDamage(dmg5)"}},
         {"OnDeathTransform", A::OwnerA, [](Passive* p) { p->OnDeathTransform(); }, {"OnDeathTransform()"}},
         {"OnKnockbackUpdate", A::OwnerA, [](Passive* p) { p->OnKnockbackUpdate(); }, {"OnKnockbackUpdate()"}},
-        {"OnKnockbackEnd", A::OwnerA, [no_knockback](Passive* p) { p->OnKnockbackEnd(*no_knockback); }, {"OnKnockbackEnd(knockback)"}},
-        {"OnKnockedBack", A::OwnerA, [&hit](Passive* p) { p->OnKnockedBack(hit); }, {"OnKnockedBack(dmg5)"}},
-        {"OnKnockedBackOther", A::OwnerA, [&hit, b](Passive* p) { p->OnKnockedBackOther(hit, b); }, {"OnKnockedBackOther(dmg5,B)"}},
+        {"OnKnockbackEnd", A::OwnerA, [](Passive* p) { p->OnKnockbackEnd(*no_knockback); }, {"OnKnockbackEnd(knockback)"}},
+        {"OnKnockedBack", A::OwnerA, [](Passive* p) { p->OnKnockedBack(*hit_at); }, {"OnKnockedBack(dmg5)"}},
+        {"OnKnockedBackOther", A::OwnerA, [](Passive* p) { p->OnKnockedBackOther(*hit_at, b); }, {"OnKnockedBackOther(dmg5,B)"}},
         {"OnFallAsleep", A::OwnerA, [](Passive* p) { p->OnFallAsleep(); }, {"OnFallAsleep()"}},
-        {"OnObjectReceiveDamage", A::OwnerA, [&hit](Passive* p) { p->OnObjectReceiveDamage(hit, true, flag); }, {"OnObjectReceiveDamage(dmg5,1,1)"}},
+        {"OnObjectReceiveDamage", A::OwnerA, [](Passive* p) { p->OnObjectReceiveDamage(*hit_at, true, flag); }, {"OnObjectReceiveDamage(dmg5,1,1)"}},
         {"OnElementInfluence", A::OwnerA, [](Passive* p) { ElementList e; e.words[0] = 12; p->OnElementInfluence(e); }, {"OnElementInfluence(12)"}},
         {"get_elements", A::OwnerA, [](Passive* p) { p->get_elements(); }, {"get_elements()"}},
         {"ModifyBaseStats", A::OwnerA, [](Passive* p) { p->ModifyBaseStats(); }, {"ModifyBaseStats()"}},
@@ -138,37 +150,37 @@ std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& h
         {"OverrideBasicAbilities", A::OwnerA, [](Passive* p) { p->OverrideBasicAbilities(text, text2); }, {"OverrideBasicAbilities(Fire,Slash)"}},
         {"OverrideBonusAbility", A::OwnerA, [](Passive* p) { p->OverrideBonusAbility(text); }, {"OverrideBonusAbility(Fire)"}},
         {"OverrideSpells", A::OwnerA, [](Passive* p) { p->OverrideSpells(spells); }, {"OverrideSpells(list0)"}},
-        {"ModifyAbilityBaseStats", A::OwnerA, [bolt](Passive* p) { p->ModifyAbilityBaseStats(bolt); }, {"ModifyAbilityBaseStats(Bolt)"}},
-        {"ModifyAbilityDerivedStats", A::OwnerA, [bolt](Passive* p) { p->ModifyAbilityDerivedStats(bolt); }, {"ModifyAbilityDerivedStats(Bolt)"}},
-        {"OnRefreshAbility", A::OwnerA, [bolt](Passive* p) { p->OnRefreshAbility(bolt); }, {"OnRefreshAbility(Bolt)"}},
+        {"ModifyAbilityBaseStats", A::OwnerA, [](Passive* p) { p->ModifyAbilityBaseStats(bolt); }, {"ModifyAbilityBaseStats(Bolt)"}},
+        {"ModifyAbilityDerivedStats", A::OwnerA, [](Passive* p) { p->ModifyAbilityDerivedStats(bolt); }, {"ModifyAbilityDerivedStats(Bolt)"}},
+        {"OnRefreshAbility", A::OwnerA, [](Passive* p) { p->OnRefreshAbility(bolt); }, {"OnRefreshAbility(Bolt)"}},
         {"OnPreIdleUpkeep", A::EveryCharacter, [](Passive* p) { p->OnPreIdleUpkeep(); }, {"OnPreIdleUpkeep()"}},
         {"OnIdleUpkeep", A::OwnerA, [](Passive* p) { p->OnIdleUpkeep(); }, {"OnIdleUpkeep()"}},
-        {"SelfTauntPriority", A::OwnerA, [b](Passive* p) { EXPECT_EQ(p->SelfTauntPriority(b), 0); }, {"SelfTauntPriority(B)"}},
-        {"TauntPriority", A::OwnerA, [b](Passive* p) { EXPECT_EQ(p->TauntPriority(b), 0); }, {"TauntPriority(B)"}},
-        {"OnDeath", A::OwnerA, [b](Passive* p) { p->OnDeath(b, &killers); }, {"OnDeath(B,ptr)"}},
-        {"OnDeathRattle", A::OwnerA, [b](Passive* p) { p->OnDeathRattle(b, nullptr); }, {"OnDeathRattle(B,null)"}},
+        {"SelfTauntPriority", A::OwnerA, [](Passive* p) { EXPECT_EQ(p->SelfTauntPriority(b), 0); }, {"SelfTauntPriority(B)"}},
+        {"TauntPriority", A::OwnerA, [](Passive* p) { EXPECT_EQ(p->TauntPriority(b), 0); }, {"TauntPriority(B)"}},
+        {"OnDeath", A::OwnerA, [](Passive* p) { p->OnDeath(b, &killers); }, {"OnDeath(B,ptr)"}},
+        {"OnDeathRattle", A::OwnerA, [](Passive* p) { p->OnDeathRattle(b, nullptr); }, {"OnDeathRattle(B,null)"}},
         {"OnOwnCorpsePop", A::OwnerA, [](Passive* p) { p->OnOwnCorpsePop(); }, {"OnOwnCorpsePop()"}},
         {"OnRunAway", A::OwnerA, [](Passive* p) { p->OnRunAway(); }, {"OnRunAway()"}},
         {"OnVictory", A::OwnerA, [](Passive* p) { p->OnVictory(); }, {"OnVictory()"}},
         {"OnCaptured", A::OwnerA, [](Passive* p) { p->OnCaptured(familiar); }, {"OnCaptured(familiar)"}},
         {"OnFamiliarRecordUpdate", A::OwnerA, [](Passive* p) { p->OnFamiliarRecordUpdate(familiar); }, {"OnFamiliarRecordUpdate(familiar)"}},
         {"OnCorpseHit", A::OwnerA, [](Passive* p) { p->OnCorpseHit(); }, {"OnCorpseHit()"}},
-        {"OnKill", A::OwnerA, [b](Passive* p) { p->OnKill(b); }, {"OnKill(B)"}},
-        {"OnKillAny", A::OwnerA, [b](Passive* p) { p->OnKillAny(b); }, {"OnKillAny(B)"}},
-        {"OnCharacterDies", A::EveryCharacter, [a, b](Passive* p) { p->OnCharacterDies(b, a, nullptr); }, {"OnCharacterDies(B,A,null)"}},
+        {"OnKill", A::OwnerA, [](Passive* p) { p->OnKill(b); }, {"OnKill(B)"}},
+        {"OnKillAny", A::OwnerA, [](Passive* p) { p->OnKillAny(b); }, {"OnKillAny(B)"}},
+        {"OnCharacterDies", A::EveryCharacter, [](Passive* p) { p->OnCharacterDies(b, a, nullptr); }, {"OnCharacterDies(B,A,null)"}},
         {"CanCollectPickup", A::OwnerA, [](Passive* p) { p->CanCollectPickup(nullptr, flag); }, {"CanCollectPickup(null,1)"}},
-        {"OnCollectPickup", A::OwnerA, [b](Passive* p) { p->OnCollectPickup(b, true); }, {"OnCollectPickup(B,1)"}},
-        {"OnCollectPickupData", A::OwnerA, [b](Passive* p) { p->OnCollectPickupData(b); }, {"OnCollectPickupData(B)"}},
-        {"OnCorpsePop", A::OwnerA, [b](Passive* p) { p->OnCorpsePop(b); }, {"OnCorpsePop(B)"}},
+        {"OnCollectPickup", A::OwnerA, [](Passive* p) { p->OnCollectPickup(b, true); }, {"OnCollectPickup(B,1)"}},
+        {"OnCollectPickupData", A::OwnerA, [](Passive* p) { p->OnCollectPickupData(b); }, {"OnCollectPickupData(B)"}},
+        {"OnCorpsePop", A::OwnerA, [](Passive* p) { p->OnCorpsePop(b); }, {"OnCorpsePop(B)"}},
         {"OnPreSpawnCharacter", A::OwnerA, [](Passive* p) { p->OnPreSpawnCharacter(text); }, {"OnPreSpawnCharacter(Fire)"}},
-        {"OnSpawnCharacter", A::OwnerA, [b, bolt](Passive* p) { p->OnSpawnCharacter(b, bolt); }, {"OnSpawnCharacter(B,Bolt)"}},
+        {"OnSpawnCharacter", A::OwnerA, [](Passive* p) { p->OnSpawnCharacter(b, bolt); }, {"OnSpawnCharacter(B,Bolt)"}},
         {"OnOwnerDeath", A::OwnerA, [](Passive* p) { p->OnOwnerDeath(); }, {"OnOwnerDeath()"}},
         {"OnTurnEndReset", A::OwnerA, [](Passive* p) { p->OnTurnEndReset(); }, {"OnTurnEndReset()"}},
         {"OnTurnBeginReset", A::OwnerA, [](Passive* p) { p->OnTurnBeginReset(); }, {"OnTurnBeginReset()"}},
         // The base asks the owner-level hook for the passive's own owner.
         {"OnRequestAction", A::OwnerA, [](Passive* p) { EXPECT_EQ(p->OnRequestAction().kind(), TurnActionKind::None); }, {"OnRequestAction()", "OnCharacterRequestAction(A)"}},
-        {"OnCharacterRequestAction", A::OwnerA, [a](Passive* p) { p->OnCharacterRequestAction(a); }, {"OnCharacterRequestAction(A)"}},
-        {"OnRiderRequestAction", A::OwnerA, [b](Passive* p) { p->OnRiderRequestAction(b); }, {"OnRiderRequestAction(B)", "OnCharacterRequestAction(B)"}},
+        {"OnCharacterRequestAction", A::OwnerA, [](Passive* p) { p->OnCharacterRequestAction(a); }, {"OnCharacterRequestAction(A)"}},
+        {"OnRiderRequestAction", A::OwnerA, [](Passive* p) { p->OnRiderRequestAction(b); }, {"OnRiderRequestAction(B)", "OnCharacterRequestAction(B)"}},
         {"OnGetChoice", A::OwnerA, [](Passive* p) { p->OnGetChoice(action); }, {"OnGetChoice(kind0)"}},
         {"OnGainCoins", A::OwnerA, [](Passive* p) { p->OnGainCoins(3); }, {"OnGainCoins(3)"}},
         {"OnGainShield", A::OwnerA, [](Passive* p) { p->OnGainShield(number); }, {"OnGainShield(4)"}},
@@ -178,50 +190,51 @@ std::vector<HookCase> hook_cases(HookBattle& t, Ability* bolt, DamageInstance& h
         {"OnLoseDivineShield", A::OwnerA, [](Passive* p) { p->OnLoseDivineShield(1); }, {"OnLoseDivineShield(1)"}},
         {"OnSpendTech", A::OwnerA, [](Passive* p) { p->OnSpendTech(nullptr, number); }, {"OnSpendTech(null,4)"}},
         {"ModifyCraftPool", A::OwnerA, [](Passive* p) { p->ModifyCraftPool(text); }, {"ModifyCraftPool(Fire)"}},
-        {"ModifyCraftedItem", A::OwnerA, [no_item](Passive* p) { p->ModifyCraftedItem(*no_item); }, {"ModifyCraftedItem(item)"}},
-        {"OnSpendMana", A::OwnerA, [bolt](Passive* p) { p->OnSpendMana(bolt, number); }, {"OnSpendMana(Bolt,4)"}},
-        {"OnSpendActionPoint", A::OwnerA, [bolt](Passive* p) { p->OnSpendActionPoint(bolt, number); }, {"OnSpendActionPoint(Bolt,4)"}},
-        {"OnSpendMovePoint", A::OwnerA, [bolt](Passive* p) { p->OnSpendMovePoint(bolt, number); }, {"OnSpendMovePoint(Bolt,4)"}},
+        {"ModifyCraftedItem", A::OwnerA, [](Passive* p) { p->ModifyCraftedItem(*no_item); }, {"ModifyCraftedItem(item)"}},
+        {"OnSpendMana", A::OwnerA, [](Passive* p) { p->OnSpendMana(bolt, number); }, {"OnSpendMana(Bolt,4)"}},
+        {"OnSpendActionPoint", A::OwnerA, [](Passive* p) { p->OnSpendActionPoint(bolt, number); }, {"OnSpendActionPoint(Bolt,4)"}},
+        {"OnSpendMovePoint", A::OwnerA, [](Passive* p) { p->OnSpendMovePoint(bolt, number); }, {"OnSpendMovePoint(Bolt,4)"}},
         {"OnStanceSwitch", A::OwnerA, [](Passive* p) { p->OnStanceSwitch(nullptr); }, {"OnStanceSwitch(null)"}},
-        {"OnTriggerTrap", A::OwnerA, [b](Passive* p) { p->OnTriggerTrap(nullptr, b, nullptr); }, {"OnTriggerTrap(null,B,null)"}},
+        {"OnTriggerTrap", A::OwnerA, [](Passive* p) { p->OnTriggerTrap(nullptr, b, nullptr); }, {"OnTriggerTrap(null,B,null)"}},
         {"OnJumpAttack", A::OwnerA, [](Passive* p) { p->OnJumpAttack(); }, {"OnJumpAttack()"}},
         {"OnHitByProjectile", A::OwnerA, [](Passive* p) { p->OnHitByProjectile(nullptr); }, {"OnHitByProjectile(null)"}},
-        {"OnHitOtherWithProjectile", A::OwnerA, [b](Passive* p) { p->OnHitOtherWithProjectile(b, nullptr); }, {"OnHitOtherWithProjectile(B,null)"}},
+        {"OnHitOtherWithProjectile", A::OwnerA, [](Passive* p) { p->OnHitOtherWithProjectile(b, nullptr); }, {"OnHitOtherWithProjectile(B,null)"}},
         {"OnBreakEquipment", A::OwnerA, [](Passive* p) { p->OnBreakEquipment(nullptr); }, {"OnBreakEquipment(null)"}},
         {"OnTransformEquipment", A::OwnerA, [](Passive* p) { p->OnTransformEquipment(int64_t{9}, int64_t{-1}); }, {"OnTransformEquipment(9,-1)"}},
-        {"OnWeaponTransferred", A::OwnerA, [b](Passive* p) { p->OnWeaponTransferred(b, nullptr); }, {"OnWeaponTransferred(B,null)"}},
-        {"OnTinkererExplosion", A::OwnerA, [&hit, bolt](Passive* p) { p->OnTinkererExplosion(hit, bolt, number); }, {"OnTinkererExplosion(dmg5,Bolt,4)"}},
+        {"OnWeaponTransferred", A::OwnerA, [](Passive* p) { p->OnWeaponTransferred(b, nullptr); }, {"OnWeaponTransferred(B,null)"}},
+        {"OnTinkererExplosion", A::OwnerA, [](Passive* p) { p->OnTinkererExplosion(*hit_at, bolt, number); }, {"OnTinkererExplosion(dmg5,Bolt,4)"}},
         {"ModifyFloaterPosition", A::OwnerA, [](Passive* p) { p->ModifyFloaterPosition(where, height); }, {"ModifyFloaterPosition(pos,1.5)"}},
-        {"ModifyThrowTarget", A::OwnerA, [bolt, b](Passive* p) { p->ModifyThrowTarget(bolt, b, number); }, {"ModifyThrowTarget(Bolt,B,4)"}},
-        {"OnEnemyConfused", A::OwnerA, [b](Passive* p) { p->OnEnemyConfused(b); }, {"OnEnemyConfused(B)"}},
-        {"ApplyCatParts", A::OwnerA, [no_parts](Passive* p) { p->ApplyCatParts(*no_parts); }, {"ApplyCatParts(parts)"}},
-        {"OnStoreCharacterRecord", A::OwnerA, [no_record](Passive* p) { p->OnStoreCharacterRecord(*no_record); }, {"OnStoreCharacterRecord(record)"}},
-        {"OnUpdateCharacterRecord", A::OwnerA, [no_record](Passive* p) { p->OnUpdateCharacterRecord(*no_record); }, {"OnUpdateCharacterRecord(record)"}},
+        {"ModifyThrowTarget", A::OwnerA, [](Passive* p) { p->ModifyThrowTarget(bolt, b, number); }, {"ModifyThrowTarget(Bolt,B,4)"}},
+        {"OnEnemyConfused", A::OwnerA, [](Passive* p) { p->OnEnemyConfused(b); }, {"OnEnemyConfused(B)"}},
+        {"ApplyCatParts", A::OwnerA, [](Passive* p) { p->ApplyCatParts(*no_parts); }, {"ApplyCatParts(parts)"}},
+        {"OnStoreCharacterRecord", A::OwnerA, [](Passive* p) { p->OnStoreCharacterRecord(*no_record); }, {"OnStoreCharacterRecord(record)"}},
+        {"OnUpdateCharacterRecord", A::OwnerA, [](Passive* p) { p->OnUpdateCharacterRecord(*no_record); }, {"OnUpdateCharacterRecord(record)"}},
         {"get_aura_tiles", A::OwnerA, [](Passive* p) { p->get_aura_tiles({2, 2}); }, {"get_aura_tiles((2,2))"}},
-        {"CharacterInAuraConstructDamage", A::AurasReachingA, [a, &hit](Passive* p) { p->CharacterInAuraConstructDamage(a, hit); }, {"CharacterInAuraConstructDamage(A,dmg5)"}},
-        {"CharacterInAuraBeginTurn", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraBeginTurn(a); }, {"CharacterInAuraBeginTurn(A)"}},
-        {"CharacterInAuraEndTurn", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraEndTurn(a); }, {"CharacterInAuraEndTurn(A)"}},
-        {"CharacterInAuraBeginTurnQueued", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraBeginTurnQueued(a); }, {"CharacterInAuraBeginTurnQueued(A)"}},
-        {"CharacterInAuraEndTurnQueued", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraEndTurnQueued(a); }, {"CharacterInAuraEndTurnQueued(A)"}},
-        {"CharacterInAuraEndMove", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraEndMove(a); }, {"CharacterInAuraEndMove(A)"}},
-        {"CharacterInAuraMove", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraMove(a); }, {"CharacterInAuraMove(A)"}},
-        {"CharacterInAuraModifyBaseStats", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraModifyBaseStats(a); }, {"CharacterInAuraModifyBaseStats(A)"}},
-        {"CharacterInAuraModifyDerivedStats", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraModifyDerivedStats(a); }, {"CharacterInAuraModifyDerivedStats(A)"}},
-        {"CharacterInAuraOnCastAbility", A::AurasReachingA, [a, bolt](Passive* p) { p->CharacterInAuraOnCastAbility(a, bolt); }, {"CharacterInAuraOnCastAbility(A,Bolt)"}},
-        {"CharacterInAuraAbilityComplete", A::AurasReachingA, [a, bolt](Passive* p) { p->CharacterInAuraAbilityComplete(a, bolt, 0); }, {"CharacterInAuraAbilityComplete(A,Bolt,0)"}},
-        {"CharacterInAuraSpendMana", A::AurasReachingA, [a, bolt](Passive* p) { p->CharacterInAuraSpendMana(a, bolt, number); }, {"CharacterInAuraSpendMana(A,Bolt,4)"}},
-        {"CharacterInAuraOverrideBasicAbilities", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraOverrideBasicAbilities(a, text, text2); }, {"CharacterInAuraOverrideBasicAbilities(A,Fire,Slash)"}},
-        {"CharacterInAuraOverrideBonusAbility", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraOverrideBonusAbility(a, text); }, {"CharacterInAuraOverrideBonusAbility(A,Fire)"}},
-        {"CharacterInAuraOverrideSpells", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraOverrideSpells(a, spells); }, {"CharacterInAuraOverrideSpells(A,list0)"}},
-        {"CharacterInAuraOnRefreshAbility", A::AurasReachingA, [a, bolt](Passive* p) { p->CharacterInAuraOnRefreshAbility(a, bolt); }, {"CharacterInAuraOnRefreshAbility(A,Bolt)"}},
-        {"CharacterInAuraSpawnIn", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraSpawnIn(a); }, {"CharacterInAuraSpawnIn(A)"}},
-        {"CharacterInAuraStart", A::AurasReachingA, [a](Passive* p) { p->CharacterInAuraStart(a); }, {"CharacterInAuraStart(A)"}},
-        {"CharacterInAuraRequestAction", A::AurasReachingA, [a](Passive* p) { EXPECT_EQ(p->CharacterInAuraRequestAction(a).kind(), TurnActionKind::None); }, {"CharacterInAuraRequestAction(A)"}},
-        {"CharacterInAuraReceivedDamageReport", A::AurasReachingA, [a, &report](Passive* p) { p->CharacterInAuraReceivedDamageReport(a, report); }, {"CharacterInAuraReceivedDamageReport(A,report3)"}},
+        {"CharacterInAuraConstructDamage", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraConstructDamage(a, *hit_at); }, {"CharacterInAuraConstructDamage(A,dmg5)"}},
+        {"CharacterInAuraBeginTurn", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraBeginTurn(a); }, {"CharacterInAuraBeginTurn(A)"}},
+        {"CharacterInAuraEndTurn", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraEndTurn(a); }, {"CharacterInAuraEndTurn(A)"}},
+        {"CharacterInAuraBeginTurnQueued", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraBeginTurnQueued(a); }, {"CharacterInAuraBeginTurnQueued(A)"}},
+        {"CharacterInAuraEndTurnQueued", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraEndTurnQueued(a); }, {"CharacterInAuraEndTurnQueued(A)"}},
+        {"CharacterInAuraEndMove", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraEndMove(a); }, {"CharacterInAuraEndMove(A)"}},
+        {"CharacterInAuraMove", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraMove(a); }, {"CharacterInAuraMove(A)"}},
+        {"CharacterInAuraModifyBaseStats", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraModifyBaseStats(a); }, {"CharacterInAuraModifyBaseStats(A)"}},
+        {"CharacterInAuraModifyDerivedStats", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraModifyDerivedStats(a); }, {"CharacterInAuraModifyDerivedStats(A)"}},
+        {"CharacterInAuraOnCastAbility", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraOnCastAbility(a, bolt); }, {"CharacterInAuraOnCastAbility(A,Bolt)"}},
+        {"CharacterInAuraAbilityComplete", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraAbilityComplete(a, bolt, 0); }, {"CharacterInAuraAbilityComplete(A,Bolt,0)"}},
+        {"CharacterInAuraSpendMana", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraSpendMana(a, bolt, number); }, {"CharacterInAuraSpendMana(A,Bolt,4)"}},
+        {"CharacterInAuraOverrideBasicAbilities", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraOverrideBasicAbilities(a, text, text2); }, {"CharacterInAuraOverrideBasicAbilities(A,Fire,Slash)"}},
+        {"CharacterInAuraOverrideBonusAbility", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraOverrideBonusAbility(a, text); }, {"CharacterInAuraOverrideBonusAbility(A,Fire)"}},
+        {"CharacterInAuraOverrideSpells", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraOverrideSpells(a, spells); }, {"CharacterInAuraOverrideSpells(A,list0)"}},
+        {"CharacterInAuraOnRefreshAbility", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraOnRefreshAbility(a, bolt); }, {"CharacterInAuraOnRefreshAbility(A,Bolt)"}},
+        {"CharacterInAuraSpawnIn", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraSpawnIn(a); }, {"CharacterInAuraSpawnIn(A)"}},
+        {"CharacterInAuraStart", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraStart(a); }, {"CharacterInAuraStart(A)"}},
+        {"CharacterInAuraRequestAction", A::AurasReachingA, [](Passive* p) { EXPECT_EQ(p->CharacterInAuraRequestAction(a).kind(), TurnActionKind::None); }, {"CharacterInAuraRequestAction(A)"}},
+        {"CharacterInAuraReceivedDamageReport", A::AurasReachingA, [](Passive* p) { p->CharacterInAuraReceivedDamageReport(a, *report_at); }, {"CharacterInAuraReceivedDamageReport(A,report3)"}},
         {"IsActive", A::OwnerA, [](Passive* p) { EXPECT_TRUE(p->IsActive()); }, {"IsActive()"}},
         {"MakeDamageInstance", A::OwnerA, [](Passive* p) { EXPECT_EQ(p->MakeDamageInstance(3, nullptr, true).amount, 3); }, {"MakeDamageInstance(3,null,1)"}},
-        {"OnAbilityHit", A::OwnerA, [bolt](Passive* p) { p->OnAbilityHit(bolt); }, {"OnAbilityHit(Bolt)"}},
+        {"OnAbilityHit", A::OwnerA, [](Passive* p) { p->OnAbilityHit(bolt); }, {"OnAbilityHit(Bolt)"}},
     };
+    return table;
 }
 
 TEST(PassiveHooks, EveryHookReachesItsAudienceInListOrderWithItsArguments) {
@@ -234,11 +247,17 @@ TEST(PassiveHooks, EveryHookReachesItsAudienceInListOrderWithItsArguments) {
     hit.amount = 5;
     DamageReport report;
     report.health_damage = 3;
-    for (const HookCase& c : hook_cases(t, &bolt, hit, report)) {
+    HookCaseWorld::a = t.a;
+    HookCaseWorld::b = t.b;
+    HookCaseWorld::bolt = &bolt;
+    HookCaseWorld::hit_at = &hit;
+    HookCaseWorld::report_at = &report;
+    for (const HookCase& c : HookCaseWorld::cases()) {
         std::vector<std::string> expected;
         auto expect_from = [&](const std::vector<std::string>& labels) {
             for (const std::string& label : labels)
-                for (const std::string& r : c.records) expected.push_back(label + ":" + r);
+                for (const char* r : c.records)
+                    if (r) expected.push_back(label + ":" + r);
         };
         // get_elements and OnElementInfluence are left out of the log elsewhere; here they are
         // the hooks under test.
@@ -262,6 +281,10 @@ TEST(PassiveHooks, EveryHookReachesItsAudienceInListOrderWithItsArguments) {
         EXPECT_EQ(t.take(), expected) << c.hook;
         t.log.ignored = {"get_elements", "OnElementInfluence"};
     }
+    HookCaseWorld::a = HookCaseWorld::b = nullptr;
+    HookCaseWorld::bolt = nullptr;
+    HookCaseWorld::hit_at = nullptr;
+    HookCaseWorld::report_at = nullptr;
 }
 
 // Passives added by a turn-begin hook begin that turn too (second pass); then the auras reaching
