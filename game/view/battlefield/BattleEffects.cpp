@@ -138,28 +138,28 @@ void HitPause::init() {
     if (director == nullptr)
         return;
     double* shell_scale = director->context.shell ? director->context.shell->time_scale() : nullptr;
-    time_scale = shell_scale ? shell_scale : &director->context.frame_time_scale;
+    app_time_scale = shell_scale ? shell_scale : &director->context.frame_time_scale;
 }
 
 void HitPause::hit() {
-    if (pause <= 0.0) delay = kDelay;
-    pause = kPause;
-    slow_factor = kSlow;
+    if (remaining <= 0.0) delay = kDelay;
+    remaining = kPause;
+    pause_time_scale = kSlow;
 }
 
 void HitPause::unlocked_update() {
-    if (!time_scale) init();
+    if (!app_time_scale) init();
     const double dt = scaled_dt();
-    const double scale = pause > 0.0 && delay <= 0.0 ? base_time_scale * slow_factor : base_time_scale;
-    if (time_scale) *time_scale = scale;
-    if (delay <= 0.0) pause -= dt / (scale > 0.0 ? scale : 1.0);
+    const double scale = remaining > 0.0 && delay <= 0.0 ? time_scale * pause_time_scale : time_scale;
+    if (app_time_scale) *app_time_scale = scale;
+    if (delay <= 0.0) remaining -= dt / (scale > 0.0 ? scale : 1.0);
     delay -= dt;
 }
 
 void HitPause::end() {
-    pause = -1.0;
-    slow_factor = 1.0;
-    if (time_scale) *time_scale = 1.0;
+    remaining = -1.0;
+    pause_time_scale = 1.0;
+    if (app_time_scale) *app_time_scale = 1.0;
 }
 
 // --- Shadows.

@@ -75,11 +75,16 @@ public:
     void end() override;
     void hit();
 
-    double pause = 0.0;
+    // Seconds of slowed play left; counted only once the delay has run out.
+    double remaining = 0.0;
     double delay = 0.0;
-    double slow_factor = 1.0;
-    double base_time_scale = 1.0;
-    double* time_scale = nullptr;
+    // The share of the combat speed the game runs at while paused.
+    double pause_time_scale = 1.0;
+    // The combat speed (hides the component's own time scale on purpose: damage numbers divide
+    // theirs by this one to keep pace at every speed).
+    double time_scale = 1.0;
+    // Where the game's time factor is written: the application's, else the director's.
+    double* app_time_scale = nullptr;
 };
 
 class Shadow : public DeriveComponentWithBoilerplate<Shadow, Component, 1704> {

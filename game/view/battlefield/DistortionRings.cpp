@@ -172,13 +172,11 @@ void DistortionRing::prerender() {
 
 void DistortionRing::draw_to_camera() { draw(*this); }
 
-ScreamRing::ScreamRing() { rate = 2.0; }
-
 void ScreamRing::init(Vec3D position, double duration) {
-    rate = duration;
+    hold = duration;
     strength = 1.0;
     width = 20.0;
-    progress = 0.0;
+    elapsed = 0.0;
     thickness = 5.0;
     size = 25.0;
     setup(*this, "distortion_scream", "distortion_scream.shader", position, {25.0, 25.0});
@@ -188,10 +186,10 @@ void ScreamRing::init(Vec3D position, double duration) {
 }
 
 void ScreamRing::unlocked_update() {
-    progress += scaled_dt();
-    const double r = std::min(3.0 * width * progress - 5.0 * (1.0 - 3.0 * progress), width);
-    const double fade = std::clamp(progress <= rate ? 1.0 : 1.0 - 3.0 * (progress - rate), 0.0, 1.0);
-    set_info("scream_info", {float(r / size), float(thickness / size), float(fade * strength * 0.2), float(progress)});
+    elapsed += scaled_dt();
+    const double r = std::min(3.0 * width * elapsed - 5.0 * (1.0 - 3.0 * elapsed), width);
+    const double fade = std::clamp(elapsed <= hold ? 1.0 : 1.0 - 3.0 * (elapsed - hold), 0.0, 1.0);
+    set_info("scream_info", {float(r / size), float(thickness / size), float(fade * strength * 0.2), float(elapsed)});
     if (transform) {
         transform->previous_position = transform->position;
         transform->previous_scale = transform->scale;

@@ -41,8 +41,6 @@ public:
     std::unique_ptr<Material> owned_material;
     Transform* transform = nullptr;
     RenderCore* render_core = nullptr;
-    double progress = 0.0;
-    double rate = 1.0;
     double strength = 1.0;
     double width = 10.0;
     double size = 10.0;
@@ -83,16 +81,25 @@ public:
     void end() override;
     void prerender() override;
     void draw_to_camera() override;
+
+    // How far the ring has run: from 0 outward, from 1 inward for a shrinking ring.
+    double progress = 0.0;
+    // Progress per second, negative for a shrinking ring.
+    double rate = 1.0;
 };
 
 class ScreamRing : public DeriveComponentWithBoilerplate<ScreamRing, Component, 1678>, public RingBase {
 public:
-    ScreamRing();
     void init(Vec3D position, double duration);
     void unlocked_update() override;
     void end() override;
     void prerender() override;
     void draw_to_camera() override;
+
+    // Seconds the scream shows at full strength before it fades.
+    double hold = 2.0;
+    // Seconds since it began.
+    double elapsed = 0.0;
 };
 
 }  // namespace brennic::battlefield

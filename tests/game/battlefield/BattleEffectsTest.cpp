@@ -85,8 +85,8 @@ TEST(HitPause, AHitShowsBrieflyThenSlowsTheGameUntilThePauseRunsOut) {
     s.director->dt = 1.0 / 64.0;
     auto* pause = s.scene->AddComponent<HitPause>(s.scene->create_entity());
     double scale = 1.0;
-    pause->time_scale = &scale;
-    pause->base_time_scale = 5.0;
+    pause->app_time_scale = &scale;
+    pause->time_scale = 5.0;
     pause->hit();
     std::vector<double> seen;
     for (int i = 0; i < 20; ++i) {
@@ -103,11 +103,11 @@ TEST(HitPause, AHitShowsBrieflyThenSlowsTheGameUntilThePauseRunsOut) {
     for (int i = 0; i < 3; ++i) pause->unlocked_update();
     EXPECT_EQ(scale, 5.0) << "the delay of a new pause";
     for (int i = 0; i < 4; ++i) pause->unlocked_update();
-    EXPECT_EQ(pause->pause, 0.25 - 4 * (1.0 / 32.0));
+    EXPECT_EQ(pause->remaining, 0.25 - 4 * (1.0 / 32.0));
     pause->hit();
     pause->unlocked_update();
     EXPECT_EQ(scale, 0.5) << "no new delay while paused";
-    EXPECT_EQ(pause->pause, 0.25 - 1.0 / 32.0);
+    EXPECT_EQ(pause->remaining, 0.25 - 1.0 / 32.0);
     s.scene->destroy_component(pause, true);
     EXPECT_EQ(scale, 1.0) << "ending the scene gives the game its speed back";
 }

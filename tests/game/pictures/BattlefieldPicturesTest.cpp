@@ -196,7 +196,7 @@ TEST(BattlefieldPictures, AScreamRingBendsThePictureByItsNoise) {
     ASSERT_NE(ring->material, nullptr);
     for (int i = 0; i < 12; ++i) ring->unlocked_update();
     ASSERT_FALSE(ring->destroyed);
-    ASSERT_NEAR(ring->progress, 0.2, 1e-9);
+    ASSERT_NEAR(ring->elapsed, 0.2, 1e-9);
     ring->transform->always_update();
 
     std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/textures/grey_noise.png", std::ios::binary);

@@ -44,6 +44,30 @@ TEST(CatVoiceMoods, TimersAreDrawnAtCreationAndLinksFound) {
     EXPECT_NE(v.voice->cat_parts, nullptr);
 }
 
+// Creation takes exactly two draws from the director's rules stream, voice first: a cat added in
+// the middle of a set-up must shift what follows it by the same two draws whether it is drawn or not.
+TEST(CatVoiceMoods, EachCreationDrawsTheVoiceThenTheSingTimer) {
+    Voice v;
+    Random expected = v.director->random;
+    auto* first = v.scene->AddComponent<CombatCatVoice_Emotions>(v.scene->create_entity());
+    auto* second = v.scene->AddComponent<CombatCatVoice_Emotions>(v.scene->create_entity());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->voice_timer, 30.0 + 60.0 * random_unit(expected));
+    EXPECT_EQ(first->sing_timer, 20.0 + 980.0 * random_unit(expected));
+    EXPECT_EQ(second->voice_timer, 30.0 + 60.0 * random_unit(expected));
+    EXPECT_EQ(second->sing_timer, 20.0 + 980.0 * random_unit(expected));
+    EXPECT_NE(first->voice_timer, second->voice_timer);
+    EXPECT_EQ(v.director->random.s0, expected.s0);
+    EXPECT_EQ(v.director->random.s3, expected.s3);
+    // Without art or a character the links stay empty and the mood starts Normal and still.
+    EXPECT_EQ(first->cat_parts, nullptr);
+    EXPECT_EQ(first->character, nullptr);
+    EXPECT_EQ(first->house_cat, nullptr);
+    EXPECT_EQ(first->emotion, CombatCatVoice_Emotions::Normal);
+    EXPECT_FALSE(first->singing_phase);
+}
+
 TEST(CatVoiceMoods, MoodFollowsHealthAndTheWeakState) {
     struct Case {
         int32_t health;
