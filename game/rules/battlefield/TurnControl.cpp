@@ -8,6 +8,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
+#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/DetatchedCombatEffect.h"
@@ -63,6 +64,7 @@ bool TurnControl::IsBusy() {
         for (uint32_t i = 0; i < all.size(); ++i)
             if (all[i] && !all[i]->destroyed && services.animation_busy(*all[i])) return true;
     }
+    if (scene->first_of_type(PendingAnimationTag::kTypeId)) return true;
     if (const KnockbackManager* k = FindSceneComponent<KnockbackManager>())
         if (!k->starting.empty() || !k->moving.empty() || !k->deferred.empty()) return true;
     if (services.displacement_busy()) return true;
@@ -507,6 +509,7 @@ void CombatMessagePopup::init(std::string clip, std::u16string message) {
     linkage = std::move(clip);
     text = std::move(message);
     director->presentation().queue_animation(this, linkage);
+    AddComponent<PendingAnimationTag>();
     if (TurnControl* control = FindSceneComponent<TurnControl>()) control->normal_speed_requested = true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/RendererIso.h"
@@ -67,6 +68,8 @@ void AnimatorCharacterView::show_corpse_pop(Character& c, const CorpsePopArt& ar
     if (art.picture_under_living && c.renderer) c.renderer->set_layer(kSplatLayer);
     if (!art.poof.empty()) {
         if (RendererIso* poof = corpse_pop_clip(c, art.poof, kPoofLayer, at)) {
+            // The next turn waits for the cloud to clear; the tag goes with the poof's entity.
+            scene->AddComponent<PendingAnimationTag>(poof->entity);
             // The placeholder keeps the corpse hidden while the poof's clip shows it, and after.
             if (auto* holder = scene->AddComponent<CharacterPlaceholderAnimation>(poof->entity)) {
                 if (art.poof_follows) holder->SetTarget(&c, nullptr, false);

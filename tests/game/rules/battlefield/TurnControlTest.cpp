@@ -3,10 +3,12 @@
 // the action queue keeps.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "BattleFixture.h"
+#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "engine/ComponentSystem/Presentation.h"
 
 namespace brennic::test {
@@ -159,6 +161,56 @@ TEST(TurnControl, TheQueueDropsUndecidedActionsAndRunsFrontActionsFirst) {
     b.control->QueueCallbackFront([&order] { order.push_back(2); });
     b.step(45);
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
+}
+
+// Each reason to wait holds the battle on its own; with none the controller goes on.
+TEST(TurnControl, IsBusyWhileAnyOfItsReasonsHolds) {
+    struct Case {
+        const char* name;
+        std::function<void(BattleFixture&)> hold;
+    };
+    const Case cases[] = {
+        {"nothing", [](BattleFixture&) {}},
+        {"the opening delay", [](BattleFixture& b) { b.control->start_delay = 0.0; }},
+        {"a pending animation tag",
+         [](BattleFixture& b) { b.scene->AddComponent<PendingAnimationTag>(b.scene->create_entity()); }},
+        {"a knockback starting", [](BattleFixture& b) { b.knockback->starting.emplace_back(); }},
+        {"a conduction pending", [](BattleFixture& b) { b.grid->pending_conducts.emplace_back(); }},
+        {"a round message",
+         [](BattleFixture& b) { b.scene->AddComponent<CombatMessagePopup>(b.scene->create_entity(), "CombatMessage_Begin", u""); }},
+        {"a turn about to begin",
+         [](BattleFixture& b) { b.control->pending = TurnEntry{TurnKind::Main, {}, 1}; }},
+        {"a pause", [](BattleFixture& b) { b.control->pause = 0.25; }},
+    };
+    for (const Case& c : cases) {
+        BattleFixture b;
+        b.control->start_delay = -1.0;
+        c.hold(b);
+        EXPECT_EQ(b.control->IsBusy(), std::string(c.name) != "nothing") << c.name;
+    }
+}
+
+// The tag holds the turns while it lives, wherever it stands, and lets them go with its entity;
+// a message popup carries one of its own.
+TEST(TurnControl, APendingAnimationTagHoldsTheTurnsUntilItsEntityGoes) {
+    BattleFixture b;
+    b.add("A", 9);
+    b.control->start_delay = -1.0;
+    Entity* held = b.scene->create_entity();
+    auto* tag = b.scene->AddComponent<PendingAnimationTag>(held);
+    ASSERT_NE(tag, nullptr);
+    b.step(30);
+    EXPECT_TRUE(b.services.log.empty()) << "no round begins while the tag lives";
+    EXPECT_EQ(b.control->round, 0);
+    tag->destroy_entity();
+    b.step(30);
+    ASSERT_FALSE(b.services.log.empty());
+    EXPECT_EQ(b.services.log.front(), "round-begin A");
+
+    Entity* shown = b.scene->create_entity();
+    auto* popup = b.scene->AddComponent<CombatMessagePopup>(shown, "CombatMessage_RoundBegin", u"Round 2");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(shown->GetComponent<PendingAnimationTag>(), nullptr);
 }
 
 TEST(TurnControlDeathTest, AnUnknownSpawnInModeIsFatal) {
