@@ -143,8 +143,6 @@ public:
     virtual void alias_changed(Character&, const std::string& /*name*/, const std::string& /*target*/) {}
     // The label the shadow clip stops at.
     virtual void set_shadow_label(Character&, const std::string& /*label*/) {}
-    // The "item broke" popup with the item's shown name.
-    virtual void show_item_broke(Character&, const Equipment& /*item*/) {}
     // A death injury changed the cat: its parts are drawn anew, and a sound event of the
     // character may play another sound from now on.
     virtual void refresh_cat_parts(Character&) {}

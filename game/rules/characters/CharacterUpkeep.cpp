@@ -23,7 +23,9 @@
 #include "game/rules/characters/CharacterLookups.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/DamageNumber.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "util/core/Random.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::characters {
 
@@ -350,7 +352,12 @@ bool Character::BreakEquipment(Equipment* item, bool force) {
     }
     for_each_passive([&](Passive* p) { p->OnBreakEquipment(item); });
     if (!(item->flags & kSilentBreak)) {
-        character_look(director).show_item_broke(*this, *item);
+        std::u16string text = strings_database().lookup("COMBAT_POPUP_ITEMBROKE", true);
+        const std::u16string item_name = SpawnDatabase::ItemName(item);
+        // Replaced as plain text: the name's own markup and braces are not read again.
+        for (size_t at = text.find(u"{item}"); at != std::u16string::npos; at = text.find(u"{item}", at + item_name.size()))
+            text.replace(at, 6, item_name);
+        PopupText(*this, text, "equipment_broke");
         if (director) director->presentation().play_sound_event("EquipmentBrokeInCombat", this);
     }
     if (cat) cat->UnequipItem(*item, 4, true);

@@ -3,10 +3,14 @@
 // in other headers.
 #pragma once
 
+namespace brennic::abilities {}
 namespace brennic::cats {}
 namespace brennic::characters {}
+namespace brennic::items {}
 
 namespace brennic::content {
+using namespace brennic::abilities;
 using namespace brennic::cats;
 using namespace brennic::characters;
+using namespace brennic::items;
 }  // namespace brennic::content

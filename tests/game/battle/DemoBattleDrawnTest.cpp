@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DrawHooks.h"
@@ -62,9 +63,21 @@ struct Outcome {
     // Pictures cut by a "CharacterMask" of their own.
     size_t masked = 0;
     bool ended = false;
+    // With the first corpse popped: the fixed steps its poof lived, and whether a line joined the
+    // trace meanwhile.
+    int64_t poof_steps = 0;
+    bool trace_moved_under_poof = false;
 };
 
-Outcome play(bool drawn) {
+// A live death poof of the battle scene (its clip is "DeathPoof" and a size).
+bool death_poof_showing(const Component& in_scene) {
+    ComponentListRef<RendererIso> all = in_scene.GetSceneComponents<RendererIso>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] && !all[i]->destroyed && all[i]->clip_name.rfind("DeathPoof", 0) == 0) return true;
+    return false;
+}
+
+Outcome play(bool drawn, bool pop_first_corpse = false) {
     art_shell::SymbolShell shell([] {
         return std::vector<swf::SWF*>{demo_art().combat, demo_art().cats, demo_art().creatures};
     });
@@ -93,7 +106,27 @@ Outcome play(bool drawn) {
     Outcome out;
     {
         DemoBattle b(options, alley_script());
-        out.ended = b.run_until([&] { return b.level->victory || b.level->defeat; }, 4 * kAlleyStepLimit);
+        if (pop_first_corpse) {
+            // The first to die is popped as the next action, at the same point of the battle
+            // drawn or not.
+            b.watch->on_death = [&b, heard = b.watch->on_death, popped = false](Character* dead, Character* killer) mutable {
+                heard(dead, killer);
+                if (std::exchange(popped, true)) return;
+                b.control->QueueCallbackFront([corpse = PooledHandle<Character>(dead)] {
+                    if (Character* c = corpse.get()) c->OnCorpsePop(true);
+                });
+            };
+        }
+        size_t trace_at_poof = 0;
+        out.ended = b.run_until(
+            [&] {
+                if (pop_first_corpse && death_poof_showing(*b.control)) {
+                    if (out.poof_steps++ == 0) trace_at_poof = b.services.trace.size();
+                    out.trace_moved_under_poof |= b.services.trace.size() != trace_at_poof;
+                }
+                return b.level->victory || b.level->defeat;
+            },
+            4 * kAlleyStepLimit);
         for (Character* c : b.characters())
         {
             if (c->entity && c->entity->GetComponent<Animator>()) ++out.animators;
@@ -155,6 +188,21 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     EXPECT_EQ(drawn.shadows, 9u);
     EXPECT_EQ(headless.masked, 0u);
     EXPECT_EQ(drawn.masked, 9u);
+}
+
+// A popped corpse's poof holds the next action until it has played; headless nothing is shown,
+// and the battle takes the same turns either way.
+TEST(DemoBattleDrawn, APoppedCorpsesPoofHoldsTheNextActionDrawnAndTheTurnsStayTheSame) {
+    const Outcome headless = play(false, true);
+    const Outcome drawn = play(true, true);
+    ASSERT_TRUE(headless.ended);
+    ASSERT_TRUE(drawn.ended) << "the drawn battle never ended";
+    EXPECT_EQ(drawn.trace, headless.trace);
+    EXPECT_EQ(drawn.hash, headless.hash);
+    EXPECT_EQ(headless.poof_steps, 0);
+    // The demo's poofs play for a good part of a second.
+    EXPECT_GT(drawn.poof_steps, 10);
+    EXPECT_FALSE(drawn.trace_moved_under_poof) << "the battle went on under the poof";
 }
 
 }  // namespace

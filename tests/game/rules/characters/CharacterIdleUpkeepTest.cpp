@@ -5,10 +5,12 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/cats/EquipmentSlots.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "game/rules/items/Inventory.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic::abilities;
 using namespace brennic::battlefield;
@@ -57,6 +59,14 @@ struct Upkeep : passive_test::Battle {
     ~Upkeep() {
         a->cat = nullptr;
         set_character_look(*director, nullptr);
+    }
+    // The texts of the popups shown so far.
+    std::vector<std::string> popups() const {
+        std::vector<std::string> shown;
+        ComponentListRef<DamageNumber> all = a->GetSceneComponents<DamageNumber>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && !all[i]->destroyed) shown.push_back(wide_to_utf8(all[i]->text));
+        return shown;
     }
     Equipment& wear(const std::string& name) {
         Equipment e(name);
@@ -134,7 +144,7 @@ TEST(CharacterIdleUpkeep, WornOutItemsBreakAndTheRestLoseTheirBreakMarks) {
     EXPECT_EQ(u.cat.equipment[Equipment::kHead].id, -1) << "durability 0 breaks";
     EXPECT_EQ(u.cat.equipment[Equipment::kTrinket].id, charm_id) << "dont_destroy_on_0 keeps it";
     EXPECT_EQ(u.cat.equipment[Equipment::kTrinket].flags & ((1 << 6) | (1 << 9)), 0);
-    EXPECT_EQ(u.look.item_broke, 1);
+    EXPECT_EQ(u.popups().size(), 1u);
     EXPECT_EQ(u.sounds.events, std::vector<std::string>{"EquipmentBrokeInCombat"});
 }
 
@@ -161,11 +171,48 @@ TEST(CharacterEquipment, BreakingHonoursIndestructibleAndSilentItems) {
         EXPECT_EQ(u.a->BreakEquipment(&worn, c.force), c.broke) << c.item << c.force;
         EXPECT_EQ(u.cat.equipment[kind].id == -1, c.broke) << c.item << c.force;
         if (!c.broke) EXPECT_EQ(u.cat.equipment[kind].durability, -1) << "marked, not broken";
-        EXPECT_EQ(u.look.item_broke, c.popups) << c.item << c.force;
+        EXPECT_EQ(static_cast<int>(u.popups().size()), c.popups) << c.item << c.force;
         EXPECT_EQ(static_cast<int>(u.sounds.events.size()), c.popups);
     }
     Upkeep u;
     EXPECT_FALSE(u.a->BreakEquipment(nullptr, true));
+}
+
+// The popup names the item as the player reads it, worn or broken mark included, in the
+// "equipment_broke" style, and follows the character.
+TEST(CharacterEquipment, ABrokenItemsPopupNamesTheItemInItsOwnStyle) {
+    struct Case {
+        int32_t wear_state;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "e:Old Hat is gone!"},
+        {3, "e:Old Hat [s:.7][c:660000]worn[/c][/s] is gone!"},
+        {5, "e:Old Hat [s:.7][c:FF0000]broken[/c][/s] is gone!"},
+    };
+    strings_database().load_table({{"key", "en"},
+                                   {"COMBAT_POPUP_ITEMBROKE", "{item} is gone!"},
+                                   {"ITEM_OLD_HAT", "Old Hat"},
+                                   {"ITEM_NAME_ADDITION_WORN", "worn"},
+                                   {"ITEM_NAME_ADDITION_BROKEN", "broken"}},
+                                  "items.csv");
+    for (const Case& c : cases) {
+        Upkeep u;
+        auto content = item_content();
+        content->items = ruk("Hat { kind head name ITEM_OLD_HAT }");
+        test::InstalledContent named{content};
+        set_damage_text_styles(*u.director, ruk("equipment_broke { prefix \"e:\" } miss { prefix \"m:\" }"));
+        Equipment& hat = u.wear("Hat");
+        hat.storage_state = c.wear_state;
+        ASSERT_TRUE(u.a->BreakEquipment(&hat, false));
+        EXPECT_EQ(u.popups(), std::vector<std::string>{c.shown}) << c.wear_state;
+        ComponentListRef<DamageNumber> all = u.a->GetSceneComponents<DamageNumber>();
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0]->GetFollowedCharacter(), u.a);
+        EXPECT_NE(all[0]->entity, u.a->entity) << "each popup stands on an entity of its own";
+    }
+    strings_database().clear();
+    strings_database().clear_static_replacements();
 }
 
 TEST(CharacterEquipment, FindsWornItemsById) {

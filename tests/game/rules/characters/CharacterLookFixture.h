@@ -26,7 +26,6 @@ public:
     std::vector<std::string> played;
     std::function<void()> pending_done;
     std::string shadow;
-    int item_broke = 0;
     std::vector<std::string> alias_calls;
     std::vector<std::string> spawn_ins;
     int animator_starts = 0;
@@ -55,7 +54,6 @@ public:
         alias_calls.push_back(name + "=" + target);
     }
     void set_shadow_label(Character&, const std::string& label) override { shadow = label; }
-    void show_item_broke(Character&, const Equipment&) override { ++item_broke; }
     void play_voice(Component&, const std::string& mood, bool, double, double) override { voices.push_back(mood); }
     void set_singing(Component&, bool on) override { singing = on; }
     double sing_block_timer(const Component&) const override { return block; }

@@ -1,0 +1,73 @@
+// Item, ability and passive names as the player reads them.
+#include "game/rules/content/SpawnDatabase.h"
+
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/items/Equipment.h"
+#include "util/ruk/RukObject.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::content {
+
+namespace {
+
+// One "+" per level above 1.
+std::u16string spawn_plus_signs(int32_t level) { return level > 1 ? std::u16string(size_t(level - 1), u'+') : u""; }
+
+// A fixed text that is no key: looked up (it comes back as it is) and then filled from the global
+// replacements, which turn the key in braces into its localised text.
+std::u16string spawn_item_addition(const char* markup) {
+    StringsDatabase& db = strings_database();
+    return db.do_replacements(db.lookup(markup, true));
+}
+
+}  // namespace
+
+std::u16string SpawnDatabase::ItemName(const Equipment* item) {
+    StringsDatabase& db = strings_database();
+    if (!item) return db.do_replacements(db.lookup("ITEM_NAME_ERROR", true));
+    // Computed only where the name holds the token: most names name nothing they carry.
+    const std::string carried = item->str_aux;
+    StringReplacements replacements;
+    replacements.replacements[u"{str_aux_active_name}"] =
+        StringReplacements::static_replacement::constructor([carried] { return AbilityName(carried); });
+    replacements.replacements[u"{str_aux_passive_name}"] =
+        StringReplacements::static_replacement::constructor([carried] { return PassiveName(carried, 1); });
+    const std::string key = item_definition(item->name).child("name").get_string_or("ITEM_NAME_ERROR");
+    std::u16string name = db.do_replacements(db.lookup(key, true), &replacements);
+    if (item->storage_state == kWornState || item->storage_state == kWornLateState)
+        name += spawn_item_addition(" [s:.7][c:660000]{ITEM_NAME_ADDITION_WORN}[/c][/s]");
+    else if (item->storage_state == kBrokenState)
+        name += spawn_item_addition(" [s:.7][c:FF0000]{ITEM_NAME_ADDITION_BROKEN}[/c][/s]");
+    return name;
+}
+
+std::u16string SpawnDatabase::AbilityName(std::string ability) {
+    set_unknown_cat_text_replacements();
+    StringsDatabase& db = strings_database();
+    const TrailingNumber split = split_trailing_number(ability, 1);
+    const RukObject& meta = ability_definitions().child(ability).child("meta");
+    const std::string own_key = meta.child("name").get_string_or(ability + " (x)");
+    std::u16string text = db.get_text(own_key);
+    if (split.number == 1) return text;
+    const std::string base_key = ability_definitions().child(split.name).child("meta").child("name").get_string_or("None");
+    // A level with a name of its own is shown by it alone.
+    if (own_key != base_key) return text;
+    if (meta.child("auto_plus_signs_on_name").get_bool_or(true)) text += spawn_plus_signs(split.number);
+    return text;
+}
+
+std::u16string SpawnDatabase::PassiveName(const std::string& passive, int32_t level) {
+    set_unknown_cat_text_replacements();
+    StringsDatabase& db = strings_database();
+    const RukObject& definition = passive_definition(passive);
+    const RukObject& level_name = definition.child(std::to_string(level)).child("name");
+    if (level_name.exists()) return db.get_text(level_name.get_string());
+    std::u16string text = db.get_text(definition.child("name").get_string_or(passive));
+    if (definition.child("auto_plus_signs_on_name").get_bool_or(true)) text += spawn_plus_signs(level);
+    return text;
+}
+
+}  // namespace brennic::content

@@ -1,0 +1,42 @@
+// The shown names of items and of the abilities and passives an item carries, built from the
+// content's definitions through the strings database. The texts are wide strings in the game's
+// text markup, ready for a text field.
+//
+// Building a text rewrites the strings database's global cat placeholders (the no-particular-cat
+// set), so texts are built on the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/rules/content/Uses.h"
+
+namespace brennic::items {
+struct Equipment;
+}  // namespace brennic::items
+
+namespace brennic::content {
+
+class SpawnDatabase {
+public:
+    // An item's wear state (Equipment::storage_state): the two worn states and the broken one.
+    static constexpr int32_t kWornState = 3;
+    static constexpr int32_t kWornLateState = 4;
+    static constexpr int32_t kBrokenState = 5;
+
+    // The item's shown name: the localised key its definition's "name" gives ("ITEM_NAME_ERROR"
+    // without one), then " " and a small coloured worn or broken mark for those wear states.
+    // A null item shows the localised "ITEM_NAME_ERROR".
+    static std::u16string ItemName(const items::Equipment* item);
+
+    // The shown name of an ability for no particular cat: its "meta"."name" key localised, else
+    // the name followed by " (x)"; a higher level that shares its base ability's key adds one "+"
+    // per level above 1 unless "auto_plus_signs_on_name" is false.
+    static std::u16string AbilityName(std::string ability);
+    // The shown name of a passive at a level for no particular cat: the level object's own "name"
+    // as it stands, else the top-level "name" (the passive's own name without one) with one "+"
+    // per level above 1 unless "auto_plus_signs_on_name" is false.
+    static std::u16string PassiveName(const std::string& passive, int32_t level);
+};
+
+}  // namespace brennic::content
