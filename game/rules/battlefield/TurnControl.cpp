@@ -17,6 +17,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/passives/Passive.h"
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
@@ -102,6 +103,8 @@ void TurnControl::update() {
     if (!normal_speed_requested && settings)
         combat_speed = std::strtod(const_cast<Settings*>(settings)->get_string("combat_speed", "1.0", false).c_str(), nullptr);
     if (!(combat_speed > 0.0)) combat_speed = 1.0;
+    // The view runs the game at it through the battle's hit pause; headless it changes nothing.
+    character_view(*director).set_combat_speed(*this, combat_speed);
     normal_speed_requested = false;
     const double dt = scaled_dt();
     start_delay -= dt;

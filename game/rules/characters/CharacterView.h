@@ -17,6 +17,7 @@
 #include "util/geometry/Vec.h"
 
 namespace brennic {
+class Component;
 class Director;
 }  // namespace brennic
 
@@ -108,6 +109,13 @@ public:
     virtual void play_sound(Character&, const std::string& /*event*/) {}
     // A floating number was set up: the view gives it its picture.
     virtual void show_number(DamageNumber&) {}
+
+    // --- The battle's pace. `in_battle` is any component of the battle scene.
+    // The turn controller's combat speed, handed over every update: the view runs the game at it.
+    virtual void set_combat_speed(Component& /*in_battle*/, double /*speed*/) {}
+    // The combat speed the view runs the battle at (1 headless); floating numbers divide their
+    // own pace by it, so they rise alike at every speed.
+    virtual double combat_speed(Component& /*in_battle*/) { return 1.0; }
 
     // --- A character held inside another's clip (grabs, slams, throws, swallowing).
     // The holder's clip shows `target` at its placeholder spots from now on; null shows nobody, and

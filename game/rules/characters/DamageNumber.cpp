@@ -110,10 +110,11 @@ void set_damage_text_styles(Director& d, const RukObject& styles) {
 
 // --- The number ---------------------------------------------------------------------------------
 
-double DamageNumber::time_multiplier() const {
-    // The hit pause and the combat speed scale the frame's time; numbers keep their own pace.
-    const double scale = director ? director->context.frame_time_scale : 1.0;
-    return scale > 0.0 ? 1.0 / scale : 1.0;
+double DamageNumber::time_multiplier() {
+    // The combat speed scales the frame's time; numbers keep their own pace. A hit pause slows
+    // them with the rest of the battle.
+    const double speed = director ? character_view(*director).combat_speed(*this) : 1.0;
+    return speed > 0.0 ? 1.0 / speed : 1.0;
 }
 
 Character* DamageNumber::GetFollowedCharacter() const {

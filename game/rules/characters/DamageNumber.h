@@ -93,7 +93,7 @@ public:
     bool snap = true;
 
 private:
-    double time_multiplier() const;
+    double time_multiplier();
 };
 
 // --- Popups: what the character methods show, each on a new entity of the character's scene,

@@ -38,7 +38,8 @@ template <class T, class... Args> T* make_on(Entity* e, Args&&... args) {
     return made;
 }
 
-template <class T, AccessorReach R, class... Args> T* reach_component(Character& c, Args&&... args) {
+// Any component reaches the scene-wide ones; the others need a character's entity.
+template <class T, AccessorReach R, class... Args> T* reach_component(Component& c, Args&&... args) {
     Entity* e = c.entity;
     Scene* scene = e ? e->scene : c.scene;
     // Finding one is fine while the scene shuts down; making one is not (AddComponent refuses).
@@ -73,6 +74,12 @@ template <class T, AccessorReach R, class... Args> T* reach_component(Character&
     }
 #include "game/view/characters/CharacterAccessors.inc"
 #undef QUILL_CHARACTER_ACCESSOR
+
+// The battle's hit pause as the turn controller and the floating numbers reach it: found or made
+// in the scene of any of its components, the way a character reaches it.
+inline HitPause* GetOrCreateHitPause(Component& in_battle) {
+    return accessor_detail::reach_component<HitPause, AccessorReach::SceneOrNew>(in_battle);
+}
 
 // The one accessor that reaches a picture rather than the character: a splatter on the entity of
 // a renderer left on the ground, so the battlefield keeps only so many of them per cell. It takes

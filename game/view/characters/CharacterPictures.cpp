@@ -377,6 +377,15 @@ void AnimatorCharacterView::show_hit(Character& c, const HitEffects& e) {
     if (ScreenShake* shake = GetOrCreateScreenShake(c, false)) shake->request(HitEffects::kShakeSeconds, HitEffects::kShakeStrength);
 }
 
+void AnimatorCharacterView::set_combat_speed(Component& in_battle, double speed) {
+    if (HitPause* pause = GetOrCreateHitPause(in_battle)) pause->time_scale = speed;
+}
+
+double AnimatorCharacterView::combat_speed(Component& in_battle) {
+    const HitPause* pause = GetOrCreateHitPause(in_battle);
+    return pause && pause->time_scale > 0.0 ? pause->time_scale : 1.0;
+}
+
 void AnimatorCharacterView::flash(Character& c, double seconds) {
     Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr);
     if (f) f->flash_time = std::max(f->flash_time, seconds);

@@ -39,6 +39,9 @@ public:
     bool turning(const Character& c) const override;
     void play_sound(Character& c, const std::string& event) override;
     void show_number(DamageNumber& n) override;
+    // Through the battle's hit pause, which runs the game at the combat speed.
+    void set_combat_speed(Component& in_battle, double speed) override;
+    double combat_speed(Component& in_battle) override;
     void show_hit(Character& c, const HitEffects& e) override;
     void flash(Character& c, double seconds) override;
     void lay_splat(Character& c) override;

@@ -2,12 +2,16 @@
 // levels and their plus signs, the worn and broken marks, and the names an item carries.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
 #include "tests/game/rules/cats/CatTestContent.h"
+#include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
 
 using namespace brennic::items;
@@ -138,6 +142,32 @@ TEST(SpawnDatabase, PassiveNamesUseTheLevelsOwnNameElsePlusSigns) {
     for (const auto& c : cases)
         EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::PassiveName(c.passive, c.level)), c.shown)
             << c.passive << " " << c.level;
+}
+
+// The demo's items as its own files give them: each has a shown name in its text table, and a
+// broken one reads as the battle's popup shows it.
+TEST(SpawnDatabase, TheDemosItemsHaveShownNamesInItsTexts) {
+    test::InstalledContent demo{test::demo_content()};
+    for (const char* file : {"items.csv", "battle.csv"}) {
+        std::ifstream in(std::filesystem::path(QUILL_SOURCE_DIR) / "demo" / "data" / "text" / file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(text.empty()) << file;
+        CsvTable table;
+        parse_csv(table, text);
+        strings_database().load_table(table, file);
+    }
+    strings_database().set_language("en");
+    ASSERT_GT(demo->items.child_count(), 0);
+    for (const RukObject& definition : demo->items) {
+        const std::string key = definition.child("name").get_string_or("");
+        EXPECT_TRUE(strings_database().has_text(key)) << definition.name << ": no text for \"" << key << "\"";
+    }
+    Equipment helmet("TinCanHelmet");
+    helmet.storage_state = content::SpawnDatabase::kBrokenState;
+    EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::ItemName(&helmet)), "Tin Can Helmet [s:.7][c:FF0000]broken[/c][/s]");
+    EXPECT_EQ(wide_to_utf8(strings_database().lookup("COMBAT_POPUP_ITEMBROKE", true)), "{item} broke!");
+    strings_database().clear();
+    strings_database().clear_static_replacements();
 }
 
 }  // namespace
