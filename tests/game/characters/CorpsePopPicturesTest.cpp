@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/UtilComponents/Particles/ParticleActionscriptHooks.h"
@@ -123,6 +124,8 @@ TEST(CorpsePopPictures, ThePopMakesTheClipsAndGibsItsDataHas) {
             EXPECT_EQ(poof->transform->position.z, 2.5) << r.name;
             EXPECT_NE(poof->entity->GetComponent<AnimationDeleter>(), nullptr) << r.name;
             EXPECT_NE(poof->entity->GetComponent<ParticleActionscriptHooks>(), nullptr) << r.name;
+            // The poof holds the battle's next turn while it plays.
+            EXPECT_NE(poof->entity->GetComponent<PendingAnimationTag>(), nullptr) << r.name;
             const auto* holder = poof->entity->GetComponent<CharacterPlaceholderAnimation>();
             ASSERT_NE(holder, nullptr) << r.name;
             EXPECT_TRUE(holder->keep_hidden) << r.name;
@@ -138,6 +141,7 @@ TEST(CorpsePopPictures, ThePopMakesTheClipsAndGibsItsDataHas) {
             EXPECT_EQ(splat->transform->position.x, 3.5) << r.name;
             EXPECT_NE(splat->entity->GetComponent<Splatter>(), nullptr) << r.name;
             EXPECT_NE(splat->entity->GetComponent<AnimationDeleter>(), nullptr) << r.name;
+            EXPECT_EQ(splat->entity->GetComponent<PendingAnimationTag>(), nullptr) << r.name << ": the splat holds nothing";
         }
     }
 }
