@@ -22,10 +22,11 @@ bool bagger_target_off_board(const Character& c) {
 
 }  // namespace
 
-double ItemBagger::time_multiplier() const {
-    // Like the numbers it queues behind: its own pace whatever the combat speed or hit pause.
-    const double scale = director ? director->context.frame_time_scale : 1.0;
-    return scale > 0.0 ? 1.0 / scale : 1.0;
+double ItemBagger::time_multiplier() {
+    // Like the numbers it queues behind, so it shows when the last of them is gone: its own pace
+    // whatever the combat speed.
+    const double speed = director ? character_view(*director).combat_speed(*this) : 1.0;
+    return speed > 0.0 ? 1.0 / speed : 1.0;
 }
 
 void ItemBagger::init(const Equipment& gained, Vec3D start, Character* to) {

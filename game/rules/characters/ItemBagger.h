@@ -36,7 +36,7 @@ public:
 
 private:
     void reveal();
-    double time_multiplier() const;
+    double time_multiplier();
 };
 
 }  // namespace brennic::characters

@@ -14,6 +14,8 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/DamageNumber.h"
+#include "game/rules/characters/ItemBagger.h"
+#include "game/rules/items/Equipment.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "tests/game/support/DemoArtShell.h"
@@ -111,7 +113,7 @@ TEST(CombatSpeed, HeadlessTheSettingMakesNoHitPause) {
 
 // At speed s the game runs s fixed steps in the time of one: a number that advances 1/s of a
 // step's time per step rises as fast in the player's time at every speed. A hit pause's slowing
-// is not undone: the number slows with the rest of the battle.
+// is not undone: the number slows with the rest of the battle. Found items keep the same pace.
 TEST(CombatSpeed, FloatingNumbersDivideTheirPaceByTheCombatSpeed) {
     for (double speed : {1.0, 2.0, 4.0}) {
         CombatSpeedBattle b(std::to_string(speed), true);
@@ -127,6 +129,12 @@ TEST(CombatSpeed, FloatingNumbersDivideTheirPaceByTheCombatSpeed) {
         b.step(4);
         ASSERT_NEAR(b.director->context.frame_time_scale, HitPause::kSlow * speed, 1e-12) << speed << ": the pause slows the game";
         EXPECT_EQ(number->time_scale, 1.0 / speed) << speed << ": a hit pause keeps the base speed";
+        // An item found waits behind the numbers at their pace.
+        auto* found = b.scene->AddComponent<ItemBagger>(b.scene->create_entity());
+        ASSERT_NE(found, nullptr);
+        found->init(items::Equipment("Hat"), Vec3D{1.0, 0.0, 1.0}, nullptr);
+        found->update();
+        EXPECT_EQ(found->time_scale, 1.0 / speed) << speed;
     }
 }
 
