@@ -91,7 +91,6 @@ struct AbilityBattle {
         return a;
     }
 
-    // Runs every queued step of every character.
     // Runs the spell particles of the casts (the delayed hits of area spells) one battle step at
     // a time until none has a hit left to land. Headless, nothing draws them, so each lands as
     // its delay runs out.
@@ -109,6 +108,7 @@ struct AbilityBattle {
         }
     }
 
+    // Runs every queued step of every character.
     void settle() {
         for (int i = 0; i < 1000; ++i) {
             land_spell_particles();
