@@ -5,6 +5,7 @@
 // both end with the same board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -89,16 +90,21 @@ const Cells kBurstCells = {{5, 4}, {4, 4}, {6, 4}, {5, 3}, {5, 5}};
 struct AreaRun {
     std::vector<NotedSpellArt::Shown> shown;
     std::map<std::pair<int32_t, int32_t>, int32_t> health;
-    // The step at which each cell's enemy was first hurt.
+    // The step at which each cell's enemy was first hit.
     std::map<std::pair<int32_t, int32_t>, int64_t> hurt_at;
     int64_t cast_serial = -1;
     bool completed = false;
+    // Steps during which a hit was still pending; the pending hits that show nothing, by the
+    // cell they carry, and whether any of them named a source the caster's cast would wait for.
+    int64_t held_turn = 0;
+    std::vector<iVec2D> artless_cells;
+    bool artless_has_source = false;
     TacticsObject* caster_object = nullptr;
     Random rules_after{0, 0, 0, 0};
     Random visual_before{0, 0, 0, 0};
 };
 
-AreaRun cast_burst(const std::string& graphics, bool drawn) {
+AreaRun cast_burst(const std::string& graphics, bool drawn, iVec2D inanimate = {-1, -1}) {
     AbilityBattle b("Burst { class AOESpellAbility damage_instance { damage 3 } "
                     "target { min_range 1 max_range 6 min_aoe 0 max_aoe 1 } graphics { " +
                     graphics + " } }");
@@ -109,6 +115,7 @@ AreaRun cast_burst(const std::string& graphics, bool drawn) {
     for (iVec2D c : kBurstCells) {
         Character* e = b.add_character("E", c, 2);
         e->facing = {-1, 0};
+        e->inanimate = c == inanimate;
         enemies[{c.x, c.y}] = e;
     }
     FixedStepper stepper(*b.director);
@@ -125,8 +132,17 @@ AreaRun cast_burst(const std::string& graphics, bool drawn) {
         view.step = step;
         stepper.step(1);
         if (drawn) view.play_castpoints();
+        // An inanimate thing loses no health; it notes the hit all the same.
         for (auto& [cell, e] : enemies)
-            if (e->health < 10 && !out.hurt_at.count(cell)) out.hurt_at[cell] = step;
+            if ((e->health < 10 || e->last_hit.health_before > 0) && !out.hurt_at.count(cell)) out.hurt_at[cell] = step;
+        out.held_turn += detached_effects_hold_turn(*b.scene);
+        ComponentListRef<SpellParticle> spells = b.grid->GetSceneComponents<SpellParticle>();
+        for (uint32_t k = 0; k < spells.size(); ++k)
+            if (const SpellParticle* p = spells[k]; p && !p->destroyed && p->clip == "none" && p->on_complete) {
+                if (std::find(out.artless_cells.begin(), out.artless_cells.end(), p->tag_cell) == out.artless_cells.end())
+                    out.artless_cells.push_back(p->tag_cell);
+                out.artless_has_source = out.artless_has_source || p->source != nullptr;
+            }
         if (!burst->casting && step > 60) break;
     }
     view.read_tags();
@@ -231,6 +247,30 @@ TEST(AreaSpellParticles, ARandomFlipDrawsFromTheVisualStreamAndLeavesTheRulesStr
     EXPECT_EQ(flipped.rules_after.s0, plain.rules_after.s0);
     EXPECT_EQ(flipped.rules_after.s3, plain.rules_after.s3);
     EXPECT_EQ(flipped.health, plain.health);
+}
+
+// A cell that only inanimate things stand on is a miss: without a miss particle it shows nothing,
+// yet its hit still lands after its delay. The pending hit holds the turn, names no caster whose
+// cast would wait for it, and lands at the same step drawn or headless.
+TEST(AreaSpellParticles, AMissedCellShowsNothingAndIsHitAfterItsDelayWithoutHoldingTheCast) {
+    const AreaRun headless = cast_burst("affected_particle Fire delay 6", false, {6, 4});
+    const AreaRun drawn = cast_burst("affected_particle Fire delay 6", true, {6, 4});
+    for (const AreaRun* run : {&headless, &drawn}) {
+        SCOPED_TRACE(run == &drawn ? "drawn" : "headless");
+        EXPECT_TRUE(run->completed);
+        EXPECT_EQ(run->shown.size(), kBurstCells.size() - 1);
+        EXPECT_EQ(shown_at(*run, {6, 4}), nullptr) << "a miss without a miss particle shows nothing";
+        const NotedSpellArt::Shown* centre = shown_at(*run, {5, 4});
+        ASSERT_NE(centre, nullptr);
+        EXPECT_EQ(run->hurt_at.at({6, 4}) - centre->step, 6);
+        EXPECT_GT(run->held_turn, 0);
+    }
+    EXPECT_EQ(drawn.hurt_at.at({6, 4}), headless.hurt_at.at({6, 4}));
+    EXPECT_EQ(drawn.health, headless.health);
+    for (const AreaRun* run : {&headless, &drawn}) {
+        EXPECT_EQ(run->artless_cells, Cells({{6, 4}})) << "the pending hit carries its cell";
+        EXPECT_FALSE(run->artless_has_source) << "the cast does not wait for it";
+    }
 }
 
 }  // namespace
