@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -339,6 +340,46 @@ TEST(CombatEffectArt, ASpellStandingInForACharacterShowsItAtTheClipsSpotsUntilTh
     RendererIso* miss_art = missed.get()->GetComponent<RendererIso>();
     ASSERT_NE(miss_art, nullptr);
     EXPECT_EQ(miss_art->clip_name, "HealSparkle");
+}
+
+// The demo's own spell art marks its spot: "SpiritLift" holds a child clip whose frame script
+// passes itself to "initCharacterPlaceholder", so the fighter it stands in for shows in that spot,
+// lifted with the clip, until the clip ends.
+TEST(CombatEffectArt, TheDemosSpiritLiftShowsTheFighterItStandsInForAtTheSpotItsArtMarks) {
+    EffectField f(true);
+    characters::Character* fighter = fighter_on(f, {4, 4});
+    auto* made = f.scene->AddComponent<SpellParticle>(f.scene->create_entity());
+    made->init("SpiritLift", -1, iVec2D{4, 4}, 0.0, RukObject::load_from_text("fx_is_placeholder_animation true"),
+               [](int64_t) {});
+    const PooledHandle<SpellParticle> spell(made);
+    RendererIso* art = made->GetComponent<RendererIso>();
+    ASSERT_NE(art, nullptr);
+    ASSERT_EQ(art->clip_name, "SpiritLift");
+
+    // The reference to the fighter's picture inside the clip, wherever the clip placed its spot.
+    const std::function<const swf::ReferenceRenderer*(const swf::DisplayObject*)> shown_in =
+        [&](const swf::DisplayObject* o) -> const swf::ReferenceRenderer* {
+        if (const auto* ref = dynamic_cast<const swf::ReferenceRenderer*>(o)) return ref;
+        const auto* box = o && o->kind() >= 1 && o->kind() <= 2 ? static_cast<const swf::DisplayObjectContainer*>(o) : nullptr;
+        for (uint32_t i = 0; box && i < box->children.size(); ++i)
+            if (const swf::ReferenceRenderer* found = shown_in(box->children[i])) return found;
+        return nullptr;
+    };
+    f.step(2);
+    ASSERT_TRUE(spell.valid());
+    const swf::ReferenceRenderer* ref = shown_in(art->get_movieclip());
+    ASSERT_NE(ref, nullptr) << "the clip's spot asked for the fighter";
+    EXPECT_EQ(ref->liveTarget(), fighter->renderer->display);
+    EXPECT_FALSE(fighter->renderer->visible) << "the clip shows the fighter in its place";
+    EXPECT_FALSE(spell.get()->lets_turn_proceed());
+
+    int gone_at = -1;
+    for (int step = 1; step <= 90 && gone_at < 0; ++step) {
+        f.step();
+        if (!spell.valid()) gone_at = step;
+    }
+    EXPECT_GE(gone_at, 25) << "it lives as long as its clip";
+    EXPECT_TRUE(fighter->renderer->visible) << "the fighter's own picture is back";
 }
 
 // A darkening spell darkens the screen from its set-up, before its art shows, and for as long as it
