@@ -249,6 +249,27 @@ TEST(AreaSpellParticles, ARandomFlipDrawsFromTheVisualStreamAndLeavesTheRulesStr
     EXPECT_EQ(flipped.health, plain.health);
 }
 
+// With a centre particle and no area particle, one particle at the target carries the hits of
+// every cell: they all land when it completes, headless as it shows, drawn at its castpoint.
+TEST(AreaSpellParticles, ACentreParticleAloneCarriesTheHitsOfEveryCell) {
+    const char* graphics = "center_particle Boom area_particle none center_palette 4 delay 6";
+    const AreaRun headless = cast_burst(graphics, false);
+    const AreaRun drawn = cast_burst(graphics, true);
+    for (const AreaRun* run : {&headless, &drawn}) {
+        SCOPED_TRACE(run == &drawn ? "drawn" : "headless");
+        EXPECT_TRUE(run->completed);
+        ASSERT_EQ(run->shown.size(), 1u);
+        const NotedSpellArt::Shown& only = run->shown[0];
+        EXPECT_TRUE(only.cell == iVec2D({5, 4}));
+        EXPECT_EQ(only.clip, "Boom");
+        EXPECT_EQ(only.palette, 4);
+        EXPECT_EQ(only.source, run->caster_object);
+        const int64_t lands = only.step + (run == &drawn ? 10 : 0);
+        for (iVec2D c : kBurstCells) EXPECT_EQ(run->hurt_at.at({c.x, c.y}), lands) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(drawn.health, headless.health);
+}
+
 // A cell that only inanimate things stand on is a miss: without a miss particle it shows nothing,
 // yet its hit still lands after its delay. The pending hit holds the turn, names no caster whose
 // cast would wait for it, and lands at the same step drawn or headless.
