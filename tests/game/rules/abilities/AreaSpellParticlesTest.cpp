@@ -270,6 +270,24 @@ TEST(AreaSpellParticles, ACentreParticleAloneCarriesTheHitsOfEveryCell) {
     EXPECT_EQ(drawn.health, headless.health);
 }
 
+// Simultaneous damage after a visual delay: the particles show by distance as usual, but every
+// cell is hit together once the delay has run, the same step drawn or headless, whatever the
+// particles' castpoints.
+TEST(AreaSpellParticles, DamageMadeSimultaneousLandsOnEveryCellTogetherAfterItsDelay) {
+    const char* graphics = "particle Fire delay 6 visual_delay_but_simultaneous_damage 12";
+    const AreaRun headless = cast_burst(graphics, false);
+    const AreaRun drawn = cast_burst(graphics, true);
+    for (const AreaRun* run : {&headless, &drawn}) {
+        SCOPED_TRACE(run == &drawn ? "drawn" : "headless");
+        EXPECT_TRUE(run->completed);
+        ASSERT_EQ(run->shown.size(), kBurstCells.size());
+        const NotedSpellArt::Shown* centre = shown_at(*run, {5, 4});
+        ASSERT_NE(centre, nullptr);
+        for (iVec2D c : kBurstCells) EXPECT_EQ(run->hurt_at.at({c.x, c.y}), centre->step + 12) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(drawn.health, headless.health);
+}
+
 // A cell that only inanimate things stand on is a miss: without a miss particle it shows nothing,
 // yet its hit still lands after its delay. The pending hit holds the turn, names no caster whose
 // cast would wait for it, and lands at the same step drawn or headless.
