@@ -15,11 +15,13 @@
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/rules/characters/CatVoiceEmotions.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
+#include "game/view/characters/CharacterPlaceholderAnimation.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -62,6 +64,9 @@ struct Outcome {
     // Pictures cut by a "CharacterMask" of their own.
     size_t masked = 0;
     bool ended = false;
+    // Steps in which a spell stood in for the character it was cast on: the mend's "SpiritLift"
+    // showing the mended cat in its spot while the cat's own picture is hidden.
+    int64_t stand_in_steps = 0;
 };
 
 Outcome play(bool drawn) {
@@ -93,7 +98,26 @@ Outcome play(bool drawn) {
     Outcome out;
     {
         DemoBattle b(options, alley_script());
-        out.ended = b.run_until([&] { return b.level->victory || b.level->defeat; }, 4 * kAlleyStepLimit);
+        const auto note_stand_in = [&] {
+            ComponentListRef<SpellParticle> spells = b.control->GetSceneComponents<SpellParticle>();
+            for (uint32_t k = 0; k < spells.size(); ++k) {
+                const SpellParticle* p = spells[k];
+                const Character* held = p && !p->destroyed ? p->character.get() : nullptr;
+                const RendererIso* art = held ? p->GetComponent<RendererIso>() : nullptr;
+                const auto* placeholder = held ? p->GetComponent<CharacterPlaceholderAnimation>() : nullptr;
+                if (art && art->clip_name == "SpiritLift" && placeholder && placeholder->target.get() == held &&
+                    held->renderer && !held->renderer->visible) {
+                    ++out.stand_in_steps;
+                    return;
+                }
+            }
+        };
+        out.ended = b.run_until(
+            [&] {
+                note_stand_in();
+                return b.level->victory || b.level->defeat;
+            },
+            4 * kAlleyStepLimit);
         for (Character* c : b.characters())
         {
             if (c->entity && c->entity->GetComponent<Animator>()) ++out.animators;
@@ -155,6 +179,9 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     EXPECT_EQ(drawn.shadows, 9u);
     EXPECT_EQ(headless.masked, 0u);
     EXPECT_EQ(drawn.masked, 9u);
+    // Headless the mend lands as it is cast; drawn, its clip shows the mended cat for a while.
+    EXPECT_EQ(headless.stand_in_steps, 0);
+    EXPECT_GT(drawn.stand_in_steps, 10);
 }
 
 }  // namespace
