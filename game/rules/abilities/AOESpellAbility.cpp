@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/abilities/AbilityPresentation.h"
-#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
