@@ -155,7 +155,7 @@ AreaRun cast_burst(const std::string& graphics, bool drawn, iVec2D inanimate = {
     return out;
 }
 
-const NotedSpellArt::Shown* shown_at(const AreaRun& run, iVec2D cell) {
+const NotedSpellArt::Shown* area_particle_at(const AreaRun& run, iVec2D cell) {
     for (const NotedSpellArt::Shown& s : run.shown)
         if (s.cell == cell) return &s;
     return nullptr;
@@ -194,11 +194,11 @@ TEST(AreaSpellParticles, EachCellsParticleTakesItsClipPaletteDelayLookAndTagFrom
             SCOPED_TRACE(run == &drawn ? "drawn" : "headless");
             EXPECT_TRUE(run->completed);
             ASSERT_EQ(run->shown.size(), kBurstCells.size()) << "one particle per cell hit";
-            const NotedSpellArt::Shown* centre = shown_at(*run, {5, 4});
+            const NotedSpellArt::Shown* centre = area_particle_at(*run, {5, 4});
             ASSERT_NE(centre, nullptr);
             for (iVec2D c : kBurstCells) {
                 SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-                const NotedSpellArt::Shown* s = shown_at(*run, c);
+                const NotedSpellArt::Shown* s = area_particle_at(*run, c);
                 ASSERT_NE(s, nullptr) << "no particle at a cell the spell hits";
                 const bool is_centre = c == iVec2D{5, 4};
                 EXPECT_EQ(s->clip, is_centre ? k.centre_clip : k.area_clip);
@@ -281,7 +281,7 @@ TEST(AreaSpellParticles, DamageMadeSimultaneousLandsOnEveryCellTogetherAfterItsD
         SCOPED_TRACE(run == &drawn ? "drawn" : "headless");
         EXPECT_TRUE(run->completed);
         ASSERT_EQ(run->shown.size(), kBurstCells.size());
-        const NotedSpellArt::Shown* centre = shown_at(*run, {5, 4});
+        const NotedSpellArt::Shown* centre = area_particle_at(*run, {5, 4});
         ASSERT_NE(centre, nullptr);
         for (iVec2D c : kBurstCells) EXPECT_EQ(run->hurt_at.at({c.x, c.y}), centre->step + 12) << c.x << "," << c.y;
     }
@@ -298,8 +298,8 @@ TEST(AreaSpellParticles, AMissedCellShowsNothingAndIsHitAfterItsDelayWithoutHold
         SCOPED_TRACE(run == &drawn ? "drawn" : "headless");
         EXPECT_TRUE(run->completed);
         EXPECT_EQ(run->shown.size(), kBurstCells.size() - 1);
-        EXPECT_EQ(shown_at(*run, {6, 4}), nullptr) << "a miss without a miss particle shows nothing";
-        const NotedSpellArt::Shown* centre = shown_at(*run, {5, 4});
+        EXPECT_EQ(area_particle_at(*run, {6, 4}), nullptr) << "a miss without a miss particle shows nothing";
+        const NotedSpellArt::Shown* centre = area_particle_at(*run, {5, 4});
         ASSERT_NE(centre, nullptr);
         EXPECT_EQ(run->hurt_at.at({6, 4}) - centre->step, 6);
         EXPECT_GT(run->held_turn, 0);
