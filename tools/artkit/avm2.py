@@ -4,8 +4,8 @@ Each clip class gets the constructor the game's frame-script runner accepts, and
 else: getlocal_0, pushscope, getlocal_0, constructsuper 0, findpropstrict addFrameScript, then
 per frame script a pushbyte/pushshort frame number, getlocal_0 and getproperty of the method's
 name, one callpropvoid addFrameScript with all pairs, returnvoid. A frame script is a list of
-calls on the clip: findpropstrict name, the arguments (pushbyte, pushshort or pushstring),
-callpropvoid name with the argument count; then returnvoid.
+calls on the clip: findpropstrict name, the arguments (pushbyte, pushshort or pushstring, or
+getlocal_0 for the clip itself), callpropvoid name with the argument count; then returnvoid.
 
 The script initialiser defines the classes the usual way (the base-class chain as scopes,
 newclass, initproperty) so the file is a well-formed ABC file for other tools too; the game's
@@ -105,6 +105,16 @@ class Method:
         self.max_scope = 2
 
 
+class ThisClip:
+    """A frame script's argument that is the clip running the script (`this`)."""
+
+    def __repr__(self):
+        return 'this'
+
+
+THIS_CLIP = ThisClip()
+
+
 class ClipClass:
     def __init__(self, package, name, scripts):
         self.package = package
@@ -168,7 +178,9 @@ def assemble(classes):
                 mn = pool.qname(PACKAGE_NS, '', name)
                 m.code += bytes([OP['findpropstrict']]) + u30(mn)
                 for a in args:
-                    if isinstance(a, str):
+                    if a is THIS_CLIP:
+                        m.code += bytes([OP['getlocal_0']])
+                    elif isinstance(a, str):
                         m.code += bytes([OP['pushstring']]) + u30(pool.string(a))
                     else:
                         _push_int(m.code, int(a))

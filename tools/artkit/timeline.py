@@ -9,6 +9,7 @@ masks the N layers above it (its clip depth is its depth + N).
 import math
 
 from swfbits import Bits, ColorTransform, Matrix, tag
+import avm2 as abcasm
 import values as V
 
 BLEND_MODES = {'normal': 1, 'layer': 2, 'multiply': 3, 'screen': 4, 'lighten': 5, 'darken': 6,
@@ -152,7 +153,8 @@ def _mix(a, b, t):
 
 
 def parse_calls(node, where):
-    """A frame's calls: a word (a call without arguments), [name args...], or a list of those."""
+    """A frame's calls: a word (a call without arguments), [name args...], or a list of those.
+    The argument `this` is the clip itself (a child clip that marks a spot passes itself)."""
     if isinstance(node, V.Scalar):
         return [(node.text, [])]
     if isinstance(node, list) and node:
@@ -163,6 +165,8 @@ def parse_calls(node, where):
         for a in node[1:]:
             if isinstance(a, V.Scalar) and a.kind == 'number' and float(a.number).is_integer():
                 args.append(int(a.number))
+            elif isinstance(a, V.Scalar) and a.text == 'this':
+                args.append(abcasm.THIS_CLIP)
             else:
                 args.append(V.text(a))
         return [(name, args)]

@@ -4,8 +4,11 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/abilities/AbilityPresentation.h"
+#include "game/rules/battlefield/GridDirections.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
@@ -114,6 +117,7 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
     const std::string centre_particle = text_of(g.child("center_particle"), affected);
     const std::string area_particle = text_of(g.child("area_particle"), affected);
     const bool orient = g.child("orient_particle").get_bool_or(true);
+    const bool fx_random_flip = g.child("fx_random_flip").get_bool_or(false);
     const bool from_centre = g.child("delay_from_map_center").get_bool_or(false);
     const bool from_edge = g.child("delay_from_map_edge").get_bool_or(false);
     const bool from_reverse_edge = g.child("delay_from_reverse_map_edge").get_bool_or(false);
@@ -138,32 +142,28 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
     const bool simultaneous = V >= 0;
     // The rows of the palette map that colour the target cell's art and the rest of the area.
     const int32_t palette = g.child("palette").get_int_or(-1);
-    const TacticsGrid::EffectArt centre_art{g.child("center_palette").get_int_or(palette), owner ? owner->grid_object : nullptr};
-    const TacticsGrid::EffectArt area_art{g.child("area_palette").get_int_or(palette), centre_art.source};
+    const int32_t centre_palette = g.child("center_palette").get_int_or(palette);
+    const int32_t area_palette = g.child("area_palette").get_int_or(palette);
+    // The particles read their look (material, darkening, stand-in) from the definition's own
+    // graphics, which outlive them.
+    const RukObject& art = def("graphics");
 
     auto hit_cell = [this, origin](iVec2D c) {
         HitCellFrom(origin, current_action.plain.target, c, current_action.plain.facing, -1, 255);
     };
+    auto hit_all = [this, hit_cell] {
+        const std::vector<iVec2D> cells = hit_cells;
+        for (iVec2D c : cells) hit_cell(c);
+    };
     if (lowered(centre_particle) != "none" && lowered(area_particle) == "none") {
-        const iVec2D dir = orient ? ModifiedKnockbackDirection(origin, target, target, facing) : iVec2D{0, 0};
-        auto all = [this, hit_cell] {
-            const std::vector<iVec2D> cells = hit_cells;
-            for (iVec2D c : cells) hit_cell(c);
-        };
-        if (grid) grid->play_effect(centre_particle, target, dir, all, centre_art);
-        else all();
+        SpriteFacing look = facing_from_direction(ModifiedKnockbackDirection(origin, target, target, facing));
+        if (!orient) look = {1, ""};
+        std::string name = centre_particle;
+        if (!look.letter.empty() && SpellParticle::symbol_exists && SpellParticle::symbol_exists(name + look.letter))
+            name += look.letter;
+        aoe_spawn_particle(name, centre_palette, target, 0.0, look.flip, art, [hit_all](int64_t) { hit_all(); });
         return;
     }
-    // Each cell's hit, with its particle, after its delay; gathered first so the delays can be
-    // queued in time order.
-    struct Pending {
-        double delay;
-        iVec2D cell;
-        std::string particle;
-        iVec2D direction;
-        TacticsGrid::EffectArt art;
-    };
-    std::vector<Pending> pending;
     for (iVec2D c : hit_cells) {
         double t = manhattan(c, target) * d;
         if (target_info.aoe_considers_character_size) t = distance_to_footprint(c, target) * d;
@@ -191,48 +191,72 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
                 }
             }
         }
-        pending.push_back({t + r, c, lowered(shown) == "none" ? std::string() : shown, orient ? h : iVec2D{0, 0},
-                           c == target ? centre_art : area_art});
-    }
-    std::vector<Pending> later;
-    for (const Pending& p : pending) {
-        if (!p.particle.empty() || p.delay > 0) {
-            later.push_back(p);
+        const double T = t + r;
+        const bool tagged = !target_info.can_multihit && !simultaneous;
+        if (lowered(shown) != "none") {
+            double flip = 1.0;
+            const std::string name = SpellParticle::clip_for_direction(shown, orient ? h : iVec2D{0, 0}, flip);
+            // Which way the art faces is the view's business: a random flip draws from the visual
+            // stream, so a drawn battle and a headless one still roll the same hits.
+            if (fx_random_flip) flip = random_sign(thread_visual_random);
+            SpellParticle* p = aoe_spawn_particle(name, c == target ? centre_palette : area_palette, c, T, flip, art,
+                                                  [simultaneous, hit_cell, c](int64_t) {
+                                                      if (!simultaneous) hit_cell(c);
+                                                  });
+            if (p && tagged) p->tag_cell = c, p->tag_cast_serial = cast_serial;
         } else if (!simultaneous) {
-            hit_cell(p.cell);
+            if (T > 0) {
+                SpellParticle* later = aoe_delay_hit(T, [hit_cell, c] { hit_cell(c); });
+                if (later && tagged) later->tag_cell = c, later->tag_cast_serial = cast_serial;
+            } else {
+                hit_cell(c);
+            }
         }
     }
-    std::stable_sort(later.begin(), later.end(), [](const Pending& a, const Pending& b) { return a.delay < b.delay; });
-    // Queued at the front of the caster's queue, latest first, so they play before what the cast
-    // queued after its impact.
-    double until = later.empty() ? 0.0 : later.back().delay;
-    for (auto it = later.rbegin(); it != later.rend(); ++it) {
-        const Pending p = *it;
-        const double step = until - p.delay;
-        until = p.delay;
-        auto land = [this, p, simultaneous, hit_cell] {
-            auto strike = [p, simultaneous, hit_cell] {
-                if (!simultaneous) hit_cell(p.cell);
-            };
-            if (!p.particle.empty() && grid) grid->play_effect(p.particle, p.cell, p.direction, strike, p.art);
-            else strike();
-        };
-        if (owner && owner->combat_animation_queue) {
-            owner->combat_animation_queue->QueueDelayFront(step, nullptr);
-            owner->combat_animation_queue->QueueCallbackFront(land, false);
-        } else {
-            land();
-        }
-    }
-    if (owner && owner->combat_animation_queue && until > 0) owner->combat_animation_queue->QueueDelayFront(until, nullptr);
     if (simultaneous) {
-        auto all = [this, hit_cell] {
-            const std::vector<iVec2D> cells = hit_cells;
-            for (iVec2D c : cells) hit_cell(c);
-        };
-        if (V > 0 && owner && owner->combat_animation_queue) owner->combat_animation_queue->QueueDelayFront(V * kFrame, all);
-        else all();
+        if (V != 0) aoe_delay_hit(V * kFrame, hit_all);
+        else hit_all();
     }
+}
+
+SpellParticle* Ability::aoe_spawn_particle(const std::string& name, int32_t palette, iVec2D cell, double delay,
+                                           double x_multiplier, const RukObject& params,
+                                           std::function<void(int64_t)> on_hit) {
+    if (owner && owner->combat_animation_queue)
+        return owner->combat_animation_queue->SpawnParticle(name, palette, cell, delay, x_multiplier, params,
+                                                            std::move(on_hit));
+    // A caster with no queue of its own (a stand-in owner) still shows its art in the battle.
+    Scene* scene = grid ? grid->owning_scene() : nullptr;
+    if (!scene) {
+        on_hit(-1);
+        return nullptr;
+    }
+    if (scene->shutting_down) return nullptr;
+    SpellParticle* made = scene->AddComponent<SpellParticle>(scene->create_entity());
+    if (!made) return nullptr;
+    made->source = owner ? owner->grid_object : nullptr;
+    made->mirror_x = x_multiplier == 0.0 ? 1.0 : x_multiplier;
+    const PooledHandle<SpellParticle> kept(made);
+    made->init(name, palette, cell, delay, params, std::move(on_hit));
+    SpellParticle* live = kept.get();
+    return live && !live->destroyed ? live : nullptr;
+}
+
+SpellParticle* Ability::aoe_delay_hit(double seconds, std::function<void()> hit) {
+    // A hit that shows nothing: an effect without art that counts its delay down with the battle's
+    // clock, holds the turn until it lands and, naming no source, keeps no caster waiting.
+    Scene* scene = grid ? grid->owning_scene() : nullptr;
+    if (!scene) {
+        hit();
+        return nullptr;
+    }
+    if (scene->shutting_down) return nullptr;
+    SpellParticle* made = scene->AddComponent<SpellParticle>(scene->create_entity());
+    if (!made) return nullptr;
+    const PooledHandle<SpellParticle> kept(made);
+    made->init("none", -1, iVec2D{-5000, -5000}, seconds, RukObject::shared_null, [hit = std::move(hit)](int64_t) { hit(); });
+    SpellParticle* live = kept.get();
+    return live && !live->destroyed ? live : nullptr;
 }
 
 }  // namespace brennic::abilities

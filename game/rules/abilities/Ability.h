@@ -25,6 +25,7 @@
 #include "util/ruk/RukObject.h"
 
 namespace brennic::battlefield {
+class SpellParticle;
 class TacticsGrid;
 class TacticsObject;
 }  // namespace brennic::battlefield
@@ -306,6 +307,12 @@ protected:
     void build_common(Character* owner);
     // A random target of the random tile modes (0, 0 when there is none).
     iVec2D pick_random_target(TargetMode mode);
+    // An area cast's art at a cell, spawned by the owner's queue so the cast waits for its hit;
+    // and a hit that lands after a while with nothing shown. Both give the live effect to tag,
+    // or null when it is already gone.
+    SpellParticle* aoe_spawn_particle(const std::string& name, int32_t palette, iVec2D cell, double delay,
+                                      double x_multiplier, const RukObject& params, std::function<void(int64_t)> on_hit);
+    SpellParticle* aoe_delay_hit(double seconds, std::function<void()> hit);
 };
 
 // The rotation of a pattern offset toward `direction` about `center` (doubled units).

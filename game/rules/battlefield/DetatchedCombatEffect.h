@@ -26,8 +26,10 @@ public:
     void finish();
 
     int64_t damage_id = -1;
-    int64_t unused_id = -1;
-    iVec2D unused_cell{-5000, -5000};
+    // The cast and the cell whose hit the effect still carries (an area spell's pending hit at one
+    // cell); -1 and (-5000, -5000) while nothing marked it.
+    int64_t tag_cast_serial = -1;
+    iVec2D tag_cell{-5000, -5000};
     // The occupant the effect comes from (the shooter of a projectile).
     TacticsObject* source = nullptr;
     std::function<void(int64_t)> on_complete;

@@ -70,7 +70,12 @@ void SpellParticle::spawn() {
 void SpellParticle::update() {
     if (delay > 0.0) {
         delay -= scaled_dt();
-        if (delay <= 0.0) spawn();
+        // A delay of whole steps counts down to a rounding crumb above zero (six sixtieths from
+        // a tenth leaves 2e-17); it is spent, so the art shows on its step and not one late.
+        if (delay <= kSpentDelay) {
+            delay = 0.0;
+            spawn();
+        }
     }
 }
 

@@ -28,6 +28,8 @@ namespace brennic::battlefield {
 
 class SpellParticle : public DeriveComponentWithBoilerplate<SpellParticle, DetatchedCombatEffect, 1801> {
 public:
+    // What is left of a delay counted down in steps that still counts as spent.
+    static constexpr double kSpentDelay = 1e-9;
     // Whether the loaded art has a clip of that name; the view installs it. Unset, only the
     // plain clip name is ever chosen.
     static inline std::function<bool(std::string_view)> symbol_exists;

@@ -466,14 +466,18 @@ void CombatAnimationQueue::FireProjectile(Ability* ability, const std::string& p
     shot->init(ability, projectile, ground, target, params, launch, std::move(on_hit));
 }
 
-void CombatAnimationQueue::SpawnParticle(const std::string& particle, int32_t palette, iVec2D target, double delay,
-                                         double x_multiplier, const RukObject& params, std::function<void(int64_t)> on_hit) {
-    if (!owner || !scene || scene->shutting_down) return;
+SpellParticle* CombatAnimationQueue::SpawnParticle(const std::string& particle, int32_t palette, iVec2D target, double delay,
+                                                   double x_multiplier, const RukObject& params,
+                                                   std::function<void(int64_t)> on_hit) {
+    if (!owner || !scene || scene->shutting_down) return nullptr;
     SpellParticle* made = scene->AddComponent<SpellParticle>(scene->create_entity());
-    if (!made) return;
+    if (!made) return nullptr;
     made->source = owner->grid_object;
-    made->mirror_x = x_multiplier;
+    made->mirror_x = x_multiplier == 0.0 ? 1.0 : x_multiplier;
+    const PooledHandle<SpellParticle> kept(made);
     made->init(particle, palette, target, delay, params, std::move(on_hit));
+    SpellParticle* live = kept.get();
+    return live && !live->destroyed ? live : nullptr;
 }
 
 CombatAnimation CombatAnimationQueue::ConstructWaitForAnimation(std::function<void()> callback) {

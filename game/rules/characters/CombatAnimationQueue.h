@@ -27,6 +27,9 @@ class RukObject;
 namespace brennic::abilities {
 class Ability;
 }  // namespace brennic::abilities
+namespace brennic::battlefield {
+class SpellParticle;
+}  // namespace brennic::battlefield
 
 namespace brennic::characters {
 
@@ -147,8 +150,9 @@ public:
                                            double delay, const RukObject& params, std::function<void(int64_t)> on_hit);
     void FireProjectile(Ability* ability, const std::string& projectile, iVec2D target, const RukObject& params,
                         std::function<void(int64_t)> on_hit);
-    // A particle of the owner's at a cell; the multiplier mirrors it when -1.
-    void SpawnParticle(const std::string& particle, int32_t palette, iVec2D target, double delay, double x_multiplier,
+    // A particle of the owner's at a cell; the multiplier mirrors it when -1. Null when none was
+    // made or it is already gone (its hit landed during its set-up).
+    SpellParticle* SpawnParticle(const std::string& particle, int32_t palette, iVec2D target, double delay, double x_multiplier,
                        const RukObject& params, std::function<void(int64_t)> on_hit);
 
     void QueueAnimation(std::string name, std::function<void()> callback);

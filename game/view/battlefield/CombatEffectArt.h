@@ -45,7 +45,7 @@ void attach_projectile_art(Projectile& p);
 // or, given a palette, in a private copy of "paletted" coloured by that row of the palette map;
 // standing in for a character, it shows that character at the spots its clip marks.
 void attach_spell_particle_art(SpellParticle& p);
-// The grid's effects (area spells, tiles, conduction) play as spell particles: each named clip
+// The grid's effects (tiles, conduction) play as spell particles: each named clip
 // spawns at its cell, faces its direction and lands its hit at its castpoint; a palette row
 // given with the effect colours it.
 void install_spell_effect_spawner(TacticsGrid& grid);

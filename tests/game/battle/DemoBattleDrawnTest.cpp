@@ -16,11 +16,13 @@
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/rules/characters/CatVoiceEmotions.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
+#include "game/view/characters/CharacterPlaceholderAnimation.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -67,6 +69,9 @@ struct Outcome {
     // trace meanwhile.
     int64_t poof_steps = 0;
     bool trace_moved_under_poof = false;
+    // Steps in which a spell stood in for the character it was cast on: the mend's "SpiritLift"
+    // showing the mended cat in its spot while the cat's own picture is hidden.
+    int64_t stand_in_steps = 0;
 };
 
 // A live death poof of the battle scene (its clip is "DeathPoof" and a size).
@@ -117,6 +122,20 @@ Outcome play(bool drawn, bool pop_first_corpse = false) {
                 });
             };
         }
+        const auto note_stand_in = [&] {
+            ComponentListRef<SpellParticle> spells = b.control->GetSceneComponents<SpellParticle>();
+            for (uint32_t k = 0; k < spells.size(); ++k) {
+                const SpellParticle* p = spells[k];
+                const Character* held = p && !p->destroyed ? p->character.get() : nullptr;
+                const RendererIso* art = held ? p->GetComponent<RendererIso>() : nullptr;
+                const auto* placeholder = held ? p->GetComponent<CharacterPlaceholderAnimation>() : nullptr;
+                if (art && art->clip_name == "SpiritLift" && placeholder && placeholder->target.get() == held &&
+                    held->renderer && !held->renderer->visible) {
+                    ++out.stand_in_steps;
+                    return;
+                }
+            }
+        };
         size_t trace_at_poof = 0;
         out.ended = b.run_until(
             [&] {
@@ -124,6 +143,7 @@ Outcome play(bool drawn, bool pop_first_corpse = false) {
                     if (out.poof_steps++ == 0) trace_at_poof = b.services.trace.size();
                     out.trace_moved_under_poof |= b.services.trace.size() != trace_at_poof;
                 }
+                note_stand_in();
                 return b.level->victory || b.level->defeat;
             },
             4 * kAlleyStepLimit);
@@ -188,6 +208,9 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     EXPECT_EQ(drawn.shadows, 9u);
     EXPECT_EQ(headless.masked, 0u);
     EXPECT_EQ(drawn.masked, 9u);
+    // Headless the mend lands as it is cast; drawn, its clip shows the mended cat for a while.
+    EXPECT_EQ(headless.stand_in_steps, 0);
+    EXPECT_GT(drawn.stand_in_steps, 10);
 }
 
 // A popped corpse's poof holds the next action until it has played; headless nothing is shown,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -341,6 +342,46 @@ TEST(CombatEffectArt, ASpellStandingInForACharacterShowsItAtTheClipsSpotsUntilTh
     EXPECT_EQ(miss_art->clip_name, "HealSparkle");
 }
 
+// The demo's own spell art marks its spot: "SpiritLift" holds a child clip whose frame script
+// passes itself to "initCharacterPlaceholder", so the fighter it stands in for shows in that spot,
+// lifted with the clip, until the clip ends.
+TEST(CombatEffectArt, TheDemosSpiritLiftShowsTheFighterItStandsInForAtTheSpotItsArtMarks) {
+    EffectField f(true);
+    characters::Character* fighter = fighter_on(f, {4, 4});
+    auto* made = f.scene->AddComponent<SpellParticle>(f.scene->create_entity());
+    made->init("SpiritLift", -1, iVec2D{4, 4}, 0.0, RukObject::load_from_text("fx_is_placeholder_animation true"),
+               [](int64_t) {});
+    const PooledHandle<SpellParticle> spell(made);
+    RendererIso* art = made->GetComponent<RendererIso>();
+    ASSERT_NE(art, nullptr);
+    ASSERT_EQ(art->clip_name, "SpiritLift");
+
+    // The reference to the fighter's picture inside the clip, wherever the clip placed its spot.
+    const std::function<const swf::ReferenceRenderer*(const swf::DisplayObject*)> shown_in =
+        [&](const swf::DisplayObject* o) -> const swf::ReferenceRenderer* {
+        if (const auto* ref = dynamic_cast<const swf::ReferenceRenderer*>(o)) return ref;
+        const auto* box = o && o->kind() >= 1 && o->kind() <= 2 ? static_cast<const swf::DisplayObjectContainer*>(o) : nullptr;
+        for (uint32_t i = 0; box && i < box->children.size(); ++i)
+            if (const swf::ReferenceRenderer* found = shown_in(box->children[i])) return found;
+        return nullptr;
+    };
+    f.step(2);
+    ASSERT_TRUE(spell.valid());
+    const swf::ReferenceRenderer* ref = shown_in(art->get_movieclip());
+    ASSERT_NE(ref, nullptr) << "the clip's spot asked for the fighter";
+    EXPECT_EQ(ref->liveTarget(), fighter->renderer->display);
+    EXPECT_FALSE(fighter->renderer->visible) << "the clip shows the fighter in its place";
+    EXPECT_FALSE(spell.get()->lets_turn_proceed());
+
+    int gone_at = -1;
+    for (int step = 1; step <= 90 && gone_at < 0; ++step) {
+        f.step();
+        if (!spell.valid()) gone_at = step;
+    }
+    EXPECT_GE(gone_at, 25) << "it lives as long as its clip";
+    EXPECT_TRUE(fighter->renderer->visible) << "the fighter's own picture is back";
+}
+
 // A darkening spell darkens the screen from its set-up, before its art shows, and for as long as it
 // lives, its shadows too unless it says not, with its own art and, when it asks, the characters on
 // its cell left bright; once it has gone the screen brightens again and the list of bright
@@ -400,22 +441,29 @@ TEST(CombatEffectArt, ADarkeningSpellDarkensTheScreenWhileItLivesAndCanKeepItsCe
 // waits for its clip's castpoint, and the spell does to the board what it does headless.
 struct AreaCast {
     std::map<std::pair<int32_t, int32_t>, std::pair<std::string, int32_t>> art;
+    // Per cell: the step its art first showed, the art's mirror, the particle's own mirror and
+    // the material the particle asked for.
+    std::map<std::pair<int32_t, int32_t>, int> shown_at;
+    std::map<std::pair<int32_t, int32_t>, std::pair<double, double>> mirrors;
+    std::map<std::pair<int32_t, int32_t>, std::string> materials;
     std::vector<iVec2D> hit_cells;
     int32_t victim_health_when_art_showed = -1;
     int32_t victim_health = -1;
     int32_t bystander_health = -1;
     bool sources_are_caster = true;
     bool completed = false;
+    bool darkened = false;
 };
 
-AreaCast cast_area_spell(bool drawn) {
+constexpr const char* kPaletteBurst = "center_particle Explosion area_particle WaterConduct palette 2 center_palette 5";
+
+AreaCast cast_area_spell(bool drawn, const std::string& graphics = kPaletteBurst) {
     battle_field::BattleArtShell shell(false);
     CombatEffectPresentation view;
     AreaCast out;
-    ability_test::AbilityBattle b(R"(
-        Burst { class AOESpellAbility damage_instance { damage 3 } target { min_range 1 max_range 6 min_aoe 0 max_aoe 1 }
-                graphics { center_particle Explosion area_particle WaterConduct palette 2 center_palette 5 } }
-    )");
+    ability_test::AbilityBattle b(
+        "Burst { class AOESpellAbility damage_instance { damage 3 } target { min_range 1 max_range 6 min_aoe 0 max_aoe 1 } "
+        "graphics { " + graphics + " } }");
     if (drawn) {
         battle_field::battle_art();
         b.director->context.shell = &shell;
@@ -430,6 +478,7 @@ AreaCast cast_area_spell(bool drawn) {
     caster->DoAction(TurnAction::use_ability(burst, {5, 4}, {1, 0}, caster));
     for (int i = 0; i < 600 && (burst->casting || !b.grid->GetSceneComponents<SpellParticle>().empty()); ++i) {
         FixedStepper(*b.director).step(1);
+        if (const ScreenDarkener* d = b.grid->FindSceneComponent<ScreenDarkener>(); d && d->intensity > 0.0) out.darkened = true;
         ComponentListRef<SpellParticle> spells = b.grid->GetSceneComponents<SpellParticle>();
         for (uint32_t k = 0; k < spells.size(); ++k) {
             const SpellParticle* p = spells[k];
@@ -439,6 +488,9 @@ AreaCast cast_area_spell(bool drawn) {
             const std::pair<int32_t, int32_t> cell{int32_t(std::floor(r->transform->position.x)),
                                                    int32_t(std::floor(r->transform->position.z))};
             out.art[cell] = {r->clip_name, p->palette};
+            out.shown_at.emplace(cell, i);
+            out.mirrors[cell] = {r->transform->flip.x, p->mirror_x};
+            out.materials[cell] = p->particle_material;
             out.sources_are_caster = out.sources_are_caster && p->source == caster->grid_object;
         }
     }
@@ -474,6 +526,49 @@ TEST(CombatEffectArt, ADrawnAreaSpellPlaysItsClipsAtTheCellsItHitsInThePalettesI
     EXPECT_EQ(drawn.bystander_health, headless.bystander_health);
     EXPECT_LT(drawn.victim_health, 10);
     EXPECT_LT(drawn.bystander_health, 10);
+}
+
+// What an area spell's graphics data says reaches the drawn art of every cell: the delay by
+// distance, a flip drawn at random (the art mirrored as its particle is), the material and the
+// darkening; and drawn or headless the spell does the same to the board.
+TEST(CombatEffectArt, AnAreaSpellsGraphicsDataReachesTheArtOfEveryCellItHits) {
+    struct Case {
+        const char* graphics;
+        int area_later_by;
+        bool random_flip;
+        const char* material;
+        bool darkens;
+    } cases[] = {
+        {"particle Explosion delay 6", 6, false, "", false},
+        {"particle Explosion fx_random_flip true", 0, true, "", false},
+        {"particle Explosion particle_mat distorter darken_screen true", 0, false, "distorter", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.graphics);
+        const AreaCast headless = cast_area_spell(false, k.graphics);
+        const AreaCast drawn = cast_area_spell(true, k.graphics);
+        ASSERT_TRUE(drawn.completed);
+        ASSERT_EQ(drawn.hit_cells, headless.hit_cells);
+        ASSERT_EQ(drawn.art.size(), drawn.hit_cells.size());
+        const int centre = drawn.shown_at.at({5, 4});
+        int flipped = 0;
+        for (iVec2D c : drawn.hit_cells) {
+            SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+            const std::pair<int32_t, int32_t> at{c.x, c.y};
+            EXPECT_EQ(drawn.shown_at.at(at) - centre, (c == iVec2D{5, 4} ? 0 : k.area_later_by));
+            const auto [art_mirror, particle_mirror] = drawn.mirrors.at(at);
+            EXPECT_EQ(art_mirror, particle_mirror) << "the art is mirrored as its particle";
+            flipped += art_mirror < 0;
+            EXPECT_EQ(drawn.materials.at(at), k.material);
+        }
+        // Cast to the right, no cell's own direction mirrors its art; only the random flip does.
+        if (k.random_flip) EXPECT_GT(flipped, 0);
+        else EXPECT_EQ(flipped, 0);
+        EXPECT_EQ(drawn.darkened, k.darkens);
+        EXPECT_EQ(drawn.victim_health, headless.victim_health);
+        EXPECT_EQ(drawn.bystander_health, headless.bystander_health);
+        EXPECT_LT(drawn.victim_health, 10);
+    }
 }
 
 TEST(CombatEffectArt, ChainLinksStandAtTheirSpacingFromTheHeadTowardTheThrower) {

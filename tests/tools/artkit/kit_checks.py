@@ -126,6 +126,14 @@ class Records(unittest.TestCase):
         # the constructor adds frame 200 with pushshort (the runner reads no pushint)
         self.assertIn(b'\x25\xc8\x01\xd0\x66', code)
 
+    def test_a_frame_script_passes_its_own_clip_as_this(self):
+        t = timeline.Timeline('Spot', ruk.load_text('scripts { 0 [initCharacterPlaceholder this] 1 [Say "this one"] }'), 'test')
+        self.assertEqual(t.scripts[0], [('initCharacterPlaceholder', [avm2.THIS_CLIP])])
+        self.assertEqual(t.scripts[1], [('Say', ['this one'])])
+        code = avm2.assemble([avm2.ClipClass('', 'Spot', t.scripts)])
+        # findpropstrict initCharacterPlaceholder, getlocal_0 (the clip), callpropvoid with 1 argument
+        self.assertRegex(code, rb'\x5d(.)\xd0\x4f\1\x01')
+
     def test_u30_encodings(self):
         cases = [(0, b'\x00'), (127, b'\x7f'), (128, b'\x80\x01'), (16383, b'\xff\x7f'), (1 << 28, b'\x80\x80\x80\x80\x01')]
         for value, encoded in cases:

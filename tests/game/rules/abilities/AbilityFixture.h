@@ -14,6 +14,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
@@ -90,9 +91,27 @@ struct AbilityBattle {
         return a;
     }
 
+    // Runs the spell particles of the casts (the delayed hits of area spells) one battle step at
+    // a time until none has a hit left to land. Headless, nothing draws them, so each lands as
+    // its delay runs out.
+    void land_spell_particles() {
+        for (int step = 0; step < 600; ++step) {
+            bool pending = false;
+            ComponentListRef<SpellParticle> spells = grid->GetSceneComponents<SpellParticle>();
+            for (uint32_t k = 0; k < spells.size(); ++k) {
+                SpellParticle* p = spells[k];
+                if (!p || !p->is_live() || p->destroyed || !p->on_complete) continue;
+                pending = true;
+                p->update();
+            }
+            if (!pending) return;
+        }
+    }
+
     // Runs every queued step of every character.
     void settle() {
         for (int i = 0; i < 1000; ++i) {
+            land_spell_particles();
             bool busy = false;
             ComponentListRef<CombatAnimationQueue> queues = grid->GetSceneComponents<CombatAnimationQueue>();
             for (uint32_t k = 0; k < queues.size(); ++k)
