@@ -13,11 +13,13 @@
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DoABC.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/rules/characters/CatVoiceEmotions.h"
 #include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlescene/TacticsTest.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
@@ -61,6 +63,10 @@ struct Outcome {
     size_t shadows = 0;
     // Pictures cut by a "CharacterMask" of their own.
     size_t masked = 0;
+    // Ground tiles drawn by their art.
+    size_t tiles_drawn = 0;
+    // The battle scene's main camera is the battle view.
+    bool battle_view = false;
     bool ended = false;
 };
 
@@ -80,8 +86,11 @@ Outcome play(bool drawn) {
             // Shots fly with their art and spell bursts land at their clips' castpoints.
             d.set_presentation(&effects);
         };
-        // The characters' renderers draw through the scene's render core.
-        options.prepare_scene = [](Scene& scene) { scene.AddComponent<RenderCore>(scene.create_entity(), 40); };
+        // The battle scene builds the battle: its render core and cameras, then the grid, the
+        // managers and the level.
+        options.build_scene = [](Scene& scene, const std::string& level) {
+            scene.AddComponent<battlescene::TacticsTest>(scene.create_entity(), level, false, false, false);
+        };
     }
     // The definition behind a symbol of the art, to tell which clip shows a character.
     const auto timeline_of = [&shell](const std::string& symbol) -> const swf::Timeline* {
@@ -120,6 +129,15 @@ Outcome play(bool drawn) {
                     ++out.masked;
             }
         }
+        {
+            ComponentListRef<TacticsTile> tiles = b.control->GetSceneComponents<TacticsTile>();
+            for (uint32_t i = 0; i < tiles.size(); ++i)
+                if (tiles[i] && tiles[i]->entity)
+                    if (auto* art = tiles[i]->entity->GetComponent<RendererIso>(); art && art->clip_name == tiles[i]->art)
+                        ++out.tiles_drawn;
+        }
+        if (const auto* battle = b.control->FindSceneComponent<battlescene::TacticsTest>())
+            out.battle_view = battle->main_camera && Camera::find_main(b.scene) == battle->main_camera;
         out.trace = b.services.trace;
         // The looks draw from the visual stream; the rules' state leaves it out.
         out.hash = b.state_hash(true);
@@ -155,6 +173,12 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     EXPECT_EQ(drawn.shadows, 9u);
     EXPECT_EQ(headless.masked, 0u);
     EXPECT_EQ(drawn.masked, 9u);
+    // The battle scene drew it: the alley's cobbles, weeds and puddle are drawn (all its tiles
+    // but the burning bin, whose fire has no ground art).
+    EXPECT_FALSE(headless.battle_view);
+    EXPECT_TRUE(drawn.battle_view);
+    EXPECT_EQ(headless.tiles_drawn, 0u);
+    EXPECT_EQ(drawn.tiles_drawn, 12u * 8u - 1u);
 }
 
 }  // namespace
