@@ -280,7 +280,8 @@ void FlowMap::rebuild() {
                 currents.emplace_back(tile->object->cell, tile->direction);
             }
     paint(pixels, currents);
-    if (!director || !director->context.shell) return;
+    // The image goes to the shared texture only where there is GL to take it.
+    if (!director || !director->context.shell || !director->context.shell->gl_context()) return;
     Texture2D& t = texture();
     t.upload(kSide, kSide, pixels.data(), 1);
     t.set_filter(true);

@@ -1,6 +1,8 @@
 #include "game/view/battlefield/TileArt.h"
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Context.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/RendererIso.h"
@@ -11,7 +13,9 @@
 namespace brennic::battlefield {
 
 int32_t keep_tile_art(Scene& scene) {
-    if (scene.shutting_down) return 0;
+    // Headless battles draw nothing; art that lacks a tile's clip leaves that tile bare.
+    Shell* shell = scene.director ? scene.director->context.shell : nullptr;
+    if (scene.shutting_down || shell == nullptr) return 0;
     int32_t made = 0;
     ComponentTypeList* tiles = scene.type_list(TacticsTile::kTypeId);
     if (tiles == nullptr) return 0;
@@ -35,7 +39,8 @@ int32_t keep_tile_art(Scene& scene) {
             }
         }
         if (e->GetComponent<RendererIso>()) continue;
-        const bool two_parts = !tile->upper_art.empty();
+        if (!shell->has_symbol(tile->art)) continue;
+        const bool two_parts = !tile->upper_art.empty() && shell->has_symbol(tile->upper_art);
         auto* ground = scene.AddComponent<RendererIso>(e, tile->art);
         if (ground == nullptr) continue;
         ground->set_layer(two_parts ? kTileAmongCharactersLayer : kTileGroundLayer);

@@ -32,6 +32,7 @@
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/CombatObjects.h"
 #include "game/view/battlefield/TileArt.h"
+#include "game/view/cats/Flasher.h"
 #include "resource_manager/LevelFile.h"
 #include "resource_manager/ResourceManager.h"
 #include "util/core/Random.h"
@@ -284,6 +285,9 @@ void TacticsTest::update() {
 }
 
 void TacticsTest::prerender() {
+    // The player's hover highlight pulses by this clock (the player's brain resets it); a paused
+    // battle holds it.
+    if (Scene* battle = owning_scene(); battle && !battle->paused) cats::highlight_clock() += scaled_dt();
     if (main_camera == nullptr || main_camera->transform == nullptr) return;
     for (Camera* c : {shade_camera, reflection_camera, distortion_camera, outline_camera, clip_camera})
         if (c && c->transform) c->transform->copy_state(*main_camera->transform);

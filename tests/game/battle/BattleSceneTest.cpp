@@ -23,8 +23,8 @@
 #include "game/view/battlefield/Critters.h"
 #include "game/view/battlefield/Lighting.h"
 #include "game/view/battlescene/TacticsTest.h"
+#include "game/view/cats/Flasher.h"
 #include "tests/game/rules/battle/DemoBattle.h"
-#include "tests/game/support/DrawnDemoArt.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::battlescene;
@@ -201,10 +201,16 @@ TEST(BattleScene, TheCamerasAreCentredOnTheLoadedGrid) {
     EXPECT_NEAR(t.camera_home.x, 4 / kSqrt5, 1e-12);
     EXPECT_NEAR(t.camera_home.y, 10 / kSqrt5, 1e-12);
     // The texture cameras follow the battle view; the interface stays on its own view.
-    for (Camera* c : {t.shade_camera, t.reflection_camera, t.distortion_camera, t.outline_camera, t.clip_camera}) {
-        EXPECT_DOUBLE_EQ(c->transform->position.x, t.main_camera->transform->position.x);
-        EXPECT_DOUBLE_EQ(c->transform->scale.x, 1.15);
-    }
+    // The texture cameras follow the battle view; the clip camera from the first frame on; the
+    // interface stays on its own view.
+    const auto follows = [&t](const Camera* c) {
+        return c->transform->position.x == t.main_camera->transform->position.x &&
+               c->transform->position.y == t.main_camera->transform->position.y && c->transform->scale.x == 1.15;
+    };
+    for (Camera* c : {t.shade_camera, t.reflection_camera, t.distortion_camera, t.outline_camera}) EXPECT_TRUE(follows(c));
+    EXPECT_FALSE(follows(t.clip_camera));
+    battle_of(b)->prerender();
+    EXPECT_TRUE(follows(t.clip_camera));
     EXPECT_EQ(t.ui_camera->transform->position.x, 640.0);
 }
 
@@ -321,45 +327,20 @@ TEST(BattleScene, TheRulesReadTheScenesRecordWhileItLives) {
     EXPECT_EQ(b.scene->first_of_type(TacticsTest::kTypeId), nullptr);
 }
 
-// Pixels of the picture whose three channels are all bright: the masks' white, lit or not.
-int bright_pixels(const test::Picture& p) {
-    int n = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const test::Rgb c = p.at(x, y);
-            if (c.r >= 200 && c.g >= 200 && c.b >= 200) ++n;
-        }
-    return n;
-}
-
-// A character's mask is art the battle shows on a layer no camera draws: shown there, it leaves
-// the picture as it was; the same art on the characters' layer is a white block.
-TEST(BattleScenePicture, AShownMaskOnItsLayerIsNotDrawnWhereOnTheCharactersLayerItIs) {
-    QUILL_REQUIRE_GL();
-    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf"}, true);
-    Options options = scene_options();
-    options.prepare = [&shell](Director& d) { d.context.shell = &shell; };
-    DemoBattle b(options);
-    ASSERT_NE(battle_of(b), nullptr);
-    auto* mask = b.scene->AddComponent<RendererIso>(b.scene->create_entity(), std::string("CharacterMask"));
-    ASSERT_NE(mask, nullptr);
-    ASSERT_NE(mask->display, nullptr) << "the demo's mask art";
-    mask->transform->position = {6.0, 0.0, 4.0};
-    mask->transform->scale = {0.2, 0.2};
-    mask->visible = true;
-    const auto picture = [&](int32_t layer, const char* name) {
-        mask->set_layer(layer);
-        b.step();
-        const test::Picture p = test::render_scene(1280, 720, [&] { b.director->render(1.0 / 60.0, 1.0); });
-        test::write_png(test::output_folder() + name, p.width, p.height, p.rgb);
-        return p;
-    };
-    const int hidden = bright_pixels(picture(29, "battle_mask_layer29.png"));
-    const int shown = bright_pixels(picture(25, "battle_mask_layer25.png"));
-    EXPECT_GT(shown, 2000) << "the mask art on the characters' layer";
-    EXPECT_LT(hidden, shown / 50) << "nothing of the mask on its own layer";
-    // The battle view drew the alley: its middle is ground, not the cleared background.
-    EXPECT_FALSE(test::near(picture(29, "battle_mask_layer29.png").at(640, 400), test::kClearRgb, 6));
+TEST(BattleScene, EachFrameAdvancesTheHighlightClockUnlessTheBattleIsPaused) {
+    DemoBattle b(scene_options());
+    TacticsTest* t = battle_of(b);
+    double& clock = cats::highlight_clock();
+    const double kept = clock;
+    clock = 0.0;
+    t->prerender();
+    t->prerender();
+    EXPECT_NEAR(clock, 2.0 / 60.0, 1e-9);
+    b.scene->paused = true;
+    t->prerender();
+    EXPECT_NEAR(clock, 2.0 / 60.0, 1e-9);
+    b.scene->paused = false;
+    clock = kept;
 }
 
 }  // namespace

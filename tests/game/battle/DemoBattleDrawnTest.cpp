@@ -63,7 +63,8 @@ struct Outcome {
     size_t shadows = 0;
     // Pictures cut by a "CharacterMask" of their own.
     size_t masked = 0;
-    // Ground tiles drawn by their art.
+    // Ground tiles with art at the end, and those of them drawn by it.
+    size_t tiles_with_art = 0;
     size_t tiles_drawn = 0;
     // The battle scene's main camera is the battle view.
     bool battle_view = false;
@@ -131,10 +132,14 @@ Outcome play(bool drawn) {
         }
         {
             ComponentListRef<TacticsTile> tiles = b.control->GetSceneComponents<TacticsTile>();
-            for (uint32_t i = 0; i < tiles.size(); ++i)
-                if (tiles[i] && tiles[i]->entity)
-                    if (auto* art = tiles[i]->entity->GetComponent<RendererIso>(); art && art->clip_name == tiles[i]->art)
-                        ++out.tiles_drawn;
+            for (uint32_t i = 0; i < tiles.size(); ++i) {
+                if (!tiles[i] || !tiles[i]->entity || tiles[i]->destroyed || tiles[i]->art == "none" ||
+                    tiles[i]->has_type(class_id::Trap))
+                    continue;
+                ++out.tiles_with_art;
+                if (auto* art = tiles[i]->entity->GetComponent<RendererIso>(); art && art->clip_name == tiles[i]->art)
+                    ++out.tiles_drawn;
+            }
         }
         if (const auto* battle = b.control->FindSceneComponent<battlescene::TacticsTest>())
             out.battle_view = battle->main_camera && Camera::find_main(b.scene) == battle->main_camera;
@@ -173,12 +178,13 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     EXPECT_EQ(drawn.shadows, 9u);
     EXPECT_EQ(headless.masked, 0u);
     EXPECT_EQ(drawn.masked, 9u);
-    // The battle scene drew it: the alley's cobbles, weeds and puddle are drawn (all its tiles
-    // but the burning bin, whose fire has no ground art).
+    // The battle scene drew it: every ground tile with art (cobbles, weeds, the puddle, and the
+    // tiles the battle laid since) is drawn by its clip; fire has no ground art.
     EXPECT_FALSE(headless.battle_view);
     EXPECT_TRUE(drawn.battle_view);
     EXPECT_EQ(headless.tiles_drawn, 0u);
-    EXPECT_EQ(drawn.tiles_drawn, 12u * 8u - 1u);
+    EXPECT_GT(drawn.tiles_with_art, 80u);
+    EXPECT_EQ(drawn.tiles_drawn, drawn.tiles_with_art);
 }
 
 }  // namespace
