@@ -20,11 +20,13 @@
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/DistortionRings.h"
 #include "game/view/battlefield/Critters.h"
 #include "game/view/battlefield/Lighting.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/cats/Flasher.h"
 #include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/support/DrawnDemoArt.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::battlescene;
@@ -341,6 +343,32 @@ TEST(BattleScene, EachFrameAdvancesTheHighlightClockUnlessTheBattleIsPaused) {
     EXPECT_NEAR(clock, 2.0 / 60.0, 1e-9);
     b.scene->paused = false;
     clock = kept;
+}
+
+// The rings and the distortion art of a battle are drawn by the battle's own distortion camera:
+// the first ring gives the battle view the refraction pass reading it, later ones nothing more.
+TEST(BattleScene, RingsBendThePictureThroughTheBattlesDistortionCamera) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
+    Options options = scene_options();
+    options.prepare = [&shell](Director& d) { d.context.shell = &shell; };
+    DemoBattle b(options);
+    TacticsTest& t = *battle_of(b);
+    const auto cameras = [&b] {
+        ComponentTypeList* list = b.scene->type_list(Camera::kTypeId);
+        return list ? list->size() : size_t(0);
+    };
+    ASSERT_EQ(cameras(), size_t(7));
+    for (int i = 0; i < 2; ++i) {
+        auto* ring = b.scene->AddComponent<DistortionRing>(b.scene->create_entity());
+        ASSERT_NE(ring, nullptr);
+        ring->init({5.5, 0.0, 3.5}, 2.5, 4.0, 0.75);
+        EXPECT_EQ(ensure_refraction(*ring), t.distortion_camera) << i;
+    }
+    EXPECT_EQ(cameras(), size_t(7)) << "no second camera draws the distortion layers";
+    EXPECT_EQ(t.main_camera->post_process[size_t(kRefractionPassLayer)].size(), 1u);
+    EXPECT_FALSE(t.main_camera->layer_mask[size_t(RingBase::kLayer)]);
+    EXPECT_FALSE(t.main_camera->layer_mask[size_t(kDistortionParticleLayer)]);
 }
 
 }  // namespace
