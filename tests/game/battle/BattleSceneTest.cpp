@@ -371,5 +371,53 @@ TEST(BattleScene, RingsBendThePictureThroughTheBattlesDistortionCamera) {
     EXPECT_FALSE(t.main_camera->layer_mask[size_t(kDistortionParticleLayer)]);
 }
 
+// Pixels of the picture whose three channels are all bright: the mask's white, lit or not.
+int bright_pixels(const test::Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const test::Rgb c = p.at(x, y);
+            if (c.r >= 200 && c.g >= 200 && c.b >= 200) ++n;
+        }
+    return n;
+}
+
+// A character's mask is white art the battle keeps on a layer no camera draws; layer 2 reaches
+// only the distortion texture. Shown on either, the mask leaves the alley's picture as it was;
+// the same art on the characters' layer is a white block.
+TEST(BattleScenePicture, AShownMaskOnLayer29Or2DoesNotAppearWhereOnTheCharactersLayerItDoes) {
+    QUILL_REQUIRE_GL();
+    // The art draws from the start: its files are read (and the drawing hooks installed) first.
+    art_shell::drawn_demo_swf("swfs/combat.swf");
+    art_shell::drawn_demo_swf("swfs/creatures.swf");
+    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf"}, true);
+    Options options = scene_options();
+    options.workers = 0;
+    options.prepare = [&shell](Director& d) { d.context.shell = &shell; };
+    DemoBattle b(options);
+    ASSERT_NE(battle_of(b), nullptr);
+    auto* mask = b.scene->AddComponent<RendererIso>(b.scene->create_entity(), std::string("CharacterMask"));
+    ASSERT_NE(mask, nullptr);
+    ASSERT_NE(mask->display, nullptr) << "the demo's mask art";
+    mask->transform->position = {6.0, 0.0, 4.0};
+    mask->transform->scale = {0.2, 0.2};
+    // The battle opens with the camera dropping in; a second later it rests over the board.
+    b.step(70);
+    const auto picture = [&](int32_t layer) {
+        mask->set_layer(layer);
+        b.step();
+        const test::Picture p = test::render_scene(1280, 720, [&] { b.director->render(1.0 / 60.0, 1.0); });
+        test::write_png(test::output_folder() + "battle_mask_layer" + std::to_string(layer) + ".png", p.width, p.height, p.rgb);
+        return p;
+    };
+    const test::Picture shown_picture = picture(25);
+    const int shown = bright_pixels(shown_picture);
+    EXPECT_GT(shown, 5000) << "the mask art on the characters' layer";
+    // The battle view drew the alley around it: ground, not the cleared background.
+    EXPECT_FALSE(test::near(shown_picture.at(640, 600), test::kClearRgb, 6)) << shown_picture.at(640, 600);
+    for (const int32_t hidden_layer : {29, 2})
+        EXPECT_LT(bright_pixels(picture(hidden_layer)), shown / 50) << "nothing of the mask on layer " << hidden_layer;
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
