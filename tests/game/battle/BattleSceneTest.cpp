@@ -371,6 +371,27 @@ TEST(BattleScene, RingsBendThePictureThroughTheBattlesDistortionCamera) {
     EXPECT_FALSE(t.main_camera->layer_mask[size_t(kDistortionParticleLayer)]);
 }
 
+TEST(BattleScene, TheZoomOutEasesTheViewBackAndUpFromItsHome) {
+    DemoBattle b(scene_options());
+    TacticsTest& t = *battle_of(b);
+    b.step();
+    // Not running: the view stays where the set-up put it.
+    EXPECT_EQ(t.zoomout_time, -1.0);
+    EXPECT_DOUBLE_EQ(t.main_camera->transform->scale.x, 1.15);
+    t.zoomout_duration = 1.0;
+    t.zoomout_time = 0.0;
+    // Half-way (30 steps of 1/60 s): d = (cos(pi / 2) + 1) / 2 = 0.5.
+    b.step(30);
+    EXPECT_NEAR(t.zoomout_time, 0.5, 1e-9);
+    EXPECT_NEAR(t.main_camera->transform->scale.x, 1.15 * 0.5 + 1.725 * 0.5, 1e-9);
+    EXPECT_NEAR(t.main_camera->transform->position.x, t.camera_home.x, 1e-12);
+    EXPECT_NEAR(t.main_camera->transform->position.y, t.camera_home.y + 1.0, 1e-9);
+    // Past the end it rests at 1.725, two units up.
+    b.step(60);
+    EXPECT_NEAR(t.main_camera->transform->scale.y, 1.725, 1e-9);
+    EXPECT_NEAR(t.main_camera->transform->position.y, t.camera_home.y + 2.0, 1e-9);
+}
+
 // Pixels of the picture whose three channels are all bright: the mask's white, lit or not.
 int bright_pixels(const test::Picture& p) {
     int n = 0;
