@@ -178,6 +178,8 @@ bool Level::init(std::string name) {
         std::string text = "The battle cannot start:";
         for (const std::string& line : refusal) text += "\n" + line;
         services.refuse_battle(text);
+        // Nothing of a refused level is read again: the battle stays empty.
+        level_resource = nullptr;
         return false;
     }
 
@@ -380,6 +382,7 @@ void Level::SpawnFromDefinition(const RukObject& definition, iVec2D cell, int32_
 }
 
 void Level::SpawnWave(int32_t wave) {
+    if (!level_resource) return;
     for (size_t i = 0; i < level_resource->objects.size(); ++i) {
         const LevelObject& o = level_resource->objects[i];
         if (o.wave != wave) continue;
@@ -704,6 +707,8 @@ void Level::run_victory_effects() {
 }
 
 void Level::update() {
+    // A refused level holds no battle: no waves, no victory, no defeat.
+    if (!level_resource) return;
     Logger::debug_display("level", level_path);
     BattleServices& services = battle_services(*director);
     TurnControl* control = FindSceneComponent<TurnControl>();

@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "engine/ComponentSystem/Presentation.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/DetatchedCombatEffect.h"
 #include "game/rules/battlefield/KnockbackManager.h"
@@ -75,6 +76,8 @@ bool TurnControl::IsBusy() {
     if (detached_effects_hold_turn(*scene)) return true;
     // Trap animations, the overlay clip and the tutorial's dialogue are the view's.
     if (turn_indicator_busy()) return true;
+    // The battle screen's overlay clip, while it plays more than one frame.
+    if (const BattleSceneRecord* battle = battle_scene_record(*this); battle && battle->overlay_playing()) return true;
     if (pending.kind != TurnKind::None) return true;
     return pause > 0.0;
 }

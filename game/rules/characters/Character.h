@@ -1003,6 +1003,11 @@ public:
     void keep_primed_aim();
     // A popped corpse whose art has "splat" plays it once and leaves its picture on the ground.
     void PlaySplat();
+    // --- Floaters kept inside the battle view.
+    // The height offset above `point` lowered so that the raised point stays below the battle
+    // view's top edge (by 0.6, or 1.2 right of the turn order strip's edge); unchanged without a
+    // battle scene record.
+    double ClampFloaterHeight(double offset, Vec3D point) const;
 
 private:
     // --- Set-up and stats (private).

@@ -7,6 +7,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/Level.h"
@@ -171,7 +172,14 @@ void Character::init(const std::string& requested_name, bool from_cat, bool leve
     }
     const RukObject& ai = d->child("ai");
     std::string brain_name = ai.child("brain").get_string_or("GenericBrain");
-    if (brain_name == "PlayerBrain" && !auto_play_brain.empty()) brain_name = auto_play_brain;
+    // A battle that plays itself gives the player's characters an AI brain; its scene says which.
+    if (brain_name == "PlayerBrain") {
+        const std::string stand_in = player_brain_stand_in(battle_scene_record(*this));
+        if (!stand_in.empty())
+            brain_name = stand_in;
+        else if (!auto_play_brain.empty())
+            brain_name = auto_play_brain;
+    }
     if (Brain* b = attach_brain(brain_name, this, ai)) brain = b;
     for (const RukObject& p : d->child("passives")) attach_passive(p.name, this, p, false);
     if (cat && !props.child("catdata_ignore_skills").get_bool_or(false))

@@ -3,6 +3,7 @@
 // Health and mana are clamped where a turn ends; every gain keeps its pool inside its range.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -12,6 +13,7 @@
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/CharacterView.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -607,6 +609,19 @@ Vec3D Character::VirtualUIFloaterPosition(bool) {
     return raised(at, height);
 }
 
-Vec3D Character::FloaterAnchorPosition() const { return raised(display_position, uifloaters_offset); }
+Vec3D Character::FloaterAnchorPosition() const {
+    return raised(display_position, ClampFloaterHeight(uifloaters_offset, display_position));
+}
+
+double Character::ClampFloaterHeight(double offset, Vec3D point) const {
+    const BattleSceneRecord* view = battle_scene_record(*this);
+    if (view == nullptr) return offset;
+    // The battle view's projection: x runs down-right, z down-left, y straight up.
+    const double inv_sqrt5 = 1.0 / std::sqrt(5.0);
+    const double raised_y = point.y + offset;
+    const Vec2D shown{2.0 * inv_sqrt5 * (point.x - point.z), inv_sqrt5 * (point.x + point.z) + raised_y};
+    const double limit = view->view_top - (view->turn_order_edge < shown.x + 1.0 ? 1.2 : 0.6);
+    return shown.y > limit ? offset - (shown.y - limit) : offset;
+}
 
 }  // namespace brennic::characters

@@ -9,6 +9,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterView.h"
@@ -123,6 +124,16 @@ Character* DamageNumber::GetFollowedCharacter() const {
     return c;
 }
 
+namespace {
+
+// The battle scene's HUD-hidden flag (a debug command sets it): floating numbers stay hidden.
+bool hud_hidden_here(const Component& number) {
+    const BattleSceneRecord* battle = battle_scene_record(number);
+    return battle != nullptr && battle->nohud;
+}
+
+}  // namespace
+
 void DamageNumber::init_text(const std::u16string& shown, Vec3D at, const std::string& style_name, Character* character,
                              const std::vector<std::string>& extra_styles, int32_t magnitude) {
     static const RukObject no_styles;
@@ -165,6 +176,7 @@ void DamageNumber::init_text(const std::u16string& shown, Vec3D at, const std::s
         position.z = c->display_position.z;
         anchor = followed;
     }
+    if (hud_hidden_here(*this)) hidden = true;
     time_scale = time_multiplier();
     previous_position = position;
     snap = true;
@@ -216,6 +228,7 @@ void DamageNumber::advance(double step) {
     // The first shown step starts where it is, not from where it waited.
     snap = was_hidden;
     if (timer < 0.0) destroy_entity();
+    if (hud_hidden_here(*this)) hidden = true;
 }
 
 // --- Popups -------------------------------------------------------------------------------------

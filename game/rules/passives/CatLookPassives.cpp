@@ -14,7 +14,13 @@ namespace {
 // Headless, the installed look does nothing; with art, the owner's cat is drawn again from its
 // data, which is where these passives' looks are read.
 void rebuild_cat_art_for_look_passive(Passive& p) {
-    if (p.owner != nullptr) character_look(p.director).refresh_cat_parts(*p.owner);
+    Character* owner = p.owner;
+    if (owner == nullptr || owner->destroyed) return;
+    // A character on its way out is not drawn again: its cat parts may have gone before it (a
+    // scene that shuts down ends its components latest first).
+    const Scene* home = owner->owning_scene();
+    if ((owner->entity && owner->entity->being_destroyed) || (home && home->shutting_down)) return;
+    character_look(p.director).refresh_cat_parts(*owner);
 }
 
 template <class T> Passive* attach_cat_look_passive_as(Character* owner, const RukObject& data) {

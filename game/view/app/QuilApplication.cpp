@@ -14,6 +14,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/DebugTools/DebugScene.h"
+#include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/CatTestScenes.h"
 #include "game/view/effects/ShaderTest.h"
@@ -227,13 +228,16 @@ void QuilApplication::OnStart() {
         }
     }
     // A developer scene instead of the title: "pedigreetest" (breeding by hand), "familytree" (the
-    // family tree of a kitten four generations deep), "singingtest" (voices and singing) or
-    // "shadertest" (one full-screen shader over the frame).
+    // family tree of a kitten four generations deep), "singingtest" (voices and singing),
+    // "shadertest" (one full-screen shader over the frame) or "battle" (the battle of the level
+    // "testlevel" names).
     const std::string test_scene = settings.get_string("testscene", "", false);
     if (!test_scene.empty() && base != nullptr) base->destroy_requested = true;
     if (test_scene == "pedigreetest" || test_scene == "familytree" || test_scene == "singingtest")
         open_cat_test_scene(director, test_scene);
     if (test_scene == "shadertest") open_shader_test(director);
+    if (test_scene == "battle")
+        battlescene::open_battle_test_scene(director, settings.get_string("testlevel", battlescene::kDefaultTestLevel, false));
     // The film look goes over every scene but the overlay; its console commands need the console.
     if (Scene* post = director.CreateScene("PostProcess"))
         post->AddComponent<TopLevelPostProcessEffects>(post->create_entity());

@@ -42,9 +42,11 @@ void ScreenShake::init(bool intro) {
         if (ComponentTypeList* cameras = s->type_list(Camera::kTypeId))
             for (Component* c : *cameras) {
                 auto* cam = static_cast<Camera*>(c);
-                if (cam == main_camera || cam->layer_mask.size() <= 48) continue;
+                // Layers past the render core's last (48 of a 48-layer core) are not asked.
+                if (cam == main_camera || cam->layer_mask.size() <= 41) continue;
+                const int last = std::min(48, int(cam->layer_mask.size()) - 1);
                 bool overlay = !cam->layer_mask[41];
-                for (int l = 37; l <= 48 && overlay; ++l) overlay = l == 41 || cam->layer_mask[size_t(l)];
+                for (int l = 37; l <= last && overlay; ++l) overlay = l == 41 || cam->layer_mask[size_t(l)];
                 for (int l = 0; l < 37 && overlay; ++l) overlay = !cam->layer_mask[size_t(l)];
                 if (overlay) second_camera = cam;
             }
@@ -278,7 +280,8 @@ void FlowMap::rebuild() {
                 currents.emplace_back(tile->object->cell, tile->direction);
             }
     paint(pixels, currents);
-    if (!director || !director->context.shell) return;
+    // The image goes to the shared texture only where there is GL to take it.
+    if (!director || !director->context.shell || !director->context.shell->gl_context()) return;
     Texture2D& t = texture();
     t.upload(kSide, kSide, pixels.data(), 1);
     t.set_filter(true);

@@ -134,8 +134,9 @@ void step_flying_critter(FlyingCritterState& s, const FlyingCritterKind& kind, d
 
 template <class Self, int32_t Id> void FlyingCritter<Self, Id>::init() {
     renderer = art(*this, Self::kKind.clip);
-    this->template AddComponent<Shadow>(std::string(Self::kKind.shadow_clip));
+    // Without art (headless) nothing has given the entity its Transform yet; the shadow follows it.
     transform = this->template GetOrAddComponent<Transform>();
+    this->template AddComponent<Shadow>(std::string(Self::kKind.shadow_clip));
     Random& r = thread_visual_random;
     state.position = {10.0 * random_unit(r), 0.5 + 1.5 * random_unit(r), 10.0 * random_unit(r)};
     state.timer = 0.0;

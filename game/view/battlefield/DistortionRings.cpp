@@ -61,6 +61,27 @@ Camera* ensure_refraction(Component& asker) {
     }
     Material* pass = shell->material("distortions", "abberated_distortion_postprocess.shader");
     if (!pass) return nullptr;
+    // A battle scene brings its own distortion camera (a float texture of the distortion layers):
+    // the pass reads that one, and no second camera draws the same layers.
+    {
+        ComponentListRef<Camera> cameras = main->GetSceneComponents<Camera>();
+        for (uint32_t i = 0; i < cameras.size(); ++i) {
+            Camera* c = cameras[i];
+            if (c == main || !c->is_live() || !c->render_to_texture_flag || !c->float_colour || !c->render_texture) continue;
+            const auto sees = [c](int32_t layer) { return size_t(layer) < c->layer_mask.size() && c->layer_mask[size_t(layer)]; };
+            if (!sees(kDistortionParticleLayer) || !sees(RingBase::kLayer)) continue;
+            const int32_t layers = int32_t(main->post_process.size());
+            const int32_t after = layers > kRefractionPassLayer ? kRefractionPassLayer : layers - 1;
+            if (after < 0) return c;
+            // Once: the later rings find the pass in place.
+            for (const PostProcessEffect* e : main->post_process[size_t(after)])
+                if (!e->passes.empty() && e->passes.front().material == pass) return c;
+            pass->set_texture("distortion", c->render_texture, kRefractionOffsetsUnit);
+            if (PostProcessEffect* effect = main->add_post_process(pass, after))
+                effect->condition = [c] { return c->is_live() && c->drew_content; };
+            return c;
+        }
+    }
     auto* offsets = scene->AddComponent<Camera>(main->entity);
     if (!offsets) return nullptr;
     offsets->show_only_layers(kDistortionParticleLayer, kDistortionParticleLayer);

@@ -14,12 +14,14 @@
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DoABC.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/rules/characters/CatVoiceEmotions.h"
 #include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlescene/TacticsTest.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPlaceholderAnimation.h"
@@ -64,6 +66,11 @@ struct Outcome {
     size_t shadows = 0;
     // Pictures cut by a "CharacterMask" of their own.
     size_t masked = 0;
+    // Ground tiles with art at the end, and those of them drawn by it.
+    size_t tiles_with_art = 0;
+    size_t tiles_drawn = 0;
+    // The battle scene's main camera is the battle view.
+    bool battle_view = false;
     bool ended = false;
     // With the first corpse popped: the fixed steps its poof lived, and whether a line joined the
     // trace meanwhile.
@@ -98,8 +105,11 @@ Outcome play(bool drawn, bool pop_first_corpse = false) {
             // Shots fly with their art and spell bursts land at their clips' castpoints.
             d.set_presentation(&effects);
         };
-        // The characters' renderers draw through the scene's render core.
-        options.prepare_scene = [](Scene& scene) { scene.AddComponent<RenderCore>(scene.create_entity(), 40); };
+        // The battle scene builds the battle: its render core and cameras, then the grid, the
+        // managers and the level.
+        options.build_scene = [](Scene& scene, const std::string& level) {
+            scene.AddComponent<battlescene::TacticsTest>(scene.create_entity(), level, false, false, false);
+        };
     }
     // The definition behind a symbol of the art, to tell which clip shows a character.
     const auto timeline_of = [&shell](const std::string& symbol) -> const swf::Timeline* {
@@ -173,6 +183,19 @@ Outcome play(bool drawn, bool pop_first_corpse = false) {
                     ++out.masked;
             }
         }
+        {
+            ComponentListRef<TacticsTile> tiles = b.control->GetSceneComponents<TacticsTile>();
+            for (uint32_t i = 0; i < tiles.size(); ++i) {
+                if (!tiles[i] || !tiles[i]->entity || tiles[i]->destroyed || tiles[i]->art == "none" ||
+                    tiles[i]->has_type(class_id::Trap))
+                    continue;
+                ++out.tiles_with_art;
+                if (auto* art = tiles[i]->entity->GetComponent<RendererIso>(); art && art->clip_name == tiles[i]->art)
+                    ++out.tiles_drawn;
+            }
+        }
+        if (const auto* battle = b.control->FindSceneComponent<battlescene::TacticsTest>())
+            out.battle_view = battle->main_camera && Camera::find_main(b.scene) == battle->main_camera;
         out.trace = b.services.trace;
         // The looks draw from the visual stream; the rules' state leaves it out.
         out.hash = b.state_hash(true);
@@ -208,6 +231,13 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     EXPECT_EQ(drawn.shadows, 9u);
     EXPECT_EQ(headless.masked, 0u);
     EXPECT_EQ(drawn.masked, 9u);
+    // The battle scene drew it: every ground tile with art (cobbles, weeds, the puddle, and the
+    // tiles the battle laid since) is drawn by its clip; fire has no ground art.
+    EXPECT_FALSE(headless.battle_view);
+    EXPECT_TRUE(drawn.battle_view);
+    EXPECT_EQ(headless.tiles_drawn, 0u);
+    EXPECT_GT(drawn.tiles_with_art, 80u);
+    EXPECT_EQ(drawn.tiles_drawn, drawn.tiles_with_art);
     // Headless the mend lands as it is cast; drawn, its clip shows the mended cat for a while.
     EXPECT_EQ(headless.stand_in_steps, 0);
     EXPECT_GT(drawn.stand_in_steps, 10);

@@ -201,5 +201,35 @@ TEST(CatArtPassives, ALookPassiveTakenOnInBattleShowsOnTheDrawnCatAtOnce) {
     }
 }
 
+// In a battle the cat's look passives come with the character, before its drawn parts; a scene
+// that shuts down ends its components latest first, so the parts go before the tint does. The
+// tint's removal then draws nothing: the cat is on its way out.
+TEST(CatArtPassives, ATintThatOutlivesItsCatsPartsAtTheSceneEndDrawsNothing) {
+    CrownedCat c;
+    ASSERT_NE(c.parts, nullptr);
+    auto content = std::make_shared<CatContent>();
+    content->items = cat_content().items;
+    content->items.shallow_merge(RukObject::load_from_text(kLookItemsText), nullptr);
+    set_cat_content(content);
+    characters::character_makers().passive_with_data = [](const std::string& name, Character* owner,
+                                                          const RukObject& data, bool) {
+        return passives::attach_cat_look_passive(name, owner, data);
+    };
+    c.character->cat = &c.cat;
+    c.cat.equipment[Equipment::kHead] = Equipment("PaperCrown");
+    c.character->refresh_passives();
+    int tints = 0;
+    c.character->for_each_passive([&](passives::Passive* p) { tints += p->type_id() == class_id::TintItem; });
+    ASSERT_EQ(tints, 1);
+    // Drawn parts made after the tint, as the battle's look makes them.
+    c.parts->destroy();
+    c.parts = c.scene->AddComponent<CatParts>(c.character->entity, static_cast<const CatData*>(&c.cat), std::string(), false);
+    c.character->cat_parts = c.parts;
+    c.frame();
+    // The scene goes with the director (the sanitizer sees any touch of the ended parts).
+    c.director.destroy_all();
+    characters::character_makers().passive_with_data = nullptr;
+}
+
 }  // namespace
 }  // namespace brennic

@@ -279,6 +279,10 @@ struct Options {
     std::function<void(Director&)> prepare;
     // Called once the battle scene is made, before anything is placed on it.
     std::function<void(Scene&)> prepare_scene;
+    // Builds the battle on the scene in place of the plain set-up below (the grid, the turn
+    // controller, the managers and the level): a drawn run's battle scene. The battle then finds
+    // them in the scene.
+    std::function<void(Scene&, const std::string& level)> build_scene;
 };
 
 // The demo's battle on one level: the director, the battle scene with its grid, turn controller,
@@ -313,6 +317,16 @@ public:
         scene = director->CreateScene("Battle");
         if (options.workers > 0) scene->task_pool.start_workers(options.workers);
         if (options.prepare_scene) options.prepare_scene(*scene);
+        if (options.build_scene) {
+            use_demo_folder();
+            options.build_scene(*scene, options.level);
+            grid = static_cast<TacticsGrid*>(scene->first_of_type(TacticsGrid::kTypeId));
+            control = static_cast<TurnControl*>(scene->first_of_type(TurnControl::kTypeId));
+            level = static_cast<Level*>(scene->first_of_type(Level::kTypeId));
+            watch_deaths(grid ? grid->entity : scene->create_entity());
+            finish_set_up();
+            return;
+        }
         Entity* field = scene->create_entity();
         grid = scene->AddComponent<TacticsGrid>(field);
         use_demo_folder();
@@ -323,22 +337,9 @@ public:
         control = scene->AddComponent<TurnControl>(field);
         scene->AddComponent<KnockbackManager>(field);
         scene->AddComponent<DisplacementManager>(field);
-        watch = scene->AddComponent<DebugWTF>(field);
-        watch->init(1, nullptr, true);
-        watch->on_death = [this](Character* dead, Character* killer) {
-            const std::string line = "dies " + label(*dead) + (killer ? " by " + label(*killer) : std::string());
-            services.trace.push_back(line);
-            ++deaths[dead->id];
-        };
-        grid->register_global_passive(watch);
+        watch_deaths(field);
         level = scene->AddComponent<Level>(scene->create_entity(), options.level);
-        Character::cat_lookup = nullptr;
-        for (Character* c : characters()) label(*c);
-        // The characters take their full health when they start, in the first step.
-        step();
-        note_changes();
-        changes_noted_ = 0;
-        services.trace.clear();
+        finish_set_up();
     }
     ~DemoBattle() {
         set_battle_services(*director, nullptr);
@@ -487,6 +488,27 @@ public:
     int64_t steps_run = 0;
 
 private:
+    // Every death goes to the trace through a battle-wide passive of the grid.
+    void watch_deaths(Entity* on) {
+        watch = scene->AddComponent<DebugWTF>(on);
+        watch->init(1, nullptr, true);
+        watch->on_death = [this](Character* dead, Character* killer) {
+            const std::string line = "dies " + label(*dead) + (killer ? " by " + label(*killer) : std::string());
+            services.trace.push_back(line);
+            ++deaths[dead->id];
+        };
+        if (grid) grid->register_global_passive(watch);
+    }
+    void finish_set_up() {
+        Character::cat_lookup = nullptr;
+        for (Character* c : characters()) label(*c);
+        // The characters take their full health when they start, in the first step.
+        step();
+        note_changes();
+        changes_noted_ = 0;
+        services.trace.clear();
+    }
+
     struct Seen {
         bool known = false;
         int32_t health = 0;

@@ -255,6 +255,13 @@ TEST_F(LevelTest, HostileLevelsAreRefusedWithTheFileAndEntryAndLeaveTheGridAlone
         EXPECT_EQ(occupied_cells(*b.grid), 0u) << k.what;
         EXPECT_TRUE(named(b, "Rat").empty()) << k.what;
         EXPECT_FALSE(lvl->refusal.empty());
+        // The refused battle goes on running without its level: no wave comes, nothing is won
+        // or lost.
+        b.step(5);
+        EXPECT_EQ(occupied_cells(*b.grid), 0u) << k.what;
+        EXPECT_TRUE(named(b, "Rat").empty()) << k.what;
+        EXPECT_FALSE(lvl->victory) << k.what;
+        EXPECT_FALSE(lvl->defeat) << k.what;
     }
 }
 

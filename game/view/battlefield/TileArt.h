@@ -1,0 +1,24 @@
+// The ground tiles' art: the rules' tiles name their clips, the view draws them. Each tile with art
+// gets its ground clip on its own entity (a tile with an upper clip draws both among the
+// characters, the lower one behind and the upper one in front of who stands in the cell).
+#pragma once
+
+#include <cstdint>
+
+#include "game/view/battlefield/Uses.h"
+
+namespace brennic {
+class Scene;
+}  // namespace brennic
+
+namespace brennic::battlefield {
+
+// The ground clips' layer, and the layer of two-part tiles.
+inline constexpr int32_t kTileGroundLayer = 7;
+inline constexpr int32_t kTileAmongCharactersLayer = 25;
+
+// Gives every tile of the scene that lacks them the renderers of its art and keeps them on the
+// tile's cell. Returns how many tiles got new art.
+int32_t keep_tile_art(Scene& scene);
+
+}  // namespace brennic::battlefield

@@ -1,0 +1,78 @@
+#include "game/view/battlescene/BattleTestScene.h"
+
+#include <vector>
+
+#include "engine/ComponentSystem/Director.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/content/ContentSource.h"
+#include "game/rules/items/Equipment.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "util/diagnostics/Logger.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::battlescene {
+
+namespace {
+
+constexpr const char* kDeveloperTeamFile = "data/team.ruk";
+
+// Until brains choose, a turn waits for its choice; a battle that cannot start stays empty with
+// its reasons in the log. The player's side is the data's developer team, when it has one.
+class DeveloperBattleServices : public BattleServices {
+public:
+    TurnAction get_choice(Character&) override { return TurnAction(); }
+    void refuse_battle(const std::string& message) override { Logger::warning(message, "Level"); }
+
+    // Each entry a cat: its class, sex, basic move and attack, spells and worn items.
+    void take_team(const RukObject& team) {
+        team_cats.clear();
+        adventure.cats.clear();
+        team_cats.reserve(size_t(team.child_count()));
+        for (const RukObject& entry : team) {
+            if (entry.type != RukObject::Type::Object) continue;
+            cats::CatData& cat = team_cats.emplace_back();
+            cat.id = static_cast<int64_t>(team_cats.size() - 1);
+            for (char ch : entry.name) cat.name += static_cast<char16_t>(ch);
+            cat.sex = cat.gender = entry.child("sex").get_int_or(0);
+            cat.set_class(entry.child("class").get_string_or("Colorless"), true);
+            if (const RukObject& move = entry.child("move"); move.exists()) cat.abilities.basic_move = move.get_string_or("None");
+            if (const RukObject& attack = entry.child("attack"); attack.exists())
+                cat.abilities.basic_attack = attack.get_string_or("None");
+            size_t slot = 0;
+            for (const RukObject& spell : entry.child("spells"))
+                if (slot < cat.abilities.spells.size()) cat.abilities.spells[slot++] = spell.get_string_or("None");
+            for (const RukObject& item : entry.child("items")) cat.EquipItem(items::Equipment(item.get_string_or("")), true);
+            AdventureCat& a = adventure.cats.emplace_back();
+            a.id = cat.id;
+        }
+    }
+
+    // Outlive the battle's characters, which point at them.
+    std::vector<cats::CatData> team_cats;
+};
+
+}  // namespace
+
+TacticsTest* open_battle_test_scene(Director& director, const std::string& level) {
+    static DeveloperBattleServices services;
+    set_battle_services(director, &services);
+    {
+        content::ContentErrors errors;
+        const RukObject& team = content::load_content_ruk(kDeveloperTeamFile, errors);
+        for (const std::string& problem : errors.messages()) Logger::warning(problem, "content");
+        // The team's cats come from the battle's own rules stream, as an adventure's would.
+        auto streams = director.use_streams();
+        if (team.exists() && team.type == RukObject::Type::Object) services.take_team(team);
+    }
+    // The cats' records are found by their ids while the level brings them in.
+    Character::cat_lookup = [](Character&, int64_t id) -> cats::CatData* {
+        return id >= 0 && static_cast<size_t>(id) < services.team_cats.size() ? &services.team_cats[static_cast<size_t>(id)] : nullptr;
+    };
+    TacticsTest* battle = start_battle_scene(director, level.empty() ? std::string(kDefaultTestLevel) : level);
+    Character::cat_lookup = nullptr;
+    return battle;
+}
+
+}  // namespace brennic::battlescene

@@ -1,0 +1,323 @@
+// The battle's set-up, in the order its parts depend on one another: the scene's phase lists order
+// components of one class by creation, and the render core orders cameras by creation.
+#include "game/view/battlescene/TacticsTest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
+#include "engine/CoreComponents/Audio/AudioListener.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Particles/ParticleCore.h"
+#include "engine/UtilComponents/Particles/ParticleData.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
+#include "engine/UtilComponents/Particles/ParticleSystemDepthSorter.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/DisplacementManager.h"
+#include "game/rules/content/Tilesets.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/CombatObjects.h"
+#include "game/view/battlefield/TileArt.h"
+#include "game/view/cats/Flasher.h"
+#include "resource_manager/LevelFile.h"
+#include "resource_manager/ResourceManager.h"
+#include "util/core/Random.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::battlescene {
+
+namespace {
+
+// Layers the main camera leaves to the texture cameras (or to nobody: 2 and 29).
+constexpr int32_t kMainCameraHidden[] = {29, 22, 24, 21, 1, 2, 23, 3};
+// Layers sorted by the Transform's depth, in the order they are set.
+constexpr int32_t kDepthSortedLayers[] = {11, 7, 5, 6, 8, 13, 19, 28, 25, 21, 1, 2, 23, 10, 20};
+constexpr int32_t kLateDepthSortedLayers[] = {35, 36, 41};
+constexpr int32_t kReflectionLayer = 21;
+
+// The battle's projection as the particle systems take it (column-major 4 x 4).
+void iso_projection_matrix(float (&m)[16]) {
+    const double inv_sqrt5 = 1.0 / std::sqrt(5.0);
+    for (float& v : m) v = 0.0f;
+    m[0] = static_cast<float>(2.0 * inv_sqrt5);
+    m[1] = static_cast<float>(inv_sqrt5);
+    m[5] = 1.0f;
+    m[8] = static_cast<float>(-2.0 * inv_sqrt5);
+    m[9] = static_cast<float>(inv_sqrt5);
+    m[10] = 1.0f;
+    m[15] = 1.0f;
+}
+
+// The particle definition's wishes for a renderer it is drawn through.
+void apply_particle_renderer_data(RendererIso& renderer, const ParticleSystemData& data) {
+    const RukObject& source = data.source ? *data.source : RukObject::shared_null;
+    const RukObject& bias = source.child("depth_bias");
+    renderer.depth_offset.x = bias.get_number_or(0.0);
+    if (source.child("unlit").get_bool_or(false)) renderer.tag |= 1;
+}
+
+}  // namespace
+
+TacticsTest::~TacticsTest() {
+    if (registered_ && entity && entity->scene) set_battle_scene_record(*entity->scene, nullptr);
+}
+
+Vec2D TacticsTest::centre_for_grid(uint32_t width, uint32_t depth) {
+    return iso_project({width / 2.0, 0.0, depth / 2.0});
+}
+
+void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_flag, bool random_ai_flag) {
+    Scene* battle = owning_scene();
+    if (battle == nullptr) return;
+    set_battle_scene_record(*battle, this);
+    registered_ = true;
+    // 1, 2. The content is the director's, read at start.
+    level_name = std::move(level);
+    // 3. The combat sounds, reloaded when their file changes; loaded once for every battle.
+    if (AudioCore* audio = FindOrCreateSharedComponent<AudioCore>()) {
+        audio->watch_set_files = true;
+        audio->LoadSoundEffectSet("combat_sfx.ruk", true, false);
+    }
+    // 4. The listener stands up and to the left of the board, looking across it.
+    if (auto* listener = CreateSceneComponent<AudioListener>()) {
+        if (auto* at = listener->GetOrAddComponent<Transform>()) at->position = {-5.0, 5.0, -5.0};
+        listener->angles.y = 45.0;
+    }
+    // 5.
+    autoplay = autoplay_flag;
+    fast_mode = fast_mode_flag;
+    random_ai = random_ai_flag;
+    // 6.
+    render_core = CreateSceneComponent<RenderCore>(kLayerCount);
+    if (render_core) {
+        render_core->default_layer = kDefaultLayer;
+        render_core->pixels_per_unit = kZoom;
+        render_core->y_sign = -1;
+    }
+    // 7.
+    create_cameras();
+    // 9. The controls outlive battles; the buttons are the battle's.
+    FindOrCreateSharedComponent<app::QuilControls>();
+    CreateSceneComponent<ButtonManager>();
+    // 10. Over the middle of a 10 x 10 board until the level is loaded.
+    if (main_camera && main_camera->transform) {
+        const Vec2D first = iso_project({5.0, 0.0, 5.0});
+        main_camera->transform->position = {first.x, first.y, 0.0};
+    }
+    // 12. One shake per battle, wherever it lives.
+    const bool shaking = FindSceneComponent<ScreenShake>() != nullptr ||
+                         (director && director->shared_scene && director->shared_scene->first_of_type(ScreenShake::kTypeId));
+    if (!shaking)
+        if (auto* shake = CreateSceneComponent<ScreenShake>()) shake->init(true);
+    // 13.
+    set_up_particles();
+    // 15.
+    set_up_layers();
+    // 16, 17. The tileset's objects and ambient particles.
+    if (director) spawn_tileset_objects(content::tileset_content().tilesets.child(content::current_tileset(director->context)));
+    // 22, 23.
+    create_battle_components();
+    centre_cameras();
+}
+
+void TacticsTest::create_cameras() {
+    const auto make = [this] { return CreateSceneComponent<Camera>(); };
+    shade_camera = make();
+    reflection_camera = make();
+    distortion_camera = make();
+    outline_camera = make();
+    ui_camera = make();
+    main_camera = make();
+    clip_camera = make();
+    if (!shade_camera || !reflection_camera || !distortion_camera || !outline_camera || !ui_camera || !main_camera ||
+        !clip_camera)
+        return;
+    // Every camera took the core's zoom and vertical direction and sees every layer.
+    if (ui_camera->transform) {
+        ui_camera->set_screen_space({kViewWidth, kViewHeight});
+    }
+    if (main_camera->transform) main_camera->transform->scale = {kMainCameraScale, kMainCameraScale};
+    main_camera->set_main();
+
+    // Numbers past the last layer change nothing.
+    const int32_t last = kLayerCount - 1;
+    main_camera->hide_layers(37, last);
+    for (int32_t layer : kMainCameraHidden) main_camera->hide_layer(layer);
+    main_camera->show_layer(41);
+    ui_camera->hide_layers(0, 36);
+    ui_camera->hide_layer(41);
+    const auto texture_camera = [last](Camera* c, std::initializer_list<int32_t> layers, double scale, int32_t unit,
+                                       bool float_format) {
+        c->hide_layers(0, last);
+        for (int32_t layer : layers) c->show_layer(layer);
+        c->render_to_texture(scale, unit, float_format);
+    };
+    texture_camera(shade_camera, {22}, 1.0, 4, false);
+    texture_camera(outline_camera, {24}, 1.0, -1, false);
+    texture_camera(clip_camera, {23}, 1.0, -1, false);
+    texture_camera(distortion_camera, {3, 1}, 0.25, -1, true);
+    texture_camera(reflection_camera, {kReflectionLayer}, 1.0, 5, false);
+    reflection_camera->target_width = kReflectionWidth;
+    reflection_camera->target_height = kReflectionHeight;
+}
+
+void TacticsTest::set_up_particles() {
+    auto* core = CreateSceneComponent<ParticleCore>();
+    if (core == nullptr) return;
+    core->init("data/particles.ruk");
+    if (fast_mode) core->disabled = true;
+    for (const auto& [name, layer] : kParticleLayers) core->render_layers[name] = layer;
+    // Particles are iso art of the battle scene, drawn with what their definition asks.
+    Scene* battle = owning_scene();
+    core->particle_renderer_factory = [battle](const std::string& clip, const ParticleSystemData& data) -> Renderer* {
+        if (battle == nullptr || battle->shutting_down) return nullptr;
+        auto* r = battle->AddComponent<RendererIso>(battle->create_entity(), clip);
+        if (r) apply_particle_renderer_data(*r, data);
+        return r;
+    };
+    core->system_renderer_factory = [](Entity* on, const ParticleSystemData& data) -> Renderer* {
+        if (on == nullptr || on->being_destroyed || on->scene == nullptr) return nullptr;
+        auto* r = on->scene->AddComponent<RendererIso>(on);
+        if (r == nullptr) return nullptr;
+        // A renderer without a clip of its own: the system gives it the container of its particles.
+        r->RendererBase::init();
+        r->owns_display = true;
+        if (r->core != nullptr) {
+            r->pixels_per_unit = r->core->pixels_per_unit;
+            r->y_sign = r->core->y_sign;
+        }
+        if (!on->GetComponent<ParticleSystemDepthSorter>()) on->scene->AddComponent<ParticleSystemDepthSorter>(on);
+        apply_particle_renderer_data(*r, data);
+        return r;
+    };
+    core->emitter_offset_function = [](Entity* on) -> Vec3D {
+        RendererIso* r = on ? on->GetComponent<RendererIso>() : nullptr;
+        return r ? r->child_world_position("particle_origin", {0.0, 0.0, 0.0}) : Vec3D{0.0, 0.0, 0.0};
+    };
+    iso_projection_matrix(core->default_projection);
+}
+
+void TacticsTest::set_up_layers() {
+    if (render_core == nullptr) return;
+    const auto layer = [this](int32_t n) { return render_core->get_layer(n); };
+    layer(22)->mode = 2;
+    layer(1)->mode = 2;
+    layer(24)->mode = 3;
+    for (int32_t n : kDepthSortedLayers) layer(n)->sort_by_transform_depth();
+    // The reflections: iso art drawn upside down below its ground point; nothing else.
+    layer(kReflectionLayer)->draw_packet = [](const RenderPacket& packet) {
+        if (packet.drawable && packet.drawable->has_type(RendererIso::kTypeId))
+            static_cast<RendererIso*>(packet.drawable)->draw_reflection();
+    };
+    for (int32_t n : kLateDepthSortedLayers) layer(n)->sort_by_transform_depth();
+}
+
+void TacticsTest::spawn_tileset_objects(const RukObject& tileset) {
+    Scene* battle = owning_scene();
+    if (battle == nullptr) return;
+    for (const RukObject& entry : tileset.child("global_objects")) {
+        const RukObject& count = entry.child("count");
+        // "count" 3 makes three, [2 4] two to four, none one. Decoration draws from the visual
+        // stream, so a drawn battle stays in step with a headless one.
+        const int n = count.get_int_or(1);
+        const int hi = count.item(1).get_int_or(n);
+        const int lo = count.item(0).get_int_or(n);
+        const int made = random_int_inclusive(lo, hi, thread_visual_random);
+        for (int i = 0; i < made; ++i) CreateInstantiatableInCombatObject(entry.name, *battle, entry);
+    }
+    for (const RukObject& name : tileset.child("global_particles")) {
+        auto* emitter = CreateSceneComponent<ParticleEmitter>();
+        if (emitter == nullptr) continue;
+        emitter->set_particle(name.get_string_or(""));
+        emitter->prewarm(5.0, 30);
+    }
+}
+
+void TacticsTest::create_battle_components() {
+    grid = CreateSceneComponent<TacticsGrid>();
+    CreateSceneComponent<KnockbackManager>();
+    CreateSceneComponent<DisplacementManager>();
+    CreateSceneComponent<TurnControl>();
+    // The board takes the level's size; a level that cannot be read leaves it as it is, and the
+    // level's own loader says why.
+    if (grid)
+        if (auto file = ResourceManager::get<LevelResource>(Level::level_path_of(level_name)))
+            if (!file->layers.empty() && !file->layers[0].empty())
+                grid->resize(uint32_t(file->layers[0][0].size()), uint32_t(file->layers[0].size()));
+    CreateSceneComponent<Level>(level_name);
+    // The water's currents, read from the tiles the level laid.
+    CreateSceneComponent<FlowMap>();
+    // The ground tiles' art follows the tiles.
+    if (Scene* battle = owning_scene()) keep_tile_art(*battle);
+}
+
+void TacticsTest::centre_cameras() {
+    if (main_camera == nullptr || main_camera->transform == nullptr) return;
+    const uint32_t w = grid ? grid->cells.width : 10, d = grid ? grid->cells.height : 10;
+    const Vec2D at = centre_for_grid(w, d);
+    main_camera->transform->position = {at.x, at.y, 0.0};
+    camera_home = at;
+    for (Camera* c : {shade_camera, reflection_camera, distortion_camera, outline_camera})
+        if (c && c->transform) c->transform->copy_state(*main_camera->transform);
+}
+
+void TacticsTest::update() {
+    if (Scene* battle = owning_scene()) keep_tile_art(*battle);
+    if (main_camera == nullptr) return;
+    const AABB shown = main_camera->visible_world_rect();
+    visible_world = {shown.min_x, shown.min_y, shown.max_x, shown.max_y};
+    view_top = shown.max_y;
+    if (zoomout_time >= 0.0 && main_camera->transform) {
+        zoomout_time += scaled_dt();
+        const double p = zoomout_duration > 0.0 ? std::clamp(zoomout_time / zoomout_duration, 0.0, 1.0) : 1.0;
+        const double d = (std::cos(p * 3.14159265358979323846) + 1.0) / 2.0;
+        const double s = kMainCameraScale * d + 1.725 * (1.0 - d);
+        main_camera->transform->scale = {s, s};
+        main_camera->transform->position = {camera_home.x, camera_home.y + 2.0 * (1.0 - d), 0.0};
+    }
+}
+
+void TacticsTest::prerender() {
+    // The player's hover highlight pulses by this clock (the player's brain resets it); a paused
+    // battle holds it.
+    if (Scene* battle = owning_scene(); battle && !battle->paused) cats::highlight_clock() += scaled_dt();
+    if (main_camera == nullptr || main_camera->transform == nullptr) return;
+    for (Camera* c : {shade_camera, reflection_camera, distortion_camera, outline_camera, clip_camera})
+        if (c && c->transform) c->transform->copy_state(*main_camera->transform);
+    // The distortion camera draws layer 2 too, through layer 1; layer 2 keeps its packets.
+    if (render_core) {
+        RenderLayer* from = render_core->get_layer(2);
+        RenderLayer* to = render_core->get_layer(1);
+        to->packets.insert(to->packets.end(), from->packets.begin(), from->packets.end());
+    }
+}
+
+void TacticsTest::end() {
+    if (registered_ && entity && entity->scene) set_battle_scene_record(*entity->scene, nullptr);
+    registered_ = false;
+}
+
+bool TacticsTest::overlay_playing() const { return overlay != nullptr && overlay->playing() && overlay->frameCount() > 1; }
+
+TacticsTest* start_battle_scene(Director& director, const std::string& level, bool autoplay_flag, bool fast_mode_flag,
+                                bool random_ai_flag) {
+    Scene* battle = director.CreateScene("Battle");
+    if (battle == nullptr) return nullptr;
+    return battle->AddComponent<TacticsTest>(battle->create_entity(), level, autoplay_flag, fast_mode_flag, random_ai_flag);
+}
+
+}  // namespace brennic::battlescene

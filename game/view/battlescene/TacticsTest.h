@@ -1,0 +1,99 @@
+// The battle scene's heart: one component that builds a whole battle in one call (the listener,
+// the render core and its seven cameras, the shake, the particles, the tileset's objects, the grid,
+// the level and the battle's managers), then keeps the cameras together and records what the
+// battle camera shows. It also carries the battle scene record that the rules read: how the
+// battle is played, the view's top edge, the HUD flag and the overlay clip.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
+#include "game/view/battlescene/Uses.h"
+#include "util/geometry/Vec.h"
+
+namespace brennic {
+class Camera;
+class Renderer;
+class RenderCore;
+class RukObject;
+class Scene;
+}  // namespace brennic
+namespace brennic::swf {
+class MovieClip;
+}  // namespace brennic::swf
+namespace brennic::battlefield {
+class TacticsGrid;
+}  // namespace brennic::battlefield
+
+namespace brennic::battlescene {
+
+class TacticsTest : public DeriveComponentWithBoilerplate<TacticsTest, Component, 1983>, public BattleSceneRecord {
+public:
+    // The battle's render layers, its default layer and the zoom every camera copies
+    // (35 sqrt 5: one unit along x or z spans 70 pixels across and 35 down).
+    static constexpr int32_t kLayerCount = 48;
+    static constexpr int32_t kDefaultLayer = 30;
+    static constexpr double kZoom = 78.26237921249265;
+    static constexpr double kMainCameraScale = 1.15;
+    // The interface camera's fixed view.
+    static constexpr double kViewWidth = 1280.0, kViewHeight = 720.0;
+    // The reflection camera draws into a texture of this size at every target size.
+    static constexpr int32_t kReflectionWidth = 640, kReflectionHeight = 360;
+    // The particle core's names of render layers, in the order they are entered.
+    static constexpr std::array<std::pair<const char*, int32_t>, 5> kParticleLayers{{
+        {"default", 25}, {"splatters", 11}, {"distortions", 3}, {"sorted_distortions", 1}, {"top", 33}}};
+
+    ~TacticsTest() override;
+    int32_t update_priority() const override { return 999; }
+
+    // Builds the battle of `level` on this component's scene. The flags stay with the battle:
+    // autoplay (the player's characters are played by the AI), fast_mode (no particles, no
+    // presentation steps), random_ai (that AI is the random one).
+    void init(std::string level, bool autoplay_flag, bool fast_mode_flag, bool random_ai_flag);
+    void update() override;
+    void prerender() override;
+    void end() override;
+
+    bool overlay_playing() const override;
+
+    // The main camera's position for a grid of that many cells across (x) and deep (z): the
+    // projection of the grid's middle.
+    static Vec2D centre_for_grid(uint32_t width, uint32_t depth);
+
+    Camera* shade_camera = nullptr;
+    Camera* reflection_camera = nullptr;
+    Camera* distortion_camera = nullptr;
+    Camera* outline_camera = nullptr;
+    Camera* ui_camera = nullptr;
+    Camera* main_camera = nullptr;
+    Camera* clip_camera = nullptr;
+    RenderCore* render_core = nullptr;
+    TacticsGrid* grid = nullptr;
+    std::string level_name;
+    // What the main camera shows, written each update: min x, min y, max x, max y.
+    std::array<double, 4> visible_world{0.0, 0.0, 0.0, 0.0};
+    double zoomout_duration = 0.0;
+    double zoomout_time = -1.0;
+    Vec2D camera_home{0.0, 0.0};
+    // The battle screen's overlay clip; turns wait while it plays more than one frame.
+    swf::MovieClip* overlay = nullptr;
+
+private:
+    void create_cameras();
+    void set_up_layers();
+    void set_up_particles();
+    void spawn_tileset_objects(const RukObject& tileset);
+    void create_battle_components();
+    void centre_cameras();
+    bool registered_ = false;
+};
+
+// Opens a scene "Battle" holding a new TacticsTest set up with the level and flags; null when the
+// scene cannot be made.
+TacticsTest* start_battle_scene(Director& director, const std::string& level, bool autoplay = false,
+                                bool fast_mode = false, bool random_ai = false);
+
+}  // namespace brennic::battlescene

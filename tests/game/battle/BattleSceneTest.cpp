@@ -1,0 +1,444 @@
+// The battle scene built for the demo's alley: what it makes and in which order, its cameras and
+// render layers, where it looks, its particle core, the tileset's objects and the flags it keeps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/Audio/AudioListener.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Particles/ParticleCore.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
+#include "game/rules/content/Tilesets.h"
+#include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/DistortionRings.h"
+#include "game/view/battlefield/Critters.h"
+#include "game/view/battlefield/Lighting.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "game/view/cats/Flasher.h"
+#include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/support/DrawnDemoArt.h"
+
+using namespace brennic::battlefield;
+using namespace brennic::battlescene;
+
+namespace brennic::demo_battle {
+namespace {
+
+const double kSqrt5 = std::sqrt(5.0);
+
+// The alley's battle built by the battle scene, with its flags.
+Options scene_options(bool autoplay = false, bool fast_mode = false, bool random_ai = false) {
+    Options options;
+    options.build_scene = [=](Scene& scene, const std::string& level) {
+        scene.AddComponent<TacticsTest>(scene.create_entity(), level, autoplay, fast_mode, random_ai);
+    };
+    return options;
+}
+
+TacticsTest* battle_of(DemoBattle& b) { return static_cast<TacticsTest*>(b.scene->first_of_type(TacticsTest::kTypeId)); }
+
+std::set<int32_t> shown_layers(const Camera& c) {
+    std::set<int32_t> out;
+    for (size_t i = 0; i < c.layer_mask.size(); ++i)
+        if (c.layer_mask[i]) out.insert(int32_t(i));
+    return out;
+}
+
+std::set<int32_t> range(int32_t first, int32_t last, std::initializer_list<int32_t> more = {}) {
+    std::set<int32_t> out(more);
+    for (int32_t i = first; i <= last; ++i) out.insert(i);
+    return out;
+}
+
+TEST(BattleScene, BuildsItsPartsInTheOrderOfItsSetUp) {
+    DemoBattle b(scene_options());
+    ASSERT_NE(battle_of(b), nullptr);
+    // The battle's own components by creation (their serial numbers rise with it); what their own
+    // set-ups add (transforms, the particle collection, the level's characters) is left out.
+    const std::map<int32_t, std::string> watched{
+        {AudioListener::kTypeId, "AudioListener"},     {RenderCore::kTypeId, "RenderCore"},
+        {Camera::kTypeId, "Camera"},                   {ButtonManager::kTypeId, "ButtonManager"},
+        {ScreenShake::kTypeId, "ScreenShake"},         {ParticleCore::kTypeId, "ParticleCore"},
+        {TacticsGrid::kTypeId, "TacticsGrid"},         {KnockbackManager::kTypeId, "KnockbackManager"},
+        {DisplacementManager::kTypeId, "DisplacementManager"}, {TurnControl::kTypeId, "TurnControl"},
+        {Level::kTypeId, "Level"},                     {FlowMap::kTypeId, "FlowMap"},
+    };
+    std::vector<std::pair<uint32_t, std::string>> made;
+    for (const auto& [type, name] : watched)
+        if (ComponentTypeList* list = b.scene->type_list(type))
+            for (Component* c : *list)
+                if (c->type_id() == type) made.emplace_back(c->id, name);
+    std::sort(made.begin(), made.end());
+    std::vector<std::string> order;
+    for (const auto& m : made) order.push_back(m.second);
+    const std::vector<std::string> expected{
+        "AudioListener", "RenderCore", "Camera", "Camera", "Camera", "Camera", "Camera", "Camera", "Camera",
+        "ButtonManager", "ScreenShake", "ParticleCore", "TacticsGrid", "KnockbackManager", "DisplacementManager",
+        "TurnControl", "Level", "FlowMap"};
+    EXPECT_EQ(order, expected);
+    const TacticsTest& t = *battle_of(b);
+    EXPECT_EQ(t.level_name, "alley");
+    ASSERT_NE(t.render_core, nullptr);
+    EXPECT_EQ(t.render_core->layers.size(), 48u);
+    EXPECT_EQ(t.render_core->default_layer, 30);
+    EXPECT_DOUBLE_EQ(t.render_core->pixels_per_unit, 35.0 * kSqrt5);
+    // The cameras in their order of creation.
+    const std::vector<Camera*> cameras{t.shade_camera, t.reflection_camera, t.distortion_camera, t.outline_camera,
+                                       t.ui_camera,    t.main_camera,       t.clip_camera};
+    for (size_t i = 1; i < cameras.size(); ++i) {
+        ASSERT_NE(cameras[i - 1], nullptr);
+        ASSERT_NE(cameras[i], nullptr);
+        EXPECT_LT(cameras[i - 1]->id, cameras[i]->id) << i;
+    }
+    // The listener stands up-left of the board, turned 45 degrees.
+    const auto* listener = static_cast<AudioListener*>(b.scene->first_of_type(AudioListener::kTypeId));
+    ASSERT_NE(listener, nullptr);
+    const Transform* heard_from = listener->entity->GetComponent<Transform>();
+    ASSERT_NE(heard_from, nullptr);
+    EXPECT_EQ(heard_from->position.x, -5.0);
+    EXPECT_EQ(heard_from->position.y, 5.0);
+    EXPECT_EQ(heard_from->position.z, -5.0);
+    EXPECT_EQ(listener->angles.y, 45.0);
+}
+
+TEST(BattleScene, EachCameraDrawsItsLayersIntoItsTarget) {
+    DemoBattle b(scene_options());
+    const TacticsTest& t = *battle_of(b);
+    struct Row {
+        const char* name;
+        Camera* camera;
+        std::set<int32_t> layers;
+        bool texture;
+        double scale;
+        int32_t unit;
+        bool float_colour;
+        int32_t fixed_width, fixed_height;
+    };
+    const std::vector<Row> rows{
+        {"shade", t.shade_camera, {22}, true, 1.0, 4, false, 0, 0},
+        {"reflection", t.reflection_camera, {21}, true, 1.0, 5, false, 640, 360},
+        {"distortion", t.distortion_camera, {1, 3}, true, 0.25, -1, true, 0, 0},
+        {"outline", t.outline_camera, {24}, true, 1.0, -1, false, 0, 0},
+        {"clip", t.clip_camera, {23}, true, 1.0, -1, false, 0, 0},
+        {"main", t.main_camera, range(4, 20, {0, 25, 26, 27, 28, 30, 31, 32, 33, 34, 35, 36, 41}), false, 1.0, -1, false, 0, 0},
+        {"ui", t.ui_camera, range(37, 47), false, 1.0, -1, false, 0, 0},
+    };
+    std::set<int32_t> drawn;
+    for (const Row& r : rows) {
+        ASSERT_NE(r.camera, nullptr) << r.name;
+        std::set<int32_t> expected = r.layers;
+        if (std::string(r.name) == "ui") expected.erase(41);
+        EXPECT_EQ(shown_layers(*r.camera), expected) << r.name;
+        EXPECT_EQ(r.camera->render_to_texture_flag, r.texture) << r.name;
+        if (r.texture) {
+            EXPECT_EQ(r.camera->render_scale, r.scale) << r.name;
+            EXPECT_EQ(r.camera->texture_unit, r.unit) << r.name;
+            EXPECT_EQ(r.camera->float_colour, r.float_colour) << r.name;
+            EXPECT_EQ(r.camera->target_width, r.fixed_width) << r.name;
+            EXPECT_EQ(r.camera->target_height, r.fixed_height) << r.name;
+        }
+        // Every battle camera but the interface's sees the battle at the render core's zoom.
+        const bool ui = r.camera == t.ui_camera;
+        EXPECT_DOUBLE_EQ(r.camera->pixels_per_unit, ui ? 1.0 : 35.0 * kSqrt5) << r.name;
+        EXPECT_EQ(r.camera->y_sign, ui ? 1 : -1) << r.name;
+        drawn.insert(expected.begin(), expected.end());
+    }
+    // Nobody draws layer 2 (the distortion camera takes its packets through layer 1) or 29 (the
+    // characters' masks, which would show as white blocks).
+    EXPECT_EQ(drawn.count(2), 0u);
+    EXPECT_EQ(drawn.count(29), 0u);
+    EXPECT_EQ(drawn.size(), 46u);
+    // The battle view is the scene's main camera, whatever camera came first; it looks from
+    // slightly farther away.
+    EXPECT_EQ(Camera::find_main(b.scene), t.main_camera);
+    EXPECT_DOUBLE_EQ(t.main_camera->transform->scale.x, 1.15);
+    EXPECT_DOUBLE_EQ(t.main_camera->transform->scale.y, 1.15);
+    EXPECT_EQ(t.ui_camera->transform->position.x, 640.0);
+    EXPECT_EQ(t.ui_camera->transform->position.y, 360.0);
+}
+
+TEST(BattleScene, RenderLayersTakeTheirModesAndSorting) {
+    DemoBattle b(scene_options());
+    RenderCore& core = *battle_of(b)->render_core;
+    const std::set<int32_t> silhouettes_black{1, 22}, silhouettes_white{24};
+    const std::set<int32_t> sorted{1, 2, 5, 6, 7, 8, 10, 11, 13, 19, 20, 21, 23, 25, 28, 35, 36, 41};
+    for (int32_t n = 0; n < 48; ++n) {
+        const RenderLayer& layer = *core.get_layer(n);
+        const int32_t mode = silhouettes_black.count(n) ? 2 : silhouettes_white.count(n) ? 3 : 0;
+        EXPECT_EQ(layer.mode, mode) << n;
+        EXPECT_EQ(layer.sorted, sorted.count(n) == 1) << n;
+        EXPECT_EQ(bool(layer.draw_packet), n == 21) << n;
+    }
+}
+
+TEST(BattleScene, TheCamerasAreCentredOnTheLoadedGrid) {
+    // The projection of the grid's middle, worked out by hand.
+    struct Case {
+        uint32_t w, d;
+        double x, y;
+    };
+    for (const Case& c : {Case{12, 8, 4 / kSqrt5, 10 / kSqrt5}, Case{10, 10, 0.0, 10 / kSqrt5}, Case{8, 12, -4 / kSqrt5, 10 / kSqrt5}}) {
+        const Vec2D at = TacticsTest::centre_for_grid(c.w, c.d);
+        EXPECT_NEAR(at.x, c.x, 1e-12) << c.w << "x" << c.d;
+        EXPECT_NEAR(at.y, c.y, 1e-12) << c.w << "x" << c.d;
+    }
+    // The alley is 12 x 8: about (1.788854, 4.472136).
+    DemoBattle b(scene_options());
+    const TacticsTest& t = *battle_of(b);
+    ASSERT_EQ(b.grid->cells.width, 12u);
+    ASSERT_EQ(b.grid->cells.height, 8u);
+    EXPECT_NEAR(t.main_camera->transform->position.x, 1.788854, 1e-6);
+    EXPECT_NEAR(t.main_camera->transform->position.y, 4.472136, 1e-6);
+    EXPECT_EQ(t.main_camera->transform->position.z, 0.0);
+    EXPECT_NEAR(t.camera_home.x, 4 / kSqrt5, 1e-12);
+    EXPECT_NEAR(t.camera_home.y, 10 / kSqrt5, 1e-12);
+    // The texture cameras follow the battle view; the interface stays on its own view.
+    // The texture cameras follow the battle view; the clip camera from the first frame on; the
+    // interface stays on its own view.
+    const auto follows = [&t](const Camera* c) {
+        return c->transform->position.x == t.main_camera->transform->position.x &&
+               c->transform->position.y == t.main_camera->transform->position.y && c->transform->scale.x == 1.15;
+    };
+    for (Camera* c : {t.shade_camera, t.reflection_camera, t.distortion_camera, t.outline_camera}) EXPECT_TRUE(follows(c));
+    EXPECT_FALSE(follows(t.clip_camera));
+    battle_of(b)->prerender();
+    EXPECT_TRUE(follows(t.clip_camera));
+    EXPECT_EQ(t.ui_camera->transform->position.x, 640.0);
+}
+
+TEST(BattleScene, TheParticleCoreKnowsTheBattlesLayersAndSpawnsNothingInFastMode) {
+    for (const bool fast : {false, true}) {
+        DemoBattle b(scene_options(false, fast));
+        auto* core = static_cast<ParticleCore*>(b.scene->first_of_type(ParticleCore::kTypeId));
+        ASSERT_NE(core, nullptr);
+        const std::map<std::string, int32_t> expected{
+            {"default", 25}, {"splatters", 11}, {"distortions", 3}, {"sorted_distortions", 1}, {"top", 33}};
+        EXPECT_EQ(core->render_layers, expected);
+        EXPECT_EQ(core->disabled, fast);
+        EXPECT_EQ(battle_of(b)->fast_mode, fast);
+        // The demo's gibs: systems unless the battle skips its presentation.
+        const std::vector<ComponentHandle> gibs = core->spawn("Gibs_default", battle_of(b));
+        EXPECT_EQ(gibs.empty(), fast);
+        // World points are drawn through the battle's projection.
+        const float* m = core->default_projection;
+        EXPECT_NEAR(m[0] * 1.0f + m[8] * 0.0f, 2 / kSqrt5, 1e-6);
+        EXPECT_NEAR(m[1] * 2.0f + m[5] * 1.0f + m[9] * 3.0f, 2 / kSqrt5 + 1.0 + 3 / kSqrt5, 1e-6);
+        EXPECT_NEAR(m[8], -2 / kSqrt5, 1e-6);
+    }
+}
+
+TEST(BattleScene, TheTilesetsGlobalObjectsComeInTheirCountsAndOrder) {
+    struct Case {
+        const char* objects;
+        std::vector<std::pair<int32_t, std::pair<int, int>>> counts;  // class id -> lowest, highest
+    };
+    const std::vector<Case> cases{
+        {"Butterfly { count [2 4] }\nDebris { }", {{Butterfly::kTypeId, {2, 4}}, {Debris::kTypeId, {1, 1}}}},
+        {"Firefly { count 3 }\nCockroach { count 0 }", {{Firefly::kTypeId, {3, 3}}, {Cockroach::kTypeId, {0, 0}}}},
+        {"Fly { count [5 5] }\nLighting { ambient 0.8 }\nNoSuchThing { }", {{Fly::kTypeId, {5, 5}}, {Lighting::kTypeId, {1, 1}}}},
+    };
+    for (const Case& k : cases) {
+        const std::string text = "default_tileset alley\nalley {\n Pigeon AlleyPigeon\n global_objects {\n" +
+                                 std::string(k.objects) + "\n }\n}\n";
+        // The demo's content with a tileset of these objects.
+        const std::shared_ptr<const TilesetContent> tilesets = TilesetContent::from(RukObject::load_from_text(text));
+        Options options = scene_options();
+        options.prepare = [tilesets](Director&) { set_tileset_content(tilesets); };
+        DemoBattle b(options);
+        uint32_t last_of_previous = 0;
+        for (const auto& [type, bounds] : k.counts) {
+            std::vector<uint32_t> ids;
+            if (ComponentTypeList* list = b.scene->type_list(type))
+                for (Component* c : *list)
+                    if (c->type_id() == type) ids.push_back(c->id);
+            EXPECT_GE(int(ids.size()), bounds.first) << k.objects << " " << type;
+            EXPECT_LE(int(ids.size()), bounds.second) << k.objects << " " << type;
+            // Each class's objects come after the previous class's, in the file's order.
+            for (uint32_t id : ids) EXPECT_GT(id, last_of_previous) << k.objects << " " << type;
+            if (!ids.empty()) last_of_previous = *std::max_element(ids.begin(), ids.end());
+        }
+    }
+}
+
+TEST(BattleScene, AutoplayGivesThePlayersCatsAnAIBrainAndRandomAIOnlyWithIt) {
+    struct Case {
+        bool autoplay, random_ai;
+        const char* brain;
+    };
+    for (const Case& k : {Case{false, false, "PlayerBrain"}, Case{true, false, "GenericBrain"},
+                          Case{true, true, "RandomBrain"}, Case{false, true, "PlayerBrain"}}) {
+        std::map<std::string, int> asked;
+        character_makers().brain = [&asked](const std::string& name, Character* owner, const RukObject&) -> ai::Brain* {
+            if (owner->is_player_cat || owner->cat) ++asked[name];
+            return nullptr;
+        };
+        {
+            DemoBattle b(scene_options(k.autoplay, false, k.random_ai));
+            EXPECT_EQ(battle_of(b)->autoplay, k.autoplay);
+            EXPECT_EQ(battle_of(b)->random_ai, k.random_ai);
+        }
+        character_makers().brain = nullptr;
+        // The team's four cats.
+        EXPECT_EQ(asked, (std::map<std::string, int>{{k.brain, 4}})) << k.autoplay << k.random_ai;
+    }
+}
+
+TEST(BattleScene, AShakeAlreadyInTheSharedSceneIsKeptAndNoneIsAdded) {
+    Options options = scene_options();
+    ScreenShake* shared_shake = nullptr;
+    options.prepare = [&shared_shake](Director& d) {
+        if (d.shared_scene) shared_shake = d.shared_scene->AddComponent<ScreenShake>(d.shared_scene->create_entity());
+    };
+    DemoBattle b(options);
+    ASSERT_NE(shared_shake, nullptr);
+    EXPECT_EQ(b.scene->first_of_type(ScreenShake::kTypeId), nullptr);
+    // Without one, the battle makes its own, which follows the battle view and the interface.
+    DemoBattle own(scene_options());
+    auto* shake = static_cast<ScreenShake*>(own.scene->first_of_type(ScreenShake::kTypeId));
+    ASSERT_NE(shake, nullptr);
+    EXPECT_EQ(shake->main_camera, battle_of(own)->main_camera);
+    EXPECT_EQ(shake->second_camera, battle_of(own)->ui_camera);
+}
+
+TEST(BattleScene, TheRulesReadTheScenesRecordWhileItLives) {
+    DemoBattle b(scene_options(true, true, false));
+    TacticsTest* t = battle_of(b);
+    const BattleSceneRecord* record = battle_scene_record(*b.control);
+    EXPECT_EQ(record, static_cast<const BattleSceneRecord*>(t));
+    EXPECT_EQ(player_brain_stand_in(record), "GenericBrain");
+    // The view's top edge is what the battle view shows, refreshed every step.
+    b.step();
+    EXPECT_EQ(t->view_top, t->visible_world[3]);
+    EXPECT_GT(t->visible_world[3], t->visible_world[1]);
+    // The overlay clip holds the turn only while one plays.
+    EXPECT_FALSE(t->overlay_playing());
+    // A battle scene component that goes takes its record with it.
+    t->destroy_entity();
+    b.step();
+    EXPECT_EQ(battle_scene_record(*b.grid), nullptr);
+    EXPECT_EQ(b.scene->first_of_type(TacticsTest::kTypeId), nullptr);
+}
+
+TEST(BattleScene, EachFrameAdvancesTheHighlightClockUnlessTheBattleIsPaused) {
+    DemoBattle b(scene_options());
+    TacticsTest* t = battle_of(b);
+    double& clock = cats::highlight_clock();
+    const double kept = clock;
+    clock = 0.0;
+    t->prerender();
+    t->prerender();
+    EXPECT_NEAR(clock, 2.0 / 60.0, 1e-9);
+    b.scene->paused = true;
+    t->prerender();
+    EXPECT_NEAR(clock, 2.0 / 60.0, 1e-9);
+    b.scene->paused = false;
+    clock = kept;
+}
+
+// The rings and the distortion art of a battle are drawn by the battle's own distortion camera:
+// the first ring gives the battle view the refraction pass reading it, later ones nothing more.
+TEST(BattleScene, RingsBendThePictureThroughTheBattlesDistortionCamera) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
+    Options options = scene_options();
+    options.prepare = [&shell](Director& d) { d.context.shell = &shell; };
+    DemoBattle b(options);
+    TacticsTest& t = *battle_of(b);
+    const auto cameras = [&b] {
+        ComponentTypeList* list = b.scene->type_list(Camera::kTypeId);
+        return list ? list->size() : size_t(0);
+    };
+    ASSERT_EQ(cameras(), size_t(7));
+    for (int i = 0; i < 2; ++i) {
+        auto* ring = b.scene->AddComponent<DistortionRing>(b.scene->create_entity());
+        ASSERT_NE(ring, nullptr);
+        ring->init({5.5, 0.0, 3.5}, 2.5, 4.0, 0.75);
+        EXPECT_EQ(ensure_refraction(*ring), t.distortion_camera) << i;
+    }
+    EXPECT_EQ(cameras(), size_t(7)) << "no second camera draws the distortion layers";
+    EXPECT_EQ(t.main_camera->post_process[size_t(kRefractionPassLayer)].size(), 1u);
+    EXPECT_FALSE(t.main_camera->layer_mask[size_t(RingBase::kLayer)]);
+    EXPECT_FALSE(t.main_camera->layer_mask[size_t(kDistortionParticleLayer)]);
+}
+
+TEST(BattleScene, TheZoomOutEasesTheViewBackAndUpFromItsHome) {
+    DemoBattle b(scene_options());
+    TacticsTest& t = *battle_of(b);
+    b.step();
+    // Not running: the view stays where the set-up put it.
+    EXPECT_EQ(t.zoomout_time, -1.0);
+    EXPECT_DOUBLE_EQ(t.main_camera->transform->scale.x, 1.15);
+    t.zoomout_duration = 1.0;
+    t.zoomout_time = 0.0;
+    // Half-way (30 steps of 1/60 s): d = (cos(pi / 2) + 1) / 2 = 0.5.
+    b.step(30);
+    EXPECT_NEAR(t.zoomout_time, 0.5, 1e-9);
+    EXPECT_NEAR(t.main_camera->transform->scale.x, 1.15 * 0.5 + 1.725 * 0.5, 1e-9);
+    EXPECT_NEAR(t.main_camera->transform->position.x, t.camera_home.x, 1e-12);
+    EXPECT_NEAR(t.main_camera->transform->position.y, t.camera_home.y + 1.0, 1e-9);
+    // Past the end it rests at 1.725, two units up.
+    b.step(60);
+    EXPECT_NEAR(t.main_camera->transform->scale.y, 1.725, 1e-9);
+    EXPECT_NEAR(t.main_camera->transform->position.y, t.camera_home.y + 2.0, 1e-9);
+}
+
+// Pixels of the picture whose three channels are all bright: the mask's white, lit or not.
+int bright_pixels(const test::Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const test::Rgb c = p.at(x, y);
+            if (c.r >= 200 && c.g >= 200 && c.b >= 200) ++n;
+        }
+    return n;
+}
+
+// A character's mask is white art the battle keeps on a layer no camera draws; layer 2 reaches
+// only the distortion texture. Shown on either, the mask leaves the alley's picture as it was;
+// the same art on the characters' layer is a white block.
+TEST(BattleScenePicture, AShownMaskOnLayer29Or2DoesNotAppearWhereOnTheCharactersLayerItDoes) {
+    QUILL_REQUIRE_GL();
+    // The art draws from the start: its files are read (and the drawing hooks installed) first.
+    art_shell::drawn_demo_swf("swfs/combat.swf");
+    art_shell::drawn_demo_swf("swfs/creatures.swf");
+    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf"}, true);
+    Options options = scene_options();
+    options.workers = 0;
+    options.prepare = [&shell](Director& d) { d.context.shell = &shell; };
+    DemoBattle b(options);
+    ASSERT_NE(battle_of(b), nullptr);
+    auto* mask = b.scene->AddComponent<RendererIso>(b.scene->create_entity(), std::string("CharacterMask"));
+    ASSERT_NE(mask, nullptr);
+    ASSERT_NE(mask->display, nullptr) << "the demo's mask art";
+    mask->transform->position = {6.0, 0.0, 4.0};
+    mask->transform->scale = {0.2, 0.2};
+    // The battle opens with the camera dropping in; a second later it rests over the board.
+    b.step(70);
+    const auto picture = [&](int32_t layer) {
+        mask->set_layer(layer);
+        b.step();
+        const test::Picture p = test::render_scene(1280, 720, [&] { b.director->render(1.0 / 60.0, 1.0); });
+        test::write_png(test::output_folder() + "battle_mask_layer" + std::to_string(layer) + ".png", p.width, p.height, p.rgb);
+        return p;
+    };
+    const test::Picture shown_picture = picture(25);
+    const int shown = bright_pixels(shown_picture);
+    EXPECT_GT(shown, 5000) << "the mask art on the characters' layer";
+    // The battle view drew the alley around it: ground, not the cleared background.
+    EXPECT_FALSE(test::near(shown_picture.at(640, 600), test::kClearRgb, 6)) << shown_picture.at(640, 600);
+    for (const int32_t hidden_layer : {29, 2})
+        EXPECT_LT(bright_pixels(picture(hidden_layer)), shown / 50) << "nothing of the mask on layer " << hidden_layer;
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
