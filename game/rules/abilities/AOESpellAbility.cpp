@@ -158,10 +158,10 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
     if (lowered(centre_particle) != "none" && lowered(area_particle) == "none") {
         SpriteFacing look = facing_from_direction(ModifiedKnockbackDirection(origin, target, target, facing));
         if (!orient) look = {1, ""};
-        std::string name = centre_particle;
-        if (!look.letter.empty() && SpellParticle::symbol_exists && SpellParticle::symbol_exists(name + look.letter))
-            name += look.letter;
-        aoe_spawn_particle(name, centre_palette, target, 0.0, look.flip, art, [hit_all](int64_t) { hit_all(); });
+        std::string clip = centre_particle;
+        if (!look.letter.empty() && SpellParticle::symbol_exists && SpellParticle::symbol_exists(clip + look.letter))
+            clip += look.letter;
+        aoe_spawn_particle(clip, centre_palette, target, 0.0, look.flip, art, [hit_all](int64_t) { hit_all(); });
         return;
     }
     for (iVec2D c : hit_cells) {
@@ -195,11 +195,11 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
         const bool tagged = !target_info.can_multihit && !simultaneous;
         if (lowered(shown) != "none") {
             double flip = 1.0;
-            const std::string name = SpellParticle::clip_for_direction(shown, orient ? h : iVec2D{0, 0}, flip);
+            const std::string clip = SpellParticle::clip_for_direction(shown, orient ? h : iVec2D{0, 0}, flip);
             // Which way the art faces is the view's business: a random flip draws from the visual
             // stream, so a drawn battle and a headless one still roll the same hits.
             if (fx_random_flip) flip = random_sign(thread_visual_random);
-            SpellParticle* p = aoe_spawn_particle(name, c == target ? centre_palette : area_palette, c, T, flip, art,
+            SpellParticle* p = aoe_spawn_particle(clip, c == target ? centre_palette : area_palette, c, T, flip, art,
                                                   [simultaneous, hit_cell, c](int64_t) {
                                                       if (!simultaneous) hit_cell(c);
                                                   });
@@ -219,11 +219,11 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
     }
 }
 
-SpellParticle* Ability::aoe_spawn_particle(const std::string& name, int32_t palette, iVec2D cell, double delay,
+SpellParticle* Ability::aoe_spawn_particle(const std::string& clip, int32_t palette, iVec2D cell, double delay,
                                            double x_multiplier, const RukObject& params,
                                            std::function<void(int64_t)> on_hit) {
     if (owner && owner->combat_animation_queue)
-        return owner->combat_animation_queue->SpawnParticle(name, palette, cell, delay, x_multiplier, params,
+        return owner->combat_animation_queue->SpawnParticle(clip, palette, cell, delay, x_multiplier, params,
                                                             std::move(on_hit));
     // A caster with no queue of its own (a stand-in owner) still shows its art in the battle.
     Scene* scene = grid ? grid->owning_scene() : nullptr;
@@ -237,7 +237,7 @@ SpellParticle* Ability::aoe_spawn_particle(const std::string& name, int32_t pale
     made->source = owner ? owner->grid_object : nullptr;
     made->mirror_x = x_multiplier == 0.0 ? 1.0 : x_multiplier;
     const PooledHandle<SpellParticle> kept(made);
-    made->init(name, palette, cell, delay, params, std::move(on_hit));
+    made->init(clip, palette, cell, delay, params, std::move(on_hit));
     SpellParticle* live = kept.get();
     return live && !live->destroyed ? live : nullptr;
 }

@@ -310,7 +310,7 @@ protected:
     // An area cast's art at a cell, spawned by the owner's queue so the cast waits for its hit;
     // and a hit that lands after a while with nothing shown. Both give the live effect to tag,
     // or null when it is already gone.
-    SpellParticle* aoe_spawn_particle(const std::string& name, int32_t palette, iVec2D cell, double delay,
+    SpellParticle* aoe_spawn_particle(const std::string& clip, int32_t palette, iVec2D cell, double delay,
                                       double x_multiplier, const RukObject& params, std::function<void(int64_t)> on_hit);
     SpellParticle* aoe_delay_hit(double seconds, std::function<void()> hit);
 };
