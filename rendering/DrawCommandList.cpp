@@ -10,6 +10,7 @@
 #include "rendering/Material.h"
 #include "rendering/RenderStateStack.h"
 #include "rendering/RenderTarget.h"
+#include "rendering/Shader.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic {
@@ -210,6 +211,11 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
     if (!log_assert(instance_count_ < slot_capacity(), "draw recorded while the draw list is full: dropped"))
         return;
     pending_gl_state.vertex_array = vertex_array;
+    Material* const drawn_material = pending_gl_state.material;
+    // A full program that did not build (a broken file) leaves the others to draw on their own.
+    if (standard_as_full && standard_rank(drawn_material) > 0 && DefaultFullMaterial->shader &&
+        DefaultFullMaterial->shader->compiled)
+        pending_gl_state.material = DefaultFullMaterial;
     if (RenderTarget* target = current_render_target;
         target && target->depth_stencil_on_demand &&
         (pending_gl_state.flags & (glstate::kDepthTest | glstate::kStencilTest)) != 0)
@@ -235,6 +241,7 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
             new_group(mode);
         }
     }
+    pending_gl_state.material = drawn_material;
 
     if (features_.persistent_buffers)
         wait_for_ring_slot();

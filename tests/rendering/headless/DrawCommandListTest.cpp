@@ -168,6 +168,51 @@ TEST(DrawCommandList, StandardMaterialsMergeUpwardsAndOthersStartAGroup) {
     list.flush();
 }
 
+// With standard_as_full, plain and gradient draws record the full material, whatever their
+// neighbours; other materials keep theirs, the material of the draws that follow is their own,
+// and a full material whose program did not build replaces nothing.
+TEST(DrawCommandList, StandardAsFullRecordsEveryStandardDrawWithTheFullMaterial) {
+    HeadlessRenderer renderer;
+    auto shader = test::headless_shader({});
+    auto broken = test::headless_shader({}, 78);
+    broken->compiled = false;
+    Material plain(shader.get()), gradient(shader.get()), full(shader.get()), custom(shader.get());
+    plain.standard = gradient.standard = full.standard = true;
+    DefaultMaterial = &plain;
+    DefaultGradientMaterial = &gradient;
+    DefaultFullMaterial = &full;
+    DrawCommandList& list = draw_list();
+    list.standard_as_full = true;
+    set_current_material(&plain);
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    EXPECT_EQ(pending_gl_state.material, &plain);
+    set_current_material(&custom);
+    list.add_draw(GL_TRIANGLES, 5, 6, 6, 0);
+    set_current_material(&gradient);
+    list.add_draw(GL_TRIANGLES, 6, 12, 6, 0);
+    set_current_material(&plain);
+    list.add_draw(GL_TRIANGLES, 7, 18, 6, 0);
+    ASSERT_EQ(list.groups().size(), 4u);
+    EXPECT_EQ(list.groups()[0].state.material, &full);
+    EXPECT_EQ(list.groups()[1].state.material, &custom);
+    EXPECT_EQ(list.groups()[2].state.material, &full);
+    EXPECT_EQ(list.groups()[3].state.material, &full);
+    EXPECT_EQ(pending_gl_state.material, &plain);
+    list.flush();
+
+    full.set_shader(broken.get());
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    ASSERT_EQ(list.groups().size(), 1u);
+    EXPECT_EQ(list.groups()[0].state.material, &plain);
+    list.flush();
+
+    list.standard_as_full = false;
+    full.set_shader(shader.get());
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    EXPECT_EQ(list.groups()[0].state.material, &plain);
+    list.flush();
+}
+
 TEST(DrawCommandList, ANewPrimitiveModeStartsAGroupEvenWithEqualState) {
     HeadlessRenderer renderer;
     DrawCommandList& list = draw_list();
