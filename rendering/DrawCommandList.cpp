@@ -212,9 +212,10 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
         return;
     pending_gl_state.vertex_array = vertex_array;
     Material* const drawn_material = pending_gl_state.material;
-    // A full program that did not build (a broken file) leaves the others to draw on their own.
-    if (standard_as_full && standard_rank(drawn_material) > 0 && DefaultFullMaterial->shader &&
-        DefaultFullMaterial->shader->compiled)
+    // Without a full program that built (none made yet, a broken file) the others draw on
+    // their own.
+    if (standard_as_full && standard_rank(drawn_material) > 0 && DefaultFullMaterial &&
+        DefaultFullMaterial->shader && DefaultFullMaterial->shader->compiled)
         pending_gl_state.material = DefaultFullMaterial;
     if (RenderTarget* target = current_render_target;
         target && target->depth_stencil_on_demand &&

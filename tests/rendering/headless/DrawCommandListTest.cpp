@@ -206,6 +206,14 @@ TEST(DrawCommandList, StandardAsFullRecordsEveryStandardDrawWithTheFullMaterial)
     EXPECT_EQ(list.groups()[0].state.material, &plain);
     list.flush();
 
+    // Nor does it without a full material at all.
+    DefaultFullMaterial = nullptr;
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    ASSERT_EQ(list.groups().size(), 1u);
+    EXPECT_EQ(list.groups()[0].state.material, &plain);
+    list.flush();
+    DefaultFullMaterial = &full;
+
     list.standard_as_full = false;
     full.set_shader(shader.get());
     list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
