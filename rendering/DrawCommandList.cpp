@@ -3,12 +3,14 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "rendering/Material.h"
 #include "rendering/RenderStateStack.h"
 #include "rendering/RenderTarget.h"
+#include "rendering/Shader.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic {
@@ -57,10 +59,15 @@ void DrawCommandList::create_buffers() {
     if (created_)
         release_buffers();
     features_ = draw_path_features();
+    make_buffers();
+}
+
+void DrawCommandList::make_buffers() {
     GlBackend& g = gl();
+    const size_t slot = static_cast<size_t>(slot_capacity());
     const size_t slots = features_.persistent_buffers ? kRingSlots : 1;
-    const size_t instance_bytes = slots * kSlotCapacity * kInstanceBytes;
-    const size_t command_bytes = slots * kSlotCapacity * kCommandBytes;
+    const size_t instance_bytes = slots * slot * kInstanceBytes;
+    const size_t command_bytes = slots * slot * kCommandBytes;
     if (features_.persistent_buffers) {
         const uint32_t storage = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT;
         const uint32_t access = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_FLUSH_EXPLICIT_BIT;
@@ -84,39 +91,76 @@ void DrawCommandList::create_buffers() {
             g.bind_buffer(GL_DRAW_INDIRECT_BUFFER, indirect_buffer_.get());
             g.buffer_data(GL_DRAW_INDIRECT_BUFFER, command_bytes, nullptr, GL_DYNAMIC_DRAW);
         }
-        heap_instances_ = std::make_unique<DrawInstance[]>(kSlotCapacity);
-        heap_commands_ = std::make_unique<DrawElementsIndirectCommand[]>(kSlotCapacity);
+        heap_instances_ = std::make_unique<DrawInstance[]>(slot);
+        heap_commands_ = std::make_unique<DrawElementsIndirectCommand[]>(slot);
         instances_ = heap_instances_.get();
         commands_ = heap_commands_.get();
     }
     // Without the buffer-storage path a mapping could fail; fall back to memory of our own.
     if (!instances_ || !commands_) {
-        heap_instances_ = std::make_unique<DrawInstance[]>(kSlotCapacity * slots);
-        heap_commands_ = std::make_unique<DrawElementsIndirectCommand[]>(kSlotCapacity * slots);
+        heap_instances_ = std::make_unique<DrawInstance[]>(slot * slots);
+        heap_commands_ = std::make_unique<DrawElementsIndirectCommand[]>(slot * slots);
         instances_ = heap_instances_.get();
         commands_ = heap_commands_.get();
         features_.persistent_buffers = false;
     }
-    ring_slot_ = 0;
-    ring_base_ = 0;
+    ++buffer_generation_;
+    // The ring goes on where it was, in the new buffers; no flush has used them yet.
+    ring_slot_ = features_.persistent_buffers ? ring_slot_ % kRingSlots : 0;
+    ring_base_ = ring_slot_ * slot_capacity();
     created_ = true;
 }
 
-void DrawCommandList::release_buffers() {
+void DrawCommandList::drop_buffers() {
     for (void*& fence : fences_) {
         if (fence)
             gl().delete_sync(fence);
         fence = nullptr;
     }
-    reset_recording();
     instance_buffer_.reset();
     indirect_buffer_.reset();
     heap_instances_.reset();
     heap_commands_.reset();
     instances_ = nullptr;
     commands_ = nullptr;
+}
+
+void DrawCommandList::release_buffers() {
+    drop_buffers();
+    reset_recording();
     ring_slot_ = ring_base_ = 0;
     created_ = false;
+    capacity_ = kInitialCapacity;
+}
+
+void DrawCommandList::reserve(int32_t draws) {
+    const int32_t wanted = std::min(std::max(draws, capacity_), kCapacity);
+    if (wanted == capacity_)
+        return;
+    // During a flush the recorded draws still sit in the buffers being read.
+    if (!log_assert(!flushing_ && !pre_flushing_, "the draw list cannot grow while it flushes"))
+        return;
+    flush();
+    capacity_ = wanted;
+    if (!created_)
+        return;
+    drop_buffers();
+    make_buffers();
+}
+
+void DrawCommandList::note_instance_attributes(uint32_t vertex_array) {
+    if (vertex_array != 0)
+        attribute_generation_[vertex_array] = buffer_generation_;
+}
+
+void DrawCommandList::repoint_instance_attributes(uint32_t vertex_array) {
+    if (vertex_array == 0 || !features_.base_instance)
+        return;
+    const auto it = attribute_generation_.find(vertex_array);
+    // A vertex array that was never set up for instances is left as its owner made it.
+    if (it == attribute_generation_.end() || it->second == buffer_generation_)
+        return;
+    setup_instance_attributes(vertex_array);
 }
 
 void DrawCommandList::reset_recording() {
@@ -164,9 +208,15 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
         create_buffers();
     // Only a pre-flush callback that draws could get here (they must not): refuse rather than
     // write past the arrays.
-    if (!log_assert(instance_count_ < kSlotCapacity, "draw recorded while the draw list is full: dropped"))
+    if (!log_assert(instance_count_ < slot_capacity(), "draw recorded while the draw list is full: dropped"))
         return;
     pending_gl_state.vertex_array = vertex_array;
+    Material* const drawn_material = pending_gl_state.material;
+    // Without a full program that built (none made yet, a broken file) the others draw on
+    // their own.
+    if (standard_as_full && standard_rank(drawn_material) > 0 && DefaultFullMaterial &&
+        DefaultFullMaterial->shader && DefaultFullMaterial->shader->compiled)
+        pending_gl_state.material = DefaultFullMaterial;
     if (RenderTarget* target = current_render_target;
         target && target->depth_stencil_on_demand &&
         (pending_gl_state.flags & (glstate::kDepthTest | glstate::kStencilTest)) != 0)
@@ -192,6 +242,7 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
             new_group(mode);
         }
     }
+    pending_gl_state.material = drawn_material;
 
     if (features_.persistent_buffers)
         wait_for_ring_slot();
@@ -221,9 +272,12 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
 
     ++instance_count_;
     has_pending_ = true;
-    if (!flushing_ && !pre_flushing_ && instance_count_ >= kCapacity) {
+    if (!flushing_ && !pre_flushing_ && instance_count_ >= capacity_) {
         flush();
-    } else if (replaying && instance_count_ == kSlotCapacity) {
+        // A frame this large will come again: the next one records it whole.
+        if (capacity_ < kCapacity)
+            reserve(capacity_ * 2);
+    } else if (replaying && instance_count_ == slot_capacity()) {
         // A replayed callback filled the reserve: draw what it made so far, then write its next
         // draws over the reserve again once GL has read it.
         submit_replayed_groups();
@@ -280,6 +334,8 @@ void DrawCommandList::upload(int32_t first_instance, int32_t first_command) {
 void DrawCommandList::process_group(DrawGroup& group) {
     group.state.apply();
     applied_gl_state = group.state;
+    if (group.command_count > 0)
+        repoint_instance_attributes(group.state.vertex_array);
     if (group.callback)
         replay_callback(group.callback);
     if (group.command_count <= 0)
@@ -376,18 +432,20 @@ void DrawCommandList::flush() {
             gl().delete_sync(fence);
         fence = gl().fence_sync();
         ring_slot_ = (ring_slot_ + 1) % kRingSlots;
-        ring_base_ = ring_slot_ * kSlotCapacity;
+        ring_base_ = ring_slot_ * slot_capacity();
     }
     current_material = pending_gl_state.material;
     reset_recording();
     flushing_ = false;
 }
 
-void setup_instance_attributes() {
+void setup_instance_attributes(uint32_t vertex_array) {
     if (!draw_path_features().base_instance)
         return;
     GlBackend& g = gl();
-    g.bind_buffer(GL_ARRAY_BUFFER, draw_list().instance_buffer());
+    DrawCommandList& list = draw_list();
+    list.note_instance_attributes(vertex_array);
+    g.bind_buffer(GL_ARRAY_BUFFER, list.instance_buffer());
     const int32_t stride = static_cast<int32_t>(sizeof(DrawInstance));
     for (uint32_t i = 0; i < 4; ++i) {
         g.enable_vertex_attrib_array(3 + i);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "rendering/GLState.h"
@@ -52,8 +53,12 @@ struct DrawGroup {
 
 class DrawCommandList {
 public:
-    // Draws recorded between flushes; the next one flushes first.
+    // Draws recorded between flushes at the most; the next one flushes first.
     static constexpr int32_t kCapacity = 32768;
+    // What the buffers hold at first. A list that fills up flushes, and its buffers then grow
+    // (twice as large, up to kCapacity): a loading screen's few draws do not pay for the
+    // largest frame's, which a software renderer would zero-fill before the first frame.
+    static constexpr int32_t kInitialCapacity = 1024;
     // Room after a full list for what replayed callbacks draw during its flush.
     static constexpr int32_t kReplayReserve = 1024;
     static constexpr int32_t kSlotCapacity = kCapacity + kReplayReserve;
@@ -65,6 +70,11 @@ public:
     DrawCommandList& operator=(const DrawCommandList&) = delete;
 
     bool recording_enabled = true;
+    // While set, draws of the plain and gradient materials record the full one, which draws
+    // what they draw (the gradient atlas's row 0 is white, and a fill that is no bitmap reads
+    // no bitmap). On a software renderer a program's first draw compiles its code, at a cost
+    // above the whole frame's: the loading frames, the first the player sees, build one.
+    bool standard_as_full = false;
     bool replaying = false;
     int32_t draw_call_count = 0;
     int32_t flush_count = 0;
@@ -73,8 +83,17 @@ public:
     // Makes the instance and indirect buffers for the path of draw_path_features(). Once, after
     // the context exists and before any mesh is uploaded; again only after release_buffers.
     void create_buffers();
-    // Deletes the GL buffers while the context is current, and drops what was recorded.
+    // Deletes the GL buffers while the context is current, and drops what was recorded; the
+    // next buffers start at kInitialCapacity again.
     void release_buffers();
+    // Makes room for `draws` draws between flushes (kCapacity at the most): what is recorded
+    // is flushed first, then the buffers are made again at the new size. Never smaller.
+    void reserve(int32_t draws);
+    int32_t capacity() const { return capacity_; }
+    int32_t slot_capacity() const { return capacity_ + kReplayReserve; }
+    // Counts the instance buffers made; a vertex array set up for an older one is pointed at
+    // the current one before its next draw.
+    uint32_t buffer_generation() const { return buffer_generation_; }
 
     void add_draw(uint32_t mode, uint32_t vertex_array, uint32_t first_index, uint32_t index_count,
                   int32_t base_vertex);
@@ -95,7 +114,16 @@ public:
     uint32_t indirect_buffer() const { return indirect_buffer_.get(); }
     const DrawPathFeatures& features() const { return features_; }
 
+    // Notes that this vertex array's instance attributes point at the current instance buffer.
+    void note_instance_attributes(uint32_t vertex_array);
+
 private:
+    // Makes the GL buffers (or the arrays of the path without base instances) at capacity_.
+    void make_buffers();
+    // Deletes the GL buffers and their fences, keeping the recording and the capacity.
+    void drop_buffers();
+    // Points a vertex array that was set up for an older instance buffer at the current one.
+    void repoint_instance_attributes(uint32_t vertex_array);
     void new_group(uint32_t mode);
     void wait_for_ring_slot();
     void wait_for_fence(void* fence);
@@ -128,6 +156,10 @@ private:
     GlBuffer instance_buffer_;
     GlBuffer indirect_buffer_;
     bool created_ = false;
+    int32_t capacity_ = kInitialCapacity;
+    uint32_t buffer_generation_ = 0;
+    // For each vertex array set up for instances, the generation of the buffer it points at.
+    std::unordered_map<uint32_t, uint32_t> attribute_generation_;
 
     // During a flush: where the recorded list ended, and how much of the tail that replayed
     // callbacks wrote has been made visible to GL.
@@ -142,8 +174,8 @@ private:
 // The one list every drawing path records into.
 DrawCommandList& draw_list();
 
-// Points attributes 3-9 of the vertex array being set up at the instance buffer (only on the
-// instanced paths).
-void setup_instance_attributes();
+// Points attributes 3-9 of the vertex array being set up (bound) at the instance buffer (only
+// on the instanced paths); the draw list points it again when that buffer is made anew.
+void setup_instance_attributes(uint32_t vertex_array);
 
 }  // namespace brennic

@@ -156,7 +156,7 @@ int32_t MondoBufferPool_::Load(VertexBuffer& mesh) {
     m.vertex_array = GlVertexArray::create();
     gl().bind_vertex_array(m.vertex_array.get());
     m.reserve(static_cast<int32_t>(mesh.vertices.size()), static_cast<int32_t>(mesh.indices.size()));
-    setup_instance_attributes();
+    setup_instance_attributes(m.vertex_array.get());
     applied_gl_state.vertex_array = m.vertex_array.get();
     m.try_load(mesh);
     return static_cast<int32_t>(buffers.size() - 1);

@@ -115,7 +115,7 @@ void VertexBuffer::upload() {
         g.buffer_data(GL_ARRAY_BUFFER, size_t{vertices.size()} * sizeof(Vertex), vertices.data(), usage_of(flags));
         g.buffer_data(GL_ELEMENT_ARRAY_BUFFER, size_t{indices.size()} * 4, indices.data(), usage_of(flags));
         setup_vertex_attributes();
-        setup_instance_attributes();
+        setup_instance_attributes(own_vertex_array.get());
         applied_gl_state.vertex_array = own_vertex_array.get();
     }
     flags = static_cast<uint8_t>(flags & ~(kDirty | kReversedUploaded));
@@ -160,7 +160,7 @@ void VertexBuffer::upload_reversed() {
     g.bind_buffer(GL_ELEMENT_ARRAY_BUFFER, own_reversed_index_buffer.get());
     g.buffer_data(GL_ELEMENT_ARRAY_BUFFER, bytes, reversed.data(), usage_of(flags));
     setup_vertex_attributes();
-    setup_instance_attributes();
+    setup_instance_attributes(own_reversed_vertex_array.get());
     applied_gl_state.vertex_array = own_reversed_vertex_array.get();
     flags |= kReversedUploaded;
 }

@@ -95,6 +95,10 @@ public:
         MondoBufferPool().release_all();
         set_draw_path_features(features);
         draw_list().create_buffers();
+        // The list at its largest from the start, as a long-running game has it: the measure is
+        // of frames, not of the list's growth, and the floors write every sprite's values into
+        // the one instance buffer.
+        draw_list().reserve(DrawCommandList::kCapacity);
         shader = std::make_unique<Shader>();
         shader->name = "default.shader";
         shader->source = ResourceManager::get<TextWithIncludesResource>("shaders/default.shader")->text;

@@ -221,6 +221,10 @@ public:
     void release_swfs();
     // One loading-screen frame: frame start, the loader drawn, frame end.
     void draw_loading_frame(double seconds);
+    // Builds the plain and gradient standard programs once. The graphics set-up builds only the
+    // full one, which the loading frames draw every fill with: the first frame waits for one
+    // program, and the first frame that is not a loading frame builds the others.
+    void build_standard_shaders();
     // The texture atlases around loading: settings before the loader, the gradient texture
     // after the loader and after the game files, the bitmap generator after loading.
     void configure_bitmap_atlas();

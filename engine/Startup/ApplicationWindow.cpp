@@ -218,8 +218,6 @@ void ApplicationBase::initGraphics() {
     Material& default_material = standard.plain;
     Material& gradient_material = standard.gradient;
     Material& full_material = standard.full;
-    default_material.set_shader(get_shader("default.shader"));
-    gradient_material.set_shader(get_shader("default_gradient.shader"));
     full_material.set_shader(get_shader("default_full.shader"));
     DefaultMaterial = &default_material;
     DefaultGradientMaterial = &gradient_material;
@@ -232,6 +230,15 @@ void ApplicationBase::initGraphics() {
     swf::bitmap_fill_atlas().bind_textures(full_material);
     set_current_material(DefaultMaterial);
     install_gl_immediate_sink();
+}
+
+void ApplicationBase::build_standard_shaders() {
+    StandardMaterials& standard = standard_materials();
+    // Only the application's own: a drawing context made before the window keeps its defaults.
+    if (DefaultMaterial == &standard.plain && !standard.plain.shader)
+        standard.plain.set_shader(get_shader("default.shader"));
+    if (DefaultGradientMaterial == &standard.gradient && !standard.gradient.shader)
+        standard.gradient.set_shader(get_shader("default_gradient.shader"));
 }
 
 void ApplicationBase::release_graphics() {
@@ -280,6 +287,8 @@ Material* ApplicationBase::presentation_material(double scale) {
 void ApplicationBase::FrameBegin() {
     if (!window)
         return;
+    if (!drawing_loading_frame)
+        build_standard_shaders();
     begin_render_frame(DefaultMaterial);
 
     glEnable(GL_BLEND);

@@ -15,6 +15,7 @@
 #include "brennicswf/tags/DefineSprite.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "platform/Platform.h"
+#include "rendering/DrawCommandList.h"
 #include "rendering/Material.h"
 #include "rendering/RenderStateStack.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -201,7 +202,11 @@ void ApplicationBase::draw_loading_frame(double seconds) {
     drawing_loading_frame = false;
     if (loader_clip)
         loader_clip->color_transform = swf::ColorTransform();
+    // The first frame waits for every program it draws with to be built: one is enough here.
+    DrawCommandList& list = draw_list();
+    list.standard_as_full = true;
     RenderLoadingFrame(seconds);
+    list.standard_as_full = false;
     FrameEnd();
     frame_allocator.reset();
 }

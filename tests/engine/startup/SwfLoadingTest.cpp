@@ -16,7 +16,10 @@
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineFont.h"
 #include "engine/Startup/ApplicationBase.h"
+#include "rendering/DrawCommandList.h"
+#include "rendering/Material.h"
 #include "rendering/MondoBuffer.h"
+#include "rendering/Shader.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 
@@ -61,6 +64,14 @@ public:
     }
     void RenderLoadingFrame(double seconds) override {
         ApplicationBase::RenderLoadingFrame(seconds);
+        for (const DrawGroup& group : draw_list().groups()) {
+            if (group.command_count == 0)
+                continue;
+            if (group.state.material == DefaultMaterial || group.state.material == DefaultGradientMaterial)
+                ++plain_or_gradient_groups;
+            else if (group.state.material == DefaultFullMaterial)
+                ++full_groups;
+        }
         if (!task_started.load())
             ++frames_before_task;
         if (auto* clip = dynamic_cast<swf::MovieClip*>(loader_clip)) {
@@ -74,6 +85,9 @@ public:
     std::atomic<bool> moved{false};
     std::atomic<bool> task_started{false};
     int32_t frames_before_task = 0;
+    // Groups with draws that the loader's frames recorded, by material.
+    int32_t plain_or_gradient_groups = 0;
+    int32_t full_groups = 0;
 };
 
 bool gl_available() { return std::getenv("DISPLAY") != nullptr; }
@@ -161,6 +175,48 @@ TEST(SwfLoading, TheFirstLoadingFrameComesBeforeTheTaskAndWithoutDepthAndStencil
     EXPECT_TRUE(app.main_target->depth_stencil_renderbuffer) << "a game frame draws with depth and stencil";
     EXPECT_FALSE(app.main_target->depth_stencil_on_demand);
     EXPECT_EQ(app.main_target->colour_renderbuffer.get(), colour);
+}
+
+// A loading frame draws its plain and gradient fills with the full material, so the first
+// frame builds one program; the picture is the one the three materials draw, and a game frame
+// still draws with each of them.
+TEST(SwfLoading, LoadingFramesDrawTheirFillsWithOneProgramAndTheSamePicture) {
+    if (!gl_available())
+        GTEST_SKIP() << "needs a display";
+    LoadingApp app(kDemo);
+    // The set-up built the full program only; the loading frames build no other.
+    ASSERT_TRUE(DefaultFullMaterial && DefaultFullMaterial->shader);
+    EXPECT_TRUE(DefaultFullMaterial->shader->compiled);
+    EXPECT_EQ(DefaultMaterial->shader, nullptr);
+    EXPECT_EQ(DefaultGradientMaterial->shader, nullptr);
+    app.load_start_up_swfs();
+    ASSERT_NE(app.loader_clip, nullptr);
+    EXPECT_GT(app.full_groups, 0);
+    EXPECT_EQ(app.plain_or_gradient_groups, 0);
+    EXPECT_FALSE(draw_list().standard_as_full);
+    EXPECT_EQ(DefaultMaterial->shader, nullptr);
+
+    app.screenshot_path = "memory";
+    app.screenshot_frame = 0;
+    app.draw_loading_frame(0.0);
+    ASSERT_FALSE(app.pixels.empty());
+    const std::vector<uint8_t> loading = app.pixels;
+
+    app.plain_or_gradient_groups = 0;
+    app.screenshot_path = "memory";
+    app.FrameBegin();
+    app.RenderLoadingFrame(0.0);
+    app.FrameEnd();
+    EXPECT_GT(app.plain_or_gradient_groups, 0) << "a game frame draws plain fills with their own program";
+    ASSERT_NE(DefaultMaterial->shader, nullptr);
+    EXPECT_TRUE(DefaultMaterial->shader->compiled);
+    ASSERT_NE(DefaultGradientMaterial->shader, nullptr);
+    EXPECT_TRUE(DefaultGradientMaterial->shader->compiled);
+    ASSERT_EQ(app.pixels.size(), loading.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < loading.size(); ++i)
+        differing += app.pixels[i] != loading[i];
+    EXPECT_EQ(differing, 0u);
 }
 
 // The game's application object is never destroyed, so its shutdown is what frees the game's

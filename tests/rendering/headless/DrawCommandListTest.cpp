@@ -168,6 +168,59 @@ TEST(DrawCommandList, StandardMaterialsMergeUpwardsAndOthersStartAGroup) {
     list.flush();
 }
 
+// With standard_as_full, plain and gradient draws record the full material, whatever their
+// neighbours; other materials keep theirs, the material of the draws that follow is their own,
+// and a full material whose program did not build replaces nothing.
+TEST(DrawCommandList, StandardAsFullRecordsEveryStandardDrawWithTheFullMaterial) {
+    HeadlessRenderer renderer;
+    auto shader = test::headless_shader({});
+    auto broken = test::headless_shader({}, 78);
+    broken->compiled = false;
+    Material plain(shader.get()), gradient(shader.get()), full(shader.get()), custom(shader.get());
+    plain.standard = gradient.standard = full.standard = true;
+    DefaultMaterial = &plain;
+    DefaultGradientMaterial = &gradient;
+    DefaultFullMaterial = &full;
+    DrawCommandList& list = draw_list();
+    list.standard_as_full = true;
+    set_current_material(&plain);
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    EXPECT_EQ(pending_gl_state.material, &plain);
+    set_current_material(&custom);
+    list.add_draw(GL_TRIANGLES, 5, 6, 6, 0);
+    set_current_material(&gradient);
+    list.add_draw(GL_TRIANGLES, 6, 12, 6, 0);
+    set_current_material(&plain);
+    list.add_draw(GL_TRIANGLES, 7, 18, 6, 0);
+    ASSERT_EQ(list.groups().size(), 4u);
+    EXPECT_EQ(list.groups()[0].state.material, &full);
+    EXPECT_EQ(list.groups()[1].state.material, &custom);
+    EXPECT_EQ(list.groups()[2].state.material, &full);
+    EXPECT_EQ(list.groups()[3].state.material, &full);
+    EXPECT_EQ(pending_gl_state.material, &plain);
+    list.flush();
+
+    full.set_shader(broken.get());
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    ASSERT_EQ(list.groups().size(), 1u);
+    EXPECT_EQ(list.groups()[0].state.material, &plain);
+    list.flush();
+
+    // Nor does it without a full material at all.
+    DefaultFullMaterial = nullptr;
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    ASSERT_EQ(list.groups().size(), 1u);
+    EXPECT_EQ(list.groups()[0].state.material, &plain);
+    list.flush();
+    DefaultFullMaterial = &full;
+
+    list.standard_as_full = false;
+    full.set_shader(shader.get());
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    EXPECT_EQ(list.groups()[0].state.material, &plain);
+    list.flush();
+}
+
 TEST(DrawCommandList, ANewPrimitiveModeStartsAGroupEvenWithEqualState) {
     HeadlessRenderer renderer;
     DrawCommandList& list = draw_list();
@@ -183,6 +236,7 @@ TEST(DrawCommandList, ANewPrimitiveModeStartsAGroupEvenWithEqualState) {
 TEST(DrawCommandList, TheLastInstanceOfAFlushFlushesAndTheRingMovesOn) {
     HeadlessRenderer renderer(kPathCPersistent);
     DrawCommandList& list = draw_list();
+    list.reserve(DrawCommandList::kCapacity);
     for (int i = 0; i < DrawCommandList::kCapacity - 1; ++i)
         list.add_draw(GL_TRIANGLES, 5, static_cast<uint32_t>(i % 7) * 6, 6, 0);
     EXPECT_EQ(list.flush_count, 0);
@@ -363,6 +417,7 @@ TEST(DrawCommandList, AReplayedCallbackThatFillsTheReserveLosesNoDraw) {
         SCOPED_TRACE(path.name);
         HeadlessRenderer renderer(path.features);
         DrawCommandList& list = draw_list();
+        list.reserve(DrawCommandList::kCapacity);
         const int extra = DrawCommandList::kReplayReserve * 2 + 10;
         list.add_callback([&] {
             for (int i = 0; i < extra; ++i)
@@ -391,6 +446,131 @@ TEST(DrawCommandList, AReplayedCallbackThatFillsTheReserveLosesNoDraw) {
                 ASSERT_EQ(firsts[i], static_cast<int64_t>(i + 1));
         }
     }
+}
+
+// The buffers start small; a list that fills up flushes what it holds and then grows, twice as
+// large each time and never past kCapacity, and every draw still reaches GL once.
+TEST(DrawCommandList, AFullListFlushesThenGrowsUpToItsCap) {
+    for (const PathCase& path : kPaths) {
+        SCOPED_TRACE(path.name);
+        HeadlessRenderer renderer(path.features);
+        DrawCommandList& list = draw_list();
+        RecordingGlBackend& r = renderer.recorder();
+        ASSERT_EQ(list.capacity(), DrawCommandList::kInitialCapacity);
+        const int32_t slots = path.features.persistent_buffers ? DrawCommandList::kRingSlots : 1;
+        auto draws_made = [&r] {
+            int64_t n = 0;
+            for (const GlCall& c : r.calls) {
+                if (c.name == "glDrawElementsBaseVertex")
+                    ++n;
+                else if (c.name == "glDrawElementsInstancedBaseVertexBaseInstance")
+                    n += c.args[3];
+                else if (c.name == "glMultiDrawElementsIndirect")
+                    n += c.args[2];  // one instance per command below
+            }
+            return n;
+        };
+        int32_t expected = DrawCommandList::kInitialCapacity;
+        for (int round = 0; round < 8; ++round) {
+            const uint32_t old_buffer = list.instance_buffer();
+            r.clear();
+            for (int32_t i = 0; i < expected; ++i)
+                list.add_draw(GL_TRIANGLES, 5, static_cast<uint32_t>(i % 2) * 6, 6, 0);
+            EXPECT_EQ(list.instance_count(), 0);
+            EXPECT_EQ(draws_made(), expected);
+            const int32_t next = std::min(expected * 2, DrawCommandList::kCapacity);
+            ASSERT_EQ(list.capacity(), next);
+            if (next != expected && path.features.base_instance) {
+                EXPECT_NE(list.instance_buffer(), old_buffer);
+                const std::vector<GlCall> made = r.named(path.features.persistent_buffers ? "glBufferStorage"
+                                                                                          : "glBufferData");
+                ASSERT_FALSE(made.empty());
+                EXPECT_EQ(made[0].args[0], GL_ARRAY_BUFFER);
+                EXPECT_EQ(made[0].args[1], static_cast<int64_t>(slots) * list.slot_capacity() * 100);
+            }
+            if (next == expected)
+                EXPECT_EQ(list.instance_buffer(), old_buffer);
+            expected = next;
+        }
+        EXPECT_EQ(list.capacity(), DrawCommandList::kCapacity);
+        EXPECT_EQ(list.slot_capacity(), DrawCommandList::kSlotCapacity);
+    }
+}
+
+// Every vertex array drawn on the instanced paths reads the per-draw values through attributes
+// 3-9 from the instance buffer: when the buffer is made anew, a vertex array set up for the old
+// one is pointed at the new one before its first draw, once; one never set up is left alone.
+TEST(DrawCommandList, VertexArraysArePointedAtANewInstanceBufferBeforeTheirNextDraw) {
+    for (const PathCase& path : {kPaths[1], kPaths[2], kPaths[3]}) {
+        SCOPED_TRACE(path.name);
+        HeadlessRenderer renderer(path.features);
+        DrawCommandList& list = draw_list();
+        RecordingGlBackend& r = renderer.recorder();
+        setup_instance_attributes(41);
+        list.add_draw(GL_TRIANGLES, 41, 0, 6, 0);
+        r.clear();
+        list.flush();
+        EXPECT_EQ(r.count("glVertexAttribPointer"), 0u) << r.text();
+
+        list.reserve(4 * DrawCommandList::kInitialCapacity);
+        const uint32_t buffer = list.instance_buffer();
+        list.add_draw(GL_TRIANGLES, 41, 0, 6, 0);
+        list.add_draw(GL_TRIANGLES, 42, 0, 6, 0);  // never set up for instances
+        r.clear();
+        list.flush();
+        const std::vector<size_t> draws = draw_positions(r);
+        ASSERT_EQ(draws.size(), 2u) << r.text();
+        std::vector<int64_t> pointed;
+        bool buffer_bound = false;
+        for (size_t i = 0; i < r.calls.size(); ++i) {
+            const GlCall& c = r.calls[i];
+            if (c.name == "glBindBuffer" && c.args[0] == GL_ARRAY_BUFFER)
+                buffer_bound = c.args[1] == static_cast<int64_t>(buffer);
+            if (c.name != "glVertexAttribPointer")
+                continue;
+            EXPECT_LT(i, draws[0]);
+            EXPECT_TRUE(buffer_bound);
+            EXPECT_EQ(c.args[2], 100);  // the instance stride
+            pointed.push_back(c.args[0]);
+        }
+        EXPECT_EQ(pointed, (std::vector<int64_t>{3, 4, 5, 6, 7, 8, 9}));
+        // The vertex array 41 was bound when it was pointed.
+        const size_t bind = find_call(r, "glBindVertexArray");
+        ASSERT_LT(bind, r.calls.size());
+        EXPECT_EQ(r.calls[bind].args[0], 41);
+        EXPECT_LT(bind, find_call(r, "glVertexAttribPointer"));
+
+        list.add_draw(GL_TRIANGLES, 41, 0, 6, 0);
+        r.clear();
+        list.flush();
+        EXPECT_EQ(r.count("glVertexAttribPointer"), 0u) << r.text();
+    }
+}
+
+// A list that is released and made again starts small again; a reserve never shrinks it, and
+// what was recorded before a reserve is drawn first, from the buffers it was written to.
+TEST(DrawCommandList, AReserveFlushesWhatIsRecordedAndReleasingStartsSmallAgain) {
+    HeadlessRenderer renderer(kPathCPersistent);
+    DrawCommandList& list = draw_list();
+    RecordingGlBackend& r = renderer.recorder();
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    const uint32_t old_buffer = list.instance_buffer();
+    r.clear();
+    list.reserve(5000);
+    EXPECT_EQ(list.capacity(), 5000);
+    EXPECT_EQ(list.flush_count, 1);
+    const size_t draw = find_call(r, "glMultiDrawElementsIndirect");
+    const size_t gone = find_call(r, "delete");
+    ASSERT_LT(draw, r.calls.size()) << r.text();
+    EXPECT_LT(draw, gone);
+    EXPECT_NE(list.instance_buffer(), old_buffer);
+    list.reserve(10);
+    EXPECT_EQ(list.capacity(), 5000);
+    list.reserve(1 << 30);
+    EXPECT_EQ(list.capacity(), DrawCommandList::kCapacity);
+    list.release_buffers();
+    list.create_buffers();
+    EXPECT_EQ(list.capacity(), DrawCommandList::kInitialCapacity);
 }
 
 TEST(DrawCommandList, AfterAFlushTheCurrentMaterialIsThePendingOne) {
