@@ -191,10 +191,23 @@ function(quill_test_settings target)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
 endfunction()
 
+# Test programs and the helper programs tests start are linked at a fixed address. The
+# sanitizers' checks carry millions of pointers (to source locations, type descriptions, globals);
+# in a position-independent program the loader relocates every one of them, and copies each page
+# it writes, at every start: 0.3 CPU s of each start of a rules test program, and every shard, death
+# test and helper process is a start. Not for the Qt programs, whose library wants
+# position-independent callers.
+function(quill_test_executable target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 function(quill_test_program target)
   cmake_parse_arguments(A "" "FILES" "LIBS;SOURCES;OBJECTS" ${ARGN})
   quill_unity(${target} A_SOURCES BATCH ${QUILL_TEST_UNITY_BATCH})
   add_executable(${target} ${A_SOURCES})
+  quill_test_executable(${target})
   quill_test_settings(${target})
   target_link_libraries(${target} PRIVATE ${A_OBJECTS} ${A_LIBS} quill_test_common quill_test_paths GTest::gtest_main)
   set(env "QUILL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "QUILL_BINARY_DIR=${PROJECT_BINARY_DIR}")

@@ -39,6 +39,8 @@ def wrap(log, cmd):
         kind = "run"
     rec = {"kind": kind, "out": out, "argv": cmd if kind == "run" else cmd[:1],
            "user": usage.ru_utime, "sys": usage.ru_stime, "wall": wall}
+    if kind == "run" and "GTEST_SHARD_INDEX" in os.environ:
+        rec["shard"] = os.environ["GTEST_SHARD_INDEX"]
     line = json.dumps(rec) + "\n"
     fd = os.open(log, os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o644)
     try:
@@ -109,6 +111,16 @@ def report(log):
         print("per test program: processes, user s, sys s, wall s")
         for name, (n, u, s, w) in sorted(prog.items(), key=lambda kv: -(kv[1][1] + kv[1][2])):
             print("  %-44s %5d %8.1f %7.1f %8.1f" % (name, n, u, s, w))
+        # One CTest entry is one process of a program (a shard, or a fuzz replay shard); the
+        # entries that outlast the rest decide how long a run on a few cores takes.
+        print("\nheaviest processes: user s, sys s, wall s")
+        for r in sorted(runs, key=lambda r: -r["wall"])[:15]:
+            name = os.path.basename(r["argv"][0])
+            if "shard" in r:
+                name += "." + r["shard"]
+            elif len(r["argv"]) > 1:
+                name += " " + " ".join(os.path.basename(a) for a in r["argv"][1:4])
+            print("  %-52s %8.1f %7.1f %8.1f" % (name[:52], r["user"], r["sys"], r["wall"]))
 
 
 def main():
