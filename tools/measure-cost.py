@@ -4,6 +4,8 @@
   measure-cost.py wrap LOG -- COMMAND...   run COMMAND, append its CPU seconds to LOG
   measure-cost.py report LOG               per-target compile and link CPU seconds, the ten
                                            heaviest objects, test CPU seconds per test program
+  measure-cost.py slowest DIR [N]          the N slowest tests (wall) of the GoogleTest JSON
+                                           reports in DIR (GTEST_OUTPUT=json:DIR/)
 
 tools/measure-cost.sh puts `wrap` in front of every compile, link and test process of a cold
 build; `report` reads what it wrote. CPU seconds, unlike the wall time in .ninja_log, do not
@@ -123,11 +125,34 @@ def report(log):
             print("  %-52s %8.1f %7.1f %8.1f" % (name[:52], r["user"], r["sys"], r["wall"]))
 
 
+def slowest(folder, count):
+    tests = []
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".json"):
+            continue
+        # A program's shards each write a report; GoogleTest numbers the later ones.
+        program = re.sub(r"(_\d+)?\.json$", "", name)
+        try:
+            data = json.load(open(os.path.join(folder, name)))
+        except ValueError:
+            continue
+        for suite in data.get("testsuites", []):
+            for test in suite.get("testsuite", []):
+                seconds = float(str(test.get("time", "0s")).rstrip("s") or 0)
+                tests.append((seconds, program, suite["name"] + "." + test["name"]))
+    print("\n%d slowest of %d tests (wall s)" % (min(count, len(tests)), len(tests)))
+    for seconds, program, name in sorted(tests, reverse=True)[:count]:
+        print("  %7.2f  %-28s %s" % (seconds, program, name))
+
+
 def main():
     if len(sys.argv) >= 4 and sys.argv[1] == "wrap" and sys.argv[3] == "--":
         sys.exit(wrap(sys.argv[2], sys.argv[4:]))
     if len(sys.argv) == 3 and sys.argv[1] == "report":
         report(sys.argv[2])
+        return
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "slowest":
+        slowest(sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else 25)
         return
     print(__doc__, file=sys.stderr)
     sys.exit(2)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the test phase of a build that is already built (the README's test command without the
 # build): `ctest -j <number of cpus>` on cores of its own, with the CPU seconds of every test
-# process, the wall time of the whole run and of each CTest entry, and the machine's load.
+# process, the wall time of the whole run, of each CTest entry and of the slowest tests, and the
+# machine's load.
 #   tools/measure-tests.sh <source dir> <build dir> <cpu list, e.g. 2,3> [ctest args...]
 # The build is configured again with the recording wrapper in front of every test program, and
 # without it afterwards; nothing is compiled again.
@@ -15,12 +16,20 @@ jobs=$(( $(tr ',' '\n' <<<"$cpus" | wc -l) ))
 log="$build/test-cost.jsonl"
 loadlog="$build/test-load.txt"
 rm -f "$log"
+rm -rf "$build/test-times"
+mkdir -p "$build/test-times"
+# Each test program's own report of its tests' times (a shard's report gets a numbered name).
+export GTEST_OUTPUT="json:$build/test-times/"
 cmake -B "$build" "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/python3;$here/measure-cost.py;wrap;$log;--" >/dev/null
 ( while sleep 30; do echo "$(date +%T) $(cut -d' ' -f1-3 /proc/loadavg)"; done ) >"$loadlog" &
 sampler=$!
 trap 'kill $sampler 2>/dev/null || true; cmake -B "$build" -DCMAKE_CROSSCOMPILING_EMULATOR= >/dev/null' EXIT
 echo "$(date +%T) $(cut -d' ' -f1-3 /proc/loadavg)" >"$loadlog"
 source "$here/test-env.sh" "$src"
+# A fresh clone has no shader cache: the run starts without one. Nor has a fresh build CTest's
+# record of the last run's times, which it would use to start the longest entries first.
+rm -rf "$MESA_SHADER_CACHE_DIR"/*
+rm -f "$build/Testing/Temporary/CTestCostData.txt"
 status=0
 t0=$(date +%s.%N)
 /usr/bin/time -o "$build/test-time.txt" -f "ctest and its children: %U user + %S sys CPU s, %e s wall, %F major + %R minor faults" \
@@ -38,4 +47,5 @@ cat "$build/test-entries.txt"
 echo "load (1, 5, 15 min) during the run:"
 cat "$loadlog"
 /usr/bin/python3 "$here/measure-cost.py" report "$log"
+/usr/bin/python3 "$here/measure-cost.py" slowest "$build/test-times" 25
 exit $status
