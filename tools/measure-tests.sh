@@ -5,7 +5,8 @@
 # machine's load.
 #   tools/measure-tests.sh <source dir> <build dir> <cpu list, e.g. 2,3> [ctest args...]
 # The build is configured again with the recording wrapper in front of every test program, and
-# without it afterwards; nothing is compiled again.
+# without it afterwards; nothing is compiled again. Writes <build dir>/test-costs.txt, the entries'
+# times in the form tests/test-costs.txt keeps them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$1" && pwd)
@@ -39,6 +40,12 @@ t1=$(date +%s.%N)
 # The entries by wall time, as CTest saw them.
 grep -E "Test +#[0-9]+:" "$build/test-cost.log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
   sort -rn | head -n 15 | awk '{printf "  %8.1f s  %s\n", $1, $2}' >"$build/test-entries.txt"
+# Every entry's time, as tests/test-costs.txt keeps them (copy it there to change the order in
+# which a fresh build's CTest starts the entries).
+{ echo "# CTest entries and their wall seconds in one run of tools/measure-tests.sh, longest first;"
+  echo "# read by cmake/Quill.cmake so that a fresh build starts the longest entries first."
+  grep -E "Test +#[0-9]+:" "$build/test-cost.log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\1 \2/' |
+    sort -k2 -rn; } >"$build/test-costs.txt"
 tail -n 3 "$build/test-cost.log"
 cat "$build/test-time.txt"
 printf "test phase: %.1f s wall on cpus %s, status %d\n" "$(echo "$t1 - $t0" | bc)" "$cpus" "$status"
