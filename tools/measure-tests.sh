@@ -29,7 +29,7 @@ echo "$(date +%T) $(cut -d' ' -f1-3 /proc/loadavg)" >"$loadlog"
 source "$here/test-env.sh" "$src"
 # A fresh clone has no shader cache: the run starts without one. Nor has a fresh build CTest's
 # record of the last run's times, which it would use to start the longest entries first.
-rm -rf "$MESA_SHADER_CACHE_DIR"/*
+[ -z "${MESA_SHADER_CACHE_DIR:-}" ] || rm -rf "$MESA_SHADER_CACHE_DIR"/*
 rm -f "$build/Testing/Temporary/CTestCostData.txt"
 status=0
 t0=$(date +%s.%N)
