@@ -21,10 +21,10 @@ rm -rf "$build/test-times"
 mkdir -p "$build/test-times"
 # Each test program's own report of its tests' times (a shard's report gets a numbered name).
 export GTEST_OUTPUT="json:$build/test-times/"
-cmake -B "$build" "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/python3;$here/measure-cost.py;wrap;$log;--" >/dev/null
+cmake -S "$src" -B "$build" "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/python3;$here/measure-cost.py;wrap;$log;--" >/dev/null
 ( while sleep 30; do echo "$(date +%T) $(cut -d' ' -f1-3 /proc/loadavg)"; done ) >"$loadlog" &
 sampler=$!
-trap 'kill $sampler 2>/dev/null || true; cmake -B "$build" -DCMAKE_CROSSCOMPILING_EMULATOR= >/dev/null' EXIT
+trap 'kill $sampler 2>/dev/null || true; cmake -S "$src" -B "$build" -DCMAKE_CROSSCOMPILING_EMULATOR= >/dev/null' EXIT
 echo "$(date +%T) $(cut -d' ' -f1-3 /proc/loadavg)" >"$loadlog"
 source "$here/test-env.sh" "$src"
 # A fresh clone has no shader cache: the run starts without one. Nor has a fresh build CTest's
