@@ -191,10 +191,44 @@ function(quill_test_settings target)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
 endfunction()
 
+# CTest starts the entries it expects to take longest first, so that the cores stay busy to the
+# end of the run; it learns the times from the build folder's last run, which a fresh build lacks
+# (it would then start them in the order they are declared, the longest game tests near the end).
+# tests/test-costs.txt gives the times instead: "<entry> <seconds>" lines, written by
+# tools/measure-tests.sh. A missing or stale line changes only the order in which entries start.
+set(quill_test_costs_file ${PROJECT_SOURCE_DIR}/tests/test-costs.txt)
+if(EXISTS ${quill_test_costs_file})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${quill_test_costs_file})
+  file(STRINGS ${quill_test_costs_file} quill_test_cost_lines)
+  foreach(line IN LISTS quill_test_cost_lines)
+    if(line MATCHES "^([^ #]+) +([0-9.]+)$")
+      set(QUILL_TEST_COST_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+endif()
+function(quill_test_cost name)
+  if(DEFINED QUILL_TEST_COST_${name})
+    set_tests_properties(${name} PROPERTIES COST ${QUILL_TEST_COST_${name}})
+  endif()
+endfunction()
+
+# Test programs and the helper programs tests start are linked at a fixed address. The
+# sanitizers' checks carry millions of pointers (to source locations, type descriptions, globals);
+# in a position-independent program the loader relocates every one of them, and copies each page
+# it writes, at every start: 0.3 CPU s of each start of a rules test program, and every shard, death
+# test and helper process is a start. Not for the Qt programs, whose library wants
+# position-independent callers.
+function(quill_test_executable target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 function(quill_test_program target)
   cmake_parse_arguments(A "" "FILES" "LIBS;SOURCES;OBJECTS" ${ARGN})
   quill_unity(${target} A_SOURCES BATCH ${QUILL_TEST_UNITY_BATCH})
   add_executable(${target} ${A_SOURCES})
+  quill_test_executable(${target})
   quill_test_settings(${target})
   target_link_libraries(${target} PRIVATE ${A_OBJECTS} ${A_LIBS} quill_test_common quill_test_paths GTest::gtest_main)
   set(env "QUILL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "QUILL_BINARY_DIR=${PROJECT_BINARY_DIR}")
@@ -226,6 +260,7 @@ function(quill_test_program target)
     add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
       "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};${env}")
+    quill_test_cost(${name})
   endforeach()
 endfunction()
 
@@ -284,5 +319,8 @@ function(quill_layering_test name)
     add_test(NAME layering.${name} COMMAND Python3::Interpreter ${check} includes ${PROJECT_BINARY_DIR} ${A_INCLUDES} ${skip} ${A_FORBID})
   elseif(A_PROGRAM)
     add_test(NAME layering.${name} COMMAND Python3::Interpreter ${check} program $<TARGET_FILE:${A_PROGRAM}> ${A_FORBID})
+  endif()
+  if(TEST layering.${name})
+    quill_test_cost(layering.${name})
   endif()
 endfunction()

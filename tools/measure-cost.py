@@ -4,6 +4,8 @@
   measure-cost.py wrap LOG -- COMMAND...   run COMMAND, append its CPU seconds to LOG
   measure-cost.py report LOG               per-target compile and link CPU seconds, the ten
                                            heaviest objects, test CPU seconds per test program
+  measure-cost.py slowest DIR [N]          the N slowest tests (wall) of the GoogleTest JSON
+                                           reports in DIR (GTEST_OUTPUT=json:DIR/)
 
 tools/measure-cost.sh puts `wrap` in front of every compile, link and test process of a cold
 build; `report` reads what it wrote. CPU seconds, unlike the wall time in .ninja_log, do not
@@ -39,6 +41,8 @@ def wrap(log, cmd):
         kind = "run"
     rec = {"kind": kind, "out": out, "argv": cmd if kind == "run" else cmd[:1],
            "user": usage.ru_utime, "sys": usage.ru_stime, "wall": wall}
+    if kind == "run" and "GTEST_SHARD_INDEX" in os.environ:
+        rec["shard"] = os.environ["GTEST_SHARD_INDEX"]
     line = json.dumps(rec) + "\n"
     fd = os.open(log, os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o644)
     try:
@@ -109,6 +113,36 @@ def report(log):
         print("per test program: processes, user s, sys s, wall s")
         for name, (n, u, s, w) in sorted(prog.items(), key=lambda kv: -(kv[1][1] + kv[1][2])):
             print("  %-44s %5d %8.1f %7.1f %8.1f" % (name, n, u, s, w))
+        # One CTest entry is one process of a program (a shard, or a fuzz replay shard); the
+        # entries that outlast the rest decide how long a run on a few cores takes.
+        print("\nheaviest processes: user s, sys s, wall s")
+        for r in sorted(runs, key=lambda r: -r["wall"])[:15]:
+            name = os.path.basename(r["argv"][0])
+            if "shard" in r:
+                name += "." + r["shard"]
+            elif len(r["argv"]) > 1:
+                name += " " + " ".join(os.path.basename(a) for a in r["argv"][1:4])
+            print("  %-52s %8.1f %7.1f %8.1f" % (name[:52], r["user"], r["sys"], r["wall"]))
+
+
+def slowest(folder, count):
+    tests = []
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".json"):
+            continue
+        # A program's shards each write a report; GoogleTest numbers the later ones.
+        program = re.sub(r"(_\d+)?\.json$", "", name)
+        try:
+            data = json.load(open(os.path.join(folder, name)))
+        except ValueError:
+            continue
+        for suite in data.get("testsuites", []):
+            for test in suite.get("testsuite", []):
+                seconds = float(str(test.get("time", "0s")).rstrip("s") or 0)
+                tests.append((seconds, program, suite["name"] + "." + test["name"]))
+    print("\n%d slowest of %d tests (wall s)" % (min(count, len(tests)), len(tests)))
+    for seconds, program, name in sorted(tests, reverse=True)[:count]:
+        print("  %7.2f  %-28s %s" % (seconds, program, name))
 
 
 def main():
@@ -116,6 +150,9 @@ def main():
         sys.exit(wrap(sys.argv[2], sys.argv[4:]))
     if len(sys.argv) == 3 and sys.argv[1] == "report":
         report(sys.argv[2])
+        return
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "slowest":
+        slowest(sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else 25)
         return
     print(__doc__, file=sys.stderr)
     sys.exit(2)

@@ -54,6 +54,8 @@ fi
 taskset -c "$cpus" cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1
 t1=$(date +%s)
 source "$here/test-env.sh" "$src"
+# A fresh clone has no shader cache: the run starts without one.
+[ -z "${MESA_SHADER_CACHE_DIR:-}" ] || rm -rf "$MESA_SHADER_CACHE_DIR"/*
 status=0
 taskset -c "$cpus" xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 >"$build/test.log" 2>&1 || status=$?

@@ -5,5 +5,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$1/tools/lsan.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER=dummy
-# Tests do not write into the user's shader cache, and every run compiles the shaders alike.
-export MESA_SHADER_CACHE_DISABLE=true
+# Tests do not write into the user's shader cache: they share one of their own in the checkout's
+# build folder. Every test process that makes a GL context builds the same shaders; the software
+# driver spent about a third of the game's start-up test compiling them again.
+export MESA_SHADER_CACHE_DISABLE=false
+export MESA_SHADER_CACHE_DIR="$1/build/mesa-shader-cache"
+mkdir -p "$MESA_SHADER_CACHE_DIR"

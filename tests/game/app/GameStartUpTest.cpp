@@ -87,13 +87,21 @@ public:
                                               "particle scripts", "console command",        "script function",
                                               "cursor",           "content"};
 
+    // Counted from the first pass, as the probe's frames are.
+    static constexpr int64_t kScreenshotFrame = 40;
+
     NullAudioBackend* mixer = nullptr;
 
     // Called at every event pass of the running game. Frames count from the first pass: the
     // loading frames before it are as many as the loading takes on this machine.
     void on_pass(QuilApplication& app) {
-        if (first_pass_frame_ < 0)
+        if (first_pass_frame_ < 0) {
             first_pass_frame_ = app.frames_presented;
+            // The picture, which ends the run, is taken after the report is written: a machine
+            // that presents more loading frames (a faster driver, a slower load) than the probe's
+            // thirty frames leave room for would otherwise end the run before the report.
+            app.screenshot_frame = first_pass_frame_ + kScreenshotFrame;
+        }
         const int64_t frame = app.frames_presented - first_pass_frame_;
         if (frame == last_frame_)
             return;
@@ -254,7 +262,9 @@ TEST_F(GameStartUp, TheStartedGameSoundsDrawsItsToolsAndItsCursor) {
     const std::string shot = root + "/shot.png";
     EXPECT_EXIT(run_program(demo, xdg,
                             {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
-                             "-use_device_cursors", "false", "-screenshot", shot, "-screenshot_frame", "40"},
+                             "-use_device_cursors", "false", "-screenshot", shot,
+                             // Until the probe sets it from the first pass.
+                             "-screenshot_frame", "1000000"},
                             1000,
                             [report](QuilApplication& app) {
                                 static Probe probe(report);

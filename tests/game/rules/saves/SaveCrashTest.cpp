@@ -1,8 +1,10 @@
 // Saves under hostile conditions: a process killed at random moments while it saves and backs up,
-// and a disk that fills up in the middle of a save. Children are forked (no exec) and keep their
-// saves small, so two hundred kills take seconds.
+// and a disk that fills up in the middle of a save. The killed processes are forked by a small
+// program of their own (tests/helpers/SavingChild.cpp) and keep their saves small, so two hundred
+// kills take seconds.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,37 +16,21 @@
 
 #include "game/rules/saves/QuilSaveFile.h"
 #include "tests/common/WarningCapture.h"
+#include "tests/game/rules/saves/SaveGenerations.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/files/ByteStream.h"
+
+extern char** environ;
 
 using namespace brennic::saves;
 
 using namespace brennic;
+using test::generation_blob;
+using test::SavingReport;
 using test::TempUserFolder;
+using test::write_generation;
 
 namespace {
-
-// Everything a save of generation g holds is derived from g, so a mix of two saves shows.
-std::vector<uint8_t> blob_of(int64_t g) {
-    std::vector<uint8_t> bytes(1500 + size_t(g % 7) * 300);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(g * 31 + int64_t(i));
-    return bytes;
-}
-
-void write_generation(QuilSaveFile& save, int64_t g) {
-    save.database.BeginSave();
-    save.CacheIntProperty("gen", g);
-    const std::vector<uint8_t> bytes = blob_of(g);
-    ByteStream blob;
-    blob.write(bytes.data(), int32_t(bytes.size()));
-    save.SaveFile("state", blob);
-    save.database.ClearTable("cats");
-    for (int64_t k = 0; k < 4; ++k) {
-        ByteStream row;
-        row.write(g);
-        save.database.StoreBlob("cats", g * 10 + k, row);
-    }
-}
 
 // The generation a slot holds; fails the test when its parts disagree.
 int64_t check_generation(const std::string& path) {
@@ -55,7 +41,7 @@ int64_t check_generation(const std::string& path) {
     if (g == 0) return 0;
     ByteStream blob;
     EXPECT_TRUE(db.LoadBlob("files", "state", blob)) << g;
-    EXPECT_EQ(std::vector<uint8_t>(blob.data(), blob.data() + blob.size()), blob_of(g)) << "generation " << g;
+    EXPECT_EQ(std::vector<uint8_t>(blob.data(), blob.data() + blob.size()), generation_blob(g)) << "generation " << g;
     const std::vector<int64_t> keys = db.GetIndicesFromIntTable("cats");
     EXPECT_EQ(keys.size(), 4u) << "generation " << g;
     for (int64_t key : keys) {
@@ -69,28 +55,66 @@ int64_t check_generation(const std::string& path) {
     return g;
 }
 
-// Saves generation after generation, reporting each one that Commit finished, until killed.
-[[noreturn]] void saving_child(const std::string& folder, int fd, int64_t clock_base) {
-    QuilSaveFile save;
-    save.set_user_folder(folder);
-    // Every backup sees a clock twenty minutes on, so each commit starts one.
-    auto minutes = std::make_shared<std::atomic<int64_t>>(clock_base);
-    save.set_backup_clock([minutes] {
-        return std::chrono::system_clock::from_time_t(1767261600) + std::chrono::minutes(minutes->fetch_add(20));
-    });
-    save.backup_count = 3;
-    if (save.Open("campaign01.sav") != SQLSaveFile::OpenStatus::Ok) _exit(3);
-    const int64_t ready = 0;
-    if (write(fd, &ready, sizeof ready) != sizeof ready) _exit(5);
-    for (int64_t g = save.GetIntProperty("gen", 0) + 1;; ++g) {
-        write_generation(save, g);
-        if (!save.Commit()) _exit(4);
-        if (write(fd, &g, sizeof g) != sizeof g) _exit(5);
-        // A game saves now and then, not back to back; a tight loop would starve the backup
-        // thread of SQLite's locks.
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+// The saving program (tests/helpers/SavingChild.cpp), started once: each round it forks a child
+// that saves into the slot until the test kills it, and reports what the child did.
+class SavingProgram {
+public:
+    explicit SavingProgram(const std::string& folder) {
+        int requests[2], reports[2];
+        if (pipe(requests) != 0) return;
+        if (pipe(reports) != 0) {
+            close(requests[0]);
+            close(requests[1]);
+            return;
+        }
+        std::string program = std::string(QUILL_BINARY_DIR) + "/tests/helpers/quill_saving_child";
+        std::string folder_text = folder, requests_text = std::to_string(requests[0]),
+                    reports_text = std::to_string(reports[1]);
+        char* argv[] = {program.data(), folder_text.data(), requests_text.data(), reports_text.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, requests[1]);
+        posix_spawn_file_actions_addclose(&actions, reports[0]);
+        if (posix_spawn(&program_, program.c_str(), &actions, nullptr, argv, environ) != 0) program_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(requests[0]);
+        close(reports[1]);
+        requests_ = requests[1];
+        reports_ = reports[0];
     }
-}
+    SavingProgram(const SavingProgram&) = delete;
+    SavingProgram& operator=(const SavingProgram&) = delete;
+    // Also after a failed check: the child is killed, the program told to stop and waited for.
+    ~SavingProgram() {
+        if (child_ > 0) kill(child_, SIGKILL);
+        close(requests_);
+        for (SavingReport r; next(r);) {
+        }
+        close(reports_);
+        if (program_ > 0) waitpid(program_, nullptr, 0);
+    }
+    bool started() const { return program_ > 0; }
+    // A new child, whose first backup sees the clock at this minute.
+    bool start_child(int64_t clock_base) { return write(requests_, &clock_base, sizeof clock_base) == sizeof clock_base; }
+    // The next report; false when the program has ended.
+    bool next(SavingReport& r) {
+        char* to = reinterpret_cast<char*>(&r);
+        for (size_t got = 0; got < sizeof r;) {
+            const ssize_t n = read(reports_, to + got, sizeof r - got);
+            if (n <= 0) return false;
+            got += size_t(n);
+        }
+        if (r.kind == SavingReport::Started) child_ = pid_t(r.value);
+        if (r.kind == SavingReport::Ended) child_ = -1;
+        return true;
+    }
+
+private:
+    pid_t program_ = -1;
+    pid_t child_ = -1;
+    int requests_ = -1;
+    int reports_ = -1;
+};
 
 }  // namespace
 
@@ -109,19 +133,22 @@ TEST(SaveCrash, KilledWhileSavingLeavesTheOldOrTheNewSave) {
     int64_t done = 0;
     size_t most_backups = 0;
     int children_that_committed = 0;
+    SavingProgram saver(dir.folder());
+    ASSERT_TRUE(saver.started()) << "quill_saving_child cannot be started";
     for (int round = 0; round < 200; ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            saving_child(dir.folder(), fds[1], int64_t(round) * 100000);
-        }
-        close(fds[1]);
+        const int64_t before = done;
+        ASSERT_TRUE(saver.start_child(int64_t(round) * 100000)) << "round " << round;
         // The kill falls anywhere in the first few saves after the child has opened the slot.
-        int64_t g = -1;
-        ASSERT_EQ(read(fds[0], &g, sizeof g), ssize_t(sizeof g)) << "round " << round;
+        pid_t child = -1;
+        bool ready = false;
+        while (child <= 0 || !ready) {
+            SavingReport r{};
+            ASSERT_TRUE(saver.next(r)) << "round " << round << ": the saving program stopped";
+            if (r.kind == SavingReport::Started) child = pid_t(r.value);
+            if (r.kind == SavingReport::Ready) ready = true;
+            if (r.kind == SavingReport::Committed) done = r.value;
+            ASSERT_NE(r.kind, SavingReport::Ended) << "round " << round << ": the child ended before it opened the slot, status " << r.value;
+        }
         // Every tenth round waits for a new backup first (a loaded machine may copy slower than
         // the kills come), so later kills always have a good copy to lose and thinning to cut.
         if (round % 10 == 0) {
@@ -133,12 +160,13 @@ TEST(SaveCrash, KilledWhileSavingLeavesTheOldOrTheNewSave) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(rng)));
         kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        int status = -1;
+        for (SavingReport r{}; status < 0;) {
+            ASSERT_TRUE(saver.next(r)) << "round " << round << ": the saving program stopped";
+            if (r.kind == SavingReport::Committed) done = r.value;
+            if (r.kind == SavingReport::Ended) status = int(r.value);
+        }
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own with " << WEXITSTATUS(status);
-        const int64_t before = done;
-        while (read(fds[0], &g, sizeof g) == sizeof g) done = g;
-        close(fds[0]);
         children_that_committed += done != before ? 1 : 0;
 
         const int64_t found = check_generation(path);
@@ -149,7 +177,9 @@ TEST(SaveCrash, KilledWhileSavingLeavesTheOldOrTheNewSave) {
 
         const auto backups = QuilSaveFile::ListBackups("campaign01.sav", dir.folder());
         for (const auto& b : backups) ASSERT_TRUE(SQLSaveFile::CheckFile(b)) << "round " << round << ": " << b;
-        if (most_backups > 0) ASSERT_FALSE(backups.empty()) << "round " << round << ": the last good backup is gone";
+        if (most_backups > 0) {
+            ASSERT_FALSE(backups.empty()) << "round " << round << ": the last good backup is gone";
+        }
         most_backups = std::max(most_backups, backups.size());
         for (const auto& b : backups) check_generation(b);
         if (testing::Test::HasFailure()) return;
