@@ -69,6 +69,10 @@ private:
     int32_t default_render_layer() const;
 };
 
+// Makes a renderer without a clip of its own hold the container its system's particles go in,
+// at its render core's scale.
+void init_particle_container_renderer(Renderer& r);
+
 // The processed definitions file (variants expanded), from the director's files unless reload
 // (a null director keeps nothing); an empty object when the file is missing. Entries whose
 // "variant_of" names a missing entry or closes a cycle are left out with a warning.

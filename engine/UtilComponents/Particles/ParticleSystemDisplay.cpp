@@ -275,19 +275,21 @@ void ParticleCore::install_default_factories() {
         if (home == nullptr || home->shutting_down) return nullptr;
         return home->AddComponent<Renderer>(home->create_entity(), clip);
     };
-    // A renderer without a clip of its own: the system gives it the container of its particles.
     system_renderer_factory = [](Entity* on, const ParticleSystemData&) -> Renderer* {
         if (on == nullptr || on->being_destroyed) return nullptr;
         Renderer* r = on->scene->AddComponent<Renderer>(on);
-        if (r == nullptr) return nullptr;
-        r->RendererBase::init();
-        r->owns_display = true;
-        if (r->core != nullptr) {
-            r->pixels_per_unit = r->core->pixels_per_unit;
-            r->y_sign = r->core->y_sign;
-        }
+        if (r != nullptr) init_particle_container_renderer(*r);
         return r;
     };
+}
+
+void init_particle_container_renderer(Renderer& r) {
+    r.RendererBase::init();
+    r.owns_display = true;
+    if (r.core != nullptr) {
+        r.pixels_per_unit = r.core->pixels_per_unit;
+        r.y_sign = r.core->y_sign;
+    }
 }
 
 int32_t ParticleCore::default_render_layer() const {

@@ -193,13 +193,7 @@ void TacticsTest::set_up_particles() {
         if (on == nullptr || on->being_destroyed || on->scene == nullptr) return nullptr;
         auto* r = on->scene->AddComponent<RendererIso>(on);
         if (r == nullptr) return nullptr;
-        // A renderer without a clip of its own: the system gives it the container of its particles.
-        r->RendererBase::init();
-        r->owns_display = true;
-        if (r->core != nullptr) {
-            r->pixels_per_unit = r->core->pixels_per_unit;
-            r->y_sign = r->core->y_sign;
-        }
+        init_particle_container_renderer(*r);
         if (!on->GetComponent<ParticleSystemDepthSorter>()) on->scene->AddComponent<ParticleSystemDepthSorter>(on);
         apply_particle_renderer_data(*r, data);
         return r;

@@ -139,6 +139,19 @@ ScowlMask { kind face frame 6 passives { SetDefaultFacePassive angry } }
 StiltCharm { kind trinket frame 1 passives { CatPartsSizeScale { leg1 1.5 } } }
 )";
 
+// The demo's items with the look items added, and passives attached by name the way the game
+// attaches an item's passives.
+void use_look_items() {
+    auto content = std::make_shared<CatContent>();
+    content->items = cat_content().items;
+    content->items.shallow_merge(RukObject::load_from_text(kLookItemsText), nullptr);
+    set_cat_content(content);
+    characters::character_makers().passive_with_data = [](const std::string& name, Character* owner,
+                                                          const RukObject& data, bool) {
+        return passives::attach_cat_look_passive(name, owner, data);
+    };
+}
+
 // The cat puts on an item in battle and takes it off again: the item's look passive reaches the
 // character the way the game attaches item passives, and the drawn cat shows its look at once,
 // with no other redraw asked for. Only the tint redraws the cat when it goes; the others' looks
@@ -170,14 +183,7 @@ TEST(CatArtPassives, ALookPassiveTakenOnInBattleShowsOnTheDrawnCatAtOnce) {
         SCOPED_TRACE(k.item);
         CrownedCat c;
         ASSERT_NE(c.parts, nullptr);
-        auto content = std::make_shared<CatContent>();
-        content->items = cat_content().items;
-        content->items.shallow_merge(RukObject::load_from_text(kLookItemsText), nullptr);
-        set_cat_content(content);
-        characters::character_makers().passive_with_data = [](const std::string& name, Character* owner,
-                                                              const RukObject& data, bool) {
-            return passives::attach_cat_look_passive(name, owner, data);
-        };
+        use_look_items();
         c.character->cat = &c.cat;
         // Bare of the crown, drawn plain.
         c.cat.equipment[Equipment::kHead] = Equipment();
@@ -207,14 +213,7 @@ TEST(CatArtPassives, ALookPassiveTakenOnInBattleShowsOnTheDrawnCatAtOnce) {
 TEST(CatArtPassives, ATintThatOutlivesItsCatsPartsAtTheSceneEndDrawsNothing) {
     CrownedCat c;
     ASSERT_NE(c.parts, nullptr);
-    auto content = std::make_shared<CatContent>();
-    content->items = cat_content().items;
-    content->items.shallow_merge(RukObject::load_from_text(kLookItemsText), nullptr);
-    set_cat_content(content);
-    characters::character_makers().passive_with_data = [](const std::string& name, Character* owner,
-                                                          const RukObject& data, bool) {
-        return passives::attach_cat_look_passive(name, owner, data);
-    };
+    use_look_items();
     c.character->cat = &c.cat;
     c.cat.equipment[Equipment::kHead] = Equipment("PaperCrown");
     c.character->refresh_passives();
