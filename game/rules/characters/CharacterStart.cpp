@@ -24,6 +24,10 @@ void Character::start() {
     overlay_clip = graphics.child("water_mask").get_string_or("default");
     four_way_animations = graphics.child("four_way_animations").get_bool_or(false);
     if (four_way_animations && facing_suffix == "F") facing_suffix = "RF";
+    // The number a numbered stranger's name shows is the look's: it comes from the visual stream,
+    // so a battle drawn or not keeps one rules stream.
+    name_number = random_int(0, 1000000, thread_visual_random);
+    refresh_shown_name();
     CharacterLook& look = character_look(director);
     look.set_up_graphics(*this);
     ApplyGraphicsAliases(custom_cat_class_anis);

@@ -9,6 +9,7 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic::ai;
 using namespace brennic::battlefield;
@@ -87,6 +88,32 @@ TEST(CharacterStart, TheFirstFacingLooksTowardTheClosestEnemy) {
         s.a->start();
         EXPECT_EQ(s.a->facing, c.facing) << c.enemy.x << "," << c.enemy.y;
     }
+}
+
+// A name may show a number of its own; it is drawn at the start from the visual stream, and the
+// rules stream goes on as if no name had a number.
+TEST(CharacterStart, TheNumberANameShowsComesFromTheVisualStream) {
+    struct Run {
+        int32_t number;
+        std::u16string shown;
+        uint64_t rules_after;
+    };
+    const auto run = [](uint64_t visual_seed) {
+        StartBattle s;
+        s.a->display_name = "Stray no. {stacy_number}";
+        random_seed(thread_random, 5);
+        random_seed(thread_visual_random, visual_seed);
+        Random visual = thread_visual_random;
+        const int32_t first_visual_draw = random_int(0, 1000000, visual);
+        s.a->start();
+        EXPECT_EQ(s.a->name_number, first_visual_draw);
+        return Run{s.a->name_number, s.a->shown_name, random_next(thread_random)};
+    };
+    const Run one = run(11);
+    const Run two = run(12);
+    EXPECT_NE(one.number, two.number);
+    EXPECT_EQ(one.shown, u"Stray no. " + utf8_to_wide(std::to_string(one.number)));
+    EXPECT_EQ(one.rules_after, two.rules_after);
 }
 
 TEST(CharacterStart, ACorpsePlaysNoSpawnInAndStaysOnTheBoard) {
