@@ -153,17 +153,26 @@ TEST(FrameTiming, SnappedFrameTimesAreWholeRefreshesAndKeepTheRemainder) {
 }
 
 TEST(SteamAPI, LanguageTableIsExactAndCaseSensitive) {
-    struct Case { const char* name; const char* code; };
-    for (const Case c : {Case{"latam", "es-419"}, Case{"brazilian", "pt-BR"}, Case{"schinese", "zh-CN"},
-                         Case{"english", "en"}, Case{"koreana", "ko"}, Case{"English", ""}, Case{"klingon", ""}})
+    struct LanguageCase {
+        const char* name;
+        const char* code;
+    };
+    for (const LanguageCase c :
+         {LanguageCase{"latam", "es-419"}, LanguageCase{"brazilian", "pt-BR"},
+          LanguageCase{"schinese", "zh-CN"}, LanguageCase{"english", "en"}, LanguageCase{"koreana", "ko"},
+          LanguageCase{"English", ""}, LanguageCase{"klingon", ""}})
         EXPECT_EQ(steam_language_code(c.name), c.code) << c.name;
 }
 
 TEST(SteamAPI, SystemLocalesMapToTableNames) {
-    struct Case { const char* locale; const char* name; };
-    for (const Case c : {Case{"pt_BR", "brazilian"}, Case{"pt", "portuguese"}, Case{"pt_PT", "portuguese"},
-                         Case{"zh_CN", "schinese"}, Case{"zh_TW", "tchinese"}, Case{"de_AT", "german"},
-                         Case{"es", "spanish"}, Case{"es-419", "latam"}, Case{"xx", "english"}})
+    struct LocaleCase {
+        const char* locale;
+        const char* name;
+    };
+    for (const LocaleCase c :
+         {LocaleCase{"pt_BR", "brazilian"}, LocaleCase{"pt", "portuguese"}, LocaleCase{"pt_PT", "portuguese"},
+          LocaleCase{"zh_CN", "schinese"}, LocaleCase{"zh_TW", "tchinese"}, LocaleCase{"de_AT", "german"},
+          LocaleCase{"es", "spanish"}, LocaleCase{"es-419", "latam"}, LocaleCase{"xx", "english"}})
         EXPECT_EQ(steam_language_for_locale(c.locale), c.name) << c.locale;
 }
 

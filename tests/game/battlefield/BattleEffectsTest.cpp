@@ -61,7 +61,9 @@ TEST(ScreenShake, TheIntroDropSettlesAlongTheSquareOfTheTimeLeft) {
     for (int i = 1; i <= 70; ++i) {
         s.step();
         const double t = std::min(i * kStep, 1.0);
-        if (t < 1.0) EXPECT_NEAR(shake->kick, (1 - t) * (1 - t) * 150.0, 1e-9) << i;
+        if (t < 1.0) {
+            EXPECT_NEAR(shake->kick, (1 - t) * (1 - t) * 150.0, 1e-9) << i;
+        }
     }
     EXPECT_LT(shake->kick, 1.0);
 }

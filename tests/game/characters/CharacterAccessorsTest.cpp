@@ -100,8 +100,9 @@ TEST(CharacterAccessors, EachAccessorFindsOrMakesItsComponentWhereTheTableSays) 
         // Nothing is made on an entity on its way out, nor in a scene shutting down.
         Character* going = b.character();
         going->entity->being_destroyed = true;
-        if (r.expect == Expect::Reused || r.expect == Expect::AddedToEntity)
+        if (r.expect == Expect::Reused || r.expect == Expect::AddedToEntity) {
             EXPECT_EQ(r.call(*going), nullptr) << r.name;
+        }
         going->entity->being_destroyed = false;
         Character* late = b.character();
         b.scene->shutting_down = true;

@@ -225,7 +225,9 @@ TEST(CharacterMask, InWaterThePictureIsCutAtTheWaterlineUnlessItsMaskKeepsItsLow
         const int below = mask_drawn_pixels_in_rows(whole, kGroundY + 1, kMaskPictureH);
         const int above = mask_drawn_pixels_in_rows(whole, 0, kGroundY - 1);
         ASSERT_GT(above, 50) << "the character is drawn";
-        if (wet) ASSERT_GT(below, 10) << "a sunken picture reaches below the waterline";
+        if (wet) {
+            ASSERT_GT(below, 10) << "a sunken picture reaches below the waterline";
+        }
         int differ_above = 0, drawn_below = 0;
         for (int y = 0; y < kMaskPictureH; ++y)
             for (int x = 0; x < kMaskPictureW; ++x) {

@@ -200,7 +200,9 @@ TEST(CharacterPlaceholder, APuppetIsASecondSetOfTheHeldCatsPartsThatGoesWithTheH
         p->SetTarget(nullptr, nullptr, false);
         EXPECT_FALSE(p->puppet.valid());
         EXPECT_TRUE(puppet->destroyed) << k.name;
-        if (k.holder_has_parts) EXPECT_FALSE(f.holder->cat_parts->destroyed);
+        if (k.holder_has_parts) {
+            EXPECT_FALSE(f.holder->cat_parts->destroyed);
+        }
     }
 }
 

@@ -466,11 +466,6 @@ std::pair<int, int> picture_point(Vec3D p) {
     return {int(std::floor(180.0 + kPixelsPerUnit * across)), int(std::floor(160.0 - kPixelsPerUnit * up))};
 }
 
-test::Rgb scaled(int rgb, double f) {
-    const auto c = [f](int v) { return int(std::lround(std::min(255.0, v * f))); };
-    return {c((rgb >> 16) & 255), c((rgb >> 8) & 255), c(rgb & 255)};
-}
-
 TEST(BattlefieldPictures, ALitBattlefieldWithAShotInFlightMatchesItsReference) {
     use_demo_data();
     test::GlTestContext& gl = test::GlTestContext::get();
@@ -611,12 +606,12 @@ TEST(BattlefieldPictures, ALitBattlefieldWithAShotInFlightMatchesItsReference) {
     // "glow_strength" 1). Each tile's middle is one flat colour, and the passes sample the
     // lightmap at the cell's centre, where it holds that cell's value.
     const double f_side = 0.5, f_diagonal = 1.5 - std::sqrt(2.0);
-    const auto ground_lit = [&](int rgb, double f) {
-        const double light = 1.0 - (1.0 - f) * 0.55;
-        const double a = std::min(f * 0.3, 1.0);
+    const auto ground_lit = [&](int rgb, double falloff) {
+        const double light = 1.0 - (1.0 - falloff) * 0.55;
+        const double a = std::min(falloff * 0.3, 1.0);
         const double base[3] = {double((rgb >> 16) & 255), double((rgb >> 8) & 255), double(rgb & 255)};
         int out[3];
-        for (int i = 0; i < 3; ++i) out[i] = int(std::lround(base[i] * light * (1.0 - a) + 255.0 * kGlow[i] * f * a));
+        for (int i = 0; i < 3; ++i) out[i] = int(std::lround(base[i] * light * (1.0 - a) + 255.0 * kGlow[i] * falloff * a));
         return test::Rgb{out[0], out[1], out[2]};
     };
     struct Probe {

@@ -252,7 +252,7 @@ TEST(Scene, DepthAndStencilAddedLaterKeepTheColourBufferAndStartCleared) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer.get());
     glBlitFramebuffer(0, 0, 32, 16, 0, 0, 32, 16, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, copy.framebuffer.get());
-    for (const auto [x, y] : {std::pair{0, 0}, std::pair{20, 10}, std::pair{31, 15}}) {
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{20, 10}, std::pair{31, 15}}) {
         float depth = 0;
         GLubyte stencil = 7;
         glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);

@@ -488,8 +488,9 @@ TEST(DrawCommandList, AFullListFlushesThenGrowsUpToItsCap) {
                 EXPECT_EQ(made[0].args[0], GL_ARRAY_BUFFER);
                 EXPECT_EQ(made[0].args[1], static_cast<int64_t>(slots) * list.slot_capacity() * 100);
             }
-            if (next == expected)
+            if (next == expected) {
                 EXPECT_EQ(list.instance_buffer(), old_buffer);
+            }
             expected = next;
         }
         EXPECT_EQ(list.capacity(), DrawCommandList::kCapacity);
