@@ -38,13 +38,18 @@ endif()
 # Unity batches: each library and test program compiles its .cpp files ten or so at a time in one
 # compiler run, so the headers they share are parsed once per batch instead of once per file.
 option(QUILL_UNITY "Compile the sources of libraries and test programs in batches" ON)
-set(QUILL_UNITY_BATCH 10 CACHE STRING "Most .cpp files in one batch")
+# Every batch parses the headers its files share again and makes again the inline code and
+# templates they use, so fewer, larger batches cost less in all; a change to one file recompiles
+# its whole batch, which is what larger batches cost. Libraries in batches of twenty took 9 % less
+# than in batches of ten (game_rules and what it links: 289 against 317 CPU s).
+set(QUILL_UNITY_BATCH 20 CACHE STRING "Most .cpp files in one batch")
 # Test objects compile unoptimised (below), so a batch's cost is mostly the code it generates for what
 # the headers define inline: the standard library's and GoogleTest's templates, made again in every
-# batch that uses them. Batches of twenty halve those copies for the test programs: the rules' test
-# program took 164 CPU s in four batches against 211 s in eight. Libraries keep batches of ten, so a
-# change to one of their files recompiles less.
-set(QUILL_TEST_UNITY_BATCH 20 CACHE STRING "Most .cpp files in one batch of a test program")
+# batch that uses them. Batches of twenty took about a fifth less than batches of ten (the rules'
+# test program: 164 against 211 CPU s), and two of the rules' batches of seventeen files compiled
+# as one took 9 % less again (99 against 109 CPU s). Thirty keeps the largest batch near a minute
+# and a half of one core.
+set(QUILL_TEST_UNITY_BATCH 30 CACHE STRING "Most .cpp files in one batch of a test program")
 
 # quill_unity(<target> <list var> [BATCH n] [APART regex...]): replaces the .cpp files in <list var> by generated batch files
 # that include them. Batches are filled across the target's folders, in path order: cut per folder

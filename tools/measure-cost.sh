@@ -16,7 +16,13 @@ build=$2
 cpus=$3
 shift 3
 jobs=$(( $(tr ',' '\n' <<<"$cpus" | wc -l) ))
-export CCACHE_DISABLE=${CCACHE_DISABLE:-1}
+# ccache refuses CCACHE_DISABLE=0 (it wants the variable unset), so 0 unsets it here.
+cache_off=${CCACHE_DISABLE:-1}
+if [ "$cache_off" = 1 ]; then
+  export CCACHE_DISABLE=1
+else
+  unset CCACHE_DISABLE
+fi
 rm -rf "$build" "$build.fuzz"
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
@@ -25,7 +31,7 @@ loadlog="$build/load.txt"
 wrap="/usr/bin/python3;$here/measure-cost.py;wrap;$log;--"
 launchers=(-DCMAKE_CXX_LINKER_LAUNCHER="$wrap" -DCMAKE_C_LINKER_LAUNCHER="$wrap"
            -DCMAKE_CROSSCOMPILING_EMULATOR="$wrap")
-if [ "$CCACHE_DISABLE" = 1 ]; then
+if [ "$cache_off" = 1 ]; then
   launchers+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$wrap" -DCMAKE_C_COMPILER_LAUNCHER="$wrap")
 else
   launchers+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$wrap;ccache" -DCMAKE_C_COMPILER_LAUNCHER="$wrap;ccache")

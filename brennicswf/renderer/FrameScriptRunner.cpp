@@ -70,9 +70,9 @@ private:
     size_t capacity_ = kInline;
 };
 
-class Run {
+class FrameScriptRun {
 public:
-    Run(const AVM2Bytecode& code, MovieClip* clip, DoABC* tag)
+    FrameScriptRun(const AVM2Bytecode& code, MovieClip* clip, DoABC* tag)
         : code_(code), clip_(clip), tag_(tag), stack_(code.context.stack.capacity()),
           self_(AVM2Value::from_pointer(AVM2Value::MovieClip, clip)) {}
 
@@ -157,7 +157,7 @@ private:
     bool failed_ = false;
 };
 
-void Run::refuse(const avm2_instruction& at) {
+void FrameScriptRun::refuse(const avm2_instruction& at) {
     std::string message = "UNSUPPORTED INSTRUCTION: " + avm2_instruction_text(at);
     if (tag_ != nullptr && !tag_->file_name().empty())
         message = "in " + tag_->file_name() + ", " + message;
@@ -165,7 +165,7 @@ void Run::refuse(const avm2_instruction& at) {
     failed_ = true;
 }
 
-void Run::call_property(const avm2_instruction& at) {
+void FrameScriptRun::call_property(const avm2_instruction& at) {
     const int name = builtin(code_.called_name(at));
     if (!take_arguments(at)) {
         failed_ = true;
@@ -182,7 +182,7 @@ void Run::call_property(const avm2_instruction& at) {
         failed_ = true;
 }
 
-void Run::call_void(const avm2_instruction& at) {
+void FrameScriptRun::call_void(const avm2_instruction& at) {
     const uint32_t called = code_.called_name(at);
     const int name = builtin(called);
     if (!take_arguments(at)) {
@@ -265,7 +265,7 @@ void Run::call_void(const avm2_instruction& at) {
     }
 }
 
-void Run::execute() {
+void FrameScriptRun::execute() {
     const avm2_instruction* instructions = code_.instructions.data();
     const size_t count = code_.instructions.size();
     uint32_t budget = AVM2Bytecode::kMaxInstructionsPerRun;
@@ -432,7 +432,7 @@ void Run::execute() {
     finish();
 }
 
-void Run::finish() {
+void FrameScriptRun::finish() {
     if (pending_goto_ != -1) {
         const uint64_t generation = ComponentPool::generation(clip_).load(std::memory_order_acquire);
         clip_->scriptGoto(pending_goto_);
@@ -451,7 +451,7 @@ void Run::finish() {
 void AVM2Bytecode::RunObjectScript(MovieClip* clip, DoABC* tag) const {
     if (clip == nullptr || refused != 0 || context.abc == nullptr)
         return;
-    Run(*this, clip, tag).execute();
+    FrameScriptRun(*this, clip, tag).execute();
 }
 
 } // namespace brennic::swf

@@ -16,7 +16,7 @@ namespace {
 
 constexpr GLsizeiptr kRingBytes = 0x20000;  // 16,384 samples of two int32
 
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
+void replace_all_in_shader(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
 }
@@ -27,9 +27,9 @@ std::string stage_source(std::string text, bool vertex) {
     const std::string entry = vertex ? " vert()" : " frag()";
     if (size_t at = text.find(entry); at != std::string::npos)
         text.replace(at, entry.size(), " main()");
-    replace_all(text, "COMPILING_VERTEX_PROGRAM", vertex ? "1" : "0");
-    replace_all(text, "COMPILING_FRAGMENT_PROGRAM", vertex ? "0" : "1");
-    replace_all(text, "MATRICES_AS_ATTRIBS", has_base_instance() ? "1" : "0");
+    replace_all_in_shader(text, "COMPILING_VERTEX_PROGRAM", vertex ? "1" : "0");
+    replace_all_in_shader(text, "COMPILING_FRAGMENT_PROGRAM", vertex ? "0" : "1");
+    replace_all_in_shader(text, "MATRICES_AS_ATTRIBS", has_base_instance() ? "1" : "0");
     return text;
 }
 

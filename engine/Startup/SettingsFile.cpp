@@ -18,7 +18,7 @@ namespace brennic {
 
 namespace {
 
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+std::string replace_all_in_setting(std::string text, const std::string& from, const std::string& to) {
     std::string out;
     size_t pos = 0;
     for (;;) {
@@ -96,7 +96,7 @@ void SettingsFile::read(std::string file_name) {
         while (in >> key) {
             if (!(in >> value))
                 value.clear();
-            values[key] = replace_all(value, "%20", " ");
+            values[key] = replace_all_in_setting(value, "%20", " ");
         }
     }
     dirty = false;
@@ -114,7 +114,7 @@ void SettingsFile::write(std::string file_name) {
             continue;
         text += key;
         text += ' ';
-        text += replace_all(value, " ", "%20");
+        text += replace_all_in_setting(value, " ", "%20");
         text += '\n';
     }
     const std::string temp = path + ".tmp";

@@ -1,4 +1,5 @@
 // Game launching with a stand-in game that records its working folder and arguments.
+#include "AppTestMain.h"
 #include "TestSupport.h"
 #include "app/core/services/GameLauncherService.h"
 #include "app/core/strategies/PathStrategy.h"
@@ -88,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(LaunchTest)
+QUILL_APP_TEST(LaunchTest, "launch_test", QCoreApplication)
 #include "launch_test.moc"

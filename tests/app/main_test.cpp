@@ -1,5 +1,6 @@
 // The built program: first start in an empty working folder, the saved normalised settings, and
 // a working folder in which config.json cannot be written.
+#include "AppTestMain.h"
 #include "TestSupport.h"
 
 #include <functional>
@@ -104,5 +105,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(MainTest)
+QUILL_APP_TEST(MainTest, "main_test", QCoreApplication)
 #include "main_test.moc"

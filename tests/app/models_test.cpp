@@ -1,4 +1,5 @@
 // Mod records, the ordered mod list and the configuration record.
+#include "AppTestMain.h"
 #include "app/core/models/Config.h"
 #include "app/core/models/ModList.h"
 
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ModelsTest)
+QUILL_APP_TEST(ModelsTest, "models_test", QCoreApplication)
 #include "models_test.moc"

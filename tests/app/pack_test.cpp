@@ -1,4 +1,5 @@
 // Pack unpack and repack against the independent Python writer and reader in tests/tools.
+#include "AppTestMain.h"
 #include "TestSupport.h"
 #include "app/infrastructure/PackService.h"
 #include "app/utils/Errors.h"
@@ -433,5 +434,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PackTest)
+QUILL_APP_TEST(PackTest, "pack_test", QCoreApplication)
 #include "pack_test.moc"

@@ -1,4 +1,5 @@
 // Configuration store, mods folder, mod list files, translations, themes, log and game detection.
+#include "AppTestMain.h"
 #include "TestSupport.h"
 #include "app/core/services/ConfigService.h"
 #include "app/core/services/GameDetector.h"
@@ -428,5 +429,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ServicesTest)
+QUILL_APP_TEST(ServicesTest, "services_test", QCoreApplication)
 #include "services_test.moc"

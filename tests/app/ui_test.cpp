@@ -1,6 +1,7 @@
 // The main window end to end on the offscreen platform: lists, keys, dragging, context menus,
 // import and export, settings, language and theme, launching, pack commands and the periodic
 // check. Screenshots go to <build>/app_screenshots for a person to look at.
+#include "AppTestMain.h"
 #include "FakePrompter.h"
 #include "TestSupport.h"
 #include "app/core/models/ModList.h"
@@ -579,5 +580,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(UiTest)
+QUILL_APP_TEST(UiTest, "ui_test", QApplication)
 #include "ui_test.moc"

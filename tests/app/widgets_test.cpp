@@ -1,5 +1,6 @@
 // Components on their own: preview sizing and hostile images, the progress window, the language
 // dialog, the menu bar without translations and the main window's empty commands.
+#include "AppTestMain.h"
 #include "FakePrompter.h"
 #include "TestSupport.h"
 #include "app/core/models/Config.h"
@@ -295,5 +296,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WidgetsTest)
+QUILL_APP_TEST(WidgetsTest, "widgets_test", QApplication)
 #include "widgets_test.moc"

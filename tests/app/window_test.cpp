@@ -1,6 +1,7 @@
 // The windows on a real X server (Xvfb) with the xcb platform: layout heights, modal stacking,
 // the exclusive selection under real key events and the widths of translated texts, which the
 // offscreen platform does not show as a person sees them.
+#include "AppTestMain.h"
 #include "FakePrompter.h"
 #include "TestSupport.h"
 #include "app/core/models/ModList.h"
@@ -167,5 +168,5 @@ private slots:
 
 };
 
-QTEST_MAIN(WindowTest)
+QUILL_APP_TEST(WindowTest, "window_test", QApplication)
 #include "window_test.moc"

@@ -107,7 +107,7 @@ public:
         }
         const Table* t = table();
         for (uint32_t i = tag & t->mask;; i = (i + 1) & t->mask) {
-            const Slot& s = t->slots[i];
+            const Slot& s = t->cells[i];
             if (s.pos_plus_one == 0) return -1;
             if (s.tag == tag) {
                 const auto pos = static_cast<int32_t>(s.pos_plus_one - 1);
@@ -156,7 +156,7 @@ private:
     struct Table {
         uint32_t mask;  // capacity - 1; the capacity is a power of two
         uint32_t size;
-        Slot slots[1];
+        Slot cells[1];
     };
 
     bool is_small() const { return word_ & kSmallFlag; }
@@ -201,7 +201,7 @@ private:
         Table* t = table();
         if (!fits(size_t{t->size} + 1, size_t{t->mask} + 1)) t = grow(t);
         for (uint32_t i = tag & t->mask;; i = (i + 1) & t->mask) {
-            Slot& s = t->slots[i];
+            Slot& s = t->cells[i];
             if (s.pos_plus_one == 0) {
                 s.tag = tag;
                 s.pos_plus_one = static_cast<uint32_t>(pos) + 1;
@@ -222,11 +222,11 @@ private:
     Table* grow(Table* old) {
         Table* t = new_table((old->mask + 1) * 2);
         for (uint32_t i = 0; i <= old->mask; ++i) {
-            const Slot& s = old->slots[i];
+            const Slot& s = old->cells[i];
             if (s.pos_plus_one == 0) continue;
             uint32_t j = s.tag & t->mask;
-            while (t->slots[j].pos_plus_one != 0) j = (j + 1) & t->mask;
-            t->slots[j] = s;
+            while (t->cells[j].pos_plus_one != 0) j = (j + 1) & t->mask;
+            t->cells[j] = s;
         }
         t->size = old->size;
         std::free(old);

@@ -13,7 +13,7 @@
 namespace brennic {
 namespace {
 
-using Type = RukObject::Type;
+using LayerValueType = RukObject::Type;
 using MergeMode = RukObject::MergeMode;
 
 bool ends_with(std::string_view text, std::string_view suffix) {
@@ -100,10 +100,10 @@ void RukObject::insert(const std::string& key, const RukObject& node) {
         insert(key, copy);
         return;
     }
-    if (type == Type::Null) type = Type::Object;
-    if (type == Type::Object) {
+    if (type == LayerValueType::Null) type = LayerValueType::Object;
+    if (type == LayerValueType::Object) {
         add_child(node, key);
-    } else if (type == Type::Array) {
+    } else if (type == LayerValueType::Array) {
         children.push_back(node);
         children.back().name.clear();
     } else {
@@ -123,14 +123,14 @@ void RukObject::append(const RukObject& other) {
         append(copy);
         return;
     }
-    if (type == Type::Null) {
+    if (type == LayerValueType::Null) {
         assign_copy(other);
-    } else if (type == Type::Object && other.type == Type::Object) {
+    } else if (type == LayerValueType::Object && other.type == LayerValueType::Object) {
         children.reserve(children.size() + other.children.size());
         for (const RukObject& c : other.children) add_child(c, c.name);
-    } else if (type == Type::Array && other.type == Type::Array) {
+    } else if (type == LayerValueType::Array && other.type == LayerValueType::Array) {
         children.insert(children.end(), other.children.begin(), other.children.end());
-    } else if (type == Type::String && other.type == Type::String) {
+    } else if (type == LayerValueType::String && other.type == LayerValueType::String) {
         string_value += other.string_value;
     } else {
         report_ruk_error("RUK ERROR: Append incompatible types");
@@ -144,9 +144,9 @@ void RukObject::shallow_merge(const RukObject& other, ReplaceHook on_replace) {
         shallow_merge(copy, std::move(on_replace));
         return;
     }
-    if (type == Type::Null) {
+    if (type == LayerValueType::Null) {
         assign_copy(other);
-    } else if (type == Type::Object && other.type == Type::Object) {
+    } else if (type == LayerValueType::Object && other.type == LayerValueType::Object) {
         OccurrenceCounter counter;
         for (const RukObject& c : other.children) {
             const int n = counter.next(c.name);
@@ -158,7 +158,7 @@ void RukObject::shallow_merge(const RukObject& other, ReplaceHook on_replace) {
                 add_child(c, c.name);
             }
         }
-    } else if (type == Type::Array && other.type == Type::Array) {
+    } else if (type == LayerValueType::Array && other.type == LayerValueType::Array) {
         children.insert(children.end(), other.children.begin(), other.children.end());
     } else {
         report_ruk_error("RUK ERROR: Cannot Shallow Merge incompatible types");
@@ -178,7 +178,7 @@ void RukObject::deep_merge_with(const RukObject& other, const MergePolicy& polic
         return;
     }
     const MergeMode m = policy(*this, other);
-    if (type == Type::Object && other.type == Type::Object) {
+    if (type == LayerValueType::Object && other.type == LayerValueType::Object) {
         if (adds_after(m)) {
             for (const RukObject& c : other.children) add_child(c, c.name);
         } else if (m == MergeMode::Overwrite) {
@@ -193,7 +193,7 @@ void RukObject::deep_merge_with(const RukObject& other, const MergePolicy& polic
                     add_child(c, c.name);
             }
         }
-    } else if (type == Type::Array && other.type == Type::Array) {
+    } else if (type == LayerValueType::Array && other.type == LayerValueType::Array) {
         if (adds_after(m)) {
             children.insert(children.end(), other.children.begin(), other.children.end());
         } else if (m == MergeMode::Overwrite) {
@@ -206,12 +206,12 @@ void RukObject::deep_merge_with(const RukObject& other, const MergePolicy& polic
                     children.push_back(other.children[i]);
             }
         }
-    } else if (type == Type::String && other.type == Type::String) {
+    } else if (type == LayerValueType::String && other.type == LayerValueType::String) {
         if (m == MergeMode::Add)
             string_value += other.string_value;
         else
             string_value = other.string_value;
-    } else if (type == Type::Number && other.type == Type::Number) {
+    } else if (type == LayerValueType::Number && other.type == LayerValueType::Number) {
         if (m == MergeMode::Add) {
             set_computed_number(other.number_value + number_value);
         } else if (m == MergeMode::Multiply) {
@@ -237,10 +237,10 @@ RukObject::MergeMode RukObject::merge_mode_from_suffix(std::string_view key) {
 
 void RukObject::strip_merge_suffixes(RukObject& node) {
     node.name = strip_name(node.name);
-    if (node.type == Type::Object) {
+    if (node.type == LayerValueType::Object) {
         for (RukObject& c : node.children) strip_merge_suffixes(c);
         node.reindex();
-    } else if (node.type == Type::Array) {
+    } else if (node.type == LayerValueType::Array) {
         for (RukObject& element : node.children) strip_merge_suffixes(element);
     }
 }
@@ -258,7 +258,7 @@ void RukObject::patch(RukObject& target, const RukObject& patch_value) {
         strip_merge_suffixes(target);
     };
 
-    if (target.type == Type::Array && patch_value.type == Type::Array) {
+    if (target.type == LayerValueType::Array && patch_value.type == LayerValueType::Array) {
         if (adds_after(m)) {
             // Elements added to an array keep their suffixes: they are copied unchanged.
             target.children.insert(target.children.end(), patch_value.children.begin(),
@@ -273,12 +273,12 @@ void RukObject::patch(RukObject& target, const RukObject& patch_value) {
                     target.children.push_back(patch_value.children[i]);
             }
         }
-    } else if (target.type == Type::String && patch_value.type == Type::String) {
+    } else if (target.type == LayerValueType::String && patch_value.type == LayerValueType::String) {
         if (adds_after(m))
             target.string_value += patch_value.string_value;
         else
             target.string_value = patch_value.string_value;
-    } else if (target.type == Type::Object && patch_value.type == Type::Object) {
+    } else if (target.type == LayerValueType::Object && patch_value.type == LayerValueType::Object) {
         if (m == MergeMode::Overwrite) {
             replace_stripped();
             return;
@@ -312,7 +312,7 @@ void RukObject::patch(RukObject& target, const RukObject& patch_value) {
                 strip_merge_suffixes(added);
             }
         }
-    } else if (target.type == Type::Number && patch_value.type == Type::Number) {
+    } else if (target.type == LayerValueType::Number && patch_value.type == LayerValueType::Number) {
         if (m == MergeMode::Add) {
             target.set_computed_number(patch_value.number_value + target.number_value);
         } else if (m == MergeMode::Multiply) {

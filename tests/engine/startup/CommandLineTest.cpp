@@ -37,13 +37,13 @@ Result run(std::vector<std::string> args) {
 using Mods = std::vector<std::string>;
 using Overrides = std::map<std::string, std::string>;
 
-struct Case {
+struct CommandLineCase {
     std::vector<std::string> args;
     Mods mods;
     Overrides overrides;
 };
 
-const Case kCases[] = {
+const CommandLineCase kCommandLineCases[] = {
     {{"/opt/game/Quillmoor", "-modpaths", "2", "a", "b", "c"}, {"a/", "b/"}, {}},
     {{"game", "-modpaths", "a", "b/"}, {"a/", "b/"}, {}},
     {{"game", "-modpaths"}, {}, {}},
@@ -65,7 +65,7 @@ const Case kCases[] = {
 };
 
 TEST(CommandLine, ModPathsAndOverrides) {
-    for (const Case& c : kCases) {
+    for (const CommandLineCase& c : kCommandLineCases) {
         std::string joined;
         for (const auto& a : c.args)
             joined += a + " ";

@@ -28,7 +28,7 @@ struct LetterboxCase {
     Viewport viewport;  // from the top-left corner
 };
 
-const LetterboxCase kCases[] = {
+const LetterboxCase kLetterboxCases[] = {
     {1280, 720, "1", "4", {0, 0, 1280, 720}},
     {1000, 1000, "1", "4", {0, 218, 1000, 563}},
     {1600, 700, "1", "0", {178, 0, 1244, 700}},
@@ -42,7 +42,7 @@ TEST(Window, ClearsToAColourAndLetterboxesTheVirtualScreen) {
     ASSERT_TRUE(platform_init()) << platform_error();
     const std::array<int, 3> colour{51, 102, 153};
     const std::array<int, 3> black{0, 0, 0};
-    for (const LetterboxCase& c : kCases) {
+    for (const LetterboxCase& c : kLetterboxCases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         WindowApp app;
         app.settings.overrides = {{"screen_mode", "windowed"},

@@ -27,7 +27,7 @@
 namespace brennic {
 namespace {
 
-const char* const kSparks = R"(
+const char* const kTwoDirectorsSparks = R"(
 sparks {
     movieclip Spark
     emit_rate [30 90]
@@ -46,7 +46,7 @@ public:
     DataRoot() {
         root_ = std::filesystem::temp_directory_path() / ("quill_two_directors_" + std::to_string(::getpid()));
         std::filesystem::create_directories(root_ / "data");
-        std::ofstream(root_ / "data/sparks.ruk", std::ios::binary) << kSparks;
+        std::ofstream(root_ / "data/sparks.ruk", std::ios::binary) << kTwoDirectorsSparks;
         reset_file_cache();
         ResourceManager::clear();
         resource_layers().add_folder(root_.string() + "/");
