@@ -1,0 +1,94 @@
+// Every character the demo defines has its art in the demo's SWFs: a missing clip is a fatal
+// error when a level places the character, so a level that works today must not be the only
+// guard. The clip each definition names (or the one a tileset draws it with) is exported, shows
+// the fighter's animations each holding its moving part as "ani", and has a portrait.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+namespace {
+
+RukObject demo_creature_art_ruk(const char* relative) {
+    std::ifstream in(std::filesystem::path(QUILL_SOURCE_DIR) / "demo" / relative, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_FALSE(text.empty()) << relative;
+    return RukObject::load_from_text(text);
+}
+
+// The symbols of the files the game loads, in the game's order.
+art_shell::SymbolShell demo_creature_art_shell() {
+    return art_shell::SymbolShell([] {
+        std::vector<swf::SWF*> files;
+        const RukObject list = demo_creature_art_ruk("swfs/swflist.ruk");
+        for (const RukObject& name : list.child("game"))
+            files.push_back(&art_shell::drawn_demo_swf("swfs/" + name.get_string()));
+        return files;
+    });
+}
+
+// The clips the demo draws its characters with: each definition's own, and the tilesets' stand-ins
+// for them. Clips named with a leading "_" are put together from parts at run time.
+std::set<std::string> demo_character_clips() {
+    std::set<std::string> clips;
+    const RukObject characters = demo_creature_art_ruk("data/characters/characters.ruk");
+    std::set<std::string> defined;
+    for (const RukObject& c : characters) {
+        if (!c.is_container()) continue;
+        defined.insert(c.name);
+        const std::string clip = c.child("graphics").child("movieclip").get_string_or("");
+        if (!clip.empty() && clip[0] != '_') clips.insert(clip);
+    }
+    const RukObject tilesets = demo_creature_art_ruk("data/tilesets.ruk");
+    for (const RukObject& tileset : tilesets)
+        if (tileset.is_container())
+            for (const RukObject& entry : tileset)
+                if (!entry.is_container() && defined.contains(entry.name)) clips.insert(entry.get_string());
+    return clips;
+}
+
+TEST(DemoCreatureArt, EveryCharacterTheDemoDefinesHasItsAnimationsAndPortrait) {
+    art_shell::SymbolShell shell = demo_creature_art_shell();
+    const std::set<std::string> clips = demo_character_clips();
+    // The meadow's vermin and the alley's crowd at least, so the data was read at all.
+    for (const char* expected : {"Rat", "RatKing", "Beetle", "Pigeon", "AlleyPigeon", "Raccoon"})
+        EXPECT_TRUE(clips.contains(expected)) << expected;
+    for (const std::string& clip : clips) {
+        SCOPED_TRACE(clip);
+        if (!shell.has_symbol(clip)) {
+            ADD_FAILURE() << "no art for the clip \"" << clip << "\"";
+            continue;
+        }
+        std::unique_ptr<swf::DisplayObject> shown(shell.instantiate(clip));
+        auto* fighter = dynamic_cast<swf::MovieClip*>(shown.get());
+        ASSERT_NE(fighter, nullptr);
+        for (const char* label : {"idle", "attack", "hit"}) {
+            ASSERT_TRUE(fighter->hasLabel(label)) << label;
+            fighter->gotoAndStopLabel(label);
+            auto* ani = dynamic_cast<swf::MovieClip*>(fighter->getChildByName("ani"));
+            ASSERT_NE(ani, nullptr) << label;
+            EXPECT_GT(ani->frameCount(), 1) << label << " is animated";
+        }
+        // A tileset's stand-in may share the portrait of the definition it draws.
+        if (shell.has_symbol(clip + "Portrait")) continue;
+        bool stand_in_with_portrait = false;
+        for (const std::string& other : clips)
+            if (other != clip && clip.ends_with(other) && shell.has_symbol(other + "Portrait"))
+                stand_in_with_portrait = true;
+        EXPECT_TRUE(stand_in_with_portrait) << "no portrait for \"" << clip << "\"";
+    }
+}
+
+} // namespace
+} // namespace brennic
