@@ -188,8 +188,11 @@ set(QUILL_TEST_FILES_PER_SHARD 12 CACHE STRING "Test source files per CTest shar
 # No precompiled header: on top of the unity batches it does not pay. With the CI flags a batch
 # spends about 3.6 CPU s parsing gtest and gmock and still 2.8 s loading them as a precompiled
 # header (116 MB with -g1), while making that header takes 12 s for each of the 55 test targets.
+#
+# A guard object written `Guard g(uint64_t(seed));` declares a function and guards nothing: a seeded
+# test then runs unseeded and fails now and then. That parse is an error in tests, not a warning.
 function(quill_test_settings target)
-  target_compile_options(${target} PRIVATE ${QUILL_WARNINGS}
+  target_compile_options(${target} PRIVATE ${QUILL_WARNINGS} -Werror=vexing-parse
     -include ${PROJECT_SOURCE_DIR}/tests/common/TestPaths.h)
   quill_debug_opt(${target} TEST)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)

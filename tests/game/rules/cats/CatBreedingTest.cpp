@@ -175,16 +175,24 @@ TEST(Breeding, InbreedingDecidesBirthDefects) {
         double inbreeding;
         double low, high;  // share of kittens with a defect
     };
-    for (const Case& c : {Case{0.0, 0, 0}, Case{0.04, 0, 0}, Case{0.5, 0.4, 0.8}, Case{0.95, 0.8, 1.0}}) {
+    const int n = 300;
+    auto kittens_with_defect = [&](double inbreeding) {
         int with_defect = 0;
-        const int n = 300;
-        for (int seed = 1; seed <= n; ++seed) {
-            test::SeededRandom s(uint64_t(seed));
+        for (uint64_t seed = 1; seed <= uint64_t{n}; ++seed) {
+            // Braces: with parentheses a cast argument declares a function and nothing is seeded.
+            test::SeededRandom s{seed};
             CatData kitten;
-            kitten.breed(a, b, c.inbreeding, nullptr);
-            EXPECT_EQ(kitten.inbreeding, c.inbreeding);
+            kitten.breed(a, b, inbreeding, nullptr);
+            EXPECT_EQ(kitten.inbreeding, inbreeding);
             with_defect += defects(kitten) > 0;
         }
+        return with_defect;
+    };
+    for (const Case& c : {Case{0.0, 0, 0}, Case{0.04, 0, 0}, Case{0.5, 0.4, 0.8}, Case{0.95, 0.8, 1.0}}) {
+        const int with_defect = kittens_with_defect(c.inbreeding);
+        // Every kitten is seeded, so a second litter is the same litter, and the share is one
+        // fixed figure rather than a sample that may stray past the bounds.
+        EXPECT_EQ(kittens_with_defect(c.inbreeding), with_defect) << c.inbreeding;
         EXPECT_GE(with_defect / double(n), c.low) << c.inbreeding;
         EXPECT_LE(with_defect / double(n), c.high) << c.inbreeding;
     }
@@ -212,11 +220,15 @@ TEST(Breeding, TenThousandKittensStayWithinBounds) {
             ASSERT_GE(kitten.visuals.parts[size_t(p)].frame, 1) << i << " part " << p;
             const CatPartEntry& e = kitten.visuals.parts[size_t(p)];
             // Past the random range only a mutation's frame may appear.
-            if (e.frame > counts[p]) ASSERT_TRUE(content->GetMutation({e.id, e.frame}).exists()) << i << " part " << p;
+            if (e.frame > counts[p]) {
+                ASSERT_TRUE(content->GetMutation({e.id, e.frame}).exists()) << i << " part " << p;
+            }
         }
         ASSERT_TRUE(content->voice_sets.count(kitten.visuals.voice)) << kitten.visuals.voice;
         // Pairs match, unless an inbred kitten's single-part defects split one.
-        if (inbreeding <= 0.9) ASSERT_EQ(kitten.visuals.entry(kPartLeg1).frame, kitten.visuals.entry(kPartLeg2).frame);
+        if (inbreeding <= 0.9) {
+            ASSERT_EQ(kitten.visuals.entry(kPartLeg1).frame, kitten.visuals.entry(kPartLeg2).frame);
+        }
         pool[i % 8] = kitten;  // generations go on
     }
 }
