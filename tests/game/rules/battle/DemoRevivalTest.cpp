@@ -67,17 +67,21 @@ TEST(DemoRevival, SootFallsIsRekindledWhereItFellAndFightsAgainToVictory) {
 }
 
 // Rekindle's "can_revive" is what lets the heal reach a cat's body: a Mend cast on it is spent
-// and the cat stays down for the rest of the written rounds.
+// and the cat stays down for the rest of the written rounds. A body that may not be revived
+// stays down under Rekindle too: the heal goes through the revival, which refuses it.
 TEST(DemoRevival, OnlyAHealThatMayReviveBringsTheFallenCatBack) {
     struct Case {
         const char* spell;
+        bool unrevivable;
         bool revived;
     };
-    for (const Case& k : {Case{"Rekindle", true}, Case{"Mend", false}}) {
+    for (const Case& k : {Case{"Rekindle", false, true}, Case{"Mend", false, false}, Case{"Rekindle", true, false}}) {
+        SCOPED_TRACE(std::string(k.spell) + (k.unrevivable ? " on an unrevivable body" : ""));
         DemoBattle b({}, revival_script(k.spell));
         weaken_soot(b);
         Character* soot = b.find("Soot");
         ASSERT_NE(soot, nullptr);
+        soot->unrevivable = k.unrevivable;
         ASSERT_TRUE(b.run_until([&] { return b.control->round >= 3; }, kAlleyStepLimit)) << k.spell;
         const std::vector<std::string>& trace = b.services.trace;
         const std::ptrdiff_t dies = revival_line_at(trace, "dies Soot by Pigeon(6,3)");
