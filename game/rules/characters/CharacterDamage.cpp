@@ -256,7 +256,9 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
         } else if (health == 0 && !dead && !(shields_keep_alive && (shield != 0 || divine_shield != 0))) {
             for_each_passive([&](Passive* p) { p->OnWillDieFromDamage(w); });
         }
-        if (dead && health > 0) dead = false;  // a revived corpse
+        // A corpse healed back above 0 comes back through the revival, which also clears its
+        // corpse count and plays its rise, not by dropping the flag alone.
+        if (dead && health > 0) Revive(0);
 
         if (attacker) {
             DamageReport report;

@@ -89,7 +89,8 @@ bool death_poof_showing(const Component& in_scene) {
     return false;
 }
 
-Outcome play(bool drawn, bool pop_first_corpse = false) {
+// With `revival` the battle is the alley with a revival (revival_script) in place of the alley's own.
+Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false) {
     art_shell::SymbolShell shell([] {
         return std::vector<swf::SWF*>{demo_art().combat, demo_art().cats, demo_art().creatures};
     });
@@ -120,7 +121,8 @@ Outcome play(bool drawn, bool pop_first_corpse = false) {
     };
     Outcome out;
     {
-        DemoBattle b(options, alley_script());
+        DemoBattle b(options, revival ? revival_script() : alley_script());
+        if (revival) weaken_soot(b);
         if (pop_first_corpse) {
             // The first to die is popped as the next action, at the same point of the battle
             // drawn or not.
@@ -256,6 +258,31 @@ TEST(DemoBattleDrawn, APoppedCorpsesPoofHoldsTheNextActionDrawnAndTheTurnsStayTh
     // The demo's poofs play for a good part of a second.
     EXPECT_GT(drawn.poof_steps, 10);
     EXPECT_FALSE(drawn.trace_moved_under_poof) << "the battle went on under the poof";
+}
+
+// A cat falls and is brought back by Rekindle: drawn, with the cat's death and rise played by its
+// animator, the battle takes the same turns in the same order and ends in the same state as
+// headless, the revived cat acting again in both.
+TEST(DemoBattleDrawn, ARevivalDrawnTakesTheSameTurnsInTheSameOrderAsHeadless) {
+    const Outcome headless = play(false, false, true);
+    const Outcome drawn = play(true, false, true);
+    ASSERT_TRUE(headless.ended);
+    ASSERT_TRUE(drawn.ended) << "the drawn battle never ended";
+    EXPECT_EQ(drawn.trace, headless.trace);
+    EXPECT_EQ(drawn.hash, headless.hash);
+    EXPECT_EQ(drawn.animators, 9u);
+    for (const Outcome* run : {&headless, &drawn}) {
+        const std::vector<std::string>& t = run->trace;
+        const auto dies = std::find(t.begin(), t.end(), "dies Soot by Pigeon(6,3)");
+        const auto revived = std::find(dies, t.end(), "revives Soot at (1,4)");
+        const auto turn = std::find(revived, t.end(), "turn Soot");
+        const auto shot = std::find(turn, t.end(), "Soot BasicShot Crow(7,2)");
+        ASSERT_NE(dies, t.end()) << (run == &drawn ? "drawn" : "headless");
+        ASSERT_NE(revived, t.end()) << (run == &drawn ? "drawn" : "headless");
+        ASSERT_NE(turn, t.end()) << (run == &drawn ? "drawn" : "headless");
+        EXPECT_NE(shot, t.end()) << (run == &drawn ? "drawn" : "headless");
+        EXPECT_EQ(std::find(dies, revived, "turn Soot"), revived) << "Soot had a turn while down";
+    }
 }
 
 }  // namespace

@@ -161,6 +161,8 @@ TEST(DemoAbilityTexts, NamesAndDescriptionsInBothLanguages) {
         {"Sprint", "Sprint", "Run up to 5 cells.", "Sprinten", "Renne bis zu 5 Felder."},
         {"Groom", "Groom", "Heal yourself or an adjacent ally for 3.", "Putzen",
          "Heilt dich oder einen benachbarten Verbündeten um 3."},
+        {"Rekindle", "Rekindle", "Bring a fallen ally up to 2 cells away back with 5 health.", "Neu entfachen",
+         "Holt einen gefallenen Verbündeten bis zu 2 Felder weit mit 5 Lebenspunkten zurück."},
     });
 }
 

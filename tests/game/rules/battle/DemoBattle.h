@@ -422,9 +422,10 @@ public:
             const std::string cell = ScriptedServices::cell_text(c->position());
             if (s.known && (s.health != c->health))
                 services.trace.push_back(who + " health " + std::to_string(s.health) + "->" + std::to_string(c->health));
+            if (s.known && s.dead && !c->dead) services.trace.push_back("revives " + who + " at " + cell);
             if (!s.known && changes_noted_ > 0)
                 services.trace.push_back("arrives " + who + " at " + cell + " health " + std::to_string(c->health));
-            s = {true, c->health};
+            s = {true, c->health, c->dead};
         }
         const std::vector<std::string> now = ground();
         if (!ground_.empty())
@@ -512,6 +513,7 @@ private:
     struct Seen {
         bool known = false;
         int32_t health = 0;
+        bool dead = false;
     };
 
     void make_team(const RukObject& team) {
@@ -552,6 +554,28 @@ inline Script alley_script() {
         {"Marigold", {{cast_at("Fireball", {5, 2})}, {walk({2, 3}), cast("Mend", "Bramble")}}},
     };
 }
+// Where Soot stands when the alley begins, and so where it falls in the revival's battle.
+inline constexpr iVec2D kSootFallsAt{1, 4};
+// Soot with 3 health left: the pigeon's dive (3 damage) is the end of it.
+inline void weaken_soot(DemoBattle& b) {
+    if (Character* soot = b.find("Soot")) soot->health = 3;
+    b.note_changes();
+    b.services.trace.clear();
+}
+
+// The alley with a revival: Soot, weakened before the battle (see weaken_soot), falls to the
+// pigeon's dive, Marigold brings it back where it fell, and from the next round on Soot fights
+// again; the turns after the written ones are hunts, to the end of the battle.
+inline Script revival_script(const std::string& raising_spell = "Rekindle") {
+    return {
+        {"Pigeon(6,3)", {{walk({4, 4}), cast("DiveBomb", "Soot")}}},
+        {"Pickle", {{walk({3, 4}), cast("BasicMelee", "Pigeon(6,3)")}}},
+        {"Bramble", {{walk({4, 3}), cast("Slash", "Pigeon(6,3)")}}},
+        {"Marigold", {{cast_at(raising_spell, kSootFallsAt)}}},
+        {"Soot", {{walk({2, 3}), cast("BasicShot", "Crow(7,2)")}}},
+    };
+}
+
 // More fixed steps than the alley's battle takes to its end.
 inline constexpr int64_t kAlleyStepLimit = 20000;
 

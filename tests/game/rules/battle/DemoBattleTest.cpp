@@ -290,7 +290,7 @@ TEST(DemoTeam, FourCatsOfDifferentClassesFightWithTheirSpellsAndItems) {
     const Case cases[] = {
         {"Bramble", "Fighter", "BasicMelee", {"Slash", "Headbutt"}, {"TinCanHelmet", "FighterCollar"}},
         {"Soot", "Hunter", "BasicShot", {"PinningShot", "Volley"}, {"PirateEyepatch"}},
-        {"Marigold", "Mage", "BasicZap", {"Fireball", "Mend"}, {"RoundSpectacles", "BellCollar"}},
+        {"Marigold", "Mage", "BasicZap", {"Fireball", "Mend", "Rekindle"}, {"RoundSpectacles", "BellCollar"}},
         {"Pickle", "Colorless", "BasicMelee", {"Scratch", "Hiss"}, {"PaperCrown"}},
     };
     for (const Case& k : cases) {
