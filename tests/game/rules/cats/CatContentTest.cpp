@@ -11,6 +11,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
+#include "tests/game/support/DataFolder.h"
 
 using namespace brennic::cats;
 using namespace brennic::content;
@@ -20,25 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CatContentFolder : public ::testing::Test {
-protected:
-    void TearDown() override {
-        ResourceManager::clear();
-        reset_file_cache();
-        if (!root_.empty()) fs::remove_all(root_);
-    }
-    void use_root(const std::string& root) {
-        ResourceManager::clear();
-        reset_file_cache();
-        resource_layers().set_folders({root});
-    }
-    void write(const std::string& path, const std::string& text) {
-        const fs::path p = root_ / path;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-    }
-    fs::path root_;
-};
+class CatContentFolder : public test::DataFolderTest {};
 
 TEST_F(CatContentFolder, TheDemoLoadsWithoutErrors) {
     use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");

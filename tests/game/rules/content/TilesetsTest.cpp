@@ -14,6 +14,7 @@
 #include "game/rules/content/Tilesets.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
+#include "tests/game/support/DataFolder.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic::content;
@@ -75,20 +76,7 @@ TEST(Tilesets, ADirectorStartsInTheDefaultTilesetUntilItChoosesAnother) {
     }
 }
 
-class TilesetFiles : public ::testing::Test {
-protected:
-    void TearDown() override {
-        ResourceManager::clear();
-        reset_file_cache();
-        if (!root_.empty()) fs::remove_all(root_);
-    }
-    void use_root(const std::string& root) {
-        ResourceManager::clear();
-        reset_file_cache();
-        resource_layers().set_folders({root});
-    }
-    fs::path root_;
-};
+class TilesetFiles : public test::DataFolderTest {};
 
 TEST_F(TilesetFiles, TheDemosTilesetDrawsItsPigeonsSootyAndTheGameContentHasIt) {
     use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
