@@ -302,4 +302,8 @@ std::vector<std::string> pick_new_disorder(const std::vector<std::string>& pool,
 void set_cat_text_replacements(const CatData& cat, const std::string& suffix);
 void set_unknown_cat_text_replacements();
 
+// A cat of a team file (the developer team, "data/team.ruk"): the entry's key is its name, with
+// its "sex", "class" (and the class's kit), "move", "attack", "spells" and worn "items".
+CatData cat_from_team_entry(const RukObject& entry, int64_t id);
+
 }  // namespace brennic::cats

@@ -32,18 +32,8 @@ public:
         team_cats.reserve(size_t(team.child_count()));
         for (const RukObject& entry : team) {
             if (entry.type != RukObject::Type::Object) continue;
-            cats::CatData& cat = team_cats.emplace_back();
-            cat.id = static_cast<int64_t>(team_cats.size() - 1);
-            for (char ch : entry.name) cat.name += static_cast<char16_t>(ch);
-            cat.sex = cat.gender = entry.child("sex").get_int_or(0);
-            cat.set_class(entry.child("class").get_string_or("Colorless"), true);
-            if (const RukObject& move = entry.child("move"); move.exists()) cat.abilities.basic_move = move.get_string_or("None");
-            if (const RukObject& attack = entry.child("attack"); attack.exists())
-                cat.abilities.basic_attack = attack.get_string_or("None");
-            size_t slot = 0;
-            for (const RukObject& spell : entry.child("spells"))
-                if (slot < cat.abilities.spells.size()) cat.abilities.spells[slot++] = spell.get_string_or("None");
-            for (const RukObject& item : entry.child("items")) cat.EquipItem(items::Equipment(item.get_string_or("")), true);
+            const cats::CatData& cat =
+                team_cats.emplace_back(cats::cat_from_team_entry(entry, static_cast<int64_t>(team_cats.size())));
             AdventureCat& a = adventure.cats.emplace_back();
             a.id = cat.id;
         }
