@@ -85,6 +85,12 @@ std::string Level::level_path_of(std::string name) {
     return name;
 }
 
+void Level::size_grid_to(TacticsGrid& grid, const std::string& name) {
+    if (auto file = ResourceManager::get<LevelResource>(level_path_of(name)))
+        if (!file->layers.empty() && !file->layers[0].empty())
+            grid.resize(uint32_t(file->layers[0][0].size()), uint32_t(file->layers[0].size()));
+}
+
 const RukObject& Level::spawns() const { return spawns_file ? spawns_file->object : RukObject::shared_null; }
 const RukObject& Level::tiles() const { return tiles_file ? tiles_file->object : RukObject::shared_null; }
 

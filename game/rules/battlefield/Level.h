@@ -72,6 +72,9 @@ public:
 
     // The level's path after normalising the name ("levels/" + name + ".lvl").
     static std::string level_path_of(std::string name);
+    // Gives the board the size of the named level's first layer, before the level is set up on
+    // it; a level that cannot be read leaves the board as it is (its set-up says why).
+    static void size_grid_to(TacticsGrid& grid, const std::string& name);
 
     std::shared_ptr<LevelResource> level_resource;
     std::shared_ptr<RukResource> spawns_file;

@@ -33,8 +33,6 @@
 #include "game/view/battlefield/CombatObjects.h"
 #include "game/view/battlefield/TileArt.h"
 #include "game/view/cats/Flasher.h"
-#include "resource_manager/LevelFile.h"
-#include "resource_manager/ResourceManager.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -246,12 +244,7 @@ void TacticsTest::create_battle_components() {
     CreateSceneComponent<KnockbackManager>();
     CreateSceneComponent<DisplacementManager>();
     CreateSceneComponent<TurnControl>();
-    // The board takes the level's size; a level that cannot be read leaves it as it is, and the
-    // level's own loader says why.
-    if (grid)
-        if (auto file = ResourceManager::get<LevelResource>(Level::level_path_of(level_name)))
-            if (!file->layers.empty() && !file->layers[0].empty())
-                grid->resize(uint32_t(file->layers[0][0].size()), uint32_t(file->layers[0].size()));
+    if (grid) Level::size_grid_to(*grid, level_name);
     CreateSceneComponent<Level>(level_name);
     // The water's currents, read from the tiles the level laid.
     CreateSceneComponent<FlowMap>();

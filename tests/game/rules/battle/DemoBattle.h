@@ -331,9 +331,7 @@ public:
         grid = scene->AddComponent<TacticsGrid>(field);
         use_demo_folder();
         // The board takes the level's size (the alley is 12 x 8); the rules follow the grid's own.
-        if (auto file = ResourceManager::get<LevelResource>(Level::level_path_of(options.level)))
-            if (!file->layers.empty() && !file->layers[0].empty())
-                grid->resize(uint32_t(file->layers[0][0].size()), uint32_t(file->layers[0].size()));
+        Level::size_grid_to(*grid, options.level);
         control = scene->AddComponent<TurnControl>(field);
         scene->AddComponent<KnockbackManager>(field);
         scene->AddComponent<DisplacementManager>(field);
