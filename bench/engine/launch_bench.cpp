@@ -1,15 +1,19 @@
 // Launch to first frame, as a player sees it: the time from starting the Quillmoor program on
 // demo/ to the first frame its window presents (the loading screen), and the peak memory at that
-// moment, next to a bare SDL2 + GL program that opens a window of the same size, clears it and
-// presents it (bench_bare_first_frame). Both are started with the same preloaded probe
+// moment, next to two peers made by one bare SDL2 + GL program (bench_bare_first_frame):
+// "bare" opens a window of the same size, clears it and presents it; "bare_aa" also draws one
+// blended triangle through a 4-sample colour buffer and resolves it, the least work of the
+// game's antialiased first picture. All are started with the same preloaded probe
 // (first_swap_probe.c), which reads the peak resident memory (VmHWM) right after the first buffer
 // swap, writes it to a report file and ends the process: the clock stops when that file is
 // closed (inotify), so neither side's later work nor its shut-down counts.
-// A second benchmark keeps the earlier measure: the same first frame read back and written as a
-// PNG by each program ("-screenshot_frame 1"), with the peak of the whole run (ru_maxrss), which
-// for the game includes the loading that goes on after its first frame.
-// The programs run in turn (bare first in even runs, the game first in odd ones, half a second
-// apart), each in a fresh process with a fresh user folder; figures are medians.
+// BM_LaunchToFirstFrame starts every program in a fresh user folder (an empty shader cache, a
+// player's first start); BM_LaunchToFirstFrameAgain measures the second start in the same folder.
+// A third benchmark keeps the earlier measure: the same first frame read back and written as a
+// PNG by the game and the bare program ("-screenshot_frame 1"), with the peak of the whole run
+// (ru_maxrss), which for the game includes the loading that goes on after its first frame.
+// The programs take turns (the order turns round every run, half a second apart), each in a
+// fresh process; figures are medians.
 // Run under Xvfb, pinned to a pair of cores:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" taskset -c 4,5 build/bench/bench/bench_engine \
 //     --benchmark_filter=Launch
@@ -121,47 +125,59 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// One side-by-side measure: `launch(run_number, dir, home, bare)` starts one program and returns
-// its figures; the two programs alternate so that a change of the machine's load falls on both.
+// One side-by-side measure of the game and its peers: `launch(name, run_number, dir, home)`
+// starts the program called `name` and returns its figures. The programs take turns, in an order
+// that turns round every run, so that a change of the machine's load falls on all of them.
+// With `warm`, each program is first started once in its user folder and the second start is
+// measured: the driver's shader cache then holds what the first start compiled, as at every
+// start of a player's after the first.
 template <class LaunchOne>
-void launch_side_by_side(benchmark::State& state, LaunchOne launch) {
+void launch_side_by_side(benchmark::State& state, const std::vector<std::string>& programs, bool warm,
+                         LaunchOne launch) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display (run under xvfb-run)");
         return;
     }
     char pattern[] = "/tmp/quill_launch_XXXXXX";
     const std::string dir = mkdtemp(pattern);
-    std::vector<double> game_s, bare_s, game_mb, bare_mb, ratio;
+    const size_t n = programs.size();
+    std::vector<std::vector<double>> seconds(n), peaks(n), ratios(n);
     int runs = 0;
     for (auto _ : state) {
-        // The order changes every run, and each launch starts after a pause: what the X server
-        // and the kernel still do for the program that just ended is charged to neither side.
-        Launch b, g;
-        for (const bool bare_now : {runs % 2 == 0, runs % 2 != 0}) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Each launch starts after a pause: what the X server and the kernel still do for the
+        // program that just ended is charged to no one.
+        std::vector<Launch> got(n);
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = runs % 2 == 0 ? k : n - 1 - k;
             // A user folder of its own: an empty shader cache, as at a player's first start.
-            const std::string home = dir + (bare_now ? "/home_bare" : "/home_game") + std::to_string(runs);
+            const std::string home = dir + "/home_" + programs[i] + std::to_string(runs);
             std::filesystem::create_directories(home);
-            (bare_now ? b : g) = launch(runs, dir, home, bare_now);
+            if (warm) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                launch(programs[i], runs, dir, home);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            got[i] = launch(programs[i], runs, dir, home);
         }
         ++runs;
-        if (b.seconds < 0 || g.seconds < 0) {
+        if (std::any_of(got.begin(), got.end(), [](const Launch& l) { return l.seconds < 0; })) {
             state.SkipWithError("a launch failed (no first frame, or a non-zero exit)");
             break;
         }
-        state.SetIterationTime(g.seconds);
-        game_s.push_back(g.seconds);
-        bare_s.push_back(b.seconds);
-        game_mb.push_back(g.peak_mb);
-        bare_mb.push_back(b.peak_mb);
-        ratio.push_back(g.seconds / b.seconds);
+        state.SetIterationTime(got[0].seconds);
+        for (size_t i = 0; i < n; ++i) {
+            seconds[i].push_back(got[i].seconds);
+            peaks[i].push_back(got[i].peak_mb);
+            ratios[i].push_back(got[0].seconds / got[i].seconds);
+        }
     }
     std::filesystem::remove_all(dir);
-    state.counters["game_s"] = median(game_s);
-    state.counters["bare_s"] = median(bare_s);
-    state.counters["time_ratio"] = median(ratio);
-    state.counters["game_peak_MB"] = median(game_mb);
-    state.counters["bare_peak_MB"] = median(bare_mb);
+    for (size_t i = 0; i < n; ++i) {
+        state.counters[programs[i] + "_s"] = median(seconds[i]);
+        state.counters[programs[i] + "_peak_MB"] = median(peaks[i]);
+        if (i > 0)
+            state.counters["ratio_to_" + programs[i]] = median(ratios[i]);
+    }
 }
 
 const std::string& demo_folder() {
@@ -173,27 +189,46 @@ std::vector<std::string> game_window_args() {
     return {"-window__width", std::to_string(kWidth), "-window_height", std::to_string(kHeight)};
 }
 
-// To the first buffer swap, with the peak memory read at that swap.
+// The peers of the first swap: the bare program's clear ("bare"), and its least antialiased
+// picture ("bare_aa", at the game's default of 4 samples).
+const std::vector<std::string> kSwapPrograms = {"game", "bare", "bare_aa"};
+
+Launch launch_to_first_swap(const std::string& program, int n, const std::string& dir, const std::string& home) {
+    const std::string report = dir + "/" + program + std::to_string(n) + ".kb";
+    // The warm-up start of the same run writes the same report: the watch waits for a new one.
+    std::filesystem::remove(report);
+    const std::vector<std::string> probe = {std::string("LD_PRELOAD=") + QUILL_FIRST_SWAP_PROBE,
+                                            "QUILL_FIRST_SWAP_REPORT=" + report, "QUILL_FIRST_SWAP_EXIT=1"};
+    if (program == "bare")
+        return run({QUILL_BARE_PROGRAM, std::to_string(kWidth), std::to_string(kHeight)}, dir, home, report, probe,
+                   true);
+    if (program == "bare_aa")
+        return run({QUILL_BARE_PROGRAM, "-samples", "4", std::to_string(kWidth), std::to_string(kHeight)}, dir, home,
+                   report, probe, true);
+    std::vector<std::string> args = {QUILL_GAME_PROGRAM};
+    for (const std::string& a : game_window_args()) args.push_back(a);
+    return run(args, demo_folder(), home, report, probe, true);
+}
+
+// To the first buffer swap, with the peak memory read at that swap; every start the first in its
+// user folder.
 void BM_LaunchToFirstFrame(benchmark::State& state) {
-    launch_side_by_side(state, [](int n, const std::string& dir, const std::string& home, bool bare) {
-        const std::string report = dir + (bare ? "/bare" : "/game") + std::to_string(n) + ".kb";
-        const std::vector<std::string> probe = {std::string("LD_PRELOAD=") + QUILL_FIRST_SWAP_PROBE,
-                                                "QUILL_FIRST_SWAP_REPORT=" + report, "QUILL_FIRST_SWAP_EXIT=1"};
-        if (bare)
-            return run({QUILL_BARE_PROGRAM, std::to_string(kWidth), std::to_string(kHeight)}, dir, home, report,
-                       probe, true);
-        std::vector<std::string> args = {QUILL_GAME_PROGRAM};
-        for (const std::string& a : game_window_args()) args.push_back(a);
-        return run(args, demo_folder(), home, report, probe, true);
-    });
+    launch_side_by_side(state, kSwapPrograms, false, launch_to_first_swap);
 }
 BENCHMARK(BM_LaunchToFirstFrame)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
+// The same, at the second start in the same user folder.
+void BM_LaunchToFirstFrameAgain(benchmark::State& state) {
+    launch_side_by_side(state, kSwapPrograms, true, launch_to_first_swap);
+}
+BENCHMARK(BM_LaunchToFirstFrameAgain)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
+
 // The same first frame read back and written as a PNG; the peak is the whole run's.
 void BM_LaunchToFirstFrameWritten(benchmark::State& state) {
-    launch_side_by_side(state, [](int n, const std::string& dir, const std::string& home, bool bare) {
-        const std::string png = dir + (bare ? "/bare" : "/game") + std::to_string(n) + ".png";
-        if (bare)
+    launch_side_by_side(state, {"game", "bare"}, false,
+                        [](const std::string& program, int n, const std::string& dir, const std::string& home) {
+        const std::string png = dir + "/" + program + std::to_string(n) + ".png";
+        if (program == "bare")
             return run({QUILL_BARE_PROGRAM, std::to_string(kWidth), std::to_string(kHeight), png}, dir, home, png,
                        {}, false);
         std::vector<std::string> args = {QUILL_GAME_PROGRAM, "-screenshot", png, "-screenshot_frame", "1"};
