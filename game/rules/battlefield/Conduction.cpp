@@ -43,7 +43,7 @@ void TacticsGrid::flood_region(iVec2D start, int32_t mode) {
         entry(start, mode) = 0;
         return;
     }
-    const auto id = static_cast<int8_t>(++region_count);
+    const auto region_id = static_cast<int8_t>(++region_count);
     region_queue.clear();
     region_queue.push_back({start, mode});
     while (!region_queue.empty()) {
@@ -54,7 +54,7 @@ void TacticsGrid::flood_region(iVec2D start, int32_t mode) {
             entry(s.cell, s.mode) = 0;
             continue;
         }
-        entry(s.cell, s.mode) = id;
+        entry(s.cell, s.mode) = region_id;
         for (iVec2D d : kNeighbourOrder) region_queue.push_back({s.cell + d, s.mode});
         for (const TacticsObject* o : occupants(s.cell)) {
             if (!o->character || (o->layer != TacticsLayer::Characters && o->layer != TacticsLayer::Any)) continue;
