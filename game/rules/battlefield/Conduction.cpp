@@ -9,6 +9,11 @@
 
 namespace brennic::battlefield {
 
+namespace {
+// The last of the one-byte region ids; 0 is "none" and 255 the stored "not visited" mark.
+constexpr uint8_t kLastConductRegionId = 254;
+}  // namespace
+
 bool TacticsGrid::cell_conducts(iVec2D c, int32_t mode) const {
     for (const TacticsObject* o : occupants(c)) {
         if (!o->conductive) continue;
@@ -40,6 +45,13 @@ void TacticsGrid::flood_region(iVec2D start, int32_t mode) {
         return m == kConductTileMode ? r.tile_region : r.character_region;
     };
     if (!cell_conducts(start, mode)) {
+        entry(start, mode) = 0;
+        return;
+    }
+    // Ids are one byte and 255 reads as "not visited" once stored: a board with more separate
+    // bodies than ids leaves the rest without one (they conduct to nothing), rather than hand
+    // out the mark, which would flood the same cells for ever, or wrap onto a body far away.
+    if (region_count >= kLastConductRegionId) {
         entry(start, mode) = 0;
         return;
     }
