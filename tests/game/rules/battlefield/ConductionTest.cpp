@@ -240,5 +240,22 @@ TEST(Conduction, PoolsBeyondTheLastRegionIdShareNoOtherPoolsId) {
     EXPECT_EQ(far->health, 50);
 }
 
+// The body that would take the 255th id spans two cells: it gets none and the refresh ends,
+// where the stored id would read "not visited" and its cells would be flooded for ever.
+TEST(Conduction, ABodyPastTheLastRegionIdEndsTheRefresh) {
+    BattleField f(510, 1);
+    for (int32_t x = 0; x < 508; x += 2) f.tile("WaterTile", {x, 0});  // 254 single pools
+    f.tile("WaterTile", {508, 0});
+    f.tile("WaterTile", {509, 0});
+    f.step();
+    f.grid->refresh_conduct_regions();
+    auto tile_region = [&](int32_t x) {
+        return int(static_cast<uint8_t>(f.grid->regions.cells[f.grid->regions.index_of(uint32_t(x), 0)].tile_region));
+    };
+    EXPECT_EQ(tile_region(506), 254);
+    EXPECT_EQ(tile_region(508), 0);
+    EXPECT_EQ(tile_region(509), 0);
+}
+
 }  // namespace
 }  // namespace brennic
