@@ -35,18 +35,20 @@ void AudioBus::EnsureReverb() {
 }
 
 void AudioBus::RebuildEffectChain() {
-    std::vector<EffectSlot> chain;
+    // At most the reverb, then the custom effect.
+    EffectSlot chain[2];
+    uint32_t count = 0;
     reverb_index = -1;
     custom_index = -1;
     if (reverb) {
-        reverb_index = static_cast<int>(chain.size());
-        chain.push_back({reverb, true, 2});
+        reverb_index = static_cast<int>(count);
+        chain[count++] = {reverb, true, 2};
     }
     if (custom) {
-        custom_index = static_cast<int>(chain.size());
-        chain.push_back({custom, true, 2});
+        custom_index = static_cast<int>(count);
+        chain[count++] = {custom, true, 2};
     }
-    engine->backend()->set_effect_chain(voice, chain.data(), static_cast<uint32_t>(chain.size()));
+    engine->backend()->set_effect_chain(voice, chain, count);
 }
 
 void AudioBus::ApplyReverb(const I3DL2Parameters& i3dl2, float wet_share) {

@@ -619,8 +619,10 @@ std::string DebugConsole::display_text() {
     const size_t shown = std::min(output.size(), static_cast<size_t>(std::max(visible_lines, 0)));
     for (size_t i = output.size() - shown; i < output.size(); ++i)
         text += output[i] + "\n";
-    text += ">" + input + "|";
-    text += "\n" + suggestions();
+    text += '>';
+    text += input;
+    text += "|\n";
+    text += suggestions();
     return text;
 }
 

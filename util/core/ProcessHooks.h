@@ -47,8 +47,8 @@ template <class T> class ProcessHook final : public ProcessHookBase {
 public:
     using Value = typename process_hook_detail::Plain<T>::type;
 
-    explicit ProcessHook(const char* name, Value default_value = Value{})
-        : ProcessHookBase(name), default_(default_value), value_(default_) {}
+    explicit ProcessHook(const char* name, Value initial = Value{})
+        : ProcessHookBase(name), default_(initial), value_(default_) {}
     ~ProcessHook() override = default;
 
     T& get() { return value_; }

@@ -25,11 +25,6 @@ namespace {
 // A symbol table larger than this is not read: a report must not exhaust a crashing process.
 constexpr uint64_t kMaxTableBytes = uint64_t{256} << 20;
 
-struct ModuleSymbols {
-    bool loaded = false;
-    ElfFunctionSymbols table;
-};
-
 class FileReader {
 public:
     explicit FileReader(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {
@@ -173,6 +168,10 @@ const ElfFunctionSymbols::Function* ElfFunctionSymbols::find(uint64_t vaddr) con
 }
 
 struct CrashSymbolizer::State {
+    struct ModuleSymbols {
+        bool loaded = false;
+        ElfFunctionSymbols table;
+    };
     std::map<std::string, ModuleSymbols> modules;
     std::unordered_map<uintptr_t, CrashFrame> cache;
 };
@@ -197,7 +196,7 @@ CrashFrame CrashSymbolizer::resolve(const void* address, bool return_address) {
             frame.symbol = demangle(info.dli_sname);
             frame.offset = addr - reinterpret_cast<uintptr_t>(info.dli_saddr);
         } else {
-            ModuleSymbols& mod = state_->modules[info.dli_fname];
+            State::ModuleSymbols& mod = state_->modules[info.dli_fname];
             if (!mod.loaded) {
                 mod.loaded = true;
                 // The running program's own file is reachable as /proc/self/exe even when

@@ -19,14 +19,6 @@ namespace brennic {
 
 namespace {
 
-// An empty text is never a log line; in the queues it is the stop marker.
-struct Item {
-    std::string text;
-    uint64_t flush_ticket = 0;
-};
-
-using Queue = moodycamel::BlockingConcurrentQueue<Item>;
-
 // How long a stop waits for each thread before leaving it behind.
 constexpr auto kStopWait = std::chrono::seconds(3);
 
@@ -35,6 +27,13 @@ thread_local bool t_log_thread = false;
 }  // namespace
 
 struct LogThreads::State {
+    // An empty text is never a log line; in the queues it is the stop marker.
+    struct Item {
+        std::string text;
+        uint64_t flush_ticket = 0;
+    };
+    using Queue = moodycamel::BlockingConcurrentQueue<Item>;
+
     Queue file_queue;
     Queue console_queue;
     std::thread file_thread;
@@ -174,8 +173,8 @@ void LogThreads::start(const std::string& user_folder) {
 void LogThreads::stop() {
     if (!state_->started.load() || state_->stop.exchange(true))
         return;
-    state_->console_queue.enqueue(Item{});
-    state_->file_queue.enqueue(Item{});
+    state_->console_queue.enqueue(State::Item{});
+    state_->file_queue.enqueue(State::Item{});
     state_->finish(state_->console_thread, state_->console_done);
     state_->finish(state_->file_thread, state_->file_done);
 }
@@ -188,13 +187,13 @@ uint64_t LogThreads::queue_file_line(std::string line, bool flush) {
     if (line.empty() || !state_->file_open.load())
         return 0;
     uint64_t ticket = flush ? state_->next_ticket.fetch_add(1) + 1 : 0;
-    state_->file_queue.enqueue(Item{std::move(line), ticket});
+    state_->file_queue.enqueue(State::Item{std::move(line), ticket});
     return flush ? ticket : 0;
 }
 
 void LogThreads::queue_console_line(std::string line) {
     if (!line.empty())
-        state_->console_queue.enqueue(Item{std::move(line), 0});
+        state_->console_queue.enqueue(State::Item{std::move(line), 0});
 }
 
 bool LogThreads::wait_flushed(uint64_t ticket, int timeout_ms) {

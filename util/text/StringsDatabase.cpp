@@ -130,36 +130,6 @@ size_t decode_utf8(std::string_view text, char16_t* out, bool& invalid) {
     return static_cast<size_t>(out - start);
 }
 
-// Blocks that texts are cut from: a table of many thousand short texts then costs a few large
-// allocations instead of one per text. Blocks double from small up to a cap, so a small table
-// stays small. Nothing is freed before the arena.
-template <class T>
-class Arena {
-public:
-    // Room for n units at the returned address; commit(k) keeps k <= n of them.
-    T* reserve(size_t n) {
-        if (n > left_) {
-            const size_t size = std::max(n, next_block_);
-            next_block_ = std::min(next_block_ * 2, kMaxBlockUnits);
-            blocks_.push_back(std::make_unique_for_overwrite<T[]>(size));
-            next_ = blocks_.back().get();
-            left_ = size;
-        }
-        return next_;
-    }
-    void commit(size_t k) {
-        next_ += k;
-        left_ -= k;
-    }
-
-private:
-    static constexpr size_t kMaxBlockUnits = size_t{1} << 18;
-    std::vector<std::unique_ptr<T[]>> blocks_;
-    size_t next_block_ = 1024;
-    T* next_ = nullptr;
-    size_t left_ = 0;
-};
-
 std::u16string widen_bytes(const std::string& key) {
     // A missing key is shown as itself; keys are ASCII, so a decode and a byte widening agree.
     return utf8_to_wide(key);
@@ -228,6 +198,36 @@ struct LanguageTable {
 };
 
 struct StringsDatabase::Tables {
+    // Blocks that texts are cut from: a table of many thousand short texts then costs a few large
+    // allocations instead of one per text. Blocks double from small up to a cap, so a small table
+    // stays small. Nothing is freed before the arena.
+    template <class T>
+    class Arena {
+    public:
+        // Room for n units at the returned address; commit(k) keeps k <= n of them.
+        T* reserve(size_t n) {
+            if (n > left_) {
+                const size_t size = std::max(n, next_block_);
+                next_block_ = std::min(next_block_ * 2, kMaxBlockUnits);
+                blocks_.push_back(std::make_unique_for_overwrite<T[]>(size));
+                next_ = blocks_.back().get();
+                left_ = size;
+            }
+            return next_;
+        }
+        void commit(size_t k) {
+            next_ += k;
+            left_ -= k;
+        }
+
+    private:
+        static constexpr size_t kMaxBlockUnits = size_t{1} << 18;
+        std::vector<std::unique_ptr<T[]>> blocks_;
+        size_t next_block_ = 1024;
+        T* next_ = nullptr;
+        size_t left_ = 0;
+    };
+
     // Tables are held by pointer: a load keeps one per column while it may add languages.
     FlatHashMap<std::string, std::unique_ptr<LanguageTable>> by_language;
     // Views into key_bytes.

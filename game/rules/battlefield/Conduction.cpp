@@ -9,6 +9,11 @@
 
 namespace brennic::battlefield {
 
+namespace {
+// The last of the one-byte region ids; 0 is "none" and 255 the stored "not visited" mark.
+constexpr uint8_t kLastConductRegionId = 254;
+}  // namespace
+
 bool TacticsGrid::cell_conducts(iVec2D c, int32_t mode) const {
     for (const TacticsObject* o : occupants(c)) {
         if (!o->conductive) continue;
@@ -43,7 +48,14 @@ void TacticsGrid::flood_region(iVec2D start, int32_t mode) {
         entry(start, mode) = 0;
         return;
     }
-    const auto id = static_cast<int8_t>(++region_count);
+    // Ids are one byte and 255 reads as "not visited" once stored: a board with more separate
+    // bodies than ids leaves the rest without one (they conduct to nothing), rather than hand
+    // out the mark, which would flood the same cells for ever, or wrap onto a body far away.
+    if (region_count >= kLastConductRegionId) {
+        entry(start, mode) = 0;
+        return;
+    }
+    const auto region_id = static_cast<int8_t>(++region_count);
     region_queue.clear();
     region_queue.push_back({start, mode});
     while (!region_queue.empty()) {
@@ -54,7 +66,7 @@ void TacticsGrid::flood_region(iVec2D start, int32_t mode) {
             entry(s.cell, s.mode) = 0;
             continue;
         }
-        entry(s.cell, s.mode) = id;
+        entry(s.cell, s.mode) = region_id;
         for (iVec2D d : kNeighbourOrder) region_queue.push_back({s.cell + d, s.mode});
         for (const TacticsObject* o : occupants(s.cell)) {
             if (!o->character || (o->layer != TacticsLayer::Characters && o->layer != TacticsLayer::Any)) continue;

@@ -129,10 +129,10 @@ bool Level::check_content() {
             for (const LevelChoice& c : record.choices) ids.push_back(c.value);
         else
             ids.push_back(record.value);
-        for (uint16_t id : ids) {
-            if (id == 0 || id == LevelResource::kChoiceValue) continue;
-            if (!table.contains(std::to_string(id)))
-                errors.add(level_source, key, "id " + std::to_string(id) + " names no entry of " + table_path);
+        for (uint16_t definition_id : ids) {
+            if (definition_id == 0 || definition_id == LevelResource::kChoiceValue) continue;
+            if (!table.contains(std::to_string(definition_id)))
+                errors.add(level_source, key, "id " + std::to_string(definition_id) + " names no entry of " + table_path);
         }
     };
     auto outside = [&](iVec2D cell) { return !grid || !grid->in_bounds(cell); };
@@ -198,9 +198,9 @@ bool Level::init(std::string name) {
     ChooseEliteAndChampionSpawns();
     SpawnTiles();
     for (size_t i = 0; i < level_resource->objects.size(); ++i) {
-        const uint16_t id = ResolveSpawnId(i);
-        if (id == 0) continue;
-        const RukObject& definition = spawns().child(std::to_string(id));
+        const uint16_t definition_id = ResolveSpawnId(i);
+        if (definition_id == 0) continue;
+        const RukObject& definition = spawns().child(std::to_string(definition_id));
         if (definition.child("early_spawn").get_bool_or(false)) {
             const LevelObject& o = level_resource->objects[i];
             SpawnFromDefinition(definition, {o.x - level_resource->origin_x, o.y - level_resource->origin_y},
@@ -271,9 +271,9 @@ void Level::ChooseEliteAndChampionSpawns() {
     std::vector<std::pair<int32_t, double>> budget;
     std::vector<int32_t> chance;
     for (size_t i = 0; i < level_resource->objects.size(); ++i) {
-        const uint16_t id = ResolveSpawnId(i);
-        if (id == 0) continue;
-        const RukObject& definition = spawns().child(std::to_string(id));
+        const uint16_t definition_id = ResolveSpawnId(i);
+        if (definition_id == 0) continue;
+        const RukObject& definition = spawns().child(std::to_string(definition_id));
         const RukObject& object = definition.child("object");
         const RukObject& value = definition.child("value");
         if (!object.exists() || value.type != RukObject::Type::Number || value.number_value < 0.0) continue;
@@ -313,9 +313,9 @@ void Level::SpawnTiles() {
     for (size_t r = 0; r < layer.size(); ++r)
         for (size_t c = 0; c < layer[r].size(); ++c) {
             const iVec2D cell{int32_t(c) - level_resource->origin_x, int32_t(r) - level_resource->origin_y};
-            const uint16_t id = ResolveId(layer[r][c]);
-            if (id != 0) {
-                SpawnFromDefinition(tiles().child(std::to_string(id)), cell, -1);
+            const uint16_t definition_id = ResolveId(layer[r][c]);
+            if (definition_id != 0) {
+                SpawnFromDefinition(tiles().child(std::to_string(definition_id)), cell, -1);
             } else {
                 SpawnTileOrTrap("BlankTile", scene, cell);
             }
@@ -392,9 +392,9 @@ void Level::SpawnWave(int32_t wave) {
     for (size_t i = 0; i < level_resource->objects.size(); ++i) {
         const LevelObject& o = level_resource->objects[i];
         if (o.wave != wave) continue;
-        const uint16_t id = ResolveSpawnId(i);
-        if (id == 0) continue;
-        const RukObject& definition = spawns().child(std::to_string(id));
+        const uint16_t definition_id = ResolveSpawnId(i);
+        if (definition_id == 0) continue;
+        const RukObject& definition = spawns().child(std::to_string(definition_id));
         if (definition.child("early_spawn").get_bool_or(false)) continue;
         SpawnFromDefinition(definition, {o.x - level_resource->origin_x, o.y - level_resource->origin_y},
                             static_cast<int32_t>(i));
@@ -404,9 +404,9 @@ void Level::SpawnWave(int32_t wave) {
 std::vector<iVec2D> Level::start_cells() {
     std::vector<iVec2D> cells;
     for (size_t i = 0; i < level_resource->objects.size(); ++i) {
-        const uint16_t id = ResolveSpawnId(i);
-        if (id == 0) continue;
-        if (spawns().child(std::to_string(id)).child("utility").get_string_or("") == "PlayerSpawn") {
+        const uint16_t definition_id = ResolveSpawnId(i);
+        if (definition_id == 0) continue;
+        if (spawns().child(std::to_string(definition_id)).child("utility").get_string_or("") == "PlayerSpawn") {
             const LevelObject& o = level_resource->objects[i];
             cells.push_back({o.x - level_resource->origin_x, o.y - level_resource->origin_y});
         }

@@ -154,10 +154,10 @@ void TileKind<Self, Base, Id>::init() {
 template <class Self, class Base, int32_t Id>
 void TileKind<Self, Base, Id>::start() {
     TacticsTile::start();
-    TacticsGrid* grid = this->grid;
-    if (!grid || !this->object || this->object->removed) return;
+    TacticsGrid* board = this->grid;
+    if (!board || !this->object || this->object->removed) return;
     if constexpr (std::is_same_v<Self, FireTile> || std::is_same_v<Self, LavaTile>) {
-        for (Character* c : grid->characters_at(this->cell(), TacticsLayer::Any)) {
+        for (Character* c : board->characters_at(this->cell(), TacticsLayer::Any)) {
             const TacticsObject* o = c->grid_object;
             if (!o || o->flying || o->ignores_tiles || c->HasStatus("Burn")) continue;
             if (std::is_same_v<Self, LavaTile> && !o->is_in_water(o->cell)) continue;
@@ -165,18 +165,18 @@ void TileKind<Self, Base, Id>::start() {
         }
     }
     if constexpr (std::is_same_v<Self, SupercooledWater>) {
-        if (!grid->global_elements().has(Element::ice)) this->ReplaceWith("WaterTile", false);
+        if (!board->global_elements().has(Element::ice)) this->ReplaceWith("WaterTile", false);
     }
 }
 
 template <class Self, class Base, int32_t Id>
 void TileKind<Self, Base, Id>::update() {
-    TacticsGrid* grid = this->grid;
-    if (!grid || !this->object || this->object->removed) return;
+    TacticsGrid* board = this->grid;
+    if (!board || !this->object || this->object->removed) return;
     const iVec2D at = this->cell();
     if constexpr (std::is_same_v<Self, LavaTile>) {
         for (iVec2D d : kNeighbourOrder) {
-            for (const TacticsObject* o : grid->occupants(at + d)) {
+            for (const TacticsObject* o : board->occupants(at + d)) {
                 if (!o->tile || (o->layer != TacticsLayer::Tiles && o->layer != TacticsLayer::Any)) continue;
                 if (water(o->tile->elements)) {
                     this->ReplaceWith("RockTile", false);
@@ -194,7 +194,7 @@ void TileKind<Self, Base, Id>::update() {
         }
     }
     if constexpr (std::is_same_v<Self, TallGrassTile> || std::is_same_v<Self, TallFlowerTile>) {
-        for (Character* c : grid->characters_at(at, TacticsLayer::Any)) {
+        for (Character* c : board->characters_at(at, TacticsLayer::Any)) {
             if (c->has_flag(static_cast<int>(Element::heavy)) && c->grid_object && !c->grid_object->flying) {
                 this->ReplaceWith(std::is_same_v<Self, TallGrassTile> ? "GrassTile" : "FlowerTile", false);
                 return;
@@ -202,7 +202,7 @@ void TileKind<Self, Base, Id>::update() {
         }
     }
     if constexpr (std::is_same_v<Self, SnowTile>) {
-        for (Character* c : grid->characters_at(at, TacticsLayer::Any)) {
+        for (Character* c : board->characters_at(at, TacticsLayer::Any)) {
             const TacticsObject* o = c->grid_object;
             if (c->IsAnimationBusy() || !o || !(o->knockback == iVec2D{0, 0}) || o->flying) continue;
             if (auto* packed = dynamic_cast<PackedSnowTile*>(this->ReplaceWith("PackedSnowTile", false)))
@@ -464,24 +464,24 @@ void TileKind<Self, Base, Id>::OnElements(const ElementList& s) {
 
 template <class Self, class Base, int32_t Id>
 void TileKind<Self, Base, Id>::DoRoundEndStuff() {
-    TacticsGrid* grid = this->grid;
-    if (!grid || !this->object || this->object->removed) return;
+    TacticsGrid* board = this->grid;
+    if (!board || !this->object || this->object->removed) return;
     if constexpr (std::is_same_v<Self, FireTile> || std::is_same_v<Self, LavaTile>) {
         // The neighbour's tiles are collected first: igniting one may replace it.
         const iVec2D at = this->cell();
         for (iVec2D d : kNeighbourOrder)
-            for (TacticsTile* t : grid->tiles_at(at + d, TacticsLayer::Any)) t->ApplyElements(ElementList(Element::fire));
+            for (TacticsTile* t : board->tiles_at(at + d, TacticsLayer::Any)) t->ApplyElements(ElementList(Element::fire));
         if constexpr (std::is_same_v<Self, FireTile>) {
             if (this->object->removed) return;
             level -= 1;
-            if (grid->global_elements().has(Element::unnamed_34)) level += 1;
+            if (board->global_elements().has(Element::unnamed_34)) level += 1;
             if (level <= 0)
                 this->ReplaceWith("BlankTile", false);
             else
                 shown_level = level;
         }
     } else if constexpr (std::is_same_v<Self, WaterTile_Current> || std::is_same_v<Self, StalagmiteTile>) {
-        const int32_t r = grid->round_number;
+        const int32_t r = board->round_number;
         if (r == last_round) return;
         // The first tile of the kind to run at a round end acts for all of them.
         ComponentListRef<Self> all = this->template GetSceneComponents<Self>();
@@ -493,25 +493,25 @@ void TileKind<Self, Base, Id>::DoRoundEndStuff() {
             if constexpr (std::is_same_v<Self, WaterTile_Current>) {
                 if (!(t->direction == iVec2D{0, 0})) {
                     const ComponentHandle handle(t);
-                    grid->play_effect("Wave", t->cell(), t->direction, [handle, grid]() {
+                    board->play_effect("Wave", t->cell(), t->direction, [handle, board]() {
                         auto* tile = static_cast<WaterTile_Current*>(handle.get());
                         if (!tile) return;
-                        const TacticsTile* ahead = grid->tile_at(tile->cell() + tile->direction, TacticsLayer::Tiles);
+                        const TacticsTile* ahead = board->tile_at(tile->cell() + tile->direction, TacticsLayer::Tiles);
                         if (!ahead || !ahead->liquid) return;
-                        for (Character* c : grid->characters_at(tile->cell(), TacticsLayer::Any)) {
+                        for (Character* c : board->characters_at(tile->cell(), TacticsLayer::Any)) {
                             TacticsObject* o = c->grid_object;
                             if (!o || c->knockback_immune || o->flying || o->ignores_tiles || !o->is_in_water(o->cell)) continue;
-                            const int32_t strength = 2 * multiplier_product(grid, c);
+                            const int32_t strength = 2 * multiplier_product(board, c);
                             if (strength == 0) continue;
                             o->knockback = {strength * tile->direction.x, strength * tile->direction.y};
                             c->current_carried = true;
-                            if (grid->queue_knockback) grid->queue_knockback(o);
+                            if (board->queue_knockback) board->queue_knockback(o);
                         }
                     });
                 }
             } else {
                 double luck = 0.0;
-                if (const Character* c = grid->character_at(t->cell(), TacticsLayer::Characters)) luck = c->luck;
+                if (const Character* c = board->character_at(t->cell(), TacticsLayer::Characters)) luck = c->luck;
                 if (random_luck_roll(luck, thread_random) < 0.5) t->StalactiteFall();
             }
             t->last_round = r;
@@ -588,8 +588,8 @@ void TileKind<Self, Base, Id>::StalactiteFall() {
     // same so that a drawn battle and a headless one use the stream alike.
     (void)random_unit(thread_random);
     const ComponentHandle handle(this);
-    TacticsGrid* grid = this->grid;
-    grid->play_effect("StalactiteFall", this->cell(), this->direction, [handle, grid]() {
+    TacticsGrid* board = this->grid;
+    board->play_effect("StalactiteFall", this->cell(), this->direction, [handle, board]() {
         auto* tile = static_cast<TileKind*>(handle.get());
         if (!tile) return;
         DamageInstance d;
@@ -599,7 +599,7 @@ void TileKind<Self, Base, Id>::StalactiteFall() {
         d.source = tile->object;
         d.id = DamageInstance::NextID();
         d.target_cell = tile->cell();
-        grid->damage_tile(d, tile->cell());
+        board->damage_tile(d, tile->cell());
         tile->falling = 0;
     });
 }

@@ -115,10 +115,10 @@ TacticsTile* SpawnTileOrTrap(std::string_view name, Scene* scene, iVec2D cell) {
     return SpawnTile(name, scene, cell);
 }
 
-void Trap::init(std::string art) {
-    if (art.empty()) Logger::raise_error("init a trap without specifying a graphic");
-    TacticsTile::init(art);
-    graphic = std::move(art);
+void Trap::init(std::string graphic_name) {
+    if (graphic_name.empty()) Logger::raise_error("init a trap without specifying a graphic");
+    TacticsTile::init(graphic_name);
+    graphic = std::move(graphic_name);
     damage.type = damage_type::trap;
     danger = 200;
     name_key = "TRAP_GENERICTRAP_NAME";

@@ -454,24 +454,24 @@ int32_t TurnControl::grant_extra_turn(Character* c, bool force, TurnKind kind) {
     int32_t& count = extra_turns[int64_t{c->id}];
     if (count >= kMaxExtraTurns) return -1;
     TurnEntry entry = TurnOrderBuilder(next_entry_id).make(kind, c);
-    const int32_t id = static_cast<int32_t>(entry.id);
+    const int32_t turn_id = static_cast<int32_t>(entry.id);
     if (kind == TurnKind::Stacked)
         turns.insert(position == turns.end() ? turns.end() : std::next(position), std::move(entry));
     else
         turns.push_back(std::move(entry));
     ++count;
-    return id;
+    return turn_id;
 }
 
 int32_t TurnControl::AddBonusTurn(Character* c, bool force) { return grant_extra_turn(c, force, TurnKind::Stacked); }
 int32_t TurnControl::AddRoundEndTurn(Character* c, bool force) { return grant_extra_turn(c, force, TurnKind::RoundEnd); }
 
-bool TurnControl::RemoveBonusTurn(Character* c, int32_t id) {
+bool TurnControl::RemoveBonusTurn(Character* c, int32_t turn_id) {
     if (!c) return false;
     bool removed = false;
     auto it = position == turns.end() ? turns.end() : std::next(position);
     while (it != turns.end()) {
-        if (static_cast<int32_t>(it->id) == id && entry_of(*it, c)) {
+        if (static_cast<int32_t>(it->id) == turn_id && entry_of(*it, c)) {
             it = turns.erase(it);
             --extra_turns[int64_t{c->id}];
             removed = true;

@@ -291,8 +291,8 @@ void CatData::ShapeStray(const FurnitureEffects* effects) {
         const CatDatabase::BulkRead together(*database);
         const CatData* o = database->GetCat(o_id);
         std::vector<const CatData*> candidates;
-        for (int64_t id : couples)
-            if (const CatData* cat = database->GetCat(id); cat && o && cat->gender == o->gender) candidates.push_back(cat);
+        for (int64_t couple_id : couples)
+            if (const CatData* cat = database->GetCat(couple_id); cat && o && cat->gender == o->gender) candidates.push_back(cat);
         const CatData* w = candidates.empty()
                                ? o
                                : candidates[static_cast<size_t>(random_index(static_cast<int>(candidates.size()), r))];

@@ -80,23 +80,23 @@ CatData* CatDatabase::file(std::unique_ptr<CatData> cat) {
     return raw;
 }
 
-CatData* CatDatabase::GetCat(int64_t id) {
-    if (id == -1) return nullptr;
-    if (auto it = loaded_cats.find(id); it != loaded_cats.end()) return it->second.get();
-    if (removed_ids.count(id) || !save_file) return nullptr;
+CatData* CatDatabase::GetCat(int64_t cat_id) {
+    if (cat_id == -1) return nullptr;
+    if (auto it = loaded_cats.find(cat_id); it != loaded_cats.end()) return it->second.get();
+    if (removed_ids.count(cat_id) || !save_file) return nullptr;
     // One query finds the row and reads it where SQLite holds it: a missing row is no cat,
     // without a complaint.
     static const std::string table = kCatsTable;
     std::unique_ptr<CatData> cat;
     bool read = false;
     std::string error;
-    const bool found = save_file->database.ReadBlob(table, id, [&](const uint8_t* bytes, int64_t size) {
+    const bool found = save_file->database.ReadBlob(table, cat_id, [&](const uint8_t* bytes, int64_t size) {
         cat = std::make_unique<CatData>();
-        read = read_cat_block(bytes, size, id, *cat, &error);
+        read = read_cat_block(bytes, size, cat_id, *cat, &error);
     });
     if (!found) return nullptr;
     if (!read) {
-        Logger::warning("could not load cat " + std::to_string(id) + " from save file \"" +
+        Logger::warning("could not load cat " + std::to_string(cat_id) + " from save file \"" +
                         save_file->database.file_name() + "\": " + error);
         return nullptr;
     }
@@ -112,8 +112,8 @@ CatData* CatDatabase::CreateCat(int32_t gender) {
 }
 
 CatData* CatDatabase::BreedCats(int64_t parent_a, int64_t parent_b, const FurnitureEffects* effects) {
-    const int64_t id = take_cat_id();
-    const double coefficient = pedigree.AddCat(id, parent_a, parent_b);
+    const int64_t kitten_id = take_cat_id();
+    const double coefficient = pedigree.AddCat(kitten_id, parent_a, parent_b);
     auto kitten = std::make_unique<CatData>();
     const CatData* a = GetCat(parent_a);
     const CatData* b = GetCat(parent_b);
@@ -129,14 +129,14 @@ CatData* CatDatabase::BreedCats(int64_t parent_a, int64_t parent_b, const Furnit
         b = &stand_in_b;
     }
     kitten->breed(*a, *b, coefficient, effects);
-    kitten->id = id;
+    kitten->id = kitten_id;
     const CatGame* game = current_cat_game();
     kitten->birth_day = game ? game->current_day() : 0;
     return file(std::move(kitten));
 }
 
-CatData* CatDatabase::CloneCat(int64_t id, bool copy_items) {
-    const CatData* source = GetCat(id);
+CatData* CatDatabase::CloneCat(int64_t cat_id, bool copy_items) {
+    const CatData* source = GetCat(cat_id);
     if (!source) return nullptr;
     auto copy = std::make_unique<CatData>(*source);
     copy->id = take_cat_id();
@@ -153,19 +153,19 @@ CatData* CatDatabase::CloneCat(int64_t id, bool copy_items) {
     }
     const int64_t copy_id = copy->id;
     CatData* raw = file(std::move(copy));
-    pedigree.AddCopy(copy_id, id);
+    pedigree.AddCopy(copy_id, cat_id);
     return raw;
 }
 
-void CatDatabase::RemoveCat(int64_t id) {
-    pedigree.RemoveCat(id);
-    if (GetCat(id)) loaded_cats.erase(id);
-    removed_ids.insert(id);
+void CatDatabase::RemoveCat(int64_t cat_id) {
+    pedigree.RemoveCat(cat_id);
+    if (GetCat(cat_id)) loaded_cats.erase(cat_id);
+    removed_ids.insert(cat_id);
 }
 
-void CatDatabase::DeleteCat(int64_t id) {
-    pedigree.RemoveCat(id);
-    loaded_cats.erase(id);
+void CatDatabase::DeleteCat(int64_t cat_id) {
+    pedigree.RemoveCat(cat_id);
+    loaded_cats.erase(cat_id);
 }
 
 std::u16string CatDatabase::GenerateUniqueName(int32_t sex, bool gender_given) {
@@ -187,13 +187,13 @@ bool CatDatabase::Save(QuilSaveFile& save) {
     const std::string table = kCatsTable;
     ByteStream stream;
     std::vector<uint8_t> block;
-    for (const auto& [id, cat] : loaded_cats) {
+    for (const auto& [cat_id, cat] : loaded_cats) {
         stream.restart_writing();
         SerializeCatData(*cat, stream, false);
         const int32_t length = stream.compress_lz4_into(block);
-        save.database.Store(table, SQLSaveFile::SQLData::int64(id), SQLSaveFile::SQLData::blob(block.data(), length));
+        save.database.Store(table, SQLSaveFile::SQLData::int64(cat_id), SQLSaveFile::SQLData::blob(block.data(), length));
     }
-    for (int64_t id : removed_ids) save.database.DeleteEntry(kCatsTable, id);
+    for (int64_t removed_id : removed_ids) save.database.DeleteEntry(kCatsTable, removed_id);
     removed_ids.clear();
     {
         ByteStream names;

@@ -37,27 +37,27 @@ const RukObject& CatData::Injure(const std::string& requested) {
     static constexpr const char* kStatInjuries[] = {"str", "dex", "con", "int", "cha", "spd", "lck"};
     Random& r = thread_random;
     const std::string stat = kStatInjuries[random_index(7, r)];
-    std::string name = requested;
-    if (name != "fade") {
+    std::string injury = requested;
+    if (injury != "fade") {
         const auto forced = collect_effect_entries("ForceSpecificInjury");
         if (!forced.empty())
-            name = forced[static_cast<size_t>(random_index(static_cast<int>(forced.size()), r))]->get_string_or("");
-        else if (name.empty())
-            name = stat;
+            injury = forced[static_cast<size_t>(random_index(static_cast<int>(forced.size()), r))]->get_string_or("");
+        else if (injury.empty())
+            injury = stat;
     }
     for (const RukObject* prevent : collect_effect_entries("PreventSpecificInjury"))
-        if (prevent->get_string_or("") == name) return RukObject::shared_null;
-    AddInjury(name);
-    return injury_entry(name);
+        if (prevent->get_string_or("") == injury) return RukObject::shared_null;
+    AddInjury(injury);
+    return injury_entry(injury);
 }
 
-void CatData::AddInjury(const std::string& name) {
-    const RukObject& entry = injury_entry(name);
-    last_injury = name;
+void CatData::AddInjury(const std::string& injury) {
+    const RukObject& entry = injury_entry(injury);
+    last_injury = injury;
     injury_stats.Add(CatStats::load(entry.child("stats"), CatStats::all(0)));
-    const RukObject& id = entry.child("id");
-    if (id.type == RukObject::Type::Number && id.int_value >= 0 && id.int_value < 16)
-        injury_counts[static_cast<size_t>(id.int_value)] += 1;
+    const RukObject& slot = entry.child("id");
+    if (slot.type == RukObject::Type::Number && slot.int_value >= 0 && slot.int_value < 16)
+        injury_counts[static_cast<size_t>(slot.int_value)] += 1;
     Random& r = thread_random;
     for (const RukObject& scar : entry.child("scars")) {
         const auto part = TryStringToCatPartID(scar.name);
@@ -71,33 +71,33 @@ void CatData::AddInjury(const std::string& name) {
     }
 }
 
-void CatData::RemoveInjury(const std::string& name) {
-    const RukObject& entry = injury_entry(name);
-    const RukObject& id = entry.child("id");
-    if (id.type != RukObject::Type::Number || id.int_value < 0 || id.int_value >= 16) return;
-    int32_t& count = injury_counts[static_cast<size_t>(id.int_value)];
+void CatData::RemoveInjury(const std::string& injury) {
+    const RukObject& entry = injury_entry(injury);
+    const RukObject& slot = entry.child("id");
+    if (slot.type != RukObject::Type::Number || slot.int_value < 0 || slot.int_value >= 16) return;
+    int32_t& count = injury_counts[static_cast<size_t>(slot.int_value)];
     if (count <= 0) return;
     count -= 1;
     injury_stats.Add(CatStats::load(entry.child("stats"), CatStats::all(0)).Scaled(-1));
-    if (last_injury == name) last_injury = "none";
+    if (last_injury == injury) last_injury = "none";
     clear_scars(visuals, entry);
 }
 
 std::vector<InjuryCount> CatData::ListInjuries() const {
     std::vector<InjuryCount> out;
     for (const RukObject& entry : cat_content().injuries.children) {
-        const RukObject& id = entry.child("id");
-        if (id.type != RukObject::Type::Number || id.int_value < 0 || id.int_value >= 16) continue;
-        const int32_t n = injury_counts[static_cast<size_t>(id.int_value)];
+        const RukObject& slot = entry.child("id");
+        if (slot.type != RukObject::Type::Number || slot.int_value < 0 || slot.int_value >= 16) continue;
+        const int32_t n = injury_counts[static_cast<size_t>(slot.int_value)];
         if (n > 0) out.push_back({entry.name, n});
     }
     return out;
 }
 
-int32_t CatData::GetInjuryCount(const std::string& name) const {
-    const RukObject& id = injury_entry(name).child("id");
-    if (id.type != RukObject::Type::Number || id.int_value < 0 || id.int_value >= 16) return 0;
-    return injury_counts[static_cast<size_t>(id.int_value)];
+int32_t CatData::GetInjuryCount(const std::string& injury) const {
+    const RukObject& slot = injury_entry(injury).child("id");
+    if (slot.type != RukObject::Type::Number || slot.int_value < 0 || slot.int_value >= 16) return 0;
+    return injury_counts[static_cast<size_t>(slot.int_value)];
 }
 
 int32_t CatData::GetTotalInjuryCount() const {

@@ -59,7 +59,9 @@ constexpr PronounRow kPronouns[] = {
 
 // "{" + stem + suffix + tail + "}": the suffix goes before an "'s" tail ("{catname2's}").
 std::u16string placeholder(std::string_view stem, const std::u16string& suffix, std::u16string_view tail = {}) {
-    std::u16string key = u"{" + utf8_to_wide(stem) + suffix;
+    std::u16string key = u"{";
+    key += utf8_to_wide(stem);
+    key += suffix;
     key += tail;
     key += u"}";
     return key;

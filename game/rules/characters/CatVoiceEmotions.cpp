@@ -25,13 +25,13 @@ Component* first_of_class(Entity* e, int32_t type_id) {
 
 }  // namespace
 
-void Character::PlayVoice(const std::string& name) {
+void Character::PlayVoice(const std::string& voice) {
     if (Component* parts = first_of_class(entity, class_id::CatParts)) {
-        character_look(director).play_voice(*parts, name, false, 1.0, 1.0);
+        character_look(director).play_voice(*parts, voice, false, 1.0, 1.0);
         return;
     }
     // A creature without cat art may still carry a voice of its own among its sound events.
-    if (director) director->presentation().play_sound_event("Voice_" + name, this);
+    if (director) director->presentation().play_sound_event("Voice_" + voice, this);
 }
 
 void CombatCatVoice_Emotions::init() {

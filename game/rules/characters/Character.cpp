@@ -77,15 +77,15 @@ template <class F> void for_each_live_status(const Entity* e, std::string_view n
 }
 }  // namespace
 
-bool Character::HasStatus(std::string_view name) const {
+bool Character::HasStatus(std::string_view status_name) const {
     bool found = false;
-    for_each_live_status(entity, name, [&](const Status*) { found = true; });
+    for_each_live_status(entity, status_name, [&](const Status*) { found = true; });
     return found;
 }
 
-int32_t Character::status_stacks(std::string_view name) const {
+int32_t Character::status_stacks(std::string_view status_name) const {
     int32_t total = 0;
-    for_each_live_status(entity, name, [&](const Status* s) { total += s->stacks; });
+    for_each_live_status(entity, status_name, [&](const Status* s) { total += s->stacks; });
     return total;
 }
 
@@ -181,12 +181,12 @@ void Character::get_all_passives(std::vector<Passive*>& out) const {
     sort_passives(out);
 }
 
-bool Character::HasPassiveOfType(int32_t id) {
+bool Character::HasPassiveOfType(int32_t type_id) {
     const std::vector<Passive*>& list = get_passives();
     ++passive_iteration;
     bool found = false;
     for (Passive* p : list)
-        if (p->type_id() == id) found = true;
+        if (p->type_id() == type_id) found = true;
     --passive_iteration;
     return found;
 }

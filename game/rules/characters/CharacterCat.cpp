@@ -31,18 +31,18 @@ void Character::MakeCustomCat() {
     custom_cat_default_face = entry.child("default_face").get_string_or("");
     custom_cat_class_anis = entry.child("class_anis").get_string_or("");
 
-    const RukObject& abilities = definition_root.child("abilities");
-    made->abilities.basic_move = abilities.child("move").get_string_or("None");
-    made->abilities.basic_attack = abilities.child("attack").get_string_or("None");
+    const RukObject& basic_abilities = definition_root.child("abilities");
+    made->abilities.basic_move = basic_abilities.child("move").get_string_or("None");
+    made->abilities.basic_attack = basic_abilities.child("attack").get_string_or("None");
     static constexpr const char* kStatKeys[kStatCount] = {"strength", "dexterity", "constitution", "intelligence",
                                                           "speed", "charisma", "luck"};
-    const RukObject& stats = definition_root.child("stats");
-    for (int i = 0; i < kStatCount; ++i) made->base_stats[i] = stats.child(kStatKeys[i]).get_int_or(5);
+    const RukObject& stat_values = definition_root.child("stats");
+    for (int i = 0; i < kStatCount; ++i) made->base_stats[i] = stat_values.child(kStatKeys[i]).get_int_or(5);
     // In the order head, face, neck, trinket, weapon; each into the slot of its kind.
     static constexpr std::pair<const char*, int> kWorn[] = {{"head", 0}, {"face", 1}, {"neck", 2}, {"trinket", 4}, {"weapon", 3}};
     const RukObject& equipment = definition_root.child("equipment");
-    for (const auto& [key, kind] : kWorn)
-        if (const RukObject& item = equipment.child(key); item.exists()) made->equipment[kind] = Equipment(item.get_string_or(""));
+    for (const auto& [key, slot] : kWorn)
+        if (const RukObject& item = equipment.child(key); item.exists()) made->equipment[slot] = Equipment(item.get_string_or(""));
     cat = made.release();
     owns_cat_copy = true;
 }

@@ -96,8 +96,8 @@ void Character::receive_damage_passives(DamageInstance& dmg, KillerList* killers
         const DamageInstance::StatusApplication e = dmg.effects[i];
         if (e.removed()) continue;
         if (!speculative) {
-            const double luck = DamageInstance::StatusApplication::ChanceLuck(e, attacker, this);
-            if (!(random_luck_roll(-luck, thread_random) < e.chance)) continue;
+            const double chance_luck = DamageInstance::StatusApplication::ChanceLuck(e, attacker, this);
+            if (!(random_luck_roll(-chance_luck, thread_random) < e.chance)) continue;
         }
         OnStatusAppliedToDamageInstance(e.name, dmg, this, e.stacks, e.data, speculative);
     }
@@ -201,8 +201,8 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
         for (uint32_t i = 0; i < w.effects.size(); ++i) {
             const DamageInstance::StatusApplication e = w.effects[i];
             if (e.removed()) continue;
-            const unsigned flags = find_status_properties(e.name).flags;
-            const bool may = ((flags & 1) && (!is_static || (flags & 64))) ||
+            const unsigned status_flags = find_status_properties(e.name).flags;
+            const bool may = ((status_flags & 1) && (!is_static || (status_flags & 64))) ||
                              std::find(inanimate_status_whitelist.begin(), inanimate_status_whitelist.end(), e.name) !=
                                  inanimate_status_whitelist.end();
             if (may && roll(e)) apply_hit_status(e, attacker, w);
@@ -437,31 +437,31 @@ void Character::present_hit(const DamageInstance& w) {
     CharacterView& pictures = director ? character_view(*director) : character_view_headless();
     const HitOutcome& o = last_hit;
     // Every number of one hit carries the same extra styles.
-    const std::vector<std::string> tags = HitPopupTags(w.type, w.crit, w.amount, w.hit_tag ? w.hit_tag : "");
-    if (w.amount == 0 && w.show_damage_on_0 && !w.blocked && !inanimate) popup(*this, "health_damage", 0, tags);
+    const std::vector<std::string> popup_tags = HitPopupTags(w.type, w.crit, w.amount, w.hit_tag ? w.hit_tag : "");
+    if (w.amount == 0 && w.show_damage_on_0 && !w.blocked && !inanimate) popup(*this, "health_damage", 0, popup_tags);
     const bool animate = !w.force_no_hit_animation && w.type != damage_type::spell_cost;
     if (!inanimate && w.amount != 0) {
         const int32_t diff = health - o.health_before;
         if (diff > 0) {
             sound(*this, "Heal");
-            popup(*this, "health_gain", diff, tags);
+            popup(*this, "health_gain", diff, popup_tags);
         } else {
             int32_t shown = o.health_loss;
             if (shields_keep_alive && !w.piercing) shown = std::min(o.health_loss, o.health_before);
             if (w.non_lethal) shown = o.health_before - health;
             if (o.divine_used > 0) {
                 sound(*this, "DamageDivineShield");
-                popup(*this, "divineshield_damage", -o.divine_used, tags);
+                popup(*this, "divineshield_damage", -o.divine_used, popup_tags);
             }
             if (o.shield_absorbed > 0) {
                 sound(*this, "DamageShield");
-                popup(*this, "shield_damage", -o.shield_absorbed, tags);
+                popup(*this, "shield_damage", -o.shield_absorbed, popup_tags);
             }
             if (shown > 0) {
                 const char* size = shown < 5 ? "Low" : w.amount < 10 ? "Med" : "High";
                 sound(*this, std::string("DamageHealth") + size + (w.crit ? "Crit" : ""));
                 if (!dead) PlayVoice("Hit");
-                popup(*this, "health_damage", -shown, tags);
+                popup(*this, "health_damage", -shown, popup_tags);
             }
             if (shown > 0 || (w.crit && o.shield_absorbed > 0)) pictures.show_hit(*this, hit_effects(w, shown, o));
         }
@@ -493,8 +493,8 @@ void Character::play_hit_animation(const DamageInstance& w, bool was_dead) {
     const bool busy = pictures.uninterruptible(*this);
     // A played animation holds the queue until it ends; an inanimate character that cannot play
     // one shows nothing, any other flashes white instead.
-    const auto play = [&](const std::string& name, bool flash_instead) {
-        const bool accepted = pictures.play(*this, name, nullptr);
+    const auto play = [&](const std::string& animation, bool flash_instead) {
+        const bool accepted = pictures.play(*this, animation, nullptr);
         // A view whose animation is already over (a headless run) leaves nothing to wait for.
         if (accepted && combat_animation_queue && pictures.animating(*this))
             combat_animation_queue->QueueWaitForAnimationFront({});
@@ -516,14 +516,14 @@ void Character::play_hit_animation(const DamageInstance& w, bool was_dead) {
         if (!inanimate) pictures.flash(*this, kFlashSeconds);
         return;
     }
-    std::string name = "hit";
-    if (w.hit_animation_alt && pictures.has_animation(*this, w.hit_animation_alt)) name = w.hit_animation_alt;
-    if (Priming() && pictures.has_animation(*this, "hitPrimed")) name = "hitPrimed";
+    std::string animation = "hit";
+    if (w.hit_animation_alt && pictures.has_animation(*this, w.hit_animation_alt)) animation = w.hit_animation_alt;
+    if (Priming() && pictures.has_animation(*this, "hitPrimed")) animation = "hitPrimed";
     if (inanimate) {
-        if (pictures.has_animation(*this, name)) play(name, false);
+        if (pictures.has_animation(*this, animation)) play(animation, false);
         return;
     }
-    play(name, true);
+    play(animation, true);
 }
 
 }  // namespace brennic::characters

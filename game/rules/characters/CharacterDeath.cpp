@@ -120,7 +120,7 @@ void Character::take_death_injuries(bool no_injury) {
     }
     if (taken.empty()) return;
     look.refresh_cat_parts(*this);
-    for (const std::string& name : taken) ApplyAltAnimations(name);
+    for (const std::string& animation_set : taken) ApplyAltAnimations(animation_set);
     recompute_item_effects();
 }
 

@@ -131,8 +131,8 @@ void Character::recompute_item_effects() {
             if (const RukObject& sch = level_key(d, r.entry->level, "schadenfreude_scaled_stats"); sch.exists())
                 s.Add(CatStats::load(sch, CatStats::all(0)).Scaled(CountDisorders(cat)));
             if (const RukObject& empty = level_key(d, r.entry->level, "empty_armor_scaled_stats"); empty.exists())
-                for (int kind : {Equipment::kHead, Equipment::kFace, Equipment::kNeck})
-                    if (cat->equipment[kind].IsWeightless()) s.Add(CatStats::load(empty, CatStats::all(0)));
+                for (int slot : {Equipment::kHead, Equipment::kFace, Equipment::kNeck})
+                    if (cat->equipment[slot].IsWeightless()) s.Add(CatStats::load(empty, CatStats::all(0)));
         }
         for (int i = 0; i < kStatCount; ++i) base_stats[static_cast<size_t>(i)] = s[i];
         const std::string own_move = cat->GetMove();
@@ -185,10 +185,10 @@ void Character::recompute_item_effects() {
         if (cat_parts_refresh) cat_parts_refresh(*this);
         recompute_stats(casting, true);
     } else {
-        const RukObject& abilities = definition->child("abilities");
-        std::string move = abilities.child("move").get_string_or("DefaultMove");
-        std::string attack = abilities.child("attack").get_string_or("None");
-        const bool can_get_bonus = abilities.child("can_get_bonus").get_bool_or(false);
+        const RukObject& basic_abilities = definition->child("abilities");
+        std::string move = basic_abilities.child("move").get_string_or("DefaultMove");
+        std::string attack = basic_abilities.child("attack").get_string_or("None");
+        const bool can_get_bonus = basic_abilities.child("can_get_bonus").get_bool_or(false);
         for_each_passive([&](Passive* p) {
             p->OverrideBasicAbilities(move, attack);
             if (can_get_bonus) p->OverrideBonusAbility(bonus);
@@ -257,20 +257,20 @@ void Character::refresh_item_grants() {
         }
         item_effect_entries.erase(item_effect_entries.begin() + static_cast<ptrdiff_t>(i));
     }
-    auto record_passives = [this](const RukObject& list, int64_t id, const std::string& set, int32_t times) {
+    auto record_passives = [this](const RukObject& list, int64_t item_id, const std::string& set, int32_t times) {
         for (const RukObject& child : list) {
             if (!child.exists()) continue;
             for (int32_t n = 0; n < times; ++n) {
                 Passive* p = attach_passive(child.name, this, child, false);
                 if (!p) continue;
-                if (id >= 0) p->linked_item_id = id;
-                item_effect_entries.push_back({id, set, nullptr, PooledHandle<Passive>(p), p->stacks, 0});
+                if (item_id >= 0) p->linked_item_id = item_id;
+                item_effect_entries.push_back({item_id, set, nullptr, PooledHandle<Passive>(p), p->stacks, 0});
             }
         }
     };
-    for (int64_t id : items) {
-        if (std::find(kept_ids.begin(), kept_ids.end(), id) != kept_ids.end()) continue;
-        Equipment* item = cat->equipment.FindById(id);
+    for (int64_t item_id : items) {
+        if (std::find(kept_ids.begin(), kept_ids.end(), item_id) != kept_ids.end()) continue;
+        Equipment* item = cat->equipment.FindById(item_id);
         if (!item) continue;
         const RukObject& def = item_definition(item->name);
         const RukObject& ability_value = def.child("ability");
@@ -287,12 +287,12 @@ void Character::refresh_item_grants() {
         }
         if (!ability_name.empty()) {
             if (Ability* a = CreateAbility(this, ability_name)) {
-                ability_item_ids[a] = id;
+                ability_item_ids[a] = item_id;
                 if (bonus_passives)
                     for (const RukObject& child : *bonus_passives)
                         if (Passive* p = attach_passive(child.name, this, child, false)) p->granting_ability = a;
                 spells.push_back(a);
-                item_effect_entries.push_back({id, "", a, {}, 0, 0});
+                item_effect_entries.push_back({item_id, "", a, {}, 0, 0});
             }
         }
         const int32_t n = std::max(grant_kind_multiplier(m, item->GetKind()), 0);
@@ -306,7 +306,7 @@ void Character::refresh_item_grants() {
         }
         shield += shield_gain;
         divine_shield += divine_gain;
-        item_effect_entries.push_back({id, "", nullptr, {}, shield_gain, divine_gain});
+        item_effect_entries.push_back({item_id, "", nullptr, {}, shield_gain, divine_gain});
         RukObject granted;
         granted.type = RukObject::Type::Object;
         for (const RukObject& c : def.child("passives")) granted.children.push_back(c);
@@ -317,7 +317,7 @@ void Character::refresh_item_grants() {
         }
         // The passives keep pointing at their data: park the merged list where it outlives them.
         granted_passive_lists.push_back(std::make_unique<RukObject>(std::move(granted)));
-        record_passives(*granted_passive_lists.back(), id, "", n);
+        record_passives(*granted_passive_lists.back(), item_id, "", n);
     }
     for (const std::string& set : sets) {
         if (std::find(kept_sets.begin(), kept_sets.end(), set) != kept_sets.end()) continue;

@@ -165,10 +165,10 @@ void Character::init(const std::string& requested_name, bool from_cat, bool leve
     init_presentation(from_cat);
     init_stat_block(level_spawn);
     if (!from_cat) {
-        const RukObject& abilities = d->child("abilities");
-        basic_move = CreateAbility(this, abilities.child("move").get_string_or("DefaultMove"));
-        basic_attack = CreateAbility(this, abilities.child("attack").get_string_or("None"));
-        for (const RukObject& s : abilities.child("spells")) spells.push_back(CreateAbility(this, s.get_string_or("Error")));
+        const RukObject& basic_abilities = d->child("abilities");
+        basic_move = CreateAbility(this, basic_abilities.child("move").get_string_or("DefaultMove"));
+        basic_attack = CreateAbility(this, basic_abilities.child("attack").get_string_or("None"));
+        for (const RukObject& s : basic_abilities.child("spells")) spells.push_back(CreateAbility(this, s.get_string_or("Error")));
     }
     const RukObject& ai = d->child("ai");
     std::string brain_name = ai.child("brain").get_string_or("GenericBrain");
@@ -509,17 +509,17 @@ void Character::InitFromSpawnRecord(const SpawnRecord& record, int32_t record_in
     elite_buffs = record.elite_buffs;
     if (auto it = record.extra.find("cat_uid"); it != record.extra.end() && cat_lookup) {
         // A value that is not a whole decimal number names no cat.
-        uint64_t id = 0;
+        uint64_t uid = 0;
         bool ok = !it->second.empty();
         for (char ch : it->second) {
-            if (ch < '0' || ch > '9' || id > (std::numeric_limits<uint64_t>::max() - 9) / 10) {
+            if (ch < '0' || ch > '9' || uid > (std::numeric_limits<uint64_t>::max() - 9) / 10) {
                 ok = false;
                 break;
             }
-            id = id * 10 + static_cast<uint64_t>(ch - '0');
+            uid = uid * 10 + static_cast<uint64_t>(ch - '0');
         }
         if (ok)
-            if (CatData* c = cat_lookup(*this, static_cast<int64_t>(id))) {
+            if (CatData* c = cat_lookup(*this, static_cast<int64_t>(uid))) {
                 InitFromCatData(record.name, c, true, false);
                 return;
             }

@@ -131,8 +131,9 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     champion_growth = std::max(champion_growth, 0);
     if (keep_linked_character) linked_character = kept_link;
 
-    const bool at_rest = !grid_object || grid_object->cell.x == grid_object->previous_cell.x &&
-                                             grid_object->cell.y == grid_object->previous_cell.y ||
+    const bool at_rest = !grid_object ||
+                         (grid_object->cell.x == grid_object->previous_cell.x &&
+                          grid_object->cell.y == grid_object->previous_cell.y) ||
                          (grid_object->previous_cell.x == -5000 && grid_object->previous_cell.y == -5000);
     if (started && at_rest) {
         if (!overheal_allowed) health = std::min(health, max_health);

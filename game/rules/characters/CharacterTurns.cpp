@@ -169,19 +169,19 @@ void Character::end_turn_now() {
     if (control) control->EndTurnOf(this);
 }
 
-void Character::BeginTurn(TurnKind kind) {
-    begin_turn_of(kind);
-    if (Character* partner = live_partner(*this)) partner->begin_turn_of(kind);
+void Character::BeginTurn(TurnKind kind_of_turn) {
+    begin_turn_of(kind_of_turn);
+    if (Character* partner = live_partner(*this)) partner->begin_turn_of(kind_of_turn);
 }
 
-void Character::begin_turn_of(TurnKind kind) {
+void Character::begin_turn_of(TurnKind kind_of_turn) {
     const bool primed = Priming();
     Logger::log(turn_log_line("BEGIN TURN: ", *this), "auto");
     if (IsPlayerCatWithData() && cat)
         sound(*this, "StartTurn_" + cat->class_name);
     else if (brain && brain->has_type(PlayerBrain::kTypeId))
         sound(*this, "StartTurn_ControlledFamiliar");
-    turn_kind = static_cast<int32_t>(kind);
+    turn_kind = static_cast<int32_t>(kind_of_turn);
     const RukObject& properties = definition->child("properties");
     move_points = points_from(properties.child("move_points"));
     act_points = points_from(properties.child("act_points"));
@@ -548,13 +548,13 @@ void Character::Face(iVec2D dir, bool instant, bool force_turn_animation) {
         const char* turn = turn_animation(facing, target_facing);
         if (!turn) return;
         PooledHandle<Character> self(this);
-        auto turned = [self] {
+        auto finish_turning = [self] {
             if (Character* c = self.get()) c->Face(c->target_facing, true, false);
         };
-        if (pictures.play(*this, turn, turned)) {
+        if (pictures.play(*this, turn, finish_turning)) {
             // A view whose animations are over at once (headless) gives no completion: the turn
             // is done now, as a drawn battle does when the animation ends.
-            if (!pictures.animating(*this)) turned();
+            if (!pictures.animating(*this)) finish_turning();
             return;
         }
         // Art without the turn animation turns at once.

@@ -188,7 +188,6 @@ double CombatAnimation::update(double t) {
     if (!(face_cell == kNoCell)) c->FaceTowardCell(face_cell);
 
     TacticsObject* o = c->grid_object;
-    const double e = std::min(progress, 1.0);
     switch (kind) {
     case Empty:
         done = true;

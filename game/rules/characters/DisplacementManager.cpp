@@ -225,8 +225,8 @@ void DisplacementManager::DisplaceCharacterTo(Character* c, iVec2D target, Block
         };
         if (!(g == start)) o->Move(g, true, false);
     }
-    if (KnockbackManager* k = FindSceneComponent<KnockbackManager>())
-        for (std::vector<KnockbackEntry>* list : {&k->starting, &k->moving})
+    if (KnockbackManager* knockbacks = FindSceneComponent<KnockbackManager>())
+        for (std::vector<KnockbackEntry>* list : {&knockbacks->starting, &knockbacks->moving})
             for (KnockbackEntry& e : *list)
                 if (e.object == o) {
                     e.cancelled = true;

@@ -72,9 +72,9 @@ double VirtualCharacter::deval(const RukObject& value, double fallback, int32_t 
     constexpr int kVars = sizeof(vars) / sizeof(vars[0]);
     ExpressionBinding bindings[kVars + 3];
     for (int i = 0; i < kVars; ++i) bindings[i] = {names[i], &vars[i], EXPR_VARIABLE, nullptr};
-    bindings[kVars] = {"max", expression_function_address(&max2), EXPR_FUNCTION0 + 2 | EXPR_PURE, nullptr};
-    bindings[kVars + 1] = {"min", expression_function_address(&min2), EXPR_FUNCTION0 + 2 | EXPR_PURE, nullptr};
-    bindings[kVars + 2] = {"clamp", expression_function_address(&clamp3), EXPR_FUNCTION0 + 3 | EXPR_PURE, nullptr};
+    bindings[kVars] = {"max", expression_function_address(&max2), (EXPR_FUNCTION0 + 2) | EXPR_PURE, nullptr};
+    bindings[kVars + 1] = {"min", expression_function_address(&min2), (EXPR_FUNCTION0 + 2) | EXPR_PURE, nullptr};
+    bindings[kVars + 2] = {"clamp", expression_function_address(&clamp3), (EXPR_FUNCTION0 + 3) | EXPR_PURE, nullptr};
     int error = 0;
     ExpressionNode* node = expression_compile(value.string_value.c_str(), bindings, kVars + 3, &error);
     if (!node) {

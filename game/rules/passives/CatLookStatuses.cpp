@@ -60,14 +60,14 @@ void CatPartsSizeScaleStatus::OnRemove() { redraw_cat_art_of(*this); }
 void CatPartsSizeScaleStatus::ApplyCatParts(CatPartsRecord& parts) {
     if (data == nullptr || !data->is_container()) return;
     for (const RukObject& member : *data) {
-        const std::optional<cats::CatPartID> id = cats::TryStringToCatPartID(member.name);
-        if (!id) {
+        const std::optional<cats::CatPartID> part = cats::TryStringToCatPartID(member.name);
+        if (!part) {
             // A mistyped part in content scales nothing, and the rest of the data still does.
             Logger::warning("unknown cat part: " + member.name, "CatPartsSizeScaleStatus");
             continue;
         }
         // Groups (legs, eyes ...), texture and none name no single entry.
-        const int index = cats::CatPartEntryIndex(*id);
+        const int index = cats::CatPartEntryIndex(*part);
         if (index < 0) continue;
         const double f = member.get_number_or(1.0);
         // Stored a, d, b, c, tx, ty.
@@ -78,10 +78,10 @@ void CatPartsSizeScaleStatus::ApplyCatParts(CatPartsRecord& parts) {
         const double u = sx > 2 || sy > 2 ? 2 / std::max(sx, sy) * f : f;
         // The part stays attached: it moves along its own y axis as it grows.
         double along = 0;
-        if (*id == cats::CatPartID::body)
+        if (*part == cats::CatPartID::body)
             along = -10;
-        else if (*id == cats::CatPartID::leg1 || *id == cats::CatPartID::leg2 || *id == cats::CatPartID::arm1 ||
-                 *id == cats::CatPartID::arm2)
+        else if (*part == cats::CatPartID::leg1 || *part == cats::CatPartID::leg2 || *part == cats::CatPartID::arm1 ||
+                 *part == cats::CatPartID::arm2)
             along = -20;
         m[4] = static_cast<float>(m[4] + along * (u - 1) * u * c);
         m[5] = static_cast<float>(m[5] + along * (u - 1) * u * d);

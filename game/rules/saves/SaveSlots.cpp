@@ -130,7 +130,8 @@ SaveSlotSummary QuilSaveFile::GetSlotSummary(const std::string& slot, bool creat
 }
 
 void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& slot, bool create) {
-    summary = SaveSlotSummary{};
+    SaveSlotSummary fresh;
+    summary = std::move(fresh);
     auto damaged = [&](const std::string& message) {
         summary.has_data = false;
         summary.damaged = true;
@@ -176,8 +177,9 @@ void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& 
                 Logger::log("save file " + path + ": the slot's cat cannot be read (" + read.error + "); showing another", kSlotsChannel);
         }
         if (!have_cat) {
-            summary.cat = CatData{};
-            summary.cat.Randomize(3, false);
+            CatData random_cat;
+            random_cat.Randomize(3, false);
+            summary.cat = std::move(random_cat);
             // Only a new game writes its cat; a summary of an existing slot keeps it in memory.
             if (create) {
                 ByteStream record;

@@ -51,16 +51,16 @@ void BreedingTestBox::init(Vec2D position, std::string name) {
     box_name = std::move(name);
 }
 
-void BreedingTestCat::init(int64_t id, CatDatabase* database) {
+void BreedingTestCat::init(int64_t shown_cat_id, CatDatabase* database) {
     renderer = GetComponent<Renderer>();
     if (renderer == nullptr) renderer = AddComponent<Renderer>(std::string("FlatCat"));
     if (renderer != nullptr) renderer->gotoAndStopLabel("standingIdle");
-    const CatData* cat = database != nullptr ? database->GetCat(id) : nullptr;
+    const CatData* cat = database != nullptr ? database->GetCat(shown_cat_id) : nullptr;
     if (cat != nullptr && entity != nullptr && !entity->being_destroyed) AddComponent<CatParts>(cat, std::string(), false);
     transform = GetOrAddComponent<Transform>();
     transform->scale = {0.5, 0.5};
     if (auto* collider = AddComponent<CircleCollider>(Vec2D{22, -76}, 100.0)) collider->layers = kCatGroup;
-    cat_id = id;
+    cat_id = shown_cat_id;
 }
 
 void BreedingTestCat::put_in(BreedingTestBox* target) {
@@ -109,8 +109,8 @@ void BreedingTest::init(CatDatabase* database) {
     }
 }
 
-BreedingTestCat* BreedingTest::SpawnTestCat(int64_t id) {
-    return scene->AddComponent<BreedingTestCat>(scene->create_entity(), id, cat_database);
+BreedingTestCat* BreedingTest::SpawnTestCat(int64_t shown_cat_id) {
+    return scene->AddComponent<BreedingTestCat>(scene->create_entity(), shown_cat_id, cat_database);
 }
 
 void BreedingTest::GenerateStray() {

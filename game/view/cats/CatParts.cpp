@@ -622,11 +622,11 @@ void CatParts::apply_passives() {
     // Worn items in the colours their tint passives give them.
     for (size_t i = 0; i < kWornItemParts.size(); ++i) {
         const Equipment* worn = cat->equipment.GetSlot(static_cast<int>(i));
-        const swf::ColorTransform tint = worn != nullptr ? item_tint(*worn) : swf::ColorTransform{};
+        const swf::ColorTransform worn_tint = worn != nullptr ? item_tint(*worn) : swf::ColorTransform{};
         std::array<float, 8>& colour = visuals.entry(kWornItemParts[i]).color;
         for (size_t c = 0; c < 4; ++c) {
-            colour[c] = tint.mult[c];
-            colour[c + 4] = tint.add[c];
+            colour[c] = worn_tint.mult[c];
+            colour[c + 4] = worn_tint.add[c];
         }
     }
     for (const RukObject* e : cat->collect_effect_entries("CatPartsSizeScale")) {

@@ -91,9 +91,9 @@ std::vector<std::string> singing_test_keys(const RukObject& object) {
 
 void SingingCatTest::init() {
     Scene* s = scene;
-    if (auto* core = s->AddComponent<RenderCore>(s->create_entity(), 48)) {
-        core->pixels_per_unit = 1.0;
-        core->y_sign = 1;
+    if (auto* render_core = s->AddComponent<RenderCore>(s->create_entity(), 48)) {
+        render_core->pixels_per_unit = 1.0;
+        render_core->y_sign = 1;
     }
     // Zoom 1 over the 1280 x 720 screen: the camera's centre is (640, 360).
     if (auto* camera = s->AddComponent<Camera>(s->create_entity())) camera->set_screen_space({1280.0, 720.0});
@@ -106,8 +106,8 @@ void SingingCatTest::init() {
     for (size_t i = 0; i < 4; ++i) {
         Entity* e = s->create_entity();
         auto* renderer = singing_test_art(s, e, "CatTest");
-        auto* transform = renderer != nullptr ? renderer->GetOrAddComponent<Transform>() : nullptr;
-        int32_t layer = kSingingTestCatLayer;
+        auto* cat_transform = renderer != nullptr ? renderer->GetOrAddComponent<Transform>() : nullptr;
+        int32_t cat_layer = kSingingTestCatLayer;
         Vec2D at{};
         const std::string spot = std::to_string(i) + "b";
         if (swf::DisplayObject* child = art != nullptr ? art->find_child(spot) : nullptr) at = {child->matrix.tx, child->matrix.ty};
@@ -115,15 +115,15 @@ void SingingCatTest::init() {
         at.y += 20;
         if (i == 0 || i == 3) {
             at.y += 30;
-            layer = kSingingTestCatLayer + 1;
+            cat_layer = kSingingTestCatLayer + 1;
         }
         if (i >= 2) at.x += 40;
-        if (renderer != nullptr) renderer->set_layer(layer);
-        if (transform != nullptr) {
-            transform->position.x = at.x;
-            transform->position.y = at.y;
-            transform->scale = {2.0, 2.0};
-            if (i >= 2) transform->flip.x = -1;
+        if (renderer != nullptr) renderer->set_layer(cat_layer);
+        if (cat_transform != nullptr) {
+            cat_transform->position.x = at.x;
+            cat_transform->position.y = at.y;
+            cat_transform->scale = {2.0, 2.0};
+            if (i >= 2) cat_transform->flip.x = -1;
         }
         if (auto* animator = s->AddComponent<Animator>(e)) {
             if (!animator->use_state_table(kSingingTestStateTable) && animator->state_table) {

@@ -8,8 +8,6 @@ using brennic::Director;
 using brennic::Entity;
 using brennic::Scene;
 
-namespace {
-
 class Lookup : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,8 +21,6 @@ protected:
     Entity* entity = nullptr;
     Camera* anchor = nullptr;
 };
-
-}  // namespace
 
 TEST_F(Lookup, ChainHoldsComponentThenBaseThenClass) {
     Renderer* r = anchor->AddComponent<Renderer>("clip");

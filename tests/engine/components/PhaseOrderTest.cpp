@@ -10,8 +10,6 @@ using brennic::Director;
 using brennic::Entity;
 using brennic::Scene;
 
-namespace {
-
 class PhaseOrder : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,8 +33,6 @@ protected:
     Director director;
     Scene* scene = nullptr;
 };
-
-}  // namespace
 
 // Priority first, then class id (Camera 7 before Animator 15), then creation order.
 TEST_F(PhaseOrder, UpdateRunsByPriorityThenClassIdThenCreation) {

@@ -166,7 +166,7 @@ void check_tables(const Director& d) {
         }
         for (uint32_t i = 0; i < s->entities.size(); ++i) {
             ASSERT_FALSE(s->entities[i]->being_destroyed) << s->name;
-            if (i > 0) ASSERT_LT(s->entities[i - 1]->serial, s->entities[i]->serial) << s->name;
+            if (i > 0) { ASSERT_LT(s->entities[i - 1]->serial, s->entities[i]->serial) << s->name; }
         }
         for (const auto& p : s->phases)
             for (const Component* c : p.items) ASSERT_TRUE(c == nullptr || !c->destroyed);

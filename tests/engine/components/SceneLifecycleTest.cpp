@@ -15,8 +15,6 @@ using brennic::Director;
 using brennic::Entity;
 using brennic::Scene;
 
-namespace {
-
 class SceneLifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,8 +29,6 @@ protected:
     Director director;
     Scene* scene = nullptr;
 };
-
-}  // namespace
 
 TEST_F(SceneLifecycle, ComponentCreatedInStartIsStartedInTheSameCall) {
     Camera* a = make<Camera>(1);

@@ -304,6 +304,8 @@ TEST(SQLSaveFile, ReadBlobHandsOverTheStoredBytesOrFindsNothing) {
     EXPECT_EQ(calls, 1);
 }
 
+namespace {
+
 // A save file whose "properties" table holds n = 1, and a second connection to it, as another
 // program would have.
 struct SharedSaveFile {
@@ -319,6 +321,8 @@ struct SharedSaveFile {
     }
     ~SharedSaveFile() { sqlite3_close(other); }
 };
+
+}  // namespace
 
 // Rows written by another program after the read began stay unseen until it ends: the reads
 // share one transaction.

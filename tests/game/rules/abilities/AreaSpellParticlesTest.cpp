@@ -221,8 +221,8 @@ TEST(AreaSpellParticles, EachCellsParticleTakesItsClipPaletteDelayLookAndTagFrom
                 // Headless the hit lands as the art would show; drawn, at its castpoint (when
                 // the damage does not land all at once, the last castpoint lets it land).
                 const int64_t hurt = run->hurt_at.at({c.x, c.y});
-                if (run == &headless) EXPECT_EQ(hurt, s->step);
-                else if (k.tagged) EXPECT_EQ(hurt, s->step + 10);
+                if (run == &headless) { EXPECT_EQ(hurt, s->step); }
+                else if (k.tagged) { EXPECT_EQ(hurt, s->step + 10); }
             }
         }
         EXPECT_EQ(drawn.health, headless.health);

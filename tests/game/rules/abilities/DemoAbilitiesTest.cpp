@@ -108,9 +108,9 @@ TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition)
         for (size_t i = 0; i < others.size(); ++i) {
             const Other& o = k.others[i];
             EXPECT_EQ(others[i]->health, o.expected_health) << k.ability << " on " << o.name;
-            if (*o.status) EXPECT_EQ(others[i]->status_stacks(o.status), o.stacks) << k.ability << " on " << o.name;
+            if (*o.status) { EXPECT_EQ(others[i]->status_stacks(o.status), o.stacks) << k.ability << " on " << o.name; }
             for (const char* s : {"Fear", "Weakness"})
-                if (std::string(o.status) != s) EXPECT_EQ(others[i]->status_stacks(s), 0) << k.ability << " on " << o.name;
+                if (std::string(o.status) != s) { EXPECT_EQ(others[i]->status_stacks(s), 0) << k.ability << " on " << o.name; }
         }
     }
 }

@@ -68,8 +68,8 @@ TEST(Suplex, TheVictimLandsBehindTheAttackerOrIsSlammedIntoWhatBlocksIt) {
         EXPECT_EQ(victim->health, k.victim_health) << k.note;
         if (other) {
             EXPECT_EQ(other->health, k.other_health) << k.note;
-            if (k.bystander) EXPECT_EQ(manhattan(other->position(), landing), 1) << k.note << ": pushed beside";
-            if (k.boulder) EXPECT_EQ(other->position(), landing) << k.note << ": the boulder stays";
+            if (k.bystander) { EXPECT_EQ(manhattan(other->position(), landing), 1) << k.note << ": pushed beside"; }
+            if (k.boulder) { EXPECT_EQ(other->position(), landing) << k.note << ": the boulder stays"; }
         }
         EXPECT_EQ(attacker->position(), k.attacker) << k.note;
     }

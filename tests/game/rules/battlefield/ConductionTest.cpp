@@ -202,5 +202,60 @@ TEST(Conduction, APreviewCollectsTheConductedHitsWithoutApplyingThem) {
     EXPECT_TRUE(f.grid->speculative_conducts.empty());
 }
 
+// Region ids are one byte. A board of more separate pools than ids (a level larger than the
+// usual board) gives the first pools an id each and the rest none: no pool shares another's id,
+// so a hit on one never reaches a pool across the board.
+TEST(Conduction, PoolsBeyondTheLastRegionIdShareNoOtherPoolsId) {
+    constexpr int32_t kWidth = 30, kHeight = 20;
+    BattleField f(kWidth, kHeight);
+    std::vector<iVec2D> pools;  // in the order the regions are numbered: row by row
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            if ((x + y) % 2 == 0) {
+                f.tile("WaterTile", {x, y});
+                pools.push_back({x, y});
+            }
+    ASSERT_EQ(pools.size(), 300u);
+    f.step();
+    // Pool 257 would take id 1 again if the ids wrapped.
+    Character* far = conductor(f, pools[256]);
+    f.grid->refresh_conduct_regions();
+    for (size_t k = 0; k < pools.size(); ++k) {
+        const iVec2D c = pools[k];
+        const TacticsGrid::CellRegions& r =
+            f.grid->regions.cells[f.grid->regions.index_of(uint32_t(c.x), uint32_t(c.y))];
+        const int expected = k < 254 ? int(k) + 1 : 0;
+        EXPECT_EQ(int(static_cast<uint8_t>(r.tile_region)), expected) << "pool " << k + 1;
+    }
+    const std::vector<RegionCell> first = f.grid->region_cells(1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].cell, pools[0]);
+
+    DamageInstance zap;
+    zap.amount = 3;
+    zap.elements.add(Element::electric);
+    zap.id = DamageInstance::NextID();
+    f.grid->damage_tile(zap, pools[0]);
+    f.step();
+    EXPECT_EQ(far->health, 50);
+}
+
+// The body that would take the 255th id spans two cells: it gets none and the refresh ends,
+// where the stored id would read "not visited" and its cells would be flooded for ever.
+TEST(Conduction, ABodyPastTheLastRegionIdEndsTheRefresh) {
+    BattleField f(510, 1);
+    for (int32_t x = 0; x < 508; x += 2) f.tile("WaterTile", {x, 0});  // 254 single pools
+    f.tile("WaterTile", {508, 0});
+    f.tile("WaterTile", {509, 0});
+    f.step();
+    f.grid->refresh_conduct_regions();
+    auto tile_region = [&](int32_t x) {
+        return int(static_cast<uint8_t>(f.grid->regions.cells[f.grid->regions.index_of(uint32_t(x), 0)].tile_region));
+    };
+    EXPECT_EQ(tile_region(506), 254);
+    EXPECT_EQ(tile_region(508), 0);
+    EXPECT_EQ(tile_region(509), 0);
+}
+
 }  // namespace
 }  // namespace brennic

@@ -27,7 +27,7 @@ TEST(Elements, NamesMapCaseInsensitivelyAndUnnamedBitsHaveNoName) {
     for (const Case& k : cases) {
         Element e = Element::none;
         EXPECT_EQ(find_element(k.name, e), k.found) << k.name;
-        if (k.found) EXPECT_EQ(e, k.e) << k.name;
+        if (k.found) { EXPECT_EQ(e, k.e) << k.name; }
     }
     EXPECT_EQ(element_name(Element::unnamed_28), "");
     EXPECT_EQ(element_name(Element::unnamed_34), "");

@@ -56,7 +56,7 @@ TEST(TileKinds, EveryTypeSpawnsByNameWithItsRow) {
         EXPECT_EQ(t->cost_scale, k.scale) << k.name;
         EXPECT_EQ(t->flowers, k.flowers) << k.name;
         EXPECT_EQ(t->object->conductive != 0, k.conductive) << k.name;
-        if (k.element != Element::none) EXPECT_TRUE(t->elements.has(k.element)) << k.name;
+        if (k.element != Element::none) { EXPECT_TRUE(t->elements.has(k.element)) << k.name; }
         EXPECT_EQ(t->object->layer, TacticsLayer::Tiles);
         t->object->RemoveFromGrid(true);
     }

@@ -113,7 +113,7 @@ TEST(CatVoiceMoods, ASadCatFacingAwaySpeaksANormalOneStaysSilent) {
         v.look.voices.clear();
         v.voice->late_update();
         EXPECT_EQ(v.look.voices.size(), c.speaks ? 1u : 0u) << c.facing;
-        if (c.speaks) EXPECT_EQ(v.look.voices[0], std::string(CombatCatVoice_Emotions::kMoods[v.voice->emotion].name)) << c.facing;
+        if (c.speaks) { EXPECT_EQ(v.look.voices[0], std::string(CombatCatVoice_Emotions::kMoods[v.voice->emotion].name)) << c.facing; }
         EXPECT_GE(v.voice->voice_timer, c.low) << "the timer restarts either way";
         EXPECT_LT(v.voice->voice_timer, c.high);
     }

@@ -170,7 +170,7 @@ TEST(CharacterEquipment, BreakingHonoursIndestructibleAndSilentItems) {
         const int kind = worn.GetKind();
         EXPECT_EQ(u.a->BreakEquipment(&worn, c.force), c.broke) << c.item << c.force;
         EXPECT_EQ(u.cat.equipment[kind].id == -1, c.broke) << c.item << c.force;
-        if (!c.broke) EXPECT_EQ(u.cat.equipment[kind].durability, -1) << "marked, not broken";
+        if (!c.broke) { EXPECT_EQ(u.cat.equipment[kind].durability, -1) << "marked, not broken"; }
         EXPECT_EQ(static_cast<int>(u.popups().size()), c.popups) << c.item << c.force;
         EXPECT_EQ(static_cast<int>(u.sounds.events.size()), c.popups);
     }

@@ -270,7 +270,7 @@ TEST(CharacterSetup, SpawnRecordsAndChapterPlaceholders) {
         EXPECT_EQ(c->cat, k.bound ? &kept : nullptr);
         EXPECT_TRUE(c->is_elite);
         EXPECT_EQ(c->elite_buffs, std::vector<std::string>{"Tough"});
-        if (!k.bound) EXPECT_EQ(c->max_health, 60) << "champion scaling from the record's bits";
+        if (!k.bound) { EXPECT_EQ(c->max_health, 60) << "champion scaling from the record's bits"; }
     }
     BattleFixture b;
     Character* enemy = b.add("e", 0);

@@ -84,7 +84,7 @@ TEST(CharacterStats, DerivedValuesFromPassivesAurasAndTiles) {
         BattleFixture b;
         auto streams = b.director->use_streams();
         Character* c = b.add("x", 0, 1, {2, 2});
-        if (k.on_flowers) ASSERT_NE(SpawnTileOrTrap("TallFlowerTile", b.scene, {2, 2}), nullptr);
+        if (k.on_flowers) { ASSERT_NE(SpawnTileOrTrap("TallFlowerTile", b.scene, {2, 2}), nullptr); }
         c->init(k.definition, false, false);
         if (k.strength_passive) b.scene->AddComponent<AddStrength>(c->entity)->init(k.strength_passive, nullptr, true);
         if (k.movement_passive) b.scene->AddComponent<AddMovement>(c->entity)->init(k.movement_passive, nullptr, true);

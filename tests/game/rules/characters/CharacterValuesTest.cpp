@@ -200,7 +200,7 @@ TEST(CharacterInjuries, ADyingCatTakesItsInjuryPassesWithTheirTextsAndDeathSound
             EXPECT_TRUE(look.remaps.empty()) << r.name;
             EXPECT_EQ(look.refreshes, 0) << r.name;
         }
-        if (r.injuries > 0 && !r.fades) EXPECT_EQ(c->animation_aliases.count("walk"), 1u) << r.name;
+        if (r.injuries > 0 && !r.fades) { EXPECT_EQ(c->animation_aliases.count("walk"), 1u) << r.name; }
         c->cat = nullptr;
         set_character_look(*b.director, nullptr);
     }

@@ -338,7 +338,7 @@ TEST(DamagePipeline, AKnockbackSpendsBudgetUnlessImmuneOrSpent) {
         t.b->ReceiveDamage(d);
         EXPECT_EQ(t.b->grid_object->knockback, c.pending);
         EXPECT_EQ(t.b->knockback_budget, c.budget_after);
-        if (c.budget_after == 24) EXPECT_EQ(t.b->knocked_back_by.get(), t.a);
+        if (c.budget_after == 24) { EXPECT_EQ(t.b->knocked_back_by.get(), t.a); }
     }
 }
 

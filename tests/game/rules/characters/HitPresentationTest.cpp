@@ -97,7 +97,7 @@ TEST(HitPresentation, BloodSoundAndCritEffectsFollowTheHealthTaken) {
         t.b->shield = k.shield;
         t.b->overheal_allowed = true;
         t.hit(k.amount, k.crit);
-        if (*k.sound) EXPECT_TRUE(t.heard(k.sound)) << k.name;
+        if (*k.sound) { EXPECT_TRUE(t.heard(k.sound)) << k.name; }
         ASSERT_EQ(t.view.effects.size(), 1u) << k.name;
         const HitEffects& e = t.view.effects[0];
         EXPECT_EQ(e.blood_count, k.blood) << k.name;

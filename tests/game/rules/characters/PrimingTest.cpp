@@ -22,7 +22,7 @@ using passive_test::Battle;
 // An ability that only notes where each of its casts was aimed.
 class NotingAbility : public Ability {
 public:
-    NotingAbility(Character* owner, std::string name) : Ability(owner, std::move(name)) {}
+    NotingAbility(Character* caster, std::string ability_name) : Ability(caster, std::move(ability_name)) {}
     void OnTrigger() override { casts.push_back(current_action.plain.target); }
     std::vector<iVec2D> casts;
 };

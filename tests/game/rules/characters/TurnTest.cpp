@@ -36,9 +36,9 @@ struct Round : Battle {
         take();
     }
     // The log lines of the given labels, in their order.
-    std::vector<std::string> lines_of(const std::vector<std::string>& log, std::initializer_list<const char*> labels) {
+    std::vector<std::string> lines_of(const std::vector<std::string>& hook_log, std::initializer_list<const char*> labels) {
         std::vector<std::string> out;
-        for (const std::string& l : log)
+        for (const std::string& l : hook_log)
             for (const char* label : labels)
                 if (l.rfind(std::string(label) + ":", 0) == 0) out.push_back(l);
         return out;

@@ -66,16 +66,8 @@ CatData stored_cat(const std::string& path) {
     EXPECT_EQ(db.Open(path, SQLSaveFile::OpenMode::ReadOnly), SQLSaveFile::OpenStatus::Ok);
     ByteStream s;
     CatData cat;
-    if (db.LoadBlob("files", "save_file_cat", s)) EXPECT_TRUE(SerializeCatData(cat, s, true));
+    if (db.LoadBlob("files", "save_file_cat", s)) { EXPECT_TRUE(SerializeCatData(cat, s, true)); }
     return cat;
-}
-
-std::vector<std::string> backup_names(const TempUserFolder& dir) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir.folder() + "saves/backups", ec)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 // A save on a clock the test moves; backups run on the calling thread.
