@@ -16,10 +16,12 @@ constexpr int32_t kMaxPasses = 256;
 IncludeLoader include_loader(const std::string& resource_name, const char* channel) {
     const size_t slash = resource_name.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : resource_name.substr(0, slash + 1);
-    return [folder = std::move(folder), channel](const std::string& include) -> std::string {
+    // The file whose include line is wrong is named too, as every ruk error names its file: the
+    // include's own name may be written in many files.
+    return [folder = std::move(folder), resource_name, channel](const std::string& include) -> std::string {
         if (auto r = ResourceManager::get<TextResource>(folder + include))
             return r->text;
-        Logger::raise_error("Could not locate include file: " + include, channel);
+        Logger::raise_error("Could not locate include file: " + include + " (in file: " + resource_name + ")", channel);
     };
 }
 

@@ -104,7 +104,7 @@ TEST(RukFilesDeathTest, MissingIncludeIsFatal) {
             ResourceManager::get<RukResource>("data/x.ruk");
             std::fprintf(stderr, "survived\n");
         },
-        "ERROR: Could not locate include file: nowhere\\.ruk\n");
+        "ERROR: Could not locate include file: nowhere\\.ruk \\(in file: data/x\\.ruk\\)\n");
 }
 
 }  // namespace
