@@ -244,8 +244,10 @@ void Texture2D::load_from_memory(const uint8_t* bytes, size_t size, const std::s
     std::string reason;
     std::optional<DecodedImage> image = decode_texture_image(bytes, size, &reason);
     if (!image) {
+        // A file that is there but broken is the data's fault, and the magenta square alone
+        // would not say which file to mend.
         if (bytes)
-            Logger::log("Texture file could not be decoded: " + file_name + " (" + reason + ")");
+            Logger::warning("Texture file could not be decoded: " + file_name + " (" + reason + ")");
         // Opaque magenta: a missing picture shows where it is missing.
         image = DecodedImage{1, 1, 4, {255, 0, 255, 255}};
     }

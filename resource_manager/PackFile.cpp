@@ -55,7 +55,9 @@ bool PackFile::open(const std::string& path) {
         return true;
     }
     close();
-    Logger::log(path + ": damaged resource pack (" + problem + "); using loose files only", "PackFile");
+    // A missing pack is normal (loose files), but a damaged one takes every file it holds with
+    // it: without a word the player would meet only the missing data, never its cause.
+    Logger::warning(path + ": damaged resource pack (" + problem + "); using loose files only", "PackFile");
     return false;
 }
 

@@ -3,12 +3,14 @@
 #include "resource_manager/ResourceFileCache.h"
 
 #include <climits>
+#include <filesystem>
 #include <mutex>
 
 #include "resource_manager/PackFile.h"
 #include "resource_manager/ResourceLayers.h"
 #include "resource_manager/ResourceLog.h"
 #include "util/memory/FlatHashMap.h"
+#include "util/diagnostics/Logger.h"
 #include "util/files/PathSafety.h"
 
 namespace brennic {
@@ -77,6 +79,13 @@ void init_data_roots() {
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     layers.set_folders({text});
+    // Every file would then be missing, each with a message of its own that does not say why.
+    std::error_code error;
+    const std::string& folder = layers.data_folder();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+        Logger::warning("resource_location.txt names the data folder \"" + folder +
+                            "\", which is not a folder: the game's data cannot be found there",
+                        "ResourceManager");
 }
 
 void add_mod_folder(const std::string& folder) {

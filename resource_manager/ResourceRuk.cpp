@@ -7,6 +7,7 @@
 #include "resource_manager/TextPreprocessor.h"
 #include "util/diagnostics/Logger.h"
 #include "util/files/RukFileContext.h"
+#include "util/ruk/RukError.h"
 
 namespace brennic {
 namespace {
@@ -16,10 +17,12 @@ constexpr int32_t kMaxPasses = 256;
 IncludeLoader include_loader(const std::string& resource_name, const char* channel) {
     const size_t slash = resource_name.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : resource_name.substr(0, slash + 1);
-    return [folder = std::move(folder), channel](const std::string& include) -> std::string {
+    // The file whose include line is wrong is named too, as every ruk error names its file: the
+    // include's own name may be written in many files.
+    return [folder = std::move(folder), resource_name, channel](const std::string& include) -> std::string {
         if (auto r = ResourceManager::get<TextResource>(folder + include))
             return r->text;
-        Logger::raise_error("Could not locate include file: " + include, channel);
+        Logger::raise_error("Could not locate include file: " + include + " (in file: " + resource_name + ")", channel);
     };
 }
 
@@ -43,7 +46,22 @@ bool RukResource::decode(const FileRef& f) {
 bool RukResource::combined_decode(std::vector<CombineFile> layers) {
     const IncludeLoader loader = include_loader(name, "RukResource");
     for (const CombineFile& layer : layers) {
-        const RukObject tree = RukObject::load_from_text(preprocess_text(layer.file->to_text(), loader, kMaxPasses, true));
+        const std::string text = preprocess_text(layer.file->to_text(), loader, kMaxPasses, true);
+        RukObject tree;
+        if (&layer == &layers.front()) {
+            tree = RukObject::load_from_text(text);
+        } else {
+            // A mod's patch that does not parse would take the whole file with it, the game's
+            // own data included: it is left out by name, and the file is read without it.
+            ScopedRukErrors layer_errors;
+            tree = RukObject::load_from_text(text);
+            if (layer_errors.any()) {
+                Logger::warning(layer.file->name + ": " + layer_errors.first() + "; this layer is left out and " +
+                                    name + " is read without it",
+                                "RukResource");
+                continue;
+            }
+        }
         switch (layer.mode) {
         case kCombineFull:
             object = tree;

@@ -17,6 +17,15 @@ bool csv_size_ok(const File& f) {
     return false;
 }
 
+// The table is kept as it parsed (the stretch runs to the end), but the rows it swallowed would
+// otherwise go missing without a word.
+void parse_csv_file(CsvTable& table, const File& f) {
+    if (const size_t line = parse_csv(table, f.to_text()))
+        Logger::warning(f.name + ": the quote opened on line " + std::to_string(line) +
+                            " is never closed, so the rest of the file is read as one cell",
+                        "CSVResource");
+}
+
 }  // namespace
 
 bool ResourceBase::combined_decode(std::vector<CombineFile> layers) {
@@ -58,7 +67,7 @@ bool CSVResource::decode(const FileRef& f) {
     rows.clear();
     if (!csv_size_ok(*f))
         return false;
-    parse_csv(rows, f->to_text());
+    parse_csv_file(rows, *f);
     return true;
 }
 
@@ -72,7 +81,7 @@ bool CSVResource::combined_decode(std::vector<CombineFile> layers) {
             continue;
         }
         CsvTable table;
-        parse_csv(table, layer.file->to_text());
+        parse_csv_file(table, *layer.file);
         switch (layer.mode) {
         case kCombineFull:
             rows = std::move(table);

@@ -1,6 +1,8 @@
 // CSV parsing and the cell-by-cell overlay of mod layers.
 #include "util/text/Csv.h"
 
+#include <algorithm>
+
 namespace brennic {
 namespace {
 
@@ -10,10 +12,11 @@ bool is_special(char b, bool quoted) {
 
 }  // namespace
 
-void parse_csv(CsvTable& table, std::string_view text) {
+size_t parse_csv(CsvTable& table, std::string_view text) {
     table.emplace_back(1);
     size_t r = 0;
     bool quoted = false;
+    size_t opened_at = 0;
     std::string* cell = &table[0][0];
     const size_t n = text.size();
     size_t i = 0;
@@ -23,6 +26,7 @@ void parse_csv(CsvTable& table, std::string_view text) {
             ++i;
         } else if (!quoted && b == '"') {
             quoted = true;
+            opened_at = i;
             ++i;
         } else if (!quoted && b == ',') {
             // A separator that ends the text opens no cell, so "a,b," is two cells.
@@ -62,6 +66,9 @@ void parse_csv(CsvTable& table, std::string_view text) {
             i = j;
         }
     }
+    if (!quoted)
+        return 0;
+    return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(opened_at), '\n'));
 }
 
 void overlay_csv(CsvTable& table, const CsvTable& layer) {

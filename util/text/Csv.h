@@ -2,6 +2,7 @@
 // cell, carriage returns dropped everywhere. It accepts every text; there are no CSV errors.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,8 +19,10 @@ using CsvTable = std::vector<CsvRow>;
 inline constexpr int64_t kMaxCsvFileBytes = int64_t{64} << 20;
 
 // Parses text into table, which must be empty. Afterwards the table holds at least one row of
-// at least one cell. A byte-order mark at the very start is dropped.
-void parse_csv(CsvTable& table, std::string_view text);
+// at least one cell. A byte-order mark at the very start is dropped. Returns the line (from 1) on
+// which a quoted stretch opened that the text never closes, or 0: such a stretch runs to the end
+// and swallows every row after it, which the caller tells the file's author.
+size_t parse_csv(CsvTable& table, std::string_view text);
 
 // Lays layer over table cell by cell: non-empty cells of the layer replace the table's,
 // empty ones leave them; the table grows to the layer's shape but never shrinks.

@@ -25,12 +25,17 @@ void ContentErrors::add(const ContentSource& source, std::string_view key, std::
     messages_.push_back(std::move(text));
 }
 
+void ContentErrors::add_file_left_out(const ContentSource& source, std::string_view problem) {
+    add(source, "", problem);
+    files_left_out_.push_back(messages_.back());
+}
+
 const RukObject& load_content_ruk(const std::string& path, ContentErrors& errors) {
     static const RukObject empty;
     ScopedRukErrors ruk_errors;
     auto resource = ResourceManager::get<RukResource>(path);
     if (ruk_errors.any()) {
-        errors.add(content_source_of(path), "", ruk_errors.first() + "; the file is left out");
+        errors.add_file_left_out(content_source_of(path), ruk_errors.first() + "; the file is left out");
         return empty;
     }
     return resource ? resource->object : empty;

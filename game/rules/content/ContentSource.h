@@ -34,12 +34,18 @@ public:
     // Records: <file>: key "<key>": <problem> (mod folder "<folder>" | mod folders "a", "b" |
     // no mod folder).
     void add(const ContentSource& source, std::string_view key, std::string_view problem);
+    // Records a whole file that the load left out: besides the log line, the player is told,
+    // since everything the file defines is missing and the game cannot say it better later.
+    void add_file_left_out(const ContentSource& source, std::string_view problem);
 
     bool empty() const { return messages_.empty(); }
     const std::vector<std::string>& messages() const { return messages_; }
+    // The messages of the files left out, in the order they were found (each is also in messages()).
+    const std::vector<std::string>& files_left_out() const { return files_left_out_; }
 
 private:
     std::vector<std::string> messages_;
+    std::vector<std::string> files_left_out_;
 };
 
 // Reads a key into a field that already holds its default: a missing key, or one of another

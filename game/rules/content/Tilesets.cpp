@@ -43,7 +43,7 @@ std::shared_ptr<TilesetContent> TilesetContent::load(ContentErrors& errors) {
     if (!root.exists()) return std::make_shared<TilesetContent>();
     const ContentSource source = content_source_of("data/tilesets.ruk");
     if (root.type != RukObject::Type::Object) {
-        errors.add(source, "", "is not a table of tilesets; the file is left out");
+        errors.add_file_left_out(source, "is not a table of tilesets; the file is left out");
         return std::make_shared<TilesetContent>();
     }
     // A tileset that is not a table would silently draw everything plain: name it.

@@ -164,7 +164,16 @@ void QuilApplication::OnStart() {
     {
         ContentErrors errors;
         director.context.use_content(load_game_content(errors));
-        for (const std::string& problem : errors.messages()) Logger::log(problem, "content");
+        // A file left out takes everything it defines with it, and what goes wrong later (a
+        // missing ability, a character without art) cannot say which file is to blame: the
+        // player is told of it.
+        const std::vector<std::string>& left_out = errors.files_left_out();
+        for (const std::string& problem : errors.messages()) {
+            if (std::find(left_out.begin(), left_out.end(), problem) != left_out.end())
+                Logger::warning(problem, "content");
+            else
+                Logger::log(problem, "content");
+        }
     }
     // The battles' characters play their animation states on their animators.
     install_character_look(director);

@@ -133,6 +133,9 @@ void SetUpCharacterGraphics(Character& c) {
     if (!e || !c.scene || c.animator) return;
     c.transform = c.GetOrAddComponent<Transform>();
     const std::string& clip = c.movieclip_name;
+    // A character whose definition was never read (its file was left out, and said so) has no
+    // art to ask for: it stays undrawn instead of ending the game.
+    if (clip.empty()) return;
     const bool cat_art = clip == "_CAT";
     const std::string drawn = drawn_clip_name(c);
     auto* renderer = GetOrAddMaskedRenderer(c, cat_art ? std::string(kCatFighterClip) : drawn);

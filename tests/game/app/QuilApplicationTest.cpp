@@ -304,6 +304,23 @@ TEST_F(ProgramRun, ARunThatChangesNothingLeavesTheFileAlone) {
     EXPECT_EQ(fs::last_write_time(user + "settings.txt"), old_time);
 }
 
+// A content file that does not parse is left out and the game runs on; that it was left out
+// was only a log line, so the player met "no ability named ..." or a character without art and
+// never the file to blame. Now the file is named as a warning.
+TEST_F(ProgramRun, AContentFileLeftOutIsNamedToThePlayer) {
+    fs::create_directories(data + "/data/abilities");
+    std::ofstream(data + "/data/abilities/abilities.ruk") << "Scratch {\n    damage 2\n    range [ 1 1\n";
+    EXPECT_EXIT(
+        {
+            // Warnings print on stderr instead of waiting in a box.
+            Logger::set_unattended(true);
+            run_program(data, xdg, {"-screen_mode", "windowed", "-window__width", "320", "-window_height", "200"}, 5);
+        },
+        ::testing::ExitedWithCode(0), "WARNING: data/abilities/abilities.ruk: .*; the file is left out");
+    const std::string log = read_text(user + "logs/debug.log");
+    EXPECT_NE(log.find("data/abilities/abilities.ruk: "), std::string::npos) << log;
+}
+
 // The program cannot run without a window: it stops with a fatal error, never with the exit code
 // of success.
 TEST_F(ProgramRun, NoWindowMeansAFailedExit) {

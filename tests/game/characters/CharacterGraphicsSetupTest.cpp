@@ -4,6 +4,7 @@
 // one of its own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -141,6 +142,20 @@ TEST(CharacterGraphicsSetup, EachKindGetsItsBodyHooksAndTheFirstPortraitItsArtHa
         }
         c->definition = &RukObject::shared_null;
     }
+}
+
+// A character whose definition was never read (its data file was broken and left out) has no
+// clip name; asking the art for "" ended the game with "Could Not Find MovieClip named: ".
+TEST(CharacterGraphicsSetup, ACharacterWithoutAClipNameStaysUndrawn) {
+    EXPECT_EXIT(
+        {
+            GraphicsBattle b({"Pigeon", "Shadow"});
+            Character* c = b.character("Pigeon", "", RukObject::shared_null, false);
+            SetUpCharacterGraphics(*c);
+            const bool undrawn = c->renderer == nullptr && c->animator == nullptr && b.shell.asked.empty();
+            std::_Exit(undrawn ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CharacterGraphicsSetup, ATilesetDrawsAGenericClipWithItsOwnAndTheCharacterTakesItsPortrait) {

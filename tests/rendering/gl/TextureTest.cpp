@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "common/RunCommand.h"
+#include "common/WarningCapture.h"
 #include "support/GlTestContext.h"
 
 namespace brennic {
@@ -102,6 +103,8 @@ TEST(Texture, GreyAndColourFilesAreDrawnAsPremultipliedRgba) {
 TEST(Texture, MissingAndBrokenFilesGiveAOneTexelPlaceholder) {
     QUILL_REQUIRE_GL();
     TextureFolder folder;
+    // A broken file is named to the player, not only in the log; a missing one is only logged.
+    WarningCapture warnings;
     std::ofstream(folder.root + "textures/broken.png") << "\x89PNG not really";
     for (const char* file : {"no_such_file.png", "broken.png"}) {
         Texture2D texture;
@@ -112,6 +115,9 @@ TEST(Texture, MissingAndBrokenFilesGiveAOneTexelPlaceholder) {
         const Picture p = draw_texture(texture, 2, 2);
         EXPECT_EQ(p.at(1, 1), (Rgb{255, 0, 255})) << file;
     }
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_NE(warnings.texts[0].find("Texture file could not be decoded: textures/broken.png ("), std::string::npos)
+        << warnings.texts[0];
 }
 
 TEST(Texture, CreatingStorageAgainMakesANewNameAndUploadingAgainKeepsIt) {

@@ -119,5 +119,26 @@ TEST_F(CsvCap, AnOversizedTableIsRefusedWithoutReadingIt) {
               "key,en\nSMALL,small\n");
 }
 
+// A quote never closed swallows every row after it into one cell; the parse stays as it is, but
+// the file and the line of the quote are named, where before the rows vanished without a word.
+TEST_F(CsvCap, AQuoteNeverClosedIsNamedWithItsLine) {
+    tree.prefix("D");
+    tree.write_pack("D/resources.qarc", {{"data/text/menu.csv", "key,en\nA,a\nB,\"b\nC,c\n"},
+                                         {"data/text/fine.csv", "key,en\nE,\"e,f\"\n"}});
+    tree.write("M/data/text/menu.csv.append", "D,\"d\n");
+    use_roots({tree.prefix("D"), tree.prefix("M")});
+    open_pack(tree.path("D/resources.qarc"));
+
+    const auto tables = ResourceManager::load_all_csv("data/text", ".csv", false);
+    ASSERT_EQ(tables.size(), 2u);
+    ASSERT_TRUE(tables[1]);
+    EXPECT_EQ(tables[1]->rows, (CsvTable{{"key", "en"}, {"A", "a"}, {"B", "b\nC,c\n"}, {"D", "d\n"}}));
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts[0], "data/text/menu.csv: the quote opened on line 3 is never closed, so the rest of "
+                              "the file is read as one cell");
+    EXPECT_NE(boxes.texts[1].find("menu.csv.append: the quote opened on line 1 is never closed"), std::string::npos)
+        << boxes.texts[1];
+}
+
 }  // namespace
 }  // namespace brennic::test

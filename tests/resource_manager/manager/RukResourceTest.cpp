@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TempTree.h"
+#include "common/WarningCapture.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/diagnostics/Logger.h"
 #include "util/files/RukFileContext.h"
@@ -49,6 +50,26 @@ TEST_F(RukFiles, ModLayersApplyByKind) {
     EXPECT_EQ(list.item(1).get_int_or(0), 2);
     EXPECT_EQ(list.item(2).get_int_or(0), 3);
     EXPECT_EQ(r->object.child("speed").get_int_or(0), 3);
+}
+
+// A mod's patch that does not parse took the whole file out with it, the game's own data
+// included (or ended the game). Now that layer alone is left out, by name, and the rest applies.
+TEST_F(RukFiles, AModLayerThatDoesNotParseIsLeftOutAndTheRestApplies) {
+    tree.write_pack("D/resources.qarc", {{"data/cats/cat.ruk", "hp 10\nlist [1 2]\n"}});
+    open_pack(tree.path("D/resources.qarc"));
+    tree.write("M1/data/cats/cat.ruk.append", "extra { 1\n");
+    tree.write("M1/data/cats/cat.ruk.patch", "hp.add 5\n");
+    WarningCapture warnings;
+    auto r = ResourceManager::get<RukResource>("data/cats/cat.ruk");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->object.child("hp").get_int_or(0), 15);
+    EXPECT_EQ(r->object.child("list").child_count(), 2);
+    EXPECT_FALSE(r->object.child("extra").exists());
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_NE(warnings.texts[0].find("data/cats/cat.ruk.append: RUK ERROR: "), std::string::npos) << warnings.texts[0];
+    EXPECT_NE(warnings.texts[0].find("; this layer is left out and data/cats/cat.ruk is read without it"),
+              std::string::npos)
+        << warnings.texts[0];
 }
 
 TEST_F(RukFiles, MacrosExpandAndDoNotReachOtherLayers) {
@@ -104,7 +125,7 @@ TEST(RukFilesDeathTest, MissingIncludeIsFatal) {
             ResourceManager::get<RukResource>("data/x.ruk");
             std::fprintf(stderr, "survived\n");
         },
-        "ERROR: Could not locate include file: nowhere\\.ruk\n");
+        "ERROR: Could not locate include file: nowhere\\.ruk \\(in file: data/x\\.ruk\\)\n");
 }
 
 }  // namespace

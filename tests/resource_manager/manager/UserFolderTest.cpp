@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "TempTree.h"
+#include "common/WarningCapture.h"
 #include "util/core/AppServices.h"
 #include "util/diagnostics/LogThreads.h"
 #include "util/diagnostics/Logger.h"
@@ -192,6 +193,37 @@ TEST_F(UserFolder, DataRootComesFromResourceLocationWithItsLineBreakRemoved) {
         EXPECT_EQ(resource_layers().data_folder(), "game data/");
         ASSERT_TRUE(found);
         EXPECT_EQ(found->to_text(), "found");
+    }
+}
+
+// A location that names no folder left every file missing, each with its own message and none
+// saying why: the location itself is named.
+TEST_F(UserFolder, AResourceLocationThatIsNoFolderIsNamed) {
+    const struct {
+        const char* text;
+        const char* folder;
+        size_t warnings;
+    } cases[] = {
+        {"game data/\n", "game data/", 0},
+        {"no such folder\n", "no such folder/", 1},
+        {"a file\n", "a file/", 1},
+    };
+    tree.write("game data/data/a.txt", "found");
+    tree.write("a file", "not a folder");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        reset_file_cache();
+        WarningCapture warnings;
+        const auto old = fs::current_path();
+        fs::current_path(tree.path());
+        tree.write("resource_location.txt", c.text);
+        init_data_roots();
+        fs::current_path(old);
+        EXPECT_EQ(resource_layers().data_folder(), c.folder);
+        ASSERT_EQ(warnings.texts.size(), c.warnings);
+        if (c.warnings)
+            EXPECT_EQ(warnings.texts[0], std::string("resource_location.txt names the data folder \"") + c.folder +
+                                             "\", which is not a folder: the game's data cannot be found there");
     }
 }
 

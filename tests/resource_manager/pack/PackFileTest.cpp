@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "common/FifoProbe.h"
+#include "common/WarningCapture.h"
 
 namespace brennic {
 namespace {
@@ -139,12 +140,14 @@ TEST_F(PackFileTest, LowerCaseStoredPathWinsOverACapitalisedTwin) {
 }
 
 TEST_F(PackFileTest, MissingPackBehavesAsEmpty) {
+    brennic::test::WarningCapture warnings;
     PackFile pack;
     EXPECT_FALSE(pack.open((dir_ / "none.qarc").string()));
     EXPECT_FALSE(pack.loaded());
     EXPECT_FALSE(pack.contains("a"));
     EXPECT_TRUE(pack.names().empty());
     EXPECT_EQ(pack.read("a").data, nullptr);
+    EXPECT_TRUE(warnings.texts.empty());
 }
 
 // A FIFO named like the pack blocked the start in open() for good: only a regular file is opened.
@@ -184,8 +187,13 @@ TEST_F(PackFileTest, DamagedTablesLeaveThePackUnloaded) {
         {"path runs past the end", cat({i32(1), i16(300), str("abc")})},
     };
     for (const auto& c : cases) {
+        // The player is told which pack is damaged (a missing pack is no news: see above).
+        brennic::test::WarningCapture warnings;
         PackFile pack;
         EXPECT_FALSE(pack.open(write_bytes(c.bytes))) << c.what;
+        ASSERT_EQ(warnings.texts.size(), 1u) << c.what;
+        EXPECT_EQ(warnings.texts[0].find((dir_ / "hand.qarc").string() + ": damaged resource pack ("), 0u)
+            << c.what << ": " << warnings.texts[0];
         EXPECT_FALSE(pack.loaded()) << c.what;
         EXPECT_TRUE(pack.names().empty()) << c.what;
         EXPECT_FALSE(pack.contains("a")) << c.what;

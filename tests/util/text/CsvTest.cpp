@@ -48,6 +48,27 @@ TEST(CsvParse, FollowsTheDialect) {
     }
 }
 
+// The line on which a quoted stretch opened that the text never closes, so the file's author can
+// be told where the rows after it went; 0 when every stretch is closed.
+TEST(CsvParse, NamesTheLineOfAQuoteNeverClosed) {
+    const struct {
+        const char* name;
+        std::string text;
+        size_t line;
+    } cases[] = {
+        {"all closed", "k,en\nA,\"x,y\"\nB,\"l1\nl2\"\n", 0},
+        {"doubled quote inside is no close", "k,\"a\"\"b\n", 1},
+        {"opened on the third line", "k,en\nA,a\nB,\"b\nC,c\nD,d\n", 3},
+        {"a closed stretch over lines, then an open one", "k,\"1\n2\"\nA,\"x\n", 3},
+        {"lone quote at the end", "a\nb\"", 2},
+        {"carriage returns do not count", "a\r\nb\r\n\"c", 3},
+    };
+    for (const auto& c : cases) {
+        CsvTable t;
+        EXPECT_EQ(parse_csv(t, c.text), c.line) << c.name;
+    }
+}
+
 struct OverlayCase {
     const char* name;
     CsvTable base;
