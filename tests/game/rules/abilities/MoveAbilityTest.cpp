@@ -12,12 +12,7 @@ namespace ability_test {
 namespace {
 
 TurnAction cast_at(Ability* a, Character* caster, iVec2D target, iVec2D facing = {0, 0}) {
-    TurnAction action(TurnActionKind::UseAbility);
-    action.plain.ability = a;
-    action.plain.target = target;
-    action.plain.facing = facing;
-    action.plain.source = PooledHandle<Character>(caster);
-    return action;
+    return TurnAction::use_ability(a, target, facing, caster);
 }
 
 struct PathCase {
