@@ -19,11 +19,6 @@ TacticsLayer dash_layer_of(const Character* c) {
     return c && c->grid_object ? c->grid_object->layer : TacticsLayer::Characters;
 }
 
-void add_minus_own(std::vector<iVec2D>& cells, const std::vector<iVec2D>& own) {
-    sort_unique(cells);
-    std::erase_if(cells, [&](iVec2D c) { return std::find(own.begin(), own.end(), c) != own.end(); });
-}
-
 }  // namespace
 
 DashAttackAbility::DashAttackAbility(Character* ability_owner, const RukObject& definition, Ability* parent)
@@ -92,7 +87,7 @@ std::vector<iVec2D> DashAttackAbility::AOETiles(iVec2D target, iVec2D facing) {
     if (def("target").child("consider_trample").get_bool_or(false) && owner && owner->HasTrample()) {
         const std::vector<iVec2D> feet = path_footprint(target, facing);
         out.insert(out.end(), feet.begin(), feet.end());
-        add_minus_own(out, owner_cells_at(owner_cell()));
+        sort_unique_without(out, owner_cells_at(owner_cell()));
     }
     return out;
 }
@@ -101,7 +96,7 @@ std::vector<iVec2D> DashAttackAbility::AreaTiles(iVec2D target, iVec2D facing) {
     std::vector<iVec2D> out = AOETiles(target, facing);
     const std::vector<iVec2D> feet = path_footprint(target, facing);
     out.insert(out.end(), feet.begin(), feet.end());
-    add_minus_own(out, owner_cells_at(owner_cell()));
+    sort_unique_without(out, owner_cells_at(owner_cell()));
     return out;
 }
 

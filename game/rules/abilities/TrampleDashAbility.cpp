@@ -12,15 +12,6 @@
 
 namespace brennic::abilities {
 
-namespace {
-
-void drop_own_cells(std::vector<iVec2D>& cells, const std::vector<iVec2D>& own) {
-    sort_unique(cells);
-    std::erase_if(cells, [&](iVec2D c) { return std::find(own.begin(), own.end(), c) != own.end(); });
-}
-
-}  // namespace
-
 StraightRunAbility::StraightRunAbility(Character* ability_owner, const RukObject& definition, Ability* parent)
     : Ability(ability_owner, definition, parent) {
     is_dash = true;
@@ -68,7 +59,7 @@ std::vector<iVec2D> TrampleDashAbility::AOETiles(iVec2D target, iVec2D facing) {
         const std::vector<iVec2D> feet = owner_cells_at(p);
         out.insert(out.end(), feet.begin(), feet.end());
     }
-    drop_own_cells(out, owner_cells_at(owner_cell()));
+    sort_unique_without(out, owner_cells_at(owner_cell()));
     return out;
 }
 
@@ -121,7 +112,7 @@ std::vector<iVec2D> PierceDashAbility::AOETiles(iVec2D target, iVec2D facing) {
         if (c == E + facing) break;
     }
     (void)target;
-    drop_own_cells(out, owner_cells_at(at));
+    sort_unique_without(out, owner_cells_at(at));
     return out;
 }
 
