@@ -313,6 +313,9 @@ protected:
     SpellParticle* aoe_spawn_particle(const std::string& clip, int32_t palette, iVec2D cell, double delay,
                                       double x_multiplier, const RukObject& params, std::function<void(int64_t)> on_hit);
     SpellParticle* aoe_delay_hit(double seconds, std::function<void()> hit);
+    // The hits of a caster landing on its cell: where the data asks for it ("aoe_spell_on_land")
+    // the area spell toward `target`, else the castpoint, then every hit cell and the caster's own.
+    void land_hits(iVec2D target);
 };
 
 // The rotation of a pattern offset toward `direction` about `center` (doubled units).
