@@ -134,15 +134,7 @@ bool WAVResource::decode(const FileRef& f) {
         return false;
     }
     file = f;
-    format_tag = info.format_tag;
-    channels = info.channels;
-    sample_rate = info.sample_rate;
-    byte_rate = info.byte_rate;
-    block_align = info.block_align;
-    bits_per_sample = info.bits_per_sample;
-    sub_format_tag = info.sub_format_tag;
-    samples = info.samples;
-    sample_bytes = info.sample_bytes;
+    static_cast<WavInfo&>(*this) = info;
     return true;
 }
 

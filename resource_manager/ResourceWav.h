@@ -29,20 +29,12 @@ struct WavInfo {
 // bytes or a "data" chunk that runs past its end.
 bool parse_wav(const uint8_t* bytes, size_t size, WavInfo& out, std::string& error);
 
-class WAVResource : public ResourceBase {
+// The parsed "fmt " values and sample bytes are members of the resource itself.
+class WAVResource : public ResourceBase, public WavInfo {
 public:
     static const ResourceTypeInfo kType;
     // Holds the bytes that samples points into.
     FileRef file;
-    uint16_t format_tag = 0;
-    uint16_t channels = 0;
-    uint32_t sample_rate = 0;
-    uint32_t byte_rate = 0;
-    uint16_t block_align = 0;
-    uint16_t bits_per_sample = 0;
-    uint16_t sub_format_tag = 0;
-    const uint8_t* samples = nullptr;
-    int32_t sample_bytes = 0;
 
     bool decode(const FileRef& f) override;
 };

@@ -168,28 +168,39 @@ private:
         return token;
     }
 
-    void strip_comments() {
+    // One step of the text into the output: bytes inside strings are copied as they are;
+    // elsewhere `directive` may take the text at i (moving i past it and answering true), or the
+    // byte is copied.
+    template <class Directive>
+    void pass_outside_strings(Directive directive) {
         bool in_string = false;
-        const size_t n = source.size();
         size_t i = 0;
-        while (i < n) {
+        while (i < source.size()) {
             if (copy_string_byte(i, in_string)) continue;
-            const char c = source[i];
-            if (c == '/' && at(i + 1) == '*') {
+            if (directive(i)) continue;
+            output.push_back(source[i]);
+            ++i;
+        }
+        finish_step();
+    }
+
+    void strip_comments() {
+        const size_t n = source.size();
+        pass_outside_strings([&](size_t& i) {
+            if (source[i] != '/') return false;
+            if (at(i + 1) == '*') {
                 // The opening asterisk may also close the comment: "/*/" is a whole comment.
                 size_t j = i + 2;
                 while (j < n && !(source[j] == '/' && source[j - 1] == '*')) ++j;
                 i = j < n ? j + 1 : n;
-                continue;
+                return true;
             }
-            if (c == '/' && at(i + 1) == '/') {
+            if (at(i + 1) == '/') {
                 while (i < n && source[i] != '\n') ++i;
-                continue;
+                return true;
             }
-            output.push_back(c);
-            ++i;
-        }
-        finish_step();
+            return false;
+        });
     }
 
     void include(const std::string& name) {
@@ -224,22 +235,15 @@ private:
     }
 
     void expand_includes() {
-        bool in_string = false;
-        size_t i = 0;
-        while (i < source.size()) {
-            if (copy_string_byte(i, in_string)) continue;
-            if (source[i] == '#' && word_is(i, "#include")) {
-                cursor = i;
-                read_token();
-                const std::string name = read_token();
-                include(name);
-                i = cursor;
-                continue;
-            }
-            output.push_back(source[i]);
-            ++i;
-        }
-        finish_step();
+        pass_outside_strings([&](size_t& i) {
+            if (source[i] != '#' || !word_is(i, "#include")) return false;
+            cursor = i;
+            read_token();
+            const std::string name = read_token();
+            include(name);
+            i = cursor;
+            return true;
+        });
     }
 
     void read_params(std::vector<std::string>& params) {
@@ -266,40 +270,33 @@ private:
     }
 
     void collect_macros() {
-        bool in_string = false;
-        size_t i = 0;
-        while (i < source.size()) {
-            if (copy_string_byte(i, in_string)) continue;
-            if (source[i] == '#' && word_is(i, "#define")) {
-                cursor = i;
+        pass_outside_strings([&](size_t& i) {
+            if (source[i] != '#' || !word_is(i, "#define")) return false;
+            cursor = i;
+            read_token();
+            skip_ws_sep();
+            TextMacro macro;
+            macro.name = collect_word();
+            skip_ws();
+            if (at(cursor) == '(') read_params(macro.params);
+            const size_t body_start = std::min(cursor, source.size());
+            size_t end = source.find('#', body_start);
+            while (end != std::string::npos && !word_is(end, "#end")) end = source.find('#', end + 1);
+            if (end == std::string::npos) {
+                macro.body = source.substr(body_start);
+                cursor = source.size();
+            } else {
+                macro.body = source.substr(body_start, end - body_start);
+                cursor = end;
                 read_token();
-                skip_ws_sep();
-                TextMacro macro;
-                macro.name = collect_word();
-                skip_ws();
-                if (at(cursor) == '(') read_params(macro.params);
-                const size_t body_start = std::min(cursor, source.size());
-                size_t end = source.find('#', body_start);
-                while (end != std::string::npos && !word_is(end, "#end")) end = source.find('#', end + 1);
-                if (end == std::string::npos) {
-                    macro.body = source.substr(body_start);
-                    cursor = source.size();
-                } else {
-                    macro.body = source.substr(body_start, end - body_start);
-                    cursor = end;
-                    read_token();
-                }
-                if (!macro.name.empty()) {
-                    longest_key = std::max(longest_key, macro.name.size() + 1);
-                    macros["#" + macro.name] = std::move(macro);
-                }
-                i = cursor;
-                continue;
             }
-            output.push_back(source[i]);
-            ++i;
-        }
-        finish_step();
+            if (!macro.name.empty()) {
+                longest_key = std::max(longest_key, macro.name.size() + 1);
+                macros["#" + macro.name] = std::move(macro);
+            }
+            i = cursor;
+            return true;
+        });
     }
 
     std::string expand(const TextMacro& macro, const std::vector<std::string>& args) const {
@@ -325,33 +322,24 @@ private:
 
     bool expansion_pass() {
         bool replaced = false;
-        bool in_string = false;
-        size_t i = 0;
         std::vector<std::string> args;
-        while (i < source.size()) {
-            if (copy_string_byte(i, in_string)) continue;
-            if (source[i] == '#') {
-                const size_t end = word_end(i, longest_key + 1);
-                const auto it = end - i > longest_key ? macros.end()
-                                                      : macros.find(std::string_view(source).substr(i, end - i));
-                if (it != macros.end()) {
-                    cursor = i;
-                    read_token();
-                    args.clear();
-                    for (size_t p = 0; p < it->second.params.size(); ++p) {
-                        skip_ws_sep();
-                        args.push_back(collect_word());
-                    }
-                    append(expand(it->second, args));
-                    replaced = true;
-                    i = std::max(cursor, i + 1);
-                    continue;
-                }
+        pass_outside_strings([&](size_t& i) {
+            if (source[i] != '#') return false;
+            const size_t end = word_end(i, longest_key + 1);
+            const auto it = end - i > longest_key ? macros.end() : macros.find(std::string_view(source).substr(i, end - i));
+            if (it == macros.end()) return false;
+            cursor = i;
+            read_token();
+            args.clear();
+            for (size_t p = 0; p < it->second.params.size(); ++p) {
+                skip_ws_sep();
+                args.push_back(collect_word());
             }
-            output.push_back(source[i]);
-            ++i;
-        }
-        finish_step();
+            append(expand(it->second, args));
+            replaced = true;
+            i = std::max(cursor, i + 1);
+            return true;
+        });
         return replaced;
     }
 };

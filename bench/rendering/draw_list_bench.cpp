@@ -127,6 +127,34 @@ public:
         glFinish();
     }
 
+    bool ready_for(benchmark::State& state) const {
+        if (!ready)
+            state.SkipWithError("needs a display: run under xvfb-run");
+        return ready;
+    }
+
+    // The start of a frame the benches draw with GL directly: the target bound and cleared, the
+    // program and the pool's vertex array in use.
+    void begin_direct_frame(GLuint program, GLuint vertex_array) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.get());
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0.1f, 0.1f, 0.15f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(program);
+        glBindVertexArray(vertex_array);
+    }
+
+    // After drawing with GL directly: the renderer's record of what is bound no longer holds, so
+    // it is forgotten before the next draw-list row; then the per-frame counters.
+    static void finish_direct_gl(benchmark::State& state, double groups, double draw_calls, double gl_calls) {
+        bound_material = nullptr;
+        bound_program_shader = nullptr;
+        applied_gl_state = GLState{};
+        state.counters["groups"] = groups;
+        state.counters["draw_calls"] = draw_calls;
+        state.counters["gl_calls"] = gl_calls;
+    }
+
 private:
     Bench() {
         Logger::set_error_suppression(true, true);
@@ -208,10 +236,8 @@ Matrix4 screen_ortho() {
 
 void BM_DrawList(benchmark::State& state, DrawPathFeatures features) {
     Bench& bench = Bench::get();
-    if (!bench.ready) {
-        state.SkipWithError("needs a display: run under xvfb-run");
+    if (!bench.ready_for(state))
         return;
-    }
     bench.use_path(features);
     DrawCommandList& list = draw_list();
     uint64_t calls = 0;
@@ -242,10 +268,8 @@ BENCHMARK_CAPTURE(BM_DrawList, path_C_persistent, DrawPathFeatures{true, true, t
 // The same 10,000 quads as the sprites, drawn the cheapest way GL has.
 void BM_FloorOneInstancedDraw(benchmark::State& state) {
     Bench& bench = Bench::get();
-    if (!bench.ready) {
-        state.SkipWithError("needs a display: run under xvfb-run");
+    if (!bench.ready_for(state))
         return;
-    }
     bench.use_path({true, true, false});
     std::vector<DrawInstance> instances(kSprites);
     const Matrix4 ortho = screen_ortho();
@@ -271,22 +295,12 @@ void BM_FloorOneInstancedDraw(benchmark::State& state) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (auto _ : state) {
-        glBindFramebuffer(GL_FRAMEBUFFER, bench.target.framebuffer.get());
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.1f, 0.1f, 0.15f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(bench.shader->program_name());
-        glBindVertexArray(vertex_array);
+        bench.begin_direct_frame(bench.shader->program_name(), vertex_array);
         glDrawElementsInstancedBaseVertexBaseInstance(GL_TRIANGLES, 6, GL_UNSIGNED_INT, first, kSprites,
                                                       quad.base_vertex, 0);
         glFinish();
     }
-    bound_material = nullptr;
-    bound_program_shader = nullptr;
-    applied_gl_state = GLState{};
-    state.counters["groups"] = 1;
-    state.counters["draw_calls"] = 1;
-    state.counters["gl_calls"] = 7;
+    Bench::finish_direct_gl(state, 1, 1, 7);
 }
 BENCHMARK(BM_FloorOneInstancedDraw)->Unit(benchmark::kMillisecond);
 
@@ -295,10 +309,8 @@ BENCHMARK(BM_FloorOneInstancedDraw)->Unit(benchmark::kMillisecond);
 // renderer it costs about what the draw list does, since each draw still runs on its own.
 void BM_OneMultiDraw(benchmark::State& state) {
     Bench& bench = Bench::get();
-    if (!bench.ready) {
-        state.SkipWithError("needs a display: run under xvfb-run");
+    if (!bench.ready_for(state))
         return;
-    }
     bench.use_path({true, true, false});
     std::vector<DrawInstance> instances(kSprites);
     std::vector<DrawElementsIndirectCommand> commands(kSprites);
@@ -327,33 +339,21 @@ void BM_OneMultiDraw(benchmark::State& state) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (auto _ : state) {
-        glBindFramebuffer(GL_FRAMEBUFFER, bench.target.framebuffer.get());
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.1f, 0.1f, 0.15f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(bench.shader->program_name());
-        glBindVertexArray(vertex_array);
+        bench.begin_direct_frame(bench.shader->program_name(), vertex_array);
         glBindBuffer(GL_DRAW_INDIRECT_BUFFER, buffers[0]);
         glMultiDrawElementsIndirect(GL_TRIANGLES, GL_UNSIGNED_INT, nullptr, kSprites, 0);
         glFinish();
     }
     glDeleteBuffers(2, buffers);
-    bound_material = nullptr;
-    bound_program_shader = nullptr;
-    applied_gl_state = GLState{};
-    state.counters["groups"] = 1;
-    state.counters["draw_calls"] = 1;
-    state.counters["gl_calls"] = 8;
+    Bench::finish_direct_gl(state, 1, 1, 8);
 }
 BENCHMARK(BM_OneMultiDraw)->Unit(benchmark::kMillisecond);
 
 // The ceiling: one draw call per sprite, its matrix and colour transform set as uniforms first.
 void BM_CeilingOneDrawPerSprite(benchmark::State& state) {
     Bench& bench = Bench::get();
-    if (!bench.ready) {
-        state.SkipWithError("needs a display: run under xvfb-run");
+    if (!bench.ready_for(state))
         return;
-    }
     bench.use_path({false, false, false});
     const GLuint program = bench.shader->program_name();
     const GLint mvp_at = glGetUniformLocation(program, "mvp");
@@ -362,12 +362,7 @@ void BM_CeilingOneDrawPerSprite(benchmark::State& state) {
     const Matrix4 ortho = screen_ortho();
     const GLuint vertex_array = MondoBufferPool().buffers.at(0).vertex_array.get();
     for (auto _ : state) {
-        glBindFramebuffer(GL_FRAMEBUFFER, bench.target.framebuffer.get());
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.1f, 0.1f, 0.15f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(program);
-        glBindVertexArray(vertex_array);
+        bench.begin_direct_frame(program, vertex_array);
         glUniform1f(depth_at, 0);
         for (int i = 0; i < kSprites; ++i) {
             const Sprite& s = bench.sprites[static_cast<size_t>(i)];
@@ -384,12 +379,7 @@ void BM_CeilingOneDrawPerSprite(benchmark::State& state) {
         }
         glFinish();
     }
-    bound_material = nullptr;
-    bound_program_shader = nullptr;
-    applied_gl_state = GLState{};
-    state.counters["groups"] = kSprites;
-    state.counters["draw_calls"] = kSprites;
-    state.counters["gl_calls"] = 7 + 3.0 * kSprites;
+    Bench::finish_direct_gl(state, kSprites, kSprites, 7 + 3.0 * kSprites);
 }
 BENCHMARK(BM_CeilingOneDrawPerSprite)->Unit(benchmark::kMillisecond);
 

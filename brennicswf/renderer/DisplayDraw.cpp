@@ -149,6 +149,24 @@ using SilhouetteStencilOffScope = RaisedCounter<&raise_silhouette_stencil_off, &
 
 bool may_ignore_masks(const DisplayObject& o) { return (o.clip_flags & kStencilSkip) != 0 || o.blend_mode == 13; }
 
+// The flow every display object is drawn by: nothing for one not drawn or not placed; else the
+// colour transform `colour()` gives is applied and `draw()` runs with the masks it may ignore
+// skipped, and the placement is undone.
+template <class Colour, class Draw>
+void render_placed(DisplayObject& o, bool device_square, Colour colour, Draw draw) {
+    if (!o.drawn())
+        return;
+    RenderStateStack& stack = render_state_stack();
+    if (!place(o, stack, device_square))
+        return;
+    stack.concat_color_transform(colour());
+    {
+        const StencilSkipScope skip(may_ignore_masks(o));
+        draw();
+    }
+    stack.pop();
+}
+
 // Blend mode 2 composes the object's art as one layer: drawn front to back under the depth
 // test, each pixel keeps only its front-most fragment, so children that overlap under a fading
 // alpha do not show through each other. Then the depth level moves nearer, as after a
@@ -304,14 +322,7 @@ void Tesselator::drawReversed() { draw_mesh(*this, true, -1); }
 // ---- the drawing flow of every display object ----
 
 void DisplayObject::render() {
-    if (!drawn())
-        return;
-    RenderStateStack& stack = render_state_stack();
-    if (!place(*this, stack, false))
-        return;
-    stack.concat_color_transform(RenderColorTransform::from(color_transform));
-    {
-        const StencilSkipScope skip(may_ignore_masks(*this));
+    render_placed(*this, false, [this] { return RenderColorTransform::from(color_transform); }, [this] {
         if (blend_mode == 0) {
             draw();
         } else if (blend_mode == 2) {
@@ -321,44 +332,28 @@ void DisplayObject::render() {
             draw();
             pop_blend_state();
         }
-    }
-    stack.pop();
+    });
 }
 
 void DisplayObject::renderLayered() {
-    if (!drawn())
-        return;
-    RenderStateStack& stack = render_state_stack();
-    if (!place(*this, stack, true))
-        return;
-    stack.concat_color_transform(RenderColorTransform::from(color_transform));
-    {
-        const StencilSkipScope skip(may_ignore_masks(*this));
-        drawLayered();
-    }
-    stack.pop();
+    render_placed(*this, true, [this] { return RenderColorTransform::from(color_transform); }, [this] { drawLayered(); });
 }
 
 void DisplayObject::renderSilhouette(Color colour) {
-    if (!drawn())
-        return;
-    RenderStateStack& stack = render_state_stack();
-    if (!place(*this, stack, true))
-        return;
-    RenderColorTransform c;
-    c.mult[0] = c.mult[1] = c.mult[2] = 0.0f;
-    c.mult[3] = color_transform.mult[3];
-    c.add[0] = colour.r;
-    c.add[1] = colour.g;
-    c.add[2] = colour.b;
-    c.add[3] = color_transform.add[3];
-    stack.concat_color_transform(c);
-    {
-        const StencilSkipScope skip(may_ignore_masks(*this));
+    const auto silhouette = [this, colour] {
+        RenderColorTransform c;
+        c.mult[0] = c.mult[1] = c.mult[2] = 0.0f;
+        c.mult[3] = color_transform.mult[3];
+        c.add[0] = colour.r;
+        c.add[1] = colour.g;
+        c.add[2] = colour.b;
+        c.add[3] = color_transform.add[3];
+        return c;
+    };
+    render_placed(*this, true, silhouette, [this, colour] {
         const SilhouetteStencilOffScope off((render_flags & kSilhouetteNoStencil) != 0);
         drawSilhouette(colour);
-    }
-    stack.pop();
+    });
 }
 
 // ---- references ----

@@ -58,6 +58,19 @@ Param with_aux(Param p, uint8_t aux) {
     return p;
 }
 
+// Float and double arithmetic differ only in width; the modulo of either is taken on integers.
+template <class T>
+Param floating_arithmetic(Op op, T l, T r, const Param& left, const Param& right, Param (*make)(T)) {
+    switch (op) {
+    case Op::Add: return make(l + r);
+    case Op::Subtract: return make(l - r);
+    case Op::Multiply: return make(l * r);
+    case Op::Divide: return make(l / r);
+    case Op::Mod: return Param::from_int(safe_mod(left.to_int(), right.to_int()));
+    }
+    return Param::from_bool(false);
+}
+
 Param arithmetic(Op op, Param& left, Param& right) {
     left = Param::promote(left, right);
     const uint8_t aux = left.aux;
@@ -71,28 +84,10 @@ Param arithmetic(Op op, Param& left, Param& right) {
         case Op::Mod: param_fault("ACTIONSCRIPT MOD ON A STRING");
         }
         break;
-    case Param::Float: {
-        const float l = left.to_float(), r = right.to_float();
-        switch (op) {
-        case Op::Add: return with_aux(Param::from_float(l + r), aux);
-        case Op::Subtract: return with_aux(Param::from_float(l - r), aux);
-        case Op::Multiply: return with_aux(Param::from_float(l * r), aux);
-        case Op::Divide: return with_aux(Param::from_float(l / r), aux);
-        case Op::Mod: return with_aux(Param::from_int(safe_mod(left.to_int(), right.to_int())), aux);
-        }
-        break;
-    }
-    case Param::Double: {
-        const double l = left.to_number(), r = right.to_number();
-        switch (op) {
-        case Op::Add: return with_aux(Param::from_double(l + r), aux);
-        case Op::Subtract: return with_aux(Param::from_double(l - r), aux);
-        case Op::Multiply: return with_aux(Param::from_double(l * r), aux);
-        case Op::Divide: return with_aux(Param::from_double(l / r), aux);
-        case Op::Mod: return with_aux(Param::from_int(safe_mod(left.to_int(), right.to_int())), aux);
-        }
-        break;
-    }
+    case Param::Float:
+        return with_aux(floating_arithmetic(op, left.to_float(), right.to_float(), left, right, &Param::from_float), aux);
+    case Param::Double:
+        return with_aux(floating_arithmetic(op, left.to_number(), right.to_number(), left, right, &Param::from_double), aux);
     case Param::Bool: {
         const unsigned l = left.to_bool() ? 1u : 0u, r = right.to_bool() ? 1u : 0u;
         bool v = false;
@@ -124,6 +119,12 @@ Param arithmetic(Op op, Param& left, Param& right) {
 
 enum class Cmp { Greater, Less, Equals };
 
+// Equality is "neither less nor greater": a NaN equals every number.
+template <class T>
+bool ordered_compare(Cmp cmp, T l, T r) {
+    return cmp == Cmp::Greater ? l > r : cmp == Cmp::Less ? l < r : !(l < r) && !(l > r);
+}
+
 bool compare(Cmp cmp, Param& left, Param& right) {
     left = Param::promote(left, right);
     switch (left.effective_type()) {
@@ -131,22 +132,10 @@ bool compare(Cmp cmp, Param& left, Param& right) {
         const int c = left.to_string().compare(right.to_string());
         return cmp == Cmp::Greater ? c > 0 : cmp == Cmp::Less ? c < 0 : c == 0;
     }
-    case Param::Float: {
-        const float l = left.to_float(), r = right.to_float();
-        return cmp == Cmp::Greater ? l > r : cmp == Cmp::Less ? l < r : !(l < r) && !(l > r);
-    }
-    case Param::Double: {
-        const double l = left.to_number(), r = right.to_number();
-        return cmp == Cmp::Greater ? l > r : cmp == Cmp::Less ? l < r : !(l < r) && !(l > r);
-    }
-    case Param::Bool: {
-        const unsigned l = left.to_bool() ? 1u : 0u, r = right.to_bool() ? 1u : 0u;
-        return cmp == Cmp::Greater ? l > r : cmp == Cmp::Less ? l < r : l == r;
-    }
-    case Param::Int: {
-        const int32_t l = left.to_int(), r = right.to_int();
-        return cmp == Cmp::Greater ? l > r : cmp == Cmp::Less ? l < r : l == r;
-    }
+    case Param::Float: return ordered_compare(cmp, left.to_float(), right.to_float());
+    case Param::Double: return ordered_compare(cmp, left.to_number(), right.to_number());
+    case Param::Bool: return ordered_compare(cmp, left.to_bool() ? 1u : 0u, right.to_bool() ? 1u : 0u);
+    case Param::Int: return ordered_compare(cmp, left.to_int(), right.to_int());
     default:
         return false;
     }

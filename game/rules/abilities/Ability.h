@@ -313,12 +313,19 @@ protected:
     SpellParticle* aoe_spawn_particle(const std::string& clip, int32_t palette, iVec2D cell, double delay,
                                       double x_multiplier, const RukObject& params, std::function<void(int64_t)> on_hit);
     SpellParticle* aoe_delay_hit(double seconds, std::function<void()> hit);
+    // The hits of a caster landing on its cell: where the data asks for it ("aoe_spell_on_land")
+    // the area spell toward `target`, else the castpoint, then every hit cell and the caster's own.
+    void land_hits(iVec2D target);
 };
 
 // The rotation of a pattern offset toward `direction` about `center` (doubled units).
 iVec2D rotate_offset(iVec2D p, iVec2D direction, iVec2D center);
 // Sorted by y then x, duplicates removed.
 void sort_unique(std::vector<iVec2D>& cells);
+// The cells that are in `gone` taken out, the order of the others kept.
+void erase_cells(std::vector<iVec2D>& cells, const std::vector<iVec2D>& gone);
+// Sorted and without duplicates (as sort_unique), and without the cells of `gone`.
+void sort_unique_without(std::vector<iVec2D>& cells, const std::vector<iVec2D>& gone);
 // The grid walk of the line-of-sight checks (see AbilityRestrictions.cpp).
 bool line_of_sight(Vec2D from, iVec2D to, const std::function<bool(iVec2D)>& blocks);
 // The 36 names of the AI's weight functions, in their data order.

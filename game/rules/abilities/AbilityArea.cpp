@@ -108,9 +108,7 @@ std::vector<iVec2D> Ability::AOEFromCell(iVec2D origin, iVec2D direction) {
         for (int32_t y = 0; y <= 9; ++y)
             for (int32_t x = 0; x <= 9; ++x) out.push_back({x, y});
     };
-    auto minus = [&](const std::vector<iVec2D>& gone) {
-        std::erase_if(out, [&](iVec2D c) { return std::find(gone.begin(), gone.end(), c) != gone.end(); });
-    };
+    auto minus = [&](const std::vector<iVec2D>& gone) { erase_cells(out, gone); };
     switch (t.aoe_mode) {
         case AOEMode::pierce_cross: {
             if (!inside(origin)) break;
@@ -201,7 +199,7 @@ std::vector<iVec2D> Ability::AOEFromCell(iVec2D origin, iVec2D direction) {
                             const int32_t d = manhattan({x, y}, f);
                             if (d >= t.min_aoe && d <= t.max_aoe && inside({x, y})) around.push_back({x, y});
                         }
-                std::erase_if(around, [&](iVec2D a) { return std::find(feet.begin(), feet.end(), a) != feet.end(); });
+                erase_cells(around, feet);
                 cells.insert(cells.end(), around.begin(), around.end());
             }
             sort_unique(cells);
@@ -228,10 +226,7 @@ std::vector<iVec2D> Ability::AOETiles(iVec2D target, iVec2D facing) {
     } else {
         out = AOEFromCell(target, facing);
     }
-    if (t.aoe_excludes_self) {
-        const std::vector<iVec2D> own = owner_cells_at(owner_cell());
-        std::erase_if(out, [&](iVec2D c) { return std::find(own.begin(), own.end(), c) != own.end(); });
-    }
+    if (t.aoe_excludes_self) erase_cells(out, owner_cells_at(owner_cell()));
     if (t.aoe_restrictions) {
         std::vector<std::string> tiles;
         const bool redundant = t.aoe_restrictions & ar::exclude_redundant_tilechanges;

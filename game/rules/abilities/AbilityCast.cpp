@@ -151,10 +151,7 @@ bool Ability::Prime(bool do_prime, bool free) {
                     continue;
                 candidates.push_back(c);
             }
-        if (t.aoe_excludes_self) {
-            const std::vector<iVec2D> own = owner_cells_at(owner_cell());
-            std::erase_if(candidates, [&](iVec2D c) { return std::find(own.begin(), own.end(), c) != own.end(); });
-        }
+        if (t.aoe_excludes_self) erase_cells(candidates, owner_cells_at(owner_cell()));
         const int32_t n = t.min_aoe + random_index(std::max(0, t.max_aoe - t.min_aoe) + 1, thread_random);
         aoe_pattern.clear();
         for (int32_t j = 0; j < n && j < static_cast<int32_t>(candidates.size()); ++j) {

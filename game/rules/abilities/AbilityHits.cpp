@@ -254,6 +254,18 @@ void Ability::ApplySelfDamage() {
     owner->grid_object->ReceiveDamage(hit, true);
 }
 
+void Ability::land_hits(iVec2D target) {
+    if (def("graphics").child("aoe_spell_on_land").get_bool_or(false)) {
+        ApplySelfDamage();
+        do_aoe_spell_effect(owner_cell(), target, current_action.plain.facing);
+        return;
+    }
+    Castpoint(true, false);
+    const std::vector<iVec2D> cells = hit_cells;
+    for (iVec2D c : cells) HitCell(c, -1, 255);
+    for (iVec2D c : owner_cells_at(owner_cell())) HitCell(c, -1, 255);
+}
+
 void Ability::ApplyDamageFromKeyToSelf(std::string key) {
     const RukObject& value = def(key);
     if (!value.exists() || !owner || !owner->grid_object) return;

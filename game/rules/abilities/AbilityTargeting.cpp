@@ -21,6 +21,15 @@ void sort_unique(std::vector<iVec2D>& cells) {
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 }
 
+void erase_cells(std::vector<iVec2D>& cells, const std::vector<iVec2D>& gone) {
+    std::erase_if(cells, [&](iVec2D c) { return std::find(gone.begin(), gone.end(), c) != gone.end(); });
+}
+
+void sort_unique_without(std::vector<iVec2D>& cells, const std::vector<iVec2D>& gone) {
+    sort_unique(cells);
+    erase_cells(cells, gone);
+}
+
 // --- Owner geometry -----------------------------------------------------------------------------
 
 std::vector<iVec2D> Ability::footprint_offsets() const {
@@ -77,8 +86,7 @@ bool Ability::BuildRangePattern() {
     if (mode == TargetMode::direction) {
         for (iVec2D f : foot)
             for (iVec2D d : kNeighbourOrder) range_pattern.push_back(f + d);
-        sort_unique(range_pattern);
-        std::erase_if(range_pattern, [&](iVec2D c) { return std::find(foot.begin(), foot.end(), c) != foot.end(); });
+        sort_unique_without(range_pattern, foot);
         return true;
     }
     const bool present = !o || o->has_bounds;
@@ -206,9 +214,7 @@ std::vector<iVec2D> Ability::TargetTilesFrom(iVec2D source) {
                         if (TargetIsValid(source, d))
                             for (iVec2D c : owner_cells_at(source))
                                 if (inside(c + d)) out.push_back(c + d);
-                    sort_unique(out);
-                    const std::vector<iVec2D> own = owner_cells_at(source);
-                    std::erase_if(out, [&](iVec2D c) { return std::find(own.begin(), own.end(), c) != own.end(); });
+                    sort_unique_without(out, owner_cells_at(source));
                 }
                 break;
         }

@@ -56,15 +56,7 @@ void ReturnToMapAbility::Land() {
     o->Move(kOffMapCell, true, false);
     o->Move(target, false, false);
     motion::snap_display(owner);
-    if (def("graphics").child("aoe_spell_on_land").get_bool_or(false)) {
-        ApplySelfDamage();
-        do_aoe_spell_effect(owner_cell(), target, current_action.plain.facing);
-    } else {
-        Castpoint(true, false);
-        const std::vector<iVec2D> cells = hit_cells;
-        for (iVec2D c : cells) HitCell(c, -1, 255);
-        for (iVec2D c : owner_cells_at(owner_cell())) HitCell(c, -1, 255);
-    }
+    land_hits(target);
     if (KnockbackManager* k = motion::knockback_of(owner)) k->ResolveKnockbacks();
     DisplacementManager* d = displacement_manager_of(owner);
     std::vector<Character*> under = motion::characters_under(owner, owner_cell());

@@ -19,11 +19,6 @@ TacticsLayer dash_layer_of(const Character* c) {
     return c && c->grid_object ? c->grid_object->layer : TacticsLayer::Characters;
 }
 
-void add_minus_own(std::vector<iVec2D>& cells, const std::vector<iVec2D>& own) {
-    sort_unique(cells);
-    std::erase_if(cells, [&](iVec2D c) { return std::find(own.begin(), own.end(), c) != own.end(); });
-}
-
 }  // namespace
 
 DashAttackAbility::DashAttackAbility(Character* ability_owner, const RukObject& definition, Ability* parent)
@@ -92,7 +87,7 @@ std::vector<iVec2D> DashAttackAbility::AOETiles(iVec2D target, iVec2D facing) {
     if (def("target").child("consider_trample").get_bool_or(false) && owner && owner->HasTrample()) {
         const std::vector<iVec2D> feet = path_footprint(target, facing);
         out.insert(out.end(), feet.begin(), feet.end());
-        add_minus_own(out, owner_cells_at(owner_cell()));
+        sort_unique_without(out, owner_cells_at(owner_cell()));
     }
     return out;
 }
@@ -101,7 +96,7 @@ std::vector<iVec2D> DashAttackAbility::AreaTiles(iVec2D target, iVec2D facing) {
     std::vector<iVec2D> out = AOETiles(target, facing);
     const std::vector<iVec2D> feet = path_footprint(target, facing);
     out.insert(out.end(), feet.begin(), feet.end());
-    add_minus_own(out, owner_cells_at(owner_cell()));
+    sort_unique_without(out, owner_cells_at(owner_cell()));
     return out;
 }
 
@@ -114,35 +109,23 @@ iVec2D DashAttackAbility::CastEndCell(iVec2D target, iVec2D facing) {
 
 void DashAttackAbility::OnTrigger() {
     const iVec2D facing = current_action.plain.facing;
-    std::vector<iVec2D> P = MovementPath(owner_cell(), current_action.plain.target, facing);
-    if (!P.empty()) P.erase(P.begin());
-    const size_t n = P.size();
-    const RukObject& g = def("graphics");
-    const bool always = g.child("always_play_animations").get_bool_or(false);
-    const double speed = motion::key_number(g.child("speed"), 1.0);
-    const std::string run = motion::key_text(g.child("dash_animation"), "run");
-
-    QueueEnableTempKnockbackImmune();
-    if (n > 0 || always) {
-        CombatAnimation start = CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_start_animation"), "dashstart"), nullptr);
-        start.face_direction = facing;
-        enqueue_owner_animation(owner, start);
-    }
+    const motion::DashRun run = motion::begin_dash_run(*this, MovementPath(owner_cell(), current_action.plain.target, facing), facing);
+    const std::vector<iVec2D>& P = run.cells;
+    const RukObject& g = *run.graphics;
     const bool trample = (owner && owner->HasTrample()) || target_info.has_trample_effect;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < P.size(); ++i) {
         if (trample) {
             const std::vector<iVec2D> ahead(P.begin() + static_cast<std::ptrdiff_t>(i), P.end());
             motion::queue_step_callback(owner, [this, ahead] { motion::reserve_run(owner, ahead); });
         }
-        enqueue_owner_animation(owner, motion::run_step(P[i], speed, run));
+        enqueue_owner_animation(owner, motion::run_step(P[i], run.speed, run.animation));
     }
     QueueDisableTempKnockbackImmune();
     motion::queue_step_callback(owner, [this] {
         owner->EndMove(true);
         settle_characters_off(owner);
     });
-    if ((n > 0 || always) && g.contains("dash_end_animation"))
-        enqueue_owner_animation(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_end_animation"), ""), nullptr));
+    motion::queue_dash_end(owner, run);
     const double luck = owner ? owner->luck : 0.0;
     hit_count = target_info.multihit_min +
                 static_cast<int32_t>(random_luck_roll(luck, thread_random) * (target_info.multihit_max + 1 - target_info.multihit_min));

@@ -129,16 +129,7 @@ void JumpAttackAbility::OnTrigger() {
 }
 
 void JumpAttackAbility::LandFullJump() {
-    const iVec2D facing = current_action.plain.facing;
-    if (def("graphics").child("aoe_spell_on_land").get_bool_or(false)) {
-        ApplySelfDamage();
-        do_aoe_spell_effect(owner_cell(), current_action.plain.target, facing);
-    } else {
-        Castpoint(true, false);
-        const std::vector<iVec2D> cells = hit_cells;
-        for (iVec2D c : cells) HitCell(c, -1, 255);
-        for (iVec2D c : owner_cells_at(owner_cell())) HitCell(c, -1, 255);
-    }
+    land_hits(current_action.plain.target);
     resolve_jump_knockbacks(owner);
     DisplacementManager* d = displacement_manager_of(owner);
     if (!d) return;

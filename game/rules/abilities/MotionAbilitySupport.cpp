@@ -67,6 +67,31 @@ CombatAnimation run_step(iVec2D cell, double speed, const std::string& animation
 
 void queue_step_callback(Character* c, std::function<void()> fn) { queue_owner_step(c, std::move(fn), true); }
 
+DashRun begin_dash_run(Ability& dash, std::vector<iVec2D> path, iVec2D facing, bool start_even_standing) {
+    DashRun run;
+    if (!path.empty()) path.erase(path.begin());
+    run.cells = std::move(path);
+    const RukObject& g = dash.def("graphics");
+    run.graphics = &g;
+    run.always_animate = g.child("always_play_animations").get_bool_or(false);
+    run.speed = key_number(g.child("speed"), 1.0);
+    run.animation = key_text(g.child("dash_animation"), "run");
+
+    dash.QueueEnableTempKnockbackImmune();
+    if (start_even_standing || run.animates()) {
+        CombatAnimation start = CombatAnimationQueue::ConstructAnimation(key_text(g.child("dash_start_animation"), "dashstart"), nullptr);
+        start.face_direction = facing;
+        enqueue_owner_animation(dash.owner, start);
+    }
+    return run;
+}
+
+void queue_dash_end(Character* owner, const DashRun& run) {
+    const RukObject& g = *run.graphics;
+    if (run.animates() && g.contains("dash_end_animation"))
+        enqueue_owner_animation(owner, CombatAnimationQueue::ConstructAnimation(key_text(g.child("dash_end_animation"), ""), nullptr));
+}
+
 std::vector<Character*> characters_under(const Character* mover, iVec2D at) {
     std::vector<Character*> out;
     if (!mover || !mover->grid_object || !mover->grid_object->grid) return out;

@@ -56,6 +56,26 @@ CombatAnimation run_step(iVec2D cell, double speed, const std::string& animation
 // A cancelable callback step at the back of the queue (run at once without a queue).
 void queue_step_callback(Character* c, std::function<void()> fn);
 
+// A straight dash as its start leaves it: the cells still to run (the caster's own dropped from
+// the path) and the run's graphics keys.
+struct DashRun {
+    std::vector<iVec2D> cells;
+    const RukObject* graphics = nullptr;
+    // "always_play_animations": the start and end animations play even when the caster stays put.
+    bool always_animate = false;
+    double speed = 1.0;
+    std::string animation;
+
+    bool animates() const { return !cells.empty() || always_animate; }
+};
+
+// Starts a dash along `path` (as the ability's MovementPath gives it, the caster's cell first):
+// knockback immunity goes on, and the start animation, facing `facing`, is queued when the caster
+// moves or the data asks for it always (`start_even_standing` queues it in every case).
+DashRun begin_dash_run(Ability& dash, std::vector<iVec2D> path, iVec2D facing, bool start_even_standing = false);
+// Queues the optional "dash_end_animation" of a run that animates.
+void queue_dash_end(Character* owner, const DashRun& run);
+
 // The characters of the mover's layer on the mover's footprint at `at`, other than the mover,
 // each once, in cell order.
 std::vector<Character*> characters_under(const Character* mover, iVec2D at);

@@ -181,13 +181,18 @@ void ThrowAbility::OnTrigger() {
         q->Enqueue(step, false);
     }
     CombatAnimation step = CombatAnimationQueue::ConstructAnimation(throw_animation, [this] { toss(); });
+    queue_throw_and_end(step, g, [this] { toss(); });
+}
+
+void ThrowAbility::queue_throw_and_end(CombatAnimation& step, const RukObject& g, const std::function<void()>& unqueued) {
+    CombatAnimationQueue* q = owner ? owner->combat_animation_queue : nullptr;
     step.name_source = &throw_animation;
     if (!g.child("face_toss_target").get_bool_or(false))
         step.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
     if (q)
         q->Enqueue(step, false);
     else
-        toss();
+        unqueued();
     if (g.child("use_placeholder").get_bool_or(false)) queue_placeholder_release(owner);
     QueueDisableSuperArmor();
     if (q)
@@ -252,22 +257,9 @@ void KaijuSpinThrowAbility::OnTrigger() {
     turn_step *= mirror;
     CombatAnimation step = CombatAnimationQueue::ConstructAnimation(throw_animation, [this] { spin(); });
     step.callback_count = swings + 1;
-    step.name_source = &throw_animation;
-    if (!g.child("face_toss_target").get_bool_or(false))
-        step.face_direction = g.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
-    if (q) {
-        q->Enqueue(step, false);
-    } else {
+    queue_throw_and_end(step, g, [this] {
         for (int32_t i = 0; i <= swings; ++i) spin();
-    }
-    if (g.child("use_placeholder").get_bool_or(false)) queue_placeholder_release(owner);
-    QueueDisableSuperArmor();
-    if (q)
-        q->QueueWaitUntil([handle = PooledHandle<Character>(owner)] {
-            DisplacementManager* m = displacement_manager_of(handle.get());
-            return !m || !m->busy();
-        });
-    queue_cast_complete(*this);
+    });
 }
 
 void KaijuSpinThrowAbility::spin() {

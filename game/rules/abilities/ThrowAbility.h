@@ -3,11 +3,16 @@
 // manager flies and lands it; on landing the thrown character, then the target cell, are hit.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/rules/abilities/Ability.h"
 #include "util/memory/ComponentHandle.h"
+
+namespace brennic::characters {
+struct CombatAnimation;
+}  // namespace brennic::characters
 
 namespace brennic::abilities {
 
@@ -35,6 +40,9 @@ protected:
     void grab(bool self_damage_now);
     // The flight's blocked behaviour by the bounce keys.
     int32_t blocked_behaviour() const;
+    // Queues the throw step (aimed as the graphics keys say; without a queue `unqueued` runs in its
+    // place), then the cast's end, which waits for every flight the throw started to land.
+    void queue_throw_and_end(CombatAnimation& step, const RukObject& graphics, const std::function<void()>& unqueued);
 
 private:
     void toss();

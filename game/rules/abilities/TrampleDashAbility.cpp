@@ -12,15 +12,6 @@
 
 namespace brennic::abilities {
 
-namespace {
-
-void drop_own_cells(std::vector<iVec2D>& cells, const std::vector<iVec2D>& own) {
-    sort_unique(cells);
-    std::erase_if(cells, [&](iVec2D c) { return std::find(own.begin(), own.end(), c) != own.end(); });
-}
-
-}  // namespace
-
 StraightRunAbility::StraightRunAbility(Character* ability_owner, const RukObject& definition, Ability* parent)
     : Ability(ability_owner, definition, parent) {
     is_dash = true;
@@ -68,7 +59,7 @@ std::vector<iVec2D> TrampleDashAbility::AOETiles(iVec2D target, iVec2D facing) {
         const std::vector<iVec2D> feet = owner_cells_at(p);
         out.insert(out.end(), feet.begin(), feet.end());
     }
-    drop_own_cells(out, owner_cells_at(owner_cell()));
+    sort_unique_without(out, owner_cells_at(owner_cell()));
     return out;
 }
 
@@ -76,22 +67,16 @@ void TrampleDashAbility::OnTrigger() {
     override_trample_damage = true;
     bonked = false;
     const iVec2D facing = current_action.plain.facing;
-    std::vector<iVec2D> P = MovementPath(owner_cell(), current_action.plain.target, facing);
-    if (!P.empty()) P.erase(P.begin());
+    const motion::DashRun run =
+        motion::begin_dash_run(*this, MovementPath(owner_cell(), current_action.plain.target, facing), facing, true);
+    const std::vector<iVec2D>& P = run.cells;
     const size_t n = P.size();
-    const RukObject& g = def("graphics");
-    const double speed = motion::key_number(g.child("speed"), 1.0);
-    const std::string run = motion::key_text(g.child("dash_animation"), "run");
-
-    QueueEnableTempKnockbackImmune();
-    CombatAnimation start = CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_start_animation"), "dashstart"), nullptr);
-    start.face_direction = facing;
-    enqueue_owner_animation(owner, start);
+    const RukObject& g = *run.graphics;
     for (size_t i = 0; i < n; ++i) {
         // The cell being left stays reserved until the next step has begun.
         const std::vector<iVec2D> ahead(P.begin() + static_cast<std::ptrdiff_t>(i == 0 ? 0 : i - 1), P.end());
         motion::queue_step_callback(owner, [this, ahead] { motion::reserve_run(owner, ahead); });
-        enqueue_owner_animation(owner, motion::run_step(P[i], speed, run));
+        enqueue_owner_animation(owner, motion::run_step(P[i], run.speed, run.animation));
     }
     QueueDisableTempKnockbackImmune();
     const bool stopped_short = static_cast<int32_t>(n) < target_info.max_range;
@@ -127,43 +112,30 @@ std::vector<iVec2D> PierceDashAbility::AOETiles(iVec2D target, iVec2D facing) {
         if (c == E + facing) break;
     }
     (void)target;
-    drop_own_cells(out, owner_cells_at(at));
+    sort_unique_without(out, owner_cells_at(at));
     return out;
 }
 
 void PierceDashAbility::OnTrigger() {
     const iVec2D facing = current_action.plain.facing;
     const iVec2D target = current_action.plain.target;
-    std::vector<iVec2D> P = MovementPath(owner_cell(), target, facing);
-    if (!P.empty()) P.erase(P.begin());
-    const size_t n = P.size();
-    const RukObject& g = def("graphics");
-    const bool always = g.child("always_play_animations").get_bool_or(false);
-    const double speed = motion::key_number(g.child("speed"), 1.0);
-    const std::string run = motion::key_text(g.child("dash_animation"), "run");
-
-    QueueEnableTempKnockbackImmune();
-    if (n > 0 || always) {
-        CombatAnimation start = CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_start_animation"), "dashstart"), nullptr);
-        start.face_direction = facing;
-        enqueue_owner_animation(owner, start);
-    }
+    const motion::DashRun run = motion::begin_dash_run(*this, MovementPath(owner_cell(), target, facing), facing);
+    const std::vector<iVec2D>& P = run.cells;
     // The dasher never takes its own pierce.
     if (owner && owner->grid_object) owner->grid_object->received_damage_ids.push_back(cast_serial);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < P.size(); ++i) {
         const std::vector<iVec2D> ahead(P.begin() + static_cast<std::ptrdiff_t>(i), P.end());
         motion::queue_step_callback(owner, [this, ahead] { motion::reserve_run(owner, ahead); });
         const iVec2D cell = P[i];
-        enqueue_owner_animation(owner, motion::run_step(cell, speed, run, [this, cell, target] {
+        enqueue_owner_animation(owner, motion::run_step(cell, run.speed, run.animation, [this, cell, target] {
                             if (!(owner_cell() == cell)) return;
                             for (iVec2D c : owner_cells_at(cell)) HitCellFrom(cell, target, c, owner_facing(), -1, 255);
                         }));
     }
     QueueDisableTempKnockbackImmune();
-    const bool stopped_short = static_cast<int32_t>(n) < target_info.max_range;
+    const bool stopped_short = static_cast<int32_t>(P.size()) < target_info.max_range;
     motion::queue_step_callback(owner, [this, stopped_short] { FinishPierce(stopped_short); });
-    if ((n > 0 || always) && g.contains("dash_end_animation"))
-        enqueue_owner_animation(owner, CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_end_animation"), ""), nullptr));
+    motion::queue_dash_end(owner, run);
     QueueDisableSuperArmor();
     queue_cast_complete(*this);
 }

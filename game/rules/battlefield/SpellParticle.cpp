@@ -96,12 +96,17 @@ std::string SpellParticle::clip_for_direction(const std::string& name, iVec2D di
     return name;
 }
 
-SpellParticle* SpawnSpellParticle(Scene* scene, std::string clip, iVec2D cell, iVec2D direction,
-                                  std::function<void(int64_t)> on_complete, double delay) {
+namespace {
+
+// A spell particle spawned at a cell or at a point (`where` goes to the constructor as it is),
+// its clip turned toward `direction`.
+template <class Where>
+SpellParticle* spawn_turned_spell_particle(Scene* scene, const std::string& clip, Where where, iVec2D direction,
+                                           std::function<void(int64_t)> on_complete, double delay, int32_t palette) {
     if (!scene || scene->shutting_down) return nullptr;
     double mirror = 1.0;
     const std::string chosen = SpellParticle::clip_for_direction(clip, direction, mirror);
-    PooledHandle<SpellParticle> made(scene->AddComponent<SpellParticle>(scene->create_entity(), chosen, int32_t{-1}, cell, delay,
+    PooledHandle<SpellParticle> made(scene->AddComponent<SpellParticle>(scene->create_entity(), chosen, palette, where, delay,
                                                                         RukObject::shared_null, std::move(on_complete)));
     // One whose hit landed during set-up is already gone (its block lives until the clean-up).
     SpellParticle* p = made.get();
@@ -110,18 +115,16 @@ SpellParticle* SpawnSpellParticle(Scene* scene, std::string clip, iVec2D cell, i
     return p;
 }
 
+}  // namespace
+
+SpellParticle* SpawnSpellParticle(Scene* scene, std::string clip, iVec2D cell, iVec2D direction,
+                                  std::function<void(int64_t)> on_complete, double delay) {
+    return spawn_turned_spell_particle(scene, clip, cell, direction, std::move(on_complete), delay, -1);
+}
+
 SpellParticle* SpawnSpellParticleAtPoint(Scene* scene, std::string clip, Vec3D point, iVec2D direction,
                                          std::function<void(int64_t)> on_complete, double delay, int32_t palette) {
-    if (!scene || scene->shutting_down) return nullptr;
-    double mirror = 1.0;
-    const std::string chosen = SpellParticle::clip_for_direction(clip, direction, mirror);
-    PooledHandle<SpellParticle> made(scene->AddComponent<SpellParticle>(scene->create_entity(), chosen, palette, point, delay,
-                                                                        RukObject::shared_null, std::move(on_complete)));
-    // One whose hit landed during set-up is already gone (its block lives until the clean-up).
-    SpellParticle* p = made.get();
-    if (!p || p->destroyed) return nullptr;
-    p->mirror_x = mirror;
-    return p;
+    return spawn_turned_spell_particle(scene, clip, point, direction, std::move(on_complete), delay, palette);
 }
 
 }  // namespace brennic::battlefield

@@ -362,4 +362,7 @@ public:
     int32_t pending_triggers = 0;
 };
 
+// No object, a removed one, or one that stands off its grid's board (or has no grid).
+bool is_off_board(const TacticsObject* o);
+
 }  // namespace brennic::battlefield

@@ -215,6 +215,8 @@ iVec2D TacticsObject::direction_for_cell(iVec2D d, iVec2D at, iVec2D hit_cell) c
 
 bool TacticsObject::is_on_grid() const { return grid && grid->in_bounds(cell); }
 
+bool is_off_board(const TacticsObject* o) { return !o || o->removed || !o->is_on_grid(); }
+
 bool TacticsObject::is_in_water(iVec2D at) const {
     if (flying && !(character && character->dead)) return false;
     if (!grid) return false;

@@ -36,13 +36,6 @@ bool scalar_text(const RukObject& v, std::string& out) {
     return true;
 }
 
-bool off_board(const Character& c) {
-    const TacticsObject* o = c.grid_object;
-    if (!o || o->removed) return true;
-    const TacticsGrid* g = o->grid;
-    return !g || !g->in_bounds(o->cell);
-}
-
 }  // namespace
 
 Color color_from_ruk(const RukObject& value, const Color& fallback) {
@@ -171,7 +164,7 @@ void DamageNumber::init_text(const std::u16string& shown, Vec3D at, const std::s
         velocity.y = -velocity.y;
         anchor = followed;
     }
-    if (Character* c = GetFollowedCharacter(); c && off_board(*c)) {
+    if (Character* c = GetFollowedCharacter(); c && is_off_board(c->grid_object)) {
         position.x = c->display_position.x;
         position.z = c->display_position.z;
         anchor = followed;
@@ -193,7 +186,7 @@ void DamageNumber::init_amount(int32_t amount, Vec3D at, const std::string& styl
     const std::string number = (amount > 0 ? "+" : "") + std::to_string(amount);
     init_key(number, at, style_name, character, extra_styles, amount < 0 ? -amount : amount);
     // A character off the board is not followed: the number stays where it was made.
-    if (Character* c = GetFollowedCharacter(); c && off_board(*c)) {
+    if (Character* c = GetFollowedCharacter(); c && is_off_board(c->grid_object)) {
         position.x = c->display_position.x;
         position.z = c->display_position.z;
         followed = {};

@@ -11,17 +11,6 @@
 
 namespace brennic::characters {
 
-namespace {
-
-bool bagger_target_off_board(const Character& c) {
-    const TacticsObject* o = c.grid_object;
-    if (!o || o->removed) return true;
-    const TacticsGrid* g = o->grid;
-    return !g || !g->in_bounds(o->cell);
-}
-
-}  // namespace
-
 double ItemBagger::time_multiplier() {
     // Like the numbers it queues behind, so it shows when the last of them is gone: its own pace
     // whatever the combat speed.
@@ -35,7 +24,7 @@ void ItemBagger::init(const Equipment& gained, Vec3D start, Character* to) {
     hidden = true;
     frozen = true;
     target = PooledHandle<Character>(to);
-    if (to && bagger_target_off_board(*to)) {
+    if (to && is_off_board(to->grid_object)) {
         position.x = to->display_position.x;
         position.z = to->display_position.z;
         target = {};

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/TempFolder.h"
 #include "common/WarningCapture.h"
 #include "engine/Startup/SettingsFile.h"
 #include "engine/input/InputWorld.h"
@@ -19,19 +20,9 @@ using namespace input_test;
 using test::WarningCapture;
 
 struct TempSettings {
-    TempSettings() {
-        char pattern[] = "/tmp/quill_bindings_XXXXXX";
-        dir = mkdtemp(pattern);
-        settings.folder = dir + "/";
-    }
-    ~TempSettings() { std::filesystem::remove_all(dir); }
-    std::string file_text() const {
-        std::ifstream in(dir + "/settings.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    std::string dir;
+    TempSettings() { settings.folder = dir.path + "/"; }
+    std::string file_text() const { return dir.read("settings.txt"); }
+    test::TempFolder dir{"quill_bindings"};
     SettingsFile settings;
 };
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/FifoProbe.h"
+#include "common/TempFolder.h"
 #include "engine/Startup/SettingsFile.h"
 #include "common/WarningCapture.h"
 #include "util/diagnostics/Logger.h"
@@ -21,21 +22,14 @@ class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Logger::set_error_suppression(true, true);
-        char pattern[] = "/tmp/quill_settings_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         settings.folder = dir + "/";
     }
-    void TearDown() override { fs::remove_all(dir); }
     void write_file(const std::string& text) { std::ofstream(dir + "/settings.txt") << text; }
-    std::string read_file() {
-        std::ifstream in(dir + "/settings.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string read_file() { return folder.read("settings.txt"); }
 
-    std::string dir;
+    test::TempFolder folder{"quill_settings"};
+    const std::string dir = folder.path;
     SettingsFile settings;
 };
 

@@ -37,13 +37,7 @@ using namespace brennic::items;
 namespace brennic {
 namespace {
 
-swf::SWF& cat_passive_art() {
-    // The process hooks go back to their defaults after each test: installed on every call.
-    swf::install_display_hooks();
-    swf::register_script_tags();
-    static std::unique_ptr<swf::SWF> file = art_shell::load_demo_swf("swfs/cats.swf");
-    return *file;
-}
+swf::SWF& cat_passive_art() { return art_shell::undrawn_demo_swf("swfs/cats.swf"); }
 
 // A battle character drawn from a cat wearing a crown, in the demo's cat animation.
 struct CrownedCat {

@@ -33,13 +33,7 @@ using namespace brennic::items;
 namespace brennic {
 namespace {
 
-swf::SWF& worn_item_art() {
-    // The process hooks go back to their defaults after each test: installed on every call.
-    swf::install_display_hooks();
-    swf::register_script_tags();
-    static std::unique_ptr<swf::SWF> file = art_shell::load_demo_swf("swfs/cats.swf");
-    return *file;
-}
+swf::SWF& worn_item_art() { return art_shell::undrawn_demo_swf("swfs/cats.swf"); }
 
 std::string demo_file_text(const std::string& path) {
     std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/" + path);

@@ -6,13 +6,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "brennicswf/SWFTag.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/swf.h"
+#include "brennicswf/tags/DoABC.h"
 #include "engine/ComponentSystem/Context.h"
 
 namespace brennic::art_shell {
@@ -25,6 +28,18 @@ inline std::unique_ptr<swf::SWF> load_demo_swf(const std::string& name) {
     auto f = std::make_unique<swf::SWF>();
     f->load_from_memory(name, bytes, false, 1.0);
     return f;
+}
+
+// A file of demo/ for tests that read its clips without drawing them: parsed once per program.
+// The process hooks go back to their defaults after each test, so the display hooks and the script
+// tags are installed on every call.
+inline swf::SWF& undrawn_demo_swf(const std::string& name) {
+    swf::install_display_hooks();
+    swf::register_script_tags();
+    static std::map<std::string, std::unique_ptr<swf::SWF>> files;
+    std::unique_ptr<swf::SWF>& file = files[name];
+    if (!file) file = load_demo_swf(name);
+    return *file;
 }
 
 // Answers symbols from the files `files` gives (asked at each lookup, so that art loaded on first

@@ -9,18 +9,14 @@
 #include <iterator>
 
 #include "common/RunCommand.h"
+#include "common/TempFolder.h"
 #include "rendering/Texture.h"
 
 namespace brennic {
 namespace {
 
-struct TempFolder {
-    TempFolder() {
-        char pattern[] = "/tmp/quill_textures_XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    std::string path;
+struct TextureImageFolder : test::TempFolder {
+    TextureImageFolder() : TempFolder("quill_textures") {}
 };
 
 std::vector<uint8_t> read_bytes(const std::string& path) {
@@ -29,7 +25,7 @@ std::vector<uint8_t> read_bytes(const std::string& path) {
 }
 
 // A PNG of one colour written by ImageMagick with the given PNG colour type.
-std::vector<uint8_t> magick_png(const TempFolder& dir, const std::string& size, const std::string& colour,
+std::vector<uint8_t> magick_png(const TextureImageFolder& dir, const std::string& size, const std::string& colour,
                                 int colour_type) {
     const std::string file = dir.path + "/image.png";
     bool ok = false;
@@ -65,7 +61,7 @@ const ImageCase kImages[] = {
 };
 
 TEST(TextureImage, EveryColourTypeDecodesToWhatTheCoreContextTakes) {
-    TempFolder dir;
+    TextureImageFolder dir;
     for (const ImageCase& c : kImages) {
         const std::vector<uint8_t> png = magick_png(dir, "3x2", c.colour, c.png_type);
         const std::optional<DecodedImage> image = decode_texture_image(png.data(), png.size());
@@ -81,7 +77,7 @@ TEST(TextureImage, EveryColourTypeDecodesToWhatTheCoreContextTakes) {
 }
 
 TEST(TextureImage, BrokenAndTruncatedFilesDecodeToNothing) {
-    TempFolder dir;
+    TextureImageFolder dir;
     const std::vector<uint8_t> png = magick_png(dir, "16x16", "rgb(1,2,3)", 2);
     EXPECT_FALSE(decode_texture_image(png.data(), png.size() / 2));
     const uint8_t garbage[] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
@@ -112,7 +108,7 @@ std::string chunk(const std::string& type, const std::string& data, int64_t leng
 // reserve that much, and an empty first IDAT reached a copy through a null pointer. Both are
 // refused before the decoder runs, with the reason.
 TEST(TextureImage, ChunksThatLieAboutTheirLengthsAreRefused) {
-    TempFolder dir;
+    TextureImageFolder dir;
     const std::vector<uint8_t> made = magick_png(dir, "4x4", "rgb(1,2,3)", 2);
     const std::string real(made.begin(), made.end());
     const std::string signature = real.substr(0, 8);
@@ -157,7 +153,7 @@ TEST(TextureImage, ChunksThatLieAboutTheirLengthsAreRefused) {
 // header declared. The image data is inflated first and must give exactly the bytes its
 // header declares, so no file makes more work than it holds.
 TEST(TextureImage, ImageDataThatDoesNotInflateToItsDeclaredSizeIsRefused) {
-    TempFolder dir;
+    TextureImageFolder dir;
     const std::vector<uint8_t> made = magick_png(dir, "4x4", "rgb(1,2,3)", 2);
     const std::vector<uint8_t> larger = magick_png(dir, "16x16", "rgb(1,2,3)", 2);
     const std::string real(made.begin(), made.end());

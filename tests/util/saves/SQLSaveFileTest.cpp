@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/common/RunCommand.h"
+#include "tests/common/TempFolder.h"
 #include "tests/common/WarningCapture.h"
 #include "util/files/ByteStream.h"
 #include "util/diagnostics/Logger.h"
@@ -24,22 +25,11 @@ using namespace brennic;
 
 namespace {
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quill_sqlsave_XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
+struct SqlSaveFolder : test::TempFolder {
+    SqlSaveFolder() : TempFolder("quill_sqlsave") {}
 };
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::read_file_text;
 
 // Counts rows through a connection of its own, as another program would see the file.
 int64_t count_rows(const std::string& path, const std::string& table) {
@@ -62,7 +52,7 @@ void open_ok(SQLSaveFile& db, const std::string& path) {
 }  // namespace
 
 TEST(SQLSaveFile, RowsTablesAndVersion) {
-    TempFolder dir;
+    SqlSaveFolder dir;
     SQLSaveFile db;
     open_ok(db, dir.file("a.sav"));
     EXPECT_EQ(db.GetVersion(), 0);
@@ -115,7 +105,7 @@ TEST(SQLSaveFile, RowsTablesAndVersion) {
 }
 
 TEST(SQLSaveFile, NestedSavesCommitAtTheOutermostEnd) {
-    TempFolder dir;
+    SqlSaveFolder dir;
     const std::string path = dir.file("n.sav");
     SQLSaveFile db;
     open_ok(db, path);
@@ -134,7 +124,7 @@ TEST(SQLSaveFile, NestedSavesCommitAtTheOutermostEnd) {
 
 TEST(SQLSaveFileDeathTest, ProgrammingMistakesAreFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempFolder dir;
+    SqlSaveFolder dir;
     const std::string path = dir.file("d.sav");
     struct Case {
         void (*run)(const std::string&);
@@ -183,7 +173,7 @@ TEST(SQLSaveFileDeathTest, ProgrammingMistakesAreFatal) {
 
 // A file the sqlite3 tool built from SQL text, with the game's tables, reads as ours would.
 TEST(SQLSaveFile, ReadsADatabaseMadeByTheSqliteTool) {
-    TempFolder dir;
+    SqlSaveFolder dir;
     const std::string path = dir.file("tool.sav");
     const std::string sql = dir.file("make.sql");
     std::ofstream(sql) << "PRAGMA user_version = 1;\n"
@@ -210,7 +200,7 @@ TEST(SQLSaveFile, ReadsADatabaseMadeByTheSqliteTool) {
 
 // Damaged, foreign and newer files are refused at open, with the file named, and left as they were.
 TEST(SQLSaveFile, RefusesDamagedForeignAndNewerFiles) {
-    TempFolder dir;
+    SqlSaveFolder dir;
     const std::string good = dir.file("good.sav");
     {
         SQLSaveFile db;
@@ -223,7 +213,7 @@ TEST(SQLSaveFile, RefusesDamagedForeignAndNewerFiles) {
         for (int i = 0; i < 20; ++i) db.StoreBlob("cats", i, s);
         db.EndSave();
     }
-    const std::string bytes = read_all(good);
+    const std::string bytes = read_file_text(good);
     ASSERT_GT(bytes.size(), 100000u);
     struct Case {
         const char* name;
@@ -237,7 +227,7 @@ TEST(SQLSaveFile, RefusesDamagedForeignAndNewerFiles) {
         open_ok(db, p);
         db.SetVersion(SQLSaveFile::kNewestVersion + 1);
         db.Close();
-        newer = read_all(p);
+        newer = read_file_text(p);
     }
     std::string torn = bytes;
     for (size_t i = 8192; i < 8192 + 4096; ++i) torn[i] = char(0x5A);
@@ -254,14 +244,14 @@ TEST(SQLSaveFile, RefusesDamagedForeignAndNewerFiles) {
         EXPECT_EQ(db.Open(p), c.status) << c.name;
         EXPECT_FALSE(db.is_open()) << c.name;
         EXPECT_NE(db.error_message().find(p), std::string::npos) << db.error_message();
-        EXPECT_EQ(read_all(p), c.content) << c.name << " was changed";
+        EXPECT_EQ(read_file_text(p), c.content) << c.name << " was changed";
         EXPECT_FALSE(fs::exists(p + "-wal")) << c.name;
     }
 }
 
 // Reading a slot for its summary must not change a byte of it.
 TEST(SQLSaveFile, ReadOnlyOpenWritesNothing) {
-    TempFolder dir;
+    SqlSaveFolder dir;
     const std::string path = dir.file("r.sav");
     {
         SQLSaveFile db;
@@ -269,7 +259,7 @@ TEST(SQLSaveFile, ReadOnlyOpenWritesNothing) {
         db.CreateTextAnyTable("properties");
         db.StoreInt("properties", "game_began", 1);
     }
-    const std::string before = read_all(path);
+    const std::string before = read_file_text(path);
     const auto time = fs::last_write_time(path);
     SQLSaveFile db;
     ASSERT_EQ(db.Open(path, SQLSaveFile::OpenMode::ReadOnly), SQLSaveFile::OpenStatus::Ok) << db.error_message();
@@ -277,14 +267,14 @@ TEST(SQLSaveFile, ReadOnlyOpenWritesNothing) {
     db.set_checked(true);
     EXPECT_THROW(db.StoreInt("properties", "x", 2), SaveFileError);
     db.Close();
-    EXPECT_EQ(read_all(path), before);
+    EXPECT_EQ(read_file_text(path), before);
     EXPECT_EQ(fs::last_write_time(path), time);
 }
 
 // Another reader holding the file open for long (as the old one-step copy did) must not hold up
 // a commit; a writer that holds it fails the save with a warning, and the previous save stays.
 TEST(SQLSaveFile, ReadBlobHandsOverTheStoredBytesOrFindsNothing) {
-    TempFolder dir;
+    SqlSaveFolder dir;
     SQLSaveFile db;
     open_ok(db, dir.file("blob.sav"));
     db.CreateIntBlobTable("t");
@@ -309,7 +299,7 @@ namespace {
 // A save file whose "properties" table holds n = 1, and a second connection to it, as another
 // program would have.
 struct SharedSaveFile {
-    TempFolder dir;
+    SqlSaveFolder dir;
     std::string path = dir.file("shared.sav");
     SQLSaveFile db;
     sqlite3* other = nullptr;
@@ -388,7 +378,7 @@ TEST(SQLSaveFile, ASaveInsideAReadCommitsAndEndsTheRead) {
 
 TEST(SQLSaveFile, CommitsPastReadersAndSurvivesABusyFile) {
     test::WarningCapture warnings;
-    TempFolder dir;
+    SqlSaveFolder dir;
     const std::string path = dir.file("busy.sav");
     SQLSaveFile db;
     open_ok(db, path);
@@ -420,7 +410,7 @@ TEST(SQLSaveFile, CommitsPastReadersAndSurvivesABusyFile) {
 }
 
 TEST(SQLSaveFile, BackupCopiesOneSnapshotWhileTheMainConnectionCommits) {
-    TempFolder dir;
+    SqlSaveFolder dir;
     const std::string path = dir.file("b.sav");
     SQLSaveFile db;
     open_ok(db, path);
@@ -466,7 +456,7 @@ TEST(SQLSaveFile, BackupCopiesOneSnapshotWhileTheMainConnectionCommits) {
 }
 
 TEST(SQLSaveFile, IntegrityCheckRefusesPartialCopies) {
-    TempFolder dir;
+    SqlSaveFolder dir;
     const std::string path = dir.file("c.sav");
     {
         SQLSaveFile db;
@@ -483,7 +473,7 @@ TEST(SQLSaveFile, IntegrityCheckRefusesPartialCopies) {
     open_ok(db, path);
     ASSERT_TRUE(db.BackupToFile(dir.file("full.savbackup")));
     EXPECT_TRUE(SQLSaveFile::CheckFile(dir.file("full.savbackup")));
-    const std::string bytes = read_all(dir.file("full.savbackup"));
+    const std::string bytes = read_file_text(dir.file("full.savbackup"));
     std::ofstream(dir.file("half.savbackup"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     EXPECT_FALSE(SQLSaveFile::CheckFile(dir.file("half.savbackup")));
     EXPECT_FALSE(SQLSaveFile::CheckFile(dir.file("missing.savbackup")));

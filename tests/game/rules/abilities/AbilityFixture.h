@@ -19,6 +19,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/DisplacementManager.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic::abilities;
@@ -106,6 +107,15 @@ struct AbilityBattle {
             }
             if (!pending) return;
         }
+    }
+
+    // A displacement manager for the casts that fly characters, on an entity of its own, with no
+    // cell reserved.
+    DisplacementManager* add_displacement_manager() {
+        auto* manager = scene->AddComponent<DisplacementManager>(scene->create_entity());
+        manager->grid = grid;
+        manager->clear_reserved();
+        return manager;
     }
 
     // Runs every queued step of every character.

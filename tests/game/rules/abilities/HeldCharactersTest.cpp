@@ -59,9 +59,7 @@ TEST(HeldCharacters, KindsThatHoldACharacterShowItInTheirClipAndLetGoAfterTheirH
         AbilityBattle b(std::string("Hold { ") + k.definition + " }");
         HoldingView view;
         set_character_view(*b.director, &view);
-        auto* manager = b.scene->AddComponent<DisplacementManager>(b.scene->create_entity());
-        manager->grid = b.grid;
-        manager->clear_reserved();
+        auto* manager = b.add_displacement_manager();
         Character* caster = b.add_character("Cat", {4, 4}, 1);
         Character* held = b.add_character("E", {5, 4}, 2);
         held->facing = {-1, 0};

@@ -17,12 +17,7 @@ namespace ability_test {
 namespace {
 
 TurnAction melee_cast(Ability* a, Character* caster, iVec2D target, iVec2D facing) {
-    TurnAction action(TurnActionKind::UseAbility);
-    action.plain.ability = a;
-    action.plain.target = target;
-    action.plain.facing = facing;
-    action.plain.source = PooledHandle<Character>(caster);
-    return action;
+    return TurnAction::use_ability(a, target, facing, caster);
 }
 
 std::vector<std::string> queued_animations(Character* c) {

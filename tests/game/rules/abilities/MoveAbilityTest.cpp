@@ -12,12 +12,7 @@ namespace ability_test {
 namespace {
 
 TurnAction cast_at(Ability* a, Character* caster, iVec2D target, iVec2D facing = {0, 0}) {
-    TurnAction action(TurnActionKind::UseAbility);
-    action.plain.ability = a;
-    action.plain.target = target;
-    action.plain.facing = facing;
-    action.plain.source = PooledHandle<Character>(caster);
-    return action;
+    return TurnAction::use_ability(a, target, facing, caster);
 }
 
 struct PathCase {
@@ -165,9 +160,7 @@ TEST(MoveAbility, StartAndEndAnimationsFrameTheWalk) {
 // its way; at its end the reservations are gone and an occupant of the last cell is settled off.
 TEST(MoveAbility, ATramplingWalkReservesTheCellsAheadAndSettlesWhoIsLeftOnItsCell) {
     AbilityBattle b("Walk { class MoveAbility cost { act_points 0 } target { range_mode ground_move max_range 5 } }");
-    auto* manager = b.scene->AddComponent<DisplacementManager>(b.scene->create_entity());
-    manager->grid = b.grid;
-    manager->clear_reserved();
+    auto* manager = b.add_displacement_manager();
     Character* walker = b.add_character("Walker", {1, 1}, 1);
     walker->trample = true;
     Ability* a = b.give(walker, "Walk");

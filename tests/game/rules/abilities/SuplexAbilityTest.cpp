@@ -35,9 +35,7 @@ TEST(Suplex, TheVictimLandsBehindTheAttackerOrIsSlammedIntoWhatBlocksIt) {
     for (const SuplexCase& k : cases) {
         AbilityBattle b("Slam { class SuplexAbility damage_instance { damage 2 blocked_multiplier 3 } "
                         "target { min_range 1 max_range 1 max_aoe 0 knockback_mode zero } }");
-        auto* manager = b.scene->AddComponent<DisplacementManager>(b.scene->create_entity());
-        manager->grid = b.grid;
-        manager->clear_reserved();
+        auto* manager = b.add_displacement_manager();
         Character* attacker = b.add_character("Cat", k.attacker, 1);
         Character* victim = b.add_character("V", k.victim, 2);
         const iVec2D landing{k.victim.x - 2, k.victim.y};

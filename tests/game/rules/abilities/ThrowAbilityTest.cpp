@@ -15,9 +15,7 @@ namespace {
 struct ThrowBattle : AbilityBattle {
     DisplacementManager* manager = nullptr;
     explicit ThrowBattle(const std::string& defs) : AbilityBattle(defs) {
-        manager = scene->AddComponent<DisplacementManager>(scene->create_entity());
-        manager->grid = grid;
-        manager->clear_reserved();
+        manager = add_displacement_manager();
     }
     // Plays queues and flights together until the cast completes.
     bool finish(Ability* a) {

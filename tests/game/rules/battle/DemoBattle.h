@@ -222,12 +222,7 @@ private:
     }
 
     TurnAction use(Character& c, Ability* a, iVec2D at) {
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = a;
-        action.plain.target = at;
-        action.plain.facing = c.GetFacingTowards(at);
-        action.plain.source = PooledHandle<Character>(&c);
-        return action;
+        return TurnAction::use_ability(a, at, c.GetFacingTowards(at), &c);
     }
 
     TurnAction action_of(Character& c, const Step& s) {

@@ -508,27 +508,12 @@ TEST(CharacterLateUpdate, AStunnedCharacterLosesItsPrimedAbilityAndOtherModesKee
     }
 }
 
-// A view whose animator is busy while the test says so; it plays turns and keeps their ends.
-class BusyTurnView : public CharacterView {
-public:
-    bool busy = false;
-    std::vector<std::string> played;
-    std::function<void()> pending;
-    bool play(Character&, const std::string& name, std::function<void()> on_end) override {
-        played.push_back(name);
-        pending = std::move(on_end);
-        return true;
-    }
-    bool animating(const Character&) const override { return busy || pending != nullptr; }
-    void finish() { std::exchange(pending, nullptr)(); }
-};
-
 // The aim is a rule: with the animator busy the picture turns later, but the primed ability is
 // aimed with the same cell and facing as headless, and the late update shows the turn once the
 // animator is free.
 TEST(CharacterLateUpdate, ABusyAnimatorDelaysTheTurnButNotTheAim) {
     PrimedBattle headless, drawn;
-    BusyTurnView view;
+    test::TurningView view;
     set_character_view(*drawn.director, &view);
     for (PrimedBattle* b : {&headless, &drawn}) {
         b->a->use_turn_animations = true;
@@ -556,7 +541,7 @@ TEST(CharacterLateUpdate, ABusyAnimatorDelaysTheTurnButNotTheAim) {
 // retry does not turn the character back to the older request.
 TEST(CharacterLateUpdate, TheRetriedTurnDoesNotUndoALaterInstantTurn) {
     LookBattle b;
-    BusyTurnView view;
+    test::TurningView view;
     set_character_view(*b.director, &view);
     Character* c = b.a;
     c->started = true;

@@ -18,6 +18,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/DisplacementManager.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -113,6 +114,25 @@ struct Battle {
             if (view) view->tick(characters);
             FixedStepper(*director).step(1);
         }
+    }
+};
+
+// A battle with a displacement manager on the board's entity, no cell reserved.
+struct DisplaceBattle : Battle {
+    DisplacementManager* manager = nullptr;
+    DisplaceBattle() {
+        manager = scene->AddComponent<DisplacementManager>(field);
+        manager->grid = grid;
+        manager->clear_reserved();
+    }
+    // Steps until no flight is left (at most five seconds); the steps taken.
+    int settle() {
+        int n = 0;
+        while (manager->busy() && n < 300) {
+            step(nullptr);
+            ++n;
+        }
+        return n;
     }
 };
 

@@ -1,14 +1,17 @@
 // A character look that records what the rules ask of the view: states, one-shot animations,
-// aliases, the shadow's label, popups and the cat voice, and answers with settable clip contents.
+// aliases, the shadow's label, popups and the cat voice, and answers with settable clip contents;
+// and a view that plays turn animations.
 #pragma once
 
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/characters/CharacterView.h"
 
 using namespace brennic::characters;
 using namespace brennic::items;
@@ -58,6 +61,24 @@ public:
     void set_singing(Component&, bool on) override { singing = on; }
     double sing_block_timer(const Component&) const override { return block; }
     bool tutorial_dialogue_playing(const Component&) const override { return tutorial; }
+};
+
+// Turn animations a view may play: the ones it has, while it is not busy with another. A turn
+// keeps its end until the test finishes it.
+class TurningView : public CharacterView {
+public:
+    bool busy = false;
+    bool has_turns = true;
+    std::vector<std::string> played;
+    std::function<void()> pending;
+    bool play(Character&, const std::string& name, std::function<void()> on_end) override {
+        if (!has_turns) return false;
+        played.push_back(name);
+        pending = std::move(on_end);
+        return true;
+    }
+    bool animating(const Character&) const override { return busy || pending != nullptr; }
+    void finish() { std::exchange(pending, nullptr)(); }
 };
 
 }  // namespace brennic::test

@@ -10,18 +10,6 @@ using namespace brennic::characters;
 namespace character_test {
 namespace {
 
-struct OverlapBattle : Battle {
-    DisplacementManager* manager = nullptr;
-    OverlapBattle() {
-        manager = scene->AddComponent<DisplacementManager>(field);
-        manager->grid = grid;
-        manager->clear_reserved();
-    }
-    void settle_flights() {
-        for (int n = 0; manager->busy() && n < 300; ++n) step(nullptr);
-    }
-};
-
 std::vector<int32_t> step_kinds(const CombatAnimationQueue& q) {
     std::vector<int32_t> kinds;
     for (const CombatAnimation& s : q.steps) kinds.push_back(s.kind);
@@ -30,7 +18,7 @@ std::vector<int32_t> step_kinds(const CombatAnimationQueue& q) {
 
 TEST(CharacterOccupancy, CuttingAWalkShortDropsOnlyItsCancelableMovesAndPushesWhoeverSharesTheCell) {
     for (bool push : {false, true}) {
-        OverlapBattle b;
+        DisplaceBattle b;
         Character* walker = b.add_character("W", {4, 4});
         Character* other = b.add_character("O", {4, 4});
         CombatAnimationQueue& q = *walker->combat_animation_queue;
@@ -46,7 +34,7 @@ TEST(CharacterOccupancy, CuttingAWalkShortDropsOnlyItsCancelableMovesAndPushesWh
         EXPECT_EQ(step_kinds(q), (std::vector<int32_t>{CombatAnimation::Animation, CombatAnimation::Move,
                                                        CombatAnimation::Callback}));
         EXPECT_EQ(b.manager->IsBeingDisplaced(other), push) << "pushed only when asked";
-        b.settle_flights();
+        b.settle();
         EXPECT_EQ(other->grid_object->cell == iVec2D({4, 4}), !push);
 
         // Nothing left to drop: nobody is pushed, even when asked.
@@ -57,7 +45,7 @@ TEST(CharacterOccupancy, CuttingAWalkShortDropsOnlyItsCancelableMovesAndPushesWh
 }
 
 TEST(CharacterOccupancy, ACharacterSharingTheCellsIsPushedAwayOnlyOnceBothStandStill) {
-    OverlapBattle b;
+    DisplaceBattle b;
     Character* a = b.add_character("A", {4, 4});
     Character* other = b.add_character("B", {4, 4});
     a->resolve_overlaps_pending = true;
@@ -81,7 +69,7 @@ TEST(CharacterOccupancy, ACharacterSharingTheCellsIsPushedAwayOnlyOnceBothStandS
     // Both still: B goes to a free neighbour, and the request is spent.
     b.step(nullptr);
     EXPECT_FALSE(a->resolve_overlaps_pending);
-    b.settle_flights();
+    b.settle();
     EXPECT_TRUE(a->grid_object->cell == iVec2D({4, 4}));
     EXPECT_FALSE(other->grid_object->cell == iVec2D({4, 4}));
     const iVec2D d{other->grid_object->cell.x - 4, other->grid_object->cell.y - 4};

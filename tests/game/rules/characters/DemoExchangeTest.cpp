@@ -50,11 +50,7 @@ TEST(DemoExchange, TheRatAndTheBeetleTradeBlowsAsTheirDataSay) {
     Ability* rat_scratch = b.give(rat, "Scratch");
     Ability* beetle_bite = b.give(beetle, "BasicMelee");
     auto strike = [&](Character* by, Ability* with, Character* at) {
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = with;
-        action.plain.target = at->position();
-        action.plain.facing = by->facing;
-        action.plain.source = PooledHandle<Character>(by);
+        TurnAction action = TurnAction::use_ability(with, at->position(), by->facing, by);
         by->act_points = 1;
         by->DoAction(action);
         b.settle();

@@ -12,24 +12,6 @@ using namespace brennic::characters;
 namespace character_test {
 namespace {
 
-struct DisplaceBattle : Battle {
-    DisplacementManager* manager = nullptr;
-    DisplaceBattle() {
-        manager = scene->AddComponent<DisplacementManager>(field);
-        manager->grid = grid;
-        manager->clear_reserved();
-    }
-    // Steps until no flight is left (at most five seconds).
-    int settle() {
-        int n = 0;
-        while (manager->busy() && n < 300) {
-            step(nullptr);
-            ++n;
-        }
-        return n;
-    }
-};
-
 TEST(DisplacementManager, TheArcFollowsTheDistance) {
     struct Case {
         iVec2D to;

@@ -52,11 +52,7 @@ struct Caster : Battle {
         a->BeginTurn(TurnKind::Main);
     }
     TurnAction cast_at(iVec2D target, bool free_action = false, bool prime_anyway = false) const {
-        TurnAction action(TurnActionKind::UseAbility);
-        action.plain.ability = bomb;
-        action.plain.target = target;
-        action.plain.facing = {1, 0};
-        action.plain.source = PooledHandle<Character>(a);
+        TurnAction action = TurnAction::use_ability(bomb, target, {1, 0}, a);
         action.plain.extra = free_action;
         action.plain.defer_extra = prime_anyway;
         return action;

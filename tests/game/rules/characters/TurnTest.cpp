@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/rules/characters/CharacterView.h"
+#include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
 using namespace brennic::battlefield;
@@ -193,22 +194,7 @@ namespace {
 
 using namespace brennic;
 
-// Turn animations a view may play: the ones it has, while it is not busy with another.
-class TurningView : public CharacterView {
-public:
-    bool busy = false;
-    bool has_turns = true;
-    std::vector<std::string> played;
-    std::function<void()> pending;
-    bool play(Character&, const std::string& name, std::function<void()> on_end) override {
-        if (!has_turns) return false;
-        played.push_back(name);
-        pending = std::move(on_end);
-        return true;
-    }
-    bool animating(const Character&) const override { return busy || pending != nullptr; }
-    void finish() { std::exchange(pending, nullptr)(); }
-};
+using test::TurningView;
 
 TEST(Facing, TheArtShowsTheFrontOrBackViewMirroredByTheFacing) {
     struct Case {
