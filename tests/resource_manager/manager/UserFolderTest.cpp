@@ -221,9 +221,10 @@ TEST_F(UserFolder, AResourceLocationThatIsNoFolderIsNamed) {
         fs::current_path(old);
         EXPECT_EQ(resource_layers().data_folder(), c.folder);
         ASSERT_EQ(warnings.texts.size(), c.warnings);
-        if (c.warnings)
+        if (c.warnings) {
             EXPECT_EQ(warnings.texts[0], std::string("resource_location.txt names the data folder \"") + c.folder +
                                              "\", which is not a folder: the game's data cannot be found there");
+        }
     }
 }
 
