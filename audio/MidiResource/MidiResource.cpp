@@ -61,6 +61,11 @@ private:
 };
 
 constexpr uint32_t kHeaderId = 0x4D546864;  // "MThd"
+// Times are kept as microseconds x division in 64 bits, and a tempo is below 2^24 microseconds
+// per quarter note: ticks up to 2^39 keep every time below 2^63, so it also fits the signed
+// end times. Even at the finest division and 600 beats a minute that is days of music; a file
+// past it is refused rather than read with wrapped times.
+constexpr uint64_t kMaxMidiTicks = uint64_t{1} << 39;
 constexpr uint32_t kTrackId = 0x4D54726B;   // "MTrk"
 
 // The tempo map read at growing ticks: the change in force only moves forward. A tick before
@@ -197,6 +202,9 @@ bool MidiResource::decode(const FileRef& f) {
         uint64_t tick = 0;
         for (const RawMidiEvent& e : raw) {
             tick += e.delta;
+            if (tick > kMaxMidiTicks)
+                return refuse("has track " + std::to_string(tracks.size() - 1) +
+                              " with more ticks than its times can hold (" + std::to_string(tick) + ")");
             if (e.status == 0xFF && e.data1 == 0x51) {
                 if (e.length < 3)
                     return refuse("has a tempo event with " + std::to_string(e.length) + " bytes");

@@ -58,7 +58,11 @@ void DefineFont::decode() {
             dictionary->set_character(this, character_id);
         return;
     }
-    r.seek(offset_table + code_table_offset);
+    // In 64 bits: a wide offset near 2^32 would otherwise wrap back into the header.
+    const uint64_t code_table_at = static_cast<uint64_t>(offset_table) + code_table_offset;
+    if (code_table_at > r.size)
+        r.overrun(code_table_at);
+    r.seek(static_cast<uint32_t>(code_table_at));
 
     codes_.resize(glyph_count);
     for (uint32_t i = 0; i < glyph_count; ++i) {

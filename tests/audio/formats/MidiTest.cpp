@@ -136,7 +136,7 @@ TEST_F(Midi, DamagedFilesAreRefusedByNameAndMissingOnesQuietly) {
         std::string bytes;
         const char* reason;
     };
-    const Damage cases[] = {
+    std::vector<Damage> cases = {
         {"riff.mid", "RIFF" + be32(4) + "RMID", "Not a Midi File"},
         {"cut.mid", header(1, 96) + good.substr(0, good.size() - 3), "cut short"},
         {"no_status.mid", header(1, 96) + track(bytes({0x00, 60, 100}) + kEnd), "running status"},
@@ -144,6 +144,13 @@ TEST_F(Midi, DamagedFilesAreRefusedByNameAndMissingOnesQuietly) {
         {"division0.mid", header(1, 0) + good, "division"},
         {"long_vlq.mid", header(1, 96) + track(bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 1}) + kEnd), "cut short"},
     };
+    // At the slowest tempo, 4200 deltas of the largest size carry the time (microseconds x
+    // division) past 2^64: read on, the note after them would start at a wrapped, earlier time.
+    std::string endless = bytes({0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF, 0x00, 0x90, 60, 100,
+                                 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 61, 0});
+    for (int i = 1; i < 4200; ++i) endless += bytes({0xFF, 0xFF, 0xFF, 0x7F, 61, 0});
+    cases.push_back({"endless.mid", header(1, 1) + track(endless + bytes({0x00, 0x90, 62, 100}) + kEnd),
+                     "more ticks than its times can hold"});
     for (const Damage& d : cases) {
         write(d.name, d.bytes);
         EXPECT_FALSE(load(d.name)) << d.name;

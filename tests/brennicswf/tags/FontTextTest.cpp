@@ -169,6 +169,25 @@ TEST(Font, TruncatedFontIsRefused) {
     EXPECT_NE(s->error.find("DefineFont3"), std::string::npos) << s->error;
 }
 
+// A code table offset that wraps the offset table's position round 32 bits must not send the
+// reader back into the header to take its bytes for character codes.
+TEST(Font, CodeTableOffsetPastFourGigabytesIsRefused) {
+    FontSpec spec;
+    spec.wide_offsets = true;
+    spec.layout = false; // the codes are then the last thing read: a wrong place goes unnoticed
+    auto bytes = font3(spec);
+    // The tag header, id, flags, language, the name's length and "Test", the glyph count, then
+    // two glyph offsets; the offset table starts 11 bytes into the body.
+    const size_t header = (bytes[0] & 0x3F) == 0x3F ? 6 : 2;
+    const size_t at = header + 2 + 1 + 1 + 1 + 4 + 2 + 2 * 4;
+    const uint32_t wrapped = 0u - 11u;
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<uint8_t>(wrapped >> (8 * i));
+    auto s = load(file(cat({bytes, show_frame()})), false, "font.swf");
+    EXPECT_FALSE(s->ok());
+    EXPECT_NE(s->error.find("DefineFont3"), std::string::npos) << s->error;
+}
+
 // ---- Static text ----
 
 std::vector<uint8_t> define_text(uint16_t code, uint16_t font_id) {
