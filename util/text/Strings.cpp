@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace brennic {
 
@@ -174,13 +175,23 @@ bool cstr_equal(const char* a, const char* b) {
 int replace_all(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
         return 0;
+    size_t pos = text.find(from);
+    if (pos == std::string::npos)
+        return 0;
+    // Built anew rather than replaced in place: each in-place replacement of a different length
+    // moves the whole rest of the text, which made a large text with many matches quadratic.
+    std::string out;
+    out.reserve(text.size());
     int count = 0;
-    size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
+    size_t done = 0;
+    for (; pos != std::string::npos; pos = text.find(from, done)) {
+        out.append(text, done, pos - done);
+        out += to;
+        done = pos + from.size();
         ++count;
     }
+    out.append(text, done, std::string::npos);
+    text = std::move(out);
     return count;
 }
 

@@ -88,6 +88,13 @@ TEST(Strings, ReplaceAllDoesNotRescanInsertedText) {
     std::string stamp = "crash_{timestamp}_{timestamp}.txt";
     EXPECT_EQ(replace_all(stamp, "{timestamp}", "T"), 2);
     EXPECT_EQ(stamp, "crash_T_T.txt");
+    // Matches are taken left to right without overlapping; a text without one is left alone.
+    std::string runs = "aaaaa";
+    EXPECT_EQ(replace_all(runs, "aa", "b"), 2);
+    EXPECT_EQ(runs, "bba");
+    std::string none = "shader";
+    EXPECT_EQ(replace_all(none, "vert()", "main()"), 0);
+    EXPECT_EQ(none, "shader");
 }
 
 TEST(Strings, ExtensionsAndJoins) {
