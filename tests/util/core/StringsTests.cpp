@@ -79,22 +79,26 @@ TEST(Strings, CaseTrimAndAffixes) {
 }
 
 TEST(Strings, ReplaceAllDoesNotRescanInsertedText) {
-    std::string text = "aaa";
-    EXPECT_EQ(replace_all(text, "a", "aa"), 3);
-    EXPECT_EQ(text, "aaaaaa");
-    std::string same = "abc";
-    EXPECT_EQ(replace_all(same, "", "x"), 0);
-    EXPECT_EQ(same, "abc");
-    std::string stamp = "crash_{timestamp}_{timestamp}.txt";
-    EXPECT_EQ(replace_all(stamp, "{timestamp}", "T"), 2);
-    EXPECT_EQ(stamp, "crash_T_T.txt");
-    // Matches are taken left to right without overlapping; a text without one is left alone.
-    std::string runs = "aaaaa";
-    EXPECT_EQ(replace_all(runs, "aa", "b"), 2);
-    EXPECT_EQ(runs, "bba");
-    std::string none = "shader";
-    EXPECT_EQ(replace_all(none, "vert()", "main()"), 0);
-    EXPECT_EQ(none, "shader");
+    // Matches are taken left to right without overlapping; inserted text is not searched again.
+    struct ReplaceCase {
+        const char* text;
+        const char* from;
+        const char* to;
+        int count;
+        const char* result;
+    };
+    const ReplaceCase cases[] = {
+        {"aaa", "a", "aa", 3, "aaaaaa"},
+        {"abc", "", "x", 0, "abc"},
+        {"crash_{timestamp}_{timestamp}.txt", "{timestamp}", "T", 2, "crash_T_T.txt"},
+        {"aaaaa", "aa", "b", 2, "bba"},
+        {"shader", "vert()", "main()", 0, "shader"},
+    };
+    for (const ReplaceCase& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(replace_all(text, c.from, c.to), c.count) << c.text;
+        EXPECT_EQ(text, c.result) << c.text;
+    }
 }
 
 TEST(Strings, ExtensionsAndJoins) {
