@@ -206,8 +206,9 @@ public:
     // The loading phase: the loader is read and shown, then every game file loads on the
     // loading thread while the main thread draws loader frames.
     void load_start_up_swfs();
-    // The file "swfs/" + name, loaded once (a second call returns the same file). Null, with a
-    // warning naming the file, when it does not exist. The second argument has no effect.
+    // The file "swfs/" + name, loaded once (a second call returns the same file). A file that does
+    // not exist stops the program with an error naming it; one the reader refuses gives null (the
+    // reader names it). The second argument has no effect.
     swf::SWF* load_swf(const std::string& name, bool unused = false, bool defer_parse = false,
                        double resolution_scale = 1.0);
     void unload_swf(const std::string& name);

@@ -88,11 +88,10 @@ swf::SWF* ApplicationBase::load_swf(const std::string& name, bool /*unused*/, bo
     for (swf::SWF* file : swfs)
         if (file->filename == path)
             return file;
-    // A missing file costs the player its art, not the game: the others still load.
-    if (!resource_file_exists(path)) {
-        Logger::warning("SWF File does not exist: " + path);
-        return nullptr;
-    }
+    // A file the list names but the data folder lacks is a broken installation: stopping here
+    // names it, where going on would end later on the first clip it held, with no file named.
+    if (!resource_file_exists(path))
+        Logger::raise_error("SWF File does not exist: " + path);
     auto file = std::make_unique<swf::SWF>();
     file->load(path, defer_parse, per_file_curve_resolution(name) * resolution_scale);
     // The reader has already reported a file it refused (by name, with the tag and byte).

@@ -1,6 +1,7 @@
 // Start-up loading on a real window: the loader is drawn and keeps animating while the game
-// files load on the loading thread; a missing or damaged game file is reported by name and the
-// others still load; the symbol cache and font lookup over the loaded files.
+// files load on the loading thread; a damaged game file is reported by name and the others still
+// load, a missing one stops the program with its name; the symbol cache and font lookup over the
+// loaded files.
 #include <gtest/gtest.h>
 
 #include <stb/stb_image_write.h>
@@ -254,7 +255,7 @@ TEST(SwfLoading, ShutdownReleasesTheFilesOfAnApplicationThatIsNeverDestroyed) {
     EXPECT_EQ(p.at(8, 8), (test::Rgb{255, 0, 0}));
 }
 
-TEST(SwfLoading, MissingAndDamagedGameFilesAreNamedAndOthersLoad) {
+TEST(SwfLoading, ADamagedGameFileIsNamedAndOthersLoad) {
     if (!gl_available())
         GTEST_SKIP() << "needs a display";
     const fs::path root = fs::temp_directory_path() / ("quill_swfload_" + std::to_string(::getpid()));
@@ -271,21 +272,42 @@ TEST(SwfLoading, MissingAndDamagedGameFilesAreNamedAndOthersLoad) {
         in.read(bytes.data(), 200);
         std::ofstream(root / "swfs" / "broken.swf", std::ios::binary) << bytes;
     }
-    std::ofstream(root / "swfs" / "swflist.ruk") << "game [ missing.swf broken.swf ui.swf ui.swf ]\ngame extras.swf\n";
+    std::ofstream(root / "swfs" / "swflist.ruk") << "game [ broken.swf ui.swf ui.swf ]\ngame extras.swf\n";
     {
         LoadingApp app(root.string() + "/");
         test::WarningCapture warnings;
         EXPECT_EQ(app.loader_swf_name, "loader.swf") << "a list without \"loader\"";
-        ASSERT_EQ(app.game_swf_names.size(), 5u);
+        ASSERT_EQ(app.game_swf_names.size(), 4u);
         app.load_start_up_swfs();
         EXPECT_NE(app.loader_clip, nullptr);
         ASSERT_EQ(app.swfs.size(), 2u) << "ui.swf once, and extras.swf";
         EXPECT_EQ(app.swfs[0]->filename, "swfs/ui.swf");
         EXPECT_EQ(app.swfs[1]->filename, "swfs/extras.swf");
         EXPECT_NE(find_font("NotoSans"), nullptr);
-        EXPECT_EQ(warnings.count_containing("swfs/missing.swf"), 1u);
         EXPECT_EQ(warnings.count_containing("broken.swf"), 1u) << "the damaged file is named";
     }
+    fs::remove_all(root);
+}
+
+// A file the list names that the data folder lacks: the program stops, naming it, on the loading
+// thread where the game files load.
+TEST(SwfLoadingDeathTest, AMissingGameFileStopsTheProgramWithItsPath) {
+    if (!gl_available())
+        GTEST_SKIP() << "needs a display";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path root = fs::temp_directory_path() / ("quill_swfmissing_" + std::to_string(::getpid()));
+    fs::create_directories(root / "swfs");
+    fs::copy_file(kDemo + "swfs/loader.swf", root / "swfs" / "loader.swf", fs::copy_options::overwrite_existing);
+    fs::create_directories(root / "shaders");
+    for (const auto& e : fs::directory_iterator(kDemo + "shaders"))
+        fs::copy_file(e.path(), root / "shaders" / e.path().filename(), fs::copy_options::overwrite_existing);
+    std::ofstream(root / "swfs" / "swflist.ruk") << "game [ missing.swf ]\n";
+    EXPECT_DEATH(
+        {
+            LoadingApp app(root.string() + "/");
+            app.load_start_up_swfs();
+        },
+        "SWF File does not exist: swfs/missing\\.swf");
     fs::remove_all(root);
 }
 
