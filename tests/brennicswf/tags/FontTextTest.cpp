@@ -172,10 +172,10 @@ TEST(Font, TruncatedFontIsRefused) {
 // A code table offset that wraps the offset table's position round 32 bits must not send the
 // reader back into the header to take its bytes for character codes.
 TEST(Font, CodeTableOffsetPastFourGigabytesIsRefused) {
-    FontSpec spec;
-    spec.wide_offsets = true;
-    spec.layout = false; // the codes are then the last thing read: a wrong place goes unnoticed
-    auto bytes = font3(spec);
+    FontSpec wide;
+    wide.wide_offsets = true;
+    wide.layout = false; // the codes are then the last thing read: a wrong place goes unnoticed
+    auto bytes = font3(wide);
     // The tag header, id, flags, language, the name's length and "Test", the glyph count, then
     // two glyph offsets; the offset table starts 11 bytes into the body.
     const size_t header = (bytes[0] & 0x3F) == 0x3F ? 6 : 2;
