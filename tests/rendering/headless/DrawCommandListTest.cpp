@@ -114,14 +114,23 @@ TEST(DrawCommandList, TwoDrawsOfOneRangeWithEqualStateAreOneCommandWithTwoInstan
     }
 }
 
+// The three standard materials over one program, installed as the defaults, and one material
+// that is not standard.
+struct StandardMaterialSet {
+    explicit StandardMaterialSet(Shader* shader) : plain(shader), gradient(shader), full(shader), custom(shader) {
+        plain.standard = gradient.standard = full.standard = true;
+        DefaultMaterial = &plain;
+        DefaultGradientMaterial = &gradient;
+        DefaultFullMaterial = &full;
+    }
+    Material plain, gradient, full, custom;
+};
+
 TEST(DrawCommandList, StandardMaterialsMergeUpwardsAndOthersStartAGroup) {
     HeadlessRenderer renderer;
     auto shader = test::headless_shader({});
-    Material plain(shader.get()), gradient(shader.get()), full(shader.get()), custom(shader.get());
-    plain.standard = gradient.standard = full.standard = true;
-    DefaultMaterial = &plain;
-    DefaultGradientMaterial = &gradient;
-    DefaultFullMaterial = &full;
+    StandardMaterialSet materials(shader.get());
+    auto& [plain, gradient, full, custom] = materials;
     DrawCommandList& list = draw_list();
     set_current_material(&plain);
     list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
@@ -176,11 +185,8 @@ TEST(DrawCommandList, StandardAsFullRecordsEveryStandardDrawWithTheFullMaterial)
     auto shader = test::headless_shader({});
     auto broken = test::headless_shader({}, 78);
     broken->compiled = false;
-    Material plain(shader.get()), gradient(shader.get()), full(shader.get()), custom(shader.get());
-    plain.standard = gradient.standard = full.standard = true;
-    DefaultMaterial = &plain;
-    DefaultGradientMaterial = &gradient;
-    DefaultFullMaterial = &full;
+    StandardMaterialSet materials(shader.get());
+    auto& [plain, gradient, full, custom] = materials;
     DrawCommandList& list = draw_list();
     list.standard_as_full = true;
     set_current_material(&plain);
