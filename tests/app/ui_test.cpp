@@ -62,6 +62,10 @@ class UiTest : public QObject {
     QPoint row_center(ModListWidget* list, int row) {
         return list->listbox->visualItemRect(list->listbox->item(row)).center();
     }
+    static QString selected(ModListWidget* list) {
+        const auto s = list->get_selection();
+        return s ? s->second : QStringLiteral("<none>");
+    }
     void key(ModListWidget* list, Qt::Key k, const QString& text = QString(), Qt::KeyboardModifiers m = {}) {
         list->listbox->setFocus();
         QKeyEvent press(QEvent::KeyPress, k, m, text);
@@ -148,6 +152,43 @@ private slots:
         QCOMPARE(modlist(), QByteArray());
         QTest::mouseClick(en()->action_button, Qt::LeftButton);
         QCOMPARE(en()->get_items().size(), 4);
+    }
+
+    void space_after_an_edit_selects_the_row_under_the_cursor() {
+        build("Alpha\n");  // disabled: Beta, Delta, Gamma
+        click_row(dis(), 1);
+        key(dis(), Qt::Key_Space, " ");
+        QCOMPARE(modlist(), QByteArray("Alpha\nDelta\n"));
+        // The cursor stayed on row 1 of the redrawn list, so the space selected Gamma there.
+        QCOMPARE(selected(dis()), QString("Gamma"));
+        QCOMPARE(w()->preview_panel->title_label->text(), QString("Title: Gamma"));
+        // Pressed again it enables that row; the cursor falls back to the last row left.
+        key(dis(), Qt::Key_Space, " ");
+        QCOMPARE(modlist(), QByteArray("Alpha\nDelta\nGamma\n"));
+        QCOMPARE(selected(dis()), QString("Beta"));
+        QCOMPARE(w()->preview_panel->title_label->text(), QString("Title: Beta"));
+        QVERIFY(!en()->get_selection());
+    }
+
+    void letters_select_no_row() {
+        make_mod(p("mods"), "Wisp");
+        make_mod(p("mods"), "Swift");
+        build("Alpha\nBeta\n");  // disabled: Delta, Gamma, Swift, Wisp
+        struct Case {
+            ModListWidget* list;
+            Qt::Key key;
+            const char* text;
+        };
+        // Commands of the enabled list are no jump in the disabled list, nor is any other letter.
+        const Case cases[] = {{dis(), Qt::Key_W, "w"}, {dis(), Qt::Key_S, "s"}, {dis(), Qt::Key_W, "W"},
+                              {dis(), Qt::Key_G, "g"}, {en(), Qt::Key_A, "a"},  {en(), Qt::Key_B, "b"}};
+        for (const Case& k : cases) {
+            key(k.list, k.key, k.text, QString(k.text).isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+            const QString got = selected(dis()) + "|" + selected(en());
+            QVERIFY2(got == "<none>|<none>", qPrintable(QString("%1 selected %2").arg(k.text, got)));
+        }
+        QCOMPARE(modlist(), QByteArray("Alpha\nBeta\n"));
+        QCOMPARE(w()->preview_panel->title_label->text(), QString());
     }
 
     void double_click_and_context_menu() {

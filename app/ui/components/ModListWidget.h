@@ -20,6 +20,10 @@ class ModListBox : public QListWidget {
 public:
     using QListWidget::QListWidget;
 
+    // Letters are commands in these lists (w, s, W, S, [ and ]), never a jump to a matching row:
+    // a typed letter must not change the selection or the preview.
+    void keyboardSearch(const QString&) override {}
+
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
 };

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace brennic {
@@ -165,6 +166,22 @@ void MainController::_setup_menu_bar() {
     });
 }
 
+namespace {
+
+// The keyboard cursor keeps its row number through a rebuild of the rows (the last row when the
+// list got shorter), so the space bar right after an edit selects the row now under it, as it
+// would in a list that was only edited. The rebuild leaves the view at its top; it stays there.
+void keep_cursor_row(ModListWidget* list, int row) {
+    QListWidget* box = list->listbox;
+    if (row < 0 || box->count() == 0) return;
+    const bool auto_scroll = box->hasAutoScroll();
+    box->setAutoScroll(false);
+    list->quietly([&] { box->setCurrentRow(std::min(row, box->count() - 1), QItemSelectionModel::NoUpdate); });
+    box->setAutoScroll(auto_scroll);
+}
+
+}  // namespace
+
 std::optional<QString> MainController::selected_name(ModListWidget* list) const {
     if (auto s = list->get_selection()) return s->second;
     return std::nullopt;
@@ -179,6 +196,8 @@ void MainController::_refresh_lists() {
         keep = std::make_pair(en, *n);
     else if (auto m = selected_name(dis))
         keep = std::make_pair(dis, *m);
+    const int dis_cursor = dis->listbox->currentRow();
+    const int en_cursor = en->listbox->currentRow();
     dis->clear();
     en->clear();
     for (const auto& m : mod_list_->all_mods()) {
@@ -187,6 +206,8 @@ void MainController::_refresh_lists() {
         else
             dis->add_item(m->name);
     }
+    keep_cursor_row(dis, dis_cursor);
+    keep_cursor_row(en, en_cursor);
     if (keep) {
         const int row = keep->first->get_items().indexOf(keep->second);
         if (row >= 0) keep->first->select_item(row);
