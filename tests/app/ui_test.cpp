@@ -191,6 +191,22 @@ private slots:
         QCOMPARE(w()->preview_panel->title_label->text(), QString());
     }
 
+    void folder_entries_report_a_browser_that_cannot_start() {
+        build("Alpha\n");
+        // No file browser can be found on this PATH.
+        QVERIFY(QDir().mkpath(p("nobin")));
+        const QByteArray old_path = qgetenv("PATH");
+        qputenv("PATH", p("nobin").toUtf8());
+        QStringList shown;
+        for (const char* key : {"menu.file.open_mods", "menu.file.open_game"}) {
+            for (QAction* a : w()->menu_bar->file_menu->actions())
+                if (a->text() == translations_->get(QString::fromLatin1(key))) a->trigger();
+            shown << (prompts_->shown.isEmpty() ? QStringLiteral("<nothing>") : prompts_->shown.takeLast());
+        }
+        qputenv("PATH", old_path);
+        QCOMPARE(shown, (QStringList{"error|Error|Cannot start xdg-open", "error|Error|Cannot start xdg-open"}));
+    }
+
     void double_click_and_context_menu() {
         build("Alpha\n");
         // A double click below the last row acts on the last visible row.

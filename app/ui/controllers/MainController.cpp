@@ -153,8 +153,7 @@ void MainController::_setup_menu_bar() {
         cmd("settings", &MainController::_show_settings), cmd("import", &MainController::_import_modlist),
         cmd("export", &MainController::_export_modlist), cmd("unpack", &MainController::_unpack),
         cmd("repack", &MainController::_repack),
-        [this] { guarded("open mods folder", [this] { open_file_or_folder(config_.mod_folder); }); },
-        [this] { guarded("open game folder", [this] { open_file_or_folder(config_.game_install_dir); }); },
+        [this] { open_configured_folder(config_.mod_folder); }, [this] { open_configured_folder(config_.game_install_dir); },
         cmd("launch", &MainController::_launch_game), cmd("copy launch options", &MainController::_copy_launch_options),
         [] { QApplication::quit(); });
     bar.create_language_menu(translation_service_->get_available_languages(), config_.language,
@@ -181,6 +180,16 @@ void keep_cursor_row(ModListWidget* list, int row) {
 }
 
 }  // namespace
+
+void MainController::open_configured_folder(const QString& folder) {
+    try {
+        open_file_or_folder(folder);
+    } catch (const std::exception& e) {
+        // Without a file browser to start, the menu entry would otherwise do nothing at all.
+        std::fprintf(stderr, "quilmend: opening %s failed: %s\n", qPrintable(folder), qPrintable(error_text(e)));
+        prompter().error(root_, translation_service_->get(QStringLiteral("messages.error")), error_text(e));
+    }
+}
 
 std::optional<QString> MainController::selected_name(ModListWidget* list) const {
     if (auto s = list->get_selection()) return s->second;

@@ -101,6 +101,8 @@ private:
     void _build_main_window();
     SettingsWindow* open_settings();
     void _setup_menu_bar();
+    // The File menu's two folder entries; a browser that cannot be started is reported.
+    void open_configured_folder(const QString& folder);
     void _setup_list_bindings();
     void _setup_keyboard_shortcuts();
     void _setup_auto_refresh();
