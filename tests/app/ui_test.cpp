@@ -191,6 +191,26 @@ private slots:
         QCOMPARE(w()->preview_panel->title_label->text(), QString());
     }
 
+    void presses_beside_the_rows_take_the_nearest_row() {
+        build("Alpha\n");  // disabled: Beta, Delta, Gamma
+        QWidget* vp = dis()->listbox->viewport();
+        const QPoint below(20, vp->height() - 5);
+        click_row(en(), 0);
+        // A click below the last row selects the last row, as a drag from there takes it.
+        QTest::mouseClick(vp, Qt::LeftButton, {}, below);
+        QCOMPARE(selected(dis()) + "|" + selected(en()), QString("Gamma|<none>"));
+        QCOMPARE(w()->preview_panel->title_label->text(), QString("Title: Gamma"));
+        // A click with Control held selects as a plain one; it never takes the selection away.
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, row_center(dis(), 2));
+        QCOMPARE(selected(dis()), QString("Gamma"));
+        // A double click there enables the last row, and the row then nearest the pointer is
+        // selected and shown.
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, below);
+        QCOMPARE(modlist(), QByteArray("Alpha\nGamma\n"));
+        QCOMPARE(selected(dis()), QString("Delta"));
+        QCOMPARE(w()->preview_panel->title_label->text(), QString("Title: Delta"));
+    }
+
     void folder_entries_report_a_browser_that_cannot_start() {
         build("Alpha\n");
         // No file browser can be found on this PATH.

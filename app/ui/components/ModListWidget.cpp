@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <vector>
@@ -25,7 +26,40 @@ QItemSelectionModel::SelectionFlags ModListBox::selectionCommand(const QModelInd
         if (key == Qt::Key_Space || key == Qt::Key_Select) return QItemSelectionModel::ClearAndSelect;
         return QItemSelectionModel::NoUpdate;
     }
-    return QListWidget::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    // With Control held the pointer would take the selection away from a selected row; a click
+    // always selects, whatever the modifiers.
+    if (event && event->type() != QEvent::KeyPress && (command & QItemSelectionModel::Deselect))
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return command;
+}
+
+void ModListBox::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && !indexAt(pos).isValid()) {
+        const int row = nearest_row(pos.y());
+        if (row >= 0) {
+            setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+            return;
+        }
+    }
+    QListWidget::mousePressEvent(event);
+}
+
+int ModListBox::nearest_row(int y) const {
+    int best = -1;
+    int best_distance = 0;
+    const QRect view = viewport()->rect();
+    for (int i = 0; i < count(); ++i) {
+        const QRect r = visualItemRect(item(i));
+        if (!r.intersects(view)) continue;
+        const int d = y < r.top() ? r.top() - y : (y > r.bottom() ? y - r.bottom() : 0);
+        if (best < 0 || d < best_distance) {
+            best = i;
+            best_distance = d;
+        }
+    }
+    return best;
 }
 
 ModListWidget::ModListWidget(QWidget* parent, const QString& title, const QString& button_text) : QFrame(parent) {
@@ -143,20 +177,6 @@ void ModListWidget::apply_theme(const ThemeService& theme_service, const QString
     listbox->setPalette(p);
 }
 
-int ModListWidget::nearest_row(int y) const {
-    int best = -1;
-    int best_distance = 0;
-    const QRect view = listbox->viewport()->rect();
-    for (int i = 0; i < listbox->count(); ++i) {
-        const QRect r = listbox->visualItemRect(listbox->item(i));
-        if (!r.intersects(view)) continue;
-        const int d = y < r.top() ? r.top() - y : (y > r.bottom() ? y - r.bottom() : 0);
-        if (best < 0 || d < best_distance) {
-            best = i;
-            best_distance = d;
-        }
-    }
-    return best;
-}
+int ModListWidget::nearest_row(int y) const { return listbox->nearest_row(y); }
 
 }  // namespace brennic

@@ -24,8 +24,14 @@ public:
     // a typed letter must not change the selection or the preview.
     void keyboardSearch(const QString&) override {}
 
+    // The visible row whose extent is nearest to y (viewport coordinates); -1 for an empty list.
+    int nearest_row(int y) const;
+
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
+    // A press beside the rows (below the last one) selects the nearest row, the one that a drag
+    // or a double click from there acts on.
+    void mousePressEvent(QMouseEvent* event) override;
 };
 
 class ModListWidget : public QFrame {
