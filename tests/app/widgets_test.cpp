@@ -10,6 +10,7 @@
 #include "app/ui/components/ModListWidget.h"
 #include "app/ui/components/PreviewPanel.h"
 #include "app/ui/windows/LanguageDialog.h"
+#include "app/ui/windows/LaunchOptionsWindow.h"
 #include "app/ui/windows/MainWindow.h"
 #include "app/ui/windows/ProgressWindow.h"
 #include "app/utils/Throttle.h"
@@ -232,6 +233,51 @@ private slots:
         mw.enabled_list_widget->add_item("plain", "");
         QCOMPARE(mw.enabled_list_widget->listbox->item(0)->foreground().color(), QColor("red"));
         QVERIFY(mw.enabled_list_widget->listbox->item(1)->foreground().style() == Qt::NoBrush);
+    }
+    void ampersands_show_as_written_on_buttons_and_menus() {
+        // A translation (or a language's file name) may hold "&": the toolkit would take it for
+        // a keyboard mnemonic, drop it and underline the next letter.
+        write_file(tmp_.filePath("amp-locales/English.json"), R"({
+            "menu": {"file": {"label": "File & Co", "exit": "Save & Quit"}, "language": "Language & Region"},
+            "ui": {"launch_game": "Launch & Play", "enable_all": "Enable & Sort", "disable_all": "Disable & Sort"},
+            "settings": {"auto_detect": "Find & Fill", "browse": "Look & Pick", "save": "Check & Save"},
+            "messages": {"copy_to_clipboard": "Copy & Paste", "close": "Done & Close"},
+            "progress": {"cancel": "Stop & Clean"}})");
+        TranslationService t(std::make_shared<TranslationRepository>(tmp_.filePath("amp-locales")));
+        QWidget root;
+        MainWindow mw(&root, t);
+        MenuBarComponent& bar = *mw.menu_bar;
+        auto nop = [] {};
+        bar.create_file_menu(nop, nop, nop, nop, nop, nop, nop, nop, nop, nop);
+        bar.create_language_menu({"English", "Rock & Roll"}, "English", [](const QString&) {});
+        Config cfg;
+        ThemeService theme(&root);
+        auto* sw = new SettingsWindow(&root, cfg, t, theme, [](Config&) {});
+        auto* lw = new LaunchOptionsWindow(&root, t, "-modpaths");
+        ProgressWindow pw(&root, "Working", 100, t.get("progress.cancel", "Cancel"));
+        // What the toolkit draws for a label: "&&" is one "&", "&x" is x with a mnemonic.
+        auto drawn = [](const QString& text) {
+            QString out;
+            for (int i = 0; i < text.size(); ++i) out += text[i] == '&' && i + 1 < text.size() ? text[++i] : text[i];
+            return QKeySequence::mnemonic(text).isEmpty() ? out : out + " (mnemonic)";
+        };
+        const QList<QPair<QString, QString>> cases = {
+            {bar.file_button->text(), "File & Co"},
+            {bar.language_button->text(), "Language & Region"},
+            {bar.file_menu->actions().last()->text(), "Save & Quit\tCtrl+Q"},
+            {bar.language_menu->actions().at(1)->text(), "ROCK & ROLL"},
+            {mw.launch_button->text(), "Launch & Play"},
+            {mw.enabled_list_widget->action_button->text(), "Enable & Sort"},
+            {mw.disabled_list_widget->action_button->text(), "Disable & Sort"},
+            {sw->auto_button->text(), "Find & Fill"},
+            {sw->game_browse->text(), "Look & Pick"},
+            {sw->save_button->text(), "Check & Save"},
+            {lw->copy_button->text(), "Copy & Paste"},
+            {lw->close_button->text(), "Done & Close"},
+            {pw.cancel_button->text(), "Stop & Clean"},
+        };
+        for (const auto& [text, shown] : cases) QCOMPARE(drawn(text), shown);
+        pw.close();
     }
     void settings_auto_detect_browse_and_hint() {
         auto fake = std::make_unique<FakePrompter>();

@@ -3,6 +3,7 @@
 #include "app/ui/components/MenuBarComponent.h"
 
 #include "app/core/services/TranslationService.h"
+#include "app/ui/PlainLabel.h"
 #include "app/ui/ThemeService.h"
 
 #include <QActionGroup>
@@ -28,7 +29,7 @@ MenuBarComponent::MenuBarComponent(QWidget* root, const TranslationService& tran
 QToolButton* MenuBarComponent::add_button(const QString& text, QMenu* menu) {
     auto* b = new QToolButton(strip);
     b->setObjectName(QStringLiteral("MenuButton"));
-    b->setText(text);
+    b->setText(plain_label(text));
     b->setMenu(menu);
     b->setPopupMode(QToolButton::InstantPopup);
     b->setAutoRaise(true);
@@ -46,7 +47,7 @@ void MenuBarComponent::create_file_menu(Action on_settings, Action on_import, Ac
     file_menu = new QMenu(parent_menu_);
     file_menu->setTearOffEnabled(false);
     auto add = [&](const QString& text, const char* accel, Action cb) {
-        QString label = text;
+        QString label = plain_label(text);
         if (accel) label += QStringLiteral("\t") + QLatin1String(accel);
         QObject::connect(file_menu->addAction(label), &QAction::triggered, file_menu, [cb] { cb(); });
     };
@@ -72,7 +73,7 @@ void MenuBarComponent::create_file_menu(Action on_settings, Action on_import, Ac
 void MenuBarComponent::create_language_menu(const QStringList& languages, const QString& current, NameAction on_change) {
     language_menu = new QMenu(parent_menu_);
     for (const QString& lang : languages) {
-        const QString label = (lang == current ? QStringLiteral("\u2713 ") : QString()) + lang.toUpper();
+        const QString label = plain_label((lang == current ? QStringLiteral("\u2713 ") : QString()) + lang.toUpper());
         QObject::connect(language_menu->addAction(label), &QAction::triggered, language_menu,
                          [on_change, lang] { on_change(lang); });
     }
@@ -85,7 +86,7 @@ void MenuBarComponent::create_theme_menu(const QStringList& themes, const QStrin
     // Optional exclusivity lets no entry carry the mark when the current theme matches none.
     theme_group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const QString& th : themes) {
-        QAction* a = theme_menu->addAction(th);
+        QAction* a = theme_menu->addAction(plain_label(th));
         a->setCheckable(true);
         a->setData(th);
         a->setChecked(th == current);

@@ -1,6 +1,7 @@
 // Mod list widget. The exclusive selection is kept by a registry of the live lists.
 #include "app/ui/components/ModListWidget.h"
 
+#include "app/ui/PlainLabel.h"
 #include "app/ui/ThemeService.h"
 
 #include <QFont>
@@ -72,7 +73,7 @@ ModListWidget::ModListWidget(QWidget* parent, const QString& title, const QStrin
     title_label->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title_label);
 
-    action_button = new QPushButton(button_text, this);
+    action_button = new QPushButton(plain_label(button_text), this);
     action_button->setFixedWidth(action_button->fontMetrics().averageCharWidth() * 20 + 16);
     layout->addSpacing(5);
     layout->addWidget(action_button, 0, Qt::AlignHCenter);

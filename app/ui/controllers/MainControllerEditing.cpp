@@ -2,6 +2,7 @@
 // Every edit goes through the mod list, whose observer writes "modlist.txt" and redraws.
 #include "app/core/models/ModList.h"
 #include "app/core/services/TranslationService.h"
+#include "app/ui/PlainLabel.h"
 #include "app/ui/components/ModListWidget.h"
 #include "app/ui/controllers/MainController.h"
 #include "app/ui/windows/MainWindow.h"
@@ -242,7 +243,7 @@ void MainController::_show_context_menu(ModListWidget* list, const QPoint& pos, 
     menu->setTearOffEnabled(false);
     const TranslationService& t = *translation_service_;
     auto add = [&](const char* key, void (ModList::*op)(const QString&)) {
-        connect(menu->addAction(t.get(QString::fromLatin1(key))), &QAction::triggered, this, [this, name, op] {
+        connect(menu->addAction(plain_label(t.get(QString::fromLatin1(key)))), &QAction::triggered, this, [this, name, op] {
             guarded("context menu", [&] {
                 if (mod_list_) (mod_list_.get()->*op)(name);
             });

@@ -3,6 +3,7 @@
 #include "app/core/services/ConfigService.h"
 #include "app/core/services/ModListIOService.h"
 #include "app/core/services/TranslationService.h"
+#include "app/ui/PlainLabel.h"
 #include "app/ui/Prompter.h"
 #include "app/ui/ThemeService.h"
 #include "app/ui/components/MenuBarComponent.h"
@@ -119,7 +120,7 @@ QDialog* MainController::_show_info_dialog(const QString& title, const QString& 
     // its width and height are set here, or it wraps narrow and is cut off.
     text->setFixedWidth(460);
     text->setMinimumHeight(text->heightForWidth(460));
-    auto* ok = new QPushButton(translation_service_->get(QStringLiteral("settings.confirm"), QStringLiteral("OK")), dlg);
+    auto* ok = new QPushButton(plain_label(translation_service_->get(QStringLiteral("settings.confirm"), QStringLiteral("OK"))), dlg);
     QObject::connect(ok, &QPushButton::clicked, dlg, &QDialog::close);
     layout->addWidget(heading, 0, Qt::AlignLeft);
     layout->addSpacing(8);

@@ -2,6 +2,7 @@
 #include "app/ui/windows/LaunchOptionsWindow.h"
 
 #include "app/core/services/TranslationService.h"
+#include "app/ui/PlainLabel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,7 +44,7 @@ LaunchOptionsWindow::LaunchOptionsWindow(QWidget* root, const TranslationService
     box->addWidget(text);
     layout->addLayout(box, 1);
     auto button = [&](const QString& label_text) {
-        auto* b = new QPushButton(label_text, this);
+        auto* b = new QPushButton(plain_label(label_text), this);
         b->setFixedWidth(b->fontMetrics().averageCharWidth() * 30 + 16);
         b->setFixedHeight(b->fontMetrics().lineSpacing() * 2 + 8);
         layout->addSpacing(5);

@@ -3,6 +3,7 @@
 #include "app/ui/windows/MainWindow.h"
 
 #include "app/core/services/TranslationService.h"
+#include "app/ui/PlainLabel.h"
 #include "app/ui/components/MenuBarComponent.h"
 #include "app/ui/components/ModListWidget.h"
 #include "app/ui/components/PreviewPanel.h"
@@ -78,7 +79,7 @@ MainWindow::MainWindow(QWidget* root_window, const TranslationService& translati
 
     auto* footer_layout = new QHBoxLayout(footer);
     footer_layout->setContentsMargins(10, 10, 10, 10);
-    launch_button = new QPushButton(translations.get(QStringLiteral("ui.launch_game")), footer);
+    launch_button = new QPushButton(plain_label(translations.get(QStringLiteral("ui.launch_game"))), footer);
     launch_button->setFixedWidth(launch_button->fontMetrics().averageCharWidth() * 40 + 16);
     footer_layout->addWidget(launch_button, 0, Qt::AlignHCenter);
 }

@@ -1,6 +1,8 @@
 // Progress window.
 #include "app/ui/windows/ProgressWindow.h"
 
+#include "app/ui/PlainLabel.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -28,7 +30,7 @@ ProgressWindow::ProgressWindow(QWidget* root, const QString& title, int maximum,
     pb->setTextVisible(false);
     percent_label = new QLabel(QStringLiteral("0%"), this);
     percent_label->setFont(QFont(QStringLiteral("Arial"), 11));
-    cancel_button = new QPushButton(cancel_text, this);
+    cancel_button = new QPushButton(plain_label(cancel_text), this);
     connect(cancel_button, &QPushButton::clicked, this, [this] {
         cancel_requested_ = true;
         cancel_button->setEnabled(false);

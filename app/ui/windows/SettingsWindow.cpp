@@ -4,6 +4,7 @@
 
 #include "app/core/services/GameDetector.h"
 #include "app/core/services/TranslationService.h"
+#include "app/ui/PlainLabel.h"
 #include "app/ui/Prompter.h"
 #include "app/ui/ThemeService.h"
 #include "app/utils/Errors.h"
@@ -53,7 +54,7 @@ SettingsWindow::SettingsWindow(QWidget* parent, Config& config, const Translatio
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto_button = new QPushButton(t.get(QStringLiteral("settings.auto_detect")), this);
+    auto_button = new QPushButton(plain_label(t.get(QStringLiteral("settings.auto_detect"))), this);
     auto_button->setFixedWidth(chars(auto_button, 25));
     layout->addSpacing(10);
     layout->addWidget(auto_button, 0, Qt::AlignHCenter);
@@ -68,7 +69,7 @@ SettingsWindow::SettingsWindow(QWidget* parent, Config& config, const Translatio
         entry = new QLineEdit(value, this);
         entry->setFont(QFont(QStringLiteral("Arial"), 10));
         entry->setMinimumWidth(chars(entry, 20));
-        browse = new QPushButton(t.get(QStringLiteral("settings.browse")), this);
+        browse = new QPushButton(plain_label(t.get(QStringLiteral("settings.browse"))), this);
         browse->setFixedWidth(chars(browse, 12));
         browse->setAutoDefault(false);
         row->addWidget(label);
@@ -99,7 +100,7 @@ SettingsWindow::SettingsWindow(QWidget* parent, Config& config, const Translatio
     lang_row->addStretch(1);
     layout->addLayout(lang_row);
 
-    save_button = new QPushButton(t.get(QStringLiteral("settings.save"), QStringLiteral("Save Settings")), this);
+    save_button = new QPushButton(plain_label(t.get(QStringLiteral("settings.save"), QStringLiteral("Save Settings"))), this);
     save_button->setFixedWidth(chars(save_button, 25));
     save_button->setAutoDefault(false);
     layout->addSpacing(15);
