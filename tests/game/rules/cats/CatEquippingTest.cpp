@@ -34,6 +34,7 @@ std::shared_ptr<CatContent> equipping_content() {
         StickyHat { kind head sticky true }
         CursedHat { kind head cursed true }
         GlassHat { kind head fragile true }
+        GlassMask { kind face fragile true }
         Letter { kind trinket quest_item true sticky true }
         Sword { kind weapon frame 4 }
         Wand { kind weapon cant_equip_to_colorless true }
@@ -223,6 +224,34 @@ TEST(CatEquipping, EndOfAdventureTakesOffWhatMayComeOff) {
     EXPECT_EQ(f.cat.equipment[Equipment::kTrinket].id, -1);
     EXPECT_EQ(f.inventory.backpack.count(sword.id), 1u);
     EXPECT_EQ(f.inventory.backpack.count(letter.id), 1u);
+}
+
+// A cat killed by an event gives up the same items as at the end of an adventure, but nothing is
+// forced: a sticky quest item is chosen and still stays, while a fragile item breaks.
+TEST(CatEquipping, AnEventsKillTakesOffOnlyWhatComesOffWithoutForce) {
+    struct Case {
+        const char* what;
+        bool forced;
+        bool letter_stays;
+    };
+    for (const Case& c : {Case{"end of an adventure", true, false}, Case{"killed by an event", false, true}}) {
+        Fixture f;
+        const Equipment sticky = f.wear("StickyHat");
+        const Equipment sword = f.wear("Sword");
+        const Equipment letter = f.wear("Letter");
+        const Equipment glass = f.wear("GlassMask");
+        if (c.forced)
+            f.cat.equipment.UnequipRemovable(&f.cat);
+        else
+            f.cat.equipment.UnequipRemovableUnforced(&f.cat);
+        EXPECT_EQ(f.cat.equipment[Equipment::kHead].id, sticky.id) << c.what;
+        EXPECT_EQ(f.cat.equipment[Equipment::kWeapon].id, -1) << c.what;
+        EXPECT_EQ(f.inventory.backpack.count(sword.id), 1u) << c.what;
+        EXPECT_EQ(f.cat.equipment[Equipment::kFace].id, -1) << c.what;
+        EXPECT_EQ(f.inventory.backpack.count(glass.id), 0u) << c.what;
+        EXPECT_EQ(f.cat.equipment[Equipment::kTrinket].id == letter.id, c.letter_stays) << c.what;
+        EXPECT_EQ(f.inventory.backpack.count(letter.id), c.letter_stays ? 0u : 1u) << c.what;
+    }
 }
 
 }  // namespace
