@@ -2,6 +2,7 @@
 // through the inventory and the class's innate items.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "game/rules/cats/CatData.h"
@@ -252,6 +253,38 @@ TEST(CatEquipping, AnEventsKillTakesOffOnlyWhatComesOffWithoutForce) {
         EXPECT_EQ(f.cat.equipment[Equipment::kTrinket].id == letter.id, c.letter_stays) << c.what;
         EXPECT_EQ(f.inventory.backpack.count(letter.id), c.letter_stays ? 0u : 1u) << c.what;
     }
+}
+
+// An item is taken off the slot that holds it. A mod may change an item's kind after a cat put it
+// on; taking it off by its new kind would strip (and, forced, destroy) the item in that other slot.
+TEST(CatEquipping, AnItemComesOffTheSlotThatHoldsItWhateverItsKindSaysNow) {
+    struct Case {
+        const char* what;
+        std::function<void(CatData&)> take_off;
+    };
+    const Case cases[] = {
+        {"end of an adventure", [](CatData& cat) { cat.equipment.UnequipRemovable(&cat); }},
+        {"killed by an event", [](CatData& cat) { cat.equipment.UnequipRemovableUnforced(&cat); }},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        const Equipment cursed = f.wear("CursedHat");
+        // A hat in the face slot: its definition's kind is head.
+        const Equipment hat("Hat");
+        f.cat.equipment[Equipment::kFace] = hat;
+        c.take_off(f.cat);
+        EXPECT_EQ(f.cat.equipment[Equipment::kHead].id, cursed.id) << c.what;
+        EXPECT_EQ(f.cat.equipment[Equipment::kFace].id, -1) << c.what;
+        EXPECT_EQ(f.inventory.backpack.count(hat.id), 1u) << c.what;
+    }
+    // An item that breaks in battle goes nowhere, and the crown in its kind's slot stays worn.
+    Fixture f;
+    const Equipment crown = f.wear("Crown");
+    const Equipment glass("GlassHat");
+    f.cat.equipment[Equipment::kTrinket] = glass;
+    EXPECT_TRUE(f.cat.UnequipItem(glass, Inventory::kNowhere, true));
+    EXPECT_EQ(f.cat.equipment[Equipment::kHead].id, crown.id);
+    EXPECT_EQ(f.cat.equipment[Equipment::kTrinket].id, -1);
 }
 
 }  // namespace
