@@ -188,8 +188,12 @@ bool CatData::UnequipSlot(int kind, int location, bool force, bool allow_quest_i
 }
 
 bool CatData::UnequipItem(const Equipment& item, int location, bool force) {
-    if (!equipment.FindById(item.id)) return false;
-    return UnequipSlot(item.GetKind(), location, force, true);
+    // The slot that holds the item, not the slot its definition's kind names: the two differ when
+    // a mod changed the item's kind after it was put on, and the kind's slot would then give up
+    // (or, forced, destroy) another item while this one stayed.
+    const Equipment* slot = equipment.FindById(item.id);
+    if (!slot) return false;
+    return UnequipSlot(static_cast<int>(slot - equipment.slots.data()), location, force, true);
 }
 
 bool CatData::TryEquipToEmptySlot(const Equipment& item, int location) {

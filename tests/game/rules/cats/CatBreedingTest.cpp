@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatGame.h"
@@ -195,6 +196,41 @@ TEST(Breeding, InbreedingDecidesBirthDefects) {
         EXPECT_EQ(kittens_with_defect(c.inbreeding), with_defect) << c.inbreeding;
         EXPECT_GE(with_defect / double(n), c.low) << c.inbreeding;
         EXPECT_LE(with_defect / double(n), c.high) << c.inbreeding;
+    }
+}
+
+// The birth-defect disorder comes with chance 0.02 + 0.4 x min(1, max(0, inbreeding - 0.2)) to a
+// kitten that inherited fewer than two disorders; "NoBirthDefects" furniture takes it away.
+TEST(Breeding, InbreedingRaisesTheChanceOfABirthDefectDisorder) {
+    test::InstalledContent content(test::demo_content());
+    CatData a = mother(), b = father();
+    a.abilities.passive_slots[2] = b.abilities.passive_slots[3] = CatPassiveSlot{};
+    const std::set<std::string> birth_defects = {"Frail", "Wobbly", "Clumsy"};
+    struct Case {
+        double inbreeding;
+        std::vector<FurnitureEffects::Entry> furniture;
+        double low, high;  // share of kittens with a birth-defect disorder
+    };
+    const Case cases[] = {
+        {0.0, {}, 0.0, 0.05},
+        {0.2, {}, 0.0, 0.05},
+        {0.7, {}, 0.16, 0.28},
+        {1.0, {}, 0.27, 0.41},
+        {1.0, {{"NoBirthDefects", 1}}, 0.0, 0.0},
+    };
+    const int n = 500;
+    for (const Case& c : cases) {
+        const FurnitureEffects effects{c.furniture};
+        int with_disorder = 0;
+        for (uint64_t seed = 1; seed <= uint64_t{n}; ++seed) {
+            test::SeededRandom s{seed};
+            CatData kitten;
+            kitten.breed(a, b, c.inbreeding, &effects);
+            with_disorder += birth_defects.count(kitten.abilities.passive_slots[2].name) > 0;
+            EXPECT_EQ(kitten.abilities.passive_slots[3].name, "None") << c.inbreeding << " " << seed;
+        }
+        EXPECT_GE(with_disorder / double(n), c.low) << c.inbreeding;
+        EXPECT_LE(with_disorder / double(n), c.high) << c.inbreeding;
     }
 }
 

@@ -2,6 +2,7 @@
 // through the inventory and the class's innate items.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "game/rules/cats/CatData.h"
@@ -34,6 +35,7 @@ std::shared_ptr<CatContent> equipping_content() {
         StickyHat { kind head sticky true }
         CursedHat { kind head cursed true }
         GlassHat { kind head fragile true }
+        GlassMask { kind face fragile true }
         Letter { kind trinket quest_item true sticky true }
         Sword { kind weapon frame 4 }
         Wand { kind weapon cant_equip_to_colorless true }
@@ -223,6 +225,66 @@ TEST(CatEquipping, EndOfAdventureTakesOffWhatMayComeOff) {
     EXPECT_EQ(f.cat.equipment[Equipment::kTrinket].id, -1);
     EXPECT_EQ(f.inventory.backpack.count(sword.id), 1u);
     EXPECT_EQ(f.inventory.backpack.count(letter.id), 1u);
+}
+
+// A cat killed by an event gives up the same items as at the end of an adventure, but nothing is
+// forced: a sticky quest item is chosen and still stays, while a fragile item breaks.
+TEST(CatEquipping, AnEventsKillTakesOffOnlyWhatComesOffWithoutForce) {
+    struct Case {
+        const char* what;
+        bool forced;
+        bool letter_stays;
+    };
+    for (const Case& c : {Case{"end of an adventure", true, false}, Case{"killed by an event", false, true}}) {
+        Fixture f;
+        const Equipment sticky = f.wear("StickyHat");
+        const Equipment sword = f.wear("Sword");
+        const Equipment letter = f.wear("Letter");
+        const Equipment glass = f.wear("GlassMask");
+        if (c.forced)
+            f.cat.equipment.UnequipRemovable(&f.cat);
+        else
+            f.cat.equipment.UnequipRemovableUnforced(&f.cat);
+        EXPECT_EQ(f.cat.equipment[Equipment::kHead].id, sticky.id) << c.what;
+        EXPECT_EQ(f.cat.equipment[Equipment::kWeapon].id, -1) << c.what;
+        EXPECT_EQ(f.inventory.backpack.count(sword.id), 1u) << c.what;
+        EXPECT_EQ(f.cat.equipment[Equipment::kFace].id, -1) << c.what;
+        EXPECT_EQ(f.inventory.backpack.count(glass.id), 0u) << c.what;
+        EXPECT_EQ(f.cat.equipment[Equipment::kTrinket].id == letter.id, c.letter_stays) << c.what;
+        EXPECT_EQ(f.inventory.backpack.count(letter.id), c.letter_stays ? 0u : 1u) << c.what;
+    }
+}
+
+// An item is taken off the slot that holds it. A mod may change an item's kind after a cat put it
+// on; taking it off by its new kind would strip (and, forced, destroy) the item in that other slot.
+TEST(CatEquipping, AnItemComesOffTheSlotThatHoldsItWhateverItsKindSaysNow) {
+    struct Case {
+        const char* what;
+        std::function<void(CatData&)> take_off;
+    };
+    const Case cases[] = {
+        {"end of an adventure", [](CatData& cat) { cat.equipment.UnequipRemovable(&cat); }},
+        {"killed by an event", [](CatData& cat) { cat.equipment.UnequipRemovableUnforced(&cat); }},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        const Equipment cursed = f.wear("CursedHat");
+        // A hat in the face slot: its definition's kind is head.
+        const Equipment hat("Hat");
+        f.cat.equipment[Equipment::kFace] = hat;
+        c.take_off(f.cat);
+        EXPECT_EQ(f.cat.equipment[Equipment::kHead].id, cursed.id) << c.what;
+        EXPECT_EQ(f.cat.equipment[Equipment::kFace].id, -1) << c.what;
+        EXPECT_EQ(f.inventory.backpack.count(hat.id), 1u) << c.what;
+    }
+    // An item that breaks in battle goes nowhere, and the crown in its kind's slot stays worn.
+    Fixture f;
+    const Equipment crown = f.wear("Crown");
+    const Equipment glass("GlassHat");
+    f.cat.equipment[Equipment::kTrinket] = glass;
+    EXPECT_TRUE(f.cat.UnequipItem(glass, Inventory::kNowhere, true));
+    EXPECT_EQ(f.cat.equipment[Equipment::kHead].id, crown.id);
+    EXPECT_EQ(f.cat.equipment[Equipment::kTrinket].id, -1);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <set>
 
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatGame.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 
@@ -186,6 +189,82 @@ TEST(ClassSetUp, TheKitGivesAStartingSpellPassiveInnateItemAndBonusItemsOnAnAdve
     EXPECT_EQ(fighter.equipment[2].name, "FighterCollar");
 }
 
+// The simplified starting passive (never one of the class's complicated passives) is drawn with
+// chance 1 - 0.25 per ended run with the class, and never in a sandbox start.
+TEST(ClassSetUp, RunsEndedAndTheSandboxDecideTheSimplifiedStartingPassive) {
+    test::InstalledContent content(test::demo_content());
+    struct Case {
+        const char* what;
+        int64_t runs_ended;
+        bool sandbox;
+        bool always_simple;  // only "Scholar", the Mage's one passive that is not complicated
+    };
+    const Case cases[] = {
+        {"first run", 0, false, true},
+        {"first run in a sandbox", 0, true, false},
+        {"three runs ended", 3, false, false},
+        {"four runs ended", 4, false, false},
+    };
+    for (const Case& c : cases) {
+        SimpleCatGame game;
+        game.sandbox_flag = c.sandbox;
+        game.properties = {{"SeenLevelupActiveAbilitiesCounter_Mage", c.runs_ended}};
+        ScopedCatGame scope(&game);
+        std::set<std::string> seen;
+        for (uint64_t seed = 1; seed <= 80; ++seed) {
+            test::SeededRandom s{seed};
+            CatData cat;
+            cat.set_class("Mage", true);
+            seen.insert(cat.abilities.passive_slots[0].name);
+        }
+        if (c.always_simple)
+            EXPECT_EQ(seen, std::set<std::string>{"Scholar"}) << c.what;
+        else
+            EXPECT_TRUE(seen.count("SkillShare") || seen.count("ManaFlow")) << c.what;
+    }
+}
+
+// With the content's fuzz-test flag the kit is the automatic tester's: two passives of the
+// class's or Colorless's pool, three spells of the class's ability pool (each may be upgraded),
+// perhaps disorders, items and mutations; never the one starter ability of the normal kit.
+TEST(ClassSetUp, TheFuzzTestKitFillsTheSlotsFromThePools) {
+    auto c = test::demo_content();
+    c->fuzz_test = true;
+    test::InstalledContent content(c);
+    const std::set<std::string> fighter_spells = {"Slash", "Headbutt", "Roar", "Cleave"};
+    const std::set<std::string> passives = {"Lucky", "Sturdy", "Nimble", "ThickHide", "SkillShare", "Brawler"};
+    const std::set<std::string> disorders = {"None", "DejaVu", "Clumsy", "Jittery", "Sleepy", "Forgetful"};
+    int upgraded_spells = 0, upgraded_passives = 0, with_disorder = 0, with_items = 0;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        test::SeededRandom s{seed};
+        CatData cat;
+        cat.Randomize(3, false);
+        cat.set_class("Fighter", true);
+        EXPECT_EQ(cat.level, 1);
+        for (size_t i = 1; i < 4; ++i) {
+            const std::string& spell = cat.abilities.spells[i];
+            EXPECT_TRUE(fighter_spells.count(std::string(base_ability_name(spell)))) << seed << " " << spell;
+            upgraded_spells += spell != base_ability_name(spell);
+        }
+        for (size_t i = 0; i < 2; ++i) {
+            const CatPassiveSlot& slot = cat.abilities.passive_slots[i];
+            EXPECT_TRUE(passives.count(slot.name)) << seed << " " << slot.name;
+            upgraded_passives += slot.level == 2;
+        }
+        for (size_t i = 2; i < 4; ++i) {
+            EXPECT_TRUE(disorders.count(cat.abilities.passive_slots[i].name)) << seed;
+            with_disorder += cat.abilities.passive_slots[i].name != "None";
+        }
+        for (int kind = 0; kind < EquipmentSlots::kCount; ++kind)
+            with_items += kind != Equipment::kNeck && cat.equipment[kind].id != -1;
+        EXPECT_EQ(cat.equipment[Equipment::kNeck].name, "FighterCollar");
+    }
+    EXPECT_GT(upgraded_spells, 0);
+    EXPECT_GT(upgraded_passives, 0);
+    EXPECT_GT(with_disorder, 0);
+    EXPECT_GT(with_items, 0);
+}
+
 TEST(Strays, FurnitureShapesStrays) {
     test::InstalledContent content(test::demo_content());
     SimpleCatGame game;
@@ -249,6 +328,84 @@ TEST(Strays, SpecialAndPartnerStrays) {
         EXPECT_LT(stray.personality.sexuality, 1.0);
     }
     EXPECT_EQ(voices, (std::set<std::string>{"old_tom", "chirpy"}));
+}
+
+// A partner stray pairs with the house's same-sex couples: O is one of them at random and W one
+// of them of O's gender. A stray that is not neutral takes O's gender (and a new name); every
+// partner stray is drawn to its own gender, learns a spell of O's class and a passive of W's.
+TEST(Strays, APartnerStrayTakesItsPartnersGenderAndLearnsFromTheirClasses) {
+    test::InstalledContent content(test::demo_content());
+    auto director = std::make_unique<Director>();
+    Scene* scene = director->CreateScene("House");
+    CatDatabase* db = scene->AddComponent<CatDatabase>(scene->create_entity());
+    SimpleCatGame game;
+    game.database = db;
+    ScopedCatGame scope(&game);
+    CatData* queen;
+    CatData* tom;
+    {
+        test::SeededRandom s(17);
+        queen = db->CreateCat(1);
+        tom = db->CreateCat(0);
+    }
+    queen->class_name = "Mage";
+    tom->class_name = "Hunter";
+    game.couple_ids = {queen->id, tom->id};
+    const std::set<std::string> mage_spells = {"Fireball", "Frost", "Zap", "Mend"};
+    const std::set<std::string> hunter_spells = {"Volley", "PinningShot", "Pounce", "Trap"};
+    const std::set<std::string> mage_passives = {"ManaFlow", "Scholar", "SkillShare"};
+    const std::set<std::string> hunter_passives = {"Nimble", "Sharpshooter", "Lucky"};
+    FurnitureEffects partner{{{"GayStrayChance", 1e6}}};
+    int as_queen = 0, as_tom = 0, neutral = 0, renamed = 0;
+    for (uint64_t seed = 1; seed <= 120; ++seed) {
+        test::SeededRandom s{seed};
+        CatData stray;
+        stray.Randomize(3, false);
+        const CatData before = stray;
+        stray.ShapeStray(&partner);
+        // The random cat's one spell stays in slot 0; the partner spell takes the next slot.
+        const std::string& spell = stray.abilities.spells[1];
+        const bool mage = mage_spells.count(spell) > 0;
+        ASSERT_TRUE(mage || hunter_spells.count(spell)) << seed << " " << spell;
+        EXPECT_TRUE((mage ? mage_passives : hunter_passives).count(stray.abilities.passive_slots[0].name))
+            << seed << " " << stray.abilities.passive_slots[0].name;
+        if (before.gender == 2) {
+            EXPECT_EQ(stray.gender, 2) << seed;
+            EXPECT_EQ(stray.sex, before.sex) << seed;
+            EXPECT_EQ(stray.name, before.name) << seed;
+            ++neutral;
+        } else {
+            const int32_t partners_gender = mage ? 1 : 0;
+            EXPECT_EQ(stray.gender, partners_gender) << seed;
+            EXPECT_EQ(stray.sex, partners_gender) << seed;
+            if (before.gender != partners_gender) {
+                EXPECT_NE(stray.name, before.name) << seed;
+                ++renamed;
+            }
+        }
+        EXPECT_GE(stray.personality.sexuality, 0.5) << seed;
+        EXPECT_LT(stray.personality.sexuality, 1.0) << seed;
+        as_queen += mage;
+        as_tom += !mage;
+    }
+    EXPECT_GT(as_queen, 0);
+    EXPECT_GT(as_tom, 0);
+    EXPECT_GT(neutral, 0);
+    EXPECT_GT(renamed, 0);
+
+    // Without couples a partner stray pairs with nobody: no partner spell or passive, and its
+    // own random nature.
+    game.couple_ids.clear();
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+        test::SeededRandom s{seed};
+        CatData stray;
+        stray.Randomize(3, false);
+        const CatData before = stray;
+        stray.ShapeStray(&partner);
+        EXPECT_EQ(stray.abilities, before.abilities) << seed;
+        EXPECT_EQ(stray.gender, before.gender) << seed;
+        EXPECT_EQ(stray.personality, before.personality) << seed;
+    }
 }
 
 }  // namespace
