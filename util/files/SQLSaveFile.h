@@ -95,6 +95,12 @@ public:
     const std::string& file_name() const { return file_name_; }
     const std::string& error_message() const { return error_message_; }
 
+    // The tables, each of the two columns key and data, that a file of user version 1 or later
+    // must have to be opened; a file of user version 0 must then have no tables at all. A file
+    // that fails this is another program's database, refused as Damaged before anything is
+    // written to it. Empty (the default): any database opens.
+    void set_expected_tables(std::vector<std::string> tables);
+
     // Checked mode: a damaged database throws SaveFileError instead of ending the program.
     void set_checked(bool on) { checked_ = on; }
 
@@ -248,6 +254,7 @@ private:
     bool read_only_ = false;
     bool reading_ = false;
     std::string error_message_;
+    std::vector<std::string> expected_tables_;
 };
 
 }  // namespace brennic

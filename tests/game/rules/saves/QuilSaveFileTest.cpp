@@ -231,3 +231,67 @@ TEST(QuilSaveFile, RefusesANewerSaveWithAMessageAndLeavesItAlone) {
     EXPECT_NE(save.error_message().find(dir.slot("campaign01.sav")), std::string::npos);
     EXPECT_EQ(test::read_file(dir.slot("campaign01.sav")), before);
 }
+
+// A slot file that is a database, but not a save of this game, is refused like a damaged one:
+// our tables are never added to it and no statement of the game ever meets it.
+TEST(QuilSaveFile, RefusesADatabaseOfAnotherProgramAndLeavesItAlone) {
+    test::WarningCapture warnings;
+    const std::string ours = "CREATE TABLE cats (key INTEGER PRIMARY KEY,data BLOB) STRICT;"
+                             "CREATE TABLE furniture (key INTEGER PRIMARY KEY,data BLOB) STRICT;"
+                             "CREATE TABLE files (key TEXT PRIMARY KEY,data BLOB) STRICT;"
+                             "CREATE TABLE winning_teams (key INTEGER PRIMARY KEY,data BLOB) STRICT;";
+    struct Case {
+        const char* what;
+        std::string sql;
+    };
+    const Case cases[] = {
+        {"another program's tables", "CREATE TABLE notes (id INTEGER, body TEXT); INSERT INTO notes VALUES (1, 'x');"},
+        {"our version number, another program's tables", "CREATE TABLE notes (id INTEGER); PRAGMA user_version = 1;"},
+        {"one of our tables missing", ours + "PRAGMA user_version = 1;"},
+        {"a table of ours with other columns", ours + "CREATE TABLE properties (name TEXT, value ANY); PRAGMA user_version = 1;"},
+    };
+    for (const Case& c : cases) {
+        TempUserFolder dir;
+        std::filesystem::create_directories(dir.folder() + "saves");
+        const std::string path = dir.slot("campaign01.sav");
+        ASSERT_TRUE(test::make_database(path, c.sql)) << c.what;
+        const std::string before = test::read_file(path);
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        save.backup_count = 0;
+        EXPECT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Damaged) << c.what;
+        EXPECT_FALSE(save.database.is_open()) << c.what;
+        EXPECT_NE(save.error_message().find(path), std::string::npos) << c.what << ": " << save.error_message();
+        EXPECT_NE(save.error_message().find("not a save of this game"), std::string::npos) << save.error_message();
+        EXPECT_TRUE(test::read_file(path) == before) << c.what;
+    }
+}
+
+// Unlocks that a save nested in another wrote are written again when the outer save is rolled
+// back: the nested save has no file of its own to keep them in.
+TEST(QuilSaveFile, UnlocksOfANestedSaveSurviveTheOuterSavesRollBack) {
+    test::WarningCapture warnings;
+    TempUserFolder dir;
+    QuilSaveFile save;
+    save.backup_count = 0;
+    open_slot(save, dir);
+    commit(save);
+    save.database.BeginSave();
+    save.UnlockClass("Mage");
+    save.database.BeginSave();
+    EXPECT_TRUE(save.Commit());
+    // The file cannot grow: the outer save fails as on a full disk.
+    const std::string pages = test::query(dir.slot("campaign01.sav"), "PRAGMA page_count;");
+    save.database.SQL(("PRAGMA max_page_count = " + pages + ";").c_str());
+    std::vector<uint8_t> big(256 * 1024, 0x5A);
+    ByteStream huge;
+    huge.write(big.data(), int32_t(big.size()));
+    save.SaveFile("huge", huge);
+    EXPECT_FALSE(save.Commit());
+    save.database.SQL("PRAGMA max_page_count = 1073741823;");
+    commit(save);
+    QuilSaveFile again;
+    again.backup_count = 0;
+    open_slot(again, dir);
+    EXPECT_EQ(again.unlocks(QuilSaveFile::Classes), std::vector<std::string>{"Mage"});
+}
