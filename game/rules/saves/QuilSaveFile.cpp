@@ -67,10 +67,18 @@ SQLSaveFile::OpenStatus QuilSaveFile::Open(const std::string& slot, Settings* se
     if (status != SQLSaveFile::OpenStatus::Ok) return refuse(status, database.error_message());
 
     LoadLockedContent();
-    if (database.GetVersion() != 0)
+    if (database.GetVersion() != 0) {
         database.LoadDataFromTable(kProperties, "random_seed", thread_random);
-    else
+    } else {
         CreateNew();
+        // A new save that could not be written (full disk) has no tables to read: the slot stays
+        // closed, and the next try starts afresh from the empty file.
+        if (database.GetVersion() == 0) {
+            database.Close();
+            return refuse(SQLSaveFile::OpenStatus::CannotOpen,
+                          "save file " + SavesFolder() + slot + " could not be created; see the warning before");
+        }
+    }
     LoadUnlocks();
     play_steps = GetIntProperty("savefile_timer", 0);
     adjusted_play_time = GetDoubleProperty("savefile_timer_adjusted", double(play_steps));
