@@ -2,10 +2,13 @@
 // the generator state, named blobs, unlocks, and what a failed save keeps.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <map>
 
 #include "engine/ComponentSystem/Context.h"
 #include "game/rules/saves/QuilSaveFile.h"
+#include "tests/common/RunCommand.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/files/ByteStream.h"
@@ -294,4 +297,39 @@ TEST(QuilSaveFile, UnlocksOfANestedSaveSurviveTheOuterSavesRollBack) {
     again.backup_count = 0;
     open_slot(again, dir);
     EXPECT_EQ(again.unlocks(QuilSaveFile::Classes), std::vector<std::string>{"Mage"});
+}
+
+// A slot that the sqlite3 tool built from SQL text, with a version 1 unlocks blob written by hand,
+// opens as one of ours: the generator state, the play counters and the unlocks come back.
+TEST(QuilSaveFile, OpensASlotBuiltByTheSqliteTool) {
+    TempUserFolder dir;
+    std::filesystem::create_directories(dir.folder() + "saves");
+    const std::string sql = dir.folder() + "make.sql";
+    std::ofstream(sql)
+        << "PRAGMA user_version = 1;\n"
+           "CREATE TABLE IF NOT EXISTS cats (key INTEGER PRIMARY KEY,data BLOB) STRICT;\n"
+           "CREATE TABLE IF NOT EXISTS furniture (key INTEGER PRIMARY KEY,data BLOB) STRICT;\n"
+           "CREATE TABLE IF NOT EXISTS files (key TEXT PRIMARY KEY,data BLOB) STRICT;\n"
+           "CREATE TABLE IF NOT EXISTS properties (key TEXT PRIMARY KEY,data ANY) STRICT;\n"
+           "CREATE TABLE IF NOT EXISTS winning_teams (key INTEGER PRIMARY KEY,data BLOB) STRICT;\n"
+           "INSERT INTO properties VALUES ('savefile_timer', 360), ('savefile_timer_adjusted', 180.5),"
+           " ('random_seed', X'0100000000000000020000000000000003000000000000000400000000000000');\n"
+           // Version 1: classes, abilities, passives, items and bosses.
+           "INSERT INTO files VALUES ('unlocks', X'0100000001000000000000000700000000000000466967687465720000000000"
+           "0000000000000000000000000000000000000001000000000000000600000000000000447261676F6E');\n";
+    bool ok = false;
+    test::run_command("sqlite3 '" + dir.slot("campaign01.sav") + "' < '" + sql + "'", &ok);
+    ASSERT_TRUE(ok);
+    QuilSaveFile save;
+    save.backup_count = 0;
+    open_slot(save, dir);
+    EXPECT_EQ(save.play_steps, 360);
+    EXPECT_EQ(save.adjusted_play_time, 180.5);
+    uint64_t words[4];
+    std::memcpy(words, &thread_random, sizeof words);
+    EXPECT_EQ(words[0], 1u);
+    EXPECT_EQ(words[3], 4u);
+    EXPECT_EQ(save.unlocks(QuilSaveFile::Classes), std::vector<std::string>{"Fighter"});
+    EXPECT_EQ(save.unlocks(QuilSaveFile::Bosses), std::vector<std::string>{"Dragon"});
+    EXPECT_TRUE(save.unlocks(QuilSaveFile::Songs).empty());
 }
