@@ -265,7 +265,6 @@ bool SQLSaveFile::SQL(const char* text, std::span<const SQLParam> params, const 
         if (checked_) throw SaveFileError("save file " + file_name_ + " is not open");
         Fatal("save file " + file_name_ + " is not open");
     }
-    if (depth_ > 0 && save_failed_) return false;
     // A cached statement goes back reset and unbound however this call ends (a callback may throw).
     struct InUse {
         sqlite3_stmt* statement = nullptr;
@@ -296,6 +295,11 @@ bool SQLSaveFile::SQL(const char* text, std::span<const SQLParam> params, const 
     }
     if (use.cached) use.cached->in_use = true;
     sqlite3_stmt* st = use.statement;
+    // Once a statement of the save has failed, its other writes are skipped; reads still run, so
+    // that nothing computed from the file meanwhile starts from a default instead of the stored
+    // value (and is then written by the next save). A read returns columns and changes nothing,
+    // which leaves out BEGIN and COMMIT.
+    if (depth_ > 0 && save_failed_ && !(sqlite3_stmt_readonly(st) && sqlite3_column_count(st) > 0)) return false;
     // A write outside a save commits at once, as it would without the read around it.
     if (reading_ && !sqlite3_stmt_readonly(st)) EndRead();
     for (const SQLParam& p : params) {

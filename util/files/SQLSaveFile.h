@@ -3,10 +3,10 @@
 //
 // Failures come in three kinds and are handled apart:
 // - the disk or another program (full disk, I/O error, a lock held too long): inside a save the
-//   save fails, later statements of it are skipped and EndSave rolls it back with a warning, so
-//   the previous save stays; outside a save the statement fails with a warning. Never fatal: a
-//   player losing the game because a backup or a virus scanner held the file is worse than one
-//   save not being written;
+//   save fails, its later writes are skipped (reads still run) and EndSave rolls it back with a
+//   warning, so the previous save stays; outside a save the statement fails with a warning. Never
+//   fatal: a player losing the game because a backup or a virus scanner held the file is worse
+//   than one save not being written;
 // - a damaged or foreign file (not a database, corrupt pages, a newer format): Open reports it,
 //   and a statement that meets it later is a fatal error naming the file, or a SaveFileError in
 //   checked mode (the save selection screen reads slots this way, so one bad slot blocks no other);
@@ -120,7 +120,7 @@ public:
     void BeginSave();
     bool EndSave();
     int32_t depth() const { return depth_; }
-    // A statement of the open save has failed; the rest of it is skipped.
+    // A statement of the open save has failed; its other writes are skipped (reads still run).
     bool save_failed() const { return save_failed_; }
 
     int32_t GetVersion();

@@ -333,3 +333,32 @@ TEST(QuilSaveFile, OpensASlotBuiltByTheSqliteTool) {
     EXPECT_EQ(save.unlocks(QuilSaveFile::Bosses), std::vector<std::string>{"Dragon"});
     EXPECT_TRUE(save.unlocks(QuilSaveFile::Songs).empty());
 }
+
+// Once a statement of a save has failed (full disk), the rest of its writes are skipped, but
+// reads still answer from the file: a property counted up from a default instead of its stored
+// value would be written over the real one by the next save.
+TEST(QuilSaveFile, ReadsInsideAFailedSaveStillSeeTheStoredValues) {
+    test::WarningCapture warnings;
+    TempUserFolder dir;
+    QuilSaveFile save;
+    save.backup_count = 0;
+    open_slot(save, dir);
+    save.CacheIntProperty("runs", 57);
+    save.SetStringProperty("hero", "Tom");
+    commit(save);
+    const std::string pages = test::query(dir.slot("campaign01.sav"), "PRAGMA page_count;");
+    save.database.SQL(("PRAGMA max_page_count = " + pages + ";").c_str());
+    save.database.BeginSave();
+    std::vector<uint8_t> big(256 * 1024, 0x5A);
+    ByteStream huge;
+    huge.write(big.data(), int32_t(big.size()));
+    save.SaveFile("huge", huge);
+    ASSERT_TRUE(save.database.save_failed());
+    save.IncrementIntProperty("runs");
+    EXPECT_EQ(save.GetIntProperty("runs", 0), 58);
+    EXPECT_EQ(save.GetStringProperty("hero", ""), "Tom");
+    EXPECT_FALSE(save.Commit());
+    save.database.SQL("PRAGMA max_page_count = 1073741823;");
+    commit(save);
+    EXPECT_EQ(test::query(dir.slot("campaign01.sav"), "SELECT data FROM properties WHERE key = 'runs';"), "58");
+}
