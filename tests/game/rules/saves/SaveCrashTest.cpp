@@ -265,6 +265,10 @@ TEST(SaveCrash, AFullDiskWhenASlotIsCreatedRefusesTheSlotAndEndsNothing) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see the step with this number in the child";
+    // The empty file left behind holds no game: the save selection shows the slot as empty.
+    const SaveSlotSummary summary = QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder());
+    EXPECT_FALSE(summary.has_data);
+    EXPECT_FALSE(summary.damaged) << summary.damage_message;
     QuilSaveFile save;
     save.set_user_folder(dir.folder());
     save.backup_count = 0;
