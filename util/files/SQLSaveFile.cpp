@@ -88,6 +88,23 @@ Connection open_connection(const std::string& path, int flags, int& rc) {
     return db;
 }
 
+// Why a database is not one with the expected tables; empty when it is one (or new and empty).
+std::string foreign_tables_reason(sqlite3* db, long long version, const std::vector<std::string>& expected) {
+    std::string count;
+    if (query_text(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table';", count) != SQLITE_OK)
+        return errmsg(db);
+    if (version == 0) return count == "0" ? std::string() : "it holds tables of its own and no save";
+    for (const std::string& table : expected) {
+        std::string columns;
+        const std::string sql = "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('" + table +
+                                "') ORDER BY cid);";
+        if (query_text(db, sql.c_str(), columns) != SQLITE_OK) return errmsg(db);
+        if (columns.empty()) return "the table \"" + table + "\" is missing";
+        if (columns != "key,data") return "the table \"" + table + "\" has the columns " + columns;
+    }
+    return {};
+}
+
 }  // namespace
 
 SQLSaveFile::SQLData SQLSaveFile::SQLData::blob(const void* bytes, int64_t size) {
@@ -190,6 +207,11 @@ SQLSaveFile::OpenStatus SQLSaveFile::Open(const std::string& path, OpenMode mode
     rc = query_text(db.get(), "PRAGMA quick_check(1);", text);
     if (rc != SQLITE_OK) return refuse(is_damage(rc) ? OpenStatus::Damaged : OpenStatus::CannotOpen, errmsg(db.get()));
     if (text != "ok") return refuse(OpenStatus::Damaged, "the database is damaged (" + text + ")");
+    // Before the log mode is switched: that already writes to the file.
+    if (!expected_tables_.empty()) {
+        const std::string why = foreign_tables_reason(db.get(), version, expected_tables_);
+        if (!why.empty()) return refuse(OpenStatus::Damaged, "it is not a save of this game (" + why + ")");
+    }
 
     if (!read_only_) {
         rc = query_text(db.get(), "PRAGMA journal_mode=WAL;", text);
@@ -202,6 +224,11 @@ SQLSaveFile::OpenStatus SQLSaveFile::Open(const std::string& path, OpenMode mode
     longest_lock_wait_ms_ = 0;
     sqlite3_busy_handler(db_, &SQLSaveFile::OnBusy, this);
     return OpenStatus::Ok;
+}
+
+void SQLSaveFile::set_expected_tables(std::vector<std::string> tables) {
+    for (const std::string& table : tables) CheckTableName(table);
+    expected_tables_ = std::move(tables);
 }
 
 void SQLSaveFile::Fatal(const std::string& message) { Logger::raise_error(message, kChannel); }
@@ -238,7 +265,6 @@ bool SQLSaveFile::SQL(const char* text, std::span<const SQLParam> params, const 
         if (checked_) throw SaveFileError("save file " + file_name_ + " is not open");
         Fatal("save file " + file_name_ + " is not open");
     }
-    if (depth_ > 0 && save_failed_) return false;
     // A cached statement goes back reset and unbound however this call ends (a callback may throw).
     struct InUse {
         sqlite3_stmt* statement = nullptr;
@@ -269,6 +295,11 @@ bool SQLSaveFile::SQL(const char* text, std::span<const SQLParam> params, const 
     }
     if (use.cached) use.cached->in_use = true;
     sqlite3_stmt* st = use.statement;
+    // Once a statement of the save has failed, its other writes are skipped; reads still run, so
+    // that nothing computed from the file meanwhile starts from a default instead of the stored
+    // value (and is then written by the next save). A read returns columns and changes nothing,
+    // which leaves out BEGIN and COMMIT.
+    if (depth_ > 0 && save_failed_ && !(sqlite3_stmt_readonly(st) && sqlite3_column_count(st) > 0)) return false;
     // A write outside a save commits at once, as it would without the read around it.
     if (reading_ && !sqlite3_stmt_readonly(st)) EndRead();
     for (const SQLParam& p : params) {
@@ -460,8 +491,8 @@ void SQLSaveFile::LoadDataFromTable(const std::string& table, const std::string&
     const Retrieved r = Retrieve(table, SQLData::text(key), SQLITE_BLOB);
     if (r.kind != SQLData::Blob) return;
     if (int64_t(r.bytes.size()) != size) {
-        const std::string message = "blob size mismatch";
-        if (checked_) throw SaveFileError(message + " (" + key + " in " + file_name_ + ")");
+        const std::string message = "blob size mismatch (" + key + " in " + file_name_ + ")";
+        if (checked_) throw SaveFileError(message);
         Fatal(message);
     }
     std::memcpy(destination, r.bytes.data(), size_t(size));

@@ -3,10 +3,10 @@
 //
 // Failures come in three kinds and are handled apart:
 // - the disk or another program (full disk, I/O error, a lock held too long): inside a save the
-//   save fails, later statements of it are skipped and EndSave rolls it back with a warning, so
-//   the previous save stays; outside a save the statement fails with a warning. Never fatal: a
-//   player losing the game because a backup or a virus scanner held the file is worse than one
-//   save not being written;
+//   save fails, its later writes are skipped (reads still run) and EndSave rolls it back with a
+//   warning, so the previous save stays; outside a save the statement fails with a warning. Never
+//   fatal: a player losing the game because a backup or a virus scanner held the file is worse
+//   than one save not being written;
 // - a damaged or foreign file (not a database, corrupt pages, a newer format): Open reports it,
 //   and a statement that meets it later is a fatal error naming the file, or a SaveFileError in
 //   checked mode (the save selection screen reads slots this way, so one bad slot blocks no other);
@@ -95,6 +95,12 @@ public:
     const std::string& file_name() const { return file_name_; }
     const std::string& error_message() const { return error_message_; }
 
+    // The tables, each of the two columns key and data, that a file of user version 1 or later
+    // must have to be opened; a file of user version 0 must then have no tables at all. A file
+    // that fails this is another program's database, refused as Damaged before anything is
+    // written to it. Empty (the default): any database opens.
+    void set_expected_tables(std::vector<std::string> tables);
+
     // Checked mode: a damaged database throws SaveFileError instead of ending the program.
     void set_checked(bool on) { checked_ = on; }
 
@@ -114,7 +120,7 @@ public:
     void BeginSave();
     bool EndSave();
     int32_t depth() const { return depth_; }
-    // A statement of the open save has failed; the rest of it is skipped.
+    // A statement of the open save has failed; its other writes are skipped (reads still run).
     bool save_failed() const { return save_failed_; }
 
     int32_t GetVersion();
@@ -248,6 +254,7 @@ private:
     bool read_only_ = false;
     bool reading_ = false;
     std::string error_message_;
+    std::vector<std::string> expected_tables_;
 };
 
 }  // namespace brennic

@@ -28,7 +28,9 @@ constexpr const char* kChannel = "QuilSaveFile";
 static_assert(sizeof(Random) == 32, "the saved generator state is four 64-bit words");
 }  // namespace
 
-QuilSaveFile::QuilSaveFile() : user_folder_(file_cache().user_folder) {}
+QuilSaveFile::QuilSaveFile() : user_folder_(file_cache().user_folder) {
+    database.set_expected_tables({"cats", "furniture", kFiles, kProperties, "winning_teams"});
+}
 
 QuilSaveFile::~QuilSaveFile() { Close(); }
 
@@ -65,10 +67,18 @@ SQLSaveFile::OpenStatus QuilSaveFile::Open(const std::string& slot, Settings* se
     if (status != SQLSaveFile::OpenStatus::Ok) return refuse(status, database.error_message());
 
     LoadLockedContent();
-    if (database.GetVersion() != 0)
+    if (database.GetVersion() != 0) {
         database.LoadDataFromTable(kProperties, "random_seed", thread_random);
-    else
+    } else {
         CreateNew();
+        // A new save that could not be written (full disk) has no tables to read: the slot stays
+        // closed, and the next try starts afresh from the empty file.
+        if (database.GetVersion() == 0) {
+            database.Close();
+            return refuse(SQLSaveFile::OpenStatus::CannotOpen,
+                          "save file " + SavesFolder() + slot + " could not be created; see the warning before");
+        }
+    }
     LoadUnlocks();
     play_steps = GetIntProperty("savefile_timer", 0);
     adjusted_play_time = GetDoubleProperty("savefile_timer_adjusted", double(play_steps));
@@ -91,9 +101,13 @@ void QuilSaveFile::CreateNew() {
     SetStringProperty("owner_steamid", "");
     random_reseed(thread_random);
     database.SaveDataToTable(kProperties, "random_seed", thread_random);
-    const bool unlocks_were_changed = unlocks_changed_;
     SaveUnlocks();
-    if (!database.EndSave()) unlocks_changed_ = unlocks_were_changed;
+    EndUnlocksSave(database.EndSave());
+}
+
+void QuilSaveFile::EndUnlocksSave(bool committed) {
+    if (!committed && unlocks_written_in_save_) unlocks_changed_ = true;
+    unlocks_written_in_save_ = false;
 }
 
 void QuilSaveFile::JoinBackup() {
@@ -112,17 +126,14 @@ bool QuilSaveFile::Commit() {
     for (const auto& [key, value] : int_cache_) database.StoreInt(kProperties, key, value);
     for (const auto& [key, value] : double_cache_) database.StoreDouble(kProperties, key, value);
     for (const auto& [key, value] : string_cache_) database.StoreText(kProperties, key, value);
-    const bool unlocks_were_changed = unlocks_changed_;
     SaveUnlocks();
     const bool outermost = database.depth() == 1;
     const bool ok = database.EndSave();
-    // A nested commit's rows ride on the outer save; the caches keep their values until that one
-    // is on disk, so a rolled-back save loses none of them.
+    // A nested commit's rows ride on the outer save; the caches and the unlocks keep their
+    // values until that one is on disk, so a rolled-back save loses none of them.
     if (!outermost) return ok;
-    if (!ok) {
-        unlocks_changed_ = unlocks_were_changed;
-        return false;
-    }
+    EndUnlocksSave(ok);
+    if (!ok) return false;
     int_cache_.clear();
     double_cache_.clear();
     string_cache_.clear();
@@ -218,6 +229,7 @@ void QuilSaveFile::LoadLockedContent(const RukObject& locked_content) {
 void QuilSaveFile::SaveUnlocks() {
     if (!unlocks_changed_) return;
     unlocks_changed_ = false;
+    if (database.depth() > 0) unlocks_written_in_save_ = true;
     ByteStream stream;
     write_unlocks(stream, unlock_lists_);
     SaveFile("unlocks", stream);
@@ -290,13 +302,18 @@ std::vector<Equipment> QuilSaveFile::LoadEquipmentList(const std::string& name) 
 void QuilSaveFile::Load(int64_t id, FurniturePieceEntry& piece) {
     ByteStream stream;
     database.LoadBlob("furniture", id, stream);
-    const std::string record = "furniture " + std::to_string(id);
-    if (stream.mode != ByteStream::Reading || stream.size() == 0) RecordFailure(record, "missing or empty");
+    auto failed = [&](const std::string& what) {
+        const std::string message = "could not load furniture from save file " + database.file_name() + " (furniture " +
+                                    std::to_string(id) + ": " + what + "); the save is left as it is";
+        if (summary_reading_) throw SaveFileError(message);
+        Logger::raise_error(message, kChannel);
+    };
+    if (stream.mode != ByteStream::Reading || stream.size() == 0) failed("missing or empty");
     stream.set_checked(true);
     try {
         SerializeFurniture(piece, stream);
     } catch (const ByteStreamError& e) {
-        RecordFailure(record, std::string(e.what()) + " at byte " + std::to_string(e.offset()));
+        failed(std::string(e.what()) + " at byte " + std::to_string(e.offset()));
     }
     piece.id = id;
 }

@@ -173,6 +173,9 @@ private:
     // the database is in checked mode).
     [[noreturn]] void RecordFailure(const std::string& record, const std::string& what);
     void JoinBackup();
+    // At the end of the outermost save: unlocks written inside a save that was rolled back are
+    // marked changed again, so the next save writes them.
+    void EndUnlocksSave(bool committed);
 
     std::unordered_map<std::string, int64_t> int_cache_;
     std::unordered_map<std::string, double> double_cache_;
@@ -180,6 +183,8 @@ private:
     std::vector<std::string> unlock_lists_[kUnlockListCount];
     std::unordered_set<std::string> unlock_sets_[kUnlockListCount];
     bool unlocks_changed_ = false;
+    // The "unlocks" blob was written inside the save that is open, not yet on disk.
+    bool unlocks_written_in_save_ = false;
     std::unordered_set<std::string> locked_sets_[kLockedSetCount];
 
     std::string user_folder_;

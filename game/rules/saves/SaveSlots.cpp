@@ -161,7 +161,8 @@ void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& 
     } unchecked{*this};
     try {
         if (!create) {
-            if (GetIntProperty("game_began", 0) == 0) return;
+            // An empty database (a new slot that could not be written) holds no game and no tables.
+            if (database.GetVersion() == 0 || GetIntProperty("game_began", 0) == 0) return;
         } else if (database.GetVersion() == 0) {
             CreateNew();
         }

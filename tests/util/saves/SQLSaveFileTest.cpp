@@ -153,7 +153,8 @@ TEST(SQLSaveFileDeathTest, ProgrammingMistakesAreFatal) {
              uint8_t big[32];
              db.LoadDataFromTable("properties", "random_seed", big);
          },
-         "blob size mismatch"},
+         // The key and the file are named: the player must learn which save holds the bad row.
+         "blob size mismatch.*random_seed.*d\\.sav"},
         {[](const std::string& p) {
              SQLSaveFile db;
              db.Open(p);

@@ -2,10 +2,13 @@
 // the generator state, named blobs, unlocks, and what a failed save keeps.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <map>
 
 #include "engine/ComponentSystem/Context.h"
 #include "game/rules/saves/QuilSaveFile.h"
+#include "tests/common/RunCommand.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/files/ByteStream.h"
@@ -230,4 +233,132 @@ TEST(QuilSaveFile, RefusesANewerSaveWithAMessageAndLeavesItAlone) {
     EXPECT_EQ(warnings.count_containing("newer version of the game"), 1u);
     EXPECT_NE(save.error_message().find(dir.slot("campaign01.sav")), std::string::npos);
     EXPECT_EQ(test::read_file(dir.slot("campaign01.sav")), before);
+}
+
+// A slot file that is a database, but not a save of this game, is refused like a damaged one:
+// our tables are never added to it and no statement of the game ever meets it.
+TEST(QuilSaveFile, RefusesADatabaseOfAnotherProgramAndLeavesItAlone) {
+    test::WarningCapture warnings;
+    const std::string ours = "CREATE TABLE cats (key INTEGER PRIMARY KEY,data BLOB) STRICT;"
+                             "CREATE TABLE furniture (key INTEGER PRIMARY KEY,data BLOB) STRICT;"
+                             "CREATE TABLE files (key TEXT PRIMARY KEY,data BLOB) STRICT;"
+                             "CREATE TABLE winning_teams (key INTEGER PRIMARY KEY,data BLOB) STRICT;";
+    struct Case {
+        const char* what;
+        std::string sql;
+    };
+    const Case cases[] = {
+        {"another program's tables", "CREATE TABLE notes (id INTEGER, body TEXT); INSERT INTO notes VALUES (1, 'x');"},
+        {"our version number, another program's tables", "CREATE TABLE notes (id INTEGER); PRAGMA user_version = 1;"},
+        {"one of our tables missing", ours + "PRAGMA user_version = 1;"},
+        {"a table of ours with other columns", ours + "CREATE TABLE properties (name TEXT, value ANY); PRAGMA user_version = 1;"},
+    };
+    for (const Case& c : cases) {
+        TempUserFolder dir;
+        std::filesystem::create_directories(dir.folder() + "saves");
+        const std::string path = dir.slot("campaign01.sav");
+        ASSERT_TRUE(test::make_database(path, c.sql)) << c.what;
+        const std::string before = test::read_file(path);
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        save.backup_count = 0;
+        EXPECT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Damaged) << c.what;
+        EXPECT_FALSE(save.database.is_open()) << c.what;
+        EXPECT_NE(save.error_message().find(path), std::string::npos) << c.what << ": " << save.error_message();
+        EXPECT_NE(save.error_message().find("not a save of this game"), std::string::npos) << save.error_message();
+        EXPECT_TRUE(test::read_file(path) == before) << c.what;
+    }
+}
+
+// Unlocks that a save nested in another wrote are written again when the outer save is rolled
+// back: the nested save has no file of its own to keep them in.
+TEST(QuilSaveFile, UnlocksOfANestedSaveSurviveTheOuterSavesRollBack) {
+    test::WarningCapture warnings;
+    TempUserFolder dir;
+    QuilSaveFile save;
+    save.backup_count = 0;
+    open_slot(save, dir);
+    commit(save);
+    save.database.BeginSave();
+    save.UnlockClass("Mage");
+    save.database.BeginSave();
+    EXPECT_TRUE(save.Commit());
+    // The file cannot grow: the outer save fails as on a full disk.
+    const std::string pages = test::query(dir.slot("campaign01.sav"), "PRAGMA page_count;");
+    save.database.SQL(("PRAGMA max_page_count = " + pages + ";").c_str());
+    std::vector<uint8_t> big(256 * 1024, 0x5A);
+    ByteStream huge;
+    huge.write(big.data(), int32_t(big.size()));
+    save.SaveFile("huge", huge);
+    EXPECT_FALSE(save.Commit());
+    save.database.SQL("PRAGMA max_page_count = 1073741823;");
+    commit(save);
+    QuilSaveFile again;
+    again.backup_count = 0;
+    open_slot(again, dir);
+    EXPECT_EQ(again.unlocks(QuilSaveFile::Classes), std::vector<std::string>{"Mage"});
+}
+
+// A slot that the sqlite3 tool built from SQL text, with a version 1 unlocks blob written by hand,
+// opens as one of ours: the generator state, the play counters and the unlocks come back.
+TEST(QuilSaveFile, OpensASlotBuiltByTheSqliteTool) {
+    TempUserFolder dir;
+    std::filesystem::create_directories(dir.folder() + "saves");
+    const std::string sql = dir.folder() + "make.sql";
+    std::ofstream(sql)
+        << "PRAGMA user_version = 1;\n"
+           "CREATE TABLE IF NOT EXISTS cats (key INTEGER PRIMARY KEY,data BLOB) STRICT;\n"
+           "CREATE TABLE IF NOT EXISTS furniture (key INTEGER PRIMARY KEY,data BLOB) STRICT;\n"
+           "CREATE TABLE IF NOT EXISTS files (key TEXT PRIMARY KEY,data BLOB) STRICT;\n"
+           "CREATE TABLE IF NOT EXISTS properties (key TEXT PRIMARY KEY,data ANY) STRICT;\n"
+           "CREATE TABLE IF NOT EXISTS winning_teams (key INTEGER PRIMARY KEY,data BLOB) STRICT;\n"
+           "INSERT INTO properties VALUES ('savefile_timer', 360), ('savefile_timer_adjusted', 180.5),"
+           " ('random_seed', X'0100000000000000020000000000000003000000000000000400000000000000');\n"
+           // Version 1: classes, abilities, passives, items and bosses.
+           "INSERT INTO files VALUES ('unlocks', X'0100000001000000000000000700000000000000466967687465720000000000"
+           "0000000000000000000000000000000000000001000000000000000600000000000000447261676F6E');\n";
+    bool ok = false;
+    test::run_command("sqlite3 '" + dir.slot("campaign01.sav") + "' < '" + sql + "'", &ok);
+    ASSERT_TRUE(ok);
+    QuilSaveFile save;
+    save.backup_count = 0;
+    open_slot(save, dir);
+    EXPECT_EQ(save.play_steps, 360);
+    EXPECT_EQ(save.adjusted_play_time, 180.5);
+    uint64_t words[4];
+    std::memcpy(words, &thread_random, sizeof words);
+    EXPECT_EQ(words[0], 1u);
+    EXPECT_EQ(words[3], 4u);
+    EXPECT_EQ(save.unlocks(QuilSaveFile::Classes), std::vector<std::string>{"Fighter"});
+    EXPECT_EQ(save.unlocks(QuilSaveFile::Bosses), std::vector<std::string>{"Dragon"});
+    EXPECT_TRUE(save.unlocks(QuilSaveFile::Songs).empty());
+}
+
+// Once a statement of a save has failed (full disk), the rest of its writes are skipped, but
+// reads still answer from the file: a property counted up from a default instead of its stored
+// value would be written over the real one by the next save.
+TEST(QuilSaveFile, ReadsInsideAFailedSaveStillSeeTheStoredValues) {
+    test::WarningCapture warnings;
+    TempUserFolder dir;
+    QuilSaveFile save;
+    save.backup_count = 0;
+    open_slot(save, dir);
+    save.CacheIntProperty("runs", 57);
+    save.SetStringProperty("hero", "Tom");
+    commit(save);
+    const std::string pages = test::query(dir.slot("campaign01.sav"), "PRAGMA page_count;");
+    save.database.SQL(("PRAGMA max_page_count = " + pages + ";").c_str());
+    save.database.BeginSave();
+    std::vector<uint8_t> big(256 * 1024, 0x5A);
+    ByteStream huge;
+    huge.write(big.data(), int32_t(big.size()));
+    save.SaveFile("huge", huge);
+    ASSERT_TRUE(save.database.save_failed());
+    save.IncrementIntProperty("runs");
+    EXPECT_EQ(save.GetIntProperty("runs", 0), 58);
+    EXPECT_EQ(save.GetStringProperty("hero", ""), "Tom");
+    EXPECT_FALSE(save.Commit());
+    save.database.SQL("PRAGMA max_page_count = 1073741823;");
+    commit(save);
+    EXPECT_EQ(test::query(dir.slot("campaign01.sav"), "SELECT data FROM properties WHERE key = 'runs';"), "58");
 }

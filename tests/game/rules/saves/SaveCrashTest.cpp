@@ -237,3 +237,41 @@ TEST(SaveCrash, FullDiskEndsTheSaveAndKeepsThePreviousOne) {
     EXPECT_TRUE(SQLSaveFile::CheckFile(path));
     EXPECT_EQ(test::query(path, "SELECT count(*) FROM files WHERE key = 'huge';"), "0");
 }
+
+// A disk that is full when a new game is started: the slot is not opened, with a message, and
+// the program goes on; once there is room the slot is created as usual.
+TEST(SaveCrash, AFullDiskWhenASlotIsCreatedRefusesTheSlotAndEndsNothing) {
+    TempUserFolder dir;
+    std::filesystem::create_directories(dir.folder() + "saves");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        test::WarningCapture warnings;
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        save.backup_count = 0;
+        const SQLSaveFile::OpenStatus status = save.Open("campaign01.sav");
+        if (status == SQLSaveFile::OpenStatus::Ok) _exit(10);
+        if (save.database.is_open()) _exit(11);
+        if (save.error_message().find(dir.slot("campaign01.sav")) == std::string::npos) _exit(12);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the step with this number in the child";
+    // The empty file left behind holds no game: the save selection shows the slot as empty.
+    const SaveSlotSummary summary = QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder());
+    EXPECT_FALSE(summary.has_data);
+    EXPECT_FALSE(summary.damaged) << summary.damage_message;
+    QuilSaveFile save;
+    save.set_user_folder(dir.folder());
+    save.backup_count = 0;
+    EXPECT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+    EXPECT_EQ(test::query(dir.slot("campaign01.sav"), "SELECT count(*) FROM sqlite_master WHERE type = 'table';"), "5");
+}

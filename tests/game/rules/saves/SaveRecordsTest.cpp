@@ -239,3 +239,48 @@ TEST(FurnitureRecord, LayoutRoundTripAndOldRecords) {
     refused.set_checked(true);
     EXPECT_THROW(SerializeFurniture(old, refused), ByteStreamError);
 }
+
+// A furniture row that is missing, empty or cut short ends the program with a message naming
+// the file and the piece, and the file is left as it was.
+TEST(FurnitureRecordDeathTest, ARowThatDoesNotReadIsFatalAndNamesTheFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempUserFolder dir;
+    const std::string path = dir.slot("campaign01.sav");
+    {
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Ok);
+        ByteStream empty;
+        save.database.StoreBlob("furniture", 5, empty);
+        const auto cut = Bytes().i32(1).str("Lamp").b;
+        ByteStream short_row;
+        short_row.write(cut.data(), int32_t(cut.size()));
+        save.database.StoreBlob("furniture", 6, short_row);
+    }
+    const std::string before = test::read_file(path);
+    struct Case {
+        int64_t id;
+        const char* message;
+    };
+    const Case cases[] = {
+        {4, "could not load furniture from save file .*campaign01\\.sav.*furniture 4"},
+        {5, "could not load furniture from save file .*campaign01\\.sav.*furniture 5"},
+        {6, "could not load furniture from save file .*campaign01\\.sav.*furniture 6.*out of bounds"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                Logger::set_unattended(true);
+                QuilSaveFile save;
+                save.set_user_folder(dir.folder());
+                save.backup_count = 0;
+                save.Open("campaign01.sav");
+                FurniturePieceEntry piece;
+                save.Load(c.id, piece);
+            },
+            testing::KilledBySignal(SIGABRT), c.message)
+            << c.id;
+    }
+    EXPECT_EQ(test::read_file(path), before);
+}

@@ -153,9 +153,12 @@ TEST(SaveSlotSummary, DamagedSlotOffersItsBackupsAndBlocksNoOther) {
         std::string content;
     };
     const std::string good = test::read_file(dir.slot("campaign02.sav"));
+    const std::string foreign_path = dir.folder() + "foreign.db";
+    EXPECT_TRUE(test::make_database(foreign_path, "CREATE TABLE notes (id INTEGER, body TEXT); PRAGMA user_version = 1;"));
     const Case cases[] = {
         {"not a database", "a text file in place of the save\n"},
         {"cut in half", good.substr(0, good.size() / 2)},
+        {"another program's database", test::read_file(foreign_path)},
     };
     for (const Case& c : cases) {
         std::ofstream(dir.slot("campaign02.sav"), std::ios::binary | std::ios::trunc) << c.content;
@@ -184,7 +187,7 @@ TEST(SaveSlotSummary, DamagedSlotOffersItsBackupsAndBlocksNoOther) {
     const SaveSlotSummary restored = QuilSaveFile::GetSlotSummary("campaign02.sav", false, dir.folder());
     EXPECT_TRUE(restored.has_data);
     EXPECT_EQ(test::query(dir.slot("campaign02.sav"), "SELECT data FROM properties WHERE key = 'marker';"), "2");
-    EXPECT_EQ(test::read_file(dir.slot("campaign02.sav.damaged")), cases[1].content);
+    EXPECT_EQ(test::read_file(dir.slot("campaign02.sav.damaged")), std::end(cases)[-1].content);
 }
 
 TEST(SaveSlots, DeletingKeepsTheLatestDeletedCopy) {

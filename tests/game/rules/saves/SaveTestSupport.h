@@ -49,4 +49,13 @@ inline std::string query(const std::string& path, const std::string& sql) {
     return out;
 }
 
+// A database built by SQL text through SQLite directly, as another program would build it.
+inline bool make_database(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
 }  // namespace brennic::test
