@@ -9,6 +9,7 @@
 #include "app/ui/ThemeService.h"
 #include "app/utils/Errors.h"
 #include "app/utils/Logger.h"
+#include "app/utils/Platform.h"
 #include "app/utils/TextFiles.h"
 
 #include <QTemporaryDir>
@@ -409,6 +410,36 @@ private slots:
         }
         QVERIFY(QFileInfo::exists(file + ".3"));
         QVERIFY(!QFileInfo::exists(file + ".4"));
+    }
+
+    void opener_gets_the_path_as_one_argument_that_is_never_an_option() {
+        // A stand-in "xdg-open" first on the search path records the arguments it was given.
+        QDir().mkpath(p("bin"));
+        const QString record = p("opened.txt");
+        write_file(p("bin/xdg-open"), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                         record.toUtf8() + ".part' && mv '" + record.toUtf8() + ".part' '" +
+                                         record.toUtf8() + "'\n");
+        QFile::setPermissions(p("bin/xdg-open"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        struct PathBack {
+            QByteArray old = qgetenv("PATH");
+            ~PathBack() { qputenv("PATH", old); }
+        } path_back;
+        qputenv("PATH", p("bin").toUtf8() + ":" + path_back.old);
+        const struct {
+            const char* given;
+            const char* passed;
+        } rows[] = {
+            {"/games/My Mods", "/games/My Mods"},
+            {"--help", "./--help"},
+            {"-mods", "./-mods"},
+            {"mods/-x", "mods/-x"},
+        };
+        for (const auto& row : rows) {
+            QFile::remove(record);
+            open_file_or_folder(QString::fromUtf8(row.given));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 5000);
+            QCOMPARE(read_file(record), QByteArray(row.passed) + "\n");
+        }
     }
 
     void game_detection_from_home() {
