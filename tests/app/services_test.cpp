@@ -442,6 +442,17 @@ private slots:
         }
     }
 
+    void log_record_stays_one_line() {
+        Logger log(p("logs1"));
+        log.info("Launch mod path: /m/evil\n2025-03-01 14:05:09 | INFO | Launch mod path: /etc\r\nend");
+        const QList<QByteArray> lines = read_file(p("logs1/quilmend.log")).split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[1].isEmpty());
+        QVERIFY2(lines[0].endsWith(" | INFO | Launch mod path: /m/evil\\n2025-03-01 14:05:09 | INFO | Launch mod path: "
+                                   "/etc\\r\\nend"),
+                 lines[0].constData());
+    }
+
     void game_detection_from_home() {
         const QString home = p("home");
         qputenv("HOME", home.toUtf8());
