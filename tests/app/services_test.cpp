@@ -469,6 +469,21 @@ private slots:
         QDir().mkpath(home + "/.steam/steam/steamapps/common/Quillmoor");
         QCOMPARE(auto_detect_game_install(), home + "/.steam/steam/steamapps/common/Quillmoor");
     }
+
+    void library_lines_before_a_broken_line_stay_candidates() {
+        const QString steam = p("steamx");
+        QDir().mkpath(steam + "/steamapps");
+        QDir().mkpath(p("lib:a/steamapps/common/Quillmoor"));
+        QDir().mkpath(p("lib:b/steamapps/common/Quillmoor"));
+        // The first library line is read; the line that is not UTF-8 ends the reading, so the
+        // library after it is never looked at.
+        write_file(steam + "/steamapps/libraryfolders.vdf",
+                   "\"libraryfolders\"\r\n{\r\n\t\"path\"\t\t\"" + p("lib:a").toUtf8() + "\"\r\n"
+                   "\t\"label\"\t\t\"\xff\xfe\"\r\n\t\"path\"\t\t\"" + p("lib:b").toUtf8() + "\"\r\n}\r\n");
+        QCOMPARE(_check_steam_libraries(steam), p("lib:a/steamapps/common/Quillmoor"));
+        QDir(p("lib:a")).removeRecursively();
+        QCOMPARE(_check_steam_libraries(steam), QString());
+    }
 };
 
 QUILL_APP_TEST(ServicesTest, "services_test", QCoreApplication)
