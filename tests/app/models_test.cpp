@@ -151,6 +151,26 @@ private slots:
         for (const auto& kv : c.to_dict()) keys << kv.first;
         QCOMPARE(keys, (QStringList{"game_install_dir", "mod_folder", "language", "theme"}));
     }
+    void parent_of_the_root_is_the_root() {
+        // Above the root there is nothing to go back to: "/.." names "/" itself.
+        const char* const rows[][2] = {
+            {"/..", "/"},
+            {"/../..", "/"},
+            {"/a/../../b", "/b"},
+            {"/../mods/", "/mods"},
+            {"/..mods/x", "/..mods/x"},
+            {"../mods", "../mods"},
+            {"a/../..", ".."},
+            {"a/..", "."},
+            {"", ""},
+        };
+        for (const auto& row : rows) {
+            Config c;
+            c.game_install_dir = row[0];
+            c.normalize_paths();
+            QVERIFY2(c.game_install_dir == QString(row[1]), qPrintable(QString(row[0]) + " -> " + c.game_install_dir));
+        }
+    }
 };
 
 QUILL_APP_TEST(ModelsTest, "models_test", QCoreApplication)
