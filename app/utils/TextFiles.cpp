@@ -174,6 +174,11 @@ QStringList non_blank_lines(const QString& text) {
     return out;
 }
 
+bool code_point_less(const QString& a, const QString& b) {
+    // UTF-8 bytes compare in code point order.
+    return a.toUtf8() < b.toUtf8();
+}
+
 QByteArray join_lines(const QStringList& names) {
     QByteArray out;
 #ifdef _WIN32

@@ -28,6 +28,9 @@ QStringList read_name_list(const QString& path);
 void check_json_nesting(const QByteArray& bytes, const QString& path);
 // A sentence for a JSON syntax error at a byte offset: the file, the line and the column.
 QString json_syntax_error(const QString& path, const QByteArray& bytes, qint64 offset);
+// Orders names by their characters' code points; UTF-16 order differs for characters beyond
+// U+FFFF, which would come before U+E000 to U+FFFF.
+bool code_point_less(const QString& a, const QString& b);
 // One name per line, each ended by the platform's line end.
 QByteArray join_lines(const QStringList& names);
 // Text with LF line ends turned into the platform's line ends (CR LF on Windows).

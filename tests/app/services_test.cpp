@@ -186,6 +186,17 @@ private slots:
         QCOMPARE(disabled, (QStringList{".hidden", "1st", "Alpha", "Zed", "_unpacked", "beta"}));
         QVERIFY(list->get_mod_by_name("afile")->missing);
     }
+    void names_beyond_the_basic_plane_sort_by_code_point() {
+        // U+1F431 comes after U+FF21 by code point, though its first UTF-16 unit (0xD83D) is lower.
+        const QString cat = QString::fromUtf8("\xf0\x9f\x90\xb1 mod");
+        const QString wide_a = QString::fromUtf8("\xef\xbc\xa1 mod");
+        const QString mods = p("planes");
+        for (const QString& n : {cat, wide_a, QString("zed")}) make_mod(mods, n);
+        QCOMPARE(ModRepository(mods).get_mod_folders(), (QStringList{"zed", wide_a, cat}));
+        const QString loc = p("planes-locales");
+        for (const QString& n : {cat, wide_a, QString("English"), QString("dansk")}) write_file(loc + "/" + n + ".json", "{}");
+        QCOMPARE(TranslationRepository(loc).get_available_languages(), (QStringList{"English", "dansk", wide_a, cat}));
+    }
     void repository_creates_folder_and_empty_modlist() {
         ModRepository repo(p("new/deep/mods"));
         QCOMPARE(read_file(p("new/deep/mods/modlist.txt")), QByteArray());

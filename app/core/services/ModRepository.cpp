@@ -60,8 +60,7 @@ QStringList ModRepository::get_mod_folders() const {
     if (!fi.isDir()) return {};
     QDir dir(mod_folder_);
     QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    std::sort(names.begin(), names.end(), code_point_less);
     return names;
 }
 
