@@ -260,7 +260,8 @@ PackReport PackService::unpack(const QString& game_dir, const QString& out_dir, 
             // only replace a good file from an earlier unpack with a cut-off one.
             if (pack_size - pos < e.size)
                 throw QuilmendError(QStringLiteral("pack truncated: entry %1 (%2) ends %3 bytes early")
-                                        .arg(i + 1).arg(shown_name(e.path)).arg(e.size - std::max<int64_t>(0, pack_size - pos)));
+                                        .arg(QString::number(i + 1), shown_name(e.path),
+                                             QString::number(e.size - std::max<int64_t>(0, pack_size - pos))));
             pos += e.size;
             QString why = unsafe_name_reason(e.path);
             fs::path target;
@@ -286,7 +287,7 @@ PackReport PackService::unpack(const QString& game_dir, const QString& out_dir, 
                 left -= got;
                 if (static_cast<size_t>(got) < want)
                     throw QuilmendError(QStringLiteral("pack truncated: entry %1 (%2) ends %3 bytes early")
-                                            .arg(i + 1).arg(shown_name(e.path)).arg(left));
+                                            .arg(QString::number(i + 1), shown_name(e.path), QString::number(left)));
             }
             if (out) {
                 // No fsync per entry: a killed process leaves the page cache intact, and syncing

@@ -34,7 +34,7 @@ QByteArray read_file_bytes(const QString& path, qint64 max_bytes) {
     if (!S_ISREG(st.st_mode)) throw QuilmendError(QStringLiteral("Not a regular file: %1").arg(path));
     if (st.st_size > max_bytes)
         throw QuilmendError(QStringLiteral("File too large: %1 (%2 bytes, at most %3)")
-                                .arg(path).arg(static_cast<qint64>(st.st_size)).arg(max_bytes));
+                                .arg(path, QString::number(static_cast<qint64>(st.st_size)), QString::number(max_bytes)));
     // Read at most one byte past the cap so a file that grows while read is still refused.
     QByteArray data;
     data.resize(static_cast<qsizetype>(st.st_size) + 1);
@@ -67,7 +67,7 @@ QStringList read_name_list(const QString& path) {
         if (!eol && !in_line && c != ' ' && c != '\t' && c != '\f' && c != '\v') {
             if (++lines > kMaxListEntries)
                 throw QuilmendError(QStringLiteral("%1 lists more than %2 mods, more than a mod list may hold.")
-                                        .arg(path).arg(kMaxListEntries));
+                                        .arg(path, QString::number(kMaxListEntries)));
             in_line = true;
         } else if (eol) {
             in_line = false;
@@ -76,7 +76,7 @@ QStringList read_name_list(const QString& path) {
     QStringList names = non_blank_lines(decode_utf8(bytes, path));
     if (names.size() > kMaxListEntries)
         throw QuilmendError(QStringLiteral("%1 lists more than %2 mods, more than a mod list may hold.")
-                                .arg(path).arg(kMaxListEntries));
+                                .arg(path, QString::number(kMaxListEntries)));
     return names;
 }
 
@@ -97,7 +97,7 @@ void check_json_nesting(const QByteArray& bytes, const QString& path) {
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxJsonDepth)
                 throw QuilmendError(QStringLiteral("%1 is nested more than %2 levels deep; it is not a file this program "
-                                                   "reads.").arg(path).arg(kMaxJsonDepth));
+                                                   "reads.").arg(path, QString::number(kMaxJsonDepth)));
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -117,7 +117,7 @@ QString json_syntax_error(const QString& path, const QByteArray& bytes, qint64 o
         }
     }
     return QStringLiteral("%1 is not valid JSON: it breaks off or goes wrong at line %2, column %3.")
-        .arg(path).arg(line).arg(column);
+        .arg(path, QString::number(line), QString::number(column));
 }
 
 void write_file_atomic(const QString& link_or_path, const QByteArray& bytes) {

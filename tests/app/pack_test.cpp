@@ -181,6 +181,18 @@ private slots:
         write_file(p("gc/resources.qarc"), QByteArray("\xff\xff\xff\x7f", 4));
         QVERIFY_THROWS_EXCEPTION(QuilmendError, PackService().unpack(p("gc"), p("oc")));
     }
+    void truncation_names_an_entry_whose_path_holds_percent_signs() {
+        raw_pack(p("gpc"), R"([["a%3b.txt","11111"]])");
+        const qint64 full = QFileInfo(p("gpc/resources.qarc")).size();
+        QVERIFY(run_pack_tool({"truncate", p("gpc/resources.qarc"), QString::number(full - 2)}));
+        try {
+            PackService().unpack(p("gpc"), p("opc"));
+            QFAIL("truncated pack reported success");
+        } catch (const QuilmendError& e) {
+            QVERIFY2(e.message().startsWith("pack truncated: entry 1 (\"a%3b.txt\") ends 2 bytes early"),
+                     qPrintable(e.message()));
+        }
+    }
     void refusals_name_what_was_refused() {
         // A negative entry count is an invalid pack, not an empty one.
         write_file(p("gneg/resources.qarc"), QByteArray("\xfb\xff\xff\xff", 4));

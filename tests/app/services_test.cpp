@@ -197,6 +197,36 @@ private slots:
         for (const QString& n : {cat, wide_a, QString("English"), QString("dansk")}) write_file(loc + "/" + n + ".json", "{}");
         QCOMPARE(TranslationRepository(loc).get_available_languages(), (QStringList{"English", "dansk", wide_a, cat}));
     }
+    void refusals_name_a_file_whose_path_holds_percent_signs() {
+        // The messages are filled in one pass, so a "%2" in a folder name is not taken for a
+        // place to put the next value in.
+        const QString dir = p("pct%1%2%3");
+        QByteArray many;
+        for (int i = 0; i <= kMaxListEntries; ++i) many += "m" + QByteArray::number(i) + "\n";
+        write_file(dir + "/many.txt", many);
+        write_file(dir + "/deep.json", QByteArray(kMaxJsonDepth + 1, '['));
+        write_file(dir + "/broken.json", "{\n  \"mods\": [\"A\",]\n}");
+        write_file(dir + "/big.txt", QByteArray(kMaxTextFileBytes + 1, 'x'));
+        ModListIOService io;
+        const struct {
+            const char* file;
+            std::function<void(const QString&)> read;
+        } rows[] = {
+            {"many.txt", [&](const QString& f) { io.import_modlist_text(f); }},
+            {"deep.json", [&](const QString& f) { io.import_modlist(f); }},
+            {"broken.json", [&](const QString& f) { io.import_modlist(f); }},
+            {"big.txt", [&](const QString& f) { io.import_modlist_text(f); }},
+        };
+        for (const auto& row : rows) {
+            const QString file = dir + "/" + row.file;
+            try {
+                row.read(file);
+                QFAIL(qPrintable("accepted " + file));
+            } catch (const QuilmendError& e) {
+                QVERIFY2(e.message().contains(file), qPrintable(e.message()));
+            }
+        }
+    }
     void repository_creates_folder_and_empty_modlist() {
         ModRepository repo(p("new/deep/mods"));
         QCOMPARE(read_file(p("new/deep/mods/modlist.txt")), QByteArray());
