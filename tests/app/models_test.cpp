@@ -122,6 +122,12 @@ private slots:
         QCOMPARE(m.title(), QString());  // present but empty stays empty
         QCOMPARE(m.author(), QString("Ann"));
         QCOMPARE(m.version(), QString("2"));
+        m.path = "/mods/Folder";
+        QStringList keys;
+        for (const auto& kv : m.to_dict()) keys << kv.first;
+        QCOMPARE(keys, (QStringList{"name", "path", "enabled", "missing", "metadata", "preview_path"}));
+        QCOMPARE(m.to_dict()[1].second.toString(), QString("/mods/Folder"));
+        QVERIFY(m.to_dict()[5].second.isNull());
     }
     void config_from_dict_and_validity() {
         const Config d = Config::from_dict({});
