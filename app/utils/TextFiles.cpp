@@ -57,7 +57,9 @@ QByteArray read_file_bytes(const QString& path, qint64 max_bytes) {
     return data;
 }
 
-QStringList read_name_list(const QString& path) {
+QStringList read_name_list(const QString& path) { return non_blank_lines(read_untrimmed_name_lines(path).join(QChar('\n'))); }
+
+QStringList read_untrimmed_name_lines(const QString& path) {
     const QByteArray bytes = strip_bom(read_file_bytes(path, kMaxTextFileBytes));
     // Counted on the bytes first: splitting millions of lines into texts is what would take long.
     qsizetype lines = 0;
@@ -73,7 +75,7 @@ QStringList read_name_list(const QString& path) {
             in_line = false;
         }
     }
-    QStringList names = non_blank_lines(decode_utf8(bytes, path));
+    QStringList names = non_blank_lines(decode_utf8(bytes, path), false);
     if (names.size() > kMaxListEntries)
         throw QuilmendError(QStringLiteral("%1 lists more than %2 mods, more than a mod list may hold.")
                                 .arg(path, QString::number(kMaxListEntries)));
@@ -162,14 +164,14 @@ QByteArray strip_bom(const QByteArray& bytes) {
     return bytes;
 }
 
-QStringList non_blank_lines(const QString& text) {
+QStringList non_blank_lines(const QString& text, bool trim) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QChar('\r'), QChar('\n'));
     QStringList out;
     for (const QString& line : t.split(QChar('\n'))) {
         const QString s = line.trimmed();
-        if (!s.isEmpty()) out.push_back(s);
+        if (!s.isEmpty()) out.push_back(trim ? s : line);
     }
     return out;
 }

@@ -97,6 +97,27 @@ private slots:
         svc.save_mod_order(*list);
         QCOMPARE(read_file(mods + "/modlist.txt"), QByteArray("ModA\nModB\nGone\n"));
     }
+    void folder_with_blanks_in_its_name_stays_enabled_after_a_save() {
+        const QString mods = p("blanks");
+        for (const char* n : {"Foo ", " Bar", "Baz", "\tTab"}) make_mod(mods, n);
+        ModService svc(std::make_shared<ModRepository>(mods));
+        auto list = svc.load_mods();
+        for (const char* n : {"Foo ", " Bar", "\tTab"}) list->enable_mod(n);
+        svc.save_mod_order(*list);
+        QCOMPARE(read_file(mods + "/modlist.txt"), QByteArray("\tTab\n Bar\nFoo \n"));
+        // Loaded again (as the periodic check does after the save), the three are the same
+        // enabled, present mods, and no missing "Foo" or "Bar" appears beside them.
+        list = svc.load_mods();
+        QStringList seen;
+        for (const auto& m : list->all_mods()) seen << QString("[%1]:%2%3").arg(m->name).arg(m->enabled).arg(m->missing);
+        QCOMPARE(seen, (QStringList{"[\tTab]:10", "[ Bar]:10", "[Foo ]:10", "[Baz]:00"}));
+        // Blanks around a name that only exists without them still go, and so do those around a
+        // name that exists in neither form.
+        write_file(mods + "/modlist.txt", "  Baz  \n Gone \n");
+        seen.clear();
+        for (const auto& m : svc.load_mods()->all_mods()) seen << QString("[%1]:%2%3").arg(m->name).arg(m->enabled).arg(m->missing);
+        QCOMPARE(seen, (QStringList{"[Baz]:10", "[Gone]:11", "[\tTab]:00", "[ Bar]:00", "[Foo ]:00"}));
+    }
     void modlist_entries_must_be_plain_folder_names() {
         // Lines of a hostile or mistaken modlist.txt that would hand the game a data folder
         // outside the mods folder. Each is skipped, and only ModA reaches the game.
