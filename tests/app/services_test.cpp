@@ -118,6 +118,18 @@ private slots:
         for (const auto& m : svc.load_mods()->all_mods()) seen << QString("[%1]:%2%3").arg(m->name).arg(m->enabled).arg(m->missing);
         QCOMPARE(seen, (QStringList{"[Baz]:10", "[Gone]:11", "[\tTab]:00", "[ Bar]:00", "[Foo ]:00"}));
     }
+    void folder_with_a_line_break_in_its_name_is_not_offered() {
+        const QString mods = p("breaks");
+        for (const char* n : {"A", "B", "A\nB", "C\rD", "E"}) make_mod(mods, n);
+        ModRepository repo(mods);
+        QCOMPARE(repo.get_mod_folders(), (QStringList{"A", "B", "E"}));
+        ModService svc(std::make_shared<ModRepository>(mods));
+        auto list = svc.load_mods();
+        QVERIFY(!list->get_mod_by_name("A\nB"));
+        list->enable_mod("E");
+        svc.save_mod_order(*list);
+        QCOMPARE(svc.load_mods()->enabled_mod_names(), QStringList{"E"});
+    }
     void modlist_entries_must_be_plain_folder_names() {
         // Lines of a hostile or mistaken modlist.txt that would hand the game a data folder
         // outside the mods folder. Each is skipped, and only ModA reaches the game.

@@ -67,6 +67,9 @@ QStringList ModRepository::get_mod_folders() const {
     if (!fi.isDir()) return {};
     QDir dir(mod_folder_);
     QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
+    // A name with a line break in it cannot stand on one line of "modlist.txt": once enabled and
+    // saved it would come back as two other names, perhaps of other mods. It is not offered.
+    names.removeIf([](const QString& n) { return n.contains(QChar('\n')) || n.contains(QChar('\r')); });
     std::sort(names.begin(), names.end(), code_point_less);
     return names;
 }
