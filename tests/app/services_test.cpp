@@ -129,6 +129,9 @@ private slots:
         list->enable_mod("E");
         svc.save_mod_order(*list);
         QCOMPARE(svc.load_mods()->enabled_mod_names(), QStringList{"E"});
+        // Nor is one whose name on disk is not UTF-8: decoded, it names no folder.
+        QVERIFY(::mkdir(QFile::encodeName(mods).append("/F\xff").constData(), 0755) == 0);
+        QCOMPARE(repo.get_mod_folders(), (QStringList{"A", "B", "E"}));
     }
     void modlist_entries_must_be_plain_folder_names() {
         // Lines of a hostile or mistaken modlist.txt that would hand the game a data folder
