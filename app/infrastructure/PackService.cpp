@@ -220,9 +220,16 @@ PackReport PackService::unpack(const QString& game_dir, const QString& out_dir, 
     if (!S_ISREG(st.st_mode)) throw QuilmendError(QStringLiteral("Not a regular file: %1").arg(from_path(pack)));
     const auto pack_size = static_cast<int64_t>(st.st_size);
 
-    fs::create_directories(to_path(out_dir), ec);
+    // The output folder lies in the mods folder, where a downloaded mod may have brought a link of
+    // its name: unpacking through it would overwrite files wherever it points. The repack refuses
+    // such a source for the same reason.
+    const fs::path out = to_path(out_dir);
+    if (fs::is_symlink(fs::symlink_status(out, ec)))
+        throw QuilmendError(QStringLiteral("Output folder %1 is a link to %2; only a real folder is unpacked into.")
+                                .arg(out_dir, from_path(fs::read_symlink(out, ec))));
+    fs::create_directories(out, ec);
     if (ec) throw QuilmendError(QStringLiteral("Cannot create folder %1: %2").arg(out_dir, QString::fromStdString(ec.message())));
-    const fs::path root = fs::canonical(to_path(out_dir), ec);
+    const fs::path root = fs::canonical(out, ec);
     if (ec) throw QuilmendError(QStringLiteral("Cannot resolve %1: %2").arg(out_dir, QString::fromStdString(ec.message())));
 
     // The whole table is read and checked before any file is written.
@@ -253,7 +260,8 @@ PackReport PackService::unpack(const QString& game_dir, const QString& out_dir, 
             // only replace a good file from an earlier unpack with a cut-off one.
             if (pack_size - pos < e.size)
                 throw QuilmendError(QStringLiteral("pack truncated: entry %1 (%2) ends %3 bytes early")
-                                        .arg(i + 1).arg(shown_name(e.path)).arg(e.size - std::max<int64_t>(0, pack_size - pos)));
+                                        .arg(QString::number(i + 1), shown_name(e.path),
+                                             QString::number(e.size - std::max<int64_t>(0, pack_size - pos))));
             pos += e.size;
             QString why = unsafe_name_reason(e.path);
             fs::path target;
@@ -279,7 +287,7 @@ PackReport PackService::unpack(const QString& game_dir, const QString& out_dir, 
                 left -= got;
                 if (static_cast<size_t>(got) < want)
                     throw QuilmendError(QStringLiteral("pack truncated: entry %1 (%2) ends %3 bytes early")
-                                            .arg(i + 1).arg(shown_name(e.path)).arg(left));
+                                            .arg(QString::number(i + 1), shown_name(e.path), QString::number(left)));
             }
             if (out) {
                 // No fsync per entry: a killed process leaves the page cache intact, and syncing

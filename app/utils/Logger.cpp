@@ -40,7 +40,11 @@ void Logger::write(const char* level, const QString& message) {
     line += " | ";
     line += level;
     line += " | ";
-    line += message.toUtf8();
+    // A record is one line: a folder name with a line break in it must not start a line that
+    // reads like a record of its own. Everything else is written as given.
+    QString one_line = message;
+    one_line.replace(QChar('\r'), QStringLiteral("\\r")).replace(QChar('\n'), QStringLiteral("\\n"));
+    line += one_line.toUtf8();
 #ifdef _WIN32
     line += "\r\n";
 #else

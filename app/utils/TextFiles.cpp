@@ -34,7 +34,7 @@ QByteArray read_file_bytes(const QString& path, qint64 max_bytes) {
     if (!S_ISREG(st.st_mode)) throw QuilmendError(QStringLiteral("Not a regular file: %1").arg(path));
     if (st.st_size > max_bytes)
         throw QuilmendError(QStringLiteral("File too large: %1 (%2 bytes, at most %3)")
-                                .arg(path).arg(static_cast<qint64>(st.st_size)).arg(max_bytes));
+                                .arg(path, QString::number(static_cast<qint64>(st.st_size)), QString::number(max_bytes)));
     // Read at most one byte past the cap so a file that grows while read is still refused.
     QByteArray data;
     data.resize(static_cast<qsizetype>(st.st_size) + 1);
@@ -57,7 +57,9 @@ QByteArray read_file_bytes(const QString& path, qint64 max_bytes) {
     return data;
 }
 
-QStringList read_name_list(const QString& path) {
+QStringList read_name_list(const QString& path) { return non_blank_lines(read_untrimmed_name_lines(path).join(QChar('\n'))); }
+
+QStringList read_untrimmed_name_lines(const QString& path) {
     const QByteArray bytes = strip_bom(read_file_bytes(path, kMaxTextFileBytes));
     // Counted on the bytes first: splitting millions of lines into texts is what would take long.
     qsizetype lines = 0;
@@ -67,16 +69,16 @@ QStringList read_name_list(const QString& path) {
         if (!eol && !in_line && c != ' ' && c != '\t' && c != '\f' && c != '\v') {
             if (++lines > kMaxListEntries)
                 throw QuilmendError(QStringLiteral("%1 lists more than %2 mods, more than a mod list may hold.")
-                                        .arg(path).arg(kMaxListEntries));
+                                        .arg(path, QString::number(kMaxListEntries)));
             in_line = true;
         } else if (eol) {
             in_line = false;
         }
     }
-    QStringList names = non_blank_lines(decode_utf8(bytes, path));
+    QStringList names = non_blank_lines(decode_utf8(bytes, path), false);
     if (names.size() > kMaxListEntries)
         throw QuilmendError(QStringLiteral("%1 lists more than %2 mods, more than a mod list may hold.")
-                                .arg(path).arg(kMaxListEntries));
+                                .arg(path, QString::number(kMaxListEntries)));
     return names;
 }
 
@@ -97,7 +99,7 @@ void check_json_nesting(const QByteArray& bytes, const QString& path) {
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxJsonDepth)
                 throw QuilmendError(QStringLiteral("%1 is nested more than %2 levels deep; it is not a file this program "
-                                                   "reads.").arg(path).arg(kMaxJsonDepth));
+                                                   "reads.").arg(path, QString::number(kMaxJsonDepth)));
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -117,7 +119,7 @@ QString json_syntax_error(const QString& path, const QByteArray& bytes, qint64 o
         }
     }
     return QStringLiteral("%1 is not valid JSON: it breaks off or goes wrong at line %2, column %3.")
-        .arg(path).arg(line).arg(column);
+        .arg(path, QString::number(line), QString::number(column));
 }
 
 void write_file_atomic(const QString& link_or_path, const QByteArray& bytes) {
@@ -162,16 +164,21 @@ QByteArray strip_bom(const QByteArray& bytes) {
     return bytes;
 }
 
-QStringList non_blank_lines(const QString& text) {
+QStringList non_blank_lines(const QString& text, bool trim) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QChar('\r'), QChar('\n'));
     QStringList out;
     for (const QString& line : t.split(QChar('\n'))) {
         const QString s = line.trimmed();
-        if (!s.isEmpty()) out.push_back(s);
+        if (!s.isEmpty()) out.push_back(trim ? s : line);
     }
     return out;
+}
+
+bool code_point_less(const QString& a, const QString& b) {
+    // UTF-8 bytes compare in code point order.
+    return a.toUtf8() < b.toUtf8();
 }
 
 QByteArray join_lines(const QStringList& names) {

@@ -81,6 +81,39 @@ private slots:
         svc.launch_game(game, {"/m/A", "/m/B"});
         QCOMPARE(wait_record(p("recordp.txt")), (QStringList{game, "-modpaths", "Z:/m/B", "Z:/m/A"}));
     }
+    void launch_options_refuse_folders_that_would_not_reach_the_game_unchanged() {
+        const QString game = p("gameq");
+        make_stand_in_game(game, "Quillmoor", p("recordq.txt"));
+        GameLauncherService svc;
+        // Each of these would end the quoted folder early or be expanded where the text is pasted.
+        const struct {
+            const char* folder;
+            const char* why;
+        } refused[] = {
+            {"/m/a\" -x \"b", "a double quote"},
+            {"/m/$(touch x)", "the character $"},
+            {"/m/`touch x`", "a backquote"},
+            {"/m/a\\b", "a backslash"},
+            {"/m/a\nb", "a line break or another control character"},
+            {"/m/a\tb", "a line break or another control character"},
+        };
+        for (const auto& row : refused) {
+            const QString folder = QString::fromUtf8(row.folder);
+            try {
+                svc.get_launch_options(game, {"/m/fine", folder});
+                QFAIL(qPrintable("accepted " + folder));
+            } catch (const QuilmendError& e) {
+                QVERIFY2(e.message().contains(folder) && e.message().contains(QString::fromUtf8(row.why)),
+                         qPrintable(e.message()));
+            }
+        }
+        // Spaces, single quotes, bars and non-ASCII letters go between the quotes unchanged.
+        QCOMPARE(svc.get_launch_options(game, {"/m/it's a | mod", QString::fromUtf8("/m/K\xc3\xa4tzchen")}),
+                 QString::fromUtf8("-modpaths \"/m/K\xc3\xa4tzchen\" \"/m/it's a | mod\""));
+        // Starting the game directly needs no quoting: such a folder is still one argument.
+        svc.launch_game(game, {"/m/a\" -x \"b"});
+        QCOMPARE(wait_record(p("recordq.txt")), (QStringList{game, "-modpaths", "/m/a\" -x \"b"}));
+    }
     void inside_by_components() {
         QVERIFY(path_is_inside("/games/Quillmoor/mods/A", "/games/Quillmoor"));
         QVERIFY(path_is_inside("/games/Quillmoor", "/games/Quillmoor/"));

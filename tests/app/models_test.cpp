@@ -122,6 +122,12 @@ private slots:
         QCOMPARE(m.title(), QString());  // present but empty stays empty
         QCOMPARE(m.author(), QString("Ann"));
         QCOMPARE(m.version(), QString("2"));
+        m.path = "/mods/Folder";
+        QStringList keys;
+        for (const auto& kv : m.to_dict()) keys << kv.first;
+        QCOMPARE(keys, (QStringList{"name", "path", "enabled", "missing", "metadata", "preview_path"}));
+        QCOMPARE(m.to_dict()[1].second.toString(), QString("/mods/Folder"));
+        QVERIFY(m.to_dict()[5].second.isNull());
     }
     void config_from_dict_and_validity() {
         const Config d = Config::from_dict({});
@@ -150,6 +156,26 @@ private slots:
         QStringList keys;
         for (const auto& kv : c.to_dict()) keys << kv.first;
         QCOMPARE(keys, (QStringList{"game_install_dir", "mod_folder", "language", "theme"}));
+    }
+    void parent_of_the_root_is_the_root() {
+        // Above the root there is nothing to go back to: "/.." names "/" itself.
+        const char* const rows[][2] = {
+            {"/..", "/"},
+            {"/../..", "/"},
+            {"/a/../../b", "/b"},
+            {"/../mods/", "/mods"},
+            {"/..mods/x", "/..mods/x"},
+            {"../mods", "../mods"},
+            {"a/../..", ".."},
+            {"a/..", "."},
+            {"", ""},
+        };
+        for (const auto& row : rows) {
+            Config c;
+            c.game_install_dir = row[0];
+            c.normalize_paths();
+            QVERIFY2(c.game_install_dir == QString(row[1]), qPrintable(QString(row[0]) + " -> " + c.game_install_dir));
+        }
     }
 };
 

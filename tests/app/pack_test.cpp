@@ -181,6 +181,18 @@ private slots:
         write_file(p("gc/resources.qarc"), QByteArray("\xff\xff\xff\x7f", 4));
         QVERIFY_THROWS_EXCEPTION(QuilmendError, PackService().unpack(p("gc"), p("oc")));
     }
+    void truncation_names_an_entry_whose_path_holds_percent_signs() {
+        raw_pack(p("gpc"), R"([["a%3b.txt","11111"]])");
+        const qint64 full = QFileInfo(p("gpc/resources.qarc")).size();
+        QVERIFY(run_pack_tool({"truncate", p("gpc/resources.qarc"), QString::number(full - 2)}));
+        try {
+            PackService().unpack(p("gpc"), p("opc"));
+            QFAIL("truncated pack reported success");
+        } catch (const QuilmendError& e) {
+            QVERIFY2(e.message().startsWith("pack truncated: entry 1 (\"a%3b.txt\") ends 2 bytes early"),
+                     qPrintable(e.message()));
+        }
+    }
     void refusals_name_what_was_refused() {
         // A negative entry count is an invalid pack, not an empty one.
         write_file(p("gneg/resources.qarc"), QByteArray("\xfb\xff\xff\xff", 4));
@@ -311,6 +323,33 @@ private slots:
                                       "; only a real folder is packed.");
         }
         QVERIFY(!QFileInfo::exists(p("gl2/resources.qarc")));
+    }
+    void unpack_refuses_an_output_folder_that_is_a_link() {
+        raw_pack(p("gol"), R"([["data/a.ruk","new"]])");
+        write_file(p("elsewhere/data/a.ruk"), "theirs");
+        QDir().mkpath(p("mods_ol"));
+        QVERIFY(QFile::link(p("elsewhere"), p("mods_ol/_unpacked")));
+        QVERIFY(QFile::link(p("nowhere"), p("mods_ol/_dangling")));
+        const struct {
+            const char* out;
+            const char* to;
+        } rows[] = {{"mods_ol/_unpacked", "elsewhere"}, {"mods_ol/_dangling", "nowhere"}};
+        for (const auto& row : rows) {
+            try {
+                PackService().unpack(p("gol"), p(row.out));
+                QFAIL(qPrintable(QString("unpacked through the link ") + row.out));
+            } catch (const QuilmendError& e) {
+                QCOMPARE(e.message(), "Output folder " + p(row.out) + " is a link to " + p(row.to) +
+                                          "; only a real folder is unpacked into.");
+            }
+        }
+        QCOMPARE(read_file(p("elsewhere/data/a.ruk")), QByteArray("theirs"));
+        QVERIFY(!QFileInfo::exists(p("nowhere")));
+        // A mods folder that is itself a link (to another disk, say) is fine: only the last part counts.
+        QVERIFY(QFile::link(p("mods_real"), p("mods_linked")));
+        QDir().mkpath(p("mods_real"));
+        PackService().unpack(p("gol"), p("mods_linked/_unpacked"));
+        QCOMPARE(read_file(p("mods_real/_unpacked/data/a.ruk")), QByteArray("new"));
     }
     void cancel_stops_cleanly() {
         raw_pack(p("gcan"), R"([["a.txt","new a"],["b.txt","new b"],["c.txt","new c"]])");

@@ -9,6 +9,7 @@
 #include "app/ui/ThemeService.h"
 #include "app/utils/Errors.h"
 #include "app/utils/Logger.h"
+#include "app/utils/Platform.h"
 #include "app/utils/TextFiles.h"
 
 #include <QTemporaryDir>
@@ -95,6 +96,42 @@ private slots:
         QCOMPARE(svc.get_enabled_mod_paths(*list), (QStringList{mods + "/ModA", mods + "/ModB"}));
         svc.save_mod_order(*list);
         QCOMPARE(read_file(mods + "/modlist.txt"), QByteArray("ModA\nModB\nGone\n"));
+    }
+    void folder_with_blanks_in_its_name_stays_enabled_after_a_save() {
+        const QString mods = p("blanks");
+        for (const char* n : {"Foo ", " Bar", "Baz", "\tTab"}) make_mod(mods, n);
+        ModService svc(std::make_shared<ModRepository>(mods));
+        auto list = svc.load_mods();
+        for (const char* n : {"Foo ", " Bar", "\tTab"}) list->enable_mod(n);
+        svc.save_mod_order(*list);
+        QCOMPARE(read_file(mods + "/modlist.txt"), QByteArray("\tTab\n Bar\nFoo \n"));
+        // Loaded again (as the periodic check does after the save), the three are the same
+        // enabled, present mods, and no missing "Foo" or "Bar" appears beside them.
+        list = svc.load_mods();
+        QStringList seen;
+        for (const auto& m : list->all_mods()) seen << QString("[%1]:%2%3").arg(m->name).arg(m->enabled).arg(m->missing);
+        QCOMPARE(seen, (QStringList{"[\tTab]:10", "[ Bar]:10", "[Foo ]:10", "[Baz]:00"}));
+        // Blanks around a name that only exists without them still go, and so do those around a
+        // name that exists in neither form.
+        write_file(mods + "/modlist.txt", "  Baz  \n Gone \n");
+        seen.clear();
+        for (const auto& m : svc.load_mods()->all_mods()) seen << QString("[%1]:%2%3").arg(m->name).arg(m->enabled).arg(m->missing);
+        QCOMPARE(seen, (QStringList{"[Baz]:10", "[Gone]:11", "[\tTab]:00", "[ Bar]:00", "[Foo ]:00"}));
+    }
+    void folder_with_a_line_break_in_its_name_is_not_offered() {
+        const QString mods = p("breaks");
+        for (const char* n : {"A", "B", "A\nB", "C\rD", "E"}) make_mod(mods, n);
+        ModRepository repo(mods);
+        QCOMPARE(repo.get_mod_folders(), (QStringList{"A", "B", "E"}));
+        ModService svc(std::make_shared<ModRepository>(mods));
+        auto list = svc.load_mods();
+        QVERIFY(!list->get_mod_by_name("A\nB"));
+        list->enable_mod("E");
+        svc.save_mod_order(*list);
+        QCOMPARE(svc.load_mods()->enabled_mod_names(), QStringList{"E"});
+        // Nor is one whose name on disk is not UTF-8: decoded, it names no folder.
+        QVERIFY(::mkdir(QFile::encodeName(mods).append("/F\xff").constData(), 0755) == 0);
+        QCOMPARE(repo.get_mod_folders(), (QStringList{"A", "B", "E"}));
     }
     void modlist_entries_must_be_plain_folder_names() {
         // Lines of a hostile or mistaken modlist.txt that would hand the game a data folder
@@ -184,6 +221,47 @@ private slots:
         for (const auto& m : list->disabled_mods()) disabled << m->name;
         QCOMPARE(disabled, (QStringList{".hidden", "1st", "Alpha", "Zed", "_unpacked", "beta"}));
         QVERIFY(list->get_mod_by_name("afile")->missing);
+    }
+    void names_beyond_the_basic_plane_sort_by_code_point() {
+        // U+1F431 comes after U+FF21 by code point, though its first UTF-16 unit (0xD83D) is lower.
+        const QString cat = QString::fromUtf8("\xf0\x9f\x90\xb1 mod");
+        const QString wide_a = QString::fromUtf8("\xef\xbc\xa1 mod");
+        const QString mods = p("planes");
+        for (const QString& n : {cat, wide_a, QString("zed")}) make_mod(mods, n);
+        QCOMPARE(ModRepository(mods).get_mod_folders(), (QStringList{"zed", wide_a, cat}));
+        const QString loc = p("planes-locales");
+        for (const QString& n : {cat, wide_a, QString("English"), QString("dansk")}) write_file(loc + "/" + n + ".json", "{}");
+        QCOMPARE(TranslationRepository(loc).get_available_languages(), (QStringList{"English", "dansk", wide_a, cat}));
+    }
+    void refusals_name_a_file_whose_path_holds_percent_signs() {
+        // The messages are filled in one pass, so a "%2" in a folder name is not taken for a
+        // place to put the next value in.
+        const QString dir = p("pct%1%2%3");
+        QByteArray many;
+        for (int i = 0; i <= kMaxListEntries; ++i) many += "m" + QByteArray::number(i) + "\n";
+        write_file(dir + "/many.txt", many);
+        write_file(dir + "/deep.json", QByteArray(kMaxJsonDepth + 1, '['));
+        write_file(dir + "/broken.json", "{\n  \"mods\": [\"A\",]\n}");
+        write_file(dir + "/big.txt", QByteArray(kMaxTextFileBytes + 1, 'x'));
+        ModListIOService io;
+        const struct {
+            const char* file;
+            std::function<void(const QString&)> read;
+        } rows[] = {
+            {"many.txt", [&](const QString& f) { io.import_modlist_text(f); }},
+            {"deep.json", [&](const QString& f) { io.import_modlist(f); }},
+            {"broken.json", [&](const QString& f) { io.import_modlist(f); }},
+            {"big.txt", [&](const QString& f) { io.import_modlist_text(f); }},
+        };
+        for (const auto& row : rows) {
+            const QString file = dir + "/" + row.file;
+            try {
+                row.read(file);
+                QFAIL(qPrintable("accepted " + file));
+            } catch (const QuilmendError& e) {
+                QVERIFY2(e.message().contains(file), qPrintable(e.message()));
+            }
+        }
     }
     void repository_creates_folder_and_empty_modlist() {
         ModRepository repo(p("new/deep/mods"));
@@ -411,6 +489,47 @@ private slots:
         QVERIFY(!QFileInfo::exists(file + ".4"));
     }
 
+    void opener_gets_the_path_as_one_argument_that_is_never_an_option() {
+        // A stand-in "xdg-open" first on the search path records the arguments it was given.
+        QDir().mkpath(p("bin"));
+        const QString record = p("opened.txt");
+        write_file(p("bin/xdg-open"), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                         record.toUtf8() + ".part' && mv '" + record.toUtf8() + ".part' '" +
+                                         record.toUtf8() + "'\n");
+        QFile::setPermissions(p("bin/xdg-open"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        struct PathBack {
+            QByteArray old = qgetenv("PATH");
+            ~PathBack() { qputenv("PATH", old); }
+        } path_back;
+        qputenv("PATH", p("bin").toUtf8() + ":" + path_back.old);
+        const struct {
+            const char* given;
+            const char* passed;
+        } rows[] = {
+            {"/games/My Mods", "/games/My Mods"},
+            {"--help", "./--help"},
+            {"-mods", "./-mods"},
+            {"mods/-x", "mods/-x"},
+        };
+        for (const auto& row : rows) {
+            QFile::remove(record);
+            open_file_or_folder(QString::fromUtf8(row.given));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 5000);
+            QCOMPARE(read_file(record), QByteArray(row.passed) + "\n");
+        }
+    }
+
+    void log_record_stays_one_line() {
+        Logger log(p("logs1"));
+        log.info("Launch mod path: /m/evil\n2025-03-01 14:05:09 | INFO | Launch mod path: /etc\r\nend");
+        const QList<QByteArray> lines = read_file(p("logs1/quilmend.log")).split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[1].isEmpty());
+        QVERIFY2(lines[0].endsWith(" | INFO | Launch mod path: /m/evil\\n2025-03-01 14:05:09 | INFO | Launch mod path: "
+                                   "/etc\\r\\nend"),
+                 lines[0].constData());
+    }
+
     void game_detection_from_home() {
         const QString home = p("home");
         qputenv("HOME", home.toUtf8());
@@ -426,6 +545,21 @@ private slots:
         QCOMPARE(auto_detect_game_install(), home + "/.local/share/Steam/steamapps/common/Quillmoor");
         QDir().mkpath(home + "/.steam/steam/steamapps/common/Quillmoor");
         QCOMPARE(auto_detect_game_install(), home + "/.steam/steam/steamapps/common/Quillmoor");
+    }
+
+    void library_lines_before_a_broken_line_stay_candidates() {
+        const QString steam = p("steamx");
+        QDir().mkpath(steam + "/steamapps");
+        QDir().mkpath(p("lib:a/steamapps/common/Quillmoor"));
+        QDir().mkpath(p("lib:b/steamapps/common/Quillmoor"));
+        // The first library line is read; the line that is not UTF-8 ends the reading, so the
+        // library after it is never looked at.
+        write_file(steam + "/steamapps/libraryfolders.vdf",
+                   "\"libraryfolders\"\r\n{\r\n\t\"path\"\t\t\"" + p("lib:a").toUtf8() + "\"\r\n"
+                   "\t\"label\"\t\t\"\xff\xfe\"\r\n\t\"path\"\t\t\"" + p("lib:b").toUtf8() + "\"\r\n}\r\n");
+        QCOMPARE(_check_steam_libraries(steam), p("lib:a/steamapps/common/Quillmoor"));
+        QDir(p("lib:a")).removeRecursively();
+        QCOMPARE(_check_steam_libraries(steam), QString());
     }
 };
 

@@ -529,6 +529,19 @@ private slots:
         QCOMPARE(prompts_->shown.takeLast(), QString("info|No Mods Enabled|No mods are enabled. Enable some mods first."));
     }
 
+    void launch_options_refuse_a_folder_that_breaks_the_quotes() {
+        make_mod(p("mods"), "Quote\" -x \"d");
+        build("Alpha\nQuote\" -x \"d\n");
+        QApplication::clipboard()->setText("before");
+        QTest::keyClick(c()->root(), Qt::Key_F3);
+        QCOMPARE(prompts_->shown.size(), 1);
+        QVERIFY2(prompts_->shown[0].startsWith("error|Error|The launch options cannot name the mod folder " +
+                                               p("mods/Quote\" -x \"d") + ": it holds a double quote"),
+                 qPrintable(prompts_->shown[0]));
+        QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+        QVERIFY(!c()->root()->findChild<LaunchOptionsWindow*>());
+    }
+
     void unsafe_modlist_lines_are_skipped_with_a_notice() {
         build("Alpha\n../outside\n/etc\n../../../../../../\n");
         QTRY_COMPARE(prompts_->shown.size(), 1);

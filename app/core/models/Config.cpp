@@ -9,6 +9,9 @@ namespace brennic {
 QString normalize_path_text(const QString& path) {
     if (path.isEmpty()) return path;
     QString p = QDir::cleanPath(path);
+    // The parent of the root is the root: "/a/../../b" is "/b", where the clean-up keeps "/../b".
+    while (p == QStringLiteral("/..") || p.startsWith(QStringLiteral("/../")))
+        p = p.size() == 3 ? QStringLiteral("/") : p.mid(3);
 #ifdef _WIN32
     p = QDir::toNativeSeparators(p);
 #endif

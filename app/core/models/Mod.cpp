@@ -38,15 +38,13 @@ QString Mod::author() const { return value_text(metadata, "author", QStringLiter
 QString Mod::version() const { return value_text(metadata, "version", QStringLiteral("Unknown")); }
 QString Mod::description() const { return value_text(metadata, "description", QString()); }
 
-QVariantMap Mod::to_dict() const {
-    QVariantMap m;
-    m.insert(QStringLiteral("name"), name);
-    m.insert(QStringLiteral("path"), path);
-    m.insert(QStringLiteral("enabled"), enabled);
-    m.insert(QStringLiteral("missing"), missing);
-    m.insert(QStringLiteral("metadata"), metadata.toVariantMap());
-    m.insert(QStringLiteral("preview_path"), preview_path ? QVariant(*preview_path) : QVariant());
-    return m;
+QList<QPair<QString, QVariant>> Mod::to_dict() const {
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("path"), path},
+            {QStringLiteral("enabled"), enabled},
+            {QStringLiteral("missing"), missing},
+            {QStringLiteral("metadata"), metadata.toVariantMap()},
+            {QStringLiteral("preview_path"), preview_path ? QVariant(*preview_path) : QVariant()}};
 }
 
 }  // namespace brennic

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -20,7 +22,8 @@ struct Mod {
     QString author() const;
     QString version() const;
     QString description() const;
-    QVariantMap to_dict() const;
+    // Keys in the fixed order "name", "path", "enabled", "missing", "metadata", "preview_path".
+    QList<QPair<QString, QVariant>> to_dict() const;
 };
 
 }  // namespace brennic

@@ -24,10 +24,12 @@ QString _check_steam_libraries(const QString& steam_path) {
     const QString vdf = QDir(steam_path).filePath(QStringLiteral("steamapps/libraryfolders.vdf"));
     if (QFileInfo::exists(vdf)) {
         try {
-            const QString text = decode_utf8(read_file_bytes(vdf, kMaxTextFileBytes), vdf);
-            QString t = text;
-            t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-            for (const QString& line : t.split(QChar('\n'))) {
+            QByteArray bytes = read_file_bytes(vdf, kMaxTextFileBytes);
+            bytes.replace("\r\n", "\n").replace('\r', '\n');
+            // Decoded line by line: a line that is not UTF-8 ends the reading, and the libraries
+            // of the lines before it stay candidates.
+            for (const QByteArray& raw : bytes.split('\n')) {
+                const QString line = decode_utf8(raw, vdf);
                 if (!line.toLower().contains(QStringLiteral("\"path\"")) || !line.contains(QChar(':'))) continue;
                 const QStringList pieces = line.split(QChar('"'));
                 if (pieces.size() < 4) continue;

@@ -51,7 +51,7 @@ QStringList ModListIOService::import_modlist(const QString& path) const {
     if (!mods || !mods->is_array()) throw QuilmendError(QStringLiteral("Invalid modlist format"));
     if (mods->size() > static_cast<size_t>(kMaxListEntries))
         throw QuilmendError(QStringLiteral("%1 lists more than %2 mods, more than a mod list may hold.")
-                                .arg(path).arg(kMaxListEntries));
+                                .arg(path, QString::number(kMaxListEntries)));
     QStringList names;
     for (const auto& v : *mods) {
         if (!v.is_string()) throw QuilmendError(QStringLiteral("Invalid modlist format"));

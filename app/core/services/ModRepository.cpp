@@ -35,7 +35,14 @@ EnabledNames ModRepository::read_enabled_mod_names() const {
     EnabledNames out;
     if (!QFileInfo::exists(modlist_path_)) return out;
     // A byte-order mark that an editor added must not become part of the first name.
-    for (QString& name : read_name_list(modlist_path_)) {
+    for (const QString& line : read_untrimmed_name_lines(modlist_path_)) {
+        // Blanks around a name go, as a hand-edited file needs; but a folder whose own name
+        // begins or ends with a blank is written here unchanged when enabled, and must be found
+        // again rather than turn into a missing mod beside its own folder.
+        const QString trimmed = line.trimmed();
+        QString name = trimmed != line && !mod_exists(trimmed) && is_plain_folder_name(line) && mod_exists(line)
+                           ? line
+                           : trimmed;
         if (is_plain_folder_name(name)) {
             out.names.push_back(std::move(name));
             continue;
@@ -60,8 +67,10 @@ QStringList ModRepository::get_mod_folders() const {
     if (!fi.isDir()) return {};
     QDir dir(mod_folder_);
     QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    // A name with a line break in it cannot stand on one line of "modlist.txt": once enabled and
+    // saved it would come back as two other names, perhaps of other mods. It is not offered.
+    names.removeIf([](const QString& n) { return n.contains(QChar('\n')) || n.contains(QChar('\r')); });
+    std::sort(names.begin(), names.end(), code_point_less);
     return names;
 }
 

@@ -52,8 +52,7 @@ QStringList TranslationRepository::get_available_languages() const {
             if (f.endsWith(QStringLiteral(".json"))) names.push_back(f.chopped(5));
     }
     if (names.isEmpty()) return {QStringLiteral("English")};
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    std::sort(names.begin(), names.end(), code_point_less);
     if (names.removeOne(QStringLiteral("English"))) names.prepend(QStringLiteral("English"));
     return names;
 }

@@ -32,10 +32,33 @@ void LaunchStrategy::launch(const QString& executable_path, const QStringList& m
     }
 }
 
+QString launch_option_refusal(const QString& folder) {
+    // The text is pasted where a command line is built from it, and the folders go between
+    // double quotes unescaped: a downloaded mod's folder name must not be able to close the quote
+    // or have a shell expand part of it, or it would change what the game is started with.
+    for (const QChar c : folder) {
+        if (c == QChar('"')) return QStringLiteral("a double quote");
+        if (c == QChar('$')) return QStringLiteral("the character $");
+        if (c == QChar('`')) return QStringLiteral("a backquote");
+#ifndef _WIN32
+        if (c == QChar('\\')) return QStringLiteral("a backslash");
+#endif
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return QStringLiteral("a line break or another control character");
+    }
+    return {};
+}
+
 QString LaunchStrategy::get_launch_options(const QStringList& mod_paths) const {
     if (mod_paths.isEmpty()) return QString();
     QString text = QStringLiteral("-modpaths");
-    for (const QString& p : mod_paths) text += QStringLiteral(" \"") + p + QChar('"');
+    for (const QString& p : mod_paths) {
+        const QString why = launch_option_refusal(p);
+        if (!why.isEmpty())
+            throw QuilmendError(QStringLiteral("The launch options cannot name the mod folder %1: it holds %2, which would "
+                                               "not reach the game unchanged. Rename the folder, or start the game from "
+                                               "here instead.").arg(p, why));
+        text += QStringLiteral(" \"") + p + QChar('"');
+    }
     return text;
 }
 

@@ -25,5 +25,8 @@ public:
 
 // The argument list after the executable: "-modpaths" and one argument per folder, no count.
 QStringList build_game_arguments(const QStringList& mod_paths);
+// Why a folder cannot be written between double quotes in the launch-options text, or empty when
+// it can.
+QString launch_option_refusal(const QString& folder);
 
 }  // namespace brennic

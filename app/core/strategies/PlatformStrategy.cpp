@@ -17,7 +17,10 @@ namespace brennic {
 namespace {
 
 void start_opener(const QString& program, const QString& path) {
-    if (!QProcess::startDetached(program, {path}))
+    // A relative path that begins with "-" would be taken for one of the opener's options; with
+    // "./" in front it names the same file and can only be a path.
+    const QString argument = path.startsWith(QChar('-')) ? QStringLiteral("./") + path : path;
+    if (!QProcess::startDetached(program, {argument}))
         throw QuilmendError(QStringLiteral("Cannot start %1").arg(program));
 }
 

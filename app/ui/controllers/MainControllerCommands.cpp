@@ -69,7 +69,13 @@ void MainController::_copy_launch_options() {
                                      QStringLiteral("No mods are enabled. Enable some mods first.")));
         return;
     }
-    const QString options = launcher_service_->get_launch_options(config_.game_install_dir, paths);
+    QString options;
+    try {
+        options = launcher_service_->get_launch_options(config_.game_install_dir, paths);
+    } catch (const std::exception& e) {
+        prompter().error(root_, t.get(QStringLiteral("messages.error")), error_text(e));
+        return;
+    }
     copy_to_clipboard(options);
     new LaunchOptionsWindow(root_, t, options);
 }
