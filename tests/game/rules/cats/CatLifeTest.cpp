@@ -153,6 +153,36 @@ TEST(Injuries, HealingClearsTheScarsOfBothSides) {
     }
 }
 
+// Later draws depend on how many outputs an injury takes: a side of a pair, a limb (two), and one
+// for every scar value, a plain number included.
+TEST(Injuries, EachScarTakesItsDrawsEvenWhenItsValueIsAPlainNumber) {
+    test::InstalledContent content(life_content());
+    const struct {
+        const char* injury;
+        int draws;
+    } cases[] = {
+        {"str", 1},            // body 2: one part, the number's draw
+        {"torn_ear", 2},       // ears 3: a side, the number's draw
+        {"scratched_eye", 2},  // eyes [2 4]: a side, the range's draw
+        {"sore", 3},           // limbs 1: two for the limb, the number's draw
+        {"nameless", 0},       // no scars
+    };
+    for (const auto& c : cases) {
+        test::SeededRandom s(5);
+        Random expected = thread_random;
+        for (int i = 0; i < c.draws; ++i) random_next(expected);
+        CatData cat;
+        cat.AddInjury(c.injury);
+        EXPECT_EQ(thread_random.s0, expected.s0) << c.injury;
+        EXPECT_EQ(thread_random.s1, expected.s1) << c.injury;
+    }
+    // The number is the scar frame whatever was drawn for it.
+    test::SeededRandom s(9);
+    CatData cat;
+    cat.AddInjury("str");
+    EXPECT_EQ(cat.visuals.entry(kPartBody).scars, 2);
+}
+
 TEST(LevelUp, WhoMayLevelAndWhichClassesFeedIt) {
     test::InstalledContent content(life_content());
     SimpleCatGame game;
