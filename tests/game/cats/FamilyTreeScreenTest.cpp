@@ -11,6 +11,7 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Canvas.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/view/cats/CatTestScenes.h"
 #include "game/view/cats/CatParts.h"
@@ -232,6 +233,27 @@ TEST(FamilyTreeScreen, APortraitsFrameIsDrawnInItsCatsFurColours) {
     ASSERT_EQ(tree->hovered_cat, kitten);
     expect_frames_in_fur("after a hover");
     director.destroy_all();
+}
+
+TEST(FamilyTreeScreen, ExitSwipesOnceAndAtItsEndHandsBackAndEndsTheScreen) {
+    Screen s;
+    TransitionScene* layer = TransitionScene::create_layer(s.director);
+    ASSERT_NE(layer, nullptr);
+    auto transitions = [&] {
+        size_t n = 0;
+        if (ComponentTypeList* list = layer->entity->scene->type_list(Transition::kTypeId))
+            for (Component* c : *list) n += c->is_live() ? 1 : 0;
+        return n;
+    };
+    s.tree->Exit();
+    EXPECT_EQ(transitions(), 1u);
+    s.tree->Exit();  // while the swipe runs: no second one
+    EXPECT_EQ(transitions(), 1u);
+    EXPECT_EQ(s.exits, 0) << "the opener gets control back only at the swipe's end";
+    EXPECT_FALSE(s.scene->destroy_requested);
+    layer->finish_transition();
+    EXPECT_EQ(s.exits, 1);
+    EXPECT_TRUE(s.scene->destroy_requested);
 }
 
 TEST(FamilyTreeScreen, ElbowConnectorsTurnWithRoundedCorners) {
