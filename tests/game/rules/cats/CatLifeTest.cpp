@@ -278,6 +278,25 @@ TEST(LevelUp, RandomLevelsGiveTheirRewards) {
     EXPECT_EQ(f.permanent_stats.sum(), 14);
 }
 
+// A level's constitution point (here from a class that names one stat, not a list) raises the
+// carried health by what it adds to the maximum, 4; the random point of level 12 moves no health.
+TEST(LevelUp, AConstitutionPointCarriesItsHealthAlong) {
+    auto c = life_content();
+    c->classes = ruk("Tank { levelup_stats con }");
+    test::InstalledContent content(c);
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        test::SeededRandom s(seed);
+        CatData tank;
+        tank.class_name = "Tank";
+        tank.level = 11;
+        tank.carried_state.health = 10;
+        const int32_t con_before = tank.GetStats().con;
+        tank.LevelUpAtRandom();
+        EXPECT_GE(tank.GetStats().con, con_before + 1) << seed;
+        EXPECT_EQ(tank.carried_state.health, 14) << seed;
+    }
+}
+
 TEST(CatLife, AgeKittensAndSize) {
     test::InstalledContent content(life_content());
     CatData c;
