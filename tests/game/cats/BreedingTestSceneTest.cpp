@@ -11,6 +11,7 @@
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/view/cats/BreedingTest.h"
+#include "game/view/cats/FamilyTree.h"
 #include "tests/game/input/ControlsFixture.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "util/core/Random.h"
@@ -105,6 +106,74 @@ TEST_F(BreedingScene, ACatInTheKillBoxGoesInTheSameUpdateAndKeepsItsFamilyRecord
     EXPECT_FALSE(database->pedigree.ready().count(id)) << "no longer among the current cats";
     EXPECT_NE(database->pedigree.find(id), nullptr) << "its parents stay for family trees";
     EXPECT_NE(database->GetCat(id), nullptr) << "its record stays loaded";
+}
+
+// Dragging with the select button: a cat dropped on an empty box goes into it; one dropped on a
+// box that holds a cat stays where it was let go, and the box keeps its cat.
+TEST_F(BreedingScene, ACatDroppedOnAnEmptyBoxGoesInAndOnAFullOneStaysWhereItWasLetGo) {
+    devices.width = 1280;
+    devices.height = 720;
+    auto centre = [](const BreedingTestBox* b) { return Vec2D{b->transform->position.x, b->transform->position.y}; };
+    auto mouse_to = [&](Vec2D p) {
+        devices.mouse_x = static_cast<float>(p.x);
+        devices.mouse_y = static_cast<float>(p.y);
+        app.fixed();
+    };
+    auto drag = [&](Vec2D from, Vec2D to) {
+        mouse_to(from);
+        app.send(mouse_button(1, true));
+        app.fixed();
+        mouse_to(to);
+        app.send(mouse_button(1, false));
+        app.fixed();
+    };
+    breeding->GenerateStray();
+    BreedingTestCat* stray = breeding->stray_box->held_cat;
+    ASSERT_NE(stray, nullptr);
+    app.fixed();
+
+    drag(centre(breeding->stray_box), centre(breeding->parent_box1));
+    EXPECT_EQ(breeding->parent_box1->held_cat, stray);
+    EXPECT_EQ(stray->box, breeding->parent_box1);
+    EXPECT_EQ(breeding->stray_box->held_cat, nullptr);
+    EXPECT_EQ(breeding->dragged_cat, nullptr);
+
+    breeding->GenerateStray();
+    BreedingTestCat* second = breeding->stray_box->held_cat;
+    ASSERT_NE(second, nullptr);
+    app.fixed();
+    drag(centre(breeding->stray_box), centre(breeding->parent_box1));
+    EXPECT_EQ(breeding->parent_box1->held_cat, stray) << "the box keeps its cat";
+    EXPECT_EQ(second->box, nullptr);
+    const Vec2D dropped = centre(breeding->parent_box1);
+    EXPECT_NEAR(second->transform->position.x, dropped.x, 1e-6) << "left where it was let go";
+    EXPECT_NEAR(second->transform->position.y, dropped.y + 76 * second->transform->scale.y, 1e-6);
+}
+
+// The examine button over a cat opens that cat's family tree in a scene of its own; the breeding
+// scene rests until the tree hands control back.
+TEST_F(BreedingScene, ExaminingACatOpensItsFamilyTreeAndTheSceneRestsUntilItsExit) {
+    devices.width = 1280;
+    devices.height = 720;
+    breeding->GenerateStray();
+    BreedingTestCat* stray = breeding->stray_box->held_cat;
+    ASSERT_NE(stray, nullptr);
+    devices.mouse_x = static_cast<float>(breeding->stray_box->transform->position.x);
+    devices.mouse_y = static_cast<float>(breeding->stray_box->transform->position.y);
+    app.fixed();
+    app.send(mouse_button(3, true));
+    app.fixed();
+    Scene* tree_scene = app.director.GetLiveScene("FamilyTree");
+    ASSERT_NE(tree_scene, nullptr);
+    auto* tree = static_cast<FamilyTree*>(tree_scene->first_of_type(FamilyTree::kTypeId));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->tree.nodes().size(), 1u);
+    EXPECT_EQ(tree->tree.nodes()[0].cat_id, stray->cat_id);
+    EXPECT_TRUE(scene->inactive);
+    tree->on_exit();
+    EXPECT_FALSE(scene->inactive);
+    app.send(mouse_button(3, false));
+    app.fixed();
 }
 
 // Which cats breed is a rule of the scene's cats, drawn from the rules' stream: the list of live
