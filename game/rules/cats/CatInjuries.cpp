@@ -64,10 +64,12 @@ void CatData::AddInjury(const std::string& injury) {
         // Unknown part names are reported when the injuries are loaded; here they are skipped.
         CatPartEntry* target = part ? visuals.GetPart(*part, true) : nullptr;
         if (!target) continue;
+        // A plain number is a range of one: it still takes its draw, so what is drawn after an
+        // injury does not depend on how its scars are written.
         if (scar.type == RukObject::Type::Array && scar.child_count() == 2)
             target->scars = random_int_inclusive(scar.item(0).get_int_or(0), scar.item(1).get_int_or(0), r);
         else
-            target->scars = scar.get_int_or(0);
+            target->scars = random_int_inclusive(scar.get_int_or(0), scar.get_int_or(0), r);
     }
 }
 

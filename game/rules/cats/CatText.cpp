@@ -31,9 +31,19 @@ std::vector<std::u16string> words_of(const std::u16string& text) {
     return words;
 }
 
-// The whole word as a decimal number, or 0.
+// The whole word as a decimal number, or 0. Only digits, a sign, a point and an exponent make
+// one: "inf", "nan" or a hexadecimal word would otherwise read as numbers, and a NaN priority
+// would leave the order of the templates undefined.
 double priority_of(const std::u16string& word) {
     const std::string narrow = wide_to_utf8(word);
+    bool digit = false;
+    for (char ch : narrow) {
+        if (ch >= '0' && ch <= '9')
+            digit = true;
+        else if (ch != '+' && ch != '-' && ch != '.' && ch != 'e' && ch != 'E')
+            return 0.0;
+    }
+    if (!digit) return 0.0;
     char* end = nullptr;
     const double v = std::strtod(narrow.c_str(), &end);
     return end && *end == '\0' && !narrow.empty() ? v : 0.0;

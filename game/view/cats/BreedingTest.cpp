@@ -194,8 +194,9 @@ void BreedingTest::update() {
                 for (uint32_t i = 0; i < live.size(); ++i)
                     if (live[i]->is_live()) cats.push_back(live[i]);
             }
+            // Which cats stay is a choice of the rules, so it draws from their stream.
             for (size_t i = cats.size(); i >= 2; --i)
-                std::swap(cats[i - 1], cats[static_cast<size_t>(std::floor(random_unit(thread_visual_random) * static_cast<double>(i)))]);
+                std::swap(cats[i - 1], cats[static_cast<size_t>(std::floor(random_unit(thread_random) * static_cast<double>(i)))]);
             for (size_t i = 24; i < cats.size(); ++i) {
                 cat_database->pedigree.RemoveCat(cats[i]->cat_id);
                 if (cats[i] == dragged_cat) dragged_cat = nullptr;
@@ -222,7 +223,7 @@ void BreedingTest::update() {
                 c->put_in(nullptr);
             }
         for (size_t i = cats.size(); i >= 2; --i) {
-            const size_t j = static_cast<size_t>(std::floor(random_unit(thread_visual_random) * static_cast<double>(i)));
+            const size_t j = static_cast<size_t>(std::floor(random_unit(thread_random) * static_cast<double>(i)));
             if (j != i - 1) std::swap(cats[i - 1], cats[j]);
         }
         if (cats.size() > 2) {
@@ -230,7 +231,8 @@ void BreedingTest::update() {
             if (parent_box2->held_cat == nullptr) cats[1]->put_in(parent_box2);
         }
         if (panel != nullptr)
-            if (Button* breed = panel->get_button("breedbutton", true)) breed->press();
+            // Pressed as the mouse would click it: the click, not the press, runs Breed.
+            if (Button* breed = panel->get_button("breedbutton", true)) breed->click(true);
     }
     if (dragged_cat != nullptr || first != nullptr) request_cursor("btn_over", 2);
     if (kill_box != nullptr && kill_box->held_cat != nullptr) {

@@ -73,6 +73,18 @@ double xoshiro_unit(uint64_t (&s)[4]) {
     return static_cast<double>(result >> 11) * 0x1.0p-53;
 }
 
+// The portrait's frame art ("bg" and "fg") is drawn in the cat's own fur colours. A frame change
+// makes those clips anew, so this follows every change of frame.
+void colour_portrait_frame(Renderer* portrait) {
+    auto* root = portrait != nullptr ? dynamic_cast<swf::DisplayObjectContainer*>(portrait->display) : nullptr;
+    auto* parts = portrait != nullptr ? portrait->GetComponent<CatParts>() : nullptr;
+    if (root == nullptr || parts == nullptr) return;
+    Material* fur = parts->GetPaletteMaterial();
+    // Only a clip carries a material of its own; a bare shape keeps the one it is drawn with.
+    for (const char* name : {"bg", "fg"})
+        if (auto* part = dynamic_cast<swf::DisplayObjectContainer*>(root->findChild(name))) part->material_override = fur;
+}
+
 void set_name_text(Renderer* portrait, const std::u16string& text) {
     auto* root = portrait != nullptr ? dynamic_cast<swf::DisplayObjectContainer*>(portrait->display) : nullptr;
     if (root == nullptr) return;
@@ -202,6 +214,7 @@ void FamilyTree::gen_cats() {
         }
         portrait->layer = 30;
         portrait->paused = true;
+        colour_portrait_frame(portrait);
     }
 }
 
@@ -264,6 +277,7 @@ void FamilyTree::show_portrait_frames(int64_t highlighted) {
         if (auto* clip = dynamic_cast<swf::MovieClip*>(n.portrait->display))
             clip->gotoAndStopLabel(lit ? n.gender_label + "_highlighted" : n.gender_label);
         set_name_text(n.portrait, n.name_text);
+        colour_portrait_frame(n.portrait);
     }
 }
 

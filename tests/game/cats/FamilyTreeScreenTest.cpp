@@ -7,12 +7,17 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Canvas.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/view/cats/CatTestScenes.h"
+#include "game/view/cats/CatParts.h"
 #include "game/view/cats/FamilyTree.h"
+#include "rendering/Material.h"
+#include "tests/game/support/DemoArtShell.h"
 
 using namespace brennic::cats;
 
@@ -172,6 +177,83 @@ TEST(FamilyTreeScreen, AnEmptyTreeFramesTheUnitBoxAndDrawsNothing) {
     EXPECT_NEAR(tree->zoom, std::max(2 * z / 720, 2 * z / 1280), 1e-9);
     EXPECT_TRUE(tree->canvas->shapes.empty() || tree->canvas->shapes.back().contours.empty() ||
                 tree->canvas->shapes.back().contours[0].empty());
+}
+
+// Portraits whose frame art ("bg" behind the cat, "fg" over it) is made of clips, and a fur
+// material for every cat.
+class FramedPortraitShell : public art_shell::EmptyClipShell {
+public:
+    swf::DisplayObject* instantiate(const std::string& name) override {
+        swf::DisplayObject* made = EmptyClipShell::instantiate(name);
+        auto* clip = dynamic_cast<swf::MovieClip*>(made);
+        if (clip != nullptr && name == "FamilyTreePortrait")
+            for (const char* part : {"bg", "fg"}) {
+                auto* frame_part = new swf::MovieClip(clip->timeline);
+                frame_part->name = part;
+                clip->addChild(frame_part, true);
+            }
+        return made;
+    }
+    Material* material(const std::string&, const std::string&) override { return &fur; }
+    Material fur;
+};
+
+TEST(FamilyTreeScreen, APortraitsFrameIsDrawnInItsCatsFurColours) {
+    FramedPortraitShell shell;
+    Director director;
+    director.context.shell = &shell;
+    Scene* home = director.CreateScene("Home");
+    CatDatabase* database = home->AddComponent<CatDatabase>(home->create_entity());
+    const int64_t father = database->CreateCat(0)->id;
+    const int64_t mother = database->CreateCat(1)->id;
+    const int64_t kitten = database->BreedCats(father, mother, nullptr)->id;
+    Scene* scene = director.CreateScene("FamilyTree");
+    FamilyTree* tree = scene->AddComponent<FamilyTree>(scene->create_entity(), kitten, [] {}, database);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->tree.nodes().size(), 3u);
+    auto expect_frames_in_fur = [&](const char* when) {
+        for (const FamilyTreeNode& n : tree->tree.nodes()) {
+            ASSERT_NE(n.portrait, nullptr) << when;
+            auto* parts = n.portrait->GetComponent<CatParts>();
+            ASSERT_NE(parts, nullptr) << when;
+            ASSERT_NE(parts->palette_material, nullptr) << when;
+            auto* root = dynamic_cast<swf::DisplayObjectContainer*>(n.portrait->display);
+            ASSERT_NE(root, nullptr) << when;
+            for (const char* part : {"bg", "fg"}) {
+                auto* frame_part = dynamic_cast<swf::DisplayObjectContainer*>(root->findChild(part));
+                ASSERT_NE(frame_part, nullptr) << part;
+                EXPECT_EQ(frame_part->material_override, parts->palette_material) << part << " " << when;
+            }
+        }
+    };
+    expect_frames_in_fur("when the screen opens");
+    // Hovering a cat changes every portrait's frame; the frame art keeps the cat's colours.
+    const FamilyTreeNode& shown = *tree->tree.find(kitten);
+    tree->step(at({shown.x, shown.y}), 1.0 / 60);
+    ASSERT_EQ(tree->hovered_cat, kitten);
+    expect_frames_in_fur("after a hover");
+    director.destroy_all();
+}
+
+TEST(FamilyTreeScreen, ExitSwipesOnceAndAtItsEndHandsBackAndEndsTheScreen) {
+    Screen s;
+    TransitionScene* layer = TransitionScene::create_layer(s.director);
+    ASSERT_NE(layer, nullptr);
+    auto transitions = [&] {
+        size_t n = 0;
+        if (ComponentTypeList* list = layer->entity->scene->type_list(Transition::kTypeId))
+            for (Component* c : *list) n += c->is_live() ? 1 : 0;
+        return n;
+    };
+    s.tree->Exit();
+    EXPECT_EQ(transitions(), 1u);
+    s.tree->Exit();  // while the swipe runs: no second one
+    EXPECT_EQ(transitions(), 1u);
+    EXPECT_EQ(s.exits, 0) << "the opener gets control back only at the swipe's end";
+    EXPECT_FALSE(s.scene->destroy_requested);
+    layer->finish_transition();
+    EXPECT_EQ(s.exits, 1);
+    EXPECT_TRUE(s.scene->destroy_requested);
 }
 
 TEST(FamilyTreeScreen, ElbowConnectorsTurnWithRoundedCorners) {

@@ -153,6 +153,36 @@ TEST(Injuries, HealingClearsTheScarsOfBothSides) {
     }
 }
 
+// Later draws depend on how many outputs an injury takes: a side of a pair, a limb (two), and one
+// for every scar value, a plain number included.
+TEST(Injuries, EachScarTakesItsDrawsEvenWhenItsValueIsAPlainNumber) {
+    test::InstalledContent content(life_content());
+    const struct {
+        const char* injury;
+        int draws;
+    } cases[] = {
+        {"str", 1},            // body 2: one part, the number's draw
+        {"torn_ear", 2},       // ears 3: a side, the number's draw
+        {"scratched_eye", 2},  // eyes [2 4]: a side, the range's draw
+        {"sore", 3},           // limbs 1: two for the limb, the number's draw
+        {"nameless", 0},       // no scars
+    };
+    for (const auto& c : cases) {
+        test::SeededRandom s(5);
+        Random expected = thread_random;
+        for (int i = 0; i < c.draws; ++i) random_next(expected);
+        CatData cat;
+        cat.AddInjury(c.injury);
+        EXPECT_EQ(thread_random.s0, expected.s0) << c.injury;
+        EXPECT_EQ(thread_random.s1, expected.s1) << c.injury;
+    }
+    // The number is the scar frame whatever was drawn for it.
+    test::SeededRandom s(9);
+    CatData cat;
+    cat.AddInjury("str");
+    EXPECT_EQ(cat.visuals.entry(kPartBody).scars, 2);
+}
+
 TEST(LevelUp, WhoMayLevelAndWhichClassesFeedIt) {
     test::InstalledContent content(life_content());
     SimpleCatGame game;
@@ -246,6 +276,25 @@ TEST(LevelUp, RandomLevelsGiveTheirRewards) {
     EXPECT_NE(f.abilities.passive_slots[1].name, "None");
     // 9 level stats + 1 (level 1) + 2 + 2 (levels 4 and 8), levels 6, 7 and 9 give none.
     EXPECT_EQ(f.permanent_stats.sum(), 14);
+}
+
+// A level's constitution point (here from a class that names one stat, not a list) raises the
+// carried health by what it adds to the maximum, 4; the random point of level 12 moves no health.
+TEST(LevelUp, AConstitutionPointCarriesItsHealthAlong) {
+    auto c = life_content();
+    c->classes = ruk("Tank { levelup_stats con }");
+    test::InstalledContent content(c);
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        test::SeededRandom s(seed);
+        CatData tank;
+        tank.class_name = "Tank";
+        tank.level = 11;
+        tank.carried_state.health = 10;
+        const int32_t con_before = tank.GetStats().con;
+        tank.LevelUpAtRandom();
+        EXPECT_GE(tank.GetStats().con, con_before + 1) << seed;
+        EXPECT_EQ(tank.carried_state.health, 14) << seed;
+    }
 }
 
 TEST(CatLife, AgeKittensAndSize) {

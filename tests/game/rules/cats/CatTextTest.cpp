@@ -30,6 +30,8 @@ protected:
                           {"T_LATE", "{Catname}!!! 2"},
                           {"T_WORD", "[{Catname}] soon"},
                           {"T_REPLACE", "Nobody"},
+                          {"T_NAN", "<{Catname}> nan"},
+                          {"T_HEX", "({Catname}) 0x10"},
                           {"T_GENDERED_F", "Lady_{Catname}"},
                           {"T_GENDERED", "Lord_{Catname}"}};
         strings_database().load_table(table, "cats.csv");
@@ -59,6 +61,8 @@ TEST_F(CatText, ShownNameWithStarsIconAndTemplates) {
         Replacing { name_mod T_REPLACE }
         Leveled { 2 { name_mod T_LATE } }
         Gendered { name_mod T_GENDERED }
+        NotANumber { name_mod T_NAN }
+        Hex { name_mod T_HEX }
     )");
     content->items = ruk("Hat { kind head name_mod T_PLAIN }");
     test::InstalledContent installed(content);
@@ -84,6 +88,9 @@ TEST_F(CatText, ShownNameWithStarsIconAndTemplates) {
         {{"Late", "Plain"}, false, 0, u"Sir_Tom!!!"},
         // Not a number: priority 0, applied in collection order.
         {{"Word", "Plain"}, false, 0, u"Sir_[Tom]"},
+        // Words that other readers take for numbers are not decimal numbers either.
+        {{"Late", "NotANumber", "Plain"}, false, 0, u"Sir_<Tom>!!!"},
+        {{"Hex", "Late"}, false, 0, u"(Tom)!!!"},
         // The same key through a passive and an item is applied once.
         {{"Plain"}, true, 0, u"Sir_Tom"},
         {{"Plain", "Replacing"}, false, 0, u"Nobody"},
