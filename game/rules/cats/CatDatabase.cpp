@@ -194,7 +194,6 @@ bool CatDatabase::Save(QuilSaveFile& save) {
         save.database.Store(table, SQLSaveFile::SQLData::int64(cat_id), SQLSaveFile::SQLData::blob(block.data(), length));
     }
     for (int64_t removed_id : removed_ids) save.database.DeleteEntry(kCatsTable, removed_id);
-    removed_ids.clear();
     {
         ByteStream names;
         names.write(static_cast<uint64_t>(name_history.size()));
@@ -212,7 +211,12 @@ bool CatDatabase::Save(QuilSaveFile& save) {
     // The counter is saved too, so ids of cats removed since the last save are not handed out
     // again after a reload.
     save.SetIntProperty("catid_counter", g_last_cat_id);
-    return save.Commit();
+    // Removed cats stay marked until their deletion is on disk: a save that rolls back (a full
+    // disk, or the outer save of a nested one) would otherwise leave their rows to be read back.
+    const bool outermost = save.database.depth() == 1;
+    const bool committed = save.Commit();
+    if (committed && outermost) removed_ids.clear();
+    return committed;
 }
 
 void CatDatabase::Load(QuilSaveFile& save) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "common/OtherProcessHash.h"
 #include "common/WarningCapture.h"
@@ -180,6 +181,40 @@ TEST(CatDatabase, BadRecordsAndFilesAreRefusedWithoutLosingTheRow) {
     EXPECT_NE(g.db->GetCat(1), nullptr);
     ASSERT_TRUE(g.db->Save(g.save));
     EXPECT_EQ(test::query(folder.slot("campaign01.sav"), "SELECT count(*) FROM cats WHERE key = 2;"), "1");
+}
+
+// A cat removed before a save that rolls back stays removed: the next save deletes its row,
+// and until then the cat is not read back from the file.
+TEST(CatDatabase, ARemovalInASaveThatRollsBackIsWrittenByTheNextSave) {
+    test::TempUserFolder folder;
+    test::InstalledContent content(test::demo_content());
+    test::SeededRandom seeded(7);
+    const std::string slot = folder.slot("campaign01.sav");
+    {
+        Game g(folder.folder());
+        g.db->CreateCat(1);
+        g.db->CreateCat(0);
+        ASSERT_TRUE(g.db->Save(g.save));
+        g.db->RemoveCat(2);
+        // The cats' save rides on an outer one, which fails as on a full disk.
+        g.save.database.BeginSave();
+        EXPECT_TRUE(g.db->Save(g.save));
+        const std::string pages = test::query(slot, "PRAGMA page_count;");
+        g.save.database.SQL(("PRAGMA max_page_count = " + pages + ";").c_str());
+        std::vector<uint8_t> big(256 * 1024, 0x5A);
+        ByteStream huge;
+        huge.write(big.data(), int32_t(big.size()));
+        g.save.SaveFile("huge", huge);
+        EXPECT_FALSE(g.save.Commit());
+        g.save.database.SQL("PRAGMA max_page_count = 1073741823;");
+        EXPECT_EQ(test::query(slot, "SELECT count(*) FROM cats WHERE key = 2;"), "1");
+        EXPECT_EQ(g.db->GetCat(2), nullptr);
+        ASSERT_TRUE(g.db->Save(g.save));
+        EXPECT_EQ(test::query(slot, "SELECT count(*) FROM cats WHERE key = 2;"), "0");
+    }
+    Game again(folder.folder());
+    EXPECT_EQ(again.db->GetCat(2), nullptr);
+    EXPECT_NE(again.db->GetCat(1), nullptr);
 }
 
 // Cats fetched in one read are the cats fetched one by one, and a save made in the middle of
