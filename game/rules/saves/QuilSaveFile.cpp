@@ -29,7 +29,9 @@ static_assert(sizeof(Random) == 32, "the saved generator state is four 64-bit wo
 }  // namespace
 
 QuilSaveFile::QuilSaveFile() : user_folder_(file_cache().user_folder) {
-    database.set_expected_tables({"cats", "furniture", kFiles, kProperties, "winning_teams"});
+    // "winning_teams" is left out: saving a winning team makes that table when it is missing, so
+    // a save without it may be a save of ours from before it existed.
+    database.set_expected_tables({"cats", "furniture", kFiles, kProperties});
 }
 
 QuilSaveFile::~QuilSaveFile() { Close(); }
