@@ -185,8 +185,21 @@ void Character::begin_turn_of(TurnKind kind_of_turn) {
     const RukObject& properties = definition->child("properties");
     move_points = points_from(properties.child("move_points"));
     act_points = points_from(properties.child("act_points"));
+    // The turn's cast record: what abilities read of this turn starts over, and every ability
+    // that recharges by turns gains a turn of charge.
     std::fill(std::begin(turn_ability_uses), std::end(turn_ability_uses), 0);
+    ability_state.used_cantrip_groups.clear();
+    ability_state.actions_this_turn = ability_state.moves_this_turn = 0;
+    ability_state.storm_count = ability_state.weapon_ability_casts = ability_state.trinket_ability_casts = 0;
     turns_taken += 1;
+    ability_state.turn_count = turns_taken;
+    std::vector<Ability*> recharged = get_abilities(true);
+    for (Ability* extra : extra_abilities)
+        if (extra) recharged.push_back(extra);
+    for (Ability* ability : recharged) {
+        if (!ability->cost_info.requires_reload) ability->charge_counter += 1;
+        ability->casts_this_turn = 0;
+    }
     for (TacticsTile* t : standing_tiles()) t->CharacterBeginTurn(this);
     run_turn_begin_hooks(this);
     for (TacticsTile* t : standing_tiles()) t->CharacterBeginTurnLate(this);
@@ -361,6 +374,9 @@ void Character::DoAction(TurnAction action, bool no_wait) {
                 turn_ability_uses[0] += 1;
                 const int kind_slot = ability == basic_move ? 1 : ability == basic_attack ? 2 : 3;
                 turn_ability_uses[kind_slot] += 1;
+                // The abilities' own first-action tests read the same two counts.
+                ability_state.actions_this_turn = turn_ability_uses[0];
+                ability_state.moves_this_turn = turn_ability_uses[1];
             }
             if (ability->IsInSpellSlot()) last_spell_slot = ability->GetSlotInfo().slot;
         }
