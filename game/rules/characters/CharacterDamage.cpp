@@ -467,6 +467,14 @@ void Character::present_hit(const DamageInstance& w) {
         }
     }
     if (animate && (w.amount > 0 || w.force_play_hit_animation || inanimate)) play_hit_animation(w, o.was_dead);
+    // A corpse overkilled by this hit bursts at once, with its effects even where its data spares
+    // it the splatter of an ordinary pop.
+    if (pop_corpse_now && dead) {
+        const bool kept_no_splatter = no_splatter;
+        no_splatter = false;
+        PopCorpse(false);
+        no_splatter = kept_no_splatter;
+    }
     pop_corpse_now = false;
 }
 
