@@ -9,6 +9,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Presentation.h"
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -401,7 +402,8 @@ void Character::receive_contact_and_knockback(DamageInstance& w, Character* atta
             sc->MadeContact(this);
         }
     }
-    if (dead != dead_state_applied) {
+    // A cast that keeps its caster's state leaves a death for the character's update to publish.
+    if (dead != dead_state_applied && !(casting && casting->super_armor_active)) {
         passives_dirty = true;
         dead_state_applied = dead;
         if (TacticsGrid* g = grid()) ++g->aura_stamp;
@@ -411,7 +413,7 @@ void Character::receive_contact_and_knockback(DamageInstance& w, Character* atta
             });
     }
 
-    if (knockback_immune || knockback_budget <= 0) return;
+    if (knockback_immune || (casting && casting->temp_knockback_immune) || knockback_budget <= 0) return;
     if (!grid_object || w.knockback == 0 || w.direction == iVec2D{0, 0} || w.force_no_knockback) return;
     KnockbackManager* manager = FindSceneComponent<KnockbackManager>();
     if (in_knockback(manager, grid_object, true) && manager &&

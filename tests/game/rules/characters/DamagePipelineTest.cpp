@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/DamageConstructionPassives.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageNumber.h"
@@ -325,13 +326,20 @@ TEST(DamagePipeline, AKnockbackSpendsBudgetUnlessImmuneOrSpent) {
     struct Case {
         bool immune;
         int budget;
+        // B is casting an ability that may not be knocked about meanwhile (a dash).
+        bool unmovable_cast;
         iVec2D pending;
         int budget_after;
     };
-    for (const Case& c : {Case{false, 25, {2, 0}, 24}, Case{true, 25, {0, 0}, 25}, Case{false, 0, {0, 0}, 0}}) {
+    for (const Case& c : {Case{false, 25, false, {2, 0}, 24}, Case{true, 25, false, {0, 0}, 25},
+                          Case{false, 0, false, {0, 0}, 0}, Case{false, 25, true, {0, 0}, 25}}) {
         Duel t;
         t.b->knockback_immune = c.immune;
         t.b->knockback_budget = c.budget;
+        auto* dash = new Ability(t.b, "Dash");
+        t.b->spells.push_back(dash);
+        dash->temp_knockback_immune = c.unmovable_cast;
+        t.b->casting = dash;
         DamageInstance d = t.blow(1);
         d.cant_miss = true;
         d.knockback = 2;
@@ -339,6 +347,24 @@ TEST(DamagePipeline, AKnockbackSpendsBudgetUnlessImmuneOrSpent) {
         EXPECT_EQ(t.b->grid_object->knockback, c.pending);
         EXPECT_EQ(t.b->knockback_budget, c.budget_after);
         if (c.budget_after == 24) { EXPECT_EQ(t.b->knocked_back_by.get(), t.a); }
+    }
+}
+
+// A death in the middle of a cast that keeps its caster's state is published by the character's
+// update, not by the hit: the statuses hear of it then.
+TEST(DamagePipeline, ADeathDuringACastThatKeepsItsCastersStateIsLeftForTheUpdate) {
+    for (bool keeps_state : {false, true}) {
+        Duel t;
+        auto* swing = new Ability(t.b, "Swing");
+        t.b->spells.push_back(swing);
+        swing->super_armor_active = keeps_state;
+        t.b->casting = swing;
+        t.b->can_be_backstabbed = false;
+        DamageInstance d = t.blow(25);
+        d.cant_miss = true;
+        t.b->ReceiveDamage(d);
+        ASSERT_TRUE(t.b->dead) << keeps_state;
+        EXPECT_EQ(t.b->dead_state_applied, !keeps_state) << keeps_state;
     }
 }
 
