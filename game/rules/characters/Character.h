@@ -1008,6 +1008,10 @@ public:
     // view's top edge (by 0.6, or 1.2 right of the turn order strip's edge); unchanged without a
     // battle scene record.
     double ClampFloaterHeight(double offset, Vec3D point) const;
+    // --- Hits that may not break into what the character is showing.
+    // True during a cast that keeps its caster's state, while the character plays its dying or
+    // spawn-in animation, and while it is being consumed: a hit then only flashes it.
+    bool SkipsHitAnimation() const;
 
 private:
     // --- Set-up and stats (private).

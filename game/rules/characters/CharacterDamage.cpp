@@ -18,6 +18,7 @@
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/CharacterGainsShared.h"
+#include "game/rules/characters/CharacterLookups.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PlainStatuses.h"
@@ -480,6 +481,19 @@ void Character::present_hit(const DamageInstance& w) {
     pop_corpse_now = false;
 }
 
+bool Character::SkipsHitAnimation() const {
+    if (casting && casting->super_armor_active) return true;
+    const std::string shown = director ? character_view(*director).current_animation(*this) : std::string();
+    if (!shown.empty()) {
+        if (shown == "dying") return true;
+        std::string spawn_in = definition ? definition->child("graphics").child("spawnin_animation").get_string_or("spawnin")
+                                          : std::string("spawnin");
+        if (!spawnin_animation_override.empty()) spawn_in = spawnin_animation_override;
+        if (shown == spawn_in) return true;
+    }
+    return first_component<CharacterLookup::Consumed>(entity) != nullptr;
+}
+
 HitEffects Character::hit_effects(const DamageInstance& w, int32_t shown, const HitOutcome& o) const {
     HitEffects e;
     if (shown > 0) {
@@ -500,7 +514,7 @@ HitEffects Character::hit_effects(const DamageInstance& w, int32_t shown, const 
 void Character::play_hit_animation(const DamageInstance& w, bool was_dead) {
     CharacterView& pictures = director ? character_view(*director) : character_view_headless();
     constexpr double kFlashSeconds = 0.15;
-    const bool busy = pictures.uninterruptible(*this);
+    const bool busy = SkipsHitAnimation() || pictures.uninterruptible(*this);
     // A played animation holds the queue until it ends; an inanimate character that cannot play
     // one shows nothing, any other flashes white instead.
     const auto play = [&](const std::string& animation, bool flash_instead) {
