@@ -279,9 +279,9 @@ void Character::end_turn_of() {
             ReceiveDamage(regen);
         }
         if (!dead) GainMana(mana_regen, mana_matters);
-    } else if (CanActWhileDead()) {
-        GainMana(mana_regen, mana_matters);
     }
+    // Dead before the regeneration or by it: mana still flows to one that acts while dead.
+    if (dead && CanActWhileDead()) GainMana(mana_regen, mana_matters);
     if (!overheal_allowed) health = health < 0 ? 0 : std::min(health, max_health);
     if (!overmana_allowed) mana = mana < 0 ? 0 : std::min(mana, max_mana);
     health = std::max(health, 0);

@@ -106,10 +106,13 @@ TEST(Turns, RegenerationRespectsOverhealAndNegativeRegenerationCanKill) {
         bool overheal;
         int expected;
         bool dead;
+        bool acts_while_dead = false;
     };
-    for (const Case& c : {Case{19, 3, false, 20, false}, Case{19, 3, true, 22, false}, Case{2, -3, false, 0, true}}) {
+    for (const Case& c : {Case{19, 3, false, 20, false}, Case{19, 3, true, 22, false}, Case{2, -3, false, 0, true},
+                          Case{2, -3, false, 0, true, true}}) {
         Round t;
         t.a->health = c.health;
+        t.a->can_act_while_dead = c.acts_while_dead;
         // The end of the turn recomputes the stats: maximum health 0 + 4 x 5 = 20, maximum mana
         // 3 x 5 - 10 = 5, mana regeneration 5 - 4 = 1; regeneration and overheal come from a
         // passive.
@@ -124,8 +127,8 @@ TEST(Turns, RegenerationRespectsOverhealAndNegativeRegenerationCanKill) {
         t.a->EndTurn();
         EXPECT_EQ(t.a->health, c.expected) << c.health << " + " << c.regen;
         EXPECT_EQ(t.a->dead, c.dead);
-        // A character that died at the end of its turn gains no mana.
-        EXPECT_EQ(t.a->mana, c.dead ? 0 : 1);
+        // A character that died at the end of its turn gains no mana, unless it acts while dead.
+        EXPECT_EQ(t.a->mana, c.dead && !c.acts_while_dead ? 0 : 1) << c.health << " + " << c.regen;
     }
 }
 
