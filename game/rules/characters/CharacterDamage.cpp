@@ -176,7 +176,7 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
     if (w.blocked) {
         sound(*this, "DamageBlocked");
         popup_key(*this, "COMBAT_POPUP_BLOCKED", "blocked");
-        view_of(*this).queue_animation(this, "blocked");
+        if (!was_dead) view_of(*this).queue_animation(this, "blocked");
         for_each_passive([&](Passive* p) { p->OnBlockedDamage(w); });
         w.amount = 0;
         for (DamageInstance::StatusApplication& e : w.effects)

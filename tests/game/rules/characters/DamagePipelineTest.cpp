@@ -350,6 +350,32 @@ TEST(DamagePipeline, AKnockbackSpendsBudgetUnlessImmuneOrSpent) {
     }
 }
 
+// A dodged or blocked hit makes a living target dodge or block; a corpse shows neither.
+TEST(DamagePipeline, OnlyTheLivingDodgeOrBlock) {
+    struct Case {
+        bool dead, missed;
+        std::vector<std::string> animations;
+    };
+    const Case cases[] = {
+        {false, true, {"dodge"}},
+        {false, false, {"blocked"}},
+        {true, true, {}},
+        {true, false, {}},
+    };
+    for (const Case& c : cases) {
+        Duel t;
+        t.b->dead = c.dead;
+        t.b->can_be_backstabbed = false;
+        DamageInstance d = t.blow(3);
+        d.missed = c.missed;
+        d.blocked = !c.missed;
+        d.cant_miss = !c.missed;
+        t.sounds.animations.clear();
+        t.b->ReceiveDamage(d);
+        EXPECT_EQ(t.sounds.animations, c.animations) << c.dead << c.missed;
+    }
+}
+
 // A death in the middle of a cast that keeps its caster's state is published by the character's
 // update, not by the hit: the statuses hear of it then.
 TEST(DamagePipeline, ADeathDuringACastThatKeepsItsCastersStateIsLeftForTheUpdate) {
