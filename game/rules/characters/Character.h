@@ -1051,10 +1051,6 @@ private:
     void end_turn_now();
     void begin_turn_of(TurnKind kind);
     void end_turn_of();
-    // The blow comes from behind (d as the grid object sees it equals the facing), or from the
-    // front (opposite, or equal with two fronts).
-    bool hit_from_behind(iVec2D d, iVec2D hit_cell) const;
-    bool hit_from_front(iVec2D d, iVec2D hit_cell) const;
     void knockblock_speculation(const DamageInstance& s, iVec2D d, iVec2D cell, double weight, bool with_knockback,
                                 bool raw, std::vector<SpeculatedHit>& out);
 

@@ -76,10 +76,6 @@ void Character::ApplyBackstabBonus(DamageInstance& dmg, Character* attacker) con
     dmg.backstabbed = true;
 }
 
-bool Character::hit_from_behind(iVec2D d, iVec2D hit_cell) const { return IsBackstab(d, hit_cell); }
-
-bool Character::hit_from_front(iVec2D d, iVec2D hit_cell) const { return IsFrontAttack(d, hit_cell); }
-
 void Character::receive_damage_passives(DamageInstance& dmg, KillerList* killers, bool speculative) {
     Character* attacker = character_of(dmg.source);
     if (!dmg.elements.has(Element::heat)) {
@@ -111,12 +107,6 @@ void Character::receive_damage_passives(DamageInstance& dmg, KillerList* killers
     hit.target = this;
     if (killers) hit.extra_sources = *killers;
     hit.speculative = speculative;
-    iVec2D d = dmg.direction == iVec2D{0, 0} ? dmg.fallback_direction : dmg.direction;
-    if (dmg.backstab_mode == BackstabMode::flip) d = iVec2D{0, 0} - d;
-    if (can_be_backstabbed && dmg.can_backstab && dmg.backstab_mode != BackstabMode::none)
-        hit.backstab = hit_from_behind(d, dmg.target_cell) &&
-                       (dmg.type == damage_type::physical || dmg.type == damage_type::physical_spell) && dmg.amount > 0;
-    if (dmg.source) hit.frontstab = hit_from_front(d, dmg.target_cell);
     passives::receive_damage_passives(dmg, hit);
 }
 

@@ -51,12 +51,20 @@ void receive_damage_passives(DamageInstance& damage, const DamageHookContext& hi
         extra->for_each_passive([&](Passive* p) { p->OnDealDamage(damage, target, speculative); });
         extra->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraDealDamage(extra, damage, target, speculative); });
     }
-    if (hit.backstab) {
+    // The direction the blow arrives from, as the deal-damage hooks left the hit.
+    iVec2D blow = damage.direction == iVec2D{0, 0} ? damage.fallback_direction : damage.direction;
+    if (damage.backstab_mode == BackstabMode::flip) blow = iVec2D{0, 0} - blow;
+    const bool backstab = target && target->can_be_backstabbed && damage.can_backstab &&
+                          damage.backstab_mode != BackstabMode::none && target->IsBackstab(blow, damage.target_cell) &&
+                          (damage.type == damage_type::physical || damage.type == damage_type::physical_spell) &&
+                          damage.amount > 0;
+    if (backstab) {
         if (source) source->for_each_passive([&](Passive* p) { p->OnBackstab(damage, target, speculative); });
         // The hooks may take the chance away.
-        if (target && damage.can_backstab) target->ApplyBackstabBonus(damage, source);
+        if (damage.can_backstab) target->ApplyBackstabBonus(damage, source);
     }
-    if (source && hit.frontstab) source->for_each_passive([&](Passive* p) { p->OnFrontalAttack(damage, target, speculative); });
+    if (source && target && damage.source && target->IsFrontAttack(blow, damage.target_cell))
+        source->for_each_passive([&](Passive* p) { p->OnFrontalAttack(damage, target, speculative); });
     if (target) {
         target->for_each_passive([&](Passive* p) { p->OnReceiveDamage(damage, speculative); });
         target->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraReceiveDamage(target, damage, speculative); });

@@ -260,6 +260,43 @@ TEST(DamagePipeline, BackstabsFollowTheBlowsDirectionTypeAndAmount) {
     }
 }
 
+// Sharpens every blow its owner deals, as a deal-damage hook may: a blow that arrives with 0
+// damage leaves with 3, a melee blow turns into a spell.
+// (It borrows a class name and id of the class table.)
+class AddDamageToBasicAttack : public DeriveComponentWithBoilerplate<AddDamageToBasicAttack, Passive, 137> {
+public:
+    void OnDealDamage(DamageInstance& d, Character*, bool) override {
+        if (d.amount == 0) d.amount = 3;
+        if (into_spell) d.type = damage_type::spell;
+    }
+    bool into_spell = false;
+};
+
+// Whether a blow is a backstab is judged on the blow as the attacker's deal-damage hooks left it.
+TEST(DamagePipeline, ABackstabIsJudgedOnTheBlowTheDealDamageHooksLeft) {
+    struct Case {
+        const char* name;
+        int amount;
+        bool into_spell;
+        int expected_health;
+    };
+    const Case cases[] = {
+        // 0 raised to 3 from behind: ceil(3 x 1.25).
+        {"raised from nothing", 0, false, 20 - 4},
+        {"melee made a spell", 5, true, 20 - 5},
+    };
+    for (const Case& c : cases) {
+        Duel t;
+        auto* sharpen = t.scene->AddComponent<AddDamageToBasicAttack>(t.a->entity);
+        sharpen->init(1, nullptr, true);
+        sharpen->into_spell = c.into_spell;
+        DamageInstance d = t.blow(c.amount);
+        d.cant_miss = true;
+        t.b->ReceiveDamage(d);
+        EXPECT_EQ(t.b->health, c.expected_health) << c.name;
+    }
+}
+
 TEST(DamagePipeline, WaterOnIceFreezesUnlessHeatIsAboutAndGravityGroundsFliers) {
     Duel t;
     t.b->set_elements(ElementList(Element::ice));
