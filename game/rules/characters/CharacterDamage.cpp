@@ -430,7 +430,7 @@ void Character::present_hit(const DamageInstance& w) {
     CharacterView& pictures = director ? character_view(*director) : character_view_headless();
     const HitOutcome& o = last_hit;
     // Every number of one hit carries the same extra styles.
-    const std::vector<std::string> popup_tags = HitPopupTags(w.type, w.crit, w.amount, w.hit_tag ? w.hit_tag : "");
+    std::vector<std::string> popup_tags = HitPopupTags(w.type, w.crit, w.amount, w.hit_tag ? w.hit_tag : "");
     if (w.amount == 0 && w.show_damage_on_0 && !w.blocked && !inanimate) popup(*this, "health_damage", 0, popup_tags);
     const bool animate = !w.force_no_hit_animation && w.type != damage_type::spell_cost;
     if (!inanimate && w.amount != 0) {
@@ -439,6 +439,8 @@ void Character::present_hit(const DamageInstance& w) {
             sound(*this, "Heal");
             popup(*this, "health_gain", diff, popup_tags);
         } else {
+            // The numbers of what a hit took are sized by how much it took.
+            popup_tags.push_back("damagescale");
             int32_t shown = o.health_loss;
             if (shields_keep_alive && !w.piercing) shown = std::min(o.health_loss, o.health_before);
             if (w.non_lethal) shown = o.health_before - health;

@@ -134,6 +134,7 @@ shield_damage { prefix "s:" }
 health_gain { prefix "g:" }
 crit { suffix "!" }
 damagesource_thorns { suffix "#" }
+damagescale { suffix "~" }
 )";
     struct Case {
         const char* name;
@@ -147,10 +148,11 @@ damagesource_thorns { suffix "#" }
         {"miss", 5, true, false, false, false, nullptr, 0, {"m:COMBAT_POPUP_MISS"}},
         {"blocked", 5, false, true, false, false, nullptr, 0, {"b:COMBAT_POPUP_BLOCKED"}},
         {"immune", 0, false, false, true, false, nullptr, 0, {"b:COMBAT_POPUP_IMMUNE"}},
-        {"plain", 5, false, false, false, false, nullptr, 0, {"h:-5"}},
+        // What a hit took is sized by it ("damagescale", last); a heal is not.
+        {"plain", 5, false, false, false, false, nullptr, 0, {"h:-5~"}},
         // The shield number first, then health; both carry the hit's extra styles in order.
-        {"crit thorns", 4, false, false, false, true, "damagesource_thorns", 3, {"s:-3!#", "h:-5!#"}},
-        {"crit", 3, false, false, false, true, nullptr, 0, {"h:-6!"}},
+        {"crit thorns", 4, false, false, false, true, "damagesource_thorns", 3, {"s:-3!#~", "h:-5!#~"}},
+        {"crit", 3, false, false, false, true, nullptr, 0, {"h:-6!~"}},
         {"heal", -4, false, false, false, false, nullptr, 0, {"g:+4"}},
     };
     // The words show their keys: no text table is loaded.
