@@ -169,9 +169,22 @@ void Character::end_turn_now() {
     if (control) control->EndTurnOf(this);
 }
 
+namespace {
+
+// The character, then its live partner, that one's live partner and so on, each once: a circle
+// of partners ends where it began.
+template <class F> void for_each_turn_partner(Character& first, F&& fn) {
+    std::vector<const Character*> done;
+    for (Character* c = &first; c && std::find(done.begin(), done.end(), c) == done.end(); c = live_partner(*c)) {
+        done.push_back(c);
+        fn(*c);
+    }
+}
+
+}  // namespace
+
 void Character::BeginTurn(TurnKind kind_of_turn) {
-    begin_turn_of(kind_of_turn);
-    if (Character* partner = live_partner(*this)) partner->begin_turn_of(kind_of_turn);
+    for_each_turn_partner(*this, [kind_of_turn](Character& c) { c.begin_turn_of(kind_of_turn); });
 }
 
 void Character::begin_turn_of(TurnKind kind_of_turn) {
@@ -257,8 +270,7 @@ void Character::fire_primed_ability(TurnControl* control) {
 }
 
 void Character::EndTurn() {
-    end_turn_of();
-    if (Character* partner = live_partner(*this)) partner->end_turn_of();
+    for_each_turn_partner(*this, [](Character& c) { c.end_turn_of(); });
 }
 
 void Character::end_turn_of() {

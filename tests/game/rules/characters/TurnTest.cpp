@@ -143,6 +143,28 @@ TEST(Turns, APartnerBeginsAndEndsRightAfterTheCharacterWhileItLives) {
     EXPECT_EQ(t.b->turns_taken, 1);
 }
 
+TEST(Turns, APartnersOwnPartnerFollowsInTurnAndACircleOfPartnersEndsWhereItBegan) {
+    Round t;
+    Character* c = t.add_character("C", {3, 1}, 2);
+    c->health = c->max_health = 20;
+    c->grid_object->character = c;
+    t.a->turn_partner = PooledHandle<Character>(t.b);
+    t.b->turn_partner = PooledHandle<Character>(c);
+    c->turn_partner = PooledHandle<Character>(t.a);
+    t.a->BeginTurn(TurnKind::Main);
+    EXPECT_EQ(t.a->turns_taken, 1);
+    EXPECT_EQ(t.b->turns_taken, 1);
+    EXPECT_EQ(c->turns_taken, 1);
+    t.a->EndTurn();
+    EXPECT_EQ(c->settled_cell, (iVec2D{3, 1})) << "the partner's partner ended its turn too";
+    // A dead link ends the chain there.
+    t.b->dead = true;
+    t.a->BeginTurn(TurnKind::Main);
+    EXPECT_EQ(t.a->turns_taken, 2);
+    EXPECT_EQ(t.b->turns_taken, 1);
+    EXPECT_EQ(c->turns_taken, 1);
+}
+
 TEST(Turns, ACorpseThatCannotActEndsItsTurnAtOnce) {
     Round t;
     t.a->dead = true;
