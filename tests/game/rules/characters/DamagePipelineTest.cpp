@@ -526,6 +526,15 @@ TEST(DamagePipeline, SpeculationWeighsByAccuracyAndFollowsKnockbackIntoAWall) {
     EXPECT_EQ(r[1].health_change, -1.0);
     EXPECT_EQ(r[2].target, t.b);
     EXPECT_EQ(r[2].health_change, -1.0);
+
+    // An occupant of the mover's own group shares cells with it: a push of 4 passes it and stops
+    // at the first cell off the board, x = 6.
+    t.b->grid_object->pickup_type = wall->grid_object->pickup_type = 4;
+    push.knockback = 4;
+    r = t.b->SpeculateDamage(push, true, false);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].target, t.b);
+    EXPECT_EQ(r[1].health_change, -1.0) << "the edge of the board";
 }
 
 TEST(Gains, PoolsMoveWithinTheirRangesAndTellTheView) {
