@@ -299,6 +299,39 @@ TEST(DamagePipeline, ABackstabIsJudgedOnTheBlowTheDealDamageHooksLeft) {
     }
 }
 
+// Hands every blow its owner deals to another character, as a deal-damage hook may.
+// (It borrows a class name and id of the class table.)
+class AddKnockbackDamage : public DeriveComponentWithBoilerplate<AddKnockbackDamage, Passive, 153> {
+public:
+    void OnDealDamage(DamageInstance& d, Character*, bool) override {
+        if (to) d.source = to->grid_object;
+    }
+    Character* to = nullptr;
+};
+
+// The attacker is read from the blow at each step of the round: once a hook has handed the blow
+// to C, C's passives hear the rest of the attacker's hooks and A's do not.
+TEST(DamagePipeline, AHookThatHandsTheBlowOnHandsOnTheLaterAttackerHooks) {
+    Duel t;
+    Character* c = t.add_character("C", {0, 1}, 1);
+    c->grid_object->character = c;
+    auto* hand = t.scene->AddComponent<AddKnockbackDamage>(t.a->entity);
+    hand->init(1, nullptr, true);
+    hand->to = c;
+    t.add<passive_test::AddLuck>(t.a, "a");
+    t.add<passive_test::AddLuck>(c, "c");
+    t.b->can_be_backstabbed = false;
+    t.take();
+    DamageInstance d = t.blow(2);
+    d.cant_miss = true;
+    t.b->ReceiveDamage(d);
+    std::vector<std::string> heard;
+    for (const std::string& l : t.take())
+        if (l.find(":OnDealDamage(") != std::string::npos || l.find(":OnDealtDamage(") != std::string::npos)
+            heard.push_back(l.substr(0, l.find('(')));
+    EXPECT_EQ(heard, (std::vector<std::string>{"a:OnDealDamage", "c:OnDealtDamage"}));
+}
+
 TEST(DamagePipeline, WaterOnIceFreezesUnlessHeatIsAboutAndGravityGroundsFliers) {
     Duel t;
     t.b->set_elements(ElementList(Element::ice));
