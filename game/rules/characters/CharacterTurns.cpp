@@ -305,7 +305,7 @@ void Character::RoundUpkeep() {
         for_each_passive([](Passive* p) { p->OnRoundUpkeepOffGrid(); });
         return;
     }
-    if (!turn_order.takes_turns || (dead && !can_act_while_dead)) {
+    if (!turn_order.takes_turns || (dead && !CanActWhileDead())) {
         turn_kind = 6;
         for (TacticsTile* t : standing_tiles()) t->CharacterBeginTurn(this);
         for_each_passive([](Passive* p) {

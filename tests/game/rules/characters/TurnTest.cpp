@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/CharacterView.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
+using namespace brennic::abilities;
 using namespace brennic::battlefield;
 using namespace brennic::characters;
 using namespace brennic::passives;
@@ -187,6 +189,19 @@ TEST(Turns, RoundUpkeepGivesTurnlessCharactersTheirTurnHooksAndEveryoneTheRounds
     t.a->turn_order.takes_turns = true;
     t.a->RoundUpkeep();
     EXPECT_EQ(t.lines_of(t.take(), {"own"}), (std::vector<std::string>{"own:OnRoundEndQueued()", "own:OnRoundEnd()"}));
+
+    // A corpse takes its turns while one of its abilities may be cast while dead: it gets its turn
+    // hooks there, not a second time at the round's end.
+    t.a->dead = true;
+    t.own->active_while_dead = true;
+    auto* rise = new Ability(t.a, "Rise");
+    rise->cost_info.can_cast_while_dead = true;
+    t.a->spells.push_back(rise);
+    t.a->RoundUpkeep();
+    EXPECT_EQ(t.lines_of(t.take(), {"own"}), (std::vector<std::string>{"own:OnRoundEndQueued()", "own:OnRoundEnd()"}));
+    rise->cost_info.can_cast_while_dead = false;
+    t.a->RoundUpkeep();
+    EXPECT_EQ(t.lines_of(t.take(), {"own"}).size(), 8u) << "a corpse that cannot act gets them at the round's end";
 }
 
 TEST(Turns, AMoveEndsOncePerCell) {
