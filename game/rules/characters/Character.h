@@ -1008,6 +1008,10 @@ public:
     // view's top edge (by 0.6, or 1.2 right of the turn order strip's edge); unchanged without a
     // battle scene record.
     double ClampFloaterHeight(double offset, Vec3D point) const;
+    // --- Hits that may not break into what the character is showing.
+    // True during a cast that keeps its caster's state, while the character plays its dying or
+    // spawn-in animation, and while it is being consumed: a hit then only flashes it.
+    bool SkipsHitAnimation() const;
 
 private:
     // --- Set-up and stats (private).
@@ -1047,10 +1051,6 @@ private:
     void end_turn_now();
     void begin_turn_of(TurnKind kind);
     void end_turn_of();
-    // The blow comes from behind (d as the grid object sees it equals the facing), or from the
-    // front (opposite, or equal with two fronts).
-    bool hit_from_behind(iVec2D d, iVec2D hit_cell) const;
-    bool hit_from_front(iVec2D d, iVec2D hit_cell) const;
     void knockblock_speculation(const DamageInstance& s, iVec2D d, iVec2D cell, double weight, bool with_knockback,
                                 bool raw, std::vector<SpeculatedHit>& out);
 

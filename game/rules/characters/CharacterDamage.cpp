@@ -9,6 +9,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Presentation.h"
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -17,6 +18,7 @@
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/CharacterGainsShared.h"
+#include "game/rules/characters/CharacterLookups.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PlainStatuses.h"
@@ -74,10 +76,6 @@ void Character::ApplyBackstabBonus(DamageInstance& dmg, Character* attacker) con
     dmg.backstabbed = true;
 }
 
-bool Character::hit_from_behind(iVec2D d, iVec2D hit_cell) const { return IsBackstab(d, hit_cell); }
-
-bool Character::hit_from_front(iVec2D d, iVec2D hit_cell) const { return IsFrontAttack(d, hit_cell); }
-
 void Character::receive_damage_passives(DamageInstance& dmg, KillerList* killers, bool speculative) {
     Character* attacker = character_of(dmg.source);
     if (!dmg.elements.has(Element::heat)) {
@@ -109,12 +107,6 @@ void Character::receive_damage_passives(DamageInstance& dmg, KillerList* killers
     hit.target = this;
     if (killers) hit.extra_sources = *killers;
     hit.speculative = speculative;
-    iVec2D d = dmg.direction == iVec2D{0, 0} ? dmg.fallback_direction : dmg.direction;
-    if (dmg.backstab_mode == BackstabMode::flip) d = iVec2D{0, 0} - d;
-    if (can_be_backstabbed && dmg.can_backstab && dmg.backstab_mode != BackstabMode::none)
-        hit.backstab = hit_from_behind(d, dmg.target_cell) &&
-                       (dmg.type == damage_type::physical || dmg.type == damage_type::physical_spell) && dmg.amount > 0;
-    if (dmg.source) hit.frontstab = hit_from_front(d, dmg.target_cell);
     passives::receive_damage_passives(dmg, hit);
 }
 
@@ -174,7 +166,7 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
     if (w.blocked) {
         sound(*this, "DamageBlocked");
         popup_key(*this, "COMBAT_POPUP_BLOCKED", "blocked");
-        view_of(*this).queue_animation(this, "blocked");
+        if (!was_dead) view_of(*this).queue_animation(this, "blocked");
         for_each_passive([&](Passive* p) { p->OnBlockedDamage(w); });
         w.amount = 0;
         for (DamageInstance::StatusApplication& e : w.effects)
@@ -401,7 +393,8 @@ void Character::receive_contact_and_knockback(DamageInstance& w, Character* atta
             sc->MadeContact(this);
         }
     }
-    if (dead != dead_state_applied) {
+    // A cast that keeps its caster's state leaves a death for the character's update to publish.
+    if (dead != dead_state_applied && !(casting && casting->super_armor_active)) {
         passives_dirty = true;
         dead_state_applied = dead;
         if (TacticsGrid* g = grid()) ++g->aura_stamp;
@@ -411,7 +404,7 @@ void Character::receive_contact_and_knockback(DamageInstance& w, Character* atta
             });
     }
 
-    if (knockback_immune || knockback_budget <= 0) return;
+    if (knockback_immune || (casting && casting->temp_knockback_immune) || knockback_budget <= 0) return;
     if (!grid_object || w.knockback == 0 || w.direction == iVec2D{0, 0} || w.force_no_knockback) return;
     KnockbackManager* manager = FindSceneComponent<KnockbackManager>();
     if (in_knockback(manager, grid_object, true) && manager &&
@@ -437,7 +430,7 @@ void Character::present_hit(const DamageInstance& w) {
     CharacterView& pictures = director ? character_view(*director) : character_view_headless();
     const HitOutcome& o = last_hit;
     // Every number of one hit carries the same extra styles.
-    const std::vector<std::string> popup_tags = HitPopupTags(w.type, w.crit, w.amount, w.hit_tag ? w.hit_tag : "");
+    std::vector<std::string> popup_tags = HitPopupTags(w.type, w.crit, w.amount, w.hit_tag ? w.hit_tag : "");
     if (w.amount == 0 && w.show_damage_on_0 && !w.blocked && !inanimate) popup(*this, "health_damage", 0, popup_tags);
     const bool animate = !w.force_no_hit_animation && w.type != damage_type::spell_cost;
     if (!inanimate && w.amount != 0) {
@@ -446,6 +439,8 @@ void Character::present_hit(const DamageInstance& w) {
             sound(*this, "Heal");
             popup(*this, "health_gain", diff, popup_tags);
         } else {
+            // The numbers of what a hit took are sized by how much it took.
+            popup_tags.push_back("damagescale");
             int32_t shown = o.health_loss;
             if (shields_keep_alive && !w.piercing) shown = std::min(o.health_loss, o.health_before);
             if (w.non_lethal) shown = o.health_before - health;
@@ -467,7 +462,28 @@ void Character::present_hit(const DamageInstance& w) {
         }
     }
     if (animate && (w.amount > 0 || w.force_play_hit_animation || inanimate)) play_hit_animation(w, o.was_dead);
+    // A corpse overkilled by this hit bursts at once, with its effects even where its data spares
+    // it the splatter of an ordinary pop.
+    if (pop_corpse_now && dead) {
+        const bool kept_no_splatter = no_splatter;
+        no_splatter = false;
+        PopCorpse(false);
+        no_splatter = kept_no_splatter;
+    }
     pop_corpse_now = false;
+}
+
+bool Character::SkipsHitAnimation() const {
+    if (casting && casting->super_armor_active) return true;
+    const std::string shown = director ? character_view(*director).current_animation(*this) : std::string();
+    if (!shown.empty()) {
+        if (shown == "dying") return true;
+        std::string spawn_in = definition ? definition->child("graphics").child("spawnin_animation").get_string_or("spawnin")
+                                          : std::string("spawnin");
+        if (!spawnin_animation_override.empty()) spawn_in = spawnin_animation_override;
+        if (shown == spawn_in) return true;
+    }
+    return first_component<CharacterLookup::Consumed>(entity) != nullptr;
 }
 
 HitEffects Character::hit_effects(const DamageInstance& w, int32_t shown, const HitOutcome& o) const {
@@ -490,7 +506,7 @@ HitEffects Character::hit_effects(const DamageInstance& w, int32_t shown, const 
 void Character::play_hit_animation(const DamageInstance& w, bool was_dead) {
     CharacterView& pictures = director ? character_view(*director) : character_view_headless();
     constexpr double kFlashSeconds = 0.15;
-    const bool busy = pictures.uninterruptible(*this);
+    const bool busy = SkipsHitAnimation() || pictures.uninterruptible(*this);
     // A played animation holds the queue until it ends; an inanimate character that cannot play
     // one shows nothing, any other flashes white instead.
     const auto play = [&](const std::string& animation, bool flash_instead) {

@@ -17,9 +17,12 @@ using namespace character_detail;
 
 namespace {
 
-// An occupant of the cell that stops the mover: another object on its layer that blocks.
+// An occupant of the cell that stops the mover: another object on its layer that blocks and is
+// not of the mover's own group (a group of 0 is none).
 bool stops(const TacticsObject* mover, const TacticsObject* occupant) {
-    return occupant != mover && !occupant->removed && occupant->solid && layers_match(occupant->layer, mover->layer);
+    const bool same_group = mover->pickup_type != 0 && occupant->pickup_type == mover->pickup_type;
+    return occupant != mover && !occupant->removed && occupant->solid && !same_group &&
+           layers_match(occupant->layer, mover->layer);
 }
 
 }  // namespace

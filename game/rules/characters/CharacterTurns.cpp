@@ -169,9 +169,22 @@ void Character::end_turn_now() {
     if (control) control->EndTurnOf(this);
 }
 
+namespace {
+
+// The character, then its live partner, that one's live partner and so on, each once: a circle
+// of partners ends where it began.
+template <class F> void for_each_turn_partner(Character& first, F&& fn) {
+    std::vector<const Character*> done;
+    for (Character* c = &first; c && std::find(done.begin(), done.end(), c) == done.end(); c = live_partner(*c)) {
+        done.push_back(c);
+        fn(*c);
+    }
+}
+
+}  // namespace
+
 void Character::BeginTurn(TurnKind kind_of_turn) {
-    begin_turn_of(kind_of_turn);
-    if (Character* partner = live_partner(*this)) partner->begin_turn_of(kind_of_turn);
+    for_each_turn_partner(*this, [kind_of_turn](Character& c) { c.begin_turn_of(kind_of_turn); });
 }
 
 void Character::begin_turn_of(TurnKind kind_of_turn) {
@@ -185,8 +198,21 @@ void Character::begin_turn_of(TurnKind kind_of_turn) {
     const RukObject& properties = definition->child("properties");
     move_points = points_from(properties.child("move_points"));
     act_points = points_from(properties.child("act_points"));
+    // The turn's cast record: what abilities read of this turn starts over, and every ability
+    // that recharges by turns gains a turn of charge.
     std::fill(std::begin(turn_ability_uses), std::end(turn_ability_uses), 0);
+    ability_state.used_cantrip_groups.clear();
+    ability_state.actions_this_turn = ability_state.moves_this_turn = 0;
+    ability_state.storm_count = ability_state.weapon_ability_casts = ability_state.trinket_ability_casts = 0;
     turns_taken += 1;
+    ability_state.turn_count = turns_taken;
+    std::vector<Ability*> recharged = get_abilities(true);
+    for (Ability* extra : extra_abilities)
+        if (extra) recharged.push_back(extra);
+    for (Ability* ability : recharged) {
+        if (!ability->cost_info.requires_reload) ability->charge_counter += 1;
+        ability->casts_this_turn = 0;
+    }
     for (TacticsTile* t : standing_tiles()) t->CharacterBeginTurn(this);
     run_turn_begin_hooks(this);
     for (TacticsTile* t : standing_tiles()) t->CharacterBeginTurnLate(this);
@@ -244,8 +270,7 @@ void Character::fire_primed_ability(TurnControl* control) {
 }
 
 void Character::EndTurn() {
-    end_turn_of();
-    if (Character* partner = live_partner(*this)) partner->end_turn_of();
+    for_each_turn_partner(*this, [](Character& c) { c.end_turn_of(); });
 }
 
 void Character::end_turn_of() {
@@ -266,9 +291,9 @@ void Character::end_turn_of() {
             ReceiveDamage(regen);
         }
         if (!dead) GainMana(mana_regen, mana_matters);
-    } else if (CanActWhileDead()) {
-        GainMana(mana_regen, mana_matters);
     }
+    // Dead before the regeneration or by it: mana still flows to one that acts while dead.
+    if (dead && CanActWhileDead()) GainMana(mana_regen, mana_matters);
     if (!overheal_allowed) health = health < 0 ? 0 : std::min(health, max_health);
     if (!overmana_allowed) mana = mana < 0 ? 0 : std::min(mana, max_mana);
     health = std::max(health, 0);
@@ -280,7 +305,7 @@ void Character::RoundUpkeep() {
         for_each_passive([](Passive* p) { p->OnRoundUpkeepOffGrid(); });
         return;
     }
-    if (!turn_order.takes_turns || (dead && !can_act_while_dead)) {
+    if (!turn_order.takes_turns || (dead && !CanActWhileDead())) {
         turn_kind = 6;
         for (TacticsTile* t : standing_tiles()) t->CharacterBeginTurn(this);
         for_each_passive([](Passive* p) {
@@ -361,6 +386,9 @@ void Character::DoAction(TurnAction action, bool no_wait) {
                 turn_ability_uses[0] += 1;
                 const int kind_slot = ability == basic_move ? 1 : ability == basic_attack ? 2 : 3;
                 turn_ability_uses[kind_slot] += 1;
+                // The abilities' own first-action tests read the same two counts.
+                ability_state.actions_this_turn = turn_ability_uses[0];
+                ability_state.moves_this_turn = turn_ability_uses[1];
             }
             if (ability->IsInSpellSlot()) last_spell_slot = ability->GetSlotInfo().slot;
         }

@@ -53,13 +53,12 @@ void run_round_end_hooks(Character* c);
 // source's OnDealDamage and its auras, the backstab hook and then the backstab bonus, the
 // frontstab hook, the target's OnReceiveDamage, the auras reaching it, the tiles under it, the
 // source's and every extra source's OnDealtDamage, the target's OnReceivedDamage, the auras
-// reaching it and the tiles under it again.
+// reaching it and the tiles under it again. Whether the blow is a backstab or a frontstab is
+// judged after the deal-damage hooks, on the hit as they left it.
 struct DamageHookContext {
     Character* source = nullptr;
     Character* target = nullptr;
     std::vector<Character*> extra_sources;
-    bool backstab = false;
-    bool frontstab = false;
     bool speculative = false;
 };
 void receive_damage_passives(DamageInstance& damage, const DamageHookContext& hit);

@@ -156,7 +156,7 @@ public:
         brennic::passives::run_turn_begin_hooks(attacker);
         brennic::characters::DamageInstance hit;
         hit.amount = brennic::random_int(1, 11, thread_random) + static_cast<int>(actor->threat) % 3;
-        brennic::passives::receive_damage_passives(hit, {attacker, victim, {}, false, false, false});
+        brennic::passives::receive_damage_passives(hit, {attacker, victim, {}, false});
         const int damage = hit.amount;
         target->health -= damage;
         if (damage >= 8 &&

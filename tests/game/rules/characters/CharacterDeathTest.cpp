@@ -335,6 +335,52 @@ TEST(CharacterDeath, APoppedCorpseAsksForThePoofSplatAndGibsItsDataCallsFor) {
     }
 }
 
+// A killing blow whose health loss beyond the health it found reaches the maximum health bursts
+// the corpse within the same hit, when both the character and the blow allow it.
+TEST(CharacterDeath, AnOverkillingBlowPopsTheCorpseWithinTheHit) {
+    const struct Row {
+        const char* name;
+        int32_t amount;
+        bool overkillable, instapop, indestructible, no_splatter;
+        bool popped;
+    } rows[] = {
+        // 5 health, maximum 10: 15 takes 10 beyond the 5 it found.
+        {"overkill", 15, true, true, false, false, true},
+        {"one short", 14, true, true, false, false, false},
+        {"not overkillable", 15, false, true, false, false, false},
+        {"blow without instapop", 15, true, false, false, false, false},
+        {"indestructible corpse", 15, true, true, true, false, false},
+        {"no splatter", 15, true, true, false, true, true},
+    };
+    for (const Row& r : rows) {
+        DeathBattle t;
+        PopArtView view;
+        set_character_view(*t.director, &view);
+        t.a->corpse_health = 3;
+        // Dying recomputes the stats: the maximum stays 10.
+        t.a->base_health = 10;
+        t.a->can_be_overkilled = r.overkillable;
+        t.a->indestructible_corpse = r.indestructible;
+        t.a->no_splatter = r.no_splatter;
+        DamageInstance blow;
+        blow.source = t.b->grid_object;
+        blow.amount = r.amount;
+        blow.type = damage_type::physical;
+        blow.cant_miss = true;
+        blow.can_instapop = r.instapop;
+        blow.can_backstab = false;
+        t.a->ReceiveDamage(blow);
+        EXPECT_TRUE(t.a->dead) << r.name;
+        EXPECT_EQ(t.a->corpse_popped, r.popped) << r.name;
+        EXPECT_EQ(t.a->grid_object->removed != 0, r.popped) << r.name;
+        // The burst shows its effects even for a character spared the splatter of a plain pop.
+        EXPECT_EQ(view.shown.size(), r.popped ? 1u : 0u) << r.name;
+        EXPECT_EQ(t.a->no_splatter, r.no_splatter) << r.name;
+        EXPECT_FALSE(t.a->pop_corpse_now) << r.name;
+        set_character_view(*t.director, nullptr);
+    }
+}
+
 TEST(CharacterDeath, AGibRequestPopsAnUsedUpCorpseOnceWithItsOffsetsKept) {
     DeathBattle t;
     t.a->corpse_health = 0;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/DamageConstructionPassives.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageNumber.h"
@@ -133,6 +134,7 @@ shield_damage { prefix "s:" }
 health_gain { prefix "g:" }
 crit { suffix "!" }
 damagesource_thorns { suffix "#" }
+damagescale { suffix "~" }
 )";
     struct Case {
         const char* name;
@@ -146,10 +148,11 @@ damagesource_thorns { suffix "#" }
         {"miss", 5, true, false, false, false, nullptr, 0, {"m:COMBAT_POPUP_MISS"}},
         {"blocked", 5, false, true, false, false, nullptr, 0, {"b:COMBAT_POPUP_BLOCKED"}},
         {"immune", 0, false, false, true, false, nullptr, 0, {"b:COMBAT_POPUP_IMMUNE"}},
-        {"plain", 5, false, false, false, false, nullptr, 0, {"h:-5"}},
+        // What a hit took is sized by it ("damagescale", last); a heal is not.
+        {"plain", 5, false, false, false, false, nullptr, 0, {"h:-5~"}},
         // The shield number first, then health; both carry the hit's extra styles in order.
-        {"crit thorns", 4, false, false, false, true, "damagesource_thorns", 3, {"s:-3!#", "h:-5!#"}},
-        {"crit", 3, false, false, false, true, nullptr, 0, {"h:-6!"}},
+        {"crit thorns", 4, false, false, false, true, "damagesource_thorns", 3, {"s:-3!#~", "h:-5!#~"}},
+        {"crit", 3, false, false, false, true, nullptr, 0, {"h:-6!~"}},
         {"heal", -4, false, false, false, false, nullptr, 0, {"g:+4"}},
     };
     // The words show their keys: no text table is loaded.
@@ -259,6 +262,76 @@ TEST(DamagePipeline, BackstabsFollowTheBlowsDirectionTypeAndAmount) {
     }
 }
 
+// Sharpens every blow its owner deals, as a deal-damage hook may: a blow that arrives with 0
+// damage leaves with 3, a melee blow turns into a spell.
+// (It borrows a class name and id of the class table.)
+class AddDamageToBasicAttack : public DeriveComponentWithBoilerplate<AddDamageToBasicAttack, Passive, 137> {
+public:
+    void OnDealDamage(DamageInstance& d, Character*, bool) override {
+        if (d.amount == 0) d.amount = 3;
+        if (into_spell) d.type = damage_type::spell;
+    }
+    bool into_spell = false;
+};
+
+// Whether a blow is a backstab is judged on the blow as the attacker's deal-damage hooks left it.
+TEST(DamagePipeline, ABackstabIsJudgedOnTheBlowTheDealDamageHooksLeft) {
+    struct Case {
+        const char* name;
+        int amount;
+        bool into_spell;
+        int expected_health;
+    };
+    const Case cases[] = {
+        // 0 raised to 3 from behind: ceil(3 x 1.25).
+        {"raised from nothing", 0, false, 20 - 4},
+        {"melee made a spell", 5, true, 20 - 5},
+    };
+    for (const Case& c : cases) {
+        Duel t;
+        auto* sharpen = t.scene->AddComponent<AddDamageToBasicAttack>(t.a->entity);
+        sharpen->init(1, nullptr, true);
+        sharpen->into_spell = c.into_spell;
+        DamageInstance d = t.blow(c.amount);
+        d.cant_miss = true;
+        t.b->ReceiveDamage(d);
+        EXPECT_EQ(t.b->health, c.expected_health) << c.name;
+    }
+}
+
+// Hands every blow its owner deals to another character, as a deal-damage hook may.
+// (It borrows a class name and id of the class table.)
+class AddKnockbackDamage : public DeriveComponentWithBoilerplate<AddKnockbackDamage, Passive, 153> {
+public:
+    void OnDealDamage(DamageInstance& d, Character*, bool) override {
+        if (to) d.source = to->grid_object;
+    }
+    Character* to = nullptr;
+};
+
+// The attacker is read from the blow at each step of the round: once a hook has handed the blow
+// to C, C's passives hear the rest of the attacker's hooks and A's do not.
+TEST(DamagePipeline, AHookThatHandsTheBlowOnHandsOnTheLaterAttackerHooks) {
+    Duel t;
+    Character* c = t.add_character("C", {0, 1}, 1);
+    c->grid_object->character = c;
+    auto* hand = t.scene->AddComponent<AddKnockbackDamage>(t.a->entity);
+    hand->init(1, nullptr, true);
+    hand->to = c;
+    t.add<passive_test::AddLuck>(t.a, "a");
+    t.add<passive_test::AddLuck>(c, "c");
+    t.b->can_be_backstabbed = false;
+    t.take();
+    DamageInstance d = t.blow(2);
+    d.cant_miss = true;
+    t.b->ReceiveDamage(d);
+    std::vector<std::string> heard;
+    for (const std::string& l : t.take())
+        if (l.find(":OnDealDamage(") != std::string::npos || l.find(":OnDealtDamage(") != std::string::npos)
+            heard.push_back(l.substr(0, l.find('(')));
+    EXPECT_EQ(heard, (std::vector<std::string>{"a:OnDealDamage", "c:OnDealtDamage"}));
+}
+
 TEST(DamagePipeline, WaterOnIceFreezesUnlessHeatIsAboutAndGravityGroundsFliers) {
     Duel t;
     t.b->set_elements(ElementList(Element::ice));
@@ -325,13 +398,20 @@ TEST(DamagePipeline, AKnockbackSpendsBudgetUnlessImmuneOrSpent) {
     struct Case {
         bool immune;
         int budget;
+        // B is casting an ability that may not be knocked about meanwhile (a dash).
+        bool unmovable_cast;
         iVec2D pending;
         int budget_after;
     };
-    for (const Case& c : {Case{false, 25, {2, 0}, 24}, Case{true, 25, {0, 0}, 25}, Case{false, 0, {0, 0}, 0}}) {
+    for (const Case& c : {Case{false, 25, false, {2, 0}, 24}, Case{true, 25, false, {0, 0}, 25},
+                          Case{false, 0, false, {0, 0}, 0}, Case{false, 25, true, {0, 0}, 25}}) {
         Duel t;
         t.b->knockback_immune = c.immune;
         t.b->knockback_budget = c.budget;
+        auto* dash = new Ability(t.b, "Dash");
+        t.b->spells.push_back(dash);
+        dash->temp_knockback_immune = c.unmovable_cast;
+        t.b->casting = dash;
         DamageInstance d = t.blow(1);
         d.cant_miss = true;
         d.knockback = 2;
@@ -339,6 +419,50 @@ TEST(DamagePipeline, AKnockbackSpendsBudgetUnlessImmuneOrSpent) {
         EXPECT_EQ(t.b->grid_object->knockback, c.pending);
         EXPECT_EQ(t.b->knockback_budget, c.budget_after);
         if (c.budget_after == 24) { EXPECT_EQ(t.b->knocked_back_by.get(), t.a); }
+    }
+}
+
+// A dodged or blocked hit makes a living target dodge or block; a corpse shows neither.
+TEST(DamagePipeline, OnlyTheLivingDodgeOrBlock) {
+    struct Case {
+        bool dead, missed;
+        std::vector<std::string> animations;
+    };
+    const Case cases[] = {
+        {false, true, {"dodge"}},
+        {false, false, {"blocked"}},
+        {true, true, {}},
+        {true, false, {}},
+    };
+    for (const Case& c : cases) {
+        Duel t;
+        t.b->dead = c.dead;
+        t.b->can_be_backstabbed = false;
+        DamageInstance d = t.blow(3);
+        d.missed = c.missed;
+        d.blocked = !c.missed;
+        d.cant_miss = !c.missed;
+        t.sounds.animations.clear();
+        t.b->ReceiveDamage(d);
+        EXPECT_EQ(t.sounds.animations, c.animations) << c.dead << c.missed;
+    }
+}
+
+// A death in the middle of a cast that keeps its caster's state is published by the character's
+// update, not by the hit: the statuses hear of it then.
+TEST(DamagePipeline, ADeathDuringACastThatKeepsItsCastersStateIsLeftForTheUpdate) {
+    for (bool keeps_state : {false, true}) {
+        Duel t;
+        auto* swing = new Ability(t.b, "Swing");
+        t.b->spells.push_back(swing);
+        swing->super_armor_active = keeps_state;
+        t.b->casting = swing;
+        t.b->can_be_backstabbed = false;
+        DamageInstance d = t.blow(25);
+        d.cant_miss = true;
+        t.b->ReceiveDamage(d);
+        ASSERT_TRUE(t.b->dead) << keeps_state;
+        EXPECT_EQ(t.b->dead_state_applied, !keeps_state) << keeps_state;
     }
 }
 
@@ -435,6 +559,15 @@ TEST(DamagePipeline, SpeculationWeighsByAccuracyAndFollowsKnockbackIntoAWall) {
     EXPECT_EQ(r[1].health_change, -1.0);
     EXPECT_EQ(r[2].target, t.b);
     EXPECT_EQ(r[2].health_change, -1.0);
+
+    // An occupant of the mover's own group shares cells with it: a push of 4 passes it and stops
+    // at the first cell off the board, x = 6.
+    t.b->grid_object->pickup_type = wall->grid_object->pickup_type = 4;
+    push.knockback = 4;
+    r = t.b->SpeculateDamage(push, true, false);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].target, t.b);
+    EXPECT_EQ(r[1].health_change, -1.0) << "the edge of the board";
 }
 
 TEST(Gains, PoolsMoveWithinTheirRangesAndTellTheView) {

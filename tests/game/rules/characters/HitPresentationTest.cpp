@@ -34,6 +34,8 @@ public:
     }
     bool has_animation(const Character&, const std::string& name) const override { return clips.count(name) > 0; }
     bool uninterruptible(const Character&) const override { return busy; }
+    std::string showing;
+    std::string current_animation(const Character&) const override { return showing; }
     bool animating(const Character&) const override { return !played.empty(); }
     void show_hit(Character&, const HitEffects& e) override { effects.push_back(e); }
     void flash(Character&, double seconds) override { flashes.push_back(seconds); }
@@ -162,6 +164,38 @@ TEST(HitPresentation, WithoutAPlayableAnimationTheCharacterFlashesWhite) {
         EXPECT_EQ(t.view.flashes, k.flashes ? std::vector<double>{0.15} : std::vector<double>{}) << k.name;
         // A played hit holds the character's queue until it ends.
         EXPECT_EQ(t.b->combat_animation_queue->IsBusy(), k.plays) << k.name;
+    }
+}
+
+// What the character may not break off: a cast that keeps its caster's state, its dying and its
+// spawn-in animation (its data's, or the override). A hit then only flashes it white.
+TEST(HitPresentation, AHitDuringWhatMayNotBeBrokenOffOnlyFlashes) {
+    struct Case {
+        const char* name;
+        bool keeps_state;
+        const char* showing;
+        const char* override_name;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"idle", false, "idle", "", true},
+        {"a cast that keeps the state", true, "attack", "", false},
+        {"dying", false, "dying", "", false},
+        {"spawning in", false, "spawnin", "", false},
+        {"spawning in by another name", false, "rise", "rise", false},
+        {"the usual spawn-in overridden", false, "spawnin", "rise", true},
+    };
+    for (const Case& k : cases) {
+        Struck t;
+        Ability swing(t.b, "Swing");
+        swing.super_armor_active = k.keeps_state;
+        t.b->casting = &swing;
+        t.view.showing = k.showing;
+        t.b->spawnin_animation_override = k.override_name;
+        t.hit(3);
+        t.b->casting = nullptr;
+        EXPECT_EQ(!t.view.played.empty(), k.plays) << k.name;
+        EXPECT_EQ(t.view.flashes, k.plays ? std::vector<double>{} : std::vector<double>{0.15}) << k.name;
     }
 }
 

@@ -125,7 +125,48 @@ TEST(Priming, TheTurnsUseCountersMoveOnlyForTheCurrentCharactersOwnActions) {
         EXPECT_EQ(t.a->turn_ability_uses[0], k.uses) << k.current << k.free_action;
         EXPECT_EQ(t.a->turn_ability_uses[3], k.uses) << "a spell counts among the others";
         EXPECT_EQ(t.a->last_spell_slot, k.uses ? 0 : -1);
+        // The abilities' own "first action of the turn" tests read the same count.
+        EXPECT_EQ(t.a->ability_state.actions_this_turn, k.uses) << k.current << k.free_action;
+        EXPECT_EQ(t.a->ability_state.moves_this_turn, 0) << "a spell is no move";
     }
+}
+
+TEST(Turns, EachTurnsBeginningChargesTheAbilitiesAndStartsTheTurnsCastRecordOver) {
+    Caster t(0);
+    // A spell that needs two turns of charge, just paid for; an extra ability that recharges
+    // only by reloading.
+    t.bomb->cost_info.charge = 2;
+    t.bomb->charge_counter = 0;
+    t.bomb->casts_this_turn = 2;
+    auto* reloaded = new NotingAbility(t.a, "Reloaded");
+    reloaded->cost_info.requires_reload = true;
+    reloaded->charge_counter = 0;
+    reloaded->casts_this_turn = 1;
+    t.a->extra_abilities = {nullptr, reloaded};
+    AbilityOwnerState& record = t.a->ability_state;
+    record.used_cantrip_groups = {"quick"};
+    record.storm_count = 3;
+    record.weapon_ability_casts = record.trinket_ability_casts = 1;
+    record.actions_this_turn = 2;
+    record.moves_this_turn = 1;
+    EXPECT_EQ(t.bomb->CastRefusal(false), "charge");
+
+    t.begin_turn();
+    EXPECT_EQ(t.bomb->charge_counter, 1);
+    EXPECT_EQ(t.bomb->casts_this_turn, 0);
+    EXPECT_EQ(reloaded->charge_counter, 0) << "reloading, not turns, recharges it";
+    EXPECT_EQ(reloaded->casts_this_turn, 0);
+    EXPECT_TRUE(record.used_cantrip_groups.empty());
+    EXPECT_EQ(record.storm_count + record.weapon_ability_casts + record.trinket_ability_casts, 0);
+    EXPECT_EQ(record.actions_this_turn + record.moves_this_turn, 0);
+    EXPECT_EQ(record.turn_count, 1);
+    EXPECT_EQ(t.bomb->CastRefusal(false), "charge");
+
+    t.a->EndTurn();
+    t.begin_turn();
+    EXPECT_EQ(t.bomb->charge_counter, 2);
+    EXPECT_EQ(record.turn_count, 2);
+    EXPECT_EQ(t.bomb->CastRefusal(false), "") << "two turns of charge make it castable again";
 }
 
 TEST(Priming, AFinishedCastEndsTheControllersActionAndRunsTheFollowUp) {

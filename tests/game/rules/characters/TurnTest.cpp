@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/CharacterView.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
+using namespace brennic::abilities;
 using namespace brennic::battlefield;
 using namespace brennic::characters;
 using namespace brennic::passives;
@@ -106,10 +108,13 @@ TEST(Turns, RegenerationRespectsOverhealAndNegativeRegenerationCanKill) {
         bool overheal;
         int expected;
         bool dead;
+        bool acts_while_dead = false;
     };
-    for (const Case& c : {Case{19, 3, false, 20, false}, Case{19, 3, true, 22, false}, Case{2, -3, false, 0, true}}) {
+    for (const Case& c : {Case{19, 3, false, 20, false}, Case{19, 3, true, 22, false}, Case{2, -3, false, 0, true},
+                          Case{2, -3, false, 0, true, true}}) {
         Round t;
         t.a->health = c.health;
+        t.a->can_act_while_dead = c.acts_while_dead;
         // The end of the turn recomputes the stats: maximum health 0 + 4 x 5 = 20, maximum mana
         // 3 x 5 - 10 = 5, mana regeneration 5 - 4 = 1; regeneration and overheal come from a
         // passive.
@@ -124,8 +129,8 @@ TEST(Turns, RegenerationRespectsOverhealAndNegativeRegenerationCanKill) {
         t.a->EndTurn();
         EXPECT_EQ(t.a->health, c.expected) << c.health << " + " << c.regen;
         EXPECT_EQ(t.a->dead, c.dead);
-        // A character that died at the end of its turn gains no mana.
-        EXPECT_EQ(t.a->mana, c.dead ? 0 : 1);
+        // A character that died at the end of its turn gains no mana, unless it acts while dead.
+        EXPECT_EQ(t.a->mana, c.dead && !c.acts_while_dead ? 0 : 1) << c.health << " + " << c.regen;
     }
 }
 
@@ -138,6 +143,28 @@ TEST(Turns, APartnerBeginsAndEndsRightAfterTheCharacterWhileItLives) {
     t.b->dead = true;
     t.a->BeginTurn(TurnKind::Main);
     EXPECT_EQ(t.b->turns_taken, 1);
+}
+
+TEST(Turns, APartnersOwnPartnerFollowsInTurnAndACircleOfPartnersEndsWhereItBegan) {
+    Round t;
+    Character* c = t.add_character("C", {3, 1}, 2);
+    c->health = c->max_health = 20;
+    c->grid_object->character = c;
+    t.a->turn_partner = PooledHandle<Character>(t.b);
+    t.b->turn_partner = PooledHandle<Character>(c);
+    c->turn_partner = PooledHandle<Character>(t.a);
+    t.a->BeginTurn(TurnKind::Main);
+    EXPECT_EQ(t.a->turns_taken, 1);
+    EXPECT_EQ(t.b->turns_taken, 1);
+    EXPECT_EQ(c->turns_taken, 1);
+    t.a->EndTurn();
+    EXPECT_EQ(c->settled_cell, (iVec2D{3, 1})) << "the partner's partner ended its turn too";
+    // A dead link ends the chain there.
+    t.b->dead = true;
+    t.a->BeginTurn(TurnKind::Main);
+    EXPECT_EQ(t.a->turns_taken, 2);
+    EXPECT_EQ(t.b->turns_taken, 1);
+    EXPECT_EQ(c->turns_taken, 1);
 }
 
 TEST(Turns, ACorpseThatCannotActEndsItsTurnAtOnce) {
@@ -162,6 +189,19 @@ TEST(Turns, RoundUpkeepGivesTurnlessCharactersTheirTurnHooksAndEveryoneTheRounds
     t.a->turn_order.takes_turns = true;
     t.a->RoundUpkeep();
     EXPECT_EQ(t.lines_of(t.take(), {"own"}), (std::vector<std::string>{"own:OnRoundEndQueued()", "own:OnRoundEnd()"}));
+
+    // A corpse takes its turns while one of its abilities may be cast while dead: it gets its turn
+    // hooks there, not a second time at the round's end.
+    t.a->dead = true;
+    t.own->active_while_dead = true;
+    auto* rise = new Ability(t.a, "Rise");
+    rise->cost_info.can_cast_while_dead = true;
+    t.a->spells.push_back(rise);
+    t.a->RoundUpkeep();
+    EXPECT_EQ(t.lines_of(t.take(), {"own"}), (std::vector<std::string>{"own:OnRoundEndQueued()", "own:OnRoundEnd()"}));
+    rise->cost_info.can_cast_while_dead = false;
+    t.a->RoundUpkeep();
+    EXPECT_EQ(t.lines_of(t.take(), {"own"}).size(), 8u) << "a corpse that cannot act gets them at the round's end";
 }
 
 TEST(Turns, AMoveEndsOncePerCell) {

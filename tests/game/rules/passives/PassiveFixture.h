@@ -115,11 +115,12 @@ class AddLeechesStatus : public RecordingStatus<DeriveComponentWithBoilerplate<A
 // Counts the sound events the rules ask for.
 class SoundLog : public Presentation {
 public:
-    void queue_animation(Component*, std::string_view) override {}
+    void queue_animation(Component*, std::string_view animation) override { animations.emplace_back(animation); }
     bool is_busy(const Component*) const override { return false; }
     void show_number(Component*, double, std::string_view) override {}
     void play_sound_event(std::string_view event, Component*) override { events.emplace_back(event); }
     std::vector<std::string> events;
+    std::vector<std::string> animations;
 };
 
 struct Battle {

@@ -376,9 +376,15 @@ TEST(PassiveHooks, QueuedHooksWaitForTheQueueAndPauseAfterAnOverrideThatActed) {
 // The damage hooks of one hit in their nine steps.
 TEST(PassiveHooks, DamageHooksRunInTheirNineSteps) {
     HookBattle t;
+    // A melee blow that reaches B from behind: B faces the way it travels.
     DamageInstance hit;
     hit.amount = 5;
-    receive_damage_passives(hit, {t.a, t.b, {}, true, false, false});
+    hit.type = damage_type::physical;
+    hit.direction = {1, 0};
+    hit.target_cell = t.b->grid_object->cell;
+    t.b->facing = {1, 0};
+    t.b->can_be_backstabbed = true;
+    receive_damage_passives(hit, {t.a, t.b, {}, false});
     std::vector<std::string> expected;
     for (const std::string& l : kOwnerA) {
         expected.push_back(l + ":OnDealDamage(dmg5,B,0)");
@@ -397,9 +403,12 @@ TEST(PassiveHooks, DamageHooksRunInTheirNineSteps) {
     for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraReceivedDamage(B,dmg7,0)");
     EXPECT_EQ(t.take(), expected);
 
-    // An extra source deals too, a frontstab replaces the backstab, and the flag travels.
+    // An extra source deals too; without a source character there are no attacker hooks, no
+    // backstab (a spell) and no frontstab; the flag travels.
+    hit = DamageInstance();
     hit.amount = 2;
-    receive_damage_passives(hit, {nullptr, t.a, {t.b}, false, true, true});
+    hit.type = damage_type::spell;
+    receive_damage_passives(hit, {nullptr, t.a, {t.b}, true});
     expected.clear();
     for (const std::string& l : kOwnerB) expected.push_back(l + ":OnDealDamage(dmg2,A,1)");
     for (const std::string& l : kAurasB) expected.push_back(l + ":CharacterInAuraDealDamage(B,dmg2,A,1)");
