@@ -1,6 +1,7 @@
 // Knockbacks cell by cell with their collisions, and traps springing, firing and fading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "BattleFixture.h"
@@ -64,6 +65,36 @@ TEST(Knockback, TwoPushedIntoOneCellBothBounceAndHitEachOther) {
     EXPECT_EQ(c->grid_object->cell, (iVec2D{4, 5}));
     EXPECT_EQ(a->health, 9);
     EXPECT_EQ(c->health, 9);
+}
+
+// Collisions in a cell are found before pairs that would pass through each other: A and B would
+// swap cells, but C is pushed into B's cell too, so A and C stop at once and B, which then runs
+// into A still standing, stops a round later (and bounces later).
+TEST(Knockback, CrowdedCellsStopPushesBeforeASwapDoes) {
+    KnockbackBattle b;
+    Character* a = b.add("A", 1, 2, {2, 5});
+    Character* bee = b.add("B", 1, 2, {3, 5});
+    Character* c = b.add("C", 1, 2, {3, 6});
+    a->grid_object->knockback = {1, 0};
+    bee->grid_object->knockback = {-1, 0};
+    c->grid_object->knockback = {0, -1};
+    for (Character* x : {a, bee, c}) ASSERT_TRUE(b.knockback->QueueKnockback(x->grid_object));
+    b.knockback->ResolveKnockbacks();
+    struct Want {
+        Character* who;
+        int32_t blocked_at;
+        std::vector<TacticsObject*> hit;
+    };
+    const Want wants[] = {{a, 0, {c->grid_object}}, {bee, 1, {}}, {c, 0, {a->grid_object}}};
+    ASSERT_EQ(b.knockback->moving.size(), 3u);
+    for (const Want& w : wants) {
+        const auto e = std::find_if(b.knockback->moving.begin(), b.knockback->moving.end(),
+                                    [&](const KnockbackEntry& k) { return k.object == w.who->grid_object; });
+        ASSERT_NE(e, b.knockback->moving.end()) << w.who->name;
+        EXPECT_TRUE(e->blocked) << w.who->name;
+        EXPECT_EQ(e->blocked_at, w.blocked_at) << w.who->name;
+        EXPECT_EQ(e->hit, w.hit) << w.who->name;
+    }
 }
 
 TEST(Knockback, APushOffTheBoardBouncesAtOnce) {
