@@ -97,6 +97,44 @@ TEST(Knockback, CrowdedCellsStopPushesBeforeASwapDoes) {
     }
 }
 
+// A passive of the pushed character that hears the knockback hooks (the class borrows a name of
+// the class table); at the end of the first push it pushes its owner once more, downwards.
+class AsteroidKnockbackBounce : public DeriveComponentWithBoilerplate<AsteroidKnockbackBounce, Passive, 294> {
+public:
+    void OnKnockbackStart(KnockbackRecord& k) override {
+        heard.push_back("start " + std::to_string(k.to.x) + "," + std::to_string(k.to.y));
+    }
+    void OnKnockbackEnd(const KnockbackRecord& k) override {
+        heard.push_back("end " + std::to_string(k.to.x) + "," + std::to_string(k.to.y));
+        if (!bounced && k.object) k.object->knockback = {0, 1}, bounced = true;
+    }
+    std::vector<std::string> heard;
+    bool bounced = false;
+};
+
+class BusyServices : public MoveServices {
+public:
+    bool busy_moving(const Character&) const override { return busy; }
+    bool busy = false;
+};
+
+TEST(Knockback, ThePushedCharactersPassivesHearAWaitingPushStartAndTheLastCellEnd) {
+    KnockbackBattle b;
+    BusyServices services;
+    set_battle_services(*b.director, &services);
+    Character* a = b.add("A", 1, 1, {2, 2});
+    auto* ears = b.scene->AddComponent<AsteroidKnockbackBounce>(a->entity);
+    a->mark_passives_dirty();
+    a->grid_object->knockback = {2, 0};
+    services.busy = true;
+    ASSERT_TRUE(b.knockback->QueueKnockback(a->grid_object));
+    b.step(3);
+    EXPECT_EQ(b.knockback->deferred.size(), 1u) << "the push waits for the character's own move";
+    services.busy = false;
+    EXPECT_EQ(b.run(a->grid_object), (std::vector<iVec2D>{{3, 2}, {4, 2}, {4, 3}}));
+    EXPECT_EQ(ears->heard, (std::vector<std::string>{"start 3,2", "end 4,2", "end 4,3"}));
+}
+
 TEST(Knockback, APushOffTheBoardBouncesAtOnce) {
     KnockbackBattle b;
     Character* a = b.add("A", 1, 1, {0, 0});
