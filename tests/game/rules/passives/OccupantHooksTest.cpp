@@ -4,6 +4,8 @@
 // the turn order.
 #include "tests/game/rules/passives/PassiveFixture.h"
 
+#include <algorithm>
+
 #include "game/rules/battlefield/TurnOrder.h"
 
 using namespace brennic::battlefield;
@@ -61,6 +63,28 @@ TEST(OccupantHooks, AMoveThatRunsHooksTellsTheOwnersPassivesThenTheAurasThatReac
         t.a->grid_object->Move(k.to, k.silent, true);
         EXPECT_EQ(lines_with(t.take(), {"OnMove", "CharacterInAuraMove"}), k.heard);
         EXPECT_EQ(t.a->grid_object->cell, k.to);
+    }
+}
+
+// An aura lies around its owner wherever the owner moves, silently or not: B's aura of range 1
+// reaches A beside it, and no longer once B has moved three cells away.
+TEST(OccupantHooks, AnAuraGoesWithItsOwner) {
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "with hooks");
+        Battle t;
+        place_occupants(t);
+        Passive* aura = t.add<AddSpeed>(t.b, "b_aura");
+        aura->SetAuraRange(1, false);
+        auto holds = [&t, aura](iVec2D c) {
+            const std::vector<Passive*>& list = t.grid->auras_at(c);
+            return std::find(list.begin(), list.end(), aura) != list.end();
+        };
+        ASSERT_TRUE(holds({1, 1}));
+        ASSERT_EQ(t.a->get_affecting_auras(), (std::vector<Passive*>{aura}));
+        t.b->grid_object->Move({5, 1}, silent, true);
+        for (iVec2D c : {iVec2D{1, 1}, iVec2D{2, 1}, iVec2D{2, 2}}) EXPECT_FALSE(holds(c)) << c.x << "," << c.y;
+        for (iVec2D c : {iVec2D{4, 1}, iVec2D{5, 0}, iVec2D{5, 1}, iVec2D{5, 2}}) EXPECT_TRUE(holds(c)) << c.x << "," << c.y;
+        EXPECT_TRUE(t.a->get_affecting_auras().empty());
     }
 }
 
