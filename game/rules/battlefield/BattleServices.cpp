@@ -67,6 +67,14 @@ void BattleServices::end_move(Character& c) { c.EndMove(true); }
 
 void BattleServices::made_contact(Character& c, Character& other) { c.MadeContact(&other); }
 
+void BattleServices::knockback_start(Character& c, KnockbackEntry& entry) {
+    c.for_each_passive([&entry](Passive* p) { p->OnKnockbackStart(entry); });
+}
+
+void BattleServices::knockback_end(Character& c, const KnockbackEntry& entry) {
+    c.for_each_passive([&entry](Passive* p) { p->OnKnockbackEnd(entry); });
+}
+
 void BattleServices::do_action(Character& c, const TurnAction& action, TurnControl&) { c.DoAction(action, false); }
 
 TurnAction BattleServices::get_choice(Character&) { return TurnAction::end_turn(); }

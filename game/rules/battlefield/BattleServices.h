@@ -162,8 +162,9 @@ public:
     virtual void global_decision_hook(Passive& p, Character& deciding, TurnAction& action);
     // The trap owner's passives hear that its trap fired and may change the damage.
     virtual void owned_trap_triggered(Character& /*owner*/, Trap&, Character* /*victim*/, DamageInstance&) {}
-    virtual void knockback_start(Character&, KnockbackEntry&) {}
-    virtual void knockback_end(Character&, const KnockbackEntry&) {}
+    // The pushed character's passives hear a waiting push start, and the end of its last cell.
+    virtual void knockback_start(Character& c, KnockbackEntry& entry);
+    virtual void knockback_end(Character& c, const KnockbackEntry& entry);
     // A battle-wide passive's end-of-round hook (it may pause the controller).
     virtual void end_round(Passive& p, TurnControl& control);
     // Whether the character carries a live passive of the class id.

@@ -3,6 +3,7 @@
 
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
@@ -128,12 +129,19 @@ void TacticsGrid::QueueSpeculativeConduct(const DamageInstance& damage, iVec2D c
     queue_into(*this, speculative_conducts, damage, c, mode);
 }
 
-DamageInstance TacticsGrid::conducted_copy(const DamageInstance& damage, iVec2D cell) const {
+DamageInstance TacticsGrid::conducted_copy(const DamageInstance& damage, iVec2D cell, bool aim) const {
     DamageInstance d = damage;
     d.elements.add(Element::conducted);
     d.target_cell = cell;
+    d.direction = {0, 0};
     d.no_contact = true;
     d.RemoveEffect("VisualFXTile");
+    // The ability's push for a hit on this cell, as if it had struck there, turned as it turns.
+    if (aim && d.ability) {
+        const Character* owner = d.ability->owner;
+        d.direction = d.ability->ModifiedKnockbackDirection(owner ? owner->position() : iVec2D{0, 0}, damage.target_cell,
+                                                            cell, owner ? owner->facing : iVec2D{1, 0});
+    }
     return d;
 }
 
@@ -175,7 +183,7 @@ std::vector<SpeculativeDamageResult> TacticsGrid::PopSpeculativeConducts(bool op
     speculative_conducts.clear();
     for (const auto& [r, cells_of_region] : work)
         for (const RegionCell& entry : cells_of_region) {
-            DamageInstance d = conducted_copy(r.damage, entry.cell);
+            DamageInstance d = conducted_copy(r.damage, entry.cell, option);
             const CellOccupants copy = occupants(entry.cell);
             for (TacticsObject* o : copy) {
                 if (!conduct_reaches(o, entry.kind)) continue;

@@ -241,6 +241,21 @@ void KnockbackManager::ResolveKnockbacks() {
                         moved_into[index(c)].push_back(e->object);
                     }
             }
+            for (KnockbackEntry* e : members) {
+                if (e->blocked || !may_block(e)) continue;
+                for (iVec2D c : e->object->occupied_tiles(e->to)) {
+                    if (!g->in_bounds(c) || counts[index(c)] <= 1) continue;
+                    if (!e->blocked) {
+                        e->blocked = true;
+                        e->blocked_at = round;
+                        changed = true;
+                    }
+                    for (TacticsObject* o : moved_into[index(c)])
+                        if (o != e->object) e->hit.push_back(o);
+                }
+            }
+            // Only then, in the first round: pushes off the board, and pairs that would pass
+            // through each other among those the counts left moving.
             if (round == 0) {
                 for (KnockbackEntry* e : members)
                     if (!e->blocked && (leaves(e->object->occupied_tiles(e->from)) || leaves(e->object->occupied_tiles(e->to)))) {
@@ -264,19 +279,6 @@ void KnockbackManager::ResolveKnockbacks() {
                                 changed = true;
                             }
                     }
-            }
-            for (KnockbackEntry* e : members) {
-                if (e->blocked || !may_block(e)) continue;
-                for (iVec2D c : e->object->occupied_tiles(e->to)) {
-                    if (!g->in_bounds(c) || counts[index(c)] <= 1) continue;
-                    if (!e->blocked) {
-                        e->blocked = true;
-                        e->blocked_at = round;
-                        changed = true;
-                    }
-                    for (TacticsObject* o : moved_into[index(c)])
-                        if (o != e->object) e->hit.push_back(o);
-                }
             }
             if (!changed) break;
         }

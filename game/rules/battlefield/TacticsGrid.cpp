@@ -231,7 +231,15 @@ void TacticsGrid::move_object(iVec2D from, iVec2D to, TacticsObject* object) {
         std::stable_sort(list.begin(), list.end(),
                          [](const TacticsObject* a, const TacticsObject* b) { return a->sort_key < b->sort_key; });
     }
-    if (object->character) ++aura_stamp;
+    if (Character* c = object->character) {
+        ++aura_stamp;
+        // A character's auras go with it: dropped from the cells around where it stood and laid
+        // again around its new cell, by its live passives in their order.
+        if (!c->destroyed) {
+            c->ClearAuraCells();
+            c->for_each_passive([to](Passive* p) { p->SetAuraTiles(to); });
+        }
+    }
 }
 
 void TacticsGrid::remove_from_cell(iVec2D c, TacticsObject* object) {

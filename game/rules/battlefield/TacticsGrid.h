@@ -266,7 +266,9 @@ private:
     // The cells of a region as the table stands, without refreshing it.
     std::vector<RegionCell> cells_of_region(uint8_t region) const;
     void conduct_hit(const ConductRecord& record, RegionCell entry);
-    DamageInstance conducted_copy(const DamageInstance& damage, iVec2D cell) const;
+    // The hit a conduct lands on one cell of its region; aimed pushes the cell's own way when
+    // the hit came from an ability, and pushes nowhere otherwise.
+    DamageInstance conducted_copy(const DamageInstance& damage, iVec2D cell, bool aim = true) const;
 
     std::deque<iVec2D> flood_queue;
     struct RegionStep {

@@ -4,7 +4,9 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/Passive.h"
 #include "util/core/Random.h"
 
 namespace brennic::battlefield {
@@ -252,6 +254,9 @@ void TacticsObject::Move(iVec2D to, bool silent, bool /*snap: the view follows t
     if (grid && grid->in_bounds(to)) last_board_cell = to;
     if (hooks) {
         if (on_moved) on_moved(this);
+        Character* mover = character;
+        mover->for_each_passive([](Passive* p) { p->OnMove(); });
+        mover->for_each_affecting_aura([mover](Passive* p) { p->CharacterInAuraMove(mover); });
         const ElementList mine = character->get_elements();
         for (TacticsTile* t : character->standing_tiles()) {
             t->OnSteppedOn(character);
@@ -279,6 +284,9 @@ void TacticsObject::RemoveFromGrid(bool hide_display) {
     cell = kNoCell;
     keep_display = hide_display ? 0 : 1;
     if (first && on_removed) on_removed(this);
+    // Off the board is out of the turn order: its waiting turns go, a running one ends.
+    if (character && !character->destroyed && scene && !scene->shutting_down)
+        if (TurnControl* control = FindSceneComponent<TurnControl>()) control->RemoveCharacter(character);
 }
 
 namespace {
@@ -293,9 +301,12 @@ bool conducts(const DamageInstance& d) { return d.elements.has(Element::electric
 
 bool TacticsObject::ReceiveDamage(DamageInstance& damage, bool statuses_to_tile) {
     if (removed || !damage_reaches(damage, layer)) return false;
-    if (damage.id >= 0 &&
-        std::find(received_damage_ids.begin(), received_damage_ids.end(), damage.id) != received_damage_ids.end())
-        return false;
+    bool cancelled = damage.id >= 0 && std::find(received_damage_ids.begin(), received_damage_ids.end(), damage.id) !=
+                                           received_damage_ids.end();
+    // The character's passives hear every hit that reaches the object, a repeated one too, and may
+    // veto it.
+    if (character) character->for_each_passive([&](Passive* p) { p->OnObjectReceiveDamage(damage, false, cancelled); });
+    if (cancelled) return false;
     if (damage.id >= 0) received_damage_ids.push_back(damage.id);
     if (conductive && conducts(damage) && grid) {
         const uint8_t l = static_cast<uint8_t>(layer);
@@ -318,7 +329,9 @@ bool TacticsObject::ReceiveDamage(DamageInstance& damage, bool statuses_to_tile)
 std::vector<SpeculativeDamageResult> TacticsObject::SpeculativeReceiveDamage(DamageInstance& damage, bool option,
                                                                              bool no_spread) {
     if (!damage_reaches(damage, layer)) return {};
-    if (damage.id >= 0 && damage.id == last_speculative_damage_id) return {};
+    bool cancelled = damage.id >= 0 && damage.id == last_speculative_damage_id;
+    if (character) character->for_each_passive([&](Passive* p) { p->OnObjectReceiveDamage(damage, true, cancelled); });
+    if (cancelled) return {};
     if (damage.id >= 0) last_speculative_damage_id = damage.id;
     if (!no_spread && conductive && conducts(damage) && grid) {
         const uint8_t l = static_cast<uint8_t>(layer);

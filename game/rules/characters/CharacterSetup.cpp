@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
@@ -191,6 +192,9 @@ void Character::init(const std::string& requested_name, bool from_cat, bool leve
         become_corpse_at_init = true;
         if (scene && scene->director) battle_services(*scene->director).start_as_corpse(*this);
     }
+    // Equal initiatives fall in an order random per battle and the same every round.
+    if (TurnControl* control = FindSceneComponent<TurnControl>())
+        tiebreak = control->draw_tiebreak();
 }
 
 std::string Character::roll_chapter_character(bool corpse, const std::string& size) {

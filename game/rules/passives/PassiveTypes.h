@@ -15,6 +15,7 @@ namespace brennic::battlefield {
 class Projectile;
 class Trap;
 struct FamiliarRecord;
+struct KnockbackEntry;
 struct TurnAction;
 }  // namespace brennic::battlefield
 namespace brennic::characters {
@@ -35,7 +36,8 @@ class Status;
 class Tech;
 struct CatPartsRecord;
 struct CharacterRecord;
-struct KnockbackRecord;
+// A push of the knockback manager, one cell of it, as the knockback hooks hear it.
+using KnockbackRecord = battlefield::KnockbackEntry;
 
 // The characters credited with a kill besides the one who struck last.
 using KillerList = std::vector<Character*>;

@@ -17,6 +17,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/DebugTools/DebugConsole.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Particles/ParticleData.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
@@ -66,6 +67,20 @@ void apply_particle_renderer_data(RendererIso& renderer, const ParticleSystemDat
     const RukObject& bias = source.child("depth_bias");
     renderer.depth_offset.x = bias.get_number_or(0.0);
     if (source.child("unlit").get_bool_or(false)) renderer.tag |= 1;
+}
+
+// The console's "refresh_turns" (its arguments ignored): the turns still waiting in the round
+// are skipped, so the round ends once the running turn has.
+void tactics_register_turn_commands(TurnControl& control) {
+    for (Scene* s : control.director->scenes) {
+        auto* console = static_cast<DebugConsole*>(s->first_of_type(DebugConsole::kTypeId));
+        if (console == nullptr) continue;
+        const PooledHandle<TurnControl> self(&control);
+        console->register_command(&control, "refresh_turns", 0, [self](std::vector<std::string>) {
+            if (TurnControl* c = self.get()) c->RefreshTurns();
+        });
+        break;
+    }
 }
 
 }  // namespace
@@ -243,7 +258,7 @@ void TacticsTest::create_battle_components() {
     grid = CreateSceneComponent<TacticsGrid>();
     CreateSceneComponent<KnockbackManager>();
     CreateSceneComponent<DisplacementManager>();
-    CreateSceneComponent<TurnControl>();
+    if (TurnControl* control = CreateSceneComponent<TurnControl>()) tactics_register_turn_commands(*control);
     if (grid) Level::size_grid_to(*grid, level_name);
     CreateSceneComponent<Level>(level_name);
     // The water's currents, read from the tiles the level laid.

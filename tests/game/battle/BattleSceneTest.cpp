@@ -15,6 +15,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/DebugTools/DebugConsole.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
@@ -327,6 +328,32 @@ TEST(BattleScene, TheRulesReadTheScenesRecordWhileItLives) {
     b.step();
     EXPECT_EQ(battle_scene_record(*b.grid), nullptr);
     EXPECT_EQ(b.scene->first_of_type(TacticsTest::kTypeId), nullptr);
+}
+
+// The console's "refresh_turns" during a turn lets that turn end, then ends the round at once:
+// the turns still waiting in it never start.
+TEST(BattleScene, RefreshTurnsFromTheConsoleSkipsTheRestOfTheRound) {
+    Options options = scene_options(true, true, false);
+    DebugConsole* console = nullptr;
+    options.prepare = [&console](Director& d) {
+        if (d.shared_scene) console = d.shared_scene->AddComponent<DebugConsole>(d.shared_scene->create_entity());
+    };
+    DemoBattle b(options);
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(b.run_until([&] { return b.control->round == 1 && b.control->current_character != nullptr; }, 2000));
+    std::set<int64_t> waiting;
+    for (auto it = std::next(b.control->position); it != b.control->turns.end(); ++it) waiting.insert(it->id);
+    ASSERT_FALSE(waiting.empty());
+    const int64_t running = b.control->running_turn_id;
+
+    console->execute("refresh_turns");
+    std::set<int64_t> started;
+    ASSERT_TRUE(b.run_until([&] {
+        if (b.control->running_turn_id >= 0) started.insert(b.control->running_turn_id);
+        return b.control->round >= 2;
+    }, 4000));
+    EXPECT_EQ(started.count(running), 1u) << "the running turn went on to its end";
+    for (int64_t id : waiting) EXPECT_EQ(started.count(id), 0u) << "entry " << id << " of the first round started";
 }
 
 TEST(BattleScene, EachFrameAdvancesTheHighlightClockUnlessTheBattleIsPaused) {

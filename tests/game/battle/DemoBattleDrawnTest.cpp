@@ -97,6 +97,9 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false) {
     AnimatorCharacterView view;
     CombatEffectPresentation effects;
     Options options;
+    // The scripts' ties and the team's cells, as they were worked out.
+    options.tie_order = kAlleyTieOrder;
+    options.placed = kAlleyTeamCells;
     if (drawn) {
         demo_art();
         options.prepare = [&](Director& d) {

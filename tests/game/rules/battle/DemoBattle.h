@@ -269,6 +269,12 @@ struct Options {
     uint64_t seed = 20261217;
     // 0 leaves the scene's task pool without threads.
     int workers = 1;
+    // Labels of characters whose equal initiatives fall in this order, first acts first, in every
+    // round; the others keep the tie-breaks they drew. Scripts worked out by hand name theirs.
+    std::vector<std::string> tie_order;
+    // Cells the named characters stand on before the battle starts, in place of the ones the
+    // level's draws gave them. Scripts worked out by hand name theirs.
+    std::vector<std::pair<std::string, iVec2D>> placed;
     // Called once the director is seeded, before the battle is set up: a drawn run installs its
     // view here.
     std::function<void(Director&)> prepare;
@@ -284,7 +290,7 @@ struct Options {
 // knockback and displacement managers, the four cats of the team and the level's enemies.
 class DemoBattle {
 public:
-    explicit DemoBattle(const Options& options, Script script = {}) {
+    explicit DemoBattle(const Options& options, Script script = {}) : options_tie_order_(options.tie_order), options_placed_(options.placed) {
         const DemoContent& content = demo_content();
         set_cat_content(content.cats);
         set_character_content(content.characters);
@@ -496,6 +502,18 @@ private:
     void finish_set_up() {
         Character::cat_lookup = nullptr;
         for (Character* c : characters()) label(*c);
+        std::vector<std::pair<Character*, iVec2D>> moves;
+        for (const auto& [who, cell] : options_placed_)
+            if (Character* c = find(who)) moves.emplace_back(c, cell);
+        for (const auto& [c, cell] : moves) c->grid_object->Move(cell, true, true);
+        // Above every drawn tie-break, so still unique in the battle.
+        int32_t key = 16777215 + static_cast<int32_t>(options_tie_order_.size());
+        for (const std::string& who : options_tie_order_)
+            if (Character* c = find(who)) {
+                control->tiebreaks.erase(c->tiebreak);
+                c->tiebreak = key--;
+                control->tiebreaks.insert(c->tiebreak);
+            }
         // The characters take their full health when they start, in the first step.
         step();
         note_changes();
@@ -518,6 +536,8 @@ private:
         }
     }
 
+    std::vector<std::string> options_tie_order_;
+    std::vector<std::pair<std::string, iVec2D>> options_placed_;
     std::map<uint32_t, std::string> labels_;
     std::map<uint32_t, Seen> seen_;
     std::vector<std::string> ground_;
@@ -527,6 +547,16 @@ private:
 
 // The alley's battle: two written rounds (the turns of the rounds that follow are hunts), played
 // until the second wave is beaten.
+// The order of the alley's equal initiatives that its scripts were worked out for: the pigeon
+// before Soot, Pickle before Bramble, the raccoon before Marigold.
+inline const std::vector<std::string> kAlleyTieOrder = {"Pigeon(6,3)", "Soot", "Pickle", "Bramble", "Raccoon(7,4)", "Marigold"};
+
+// Where the alley's and the rooftop's team stand in the battles their scripts were worked out for.
+inline const std::vector<std::pair<std::string, iVec2D>> kAlleyTeamCells = {
+    {"Marigold", {1, 2}}, {"Bramble", {2, 3}}, {"Pickle", {2, 5}}, {"Soot", {1, 4}}};
+inline const std::vector<std::pair<std::string, iVec2D>> kRooftopTeamCells = {
+    {"Marigold", {1, 3}}, {"Bramble", {2, 4}}, {"Pickle", {2, 6}}, {"Soot", {1, 5}}};
+
 inline Script alley_script() {
     return {
         {"Pigeon(6,3)", {{walk({4, 4}), cast("DiveBomb", "Soot")}}},

@@ -52,9 +52,9 @@ std::vector<std::string> broken_invariants(DemoBattle& b) {
 }
 
 // The first two rounds of the alley, worked out from the definitions: the order by initiative
-// (pigeon and Soot 12, Bramble and Pickle 10, Marigold and the raccoon 8, ties by the battle's
-// draws), each hit the definition's damage, the fireball's fire on the grass of its cell and the
-// two grass cells beside it, the fire spreading to the last grass cell at the round's end, a
+// (pigeon and Soot 12, Bramble and Pickle 10, Marigold and the raccoon 8, ties as kAlleyTieOrder
+// sets them, the same in both rounds), each hit the definition's damage, the fireball's fire on
+// the grass of its cell and the two grass cells beside it, the fire spreading to the last grass cell at the round's end, a
 // straight diagonal shot blocked by Bramble, the pigeon's body blocking the walk onto its cell,
 // and the mend stopping at Bramble's maximum.
 const std::vector<std::string> kFirstTwoRounds = {
@@ -95,28 +95,28 @@ const std::vector<std::string> kFirstTwoRounds = {
     "Soot cannot BasicShot to (5,4)",
     "Soot waits",
     "tile (4,3) GrassTile->FireTile",
-    "turn Bramble",
-    "Bramble cannot walk to (4,4)",
-    "Bramble cannot Slash to (5,4)",
-    "Bramble waits",
     "turn Pickle",
     "Pickle walks to (5,5)",
     "Pickle Scratch Raccoon(7,4)",
     "Pickle waits",
     "Raccoon(7,4) health 9->6",
+    "turn Bramble",
+    "Bramble cannot walk to (4,4)",
+    "Bramble cannot Slash to (5,4)",
+    "Bramble waits",
+    "turn Raccoon(7,4)",
+    "Raccoon(7,4) BasicMelee Pickle",
+    "Raccoon(7,4) waits",
+    "Pickle health 24->22",
     "turn Marigold",
     "Marigold walks to (2,3)",
     "Marigold Mend Bramble",
     "Marigold waits",
     "Bramble health 30->32",
-    "turn Raccoon(7,4)",
-    "Raccoon(7,4) BasicMelee Pickle",
-    "Raccoon(7,4) waits",
-    "Pickle health 24->22",
 };
 
 TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
-    DemoBattle b({}, alley_script());
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
     ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
     ASSERT_EQ(b.characters().size(), 7u);
     // Checked after every turn from the first on.
@@ -146,7 +146,7 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
     EXPECT_EQ(arrives("arrives Pigeon(11,2) at (11,2) health 10"), 1);
     EXPECT_EQ(arrives("arrives Raccoon(11,5) at (11,5) health 18"), 1);
     const auto first_arrival = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("arrives"); });
-    const auto last_first_wave_death = std::find(trace.begin(), trace.end(), "dies Raccoon(7,4) by Pickle");
+    const auto last_first_wave_death = std::find(trace.begin(), trace.end(), "dies Raccoon(7,4) by Bramble");
     ASSERT_NE(last_first_wave_death, trace.end());
     EXPECT_LT(last_first_wave_death, first_arrival) << "the second wave came before the first was beaten";
     // Every enemy died, once each; no cat did.
@@ -209,10 +209,59 @@ TEST(DemoBattle, SameSeedSameStateWithOneTwoAndEightWorkersAndInAnotherProcess) 
     EXPECT_NE(other.state_hash(), one);
 }
 
+// Every character the level makes draws its tie-break as it is set up, unique in the battle and
+// known to the turn controller, so characters of equal initiative take their turns in the same
+// order in every round (the alley has three such pairs).
+TEST(DemoBattle, EqualInitiativesKeepTheOrderTheirSetUpDrewInEveryRound) {
+    DemoBattle b({});
+    std::set<int32_t> drawn;
+    for (Character* c : b.characters()) {
+        EXPECT_EQ(b.control->tiebreaks.count(c->tiebreak), 1u) << b.label(*c);
+        drawn.insert(c->tiebreak);
+    }
+    EXPECT_EQ(drawn.size(), b.characters().size());
+
+    // Each round's main turns, with the initiative each character began the round with.
+    std::vector<std::vector<std::pair<const Character*, int32_t>>> rounds;
+    int32_t recorded = 0;
+    ASSERT_TRUE(b.run_until([&] {
+        if (b.control->round != recorded && !b.control->turns.empty()) {
+            recorded = b.control->round;
+            auto& order = rounds.emplace_back();
+            for (const TurnEntry& e : b.control->turns)
+                if (const Character* c = e.character.get(); c && e.kind == TurnKind::Main)
+                    order.emplace_back(c, c->round_start_initiative);
+        }
+        return b.control->round >= 4 || b.level->victory || b.level->defeat;
+    }, kAlleyStepLimit));
+    ASSERT_GE(rounds.size(), 2u);
+    int pairs = 0;
+    for (size_t r = 0; r + 1 < rounds.size(); ++r) {
+        auto where = [](const auto& order, const Character* c) -> std::ptrdiff_t {
+            for (size_t i = 0; i < order.size(); ++i)
+                if (order[i].first == c) return static_cast<std::ptrdiff_t>(i);
+            return -1;
+        };
+        const auto& now = rounds[r];
+        const auto& next = rounds[r + 1];
+        for (size_t i = 0; i < now.size(); ++i)
+            for (size_t j = i + 1; j < now.size(); ++j) {
+                const std::ptrdiff_t a = where(next, now[i].first), z = where(next, now[j].first);
+                if (a < 0 || z < 0 || now[i].second != now[j].second || next[size_t(a)].second != next[size_t(z)].second ||
+                    now[i].second != next[size_t(a)].second)
+                    continue;
+                ++pairs;
+                EXPECT_LT(a, z) << b.label(*now[i].first) << " and " << b.label(*now[j].first) << " swapped in round "
+                                << r + 2;
+            }
+    }
+    EXPECT_GE(pairs, 3) << "no tied pair lived through two rounds";
+}
+
 // On the rooftop Bramble walks by the bear trap and then into it: the trap's 5 damage and its
 // Immobile hold (the other characters hunt meanwhile).
 TEST(DemoBattle, OnTheRooftopACatThatWalksIntoTheBearTrapIsHurtAndHeld) {
-    DemoBattle b({.level = "rooftop"}, {{"Bramble", {{walk({4, 7})}, {walk({5, 7})}}}});
+    DemoBattle b({.level = "rooftop", .placed = kRooftopTeamCells}, {{"Bramble", {{walk({4, 7})}, {walk({5, 7})}}}});
     ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
     Character* bramble = b.find("Bramble");
     ASSERT_NE(bramble, nullptr);

@@ -25,7 +25,7 @@ bool has_corpse_counter(const Character& c) {
 }
 
 TEST(DemoRevival, SootFallsIsRekindledWhereItFellAndFightsAgainToVictory) {
-    DemoBattle b({}, revival_script());
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, revival_script());
     ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
     weaken_soot(b);
     Character* soot = b.find("Soot");
@@ -77,7 +77,7 @@ TEST(DemoRevival, OnlyAHealThatMayReviveBringsTheFallenCatBack) {
     };
     for (const Case& k : {Case{"Rekindle", false, true}, Case{"Mend", false, false}, Case{"Rekindle", true, false}}) {
         SCOPED_TRACE(std::string(k.spell) + (k.unrevivable ? " on an unrevivable body" : ""));
-        DemoBattle b({}, revival_script(k.spell));
+        DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, revival_script(k.spell));
         weaken_soot(b);
         Character* soot = b.find("Soot");
         ASSERT_NE(soot, nullptr);
@@ -98,7 +98,7 @@ TEST(DemoRevival, OnlyAHealThatMayReviveBringsTheFallenCatBack) {
 // The same seed gives the same revival: two runs end in the same state.
 TEST(DemoRevival, TheRevivalPlaysTheSameTwice) {
     auto run = [] {
-        DemoBattle b({}, revival_script());
+        DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, revival_script());
         weaken_soot(b);
         b.run_until([&] { return b.level->victory || b.level->defeat; }, kAlleyStepLimit);
         return std::pair{b.services.trace, b.state_hash()};

@@ -180,6 +180,31 @@ TEST(Conduction, ConductedDamageStartsNoNewConductAndEffectsHoldTheHit) {
     EXPECT_TRUE(f.grid->pending_conducts.empty());
 }
 
+// A conducted hit does not carry the first hit's push to every cell of the region: without an
+// ability to aim it, it pushes nowhere (and so strikes no one from behind by that direction).
+TEST(Conduction, AConductedHitKeepsNoPushOfTheHitThatStartedIt) {
+    BattleField f(3, 1);
+    for (int32_t x : {0, 1, 2}) f.tile("WaterTile", {x, 0});
+    f.step();
+    Character* wader = conductor(f, {2, 0});
+    std::vector<std::function<void()>> effects;
+    f.grid->spawn_effect = [&](std::string_view, iVec2D, iVec2D, std::function<void()> hit, const TacticsGrid::EffectArt&) {
+        effects.push_back(std::move(hit));
+    };
+    DamageInstance zap;
+    zap.amount = 1;
+    zap.knockback = 1;
+    zap.direction = {1, 0};
+    zap.elements.add(Element::electric);
+    zap.id = DamageInstance::NextID();
+    f.grid->damage_tile(zap, {0, 0});
+    f.step();
+    ASSERT_EQ(effects.size(), 3u);
+    for (auto& hit : effects) hit();
+    EXPECT_EQ(wader->health, 49);
+    EXPECT_EQ(wader->grid_object->knockback, (iVec2D{0, 0}));
+}
+
 TEST(Conduction, APreviewCollectsTheConductedHitsWithoutApplyingThem) {
     BattleField f(3, 1);
     f.tile("WaterTile", {0, 0});

@@ -1,6 +1,7 @@
 // Knockbacks cell by cell with their collisions, and traps springing, firing and fading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "BattleFixture.h"
@@ -64,6 +65,74 @@ TEST(Knockback, TwoPushedIntoOneCellBothBounceAndHitEachOther) {
     EXPECT_EQ(c->grid_object->cell, (iVec2D{4, 5}));
     EXPECT_EQ(a->health, 9);
     EXPECT_EQ(c->health, 9);
+}
+
+// Collisions in a cell are found before pairs that would pass through each other: A and B would
+// swap cells, but C is pushed into B's cell too, so A and C stop at once and B, which then runs
+// into A still standing, stops a round later (and bounces later).
+TEST(Knockback, CrowdedCellsStopPushesBeforeASwapDoes) {
+    KnockbackBattle b;
+    Character* a = b.add("A", 1, 2, {2, 5});
+    Character* bee = b.add("B", 1, 2, {3, 5});
+    Character* c = b.add("C", 1, 2, {3, 6});
+    a->grid_object->knockback = {1, 0};
+    bee->grid_object->knockback = {-1, 0};
+    c->grid_object->knockback = {0, -1};
+    for (Character* x : {a, bee, c}) ASSERT_TRUE(b.knockback->QueueKnockback(x->grid_object));
+    b.knockback->ResolveKnockbacks();
+    struct Want {
+        Character* who;
+        int32_t blocked_at;
+        std::vector<TacticsObject*> hit;
+    };
+    const Want wants[] = {{a, 0, {c->grid_object}}, {bee, 1, {}}, {c, 0, {a->grid_object}}};
+    ASSERT_EQ(b.knockback->moving.size(), 3u);
+    for (const Want& w : wants) {
+        const auto e = std::find_if(b.knockback->moving.begin(), b.knockback->moving.end(),
+                                    [&](const KnockbackEntry& k) { return k.object == w.who->grid_object; });
+        ASSERT_NE(e, b.knockback->moving.end()) << w.who->name;
+        EXPECT_TRUE(e->blocked) << w.who->name;
+        EXPECT_EQ(e->blocked_at, w.blocked_at) << w.who->name;
+        EXPECT_EQ(e->hit, w.hit) << w.who->name;
+    }
+}
+
+// A passive of the pushed character that hears the knockback hooks (the class borrows a name of
+// the class table); at the end of the first push it pushes its owner once more, downwards.
+class AsteroidKnockbackBounce : public DeriveComponentWithBoilerplate<AsteroidKnockbackBounce, Passive, 294> {
+public:
+    void OnKnockbackStart(KnockbackRecord& k) override {
+        heard.push_back("start " + std::to_string(k.to.x) + "," + std::to_string(k.to.y));
+    }
+    void OnKnockbackEnd(const KnockbackRecord& k) override {
+        heard.push_back("end " + std::to_string(k.to.x) + "," + std::to_string(k.to.y));
+        if (!bounced && k.object) k.object->knockback = {0, 1}, bounced = true;
+    }
+    std::vector<std::string> heard;
+    bool bounced = false;
+};
+
+class BusyServices : public MoveServices {
+public:
+    bool busy_moving(const Character&) const override { return busy; }
+    bool busy = false;
+};
+
+TEST(Knockback, ThePushedCharactersPassivesHearAWaitingPushStartAndTheLastCellEnd) {
+    KnockbackBattle b;
+    BusyServices services;
+    set_battle_services(*b.director, &services);
+    Character* a = b.add("A", 1, 1, {2, 2});
+    auto* ears = b.scene->AddComponent<AsteroidKnockbackBounce>(a->entity);
+    a->mark_passives_dirty();
+    a->grid_object->knockback = {2, 0};
+    services.busy = true;
+    ASSERT_TRUE(b.knockback->QueueKnockback(a->grid_object));
+    b.step(3);
+    EXPECT_EQ(b.knockback->deferred.size(), 1u) << "the push waits for the character's own move";
+    services.busy = false;
+    EXPECT_EQ(b.run(a->grid_object), (std::vector<iVec2D>{{3, 2}, {4, 2}, {4, 3}}));
+    EXPECT_EQ(ears->heard, (std::vector<std::string>{"start 3,2", "end 4,2", "end 4,3"}));
 }
 
 TEST(Knockback, APushOffTheBoardBouncesAtOnce) {
