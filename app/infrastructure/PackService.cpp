@@ -223,13 +223,13 @@ PackReport PackService::unpack(const QString& game_dir, const QString& out_dir, 
     // The output folder lies in the mods folder, where a downloaded mod may have brought a link of
     // its name: unpacking through it would overwrite files wherever it points. The repack refuses
     // such a source for the same reason.
-    const fs::path out = to_path(out_dir);
-    if (fs::is_symlink(fs::symlink_status(out, ec)))
+    const fs::path out_path = to_path(out_dir);
+    if (fs::is_symlink(fs::symlink_status(out_path, ec)))
         throw QuilmendError(QStringLiteral("Output folder %1 is a link to %2; only a real folder is unpacked into.")
-                                .arg(out_dir, from_path(fs::read_symlink(out, ec))));
-    fs::create_directories(out, ec);
+                                .arg(out_dir, from_path(fs::read_symlink(out_path, ec))));
+    fs::create_directories(out_path, ec);
     if (ec) throw QuilmendError(QStringLiteral("Cannot create folder %1: %2").arg(out_dir, QString::fromStdString(ec.message())));
-    const fs::path root = fs::canonical(out, ec);
+    const fs::path root = fs::canonical(out_path, ec);
     if (ec) throw QuilmendError(QStringLiteral("Cannot resolve %1: %2").arg(out_dir, QString::fromStdString(ec.message())));
 
     // The whole table is read and checked before any file is written.
