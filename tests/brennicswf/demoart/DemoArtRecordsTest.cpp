@@ -1,5 +1,5 @@
 // The demo's art read field by field against an independent parser (python3-yaswfp): every
-// style, edge and style-change record of every shape, every placement with its matrix and colour
+// style, edge and style-change record of every shape, every font's codes, advances and kerning, every placement with its matrix and colour
 // transform, every static text record and every text field. The tag list alone would not show a
 // misread bit width, sign or colour order inside a record.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "brennicswf/SWFTag.h"
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/ControlTags.h"
+#include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/tags/DefineShape.h"
 #include "brennicswf/tags/DefineSprite.h"
 #include "brennicswf/tags/DefineText.h"
@@ -185,6 +187,19 @@ def walk(tags, out, ind):
             if t.HasText:
                 s += " text " + t.InitialText
             out.append(s)
+        elif n == "DefineFont3":
+            lead = t.FontLeading - 65536 if t.FontFlagsHasLayout and t.FontLeading >= 32768 else (t.FontLeading or 0)
+            out.append("font %d %s %d %d %d %d" % (t.FontID, t.FontName, t.NumGlyphs, t.FontAscent or 0, t.FontDecent or 0, lead))
+            last = {}
+            for i, c in enumerate(t.CodeTable):
+                last[c] = i
+            for c in sorted(last):
+                out.append("  code %d %d %d" % (c, last[c], t.FontAdvanceTable[last[c]] if t.FontFlagsHasLayout else 20480))
+            kern = {}
+            for k in (t.FontKerningTable or []):
+                kern[k["FontKerningCode1"] | k["FontKerningCode2"] << 16] = k["FontKerningAdjustment"]
+            for key in sorted(kern):
+                out.append("  kern %d %d %d" % (key & 0xFFFF, key >> 16, kern[key]))
         elif n == "DefineSprite":
             out.append("sprite %d %d" % (t.CharacterID, t.FrameCount))
             walk(t.ControlTags, out, ind + "  ")
@@ -337,6 +352,16 @@ void dump_tag(std::ostream& o, const swf::SWFTag* t, const std::string& indent) 
         if (e->has_text)
             o << " text " << e->initial_text;
         o << "\n";
+    } else if (const auto* cf = dynamic_cast<const swf::DefineFont*>(t)) {
+        auto* f = const_cast<swf::DefineFont*>(cf);
+        o << "font " << f->character_id << " " << f->name << " " << f->glyph_count << " " << twips(f->ascent) << " "
+          << twips(f->descent) << " " << twips(f->leading) << "\n";
+        const std::map<uint16_t, uint16_t> codes(f->glyph_index_by_code.begin(), f->glyph_index_by_code.end());
+        for (const auto& [code, index] : codes)
+            o << "  code " << code << " " << index << " " << twips(f->build_glyph(index, 0)->advance) << "\n";
+        const std::map<uint32_t, float> kerning(f->kerning_by_pair.begin(), f->kerning_by_pair.end());
+        for (const auto& [key, adjust] : kerning)
+            o << "  kern " << (key & 0xFFFF) << " " << (key >> 16) << " " << twips(adjust) << "\n";
     } else if (const auto* sp = dynamic_cast<const swf::DefineSprite*>(t)) {
         o << "sprite " << sp->character_id << " " << sp->frame_count << "\n";
         if (sp->tags.empty())
