@@ -13,6 +13,7 @@
 #include "brennicswf/tags/DefineSprite.h"
 #include <cstring>
 #include <unistd.h>
+#include "brennicswf/tags/HtmlEntities.h"
 #include "common/RunCommand.h"
 #include "tests/brennicswf/tags/SwfWriter.h"
 #include "tests/brennicswf/tags/TestSupport.h"
@@ -175,6 +176,25 @@ TEST(CrossCheck, LoadsAFileMadeByARealCompiler) {
     ASSERT_NE(s->dictionary.get_root(), nullptr);
     EXPECT_EQ(s->dictionary.get_root()->timeline.frames.size(), 1u);
     fs::remove_all(dir);
+}
+
+// Every named character reference against Python's own table of HTML 4.01's names (plus "apos",
+// and "nbsp" as a plain space): one line per name, the reference and its UTF-8 bytes in hex.
+TEST(CrossCheck, EveryNamedReferenceDecodesAsAnIndependentTableHasIt) {
+    const std::string table = run(
+        "/usr/bin/python3 -c \"import html.entities as h\n"
+        "d = {k + ';': chr(v) for k, v in h.name2codepoint.items()}\n"
+        "d['apos;'] = chr(39); d['nbsp;'] = ' '\n"
+        "for k in sorted(d): print('&' + k, d[k].encode().hex())\" 2>&1");
+    std::istringstream lines(table);
+    size_t names = 0;
+    for (std::string reference, hex; lines >> reference >> hex; ++names) {
+        std::string expected;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            expected.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        EXPECT_EQ(swf::decode_html_entities("<" + reference + ">"), "<" + expected + ">") << reference;
+    }
+    EXPECT_EQ(names, 253u) << table;
 }
 
 } // namespace
