@@ -1,7 +1,8 @@
 // The demo's art read field by field against an independent parser (python3-yaswfp): every
-// style, edge and style-change record of every shape, every font's codes, advances and kerning, every placement with its matrix and colour
-// transform, every static text record and every text field. The tag list alone would not show a
-// misread bit width, sign or colour order inside a record.
+// style, edge and style-change record of every shape, every font's codes, advances and kerning,
+// every placement with its matrix and colour transform, every static text record and every text
+// field. The tag list alone would not show a misread bit width, sign or colour order inside a
+// record.
 #include <gtest/gtest.h>
 
 #include <cmath>
