@@ -14,6 +14,7 @@
 #include "audio/SoundEffect/AudioEngine.h"
 #include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/swf.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -124,6 +125,7 @@ ApplicationBase::~ApplicationBase() {
         widget_hooks().instantiate_symbol = nullptr;
         swf::text_services().find_symbol = nullptr;
         swf::text_services().find_font = nullptr;
+        swf::material_hooks().get_material = nullptr;
         instance = nullptr;
     }
 }

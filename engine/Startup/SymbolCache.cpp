@@ -11,6 +11,7 @@
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/CoreComponents/PersistentParts.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "rendering/Material.h"
 
 namespace brennic {
 
@@ -53,6 +54,11 @@ void ApplicationBase::install_swf_drawing() {
     swf::TextServices& text = swf::text_services();
     text.find_symbol = [](const std::string& name) { return application().find_symbol(name); };
     text.find_font = [](const std::string& name) { return find_font(name); };
+    // Frame scripts switch a clip's shader by name; a name is a material of its own, made
+    // without a shader of its own.
+    swf::MaterialHooks& materials = swf::material_hooks();
+    materials.default_material = [] { return DefaultMaterial; };
+    materials.get_material = [](const std::string& name) { return application().get_material(name, ""); };
     install_widget_services();
     // Bound once here, before any scene exists: the table is shared by every director and only
     // read while they run.

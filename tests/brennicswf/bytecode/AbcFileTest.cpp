@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "brennicswf/tags/AbcFile.h"
@@ -265,6 +266,57 @@ TEST(AbcFile, ReadsParameterisedTypeNamesOfCompiledVectors) {
         // Every method haxe compiled has its body, and each decodes.
         EXPECT_EQ(abc.method_bodies.size(), abc.methods.size()) << c.fixture;
         EXPECT_EQ(tag.bytecodes.size(), abc.method_bodies.size()) << c.fixture;
+    }
+}
+
+// haxe compiles try and catch into exception records (Guard.hx): one per try, catching anything,
+// with the typed catches sorted out by the handler's code. Each record must guard a stretch of
+// its method's code that starts and ends on instructions, and jump to an instruction after it.
+TEST(AbcFile, ReadsTheExceptionHandlersOfCompiledCode) {
+    const auto bytes = bctest::read_fixture("guard.abc");
+    ASSERT_GT(bytes.size(), 1000u);
+    swf::DoABC tag;
+    BitStream in(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_NO_THROW(tag.decode_abc(in));
+    const ABCFILE& abc = tag.abc;
+    // The static methods of class Guard, by name.
+    std::map<std::string, uint32_t> statics;
+    for (size_t i = 0; i < abc.instances.size(); ++i)
+        if (abc_multiname_text(abc, abc.instances[i].name) == "Guard")
+            for (const TRAITINFO& t : abc.classes[i].traits)
+                if (t.trait_kind() == kTraitMethod)
+                    statics[abc_multiname_name(abc, t.name)] = t.index;
+    struct Case {
+        const char* method;
+        std::multiset<std::string> catches; // "*" catches anything
+    };
+    const Case cases[] = {
+        {"parse", {"*"}},
+        {"nested", {"*", "*"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        ASSERT_TRUE(statics.count(c.method));
+        const uint32_t method = statics[c.method];
+        ASSERT_LT(method, tag.body_of_method.size());
+        ASSERT_GE(tag.body_of_method[method], 0);
+        const size_t body_index = static_cast<size_t>(tag.body_of_method[method]);
+        const METHODBODYINFO& body = abc.method_bodies[body_index];
+        std::set<uint32_t> starts;
+        for (const auto& ins : tag.bytecodes[body_index].instructions)
+            starts.insert(ins.offset);
+        std::multiset<std::string> caught;
+        EXPECT_EQ(body.exception_count, body.exceptions.size());
+        for (const EXCEPTIONINFO& e : body.exceptions) {
+            EXPECT_LT(e.from, e.to);
+            EXPECT_LE(e.to, body.code_length);
+            EXPECT_TRUE(starts.count(e.from)) << "from " << e.from;
+            EXPECT_TRUE(e.to == body.code_length || starts.count(e.to)) << "to " << e.to;
+            EXPECT_TRUE(starts.count(e.target)) << "target " << e.target;
+            EXPECT_GE(e.target, e.to) << "the handler follows the code it guards";
+            caught.insert(e.exc_type == 0 ? "*" : abc_multiname_text(abc, e.exc_type));
+        }
+        EXPECT_EQ(caught, c.catches);
     }
 }
 

@@ -268,6 +268,9 @@ TEST(FrameScript, EveryBranchTheRunnerAllows) {
         {"iffalse 0.5", op::iffalse, one([](Code& k, Abc& a) { k.op_u30(op::pushdouble, a.double_const(0.5)); }), true},
         {"iffalse true", op::iffalse, one([](Code& k, Abc&) { k.op(op::pushtrue); }), false},
         {"iftrue convert_b of 2", op::iftrue, one([](Code& k, Abc&) { push_int(k, 2); k.op(op::convert_b); }), true},
+        // A converted value is a true bool like any other, not a bool holding the byte 3.
+        {"ifeq convert_b of 3 and true", op::ifeq,
+         one([](Code& k, Abc&) { push_int(k, 3); k.op(op::convert_b).op(op::pushtrue); }), true},
         {"iftrue dup of 3", op::iftrue, one([](Code& k, Abc&) { push_int(k, 3); k.op(op::dup).op(op::add_i); }), true},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "brennicswf/LoaderHooks.h"
 #include "brennicswf/tags/DefineBits.h"
 #include "tests/brennicswf/tags/SwfWriter.h"
@@ -391,6 +394,32 @@ TEST(Bitmap, AtlasRegistrationAndRelease) {
     hooks.register_bitmap = nullptr;
     hooks.release_bitmap = nullptr;
     EXPECT_EQ(g_released, std::vector<int32_t>{10});
+}
+
+TEST(Bitmap, PngInAJpegTagMadeByARealCompilerDecodesToItsPixels) {
+    // fixtures/as3/BitmapMain.hx, compiled by haxe: the image is a DefineBitsJPEG2 holding PNG data
+    // (straight alpha, kept as decoded). make_bitmap_png.py says what every pixel holds.
+    LogCapture log;
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/tests/brennicswf/fixtures/as3/bitmap_png.swf", std::ios::binary);
+    const std::vector<uint8_t> haxe((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto s = load(haxe, false, "bitmap_png.swf");
+    ASSERT_TRUE(s->ok()) << s->error;
+    EXPECT_TRUE(log.contains("WARNING: TEXTURE ENCODED AS JPG INSTEAD OF PNG in bitmap_png.swf"));
+    swf::DefineBits* bits = nullptr;
+    for (uint32_t id = 0; id < s->dictionary.characters.size() && bits == nullptr; ++id)
+        bits = s->dictionary.bitmap_at(id);
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits->code, 21);
+    EXPECT_EQ(bits->width, 5);
+    EXPECT_EQ(bits->height, 3);
+    const uint32_t* px = bits->decode_pixels();
+    ASSERT_NE(px, nullptr);
+    for (uint32_t y = 0; y < 3; ++y)
+        for (uint32_t x = 0; x < 5; ++x) {
+            const uint32_t expected = x * 50 | (y * 80) << 8 | 200u << 16 | (x == 2 ? 128u : 255u) << 24;
+            EXPECT_EQ(px[y * 5 + x], expected) << x << "," << y;
+        }
+    bits->release_pixels();
 }
 
 } // namespace

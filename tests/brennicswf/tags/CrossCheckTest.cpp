@@ -13,7 +13,9 @@
 #include "brennicswf/tags/DefineSprite.h"
 #include <cstring>
 #include <unistd.h>
+#include "brennicswf/tags/HtmlEntities.h"
 #include "common/RunCommand.h"
+#include "tests/brennicswf/tags/RecordDump.h"
 #include "tests/brennicswf/tags/SwfWriter.h"
 #include "tests/brennicswf/tags/TestSupport.h"
 
@@ -174,6 +176,116 @@ TEST(CrossCheck, LoadsAFileMadeByARealCompiler) {
     EXPECT_EQ(s->dictionary.tags.back()->code, 0);
     ASSERT_NE(s->dictionary.get_root(), nullptr);
     EXPECT_EQ(s->dictionary.get_root()->timeline.frames.size(), 1u);
+    fs::remove_all(dir);
+}
+
+// Every named character reference against Python's own table of HTML 4.01's names (plus "apos",
+// and "nbsp" as a plain space): one line per name, the reference and its UTF-8 bytes in hex.
+TEST(CrossCheck, EveryNamedReferenceDecodesAsAnIndependentTableHasIt) {
+    const std::string table = run(
+        "/usr/bin/python3 -c \"import html.entities as h\n"
+        "d = {k + ';': chr(v) for k, v in h.name2codepoint.items()}\n"
+        "d['apos;'] = chr(39); d['nbsp;'] = ' '\n"
+        "for k in sorted(d): print('&' + k, d[k].encode().hex())\" 2>&1");
+    std::istringstream lines(table);
+    size_t names = 0;
+    for (std::string reference, hex; lines >> reference >> hex; ++names) {
+        std::string expected;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            expected.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        EXPECT_EQ(swf::decode_html_entities("<" + reference + ">"), "<" + expected + ">") << reference;
+    }
+    EXPECT_EQ(names, 253u) << table;
+}
+
+// The record layouts that differ by version (RGB or RGBA colours, LINESTYLE, PlaceObject3, text
+// colours), with negative deltas, scales, skews and colour terms, read by an independent parser.
+TEST(CrossCheck, RecordsOfEveryVersionMatchAnIndependentParser) {
+    if (!have_yaswfp())
+        GTEST_SKIP() << "python3-yaswfp is not installed";
+    Switches sw(true, false); // read, not built: shapes keep their records
+    const std::vector<Edge> outline = {{Edge::Move, -300, 250, 0, 0, 1, -1, 1},
+                                       {Edge::Line, 400, 0},
+                                       {Edge::Line, 0, -500},
+                                       {Edge::Curve, -100, -100, -200, 50},
+                                       {Edge::Line, -100, 350}};
+    const std::vector<Edge> two_fills = {{Edge::Move, 10, -10, 0, 0, 2, 1},
+                                         {Edge::Curve, 300, 0, 0, 300},
+                                         {Edge::Style, 0, 0, 0, 0, 0, 2},
+                                         {Edge::Line, -300, -300}};
+    const std::vector<Edge> new_styles = {{Edge::Move, 0, 0, 0, 0, 1, -1, 1},
+                                          {Edge::Line, 1000, 20},
+                                          {Edge::NewStyles, 0, 0, 0, 0, 3, -1, 2},
+                                          {Edge::Line, -20, -1000}};
+    Place2 skewed;
+    skewed.depth = 7;
+    skewed.character = 3;
+    skewed.has_matrix = true;
+    skewed.tx = -1234;
+    skewed.ty = 567;
+    skewed.has_scale = true;
+    skewed.sx = -0x18000;
+    skewed.sy = 0x8000;
+    skewed.has_rotate = true;
+    skewed.r0 = -0x4000;
+    skewed.r1 = 0x2000;
+    skewed.has_color = true;
+    skewed.mult[0] = -128;
+    skewed.mult[3] = 64;
+    skewed.add[1] = -255;
+    skewed.add[2] = 100;
+    skewed.ratio = 9;
+    skewed.has_name = true;
+    skewed.name = "skewed";
+    skewed.clip_depth = 12;
+    Place2 blended;
+    blended.depth = 8;
+    blended.character = 1;
+    blended.blend_mode = 3;
+    Bits text;
+    text.u16(4);
+    text.rect(0, 2000, 0, 400);
+    text.matrix(-20, 40);
+    text.u8(3); // glyph bits
+    text.u8(9); // advance bits
+    text.bits(1, 1);
+    text.bits(0, 3);
+    text.bits(1, 1); // font
+    text.bits(1, 1); // colour
+    text.bits(1, 1); // y offset
+    text.bits(1, 1); // x offset
+    text.u16(2);
+    text.u8(10);
+    text.u8(20);
+    text.u8(30); // RGB in a DefineText
+    text.u16(static_cast<uint16_t>(-100));
+    text.u16(static_cast<uint16_t>(-7));
+    text.u16(240);
+    text.u8(2);
+    text.bits(5, 3);
+    text.sbits(200, 9);
+    text.bits(2, 3);
+    text.sbits(-30, 9);
+    text.align();
+    text.u8(0);
+    const auto bytes = file(cat({tag(2, define_shape_body(1, {{0xFF3366CC}}, {{20, 0xFF112233}}, outline, 1)),
+                                 tag(22, define_shape_body(2, {{0xFF0000FF}, {0xFF00FF00}}, {}, two_fills, 2)),
+                                 tag(32, define_shape_body(3, {{0x80FF0000}}, {{40, 0x40123456}}, new_styles, 3, 2000, 2000,
+                                                           {{{{0x11223344}, {0x55667788}, {0x99AABBCC}}, {{1, 0x01020304}, {65535, 0xFFFFFFFF}}}})),
+                                 place2(skewed), place2(blended), tag(11, text.bytes), show_frame()}));
+    const fs::path dir = temp_dir();
+    write_file(dir / "versions.swf", bytes);
+    std::ofstream(dir / "records.py") << kYaswfpRecordDump;
+    const std::string theirs =
+        run("/usr/bin/python3 " + (dir / "records.py").string() + " " + (dir / "versions.swf").string() + " 2>&1");
+    auto s = load(bytes);
+    ASSERT_TRUE(s->ok()) << s->error;
+    std::ostringstream mine;
+    for (const swf::SWFTag* t : s->dictionary.tags)
+        dump_tag(mine, t, "");
+    EXPECT_EQ(compare_record_dumps(mine.str(), theirs), 0u) << theirs;
+    EXPECT_NE(theirs.find("place3 8"), std::string::npos) << theirs;
+    EXPECT_NE(theirs.find("   line 65535 ffffffff"), std::string::npos) << theirs;
     fs::remove_all(dir);
 }
 
