@@ -97,6 +97,50 @@ TEST(Throw, TargetsRankEnemiesOverAlliesAndNeverTakeTheImmovable) {
     EXPECT_EQ(a->ThrowTargets({1, 0}), std::vector<Character*>{ally}) << "the dead score 0 and are still taken";
 }
 
+// The one character the test's eater holds swallowed, read by the swallowing hook below.
+Character* throw_test_swallowed = nullptr;
+
+struct SwallowCase {
+    const char* target_keys;
+    bool eater_holds;  // the swallowing hook is installed and reports the swallowed character
+    iVec2D enemy_end;
+    int enemy_health;
+    iVec2D swallowed_end;
+    int swallowed_health;
+};
+
+// A throw of what its owner has swallowed never takes the neighbour, even the best one; with
+// nothing swallowed it throws nobody.
+TEST(Throw, AThrowOfTheSwallowedTakesWhatItsOwnerHoldsAndNeverANeighbour) {
+    const SwallowCase cases[] = {
+        {"throw_consumed_character true", true, {5, 4}, 10, {4, 7}, 7},
+        {"throw_consumed_character true", false, {5, 4}, 10, kOffMapCell, 10},
+        {"", true, {4, 7}, 7, kOffMapCell, 10},
+    };
+    auto* const before = swallowed_characters_of;
+    for (const SwallowCase& k : cases) {
+        ThrowBattle b(std::string(kToss) + k.target_keys + " } }");
+        Character* thrower = b.add_character("Cat", {4, 4}, 1);
+        Character* enemy = b.add_character("E", {5, 4}, 2);
+        Character* swallowed = b.add_character("S", {8, 8}, 2);
+        swallowed->grid_object->Move(kOffMapCell, false, false);
+        throw_test_swallowed = swallowed;
+        swallowed_characters_of = k.eater_holds ? +[](const Character*) {
+            return std::vector<Character*>{throw_test_swallowed};
+        } : nullptr;
+        auto* a = dynamic_cast<ThrowAbility*>(b.give(thrower, "Toss"));
+        ASSERT_NE(a, nullptr);
+        thrower->DoAction(TurnAction::use_ability(a, {4, 7}, {0, 1}, thrower));
+        ASSERT_TRUE(b.finish(a)) << k.target_keys;
+        EXPECT_EQ(enemy->position(), k.enemy_end) << k.target_keys << " " << k.eater_holds;
+        EXPECT_EQ(enemy->health, k.enemy_health) << k.target_keys << " " << k.eater_holds;
+        EXPECT_EQ(swallowed->position(), k.swallowed_end) << k.target_keys << " " << k.eater_holds;
+        EXPECT_EQ(swallowed->health, k.swallowed_health) << k.target_keys << " " << k.eater_holds;
+    }
+    swallowed_characters_of = before;
+    throw_test_swallowed = nullptr;
+}
+
 TEST(Throw, AHeldCharacterDestroyedBeforeTheTossLeavesOnlyTheSelfDamage) {
     ThrowBattle b(std::string("Toss { class ThrowAbility damage_instance { damage 3 } self_damage { damage 2 } "
                               "target { min_range 1 max_range 5 max_aoe 0 } }"));
