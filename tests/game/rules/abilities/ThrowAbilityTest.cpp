@@ -97,6 +97,22 @@ TEST(Throw, TargetsRankEnemiesOverAlliesAndNeverTakeTheImmovable) {
     EXPECT_EQ(a->ThrowTargets({1, 0}), std::vector<Character*>{ally}) << "the dead score 0 and are still taken";
 }
 
+// A landing deals at least 1 unless the data asks for exactly 0.
+TEST(Throw, ALandingDealsAtLeastOneUnlessItsDamageIsExactlyZero) {
+    const std::pair<const char*, int> cases[] = {{"damage 0", 10}, {"damage -2", 9}, {"damage 3", 7}};
+    for (const auto& [damage, health] : cases) {
+        ThrowBattle b(std::string("Toss { class ThrowAbility damage_instance { ") + damage +
+                      " } target { min_range 1 max_range 5 max_aoe 0 knockback_mode zero } }");
+        Character* thrower = b.add_character("Cat", {4, 4}, 1);
+        Character* enemy = b.add_character("E", {5, 4}, 2);
+        Ability* a = b.give(thrower, "Toss");
+        thrower->DoAction(TurnAction::use_ability(a, {4, 7}, {0, 1}, thrower));
+        ASSERT_TRUE(b.finish(a)) << damage;
+        EXPECT_EQ(enemy->position(), (iVec2D{4, 7})) << damage;
+        EXPECT_EQ(enemy->health, health) << damage;
+    }
+}
+
 // The one character the test's eater holds swallowed, read by the swallowing hook below.
 Character* throw_test_swallowed = nullptr;
 
