@@ -223,5 +223,30 @@ TEST(SpinThrow, SwingsStrikeWhatTheyPassOncePerTurnAndTheHeldCharacterIsFlungOnc
     }
 }
 
+// The spin takes whoever stands in its owner's row or column, even the immovable or the
+// knockback-immune that a plain throw leaves; it ignores what its owner has swallowed.
+TEST(SpinThrow, TakesTheImmovableInItsRowOrColumnAndNeverTheSwallowed) {
+    const char* kinds[] = {"ThrowAbility", "KaijuSpinThrowAbility"};
+    for (const char* kind : kinds) {
+        ThrowBattle b(std::string("Grab { class ") + kind +
+                      " damage_instance { damage 1 } target { min_range 1 max_range 5 max_aoe 0 "
+                      "throw_consumed_character true } }");
+        Character* thrower = b.add_character("Kaiju", {4, 4}, 1);
+        Character* stuck = b.add_character("Stuck", {5, 4}, 2);
+        stuck->knockback_immune = true;
+        Character* swallowed = b.add_character("S", {8, 8}, 2);
+        swallowed->grid_object->Move(kOffMapCell, false, false);
+        throw_test_swallowed = swallowed;
+        auto* const before = swallowed_characters_of;
+        swallowed_characters_of = +[](const Character*) { return std::vector<Character*>{throw_test_swallowed}; };
+        auto* a = dynamic_cast<ThrowAbility*>(b.give(thrower, "Grab"));
+        ASSERT_NE(a, nullptr);
+        const bool spin = dynamic_cast<KaijuSpinThrowAbility*>(a) != nullptr;
+        EXPECT_EQ(a->ThrowTargets({1, 0}), std::vector<Character*>{spin ? stuck : swallowed}) << kind;
+        swallowed_characters_of = before;
+        throw_test_swallowed = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace ability_test
