@@ -120,6 +120,9 @@ void SuplexAbility::slam(PooledHandle<Character> held, iVec2D landing, iVec2D st
             manager->DisplaceCharacterTo(victim, free_cell, DisplacementManager::Nearest, 0.0, nullptr, 0, 999, -1.0, 1.0, true);
         else
             v->Move(free_cell, false, false);
+        // Slammed into the obstacle, the victim is let go there and then: it is drawn on its
+        // own from now on, not in the attacker's clip until the swing has played out.
+        hold_in_placeholder(owner, nullptr, nullptr, false, false);
     }
     DamageInstance slam_hit = hit_at(landing);
     if (obstacle)

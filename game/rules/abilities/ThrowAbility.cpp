@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/abilities/CastSteps.h"
+#include "game/rules/abilities/TeleportAbility.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterView.h"
@@ -60,8 +62,12 @@ std::vector<Character*> ThrowAbility::ThrowTargets(iVec2D d0) {
         }
         best.push_back(c);
     }
+    // The neighbours were still searched (and their hooks heard) as for any throw.
+    if (throws_swallowed()) best = swallowed_characters_of ? swallowed_characters_of(owner) : std::vector<Character*>{};
     return best;
 }
+
+bool ThrowAbility::throws_swallowed() const { return target_info.throw_consumed_character; }
 
 bool ThrowAbility::TargetIsValid(iVec2D target, iVec2D orientation) {
     if (!Ability::TargetIsValid(target, orientation)) return false;
@@ -122,6 +128,11 @@ void ThrowAbility::toss() {
     if (!t || !t->grid_object || !owner) return;
     const RukObject& target_block = def("target");
     const RukObject& g = GetGraphics();
+    if (throws_swallowed()) {
+        // Out of the eater's belly: the flight leaves from the thrower's own cell.
+        t->grid_object->Move(owner_cell(), true, false);
+        snap_display_to_cell(t, owner_cell());
+    }
     if (target_block.child("reorient_thrown_character").get_bool_or(false)) t->Face(owner->facing, false, false);
     const iVec2D target = current_action.plain.target;
     Character* collided = nullptr;

@@ -36,6 +36,9 @@ public:
 protected:
     // Whether a character next to the owner may be taken (the search has found it already).
     virtual bool may_take(const Character* candidate) const;
+    // Whether "throw_consumed_character" makes the throw take what its owner has swallowed
+    // instead of a neighbour.
+    virtual bool throws_swallowed() const;
     // Picks the held character; the castpoint comes with it (`self_damage_now`: with its self damage).
     void grab(bool self_damage_now);
     // The flight's blocked behaviour by the bounce keys.
@@ -74,6 +77,8 @@ public:
 
 protected:
     bool may_take(const Character* candidate) const override;
+    // The spin always swings a neighbour.
+    bool throws_swallowed() const override { return false; }
 
 private:
     void spin();

@@ -76,5 +76,38 @@ TEST(HeldCharacters, KindsThatHoldACharacterShowItInTheirClipAndLetGoAfterTheirH
     }
 }
 
+// A slam whose landing is blocked lets go of its victim when it strikes the obstacle, before the
+// victim takes its hit; the release step after the swing then finds nobody new to let go.
+TEST(HeldCharacters, ASlamIntoAnObstacleLetsGoAtOnceAndAFreeLandingAfterItsHit) {
+    struct SlamCase {
+        iVec2D attacker, victim;
+        std::vector<std::string> heard;
+    };
+    const SlamCase cases[] = {
+        // At the left edge the landing (-1, 4) is off the grid: blocked.
+        {{0, 4}, {1, 4}, {"Cat holds E at 10, wincing", "Cat lets go at 10", "Cat lets go at 8"}},
+        {{4, 4}, {5, 4}, {"Cat holds E at 10, wincing", "Cat lets go at 8"}},
+    };
+    for (const SlamCase& k : cases) {
+        AbilityBattle b("Hold { class SuplexAbility damage_instance { damage 2 } target { min_range 1 max_range 1 "
+                        "max_aoe 0 knockback_mode zero } }");
+        HoldingView view;
+        set_character_view(*b.director, &view);
+        auto* manager = b.add_displacement_manager();
+        Character* caster = b.add_character("Cat", k.attacker, 1);
+        Character* held = b.add_character("E", k.victim, 2);
+        view.watched = held;
+        Ability* a = b.give(caster, "Hold");
+        caster->DoAction(TurnAction::use_ability(a, k.victim, {1, 0}, caster));
+        for (int i = 0; i < 4000 && (a->casting || manager->busy()); ++i) {
+            caster->combat_animation_queue->advance(0.05);
+            manager->advance(0.05);
+        }
+        EXPECT_FALSE(a->casting);
+        EXPECT_EQ(view.heard, k.heard) << text({k.attacker});
+        set_character_view(*b.director, nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace ability_test

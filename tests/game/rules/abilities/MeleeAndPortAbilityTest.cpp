@@ -2,6 +2,7 @@
 // often and for how much, where everyone ends, and what a character destroyed mid-cast leaves.
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "game/rules/abilities/MeleeAttackAbility.h"
+#include "game/rules/abilities/RangedAttackAbility.h"
 #include "game/rules/abilities/TeleportAbility.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/characters/CharacterView.h"
@@ -330,6 +331,66 @@ TEST(Teleport, ACharacterOnTheLandingIsPushedOffTheOwnersCell) {
     EXPECT_FALSE(a->casting);
     EXPECT_EQ(caster->position(), (iVec2D{6, 6}));
     EXPECT_EQ(manhattan(there->position(), {6, 6}), 1) << text({there->position()});
+}
+
+// The owner's clip holds the animations named here and no others.
+class NamedAnimationsView : public CharacterView {
+public:
+    explicit NamedAnimationsView(std::vector<std::string> names) : names_(std::move(names)) {}
+    bool has_animation(const Character&, const std::string& name) const override {
+        return std::find(names_.begin(), names_.end(), name) != names_.end();
+    }
+
+private:
+    std::vector<std::string> names_;
+};
+
+struct AnimationChoiceCase {
+    const char* definition;  // of "Act"; its damage is 5
+    bool primed;
+    const char* override_name;  // a passive's animation override, or empty
+    std::vector<std::string> clip;
+    const char* chosen;
+};
+
+// The attack and shooting animations: the data's name, the primed one only when it is text, a
+// damage threshold only for an animation the attacker has (the last reached wins), a passive's
+// override over both, and "Default" standing for the character's own attack.
+TEST(AttackAnimations, TheChosenAnimationFollowsPrimingDamageThresholdsAndOverrides) {
+    const AnimationChoiceCase cases[] = {
+        {"class MeleeAttackAbility", false, "", {}, "slash"},
+        {"class MeleeAttackAbility graphics { animation swipe }", false, "", {}, "swipe"},
+        {"class MeleeAttackAbility graphics { animation swipe primed_alt_animation heavy }", true, "", {}, "heavy"},
+        {"class MeleeAttackAbility graphics { animation swipe primed_alt_animation heavy }", false, "", {}, "swipe"},
+        {"class MeleeAttackAbility graphics { animation swipe primed_alt_animation { a 1 } }", true, "", {}, "swipe"},
+        {"class MeleeAttackAbility graphics { damage_threshold_altanimations { big 3 bigger 4 huge 9 } }", false, "",
+         {"big", "bigger", "huge"}, "bigger"},
+        {"class MeleeAttackAbility graphics { damage_threshold_altanimations { big 3 bigger 4 } }", false, "", {"big"},
+         "big"},
+        {"class MeleeAttackAbility graphics { damage_threshold_altanimations { huge 9 } }", false, "", {"huge"}, "slash"},
+        {"class MeleeAttackAbility graphics { damage_threshold_altanimations { big x } }", false, "", {"big"}, "big"},
+        {"class RangedAttackAbility", false, "", {}, "shoot"},
+        {"class RangedAttackAbility graphics { animation spit primed_alt_animation aim }", true, "", {}, "aim"},
+        {"class RangedAttackAbility graphics { animation spit primed_alt_animation aim }", true, "zap", {}, "zap"},
+    };
+    for (const AnimationChoiceCase& k : cases) {
+        AbilityBattle b(std::string("Act { ") + k.definition +
+                        " damage_instance { damage 5 } target { target_mode direction max_aoe 0 } }");
+        NamedAnimationsView view(k.clip);
+        set_character_view(*b.director, &view);
+        Character* caster = b.add_character("Cat", {4, 4}, 1);
+        caster->default_attack_animation = "slash";
+        Ability* a = b.give(caster, "Act");
+        ASSERT_NE(a, nullptr) << k.definition;
+        if (k.primed) caster->primed_ability = a;
+        a->animation_override = k.override_name;
+        std::string chosen;
+        if (auto* melee = dynamic_cast<MeleeAttackAbility*>(a)) chosen = melee->attack_animation();
+        if (auto* ranged = dynamic_cast<RangedAttackAbility*>(a)) chosen = ranged->shooting_animation();
+        EXPECT_EQ(chosen, k.chosen) << k.definition << (k.primed ? " primed" : "");
+        caster->primed_ability = nullptr;
+        set_character_view(*b.director, nullptr);
+    }
 }
 
 }  // namespace

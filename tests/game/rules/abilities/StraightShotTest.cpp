@@ -40,6 +40,17 @@ TEST(StraightShot, EachLineStopsAtTheFirstCharacterTheReachOrTheEdge) {
         {"max_range 6 max_aoe 6", {2, 4}, {7, 4}, {1, 0}, {{5, 4}}, {{5, 4}}},
         // Its reach is a diamond: the third diagonal step is 6 cells along the axes, past reach 5.
         {"max_range 8 max_aoe 5", {1, 1}, {8, 8}, {1, 1}, {}, {{4, 4}}},
+        // Fans reach a square: the diagonal ray goes on to (7, 7), three cells along each axis,
+        // where a single ray's diamond would have stopped at (6, 6). The pattern is read sorted
+        // by y, then x.
+        {"target_mode direction max_aoe 3 aoe_mode custom shotgun_mode true custom_aoe [[1 0] [1 1] [1 -1]]", {4, 4},
+         {4, 4}, {1, 0}, {}, {{7, 1}, {7, 4}, {7, 7}}},
+        // A fan's ray stops at a character; one whose first cell is off the grid ends where it
+        // started.
+        {"target_mode direction max_aoe 3 aoe_mode custom shotgun_mode true custom_aoe [[1 0] [1 1]]", {9, 8}, {9, 8},
+         {1, 0}, {}, {{9, 8}, {9, 8}}},
+        {"target_mode direction max_aoe 3 aoe_mode custom shotgun_mode true custom_aoe [[1 0] [1 1]]", {4, 4}, {4, 4},
+         {1, 0}, {{6, 6}}, {{7, 4}, {6, 6}}},
         // Lobbed at the area's cells, nothing traced.
         {"max_range 6 min_aoe 0 max_aoe 0 upgrade_straight_shot_to_targeted true", {2, 4}, {7, 4}, {1, 0}, {{5, 4}}, {{7, 4}}},
     };

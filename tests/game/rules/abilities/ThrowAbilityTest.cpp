@@ -97,6 +97,66 @@ TEST(Throw, TargetsRankEnemiesOverAlliesAndNeverTakeTheImmovable) {
     EXPECT_EQ(a->ThrowTargets({1, 0}), std::vector<Character*>{ally}) << "the dead score 0 and are still taken";
 }
 
+// A landing deals at least 1 unless the data asks for exactly 0.
+TEST(Throw, ALandingDealsAtLeastOneUnlessItsDamageIsExactlyZero) {
+    const std::pair<const char*, int> cases[] = {{"damage 0", 10}, {"damage -2", 9}, {"damage 3", 7}};
+    for (const auto& [damage, health] : cases) {
+        ThrowBattle b(std::string("Toss { class ThrowAbility damage_instance { ") + damage +
+                      " } target { min_range 1 max_range 5 max_aoe 0 knockback_mode zero } }");
+        Character* thrower = b.add_character("Cat", {4, 4}, 1);
+        Character* enemy = b.add_character("E", {5, 4}, 2);
+        Ability* a = b.give(thrower, "Toss");
+        thrower->DoAction(TurnAction::use_ability(a, {4, 7}, {0, 1}, thrower));
+        ASSERT_TRUE(b.finish(a)) << damage;
+        EXPECT_EQ(enemy->position(), (iVec2D{4, 7})) << damage;
+        EXPECT_EQ(enemy->health, health) << damage;
+    }
+}
+
+// The one character the test's eater holds swallowed, read by the swallowing hook below.
+Character* throw_test_swallowed = nullptr;
+
+struct SwallowCase {
+    const char* target_keys;
+    bool eater_holds;  // the swallowing hook is installed and reports the swallowed character
+    iVec2D enemy_end;
+    int enemy_health;
+    iVec2D swallowed_end;
+    int swallowed_health;
+};
+
+// A throw of what its owner has swallowed never takes the neighbour, even the best one; with
+// nothing swallowed it throws nobody.
+TEST(Throw, AThrowOfTheSwallowedTakesWhatItsOwnerHoldsAndNeverANeighbour) {
+    const SwallowCase cases[] = {
+        {"throw_consumed_character true", true, {5, 4}, 10, {4, 7}, 7},
+        {"throw_consumed_character true", false, {5, 4}, 10, kOffMapCell, 10},
+        {"", true, {4, 7}, 7, kOffMapCell, 10},
+    };
+    auto* const before = swallowed_characters_of;
+    for (const SwallowCase& k : cases) {
+        ThrowBattle b(std::string(kToss) + k.target_keys + " } }");
+        Character* thrower = b.add_character("Cat", {4, 4}, 1);
+        Character* enemy = b.add_character("E", {5, 4}, 2);
+        Character* swallowed = b.add_character("S", {8, 8}, 2);
+        swallowed->grid_object->Move(kOffMapCell, false, false);
+        throw_test_swallowed = swallowed;
+        swallowed_characters_of = k.eater_holds ? +[](const Character*) {
+            return std::vector<Character*>{throw_test_swallowed};
+        } : nullptr;
+        auto* a = dynamic_cast<ThrowAbility*>(b.give(thrower, "Toss"));
+        ASSERT_NE(a, nullptr);
+        thrower->DoAction(TurnAction::use_ability(a, {4, 7}, {0, 1}, thrower));
+        ASSERT_TRUE(b.finish(a)) << k.target_keys;
+        EXPECT_EQ(enemy->position(), k.enemy_end) << k.target_keys << " " << k.eater_holds;
+        EXPECT_EQ(enemy->health, k.enemy_health) << k.target_keys << " " << k.eater_holds;
+        EXPECT_EQ(swallowed->position(), k.swallowed_end) << k.target_keys << " " << k.eater_holds;
+        EXPECT_EQ(swallowed->health, k.swallowed_health) << k.target_keys << " " << k.eater_holds;
+    }
+    swallowed_characters_of = before;
+    throw_test_swallowed = nullptr;
+}
+
 TEST(Throw, AHeldCharacterDestroyedBeforeTheTossLeavesOnlyTheSelfDamage) {
     ThrowBattle b(std::string("Toss { class ThrowAbility damage_instance { damage 3 } self_damage { damage 2 } "
                               "target { min_range 1 max_range 5 max_aoe 0 } }"));
@@ -160,6 +220,31 @@ TEST(SpinThrow, SwingsStrikeWhatTheyPassOncePerTurnAndTheHeldCharacterIsFlungOnc
         EXPECT_EQ(below->health, k.below_health) << k.spin_keys;
         EXPECT_EQ(behind->health, k.behind_health) << k.spin_keys;
         EXPECT_EQ(a->hit_counter, a->swings) << k.spin_keys;
+    }
+}
+
+// The spin takes whoever stands in its owner's row or column, even the immovable or the
+// knockback-immune that a plain throw leaves; it ignores what its owner has swallowed.
+TEST(SpinThrow, TakesTheImmovableInItsRowOrColumnAndNeverTheSwallowed) {
+    const char* kinds[] = {"ThrowAbility", "KaijuSpinThrowAbility"};
+    for (const char* kind : kinds) {
+        ThrowBattle b(std::string("Grab { class ") + kind +
+                      " damage_instance { damage 1 } target { min_range 1 max_range 5 max_aoe 0 "
+                      "throw_consumed_character true } }");
+        Character* thrower = b.add_character("Kaiju", {4, 4}, 1);
+        Character* stuck = b.add_character("Stuck", {5, 4}, 2);
+        stuck->knockback_immune = true;
+        Character* swallowed = b.add_character("S", {8, 8}, 2);
+        swallowed->grid_object->Move(kOffMapCell, false, false);
+        throw_test_swallowed = swallowed;
+        auto* const before = swallowed_characters_of;
+        swallowed_characters_of = +[](const Character*) { return std::vector<Character*>{throw_test_swallowed}; };
+        auto* a = dynamic_cast<ThrowAbility*>(b.give(thrower, "Grab"));
+        ASSERT_NE(a, nullptr);
+        const bool spin = dynamic_cast<KaijuSpinThrowAbility*>(a) != nullptr;
+        EXPECT_EQ(a->ThrowTargets({1, 0}), std::vector<Character*>{spin ? stuck : swallowed}) << kind;
+        swallowed_characters_of = before;
+        throw_test_swallowed = nullptr;
     }
 }
 
