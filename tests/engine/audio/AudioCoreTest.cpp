@@ -223,6 +223,44 @@ TEST_F(Core, RequestOfADestroyedSourceStillPlaysOnce) {
     EXPECT_DOUBLE_EQ(engine->active[0]->position.x, 3.0) << "at its stored position";
 }
 
+// Ending a source stops its loops, also one whose file was still loading (it would otherwise
+// get its voice later and loop with nobody left to stop it); one-shots play out either way.
+TEST_F(Core, AnEndingSourceStopsItsLoopsEvenBeforeTheirFileHasLoaded) {
+    write_constant("audio/test/slow_loop.wav", 48000, 8192);
+    write_constant("audio/test/slow_once.wav", 48000, 8192);
+    write("audio/slow_sfx.ruk", "SetName: Slow\nFolder: test\nChannels: { main: {} }\n"
+                                "SoundEffectGroups: { SlowLoop: { files: [slow_loop.wav] }\n"
+                                "  SlowOnce: { files: [slow_once.wav] } }\n");
+    core->LoadSoundEffectSet("slow_sfx.ruk", true, false);
+    add_listener();
+    struct Case {
+        const char* event;
+        bool loop;
+        bool loaded_first;
+        bool heard_after_end;
+    };
+    const Case cases[] = {
+        {"Beep", true, true, false},
+        {"Beep", false, true, true},
+        {"SlowLoop", true, false, false},
+        {"SlowOnce", false, false, true},
+    };
+    for (const Case& c : cases) {
+        AudioSource* s = add_source({});
+        const int id = s->PlaySoundNow(c.event, 1, 1, c.loop);
+        ASSERT_GE(id, 0) << c.event;
+        ASSERT_EQ(s->sounds.size(), 1u);
+        EXPECT_EQ(s->sounds[0]->voice != nullptr, c.loaded_first) << c.event;
+        s->destroy_entity();
+        engine->finish_loads();
+        step(2);
+        bool heard = false;
+        for (PlayingSound* p : engine->active)
+            if (p->id == id) heard = p->voice && p->playing && !p->stopped;
+        EXPECT_EQ(heard, c.heard_after_end) << c.event << (c.loop ? " looping" : " once");
+    }
+}
+
 TEST_F(Core, PreemptChargesTheOtherLimiterWhileWaiting) {
     add_listener();
     AudioSource* s = add_source({});
