@@ -32,6 +32,7 @@ all: [song1, song2, song3]
 tutorial_radio: [song1, song2, song3]
 files_station: [radio/jingles/j1.ogg]
 empty_station: []
+solo: [song3]
 locked: [song9]
 radio_state_machine: {
   begin: { next: [intro_state] }
@@ -279,6 +280,26 @@ TEST_F(Music, RadioMovesOnWhenTheSilenceStarts) {
         step(1);
     }
     EXPECT_NE(music->current_music, "song3") << "0.3 s of song, then the silence, then the next song";
+}
+
+// A station of one song plays it again once it has ended, instead of keeping the silence that
+// follows it (the player keeps a song it already holds).
+TEST_F(Music, AStationOfOneSongPlaysItAgainAfterItEnds) {
+    music->StartRadio("solo", "auto", "songs_only", 999999.0);
+    ASSERT_EQ(music->current_music, "song3");
+    SoundStream* first = music->music_player->first_stream();
+    ASSERT_TRUE(first);
+    const uint64_t song_frames = first->chunk_lengths().at(0);
+    // 0.3 s of song at 22050 Hz and the start of the silence, mixed at 48000 Hz; both buffers
+    // were queued when the song started.
+    backend->render(16000);
+    ASSERT_GE(first->samples_played(), song_frames) << "the song has ended";
+    step(1);
+    EXPECT_EQ(music->current_music, "song3");
+    EXPECT_TRUE(music->radio_on);
+    ASSERT_TRUE(music->music_player->first_stream());
+    EXPECT_LT(music->music_player->first_stream()->samples_played(), song_frames) << "started over";
+    EXPECT_EQ(layer_files(3), (std::vector<std::string>{"audio/music/s3.ogg", "audio/util/silence.ogg"}));
 }
 
 TEST_F(Music, ARadioWithNothingToPlayWarnsTwiceAndFallsSilent) {
