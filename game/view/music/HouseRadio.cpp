@@ -254,6 +254,11 @@ void QuilsicController::start_radio_song(const std::string& song) {
 }
 
 void QuilsicController::radio_end_of_song_test() {
+    if (song_has_ended())
+        NextRadioSong(999999.0);
+}
+
+bool QuilsicController::song_has_ended() {
     SoundStream* stream = music_player ? music_player->first_stream() : nullptr;
     const uint64_t played = stream ? stream->samples_played() : 0;
     const std::vector<uint64_t> lengths = music_player ? music_player->GetChunkLengths() : std::vector<uint64_t>{};
@@ -267,8 +272,7 @@ void QuilsicController::radio_end_of_song_test() {
             break;
         }
     }
-    if (index >= count - 1)
-        NextRadioSong(999999.0);
+    return index >= count - 1;
 }
 
 }  // namespace brennic::music

@@ -161,7 +161,12 @@ void QuilsicController::PlayOneShot(const std::string& music_file, const std::st
         layer = 3;
         if (music_player) {
             music_player->speed = 999999.0;
-            music_player->SetLayers({{}, {}, {}, {music_file, kSilence}}, 3, {});
+            const std::vector<std::vector<std::string>> files{{}, {}, {}, {music_file, kSilence}};
+            // The player keeps a song it holds; a one-shot asked for again after it has played
+            // (its silence tail goes on) must sound again, so it starts over.
+            if (music_player->current.holds(files) && song_has_ended())
+                music_player->current.StopAll();
+            music_player->SetLayers(files, 3, {});
         }
     } else if (!keep_music && music_player) {
         music_player->speed = 0.5;

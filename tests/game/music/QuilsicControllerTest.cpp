@@ -186,6 +186,36 @@ TEST_F(Music, OneShotsAndAmbience) {
     EXPECT_TRUE(music->ambience_player->slot_a.stream) << "the ambience stays";
 }
 
+// A one-shot asked for again sounds again once it has played through (its silence tail goes
+// on); asked for while it still plays, it goes on undisturbed.
+TEST_F(Music, AOneShotAskedForAgainAfterItPlayedSoundsAgain) {
+    struct Case {
+        uint32_t mixed_frames;  // at 48000 Hz; the shot is 0.3 s at 22050 Hz, 14400 mixed frames
+        bool starts_over;
+    };
+    const Case cases[] = {{3000, false}, {16000, true}};
+    for (const Case& c : cases) {
+        music->PlayOneShot("audio/music/s1.ogg", "none", false);
+        music->PlayOneShot("audio/music/s2.ogg", "none", false);
+        step(2);
+        music->PlayOneShot("audio/music/s1.ogg", "none", false);
+        SoundStream* shot = music->music_player->first_stream();
+        ASSERT_TRUE(shot);
+        const uint64_t shot_frames = shot->chunk_lengths().at(0);
+        backend->render(c.mixed_frames);
+        const uint64_t played = shot->samples_played();
+        ASSERT_GT(played, 0u);
+        music->PlayOneShot("audio/music/s1.ogg", "none", false);
+        ASSERT_TRUE(music->music_player->first_stream());
+        EXPECT_EQ(layer_files(3), (std::vector<std::string>{"audio/music/s1.ogg", "audio/util/silence.ogg"}));
+        const uint64_t now = music->music_player->first_stream()->samples_played();
+        if (c.starts_over)
+            EXPECT_LT(now, shot_frames) << c.mixed_frames;
+        else
+            EXPECT_EQ(now, played) << c.mixed_frames;
+    }
+}
+
 TEST_F(Music, CapturedSamplesAreTheMusicBusOutput) {
     settings.set_int("MusicVolume", 100);
     core->ApplyVolumes();
