@@ -216,6 +216,35 @@ TEST_F(Music, AOneShotAskedForAgainAfterItPlayedSoundsAgain) {
     }
 }
 
+// The companion track of a one-shot (a cutscene's sounds beside its music) sounds again when the
+// one-shot is asked for again after the companion has played to its end.
+TEST_F(Music, AOneShotsCompanionAskedForAgainAfterItPlayedSoundsAgain) {
+    struct Case {
+        uint32_t mixed_frames;  // the companion is 0.3 s at 22050 Hz, 14400 frames mixed at 48000 Hz
+        bool starts_over;
+    };
+    const Case cases[] = {{3000, false}, {16000, true}};
+    for (const Case& c : cases) {
+        music->SetAmbience("night.ogg", 999999.0);
+        step(2);
+        music->PlayOneShot("audio/music/s1.ogg", "audio/music/s2.ogg", false);
+        SoundStream* companion = music->ambience_player->slot_a.stream.get();
+        ASSERT_TRUE(companion);
+        const uint64_t companion_frames = companion->chunk_lengths().at(0);
+        backend->render(c.mixed_frames);
+        const uint64_t played = companion->samples_played();
+        ASSERT_GT(played, 0u);
+        music->PlayOneShot("audio/music/s1.ogg", "audio/music/s2.ogg", false);
+        EXPECT_EQ(music->ambience_player->slot_a.intro, "audio/music/s2.ogg");
+        ASSERT_TRUE(music->ambience_player->slot_a.stream);
+        const uint64_t now = music->ambience_player->slot_a.stream->samples_played();
+        if (c.starts_over)
+            EXPECT_LT(now, companion_frames) << c.mixed_frames;
+        else
+            EXPECT_EQ(now, played) << c.mixed_frames;
+    }
+}
+
 TEST_F(Music, CapturedSamplesAreTheMusicBusOutput) {
     settings.set_int("MusicVolume", 100);
     core->ApplyVolumes();
