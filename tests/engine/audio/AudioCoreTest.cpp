@@ -94,6 +94,42 @@ TEST_F(Core, GroupsReadTheirKeysWithDefaults) {
     EXPECT_EQ(group("Beep")->variants.size(), 1u);
 }
 
+// A set's channels are buses in a tree: "main" feeds the effects bus, every other channel its
+// parent ("main" unless named; "environment" is the reverb channel; "none" the effects bus), and
+// each starts from its parent's 3-D settings; a group starts from its channel's.
+TEST_F(Core, ChannelsFeedTheirParentsAndInheritTheir3DSettings) {
+    write("audio/chain_sfx.ruk", "SetName: Chain\nFolder: test\n"
+                                 "Channels: { main: { volume: 0.5, do_falloff: true }\n"
+                                 "  echo: { parent: environment }\n"
+                                 "  deep: { volume_falloff_range: [1, 9] }\n"
+                                 "  solo: { parent: none } }\n"
+                                 "SoundEffectGroups: { Deep: { files: [beep.wav], channel: deep, pan_falloff: 4 } }\n");
+    core->LoadSoundEffectSet("chain_sfx.ruk", true, false);
+    struct Case {
+        const char* channel;
+        const char* feeds;
+        bool do_falloff;
+    };
+    const Case cases[] = {
+        {"Chain_main", "sfx_main", true},
+        {"Chain_echo", "environment", false},
+        {"Chain_deep", "Chain_main", true},
+        {"Chain_solo", "sfx_main", false},
+    };
+    for (const Case& c : cases) {
+        const SoundEffectChannel& ch = core->channel(c.channel);
+        ASSERT_TRUE(ch.bus) << c.channel;
+        EXPECT_EQ(backend->voice_output(ch.bus->voice), engine->buses.at(c.feeds)->voice) << c.channel;
+        EXPECT_EQ(ch.settings.do_falloff, c.do_falloff) << c.channel;
+    }
+    EXPECT_FLOAT_EQ(backend->voice_volume(core->channel("Chain_main").bus->voice), 0.5f);
+    const SoundEffectGroup* deep = core->FindSoundEvent("Chain/Deep");
+    ASSERT_TRUE(deep);
+    EXPECT_TRUE(deep->settings.do_falloff) << "from main through deep";
+    EXPECT_DOUBLE_EQ(deep->settings.volume_falloff.high, 9.0) << "from deep";
+    EXPECT_DOUBLE_EQ(deep->settings.pan_falloff.low, 4.0) << "its own";
+}
+
 TEST_F(Core, TheMostRecentlyActivatedSetAnswersAndNamesReachTheOther) {
     core->LoadSoundEffectSet("other_sfx.ruk", true, false);
     EXPECT_DOUBLE_EQ(core->FindSoundEvent("Beep")->volume.low, 0.5);
