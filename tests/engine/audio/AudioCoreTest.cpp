@@ -382,6 +382,35 @@ TEST_F(Core, RoutedSourcesPlayThroughTheirFilterChannel) {
     EXPECT_TRUE(engine->buses.count(name) == 0 || engine->buses[name]->release_pending);
 }
 
+// A filter channel that goes stops the loops routed into it at once, also one whose file was
+// still loading: it does not start when its file arrives.
+TEST_F(Core, AReleasedChannelAlsoHoldsBackALoopStillLoading) {
+    write_constant("audio/test/slow_loop.wav", 48000, 8192);
+    write("audio/slow_sfx.ruk", "SetName: Slow\nFolder: test\nChannels: { main: {} }\n"
+                                "SoundEffectGroups: { SlowLoop: { files: [slow_loop.wav] } }\n");
+    core->LoadSoundEffectSet("slow_sfx.ruk", true, false);
+    add_listener();
+    Entity* room = at({});
+    auto* channel = scene->AddComponent<AudioFilterChannel>(room, "environment", false, "auto");
+    ASSERT_TRUE(channel->bus);
+    Entity* e = at({});
+    auto* source = scene->AddComponent<AudioSource>(e);
+    scene->AddComponent<RouteAudio>(e, channel);
+    const int id = source->PlaySoundNow("SlowLoop", 1, 1, true);
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(source->sounds.size(), 1u);
+    ASSERT_FALSE(source->sounds[0]->voice) << "still loading";
+    channel->destroy_entity();
+    engine->finish_loads();
+    step(2);
+    ASSERT_EQ(source->sounds.size(), 1u) << "held back, not finished: its source still owns it";
+    EXPECT_FALSE(source->sounds[0]->playing);
+    backend->take_output();
+    backend->render(480);
+    const std::vector<float> out = backend->take_output();
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f) << "nothing heard";
+}
+
 // A core made while a console exists registers "soundevent_debug" with its three words; any
 // other word leaves the mode as it is.
 TEST_F(Core, TheConsoleCommandSwitchesTheEventDebugMode) {
