@@ -131,6 +131,10 @@ void AudioEngine::ReleaseBus(const std::string& name) {
             s->playing = false;
             backend_->stop(s->voice, kCommitNow);
         }
+    // A loop bound for this bus whose file is still loading is not listed yet; held back now,
+    // it does not start when its voice comes.
+    for (PlayingSound* s : active)
+        if (s->waiting && s->loop && s->wanted_bus == bus) s->playing = false;
 }
 
 SoundData* AudioEngine::GetSoundData(const std::string& path) {

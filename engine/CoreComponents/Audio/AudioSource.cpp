@@ -180,8 +180,10 @@ void AudioSource::late_update() {
 void AudioSource::end() {
     if (!AudioEngine::instance())
         return;
+    // A loop whose file is still loading is stopped too: once loaded it would get its voice
+    // and loop with no source left to end it.
     for (PlayingSound* s : sounds)
-        if (s->voice && s->loop) stop_sound(s);
+        if (s->loop && (s->voice || s->waiting)) stop_sound(s);
 }
 
 }  // namespace brennic

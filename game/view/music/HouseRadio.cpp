@@ -224,8 +224,7 @@ void QuilsicController::PlayRadioEntry(const std::string& name, double speed) {
         music_player->speed = speed;
     midi = score.empty() ? nullptr : ResourceManager::get<MidiResource>(score);
     radio_on = true;
-    if (music_player)
-        music_player->SetLayers({{}, {}, {}, {song, kRadioSilence}}, layer, {});
+    start_radio_song(song);
     loaded_songs.insert(song);
     ReleaseUnusedSongs();
 }
@@ -237,13 +236,29 @@ void QuilsicController::PlayRadioFile(const std::string& file, double speed) {
         music_player->speed = speed;
     midi = nullptr;
     radio_on = true;
-    if (music_player)
-        music_player->SetLayers({{}, {}, {}, {file, kRadioSilence}}, layer, {});
+    start_radio_song(file);
     loaded_songs.insert(file);
     ReleaseUnusedSongs();
 }
 
+void QuilsicController::start_radio_song(const std::string& song) {
+    if (!music_player)
+        return;
+    const std::vector<std::vector<std::string>> files{{}, {}, {}, {song, kRadioSilence}};
+    // The player keeps a song it already holds, but the radio asks for the next song when this
+    // one has ended (or is skipped): a station of one song would otherwise stay on the silence
+    // after it for good. The song starts over instead.
+    if (music_player->current.holds(files))
+        music_player->current.StopAll();
+    music_player->SetLayers(files, layer, {});
+}
+
 void QuilsicController::radio_end_of_song_test() {
+    if (song_has_ended())
+        NextRadioSong(999999.0);
+}
+
+bool QuilsicController::song_has_ended() {
     SoundStream* stream = music_player ? music_player->first_stream() : nullptr;
     const uint64_t played = stream ? stream->samples_played() : 0;
     const std::vector<uint64_t> lengths = music_player ? music_player->GetChunkLengths() : std::vector<uint64_t>{};
@@ -257,8 +272,7 @@ void QuilsicController::radio_end_of_song_test() {
             break;
         }
     }
-    if (index >= count - 1)
-        NextRadioSong(999999.0);
+    return index >= count - 1;
 }
 
 }  // namespace brennic::music

@@ -48,6 +48,13 @@ std::vector<std::string> file_list(const RukObject& entry, const char* key, cons
     return out;
 }
 
+// A stream of chunks that each play once has played them all.
+bool companion_played_through(SoundStream& stream) {
+    uint64_t total = 0;
+    for (uint64_t frames : stream.chunk_lengths()) total += frames;
+    return stream.samples_played() >= total;
+}
+
 }  // namespace
 
 std::function<bool(const std::string&)>& QuilsicController::unlock_test() {
@@ -161,14 +168,25 @@ void QuilsicController::PlayOneShot(const std::string& music_file, const std::st
         layer = 3;
         if (music_player) {
             music_player->speed = 999999.0;
-            music_player->SetLayers({{}, {}, {}, {music_file, kSilence}}, 3, {});
+            const std::vector<std::vector<std::string>> files{{}, {}, {}, {music_file, kSilence}};
+            // The player keeps a song it holds; a one-shot asked for again after it has played
+            // (its silence tail goes on) must sound again, so it starts over.
+            if (music_player->current.holds(files) && song_has_ended())
+                music_player->current.StopAll();
+            music_player->SetLayers(files, 3, {});
         }
     } else if (!keep_music && music_player) {
         music_player->speed = 0.5;
         music_player->SetLayers({{}, {}, {}, {kSilence}}, layer, {});
     }
-    if (resource_file_exists(companion_file) && ambience_player)
+    if (resource_file_exists(companion_file) && ambience_player) {
+        // The player ignores the pair it holds; a companion that has played to its end is
+        // cleared first, so that asking for it again plays it again.
+        SimpleMusicPlayer::StreamSlot& held = ambience_player->slot_a;
+        if (held.name == companion_file + "none" && held.stream && companion_played_through(*held.stream))
+            held.Clear();
         ambience_player->Play(companion_file, "none", 999999.0);
+    }
     loaded_songs.insert(companion_file);
     loaded_songs.insert(music_file);
 }

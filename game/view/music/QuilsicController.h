@@ -98,6 +98,9 @@ private:
     void radio_end_of_song_test();
     // One fresh start from the start state when the machine finds no song; then silence.
     void next_radio_song(double speed, bool may_restart);
+    void start_radio_song(const std::string& song);
+    // The last chunk of the current song plays (its silence tail), or nothing plays at all.
+    bool song_has_ended();
 };
 
 }  // namespace brennic::music

@@ -94,6 +94,42 @@ TEST_F(Core, GroupsReadTheirKeysWithDefaults) {
     EXPECT_EQ(group("Beep")->variants.size(), 1u);
 }
 
+// A set's channels are buses in a tree: "main" feeds the effects bus, every other channel its
+// parent ("main" unless named; "environment" is the reverb channel; "none" the effects bus), and
+// each starts from its parent's 3-D settings; a group starts from its channel's.
+TEST_F(Core, ChannelsFeedTheirParentsAndInheritTheir3DSettings) {
+    write("audio/chain_sfx.ruk", "SetName: Chain\nFolder: test\n"
+                                 "Channels: { main: { volume: 0.5, do_falloff: true }\n"
+                                 "  echo: { parent: environment }\n"
+                                 "  deep: { volume_falloff_range: [1, 9] }\n"
+                                 "  solo: { parent: none } }\n"
+                                 "SoundEffectGroups: { Deep: { files: [beep.wav], channel: deep, pan_falloff: 4 } }\n");
+    core->LoadSoundEffectSet("chain_sfx.ruk", true, false);
+    struct Case {
+        const char* channel;
+        const char* feeds;
+        bool do_falloff;
+    };
+    const Case cases[] = {
+        {"Chain_main", "sfx_main", true},
+        {"Chain_echo", "environment", false},
+        {"Chain_deep", "Chain_main", true},
+        {"Chain_solo", "sfx_main", false},
+    };
+    for (const Case& c : cases) {
+        const SoundEffectChannel& ch = core->channel(c.channel);
+        ASSERT_TRUE(ch.bus) << c.channel;
+        EXPECT_EQ(backend->voice_output(ch.bus->voice), engine->buses.at(c.feeds)->voice) << c.channel;
+        EXPECT_EQ(ch.settings.do_falloff, c.do_falloff) << c.channel;
+    }
+    EXPECT_FLOAT_EQ(backend->voice_volume(core->channel("Chain_main").bus->voice), 0.5f);
+    const SoundEffectGroup* deep = core->FindSoundEvent("Chain/Deep");
+    ASSERT_TRUE(deep);
+    EXPECT_TRUE(deep->settings.do_falloff) << "from main through deep";
+    EXPECT_DOUBLE_EQ(deep->settings.volume_falloff.high, 9.0) << "from deep";
+    EXPECT_DOUBLE_EQ(deep->settings.pan_falloff.low, 4.0) << "its own";
+}
+
 TEST_F(Core, TheMostRecentlyActivatedSetAnswersAndNamesReachTheOther) {
     core->LoadSoundEffectSet("other_sfx.ruk", true, false);
     EXPECT_DOUBLE_EQ(core->FindSoundEvent("Beep")->volume.low, 0.5);
@@ -223,6 +259,44 @@ TEST_F(Core, RequestOfADestroyedSourceStillPlaysOnce) {
     EXPECT_DOUBLE_EQ(engine->active[0]->position.x, 3.0) << "at its stored position";
 }
 
+// Ending a source stops its loops, also one whose file was still loading (it would otherwise
+// get its voice later and loop with nobody left to stop it); one-shots play out either way.
+TEST_F(Core, AnEndingSourceStopsItsLoopsEvenBeforeTheirFileHasLoaded) {
+    write_constant("audio/test/slow_loop.wav", 48000, 8192);
+    write_constant("audio/test/slow_once.wav", 48000, 8192);
+    write("audio/slow_sfx.ruk", "SetName: Slow\nFolder: test\nChannels: { main: {} }\n"
+                                "SoundEffectGroups: { SlowLoop: { files: [slow_loop.wav] }\n"
+                                "  SlowOnce: { files: [slow_once.wav] } }\n");
+    core->LoadSoundEffectSet("slow_sfx.ruk", true, false);
+    add_listener();
+    struct Case {
+        const char* event;
+        bool loop;
+        bool loaded_first;
+        bool heard_after_end;
+    };
+    const Case cases[] = {
+        {"Beep", true, true, false},
+        {"Beep", false, true, true},
+        {"SlowLoop", true, false, false},
+        {"SlowOnce", false, false, true},
+    };
+    for (const Case& c : cases) {
+        AudioSource* s = add_source({});
+        const int id = s->PlaySoundNow(c.event, 1, 1, c.loop);
+        ASSERT_GE(id, 0) << c.event;
+        ASSERT_EQ(s->sounds.size(), 1u);
+        EXPECT_EQ(s->sounds[0]->voice != nullptr, c.loaded_first) << c.event;
+        s->destroy_entity();
+        engine->finish_loads();
+        step(2);
+        bool heard = false;
+        for (PlayingSound* p : engine->active)
+            if (p->id == id) heard = p->voice && p->playing && !p->stopped;
+        EXPECT_EQ(heard, c.heard_after_end) << c.event << (c.loop ? " looping" : " once");
+    }
+}
+
 TEST_F(Core, PreemptChargesTheOtherLimiterWhileWaiting) {
     add_listener();
     AudioSource* s = add_source({});
@@ -306,6 +380,35 @@ TEST_F(Core, RoutedSourcesPlayThroughTheirFilterChannel) {
     channel->destroy_entity();
     step(2);
     EXPECT_TRUE(engine->buses.count(name) == 0 || engine->buses[name]->release_pending);
+}
+
+// A filter channel that goes stops the loops routed into it at once, also one whose file was
+// still loading: it does not start when its file arrives.
+TEST_F(Core, AReleasedChannelAlsoHoldsBackALoopStillLoading) {
+    write_constant("audio/test/slow_loop.wav", 48000, 8192);
+    write("audio/slow_sfx.ruk", "SetName: Slow\nFolder: test\nChannels: { main: {} }\n"
+                                "SoundEffectGroups: { SlowLoop: { files: [slow_loop.wav] } }\n");
+    core->LoadSoundEffectSet("slow_sfx.ruk", true, false);
+    add_listener();
+    Entity* room = at({});
+    auto* channel = scene->AddComponent<AudioFilterChannel>(room, "environment", false, "auto");
+    ASSERT_TRUE(channel->bus);
+    Entity* e = at({});
+    auto* source = scene->AddComponent<AudioSource>(e);
+    scene->AddComponent<RouteAudio>(e, channel);
+    const int id = source->PlaySoundNow("SlowLoop", 1, 1, true);
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(source->sounds.size(), 1u);
+    ASSERT_FALSE(source->sounds[0]->voice) << "still loading";
+    channel->destroy_entity();
+    engine->finish_loads();
+    step(2);
+    ASSERT_EQ(source->sounds.size(), 1u) << "held back, not finished: its source still owns it";
+    EXPECT_FALSE(source->sounds[0]->playing);
+    backend->take_output();
+    backend->render(480);
+    const std::vector<float> out = backend->take_output();
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f) << "nothing heard";
 }
 
 // A core made while a console exists registers "soundevent_debug" with its three words; any

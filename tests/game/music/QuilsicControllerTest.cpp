@@ -32,6 +32,7 @@ all: [song1, song2, song3]
 tutorial_radio: [song1, song2, song3]
 files_station: [radio/jingles/j1.ogg]
 empty_station: []
+solo: [song3]
 locked: [song9]
 radio_state_machine: {
   begin: { next: [intro_state] }
@@ -185,6 +186,65 @@ TEST_F(Music, OneShotsAndAmbience) {
     EXPECT_TRUE(music->ambience_player->slot_a.stream) << "the ambience stays";
 }
 
+// A one-shot asked for again sounds again once it has played through (its silence tail goes
+// on); asked for while it still plays, it goes on undisturbed.
+TEST_F(Music, AOneShotAskedForAgainAfterItPlayedSoundsAgain) {
+    struct Case {
+        uint32_t mixed_frames;  // at 48000 Hz; the shot is 0.3 s at 22050 Hz, 14400 mixed frames
+        bool starts_over;
+    };
+    const Case cases[] = {{3000, false}, {16000, true}};
+    for (const Case& c : cases) {
+        music->PlayOneShot("audio/music/s1.ogg", "none", false);
+        music->PlayOneShot("audio/music/s2.ogg", "none", false);
+        step(2);
+        music->PlayOneShot("audio/music/s1.ogg", "none", false);
+        SoundStream* shot = music->music_player->first_stream();
+        ASSERT_TRUE(shot);
+        const uint64_t shot_frames = shot->chunk_lengths().at(0);
+        backend->render(c.mixed_frames);
+        const uint64_t played = shot->samples_played();
+        ASSERT_GT(played, 0u);
+        music->PlayOneShot("audio/music/s1.ogg", "none", false);
+        ASSERT_TRUE(music->music_player->first_stream());
+        EXPECT_EQ(layer_files(3), (std::vector<std::string>{"audio/music/s1.ogg", "audio/util/silence.ogg"}));
+        const uint64_t now = music->music_player->first_stream()->samples_played();
+        if (c.starts_over)
+            EXPECT_LT(now, shot_frames) << c.mixed_frames;
+        else
+            EXPECT_EQ(now, played) << c.mixed_frames;
+    }
+}
+
+// The companion track of a one-shot (a cutscene's sounds beside its music) sounds again when the
+// one-shot is asked for again after the companion has played to its end.
+TEST_F(Music, AOneShotsCompanionAskedForAgainAfterItPlayedSoundsAgain) {
+    struct Case {
+        uint32_t mixed_frames;  // the companion is 0.3 s at 22050 Hz, 14400 frames mixed at 48000 Hz
+        bool starts_over;
+    };
+    const Case cases[] = {{3000, false}, {16000, true}};
+    for (const Case& c : cases) {
+        music->SetAmbience("night.ogg", 999999.0);
+        step(2);
+        music->PlayOneShot("audio/music/s1.ogg", "audio/music/s2.ogg", false);
+        SoundStream* companion = music->ambience_player->slot_a.stream.get();
+        ASSERT_TRUE(companion);
+        const uint64_t companion_frames = companion->chunk_lengths().at(0);
+        backend->render(c.mixed_frames);
+        const uint64_t played = companion->samples_played();
+        ASSERT_GT(played, 0u);
+        music->PlayOneShot("audio/music/s1.ogg", "audio/music/s2.ogg", false);
+        EXPECT_EQ(music->ambience_player->slot_a.intro, "audio/music/s2.ogg");
+        ASSERT_TRUE(music->ambience_player->slot_a.stream);
+        const uint64_t now = music->ambience_player->slot_a.stream->samples_played();
+        if (c.starts_over)
+            EXPECT_LT(now, companion_frames) << c.mixed_frames;
+        else
+            EXPECT_EQ(now, played) << c.mixed_frames;
+    }
+}
+
 TEST_F(Music, CapturedSamplesAreTheMusicBusOutput) {
     settings.set_int("MusicVolume", 100);
     core->ApplyVolumes();
@@ -279,6 +339,26 @@ TEST_F(Music, RadioMovesOnWhenTheSilenceStarts) {
         step(1);
     }
     EXPECT_NE(music->current_music, "song3") << "0.3 s of song, then the silence, then the next song";
+}
+
+// A station of one song plays it again once it has ended, instead of keeping the silence that
+// follows it (the player keeps a song it already holds).
+TEST_F(Music, AStationOfOneSongPlaysItAgainAfterItEnds) {
+    music->StartRadio("solo", "auto", "songs_only", 999999.0);
+    ASSERT_EQ(music->current_music, "song3");
+    SoundStream* first = music->music_player->first_stream();
+    ASSERT_TRUE(first);
+    const uint64_t song_frames = first->chunk_lengths().at(0);
+    // 0.3 s of song at 22050 Hz and the start of the silence, mixed at 48000 Hz; both buffers
+    // were queued when the song started.
+    backend->render(16000);
+    ASSERT_GE(first->samples_played(), song_frames) << "the song has ended";
+    step(1);
+    EXPECT_EQ(music->current_music, "song3");
+    EXPECT_TRUE(music->radio_on);
+    ASSERT_TRUE(music->music_player->first_stream());
+    EXPECT_LT(music->music_player->first_stream()->samples_played(), song_frames) << "started over";
+    EXPECT_EQ(layer_files(3), (std::vector<std::string>{"audio/music/s3.ogg", "audio/util/silence.ogg"}));
 }
 
 TEST_F(Music, ARadioWithNothingToPlayWarnsTwiceAndFallsSilent) {
