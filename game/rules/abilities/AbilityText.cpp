@@ -6,6 +6,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Status.h"
 #include "util/text/Strings.h"
@@ -102,6 +103,11 @@ AbilitySlotInfo Ability::GetSlotInfo() const {
     else if (owner && owner_basic_attack(owner) == this) info.slot = -1;
     else if (owner) info.slot = owner_spell_index(owner, this);
     return info;
+}
+
+Equipment* Ability::GetSourceItem() const {
+    const Ability* r = root();
+    return r->source_item_id == -1 ? nullptr : owner_equipped_item(r->owner, r->source_item_id);
 }
 
 bool Ability::HasTag(const std::string& text) const { return std::find(tags.begin(), tags.end(), text) != tags.end(); }
@@ -260,7 +266,8 @@ std::u16string ability_text(const Ability* a, std::string_view key) {
 
 std::u16string Ability::GetDisplayName() const {
     set_item_name(this);
-    return ability_text(this, "name");
+    // The content's own naming: a higher level that shares its base's name shows its "+" signs.
+    return SpawnDatabase::AbilityName(name);
 }
 
 std::u16string Ability::GetDescription() const {
