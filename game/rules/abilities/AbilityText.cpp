@@ -128,7 +128,7 @@ std::string Ability::GetTypeIcon() const {
     if (A < 0) return "heal";
     if (A > 0) {
         if (damage_instance.type == damage_type::physical)
-            return def("damage_instance").child("ranged").get_bool_or(false) ? "ranged" : "melee";
+            return damage_instance.ranged ? "ranged" : "melee";
         if (damage_instance.type == damage_type::spell || damage_instance.type == damage_type::physical_spell) return "magic";
     }
     if (is_move) return "movement";

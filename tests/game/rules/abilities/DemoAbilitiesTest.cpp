@@ -243,6 +243,22 @@ TEST(AbilityText, ShellFrameKeysAndTheNameRule) {
     EXPECT_FALSE(b.give(c, "Unnamed")->ShouldAnimateName());
 }
 
+// The type icon follows the hit's own ranged mark, however the definition gave it.
+TEST(AbilityText, TypeIconsFollowTheHitsKindAndItsRangedMark) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{ damage_instance { damage 2 type physical } }", "melee"},
+        {"{ damage_instance { damage 2 type physical ranged true } }", "ranged"},
+        {"{ damage_instance { damage 2 type ranged } }", "ranged"},
+        {"{ damage_instance { damage 2 type spell } }", "magic"},
+        {"{ damage_instance { heal 3 } }", "heal"},
+        {"{ meta { type_icon odd } damage_instance { damage 2 } }", "odd"},
+    };
+    for (const auto& [definition, icon] : cases) {
+        AbilityBattle b(std::string("A ") + definition);
+        EXPECT_EQ(b.give(b.add_character("C", {1, 1}, 1), "A")->GetTypeIcon(), icon) << definition;
+    }
+}
+
 // The item an ability came from is the one its root names and its owner still wears.
 TEST(AbilityText, TheSourceItemIsTheWornItemTheRootNames) {
     AbilityBattle b("Swing { }");
