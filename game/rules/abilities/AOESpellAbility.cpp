@@ -7,6 +7,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/abilities/AbilityPresentation.h"
+#include "game/rules/abilities/CastSteps.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -75,28 +76,30 @@ void AOESpellAbility::OnTrigger() {
     const std::string animation = cast_animation();
     CombatAnimationQueue* queue = owner ? owner->combat_animation_queue : nullptr;
     const iVec2D target = current_action.plain.target;
+    // One play of the cast animation: its castpoints run the hit step, and the hits it did not
+    // raise run when it ends, so every rolled hit lands once.
+    CombatAnimation step = CombatAnimationQueue::ConstructAnimation(animation, hit_step);
+    step.callback_count = projectile ? 1 : hit_count;
     if (queue && graphics.child("use_projectile").get_bool_or(false)) {
         // The hit lands where the projectile does; the caster pays its self damage as it lets go.
         std::string shot = text_of(graphics.child("projectile"), "Default");
         if (shot == "Default") shot = owner->default_projectile;
-        queue->Enqueue(queue->ConstructShootProjectile(this, animation, shot, target, def("graphics"), hit,
-                                                       [this] { ApplySelfDamage(); }),
-                       false);
+        step = queue->ConstructShootProjectile(this, animation, shot, target, def("graphics"), hit,
+                                               [this] { ApplySelfDamage(); });
     } else if (queue && graphics.contains("pseudoprojectile")) {
-        queue->Enqueue(queue->ConstructSpawnParticle(animation, text_of(graphics.child("pseudoprojectile"), ""), -1, target, 0.0,
-                                                     def("graphics"),
-                                                     [this, hit](int64_t) {
-                                                         ApplySelfDamage();
-                                                         hit(-1);
-                                                     }),
-                       false);
-    } else {
-        const int32_t repeats = projectile ? 1 : hit_count;
-        for (int32_t i = 0; i < repeats; ++i) queue_animation(owner, animation, hit_step);
+        step = queue->ConstructSpawnParticle(animation, text_of(graphics.child("pseudoprojectile"), ""), -1, target, 0.0,
+                                             def("graphics"), [this, hit](int64_t) {
+                                                 ApplySelfDamage();
+                                                 hit(-1);
+                                             });
     }
+    step.face_direction = graphics.child("dont_orient").get_bool_or(false) ? owner_facing() : current_action.plain.facing;
+    enqueue_owner_animation(owner, step);
     if (use_super_armor) QueueDisableSuperArmor();
-    // What the cast sent off (a projectile, a particle) lands before the cast completes.
-    if (queue) queue->QueueWaitForEffects();
+    // What the cast sent off (a projectile, a particle) lands before the cast completes, unless
+    // the cast is to be repeated at once and its art says the repeat need not wait.
+    if (queue && !(cast_again_pending && def("graphics").child("allow_no_wait_repeat").get_bool_or(false)))
+        queue->QueueWaitForEffects();
     queue_callback(owner, [this] { on_complete(); });
 }
 

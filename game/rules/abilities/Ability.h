@@ -32,6 +32,9 @@ class TacticsObject;
 namespace brennic::characters {
 class Character;
 }  // namespace brennic::characters
+namespace brennic::items {
+struct Equipment;
+}  // namespace brennic::items
 namespace brennic::passives {
 class Passive;
 }  // namespace brennic::passives
@@ -155,6 +158,8 @@ public:
     bool IgnoredByCastReactions() const;
     AbilitySlotInfo GetSlotInfo() const;
     bool HasTag(const std::string& text) const;
+    // The owner's equipped item that granted the root ability; null for no item or one no longer worn.
+    items::Equipment* GetSourceItem() const;
 
     // --- Display text.
     std::string GetTypeIcon() const;
@@ -270,6 +275,8 @@ public:
     int32_t hit_count = 1;
     int32_t hit_counter = 0;
     bool skip_next_hit = false;
+    // Set while a status has marked the ability for another cast right after this one.
+    bool cast_again_pending = false;
     const RukObject* graphics_override = nullptr;
     RukObject merged_graphics;
     std::vector<iVec2D> range_pattern;

@@ -6,6 +6,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Status.h"
 #include "util/text/Strings.h"
@@ -104,6 +105,11 @@ AbilitySlotInfo Ability::GetSlotInfo() const {
     return info;
 }
 
+Equipment* Ability::GetSourceItem() const {
+    const Ability* r = root();
+    return r->source_item_id == -1 ? nullptr : owner_equipped_item(r->owner, r->source_item_id);
+}
+
 bool Ability::HasTag(const std::string& text) const { return std::find(tags.begin(), tags.end(), text) != tags.end(); }
 
 bool Ability::MovesCaster(iVec2D from, iVec2D target, iVec2D facing) {
@@ -122,7 +128,7 @@ std::string Ability::GetTypeIcon() const {
     if (A < 0) return "heal";
     if (A > 0) {
         if (damage_instance.type == damage_type::physical)
-            return def("damage_instance").child("ranged").get_bool_or(false) ? "ranged" : "melee";
+            return damage_instance.ranged ? "ranged" : "melee";
         if (damage_instance.type == damage_type::spell || damage_instance.type == damage_type::physical_spell) return "magic";
     }
     if (is_move) return "movement";
@@ -260,7 +266,8 @@ std::u16string ability_text(const Ability* a, std::string_view key) {
 
 std::u16string Ability::GetDisplayName() const {
     set_item_name(this);
-    return ability_text(this, "name");
+    // The content's own naming: a higher level that shares its base's name shows its "+" signs.
+    return SpawnDatabase::AbilityName(name);
 }
 
 std::u16string Ability::GetDescription() const {

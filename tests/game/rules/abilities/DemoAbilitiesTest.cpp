@@ -2,6 +2,7 @@
 // worked out by hand from their definitions, and the texts they show in English and German.
 #include <map>
 
+#include "game/rules/cats/CatData.h"
 #include "tests/game/rules/abilities/DemoAbilityFiles.h"
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
@@ -240,6 +241,66 @@ TEST(AbilityText, ShellFrameKeysAndTheNameRule) {
     EXPECT_TRUE(b.give(c, "Named")->ShouldAnimateName()) << "only a boolean false turns it off";
     EXPECT_FALSE(b.give(c, "Quiet")->ShouldAnimateName());
     EXPECT_FALSE(b.give(c, "Unnamed")->ShouldAnimateName());
+}
+
+// The type icon follows the hit's own ranged mark, however the definition gave it.
+TEST(AbilityText, TypeIconsFollowTheHitsKindAndItsRangedMark) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{ damage_instance { damage 2 type physical } }", "melee"},
+        {"{ damage_instance { damage 2 type physical ranged true } }", "ranged"},
+        {"{ damage_instance { damage 2 type ranged } }", "ranged"},
+        {"{ damage_instance { damage 2 type spell } }", "magic"},
+        {"{ damage_instance { heal 3 } }", "heal"},
+        {"{ meta { type_icon odd } damage_instance { damage 2 } }", "odd"},
+    };
+    for (const auto& [definition, icon] : cases) {
+        AbilityBattle b(std::string("A ") + definition);
+        EXPECT_EQ(b.give(b.add_character("C", {1, 1}, 1), "A")->GetTypeIcon(), icon) << definition;
+    }
+}
+
+// The item an ability came from is the one its root names and its owner still wears.
+TEST(AbilityText, TheSourceItemIsTheWornItemTheRootNames) {
+    AbilityBattle b("Swing { }");
+    CatData cat;
+    cat.equipment[3].id = 77;
+    cat.equipment[4].id = 88;
+    Character* c = b.add_character("C", {1, 1}, 1);
+    c->cat = &cat;
+    Ability* root = b.give(c, "Swing");
+    std::unique_ptr<Ability> repeat = create_ability(c, "Swing", nullptr);
+    ASSERT_NE(repeat, nullptr);
+    repeat->parent_ability = root;
+    const std::pair<int64_t, const Equipment*> cases[] = {
+        {-1, nullptr}, {77, &cat.equipment[3]}, {88, &cat.equipment[4]}, {55, nullptr},
+    };
+    for (const auto& [id, item] : cases) {
+        root->source_item_id = id;
+        repeat->source_item_id = -1;
+        EXPECT_EQ(root->GetSourceItem(), item) << id;
+        EXPECT_EQ(repeat->GetSourceItem(), item) << id << ": a repeated cast answers for its root";
+    }
+    c->cat = nullptr;
+    root->source_item_id = 77;
+    EXPECT_EQ(root->GetSourceItem(), nullptr) << "no cat record, nothing worn";
+}
+
+// A higher level that shares its base's name key shows one "+" per level above the first, unless
+// its definition turns the signs off; a level with a name of its own shows that alone.
+TEST(AbilityText, HigherLevelsShowTheirPlusSignsInTheCastName) {
+    AbilityBattle b(R"(
+        Zap { meta { name ZAP_NAME } }
+        Zap2 { meta { name ZAP_NAME } }
+        Zap3 { meta { name ZAP_NAME } }
+        Zap4 { meta { name ZAP4_NAME } }
+        Zip { meta { name ZIP_NAME } }
+        Zip2 { meta { name ZIP_NAME auto_plus_signs_on_name false } }
+    )");
+    Character* c = b.add_character("C", {1, 1}, 1);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Zap", "ZAP_NAME"}, {"Zap2", "ZAP_NAME+"}, {"Zap3", "ZAP_NAME++"}, {"Zap4", "ZAP4_NAME"}, {"Zip2", "ZIP_NAME"},
+    };
+    for (const auto& [ability, shown] : cases) EXPECT_EQ(wide_to_utf8(b.give(c, ability)->GetDisplayName()), shown) << ability;
 }
 
 }  // namespace
