@@ -303,6 +303,55 @@ public:
     std::vector<std::string> heard;
 };
 
+// A passive that adds a fixed bonus to every damage record of an ability while it refreshes.
+class BoostWeaponDamage : public DeriveComponentWithBoilerplate<BoostWeaponDamage, Passive, 383> {
+public:
+    void OnRefreshAbility(Ability* ability) override {
+        for (DamageInstance* d : {&ability->damage_instance, &ability->splash_damage, &ability->self_damage}) {
+            seen_in_refresh = seen_in_refresh || d->in_refresh;
+            d->BoostDamage(bonus);
+        }
+    }
+    int32_t bonus = 0;
+    bool seen_in_refresh = false;
+};
+
+TEST(AbilityDefinition, PassivesAdjustTheDamageOfARefreshWithoutTheSignRulesAndTheMinimumHoldsAfter) {
+    struct Case {
+        const char* definition;
+        int32_t bonus;
+        int32_t damage, splash;
+    };
+    const Case cases[] = {
+        // Inside a refresh a zero amount takes the bonus; outside it a zero never moves.
+        {"{ damage_instance { raw_damage 0 } splash_damage { raw_damage 0 } }", 2, 2, 2},
+        // A raw amount may fall to its minimum of 0; the sign rules would have kept 1.
+        {"{ damage_instance { raw_damage 3 } }", -5, 0, 0},
+        // A plain damage keeps at least 1, a plain heal heals at least 1.
+        {"{ damage_instance { damage 3 } splash_damage { heal 2 } }", -5, 1, -1},
+        {"{ damage_instance { damage 3 } }", 4, 7, 0},
+        // A record that may not be modified keeps what it decoded.
+        {"{ damage_instance { raw_damage 0 disallow_modifications true } }", 2, 0, 0},
+    };
+    for (const Case& k : cases) {
+        AbilityBattle b(std::string("A ") + k.definition);
+        Character* c = b.add_character("C", {1, 1}, 1);
+        auto* boost = b.scene->AddComponent<BoostWeaponDamage>(c->entity);
+        boost->init(1, nullptr, true);
+        boost->bonus = k.bonus;
+        c->mark_passives_dirty();
+        Ability* a = b.give(c, "A");
+        ++c->ability_state.refresh_counter;
+        a->RefreshIfStale();
+        EXPECT_EQ(a->damage_instance.amount, k.damage) << k.definition;
+        EXPECT_EQ(a->splash_damage.amount, k.splash) << k.definition;
+        EXPECT_FALSE(a->damage_instance.in_refresh || a->splash_damage.in_refresh || a->self_damage.in_refresh)
+            << k.definition;
+        const bool kept = std::string(k.definition).find("disallow_modifications") != std::string::npos;
+        EXPECT_EQ(boost->seen_in_refresh, !kept) << k.definition;
+    }
+}
+
 TEST(AbilityCast, PassivesHearThePointsPaidAndEveryHitAndMaySkipOne) {
     AbilityBattle b(R"(
         Twice { class AOESpellAbility cost { act_points 1 move_points 2 } damage_instance { damage 3 }
