@@ -3,6 +3,8 @@
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
 #include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "util/core/Random.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/passives/Passive.h"
@@ -463,6 +465,94 @@ TEST(AbilityCast, AManaCostPaidOverTurnsIsLoweredByWhatWasPaid) {
     ++c->ability_state.refresh_counter;
     a->RefreshIfStale();
     EXPECT_EQ(a->cost_info.mana, 2);
+}
+
+TEST(AbilityCast, AnOwnerWithTurnAnimationsTurnsToItsAimAsTheCastBegins) {
+    struct Case {
+        bool turn_animations;
+        const char* graphics;
+        iVec2D facing_after;
+    };
+    const Case cases[] = {
+        {true, "", {-1, 0}},
+        {true, "graphics { dont_orient true }", {1, 0}},
+        {false, "", {1, 0}},
+    };
+    for (const Case& k : cases) {
+        AbilityBattle b(std::string("A { target { max_range 3 } ") + k.graphics + " }");
+        Character* c = b.add_character("C", {4, 1}, 1);
+        c->use_turn_animations = k.turn_animations;
+        Ability* a = b.give(c, "A");
+        c->DoAction(TurnAction::use_ability(a, {2, 1}, {-1, 0}, c));
+        b.settle();
+        EXPECT_EQ(c->facing, k.facing_after) << k.turn_animations << " " << k.graphics;
+    }
+}
+
+TEST(AbilityCast, APrimedDelayedCastTurnsItsCasterAsATurnWouldAndKeepsALockedOrientation) {
+    struct Case {
+        iVec2D locked;
+        iVec2D facing_after;
+    };
+    const Case cases[] = {{{0, 0}, {-1, 0}}, {{0, 1}, {0, 1}}};
+    for (const Case& k : cases) {
+        AbilityBattle b("Later { target { max_range 3 delayed_trigger true } }");
+        Character* c = b.add_character("C", {4, 1}, 1);
+        c->lock_orientation = k.locked;
+        Ability* a = b.give(c, "Later");
+        c->DoAction(TurnAction::use_ability(a, {2, 1}, {-1, 0}, c));
+        EXPECT_EQ(c->primed_ability, a);
+        EXPECT_EQ(c->facing, k.facing_after) << k.locked.x << "," << k.locked.y;
+    }
+}
+
+// Notes the sound events the rules play.
+class HeardSounds final : public Presentation {
+public:
+    void queue_animation(Component*, std::string_view) override {}
+    bool is_busy(const Component*) const override { return false; }
+    void show_number(Component*, double, std::string_view) override {}
+    void play_sound_event(std::string_view event, Component*) override { heard.emplace_back(event); }
+    std::vector<std::string> heard;
+};
+
+TEST(AbilityCast, AHostileCastSometimesMakesItsCasterAngryWithoutDrawingFromTheRules) {
+    struct Case {
+        const char* definition;
+        bool may_be_angry;
+    };
+    const Case cases[] = {
+        {"{ damage_instance { damage 3 type physical } }", true},
+        {"{ damage_instance { damage 3 } }", false},
+        {"{ damage_instance { heal 3 type physical } }", false},
+        {"{ damage_instance { damage 0 type spell } }", false},
+        {"{ }", false},
+    };
+    for (const Case& k : cases) {
+        AbilityBattle b(std::string("A ") + k.definition);
+        HeardSounds sounds;
+        b.director->set_presentation(&sounds);
+        Character* c = b.add_character("C", {1, 1}, 1);
+        Ability* a = b.give(c, "A");
+        Random rules_before = thread_random;
+        constexpr int kCasts = 40;
+        for (int i = 0; i < kCasts; ++i) {
+            TurnAction free_cast = TurnAction::use_ability(a, {2, 1}, {1, 0}, c);
+            free_cast.plain.extra = true;
+            a->trigger(free_cast);
+            b.settle();
+            a->on_complete();
+        }
+        const auto angry = std::count(sounds.heard.begin(), sounds.heard.end(), "Voice_Angry");
+        if (k.may_be_angry) {
+            EXPECT_GT(angry, 0) << k.definition;
+            EXPECT_LT(angry, kCasts) << k.definition;
+        } else {
+            EXPECT_EQ(angry, 0) << k.definition;
+        }
+        EXPECT_EQ(random_next(thread_random), random_next(rules_before)) << "the voice drew from the rules: " << k.definition;
+        b.director->set_presentation(nullptr);
+    }
 }
 
 TEST(AbilityCast, TriggersTakeConsecutiveCastSerialsAndACastThatCannotBePaidEndsAtOnce) {
