@@ -555,12 +555,10 @@ void Ability::read_temporary_effects() {
     for (const RukObject& e : def("temporary_effects").children) {
         if (is_status_name(e.name)) {
             if (e.name == "Trample" && owner && owner->HasTrample()) continue;
-            DamageInstance::StatusApplication s;
-            s.name = e.name.c_str();
-            s.stacks = eval(e.child("stacks"), 1);
-            s.chance = deval(e.child("chance"), 1.0);
-            s.data = &e;
-            temporary_statuses.push_back(std::move(s));
+            // Read as a damage record reads its statuses: a bare count, a [stacks, chance] pair
+            // or an object.
+            temporary_statuses.push_back(DamageInstance::DecodeStatusApplication(
+                e, owner ? owner->grid_object : nullptr, eval_lambda(), deval_lambda()));
         } else {
             temporary_passives.push_back(&e);
         }

@@ -278,6 +278,26 @@ TEST(AbilityDefinition, WeightsOfPartnersFormsPossessionCoinsDustAndTrapsFollowT
     EXPECT_DOUBLE_EQ(ai_weight_function("no_coins_on_map")(hit, {4, 4}, {1, 0}, false), -100.0);
 }
 
+TEST(AbilityDefinition, TemporaryStatusesTakeEveryFormADamageRecordsStatusTakes) {
+    AbilityBattle b(R"(
+        A { temporary_effects { Bleed 3 Poison [2, 0.5] Burn { stacks "1 + 1" chance "25%" } Weak { } } }
+    )");
+    Character* c = b.add_character("C", {1, 1}, 1);
+    Ability* a = b.give(c, "A");
+    struct Want {
+        const char* name;
+        int32_t stacks;
+        double chance;
+    };
+    const Want want[] = {{"Bleed", 3, 1.0}, {"Poison", 2, 0.5}, {"Burn", 2, 0.25}, {"Weak", 1, 1.0}};
+    ASSERT_EQ(a->temporary_statuses.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_STREQ(a->temporary_statuses[i].name, want[i].name);
+        EXPECT_EQ(a->temporary_statuses[i].stacks, want[i].stacks) << want[i].name;
+        EXPECT_DOUBLE_EQ(a->temporary_statuses[i].chance, want[i].chance) << want[i].name;
+    }
+}
+
 TEST(AbilityDefinitionDeathTest, AnUnknownRestrictionStopsTheProgramNamingIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
