@@ -376,7 +376,11 @@ void Ability::on_complete() {
 }
 
 void Ability::Reload() {
-    if (!cost_info.can_self_refresh && owner && owner->casting == this) return;
+    if (!cost_info.can_self_refresh && owner) {
+        // Still being cast: the owner's current cast, or an earlier link of the chain now running.
+        const std::vector<Ability*>& chain = owner->chained_casts;
+        if (owner->casting == this || std::find(chain.begin(), chain.end(), this) != chain.end()) return;
+    }
     if (!cost_info.can_be_refreshed) return;
     charge_counter = cost_info.charge;
     if (cost_info.uses_per_fight > 0 && uses_this_fight >= cost_info.uses_per_fight) uses_this_fight = cost_info.uses_per_fight - 1;

@@ -461,6 +461,38 @@ TEST(AbilityCast, PayingTakesThePointsManaAndHealthAndAUseOfAOncePerFightAbility
     EXPECT_TRUE(a->CanCast(false));
 }
 
+TEST(AbilityCast, AnAbilityThatMayNotRefreshItselfIsNotReloadedWhileItsOwnerIsCastingIt) {
+    enum class Casting { none, current, earlier_in_chain };
+    struct Case {
+        const char* cost;
+        Casting casting;
+        bool reloaded;
+    };
+    const Case cases[] = {
+        {"charge 2", Casting::current, true},
+        {"charge 2 can_self_refresh false", Casting::none, true},
+        {"charge 2 can_self_refresh false", Casting::current, false},
+        {"charge 2 can_self_refresh false", Casting::earlier_in_chain, false},
+        {"charge 2 can_be_refreshed false", Casting::none, false},
+    };
+    for (const Case& k : cases) {
+        AbilityBattle b(std::string("A { cost { act_points 0 ") + k.cost + " } } Other { }");
+        Character* c = b.add_character("C", {1, 1}, 1);
+        Ability* a = b.give(c, "A");
+        Ability* other = b.give(c, "Other");
+        ASSERT_TRUE(a->PayCost()) << k.cost;
+        if (k.casting == Casting::current) c->casting = a;
+        if (k.casting == Casting::earlier_in_chain) {
+            c->casting = other;
+            c->chained_casts = {a};
+        }
+        a->Reload();
+        EXPECT_EQ(a->charge_counter, k.reloaded ? 2 : 0) << k.cost << " " << static_cast<int>(k.casting);
+        c->casting = nullptr;
+        c->chained_casts.clear();
+    }
+}
+
 TEST(AbilityCast, AChargedAbilityStartsReadyAndWaitsForItsChargeAfterACast) {
     AbilityBattle b("Charged { cost { charge 2 act_points 0 } }");
     Character* c = b.add_character("C", {1, 1}, 1);
