@@ -394,7 +394,10 @@ void Ability::QueueSoundEvent(const std::string& event) {
 void Ability::PlaySoundEvent(const std::string& event) {
     const RukObject& sounds = def("sounds");
     if (!sounds.child(event).exists() || !owner || !owner->director) return;
-    owner->director->presentation().play_sound_event(sounds.child(event).get_string(), owner);
+    owner->director->presentation().play_scaled_sound_event(sounds.child(event).get_string(), owner,
+                                                            number_or(sounds.child(event + "_volume"), 1.0),
+                                                            number_or(sounds.child(event + "_pitch"), 1.0),
+                                                            number_or(sounds.child(event + "_delay"), 0.0));
 }
 
 void Ability::QueueEnableSuperArmor() {

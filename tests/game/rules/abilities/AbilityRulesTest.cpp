@@ -2,6 +2,8 @@
 // the hits of a cast: knockback directions, pull distances, splash choice and the range bonus.
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
+#include <sstream>
+
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "util/core/Random.h"
@@ -565,8 +567,28 @@ public:
     bool is_busy(const Component*) const override { return false; }
     void show_number(Component*, double, std::string_view) override {}
     void play_sound_event(std::string_view event, Component*) override { heard.emplace_back(event); }
+    void play_scaled_sound_event(std::string_view event, Component*, double volume, double pitch, double delay) override {
+        std::ostringstream line;
+        line << event << " volume " << volume << " pitch " << pitch << " delay " << delay;
+        heard.push_back(line.str());
+    }
     std::vector<std::string> heard;
 };
+
+TEST(AbilityCast, ACastPlaysItsSoundsWithTheirVolumePitchAndDelay) {
+    AbilityBattle b(R"(
+        A { sounds { oncast "Swish" oncast_volume 0.5 oncast_pitch 1.5 oncast_delay 0.25 ontrigger "Thud" } }
+    )");
+    HeardSounds sounds;
+    b.director->set_presentation(&sounds);
+    Character* c = b.add_character("C", {1, 1}, 1);
+    Ability* a = b.give(c, "A");
+    c->DoAction(TurnAction::use_ability(a, {2, 1}, {1, 0}, c));
+    b.settle();
+    EXPECT_EQ(sounds.heard, (std::vector<std::string>{"Swish volume 0.5 pitch 1.5 delay 0.25",
+                                                      "Thud volume 1 pitch 1 delay 0"}));
+    b.director->set_presentation(nullptr);
+}
 
 TEST(AbilityCast, AHostileCastSometimesMakesItsCasterAngryWithoutDrawingFromTheRules) {
     struct Case {
