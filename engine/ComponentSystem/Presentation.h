@@ -29,6 +29,12 @@ public:
     virtual void show_number(Component* at, double value, std::string_view kind) = 0;
     // Plays a named sound event, placed at a component or unplaced when at is null.
     virtual void play_sound_event(std::string_view event, Component* at) = 0;
+    // The same, scaled in volume and pitch and played `delay` seconds later. A view that cannot
+    // scale sounds plays them as they are.
+    virtual void play_scaled_sound_event(std::string_view event, Component* at, double /*volume*/, double /*pitch*/,
+                                         double /*delay*/) {
+        play_sound_event(event, at);
+    }
     // A component the rules made and the view draws (a projectile) has finished its set-up: the
     // view gives it its drawn parts. Nothing the rules decide may depend on it.
     virtual void effect_started(Component* /*effect*/) {}

@@ -194,7 +194,7 @@ void Ability::trigger(TurnAction action) {
     const double name_delay = number_or(def("meta").child("animate_name_delay"), 0.4);
     if (target_info.delayed_trigger && !action.plain.primed) {
         if (Prime(true, action.plain.extra)) {
-            if (owner && !dont_orient) owner->facing = action.plain.facing;
+            if (owner && !dont_orient) owner->Face(action.plain.facing, false, false);
             current_action = action;
             apply_delayed_trigger(owner, this);
             return;
@@ -252,6 +252,14 @@ void Ability::trigger(TurnAction action) {
     if (ShouldAnimateName() && !free) {
         show_ability_name(owner, GetDisplayName());
         queue_delay(owner, name_delay);
+    }
+    if (owner && damage_instance.amount > 0) {
+        const int32_t t = damage_instance.type;
+        const bool hostile = t != damage_type::none && t != damage_type::heal && t != damage_type::regeneration &&
+                             t != damage_type::spell_cost && t != damage_type::spawn;
+        // A voice is presentation: its chance comes from the visual stream, so a drawn battle and
+        // a headless one draw the same rules.
+        if (hostile && random_unit(thread_visual_random) < 0.25) owner->PlayVoice("Angry");
     }
     if (graphics.child("darken_screen").get_bool_or(false)) {
         std::vector<Character*> bright;
@@ -318,6 +326,15 @@ void Ability::trigger(TurnAction action) {
         if (IsWeaponAbility()) ++owner->ability_state.weapon_ability_casts;
         if (IsTrinketAbility()) ++owner->ability_state.trinket_ability_casts;
     }
+    if (owner && owner->use_turn_animations && !dont_orient) {
+        const iVec2D facing = current_action.plain.facing;
+        owner->QueueCallback(
+            [this, facing] {
+                owner->Face(facing, false, false);
+                if (owner->combat_animation_queue) owner->combat_animation_queue->QueueWaitForAnimationFront({});
+            },
+            true);
+    }
     if (graphics.child("precast_delay").exists()) queue_delay(owner, number_or(graphics.child("precast_delay"), 0.0));
     if (use_super_armor) QueueEnableSuperArmor();
     QueueSoundEvent("ontrigger");
@@ -359,7 +376,11 @@ void Ability::on_complete() {
 }
 
 void Ability::Reload() {
-    if (!cost_info.can_self_refresh && owner && owner->casting == this) return;
+    if (!cost_info.can_self_refresh && owner) {
+        // Still being cast: the owner's current cast, or an earlier link of the chain now running.
+        const std::vector<Ability*>& chain = owner->chained_casts;
+        if (owner->casting == this || std::find(chain.begin(), chain.end(), this) != chain.end()) return;
+    }
     if (!cost_info.can_be_refreshed) return;
     charge_counter = cost_info.charge;
     if (cost_info.uses_per_fight > 0 && uses_this_fight >= cost_info.uses_per_fight) uses_this_fight = cost_info.uses_per_fight - 1;
@@ -373,7 +394,10 @@ void Ability::QueueSoundEvent(const std::string& event) {
 void Ability::PlaySoundEvent(const std::string& event) {
     const RukObject& sounds = def("sounds");
     if (!sounds.child(event).exists() || !owner || !owner->director) return;
-    owner->director->presentation().play_sound_event(sounds.child(event).get_string(), owner);
+    owner->director->presentation().play_scaled_sound_event(sounds.child(event).get_string(), owner,
+                                                            number_or(sounds.child(event + "_volume"), 1.0),
+                                                            number_or(sounds.child(event + "_pitch"), 1.0),
+                                                            number_or(sounds.child(event + "_delay"), 0.0));
 }
 
 void Ability::QueueEnableSuperArmor() {

@@ -278,10 +278,24 @@ void Ability::refresh_data() {
     if (owner) {
         const bool keep = def("damage_instance").child("disallow_modifications").get_bool_or(false);
         DamageInstance saved;
-        if (keep) saved = damage_instance;
+        DamageInstance* const records[] = {&damage_instance, &splash_damage, &self_damage};
+        // While the passives adjust the records, bonuses add plainly (a zero amount may grow, a
+        // raw one may fall to nothing); each record's own minimum is enforced once they are done.
+        if (keep) {
+            saved = damage_instance;
+        } else {
+            for (DamageInstance* d : records) d->in_refresh = true;
+        }
         owner->for_each_passive([&](Passive* p) { p->OnRefreshAbility(this); });
         owner->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraOnRefreshAbility(owner, this); });
-        if (keep) damage_instance = saved;
+        if (keep) {
+            damage_instance = saved;
+        } else {
+            for (DamageInstance* d : records) {
+                d->ApplyMinimum();
+                d->in_refresh = false;
+            }
+        }
     }
 
     if (target_info.range_mode != RangeMode::ground_move && target_info.range_mode != RangeMode::water_move)
@@ -541,12 +555,10 @@ void Ability::read_temporary_effects() {
     for (const RukObject& e : def("temporary_effects").children) {
         if (is_status_name(e.name)) {
             if (e.name == "Trample" && owner && owner->HasTrample()) continue;
-            DamageInstance::StatusApplication s;
-            s.name = e.name.c_str();
-            s.stacks = eval(e.child("stacks"), 1);
-            s.chance = deval(e.child("chance"), 1.0);
-            s.data = &e;
-            temporary_statuses.push_back(std::move(s));
+            // Read as a damage record reads its statuses: a bare count, a [stacks, chance] pair
+            // or an object.
+            temporary_statuses.push_back(DamageInstance::DecodeStatusApplication(
+                e, owner ? owner->grid_object : nullptr, eval_lambda(), deval_lambda()));
         } else {
             temporary_passives.push_back(&e);
         }

@@ -52,9 +52,10 @@ ScreenDarkener* effect_darkener(Component& c) {
     return scene->AddComponent<ScreenDarkener>(scene->create_entity());
 }
 
-void play_on_entity(Component& at, const std::string& event) {
+void play_on_entity(Component& at, const std::string& event, double volume = 1.0, double pitch = 1.0,
+                    double delay = 0.0) {
     if (!at.entity || !at.entity->scene || at.entity->scene->shutting_down) return;
-    if (AudioSource* sound = at.GetOrAddComponent<AudioSource>()) sound->play_sound_event(event);
+    if (AudioSource* sound = at.GetOrAddComponent<AudioSource>()) sound->play_sound_event(event, volume, pitch, delay);
 }
 
 // The frame scripts' particle effects and animated lights, on an effect whose art is made.
@@ -345,6 +346,11 @@ bool CombatEffectPresentation::is_busy(const Component* owner) const {
 
 void CombatEffectPresentation::play_sound_event(std::string_view event, Component* at) {
     if (at) play_on_entity(*at, std::string(event));
+}
+
+void CombatEffectPresentation::play_scaled_sound_event(std::string_view event, Component* at, double volume,
+                                                       double pitch, double delay) {
+    if (at) play_on_entity(*at, std::string(event), volume, pitch, delay);
 }
 
 void install_spell_effect_spawner(TacticsGrid& grid) {

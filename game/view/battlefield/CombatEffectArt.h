@@ -61,6 +61,8 @@ public:
     bool is_busy(const Component* owner) const override;
     void show_number(Component*, double, std::string_view) override {}
     void play_sound_event(std::string_view event, Component* at) override;
+    void play_scaled_sound_event(std::string_view event, Component* at, double volume, double pitch,
+                                 double delay) override;
     void effect_started(Component* effect) override;
 };
 

@@ -2,7 +2,11 @@
 // the hits of a cast: knockback directions, pull distances, splash choice and the range bonus.
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
+#include <sstream>
+
 #include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "util/core/Random.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/passives/Passive.h"
@@ -276,6 +280,26 @@ TEST(AbilityDefinition, WeightsOfPartnersFormsPossessionCoinsDustAndTrapsFollowT
     EXPECT_DOUBLE_EQ(ai_weight_function("no_coins_on_map")(hit, {4, 4}, {1, 0}, false), -100.0);
 }
 
+TEST(AbilityDefinition, TemporaryStatusesTakeEveryFormADamageRecordsStatusTakes) {
+    AbilityBattle b(R"(
+        A { temporary_effects { Bleed 3 Poison [2, 0.5] Burn { stacks "1 + 1" chance "25%" } Weak { } } }
+    )");
+    Character* c = b.add_character("C", {1, 1}, 1);
+    Ability* a = b.give(c, "A");
+    struct Want {
+        const char* name;
+        int32_t stacks;
+        double chance;
+    };
+    const Want want[] = {{"Bleed", 3, 1.0}, {"Poison", 2, 0.5}, {"Burn", 2, 0.25}, {"Weak", 1, 1.0}};
+    ASSERT_EQ(a->temporary_statuses.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_STREQ(a->temporary_statuses[i].name, want[i].name);
+        EXPECT_EQ(a->temporary_statuses[i].stacks, want[i].stacks) << want[i].name;
+        EXPECT_DOUBLE_EQ(a->temporary_statuses[i].chance, want[i].chance) << want[i].name;
+    }
+}
+
 TEST(AbilityDefinitionDeathTest, AnUnknownRestrictionStopsTheProgramNamingIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
@@ -302,6 +326,55 @@ public:
     }
     std::vector<std::string> heard;
 };
+
+// A passive that adds a fixed bonus to every damage record of an ability while it refreshes.
+class BoostWeaponDamage : public DeriveComponentWithBoilerplate<BoostWeaponDamage, Passive, 383> {
+public:
+    void OnRefreshAbility(Ability* ability) override {
+        for (DamageInstance* d : {&ability->damage_instance, &ability->splash_damage, &ability->self_damage}) {
+            seen_in_refresh = seen_in_refresh || d->in_refresh;
+            d->BoostDamage(bonus);
+        }
+    }
+    int32_t bonus = 0;
+    bool seen_in_refresh = false;
+};
+
+TEST(AbilityDefinition, PassivesAdjustTheDamageOfARefreshWithoutTheSignRulesAndTheMinimumHoldsAfter) {
+    struct Case {
+        const char* definition;
+        int32_t bonus;
+        int32_t damage, splash;
+    };
+    const Case cases[] = {
+        // Inside a refresh a zero amount takes the bonus; outside it a zero never moves.
+        {"{ damage_instance { raw_damage 0 } splash_damage { raw_damage 0 } }", 2, 2, 2},
+        // A raw amount may fall to its minimum of 0; the sign rules would have kept 1.
+        {"{ damage_instance { raw_damage 3 } }", -5, 0, 0},
+        // A plain damage keeps at least 1, a plain heal heals at least 1.
+        {"{ damage_instance { damage 3 } splash_damage { heal 2 } }", -5, 1, -1},
+        {"{ damage_instance { damage 3 } }", 4, 7, 0},
+        // A record that may not be modified keeps what it decoded.
+        {"{ damage_instance { raw_damage 0 disallow_modifications true } }", 2, 0, 0},
+    };
+    for (const Case& k : cases) {
+        AbilityBattle b(std::string("A ") + k.definition);
+        Character* c = b.add_character("C", {1, 1}, 1);
+        auto* boost = b.scene->AddComponent<BoostWeaponDamage>(c->entity);
+        boost->init(1, nullptr, true);
+        boost->bonus = k.bonus;
+        c->mark_passives_dirty();
+        Ability* a = b.give(c, "A");
+        ++c->ability_state.refresh_counter;
+        a->RefreshIfStale();
+        EXPECT_EQ(a->damage_instance.amount, k.damage) << k.definition;
+        EXPECT_EQ(a->splash_damage.amount, k.splash) << k.definition;
+        EXPECT_FALSE(a->damage_instance.in_refresh || a->splash_damage.in_refresh || a->self_damage.in_refresh)
+            << k.definition;
+        const bool kept = std::string(k.definition).find("disallow_modifications") != std::string::npos;
+        EXPECT_EQ(boost->seen_in_refresh, !kept) << k.definition;
+    }
+}
 
 TEST(AbilityCast, PassivesHearThePointsPaidAndEveryHitAndMaySkipOne) {
     AbilityBattle b(R"(
@@ -390,6 +463,38 @@ TEST(AbilityCast, PayingTakesThePointsManaAndHealthAndAUseOfAOncePerFightAbility
     EXPECT_TRUE(a->CanCast(false));
 }
 
+TEST(AbilityCast, AnAbilityThatMayNotRefreshItselfIsNotReloadedWhileItsOwnerIsCastingIt) {
+    enum class Casting { none, current, earlier_in_chain };
+    struct Case {
+        const char* cost;
+        Casting casting;
+        bool reloaded;
+    };
+    const Case cases[] = {
+        {"charge 2", Casting::current, true},
+        {"charge 2 can_self_refresh false", Casting::none, true},
+        {"charge 2 can_self_refresh false", Casting::current, false},
+        {"charge 2 can_self_refresh false", Casting::earlier_in_chain, false},
+        {"charge 2 can_be_refreshed false", Casting::none, false},
+    };
+    for (const Case& k : cases) {
+        AbilityBattle b(std::string("A { cost { act_points 0 ") + k.cost + " } } Other { }");
+        Character* c = b.add_character("C", {1, 1}, 1);
+        Ability* a = b.give(c, "A");
+        Ability* other = b.give(c, "Other");
+        ASSERT_TRUE(a->PayCost()) << k.cost;
+        if (k.casting == Casting::current) c->casting = a;
+        if (k.casting == Casting::earlier_in_chain) {
+            c->casting = other;
+            c->chained_casts = {a};
+        }
+        a->Reload();
+        EXPECT_EQ(a->charge_counter, k.reloaded ? 2 : 0) << k.cost << " " << static_cast<int>(k.casting);
+        c->casting = nullptr;
+        c->chained_casts.clear();
+    }
+}
+
 TEST(AbilityCast, AChargedAbilityStartsReadyAndWaitsForItsChargeAfterACast) {
     AbilityBattle b("Charged { cost { charge 2 act_points 0 } }");
     Character* c = b.add_character("C", {1, 1}, 1);
@@ -414,6 +519,114 @@ TEST(AbilityCast, AManaCostPaidOverTurnsIsLoweredByWhatWasPaid) {
     ++c->ability_state.refresh_counter;
     a->RefreshIfStale();
     EXPECT_EQ(a->cost_info.mana, 2);
+}
+
+TEST(AbilityCast, AnOwnerWithTurnAnimationsTurnsToItsAimAsTheCastBegins) {
+    struct Case {
+        bool turn_animations;
+        const char* graphics;
+        iVec2D facing_after;
+    };
+    const Case cases[] = {
+        {true, "", {-1, 0}},
+        {true, "graphics { dont_orient true }", {1, 0}},
+        {false, "", {1, 0}},
+    };
+    for (const Case& k : cases) {
+        AbilityBattle b(std::string("A { target { max_range 3 } ") + k.graphics + " }");
+        Character* c = b.add_character("C", {4, 1}, 1);
+        c->use_turn_animations = k.turn_animations;
+        Ability* a = b.give(c, "A");
+        c->DoAction(TurnAction::use_ability(a, {2, 1}, {-1, 0}, c));
+        b.settle();
+        EXPECT_EQ(c->facing, k.facing_after) << k.turn_animations << " " << k.graphics;
+    }
+}
+
+TEST(AbilityCast, APrimedDelayedCastTurnsItsCasterAsATurnWouldAndKeepsALockedOrientation) {
+    struct Case {
+        iVec2D locked;
+        iVec2D facing_after;
+    };
+    const Case cases[] = {{{0, 0}, {-1, 0}}, {{0, 1}, {0, 1}}};
+    for (const Case& k : cases) {
+        AbilityBattle b("Later { target { max_range 3 delayed_trigger true } }");
+        Character* c = b.add_character("C", {4, 1}, 1);
+        c->lock_orientation = k.locked;
+        Ability* a = b.give(c, "Later");
+        c->DoAction(TurnAction::use_ability(a, {2, 1}, {-1, 0}, c));
+        EXPECT_EQ(c->primed_ability, a);
+        EXPECT_EQ(c->facing, k.facing_after) << k.locked.x << "," << k.locked.y;
+    }
+}
+
+// Notes the sound events the rules play.
+class HeardSounds final : public Presentation {
+public:
+    void queue_animation(Component*, std::string_view) override {}
+    bool is_busy(const Component*) const override { return false; }
+    void show_number(Component*, double, std::string_view) override {}
+    void play_sound_event(std::string_view event, Component*) override { heard.emplace_back(event); }
+    void play_scaled_sound_event(std::string_view event, Component*, double volume, double pitch, double delay) override {
+        std::ostringstream line;
+        line << event << " volume " << volume << " pitch " << pitch << " delay " << delay;
+        heard.push_back(line.str());
+    }
+    std::vector<std::string> heard;
+};
+
+TEST(AbilityCast, ACastPlaysItsSoundsWithTheirVolumePitchAndDelay) {
+    AbilityBattle b(R"(
+        A { sounds { oncast "Swish" oncast_volume 0.5 oncast_pitch 1.5 oncast_delay 0.25 ontrigger "Thud" } }
+    )");
+    HeardSounds sounds;
+    b.director->set_presentation(&sounds);
+    Character* c = b.add_character("C", {1, 1}, 1);
+    Ability* a = b.give(c, "A");
+    c->DoAction(TurnAction::use_ability(a, {2, 1}, {1, 0}, c));
+    b.settle();
+    EXPECT_EQ(sounds.heard, (std::vector<std::string>{"Swish volume 0.5 pitch 1.5 delay 0.25",
+                                                      "Thud volume 1 pitch 1 delay 0"}));
+    b.director->set_presentation(nullptr);
+}
+
+TEST(AbilityCast, AHostileCastSometimesMakesItsCasterAngryWithoutDrawingFromTheRules) {
+    struct Case {
+        const char* definition;
+        bool may_be_angry;
+    };
+    const Case cases[] = {
+        {"{ damage_instance { damage 3 type physical } }", true},
+        {"{ damage_instance { damage 3 } }", false},
+        {"{ damage_instance { heal 3 type physical } }", false},
+        {"{ damage_instance { damage 0 type spell } }", false},
+        {"{ }", false},
+    };
+    for (const Case& k : cases) {
+        AbilityBattle b(std::string("A ") + k.definition);
+        HeardSounds sounds;
+        b.director->set_presentation(&sounds);
+        Character* c = b.add_character("C", {1, 1}, 1);
+        Ability* a = b.give(c, "A");
+        Random rules_before = thread_random;
+        constexpr int kCasts = 40;
+        for (int i = 0; i < kCasts; ++i) {
+            TurnAction free_cast = TurnAction::use_ability(a, {2, 1}, {1, 0}, c);
+            free_cast.plain.extra = true;
+            a->trigger(free_cast);
+            b.settle();
+            a->on_complete();
+        }
+        const auto angry = std::count(sounds.heard.begin(), sounds.heard.end(), "Voice_Angry");
+        if (k.may_be_angry) {
+            EXPECT_GT(angry, 0) << k.definition;
+            EXPECT_LT(angry, kCasts) << k.definition;
+        } else {
+            EXPECT_EQ(angry, 0) << k.definition;
+        }
+        EXPECT_EQ(random_next(thread_random), random_next(rules_before)) << "the voice drew from the rules: " << k.definition;
+        b.director->set_presentation(nullptr);
+    }
 }
 
 TEST(AbilityCast, TriggersTakeConsecutiveCastSerialsAndACastThatCannotBePaidEndsAtOnce) {
