@@ -570,6 +570,9 @@ void DynamicTextBox::place_image(const ImagePlacement& placement) {
     }
     // A still image is baked into the meshes like a glyph, in its own colours or the text's.
     RenderStateStack stack;
+    stack.top = 0;
+    stack.transform() = Matrix4();
+    stack.color_transform() = RenderColorTransform();
     stack.push();
     stack.multiply_transform(glyph_matrix(placement.pen_x, placement.pen_y, placement.size / 1024.0, false));
     const double to_em = 1024.0 / image_em;

@@ -3,6 +3,7 @@
 // the art kit made). Fonts as in TextFixtures.h: 'a' is 5 pixels wide, 'b' 6, a line 17.1875 high.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -215,6 +216,60 @@ TEST(TextBox, AnimatedGlyphsAndImagesMoveWithTheClipAndDrawUpToTheRevealLimit) {
     EXPECT_EQ(world.symbol.instances(), 1);
     static_cast<DisplayObjectContainer*>(clip.object)->removeAllChildren();
     EXPECT_EQ(world.symbol.instances(), 0);
+}
+
+// A still image is baked into the meshes at the pen, one em of text to its em width of pixels,
+// and its outline is twenty copies in the outline colour around it.
+struct ShapeSymbolWorld {
+    static inline SWFTag* shape = nullptr;
+    static SWFTag* find(const std::string& name) { return name == "FontIcon_Square" ? shape : nullptr; }
+    TextServices saved = text_services();
+    ShapeSymbolWorld() {
+        text_services().find_symbol = &find;
+        text_services().measure_symbol = nullptr;
+        clear_inline_image_widths();
+    }
+    ~ShapeSymbolWorld() {
+        text_services() = saved;
+        shape = nullptr;
+        clear_inline_image_widths();
+    }
+};
+
+TEST(TextBox, AStillImageIsBakedAtThePenWithItsOutlineAround) {
+    textfix::Fonts fonts;
+    install_drawing_display_hooks();
+    // A 100-pixel square; at 16 pixels per em and an image em of 64 pixels it shows 25 wide.
+    const std::unique_ptr<SWF> file = disptest::load_file(disptest::square(1, 2000));
+    ASSERT_TRUE(file->ok());
+    install_drawing_display_hooks();
+    ShapeSymbolWorld world;
+    ShapeSymbolWorld::shape = file->dictionary.get_character(1);
+    ASSERT_NE(ShapeSymbolWorld::shape, nullptr);
+    auto d = textfix::field(fonts.main, 200);
+    disptest::Owned box(new DynamicTextBox(*d));
+    auto* field = static_cast<DynamicTextBox*>(box.object);
+    struct Case {
+        const char16_t* text;
+        int outline_copies;
+    };
+    const Case cases[] = {{u"[image:Square]", 0}, {u"[o:ff0000][image:Square][/o]", 20}};
+    for (const Case& c : cases) {
+        field->set_text(c.text, false, true);
+        field->build_if_dirty();
+        EXPECT_TRUE(field->animated_glyphs.empty());
+        const uint32_t square = field->mesh.index_count();
+        ASSERT_GT(square, 0u);
+        EXPECT_EQ(field->outline_mesh.index_count(), square * static_cast<uint32_t>(c.outline_copies));
+        float xmin = 1e9f, xmax = -1e9f;
+        for (uint32_t i = 0; i < field->mesh.vertex_count(); ++i) {
+            xmin = std::min(xmin, field->mesh.mesh.vertices[i].x);
+            xmax = std::max(xmax, field->mesh.mesh.vertices[i].x);
+        }
+        EXPECT_FLOAT_EQ(xmin, static_cast<float>(field->left));
+        EXPECT_NEAR(xmax - xmin, 25.0f, 1e-3f);
+        EXPECT_EQ(field->reveal_marks.count, 2u);
+    }
 }
 
 } // namespace
