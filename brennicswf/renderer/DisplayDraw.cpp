@@ -603,6 +603,19 @@ void DynamicTextBox::place_image(const ImagePlacement& placement) {
     DisplayObject::release(image);
 }
 
+double measure_inline_image(SWFTag& symbol, int32_t frame) {
+    DisplayObject* image = symbol.instantiate();
+    if (image == nullptr)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (frame >= 0 && image->kind() == 2)
+        static_cast<MovieClip*>(image)->gotoAndStop(frame);
+    image->onParentFrame();
+    Rect r = image->visibleBounds();
+    rect_transform_2d(r, image->matrix);
+    DisplayObject::release(image);
+    return r.xmax;
+}
+
 void DynamicTextBox::draw_animated_glyphs(size_t count, bool layered) {
     RenderStateStack& stack = render_state_stack();
     for (size_t k = 0; k < count; ++k) {

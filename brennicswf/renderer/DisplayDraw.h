@@ -83,6 +83,10 @@ private:
     void draw_animated_glyphs(size_t count, bool layered);
 };
 
+// The width an inline image takes in text: the right edge of an instance's visible bounds at
+// the frame (or as made for -1), in pixels; not a number when the symbol makes no instance.
+double measure_inline_image(SWFTag& symbol, int32_t frame);
+
 // Uploads the gradient atlas's texture when a gradient was added (and the first time), and
 // gives it to the gradient and full materials; release frees it with the GL context.
 void load_gradient_texture();

@@ -53,6 +53,7 @@ void ApplicationBase::install_swf_drawing() {
     swf::TextServices& text = swf::text_services();
     text.find_symbol = [](const std::string& name) { return application().find_symbol(name); };
     text.find_font = [](const std::string& name) { return find_font(name); };
+    text.measure_symbol = &swf::measure_inline_image;
     install_widget_services();
     // Bound once here, before any scene exists: the table is shared by every director and only
     // read while they run.

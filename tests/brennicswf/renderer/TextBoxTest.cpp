@@ -272,4 +272,27 @@ TEST(TextBox, AStillImageIsBakedAtThePenWithItsOutlineAround) {
     }
 }
 
+// The game measures an inline image by the right edge of its art: a 100-pixel square is 100 / 64
+// of an em; a symbol that makes no instance takes one em.
+TEST(TextBox, AnInlineImageIsAsWideAsItsArt) {
+    textfix::Fonts fonts;
+    install_drawing_display_hooks();
+    const std::unique_ptr<SWF> file = disptest::load_file(disptest::square(1, 2000));
+    ASSERT_TRUE(file->ok());
+    install_drawing_display_hooks();
+    ShapeSymbolWorld world;
+    ShapeSymbolWorld::shape = file->dictionary.get_character(1);
+    text_services().measure_symbol = &measure_inline_image;
+    SWFTag nothing;
+    EXPECT_TRUE(std::isnan(measure_inline_image(nothing, -1)));
+    EXPECT_DOUBLE_EQ(measure_inline_image(*ShapeSymbolWorld::shape, -1), 100.0);
+
+    auto d = textfix::field(fonts.main, 200);
+    disptest::Owned box(new DynamicTextBox(*d));
+    auto* field = static_cast<DynamicTextBox*>(box.object);
+    EXPECT_DOUBLE_EQ(field->parse_command("image:Square").width, 100.0 / 64.0 * 1024.0);
+    ShapeSymbolWorld::shape = &nothing;
+    EXPECT_DOUBLE_EQ(field->parse_command("image:Square:2").width, 1024.0);
+}
+
 } // namespace
