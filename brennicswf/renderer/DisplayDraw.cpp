@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -13,9 +14,12 @@
 #include "brennicswf/LoaderHooks.h"
 #include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/DynamicBatch.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/GradientAtlas.h"
 #include "brennicswf/renderer/StaticText.h"
 #include "brennicswf/renderer/Tesselator.h"
+#include "brennicswf/tags/DefineFont.h"
 #include "brennicswf/tags/DefineShape.h"
 #include "brennicswf/tags/DefineText.h"
 #include "rendering/GLState.h"
@@ -534,7 +538,103 @@ DisplayObject* StaticTextBox::clone() {
 DynamicTextBox::DynamicTextBox(const DefineEditText& text_field, const std::string& instance_name)
     : TextBoxLayout(text_field, instance_name) {
     bounds = text_field.bounds;
-    step_flags |= kFollowsParentFrames;
+    step_flags |= kFollowsParentFrames | kAdvances;
+}
+
+DynamicTextBox::~DynamicTextBox() { release_animated_glyphs(); }
+
+void DynamicTextBox::release_object(DisplayObject* object) { DisplayObject::release(object); }
+
+void DynamicTextBox::advance_object(DisplayObject* object, double frames) { object->advance(frames); }
+
+void DynamicTextBox::place_image(const ImagePlacement& placement) {
+    const FancyTextBoxChunk& chunk = *placement.chunk;
+    DisplayObject* image = chunk.symbol != nullptr ? chunk.symbol->instantiate() : nullptr;
+    if (image == nullptr)
+        return;
+    if (chunk.frame >= 0 && image->kind() == 2)
+        static_cast<MovieClip*>(image)->gotoAndStop(chunk.frame);
+    image->onParentFrame();
+    if (!image->isStill() || placement.animation != 0) {
+        AnimatedGlyph a;
+        a.object = image;
+        a.animation = placement.animation;
+        a.base_x = placement.pen_x;
+        a.base_y = placement.pen_y + placement.line_descent;
+        a.base_size = placement.size;
+        a.color = chunk.tint ? placement.text_color : 0xFFFFFFFFu;
+        a.reveal_index = static_cast<int32_t>(reveal_marks.count);
+        start_animated_glyph(a);
+        animated_glyphs.push_back(a);
+        return;
+    }
+    // A still image is baked into the meshes like a glyph, in its own colours or the text's.
+    RenderStateStack stack;
+    stack.top = 0;
+    stack.transform() = Matrix4();
+    stack.color_transform() = RenderColorTransform();
+    stack.push();
+    stack.multiply_transform(glyph_matrix(placement.pen_x, placement.pen_y, placement.size / 1024.0, false));
+    const double to_em = 1024.0 / image_em;
+    Matrix4 image_scale;
+    image_scale[0] = image_scale[5] = static_cast<float>(to_em);
+    DynamicBatch baked;
+    if (placement.outlined) {
+        stack.push();
+        stack.concat_color_transform(RenderColorTransform::from(colour_fill(placement.outline_color)));
+        const double r = outline_width * 128.0;
+        for (int j = 0; j < 20; ++j) {
+            stack.push();
+            const double angle = j * 3.141592653589793 / 10.0;
+            stack.multiply_transform(glyph_matrix(r * std::cos(angle), r * std::sin(angle), to_em, false));
+            image->appendToBatch(baked, stack);
+            stack.pop();
+        }
+        stack.pop();
+        outline_mesh.appendMesh(baked.mesh, Matrix4(), ColorTransform());
+        baked.clear();
+    }
+    stack.multiply_transform(image_scale);
+    if (chunk.tint)
+        stack.concat_color_transform(RenderColorTransform::from(colour_multipliers(placement.text_color)));
+    image->appendToBatch(baked, stack);
+    mesh.appendMesh(baked.mesh, Matrix4(), ColorTransform());
+    stack.pop();
+    DisplayObject::release(image);
+}
+
+double measure_inline_image(SWFTag& symbol, int32_t frame) {
+    DisplayObject* image = symbol.instantiate();
+    if (image == nullptr)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (frame >= 0 && image->kind() == 2)
+        static_cast<MovieClip*>(image)->gotoAndStop(frame);
+    image->onParentFrame();
+    Rect r = image->visibleBounds();
+    rect_transform_2d(r, image->matrix);
+    DisplayObject::release(image);
+    return r.xmax;
+}
+
+void DynamicTextBox::draw_animated_glyphs(size_t count, bool layered) {
+    RenderStateStack& stack = render_state_stack();
+    for (size_t k = 0; k < count; ++k) {
+        AnimatedGlyph& g = animated_glyphs[layered ? count - 1 - k : k];
+        stack.push();
+        stack.multiply_transform(glyph_matrix(g.x, g.y, g.size / 1024.0, g.skew != 0.0));
+        stack.concat_color_transform(RenderColorTransform::from(colour_multipliers(g.draw_color)));
+        if (g.object != nullptr) {
+            Matrix4 image_scale;
+            image_scale[0] = image_scale[5] = static_cast<float>(1024.0 / image_em);
+            stack.multiply_transform(image_scale);
+            layered ? g.object->drawLayered() : g.object->draw();
+        } else if (g.glyph != nullptr && g.glyph->shape != nullptr) {
+            g.glyph->shape->ensure_built();
+            if (Tesselator* t = g.glyph->shape->tesselator)
+                layered ? t->drawReversed() : t->draw();
+        }
+        stack.pop();
+    }
 }
 
 void DynamicTextBox::onParentFrame() {
@@ -550,9 +650,19 @@ void DynamicTextBox::onParentFrame() {
 
 void DynamicTextBox::draw() {
     build_if_dirty();
-    if (outline)
+    // Markup draws outlines by tag, whatever the field's own border says.
+    if (outline || markup)
         draw_mesh(outline_mesh, false, visible_outline_indices());
     draw_mesh(mesh, false, visible_indices());
+    draw_animated_glyphs(visible_animated_glyphs(), false);
+}
+
+void DynamicTextBox::drawLayered() {
+    build_if_dirty();
+    draw_animated_glyphs(visible_animated_glyphs(), true);
+    draw_mesh(mesh, true, visible_indices());
+    if (outline || markup)
+        draw_mesh(outline_mesh, true, visible_outline_indices());
 }
 
 DisplayObject* DynamicTextBox::clone() {

@@ -53,16 +53,39 @@ public:
     QUILL_DISPLAY_POOLED(DynamicTextBox)
 
     explicit DynamicTextBox(const DefineEditText& text_field, const std::string& instance_name = {});
+    // Releases the instances of the inline images it shows one by one.
+    ~DynamicTextBox() override;
 
     int kind() const override { return 5; }
+    bool cullEnabled() const override { return true; }
     // Once, at the first frame the parent applies: a box whose instance name is a strings key
     // shows that key's text, unless the game set a text before.
     void onParentFrame() override;
+    // Moves the animated glyphs and advances the inline images drawn one by one.
+    void advance(double frames) override { advance_animations(frames); }
+    // The outlines, the glyphs, then the animated glyphs and live images, under the reveal limit.
     void draw() override;
+    // The same parts front to back.
+    void drawLayered() override;
+    // Its text may change, and its animated glyphs move, at any frame.
+    bool isStill() const override { return false; }
     DisplayObject* clone() override;
     // The rectangle the laid-out text covers, not the field's.
     Rect visibleBounds() override { return text_bounds(); }
+
+protected:
+    void place_image(const ImagePlacement& placement) override;
+    void release_object(DisplayObject* object) override;
+    void advance_object(DisplayObject* object, double frames) override;
+
+private:
+    // Draws the first `count` animated glyphs, in order or from the last to the first.
+    void draw_animated_glyphs(size_t count, bool layered);
 };
+
+// The width an inline image takes in text: the right edge of an instance's visible bounds at
+// the frame (or as made for -1), in pixels; not a number when the symbol makes no instance.
+double measure_inline_image(SWFTag& symbol, int32_t frame);
 
 // Uploads the gradient atlas's texture when a gradient was added (and the first time), and
 // gives it to the gradient and full materials; release frees it with the GL context.

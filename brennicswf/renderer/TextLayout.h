@@ -117,7 +117,7 @@ struct AnimatedGlyph {
 
 // What the text boxes need of the application: symbols and fonts by name, and the measured
 // width of an inline image (the xmax of an instance's visible bounds at a frame, in pixels;
-// negative when the symbol makes no instance). Set at start-up; each may stay null.
+// not a number when the symbol makes no instance). Set at start-up; each may stay null.
 struct TextServices {
     SWFTag* (*find_symbol)(const std::string& name) = nullptr;
     DefineFont* (*find_font)(const std::string& name) = nullptr;

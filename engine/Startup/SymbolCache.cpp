@@ -54,6 +54,7 @@ void ApplicationBase::install_swf_drawing() {
     swf::TextServices& text = swf::text_services();
     text.find_symbol = [](const std::string& name) { return application().find_symbol(name); };
     text.find_font = [](const std::string& name) { return find_font(name); };
+    text.measure_symbol = &swf::measure_inline_image;
     // Frame scripts switch a clip's shader by name; a name is a material of its own, made
     // without a shader of its own.
     swf::MaterialHooks& materials = swf::material_hooks();

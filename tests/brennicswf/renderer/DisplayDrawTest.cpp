@@ -24,6 +24,8 @@
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/ShapeRecords.h"
 #include "tests/brennicswf/renderer/ArtKitFile.h"
+#include "tests/brennicswf/renderer/DisplaySupport.h"
+#include "tests/brennicswf/renderer/TextFixtures.h"
 #include "rendering/support/GlTestContext.h"
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
@@ -316,6 +318,43 @@ TEST_F(DisplayDraw, DynamicTextWrapsFitsRevealsAndStylesMatchTheirReference) {
 // Start-up rebuilds the ramps itself once the game files are parsed, after the loader's frames
 // made the texture and before anything draws with the files' gradients: the texture must still
 // take the rows it has not seen.
+// A markup outline tag draws its outlines in a field that has no border of its own.
+TEST_F(DisplayDraw, MarkupOutlinesShowInAFieldWithoutABorder) {
+    if (!have_gl())
+        return;
+    standard_materials();
+    textfix::Fonts fonts;
+    auto d = textfix::field(fonts.main, 100, 30.0f);
+    struct Case {
+        const char16_t* text;
+        bool outlined;
+    };
+    const Case cases[] = {{u"[o:ff0000]ab[/o]", true}, {u"[c:ffffff]ab[/c]", false}};
+    for (const Case& c : cases) {
+        disptest::Owned box(new DynamicTextBox(*d));
+        auto* field = static_cast<DynamicTextBox*>(box.object);
+        ASSERT_FALSE(field->outline);
+        field->set_color(1.0f, 1.0f, 1.0f, 1.0f);
+        field->set_text(c.text, false, true);
+        box.object->matrix.tx = 10.0f;
+        box.object->matrix.ty = 10.0f;
+        set_current_material(DefaultMaterial);
+        const Picture p = test::render_scene(160, 60, [&] { box.object->render(); });
+        int red = 0, white = 0;
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                red += test::near(p.at(x, y), {255, 0, 0}, 2) ? 1 : 0;
+                white += test::near(p.at(x, y), {255, 255, 255}, 2) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(white, 20) << "the glyphs show";
+        if (c.outlined)
+            EXPECT_GT(red, 20) << "the outline shows around them";
+        else
+            EXPECT_EQ(red, 0);
+    }
+}
+
 TEST_F(DisplayDraw, ARampRebuiltBeforeItsFirstDrawStillReachesTheTexture) {
     if (!have_gl())
         return;

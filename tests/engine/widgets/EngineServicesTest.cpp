@@ -5,6 +5,8 @@
 
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "brennicswf/SWFTag.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/Startup/ApplicationBase.h"
@@ -188,6 +190,12 @@ TEST_F(EngineServices, SymbolsAreInstantiatedFromTheApplicationsLoadedFiles) {
     EXPECT_EQ(clip->frameCount(), 6);
     Component* other = scene->AddComponent<Transform>(scene->create_entity());
     EXPECT_EQ(add_renderer_for_symbol(other, "NoSuchSymbol")->display, nullptr);
+    // Text boxes measure inline images by the art of the application's symbols.
+    const swf::TextServices& text = swf::text_services();
+    ASSERT_NE(text.measure_symbol, nullptr);
+    swf::SWFTag* button = text.find_symbol("MenuButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_GT(text.measure_symbol(*button, 0), 0.0);
     // The shown objects go before the files that define them.
     world.reset();
 }
