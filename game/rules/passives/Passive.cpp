@@ -11,6 +11,7 @@
 #include "game/rules/ai/TargetSearch.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageNumber.h"
@@ -93,7 +94,11 @@ void Passive::init(int new_stacks, const RukObject*, bool run_on_init) {
     if (owner) {
         OnElementInfluence(owner->get_affecting_elements());
         const ElementList mine = get_elements();
-        if (!mine.empty()) owner->for_each_passive([&](Passive* p) { p->OnElementInfluence(mine); });
+        if (!mine.empty()) {
+            owner->for_each_passive([&](Passive* p) { p->OnElementInfluence(mine); });
+            // The ground under the owner feels them too: a burning status lights the oil it stands in.
+            owner->for_each_standing_tile([&](TacticsTile* t) { t->ApplyElements(mine); });
+        }
     }
 }
 
@@ -283,6 +288,11 @@ void Passive::RegisterGlobal() {
     for (uint32_t i = 0; i < characters.size(); ++i) {
         Character* c = characters[i];
         if (c->grid_object && !c->off_grid()) c->OnElementInfluence(mine);
+    }
+    ComponentListRef<TacticsTile> tiles = GetSceneComponents<TacticsTile>();
+    for (uint32_t i = 0; i < tiles.size(); ++i) {
+        TacticsTile* t = tiles[i];
+        if (!t->destroyed && t->object && !t->object->off_grid) t->ApplyElements(mine);
     }
 }
 
