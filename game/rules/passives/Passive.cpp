@@ -163,6 +163,8 @@ DamageInstance Passive::MakeDamageInstance(int amount, Character* constructor, b
     damage.passive = this;
     damage.amount = amount;
     damage.type = damage_type::from_passive;
+    // The hit lands where the owner stands: the backstab test and the hit's effects read the cell.
+    if (owner) damage.target_cell = owner->position();
     if (constructor && !skip_construct)
         constructor->for_each_passive([&](Passive* p) { p->OnConstructDamage(damage); });
     return damage;
