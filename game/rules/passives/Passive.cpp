@@ -11,6 +11,7 @@
 #include "game/rules/ai/TargetSearch.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageNumber.h"
@@ -93,7 +94,11 @@ void Passive::init(int new_stacks, const RukObject*, bool run_on_init) {
     if (owner) {
         OnElementInfluence(owner->get_affecting_elements());
         const ElementList mine = get_elements();
-        if (!mine.empty()) owner->for_each_passive([&](Passive* p) { p->OnElementInfluence(mine); });
+        if (!mine.empty()) {
+            owner->for_each_passive([&](Passive* p) { p->OnElementInfluence(mine); });
+            // The ground under the owner feels them too: a burning status lights the oil it stands in.
+            owner->for_each_standing_tile([&](TacticsTile* t) { t->ApplyElements(mine); });
+        }
     }
 }
 
@@ -158,6 +163,8 @@ DamageInstance Passive::MakeDamageInstance(int amount, Character* constructor, b
     damage.passive = this;
     damage.amount = amount;
     damage.type = damage_type::from_passive;
+    // The hit lands where the owner stands: the backstab test and the hit's effects read the cell.
+    if (owner) damage.target_cell = owner->position();
     if (constructor && !skip_construct)
         constructor->for_each_passive([&](Passive* p) { p->OnConstructDamage(damage); });
     return damage;
@@ -283,6 +290,11 @@ void Passive::RegisterGlobal() {
     for (uint32_t i = 0; i < characters.size(); ++i) {
         Character* c = characters[i];
         if (c->grid_object && !c->off_grid()) c->OnElementInfluence(mine);
+    }
+    ComponentListRef<TacticsTile> tiles = GetSceneComponents<TacticsTile>();
+    for (uint32_t i = 0; i < tiles.size(); ++i) {
+        TacticsTile* t = tiles[i];
+        if (!t->destroyed && t->object && !t->object->off_grid) t->ApplyElements(mine);
     }
 }
 

@@ -23,15 +23,26 @@ bool lands(const DamageInstance::StatusApplication& e, Character* source, Charac
 }  // namespace
 
 void Passive::ApplyStatusList(const RukObject* list, Character* target, const std::vector<std::string>* excluded,
-                              int multiplier, Character* source, int) {
+                              int multiplier, Character* source, int context) {
     if (!target) target = owner;
     if (!source) source = owner;
     if (!list || !target) return;
+    // Amounts may be expressions over the source's stats and the caller's context value (X).
+    DamageInstance::IntEval int_eval;
+    DamageInstance::DoubleEval double_eval;
+    if (source) {
+        int_eval = [source, context](const RukObject& v, int d, bool quiet) {
+            return source->deval_int(v, static_cast<double>(d), 1, 0, 0, context, quiet);
+        };
+        double_eval = [source, context](const RukObject& v, double d, bool quiet) {
+            return source->deval(v, d, 1, 0, 0, context, quiet);
+        };
+    }
     DamageInstance scratch;
     scratch.source = owner ? owner->grid_object : nullptr;
     for (const RukObject& entry : *list) {
         if (is_excluded(excluded, entry.name)) continue;
-        const DamageInstance::StatusApplication e = DamageInstance::DecodeStatusApplication(entry, nullptr, {}, {});
+        const DamageInstance::StatusApplication e = DamageInstance::DecodeStatusApplication(entry, nullptr, int_eval, double_eval);
         if (!lands(e, source, target)) continue;
         apply_status(e.name, target, e.stacks * multiplier, e.data, source, nullptr, false, true);
         OnStatusAppliedToDamageInstance(e.name, scratch, target, e.stacks, e.data, false);

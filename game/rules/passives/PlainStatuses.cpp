@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/CatLookStatuses.h"
 #include "game/rules/passives/CorpseCounter.h"
@@ -9,6 +11,13 @@
 #include "game/rules/passives/SharedStatusClasses.h"
 
 namespace brennic::passives {
+
+bool plain_status_detail::stands_on_glitch(const Character* c) {
+    if (!c) return false;
+    for (TacticsTile* t : c->standing_tiles())
+        if (t->is_a(class_id::GlitchTile)) return true;
+    return false;
+}
 
 namespace {
 
@@ -20,7 +29,7 @@ struct NamedApply {
 };
 
 constexpr NamedApply kBuilt[] = {
-#define QUILL_PLAIN_STATUS(Name, Id) {#Name, &apply_status_as<Name>},
+#define QUILL_PLAIN_STATUS(Name, Id, Rule) {#Name, &apply_status_as<Name>},
 #include "game/rules/passives/PlainStatuses.inc"
 #undef QUILL_PLAIN_STATUS
     {"Adrenaline", &apply_status_as<Adrenaline>},

@@ -11,8 +11,58 @@ class RukObject;
 
 namespace brennic::passives {
 
-#define QUILL_PLAIN_STATUS(Name, Id) \
-    class Name : public DeriveComponentWithBoilerplate<Name, Status, Id> {};
+// How long a plain status lasts.
+enum class PlainStatusRule {
+    // Until something takes it away.
+    kept,
+    // Loses a stack at the end of each owner turn that began with it (TickDown guarded).
+    guarded_tick,
+    // Loses a stack at the end of every owner turn, through the owner's animation queue.
+    queued_plain_tick,
+    // A negative amount makes it endless for good; otherwise it loses a stack at each turn end.
+    plain_tick_unless_permanent,
+    // Loses a stack at each turn end that its owner does not spend on a glitch tile.
+    plain_tick_off_glitch,
+    // Until something takes it away, its owner's death included: it is neither refused nor
+    // cleared while the owner is dead.
+    kept_through_death,
+};
+
+namespace plain_status_detail {
+bool stands_on_glitch(const Character* c);
+}  // namespace plain_status_detail
+
+#define QUILL_PLAIN_STATUS(Name, Id, Rule)                                                  \
+    class Name : public DeriveComponentWithBoilerplate<Name, Status, Id> {                \
+    public:                                                                                \
+        static constexpr PlainStatusRule kRule = PlainStatusRule::Rule;                    \
+        /* Set once the count has become endless (plain_tick_unless_permanent). */         \
+        bool permanent = false;                                                            \
+        void OnInit() override {                                                           \
+            if constexpr (kRule == PlainStatusRule::kept_through_death) removed_on_death = false; \
+        }                                                                                  \
+        void OnTurnEnd() override {                                                        \
+            if constexpr (kRule == PlainStatusRule::guarded_tick) TickDown(true);          \
+            if constexpr (kRule == PlainStatusRule::plain_tick_unless_permanent)           \
+                if (!permanent) TickDown(false);                                           \
+            if constexpr (kRule == PlainStatusRule::plain_tick_off_glitch)                 \
+                if (!plain_status_detail::stands_on_glitch(owner)) TickDown(false);        \
+        }                                                                                  \
+        void OnTurnEndQueued() override {                                                  \
+            if constexpr (kRule == PlainStatusRule::queued_plain_tick)                     \
+                TickDown(false);                                                           \
+            else                                                                           \
+                Status::OnTurnEndQueued();                                                 \
+        }                                                                                  \
+        void OnStacksAdded(int added) override {                                           \
+            if constexpr (kRule == PlainStatusRule::plain_tick_unless_permanent)           \
+                if (stacks < 0 || permanent) {                                             \
+                    stacks = -1;                                                           \
+                    permanent = true;                                                      \
+                }                                                                          \
+            Status::OnStacksAdded(added);                                                  \
+        }                                                                                  \
+    };
 #include "game/rules/passives/PlainStatuses.inc"
 #undef QUILL_PLAIN_STATUS
 

@@ -687,4 +687,17 @@ TEST(PassiveStatusLists, ListsLandTheirStatusesTimesTheMultiplierAndOwnersTakeTh
     EXPECT_EQ(t.a->health, 16);
 }
 
+// Amounts in a status list may be expressions over the source's stats and the caller's context.
+TEST(PassiveStatusLists, ExpressionAmountsReadTheSourceAndTheContext) {
+    Duel t;
+    t.b->can_be_backstabbed = false;
+    t.a->stats[Character::kStr] = 4;
+    auto* p = t.scene->AddComponent<AddSpellDamage>(t.a->entity);
+    p->init(1, nullptr, true);
+    const RukObject data = RukObject::load_from_text("statuses { Bleed \"X * 2\" Burn { stacks \"str\" } }");
+    p->ApplyStatusList(&data.child("statuses"), t.b, nullptr, 1, nullptr, 3);
+    EXPECT_EQ(t.b->status_stacks("Bleed"), 6);
+    EXPECT_EQ(t.b->status_stacks("Burn"), 4);
+}
+
 }  // namespace

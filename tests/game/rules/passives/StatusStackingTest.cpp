@@ -231,5 +231,31 @@ TEST(StatusStacking, StatusFromDataKeepsItsData) {
     EXPECT_EQ(t.sounds.events, (std::vector<std::string>{"StatusApply_AddLeechesStatus", "StatusApply_AddLeechesStatus"}));
 }
 
+// Damage a passive deals to its owner lands on the owner's cell; a passive's hit comes from its
+// owner, a status's from the character that applied it.
+TEST(StatusStacking, PassiveDamageLandsOnTheOwnersCellFromItsSource) {
+    Battle t;
+    Passive* passive = t.add<AddLuck>(t.a, "p");
+    Status* status = apply_status_as<S>(t.a, 2, nullptr, t.b, nullptr, false, false);
+    ASSERT_NE(status, nullptr);
+    struct DamageCase {
+        const char* what;
+        Passive* from;
+        TacticsObject* source;
+    };
+    const DamageCase cases[] = {
+        {"a passive", passive, t.a->grid_object},
+        {"a status", status, t.b->grid_object},
+    };
+    for (const DamageCase& k : cases) {
+        const DamageInstance d = k.from->MakeDamageInstance(3, nullptr, true);
+        EXPECT_EQ(d.target_cell, (iVec2D{1, 1})) << k.what;
+        EXPECT_EQ(d.source, k.source) << k.what;
+        EXPECT_EQ(d.passive, k.from) << k.what;
+        EXPECT_EQ(d.type, damage_type::from_passive) << k.what;
+        EXPECT_EQ(d.amount, 3) << k.what;
+    }
+}
+
 }  // namespace
 }  // namespace passive_test
