@@ -218,16 +218,20 @@ TEST(TextBox, AnimatedGlyphsAndImagesMoveWithTheClipAndDrawUpToTheRevealLimit) {
     EXPECT_EQ(world.symbol.instances(), 0);
 }
 
-// A still image is baked into the meshes at the pen, one em of text to its em width of pixels,
-// and its outline is twenty copies in the outline colour around it.
+// The world's symbol "Square" is a 100-pixel square shape.
 struct ShapeSymbolWorld {
     static inline SWFTag* shape = nullptr;
     static SWFTag* find(const std::string& name) { return name == "FontIcon_Square" ? shape : nullptr; }
     TextServices saved = text_services();
+    std::unique_ptr<SWF> file;
     ShapeSymbolWorld() {
+        install_drawing_display_hooks();
+        file = disptest::load_file(disptest::square(1, 2000));
+        install_drawing_display_hooks();
         text_services().find_symbol = &find;
         text_services().measure_symbol = nullptr;
         clear_inline_image_widths();
+        shape = file->ok() ? file->dictionary.get_character(1) : nullptr;
     }
     ~ShapeSymbolWorld() {
         text_services() = saved;
@@ -236,15 +240,12 @@ struct ShapeSymbolWorld {
     }
 };
 
+// A still image is baked into the meshes at the pen, one em of text to its em width of pixels,
+// and its outline is twenty copies in the outline colour around it.
 TEST(TextBox, AStillImageIsBakedAtThePenWithItsOutlineAround) {
     textfix::Fonts fonts;
-    install_drawing_display_hooks();
-    // A 100-pixel square; at 16 pixels per em and an image em of 64 pixels it shows 25 wide.
-    const std::unique_ptr<SWF> file = disptest::load_file(disptest::square(1, 2000));
-    ASSERT_TRUE(file->ok());
-    install_drawing_display_hooks();
+    // At 16 pixels per em and an image em of 64 pixels the square shows 25 wide.
     ShapeSymbolWorld world;
-    ShapeSymbolWorld::shape = file->dictionary.get_character(1);
     ASSERT_NE(ShapeSymbolWorld::shape, nullptr);
     auto d = textfix::field(fonts.main, 200);
     disptest::Owned box(new DynamicTextBox(*d));
@@ -276,12 +277,8 @@ TEST(TextBox, AStillImageIsBakedAtThePenWithItsOutlineAround) {
 // of an em; a symbol that makes no instance takes one em.
 TEST(TextBox, AnInlineImageIsAsWideAsItsArt) {
     textfix::Fonts fonts;
-    install_drawing_display_hooks();
-    const std::unique_ptr<SWF> file = disptest::load_file(disptest::square(1, 2000));
-    ASSERT_TRUE(file->ok());
-    install_drawing_display_hooks();
     ShapeSymbolWorld world;
-    ShapeSymbolWorld::shape = file->dictionary.get_character(1);
+    ASSERT_NE(ShapeSymbolWorld::shape, nullptr);
     text_services().measure_symbol = &measure_inline_image;
     SWFTag nothing;
     EXPECT_TRUE(std::isnan(measure_inline_image(nothing, -1)));
