@@ -182,9 +182,10 @@ void QuilsicController::PlayOneShot(const std::string& music_file, const std::st
     if (resource_file_exists(companion_file) && ambience_player) {
         // The player ignores the pair it holds; a companion that has played to its end is
         // cleared first, so that asking for it again plays it again.
-        SimpleMusicPlayer::StreamSlot& held = ambience_player->slot_a;
-        if (held.name == companion_file + "none" && held.stream && companion_played_through(*held.stream))
-            held.Clear();
+        SimpleMusicPlayer::StreamSlot& companion_slot = ambience_player->slot_a;
+        if (companion_slot.name == companion_file + "none" && companion_slot.stream &&
+            companion_played_through(*companion_slot.stream))
+            companion_slot.Clear();
         ambience_player->Play(companion_file, "none", 999999.0);
     }
     loaded_songs.insert(companion_file);
