@@ -185,6 +185,8 @@ void QuilControls::init() {
         vm.lockable = false;
     }
 
+    virtual_mouse = entity ? entity->AddComponent<VirtualMouse>() : nullptr;
+
     if (entity && !entity->being_destroyed && !entity->scene->shutting_down) {
         if (MenuControlMapping* mapping = entity->AddComponent<MenuControlMapping>()) {
             mapping->control_set = this;
@@ -197,7 +199,6 @@ void QuilControls::init() {
             mapping->page_back = &nbackward;
             mapping->page_forward = &nforward;
         }
-        entity->AddComponent<VirtualMouse>();
     }
 
     rebindable_groups.clear();

@@ -13,6 +13,8 @@
 
 namespace brennic::app {
 
+class VirtualMouse;
+
 // The left stick that moves the mouse pointer for gamepad play. It is never locked: menus that
 // silence every other set still need the pointer.
 class QuilControls_VMouse : public DeriveComponentWithBoilerplate<QuilControls_VMouse, ControlSet, 1285> {
@@ -86,6 +88,8 @@ public:
     // The 36 groups that are stored, loaded and offered for rebinding.
     std::vector<BindingGroup*> rebindable_groups;
     QuilControls_VMouse* vmouse_controls = nullptr;
+    // The pointer that the stick and menu navigation move, made by init next to this set.
+    VirtualMouse* virtual_mouse = nullptr;
     // Set during a step to ask for the pointer to hide while the mouse rests; consumed by update.
     bool hide_cursor_request = false;
     int32_t gamepad_glyph_offset = 0;

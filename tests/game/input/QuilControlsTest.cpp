@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/CoreComponents/MenuControlMapping.h"
+#include "game/view/app/VirtualMouse.h"
 #include "tests/game/input/ControlsFixture.h"
 
 using namespace brennic::app;
@@ -191,6 +192,10 @@ TEST_F(GameControls, TheCompanionsAreMadeOnTheSameEntity) {
     EXPECT_EQ(q->vmouse_controls->cursor_mode, 2);
     EXPECT_EQ(q->vmouse_controls->cursor_hide_delay, 1.0);
     EXPECT_EQ(q->vmouse_controls->vmouse_stick.dead_zone_mode, 1);
+    // Menus reach the pointer through the set; it must be the one on this entity.
+    ASSERT_NE(q->virtual_mouse, nullptr);
+    EXPECT_EQ(q->virtual_mouse, q->entity->GetComponent<VirtualMouse>());
+    EXPECT_EQ(q->virtual_mouse->controls, q);
     auto* mapping = q->entity->GetComponent<MenuControlMapping>();
     ASSERT_NE(mapping, nullptr);
     EXPECT_EQ(mapping->control_set, q);
