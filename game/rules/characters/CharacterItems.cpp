@@ -304,8 +304,8 @@ void Character::refresh_item_grants() {
             shield_gain += grant_number(level_key(copied, 1, "shield"));
             divine_gain += grant_number(level_key(copied, 1, "divine_shield"));
         }
-        shield += shield_gain;
-        divine_shield += divine_gain;
+        GainShield(shield_gain, false);
+        GainDivineShield(divine_gain, false);
         item_effect_entries.push_back({item_id, "", nullptr, {}, shield_gain, divine_gain});
         RukObject granted;
         granted.type = RukObject::Type::Object;
@@ -331,8 +331,8 @@ void Character::refresh_item_grants() {
         const int32_t times = std::max(m.sets, 0);
         const int32_t shield_gain = grant_number(def.child("shield")) * times;
         const int32_t divine_gain = grant_number(def.child("divine_shield")) * times;
-        shield += shield_gain;
-        divine_shield += divine_gain;
+        GainShield(shield_gain, false);
+        GainDivineShield(divine_gain, false);
         item_effect_entries.push_back({-1, set, nullptr, {}, shield_gain, divine_gain});
         record_passives(def.child("passives"), -1, set, times);
     }
@@ -352,8 +352,8 @@ void Character::AddExtraPassive(CatPassiveSlot entry) {
     r.owner = this;
     r.passives = attach_entry_passives(r.entry);
     if (const RukObject& d = passive_definition(r.entry->name); d.exists()) {
-        shield += grant_number(level_key(d, r.entry->level, "shield"));
-        divine_shield += grant_number(level_key(d, r.entry->level, "divine_shield"));
+        GainShield(grant_number(level_key(d, r.entry->level, "shield")), false);
+        GainDivineShield(grant_number(level_key(d, r.entry->level, "divine_shield")), false);
     }
     passive_entries.push_back(std::move(r));
     recompute_item_effects();

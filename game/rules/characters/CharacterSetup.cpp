@@ -274,6 +274,9 @@ void Character::init_presentation(bool from_cat) {
     two_fronts = props.child("two_fronts").get_bool_or(false);
     two_fronts_switch = props.child("two_fronts_switch").get_bool_or(false);
     target_facing = facing;
+    // Turning to the start orientation is what applies a locked orientation, facing forward and
+    // the art's flip; a set field alone would draw the character the wrong way round.
+    if (facing != iVec2D{0, 0}) Face(facing, true, false);
     const std::string size = props.child("size").get_string_or("1x1");
     if (size != "1x1" && size != "2x2" && size != "3x3" && size != "5x10" && size != "gemini")
         data_error("Unsupported character size: " + size + " in " + name);

@@ -192,6 +192,37 @@ TEST(CharacterSetup, PresentationGridAndBehaviourKeys) {
     EXPECT_DOUBLE_EQ(elite->draw_scale, 1.15);
 }
 
+// The start orientation is turned to, not only stored: a locked orientation wins, facing forward
+// turns right and down into up and left, and the art flips for a character facing left.
+TEST(CharacterSetup, TheStartOrientationIsTurnedToWithLockForwardAndFlip) {
+    InstalledCharacters defs(R"(
+        Locked { properties { lock_orientation [-1 0] start_orientation [0 1] } }
+        Forward { properties { always_face_forward true start_orientation [1 0] } }
+        Leftward { properties { start_orientation [-1 0] } }
+        Rightward { properties { start_orientation [0 -1] } }
+    )");
+    struct FacingCase {
+        const char* name;
+        iVec2D facing;
+        int32_t art_sign;
+    };
+    const FacingCase cases[] = {
+        {"Locked", {-1, 0}, -1},
+        {"Forward", {0, -1}, 1},
+        {"Leftward", {-1, 0}, -1},
+        {"Rightward", {0, -1}, 1},
+    };
+    BattleFixture b;
+    for (const FacingCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        Character* c = b.add("x", 0);
+        c->init(k.name, false, false);
+        EXPECT_EQ(c->facing.x, k.facing.x);
+        EXPECT_EQ(c->facing.y, k.facing.y);
+        EXPECT_EQ(c->art_facing_sign, k.art_sign);
+    }
+}
+
 TEST(CharacterSetup, AveragesTotalsStartingValuesAndCoins) {
     InstalledCharacters defs(R"(
         Avg {

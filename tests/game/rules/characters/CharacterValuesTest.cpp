@@ -354,6 +354,37 @@ TEST(CharacterItems, GrantsFollowTheEquipmentAndAreWithdrawn) {
     EXPECT_LT(c->spells.size(), spells_before) << "Bash left with the mail";
 }
 
+// Shields an item grants are gained like any other: the character's passives hear of each gain
+// and may change it.
+class GainExtraShield : public DeriveComponentWithBoilerplate<GainExtraShield, Passive, 1011> {
+public:
+    std::vector<int> shields, divines;
+    void OnGainShield(int& amount) override {
+        shields.push_back(amount);
+        amount += 1;
+    }
+    void OnGainDivineShield(int& amount) override { divines.push_back(amount); }
+};
+
+TEST(CharacterItems, ItemShieldsAreGainedThroughThePassivesHooks) {
+    InstalledContent cats;
+    cats->items = ruk("Helm { kind head shield 2 divine_shield 1 }");
+    InstalledCharacters defs("PlayerCat { properties { is_player_cat true } }");
+    BattleFixture b;
+    CatData cat;
+    cat.equipment[Equipment::kHead] = Equipment("Helm");
+    Character* c = b.add("x", 0);
+    auto* witness = b.scene->AddComponent<GainExtraShield>(c->entity);
+    witness->init(1, nullptr, true);
+    c->InitFromCatData("PlayerCat", &cat, true, false);
+    const int32_t head = cat.GetEquipmentBonus().head;
+    ASSERT_GE(head, 1);
+    EXPECT_EQ(witness->shields, std::vector<int>{2 * head});
+    EXPECT_EQ(witness->divines, std::vector<int>{head});
+    EXPECT_EQ(c->shield, 2 * head + 1) << "the hook's change is what the character gains";
+    EXPECT_EQ(c->divine_shield, head);
+}
+
 }  // namespace
 }  // namespace brennic::test::character_values
 
