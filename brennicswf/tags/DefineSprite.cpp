@@ -333,7 +333,7 @@ void process_animation_merges(SWF& file, const std::vector<SWF*>& loaded) {
         auto* target = dynamic_cast<DefineSprite*>(find_symbol(loaded, name.substr(kPrefix.size())));
         auto* part = dynamic_cast<DefineSprite*>(file.dictionary.get_character(static_cast<uint32_t>(id)));
         if (target == nullptr || part == nullptr || target == part) {
-            log_info("auto", "Append movieclip: " + name + " could not locate original movieclip to append to");
+            log_warning("auto", "Append movieclip: " + name + " could not locate original movieclip to append to");
             continue;
         }
         target->merge_animation(*part);

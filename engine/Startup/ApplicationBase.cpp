@@ -212,9 +212,10 @@ void ApplicationBase::ProcessCmds(int argc, char* argv[]) {
             if (has_value) {
                 const char* text = argv[i + 1];
                 char* end = nullptr;
-                errno = 0;
+                // A count too large for a long still reads as a count (the largest one): it is
+                // a number, not a folder name.
                 const long n = std::strtol(text, &end, 0);
-                if (*text && end && *end == '\0' && errno != ERANGE) {
+                if (*text && end && *end == '\0') {
                     first = i + 2;
                     const long room = argc - first;
                     last = first + static_cast<int>(n <= 0 ? 0 : (n < room ? n : room));

@@ -26,18 +26,33 @@ struct LogCapture {
         static std::vector<std::string> l;
         return l;
     }
-    static void sink(brennic::swf::LogLevel, std::string_view channel, std::string_view message) {
+    // The lines reported as warnings, in the same form.
+    static std::vector<std::string>& warning_lines() {
+        static std::vector<std::string> l;
+        return l;
+    }
+    static void sink(brennic::swf::LogLevel level, std::string_view channel, std::string_view message) {
         std::lock_guard<std::mutex> lock(mutex());
         lines().push_back(std::string(channel) + "|" + std::string(message));
+        if (level == brennic::swf::LogLevel::Warning)
+            warning_lines().push_back(lines().back());
     }
     LogCapture() {
         lines().clear();
+        warning_lines().clear();
         previous = brennic::swf::set_log_sink(&sink);
     }
     ~LogCapture() { brennic::swf::set_log_sink(previous); }
     bool contains(const std::string& text) const {
         std::lock_guard<std::mutex> lock(mutex());
         for (const auto& l : lines())
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    bool warned(const std::string& text) const {
+        std::lock_guard<std::mutex> lock(mutex());
+        for (const auto& l : warning_lines())
             if (l.find(text) != std::string::npos)
                 return true;
         return false;

@@ -308,7 +308,8 @@ TEST(Sprite, MergeWithoutTargetOnlyWarns) {
     auto part_file = load(file(cat({frames_sprite(3, 2, 1, "p"), symbol_class({{3, "_Append_Nobody"}}), show_frame()})));
     std::vector<swf::SWF*> loaded = {part_file.get()};
     swf::process_animation_merges(*part_file, loaded);
-    EXPECT_TRUE(log.contains("Append movieclip: _Append_Nobody could not locate original movieclip to append to"));
+    // A warning, not a mere log line: the modder whose clip names no original is told.
+    EXPECT_TRUE(log.warned("Append movieclip: _Append_Nobody could not locate original movieclip to append to"));
 }
 
 TEST(Sprite, MergesBeyondTheDictionaryIndexAreRefused) {

@@ -52,6 +52,9 @@ const CommandLineCase kCommandLineCases[] = {
     {{"game", "-modpaths", "5", "a"}, {"a/"}, {}},
     {{"game", "-modpaths", "0x2", "a", "b", "c"}, {"a/", "b/"}, {}},
     {{"game", "-modpaths", "2x", "a"}, {"2x/", "a/"}, {}},
+    // Counts past the range of a long are still counts, clamped, not folder names.
+    {{"game", "-modpaths", "99999999999999999999999", "a", "b"}, {"a/", "b/"}, {}},
+    {{"game", "-modpaths", "-99999999999999999999999", "a"}, {}, {}},
     // Everything after a count-less -modpaths is a mod path, options included.
     {{"game", "-modpaths", "a", "-vsync", "false"}, {"a/", "-vsync/", "false/"}, {}},
     {{"game", "-modpaths", "1", "a", "-vsync", "false"}, {"a/"}, {{"vsync", "false"}}},
