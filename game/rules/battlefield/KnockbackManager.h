@@ -41,6 +41,8 @@ public:
     bool QueueKnockback(TacticsObject* object);
     bool IsKnockedBack(const TacticsObject* object, bool include_exempt) const;
     void ResolveKnockbacks();
+    // Knockbacks resolve in late update ahead of the ordinary components of that list.
+    int32_t update_priority() const override { return -1; }
     void late_update() override;
 
     // The unit step of a vector: along the longer axis, diagonal when both are equal.

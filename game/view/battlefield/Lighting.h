@@ -112,6 +112,8 @@ public:
     void init();
     void init(int32_t light_size);
     void init(int32_t light_size, Color multiply, Color add);
+    // Lights report their moves in late update ahead of the ordinary components of that list.
+    int32_t update_priority() const override { return -1; }
     void late_update() override;
     void mark_dirty();
 

@@ -16,6 +16,7 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/view/battlefield/Lighting.h"
+#include "game/view/cats/Flasher.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -196,6 +197,19 @@ TEST(LightingGrid, DarkeningClimbsWhileHeldAndNeverPassesEightyPercent) {
     for (int i = 0; i < 31; ++i) f.step();
     EXPECT_EQ(d->intensity, 0.0);
     EXPECT_EQ(d->active, 0);
+}
+
+TEST(LightingGrid, LightsRunInLateUpdateBeforeOrdinaryComponents) {
+    LitField f("ambient 0");
+    LightSource* l = f.light({1.5, 0.0, 1.5}, 1, Color(1, 1, 1, 1));
+    // Of a lower class id and the ordinary priority: only the light's own priority puts it later.
+    auto* flasher = f.scene->AddComponent<cats::Flasher>(f.scene->create_entity());
+    f.step();
+    const ComponentArray& late = f.scene->phases[kLateUpdate].items;
+    const auto at = [&](const Component* x) { return std::find(late.begin(), late.end(), x) - late.begin(); };
+    ASSERT_LT(at(flasher), static_cast<std::ptrdiff_t>(late.size()));
+    EXPECT_EQ(l->update_priority(), -1);
+    EXPECT_LT(at(l), at(flasher));
 }
 
 TEST(LightingGrid, MovingALightRebuildsTheGridOnlyPastAThousandth) {

@@ -32,6 +32,18 @@ struct KnockbackBattle : BattleFixture {
     }
 };
 
+TEST(Knockback, ResolvesInLateUpdateBeforeTheCharacters) {
+    KnockbackBattle b;
+    Character* c = b.add("A", 1, 1, {2, 2});
+    b.step();
+    // A character's class id is lower, so only the manager's own priority puts it first.
+    const ComponentArray& late = b.scene->phases[kLateUpdate].items;
+    const auto at = [&](const Component* x) { return std::find(late.begin(), late.end(), x) - late.begin(); };
+    ASSERT_LT(at(c), static_cast<std::ptrdiff_t>(late.size()));
+    EXPECT_EQ(b.knockback->update_priority(), -1);
+    EXPECT_LT(at(b.knockback), at(c));
+}
+
 TEST(Knockback, TheDirectionIsWorkedOutAgainForEveryCell) {
     KnockbackBattle b;
     Character* c = b.add("A", 1, 1, {2, 2});
