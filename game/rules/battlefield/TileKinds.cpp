@@ -148,7 +148,14 @@ void TileKind<Self, Base, Id>::init() {
         this->desc_key = tile_key(row->name, "_DESC");
     }
     if (this->object) this->object->conductive = row->conductive;
-    if constexpr (std::is_same_v<Self, FireTile>) shown_level = level;
+    if constexpr (std::is_same_v<Self, FireTile>) show_fire_level();
+}
+
+// A medium or large fire stands tall, so whoever flies over it is still in the flames.
+template <class Self, class Base, int32_t Id>
+void TileKind<Self, Base, Id>::show_fire_level() {
+    shown_level = level;
+    this->tall = level >= 2 ? 1 : 0;
 }
 
 template <class Self, class Base, int32_t Id>
@@ -418,7 +425,7 @@ void TileKind<Self, Base, Id>::OnElements(const ElementList& s) {
             to("BlankTile");
         } else if (s.has(Element::wind) || s.has(Element::napalm)) {
             level = 3;
-            shown_level = level;
+            show_fire_level();
         }
     } else if constexpr (std::is_same_v<Self, LavaTile>) {
         if (water(s) || s.has(Element::ice)) to("RockTile");
@@ -478,7 +485,7 @@ void TileKind<Self, Base, Id>::DoRoundEndStuff() {
             if (level <= 0)
                 this->ReplaceWith("BlankTile", false);
             else
-                shown_level = level;
+                show_fire_level();
         }
     } else if constexpr (std::is_same_v<Self, WaterTile_Current> || std::is_same_v<Self, StalagmiteTile>) {
         const int32_t r = board->round_number;

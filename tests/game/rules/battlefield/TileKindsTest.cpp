@@ -149,6 +149,22 @@ TEST(TileKinds, FireSpreadsToPlantsAndBurnsDownOverThreeRoundEnds) {
     EXPECT_EQ(tile_name(f, {0, 0}), "BlankTile");
 }
 
+// Large and medium fires stand tall (a flyer over them is in the flames); a small one does not.
+TEST(TileKinds, FireIsTallWhileItBurnsHighAndAgainWhenFanned) {
+    BattleField f(1, 1);
+    auto* fire = static_cast<FireTile*>(f.tile("FireTile", {0, 0}));
+    f.step();
+    EXPECT_EQ(fire->tall, 1);
+    fire->DoRoundEndStuff();
+    EXPECT_EQ(fire->tall, 1);
+    fire->DoRoundEndStuff();
+    EXPECT_EQ(fire->level, 1);
+    EXPECT_EQ(fire->tall, 0);
+    fire->ApplyElements(ElementList(Element::wind));
+    EXPECT_EQ(fire->level, 3);
+    EXPECT_EQ(fire->tall, 1);
+}
+
 TEST(TileKinds, AWeatherGivingTheKeepBurningBitKeepsFireAtItsLevel) {
     BattleField f(2, 1);
     auto* weather = f.scene->AddComponent<Passive>(f.scene->create_entity());
