@@ -9,6 +9,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/TileFamily.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "game/rules/content/Family.h"
 #include "game/rules/passives/Passive.h"
 #include "util/core/Random.h"
@@ -81,6 +82,15 @@ int32_t multiplier_product(const TacticsGrid* grid, const Character* c) {
         product *= (m->owner && m->owner->IsAlly(c, false)) ? m->ally_factor : m->other_factor;
     }
     return product;
+}
+
+// A burn from fire or lava, and the popup that says so when the character now burns visibly
+// (not a lifeless thing, not one whose nature is fire, not a water creature in a mere fire).
+// Answers whether the popup showed.
+bool burn_from_tile_with_popup(Character& c, DamageInstance& burn, bool lava) {
+    if (!c.grid_object || !c.grid_object->ReceiveDamage(burn, false)) return false;
+    if (c.inanimate || c.has_flag(66) || !c.HasStatus("Burn") || (!lava && c.has_flag(3))) return false;
+    return PopupKey(c, lava ? "COMBAT_POPUP_LAVA" : "COMBAT_POPUP_FIRE", "caught_fire") != nullptr;
 }
 
 bool physical_like(int32_t type) {
@@ -576,14 +586,15 @@ void TileKind<Self, Base, Id>::BurnCharacter(Character* c, int32_t stacks, bool 
     DamageInstance d = this->tile_damage(0);
     d.elements.add(Element::fire);
     d.AddEffectStacks("Burn", std::is_same_v<Self, LavaTile> ? 4 : stacks);
+    constexpr bool lava = std::is_same_v<Self, LavaTile>;
     if (queued) {
         const PooledHandle<Character> handle(c);
         c->QueueCallback([handle, d]() mutable {
-            if (Character* target = handle.get(); target && !target->dead && target->grid_object)
-                target->grid_object->ReceiveDamage(d, false);
+            Character* target = handle.get();
+            if (target && !target->dead && burn_from_tile_with_popup(*target, d, lava)) target->QueueDelayFront(0.5);
         }, true);
     } else {
-        c->grid_object->ReceiveDamage(d, false);
+        burn_from_tile_with_popup(*c, d, lava);
     }
 }
 

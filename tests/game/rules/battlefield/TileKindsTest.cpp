@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "game/rules/battlefield/TileKinds.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/Status.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -208,6 +210,43 @@ TEST(TileKinds, CharactersBurnInFireOnceWhenEnteringAndAlwaysInLava) {
     f.step();
     o->Move({4, 0}, false, false);
     EXPECT_EQ(c->status_stacks("Burn"), 9);
+}
+
+// Catching fire shows a popup naming what burns, unless the character is a lifeless thing, is
+// of fire itself, or is a water creature in a mere fire.
+TEST(TileKinds, CatchingFireShowsWhatBurnsOnlyOnThoseThatVisiblyBurn) {
+    struct Case {
+        const char* tile;
+        int flag;  // -1: none
+        bool inanimate;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"FireTile", -1, false, {"COMBAT_POPUP_FIRE"}},
+        {"LavaTile", -1, false, {"COMBAT_POPUP_LAVA"}},
+        {"FireTile", 3, false, {}},
+        {"LavaTile", 3, false, {"COMBAT_POPUP_LAVA"}},
+        {"FireTile", 66, false, {}},
+        {"FireTile", -1, true, {}},
+    };
+    strings_database().clear();
+    for (const Case& k : cases) {
+        BattleField f(2, 1);
+        f.tile(k.tile, {1, 0});
+        f.step();
+        Character* c = f.character({0, 0});
+        c->health = c->max_health = 100;
+        if (k.flag >= 0) c->flags.set(static_cast<size_t>(k.flag));
+        c->inanimate = k.inanimate;
+        c->grid_object->Move({1, 0}, false, false);
+        // A lifeless thing does not take the burn at all; everyone else does.
+        EXPECT_EQ(c->status_stacks("Burn") >= 1, !k.inanimate) << k.tile << " flag " << k.flag;
+        std::vector<std::string> shown;
+        ComponentListRef<DamageNumber> all = c->GetSceneComponents<DamageNumber>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && !all[i]->destroyed) shown.push_back(wide_to_utf8(all[i]->text));
+        EXPECT_EQ(shown, k.shown) << k.tile << " flag " << k.flag << " inanimate " << k.inanimate;
+    }
 }
 
 TEST(TileKinds, CreepHurtsOnWadingInAndEachTurnButNotFromCreepToCreep) {
