@@ -9,6 +9,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/TileFamily.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "game/rules/content/Family.h"
 #include "game/rules/passives/Passive.h"
 #include "util/core/Random.h"
@@ -83,6 +84,15 @@ int32_t multiplier_product(const TacticsGrid* grid, const Character* c) {
     return product;
 }
 
+// A burn from fire or lava, and the popup that says so when the character now burns visibly
+// (not a lifeless thing, not one whose nature is fire, not a water creature in a mere fire).
+// Answers whether the popup showed.
+bool burn_from_tile_with_popup(Character& c, DamageInstance& burn, bool lava) {
+    if (!c.grid_object || !c.grid_object->ReceiveDamage(burn, false)) return false;
+    if (c.inanimate || c.has_flag(66) || !c.HasStatus("Burn") || (!lava && c.has_flag(3))) return false;
+    return PopupKey(c, lava ? "COMBAT_POPUP_LAVA" : "COMBAT_POPUP_FIRE", "caught_fire") != nullptr;
+}
+
 bool physical_like(int32_t type) {
     using namespace damage_type;
     return type == physical || type == physical_spell || type == trap || type == knockblock ||
@@ -148,7 +158,14 @@ void TileKind<Self, Base, Id>::init() {
         this->desc_key = tile_key(row->name, "_DESC");
     }
     if (this->object) this->object->conductive = row->conductive;
-    if constexpr (std::is_same_v<Self, FireTile>) shown_level = level;
+    if constexpr (std::is_same_v<Self, FireTile>) show_fire_level();
+}
+
+// A medium or large fire stands tall, so whoever flies over it is still in the flames.
+template <class Self, class Base, int32_t Id>
+void TileKind<Self, Base, Id>::show_fire_level() {
+    shown_level = level;
+    this->tall = level >= 2 ? 1 : 0;
 }
 
 template <class Self, class Base, int32_t Id>
@@ -418,7 +435,7 @@ void TileKind<Self, Base, Id>::OnElements(const ElementList& s) {
             to("BlankTile");
         } else if (s.has(Element::wind) || s.has(Element::napalm)) {
             level = 3;
-            shown_level = level;
+            show_fire_level();
         }
     } else if constexpr (std::is_same_v<Self, LavaTile>) {
         if (water(s) || s.has(Element::ice)) to("RockTile");
@@ -478,7 +495,7 @@ void TileKind<Self, Base, Id>::DoRoundEndStuff() {
             if (level <= 0)
                 this->ReplaceWith("BlankTile", false);
             else
-                shown_level = level;
+                show_fire_level();
         }
     } else if constexpr (std::is_same_v<Self, WaterTile_Current> || std::is_same_v<Self, StalagmiteTile>) {
         const int32_t r = board->round_number;
@@ -569,14 +586,15 @@ void TileKind<Self, Base, Id>::BurnCharacter(Character* c, int32_t stacks, bool 
     DamageInstance d = this->tile_damage(0);
     d.elements.add(Element::fire);
     d.AddEffectStacks("Burn", std::is_same_v<Self, LavaTile> ? 4 : stacks);
+    constexpr bool lava = std::is_same_v<Self, LavaTile>;
     if (queued) {
         const PooledHandle<Character> handle(c);
         c->QueueCallback([handle, d]() mutable {
-            if (Character* target = handle.get(); target && !target->dead && target->grid_object)
-                target->grid_object->ReceiveDamage(d, false);
+            Character* target = handle.get();
+            if (target && !target->dead && burn_from_tile_with_popup(*target, d, lava)) target->QueueDelayFront(0.5);
         }, true);
     } else {
-        c->grid_object->ReceiveDamage(d, false);
+        burn_from_tile_with_popup(*c, d, lava);
     }
 }
 

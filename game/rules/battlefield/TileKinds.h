@@ -64,6 +64,8 @@ public:
     bool AllowsReplacementBy(int32_t class_id) const override;
     void OnReplacedBy(TacticsTile* fresh) override;
 
+    // Fire: the art's level and the tallness that goes with it.
+    void show_fire_level();
     // Fire: strength 1..3, 3 when lit.
     int32_t level = 3;
     int32_t shown_level = 0;

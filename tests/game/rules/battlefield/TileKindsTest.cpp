@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "game/rules/battlefield/TileKinds.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/Status.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -149,6 +151,22 @@ TEST(TileKinds, FireSpreadsToPlantsAndBurnsDownOverThreeRoundEnds) {
     EXPECT_EQ(tile_name(f, {0, 0}), "BlankTile");
 }
 
+// Large and medium fires stand tall (a flyer over them is in the flames); a small one does not.
+TEST(TileKinds, FireIsTallWhileItBurnsHighAndAgainWhenFanned) {
+    BattleField f(1, 1);
+    auto* fire = static_cast<FireTile*>(f.tile("FireTile", {0, 0}));
+    f.step();
+    EXPECT_EQ(fire->tall, 1);
+    fire->DoRoundEndStuff();
+    EXPECT_EQ(fire->tall, 1);
+    fire->DoRoundEndStuff();
+    EXPECT_EQ(fire->level, 1);
+    EXPECT_EQ(fire->tall, 0);
+    fire->ApplyElements(ElementList(Element::wind));
+    EXPECT_EQ(fire->level, 3);
+    EXPECT_EQ(fire->tall, 1);
+}
+
 TEST(TileKinds, AWeatherGivingTheKeepBurningBitKeepsFireAtItsLevel) {
     BattleField f(2, 1);
     auto* weather = f.scene->AddComponent<Passive>(f.scene->create_entity());
@@ -192,6 +210,43 @@ TEST(TileKinds, CharactersBurnInFireOnceWhenEnteringAndAlwaysInLava) {
     f.step();
     o->Move({4, 0}, false, false);
     EXPECT_EQ(c->status_stacks("Burn"), 9);
+}
+
+// Catching fire shows a popup naming what burns, unless the character is a lifeless thing, is
+// of fire itself, or is a water creature in a mere fire.
+TEST(TileKinds, CatchingFireShowsWhatBurnsOnlyOnThoseThatVisiblyBurn) {
+    struct Case {
+        const char* tile;
+        int flag;  // -1: none
+        bool inanimate;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"FireTile", -1, false, {"COMBAT_POPUP_FIRE"}},
+        {"LavaTile", -1, false, {"COMBAT_POPUP_LAVA"}},
+        {"FireTile", 3, false, {}},
+        {"LavaTile", 3, false, {"COMBAT_POPUP_LAVA"}},
+        {"FireTile", 66, false, {}},
+        {"FireTile", -1, true, {}},
+    };
+    strings_database().clear();
+    for (const Case& k : cases) {
+        BattleField f(2, 1);
+        f.tile(k.tile, {1, 0});
+        f.step();
+        Character* c = f.character({0, 0});
+        c->health = c->max_health = 100;
+        if (k.flag >= 0) c->flags.set(static_cast<size_t>(k.flag));
+        c->inanimate = k.inanimate;
+        c->grid_object->Move({1, 0}, false, false);
+        // A lifeless thing does not take the burn at all; everyone else does.
+        EXPECT_EQ(c->status_stacks("Burn") >= 1, !k.inanimate) << k.tile << " flag " << k.flag;
+        std::vector<std::string> shown;
+        ComponentListRef<DamageNumber> all = c->GetSceneComponents<DamageNumber>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && !all[i]->destroyed) shown.push_back(wide_to_utf8(all[i]->text));
+        EXPECT_EQ(shown, k.shown) << k.tile << " flag " << k.flag << " inanimate " << k.inanimate;
+    }
 }
 
 TEST(TileKinds, CreepHurtsOnWadingInAndEachTurnButNotFromCreepToCreep) {
