@@ -77,6 +77,52 @@ TEST(CharacterAbilities, ActingWhileDeadCountsTheFlagAndTheAbilities) {
     }
 }
 
+// A slot word that finds nothing names an empty place: nothing is made for it. A definition name
+// is made on demand, and the test is case-sensitive.
+TEST(CharacterAbilities, FindOrCreateMakesDefinitionsButNeverSlotWords) {
+    const CharacterMakers saved = character_makers();
+    std::vector<std::string> made;
+    character_makers().ability = [&made](Character* owner, const std::string& name) -> Ability* {
+        made.push_back(name);
+        return new Ability(owner, name);
+    };
+    const struct {
+        const char* word;
+        bool creates;
+    } cases[] = {
+        {"attack", false}, {"weapon", false}, {"move", false},     {"bonus", false},    {"trinket", false},
+        {"spell3", false}, {"spellX", false}, {"None", false},     {"none", false},     {"Trinket", true},
+        {"Weapon", true},  {"Fireball", true},
+    };
+    for (const auto& k : cases) {
+        AbilityBattle t;
+        made.clear();
+        Ability* got = t.a->FindOrCreateAbility(k.word);
+        EXPECT_EQ(got != nullptr, k.creates) << k.word;
+        EXPECT_EQ(made.size(), k.creates ? 1u : 0u) << k.word;
+        if (got) EXPECT_EQ(t.a->FindOrCreateAbility(k.word), got) << k.word << ": found again, not made twice";
+    }
+    character_makers() = saved;
+}
+
+// The ability being carried out learns of a transformation before the passives do.
+TEST(CharacterAbilities, ATransformationReachesTheAbilityInFlightThenThePassives) {
+    struct Tracking : Ability {
+        using Ability::Ability;
+        void ReplaceTrackedCharacter(Character* from, Character* into) override { seen.push_back({from, into}); }
+        std::vector<std::pair<Character*, Character*>> seen;
+    };
+    AbilityBattle t;
+    Tracking* lunge = new Tracking(t.a, "Lunge");
+    t.a->spells = {lunge};
+    t.a->casting = lunge;
+    t.a->OnCharacterTransforms(t.b, t.a);
+    EXPECT_EQ(lunge->seen, (std::vector<std::pair<Character*, Character*>>{{t.b, t.a}}));
+    t.a->casting = nullptr;
+    t.a->OnCharacterTransforms(t.a, t.b);
+    EXPECT_EQ(lunge->seen.size(), 1u) << "nothing in flight, nothing told";
+}
+
 TEST(CharacterAllegiance, FactionsDisguisesAndRelationFlagsDecide) {
     Battle t;
     Character* cat = t.a;                       // allies
@@ -276,6 +322,24 @@ TEST(CharacterLists, StandingTilesFollowLifeAndFlight) {
         EXPECT_EQ(t.a->get_standing_tiles().size(), 2u);
     });
     EXPECT_EQ(names(), (std::vector<TacticsTile*>{tall_one}));
+}
+
+// The elements of the ground a character stands on act on it, unless it flies over them alive.
+TEST(CharacterLists, TheElementsUnderfootAreAmongThoseAffectingTheCharacter) {
+    Battle t;
+    Entity* e = t.scene->create_entity();
+    auto* puddle = t.scene->AddComponent<TacticsTile>(e);
+    puddle->init("");
+    puddle->object->grid = t.grid;
+    puddle->elements.add(Element::water);
+    puddle->object->Move({3, 2}, true, false);
+    t.a->grid_object->grid = t.grid;
+    t.a->grid_object->Move({3, 2}, true, false);
+    EXPECT_TRUE(t.a->get_affecting_elements().has(Element::water));
+    t.a->grid_object->flying = 1;
+    EXPECT_FALSE(t.a->get_affecting_elements().has(Element::water)) << "flying over the puddle";
+    t.a->Die(true, nullptr, true);
+    EXPECT_TRUE(t.a->get_affecting_elements().has(Element::water)) << "a dead flyer lies in it";
 }
 
 TEST(CharacterNames, ShownNamesCarryTheSpawnerAndTheChampionMark) {
