@@ -77,6 +77,8 @@ int Character::ShouldAutoRun() {
 }
 
 void Character::OnCharacterTransforms(Character* from, Character* into) {
+    // An ability in flight that follows the old form must follow the new one.
+    if (casting) casting->ReplaceTrackedCharacter(from, into);
     for_each_passive([&](Passive* p) { p->OnCharacterTransforms(from, into); });
 }
 

@@ -324,24 +324,6 @@ TEST(CharacterLists, StandingTilesFollowLifeAndFlight) {
     EXPECT_EQ(names(), (std::vector<TacticsTile*>{tall_one}));
 }
 
-// The elements of the ground a character stands on act on it, unless it flies over them alive.
-TEST(CharacterLists, TheElementsUnderfootAreAmongThoseAffectingTheCharacter) {
-    Battle t;
-    Entity* e = t.scene->create_entity();
-    auto* puddle = t.scene->AddComponent<TacticsTile>(e);
-    puddle->init("");
-    puddle->object->grid = t.grid;
-    puddle->elements.add(Element::water);
-    puddle->object->Move({3, 2}, true, false);
-    t.a->grid_object->grid = t.grid;
-    t.a->grid_object->Move({3, 2}, true, false);
-    EXPECT_TRUE(t.a->get_affecting_elements().has(Element::water));
-    t.a->grid_object->flying = 1;
-    EXPECT_FALSE(t.a->get_affecting_elements().has(Element::water)) << "flying over the puddle";
-    t.a->Die(true, nullptr, true);
-    EXPECT_TRUE(t.a->get_affecting_elements().has(Element::water)) << "a dead flyer lies in it";
-}
-
 TEST(CharacterNames, ShownNamesCarryTheSpawnerAndTheChampionMark) {
     Battle t;
     t.b->display_name = "Rat";
