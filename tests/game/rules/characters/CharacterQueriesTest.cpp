@@ -3,12 +3,15 @@
 #include <gtest/gtest-death-test.h>
 
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/cats/CatData.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
 using namespace brennic::abilities;
 using namespace brennic::battlefield;
 using namespace brennic::characters;
 using namespace brennic::passives;
+using brennic::cats::CatData;
+using brennic::items::Equipment;
 
 namespace passive_test {
 namespace {
@@ -43,6 +46,34 @@ TEST(CharacterAbilities, SlotWordsSpellSlotsAndNamesResolve) {
     for (const Case& k : cases) EXPECT_EQ(t.a->FindAbility(k.word, true), k.found) << k.word;
     EXPECT_EQ(t.a->get_abilities(true), (std::vector<Ability*>{move, bite, fire, bonus}));
     EXPECT_EQ(t.a->get_abilities(false), (std::vector<Ability*>{bite, fire, bonus}));
+}
+
+// "weapon" and "trinket" find the first ability the item in that slot brings (a sub-ability through
+// the ability it was made for); with none they are read as definition names.
+TEST(CharacterAbilities, WeaponAndTrinketFindTheAbilitiesTheirItemsBring) {
+    AbilityBattle t;
+    CatData cat;
+    cat.equipment[Equipment::kWeapon].id = 41;
+    cat.equipment[Equipment::kTrinket].id = 42;
+    t.a->cat = &cat;
+    Ability* bite = t.make("Bite");
+    Ability* slash = t.make("Slash");
+    slash->source_item_id = 41;
+    Ability* parent = t.make("Charm");
+    parent->source_item_id = 42;
+    Ability* glint = t.make("Glint");
+    glint->parent_ability = parent;
+    t.a->basic_attack = bite;
+    t.a->spells = {glint, slash};
+    t.a->extra_abilities = {parent};
+    EXPECT_EQ(t.a->FindAbility("weapon", true), slash);
+    EXPECT_EQ(t.a->FindAbility("trinket", true), glint);
+    // A flag on the ability counts as much as the item in the slot.
+    cat.equipment[Equipment::kWeapon].id = 7;
+    EXPECT_EQ(t.a->FindAbility("weapon", true), nullptr);
+    bite->is_weapon = true;
+    EXPECT_EQ(t.a->FindAbility("weapon", true), bite);
+    t.a->cat = nullptr;
 }
 
 TEST(CharacterAbilitiesDeathTest, AnUnresolvedNameIsAFatalContentErrorUnlessQuiet) {
