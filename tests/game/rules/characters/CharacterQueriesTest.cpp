@@ -76,6 +76,24 @@ TEST(CharacterAbilities, WeaponAndTrinketFindTheAbilitiesTheirItemsBring) {
     t.a->cat = nullptr;
 }
 
+// An ability removed for good takes what it granted with it at once; one with running state is
+// parked and keeps its passives for its return.
+TEST(CharacterAbilities, ARemovedAbilityEndsItsBonusPassivesUnlessItIsKept) {
+    for (const bool charged : {false, true}) {
+        AbilityBattle t;
+        Ability* zap = t.make("Zap");
+        zap->cost_info.charge = charged ? 2 : 0;
+        Passive* granted = t.scene->AddComponent<Passive>(t.a->entity);
+        granted->granting_ability = zap;
+        zap->bonus_passives.emplace_back(granted);
+        t.a->spells = {zap};
+        t.a->RemoveAbility(zap, -3);
+        EXPECT_EQ(t.a->spells, std::vector<Ability*>{nullptr}) << charged;
+        EXPECT_EQ(granted->removed, !charged) << charged;
+        EXPECT_EQ(granted->granting_ability, charged ? zap : nullptr) << charged;
+    }
+}
+
 TEST(CharacterAbilitiesDeathTest, AnUnresolvedNameIsAFatalContentErrorUnlessQuiet) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const char* word : {"spell-1", "spell9", "Nothing"}) {
