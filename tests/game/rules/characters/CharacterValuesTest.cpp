@@ -410,6 +410,35 @@ TEST(PassiveItemWear, UsesRunOutAndItemsBreak) {
     }
 }
 
+// An elite's minion inherits its buffs in their minion form ("Boss" buffs from the boss table, the
+// prefix kept) unless it keeps their names.
+TEST(CharacterVariants, AnEliteMinionInheritsItsSpawnersBuffsInTheirMinionForm) {
+    InstalledCharacters defs("", "Tough { minion_alt Sturdy } Quick { }", "Huge { minion_alt Big }");
+    const struct {
+        const char* name;
+        bool spawner_is_boss, keeps_names;
+        std::vector<std::string> buffs;
+    } rows[] = {
+        {"minion forms", false, false, {"Sturdy", "Quick", "BossBig"}},
+        {"names kept", false, true, {"Tough", "Quick", "BossHuge"}},
+        {"boss spawner", true, false, {"Sturdy", "Quick", "BossBig"}},
+    };
+    for (const auto& r : rows) {
+        BattleFixture b;
+        Character* elite = b.add("x", 0);
+        Character* minion = b.add("y", 1);
+        elite->is_elite = minion->is_elite = true;
+        if (r.spawner_is_boss) elite->kind = CharacterKind::boss;
+        elite->elite_buff_count = 3;
+        elite->elite_buffs = {"Tough", "Quick", "BossHuge"};
+        minion->keep_elite_buff_names = r.keeps_names;
+        elite->OnSpawnCharacter(minion, nullptr);
+        EXPECT_EQ(minion->elite_buffs, r.buffs) << r.name;
+        EXPECT_EQ(minion->elite_buff_count, 3) << r.name;
+        EXPECT_EQ(elite->elite_buffs, (std::vector<std::string>{"Tough", "Quick", "BossHuge"})) << r.name;
+    }
+}
+
 // A dying cat's dying, dead and deadhit pictures go back to its own; others keep theirs.
 TEST(CharacterInjuries, ADyingCatDropsTheDyingDeadAndDeadhitAliasesItWasLent) {
     const struct {
