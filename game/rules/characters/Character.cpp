@@ -251,6 +251,10 @@ ElementList Character::get_affecting_elements() {
 
 Ability* Character::FindOrCreateAbility(const std::string& ability_name) {
     if (Ability* found = FindAbility(ability_name, true)) return found;
+    // Slot words name a place, not a definition: an empty slot stays empty, and "none" names nothing.
+    static constexpr std::string_view kSlotWords[] = {"", "none", "None", "attack", "weapon", "move", "bonus", "trinket"};
+    if (ability_name.starts_with("spell") || std::find(std::begin(kSlotWords), std::end(kSlotWords), ability_name) != std::end(kSlotWords))
+        return nullptr;
     if (!character_makers().ability) return nullptr;
     std::unique_ptr<Ability> made(character_makers().ability(this, ability_name));
     if (!made) return nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "util/diagnostics/Logger.h"
 
@@ -34,6 +35,19 @@ Ability* Character::FindAbility(std::string_view ability_name, bool quiet) const
     if (ability_name == "bonus") return bonus_ability;
     // "weapon" and "trinket" name the abilities an item brings; with none they are searched as
     // definition names below.
+    if (ability_name == "weapon" || ability_name == "trinket") {
+        const bool weapon = ability_name == "weapon";
+        const int slot = weapon ? Equipment::kWeapon : Equipment::kTrinket;
+        for (Ability* a : get_abilities(true)) {
+            // A sub-ability belongs to the item of the ability it was made for.
+            const Ability* root = a;
+            while (root->parent_ability) root = root->parent_ability;
+            if (weapon ? root->is_weapon : root->is_trinket) return a;
+            const Character* holder = root->owner;
+            if (root->source_item_id != -1 && holder && holder->cat && holder->cat->equipment[slot].id == root->source_item_id)
+                return a;
+        }
+    }
     if (ability_name.substr(0, 5) == "spell") {
         const std::string_view rest = ability_name.substr(5);
         long long index = 0;

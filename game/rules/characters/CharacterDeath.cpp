@@ -22,6 +22,7 @@
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PlainStatuses.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatEffects.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
 
@@ -34,6 +35,9 @@ std::string log_name(const Character* c) {
     if (c->cat) out += " (" + wide_to_utf8(c->cat->name) + ")";
     return out;
 }
+
+// The marks an item collects during a battle (a silent break, broken, and the one above them).
+constexpr int32_t kVictoryClearedItemMarks = (1 << 6) | (1 << 5) | (1 << 9);
 
 Presentation* presentation_of(const Component* c) { return c->director ? &c->director->presentation() : nullptr; }
 
@@ -87,6 +91,9 @@ void Character::Die(bool no_injury, const KillerList* killers, bool silent) {
     if (first_component<CharacterLookup::InjuryImmunity>(entity) || first_component<CharacterLookup::TempInjuryImmunity>(entity))
         death_injury = "no_injury";
     if (first_component<CharacterLookup::FadeInsteadOfDie>(entity)) death_injury = "fade";
+    // A cat's body falls with its own dying and dead pictures, not the ones an earlier injury lent it.
+    if (IsPlayerCatWithData())
+        for (const char* alias : {"dying", "dead", "deadhit"}) ClearAnimationAlias(alias);
     take_death_injuries(no_injury);
 
     if (death_injury != "fade" && !silent) PlayVoice("Death");
@@ -273,6 +280,15 @@ void Character::ApplyVictoryHealing(bool show) {
     if (cat) {
         cat->carried_state.health = health;
         const int32_t before = health;
+        // The battle is over: what wore out goes now, what survived leaves its battle marks behind.
+        for (const Equipment* worn : list_equipped_items(cat->equipment)) {
+            Equipment* item = cat->equipment.FindById(worn->id);
+            if (!item) continue;
+            if (item->ShouldBeDestroyed())
+                BreakEquipment(item, false);
+            else
+                item->flags &= ~(kVictoryClearedItemMarks);
+        }
         int32_t healed = dead ? std::max(victory_heal, 1) : health + victory_heal;
         if (max_health >= 0) healed = std::min(healed, max_health);
         cat->carried_state.health = healed;

@@ -103,6 +103,13 @@ void Character::RemoveAbility(Ability* ability, int32_t slot) {
         }
         return;
     }
+    // What the ability granted ends with it, not when the update gets round to deleting it.
+    for (PooledHandle<Passive>& h : ability->bonus_passives)
+        if (Passive* p = h.get()) {
+            p->Remove();
+            p->granting_ability = nullptr;
+        }
+    ability->bonus_passives.clear();
     ability_item_ids.erase(ability);
     if (std::find(retired_abilities.begin(), retired_abilities.end(), ability) == retired_abilities.end())
         retired_abilities.push_back(ability);

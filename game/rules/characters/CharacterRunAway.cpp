@@ -13,6 +13,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/characters/FactionIds.h"
 #include "game/rules/passives/PlainStatuses.h"
@@ -77,6 +78,8 @@ int Character::ShouldAutoRun() {
 }
 
 void Character::OnCharacterTransforms(Character* from, Character* into) {
+    // An ability in flight that follows the old form must follow the new one.
+    if (casting) casting->ReplaceTrackedCharacter(from, into);
     for_each_passive([&](Passive* p) { p->OnCharacterTransforms(from, into); });
 }
 
@@ -99,6 +102,16 @@ void Character::OnSpawnCharacter(Character* spawned, Ability* ability) {
     if (is_elite && spawned->is_elite && spawned->inherit_elite_buffs) {
         spawned->elite_buff_count = elite_buff_count;
         spawned->elite_buffs = elite_buffs;
+        // A minion takes the minion form of each buff, where the buff has one.
+        if (!spawned->keep_elite_buff_names) {
+            const CharacterContent& content = character_content();
+            for (std::string& buff : spawned->elite_buffs) {
+                const bool boss_form = buff.starts_with("Boss") && (kind == CharacterKind::boss || !content.elite_buffs.child(buff).exists());
+                const RukObject& entry = boss_form ? content.boss_elite_buffs.child(buff.substr(4)) : content.elite_buffs.child(buff);
+                const RukObject& alt = entry.child("minion_alt");
+                if (alt.exists()) buff = (boss_form ? "Boss" : "") + alt.get_string_or("");
+            }
+        }
     }
     for_each_passive([&](Passive* p) { p->OnSpawnCharacter(spawned, ability); });
     if (spawned->inherit_faction) spawned->base_faction = spawned->faction = faction;

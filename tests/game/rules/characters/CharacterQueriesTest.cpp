@@ -3,12 +3,15 @@
 #include <gtest/gtest-death-test.h>
 
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/cats/CatData.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
 using namespace brennic::abilities;
 using namespace brennic::battlefield;
 using namespace brennic::characters;
 using namespace brennic::passives;
+using brennic::cats::CatData;
+using brennic::items::Equipment;
 
 namespace passive_test {
 namespace {
@@ -45,6 +48,52 @@ TEST(CharacterAbilities, SlotWordsSpellSlotsAndNamesResolve) {
     EXPECT_EQ(t.a->get_abilities(false), (std::vector<Ability*>{bite, fire, bonus}));
 }
 
+// "weapon" and "trinket" find the first ability the item in that slot brings (a sub-ability through
+// the ability it was made for); with none they are read as definition names.
+TEST(CharacterAbilities, WeaponAndTrinketFindTheAbilitiesTheirItemsBring) {
+    AbilityBattle t;
+    CatData cat;
+    cat.equipment[Equipment::kWeapon].id = 41;
+    cat.equipment[Equipment::kTrinket].id = 42;
+    t.a->cat = &cat;
+    Ability* bite = t.make("Bite");
+    Ability* slash = t.make("Slash");
+    slash->source_item_id = 41;
+    Ability* parent = t.make("Charm");
+    parent->source_item_id = 42;
+    Ability* glint = t.make("Glint");
+    glint->parent_ability = parent;
+    t.a->basic_attack = bite;
+    t.a->spells = {glint, slash};
+    t.a->extra_abilities = {parent};
+    EXPECT_EQ(t.a->FindAbility("weapon", true), slash);
+    EXPECT_EQ(t.a->FindAbility("trinket", true), glint);
+    // A flag on the ability counts as much as the item in the slot.
+    cat.equipment[Equipment::kWeapon].id = 7;
+    EXPECT_EQ(t.a->FindAbility("weapon", true), nullptr);
+    bite->is_weapon = true;
+    EXPECT_EQ(t.a->FindAbility("weapon", true), bite);
+    t.a->cat = nullptr;
+}
+
+// An ability removed for good takes what it granted with it at once; one with running state is
+// parked and keeps its passives for its return.
+TEST(CharacterAbilities, ARemovedAbilityEndsItsBonusPassivesUnlessItIsKept) {
+    for (const bool charged : {false, true}) {
+        AbilityBattle t;
+        Ability* zap = t.make("Zap");
+        zap->cost_info.charge = charged ? 2 : 0;
+        Passive* granted = t.scene->AddComponent<Passive>(t.a->entity);
+        granted->granting_ability = zap;
+        zap->bonus_passives.emplace_back(granted);
+        t.a->spells = {zap};
+        t.a->RemoveAbility(zap, -3);
+        EXPECT_EQ(t.a->spells, std::vector<Ability*>{nullptr}) << charged;
+        EXPECT_EQ(granted->removed, !charged) << charged;
+        EXPECT_EQ(granted->granting_ability, charged ? zap : nullptr) << charged;
+    }
+}
+
 TEST(CharacterAbilitiesDeathTest, AnUnresolvedNameIsAFatalContentErrorUnlessQuiet) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const char* word : {"spell-1", "spell9", "Nothing"}) {
@@ -75,6 +124,52 @@ TEST(CharacterAbilities, ActingWhileDeadCountsTheFlagAndTheAbilities) {
         EXPECT_EQ(t.a->TakesTurnsNow(), k.acts_dead);
         EXPECT_EQ(t.a->acts(), k.acts_dead);
     }
+}
+
+// A slot word that finds nothing names an empty place: nothing is made for it. A definition name
+// is made on demand, and the test is case-sensitive.
+TEST(CharacterAbilities, FindOrCreateMakesDefinitionsButNeverSlotWords) {
+    const CharacterMakers saved = character_makers();
+    std::vector<std::string> made;
+    character_makers().ability = [&made](Character* owner, const std::string& name) -> Ability* {
+        made.push_back(name);
+        return new Ability(owner, name);
+    };
+    const struct {
+        const char* word;
+        bool creates;
+    } cases[] = {
+        {"attack", false}, {"weapon", false}, {"move", false},     {"bonus", false},    {"trinket", false},
+        {"spell3", false}, {"spellX", false}, {"None", false},     {"none", false},     {"Trinket", true},
+        {"Weapon", true},  {"Fireball", true},
+    };
+    for (const auto& k : cases) {
+        AbilityBattle t;
+        made.clear();
+        Ability* got = t.a->FindOrCreateAbility(k.word);
+        EXPECT_EQ(got != nullptr, k.creates) << k.word;
+        EXPECT_EQ(made.size(), k.creates ? 1u : 0u) << k.word;
+        if (got) EXPECT_EQ(t.a->FindOrCreateAbility(k.word), got) << k.word << ": found again, not made twice";
+    }
+    character_makers() = saved;
+}
+
+// The ability being carried out learns of a transformation before the passives do.
+TEST(CharacterAbilities, ATransformationReachesTheAbilityInFlightThenThePassives) {
+    struct Tracking : Ability {
+        using Ability::Ability;
+        void ReplaceTrackedCharacter(Character* from, Character* into) override { seen.push_back({from, into}); }
+        std::vector<std::pair<Character*, Character*>> seen;
+    };
+    AbilityBattle t;
+    Tracking* lunge = new Tracking(t.a, "Lunge");
+    t.a->spells = {lunge};
+    t.a->casting = lunge;
+    t.a->OnCharacterTransforms(t.b, t.a);
+    EXPECT_EQ(lunge->seen, (std::vector<std::pair<Character*, Character*>>{{t.b, t.a}}));
+    t.a->casting = nullptr;
+    t.a->OnCharacterTransforms(t.a, t.b);
+    EXPECT_EQ(lunge->seen.size(), 1u) << "nothing in flight, nothing told";
 }
 
 TEST(CharacterAllegiance, FactionsDisguisesAndRelationFlagsDecide) {

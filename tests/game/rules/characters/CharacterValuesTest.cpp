@@ -9,6 +9,7 @@
 #include "../battlefield/BattleFixture.h"
 #include "../cats/CatTestContent.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/Status.h"
@@ -438,6 +439,87 @@ TEST(PassiveItemWear, UsesRunOutAndItemsBreak) {
         EXPECT_EQ(p->removed, k.removed);
         c->cat = nullptr;
     }
+}
+
+// An elite's minion inherits its buffs in their minion form ("Boss" buffs from the boss table, the
+// prefix kept) unless it keeps their names.
+TEST(CharacterVariants, AnEliteMinionInheritsItsSpawnersBuffsInTheirMinionForm) {
+    InstalledCharacters defs("", "Tough { minion_alt Sturdy } Quick { }", "Huge { minion_alt Big }");
+    const struct {
+        const char* name;
+        bool spawner_is_boss, keeps_names;
+        std::vector<std::string> buffs;
+    } rows[] = {
+        {"minion forms", false, false, {"Sturdy", "Quick", "BossBig"}},
+        {"names kept", false, true, {"Tough", "Quick", "BossHuge"}},
+        {"boss spawner", true, false, {"Sturdy", "Quick", "BossBig"}},
+    };
+    for (const auto& r : rows) {
+        BattleFixture b;
+        Character* elite = b.add("x", 0);
+        Character* minion = b.add("y", 1);
+        elite->is_elite = minion->is_elite = true;
+        if (r.spawner_is_boss) elite->kind = CharacterKind::boss;
+        elite->elite_buff_count = 3;
+        elite->elite_buffs = {"Tough", "Quick", "BossHuge"};
+        minion->keep_elite_buff_names = r.keeps_names;
+        elite->OnSpawnCharacter(minion, nullptr);
+        EXPECT_EQ(minion->elite_buffs, r.buffs) << r.name;
+        EXPECT_EQ(minion->elite_buff_count, 3) << r.name;
+        EXPECT_EQ(elite->elite_buffs, (std::vector<std::string>{"Tough", "Quick", "BossHuge"})) << r.name;
+    }
+}
+
+// A dying cat's dying, dead and deadhit pictures go back to its own; others keep theirs.
+TEST(CharacterInjuries, ADyingCatDropsTheDyingDeadAndDeadhitAliasesItWasLent) {
+    const struct {
+        const char* name;
+        bool player_cat;
+        size_t left;
+    } rows[] = {{"player cat", true, 0}, {"not a cat", false, 1}};
+    for (const auto& r : rows) {
+        BattleFixture b;
+        CatData cat;
+        Character* c = b.add("x", 0);
+        if (r.player_cat) {
+            c->cat = &cat;
+            c->is_player_cat = true;
+            c->has_cat_data = true;
+        }
+        for (const char* alias : {"dying", "dead", "deadhit"}) c->SetAnimationAlias(alias, std::string("limp_") + alias);
+        c->SetAnimationAlias("walk", "limp_walk");
+
+        c->Die(true, nullptr, false);
+
+        for (const char* alias : {"dying", "dead", "deadhit"}) EXPECT_EQ(c->animation_aliases.count(alias), r.left) << r.name << " " << alias;
+        EXPECT_EQ(c->animation_aliases.count("walk"), 1u) << r.name << ": other aliases stay";
+        c->cat = nullptr;
+    }
+}
+
+// After a won battle a cat's worn-out items break, and the battle marks of the rest are cleared.
+TEST(CharacterItems, VictoryBreaksWornOutItemsAndClearsTheBattleMarksOfTheRest) {
+    InstalledContent cats;
+    cats->items = ruk("Stick { kind weapon } Hat { kind head }");
+    BattleFixture b;
+    CatData cat;
+    Equipment stick("Stick"), hat("Hat");
+    stick.durability = 0;
+    hat.durability = 3;
+    hat.flags = (1 << 6) | (1 << 9) | 0x4;
+    cat.equipment[Equipment::kWeapon] = stick;
+    cat.equipment[Equipment::kHead] = hat;
+    Character* c = b.add("x", 0);
+    c->cat = &cat;
+    c->health = 5;
+
+    c->ApplyVictoryHealing(false);
+
+    const std::vector<const Equipment*> worn = list_equipped_items(cat.equipment);
+    ASSERT_EQ(worn.size(), 1u);
+    EXPECT_EQ(worn.front()->name, "Hat");
+    EXPECT_EQ(worn.front()->flags, 0x4);
+    c->cat = nullptr;
 }
 
 }  // namespace
