@@ -149,7 +149,9 @@ TEST(CharacterAbilities, FindOrCreateMakesDefinitionsButNeverSlotWords) {
         Ability* got = t.a->FindOrCreateAbility(k.word);
         EXPECT_EQ(got != nullptr, k.creates) << k.word;
         EXPECT_EQ(made.size(), k.creates ? 1u : 0u) << k.word;
-        if (got) EXPECT_EQ(t.a->FindOrCreateAbility(k.word), got) << k.word << ": found again, not made twice";
+        if (got) {
+            EXPECT_EQ(t.a->FindOrCreateAbility(k.word), got) << k.word << ": found again, not made twice";
+        }
     }
     character_makers() = saved;
 }
