@@ -14,6 +14,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/StatusApply.h"
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
@@ -289,9 +290,7 @@ void Ability::trigger(TurnAction action) {
 
     if (owner && (!temporary_statuses.empty() || !temporary_passives.empty())) {
         for (const DamageInstance::StatusApplication& s : temporary_statuses) {
-            Status* applied = apply_status_by_name ? apply_status_by_name(s.name, owner, s.stacks, s.data, owner, nullptr, true, true)
-                                                   : nullptr;
-            if (!apply_status_by_name) Logger::warning(std::string("NO STATUS NAMED ") + s.name, "abilities");
+            Status* applied = apply_status(s.name, owner, s.stacks, s.data, owner, nullptr, true, true);
             if (applied) active_temporary_effects.emplace_back(applied);
         }
         for (const RukObject* p : temporary_passives)

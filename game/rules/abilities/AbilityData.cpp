@@ -9,6 +9,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/StatusRegistry.h"
 #include "util/text/ExpressionEvaluator.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/Strings.h"
@@ -553,7 +554,7 @@ void Ability::read_temporary_effects() {
     temporary_statuses.clear();
     temporary_passives.clear();
     for (const RukObject& e : def("temporary_effects").children) {
-        if (is_status_name(e.name)) {
+        if (is_status(e.name)) {
             if (e.name == "Trample" && owner && owner->HasTrample()) continue;
             // Read as a damage record reads its statuses: a bare count, a [stacks, chance] pair
             // or an object.

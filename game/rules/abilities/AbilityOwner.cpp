@@ -279,11 +279,6 @@ Passive* attach_ability_passive(Character* owner, const std::string& name, const
     return p;
 }
 
-bool is_status_name(std::string_view name) {
-    if (!status_properties_of) return true;
-    return status_properties_of(name) != nullptr;
-}
-
 std::vector<iVec2D> level_tagged_cells(Character* owner, const std::string& tag) {
     if (!owner || !owner->entity) return {};
     Level* level = owner->entity->FindSceneComponent<Level>();

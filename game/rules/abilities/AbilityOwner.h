@@ -138,8 +138,6 @@ Passive* attach_ability_passive(Character* owner, const std::string& name, const
 // is still there), in the order it swallowed them; installed by the statuses that record
 // swallowing, null until then (nobody is held).
 inline std::vector<Character*> (*swallowed_characters_of)(const Character* eater) = nullptr;
-// Whether the status registry knows the name; with no registry installed every name counts.
-bool is_status_name(std::string_view name);
 std::vector<iVec2D> level_tagged_cells(Character* owner, const std::string& tag);
 
 }  // namespace brennic::abilities

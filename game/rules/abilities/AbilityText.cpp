@@ -9,6 +9,7 @@
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Status.h"
+#include "game/rules/passives/StatusRegistry.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -135,9 +136,9 @@ std::string Ability::GetTypeIcon() const {
     int buffs = 0, debuffs = 0;
     for (const DamageInstance::StatusApplication& e : damage_instance.effects) {
         if (e.removed()) continue;
-        const int32_t type = find_status_properties(e.name).type;
-        buffs += type == 0;
-        debuffs += type == 1;
+        const StatusType type = get_status_type(e.name);
+        buffs += type == StatusType::Buff;
+        debuffs += type == StatusType::Debuff;
     }
     if (buffs + debuffs > 0) return buffs > debuffs ? "buff" : (buffs < debuffs ? "debuff" : "misc");
     return "unknown";

@@ -23,6 +23,7 @@
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PlainStatuses.h"
 #include "game/rules/passives/Status.h"
+#include "game/rules/passives/StatusRegistry.h"
 #include "util/core/Random.h"
 
 namespace brennic::characters {
@@ -170,7 +171,7 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
         for_each_passive([&](Passive* p) { p->OnBlockedDamage(w); });
         w.amount = 0;
         for (DamageInstance::StatusApplication& e : w.effects)
-            if (!e.removed() && !(find_status_properties(e.name).flags & 32)) e.name = kStatusTombstone;
+            if (!e.removed() && !(get_status_flags(e.name) & 32)) e.name = kStatusTombstone;
     } else if (w.negated && w.type != damage_type::tile) {
         popup_key(*this, "COMBAT_POPUP_IMMUNE", "blocked");
     }
@@ -193,7 +194,7 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
         for (uint32_t i = 0; i < w.effects.size(); ++i) {
             const DamageInstance::StatusApplication e = w.effects[i];
             if (e.removed()) continue;
-            const unsigned status_flags = find_status_properties(e.name).flags;
+            const unsigned status_flags = get_status_flags(e.name);
             const bool may = ((status_flags & 1) && (!is_static || (status_flags & 64))) ||
                              std::find(inanimate_status_whitelist.begin(), inanimate_status_whitelist.end(), e.name) !=
                                  inanimate_status_whitelist.end();

@@ -10,6 +10,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Status.h"
+#include "game/rules/passives/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -22,29 +23,6 @@ const char* intern_status_name(std::string_view name) {
     static std::unordered_set<std::string> pool;
     std::lock_guard<std::mutex> guard(lock);
     return pool.emplace(name).first->c_str();
-}
-
-// --- Status hooks of the registry ---------------------------------------------------------
-
-void OnStatusAppliedToDamageInstance(const char* name, DamageInstance& damage, Character* target, int32_t stacks,
-                                     const RukObject* data, bool speculative) {
-    if (status_damage_hooks.applied_to_damage_instance)
-        status_damage_hooks.applied_to_damage_instance(name, damage, target, stacks, data, speculative);
-}
-
-void OnStatusDamageReport(const char* name, Character* attacker, Character* target, const DamageReport& report,
-                          int32_t stacks, const RukObject* data) {
-    if (status_damage_hooks.damage_report) status_damage_hooks.damage_report(name, attacker, target, report, stacks, data);
-}
-
-void OnStatusKilledCharacter(const char* name, DamageInstance& damage, Character* target, int32_t stacks,
-                             const RukObject* data, bool speculative) {
-    if (status_damage_hooks.killed_character)
-        status_damage_hooks.killed_character(name, damage, target, stacks, data, speculative);
-}
-
-double get_status_value(const char* name) {
-    return status_damage_hooks.value ? status_damage_hooks.value(name) : 1.0;
 }
 
 // --- Decoding -------------------------------------------------------------------------------
@@ -312,7 +290,7 @@ void DamageInstance::KeepOnlyPersistentEffects() {
         effects.count = 0;
     } else {
         for (StatusApplication& e : effects)
-            if (!e.removed() && !(find_status_properties(e.name).flags & 0x20)) e.name = kStatusTombstone;
+            if (!e.removed() && !(get_status_flags(e.name) & 0x20)) e.name = kStatusTombstone;
     }
     const auto bit = static_cast<uint32_t>(Element::mutate);
     elements.words[bit / 32] &= ~(1u << (bit % 32));
@@ -322,7 +300,7 @@ double DamageInstance::StatusApplication::ChanceLuck(const StatusApplication& e,
     if (e.chance >= 1.0) return 0.0;
     const bool buff = is_buff(e);
     const bool debuff = is_debuff(e);
-    const unsigned flags = find_status_properties(e.name).flags;
+    const unsigned flags = get_status_flags(e.name);
     if (!source) {
         const double luck = target ? target->luck_bonus : 0.0;
         return debuff && !buff ? -luck : luck;

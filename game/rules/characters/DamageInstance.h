@@ -257,27 +257,5 @@ struct DamageReport {
     bool killed = false;
 };
 
-// The status registry's per-status hooks on hits; installed by the registry, null until then
-// (the hit then goes on as if no status reacted).
-struct StatusDamageHooks {
-    void (*applied_to_damage_instance)(const char* name, DamageInstance& damage, Character* target, int32_t stacks,
-                                       const RukObject* data, bool speculative) = nullptr;
-    void (*damage_report)(const char* name, Character* attacker, Character* target, const DamageReport& report,
-                          int32_t stacks, const RukObject* data) = nullptr;
-    void (*killed_character)(const char* name, DamageInstance& damage, Character* target, int32_t stacks,
-                             const RukObject* data, bool speculative) = nullptr;
-    // The status's value as the AI weighs it.
-    double (*value)(const char* name) = nullptr;
-};
-inline ProcessHook<StatusDamageHooks> status_damage_hooks_slot{"status damage"};
-inline StatusDamageHooks& status_damage_hooks = status_damage_hooks_slot.get();
-
-void OnStatusAppliedToDamageInstance(const char* name, DamageInstance& damage, Character* target, int32_t stacks,
-                                     const RukObject* data, bool speculative);
-void OnStatusDamageReport(const char* name, Character* attacker, Character* target, const DamageReport& report,
-                          int32_t stacks, const RukObject* data);
-void OnStatusKilledCharacter(const char* name, DamageInstance& damage, Character* target, int32_t stacks,
-                             const RukObject* data, bool speculative);
-double get_status_value(const char* name);
 
 }  // namespace brennic::characters

@@ -3,69 +3,108 @@
 // (apply_status) reaches it.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Status.h"
+#include "game/rules/passives/StatusApply.h"
+#include "game/rules/passives/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
 
-// Applies a status by name; installed by the status registry. Null until then, when a status
-// that the redirect hooks renamed is reported and not applied.
-inline Status* (*apply_status_by_name)(std::string name, Character* target, int amount, const RukObject* data,
-                                       Character* source, DamageInstance* damage, bool separate,
-                                       bool run_hooks) = nullptr;
-
 namespace apply_detail {
 inline Character* character_of(const TacticsObject* object) {
     return object && object->entity ? object->entity->GetComponent<Character>() : nullptr;
 }
+
+inline bool chain_holds(const Component* c, int32_t id) {
+    const TypeIdChain* chain = c->type_id_chain();
+    for (uint64_t i = 0; i < chain->count; ++i)
+        if (chain->ids[i] == id) return true;
+    return false;
+}
+
+// The instances a new application of T may meet: live, not removed, of T or a class derived from
+// it, in the order of the entity's components.
+template <class T, class F> Status* first_instance(Entity* entity, F&& matches) {
+    for (Component* c : entity->components) {
+        if (!c || c->destroyed || !chain_holds(c, T::kTypeId)) continue;
+        auto* existing = static_cast<Status*>(c);
+        // A removed status hears nothing any more: stacks given to it would be lost.
+        if (existing->separate || existing->removed) continue;
+        if (matches(existing)) return existing;
+    }
+    return nullptr;
+}
+
+// The redirect step every application by name starts with: the target's and the applier's
+// passives may rename, rescale or cancel the status. The hit's own character, when it is not the
+// applier already asked, then has its outgoing filters asked too. Answers false when the status
+// was cancelled ("None").
+inline bool run_redirect_hooks(Character* source, Character* damage_source, Character* target, std::string& name,
+                               int& amount, const RukObject* data, DamageInstance* damage) {
+    OnAppliedStatusCallback(source, target, name, amount, data, damage);
+    if (damage_source && damage_source != source && name != "None")
+        OnOutgoingStatusCallback(damage_source, target, name, amount, data, damage);
+    return name != "None";
+}
 }  // namespace apply_detail
 
-// Lands `amount` stacks of T on the target, from `source`. The answer is the status that now holds
-// them, or null when nothing holds them: the hooks cancelled it, the target or its scene is going,
-// or the new status refused its owner (dead, or immune to one of its elements) in its set-up.
+// Lands `amount` stacks of T on the target, from `source`, by the stack mode of T's name in the
+// status registry. The answer is the status that now holds them, or null when nothing holds them:
+// the hooks cancelled it, the target or its scene is going, or the new status refused its owner
+// (dead, or immune to one of its elements) in its set-up.
 template <class T>
 Status* apply_status_as(Character* target, int amount, const RukObject* data, Character* source,
                         DamageInstance* damage, bool separate, bool run_hooks) {
+    static constexpr size_t kRow = status_index_at_compile_time(T::kTypeName);
+    static constexpr StackMode kMode = kRow < kStatusCount ? kStatusRows[kRow].stack_mode : StackMode::Add;
+    static_assert(kMode != StackMode::NoInstance, "a status class never has the stack mode of a name without one");
     if (!target || !target->entity || !target->entity->scene || target->entity->scene->shutting_down) return nullptr;
     if (!data) data = &RukObject::shared_null;
     Character* damage_source = damage ? apply_detail::character_of(damage->source) : nullptr;
     if (!source) source = damage_source;
     if (run_hooks) {
         std::string name = T::kTypeName;
-        OnAppliedStatusCallback(source, target, name, amount, data, damage);
-        // A hit's own character hears it as the one applying it too, unless it already did.
-        if (damage_source && damage_source != source && name != "None")
-            OnAppliedStatusCallback(damage_source, target, name, amount, data, damage);
-        if (name == "None") return nullptr;
-        if (name != T::kTypeName) {
-            if (!apply_status_by_name) {
-                Logger::warning("NO STATUS NAMED " + name, "construction");
-                return nullptr;
-            }
-            return apply_status_by_name(name, target, amount, data, source, damage, separate, false);
-        }
+        if (!apply_detail::run_redirect_hooks(source, damage_source, target, name, amount, data, damage)) return nullptr;
+        if (name != T::kTypeName) return apply_status(name, target, amount, data, source, damage, separate, false);
     }
+    Entity* entity = target->entity;
     if (!separate) {
-        for (Component* c : target->entity->components) {
-            if (!c || c->type_id() != T::kTypeId || c->destroyed) continue;
-            auto* existing = static_cast<T*>(c);
-            // A removed status hears nothing any more: stacks given to it would be lost.
-            if (existing->separate || existing->removed) continue;
-            existing->stacks += amount;
-            existing->set_source(source);
-            if (amount != 0) existing->OnStacksAdded(amount);
-            if (existing->stacks == 0) existing->Remove();
-            return existing;
+        if constexpr (kMode == StackMode::Add || kMode == StackMode::AddPerSource) {
+            Status* existing = apply_detail::first_instance<T>(entity, [&](Status* s) {
+                if constexpr (kMode == StackMode::Add) return true;
+                // One instance per applier; an application without a live applier joins an
+                // instance whose applier is unset or gone.
+                Character* held = s->get_source();
+                return source ? held == source : held == nullptr;
+            });
+            if (existing) {
+                existing->stacks += amount;
+                existing->set_source(source);
+                if (amount != 0) existing->OnStacksAdded(amount);
+                if (existing->stacks == 0) existing->Remove();
+                return existing;
+            }
+        } else if constexpr (kMode == StackMode::Max || kMode == StackMode::Min) {
+            if (Status* existing = apply_detail::first_instance<T>(entity, [](Status*) { return true; })) {
+                existing->SetStacks(kMode == StackMode::Max ? std::max(existing->stacks, amount)
+                                                            : std::min(existing->stacks, amount),
+                                    source);
+                return existing;
+            }
+        } else if constexpr (kMode == StackMode::Replace) {
+            if (Status* existing = apply_detail::first_instance<T>(entity, [](Status*) { return true; }))
+                existing->Remove();
         }
     }
-    if (target->entity->being_destroyed) return nullptr;
-    T* created = target->entity->scene->template AddComponent<T>(target->entity);
+    if (entity->being_destroyed) return nullptr;
+    T* created = entity->scene->template AddComponent<T>(entity);
     if (!created) return nullptr;
     created->separate = separate;
     created->init(amount, data, source);

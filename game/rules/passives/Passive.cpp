@@ -137,7 +137,11 @@ void Passive::on_enable() {
 
 // --- Hooks with a base behaviour --------------------------------------------------------------
 
-StatusIconInfo Passive::get_icon_info() { return {-1, stacks}; }
+StatusIconInfo Passive::get_icon_info() {
+    StatusIconInfo icon;
+    icon.stacks = stacks;
+    return icon;
+}
 
 void Passive::OnTurnBeginQueued() { queued_hook_acted = false; }
 void Passive::OnTurnEndQueued() { queued_hook_acted = false; }

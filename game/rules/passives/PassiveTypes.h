@@ -42,10 +42,31 @@ using KnockbackRecord = battlefield::KnockbackEntry;
 // The characters credited with a kill besides the one who struck last.
 using KillerList = std::vector<Character*>;
 
-// What the status bar shows for a passive: an icon frame (-1 for none) and a number.
+// What the status registry says of each status name (StatusRegistry.h); Status names them
+// Status::StatusType and Status::StackMode.
+enum class StatusType : uint32_t { Buff = 0, Debuff = 1, Neutral = 2, Instant = 3 };
+// What a new application does to an instance already on the character. 5 and 7 are unused.
+enum class StackMode : uint32_t { Add = 0, Max = 1, Min = 2, Replace = 3, Independent = 4, AddPerSource = 6, NoInstance = 8 };
+
+// How a passive or status shows as an icon in a status row. The record with every field at its
+// default is the no-icon record; `stacks` is the count the holder fills in.
 struct StatusIconInfo {
+    // Frame of the status icon art, counted from 1; -1 no icon; 0 the placeholder of a missing picture.
     int32_t frame = -1;
-    int32_t number = 0;
+    // Shown while the count is negative; -1 keeps `frame`.
+    int32_t negative_frame = -1;
+    int32_t display_order = 6;
+    bool hide_number = false;
+    // The smallest absolute count that shows its number.
+    int32_t number_threshold = 2;
+    // Equal records of one group merge into one icon; -1 never merges.
+    int32_t merge_group = 0;
+    int32_t stacks = 0;
+    bool show_percent = false;
+    bool hidden = false;
+
+    constexpr bool has_icon() const { return frame >= 0; }
+    friend constexpr bool operator==(const StatusIconInfo&, const StatusIconInfo&) = default;
 };
 
 }  // namespace brennic::passives

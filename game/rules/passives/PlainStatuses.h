@@ -4,10 +4,7 @@
 #include <string>
 
 #include "game/rules/passives/Status.h"
-
-namespace brennic {
-class RukObject;
-}  // namespace brennic
+#include "game/rules/passives/StatusApply.h"
 
 namespace brennic::passives {
 
@@ -65,11 +62,5 @@ bool stands_on_glitch(const Character* c);
     };
 #include "game/rules/passives/PlainStatuses.inc"
 #undef QUILL_PLAIN_STATUS
-
-// Lands `amount` stacks of the status called `name` on the target, as apply_status_as does for
-// its class: through the status registry once it is installed, else through the classes built so
-// far. A name no class answers to is reported ("NO STATUS NAMED ") and lands nothing.
-Status* apply_status(const std::string& name, Character* target, int amount, const RukObject* data,
-                     Character* source, DamageInstance* damage, bool separate, bool run_hooks);
 
 }  // namespace brennic::passives

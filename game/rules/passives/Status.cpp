@@ -11,40 +11,11 @@
 
 namespace brennic::passives {
 
-StatusProperties find_status_properties(std::string_view name) {
-    if (status_properties_of)
-        if (const StatusProperties* found = status_properties_of(name)) return *found;
-    Logger::warning("NO STATUS NAMED " + std::string(name), "construction");
-    return {};
-}
-
-bool IsBuffStatusName(std::string_view name, int amount) {
-    const StatusProperties p = find_status_properties(name);
-    if (amount >= 0 || (p.flags & 0x08)) return p.type == 0;
-    return p.type == 1;
-}
-
-bool IsDebuffStatusName(std::string_view name, int amount) {
-    const StatusProperties p = find_status_properties(name);
-    if (amount >= 0 || (p.flags & 0x08)) return p.type == 1;
-    return p.type == 0;
-}
-
-bool IsPurgeableStatusName(std::string_view name) {
-    const StatusProperties p = find_status_properties(name);
-    return !(p.flags & 0x22) && (p.type == 0 || p.type == 1);
-}
-
-bool IsAmplifiableStatusName(std::string_view name) {
-    const StatusProperties p = find_status_properties(name);
-    return !(p.flags & 0x04) && (p.type == 0 || p.type == 1);
-}
-
 bool IsBuffStatus(const Passive* p) { return p->IsStatus() && IsBuffStatusName(p->type_name(), p->stacks); }
 bool IsDebuffStatus(const Passive* p) { return p->IsStatus() && IsDebuffStatusName(p->type_name(), p->stacks); }
 bool IsPurgeableStatus(const Passive* p) { return p->IsStatus() && IsPurgeableStatusName(p->type_name()); }
 unsigned GetStatusFlags(const Passive* p) {
-    return p->IsStatus() ? find_status_properties(p->type_name()).flags : 0u;
+    return p->IsStatus() ? get_status_flags(p->type_name()) : 0u;
 }
 
 Status::Status() = default;
@@ -99,8 +70,9 @@ void Status::init(int new_stacks, const RukObject* init_data, bool run_on_init) 
 }
 
 StatusIconInfo Status::get_icon_info() {
-    const StatusProperties p = find_status_properties(type_name());
-    return {p.icon_frame, stacks};
+    StatusIconInfo icon = get_status_icon(type_name(), false);
+    icon.stacks = stacks;
+    return icon;
 }
 
 void Status::OnOwnerDeath() {
@@ -165,6 +137,11 @@ void OnAppliedStatusCallback(Character* source, Character* target, std::string& 
         target->for_each_passive([&](Passive* p) {
             if (status_name != "None") p->OnReceiveStatus(source, status_name, stacks, status_data, damage);
         });
+    OnOutgoingStatusCallback(source, target, status_name, stacks, status_data, damage);
+}
+
+void OnOutgoingStatusCallback(Character* source, Character* target, std::string& status_name, int& stacks,
+                              const RukObject* status_data, DamageInstance* damage) {
     if (source)
         source->for_each_passive([&](Passive* p) {
             if (status_name != "None") p->OnApplyStatus(target, status_name, stacks, status_data, damage);

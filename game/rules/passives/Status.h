@@ -9,26 +9,34 @@
 #include <string_view>
 
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/StatusRegistry.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic::passives {
 
-// What the status registry says of a name: type 0 buff, 1 debuff, higher neither; flag bits
-// 0x02 and 0x20 not purgeable, 0x04 not amplifiable, 0x08 the sign of the amount does not flip
-// buff and debuff, 0x10 the source's luck works against landing; the status bar's icon frame.
-struct StatusProperties {
-    int32_t type = 2;
-    uint32_t flags = 0;
-    int32_t icon_frame = -1;
-};
-
-// Installed by the status registry. Until it is, every name is unknown: the lookups below report
-// "NO STATUS NAMED " with the name and answer a status that is neither buff nor debuff.
-inline const StatusProperties* (*status_properties_of)(std::string_view name) = nullptr;
-StatusProperties find_status_properties(std::string_view name);
-
 class Status : public DeriveComponentWithBoilerplate<Status, Passive, 1831> {
 public:
+    using StatusType = passives::StatusType;
+    using StackMode = passives::StackMode;
+    // The bits of a status's flag word in the registry.
+    enum StatusFlag : uint32_t {
+        AffectsInanimate = 0x0001,
+        Unpurgeable = 0x0002,
+        NotAmplifiable = 0x0004,
+        IgnoresAmountSign = 0x0008,
+        LuckOpposesSource = 0x0010,
+        Unstrippable = 0x0020,
+        AffectsStatic = 0x0040,
+        CrowdControl = 0x0080,
+        CrowdControlWhenNegative = 0x0100,
+        Displaces = 0x0200,
+        Charms = 0x0400,
+        Maddens = 0x0800,
+        Stuns = 0x1000,
+        GrantsExtraTurn = 0x2000,
+        RemovesTarget = 0x4000,
+    };
+
     Status();
 
     // The set-up of a newly created status; refused (destroyed at once, before any sound or
@@ -68,12 +76,7 @@ private:
     void play_apply_sound();
 };
 
-// Classification by name and amount, by the registry's type and flags.
-bool IsBuffStatusName(std::string_view name, int amount);
-bool IsDebuffStatusName(std::string_view name, int amount);
-bool IsPurgeableStatusName(std::string_view name);
-bool IsAmplifiableStatusName(std::string_view name);
-// The same for a passive: false (0) when it is not a status.
+// Classification of a passive, by the registry's type and flags of its name: false (0) when it is not a status.
 bool IsBuffStatus(const Passive* p);
 bool IsDebuffStatus(const Passive* p);
 bool IsPurgeableStatus(const Passive* p);
@@ -84,5 +87,8 @@ unsigned GetStatusFlags(const Passive* p);
 // rescale the status in place.
 void OnAppliedStatusCallback(Character* source, Character* target, std::string& status_name, int& stacks,
                              const RukObject* status_data, DamageInstance* damage);
+// The applier's half alone: its passives' OnApplyStatus, until one sets the name to "None".
+void OnOutgoingStatusCallback(Character* source, Character* target, std::string& status_name, int& stacks,
+                              const RukObject* status_data, DamageInstance* damage);
 
 }  // namespace brennic::passives

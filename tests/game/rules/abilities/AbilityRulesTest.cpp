@@ -282,7 +282,7 @@ TEST(AbilityDefinition, WeightsOfPartnersFormsPossessionCoinsDustAndTrapsFollowT
 
 TEST(AbilityDefinition, TemporaryStatusesTakeEveryFormADamageRecordsStatusTakes) {
     AbilityBattle b(R"(
-        A { temporary_effects { Bleed 3 Poison [2, 0.5] Burn { stacks "1 + 1" chance "25%" } Weak { } } }
+        A { temporary_effects { Bleed 3 Poison [2, 0.5] Burn { stacks "1 + 1" chance "25%" } Weakness { } } }
     )");
     Character* c = b.add_character("C", {1, 1}, 1);
     Ability* a = b.give(c, "A");
@@ -291,7 +291,7 @@ TEST(AbilityDefinition, TemporaryStatusesTakeEveryFormADamageRecordsStatusTakes)
         int32_t stacks;
         double chance;
     };
-    const Want want[] = {{"Bleed", 3, 1.0}, {"Poison", 2, 0.5}, {"Burn", 2, 0.25}, {"Weak", 1, 1.0}};
+    const Want want[] = {{"Bleed", 3, 1.0}, {"Poison", 2, 0.5}, {"Burn", 2, 0.25}, {"Weakness", 1, 1.0}};
     ASSERT_EQ(a->temporary_statuses.size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
         EXPECT_STREQ(a->temporary_statuses[i].name, want[i].name);

@@ -182,7 +182,7 @@ TEST_F(DemoAbilityText, IconsFiguresAndShellFrames) {
         {"Volley", "ranged", "2x3", "physical", 1, "Volley"},
         {"Fireball", "magic", "4", "magic", 0, "Fireball"},
         {"Mend", "heal", "4", "heal", 0, "Mend"},
-        {"Hiss", "unknown", "0", "physical", 2, "Hiss"},
+        {"Hiss", "debuff", "0", "physical", 2, "Hiss"},
         {"DefaultMove", "movement", "0", "physical", 2, "DefaultMove"},
     };
     AbilityBattle b(demo_definitions());

@@ -1,0 +1,31 @@
+// Applying a status by its name, and the instant effects of the names without a status class.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "game/rules/passives/PassiveTypes.h"
+
+namespace brennic {
+class RukObject;
+}  // namespace brennic
+
+namespace brennic::passives {
+
+// Lands `amount` stacks of the status called `name` on the target through that name's own apply
+// function (apply_status_as<ItsClass>, or the redirect step and instant effect of a name without a
+// class). A null data pointer stands for the shared null object. A name the registry does not know
+// is reported ("NO STATUS NAMED ") and lands nothing.
+Status* apply_status(const std::string& name, Character* target, int amount, const RukObject* data,
+                     Character* source, DamageInstance* damage, bool separate, bool run_hooks);
+
+// The instant effects built so far, by name; every other name without a status class only runs the
+// redirect step (StatusRegistryTest lists which are still to come).
+struct InstantEffect {
+    std::string_view name;
+    void (*run)(DamageInstance* damage, Character* target, Character* source, int amount, const RukObject& data);
+};
+std::span<const InstantEffect> instant_effects();
+
+}  // namespace brennic::passives

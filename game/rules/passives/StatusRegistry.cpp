@@ -1,0 +1,222 @@
+#include "game/rules/passives/StatusRegistry.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "game/rules/passives/Status.h"
+#include "game/rules/passives/StatusHookClasses.h"
+
+#include "util/diagnostics/Logger.h"
+
+namespace brennic::passives {
+
+namespace {
+
+// The hooks built so far, by owner class and kind (StatusHooks.inc). A family that gives a name its
+// hook adds its line there; every other row runs nothing at that moment.
+template <class Hook> struct BoundHook {
+    std::string_view owner;
+    Hook function;
+};
+
+const std::vector<BoundHook<StatusDamageInstanceHook>> kDamageInstanceHooks = {
+#define QUILL_STATUS_HOOK(owner, kind) QUILL_STATUS_HOOK_##kind(owner)
+#define QUILL_STATUS_HOOK_DamageInstance(owner) {#owner, &owner::OnAppliedToDamageInstance},
+#define QUILL_STATUS_HOOK_Tile(owner)
+#define QUILL_STATUS_HOOK_KilledCharacter(owner)
+#define QUILL_STATUS_HOOK_DamageReport(owner)
+#include "game/rules/passives/StatusHooks.inc"
+#undef QUILL_STATUS_HOOK_DamageInstance
+#undef QUILL_STATUS_HOOK_Tile
+#undef QUILL_STATUS_HOOK_KilledCharacter
+#undef QUILL_STATUS_HOOK_DamageReport
+};
+const std::vector<BoundHook<StatusTileHook>> kTileHooks = {
+#define QUILL_STATUS_HOOK_DamageInstance(owner)
+#define QUILL_STATUS_HOOK_Tile(owner) {#owner, &owner::OnAppliedToTile},
+#define QUILL_STATUS_HOOK_KilledCharacter(owner)
+#define QUILL_STATUS_HOOK_DamageReport(owner)
+#include "game/rules/passives/StatusHooks.inc"
+#undef QUILL_STATUS_HOOK_DamageInstance
+#undef QUILL_STATUS_HOOK_Tile
+#undef QUILL_STATUS_HOOK_KilledCharacter
+#undef QUILL_STATUS_HOOK_DamageReport
+};
+const std::vector<BoundHook<StatusKilledCharacterHook>> kKilledCharacterHooks = {
+#define QUILL_STATUS_HOOK_DamageInstance(owner)
+#define QUILL_STATUS_HOOK_Tile(owner)
+#define QUILL_STATUS_HOOK_KilledCharacter(owner) {#owner, &owner::OnKilledCharacter},
+#define QUILL_STATUS_HOOK_DamageReport(owner)
+#include "game/rules/passives/StatusHooks.inc"
+#undef QUILL_STATUS_HOOK_DamageInstance
+#undef QUILL_STATUS_HOOK_Tile
+#undef QUILL_STATUS_HOOK_KilledCharacter
+#undef QUILL_STATUS_HOOK_DamageReport
+};
+const std::vector<BoundHook<StatusDamageReportHook>> kDamageReportHooks = {
+#define QUILL_STATUS_HOOK_DamageInstance(owner)
+#define QUILL_STATUS_HOOK_Tile(owner)
+#define QUILL_STATUS_HOOK_KilledCharacter(owner)
+#define QUILL_STATUS_HOOK_DamageReport(owner) {#owner, &owner::OnDamageReport},
+#include "game/rules/passives/StatusHooks.inc"
+#undef QUILL_STATUS_HOOK_DamageInstance
+#undef QUILL_STATUS_HOOK_Tile
+#undef QUILL_STATUS_HOOK_KilledCharacter
+#undef QUILL_STATUS_HOOK_DamageReport
+#undef QUILL_STATUS_HOOK
+};
+
+template <class Hook> Hook bound(const std::vector<BoundHook<Hook>>& table, std::string_view owner) {
+    for (const BoundHook<Hook>& h : table)
+        if (h.owner == owner) return h.function;
+    return nullptr;
+}
+
+// What a row calls at each moment: its owner's bound hook, or nothing.
+struct RowHooks {
+    StatusDamageInstanceHook damage_instance = nullptr;
+    StatusTileHook tile = nullptr;
+    StatusKilledCharacterHook killed_character = nullptr;
+    StatusDamageReportHook damage_report = nullptr;
+};
+
+struct Index {
+    std::unordered_map<std::string_view, uint32_t> by_name;
+    RowHooks hooks[kStatusCount];
+
+    Index() {
+        by_name.reserve(kStatusCount);
+        for (uint32_t i = 0; i < kStatusCount; ++i) {
+            const StatusRow& row = kStatusRows[i];
+            by_name.emplace(row.name, i);
+            auto owner = [&](StatusHookKind kind) { return row.hook_owner[static_cast<int>(kind)]; };
+            hooks[i].damage_instance = bound(kDamageInstanceHooks, owner(StatusHookKind::DamageInstance));
+            hooks[i].tile = bound(kTileHooks, owner(StatusHookKind::Tile));
+            hooks[i].killed_character = bound(kKilledCharacterHooks, owner(StatusHookKind::KilledCharacter));
+            hooks[i].damage_report = bound(kDamageReportHooks, owner(StatusHookKind::DamageReport));
+        }
+    }
+};
+
+// Built on first use, before any battle asks; read only afterwards, so readers need no lock.
+const Index& index() {
+    static const Index built;
+    return built;
+}
+
+const StatusRow* lookup(std::string_view name, uint32_t* at = nullptr) {
+    const Index& ix = index();
+    const auto found = ix.by_name.find(name);
+    if (found == ix.by_name.end()) return nullptr;
+    if (at) *at = found->second;
+    return &kStatusRows[found->second];
+}
+
+const StatusRow* lookup_or_report(std::string_view name, uint32_t* at = nullptr) {
+    const StatusRow* row = lookup(name, at);
+    if (!row) Logger::warning("NO STATUS NAMED " + std::string(name), "construction");
+    return row;
+}
+
+}  // namespace
+
+const StatusRow* find_status_row(std::string_view name) { return lookup(name); }
+
+StatusType get_status_type(std::string_view name) {
+    const StatusRow* row = lookup_or_report(name);
+    return row ? row->type : StatusType::Neutral;
+}
+
+StackMode get_status_stackmode(std::string_view name) {
+    const StatusRow* row = lookup_or_report(name);
+    return row ? row->stack_mode : StackMode::NoInstance;
+}
+
+bool is_status(std::string_view name) { return lookup(name) != nullptr; }
+
+double get_status_value(std::string_view name) {
+    const StatusRow* row = lookup_or_report(name);
+    return row ? row->value : 0.0;
+}
+
+unsigned get_status_flags(std::string_view name) {
+    const StatusRow* row = lookup_or_report(name);
+    return row ? row->flags : 0u;
+}
+
+StatusIconInfo get_status_icon(std::string_view name, bool allow_missing) {
+    const StatusRow* row = allow_missing ? lookup(name) : lookup_or_report(name);
+    return row ? row->icon : StatusIconInfo{};
+}
+
+bool IsHitEffect(std::string_view name) {
+    const StatusRow* row = lookup_or_report(name);
+    return row && row->hit_effect;
+}
+
+void OnStatusAppliedToDamageInstance(std::string_view name, DamageInstance& damage, Character* target, int stacks,
+                                     const RukObject* data, bool speculative) {
+    uint32_t at = 0;
+    if (!lookup_or_report(name, &at)) return;
+    if (StatusDamageInstanceHook hook = index().hooks[at].damage_instance) hook(damage, target, stacks, data, speculative);
+}
+
+void OnStatusKilledCharacter(std::string_view name, DamageInstance& damage, Character* killed, int stacks,
+                             const RukObject* data, bool speculative) {
+    uint32_t at = 0;
+    if (!lookup_or_report(name, &at)) return;
+    if (StatusKilledCharacterHook hook = index().hooks[at].killed_character) hook(damage, killed, stacks, data, speculative);
+}
+
+void OnStatusAppliedToTile(std::string_view name, const DamageInstance& damage, iVec2D cell, int stacks,
+                           const RukObject* data) {
+    uint32_t at = 0;
+    if (!lookup_or_report(name, &at)) return;
+    if (StatusTileHook hook = index().hooks[at].tile) hook(damage, cell, stacks, data);
+}
+
+void OnStatusDamageReport(std::string_view name, Character* source, Character* target, const DamageReport& report,
+                          int stacks, const RukObject* data) {
+    uint32_t at = 0;
+    if (!lookup_or_report(name, &at)) return;
+    if (StatusDamageReportHook hook = index().hooks[at].damage_report) hook(source, target, report, stacks, data);
+}
+
+bool status_hook_is_bound(std::string_view owner, StatusHookKind kind) {
+    switch (kind) {
+    case StatusHookKind::DamageInstance: return bound(kDamageInstanceHooks, owner) != nullptr;
+    case StatusHookKind::Tile: return bound(kTileHooks, owner) != nullptr;
+    case StatusHookKind::KilledCharacter: return bound(kKilledCharacterHooks, owner) != nullptr;
+    case StatusHookKind::DamageReport: return bound(kDamageReportHooks, owner) != nullptr;
+    }
+    return false;
+}
+
+bool IsBuffStatusName(std::string_view name, int amount) {
+    const StatusRow* row = lookup_or_report(name);
+    if (!row) return false;
+    if (amount >= 0 || (row->flags & Status::IgnoresAmountSign)) return row->type == StatusType::Buff;
+    return row->type == StatusType::Debuff;
+}
+
+bool IsDebuffStatusName(std::string_view name, int amount) {
+    const StatusRow* row = lookup_or_report(name);
+    if (!row) return false;
+    if (amount >= 0 || (row->flags & Status::IgnoresAmountSign)) return row->type == StatusType::Debuff;
+    return row->type == StatusType::Buff;
+}
+
+bool IsPurgeableStatusName(std::string_view name) {
+    const StatusRow* row = lookup_or_report(name);
+    return row && !(row->flags & (Status::Unpurgeable | Status::Unstrippable)) &&
+           (row->type == StatusType::Buff || row->type == StatusType::Debuff);
+}
+
+bool IsAmplifiableStatusName(std::string_view name) {
+    const StatusRow* row = lookup_or_report(name);
+    return row && !(row->flags & Status::NotAmplifiable) &&
+           (row->type == StatusType::Buff || row->type == StatusType::Debuff);
+}
+
+}  // namespace brennic::passives

@@ -1,0 +1,361 @@
+// The status registry against the counts its design notes give, its lookups by name, and the
+// application of statuses by name: every stack mode, the redirect step, instant effects and
+// refusals, on the two characters of the passive tests' small battle.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+
+#include "game/rules/passives/StatusApply.h"
+#include "game/rules/passives/StatusRegistry.h"
+#include "tests/common/WarningCapture.h"
+#include "tests/game/rules/passives/PassiveFixture.h"
+
+using namespace brennic;
+using namespace brennic::passives;
+
+namespace {
+
+template <class Key, class F> std::map<Key, int> count_by(F&& key) {
+    std::map<Key, int> counts;
+    for (const StatusRow& row : kStatusRows) ++counts[key(row)];
+    return counts;
+}
+
+TEST(StatusRegistry, HoldsTheNamesTypesModesValuesAndFlagsItsTablesList) {
+    ASSERT_EQ(kStatusCount, 792u);
+    EXPECT_EQ(kStatusRows[0].name, "AIControlNextTurn");
+    EXPECT_EQ(kStatusRows[1].name, "AIFavorLowHealth");
+    EXPECT_EQ(kStatusRows[2].name, "AOEPuddle");
+    EXPECT_EQ(kStatusRows[3].name, "AddElement");
+    EXPECT_EQ(kStatusRows[kStatusCount - 1].name, "Zombie");
+    for (const StatusRow& row : kStatusRows) {
+        EXPECT_GE(row.name.size(), 3u) << row.name;
+        EXPECT_LE(row.name.size(), 41u) << row.name;
+        for (char c : row.name) EXPECT_TRUE(isalnum(static_cast<unsigned char>(c)) || c == '_') << row.name;
+    }
+
+    const std::map<StatusType, int> types = {
+        {StatusType::Buff, 165}, {StatusType::Debuff, 83}, {StatusType::Neutral, 76}, {StatusType::Instant, 468}};
+    EXPECT_EQ(count_by<StatusType>([](const StatusRow& r) { return r.type; }), types);
+    const std::map<StackMode, int> modes = {{StackMode::Add, 235},         {StackMode::Max, 19},
+                                            {StackMode::Min, 3},           {StackMode::Replace, 4},
+                                            {StackMode::Independent, 33},  {StackMode::AddPerSource, 8},
+                                            {StackMode::NoInstance, 490}};
+    EXPECT_EQ(count_by<StackMode>([](const StatusRow& r) { return r.stack_mode; }), modes);
+    const std::map<double, int> values = {{0.0, 3}, {0.5, 1}, {1.0, 745}, {2.0, 5}, {3.0, 4}, {5.0, 25}, {10.0, 9}};
+    EXPECT_EQ(count_by<double>([](const StatusRow& r) { return r.value; }), values);
+
+    // Names per flag bit, bit 0x0001 first; bits 15 to 31 are clear everywhere.
+    const int per_bit[15] = {111, 109, 156, 4, 2, 178, 77, 18, 4, 11, 9, 2, 6, 3, 14};
+    for (int bit = 0; bit < 32; ++bit) {
+        int n = 0;
+        for (const StatusRow& row : kStatusRows) n += (row.flags >> bit) & 1;
+        EXPECT_EQ(n, bit < 15 ? per_bit[bit] : 0) << "bit " << bit;
+    }
+
+    // Every Instant name keeps no instance, and exactly 22 classless names of the other types do too.
+    const std::set<std::string_view> classless = {
+        "BlackHoleSuck", "BypassRockKnockback", "CanceledQueuedInput", "DeferVaporize", "Die",
+        "DieViaAbilityInternally", "DieViolently", "DissolveRandomArmorPiece", "DivineShield", "FlatAIBonus",
+        "ForceMoveTowards", "ForceMoveTowardsEnemies", "GenericBuff", "GenericDebuff", "GiveBoundItemToTarget",
+        "Instakill", "LaunchOffScreenInstakill", "PreventDeathTransforms", "SafeDie", "Shield", "StatusTombstone",
+        "Vaporize"};
+    for (const StatusRow& row : kStatusRows) {
+        if (row.type == StatusType::Instant) EXPECT_EQ(row.stack_mode, StackMode::NoInstance) << row.name;
+        else EXPECT_EQ(row.stack_mode == StackMode::NoInstance, classless.count(row.name) == 1) << row.name;
+    }
+
+    // Hit effects: 451 Instant names and 16 classless others.
+    int hit = 0, hit_instant = 0;
+    for (const StatusRow& row : kStatusRows) {
+        hit += row.hit_effect;
+        hit_instant += row.hit_effect && row.type == StatusType::Instant;
+        if (row.hit_effect) EXPECT_EQ(row.stack_mode, StackMode::NoInstance) << row.name;
+    }
+    EXPECT_EQ(hit, 467);
+    EXPECT_EQ(hit_instant, 451);
+    for (std::string_view name : {"GenericBuff", "GenericDebuff", "Shield", "DivineShield", "StatusTombstone",
+                                  "BypassRockKnockback", "BounceCoin", "SpawnCoinAnywhere"})
+        EXPECT_FALSE(find_status_row(name)->hit_effect) << name;
+
+    // Names with a hook of their own, per kind.
+    const int hooks_per_kind[kStatusHookKinds] = {121, 40, 5, 11};
+    for (int k = 0; k < kStatusHookKinds; ++k) {
+        int n = 0;
+        for (const StatusRow& row : kStatusRows) n += row.has_hook_owner(static_cast<StatusHookKind>(k));
+        EXPECT_EQ(n, hooks_per_kind[k]) << "hook kind " << k;
+    }
+    // One hook may serve several names.
+    int flat_leech = 0;
+    for (const StatusRow& row : kStatusRows) flat_leech += row.hook_owner[0] == "FlatLeech";
+    EXPECT_EQ(flat_leech, 6);
+}
+
+TEST(StatusRegistry, IconRecordsAreTheOnesTheStatusRowsRead) {
+    const StatusIconInfo none;
+    int no_icon = 0;
+    std::set<std::tuple<int, int, int, bool, int, int, bool>> distinct;
+    for (const StatusRow& row : kStatusRows) {
+        no_icon += row.icon == none;
+        const StatusIconInfo& i = row.icon;
+        distinct.insert({i.frame, i.negative_frame, i.display_order, i.hide_number, i.number_threshold, i.merge_group,
+                         i.show_percent});
+        EXPECT_EQ(i.stacks, 0) << row.name;
+        EXPECT_FALSE(i.hidden) << row.name;
+        EXPECT_NE(i.frame, 67) << row.name << " uses the overflow icon's frame";
+    }
+    EXPECT_EQ(no_icon, 589);
+    EXPECT_EQ(distinct.size(), 136u);
+    EXPECT_EQ(count_by<int>([](const StatusRow& r) { return r.icon.frame; })[-1], 591);
+    EXPECT_EQ(count_by<int>([](const StatusRow& r) { return r.icon.frame; })[0], 17);
+    EXPECT_EQ(count_by<int>([](const StatusRow& r) { return r.icon.negative_frame; })[-1], 760);
+    EXPECT_EQ(count_by<int>([](const StatusRow& r) { return r.icon.number_threshold; })[0], 16);
+
+    struct IconCase {
+        const char* name;
+        int frame, negative_frame, display_order, number_threshold, merge_group;
+        bool hide_number, show_percent;
+    };
+    const IconCase cases[] = {
+        {"StrengthUp", 35, 44, 7, 2, 0, false, false},
+        {"Wet", 80, -1, 11, 2, 0, false, false},
+        {"SleepParalysis", 27, -1, 4, INT_MAX, 0, false, false},
+        {"Blur", 108, -1, 6, 2, 0, false, true},
+        {"Grappled", find_status_row("Grappled")->icon.frame, -1, find_status_row("Grappled")->icon.display_order, 2, 0,
+         true, false},
+        {"FinalBossHitCountdownHoly", 800, -1, find_status_row("FinalBossHitCountdownHoly")->icon.display_order,
+         find_status_row("FinalBossHitCountdownHoly")->icon.number_threshold, -1, false, false},
+        {"DoubleCastSpell", 25, -1, 6, 2, 2, false, false},
+    };
+    for (const IconCase& c : cases) {
+        const StatusIconInfo i = get_status_icon(c.name, false);
+        EXPECT_EQ(i.frame, c.frame) << c.name;
+        EXPECT_EQ(i.negative_frame, c.negative_frame) << c.name;
+        EXPECT_EQ(i.display_order, c.display_order) << c.name;
+        EXPECT_EQ(i.number_threshold, c.number_threshold) << c.name;
+        EXPECT_EQ(i.merge_group, c.merge_group) << c.name;
+        EXPECT_EQ(i.hide_number, c.hide_number) << c.name;
+        EXPECT_EQ(i.show_percent, c.show_percent) << c.name;
+    }
+}
+
+TEST(StatusRegistry, LookupsAnswerRegisteredNamesAndReportTheRestOnce) {
+    test::WarningCapture warnings;
+    EXPECT_TRUE(is_status("Bleed"));
+    EXPECT_EQ(get_status_type("Bleed"), StatusType::Debuff);
+    EXPECT_EQ(get_status_type("AOEPuddle"), StatusType::Instant);
+    EXPECT_EQ(get_status_stackmode("AOEPuddle"), StackMode::NoInstance);
+    EXPECT_EQ(get_status_value("Stun"), 5.0);
+    EXPECT_EQ(get_status_flags("Stun") & Status::Stuns, Status::Stuns);
+    EXPECT_TRUE(IsHitEffect("Die"));
+    EXPECT_FALSE(IsHitEffect("Shield"));
+    EXPECT_TRUE(warnings.texts.empty());
+
+    // Names match byte for byte; "None", the cancelled status, is no status.
+    EXPECT_FALSE(is_status("bleed"));
+    EXPECT_FALSE(is_status("None"));
+    EXPECT_TRUE(warnings.texts.empty()) << "is_status never reports";
+    EXPECT_EQ(get_status_flags("bleed"), 0u);
+    EXPECT_EQ(get_status_value("bleed"), 0.0);
+    EXPECT_EQ(get_status_type("bleed"), StatusType::Neutral);
+    EXPECT_FALSE(IsHitEffect("bleed"));
+    EXPECT_EQ(warnings.count_containing("NO STATUS NAMED bleed"), 4u);
+    EXPECT_EQ(get_status_icon("bleed", true), StatusIconInfo{});
+    EXPECT_EQ(warnings.count_containing("NO STATUS NAMED bleed"), 4u) << "allow_missing reports nothing";
+    EXPECT_EQ(get_status_icon("bleed", false), StatusIconInfo{});
+    EXPECT_EQ(warnings.count_containing("NO STATUS NAMED bleed"), 5u);
+
+    // Buff and debuff follow the sign of the amount unless the status ignores it.
+    EXPECT_TRUE(IsBuffStatusName("StrengthUp", 2));
+    EXPECT_TRUE(IsDebuffStatusName("StrengthUp", -2));
+    EXPECT_TRUE(IsDebuffStatusName("Bleed", 1));
+    EXPECT_FALSE(IsBuffStatusName("AOEPuddle", 1));
+    EXPECT_FALSE(IsDebuffStatusName("AOEPuddle", -1));
+}
+
+// What is still to come, listed so that it is never taken for done: status classes that only hold
+// their stacks, names without a class whose instant effect is not built, and hooks not yet bound.
+TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
+    std::set<std::string_view> pending;
+#define QUILL_PENDING_STATUS(name, base) pending.insert(#name);
+#include "game/rules/passives/PendingStatuses.inc"
+#undef QUILL_PENDING_STATUS
+    std::set<std::string_view> instant_built;
+    for (const InstantEffect& e : instant_effects()) {
+        const StatusRow* row = find_status_row(e.name);
+        ASSERT_NE(row, nullptr) << e.name;
+        EXPECT_EQ(row->stack_mode, StackMode::NoInstance) << e.name << " has a status class";
+        instant_built.insert(e.name);
+    }
+    int classes = 0, instant_to_come = 0, hooks_to_come = 0;
+    std::string listing;
+    for (const StatusRow& row : kStatusRows) {
+        if (row.stack_mode != StackMode::NoInstance) {
+            ++classes;
+            if (pending.count(row.name)) listing += "  class holds stacks only: " + std::string(row.name) + "\n";
+        } else if (!instant_built.count(row.name)) {
+            ++instant_to_come;
+        }
+        for (int k = 0; k < kStatusHookKinds; ++k)
+            if (row.has_hook_owner(static_cast<StatusHookKind>(k)) &&
+                !status_hook_is_bound(row.hook_owner[k], static_cast<StatusHookKind>(k))) {
+                ++hooks_to_come;
+                listing += "  hook to come: " + std::string(row.hook_owner[k]) + " of " + std::string(row.name) + "\n";
+            }
+    }
+    for (std::string_view name : pending) {
+        const StatusRow* row = find_status_row(name);
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_NE(row->stack_mode, StackMode::NoInstance) << name;
+    }
+    EXPECT_EQ(classes, 302);
+    EXPECT_TRUE(status_hook_is_bound("AIFavorLowHealth", StatusHookKind::DamageInstance));
+    std::printf("status classes that only hold their stacks: %zu of %d\n"
+                "names without a class whose instant effect is still to come: %d of 490\n"
+                "hooks still to come: %d of 177\n%s",
+                pending.size(), classes, instant_to_come, hooks_to_come, listing.c_str());
+}
+
+using passive_test::Battle;
+
+int instances_of(Character* c, int32_t id) {
+    int n = 0;
+    for (Component* comp : c->entity->components)
+        if (comp && comp->type_id() == id && !comp->destroyed && !static_cast<Status*>(comp)->removed) ++n;
+    return n;
+}
+
+// One application by name: (name, amount, the source: "a", "b" or none).
+struct Step {
+    const char* name;
+    int amount;
+    const char* source;
+    bool separate = false;
+};
+struct ModeCase {
+    const char* what;
+    std::vector<Step> steps;
+    const char* status;
+    // Live instances of the status on B afterwards, and the count of the first.
+    int instances;
+    int first_count;
+};
+
+const ModeCase kModeCases[] = {
+    {"Add adds, and a count brought to 0 removes", {{"Bleed", 2, "a"}, {"Bleed", 3, "a"}}, "Bleed", 1, 5},
+    {"Add to exactly 0 removes", {{"Bleed", 2, "a"}, {"Bleed", -2, "a"}}, "Bleed", 0, 0},
+    {"Add below 0 stays", {{"Bleed", 1, "a"}, {"Bleed", -3, "a"}}, "Bleed", 1, -2},
+    {"Max keeps the larger count", {{"Freeze", 3, "a"}, {"Freeze", 2, "a"}}, "Freeze", 1, 3},
+    {"Max raises to a larger amount", {{"Freeze", 3, "a"}, {"Freeze", 5, "a"}}, "Freeze", 1, 5},
+    {"Min keeps the smaller count", {{"Doomed", 5, "a"}, {"Doomed", 3, "a"}, {"Doomed", 8, "a"}}, "Doomed", 1, 3},
+    {"Min to 0 removes", {{"Doomed", 5, "a"}, {"Doomed", 0, "a"}}, "Doomed", 0, 0},
+    {"Replace leaves one new instance", {{"TransformBasicAttack", 2, "a"}, {"TransformBasicAttack", 4, "a"}},
+     "TransformBasicAttack", 1, 4},
+    {"Independent makes an instance each time", {{"Temporary", 2, "a"}, {"Temporary", 4, "a"}}, "Temporary", 2, 2},
+    {"AddPerSource keeps one instance per applier",
+     {{"Taunted", 1, "a"}, {"Taunted", 2, "b"}, {"Taunted", 3, "a"}}, "Taunted", 2, 4},
+    {"a separate application never stacks",
+     {{"Bleed", 2, "a", true}, {"Bleed", 3, "a"}, {"Bleed", 1, "a"}}, "Bleed", 2, 2},
+};
+
+TEST(StatusApplicationByName, EachStackModeLandsAsItsNameSays) {
+    for (const ModeCase& c : kModeCases) {
+        SCOPED_TRACE(c.what);
+        Battle t;
+        for (const Step& s : c.steps) {
+            Character* source = std::string(s.source) == "a" ? t.a : (std::string(s.source) == "b" ? t.b : nullptr);
+            apply_status(s.name, t.b, s.amount, nullptr, source, nullptr, s.separate, true);
+        }
+        const int32_t id = class_id_of(c.status);
+        EXPECT_EQ(instances_of(t.b, id), c.instances);
+        if (c.instances > 0) {
+            for (Component* comp : t.b->entity->components)
+                if (comp && comp->type_id() == id && !comp->destroyed && !static_cast<Status*>(comp)->removed) {
+                    EXPECT_EQ(static_cast<Status*>(comp)->stacks, c.first_count);
+                    break;
+                }
+        }
+    }
+}
+
+TEST(StatusApplicationByName, MaxLeavesTheSourceAloneWhenTheCountDoesNotRise) {
+    Battle t;
+    Status* first = apply_status("Freeze", t.b, 3, nullptr, t.a, nullptr, false, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(apply_status("Freeze", t.b, 2, nullptr, t.b, nullptr, false, false), first);
+    EXPECT_EQ(first->get_source(), t.a);
+    apply_status("Freeze", t.b, 6, nullptr, t.b, nullptr, false, false);
+    EXPECT_EQ(first->get_source(), t.b);
+}
+
+TEST(StatusApplicationByName, NamesWithoutAClassLeaveNothingAndRunTheirEffect) {
+    test::WarningCapture warnings;
+    Battle t;
+    const size_t components = t.b->entity->components.size();
+    EXPECT_EQ(apply_status("AOEPuddle", t.b, 3, nullptr, t.a, nullptr, false, true), nullptr);
+    EXPECT_EQ(t.b->entity->components.size(), components);
+    EXPECT_EQ(apply_status("Shield", t.b, 4, nullptr, t.a, nullptr, false, true), nullptr);
+    EXPECT_EQ(t.b->shield, 4);
+    EXPECT_EQ(t.b->entity->components.size(), components);
+    t.a->max_health = 20;
+    apply_status("ApplyShieldToApplierBasedOnMaxHealth", t.a, 1, nullptr, t.b, nullptr, false, true);
+    EXPECT_EQ(t.b->shield, 24);
+    EXPECT_TRUE(warnings.texts.empty());
+
+    EXPECT_EQ(apply_status("NoSuchStatus", t.b, 1, nullptr, t.a, nullptr, false, true), nullptr);
+    EXPECT_EQ(warnings.count_containing("NO STATUS NAMED NoSuchStatus"), 1u);
+}
+
+TEST(StatusApplicationByName, AStatusRefusedByADeadTargetIsNoSuccess) {
+    Battle t;
+    t.b->dead = true;
+    EXPECT_EQ(apply_status("Bleed", t.b, 2, nullptr, t.a, nullptr, false, true), nullptr);
+    EXPECT_EQ(instances_of(t.b, class_id_of("Bleed")), 0);
+}
+
+// Doubles every status its owner receives, as the amplifying passives do.
+class AmplifyReceivedNegativeStatus
+    : public DeriveComponentWithBoilerplate<AmplifyReceivedNegativeStatus, Passive, 264> {
+public:
+    void OnReceiveStatus(Character*, std::string&, int& amount, const RukObject*, DamageInstance*) override {
+        amount *= 2;
+        ++asked;
+    }
+    int asked = 0;
+};
+
+TEST(StatusApplicationByName, TheHitsOwnCharacterIsAskedAgainOnlyWhenItIsAnotherApplier) {
+    // Whoever applies it, the target's own filters are asked once: a doubling passive doubles.
+    struct Case {
+        const char* what;
+        // "none": the source comes from the hit; "hitter": the hit's character is named; "other": a
+        // third character applies what the hit carries.
+        std::string source;
+        int expected_stacks;
+    };
+    const Case cases[] = {
+        {"source taken from the hit", "none", 4},
+        {"the hitter named as the source", "hitter", 4},
+        {"another applier than the hitter", "other", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Battle t;
+        Character* other = t.add_character("C", {3, 1}, 1);
+        auto* doubler = t.scene->AddComponent<AmplifyReceivedNegativeStatus>(t.b->entity);
+        doubler->init(1, nullptr, true);
+        DamageInstance hit;
+        hit.source = t.a->grid_object;
+        Character* source = c.source == "hitter" ? t.a : (c.source == "other" ? other : nullptr);
+        Status* s = apply_status("Bleed", t.b, 2, nullptr, source, &hit, false, true);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->stacks, c.expected_stacks);
+        EXPECT_EQ(doubler->asked, 1);
+    }
+}
+
+}  // namespace
