@@ -282,6 +282,28 @@ TEST(StatusApplicationByName, EachStackModeLandsAsItsNameSays) {
     }
 }
 
+// Every name of the table lands through its own entry: a name with a class leaves an instance of
+// that class, a name without one leaves nothing.
+TEST(StatusApplicationByName, EveryNameOfTheTableLandsThroughItsOwnEntry) {
+    test::WarningCapture warnings;
+    Battle t;
+    for (const StatusRow& row : kStatusRows) {
+        SCOPED_TRACE(std::string(row.name));
+        Character* target = t.add_character(std::string(row.name), {5, 3}, 2);
+        const size_t before = target->entity->components.size();
+        Status* s = apply_status(std::string(row.name), target, 1, nullptr, t.a, nullptr, false, false);
+        if (row.stack_mode == StackMode::NoInstance) {
+            EXPECT_EQ(s, nullptr);
+        } else {
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->type_name(), row.name);
+            EXPECT_EQ(s->stacks, 1);
+            EXPECT_GT(target->entity->components.size(), before);
+        }
+    }
+    EXPECT_EQ(warnings.count_containing("NO STATUS NAMED"), 0u);
+}
+
 TEST(StatusApplicationByName, MaxLeavesTheSourceAloneWhenTheCountDoesNotRise) {
     Battle t;
     Status* first = apply_status("Freeze", t.b, 3, nullptr, t.a, nullptr, false, false);
