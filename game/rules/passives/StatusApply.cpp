@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "game/rules/characters/Character.h"
-#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/CatLookStatuses.h"
 #include "game/rules/passives/CorpseCounter.h"
@@ -42,45 +41,8 @@ constexpr ApplyFn kApply[] = {
 };
 static_assert(std::size(kApply) == kStatusCount);
 
-// --- Instant effects ----------------------------------------------------------------------------
-// What a name without a status class does when it lands: (damage instance, target, source, amount
-// after the redirect step, data). The data is never null here.
-
-void shield(DamageInstance* damage, Character* target, Character*, int amount, const RukObject&) {
-    // A reviving heal's shield reaches a dead target too.
-    const bool reviving = damage && damage->can_revive && damage->amount < 0;
-    target->GainShield(amount, reviving);
-}
-
-void divine_shield(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
-    target->GainDivineShield(amount, false);
-}
-
-void shield_to_applier_by_max_health(DamageInstance*, Character* target, Character* source, int amount,
-                                     const RukObject&) {
-    if (!source) return;
-    const int64_t gained = static_cast<int64_t>(amount) * std::max(0, target->max_health);
-    source->GainShield(static_cast<int>(std::clamp<int64_t>(gained, INT32_MIN, INT32_MAX)), false);
-}
-
-void apply_passives(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
-    // One passive per element of an object or array; a single value names one passive itself.
-    if (data.type == RukObject::Type::Object || data.type == RukObject::Type::Array) {
-        for (const RukObject& element : data.children) attach_passive(element.name, target, element, false);
-    } else if (data.type != RukObject::Type::Null) {
-        attach_passive(data.get_string_or(""), target, data, false);
-    }
-}
-
-constexpr InstantEffect kInstantEffects[] = {
-    {"ApplyPassives", &apply_passives},
-    {"ApplyShieldToApplierBasedOnMaxHealth", &shield_to_applier_by_max_health},
-    {"DivineShield", &divine_shield},
-    {"Shield", &shield},
-};
-
 const InstantEffect* instant_effect_of(std::string_view name) {
-    for (const InstantEffect& e : kInstantEffects)
+    for (const InstantEffect& e : instant_effects())
         if (e.name == name) return &e;
     return nullptr;
 }
@@ -101,8 +63,6 @@ Status* apply_without_instance(const StatusRow& row, Character* target, int amou
 }
 
 }  // namespace
-
-std::span<const InstantEffect> instant_effects() { return kInstantEffects; }
 
 Status* apply_status(const std::string& name, Character* target, int amount, const RukObject* data,
                      Character* source, DamageInstance* damage, bool separate, bool run_hooks) {

@@ -332,6 +332,62 @@ TEST(StatusApplicationByName, NamesWithoutAClassLeaveNothingAndRunTheirEffect) {
     EXPECT_EQ(warnings.count_containing("NO STATUS NAMED NoSuchStatus"), 1u);
 }
 
+struct InstantCase {
+    const char* what;
+    const char* name;
+    int amount;
+    // The data: a text value, or none.
+    const char* text;
+    int health, max_health;
+    bool boss;
+    // A hit carrying it, of this damage; none below 0.
+    int hit_damage;
+    // shield_after -1: not checked.
+    int health_after, shield_after, coins_after, hit_damage_after;
+    bool hit_crit_after;
+};
+
+const InstantCase kInstantCases[] = {
+    {"coins", "GainCoins", 5, nullptr, 10, 10, false, -1, 10, 0, 5, -1, false},
+    {"a heal", "HealthGain", 3, nullptr, 4, 10, false, -1, 7, 0, 0, -1, false},
+    // The heal carries "OverHealToShield", whose effect is still to come: the shield is not checked.
+    {"an overheal heals to the maximum", "HealAndOverhealToShield", 8, nullptr, 6, 10, false, -1, 10, -1, 0, -1, false},
+    {"heal to the amount", "HealTo", 10, nullptr, 4, 20, false, -1, 10, 0, 0, -1, false},
+    {"heal to never lowers", "HealTo", 10, nullptr, 12, 20, false, -1, 12, 0, 0, -1, false},
+    {"heal to a share, rounded toward zero", "HealTo", 1, "50%", 2, 25, false, -1, 12, 0, 0, -1, false},
+    {"instakill an ordinary target", "Instakill", 0, nullptr, 10, 10, false, 3, 10, 0, 0, 999, true},
+    {"instakill a boss by a larger blow", "Instakill", 50, nullptr, 10, 10, true, 40, 10, 0, 0, 50, true},
+    {"instakill leaves a boss to a smaller blow", "Instakill", 30, nullptr, 10, 10, true, 40, 10, 0, 0, 40, false},
+};
+
+TEST(StatusApplicationByName, InstantEffectsDoWhatTheirNamesSay) {
+    for (const InstantCase& c : kInstantCases) {
+        SCOPED_TRACE(c.what);
+        Battle t;
+        t.b->health = c.health;
+        t.b->max_health = c.max_health;
+        if (c.boss) t.b->kind = CharacterKind::boss;
+        RukObject data;
+        if (c.text) {
+            data.type = RukObject::Type::String;
+            data.string_value = c.text;
+        }
+        DamageInstance hit;
+        hit.amount = c.hit_damage;
+        EXPECT_EQ(apply_status(c.name, t.b, c.amount, c.text ? &data : nullptr, t.a, c.hit_damage >= 0 ? &hit : nullptr,
+                               false, true),
+                  nullptr);
+        EXPECT_EQ(t.b->health, c.health_after);
+        if (c.shield_after >= 0) EXPECT_EQ(t.b->shield, c.shield_after);
+        EXPECT_EQ(t.b->held_coins, c.coins_after);
+        if (c.hit_damage >= 0) {
+            EXPECT_EQ(hit.amount, c.hit_damage_after);
+            EXPECT_EQ(static_cast<bool>(hit.crit), c.hit_crit_after);
+            EXPECT_EQ(static_cast<bool>(hit.piercing), c.hit_crit_after);
+        }
+    }
+}
+
 TEST(StatusApplicationByName, AStatusRefusedByADeadTargetIsNoSuccess) {
     Battle t;
     t.b->dead = true;
