@@ -2,17 +2,26 @@
 // instance, target, source, amount after the redirect step, data; never null here). The names
 // whose effect is still to come only run the redirect step (StatusRegistryTest lists them).
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <cstdint>
 
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/passives/Passive.h"
+#include "game/rules/passives/Status.h"
 #include "game/rules/passives/StatusApply.h"
+#include "game/rules/passives/StatusRegistry.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
 
 namespace {
+
+using characters::character_detail::saturate;
 
 
 void shield(DamageInstance* damage, Character* target, Character*, int amount, const RukObject&) {
@@ -74,6 +83,54 @@ void instakill(DamageInstance* damage, Character* target, Character*, int amount
     damage->crit = true;
 }
 
+// The seven permanent stat gains: the character's current stat, and a cat's permanent bonus.
+template <int Stat> void permanent_stat(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
+    target->stats[Stat] = saturate(static_cast<int64_t>(target->stats[Stat]) + amount);
+    if (target->cat) {
+        int32_t& bonus = target->cat->permanent_stats[Stat];
+        bonus = saturate(static_cast<int64_t>(bonus) + amount);
+    }
+}
+
+// Removes the passives of the owner's list that pass the test, in list order; answers how many.
+template <class F> int remove_passives(Character* target, F&& test) {
+    int removed = 0;
+    target->for_each_passive([&](Passive* p) {
+        if (test(p)) {
+            p->Remove();
+            ++removed;
+        }
+    });
+    return removed;
+}
+
+// Purges the target's buffs; each one purged adds the amount to the hit that carries it.
+void purge(DamageInstance* damage, Character* target, Character*, int amount, const RukObject&) {
+    const int count = remove_passives(target, [](Passive* p) { return IsBuffStatus(p) && IsPurgeableStatus(p); });
+    if (amount > 0 && count > 0 && damage)
+        damage->amount = saturate(static_cast<int64_t>(damage->amount) + static_cast<int64_t>(amount) * count);
+}
+
+void purge_all(DamageInstance*, Character* target, Character*, int, const RukObject&) {
+    remove_passives(target, [](Passive* p) { return IsPurgeableStatus(p); });
+}
+
+// Removes every passive that is, or derives from, the class the data names.
+void remove_status(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    const std::string name = data.get_string_or("");
+    if (name.empty()) return;
+    remove_passives(target, [&](Passive* p) { return p->IsA(name); });
+}
+
+// Brings a corpse still on the grid back with the amount of health, or a share of its maximum
+// written as "50%", rounded up.
+void revive(DamageInstance*, Character* target, Character*, int amount, const RukObject& data) {
+    if (!target->dead || !target->grid_object || target->grid_object->removed) return;
+    int64_t health = amount;
+    if (data.is_percent()) health = static_cast<int64_t>(std::ceil(static_cast<double>(target->max_health) * data.get_percent()));
+    target->Revive(saturate(health));
+}
+
 // In byte order of the names.
 constexpr InstantEffect kInstantEffects[] = {
     {"ApplyPassives", &apply_passives},
@@ -84,8 +141,29 @@ constexpr InstantEffect kInstantEffects[] = {
     {"HealTo", &heal_to},
     {"HealthGain", &health_gain},
     {"Instakill", &instakill},
+    {"PermanentCharisma", &permanent_stat<5>},
+    {"PermanentConstitution", &permanent_stat<2>},
+    {"PermanentDexterity", &permanent_stat<1>},
+    {"PermanentIntelligence", &permanent_stat<3>},
+    {"PermanentLuck", &permanent_stat<6>},
+    {"PermanentSpeed", &permanent_stat<4>},
+    {"PermanentStrength", &permanent_stat<0>},
+    {"Purge", &purge},
+    {"PurgeAll", &purge_all},
+    {"RemoveStatus", &remove_status},
+    {"Revive", &revive},
     {"Shield", &shield},
 };
+
+constexpr bool effects_well_formed() {
+    for (size_t i = 0; i < std::size(kInstantEffects); ++i) {
+        if (i > 0 && !(kInstantEffects[i - 1].name < kInstantEffects[i].name)) return false;
+        const size_t row = status_index_at_compile_time(kInstantEffects[i].name);
+        if (row >= kStatusCount || kStatusRows[row].stack_mode != StackMode::NoInstance) return false;
+    }
+    return true;
+}
+static_assert(effects_well_formed(), "each instant effect names a status without a class, once, in byte order");
 
 }  // namespace
 

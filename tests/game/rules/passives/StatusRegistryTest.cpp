@@ -388,6 +388,52 @@ TEST(StatusApplicationByName, InstantEffectsDoWhatTheirNamesSay) {
     }
 }
 
+TEST(StatusApplicationByName, PermanentStatsPurgesRemovalAndRevival) {
+    Battle t;
+    const int32_t strength = t.b->stats[0], luck = t.b->stats[6];
+    apply_status("PermanentStrength", t.b, 2, nullptr, t.a, nullptr, false, true);
+    apply_status("PermanentLuck", t.b, -3, nullptr, t.a, nullptr, false, true);
+    EXPECT_EQ(t.b->stats[0], strength + 2);
+    EXPECT_EQ(t.b->stats[6], luck - 3);
+
+    // Purge takes the purgeable buffs only, and each one adds the amount to the hit.
+    apply_status("StrengthUp", t.b, 2, nullptr, t.a, nullptr, false, false);
+    apply_status("DexterityUp", t.b, 1, nullptr, t.a, nullptr, false, false);
+    apply_status("Bleed", t.b, 3, nullptr, t.a, nullptr, false, false);
+    apply_status("CorpseCounter", t.b, 1, nullptr, t.a, nullptr, false, false);  // a buff no purge takes
+    DamageInstance hit;
+    hit.amount = 1;
+    apply_status("Purge", t.b, 3, nullptr, t.a, &hit, false, true);
+    EXPECT_EQ(hit.amount, 7);
+    EXPECT_EQ(instances_of(t.b, class_id_of("StrengthUp")), 0);
+    EXPECT_EQ(instances_of(t.b, class_id_of("Bleed")), 1);
+    EXPECT_EQ(instances_of(t.b, class_id_of("CorpseCounter")), 1);
+    apply_status("PurgeAll", t.b, 1, nullptr, t.a, nullptr, false, true);
+    EXPECT_EQ(instances_of(t.b, class_id_of("Bleed")), 0);
+    EXPECT_EQ(instances_of(t.b, class_id_of("CorpseCounter")), 1);
+
+    // RemoveStatus by class name: "Status" takes every status.
+    RukObject name;
+    name.type = RukObject::Type::String;
+    name.string_value = "Status";
+    apply_status("RemoveStatus", t.b, 1, &name, t.a, nullptr, false, true);
+    EXPECT_EQ(instances_of(t.b, class_id_of("CorpseCounter")), 0);
+
+    // Revive with "50%" of 7 rounds up to 4; a living target is left alone.
+    RukObject half;
+    half.type = RukObject::Type::String;
+    half.string_value = "50%";
+    t.a->max_health = 7;
+    t.a->health = 5;
+    apply_status("Revive", t.a, 1, &half, t.b, nullptr, false, true);
+    EXPECT_EQ(t.a->health, 5);
+    t.a->dead = true;
+    t.a->health = 0;
+    apply_status("Revive", t.a, 1, &half, t.b, nullptr, false, true);
+    EXPECT_FALSE(t.a->dead);
+    EXPECT_EQ(t.a->health, 4);
+}
+
 TEST(StatusApplicationByName, AStatusRefusedByADeadTargetIsNoSuccess) {
     Battle t;
     t.b->dead = true;
