@@ -10,6 +10,7 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/battlefield/Faction.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/Status.h"
@@ -131,6 +132,34 @@ void revive(DamageInstance*, Character* target, Character*, int amount, const Ru
     target->Revive(saturate(health));
 }
 
+// Dies as slain by the source; a cat that dies so takes no injury.
+void safe_die(DamageInstance*, Character* target, Character* source, int, const RukObject&) {
+    target->last_damage_source = PooledHandle<TacticsObject>(source ? source->grid_object : nullptr);
+    target->Die(true, nullptr, false);
+}
+
+void self_mana_gain(DamageInstance*, Character*, Character* source, int amount, const RukObject&) {
+    if (source) source->GainMana(amount, true);
+}
+
+// The applier stuns itself.
+void self_stun(DamageInstance* damage, Character*, Character* source, int amount, const RukObject& data) {
+    if (source) apply_status("Stun", source, amount, &data, source, damage, false, true);
+}
+
+void set_faction(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    const auto faction = static_cast<int16_t>(Faction::StrToFaction(data.get_string_or("")));
+    target->faction = target->native_faction = target->base_faction = faction;
+    target->inherit_faction = false;
+}
+
+// Sets health outright: the amount, or a share of the maximum written as "50%", rounded toward
+// zero. Nothing else follows, not even death at 0.
+void set_health(DamageInstance*, Character* target, Character*, int amount, const RukObject& data) {
+    target->health = data.is_percent() ? static_cast<int32_t>(static_cast<double>(target->max_health) * data.get_percent())
+                                       : amount;
+}
+
 // In byte order of the names.
 constexpr InstantEffect kInstantEffects[] = {
     {"ApplyPassives", &apply_passives},
@@ -152,6 +181,11 @@ constexpr InstantEffect kInstantEffects[] = {
     {"PurgeAll", &purge_all},
     {"RemoveStatus", &remove_status},
     {"Revive", &revive},
+    {"SafeDie", &safe_die},
+    {"SelfManaGain", &self_mana_gain},
+    {"SelfStun", &self_stun},
+    {"SetFaction", &set_faction},
+    {"SetHealth", &set_health},
     {"Shield", &shield},
 };
 

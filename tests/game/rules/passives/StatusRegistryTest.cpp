@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "game/rules/battlefield/Faction.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "tests/common/WarningCapture.h"
@@ -432,6 +433,35 @@ TEST(StatusApplicationByName, PermanentStatsPurgesRemovalAndRevival) {
     apply_status("Revive", t.a, 1, &half, t.b, nullptr, false, true);
     EXPECT_FALSE(t.a->dead);
     EXPECT_EQ(t.a->health, 4);
+}
+
+TEST(StatusApplicationByName, SettersStunsAndDeathsFallWhereTheirNamesSay) {
+    Battle t;
+    RukObject text;
+    text.type = RukObject::Type::String;
+    text.string_value = "25%";
+    t.b->max_health = 10;
+    t.b->health = 9;
+    apply_status("SetHealth", t.b, 3, &text, t.a, nullptr, false, true);
+    EXPECT_EQ(t.b->health, 2);
+    apply_status("SetHealth", t.b, 0, nullptr, t.a, nullptr, false, true);
+    EXPECT_EQ(t.b->health, 0);
+    EXPECT_FALSE(t.b->dead) << "setting health is no hit";
+
+    // The applier stuns itself, not the target.
+    apply_status("SelfStun", t.b, 2, nullptr, t.a, nullptr, false, true);
+    EXPECT_EQ(instances_of(t.a, class_id_of("Stun")), 1);
+    EXPECT_EQ(instances_of(t.b, class_id_of("Stun")), 0);
+
+    text.string_value = "allies";
+    apply_status("SetFaction", t.b, 1, &text, t.a, nullptr, false, true);
+    EXPECT_EQ(t.b->faction, Faction::StrToFaction("allies"));
+    EXPECT_EQ(t.b->native_faction, t.b->faction);
+
+    t.b->health = 5;
+    apply_status("SafeDie", t.b, 1, nullptr, t.a, nullptr, false, true);
+    EXPECT_TRUE(t.b->dead);
+    EXPECT_EQ(t.b->last_damage_source.get(), t.a->grid_object);
 }
 
 TEST(StatusApplicationByName, AStatusRefusedByADeadTargetIsNoSuccess) {
