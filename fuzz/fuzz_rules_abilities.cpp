@@ -25,10 +25,19 @@ using namespace brennic::abilities;
 using namespace brennic::battlefield;
 using namespace brennic::characters;
 
+namespace {
+
+// The game's deliberate fatal errors on bad data (a formula that does not parse, say) end the
+// program with a message; here they end only this input, so that the run looks for crashes.
+struct AbilitiesFuzzFatal {};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return 0;
     static const bool quiet = [] {
         Logger::set_error_suppression(true, true);
+        Logger::set_fatal_handler([] { throw AbilitiesFuzzFatal{}; });
         return true;
     }();
     (void)quiet;
@@ -37,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RukObject definitions =
         RukObject::load_from_text(std::string_view(reinterpret_cast<const char*>(data), size));
     set_ability_definitions(&definitions);
-    {
+    try {
         auto director = std::make_unique<Director>();
         director->seed_random(size);
         Scene* scene = director->CreateScene("Battle");
@@ -70,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             c->abilities.push_back(std::move(ability));
         }
+    } catch (const AbilitiesFuzzFatal&) {
     }
     set_ability_definitions(nullptr);
     return 0;

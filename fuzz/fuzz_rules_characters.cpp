@@ -24,10 +24,19 @@ using namespace brennic;
 using namespace brennic::battlefield;
 using namespace brennic::characters;
 
+namespace {
+
+// The game's deliberate fatal errors on bad data (a formula that does not parse, say) end the
+// program with a message; here they end only this input, so that the run looks for crashes.
+struct CharactersFuzzFatal {};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return 0;
     static const bool quiet = [] {
         Logger::set_error_suppression(true, true);
+        Logger::set_fatal_handler([] { throw CharactersFuzzFatal{}; });
         return true;
     }();
     (void)quiet;
@@ -37,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     content->characters = RukObject::load_from_text(std::string_view(reinterpret_cast<const char*>(data), size));
     content->elite_buffs = content->characters.child("elite_buffs");
     set_character_content(content);
-    {
+    try {
         auto director = std::make_unique<Director>();
         director->seed_random(size);
         Scene* scene = director->CreateScene("Battle");
@@ -55,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             } catch (const CharacterDataError&) {
             }
         }
+    } catch (const CharactersFuzzFatal&) {
     }
     set_character_content(nullptr);
     return 0;

@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!mkdtemp(pattern.data())) std::abort();
         return pattern + "/";
     }();
+    // Registered once the folder's name is made, so that it runs before the name is destroyed.
     static const bool cleaned = [] {
         return std::atexit([] {
             std::error_code ec;

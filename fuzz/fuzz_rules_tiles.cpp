@@ -33,6 +33,10 @@ using namespace brennic::battlefield;
 
 namespace {
 
+// The game's deliberate fatal errors on bad data (a formula that does not parse, say) end the
+// program with a message; here they end only this input, so that the run looks for crashes.
+struct TilesFuzzFatal {};
+
 // A refused battle is a message here, not the end of the program.
 class TilesFuzzServices : public BattleServices {
 public:
@@ -49,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return 0;
     static const std::filesystem::path root = [] {
         Logger::set_error_suppression(true, true);
+        Logger::set_fatal_handler([] { throw TilesFuzzFatal{}; });
         std::string pattern = (std::filesystem::temp_directory_path() / "quill-fuzz-tiles-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         const std::filesystem::path folder(pattern);
@@ -69,12 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::vector<uint8_t> bytes = encode_level(level);
         tiles_fuzz_write(folder / "levels" / "fuzz.lvl",
                          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(root, ec);
-        });
         return folder;
     }();
+    // Registered once the folder's name is made, so that it runs before the name is destroyed.
+    static const bool cleaned = [] {
+        return std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(root, ec);
+        }) == 0;
+    }();
+    (void)cleaned;
     ruk_error_callback() = [](const std::string&) {};
     ruk_fatal_callback() = [](const std::string&) {};
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -84,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reset_file_cache();
     ResourceManager::clear();
     resource_layers().set_folders({root.string() + "/"});
-    {
+    try {
         TilesFuzzServices services;
         auto director = std::make_unique<Director>();
         director->seed_random(size);
@@ -96,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene->AddComponent<KnockbackManager>(field);
         scene->AddComponent<Level>(scene->create_entity(), std::string("fuzz"));
         set_battle_services(*director, nullptr);
+    } catch (const TilesFuzzFatal&) {
     }
     ResourceManager::clear();
     return 0;
