@@ -449,3 +449,38 @@ TEST(QuilSaveFile, ARowTheFileRefusesRollsTheSaveBackWithAWarning) {
     commit(save);
     EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'marker';"), "2");
 }
+
+// A file whose key index disagrees with its table (another tool pointed each index at the other
+// table's) passes SQLite's quick check, and its first lookup by key fails: the full check at
+// open refuses it as damaged, before anything is written.
+TEST(QuilSaveFile, RefusesASaveWhoseIndexDisagreesWithItsTable) {
+    test::WarningCapture warnings;
+    TempUserFolder dir;
+    {
+        QuilSaveFile save;
+        save.backup_count = 0;
+        open_slot(save, dir);
+        save.SetStringProperty("hero", "Tom");
+        commit(save);
+    }
+    const std::string path = dir.slot("campaign01.sav");
+    const std::string files = test::query(path, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_files_1';");
+    const std::string properties =
+        test::query(path, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_properties_1';");
+    ASSERT_FALSE(files.empty());
+    ASSERT_FALSE(properties.empty());
+    ASSERT_TRUE(test::make_database(path, "PRAGMA writable_schema = ON;"
+                                          "UPDATE sqlite_master SET rootpage = " + properties +
+                                              " WHERE name = 'sqlite_autoindex_files_1';"
+                                              "UPDATE sqlite_master SET rootpage = " + files +
+                                              " WHERE name = 'sqlite_autoindex_properties_1';"));
+    ASSERT_EQ(test::query(path, "PRAGMA quick_check;"), "ok");
+    const std::string before = test::read_file(path);
+    QuilSaveFile save;
+    save.set_user_folder(dir.folder());
+    save.backup_count = 0;
+    EXPECT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Damaged);
+    EXPECT_NE(save.error_message().find(path), std::string::npos) << save.error_message();
+    EXPECT_TRUE(QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder()).damaged);
+    EXPECT_TRUE(test::read_file(path) == before);
+}
