@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "util/files/ByteStream.h"
+#include "util/files/RegularFile.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic {
@@ -53,6 +55,10 @@ bool is_environment_failure(int code) {
     }
 }
 
+// A row the file's own rules refuse: a constraint of its tables. The file stays readable, and
+// the save that met it is rolled back like one the disk refused.
+bool is_refused_row(int code) { return (code & 0xff) == SQLITE_CONSTRAINT; }
+
 bool is_damage(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
@@ -88,19 +94,57 @@ Connection open_connection(const std::string& path, int flags, int& rc) {
     return db;
 }
 
+// A name from the file, for a message: shown as it is, but not at any length.
+std::string shown_name(const char* name) {
+    std::string text = name ? name : "";
+    if (text.size() > 64) text = text.substr(0, 64) + "...";
+    return "\"" + text + "\"";
+}
+
 // Why a database is not one with the expected tables; empty when it is one (or new and empty).
-std::string foreign_tables_reason(sqlite3* db, long long version, const std::vector<std::string>& expected) {
-    std::string count;
-    if (query_text(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table';", count) != SQLITE_OK)
-        return errmsg(db);
-    if (version == 0) return count == "0" ? std::string() : "it holds tables of its own and no save";
-    for (const std::string& table : expected) {
+// Only our tables and the indexes SQLite makes for their keys may be there: a view, a trigger,
+// an index or a table of the file's own would run its SQL inside every save.
+std::string foreign_tables_reason(sqlite3* db, long long version, const std::vector<std::string>& expected,
+                                  const std::vector<std::string>& optional) {
+    auto known = [&](const std::string& name) {
+        return std::find(expected.begin(), expected.end(), name) != expected.end() ||
+               std::find(optional.begin(), optional.end(), name) != optional.end();
+    };
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master;", -1, &raw, nullptr);
+    Statement st(raw);
+    if (rc != SQLITE_OK) return errmsg(db);
+    std::vector<std::string> present;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        auto column = [&](int i) {
+            const auto* text = sqlite3_column_text(st.get(), i);
+            return std::string(text ? reinterpret_cast<const char*>(text) : "");
+        };
+        const std::string type = column(0), name = column(1), table = column(2);
+        const bool has_sql = sqlite3_column_type(st.get(), 3) != SQLITE_NULL;
+        if (version == 0) return "it holds the " + type + " " + shown_name(name.c_str()) + " and no save";
+        if (type == "table" && known(name) && column(3).rfind("CREATE TABLE ", 0) == 0) {
+            present.push_back(name);
+            continue;
+        }
+        if (type == "index" && !has_sql && name.rfind("sqlite_autoindex_" + table + "_", 0) == 0 && known(table))
+            continue;
+        return "it holds the " + type + " " + shown_name(name.c_str());
+    }
+    if (rc != SQLITE_DONE) return errmsg(db);
+    if (version == 0) return {};
+    for (const std::string& table : expected)
+        if (std::find(present.begin(), present.end(), table) == present.end())
+            return "the table \"" + table + "\" is missing";
+    for (const std::string& table : present) {
+        // Every column, hidden and generated ones too, with its key, default and generation. A
+        // constraint is not listed here; a row it refuses rolls the save back.
         std::string columns;
-        const std::string sql = "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('" + table +
-                                "') ORDER BY cid);";
+        const std::string sql = "SELECT group_concat(name || ':' || pk || ':' || (dflt_value IS NOT NULL) || ':' || "
+                                "hidden, ',') FROM (SELECT * FROM pragma_table_xinfo('" + table + "') ORDER BY cid);";
         if (query_text(db, sql.c_str(), columns) != SQLITE_OK) return errmsg(db);
-        if (columns.empty()) return "the table \"" + table + "\" is missing";
-        if (columns != "key,data") return "the table \"" + table + "\" has the columns " + columns;
+        if (columns != "key:1:0:0,data:0:0:0")
+            return "the table \"" + table + "\" is not laid out as ours: key and data, without defaults";
     }
     return {};
 }
@@ -184,12 +228,15 @@ SQLSaveFile::OpenStatus SQLSaveFile::Open(const std::string& path, OpenMode mode
     error_message_.clear();
     read_only_ = mode == OpenMode::ReadOnly;
     const int flags = read_only_ ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    int rc = SQLITE_OK;
-    Connection db = open_connection(path, flags, rc);
     auto refuse = [&](OpenStatus status, const std::string& why) {
         error_message_ = "save file " + path + ": " + why;
         return status;
     };
+    // Opening a FIFO waits for a writer that may never come; a device or a folder is no save.
+    if (std::error_code ec; std::filesystem::exists(path, ec) && !is_regular_file(path))
+        return refuse(OpenStatus::Damaged, "it is not a regular file");
+    int rc = SQLITE_OK;
+    Connection db = open_connection(path, flags, rc);
     if (rc != SQLITE_OK) return refuse(OpenStatus::CannotOpen, errmsg(db.get()));
 
     // Reading the schema is the first thing that touches the file's pages: a foreign file or a
@@ -204,13 +251,37 @@ SQLSaveFile::OpenStatus SQLSaveFile::Open(const std::string& path, OpenMode mode
     if (version > kNewestVersion)
         return refuse(OpenStatus::TooNew, "it was saved by a newer version of the game (format " +
                                               std::to_string(version) + "); this version cannot read it");
-    rc = query_text(db.get(), "PRAGMA quick_check(1);", text);
+    // The full check, not the quick one: an index that disagrees with its table passes the quick
+    // check and then fails the first lookup by key. It reads every page once either way (0.15 s
+    // for both on a 20 MB file).
+    rc = query_text(db.get(), "PRAGMA integrity_check(1);", text);
     if (rc != SQLITE_OK) return refuse(is_damage(rc) ? OpenStatus::Damaged : OpenStatus::CannotOpen, errmsg(db.get()));
     if (text != "ok") return refuse(OpenStatus::Damaged, "the database is damaged (" + text + ")");
     // Before the log mode is switched: that already writes to the file.
     if (!expected_tables_.empty()) {
-        const std::string why = foreign_tables_reason(db.get(), version, expected_tables_);
+        const std::string why = foreign_tables_reason(db.get(), version, expected_tables_, optional_tables_);
         if (!why.empty()) return refuse(OpenStatus::Damaged, "it is not a save of this game (" + why + ")");
+    }
+    if (open_check_ && version != 0) {
+        // The owner reads through this object; the connection is handed back whatever it finds.
+        struct Lend {
+            SQLSaveFile& file;
+            bool checked;
+            ~Lend() {
+                file.FinalizeStatements();
+                file.db_ = nullptr;
+                file.checked_ = checked;
+            }
+        } lend{*this, checked_};
+        db_ = db.get();
+        checked_ = true;
+        std::string why;
+        try {
+            why = open_check_(*this);
+        } catch (const SaveFileError& e) {
+            why = e.what();
+        }
+        if (!why.empty()) return refuse(OpenStatus::Damaged, why);
     }
 
     if (!read_only_) {
@@ -226,16 +297,18 @@ SQLSaveFile::OpenStatus SQLSaveFile::Open(const std::string& path, OpenMode mode
     return OpenStatus::Ok;
 }
 
-void SQLSaveFile::set_expected_tables(std::vector<std::string> tables) {
+void SQLSaveFile::set_expected_tables(std::vector<std::string> tables, std::vector<std::string> optional_tables) {
     for (const std::string& table : tables) CheckTableName(table);
+    for (const std::string& table : optional_tables) CheckTableName(table);
     expected_tables_ = std::move(tables);
+    optional_tables_ = std::move(optional_tables);
 }
 
 void SQLSaveFile::Fatal(const std::string& message) { Logger::raise_error(message, kChannel); }
 
 bool SQLSaveFile::Fail(int code, const std::string& what) {
     const std::string message = what + " in save file " + file_name_ + ": " + errmsg(db_);
-    if (is_environment_failure(code)) {
+    if (is_environment_failure(code) || is_refused_row(code)) {
         if (depth_ > 0) {
             if (!save_failed_) {
                 save_failed_ = true;
@@ -562,6 +635,10 @@ bool SQLSaveFile::DeleteEntry(const std::string& table, int64_t key) {
 }
 
 bool SQLSaveFile::CheckFile(const std::string& path, std::string* error) {
+    if (!is_regular_file(path)) {
+        if (error) *error = path + ": not a regular file";
+        return false;
+    }
     int rc = SQLITE_OK;
     Connection db = open_connection(path, SQLITE_OPEN_READONLY, rc);
     std::string text;

@@ -7,8 +7,11 @@
 //   warning, so the previous save stays; outside a save the statement fails with a warning. Never
 //   fatal: a player losing the game because a backup or a virus scanner held the file is worse
 //   than one save not being written;
-// - a damaged or foreign file (not a database, corrupt pages, a newer format): Open reports it,
-//   and a statement that meets it later is a fatal error naming the file, or a SaveFileError in
+// - a row the file's own rules refuse (a constraint of one of its tables): like the disk's
+//   failures, the save is rolled back with a warning;
+// - a damaged or foreign file (not a regular file, not a database, corrupt pages, a newer format,
+//   SQL of its own in its schema, a record the owner's open check refuses): Open reports it, and a
+//   statement that meets damage later is a fatal error naming the file, or a SaveFileError in
 //   checked mode (the save selection screen reads slots this way, so one bad slot blocks no other);
 // - our own mistakes (bad SQL, a parameter the statement lacks, EndSave without BeginSave): fatal.
 //
@@ -96,10 +99,19 @@ public:
     const std::string& error_message() const { return error_message_; }
 
     // The tables, each of the two columns key and data, that a file of user version 1 or later
-    // must have to be opened; a file of user version 0 must then have no tables at all. A file
-    // that fails this is another program's database, refused as Damaged before anything is
-    // written to it. Empty (the default): any database opens.
-    void set_expected_tables(std::vector<std::string> tables);
+    // must have to be opened, and those it may have besides; its schema must hold nothing else
+    // but their automatic indexes (no view, trigger, index or table of its own, whose SQL would
+    // run on every save). A file of user version 0 must then have an empty schema. A file that
+    // fails this is another program's database or a hostile one, refused as Damaged before
+    // anything is written to it. Empty (the default): any database opens.
+    void set_expected_tables(std::vector<std::string> tables, std::vector<std::string> optional_tables = {});
+
+    // Runs at the end of Open's checks on a file of user version 1 or later, before anything is
+    // written to it, with the file readable through this object in checked mode: the records
+    // every open reads can be checked there. A non-empty answer refuses the file as Damaged with
+    // that reason.
+    using OpenCheck = std::function<std::string(SQLSaveFile&)>;
+    void set_open_check(OpenCheck check) { open_check_ = std::move(check); }
 
     // Checked mode: a damaged database throws SaveFileError instead of ending the program.
     void set_checked(bool on) { checked_ = on; }
@@ -255,6 +267,8 @@ private:
     bool reading_ = false;
     std::string error_message_;
     std::vector<std::string> expected_tables_;
+    std::vector<std::string> optional_tables_;
+    OpenCheck open_check_;
 };
 
 }  // namespace brennic

@@ -259,12 +259,38 @@ std::unique_ptr<Ability> construct_ability(const std::string& class_name, Charac
     return std::make_unique<Ability>(owner, definition, parent);
 }
 
+namespace {
+// The abilities whose construction is under way on this thread, outermost first: an ability's
+// companions (sub, chain and AI abilities) are built inside its constructor.
+thread_local std::vector<std::string> t_abilities_being_built;
+// Companions of companions deeper than this are refused: the game's own nest two or three deep,
+// and a mod's chain of thousands would overflow the stack.
+constexpr size_t kMaxCompanionDepth = 16;
+}  // namespace
+
 std::unique_ptr<Ability> create_ability(Character* owner, const std::string& name, Ability* parent) {
     const RukObject& defs = ability_definitions();
     if (!defs.contains(name)) {
         Logger::warning("no ability named " + name, "abilities");
         return nullptr;
     }
+    auto& building = t_abilities_being_built;
+    if (std::find(building.begin(), building.end(), name) != building.end()) {
+        Logger::warning("ability " + building.front() + ": the companion " + name +
+                            " is one of the abilities it is part of; it is left out",
+                        "abilities");
+        return nullptr;
+    }
+    if (building.size() >= kMaxCompanionDepth) {
+        Logger::warning("ability " + building.front() + ": its companions nest more than " +
+                            std::to_string(kMaxCompanionDepth) + " deep; " + name + " is left out",
+                        "abilities");
+        return nullptr;
+    }
+    building.push_back(name);
+    struct Built {
+        ~Built() { t_abilities_being_built.pop_back(); }
+    } built;
     const RukObject& d = defs.child(name);
     std::unique_ptr<Ability> made = construct_ability(d.child("class").get_string_or("None"), owner, d, parent);
     made->parent_ability = nullptr;

@@ -196,11 +196,7 @@ bool CatDatabase::Save(QuilSaveFile& save) {
     for (int64_t removed_id : removed_ids) save.database.DeleteEntry(kCatsTable, removed_id);
     {
         ByteStream names;
-        names.write(static_cast<uint64_t>(name_history.size()));
-        for (const std::u16string& n : name_history) {
-            names.write(static_cast<uint64_t>(n.size()));
-            names.write(n.data(), static_cast<int32_t>(n.size() * 2));
-        }
+        write_name_history(names, name_history);
         save.SaveFile("name_gen_history_w", names);
     }
     {
@@ -230,18 +226,7 @@ void CatDatabase::Load(QuilSaveFile& save) {
     if (names.mode == ByteStream::Reading) {
         names.set_checked(true);
         try {
-            uint64_t count = 0;
-            names.read(count);
-            if (count > static_cast<uint64_t>(names.remaining() / 8)) throw ByteStreamError("out of bounds", 0);
-            for (uint64_t i = 0; i < count; ++i) {
-                uint64_t length = 0;
-                names.read(length);
-                if (length > static_cast<uint64_t>(names.remaining() / 2)) throw ByteStreamError("out of bounds", 0);
-                std::u16string n(static_cast<size_t>(length), u'\0');
-                for (char16_t& unit : n) names.read(unit);
-                name_history.push_back(std::move(n));
-            }
-            while (name_history.size() > kNameHistoryLength) name_history.pop_front();
+            read_name_history(names, name_history);
         } catch (const ByteStreamError&) {
             Logger::warning("the name history of save file \"" + save.database.file_name() +
                             "\" is damaged; names may repeat sooner");
@@ -261,6 +246,31 @@ void CatDatabase::Load(QuilSaveFile& save) {
 }
 
 void CatDatabase::end() { loaded_cats.clear(); }
+
+void write_name_history(ByteStream& stream, const std::deque<std::u16string>& names) {
+    stream.write(static_cast<uint64_t>(names.size()));
+    for (const std::u16string& n : names) {
+        stream.write(static_cast<uint64_t>(n.size()));
+        stream.write(n.data(), static_cast<int32_t>(n.size() * 2));
+    }
+}
+
+void read_name_history(ByteStream& stream, std::deque<std::u16string>& names) {
+    uint64_t count = 0;
+    stream.read(count);
+    if (count > static_cast<uint64_t>(stream.remaining() / 8)) throw ByteStreamError("out of bounds", stream.read_pos);
+    std::deque<std::u16string> read;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t length = 0;
+        stream.read(length);
+        if (length > static_cast<uint64_t>(stream.remaining() / 2)) throw ByteStreamError("out of bounds", stream.read_pos);
+        std::u16string n(static_cast<size_t>(length), u'\0');
+        for (char16_t& unit : n) stream.read(unit);
+        read.push_back(std::move(n));
+        if (read.size() > CatDatabase::kNameHistoryLength) read.pop_front();
+    }
+    names = std::move(read);
+}
 
 CatDatabase::BulkRead::BulkRead(const CatDatabase& cats)
     : snapshot_(cats.save_file ? &cats.save_file->database : nullptr) {}

@@ -78,6 +78,12 @@ private:
     CatData* file(std::unique_ptr<CatData> cat);
 };
 
+// The name history's blob ("name_gen_history_w"): a count, then each name as its length and
+// UTF-16 units. Reading needs a checked stream and throws ByteStreamError when the blob does not
+// read, leaving `names` as it was; it keeps the newest kNameHistoryLength names.
+void write_name_history(ByteStream& stream, const std::deque<std::u16string>& names);
+void read_name_history(ByteStream& stream, std::deque<std::u16string>& names);
+
 // Fills a cat from its row of the save's "cats" table: first a fresh random cat (the thread's
 // random state is kept and put back, so loading draws nothing), then the id and the record.
 // False, with the reason, when the row is missing or its record cannot be read.

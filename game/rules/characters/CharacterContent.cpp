@@ -3,6 +3,8 @@
 #include "game/rules/characters/CharacterContent.h"
 
 #include <mutex>
+#include <set>
+#include <vector>
 
 #include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Context.h"
@@ -92,19 +94,28 @@ Brain* attach_brain(const std::string& class_name, Character* owner, const RukOb
 }
 
 bool UpgradeSpawnToChampion(const std::string& name, bool allow_boss) {
-    const RukObject& d = character_content().definition(name);
-    const RukObject& props = d.child("properties");
-    if (!props.child("can_be_champion").get_bool_or(true)) return false;
-    if (content_ends_with(name, "_Champion") || content_ends_with(name, "_Elite")) return false;
-    for (const RukObject& alt : d.child("alt_spawn_pool")) {
-        // A pool entry is a name, or a weighted entry keyed by the name.
-        const std::string alt_name = alt.name.empty() ? alt.get_string_or("") : alt.name;
-        if (!UpgradeSpawnToChampion(alt_name, false)) return false;
+    // The name and every name its alternative spawn pools reach, each once and without recursion:
+    // a mod's pool may name its own character, or start a chain longer than the stack allows.
+    // Every one of them must allow the upgrade; only the first may be a boss.
+    std::vector<std::string> pending{name};
+    std::set<std::string, std::less<>> seen{name};
+    for (bool first = true; !pending.empty(); first = false) {
+        const std::string n = std::move(pending.back());
+        pending.pop_back();
+        const RukObject& d = character_content().definition(n);
+        const RukObject& props = d.child("properties");
+        if (!props.child("can_be_champion").get_bool_or(true)) return false;
+        if (content_ends_with(n, "_Champion") || content_ends_with(n, "_Elite")) return false;
+        if (props.child("inanimate").get_bool_or(false)) return false;
+        const std::string type = props.child("type").get_string_or("normal");
+        if (type == "object") return false;
+        if (type == "boss" && !(first && allow_boss)) return false;
+        for (const RukObject& alt : d.child("alt_spawn_pool")) {
+            // A pool entry is a name, or a weighted entry keyed by the name.
+            std::string alt_name = alt.name.empty() ? alt.get_string_or("") : alt.name;
+            if (seen.insert(alt_name).second) pending.push_back(std::move(alt_name));
+        }
     }
-    if (props.child("inanimate").get_bool_or(false)) return false;
-    const std::string type = props.child("type").get_string_or("normal");
-    if (type == "object") return false;
-    if (type == "boss" && !allow_boss) return false;
     return true;
 }
 

@@ -29,9 +29,31 @@ static_assert(sizeof(Random) == 32, "the saved generator state is four 64-bit wo
 }  // namespace
 
 QuilSaveFile::QuilSaveFile() : user_folder_(file_cache().user_folder) {
-    // "winning_teams" is left out: saving a winning team makes that table when it is missing, so
-    // a save without it may be a save of ours from before it existed.
-    database.set_expected_tables({"cats", "furniture", kFiles, kProperties});
+    // "winning_teams" may be missing: saving a winning team makes that table when it is missing,
+    // so a save without it may be a save of ours from before it existed.
+    database.set_expected_tables({"cats", "furniture", kFiles, kProperties}, {"winning_teams"});
+    database.set_open_check([](SQLSaveFile& file) { return DamagedRecord(file); });
+}
+
+std::string QuilSaveFile::DamagedRecord(SQLSaveFile& file) {
+    auto damaged = [](const char* record, const std::string& what) {
+        return std::string("the record \"") + record + "\" cannot be read (" + what + ")";
+    };
+    ByteStream seed;
+    if (file.LoadBlob(kProperties, "random_seed", seed) && seed.size() != int32_t(sizeof(Random)))
+        return damaged("random_seed", "it holds " + std::to_string(seed.size()) + " bytes instead of " +
+                                          std::to_string(sizeof(Random)));
+    ByteStream unlocks;
+    if (file.LoadBlob(kFiles, "unlocks", unlocks)) {
+        unlocks.set_checked(true);
+        std::vector<std::string> lists[kUnlockListCount];
+        try {
+            read_unlocks(unlocks, lists);
+        } catch (const ByteStreamError& e) {
+            return damaged("unlocks", std::string(e.what()) + " at byte " + std::to_string(e.offset()));
+        }
+    }
+    return {};
 }
 
 QuilSaveFile::~QuilSaveFile() { Close(); }

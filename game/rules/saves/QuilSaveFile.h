@@ -167,6 +167,9 @@ public:
 
 private:
     bool IsAvailable(UnlockList list, LockedSet locked, const std::string& name);
+    // Why a record that every open reads (the generator state, the unlocks) does not read, or
+    // empty; the database's open check, so that such a slot is damaged, not the end of the game.
+    static std::string DamagedRecord(SQLSaveFile& file);
     std::string SavesFolder() const;
     static std::string SavesFolderOf(const std::string& user_folder);
     // A record that does not read: fatal, naming the file and the record (a SaveFileError while

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "game/rules/cats/CatRecord.h"
 #include "game/rules/cats/CatVisuals.h"
@@ -42,7 +43,7 @@ namespace {
 constexpr const char* kSlotsChannel = "QuilSaveFile";
 constexpr const char* kBackupExtension = ".savbackup";
 // Companion files SQLite keeps beside a database; they move with it.
-constexpr const char* kCompanions[] = {"", "-wal", "-shm", "-journal"};
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 std::string folder_or_default(const std::string& user_folder) {
     return user_folder.empty() ? file_cache().user_folder : user_folder;
@@ -93,16 +94,62 @@ bool fsync_file(const std::string& path) {
     return ok;
 }
 
-// Moves a database with its companions from one name to another, removing what had that name.
-void move_database(const std::string& from, const std::string& to, std::error_code& ec) {
+// Removes the companions left at a database's name; false when one stays.
+bool remove_companions(const std::string& path, std::error_code& ec) {
     for (const char* suffix : kCompanions) {
-        std::error_code ignored;
-        fs::remove(to + suffix, ignored);
+        fs::remove(path + suffix, ec);
+        if (ec) return false;
     }
+    return true;
+}
+
+// Moves a database with its companions from one name to another, removing what had that name.
+// The companions go first and the database last: a stop in between leaves the database at its
+// old name without them, never its log at that name without the database, where a new or
+// restored database would be read with the old one's log applied.
+void move_database(const std::string& from, const std::string& to, std::error_code& ec) {
+    std::error_code ignored;
+    remove_companions(to, ignored);
+    fs::remove(to, ignored);
     for (const char* suffix : kCompanions) {
-        if (!fs::exists(from + suffix)) continue;
+        if (!fs::exists(from + suffix, ignored)) continue;
         fs::rename(from + suffix, to + suffix, ec);
         if (ec) return;
+    }
+    fs::rename(from, to, ec);
+}
+
+// A backup's stamp as RunTimedBackup writes it: "%Y-%m-%d_%H-%M".
+bool is_backup_stamp(std::string_view text) {
+    static constexpr std::string_view kPattern = "dddd-dd-dd_dd-dd";
+    if (text.size() != kPattern.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (kPattern[i] == 'd' ? !(text[i] >= '0' && text[i] <= '9') : text[i] != kPattern[i]) return false;
+    return true;
+}
+
+// Removes what a backup thread killed in its copy left of this slot's backups: the copy under its
+// temporary name and SQLite's files beside it. Only the slot's own names, stamp and all: another
+// slot's copy may be under way, and a slot whose name begins like this one's is another slot.
+void remove_partial_backups(const fs::path& folder, const std::string& slot) {
+    const std::string prefix = slot_stem(slot) + "_";
+    const std::string temporary = std::string(kBackupExtension) + ".part";
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        std::string_view rest = std::string_view(name).substr(prefix.size());
+        if (rest.size() < 16 || !is_backup_stamp(rest.substr(0, 16))) continue;
+        rest.remove_prefix(16);
+        if (rest.substr(0, temporary.size()) != temporary) continue;
+        rest.remove_prefix(temporary.size());
+        if (rest.empty() || rest == "-journal" || rest == "-wal" || rest == "-shm") stale.push_back(it->path());
+    }
+    for (const fs::path& path : stale) {
+        std::error_code removed;
+        fs::remove(path, removed);
+        if (removed) Logger::log("timed backup: cannot remove " + path.string() + ": " + removed.message(), kSlotsChannel);
     }
 }
 
@@ -265,7 +312,9 @@ bool QuilSaveFile::RestoreBackup(const std::string& slot, const std::string& bac
     std::error_code ec;
     fs::copy_file(backup_path, incoming, fs::copy_options::overwrite_existing, ec);
     if (ec || !fsync_file(incoming)) return failed("cannot copy " + backup_path + ": " + ec.message());
-    if (fs::exists(path)) move_database(path, path + ".damaged", ec);
+    if (fs::exists(path, ec)) move_database(path, path + ".damaged", ec);
+    // A log left at the slot's name without its database would be applied to the restored copy.
+    if (!ec) remove_companions(path, ec);
     if (!ec) fs::rename(incoming, path, ec);
     if (ec) return failed("cannot put the backup in place of " + path + ": " + ec.message());
     return true;
@@ -282,6 +331,8 @@ void QuilSaveFile::RunTimedBackup() {
         Logger::log("timed backup: cannot create " + folder.string() + ": " + ec.message(), kSlotsChannel);
         return;
     }
+    // This slot's backups are made by this thread alone: a partial copy found now is a killed one's.
+    remove_partial_backups(folder, slot_name_);
     std::vector<BackupFile> backups = collect_backups(folder, slot_name_);
     const auto now = clock_ ? clock_() : std::chrono::system_clock::now();
     const auto now_file = std::chrono::file_clock::from_sys(now);

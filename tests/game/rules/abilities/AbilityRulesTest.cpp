@@ -6,6 +6,7 @@
 
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Presentation.h"
+#include "tests/common/WarningCapture.h"
 #include "util/core/Random.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
@@ -872,6 +873,46 @@ TEST(AreaSpells, AShotSpellHitsWhereItsProjectileLandsAndCompletesAfterTheFlight
     EXPECT_FALSE(spark->casting);
     EXPECT_EQ(victim->health, 5);
     EXPECT_EQ(caster->health, 9) << "no self damage defined";
+}
+
+}  // namespace
+}  // namespace ability_test
+
+namespace ability_test {
+namespace {
+
+// A mod's ability whose companion is itself, directly or through another ability, or whose
+// companions nest without end: the companion is left out with a warning naming the ability,
+// where building it would recurse until the stack ran out.
+TEST(AbilityRules, ACompanionThatIsItsOwnAbilityIsLeftOutWithAWarning) {
+    brennic::test::WarningCapture warnings;
+    std::string chain;
+    for (int i = 0; i < 40; ++i) chain += "Deep" + std::to_string(i) + " { sub_ability Deep" + std::to_string(i + 1) + " }\n";
+    AbilityBattle b("Self { sub_ability Self }\n"
+                    "Ping { chain_ability Pong }\n"
+                    "Pong { sub_ability Ping }\n"
+                    "Lone { }\n"
+                    "Parent { sub_ability Lone }\n" +
+                    chain + "Deep40 { }\n");
+    Character* c = b.add_character("C", {1, 1}, 1);
+    Ability* self = b.give(c, "Self");
+    EXPECT_EQ(self->sub_ability, nullptr);
+    Ability* ping = b.give(c, "Ping");
+    ASSERT_NE(ping->chain_ability, nullptr);
+    EXPECT_EQ(ping->chain_ability->definition_name(), "Pong");
+    EXPECT_EQ(ping->chain_ability->sub_ability, nullptr);
+    EXPECT_EQ(warnings.count_containing("ability Self: the companion Self"), 1u);
+    EXPECT_EQ(warnings.count_containing("ability Ping: the companion Ping"), 1u);
+    Ability* deep = b.give(c, "Deep0");
+    int depth = 0;
+    for (Ability* a = deep; a; a = a->sub_ability.get()) ++depth;
+    EXPECT_EQ(depth, 16);
+    EXPECT_EQ(warnings.count_containing("ability Deep0: its companions nest more than 16 deep"), 1u);
+    // An ordinary companion is built as before, and so is the same ability once its owner is done.
+    Ability* parent = b.give(c, "Parent");
+    ASSERT_NE(parent->sub_ability, nullptr);
+    EXPECT_EQ(parent->sub_ability->definition_name(), "Lone");
+    EXPECT_NE(b.give(c, "Self"), nullptr);
 }
 
 }  // namespace

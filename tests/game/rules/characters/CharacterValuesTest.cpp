@@ -231,6 +231,9 @@ TEST(CharacterVariants, ChampionUpgradeEligibility) {
         Ghost { properties { inanimate true } }
         Mixed { alt_spawn_pool [Grunt Chief] }
         Fine { alt_spawn_pool [Grunt Grunt] }
+        Loop { alt_spawn_pool [Loop Fine] }
+        Ring { alt_spawn_pool { Ring2 { weight 2 } } }
+        Ring2 { alt_spawn_pool [Ring Chief] }
     )");
     const struct {
         const char* name;
@@ -240,6 +243,8 @@ TEST(CharacterVariants, ChampionUpgradeEligibility) {
         {"Stubborn", true, false},   {"Chief", false, false},       {"Chief", true, true},
         {"Box", true, false},        {"Ghost", true, false},        {"Mixed", true, false},
         {"Fine", false, true},       {"Undefined", false, true},
+        // A mod's pool that names its own character, directly or through another pool.
+        {"Loop", false, true},       {"Ring", true, false},         {"Ring2", true, false},
     };
     for (const auto& k : cases)
         EXPECT_EQ(UpgradeSpawnToChampion(k.name, k.allow_boss), k.expected) << k.name << " " << k.allow_boss;

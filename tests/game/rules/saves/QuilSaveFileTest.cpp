@@ -362,3 +362,125 @@ TEST(QuilSaveFile, ReadsInsideAFailedSaveStillSeeTheStoredValues) {
     commit(save);
     EXPECT_EQ(test::query(dir.slot("campaign01.sav"), "SELECT data FROM properties WHERE key = 'runs';"), "58");
 }
+
+// SQL of a file's own would run on every save: a view in place of one of our tables, a trigger
+// (one that refuses rows, one that deletes the cats after each save), an index or a table of its
+// own. Such a file is refused at open as not a save of this game, in the summary as well, and
+// left as it was.
+TEST(QuilSaveFile, RefusesASaveWhoseSchemaHoldsSqlOfItsOwn) {
+    test::WarningCapture warnings;
+    const std::string tables = "CREATE TABLE cats (key INTEGER PRIMARY KEY,data BLOB) STRICT;"
+                               "CREATE TABLE furniture (key INTEGER PRIMARY KEY,data BLOB) STRICT;"
+                               "CREATE TABLE files (key TEXT PRIMARY KEY,data BLOB) STRICT;"
+                               "CREATE TABLE winning_teams (key INTEGER PRIMARY KEY,data BLOB) STRICT;"
+                               "PRAGMA user_version = 1; INSERT INTO cats VALUES (1, X'00');";
+    const std::string ours = tables + "CREATE TABLE properties (key TEXT PRIMARY KEY,data ANY) STRICT;";
+    struct Case {
+        const char* what;
+        std::string sql;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a view for a table", tables + "CREATE TABLE real_properties (key TEXT PRIMARY KEY, data ANY);"
+                                        "CREATE VIEW properties AS SELECT key, data FROM real_properties;",
+         "properties"},
+        {"a trigger that refuses every save",
+         ours + "CREATE TRIGGER no_saves BEFORE INSERT ON properties BEGIN SELECT RAISE(ABORT, 'no'); END;", "no_saves"},
+        {"a trigger that deletes the cats",
+         ours + "CREATE TRIGGER no_cats AFTER INSERT ON properties BEGIN DELETE FROM cats; END;", "no_cats"},
+        {"an index of its own", ours + "CREATE INDEX by_data ON files (data);", "by_data"},
+        {"a table of its own", ours + "CREATE TABLE notes (key TEXT, data TEXT);", "notes"},
+        {"a generated column", tables + "CREATE TABLE properties (key TEXT PRIMARY KEY,data ANY,"
+                                        "x ANY GENERATED ALWAYS AS (data) VIRTUAL) STRICT;",
+         "properties"},
+        {"a view in a new file", "CREATE VIEW cats AS SELECT 1 AS key, 2 AS data;", "cats"},
+    };
+    for (const Case& c : cases) {
+        TempUserFolder dir;
+        std::filesystem::create_directories(dir.folder() + "saves");
+        const std::string path = dir.slot("campaign01.sav");
+        ASSERT_TRUE(test::make_database(path, c.sql)) << c.what;
+        const std::string before = test::read_file(path);
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        save.backup_count = 0;
+        EXPECT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Damaged) << c.what;
+        EXPECT_FALSE(save.database.is_open()) << c.what;
+        EXPECT_NE(save.error_message().find("not a save of this game"), std::string::npos) << save.error_message();
+        EXPECT_NE(save.error_message().find(c.named), std::string::npos) << save.error_message();
+        const SaveSlotSummary summary = QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder());
+        EXPECT_TRUE(summary.damaged) << c.what;
+        EXPECT_TRUE(test::read_file(path) == before) << c.what << " was written";
+        EXPECT_EQ(test::query(path, "SELECT count(*) FROM cats;"), "1") << c.what;
+    }
+}
+
+// A table of the file that refuses a row (a check of its own, which the columns do not show):
+// the save is rolled back with a warning, the previous save stays and the game goes on.
+TEST(QuilSaveFile, ARowTheFileRefusesRollsTheSaveBackWithAWarning) {
+    test::WarningCapture warnings;
+    TempUserFolder dir;
+    std::filesystem::create_directories(dir.folder() + "saves");
+    const std::string path = dir.slot("campaign01.sav");
+    const std::string sql = dir.folder() + "make.sql";
+    std::ofstream(sql) << "PRAGMA user_version = 1;\n"
+                          "CREATE TABLE cats (key INTEGER PRIMARY KEY,data BLOB CHECK (length(data) < 4)) STRICT;\n"
+                          "CREATE TABLE furniture (key INTEGER PRIMARY KEY,data BLOB) STRICT;\n"
+                          "CREATE TABLE files (key TEXT PRIMARY KEY,data BLOB) STRICT;\n"
+                          "CREATE TABLE properties (key TEXT PRIMARY KEY,data ANY) STRICT;\n"
+                          "CREATE TABLE winning_teams (key INTEGER PRIMARY KEY,data BLOB) STRICT;\n"
+                          "INSERT INTO properties VALUES ('marker', 1);\n";
+    bool ok = false;
+    test::run_command("sqlite3 '" + path + "' < '" + sql + "'", &ok);
+    ASSERT_TRUE(ok);
+    QuilSaveFile save;
+    save.backup_count = 0;
+    open_slot(save, dir);
+    ByteStream cat;
+    cat.write(int64_t(77));
+    save.database.BeginSave();
+    save.CacheIntProperty("marker", 2);
+    EXPECT_FALSE(save.database.StoreBlob("cats", 5, cat));
+    EXPECT_FALSE(save.Commit());
+    EXPECT_EQ(warnings.count_containing("could not be saved"), 1u);
+    EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'marker';"), "1");
+    EXPECT_EQ(test::query(path, "SELECT count(*) FROM cats;"), "0");
+    // The next save without the refused row goes through.
+    commit(save);
+    EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'marker';"), "2");
+}
+
+// A file whose key index disagrees with its table (another tool pointed each index at the other
+// table's) passes SQLite's quick check, and its first lookup by key fails: the full check at
+// open refuses it as damaged, before anything is written.
+TEST(QuilSaveFile, RefusesASaveWhoseIndexDisagreesWithItsTable) {
+    test::WarningCapture warnings;
+    TempUserFolder dir;
+    {
+        QuilSaveFile save;
+        save.backup_count = 0;
+        open_slot(save, dir);
+        save.SetStringProperty("hero", "Tom");
+        commit(save);
+    }
+    const std::string path = dir.slot("campaign01.sav");
+    const std::string files = test::query(path, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_files_1';");
+    const std::string properties =
+        test::query(path, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_properties_1';");
+    ASSERT_FALSE(files.empty());
+    ASSERT_FALSE(properties.empty());
+    ASSERT_TRUE(test::make_database(path, "PRAGMA writable_schema = ON;"
+                                          "UPDATE sqlite_master SET rootpage = " + properties +
+                                              " WHERE name = 'sqlite_autoindex_files_1';"
+                                              "UPDATE sqlite_master SET rootpage = " + files +
+                                              " WHERE name = 'sqlite_autoindex_properties_1';"));
+    ASSERT_EQ(test::query(path, "PRAGMA quick_check;"), "ok");
+    const std::string before = test::read_file(path);
+    QuilSaveFile save;
+    save.set_user_folder(dir.folder());
+    save.backup_count = 0;
+    EXPECT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Damaged);
+    EXPECT_NE(save.error_message().find(path), std::string::npos) << save.error_message();
+    EXPECT_TRUE(QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder()).damaged);
+    EXPECT_TRUE(test::read_file(path) == before);
+}

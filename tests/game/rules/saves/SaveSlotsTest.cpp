@@ -1,13 +1,18 @@
 // Slot summaries, deletion, damaged slots with their backups, and the timed backups on a
 // stepped clock.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "game/rules/cats/CatRecord.h"
 #include "game/rules/saves/QuilSaveFile.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/files/ByteStream.h"
 #include "util/text/StringsDatabase.h"
@@ -68,6 +73,26 @@ CatData stored_cat(const std::string& path) {
     CatData cat;
     if (db.LoadBlob("files", "save_file_cat", s)) { EXPECT_TRUE(SerializeCatData(cat, s, true)); }
     return cat;
+}
+
+// A slot as a game that was stopped leaves it: the database with its write-ahead log beside it,
+// the log holding the game's saves (copied while the game still has the slot open).
+void make_stopped_game(const TempUserFolder& dir, const std::string& slot, int64_t marker) {
+    QuilSaveFile save;
+    save.set_user_folder(dir.folder());
+    save.backup_count = 0;
+    ASSERT_EQ(save.Open("running.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+    save.database.BeginSave();
+    save.CacheIntProperty("game_began", 1);
+    save.CacheIntProperty("marker", marker);
+    ASSERT_TRUE(save.Commit());
+    for (const char* suffix : {"", "-wal"})
+        fs::copy_file(dir.slot("running.sav") + suffix, dir.slot(slot) + suffix, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(fs::exists(dir.slot(slot) + "-wal"));
+}
+
+std::string marker_of(const std::string& path) {
+    return test::query(path, "SELECT data FROM properties WHERE key = 'marker';");
 }
 
 // A save on a clock the test moves; backups run on the calling thread.
@@ -297,5 +322,187 @@ TEST(TimedBackup, FailedAndDamagedCopiesNeverCount) {
         EXPECT_TRUE(SQLSaveFile::CheckFile(after.front())) << c.what;
         EXPECT_EQ(after.front(), folder + "campaign01_" + stamp_of(rig.now) + ".savbackup") << c.what;
         EXPECT_NE(after.size(), listed) << c.what << ": no new backup was made";
+    }
+}
+
+// A slot whose unlocks record or generator state does not read is damaged: the open refuses it
+// with a message naming the file and the record, the summary shows it as damaged with its
+// backups, and neither writes a byte of it.
+TEST(SaveSlotSummary, ADamagedUnlocksRecordOrGeneratorStateIsDamagedAndLeftAlone) {
+    test::WarningCapture warnings;
+    struct Case {
+        const char* what;
+        const char* sql;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"a generator state of 16 bytes", "UPDATE properties SET data = zeroblob(16) WHERE key = 'random_seed';",
+         "random_seed"},
+        {"a generator state stored as a number", "UPDATE properties SET data = 12 WHERE key = 'random_seed';",
+         "random_seed"},
+        {"an unlocks record cut short", "UPDATE files SET data = X'0300000005000000' WHERE key = 'unlocks';", "unlocks"},
+        {"an unlocks record of a newer version",
+         "UPDATE files SET data = CAST(X'63000000' || substr(data, 5) AS BLOB) WHERE key = 'unlocks';", "unlocks"},
+    };
+    for (const Case& c : cases) {
+        TempUserFolder dir;
+        make_game(dir, "campaign01.sav", 1);
+        const std::string path = dir.slot("campaign01.sav");
+        {
+            QuilSaveFile save;
+            save.set_user_folder(dir.folder());
+            save.backup_count = 0;
+            ASSERT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Ok);
+            fs::create_directories(dir.folder() + "saves/backups");
+            ASSERT_TRUE(save.database.BackupToFile(dir.folder() + "saves/backups/campaign01_2026-01-01_10-00.savbackup"));
+        }
+        ASSERT_TRUE(test::make_database(path, c.sql)) << c.what;
+        const std::string before = test::read_file(path);
+
+        const SaveSlotSummary summary = QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder());
+        EXPECT_TRUE(summary.damaged) << c.what;
+        EXPECT_FALSE(summary.has_data) << c.what;
+        EXPECT_NE(summary.damage_message.find(path), std::string::npos) << summary.damage_message;
+        EXPECT_NE(summary.damage_message.find(c.record), std::string::npos) << summary.damage_message;
+        EXPECT_EQ(summary.backups.size(), 1u) << c.what;
+
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        save.backup_count = 0;
+        EXPECT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Damaged) << c.what;
+        EXPECT_FALSE(save.database.is_open()) << c.what;
+        EXPECT_NE(save.error_message().find(path), std::string::npos) << save.error_message();
+        EXPECT_NE(save.error_message().find(c.record), std::string::npos) << save.error_message();
+        EXPECT_TRUE(test::read_file(path) == before) << c.what << " was written";
+        EXPECT_FALSE(fs::exists(path + "-wal")) << c.what;
+    }
+}
+
+// A FIFO (or anything but a regular file) in place of a slot: opening it for reading would wait
+// for a writer that never comes. The slot shows as damaged and the others read on.
+TEST(SaveSlotSummary, AFifoInPlaceOfASlotIsDamagedAndBlocksNothing) {
+    test::WarningCapture warnings;
+    TempUserFolder dir;
+    make_game(dir, "campaign01.sav", 1);
+    const std::string fifo = dir.slot("campaign02.sav");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir.slot("campaign03.sav"));
+    struct Seen {
+        SaveSlotSummary fifo, folder, good;
+        SQLSaveFile::OpenStatus opened = SQLSaveFile::OpenStatus::Ok;
+    };
+    auto look = std::async(std::launch::async, [&] {
+        Seen seen;
+        seen.fifo = QuilSaveFile::GetSlotSummary("campaign02.sav", false, dir.folder());
+        seen.folder = QuilSaveFile::GetSlotSummary("campaign03.sav", false, dir.folder());
+        seen.good = QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder());
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        save.backup_count = 0;
+        seen.opened = save.Open("campaign02.sav");
+        return seen;
+    });
+    // A look that hangs is let go by a writer, so that the test fails instead of hanging.
+    if (look.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "reading the slots waits on the FIFO";
+        while (look.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    const Seen seen = look.get();
+    EXPECT_TRUE(seen.fifo.damaged);
+    EXPECT_NE(seen.fifo.damage_message.find(fifo), std::string::npos) << seen.fifo.damage_message;
+    EXPECT_NE(seen.fifo.damage_message.find("not a regular file"), std::string::npos) << seen.fifo.damage_message;
+    EXPECT_TRUE(seen.folder.damaged);
+    EXPECT_TRUE(seen.good.has_data);
+    EXPECT_EQ(seen.opened, SQLSaveFile::OpenStatus::Damaged);
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A backup thread killed in its copy leaves the copy under its temporary name and SQLite's
+// journal of it; the slot's next backup removes them, and leaves other slots' files alone.
+TEST(TimedBackup, RemovesTheSlotsStalePartialCopiesWhenItStarts) {
+    BackupRig rig;
+    const std::string folder = rig.dir.folder() + "saves/backups/";
+    fs::create_directories(folder);
+    const std::vector<std::string> stale = {
+        "campaign01_2025-01-01_10-00.savbackup.part",
+        "campaign01_2025-01-01_10-00.savbackup.part-journal",
+        "campaign01_2025-02-03_04-05.savbackup.part",
+    };
+    const std::vector<std::string> kept = {
+        "campaign02_2025-01-01_10-00.savbackup.part",
+        "campaign02_2025-01-01_10-00.savbackup.part-journal",
+        "campaign01_notes.part",
+        "campaign01_2025-01-01_10-00.txt",
+    };
+    for (const auto& name : stale) std::ofstream(folder + name, std::ios::binary) << std::string(4096, 'x');
+    for (const auto& name : kept) std::ofstream(folder + name, std::ios::binary) << "keep";
+    ASSERT_EQ(rig.run_after(std::chrono::minutes(20)), 1);
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(folder + name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder + name)) << name;
+    // Also when the interval has not passed and no copy is made.
+    for (const auto& name : stale) std::ofstream(folder + name, std::ios::binary) << std::string(4096, 'x');
+    ASSERT_EQ(rig.run_after(std::chrono::minutes(1)), 1);
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(folder + name)) << name;
+}
+
+// Deleting a slot moves its write-ahead log before the database: a stop between the two never
+// leaves the log at the slot's name without its database, where a new game would read it.
+TEST(SaveSlots, DeletingMovesTheLogBeforeTheDatabase) {
+    test::WarningCapture warnings;
+    TempUserFolder dir;
+    make_stopped_game(dir, "campaign02.sav", 1);
+    const std::string slot = dir.slot("campaign02.sav");
+    ASSERT_EQ(marker_of(slot), "1");
+    // The log cannot be moved: a folder with something in it holds its new name.
+    fs::create_directories(slot + ".deleted-wal/inside");
+    QuilSaveFile::DeleteSlot("campaign02.sav", dir.folder());
+    EXPECT_FALSE(fs::exists(slot + "-wal") && !fs::exists(slot)) << "the log was left without its database";
+    EXPECT_EQ(marker_of(slot), "1");
+    fs::remove_all(slot + ".deleted-wal");
+    QuilSaveFile::DeleteSlot("campaign02.sav", dir.folder());
+    EXPECT_FALSE(fs::exists(slot));
+    EXPECT_FALSE(fs::exists(slot + "-wal"));
+    EXPECT_EQ(marker_of(slot + ".deleted"), "1");
+}
+
+// A log left at the slot's name (by a stop in an older build's deletion, or by hand) is not
+// applied to a backup restored there: the restored game is the backup's.
+TEST(SaveSlots, ARestoredBackupIsNotReadWithALogLeftAtTheSlot) {
+    test::WarningCapture warnings;
+    TempUserFolder dir;
+    make_game(dir, "campaign03.sav", 2);
+    const std::string backup = dir.folder() + "saves/backups/campaign02_2026-01-01_10-00.savbackup";
+    {
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open("campaign03.sav"), SQLSaveFile::OpenStatus::Ok);
+        fs::create_directories(dir.folder() + "saves/backups");
+        ASSERT_TRUE(save.database.BackupToFile(backup));
+    }
+    const std::string slot = dir.slot("campaign02.sav");
+    for (bool with_database : {false, true}) {
+        make_stopped_game(dir, "campaign02.sav", 1);
+        if (!with_database) fs::remove(slot);
+        std::string error;
+        ASSERT_TRUE(QuilSaveFile::RestoreBackup("campaign02.sav", backup, &error, dir.folder())) << error;
+        EXPECT_EQ(marker_of(slot), "2") << (with_database ? "over a database" : "over a lone log");
+        const SaveSlotSummary summary = QuilSaveFile::GetSlotSummary("campaign02.sav", false, dir.folder());
+        EXPECT_TRUE(summary.has_data);
+        EXPECT_FALSE(summary.damaged) << summary.damage_message;
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open("campaign02.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        EXPECT_EQ(save.GetIntProperty("marker", 0), 2);
+        save.Close();
+        fs::remove(slot);
+        fs::remove(slot + ".damaged");
+        fs::remove(slot + ".damaged-wal");
     }
 }
