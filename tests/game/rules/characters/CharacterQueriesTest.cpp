@@ -406,13 +406,15 @@ TEST(CharacterNames, TwoDirectorsOnTwoThreadsEachBuildTheirOwnNames) {
     const std::u16string nobody = db.do_replacements(db.lookup("NO_CHARACTER_NAME", true));
     std::atomic<int> wrong{0};
     const auto play = [&wrong, &nobody](int32_t number) {
-        Battle t;
-        t.b->display_name = "Stacy {stacy_number} of {SpawnedBy}";
-        t.b->name_number = number;
+        brennic::Director director;
+        brennic::Scene* scene = director.CreateScene("Names");
+        auto* stacy = scene->AddComponent<Character>(scene->create_entity());
+        stacy->display_name = "Stacy {stacy_number} of {SpawnedBy}";
+        stacy->name_number = number;
         const std::u16string want = u"Stacy " + brennic::utf8_to_wide(std::to_string(number)) + u" of " + nobody;
         for (int i = 0; i < 3000; ++i) {
-            t.b->RefreshDisplayName();
-            if (t.b->shown_name != want) ++wrong;
+            stacy->RefreshDisplayName();
+            if (stacy->shown_name != want) ++wrong;
         }
     };
     std::thread other(play, 2);
