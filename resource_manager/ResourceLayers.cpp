@@ -7,10 +7,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <system_error>
 
 #include "resource_manager/PackFile.h"
 #include "resource_manager/ResourceLog.h"
+#include "util/diagnostics/Logger.h"
 #include "util/files/PathSafety.h"
 #include "util/text/Strings.h"
 
@@ -19,14 +21,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Shown, not only logged: the caller can only tell that it got nothing.
+void unreadable(const std::string& path, const std::string& reason) {
+    Logger::warning(path + " cannot be read: " + reason, "ResourceManager");
+}
+
 // Reads a regular file whole. Folders, devices and pipes do not count as files: a folder
-// opens fine on Linux and reports a nonsense size, and a pipe would block.
+// opens fine on Linux and reports a nonsense size, and a pipe would block. Only a name that is
+// not there passes in silence: a file that is there but cannot be read is reported with the
+// reason, or the player would be told it is missing.
 std::shared_ptr<File> read_whole_file(const std::string& path, const std::string& record_name, int64_t max_bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR)
+            unreadable(path, std::strerror(error));
         return nullptr;
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        unreadable(path, std::strerror(errno));
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        unreadable(path, S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
         ::close(fd);
         return nullptr;
     }

@@ -26,19 +26,34 @@ IncludeLoader include_loader(const std::string& resource_name, const char* chann
     };
 }
 
+// Named for the parse only, so ruk errors say which file they are in; cleared even when the
+// parse throws.
+struct FileNameScope {
+    explicit FileNameScope(const std::string& n) { current_ruk_file() = n; }
+    ~FileNameScope() { current_ruk_file().clear(); }
+};
+
+// A file over the cap is not read at all (the resource layer leaves its bytes out).
+std::string too_large(const File& f) {
+    return "RUK ERROR: the file is " + std::to_string(f.unread_size) + " bytes, more than the " +
+           std::to_string(kMaxRukTextBytes >> 20) + " MiB a ruk file may have";
+}
+
 }  // namespace
 
-const ResourceTypeInfo RukResource::kType{"ruk", true, &make_resource<RukResource>};
+// Checked before a file is read: an oversized file is refused without being loaded.
+const ResourceTypeInfo RukResource::kType{"ruk", true, &make_resource<RukResource>,
+                                          static_cast<int64_t>(kMaxRukTextBytes)};
 const ResourceTypeInfo TextWithIncludesResource::kType{"itxt", true, &make_resource<TextWithIncludesResource>};
 
 bool RukResource::decode(const FileRef& f) {
+    if (f->unread_size > 0) {
+        FileNameScope scope(name);
+        report_ruk_error(too_large(*f));
+        return false;
+    }
     const std::string text = preprocess_text(f->to_text(), include_loader(name, "RukResource"), kMaxPasses, true);
-    // Named for the parse only, so ruk errors say which file they are in; cleared even when
-    // the parse throws.
-    struct FileNameScope {
-        explicit FileNameScope(const std::string& n) { current_ruk_file() = n; }
-        ~FileNameScope() { current_ruk_file().clear(); }
-    } scope(name);
+    FileNameScope scope(name);
     object = RukObject::load_from_text(text);
     return true;
 }
@@ -46,6 +61,17 @@ bool RukResource::decode(const FileRef& f) {
 bool RukResource::combined_decode(std::vector<CombineFile> layers) {
     const IncludeLoader loader = include_loader(name, "RukResource");
     for (const CombineFile& layer : layers) {
+        if (layer.file->unread_size > 0) {
+            if (&layer == &layers.front()) {
+                FileNameScope scope(layer.file->name);
+                report_ruk_error(too_large(*layer.file));
+                return false;
+            }
+            Logger::warning(layer.file->name + ": " + too_large(*layer.file) + "; this layer is left out and " +
+                                name + " is read without it",
+                            "RukResource");
+            continue;
+        }
         const std::string text = preprocess_text(layer.file->to_text(), loader, kMaxPasses, true);
         RukObject tree;
         if (&layer == &layers.front()) {

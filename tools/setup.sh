@@ -2,7 +2,8 @@
 # Sets up a fresh Debian 12 machine and either runs the game on demo/ or runs every test.
 #   tools/setup.sh run    install what is missing, build, start Quillmoor on demo/
 #   tools/setup.sh test   install what is missing, build with ASan+UBSan, run all tests (among
-#                         them every fuzz target's seed corpus, replayed through it)
+#                         them every fuzz target's seed corpus, replayed through it), and compile
+#                         every fuzz target's own source with clang
 #   tools/setup.sh fuzz   install what is missing, build the libFuzzer targets with clang into
 #                         build/fuzz (no fuzzing runs)
 set -euo pipefail
@@ -34,8 +35,17 @@ test)
         -DCMAKE_C_FLAGS_DEBUG=-O1 -DQUILL_SANITIZE=ON -DQUILL_TESTS=ON "${launcher[@]}" >/dev/null
   cmake --build "$build" -j "$jobs"
   t1=$(date +%s)
-  source "$root/tools/test-env.sh" "$root"
   status=0
+  # The fuzz targets are built by clang alone, which the build above does not run: their own
+  # sources are compiled with it and the fuzzer's instrumentation (not linked, and nothing they
+  # link is built), so that a target clang stops compiling is caught when it lands.
+  fuzz_build="$root/build/fuzz-objects"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DCMAKE_C_FLAGS_DEBUG=-O1 -DQUILL_FUZZ=ON -DQUILL_TESTS=OFF \
+        "${launcher[@]}" >/dev/null
+  cmake --build "$fuzz_build" -j "$jobs" --target fuzz_objects || status=$?
+  tf=$(date +%s)
+  source "$root/tools/test-env.sh" "$root"
   ctest_args=(--test-dir "$build" -j "$jobs" --output-on-failure --timeout 600)
   if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest "${ctest_args[@]}" || status=$?
@@ -43,7 +53,7 @@ test)
     ctest "${ctest_args[@]}" || status=$?
   fi
   t2=$(date +%s)
-  echo "build: $((t1 - t0)) s, tests: $((t2 - t1)) s"
+  echo "build: $((t1 - t0)) s, fuzz targets compiled with clang: $((tf - t1)) s, tests: $((t2 - tf)) s"
   exit $status
   ;;
 fuzz)

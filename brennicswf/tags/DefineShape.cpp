@@ -11,6 +11,7 @@
 #include "brennicswf/LoaderHooks.h"
 #include "brennicswf/tags/ShapeCrossings.h"
 #include "brennicswf/tags/ShapeOffset.h"
+#include "brennicswf/tags/TessellationWork.h"
 #include "brennicswf/util/SwfLog.h"
 
 namespace brennic::swf {
@@ -454,6 +455,17 @@ void DefineShape::build() {
                             ? "its outlines cross themselves more than " + std::to_string(kMaxCrossingsPerShape) + " times"
                             : "its outlines overlap too densely to check (more than " +
                                   std::to_string(kMaxCrossingCheckWork) + " steps)");
+        return;
+    }
+
+    // Separate contours cost the tessellator's sweep their count times the points of their path.
+    uint64_t sweep = 0;
+    for (const ShapePath& p : mesh_input.fill_paths)
+        sweep += tessellation_work(p.contours);
+    tessellation_steps = sweep;
+    if (sweep > kMaxTessellationWork) {
+        refuse_outlines("its outlines take too much work to tessellate (more than " +
+                        std::to_string(kMaxTessellationWork) + " steps)");
         return;
     }
 

@@ -43,6 +43,10 @@ constexpr uint64_t kMaxCrossingCheckWork = 1u << 26;
 // squared: 2.5 KB of zigzag under a wide line took ten seconds, twice that minutes. At the
 // limit a shape takes a second or two; the demo's art needs at most about ten thousand.
 constexpr uint64_t kMaxOutlineSweepWork = 1u << 25;
+// The tessellator's sweep work one shape's filled paths may take (see tessellation_work), summed
+// over its paths. The worst layout at the limit takes about three seconds; the demo's art needs
+// a few thousand.
+constexpr uint64_t kMaxTessellationWork = uint64_t{1} << 27;
 // Steps of chaining one shape's fills (pieces looked at and ends compared, over all passes):
 // a base plus so many per piece. Drawn art needs two or three passes of about three steps a
 // piece; pieces that join one a pass would need as many passes as pieces.
@@ -69,6 +73,7 @@ public:
     bool has_bitmap_fills = false;
     uint32_t bad_style_indices = 0; // records naming a style the shape does not have
     uint64_t crossing_count = 0;    // crossings of the filled outlines, as far as counted
+    uint64_t tessellation_steps = 0; // of the filled paths (see kMaxTessellationWork)
     bool refused = false;           // too costly to draw: its mesh stays empty
 
     explicit DefineShape(uint8_t v) : version(v) {}

@@ -20,6 +20,10 @@ struct RukTokenReader;
 // The key of the latest keyed lookup on this thread; strict getters name a nameless node by it.
 extern thread_local std::string ruk_last_key;
 
+// The largest ruk text (a data file, or a file with its includes) that is read. A tree takes
+// many times its text's size, so a runaway file is refused rather than taking the game's memory.
+inline constexpr size_t kMaxRukTextBytes = size_t{64} << 20;
+
 class RukObject {
 public:
     enum class Type : uint8_t { Null = 0, String = 1, Number = 2, Object = 3, Array = 4, Bool = 5 };
@@ -95,6 +99,7 @@ public:
     // Text form (reader and writer).
     static std::vector<std::string> tokenize(std::string text);
     static RukObject parse(RukTokenReader& reader);
+    // A text over kMaxRukTextBytes is refused with an error before any of it is read.
     static RukObject load_from_text(std::string_view text);
     std::string write(const std::string& indent_unit, const std::string& line_end,
                       const std::string& indent) const;

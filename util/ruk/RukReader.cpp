@@ -40,6 +40,7 @@ void RukTokenReader::reset(size_t keep_bytes) {
     position = 0;
     ran_out = false;
     too_deep = false;
+    cut_deep = false;
     depth = 0;
     owned.clear();
     if (buffer_capacity > keep_bytes) {
@@ -96,6 +97,7 @@ void RukTokenReader::run(size_t length, bool report) {
     count = 0;
     position = 0;
     ran_out = false;
+    cut_deep = false;
     const char* p = buffer.get();
     const char* const end = p + length;
     buffer[length] = kStop;
@@ -171,6 +173,13 @@ void RukTokenReader::run(size_t length, bool report) {
                 stack.push_back(Open{top, items});
                 top = static_cast<size_t>(out - tokens.get()) - 1;
                 items = 0;
+                // The parser refuses this bracket: cutting on would only spend memory on the
+                // rest of a file that is never read (a deep file is nearly all brackets).
+                if (stack.size() > static_cast<size_t>(kMaxDepth)) {
+                    cut_deep = true;
+                    p = end;
+                    break;
+                }
             } else if (top != kNone) {
                 tokens[top].extra = items;
                 top = stack.back().at;
@@ -357,6 +366,12 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
             child.name.assign(key);
             node.index.set_tagged(key_tag, child.name, static_cast<int32_t>(children.size() - 1), name_at);
         }
+        if (reader.ran_out && reader.cut_deep) {
+            // Brackets standing as keys nest the text deeper than the tree.
+            reader.too_deep = true;
+            report_too_deep();
+            return give_up();
+        }
         if (reader.ran_out) {
             report_ruk_error(opens_object ? "RUK ERROR: missing a '}' somewhere"
                                           : "RUK ERROR: missing a ']' somewhere");
@@ -418,6 +433,11 @@ thread_local bool ReaderLease::in_use_ = false;
 }  // namespace
 
 RukObject RukObject::load_from_text(std::string_view text) {
+    if (text.size() > kMaxRukTextBytes) {
+        report_ruk_error("RUK ERROR: the text is " + std::to_string(text.size()) + " bytes, more than the " +
+                         std::to_string(kMaxRukTextBytes >> 20) + " MiB a ruk file may have");
+        return RukObject();
+    }
     ReaderLease lease;
     RukTokenReader& reader = lease.reader();
     reader.tokenize_document(text);

@@ -70,6 +70,9 @@ struct RukTokenReader {
     bool ran_out = false;
     // Set when the text nests too deeply; every enclosing level then gives up quietly.
     bool too_deep = false;
+    // Set when the text was cut at its first bracket nested deeper than kMaxDepth: the tokens
+    // stop there.
+    bool cut_deep = false;
     int depth = 0;
 
 private:

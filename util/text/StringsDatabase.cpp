@@ -437,6 +437,8 @@ std::u16string StringsDatabase::do_replacements(std::u16string text, const Strin
             if (auto it = replacements->replacements.find(token); it != replacements->replacements.end())
                 return it->second.get();
         }
+        if (const StringReplacements::static_replacement* scoped = ScopedReplacements::find(token))
+            return scoped->get();
         if (auto it = static_replacements_.find(token); it != static_replacements_.end())
             return it->second.get();
         if (token == u"{nbsp}")
@@ -475,6 +477,24 @@ void StringsDatabase::remove_static_replacement(const std::u16string& token) { s
 void StringsDatabase::clear_static_replacements() {
     static_replacements_.clear();
     gender_ = 3;
+}
+
+namespace {
+thread_local const ScopedReplacements* t_innermost_replacements = nullptr;
+}  // namespace
+
+ScopedReplacements::ScopedReplacements(const StringReplacements& replacements)
+    : replacements_(replacements), outer_(t_innermost_replacements) {
+    t_innermost_replacements = this;
+}
+
+ScopedReplacements::~ScopedReplacements() { t_innermost_replacements = outer_; }
+
+const StringReplacements::static_replacement* ScopedReplacements::find(const std::u16string& token) {
+    for (const ScopedReplacements* s = t_innermost_replacements; s; s = s->outer_)
+        if (auto it = s->replacements_.replacements.find(token); it != s->replacements_.replacements.end())
+            return &it->second;
+    return nullptr;
 }
 
 StringsDatabase& strings_database() {

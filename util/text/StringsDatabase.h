@@ -101,6 +101,26 @@ private:
 
 StringsDatabase& strings_database();
 
+// Replacements that every replacement pass on this thread consults before the static ones, at
+// every nesting level, while the scope lasts (the innermost scope first). A caller fills its
+// texts with values of its own this way without writing the static table, which every thread
+// shares: two directors on two threads naming their characters at once must not see each
+// other's values.
+class ScopedReplacements {
+public:
+    explicit ScopedReplacements(const StringReplacements& replacements);
+    ~ScopedReplacements();
+    ScopedReplacements(const ScopedReplacements&) = delete;
+    ScopedReplacements& operator=(const ScopedReplacements&) = delete;
+
+    // The replacement of token in the thread's scopes, or null.
+    static const StringReplacements::static_replacement* find(const std::u16string& token);
+
+private:
+    const StringReplacements& replacements_;
+    const ScopedReplacements* outer_;
+};
+
 // The gendered lookup of key in the global database, with the given replacements filled in.
 std::u16string localized_text(const std::string& key, const StringReplacements& replacements = {});
 

@@ -16,9 +16,14 @@ void Character::RefreshDisplayName() {
     Character* by = spawner.get();
     if (by) by->RefreshDisplayName();
     StringsDatabase& db = strings_database();
-    if (cat) db.set_static_replacement(u"{Catname}", cat->GetDisplayName(false));
-    db.set_static_replacement(u"{stacy_number}", utf8_to_wide(std::to_string(name_number)));
-    db.set_static_replacement(u"{SpawnedBy}", by ? by->shown_name : db.do_replacements(db.lookup("NO_CHARACTER_NAME", true)));
+    // The placeholders hold for this name only, nested texts included: the table of static
+    // replacements is shared by every director, and those of other threads name theirs at once.
+    StringReplacements names;
+    if (cat) names.replacements[u"{Catname}"] = cat->GetDisplayName(false);
+    names.replacements[u"{stacy_number}"] = utf8_to_wide(std::to_string(name_number));
+    names.replacements[u"{SpawnedBy}"] =
+        by ? by->shown_name : db.do_replacements(db.lookup("NO_CHARACTER_NAME", true));
+    ScopedReplacements scope(names);
     std::u16string prefix;
     if (is_champion) prefix = elite_buff_count <= 0 ? u"[img:champion] " : u"[img:elite] ";
     // A character without a name key in the tables shows the key itself.

@@ -11,6 +11,7 @@
 #include "brennicswf/tags/DefineBits.h"
 #include "brennicswf/tags/DefineShape.h"
 #include "brennicswf/tags/ShapeCrossings.h"
+#include "brennicswf/tags/TessellationWork.h"
 #include "tests/brennicswf/tags/ChainPieceByPiece.h"
 #include "tests/brennicswf/tags/SwfWriter.h"
 #include "tests/brennicswf/tags/TestSupport.h"
@@ -655,6 +656,73 @@ TEST(ShapeSweep, OutlinesTooDenseToSweepAreRefusedByNameAndTheRestDraws) {
         EXPECT_FALSE(plain->refused) << c.name;
         EXPECT_EQ(plain->mesh_input.fill_paths.size(), 1u) << c.name;
     }
+}
+
+// Many separate contours in one fill cost the tessellator's sweep their count times the
+// points: 32,000 small squares took minutes. Tens of kilobytes of them are refused by name
+// before any tessellation while the file's other shape builds, and the art of the demo and of
+// other tools stays far below the limit.
+TEST(ShapeSweep, SeparateContoursTooManyToTessellateAreRefusedByName) {
+    const auto squares = [](int count) {
+        std::vector<Edge> edges;
+        for (int i = 0; i < count; ++i)
+            for (const Edge& e : square(200 * (i % 80), 200 * (i / 80), 100))
+                edges.push_back(e);
+        return edges;
+    };
+    struct Case {
+        int squares;
+        bool refused;
+    };
+    // 6,000 squares: 6,000 contours times 24,000 points, over 2^27; 5,000 stay under it.
+    for (const Case c : {Case{6000, true}, Case{5000, false}}) {
+        LogCapture log;
+        const auto bytes = file(cat({tag(2, define_shape_body(7, {{0xFF0000FF}}, {}, squares(c.squares))),
+                                     tag(2, define_shape_body(8, {{0xFF00FF00}}, {}, square(0, 0, 400))), show_frame()}));
+        ASSERT_LT(bytes.size(), 100000u);
+        auto f = load(bytes, false, "dots.swf");
+        ASSERT_TRUE(f->ok()) << f->error;
+        auto* dots = dynamic_cast<swf::DefineShape*>(f->dictionary.get_character(7));
+        auto* plain = dynamic_cast<swf::DefineShape*>(f->dictionary.get_character(8));
+        ASSERT_NE(dots, nullptr);
+        ASSERT_NE(plain, nullptr);
+        dots->ensure_built();
+        plain->ensure_built();
+        EXPECT_EQ(dots->refused, c.refused) << c.squares;
+        EXPECT_EQ(dots->mesh_input.fill_paths.empty(), c.refused) << c.squares;
+        EXPECT_EQ(log.contains("dots.swf: shape 7 is not drawn: its outlines take too much work to tessellate (more "
+                               "than 134217728 steps)"),
+                  c.refused)
+            << c.squares;
+        EXPECT_FALSE(plain->refused);
+        EXPECT_EQ(plain->mesh_input.fill_paths.size(), 1u);
+    }
+    EXPECT_EQ(swf::tessellation_work({piece({{0, 0}, {1, 0}, {1, 1}}), piece({{5, 5}, {6, 5}, {6, 6}, {5, 6}}),
+                                      piece({{9, 9}, {9, 8}})}),
+              2u * 7u)
+        << "contours of fewer than three points are not tessellated";
+
+    uint64_t most = 0;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/swfs"))
+        if (e.path().extension() == ".swf")
+            files.push_back(e.path());
+    for (const char* haxe : {"main.swf", "vec.swf", "vectors.swf", "font_noto.swf"})
+        files.push_back(std::filesystem::path(QUILL_SOURCE_DIR) / "tests/brennicswf/fixtures/as3" / haxe);
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        auto f = load({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, false,
+                      path.filename().string());
+        ASSERT_TRUE(f->ok()) << path;
+        for (uint32_t id = 0; id < f->dictionary.characters.size(); ++id)
+            if (auto* s = dynamic_cast<swf::DefineShape*>(f->dictionary.get_character(id))) {
+                s->ensure_built();
+                most = std::max(most, s->tessellation_steps);
+            }
+    }
+    EXPECT_GT(most, 0u);
+    EXPECT_LT(most * 64, swf::kMaxTessellationWork);
+    std::printf("most tessellation work of one shape: %llu\n", static_cast<unsigned long long>(most));
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 // mod layers applied by kind, and forced reloads that re-read included files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "TempTree.h"
 #include "common/WarningCapture.h"
 #include "resource_manager/ResourceRuk.h"
@@ -111,6 +115,59 @@ TEST_F(RukFiles, ParseErrorThatThrowsLeavesNoForcedStateBehind) {
     EXPECT_TRUE(current_ruk_file().empty());
     auto first = tom();
     EXPECT_EQ(tom(), first);  // plain gets are not forced afterwards
+}
+
+// A file there that cannot be read (no read permission, a link that loops) was taken for a
+// missing one, and the player was told it was not found. The permission case cannot be made
+// as root, which reads any file: a looping link fails the same open with another reason.
+TEST_F(RukFiles, AFileThatIsThereButCannotBeReadSaysWhy) {
+    std::filesystem::create_directories(tree.path("D/data/folder.ruk"));
+    tree.prefix("D/data");
+    std::filesystem::create_symlink("loop.ruk", tree.path("D/data/loop.ruk"));
+    const std::pair<const char*, std::string> cases[] = {
+        {"data/loop.ruk", std::strerror(ELOOP)},
+        {"data/folder.ruk", "it is a folder"},
+    };
+    for (const auto& [name, reason] : cases) {
+        WarningCapture warnings;
+        EXPECT_FALSE(ResourceManager::get<RukResource>(name)) << name;
+        ASSERT_EQ(warnings.texts.size(), 1u) << name;
+        EXPECT_EQ(warnings.texts[0], tree.path("D/") + name + " cannot be read: " + reason);
+    }
+    // A name that is simply not there stays quiet.
+    WarningCapture warnings;
+    EXPECT_FALSE(ResourceManager::get<RukResource>("data/nowhere.ruk"));
+    EXPECT_TRUE(warnings.texts.empty());
+}
+
+// A runaway file took gigabytes before the parse gave up on it: one over the cap is refused by
+// name before it is read, and a mod layer over it is left out while the rest applies.
+TEST_F(RukFiles, AFileOverTheSizeCapIsRefusedByNameBeforeItIsRead) {
+    const auto oversize = [this](const std::string& rel) {
+        tree.write(rel, "hp 99\n");
+        std::filesystem::resize_file(tree.path(rel), static_cast<uintmax_t>(kMaxRukTextBytes) + 1);
+    };
+    oversize("D/data/big.ruk");
+    std::vector<std::string> errors;
+    const RukErrorCallback saved = ruk_error_callback();
+    ruk_error_callback() = [&](const std::string& m) { errors.push_back(current_ruk_file() + ": " + m); };
+    EXPECT_FALSE(ResourceManager::get<RukResource>("data/big.ruk"));
+    ruk_error_callback() = saved;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "data/big.ruk: RUK ERROR: the file is 67108865 bytes, more than the 64 MiB a ruk file may have");
+
+    tree.write_pack("D/resources.qarc", {{"data/cats/cat.ruk", "hp 10\n"}});
+    open_pack(tree.path("D/resources.qarc"));
+    oversize("M1/data/cats/cat.ruk.append");
+    tree.write("M1/data/cats/cat.ruk.patch", "hp.add 5\n");
+    WarningCapture warnings;
+    auto r = ResourceManager::get<RukResource>("data/cats/cat.ruk");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->object.child("hp").get_int_or(0), 15);
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_EQ(warnings.texts[0], tree.path("M1/data/cats/cat.ruk.append") +
+                                     ": RUK ERROR: the file is 67108865 bytes, more than the 64 MiB a ruk file "
+                                     "may have; this layer is left out and data/cats/cat.ruk is read without it");
 }
 
 TEST(RukFilesDeathTest, MissingIncludeIsFatal) {

@@ -187,6 +187,8 @@ TEST(RukText, FinalCommentWithoutLineFeedLoads) {
 TEST(RukText, DeepNestingIsRefusedWithOneError) {
     const int levels = 100000;
     for (const std::string& text : {"a " + std::string(levels, '[') + std::string(levels, ']'),
+                                    // Brackets standing as keys: the tree nests half as deep.
+                                    std::string(levels, '{') + std::string(levels, '}'),
                                     [] {
                                         std::string t;
                                         for (int i = 0; i < levels; ++i) t += "k {";
@@ -201,6 +203,31 @@ TEST(RukText, DeepNestingIsRefusedWithOneError) {
     // The limit leaves room for any real data file.
     const std::string deep = "a " + std::string(500, '[') + "1" + std::string(500, ']');
     EXPECT_TRUE(load_clean(deep).child("a").exists());
+}
+
+// A 100 MB file of brackets took 1.7 GB in tokens before the parser refused its 513th level:
+// the text is cut at that bracket, and nothing past it is kept.
+TEST(RukText, TextNestedTooDeeplyIsCutAtTheLimit) {
+    RukTokenReader reader;
+    reader.tokenize_document(std::string(1'000'000, '[') + std::string(1'000'000, ']'));
+    EXPECT_TRUE(reader.cut_deep);
+    EXPECT_LE(reader.size(), static_cast<size_t>(RukTokenReader::kMaxDepth) + 1);
+    reader.tokenize_document("a " + std::string(500, '[') + std::string(500, ']'));
+    EXPECT_FALSE(reader.cut_deep);
+    EXPECT_EQ(reader.size(), 1003u);
+}
+
+// A text over the cap is refused before a token is cut (a save's blob reads this way too).
+TEST(RukText, TextOverTheSizeCapIsRefused) {
+    RukErrorCapture capture;
+    std::string text(kMaxRukTextBytes + 1, ' ');
+    text.replace(0, 5, "hp 10");
+    EXPECT_FALSE(RukObject::load_from_text(text).child("hp").exists());
+    ASSERT_EQ(capture.errors.size(), 1u);
+    EXPECT_EQ(capture.errors[0], "RUK ERROR: the text is 67108865 bytes, more than the 64 MiB a ruk file may have");
+    text.resize(kMaxRukTextBytes);
+    EXPECT_EQ(RukObject::load_from_text(text).child("hp").get_int_or(0), 10);
+    EXPECT_EQ(capture.errors.size(), 1u);
 }
 
 // An error handler may load another document while the reader is still inside the first; the

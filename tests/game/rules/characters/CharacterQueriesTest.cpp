@@ -2,9 +2,13 @@
 // battle events to passives while hooks change the lists under them.
 #include <gtest/gtest-death-test.h>
 
+#include <atomic>
+#include <thread>
+
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/cats/CatData.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic::abilities;
 using namespace brennic::battlefield;
@@ -391,6 +395,34 @@ TEST(CharacterNames, ShownNamesCarryTheSpawnerAndTheChampionMark) {
     t.b->elite_buff_count = 1;
     t.b->RefreshDisplayName();
     EXPECT_EQ(t.b->shown_name, u"[img:elite] Rat");
+}
+
+// A shown name was built through the text replacements that every thread shares: two directors
+// on two threads wrote the same table at once (each could show the other's number), and the
+// value a text outside had set for the same placeholder was overwritten.
+TEST(CharacterNames, TwoDirectorsOnTwoThreadsEachBuildTheirOwnNames) {
+    brennic::StringsDatabase& db = brennic::strings_database();
+    db.set_static_replacement(u"{stacy_number}", u"outside");
+    const std::u16string nobody = db.do_replacements(db.lookup("NO_CHARACTER_NAME", true));
+    std::atomic<int> wrong{0};
+    const auto play = [&wrong, &nobody](int32_t number) {
+        brennic::Director director;
+        brennic::Scene* scene = director.CreateScene("Names");
+        auto* stacy = scene->AddComponent<Character>(scene->create_entity());
+        stacy->display_name = "Stacy {stacy_number} of {SpawnedBy}";
+        stacy->name_number = number;
+        const std::u16string want = u"Stacy " + brennic::utf8_to_wide(std::to_string(number)) + u" of " + nobody;
+        for (int i = 0; i < 3000; ++i) {
+            stacy->RefreshDisplayName();
+            if (stacy->shown_name != want) ++wrong;
+        }
+    };
+    std::thread other(play, 2);
+    play(1);
+    other.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(db.do_replacements(u"{stacy_number} {SpawnedBy}"), u"outside {SpawnedBy}");
+    db.remove_static_replacement(u"{stacy_number}");
 }
 
 TEST(CharacterNames, PortraitFramesFollowSideSizeAndKind) {
