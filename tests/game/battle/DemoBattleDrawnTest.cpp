@@ -63,6 +63,9 @@ struct Outcome {
     // Cats drawn by the cat art of their own cat in the cats' battle clip, with a voice, and
     // characters standing on a shadow.
     size_t cats_drawn = 0;
+    // Cats drawn with looks: ears, two eyes apart and a mouth placed on the head by the art, and a
+    // voice set to be heard in.
+    size_t cats_with_looks = 0;
     size_t shadows = 0;
     // Pictures cut by a "CharacterMask" of their own.
     size_t masked = 0;
@@ -104,6 +107,8 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false) {
         demo_art();
         options.prepare = [&](Director& d) {
             d.context.shell = &shell;
+            // The face's places come from the cat art's "CatHeadPlacements", as in the game.
+            install_cat_head_placements(&shell);
             install_character_look(d);
             set_character_view(d, &view);
             // Shots fly with their art and spell bursts land at their clips' castpoints.
@@ -181,6 +186,18 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false) {
                 clip->definition() == timeline_of(kCatFighterClip) &&
                 c->entity->GetComponent<CombatCatVoice_Emotions>())
                 ++out.cats_drawn;
+            if (c->is_player_cat && c->cat_parts) {
+                const cats::CatVisuals& v = c->cat_parts->visuals;
+                const auto& eye1 = v.entry(cats::kPartEye1);
+                const auto& eye2 = v.entry(cats::kPartEye2);
+                const auto& mouth = v.entry(cats::kPartMouth);
+                bool ears = true;
+                for (cats::CatPartIndex ear : {cats::kPartEar1, cats::kPartEar2})
+                    ears = ears && v.entry(ear).frame >= 1 && v.entry(ear).placed;
+                if (ears && eye1.frame >= 1 && eye1.placed && eye2.placed && eye1.matrix[4] != eye2.matrix[4] &&
+                    mouth.frame >= 1 && mouth.placed && !v.voice.empty() && v.voice != "none")
+                    ++out.cats_with_looks;
+            }
             if (c->shadow && c->shadow->shadow_renderer && c->shadow->shadow_renderer->display) ++out.shadows;
             if (auto* picture = dynamic_cast<MaskedRendererIso*>(c->renderer)) {
                 const auto* mask = c->overlay_renderer.get_as<RendererIso>();
@@ -208,6 +225,7 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false) {
         set_character_view(*b.director, nullptr);
         b.director->set_presentation(nullptr);
     }
+    set_cat_head_placement_source({});
     return out;
 }
 
@@ -233,6 +251,7 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     EXPECT_EQ(drawn.champion_portraits, 1u);
     EXPECT_EQ(headless.cats_drawn, 0u);
     EXPECT_EQ(drawn.cats_drawn, 4u);
+    EXPECT_EQ(drawn.cats_with_looks, 4u);
     EXPECT_EQ(drawn.shadows, 9u);
     EXPECT_EQ(headless.masked, 0u);
     EXPECT_EQ(drawn.masked, 9u);
