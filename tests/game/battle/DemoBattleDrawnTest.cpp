@@ -7,6 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <set>
+#include <thread>
+#include <string>
 #include <utility>
 
 #include "brennicswf/renderer/DisplayDraw.h"
@@ -27,6 +33,7 @@
 #include "game/view/characters/CharacterPlaceholderAnimation.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
+#include "tests/engine/audio/AudioSceneSupport.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
@@ -48,7 +55,22 @@ struct DemoArt {
 DemoArt demo_art() { return {}; }
 
 
+// The view of the shots and bursts, noting every sound event the battle asks it for.
+struct HeardEffects : CombatEffectPresentation {
+    std::set<std::string> heard;
+    void play_sound_event(std::string_view event, Component* at) override {
+        heard.insert(std::string(event));
+        CombatEffectPresentation::play_sound_event(event, at);
+    }
+    void play_scaled_sound_event(std::string_view event, Component* at, double volume, double pitch,
+                                 double delay) override {
+        heard.insert(std::string(event));
+        CombatEffectPresentation::play_scaled_sound_event(event, at, volume, pitch, delay);
+    }
+};
+
 struct Outcome {
+    std::set<std::string> sounds;
     std::vector<std::string> trace;
     uint64_t hash = 0;
     int64_t steps = 0;
@@ -98,7 +120,7 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false) {
         return std::vector<swf::SWF*>{demo_art().combat, demo_art().cats, demo_art().creatures};
     });
     AnimatorCharacterView view;
-    CombatEffectPresentation effects;
+    HeardEffects effects;
     Options options;
     // The scripts' ties and the team's cells, as they were worked out.
     options.tie_order = kAlleyTieOrder;
@@ -219,6 +241,7 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false) {
         if (const auto* battle = b.control->FindSceneComponent<battlescene::TacticsTest>())
             out.battle_view = battle->main_camera && Camera::find_main(b.scene) == battle->main_camera;
         out.trace = b.services.trace;
+        out.sounds = effects.heard;
         // The looks draw from the visual stream; the rules' state leaves it out.
         out.hash = b.state_hash(true);
         out.steps = b.steps_run;
@@ -265,6 +288,58 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     // Headless the mend lands as it is cast; drawn, its clip shows the mended cat for a while.
     EXPECT_EQ(headless.stand_in_steps, 0);
     EXPECT_GT(drawn.stand_in_steps, 10);
+}
+
+// The demo's combat sounds on the in-memory mixer, with a listener where the sources stand.
+struct DemoMix : test::AudioScene {
+    void TestBody() override {}
+    void start() {
+        // The battle's own engine goes, so the mix's is made on the in-memory mixer.
+        AudioEngine::shutdown();
+        SetUp();
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        core->LoadSoundEffectSet("combat_sfx.ruk", true, false);
+        add_listener();
+    }
+    void finish() { TearDown(); }
+    using AudioScene::add_source;
+    // The loudest sample of the next quantum of the mix.
+    float next_peak() {
+        step(1);
+        backend->render(480);
+        float peak = 0.0f;
+        for (float v : backend->take_output()) peak = std::max(peak, std::fabs(v));
+        return peak;
+    }
+};
+
+// Every sound the drawn alley asks for (the round's gong, each class's turn, the hits, the spell
+// bursts, statuses, the trap and the creatures' voices) and the banner of every cast are in the
+// demo's sounds: each, played on its own, is heard in the captured mix.
+TEST(DemoBattleDrawn, EverySoundTheAlleyAsksForIsHeardInTheMix) {
+    const Outcome drawn = play(true);
+    ASSERT_TRUE(drawn.ended);
+    std::set<std::string> events = drawn.sounds;
+    for (const char* expected : {"CombatMessage_BattleStart", "CombatMessage_RoundStart", "StartTurn_Fighter",
+                                 "DamageHealthMed", "Voice_Death", "SpellSpawn_Fire"})
+        EXPECT_EQ(events.count(expected), 1u) << expected << " was never asked for";
+    events.insert("AbilityBanner");
+    DemoMix mix;
+    mix.start();
+    for (const std::string& event : events) {
+        AudioSource* source = mix.add_source({});
+        source->play_sound_event(event, 1.0, 1.0, 0.0, true);
+        float peak = 0.0f;
+        // A file's first play loads it on a worker first.
+        for (int i = 0; i < 600 && peak < 1e-3f; ++i) {
+            peak = std::max(peak, mix.next_peak());
+            if (peak < 1e-3f) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_GT(peak, 1e-3f) << event << " is silent";
+        // Rung out, so the next is heard on its own.
+        for (int i = 0, quiet = 0; i < 1000 && quiet < 5; ++i) quiet = mix.next_peak() < 1e-5f ? quiet + 1 : 0;
+    }
+    mix.finish();
 }
 
 // A popped corpse's poof holds the next action until it has played; headless nothing is shown,
