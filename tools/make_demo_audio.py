@@ -353,6 +353,7 @@ Channels: {
 SoundEffectGroups: {
   GenericButton_Click: { files: [click.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
   GenericButton_Hover: { files: [tick.wav], volume_range: [0.6, 0.8], limit_period: 0.05 }
+  GenericButton_Press: { files: [click.wav], volume: 0.6, pitch_range: [0.8, 0.84], delay_frames: 0 }
   MenuOpen: { files: [open.ogg] }
   MenuClose: { files: [close.ogg] }
   TransitionEnter_fade: { files: [whoosh.ogg], volume: 0.7 }
