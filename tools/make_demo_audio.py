@@ -4,7 +4,7 @@ jingles, an ambience loop and the silence file, under demo/audio/.
 
 Music is composed here from a seeded melody over a I-vi-IV-V progression and rendered note by
 note; sox shapes the sound effects and the ambience, oggenc encodes everything. Run it from the
-repository root: tools/make_demo_audio.py. The output is committed, so keep it small: music is
+repository root: tools/make_demo_audio.py (with "battle", only the battle's sounds and their set). The output is committed, so keep it small: music is
 mono 22050 Hz at a low Vorbis quality."""
 import array
 import math
@@ -250,6 +250,32 @@ def sound_effects():
                "fade", "0", "1.2", "1.0", "vol", "0.5")
 
 
+def battle_sounds():
+    """What a battle asks for besides hits: the round's gong, each class's turn, the ability banner,
+    spell bursts, statuses, traps and the creatures' own voices."""
+    combat = os.path.join(ROOT, "combat")
+    sox_effect(os.path.join(combat, "gong.ogg"), "synth", "1.2", "sine", "G3", "synth", "1.2", "sine", "mix", "D4",
+               "synth", "1.2", "sine", "mix", "G4", "fade", "0", "1.2", "1.1", "tremolo", "5", "30", "vol", "0.5")
+    sox_effect(os.path.join(combat, "turn.ogg"), "synth", "0.25", "pluck", "C5", "synth", "0.25", "pluck", "mix", "G5",
+               "fade", "0", "0.25", "0.2", "vol", "0.5")
+    sox_effect(os.path.join(combat, "banner.ogg"), "synth", "0.4", "pinknoise", "band", "-n", "2500", "1500",
+               "synth", "0.4", "sine", "mix", "E5-B5", "fade", "q", "0.05", "0.4", "0.3", "vol", "0.4")
+    sox_effect(os.path.join(combat, "fire.ogg"), "synth", "0.7", "brownnoise", "synth", "0.7", "pinknoise", "mix",
+               "lowpass", "1400", "tremolo", "14", "60", "fade", "q", "0.05", "0.7", "0.5", "vol", "0.7")
+    sox_effect(os.path.join(combat, "lift.ogg"), "synth", "0.8", "sine", "E5-E6", "synth", "0.8", "sine", "mix",
+               "G5-G6", "fade", "q", "0.1", "0.8", "0.5", "vol", "0.35")
+    sox_effect(os.path.join(combat, "crackle.ogg"), "synth", "0.4", "whitenoise", "highpass", "2500", "tremolo",
+               "40", "100", "fade", "0", "0.4", "0.3", "vol", "0.35")
+    sox_effect(os.path.join(combat, "thunk.ogg"), "synth", "0.2", "sine", "140-60", "fade", "0", "0.2", "0.15",
+               "vol", "0.7")
+    sox_effect(os.path.join(combat, "snap.ogg"), "synth", "0.12", "whitenoise", "band", "1800", "800",
+               "synth", "0.12", "square", "mix", "220", "fade", "0", "0.12", "0.1", "vol", "0.6")
+    sox_effect(os.path.join(combat, "squawk.ogg"), "synth", "0.3", "sawtooth", "900-600", "lowpass", "2200",
+               "tremolo", "30", "40", "fade", "q", "0.02", "0.3", "0.15", "vol", "0.35")
+    sox_effect(os.path.join(combat, "squawk_death.ogg"), "synth", "0.6", "sawtooth", "700-250", "lowpass", "1800",
+               "fade", "q", "0.02", "0.6", "0.4", "vol", "0.35")
+
+
 # The cats' voice sets: each a comment, its traits (Meta) and the sounds the game asks a cat for
 # by name. base is the voice's middle pitch in Hz, rough how much growl is mixed into it.
 VOICE_SETS = [
@@ -327,6 +353,7 @@ Channels: {
 SoundEffectGroups: {
   GenericButton_Click: { files: [click.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
   GenericButton_Hover: { files: [tick.wav], volume_range: [0.6, 0.8], limit_period: 0.05 }
+  GenericButton_Press: { files: [click.wav], volume: 0.6, pitch_range: [0.8, 0.84], delay_frames: 0 }
   MenuOpen: { files: [open.ogg] }
   MenuClose: { files: [close.ogg] }
   TransitionEnter_fade: { files: [whoosh.ogg], volume: 0.7 }
@@ -344,6 +371,27 @@ SoundEffectGroups: {
   Swipe: { files: [swipe.ogg], channel: world, extra_events: [DamageHealthMed], delay_frames: 0 }
   Heal: { files: [heal.ogg], channel: world }
   Meow: { files: [meow.ogg], channel: world, pitch_range: [0.85, 1.2], play_chance: 0.8 }
+  DamageHealthLow: { files: [hit1.ogg, hit2.ogg, hit3.ogg], channel: world, volume: 0.6, pitch_range: [1.05, 1.2], limit_amount: 3, limit_period: 0.1 }
+  CombatMessage_BattleStart: { files: [gong.ogg] }
+  CombatMessage_RoundStart: { files: [gong.ogg], volume: 0.6, pitch_range: [1.1, 1.1] }
+  CombatMessage_Ambushed: { files: [gong.ogg], pitch_range: [0.8, 0.8] }
+  CombatMessage_Ambushing: { files: [gong.ogg], pitch_range: [1.25, 1.25] }
+  CombatMessage_Exhaustion: { files: [gong.ogg], pitch_range: [0.7, 0.7] }
+  StartTurn_Colorless: { files: [turn.ogg] }
+  StartTurn_Fighter: { files: [turn.ogg], pitch_range: [0.84, 0.84] }
+  StartTurn_Hunter: { files: [turn.ogg], pitch_range: [1.12, 1.12] }
+  StartTurn_Mage: { files: [turn.ogg], pitch_range: [1.26, 1.26] }
+  StartTurn_Jester: { files: [turn.ogg], pitch_range: [1.5, 1.5] }
+  AbilityBanner: { files: [banner.ogg] }
+  SpellSpawn_Fire: { files: [fire.ogg], channel: world }
+  SpellSpawn_Hit: { files: [swipe.ogg], channel: world }
+  SpellSpawn_SpiritLift: { files: [lift.ogg], channel: world }
+  StatusApply_Burn: { files: [crackle.ogg], channel: world }
+  StatusApply_Immobile: { files: [thunk.ogg], channel: world }
+  TriggerTrap_DamageTrap: { files: [snap.ogg], channel: world }
+  Voice_Hit: { files: [squawk.ogg], channel: world, pitch_range: [0.9, 1.15] }
+  Voice_Angry: { files: [squawk.ogg], channel: world, pitch_range: [0.75, 0.85] }
+  Voice_Death: { files: [squawk_death.ogg], channel: world }
 }
 """,
     "house_sfx.ruk": """# Sounds of the house.
@@ -394,11 +442,17 @@ def main():
     if sys.argv[1:] == ["voices"]:
         voices()
         return 0
+    # The battle's own sounds and their set alone, leaving every other file as it is.
+    if sys.argv[1:] == ["battle"]:
+        battle_sounds()
+        write("combat_sfx.ruk", SETS["combat_sfx.ruk"])
+        return 0
     for name, text in SETS.items():
         write(name, text)
     write(os.path.join("music", "music_info.ruk"), MUSIC_INFO)
     write(os.path.join("music", "radio.ruk"), RADIO)
     sound_effects()
+    battle_sounds()
     voices()
     ambience()
     sox_effect(os.path.join(ROOT, "util", "silence.ogg"), "trim", "0", "1")

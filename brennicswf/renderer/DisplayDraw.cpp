@@ -9,6 +9,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "brennicswf/LoaderHooks.h"
@@ -535,8 +538,24 @@ DisplayObject* StaticTextBox::clone() {
     return copy;
 }
 
-DynamicTextBox::DynamicTextBox(const DefineEditText& text_field, const std::string& instance_name)
-    : TextBoxLayout(text_field, instance_name) {
+namespace {
+
+// Names given in code have no file to live in; kept for the process, they outlive every object and
+// every copy of the pointer that placement and cloning pass on, as a file's names outlive its
+// instances.
+const char* kept_instance_name(std::string_view name) {
+    static std::mutex lock;
+    static std::unordered_set<std::string> names;
+    std::lock_guard hold(lock);
+    return names.emplace(name).first->c_str();
+}
+
+} // namespace
+
+DynamicTextBox::DynamicTextBox(const DefineEditText& text_field, std::string_view instance_name)
+    : TextBoxLayout(text_field) {
+    if (!instance_name.empty())
+        DisplayObject::name = kept_instance_name(instance_name);
     bounds = text_field.bounds;
     step_flags |= kFollowsParentFrames | kAdvances;
 }
@@ -666,7 +685,7 @@ void DynamicTextBox::drawLayered() {
 }
 
 DisplayObject* DynamicTextBox::clone() {
-    auto* copy = new DynamicTextBox(*definition, TextBoxLayout::name);
+    auto* copy = new DynamicTextBox(*definition);
     copy->copyPlacement(*this);
     return copy;
 }

@@ -52,9 +52,12 @@ class DynamicTextBox : public DisplayObject, public TextBoxLayout {
 public:
     QUILL_DISPLAY_POOLED(DynamicTextBox)
 
-    explicit DynamicTextBox(const DefineEditText& text_field, const std::string& instance_name = {});
+    // The instance name becomes the display object's name, the one placement would give, so a box
+    // made by the game with a strings key as its name localises like a placed one.
+    explicit DynamicTextBox(const DefineEditText& text_field, std::string_view instance_name = {});
     // Releases the instances of the inline images it shows one by one.
     ~DynamicTextBox() override;
+    std::string_view instance_name() const override { return DisplayObject::name; }
 
     int kind() const override { return 5; }
     bool cullEnabled() const override { return true; }

@@ -137,7 +137,7 @@ void append_glyph(Tesselator& batch, FontGlyph* glyph, const Matrix4& m, const C
         batch.appendMesh(*glyph->shape->tesselator, m, c);
 }
 
-TextBoxLayout::TextBoxLayout(const DefineEditText& d, const std::string& instance_name) : name(instance_name) {
+TextBoxLayout::TextBoxLayout(const DefineEditText& d) {
     definition = &d;
     left = d.bounds.xmin + 2.0 + d.left_margin;
     right = d.bounds.xmax - 2.0 - d.right_margin;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -165,7 +166,7 @@ struct LineMetrics {
 
 class TextBoxLayout {
 public:
-    explicit TextBoxLayout(const DefineEditText& definition, const std::string& name = {});
+    explicit TextBoxLayout(const DefineEditText& definition);
     virtual ~TextBoxLayout();
     TextBoxLayout(const TextBoxLayout&) = delete;
     TextBoxLayout& operator=(const TextBoxLayout&) = delete;
@@ -200,8 +201,9 @@ public:
     std::vector<TextPosition> line_breaks;
     std::vector<AnimatedGlyph> animated_glyphs;
 
-    // The box's instance name, for reports.
-    std::string name;
+    // The box's instance name, for reports: a box that is a display object has only the display
+    // object's name, which placement and the constructor both write.
+    virtual std::string_view instance_name() const { return {}; }
 
     void set_text(const std::u16string& t, bool force, bool allow_markup);
     void set_text_from_key(const std::string& t, bool as_key, bool allow_markup);

@@ -323,7 +323,8 @@ void TextBoxLayout::tokenize_markup() {
         c.text = std::move(t);
         chunks.push_back(std::move(c));
     };
-    const std::string who = name.empty() ? std::string("text") : "text box \"" + name + "\"";
+    const std::string_view name = instance_name();
+    const std::string who = name.empty() ? std::string("text") : "text box \"" + std::string(name) + "\"";
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c == u'\\' && i + 1 < text.size()) {

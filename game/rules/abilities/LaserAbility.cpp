@@ -105,6 +105,13 @@ void LaserAbility::laser_castpoint(double delay, const RukObject& g) {
     const std::string mask_center = motion::key_text(g.child("mask_center"), "SpearMaskCenter");
     const std::string mask_extent = motion::key_text(g.child("mask_extent"), "SpearMaskExtent");
     const std::string own_letter = facing_from_direction(owner_facing()).letter;
+    // Where the beam leaves the caster: its projectile origin, taken down by the usual height of
+    // a shot, or the ground.
+    Vec3D offset{0.0, 0.0, 0.0};
+    if (owner && g.child("use_projectile_spawn_offset").get_bool_or(false)) {
+        offset = owner->GetProjectileOrigin();
+        offset.y -= 0.75;
+    }
     for (const Beam& r : GetBeams(current_action.plain.target, current_action.plain.facing)) {
         const SpriteFacing f = facing_from_direction(r.direction);
         for (int32_t k = 0; k <= r.length; ++k) {
@@ -118,6 +125,7 @@ void LaserAbility::laser_castpoint(double delay, const RukObject& g) {
             piece.direction_x = r.direction.x, piece.direction_y = r.direction.y;
             piece.index = k;
             piece.flip = f.flip < 0 ? -1 : 1;
+            piece.offset_x = offset.x, piece.offset_y = offset.y, piece.offset_z = offset.z;
             show_beam_piece(owner, piece);
         }
     }

@@ -412,6 +412,8 @@ void ProjectileChain::init(std::string clip, double link_spacing, Character* thr
     spacing = link_spacing;
     caster = PooledHandle<Character>(thrower);
     if (!thrower) return;
+    // The chain hangs from where the thrower's shots leave, not from its feet.
+    origin_offset = thrower->GetProjectileOrigin();
     anchor = character_ground_position(*thrower) + origin_offset;
     const TacticsObject* o = thrower->grid_object;
     if (o && (!o->grid || !o->grid->in_bounds(o->cell)))

@@ -10,6 +10,8 @@
 #include "game/rules/items/Equipment.h"
 #include "game/rules/items/EquipmentRules.h"
 #include "game/rules/items/Inventory.h"
+#include "util/core/Fnv1a.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::cats {
@@ -219,6 +221,29 @@ CatData cat_from_team_entry(const RukObject& entry, int64_t id) {
     cat.id = id;
     for (char ch : entry.name) cat.name += static_cast<char16_t>(ch);
     cat.sex = cat.gender = entry.child("sex").get_int_or(0);
+    // The looks (body parts, face placements, voice) come from a generator seeded by the cat's
+    // name, never from the battle's rules stream: a draw there would change who moves first, and
+    // the same team shows the same cats in every battle. They come before the class, whose palette
+    // they must not overwrite.
+    cat.seed = static_cast<int64_t>(fnv1a64(entry.name));
+    {
+        Random looks;
+        random_seed(looks, static_cast<uint64_t>(cat.seed));
+        Random looks_visual = random_jump(looks, 1);
+        ScopedRandomStreams drawn_from(looks, looks_visual);
+        cat.visuals.Randomize(cat.gender);
+    }
+    // A team's author may fix looks (the parts a mutation would change, say) in "graphics", read as
+    // a data-made cat's are; the drawn voice stays unless it names one.
+    if (const RukObject& graphics = entry.child("graphics"); graphics.type == RukObject::Type::Object) {
+        const std::string voice = cat.visuals.voice;
+        const double pitch = cat.visuals.pitch;
+        cat.visuals.Load(graphics);
+        if (!graphics.contains("voice")) {
+            cat.visuals.voice = voice;
+            cat.visuals.pitch = pitch;
+        }
+    }
     cat.set_class(entry.child("class").get_string_or("Colorless"), true);
     if (const RukObject& move = entry.child("move"); move.exists()) cat.abilities.basic_move = move.get_string_or("None");
     if (const RukObject& attack = entry.child("attack"); attack.exists())

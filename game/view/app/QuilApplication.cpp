@@ -22,6 +22,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Cursor.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Particles/ParticleActionscriptHooks.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/CoreComponents/PersistentParts.h"
@@ -223,6 +224,11 @@ void QuilApplication::OnStart() {
         Entity* art = base->create_entity();
         if (find_symbol("TitleScreen") != nullptr) {
             base->AddComponent<Renderer>(art, std::string("TitleScreen"));
+            // The title's boards answer the pointer with their looks and sounds; no screen lies
+            // behind them yet, so a click leads nowhere.
+            if (auto* boards = base->AddComponent<MenuPanel>(art))
+                for (const char* board : {"btn_play", "btn_settings", "btn_quit", "btn_feedback"})
+                    boards->get_button(board, true);
             // The title's frame scripts start particle effects of the flat screens' file.
             if (resource_file_exists("data/particles2D.ruk"))
                 if (auto* particles = base->AddComponent<ParticleCore>(base->create_entity())) {

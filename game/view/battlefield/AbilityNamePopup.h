@@ -1,5 +1,5 @@
 // The banner with the name of an ability being cast or primed, and the battle's side of a cast's
-// presentation: the banner, and the screen darkener held while the spell plays.
+// presentation: the banner, the screen darkener held while the spell plays, and laser beams.
 #pragma once
 
 #include <string>
@@ -25,6 +25,10 @@ public:
     void show_name_popup(Character* caster, const std::u16string& name) override;
     void darken(Character* caster, double hold_time, const std::vector<Character*>& bright) override;
     void release_darkness(Character* caster) override;
+    // A segment: the beam clip from the ray's start, cut to the piece's cell by its mask, with its
+    // light on the cell; or the cap clip on the last cell. Each goes when its clip has played; a
+    // clip no loaded file has is left out with a warning.
+    void show_beam_piece(Character* caster, const BeamPiece& piece) override;
 };
 
 }  // namespace brennic::battlefield

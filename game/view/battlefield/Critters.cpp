@@ -311,6 +311,16 @@ void FloatingDebris::init() {
     if (renderer) {
         renderer->set_layer(25);
         renderer->extra_layers.push_back(21);
+        // Started now, for the scale its clip is drawn at: the piece spins about its position, so
+        // the art's centre, not its registration point, must stand there.
+        renderer->start();
+        if (swf::MovieClip* clip = renderer->get_movieclip()) {
+            renderer->display_offset = {0.0, 0.0};
+            renderer->sync_display_object();
+            const swf::Rect b = clip->getBounds();
+            renderer->display_offset = {-0.5 * (double(b.xmin) + double(b.xmax)), -0.5 * (double(b.ymin) + double(b.ymax))};
+            renderer->sync_display_object();
+        }
     }
     transform = GetOrAddComponent<Transform>();
     const TacticsGrid* grid = FindSceneComponent<TacticsGrid>();

@@ -18,6 +18,7 @@
 #include "tests/brennicswf/renderer/ArtKitFile.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/brennicswf/renderer/TextFixtures.h"
+#include "tests/brennicswf/tags/TestSupport.h"
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
 
@@ -95,6 +96,32 @@ TEST(TextBox, AFieldNamedAfterAKeyShowsItsTextFromTheFirstFrame) {
     EXPECT_EQ(early->text, u"ab");
     DisplayObject::release(early);
     strings_database().set_language("en");
+}
+
+// A box has one name: the one given when the game makes it is the name the localisation reads,
+// and the one placement gives is the name its markup warnings show.
+TEST(TextBox, ABoxMadeWithAnInstanceNameLocalisesAndAPlacedBoxReportsItsName) {
+    CsvTable table;
+    parse_csv(table, "key,en,de\nMADE_KEY,Made,Gemacht\n");
+    strings_database().load_table(table, "test");
+    textfix::Fonts fonts;
+    auto d = textfix::field(fonts.main, 200);
+    auto* box = new DynamicTextBox(*d, "MADE_KEY");
+    EXPECT_STREQ(box->DisplayObject::name, "MADE_KEY");
+    box->onParentFrame();
+    EXPECT_EQ(box->text, u"Made");
+    // Its copy keeps the name after the original is gone.
+    disptest::Owned copy(box->clone());
+    DisplayObject::release(box);
+    EXPECT_STREQ(copy.object->name, "MADE_KEY");
+
+    disptest::Owned placed(new DynamicTextBox(*d));
+    auto* named = static_cast<DynamicTextBox*>(placed.object);
+    named->DisplayObject::name = "placed_box";
+    swftest::LogCapture log;
+    named->set_text(u"[unclosed", false, true);
+    EXPECT_TRUE(log.contains("auto|Warning: text box \"placed_box\": unfinished tag \"[unclosed\" shown as text"))
+        << (log.lines().empty() ? std::string("no line") : log.lines().front());
 }
 
 // A library symbol whose instances are probes: each draw of one records where the box put it

@@ -85,7 +85,7 @@ public:
     }
     static constexpr const char* kChecks[] = {"listener",      "button sound in the mixer", "placed sound panned",
                                               "particle scripts", "console command",        "script function",
-                                              "cursor",           "content"};
+                                              "cursor",           "content",                "title boards"};
 
     // Counted from the first pass, as the probe's frames are.
     static constexpr int64_t kScreenshotFrame = 40;
@@ -166,7 +166,7 @@ private:
         else
             results_["cursor"] = "ok";
 
-        // The title screen's play button, as a menu would register it, clicked.
+        // The title screen's own boards are buttons; its play board, clicked.
         Scene* base = d.GetScene("Base");
         Renderer* title = nullptr;
         if (base != nullptr)
@@ -176,8 +176,12 @@ private:
         if (title == nullptr) {
             results_["button sound in the mixer"] = "no title screen";
         } else {
-            auto* panel = base->AddComponent<MenuPanel>(title->entity);
-            button_ = PooledHandle<Button>(panel->register_button("btn_play", u"Play", [] {}));
+            auto* panel = title->entity->GetComponent<MenuPanel>();
+            std::string boards = panel == nullptr ? "no panel on the title" : "ok";
+            for (const char* board : {"btn_play", "btn_settings", "btn_quit", "btn_feedback"})
+                if (panel != nullptr && panel->get_button(board, false) == nullptr) boards = std::string(board) + " is no button";
+            results_["title boards"] = boards;
+            button_ = PooledHandle<Button>(panel != nullptr ? panel->get_button("btn_play", false) : nullptr);
             if (Button* b = button_.get())
                 b->click(true);
             results_["button sound in the mixer"] = "no sound";

@@ -7,6 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <set>
+#include <thread>
+#include <string>
 #include <utility>
 
 #include "brennicswf/renderer/DisplayDraw.h"
@@ -27,6 +33,7 @@
 #include "game/view/characters/CharacterPlaceholderAnimation.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
+#include "tests/engine/audio/AudioSceneSupport.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
@@ -48,7 +55,22 @@ struct DemoArt {
 DemoArt demo_art() { return {}; }
 
 
+// The view of the shots and bursts, noting every sound event the battle asks it for.
+struct HeardEffects : CombatEffectPresentation {
+    std::set<std::string> heard;
+    void play_sound_event(std::string_view event, Component* at) override {
+        heard.insert(std::string(event));
+        CombatEffectPresentation::play_sound_event(event, at);
+    }
+    void play_scaled_sound_event(std::string_view event, Component* at, double volume, double pitch,
+                                 double delay) override {
+        heard.insert(std::string(event));
+        CombatEffectPresentation::play_scaled_sound_event(event, at, volume, pitch, delay);
+    }
+};
+
 struct Outcome {
+    std::set<std::string> sounds;
     std::vector<std::string> trace;
     uint64_t hash = 0;
     int64_t steps = 0;
@@ -63,6 +85,9 @@ struct Outcome {
     // Cats drawn by the cat art of their own cat in the cats' battle clip, with a voice, and
     // characters standing on a shadow.
     size_t cats_drawn = 0;
+    // Cats drawn with looks: ears, two eyes apart and a mouth placed on the head by the art, and a
+    // voice set to be heard in.
+    size_t cats_with_looks = 0;
     size_t shadows = 0;
     // Pictures cut by a "CharacterMask" of their own.
     size_t masked = 0;
@@ -95,7 +120,7 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false) {
         return std::vector<swf::SWF*>{demo_art().combat, demo_art().cats, demo_art().creatures};
     });
     AnimatorCharacterView view;
-    CombatEffectPresentation effects;
+    HeardEffects effects;
     Options options;
     // The scripts' ties and the team's cells, as they were worked out.
     options.tie_order = kAlleyTieOrder;
@@ -104,6 +129,8 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false) {
         demo_art();
         options.prepare = [&](Director& d) {
             d.context.shell = &shell;
+            // The face's places come from the cat art's "CatHeadPlacements", as in the game.
+            install_cat_head_placements(&shell);
             install_character_look(d);
             set_character_view(d, &view);
             // Shots fly with their art and spell bursts land at their clips' castpoints.
@@ -181,6 +208,18 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false) {
                 clip->definition() == timeline_of(kCatFighterClip) &&
                 c->entity->GetComponent<CombatCatVoice_Emotions>())
                 ++out.cats_drawn;
+            if (c->is_player_cat && c->cat_parts) {
+                const cats::CatVisuals& v = c->cat_parts->visuals;
+                const auto& eye1 = v.entry(cats::kPartEye1);
+                const auto& eye2 = v.entry(cats::kPartEye2);
+                const auto& mouth = v.entry(cats::kPartMouth);
+                bool ears = true;
+                for (cats::CatPartIndex ear : {cats::kPartEar1, cats::kPartEar2})
+                    ears = ears && v.entry(ear).frame >= 1 && v.entry(ear).placed;
+                if (ears && eye1.frame >= 1 && eye1.placed && eye2.placed && eye1.matrix[4] != eye2.matrix[4] &&
+                    mouth.frame >= 1 && mouth.placed && !v.voice.empty() && v.voice != "none")
+                    ++out.cats_with_looks;
+            }
             if (c->shadow && c->shadow->shadow_renderer && c->shadow->shadow_renderer->display) ++out.shadows;
             if (auto* picture = dynamic_cast<MaskedRendererIso*>(c->renderer)) {
                 const auto* mask = c->overlay_renderer.get_as<RendererIso>();
@@ -202,12 +241,14 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false) {
         if (const auto* battle = b.control->FindSceneComponent<battlescene::TacticsTest>())
             out.battle_view = battle->main_camera && Camera::find_main(b.scene) == battle->main_camera;
         out.trace = b.services.trace;
+        out.sounds = effects.heard;
         // The looks draw from the visual stream; the rules' state leaves it out.
         out.hash = b.state_hash(true);
         out.steps = b.steps_run;
         set_character_view(*b.director, nullptr);
         b.director->set_presentation(nullptr);
     }
+    set_cat_head_placement_source({});
     return out;
 }
 
@@ -233,6 +274,7 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     EXPECT_EQ(drawn.champion_portraits, 1u);
     EXPECT_EQ(headless.cats_drawn, 0u);
     EXPECT_EQ(drawn.cats_drawn, 4u);
+    EXPECT_EQ(drawn.cats_with_looks, 4u);
     EXPECT_EQ(drawn.shadows, 9u);
     EXPECT_EQ(headless.masked, 0u);
     EXPECT_EQ(drawn.masked, 9u);
@@ -246,6 +288,58 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     // Headless the mend lands as it is cast; drawn, its clip shows the mended cat for a while.
     EXPECT_EQ(headless.stand_in_steps, 0);
     EXPECT_GT(drawn.stand_in_steps, 10);
+}
+
+// The demo's combat sounds on the in-memory mixer, with a listener where the sources stand.
+struct DemoMix : test::AudioScene {
+    void TestBody() override {}
+    void start() {
+        // The battle's own engine goes, so the mix's is made on the in-memory mixer.
+        AudioEngine::shutdown();
+        SetUp();
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        core->LoadSoundEffectSet("combat_sfx.ruk", true, false);
+        add_listener();
+    }
+    void finish() { TearDown(); }
+    using AudioScene::add_source;
+    // The loudest sample of the next quantum of the mix.
+    float next_peak() {
+        step(1);
+        backend->render(480);
+        float peak = 0.0f;
+        for (float v : backend->take_output()) peak = std::max(peak, std::fabs(v));
+        return peak;
+    }
+};
+
+// Every sound the drawn alley asks for (the round's gong, each class's turn, the hits, the spell
+// bursts, statuses, the trap and the creatures' voices) and the banner of every cast are in the
+// demo's sounds: each, played on its own, is heard in the captured mix.
+TEST(DemoBattleDrawn, EverySoundTheAlleyAsksForIsHeardInTheMix) {
+    const Outcome drawn = play(true);
+    ASSERT_TRUE(drawn.ended);
+    std::set<std::string> events = drawn.sounds;
+    for (const char* expected : {"CombatMessage_BattleStart", "CombatMessage_RoundStart", "StartTurn_Fighter",
+                                 "DamageHealthMed", "Voice_Death", "SpellSpawn_Fire"})
+        EXPECT_EQ(events.count(expected), 1u) << expected << " was never asked for";
+    events.insert("AbilityBanner");
+    DemoMix mix;
+    mix.start();
+    for (const std::string& event : events) {
+        AudioSource* source = mix.add_source({});
+        source->play_sound_event(event, 1.0, 1.0, 0.0, true);
+        float peak = 0.0f;
+        // A file's first play loads it on a worker first.
+        for (int i = 0; i < 600 && peak < 1e-3f; ++i) {
+            peak = std::max(peak, mix.next_peak());
+            if (peak < 1e-3f) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_GT(peak, 1e-3f) << event << " is silent";
+        // Rung out, so the next is heard on its own.
+        for (int i = 0, quiet = 0; i < 1000 && quiet < 5; ++i) quiet = mix.next_peak() < 1e-5f ? quiet + 1 : 0;
+    }
+    mix.finish();
 }
 
 // A popped corpse's poof holds the next action until it has played; headless nothing is shown,

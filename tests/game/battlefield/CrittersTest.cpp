@@ -164,6 +164,32 @@ TEST(FloatingDebris, ItsShadowShrinksWithHeight) {
     }
 }
 
+// Floating debris spins about its position, so its art is centred there, whatever the art's
+// registration point.
+TEST(FloatingDebris, ItsArtIsCentredOnItsPosition) {
+    struct OffCentreShell : art_shell::EmptyClipShell {
+        swf::DisplayObject* instantiate(const std::string& name) override {
+            auto* clip = static_cast<swf::MovieClip*>(EmptyClipShell::instantiate(name));
+            // A piece of 120 x 60 pixels standing right of and above its registration point.
+            auto* piece = new swf::DisplayObject();
+            piece->bounds = {60.0f, 180.0f, -90.0f, -30.0f};
+            clip->addChild(piece, true);
+            return clip;
+        }
+    };
+    BattleField f;
+    OffCentreShell shell;
+    f.director->context.shell = &shell;
+    f.scene->AddComponent<RenderCore>(f.scene->create_entity(), 40);
+    RendererIso* art = place<FloatingDebris>(f, {5, 1, 5})->renderer;
+    ASSERT_NE(art, nullptr);
+    ASSERT_NE(art->display, nullptr);
+    const swf::Rect b = art->display->getBounds();
+    EXPECT_NEAR(0.5 * (b.xmin + b.xmax), 0.0, 1e-4);
+    EXPECT_NEAR(0.5 * (b.ymin + b.ymax), 0.0, 1e-4);
+    EXPECT_GT(b.xmax - b.xmin, 1.0) << "the art is drawn at the battle's scale";
+}
+
 TEST(Debris, LyingAndFloatingDebrisAreDrawnWithTheCurrentTilesetsDebris) {
     brennic::content::set_tileset_content(brennic::content::TilesetContent::from(
         RukObject::load_from_text("default_tileset alley alley { debris Cans } meadow { debris 4 }")));

@@ -551,6 +551,28 @@ TEST(Laser, TheViewIsToldEveryCellOfTheBeamWithACapOnTheLastOneWhenThereIsACap) 
     }
 }
 
+// With use_projectile_spawn_offset the beam leaves from the caster's projectile origin, taken down
+// by a shot's usual height; without it, from the ground under the caster.
+TEST(Laser, TheBeamLeavesFromTheProjectileOriginOnlyWhenTheDataAsks) {
+    for (bool use : {false, true}) {
+        MotionBattle b(std::string("A { class LaserAbility target { target_mode direction min_aoe 1 max_aoe 2 } "
+                                   "graphics { beam_clip Beam use_projectile_spawn_offset ") +
+                       (use ? "true" : "false") + " } }");
+        b.place({2, 5}, {1, 0}, {});
+        b.caster->projectile_spawn_offset = {0.5, 1.25};
+        BeamRecorder recorder;
+        AbilityPresentation* before = set_ability_presentation(&recorder);
+        b.cast(b.give(b.caster, "A"), {2, 5}, {1, 0});
+        set_ability_presentation(before);
+        ASSERT_FALSE(recorder.pieces.empty());
+        for (const BeamPiece& p : recorder.pieces) {
+            EXPECT_EQ(p.offset_x, use ? 0.5 : 0.0);
+            EXPECT_EQ(p.offset_y, use ? 0.5 : 0.0);
+            EXPECT_EQ(p.offset_z, 0.0);
+        }
+    }
+}
+
 // --- Eating ---------------------------------------------------------------------------------------
 
 TEST(EatAbilities, TheVictimIsTheHighestPriorityUnderTheCells) {

@@ -389,12 +389,14 @@ TEST(DemoEnemies, ThreeKindsWithTwoAbilitiesAndTheirChampionsAndElites) {
 class DemoBattleText : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/battle.csv");
-        std::stringstream text;
-        text << in.rdbuf();
-        CsvTable table;
-        parse_csv(table, text.str());
-        strings_database().load_table(table, "battle.csv");
+        for (const char* file : {"battle.csv", "cats.csv"}) {
+            std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/" + file);
+            std::stringstream text;
+            text << in.rdbuf();
+            CsvTable table;
+            parse_csv(table, text.str());
+            strings_database().load_table(table, file);
+        }
     }
     void TearDown() override {
         strings_database().set_language("en");
@@ -415,7 +417,14 @@ TEST_F(DemoBattleText, EnemiesAbilitiesAndTilesInEnglishAndGerman) {
     Ability* toss = raccoon->spells.at(0);
     const TacticsTile* fire = b.grid->tile_at({6, 1}, TacticsLayer::Tiles);
     ASSERT_NE(fire, nullptr);
+    // A cat shows its own name, whatever the language.
+    Character* bramble = b.find("Bramble");
+    ASSERT_NE(bramble, nullptr);
     const std::vector<std::function<std::u16string()>> shown = {
+        [&] {
+            bramble->RefreshDisplayName();
+            return bramble->shown_name;
+        },
         [&] {
             raccoon->RefreshDisplayName();
             return raccoon->shown_name;
@@ -425,6 +434,7 @@ TEST_F(DemoBattleText, EnemiesAbilitiesAndTilesInEnglishAndGerman) {
         [&] { return strings_database().lookup(fire->desc_key, true); },
     };
     const Case cases[] = {
+        {"Bramble", "Bramble"},
         {"Raccoon", "Waschbär"},
         {"Trash Toss", "Müllwurf"},
         {"Throw rubbish up to 4 cells for 2 damage.", "Wirft Müll bis zu 4 Felder weit: 2 Schaden."},

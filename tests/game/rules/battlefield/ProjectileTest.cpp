@@ -344,6 +344,23 @@ TEST(ProjectileTest, CancelledChainRetractsToTheThrowerAndGoes) {
     EXPECT_EQ(steps, int(std::ceil(distance / (7.5 * kStep))));
 }
 
+// The chain starts where the thrower's shots leave (its spawn offset turned to its facing), and
+// keeps to that point while the thrower stands.
+TEST(ProjectileTest, AChainHangsFromTheThrowersProjectileOrigin) {
+    Field f;
+    Character* thrower = f.character({1, 4});
+    thrower->facing = {1, 0};
+    thrower->projectile_spawn_offset = {0.5, 0.75};
+    Ability ability(thrower, "Hook");
+    Projectile* p = f.scene->AddComponent<Projectile>(f.scene->create_entity());
+    p->init(&ability, "Hook", {1.5, 4.5}, {6, 4}, ruk("chain_movieclip ChainLink chain_distance 0.5"), {0, 0, 0}, {});
+    ASSERT_NE(p->chain, nullptr);
+    EXPECT_EQ(p->chain->origin_offset, (Vec3D{0.5, 0.75, 0.0}));
+    EXPECT_EQ(p->chain->anchor, (Vec3D{2.0, 0.75, 4.5}));
+    f.step();
+    EXPECT_EQ(p->chain->anchor, (Vec3D{2.0, 0.75, 4.5}));
+}
+
 TEST(ProjectileTest, StartOffTheBoardFallsBackToTheCastersLastCell) {
     Field f;
     Character* caster = f.character({3, 7});

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/cats/CatVisuals.h"
 #include "tests/game/rules/cats/CatTestContent.h"
@@ -83,6 +84,51 @@ TEST(CatVisuals, RandomLooksMatchPairsAndStayWithinTheCatgenCounts) {
         EXPECT_GE(v.pitch, 1 - 0.2);
         EXPECT_LE(v.pitch, 1 / (1 - 0.3));
     }
+}
+
+// A team's cat has looks and a voice of its own, from its name: the same whatever the battle's
+// rules stream holds, and made without a draw from that stream (the class and its kit draw as
+// they would for a cat without looks), so the looks never change who moves first.
+TEST(CatVisuals, ATeamCatsLooksComeFromItsNameAndNeverFromTheRulesStream) {
+    test::InstalledContent content(test::demo_content());
+    const RukObject team = ruk("Bramble { class Fighter, sex 0, spells [Slash] }\nSoot { class Fighter, sex 1 }");
+    const RukObject& bramble = team.child("Bramble");
+    std::vector<CatVisuals> looks;
+    for (uint64_t seed : {1u, 2u}) {
+        Random after_team_cat, after_class_alone;
+        {
+            test::SeededRandom seeded(seed);
+            looks.push_back(cat_from_team_entry(bramble, 0).visuals);
+            after_team_cat = thread_random;
+        }
+        {
+            test::SeededRandom seeded(seed);
+            CatData plain;
+            plain.set_class("Fighter", true);
+            after_class_alone = thread_random;
+        }
+        EXPECT_EQ(after_team_cat.s0, after_class_alone.s0) << seed;
+        EXPECT_EQ(after_team_cat.s3, after_class_alone.s3) << seed;
+    }
+    EXPECT_EQ(looks[0], looks[1]);
+    const CatVisuals& v = looks[0];
+    EXPECT_GE(v.entry(kPartHead).frame, 1);
+    EXPECT_GE(v.entry(kPartEar1).frame, 1);
+    EXPECT_GE(v.entry(kPartEye1).frame, 1);
+    EXPECT_GE(v.entry(kPartMouth).frame, 1);
+    EXPECT_FALSE(v.voice.empty());
+    EXPECT_NE(v.voice, "none");
+    // Another name, other looks; "graphics" fixes some of them and keeps the drawn voice.
+    test::SeededRandom seeded(1);
+    const CatVisuals soot = cat_from_team_entry(team.child("Soot"), 1).visuals;
+    EXPECT_NE(soot, v);
+    const RukObject fixed = ruk("Soot { class Fighter, sex 1, graphics { texture 2, mouth 4 } }");
+    const CatVisuals soot_fixed = cat_from_team_entry(fixed.child("Soot"), 1).visuals;
+    EXPECT_EQ(soot_fixed.texture, 2);
+    EXPECT_EQ(soot_fixed.entry(kPartBody).texture, 2);
+    EXPECT_EQ(soot_fixed.entry(kPartMouth).frame, 4);
+    EXPECT_EQ(soot_fixed.entry(kPartHead).frame, soot.entry(kPartHead).frame);
+    EXPECT_EQ(soot_fixed.voice, soot.voice);
 }
 
 TEST(CatVisuals, LoadReadsDefaultFramesPartsAndClaws) {
