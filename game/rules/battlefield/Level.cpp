@@ -594,7 +594,7 @@ void Level::start() {
             started_any = true;
             if (c->grid_object && c->grid_object->removed) continue;
             collected.push_back(c);
-            services.passive_hook(*c, PassiveHook::BattleStartSpawn);
+            services.passive_hook(*c, PassiveHook::PreBattleStart);
         }
     }
     for (Character* c : collected) services.passive_hook(*c, PassiveHook::BattleStart);
