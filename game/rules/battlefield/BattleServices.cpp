@@ -71,6 +71,14 @@ void BattleServices::knockback_start(Character& c, KnockbackEntry& entry) {
     c.for_each_passive([&entry](Passive* p) { p->OnKnockbackStart(entry); });
 }
 
+void BattleServices::owned_trap_triggered(Character& owner, Trap& trap, Character* victim, DamageInstance& damage) {
+    owner.for_each_passive([&](Passive* p) { p->OnTriggerTrap(&trap, victim, damage); });
+}
+
+void BattleServices::knockback_update(Character& c) {
+    c.for_each_passive([](Passive* p) { p->OnKnockbackUpdate(); });
+}
+
 void BattleServices::knockback_end(Character& c, const KnockbackEntry& entry) {
     c.for_each_passive([&entry](Passive* p) { p->OnKnockbackEnd(entry); });
 }
@@ -85,9 +93,9 @@ void call_hook(Passive& p, PassiveHook hook) {
     switch (hook) {
         case PassiveHook::RoundBegin: p.OnRoundBegin(); break;
         case PassiveHook::BattleEnd: p.OnBattleEnd(); break;
+        case PassiveHook::PreBattleStart: p.OnPreBattleStart(); break;
         case PassiveHook::BattleStart: p.OnBattleStart(); break;
         case PassiveHook::PreIdleUpkeep: p.OnPreIdleUpkeep(); break;
-        case PassiveHook::BattleStartSpawn: break;
     }
 }
 

@@ -41,7 +41,7 @@ enum class TurnKind : int32_t;
 enum class PassiveHook : int32_t {
     RoundBegin,
     BattleEnd,
-    BattleStartSpawn,
+    PreBattleStart,
     BattleStart,
     PreIdleUpkeep,
 };
@@ -153,7 +153,7 @@ public:
     virtual void turn_taken_over(Character&) {}
 
     // --- Passives ---
-    // The defaults call the passives' own hooks; BattleStartSpawn has none yet and reaches no one.
+    // The defaults call the passives' own hooks.
     virtual void passive_hook(Character& c, PassiveHook hook);
     // Every live passive of owner hears the decision of `deciding` and may change it.
     virtual void decision_hook(Character& owner, Character& deciding, TurnAction& action);
@@ -161,9 +161,12 @@ public:
     virtual void global_passive_hook(Passive& p, PassiveHook hook);
     virtual void global_decision_hook(Passive& p, Character& deciding, TurnAction& action);
     // The trap owner's passives hear that its trap fired and may change the damage.
-    virtual void owned_trap_triggered(Character& /*owner*/, Trap&, Character* /*victim*/, DamageInstance&) {}
-    // The pushed character's passives hear a waiting push start, and the end of its last cell.
+    virtual void owned_trap_triggered(Character& owner, Trap& trap, Character* victim, DamageInstance& damage);
+    // The pushed character's passives hear a waiting push start, each update while it is pushed,
+    // and the end of its last cell.
     virtual void knockback_start(Character& c, KnockbackEntry& entry);
+    // Each update of the knockback manager while it holds a knockback of the character.
+    virtual void knockback_update(Character& c);
     virtual void knockback_end(Character& c, const KnockbackEntry& entry);
     // A battle-wide passive's end-of-round hook (it may pause the controller).
     virtual void end_round(Passive& p, TurnControl& control);

@@ -72,6 +72,18 @@ bool KnockbackManager::QueueKnockback(TacticsObject* object) {
 
 void KnockbackManager::late_update() {
     BattleServices& services = battle_services(*director);
+    // Every character the manager holds a knockback of hears each update, once, before anything
+    // moves. Handles: a passive may end a character while the others still wait for the hook.
+    std::vector<PooledHandle<Character>> pushed;
+    for (const auto* list : {&starting, &moving, &deferred})
+        for (const KnockbackEntry& e : *list) {
+            Character* c = e.object->character;
+            if (!c || std::any_of(pushed.begin(), pushed.end(), [c](const PooledHandle<Character>& h) { return h.get() == c; }))
+                continue;
+            pushed.emplace_back(c);
+        }
+    for (const PooledHandle<Character>& h : pushed)
+        if (Character* c = h.get()) services.knockback_update(*c);
     for (size_t i = 0; i < deferred.size();) {
         KnockbackEntry& e = deferred[i];
         if (e.object->character && services.busy_moving(*e.object->character)) {

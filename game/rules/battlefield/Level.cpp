@@ -143,6 +143,8 @@ bool Level::check_content() {
             for (size_t c = 0; c < layer[r].size(); ++c) {
                 const std::string key = "cell row " + std::to_string(r) + " column " + std::to_string(c);
                 const iVec2D cell{int32_t(c) - lvl.origin_x, int32_t(r) - lvl.origin_y};
+                // A blank record off the board is dropped, as a blank spawn record is.
+                if (layer[r][c].value == 0 && outside(cell)) continue;
                 if (outside(cell)) {
                     errors.add(level_source, key, "lies at " + cell_text(cell) + ", outside the grid");
                     continue;
@@ -313,6 +315,7 @@ void Level::SpawnTiles() {
     for (size_t r = 0; r < layer.size(); ++r)
         for (size_t c = 0; c < layer[r].size(); ++c) {
             const iVec2D cell{int32_t(c) - level_resource->origin_x, int32_t(r) - level_resource->origin_y};
+            if (layer[r][c].value == 0 && (!grid || !grid->in_bounds(cell))) continue;
             const uint16_t definition_id = ResolveId(layer[r][c]);
             if (definition_id != 0) {
                 SpawnFromDefinition(tiles().child(std::to_string(definition_id)), cell, -1);
@@ -594,7 +597,7 @@ void Level::start() {
             started_any = true;
             if (c->grid_object && c->grid_object->removed) continue;
             collected.push_back(c);
-            services.passive_hook(*c, PassiveHook::BattleStartSpawn);
+            services.passive_hook(*c, PassiveHook::PreBattleStart);
         }
     }
     for (Character* c : collected) services.passive_hook(*c, PassiveHook::BattleStart);

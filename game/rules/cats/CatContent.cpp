@@ -290,8 +290,11 @@ const RukObject& CatContent::GetAbilityPool(const std::string& name) const {
         for (const std::string& c : class_walk_order(*this, name != "JesterMinusColorless"))
             add_all(classes.child(c).child("ability_pool"));
     } else {
+        // The pool table's entry of the name, else the class's own list (the demo's classes
+        // keep theirs inside their definitions).
         const RukObject* source = &ability_pools.child(name);
         for (const RukObject& c : classes.children) {
+            if (source->exists()) break;
             if (c.name == name)
                 source = &c.child("ability_pool");
             else if (name.size() > c.name.size() + 1 && name.compare(0, c.name.size(), c.name) == 0 &&
@@ -315,7 +318,7 @@ const RukObject& CatContent::GetPassivePool(const std::string& name) const {
     } else {
         const RukObject* source = &passive_pools.child(name);
         for (const RukObject& c : classes.children)
-            if (c.name == name) source = &c.child("passive_pool");
+            if (!source->exists() && c.name == name) source = &c.child("passive_pool");
         add_all(*source);
     }
     return passive_pool_cache_.emplace(name, list_of(elements)).first->second;

@@ -347,7 +347,8 @@ public:
     std::vector<Ability*> chained_casts;
     // Out of their slots but still running; the idle upkeep deletes those no longer in use.
     std::vector<Ability*> retired_abilities;
-    bool retired_abilities_added = false;
+    // Set by every removal of an ability, kept for later or retired.
+    bool abilities_changed = false;
 
     // Definition, names and texts. `definition` is never null: the shared null node before init.
     const RukObject* definition = &RukObject::shared_null;

@@ -96,6 +96,7 @@ void Character::RemoveAbility(Ability* ability, int32_t slot) {
     if (bonus_ability == ability) bonus_ability = nullptr;
     std::replace(spells.begin(), spells.end(), ability, static_cast<Ability*>(nullptr));
     std::replace(extra_abilities.begin(), extra_abilities.end(), ability, static_cast<Ability*>(nullptr));
+    abilities_changed = true;
     if (kept) {
         if (std::find(stored_abilities.begin(), stored_abilities.end(), ability) == stored_abilities.end()) {
             stored_abilities.push_back(ability);
@@ -113,7 +114,6 @@ void Character::RemoveAbility(Ability* ability, int32_t slot) {
     ability_item_ids.erase(ability);
     if (std::find(retired_abilities.begin(), retired_abilities.end(), ability) == retired_abilities.end())
         retired_abilities.push_back(ability);
-    retired_abilities_added = true;
 }
 
 void Character::recompute_item_effects() {

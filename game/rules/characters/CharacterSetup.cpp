@@ -292,6 +292,8 @@ void Character::init_presentation(bool from_cat) {
     if (grid_object) grid_object->layer = str_to_tacticslayer(props.child("layer").get_string_or("characters"));
     if (props.child("blocking").exists()) blocking = props.child("blocking").get_bool_or(true);
     mouseover_priority = props.child("mouseover_priority").get_int_or(mouseover_priority);
+    uncapturable = props.child("uncapturable").get_bool_or(false);
+    capture_as_cat = props.child("capture_as_cat").get_bool_or(false);
 
     shield = scaled(props.child("shield").get_int_or(0), champion_multiplier);
     divine_shield = scaled(props.child("divine_shield").get_int_or(0), champion_multiplier);

@@ -57,11 +57,19 @@ std::vector<SpeculatedHit> Character::SpeculateDamage(const DamageInstance& dmg,
             h.amount = -a;
             h.kill = a >= static_cast<double>(health) + shield;
         } else {
-            const double expected = health - a * m;
+            // What reaches the health is what the real hit leaves of the blow after the shields
+            // (ReceiveDamage): a divine shield takes a whole blow, a shield what it holds, and a
+            // piercing blow passes both. Predicting the blow itself made a shielded target look
+            // as hurt as a bare one.
+            const bool piercing = s.piercing && !(shields_keep_alive && s.type == damage_type::status);
+            double landing = a;
+            if (a > 0 && !piercing) landing = divine_shield > 0 ? 0.0 : std::max(0.0, a - std::max(shield, 0));
+            const double loss = s.damage_shield_only ? 0.0 : landing;
+            const double expected = health - loss * m;
             const double next = overheal_allowed ? expected : std::clamp(expected, 0.0, static_cast<double>(max_health));
             h.health_change = next < 1.0 ? -static_cast<double>(health) : next - health;
             if (s.damage_shield_only) h.health_change = std::min(h.health_change, static_cast<double>(shield + divine_shield));
-            h.kill = a * m >= static_cast<double>(health) + shield;
+            h.kill = loss * m >= static_cast<double>(health);
             h.amount = a >= 0 ? -a * m : h.health_change;
             for (const DamageInstance::StatusApplication& e : s.effects) {
                 if (e.removed()) continue;

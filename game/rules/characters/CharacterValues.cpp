@@ -8,7 +8,6 @@
 
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/TacticsGrid.h"
-#include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
 #include "util/text/ExpressionEvaluator.h"
 #include "util/diagnostics/Logger.h"
@@ -86,10 +85,7 @@ double Character::deval(const RukObject& value, double default_value, int level,
     v[ValueTable::kSpellRange] = bonus_spell_range;
     v[ValueTable::kSize] = grid_object ? grid_object->size_code : 1;
     v[ValueTable::kLevel] = level;
-    v[ValueTable::kReach] =
-        basic_attack ? basic_attack->target_info.max_range +
-                           cat_content().ability_definitions.child(basic_attack->name).child("max_aoe").get_number_or(0)
-                     : 0;
+    v[ValueTable::kReach] = basic_attack ? basic_attack->target_info.max_range + basic_attack->target_info.max_aoe : 0;
     v[ValueTable::kChampion] = is_champion ? 2 : 1;
     v[ValueTable::kX] = x;
     v[ValueTable::kDurability] = durability;

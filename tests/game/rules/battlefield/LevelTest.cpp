@@ -172,6 +172,47 @@ TEST_F(LevelTest, PlacesTrapsEnemiesAndTheTeamOnTheGrid) {
     EXPECT_EQ(lvl->tag_locations["pit"], (std::vector<iVec2D>{{6, 6}}));
 }
 
+// A level drawn larger than the board, its origin shifting the edge rows and columns off it: the
+// blank cell records off the board are dropped, as blank spawn records are, and every other
+// record is placed.
+TEST_F(LevelTest, BlankCellRecordsTheOriginShiftsOffTheBoardAreDropped) {
+    write_text("data/tiles.ruk", "1 { tile RoadTile }");
+    LevelResource level = ground(12, 12);
+    level.origin_x = 1;
+    level.origin_y = 1;
+    level.layers[0][5][6].value = 1;  // row 5, column 6: the cell (5, 4)
+    level.objects = {spawn_at(3, 3, 2), spawn_at(0, 0, 0)};
+    write_level("shifted", level);
+    BattleFixture b;
+    Level* lvl = start(b, "shifted");
+    ASSERT_TRUE(services.refusals.empty()) << services.refusals[0];
+    ASSERT_TRUE(lvl->refusal.empty());
+    size_t on_board = 0, off_board = 0;
+    ComponentListRef<TacticsTile> tiles = b.control->GetSceneComponents<TacticsTile>();
+    for (uint32_t i = 0; i < tiles.size(); ++i) {
+        if (!tiles[i]->object || tiles[i]->object->layer != TacticsLayer::Tiles) continue;
+        (b.grid->in_bounds(tiles[i]->object->cell) ? on_board : off_board) += 1;
+    }
+    EXPECT_EQ(on_board, 100u) << "every cell of the 10 x 10 board has its tile";
+    EXPECT_EQ(off_board, 0u);
+    ASSERT_NE(b.grid->tile_at({5, 4}, TacticsLayer::Tiles), nullptr);
+    EXPECT_TRUE(b.grid->tile_at({5, 4}, TacticsLayer::Tiles)->has_type(class_id::RoadTile));
+    const std::vector<Character*> rats = named(b, "Rat");
+    ASSERT_EQ(rats.size(), 1u);
+    EXPECT_EQ(rats[0]->grid_object->cell, (iVec2D{2, 2}));
+
+    // A record that is not blank stays refused off the board.
+    level.layers[0][0][0].value = 1;
+    write_level("shifted", level);
+    ResourceManager::clear();
+    reset_file_cache();
+    resource_layers().set_folders({root_.string() + "/"});
+    BattleFixture refused;
+    start(refused, "shifted");
+    ASSERT_EQ(services.refusals.size(), 1u);
+    EXPECT_NE(services.refusals[0].find("cell row 0 column 0"), std::string::npos) << services.refusals[0];
+}
+
 // A random record without a group is resolved once: the early-spawn pass and the pass of its
 // wave see the same choice, so it spawns exactly once, never twice and never not at all.
 TEST_F(LevelTest, ARandomSpawnWithoutAGroupIsResolvedOncePerBattle) {

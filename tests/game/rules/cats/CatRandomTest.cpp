@@ -189,6 +189,28 @@ TEST(ClassSetUp, TheKitGivesAStartingSpellPassiveInnateItemAndBonusItemsOnAnAdve
     EXPECT_EQ(fighter.equipment[2].name, "FighterCollar");
 }
 
+// The starting spell and passive come from the pool table's entry named like the class when there
+// is one, else from the class's own lists.
+TEST(ClassSetUp, TheKitDrawsFromThePoolTablesEntryOfTheClassBeforeTheClasssOwnList) {
+    test::InstalledContent content(test::demo_content());
+    content->classes.insert("Monk", ruk("Monk { move_pool [DefaultMove] attack_pool [BasicZap] }").child("Monk"));
+    content->ability_pools.insert("Monk", ruk("p [Zap Mend]").child("p"));
+    content->passive_pools.insert("Monk", ruk("p [Scholar]").child("p"));
+    content->passive_pools.insert("Mage", ruk("p [SkillShare]").child("p"));
+    content->clear_pool_caches();
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        test::SeededRandom s(seed);
+        CatData monk;
+        monk.set_class("Monk", true);
+        EXPECT_TRUE(monk.abilities.spells[0] == "Zap" || monk.abilities.spells[0] == "Mend") << monk.abilities.spells[0];
+        EXPECT_EQ(monk.abilities.passive_slots[0].name, "Scholar");
+        CatData mage;
+        mage.set_class("Mage", true);
+        EXPECT_EQ(mage.abilities.passive_slots[0].name, "SkillShare") << "the table's entry, not the class's list";
+        EXPECT_TRUE(mage.abilities.spells[0] == "Fireball" || mage.abilities.spells[0] == "Frost") << "its starter abilities";
+    }
+}
+
 // The simplified starting passive (never one of the class's complicated passives) is drawn with
 // chance 1 - 0.25 per ended run with the class, and never in a sandbox start.
 TEST(ClassSetUp, RunsEndedAndTheSandboxDecideTheSimplifiedStartingPassive) {

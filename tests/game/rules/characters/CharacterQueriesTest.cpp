@@ -93,6 +93,7 @@ TEST(CharacterAbilities, ARemovedAbilityEndsItsBonusPassivesUnlessItIsKept) {
         t.a->spells = {zap};
         t.a->RemoveAbility(zap, -3);
         EXPECT_EQ(t.a->spells, std::vector<Ability*>{nullptr}) << charged;
+        EXPECT_TRUE(t.a->abilities_changed) << charged << ": kept or not, the abilities changed";
         EXPECT_EQ(granted->removed, !charged) << charged;
         EXPECT_EQ(granted->granting_ability, charged ? zap : nullptr) << charged;
     }

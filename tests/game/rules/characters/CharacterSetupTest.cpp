@@ -142,11 +142,11 @@ TEST(CharacterSetup, PresentationGridAndBehaviourKeys) {
             properties {
                 size 5x10 tags [Beetle Shell] hidden_tag beetle inanimate true
                 move_block everything_even_when_dead aoe_pierce_mode sideways
-                ai_scale 0.25 faction allies start_orientation [1 0]
+                ai_scale 0.25 faction allies start_orientation [1 0] uncapturable true
             }
             graphics { move_speed_sync_frames 36 tint [1 0 0 0.5] name Bug }
         }
-        Imp { properties { type small } graphics { move_speed_sync_frames 9 } }
+        Imp { properties { type small capture_as_cat true } graphics { move_speed_sync_frames 9 } }
         Bat_Boss { properties { type boss size 2x2 } }
         Elite { properties { } }
     )");
@@ -190,6 +190,16 @@ TEST(CharacterSetup, PresentationGridAndBehaviourKeys) {
     elite->init("Elite_Champion", false, false);
     EXPECT_FLOAT_EQ(elite->color_multiply[0], 0.9f);
     EXPECT_DOUBLE_EQ(elite->draw_scale, 1.15);
+
+    // The data decides capture: an uncapturable character stays free, one captured as a cat
+    // brings no familiar (and, having no cat, nothing at all), any other becomes a familiar.
+    std::vector<FamiliarRecord>& familiars = b.services.adventure.familiars;
+    for (Character* c : {bug, imp, elite}) c->Capture();
+    ASSERT_EQ(familiars.size(), 1u);
+    EXPECT_EQ(familiars[0].name, "Elite");
+    EXPECT_EQ(bug->familiar_index, -1);
+    EXPECT_EQ(imp->familiar_index, -1);
+    EXPECT_TRUE(b.services.adventure.cats.empty());
 }
 
 // The start orientation is turned to, not only stored: a locked orientation wins, facing forward

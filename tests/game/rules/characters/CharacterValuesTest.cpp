@@ -77,6 +77,11 @@ TEST(CharacterValues, NumbersPercentagesAndFormulas) {
         EXPECT_DOUBLE_EQ(c->deval(value(k.text), -1.0, /*level*/ 2, /*durability*/ 3, /*item_aux*/ 4, /*x*/ 5), k.expected)
             << k.text;
     EXPECT_DOUBLE_EQ(c->deval(RukObject::shared_null, 8.5), 8.5);
+    // The reach is the basic attack's target block: its maximum range plus its maximum area.
+    c->basic_attack = new Ability(c, "Claw");
+    c->basic_attack->target_info.max_range = 3;
+    c->basic_attack->target_info.max_aoe = 2;
+    EXPECT_DOUBLE_EQ(c->deval(value("reach"), -1.0), 5.0);
     c->bonus_melee_damage = -3;
     EXPECT_DOUBLE_EQ(c->deval(value("bonus_melee_ability_damage"), 0), -1.0) << "halved toward zero";
     c->is_champion = true;

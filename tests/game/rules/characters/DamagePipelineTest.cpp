@@ -9,6 +9,7 @@
 #include "game/rules/characters/DamageConstructionPassives.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageNumber.h"
+#include "game/rules/passives/ExhaustionStatuses.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -520,6 +521,63 @@ TEST(DamagePipeline, SpeculationMatchesTheRealOutcomeOfForcedHitsAndChangesNothi
     }
 }
 
+// Takes a point off every blow its owner receives, predicted or real (the class borrows a name
+// and id of the class table).
+class DamageReduction : public DeriveComponentWithBoilerplate<DamageReduction, Passive, 673> {
+public:
+    void OnReceiveDamage(DamageInstance& damage, bool) override {
+        if (damage.amount > 0) damage.amount -= 1;
+    }
+};
+
+// The same against a target behind shields, a divine shield, a passive and a status: the
+// prediction goes through whatever the blow goes through.
+TEST(DamagePipeline, SpeculationMatchesTheRealOutcomeThroughShieldsPassivesAndStatuses) {
+    Random make(5, 6, 7, 8);
+    Duel t;
+    auto streams = t.director->use_streams();
+    Character* b = t.b;
+    t.scene->AddComponent<DamageReduction>(b->entity)->init(1, nullptr, true);
+    // Exhaustion dulls every heal by its stacks.
+    ASSERT_NE(apply_status_as<Exhaustion>(b, 3, nullptr, nullptr, nullptr, false, false), nullptr);
+    b->mark_passives_dirty();
+    // The three cases of the brief, then random ones.
+    struct Fixed { int amount, shield, divine; bool piercing; double change; };
+    const Fixed fixed[] = {{6, 4, 0, false, -1.0}, {6, 0, 1, false, 0.0}, {6, 4, 1, true, -5.0}};
+    for (int i = 0; i < 6000; ++i) {
+        b->dead = false;
+        b->max_health = random_int(1, 40, make);
+        b->health = random_int(0, b->max_health + 1, make);
+        b->overheal_allowed = random_bool(make);
+        b->can_be_backstabbed = false;
+        b->shield = random_bool(make) ? random_int(0, 9, make) : 0;
+        b->divine_shield = random_int(0, 4, make) == 0 ? 1 : 0;
+        DamageInstance d = t.blow(random_int(-15, 30, make));
+        d.type = random_bool(make) ? damage_type::physical : damage_type::spell;
+        d.piercing = random_bool(make);
+        d.cant_miss = true;
+        const Fixed* f = i < 3 ? &fixed[i] : nullptr;
+        if (f) {
+            b->health = b->max_health = 20;
+            d.amount = f->amount;
+            b->shield = f->shield;
+            b->divine_shield = f->divine;
+            d.piercing = f->piercing;
+        }
+        const Snapshot before = snap(b);
+        const std::vector<SpeculatedHit> guess = b->SpeculateDamage(d, false, false);
+        ASSERT_TRUE(snap(b) == before) << "hit " << i;
+        ASSERT_EQ(guess.size(), 1u) << "hit " << i;
+        const int health_before = b->health;
+        b->ReceiveDamage(d);
+        if (f) EXPECT_EQ(guess[0].health_change, f->change) << "case " << i;
+        ASSERT_EQ(guess[0].health_change, b->health - health_before)
+            << "hit " << i << ": amount " << d.amount << ", health " << health_before << "/" << b->max_health
+            << ", shield " << before.shield << ", divine " << before.divine << ", piercing " << d.piercing;
+        ASSERT_EQ(guess[0].kill, b->dead) << "hit " << i;
+    }
+}
+
 TEST(DamagePipeline, SpeculationWeighsByAccuracyAndFollowsKnockbackIntoAWall) {
     Duel t;
     t.b->health = 10;
@@ -530,11 +588,12 @@ TEST(DamagePipeline, SpeculationWeighsByAccuracyAndFollowsKnockbackIntoAWall) {
     d.accuracy = 0.5;
     std::vector<SpeculatedHit> r = t.b->SpeculateDamage(d, false, false);
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].health_change, -3.0);
-    EXPECT_EQ(r[0].amount, -3.0);
+    // The shield of 2 takes its part of the blow, as it does when the blow lands: half of 6 - 2.
+    EXPECT_EQ(r[0].health_change, -2.0);
+    EXPECT_EQ(r[0].amount, -3.0) << "the blow itself, weighed";
     EXPECT_FALSE(r[0].kill);
     d.cant_miss = true;
-    EXPECT_EQ(t.b->SpeculateDamage(d, false, false)[0].health_change, -6.0);
+    EXPECT_EQ(t.b->SpeculateDamage(d, false, false)[0].health_change, -4.0);
     d.cant_miss = false;
     EXPECT_EQ(t.b->SpeculateDamage(d, false, true)[0].health_change, -6.0);  // raw: no weighting
 
@@ -557,6 +616,11 @@ TEST(DamagePipeline, SpeculationWeighsByAccuracyAndFollowsKnockbackIntoAWall) {
     EXPECT_EQ(r[0].target, t.b);
     EXPECT_EQ(r[1].target, wall);
     EXPECT_EQ(r[1].health_change, -1.0);
+    EXPECT_EQ(r[2].target, t.b);
+    EXPECT_EQ(r[2].health_change, 0.0) << "the mover's shield of 2 takes its knock of 1";
+    t.b->shield = 0;
+    r = t.b->SpeculateDamage(push, true, false);
+    ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[2].target, t.b);
     EXPECT_EQ(r[2].health_change, -1.0);
 

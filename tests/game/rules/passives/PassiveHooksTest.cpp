@@ -1,6 +1,11 @@
 // Every hook reaches the passives it is meant for, in the order of their lists, with its
-// arguments; a turn, a hit and a status application call them in their fixed order.
+// arguments; a turn, a hit and a status application call them in their fixed order; the level's
+// start, the knockback manager and a springing trap raise theirs.
 #include "tests/game/rules/passives/PassiveFixture.h"
+
+#include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/Trap.h"
 
 #include <map>
 #include <span>
@@ -195,7 +200,7 @@ std::span<const HookCase> HookCaseWorld::cases() {
         {"OnSpendActionPoint", A::OwnerA, [](Passive* p) { p->OnSpendActionPoint(bolt, number); }, {"OnSpendActionPoint(Bolt,4)"}},
         {"OnSpendMovePoint", A::OwnerA, [](Passive* p) { p->OnSpendMovePoint(bolt, number); }, {"OnSpendMovePoint(Bolt,4)"}},
         {"OnStanceSwitch", A::OwnerA, [](Passive* p) { p->OnStanceSwitch(nullptr); }, {"OnStanceSwitch(null)"}},
-        {"OnTriggerTrap", A::OwnerA, [](Passive* p) { p->OnTriggerTrap(nullptr, b, nullptr); }, {"OnTriggerTrap(null,B,null)"}},
+        {"OnTriggerTrap", A::OwnerA, [](Passive* p) { p->OnTriggerTrap(nullptr, b, *hit_at); }, {"OnTriggerTrap(null,B,dmg5)"}},
         {"OnJumpAttack", A::OwnerA, [](Passive* p) { p->OnJumpAttack(); }, {"OnJumpAttack()"}},
         {"OnHitByProjectile", A::OwnerA, [](Passive* p) { p->OnHitByProjectile(nullptr); }, {"OnHitByProjectile(null)"}},
         {"OnHitOtherWithProjectile", A::OwnerA, [](Passive* p) { p->OnHitOtherWithProjectile(b, nullptr); }, {"OnHitOtherWithProjectile(B,null)"}},
@@ -285,6 +290,88 @@ TEST(PassiveHooks, EveryHookReachesItsAudienceInListOrderWithItsArguments) {
     HookCaseWorld::bolt = nullptr;
     HookCaseWorld::hit_at = nullptr;
     HookCaseWorld::report_at = nullptr;
+}
+
+// The lines of the log for the named hooks, in the order they were heard.
+std::vector<std::string> heard(const std::vector<std::string>& lines, std::initializer_list<std::string_view> hooks) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        for (std::string_view hook : hooks)
+            if (line.find(":" + std::string(hook) + "(") != std::string::npos) out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> each_heard(std::initializer_list<const std::vector<std::string>*> audiences, const std::string& note) {
+    std::vector<std::string> out;
+    for (const auto* labels : audiences)
+        for (const std::string& label : *labels) out.push_back(label + ":" + note);
+    return out;
+}
+
+// The battle's own routines raise their hooks: the table above proves who hears a hook once it
+// is called, these prove that something calls it. The level's start gives every character's
+// passives the preparation hook, then the start hook.
+TEST(PassiveHooks, TheLevelsStartRaisesThePreparationHookThenTheStartHook) {
+    HookBattle t;
+    auto streams = t.director->use_streams();
+    auto* level = t.scene->AddComponent<Level>(t.field);
+    level->start();
+    std::vector<std::string> expected = each_heard({&kOwnerA, &kOwnerB}, "OnPreBattleStart()");
+    for (const std::string& line : each_heard({&kOwnerA, &kOwnerB}, "OnBattleStart()")) expected.push_back(line);
+    EXPECT_EQ(heard(t.take(), {"OnPreBattleStart", "OnBattleStart"}), expected);
+}
+
+// The knockback manager's update tells a pushed character's passives about every update of its
+// push, and then that it ended.
+TEST(PassiveHooks, EveryUpdateOfAPushIsHeardThenItsEnd) {
+    HookBattle t;
+    auto streams = t.director->use_streams();
+    auto* manager = t.scene->AddComponent<KnockbackManager>(t.field);
+    t.grid->init();
+    for (Character* c : {t.a, t.b}) {
+        c->grid_object->character = c;
+        const iVec2D cell = c->grid_object->cell;
+        c->grid_object->cell = kNoCell;
+        c->grid_object->Move(cell, true, true);
+    }
+    t.a->grid_object->knockback = {0, 1};
+    ASSERT_TRUE(manager->QueueKnockback(t.a->grid_object));
+    int updates = 0;
+    for (; updates < 100 && manager->IsKnockedBack(t.a->grid_object, false); ++updates) manager->late_update();
+    ASSERT_GT(updates, 1);
+    EXPECT_EQ(t.a->grid_object->cell, (iVec2D{1, 2}));
+    std::vector<std::string> expected;
+    for (int i = 0; i < updates; ++i)
+        for (const std::string& line : each_heard({&kOwnerA}, "OnKnockbackUpdate()")) expected.push_back(line);
+    for (const std::string& line : each_heard({&kOwnerA}, "OnKnockbackEnd(knockback)")) expected.push_back(line);
+    EXPECT_EQ(heard(t.take(), {"OnKnockbackUpdate", "OnKnockbackEnd"}), expected)
+        << "the push ends within its last update, after that update was heard";
+}
+
+// A trap springing under A tells the passives of the character that laid it (B), with the trap's
+// own hit, before the hit lands.
+TEST(PassiveHooks, ATrapsOwnerHearsItSpringWithItsHit) {
+    HookBattle t;
+    auto streams = t.director->use_streams();
+    t.grid->init();
+    t.a->grid_object->character = t.a;
+    t.a->grid_object->cell = kNoCell;
+    t.a->grid_object->Move({1, 1}, true, true);
+    auto* trap = static_cast<Trap*>(SpawnTileOrTrap("DamageTrap", t.scene, {1, 1}));
+    ASSERT_NE(trap, nullptr);
+    trap->start();
+    trap->owner = PooledHandle<Character>(t.b);
+    trap->damage.amount = 3;
+    t.a->health = t.a->max_health = 10;
+    int health_when_heard = -1;
+    t.b_pass->on_hook = [&](const std::string& hook) {
+        if (hook == "OnTriggerTrap") health_when_heard = t.a->health;
+    };
+    trap->CharacterOnTileEndMove(t.a);
+    EXPECT_TRUE(trap->fired);
+    EXPECT_EQ(heard(t.take(), {"OnTriggerTrap"}), each_heard({&kOwnerB}, "OnTriggerTrap(ptr,A,dmg3)"));
+    EXPECT_EQ(health_when_heard, 10) << "heard before the hit lands";
+    EXPECT_EQ(t.a->health, 7);
 }
 
 // Passives added by a turn-begin hook begin that turn too (second pass); then the auras reaching
