@@ -59,6 +59,38 @@ protected:
         "voice_pitch_range_high 1";
 };
 
+// The demo holds every file the content needs, and what it names exists.
+class ContentLoadingDemo : public test::DataFolderTest {};
+
+TEST_F(ContentLoadingDemo, TheDemoLoadsWithoutAMessage) {
+    use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
+    ContentErrors errors;
+    std::shared_ptr<ContentDatabase> database = load_game_content(errors);
+    EXPECT_TRUE(errors.empty()) << all_messages(errors);
+    const SpawnContent& spawn = *database->get<SpawnContent>();
+    const CatContent& cats = *database->get<CatContent>();
+    EXPECT_EQ(spawn.chapter_names, (std::vector<std::string>{"alley", "rooftop", "meadow"}));
+    EXPECT_EQ(spawn.chapter_ids.at("meadow"), 2);
+    EXPECT_EQ(spawn.reverse_paths.at("meadow"), (std::vector<std::string>{"rooftop", "alley"}));
+    EXPECT_EQ(spawn.medium_enemy_pools, (std::vector<std::string>{"Crow", "Pigeon", "Rat"}));
+    EXPECT_EQ(spawn.elite_buff_icon_frames.count("Tough"), 1u);
+    for (const char* rarity : {"common", "uncommon", "rare", "very_rare", "legendary"})
+        EXPECT_FALSE(spawn.item_pools.GetItemPool(std::string("loot") + rarity).entries.empty()) << rarity;
+    Random r;
+    random_seed(r, 5);
+    for (const char* pool : {"alley_loot", "rare_loot", "boss_loot", "shop_stock"})
+        for (int i = 0; i < 20; ++i) {
+            const std::string item = spawn.item_pools.RollItem(pool, 1.5, cats.items, r);
+            EXPECT_TRUE(cats.items.contains(item)) << pool << " gave " << item;
+        }
+    // Every chapter's placeholders are characters the demo defines.
+    const CharacterContent& characters = *database->get<CharacterContent>();
+    for (const char* map : {"alley.ruk", "rooftop.ruk", "meadow.ruk"})
+        for (const char* size : {"small", "medium", "large"})
+            for (int i = 0; i < 10; ++i)
+                EXPECT_TRUE(characters.has(spawn.roll_chapter_enemy(map, size, "default", r))) << map << " " << size;
+}
+
 // One hostile folder per row: the message it must give, and what must still load.
 struct HostileCase {
     const char* what;
