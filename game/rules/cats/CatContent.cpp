@@ -386,11 +386,17 @@ std::string CatContent::RollItem(const std::string& pool) const {
     return spawn_content().item_pools.RollItem(pool, 0, items, thread_random);
 }
 
-std::string CatContent::NextLevelAbilityName(const std::string& ability) const {
+std::string CatContent::NextLevelAbilityName(const std::string& ability, bool keep_when_none) const {
     int level = 1;
     const std::string_view base = base_ability_name(ability, &level);
     std::string next = std::string(base) + std::to_string(level + 1);
-    return ability_definitions.contains(next) ? next : "None";
+    if (ability_definitions.child(next).exists()) return next;
+    return keep_when_none ? ability : "None";
+}
+
+std::string CatContent::BaseAbilityName(const std::string& ability) const {
+    const std::string base(base_ability_name(ability));
+    return ability_definitions.child(base).exists() ? base : ability;
 }
 
 std::string_view base_ability_name(std::string_view name, int* level) {

@@ -117,8 +117,11 @@ public:
     std::u16string GenerateCatName(int32_t sex, bool gender_given) const;
     // An item name of a pool of the spawn content, without luck ("all": any item).
     std::string RollItem(const std::string& pool) const;
-    // The next level of an ability (base name + level + 1) when it is defined, else "None".
-    std::string NextLevelAbilityName(const std::string& ability) const;
+    // The next level of an ability (base name + level + 1) when it is defined, else "None", or the
+    // name as given when keep_when_none is set.
+    std::string NextLevelAbilityName(const std::string& ability, bool keep_when_none = false) const;
+    // The name without its level digits when that base is defined, else the name as given.
+    std::string BaseAbilityName(const std::string& ability) const;
 
 private:
     // The content is shared by every director that plays it, on any thread, so the pools built
