@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/ComponentSystem/ContentDatabase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/content/ContentLoading.h"
@@ -374,6 +375,40 @@ TEST(ContentVariants, MatchTheModelOnASeededTableOfGeneratedInputs) {
         // Every entry left out is said once.
         EXPECT_EQ(errors.messages().size(), static_cast<size_t>(count) - want.size());
     }
+}
+
+}  // namespace
+}  // namespace brennic
+
+namespace brennic {
+namespace {
+
+// A battle holds definitions of the content it started with: the events are not reloaded under
+// it. Outside a battle the new events replace the old, and whoever still holds the old content
+// reads it unchanged.
+TEST_F(ContentLoadingFolder, EventsReloadOutsideABattleOnly) {
+    write("data/events/e.ruk", "Stray { coins 2 } Flood { coins 0 }");
+    use_root(root_.string() + "/");
+    ContentErrors errors;
+    Director director;
+    director.context.use_content(load_game_content(errors));
+    const std::shared_ptr<const ContentDatabase> before = director.context.content;
+    write("data/events/e.ruk", "Stray { coins 5 }");
+
+    director.CreateScene("Battle");
+    EXPECT_FALSE(hot_reload_events(director, errors));
+    EXPECT_EQ(director.context.content, before);
+
+    director.DestroyScene("Battle");
+    director.update();
+    ASSERT_TRUE(hot_reload_events(director, errors));
+    const SpawnContent& now = *director.context.content->get<SpawnContent>();
+    EXPECT_EQ(now.events.child("Stray").child("coins").get_int_or(0), 5);
+    EXPECT_FALSE(now.events.contains("Flood"));
+    EXPECT_TRUE(director.context.content->frozen());
+    EXPECT_EQ(before->get<SpawnContent>()->events.child("Stray").child("coins").get_int_or(0), 2);
+    // The other tables are the same tables, not copies.
+    EXPECT_EQ(director.context.content->get<CatContent>(), before->get<CatContent>());
 }
 
 }  // namespace
