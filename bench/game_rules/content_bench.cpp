@@ -35,16 +35,21 @@ std::string demo_root() { return std::string(QUILL_SOURCE_DIR) + "/demo/"; }
 // variants among them) renamed with the copy's number: ten times the definitions to combine.
 const std::string& generated_root() {
     static const std::string root = [] {
-        const fs::path out = fs::temp_directory_path() / ("quill_content_bench_" + std::to_string(::getpid()));
-        fs::remove_all(out);
+        const fs::path out_root = fs::temp_directory_path() / ("quill_content_bench_" + std::to_string(::getpid()));
+        fs::remove_all(out_root);
         const fs::path data = fs::path(demo_root()) / "data";
         for (const auto& entry : fs::recursive_directory_iterator(data)) {
             if (!entry.is_regular_file()) continue;
             const fs::path relative = fs::relative(entry.path(), data);
-            const bool in_folder = relative.has_parent_path() && relative.extension() == ".ruk";
-            fs::create_directories(out / "data" / relative.parent_path());
+            // Definitions by name are copied ten times; the mutation frames, maps, pools and the
+            // single files once.
+            const std::string folder = relative.parent_path().string();
+            const bool in_folder = relative.has_parent_path() && relative.extension() == ".ruk" &&
+                                   folder != "mutations" && folder != "item_pools" && folder != "maps" &&
+                                   folder != "text" && folder != "ai_presets";
+            fs::create_directories(out_root / "data" / relative.parent_path());
             if (!in_folder) {
-                fs::copy_file(entry.path(), out / "data" / relative);
+                fs::copy_file(entry.path(), out_root / "data" / relative);
                 continue;
             }
             std::ifstream in(entry.path());
@@ -52,8 +57,7 @@ const std::string& generated_root() {
             RukObject root = RukObject::load_from_text(text);
             for (int copy = 0; copy < 10; ++copy) {
                 RukObject renamed = root;
-                if (copy > 0 && relative.parent_path() != "mutations" && relative.parent_path() != "item_pools" &&
-                    relative.parent_path() != "maps") {
+                if (copy > 0) {
                     for (RukObject& d : renamed.children) {
                         d.name += "_" + std::to_string(copy);
                         RukObject& base = d.child_ref("variant_of");
@@ -62,12 +66,18 @@ const std::string& generated_root() {
                     }
                     renamed.reindex();
                 }
-                const fs::path target = out / "data" / relative.parent_path() /
+                const fs::path target = out_root / "data" / relative.parent_path() /
                                         (relative.stem().string() + "_" + std::to_string(copy) + ".ruk");
-                std::ofstream(target) << renamed.write("  ", "\n", "");
+                std::string out;
+                for (const RukObject& d : renamed.children)
+                    out += RukObject::quote_if_needed(d.name) + " " + d.write("  ", "\n", "") + "\n";
+                std::ofstream(target) << out;
             }
         }
-        return out.string() + "/";
+        // The voices the cat generation names.
+        fs::create_directories(out_root / "audio");
+        fs::copy(fs::path(demo_root()) / "audio/voices", out_root / "audio/voices", fs::copy_options::recursive);
+        return out_root.string() + "/";
     }();
     return root;
 }
@@ -94,26 +104,31 @@ size_t read_ruk_files_alone() {
     return nodes;
 }
 
+// Each run reads the files from disk again: nothing is left in the resource caches.
 void BM_LoadContent(benchmark::State& state, bool generated) {
-    use_root(generated ? generated_root() : demo_root());
+    const std::string root = generated ? generated_root() : demo_root();
     for (auto _ : state) {
         state.PauseTiming();
-        ResourceManager::clear();
-        reset_file_cache();
+        use_root(root);
         state.ResumeTiming();
         ContentErrors errors;
-        benchmark::DoNotOptimize(load_game_content(errors));
+        std::shared_ptr<ContentDatabase> database = load_game_content(errors);
+        state.PauseTiming();
+        state.counters["definitions"] = database->get<CatContent>()->ability_definitions.child_count() +
+                                        database->get<CatContent>()->items.child_count();
+        state.counters["messages"] = static_cast<double>(errors.messages().size());
+        database.reset();
+        state.ResumeTiming();
     }
 }
 
 void BM_ReadRukAlone(benchmark::State& state, bool generated) {
-    use_root(generated ? generated_root() : demo_root());
+    const std::string root = generated ? generated_root() : demo_root();
     for (auto _ : state) {
         state.PauseTiming();
-        ResourceManager::clear();
-        reset_file_cache();
+        use_root(root);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(read_ruk_files_alone());
+        state.counters["top_level_nodes"] = static_cast<double>(read_ruk_files_alone());
     }
 }
 

@@ -90,8 +90,8 @@ void merge_ability_folder(const std::string& folder, const RukObject& templates,
     }
 }
 
-RukObject expand_variants(const WorkTable& work, std::string_view kind, std::string_view folder, ContentErrors& errors) {
-    const std::vector<RukObject>& entries = work.table.children;
+RukObject expand_variants(WorkTable& work, std::string_view kind, std::string_view folder, ContentErrors& errors) {
+    std::vector<RukObject>& entries = work.table.children;
     // A base is the entry a lookup by its name finds: the last of that name.
     std::unordered_map<std::string_view, size_t> by_name;
     by_name.reserve(entries.size());
@@ -99,7 +99,10 @@ RukObject expand_variants(const WorkTable& work, std::string_view kind, std::str
 
     enum class State : uint8_t { Open, OnChain, Done, LeftOut };
     std::vector<State> state(entries.size(), State::Open);
+    // Completed variants; an entry that is no variant is complete as it stands.
     std::vector<RukObject> done(entries.size());
+    std::vector<bool> is_variant(entries.size(), false);
+    auto completed = [&](size_t i) -> const RukObject& { return is_variant[i] ? done[i] : entries[i]; };
     auto leave_out = [&](size_t i, const std::string& why) {
         state[i] = State::LeftOut;
         const std::string& name = entries[i].name;
@@ -123,10 +126,10 @@ RukObject expand_variants(const WorkTable& work, std::string_view kind, std::str
         while (true) {
             const RukObject& base_name = entries[at].child("variant_of");
             if (!base_name.exists()) {
-                done[at] = entries[at];
                 state[at] = State::Done;
                 break;
             }
+            is_variant[at] = true;
             state[at] = State::OnChain;
             chain.push_back({at, kNoBase});
             if (base_name.type != Type::String && base_name.type != Type::Number) {
@@ -159,7 +162,7 @@ RukObject expand_variants(const WorkTable& work, std::string_view kind, std::str
             } else if (state[link.base] != State::Done) {
                 leave_out(link.entry, "is a variant of \"" + entries[link.base].name + "\", which is left out");
             } else {
-                RukObject merged = done[link.base];
+                RukObject merged = completed(link.base);
                 merged.name = entries[link.entry].name;
                 merged.deep_merge(entries[link.entry], merge_always);
                 done[link.entry] = std::move(merged);
@@ -168,11 +171,14 @@ RukObject expand_variants(const WorkTable& work, std::string_view kind, std::str
         }
     }
 
+    // The entries move to the result: the work table is spent.
     RukObject out;
     out.type = Type::Object;
     out.children.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
-        if (state[i] == State::Done) out.insert(entries[i].name, done[i]);
+        if (state[i] == State::Done) out.children.push_back(std::move(is_variant[i] ? done[i] : entries[i]));
+    out.reindex();
+    work.table = RukObject();
     return out;
 }
 

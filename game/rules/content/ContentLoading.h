@@ -43,8 +43,9 @@ void merge_ability_folder(const std::string& folder, const RukObject& templates,
 // is copied as it stands. The entries keep their order. An entry whose base no entry defines,
 // whose "variant_of" is not a name, or whose chain of bases leads back to itself is left out with
 // a message naming its file and the entry (and so are the variants built on it); there is no
-// limit on the length of a chain, and no chain is followed twice.
-RukObject expand_variants(const WorkTable& work, std::string_view kind, std::string_view folder, ContentErrors& errors);
+// limit on the length of a chain, and no chain is followed twice. The work table's entries move
+// to the result (its origins stay).
+RukObject expand_variants(WorkTable& work, std::string_view kind, std::string_view folder, ContentErrors& errors);
 
 // A single data file the game cannot run without. A missing file reads as an empty table, with a
 // message naming it; a file whose root is not a table is the same.

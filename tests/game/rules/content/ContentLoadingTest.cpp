@@ -366,11 +366,11 @@ TEST(ContentVariants, MatchTheModelOnASeededTableOfGeneratedInputs) {
             }
             work.table.insert("E" + std::to_string(i), entry);
         }
+        const std::map<std::string, std::string> want = model_variants(work.table);
         ContentErrors errors;
         const RukObject expanded = expand_variants(work, "Item", "data/items", errors);
         std::map<std::string, std::string> got;
         for (const RukObject& e : expanded.children) got[e.name] = e.to_string();
-        const std::map<std::string, std::string> want = model_variants(work.table);
         EXPECT_EQ(got, want);
         // Every entry left out is said once.
         EXPECT_EQ(errors.messages().size(), static_cast<size_t>(count) - want.size());
