@@ -46,6 +46,7 @@ std::shared_ptr<SpawnContent> SpawnContent::load(const RukObject& items, Content
     c->house_weather = std::move(single["data/house_weather.ruk"]);
     c->keyword_tooltips = std::move(single["data/keyword_tooltips.ruk"]);
     c->furniture_effects = std::move(single["data/furniture_effects.ruk"]);
+    c->damage_text_styles = std::move(single["data/damage_text_styles.ruk"]);
     c->npc_favor_unlocks = std::move(single["data/npc_favor_unlocks.ruk"]);
     c->house_boss_info = std::move(single["data/house_boss_info.ruk"]);
     c->combat_reward_table = std::move(single["data/combat_reward_table.ruk"]);

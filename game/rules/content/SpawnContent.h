@@ -32,6 +32,7 @@ public:
     RukObject house_weather;
     RukObject keyword_tooltips;
     RukObject furniture_effects;
+    RukObject damage_text_styles;
     RukObject npc_favor_unlocks;
     RukObject house_boss_info;
     RukObject combat_reward_table;

@@ -14,6 +14,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "game/rules/content/ContentLoading.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/content/SpawnContent.h"
@@ -409,6 +410,25 @@ TEST_F(ContentLoadingFolder, EventsReloadOutsideABattleOnly) {
     EXPECT_EQ(before->get<SpawnContent>()->events.child("Stray").child("coins").get_int_or(0), 2);
     // The other tables are the same tables, not copies.
     EXPECT_EQ(director.context.content->get<CatContent>(), before->get<CatContent>());
+}
+
+}  // namespace
+}  // namespace brennic
+
+namespace brennic {
+namespace {
+
+// The damage numbers' styles are the director's content, not a file read beside it.
+TEST(ContentOfTheDirector, DamageTextStylesComeFromTheDirectorsContent) {
+    Director director;
+    auto database = std::make_shared<ContentDatabase>();
+    auto spawn = std::make_shared<SpawnContent>();
+    spawn->damage_text_styles = RukObject::load_from_text("Fire { scale 2 }");
+    database->put<SpawnContent>("spawn", spawn);
+    director.context.use_content(database);
+    const RukObject& styles = brennic::characters::damage_text_styles(director);
+    EXPECT_EQ(&styles, &spawn->damage_text_styles);
+    EXPECT_EQ(styles.child("Fire").child("scale").get_int_or(0), 2);
 }
 
 }  // namespace
