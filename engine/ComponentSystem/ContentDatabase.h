@@ -25,6 +25,14 @@ public:
         return it != tables_.end() ? static_cast<const T*>(it->second.table.get()) : nullptr;
     }
 
+    // A database not yet frozen that holds the same tables, for a reload to replace some of them
+    // in: whoever still holds this one goes on reading it unchanged.
+    std::shared_ptr<ContentDatabase> thawed_copy() const {
+        auto copy = std::make_shared<ContentDatabase>();
+        copy->tables_ = tables_;
+        return copy;
+    }
+
     // From here on the database is only read.
     void freeze() { frozen_ = true; }
     bool frozen() const { return frozen_; }

@@ -10,6 +10,8 @@
 #include "engine/ComponentSystem/RunningContent.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/cats/CatGame.h"
+#include "game/rules/content/ContentLoading.h"
+#include "game/rules/content/SpawnContent.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
@@ -22,25 +24,39 @@
 namespace brennic::cats {
 namespace {
 
+constexpr std::string_view kMutationGroups[] = {"body", "head", "tail", "legs", "eyes",
+                                                "eyebrows", "ears", "mouth", "texture"};
+
 RunningContent<CatContent>& running_cat_content() {
     static RunningContent<CatContent> content("default cat content");
     return content;
 }
 
-// Every ".ruk" file of a folder across the data layers, each merged into table; origin keeps
-// the file each top-level entry came from, for error messages.
-void load_folder(const std::string& folder, RukObject& table, std::map<std::string, std::string>& origin,
-                 bool deep, ContentErrors& errors) {
-    for (const std::string& path : list_resource_files(folder, ".ruk", true)) {
+// The mutation files each add frames to the part groups; a frame two files give is merged field
+// by field, and said.
+void load_mutations(RukObject& table, std::map<std::string, std::string>& origin, ContentErrors& errors) {
+    for (const std::string& path : list_resource_files("data/mutations", ".ruk", true)) {
         const RukObject& root = load_content_ruk(path, errors);
         if (root.type != RukObject::Type::Object) continue;
         for (const RukObject& c : root.children) origin.emplace(c.name, path);
-        if (table.type == RukObject::Type::Null) table.type = RukObject::Type::Object;
-        if (deep)
-            table.deep_merge(root, merge_always);
-        else
-            table.shallow_merge(root, nullptr);
+        if (table.type == RukObject::Type::Null) {
+            table = root;
+            continue;
+        }
+        const ContentSource source = content_source_of(path);
+        table.deep_merge(root, [&](const RukObject& existing, const RukObject&) {
+            const bool group = existing.name.empty() ||
+                               std::find(std::begin(kMutationGroups), std::end(kMutationGroups), existing.name) !=
+                                   std::end(kMutationGroups);
+            if (!group)
+                errors.add(source, existing.name, "Mutation Frame \"" + existing.name + "\" defined in multiple places");
+            return RukObject::MergeMode::Merge;
+        });
     }
+}
+
+void take_origins(const WorkTable& work, std::map<std::string, std::string>& origin) {
+    for (const auto& [name, file] : work.origins) origin.insert_or_assign(name, file);
 }
 
 void copy_root(const std::string& path, RukObject& table, ContentErrors& errors) {
@@ -81,9 +97,6 @@ std::vector<std::string> names_of(const RukObject& list) {
     return out;
 }
 
-constexpr std::string_view kMutationGroups[] = {"body", "head", "tail", "legs", "eyes",
-                                                "eyebrows", "ears", "mouth", "texture"};
-
 struct Origins {
     std::map<std::string, std::string> classes, abilities, passives, items, mutations;
 };
@@ -104,11 +117,24 @@ std::shared_ptr<CatContent> CatContent::load(ContentErrors& errors) {
         const std::string path = "data/catgen.ruk";
         c->read_catgen(load_content_ruk(path, errors), content_source_of(path), errors);
     }
-    load_folder("data/classes", c->classes, origins.classes, false, errors);
-    load_folder("data/abilities", c->ability_definitions, origins.abilities, false, errors);
-    load_folder("data/passives", c->passive_definitions, origins.passives, false, errors);
-    load_folder("data/items", c->items, origins.items, false, errors);
-    load_folder("data/mutations", c->mutations, origins.mutations, true, errors);
+    {
+        WorkTable classes, templates, abilities, passives, items;
+        merge_content_folder("data/classes", "Class", classes, errors);
+        merge_content_folder("data/ability_templates", "Ability Template", templates, errors);
+        merge_ability_folder("data/abilities", templates.table, abilities, errors);
+        merge_content_folder("data/passives", "Passive", passives, errors);
+        merge_content_folder("data/items", "Item", items, errors);
+        c->classes = std::move(classes.table);
+        c->ability_templates = std::move(templates.table);
+        c->ability_definitions = expand_variants(abilities, "Ability", "data/abilities", errors);
+        c->passive_definitions = std::move(passives.table);
+        c->items = expand_variants(items, "Item", "data/items", errors);
+        take_origins(classes, origins.classes);
+        take_origins(abilities, origins.abilities);
+        take_origins(passives, origins.passives);
+        take_origins(items, origins.items);
+    }
+    load_mutations(c->mutations, origins.mutations, errors);
     copy_root("data/ability_pools.ruk", c->ability_pools, errors);
     copy_root("data/passive_pools.ruk", c->passive_pools, errors);
     copy_root("data/item_setbonuses.ruk", c->item_setbonuses, errors);
@@ -360,15 +386,20 @@ std::u16string CatContent::GenerateCatName(int32_t sex, bool gender_given) const
 }
 
 std::string CatContent::RollItem(const std::string& pool) const {
-    if (pool == "all") return items.random_item(thread_random).name;
-    return {};
+    return spawn_content().item_pools.RollItem(pool, 0, items, thread_random);
 }
 
-std::string CatContent::NextLevelAbilityName(const std::string& ability) const {
+std::string CatContent::NextLevelAbilityName(const std::string& ability, bool keep_when_none) const {
     int level = 1;
     const std::string_view base = base_ability_name(ability, &level);
     std::string next = std::string(base) + std::to_string(level + 1);
-    return ability_definitions.contains(next) ? next : "None";
+    if (ability_definitions.child(next).exists()) return next;
+    return keep_when_none ? ability : "None";
+}
+
+std::string CatContent::BaseAbilityName(const std::string& ability) const {
+    const std::string base(base_ability_name(ability));
+    return ability_definitions.child(base).exists() ? base : ability;
 }
 
 std::string_view base_ability_name(std::string_view name, int* level) {

@@ -65,10 +65,14 @@ public:
     CatGenData catgen;
     // By name; a missing name reads as the null node.
     RukObject classes;
+    // "data/ability_templates": the definitions abilities name with "template" ("template_<name>").
+    RukObject ability_templates;
+    // Templates applied and variants completed.
     RukObject ability_definitions;
     RukObject passive_definitions;
     RukObject ability_pools;
     RukObject passive_pools;
+    // Variants completed.
     RukObject items;
     RukObject item_setbonuses;
     // By group name ("body", "head", ... "texture"), then by frame in decimal.
@@ -111,10 +115,13 @@ public:
     // A name of the sex's list (3: male or female at random); unless gender_given, the neutral
     // list with chance 0.25.
     std::u16string GenerateCatName(int32_t sex, bool gender_given) const;
-    // An item name of a pool ("all": any item).
+    // An item name of a pool of the spawn content, without luck ("all": any item).
     std::string RollItem(const std::string& pool) const;
-    // The next level of an ability (base name + level + 1) when it is defined, else "None".
-    std::string NextLevelAbilityName(const std::string& ability) const;
+    // The next level of an ability (base name + level + 1) when it is defined, else "None", or the
+    // name as given when keep_when_none is set.
+    std::string NextLevelAbilityName(const std::string& ability, bool keep_when_none = false) const;
+    // The name without its level digits when that base is defined, else the name as given.
+    std::string BaseAbilityName(const std::string& ability) const;
 
 private:
     // The content is shared by every director that plays it, on any thread, so the pools built

@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/RunningContent.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/content/ContentLoading.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -31,16 +32,10 @@ bool content_ends_with(std::string_view s, std::string_view tail) {
 
 std::shared_ptr<CharacterContent> CharacterContent::load(ContentErrors& errors) {
     auto c = std::make_shared<CharacterContent>();
-    c->characters.type = RukObject::Type::Object;
-    for (const std::string& path : list_resource_files("data/characters", ".ruk", true)) {
-        const RukObject& root = load_content_ruk(path, errors);
-        if (root.type != RukObject::Type::Object) {
-            errors.add(content_source_of(path), "", "is not a table of character definitions");
-            continue;
-        }
-        for (const RukObject& d : root.children) c->origins.insert_or_assign(d.name, path);
-        c->characters.shallow_merge(root, nullptr);
-    }
+    WorkTable work;
+    merge_content_folder("data/characters", "Object", work, errors);
+    c->characters = expand_variants(work, "Character", "data/characters", errors);
+    for (auto& [name, file] : work.origins) c->origins.insert_or_assign(name, file);
     c->elite_buffs = load_content_ruk("data/elite_buffs.ruk", errors);
     c->boss_elite_buffs = load_content_ruk("data/boss_elite_buffs.ruk", errors);
     return c;

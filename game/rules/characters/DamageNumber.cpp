@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -14,6 +15,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/content/SpawnContent.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/text/StringsDatabase.h"
@@ -92,8 +94,15 @@ DamageNumberStyle DamageNumberStyle::apply(const RukObject& styles, const std::s
 const RukObject& damage_text_styles(Director& d) {
     StylesSlot& slot = d.context.local<StylesSlot>();
     if (!slot.styles) {
-        auto file = ResourceManager::get<RukResource>("data/damage_text_styles.ruk");
-        slot.styles = std::make_shared<const RukObject>(file ? file->object : RukObject());
+        // The director's content has the styles; a director run without content (tools, tests)
+        // reads the file itself.
+        const ContentDatabase* content = d.context.content.get();
+        if (const content::SpawnContent* spawn = content ? content->get<content::SpawnContent>() : nullptr) {
+            slot.styles = std::shared_ptr<const RukObject>(d.context.content, &spawn->damage_text_styles);
+        } else {
+            auto file = ResourceManager::get<RukResource>("data/damage_text_styles.ruk");
+            slot.styles = std::make_shared<const RukObject>(file ? file->object : RukObject());
+        }
     }
     return *slot.styles;
 }

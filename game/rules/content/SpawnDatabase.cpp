@@ -4,8 +4,12 @@
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/items/Equipment.h"
+#include "resource_manager/FurnitureInfo.h"
 #include "util/ruk/RukObject.h"
+
+#include <cmath>
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -23,7 +27,73 @@ std::u16string spawn_item_addition(const char* markup) {
     return db.do_replacements(db.lookup(markup, true));
 }
 
+// Joins b to a with a line break; an empty side adds nothing.
+void furniture_join(std::u16string& a, const std::u16string& b) {
+    if (b.empty()) return;
+    if (!a.empty()) a += u'\n';
+    a += b;
+}
+
+double furniture_stat(const RukObject& definition, std::string_view stat) {
+    return definition.child(stat).get_number_or(0);
+}
+
 }  // namespace
+
+std::u16string SpawnDatabase::FurnitureName(const std::string& piece, bool rare) {
+    const RukObject& definition = spawn_content().furniture_effects.child(piece);
+    const std::u16string name = strings_database().get_text(definition.child("name").get_string_or(""));
+    if (!rare) return name;
+    StringReplacements replacements;
+    replacements.replacements[u"{furniturename}"] = name;
+    return localized_text("FURNITURE_RARE_FORMAT", replacements);
+}
+
+std::u16string SpawnDatabase::FurnitureTooltip(const std::string& piece, bool rare) {
+    static constexpr std::pair<std::string_view, const char*> kLines[] = {
+        {"Comfort", "HOUSE_FURNITURE_STAT_COMFORT"},     {"Stimulation", "HOUSE_FURNITURE_STAT_STIMULATION"},
+        {"Appeal", "HOUSE_FURNITURE_STAT_APPEAL"},       {"Health", "HOUSE_FURNITURE_STAT_HEALTH"},
+        {"Evolution", "HOUSE_FURNITURE_STAT_MUTATION"},
+    };
+    const RukObject& definition = spawn_content().furniture_effects.child(piece);
+    const double multiplier = rare ? 2 : 1;
+    std::u16string text;
+    for (const auto& [stat, key] : kLines) {
+        const double value = furniture_stat(definition, stat) * multiplier;
+        if (value == 0) continue;
+        const std::u16string amount = utf8_to_wide(format_signed_int(std::llround(value), false, true));
+        StringReplacements replacements;
+        replacements.replacements[u"{amount}"] = amount;
+        furniture_join(text, localized_text(key, replacements));
+    }
+    furniture_join(text, strings_database().get_text(definition.child("desc").get_string_or("")));
+    return text;
+}
+
+int32_t SpawnDatabase::FurniturePrice(const std::string& piece, bool rare) {
+    const RukObject& definition = spawn_content().furniture_effects.child(piece);
+    // Evolution is worth four points of any other stat.
+    const double stats[] = {furniture_stat(definition, "Comfort"), furniture_stat(definition, "Stimulation"),
+                            4 * furniture_stat(definition, "Evolution"), furniture_stat(definition, "Health"),
+                            furniture_stat(definition, "Appeal")};
+    double positive = 0, negative = 0;
+    for (double v : stats) {
+        positive += std::max(v, 0.0);
+        negative += std::min(v, 0.0);
+    }
+    int solid = 0, surface = 0;
+    if (auto meta = FurnitureMetaResource::Get()) {
+        if (auto it = meta->footprints.find(piece); it != meta->footprints.end()) {
+            for (uint8_t cell : it->second.tiles) {
+                solid += cell == 1 || cell == 2;
+                surface += cell == 2;
+            }
+        }
+    }
+    const auto base = static_cast<int32_t>((30 * negative + 60 * positive) / (solid + 3) + 5 * surface);
+    const auto value = static_cast<int32_t>(std::max(std::round(base * 1.25), 5.0));
+    return rare ? 4 * value + 100 : 2 * value;
+}
 
 std::u16string SpawnDatabase::ItemName(const Equipment* item) {
     StringsDatabase& db = strings_database();

@@ -37,6 +37,14 @@ public:
     // as it stands, else the top-level "name" (the passive's own name without one) with one "+"
     // per level above 1 unless "auto_plus_signs_on_name" is false.
     static std::u16string PassiveName(const std::string& passive, int32_t level);
+
+    // A furniture piece ("data/furniture_effects.ruk") as the house and the shop show it: its
+    // localised name ("FURNITURE_RARE_FORMAT" around it for the rare version); its tooltip, one
+    // line per effect stat that is not 0 (doubled for the rare version) and then the description;
+    // and its price from its stats and its footprint in "data/furniture_info.data".
+    static std::u16string FurnitureName(const std::string& piece, bool rare);
+    static std::u16string FurnitureTooltip(const std::string& piece, bool rare);
+    static int32_t FurniturePrice(const std::string& piece, bool rare);
 };
 
 }  // namespace brennic::content

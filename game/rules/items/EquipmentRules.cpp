@@ -108,7 +108,9 @@ CatStats ItemStats(const Equipment& item) {
     const RukObject& modifier = source.child("passives").child("RandomSeededStatModifier");
     if (modifier.exists()) {
         // The seed is the str_aux's leading decimal digits: the same item text always puts its
-        // bonuses on the same stats.
+        // bonuses on the same stats. A str_aux without leading digits (empty, or a name), or with
+        // more digits than 64 bits hold, seeds 0, as "0" does: still the same stats every time,
+        // never a value left over from another item.
         uint64_t seed = 0;
         std::from_chars(item.str_aux.data(), item.str_aux.data() + item.str_aux.size(), seed);
         Random seeded{0, 0, 0, 0};

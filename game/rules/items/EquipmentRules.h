@@ -24,7 +24,8 @@ int32_t eval_item_int(const RukObject& value, int32_t durability, int32_t aux);
 
 // The stats one worn item adds: the stat keys of its definition (of the item its str_aux names
 // when the definition says str_aux_is_copy_item_passive), plus the bonuses its
-// RandomSeededStatModifier puts on stats chosen by the seed in its str_aux.
+// RandomSeededStatModifier puts on stats chosen by the seed in its str_aux (its leading digits;
+// 0 when it has none or too many).
 CatStats ItemStats(const Equipment& item);
 
 // The 0-based art frame of a worn item: its definition's "frame" minus 1 (of the item str_aux

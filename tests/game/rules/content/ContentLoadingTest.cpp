@@ -1,0 +1,435 @@
+// Loading the content database from folders a modder could write: broken files and entries end in
+// messages naming the file and the entry, the rest loads; variants and templates are completed
+// once, at load, as a plain model of their rules completes them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/ComponentSystem/ContentDatabase.h"
+#include "engine/ComponentSystem/Director.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/characters/CharacterContent.h"
+#include "game/rules/characters/DamageNumber.h"
+#include "game/rules/content/ContentLoading.h"
+#include "game/rules/content/GameContent.h"
+#include "game/rules/content/SpawnContent.h"
+#include "tests/game/support/DataFolder.h"
+#include "util/core/Random.h"
+
+using namespace brennic::cats;
+using namespace brennic::characters;
+using namespace brennic::content;
+
+namespace brennic {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool has_message(const ContentErrors& errors, const std::string& start) {
+    for (const std::string& m : errors.messages())
+        if (m.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+std::string all_messages(const ContentErrors& errors) {
+    std::string out;
+    for (const std::string& m : errors.messages()) out += m + "\n";
+    return out;
+}
+
+class ContentLoadingFolder : public test::DataFolderTest {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("quill_contentload_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Every required single file, empty, so that a test's own files are all it says.
+        write_required_files();
+    }
+    void write_required_files() {
+        for (const std::string& path : required_content_files()) write(path, "");
+        write("data/catgen.ruk", kCatgen);
+    }
+    static constexpr const char* kCatgen =
+        "num_textures 1 num_palettes 1 num_wrinkles 1 num_grayhair 1 num_claws 1 num_bodies 1 num_heads 1 "
+        "num_tails 1 num_legs 1 num_ears 1 num_eyes 1 num_brows 1 num_mouths 1 voice_pitch_range_low 0 "
+        "voice_pitch_range_high 1";
+};
+
+// The demo holds every file the content needs, and what it names exists.
+class ContentLoadingDemo : public test::DataFolderTest {};
+
+TEST_F(ContentLoadingDemo, TheDemoLoadsWithoutAMessage) {
+    use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
+    ContentErrors errors;
+    std::shared_ptr<ContentDatabase> database = load_game_content(errors);
+    EXPECT_TRUE(errors.empty()) << all_messages(errors);
+    const SpawnContent& spawn = *database->get<SpawnContent>();
+    const CatContent& cats = *database->get<CatContent>();
+    EXPECT_EQ(spawn.chapter_names, (std::vector<std::string>{"alley", "rooftop", "meadow"}));
+    EXPECT_EQ(spawn.chapter_ids.at("meadow"), 2);
+    EXPECT_EQ(spawn.reverse_paths.at("meadow"), (std::vector<std::string>{"rooftop", "alley"}));
+    EXPECT_EQ(spawn.medium_enemy_pools, (std::vector<std::string>{"Crow", "Pigeon", "Rat"}));
+    EXPECT_EQ(spawn.elite_buff_icon_frames.count("Tough"), 1u);
+    for (const char* rarity : {"common", "uncommon", "rare", "very_rare", "legendary"})
+        EXPECT_FALSE(spawn.item_pools.GetItemPool(std::string("loot") + rarity).entries.empty()) << rarity;
+    Random r;
+    random_seed(r, 5);
+    for (const char* pool : {"alley_loot", "rare_loot", "boss_loot", "shop_stock"})
+        for (int i = 0; i < 20; ++i) {
+            const std::string item = spawn.item_pools.RollItem(pool, 1.5, cats.items, r);
+            EXPECT_TRUE(cats.items.contains(item)) << pool << " gave " << item;
+        }
+    // Every chapter's placeholders are characters the demo defines.
+    const CharacterContent& characters = *database->get<CharacterContent>();
+    for (const char* map : {"alley.ruk", "rooftop.ruk", "meadow.ruk"})
+        for (const char* size : {"small", "medium", "large"})
+            for (int i = 0; i < 10; ++i)
+                EXPECT_TRUE(characters.has(spawn.roll_chapter_enemy(map, size, "default", r))) << map << " " << size;
+}
+
+// One hostile folder per row: the message it must give, and what must still load.
+struct HostileCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> removed;
+    std::vector<std::string> messages;
+    // A character and an item that must load despite the problem.
+    const char* loaded_character;
+    const char* loaded_item;
+};
+
+TEST_F(ContentLoadingFolder, HostileFoldersEndInMessagesAndTheRestLoads) {
+    const std::vector<HostileCase> cases = {
+        {"a missing single file",
+         {{"data/characters/c.ruk", "Rat { hp 3 }"}, {"data/items/i.ruk", "Cane { rarity common }"}},
+         {"data/weather.ruk"},
+         {"data/weather.ruk: key \"\": is missing; it is read as an empty table"},
+         "Rat",
+         "Cane"},
+        {"a variant cycle",
+         {{"data/characters/c.ruk", "Rat { hp 3 } A { variant_of B } B { variant_of C } C { variant_of A }"},
+          {"data/items/i.ruk", "Cane { rarity common }"}},
+         {},
+         {"data/characters/c.ruk: key \"C\": Character \"C\" is a variant of \"A\", which leads back to it",
+          "data/characters/c.ruk: key \"B\": Character \"B\" is a variant of \"C\", which is left out",
+          "data/characters/c.ruk: key \"A\": Character \"A\" is a variant of \"B\", which is left out"},
+         "Rat",
+         "Cane"},
+        {"a variant of itself",
+         {{"data/characters/c.ruk", "Rat { hp 3 } Ouro { variant_of Ouro }"}, {"data/items/i.ruk", "Cane { }"}},
+         {},
+         {"data/characters/c.ruk: key \"Ouro\": Character \"Ouro\" is a variant of \"Ouro\", which leads back to it"},
+         "Rat",
+         "Cane"},
+        {"a variant of a missing base",
+         {{"data/characters/c.ruk", "Rat { hp 3 }"},
+          {"data/items/i.ruk", "Cane { rarity common } Cane2 { variant_of Caen } Cane3 { variant_of Cane2 }"}},
+         {},
+         {"data/items/i.ruk: key \"Cane2\": Item \"Cane2\" is a variant of \"Caen\", which no file defines",
+          "data/items/i.ruk: key \"Cane3\": Item \"Cane3\" is a variant of \"Cane2\", which is left out"},
+         "Rat",
+         "Cane"},
+        {"an entry of the wrong type",
+         {{"data/characters/c.ruk", "Rat { hp 3 } Broken 5 Listed [a b]"}, {"data/items/i.ruk", "Cane { }"}},
+         {},
+         {"data/characters/c.ruk: key \"Broken\": Object definition is not an object; it is left out",
+          "data/characters/c.ruk: key \"Listed\": Object definition is not an object; it is left out"},
+         "Rat",
+         "Cane"},
+        {"a file that does not parse",
+         {{"data/characters/c.ruk", "Rat { hp 3 }"}, {"data/characters/d.ruk", "Bat { hp 2"}, {"data/items/i.ruk", "Cane { }"}},
+         {},
+         {"data/characters/d.ruk: key \"\": RUK ERROR: missing a '}' somewhere; the file is left out"},
+         "Rat",
+         "Cane"},
+        {"a variant_of that is no name",
+         {{"data/characters/c.ruk", "Rat { hp 3 } Odd { variant_of { Rat 1 } }"}, {"data/items/i.ruk", "Cane { }"}},
+         {},
+         {"data/characters/c.ruk: key \"Odd\": Character \"Odd\" has a variant_of that is not a name"},
+         "Rat",
+         "Cane"},
+        {"a duplicate definition",
+         {{"data/characters/a.ruk", "Rat { hp 3 legs 4 }"}, {"data/characters/b.ruk", "Rat { hp 5 }"},
+          {"data/items/i.ruk", "Cane { }"}},
+         {},
+         {"data/characters/b.ruk: key \"Rat\": Object \"Rat\" defined in multiple places"},
+         "Rat",
+         "Cane"},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_ / "data/characters");
+        fs::remove_all(root_ / "data/items");
+        write_required_files();
+        for (const auto& [path, text] : c.files) write(path, text);
+        for (const std::string& path : c.removed) fs::remove(root_ / path);
+        use_root(root_.string() + "/");
+        ContentErrors errors;
+        std::shared_ptr<ContentDatabase> database = load_game_content(errors);
+        ASSERT_EQ(errors.messages().size(), c.messages.size()) << all_messages(errors);
+        for (const std::string& m : c.messages) EXPECT_TRUE(has_message(errors, m)) << m << "\n" << all_messages(errors);
+        EXPECT_TRUE(database->get<CharacterContent>()->has(c.loaded_character));
+        EXPECT_TRUE(database->get<CatContent>()->items.contains(c.loaded_item));
+        // The one missing file reads as an empty table, never as nothing.
+        EXPECT_EQ(database->get<SpawnContent>()->weather.type, RukObject::Type::Object);
+    }
+}
+
+TEST_F(ContentLoadingFolder, ADuplicateIsReplacedInPlaceByTheLaterFile) {
+    write("data/classes/a.ruk", "Fighter { hp 1 mana 2 } Mage { hp 1 }");
+    write("data/classes/b.ruk", "Fighter { hp 7 }");
+    use_root(root_.string() + "/");
+    ContentErrors errors;
+    auto cats = CatContent::load(errors);
+    EXPECT_TRUE(has_message(errors, "data/classes/b.ruk: key \"Fighter\": Class \"Fighter\" defined in multiple places"))
+        << all_messages(errors);
+    ASSERT_EQ(cats->classes.child_count(), 2);
+    EXPECT_EQ(cats->classes.item(0).name, "Fighter");
+    EXPECT_EQ(cats->classes.child("Fighter").child("hp").get_int_or(0), 7);
+    EXPECT_FALSE(cats->classes.child("Fighter").child("mana").exists());
+}
+
+TEST_F(ContentLoadingFolder, AbilitiesTakeTheirTemplateAndTheirVariantsTheirBase) {
+    write("data/ability_templates/t.ruk",
+          "template_bolt { cost { mana 3 hp 0 } range 4 tags [ranged magic] meta { name BOLT } }");
+    write("data/abilities/a.ruk",
+          "Sparkbolt { template bolt cost { mana 5 } tags [melee] }\n"
+          "Sparkbolt2 { variant_of Sparkbolt range 6 }\n"
+          "Plain { cost { mana 1 } }\n"
+          "Broken { template bolt variant_of Plain }\n"
+          "Lost { template nothing }\n");
+    use_root(root_.string() + "/");
+    ContentErrors errors;
+    auto cats = CatContent::load(errors);
+    const RukObject& bolt = cats->ability_definitions.child("Sparkbolt");
+    EXPECT_EQ(bolt.child("cost").child("mana").get_int_or(0), 5);
+    EXPECT_TRUE(bolt.child("cost").child("hp").exists());
+    EXPECT_EQ(bolt.child("range").get_int_or(0), 4);
+    // Arrays merge element by element: the first is replaced, the second kept.
+    EXPECT_EQ(bolt.child("tags").item(0).get_string_or(""), "melee");
+    EXPECT_EQ(bolt.child("tags").item(1).get_string_or(""), "magic");
+    EXPECT_EQ(bolt.child("meta").child("name").get_string_or(""), "BOLT");
+    const RukObject& bolt2 = cats->ability_definitions.child("Sparkbolt2");
+    EXPECT_EQ(bolt2.child("range").get_int_or(0), 6);
+    EXPECT_EQ(bolt2.child("cost").child("mana").get_int_or(0), 5);
+    EXPECT_FALSE(cats->ability_definitions.contains("Broken"));
+    EXPECT_FALSE(cats->ability_definitions.contains("Lost"));
+    EXPECT_TRUE(has_message(errors, "data/abilities/a.ruk: key \"Broken\": Ability has both template and variant "
+                                    "defined: Broken"))
+        << all_messages(errors);
+    EXPECT_TRUE(has_message(errors, "data/abilities/a.ruk: key \"Lost\": Ability template nothing does not exist"))
+        << all_messages(errors);
+}
+
+// A mod's own file of a folder joins the base's (files load in the order of their paths): its definition of a name the base has replaces
+// the base's (and is said), and its variant builds on that replacement.
+TEST_F(ContentLoadingFolder, AModsFilesOverrideAndExtendTheBase) {
+    write("data/items/i.ruk", "Cane { rarity common power 1 }");
+    write("mods/canes/data/items/more_canes.ruk", "Cane { rarity rare power 4 } Cane2 { variant_of Cane power 6 }");
+    ResourceManager::clear();
+    reset_file_cache();
+    resource_layers().set_folders({root_.string() + "/", root_.string() + "/mods/canes/"});
+    ContentErrors errors;
+    auto cats = CatContent::load(errors);
+    EXPECT_EQ(cats->items.child("Cane").child("power").get_int_or(0), 4);
+    EXPECT_EQ(cats->items.child("Cane2").child("rarity").get_string_or(""), "rare");
+    EXPECT_EQ(cats->items.child("Cane2").child("power").get_int_or(0), 6);
+    EXPECT_TRUE(has_message(errors, "data/items/more_canes.ruk: key \"Cane\": Item \"Cane\" defined in multiple places "
+                                    "(mod folder"))
+        << all_messages(errors);
+}
+
+// Ten thousand characters, each a variant of the one before: one pass, no limit, no deep stack.
+TEST_F(ContentLoadingFolder, TenThousandEntriesInOneVariantChainLoad) {
+    std::string text = "C0 { hp 1 tags [a] }\n";
+    for (int i = 1; i < 10000; ++i)
+        text += "C" + std::to_string(i) + " { variant_of C" + std::to_string(i - 1) + " f" + std::to_string(i % 7) +
+                " " + std::to_string(i) + " }\n";
+    write("data/characters/many.ruk", text);
+    use_root(root_.string() + "/");
+    ContentErrors errors;
+    auto characters = CharacterContent::load(errors);
+    EXPECT_TRUE(errors.empty()) << all_messages(errors);
+    ASSERT_EQ(characters->characters.child_count(), 10000);
+    const RukObject& last = characters->definition("C9999");
+    EXPECT_EQ(last.child("hp").get_int_or(0), 1);
+    // Each key holds the value of the latest variant that gives it.
+    EXPECT_EQ(last.child("f3").get_int_or(0), 9999);
+    EXPECT_EQ(last.child("f5").get_int_or(0), 9994);
+    EXPECT_EQ(last.child("tags").item(0).get_string_or(""), "a");
+    EXPECT_EQ(characters->file_of("C9999"), "data/characters/many.ruk");
+}
+
+// --- The plain model: the rules of deep merge and of variants, written out directly.
+
+void model_merge(RukObject& into, const RukObject& from) {
+    using T = RukObject::Type;
+    if (into.type == T::Object && from.type == T::Object) {
+        std::map<std::string, int> seen;
+        for (const RukObject& c : from.children) {
+            const int k = seen[c.name]++;
+            int found = -1, n = 0;
+            for (size_t i = 0; i < into.children.size(); ++i)
+                if (into.children[i].name == c.name && n++ == k) found = static_cast<int>(i);
+            if (found >= 0)
+                model_merge(into.children[size_t(found)], c);
+            else
+                into.children.push_back(c);
+        }
+        into.reindex();
+    } else if (into.type == T::Array && from.type == T::Array) {
+        for (size_t i = 0; i < from.children.size(); ++i) {
+            if (i < into.children.size())
+                model_merge(into.children[i], from.children[i]);
+            else
+                into.children.push_back(from.children[i]);
+        }
+    } else {
+        const std::string name = into.name;
+        into = from;
+        into.name = name;
+    }
+}
+
+// Passes over the pending entries: one whose base is complete is completed; a pass that completes
+// nothing ends the loading, and what still waits (cycles, missing bases) is left out.
+std::map<std::string, std::string> model_variants(const RukObject& table) {
+    std::map<std::string, RukObject> done;
+    std::vector<const RukObject*> pending;
+    for (const RukObject& e : table.children) pending.push_back(&e);
+    bool moved = true;
+    while (moved && !pending.empty()) {
+        moved = false;
+        std::vector<const RukObject*> next;
+        for (const RukObject* e : pending) {
+            const RukObject& base = e->child("variant_of");
+            if (!base.exists()) {
+                done[e->name] = *e;
+                moved = true;
+            } else if (auto it = done.find(base.string_value); it != done.end()) {
+                RukObject merged = it->second;
+                model_merge(merged, *e);
+                done[e->name] = merged;
+                moved = true;
+            } else {
+                next.push_back(e);
+            }
+        }
+        pending = std::move(next);
+    }
+    std::map<std::string, std::string> out;
+    for (auto& [name, entry] : done) out[name] = entry.to_string();
+    return out;
+}
+
+RukObject random_value(Random& r, int depth) {
+    RukObject v;
+    const int kind = random_int(0, depth > 2 ? 2 : 4, r);
+    if (kind == 0) {
+        v = RukObject::load_from_text("x " + std::to_string(random_int(0, 9, r))).child("x");
+    } else if (kind == 1 || kind == 2) {
+        v = RukObject::load_from_text(std::string("x ") + "s" + std::to_string(random_int(0, 3, r))).child("x");
+    } else if (kind == 3) {
+        v.type = RukObject::Type::Array;
+        for (int i = random_int(0, 3, r); i > 0; --i) v.insert(random_value(r, depth + 1));
+    } else {
+        v.type = RukObject::Type::Object;
+        for (int i = random_int(0, 3, r); i > 0; --i)
+            v.insert("k" + std::to_string(random_int(0, 3, r)), random_value(r, depth + 1));
+    }
+    return v;
+}
+
+TEST(ContentVariants, MatchTheModelOnASeededTableOfGeneratedInputs) {
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Random r;
+        random_seed(r, seed);
+        WorkTable work;
+        work.table.type = RukObject::Type::Object;
+        const int count = random_int(1, 24, r);
+        for (int i = 0; i < count; ++i) {
+            RukObject entry;
+            entry.type = RukObject::Type::Object;
+            for (int f = random_int(0, 4, r); f > 0; --f)
+                entry.insert("k" + std::to_string(random_int(0, 4, r)), random_value(r, 1));
+            // About half are variants; some of a name no entry has, some in cycles.
+            if (random_int(0, 1, r) == 0) {
+                RukObject base;
+                base = RukObject::load_from_text("x E" + std::to_string(random_int(0, count + 2, r))).child("x");
+                entry.insert("variant_of", base);
+            }
+            work.table.insert("E" + std::to_string(i), entry);
+        }
+        const std::map<std::string, std::string> want = model_variants(work.table);
+        ContentErrors errors;
+        const RukObject expanded = expand_variants(work, "Item", "data/items", errors);
+        std::map<std::string, std::string> got;
+        for (const RukObject& e : expanded.children) got[e.name] = e.to_string();
+        EXPECT_EQ(got, want);
+        // Every entry left out is said once.
+        EXPECT_EQ(errors.messages().size(), static_cast<size_t>(count) - want.size());
+    }
+}
+
+}  // namespace
+}  // namespace brennic
+
+namespace brennic {
+namespace {
+
+// A battle holds definitions of the content it started with: the events are not reloaded under
+// it. Outside a battle the new events replace the old, and whoever still holds the old content
+// reads it unchanged.
+TEST_F(ContentLoadingFolder, EventsReloadOutsideABattleOnly) {
+    write("data/events/e.ruk", "Stray { coins 2 } Flood { coins 0 }");
+    use_root(root_.string() + "/");
+    ContentErrors errors;
+    Director director;
+    director.context.use_content(load_game_content(errors));
+    const std::shared_ptr<const ContentDatabase> before = director.context.content;
+    write("data/events/e.ruk", "Stray { coins 5 }");
+
+    director.CreateScene("Battle");
+    EXPECT_FALSE(hot_reload_events(director, errors));
+    EXPECT_EQ(director.context.content, before);
+
+    director.DestroyScene("Battle");
+    director.update();
+    ASSERT_TRUE(hot_reload_events(director, errors));
+    const SpawnContent& now = *director.context.content->get<SpawnContent>();
+    EXPECT_EQ(now.events.child("Stray").child("coins").get_int_or(0), 5);
+    EXPECT_FALSE(now.events.contains("Flood"));
+    EXPECT_TRUE(director.context.content->frozen());
+    EXPECT_EQ(before->get<SpawnContent>()->events.child("Stray").child("coins").get_int_or(0), 2);
+    // The other tables are the same tables, not copies.
+    EXPECT_EQ(director.context.content->get<CatContent>(), before->get<CatContent>());
+}
+
+}  // namespace
+}  // namespace brennic
+
+namespace brennic {
+namespace {
+
+// The damage numbers' styles are the director's content, not a file read beside it.
+TEST(ContentOfTheDirector, DamageTextStylesComeFromTheDirectorsContent) {
+    Director director;
+    auto database = std::make_shared<ContentDatabase>();
+    auto spawn = std::make_shared<SpawnContent>();
+    spawn->damage_text_styles = RukObject::load_from_text("Fire { scale 2 }");
+    database->put<SpawnContent>("spawn", spawn);
+    director.context.use_content(database);
+    const RukObject& styles = brennic::characters::damage_text_styles(director);
+    EXPECT_EQ(&styles, &spawn->damage_text_styles);
+    EXPECT_EQ(styles.child("Fire").child("scale").get_int_or(0), 2);
+}
+
+}  // namespace
+}  // namespace brennic
