@@ -57,9 +57,11 @@ Status* apply_status_as(Character* target, int amount, const RukObject* data, Ch
             auto* existing = static_cast<T*>(c);
             // A removed status hears nothing any more: stacks given to it would be lost.
             if (existing->separate || existing->removed) continue;
-            existing->stacks += amount;
+            const int32_t before = existing->stacks;
+            existing->stacks = saturated_stacks(before, amount);
             existing->set_source(source);
-            if (amount != 0) existing->OnStacksAdded(amount);
+            // The hooks hear what the count really moved by, which saturation may have cut short.
+            if (existing->stacks != before) existing->OnStacksAdded(existing->stacks - before);
             if (existing->stacks == 0) existing->Remove();
             return existing;
         }
