@@ -9,6 +9,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
@@ -219,14 +220,11 @@ bool Ability::TargetIsValid(iVec2D t, iVec2D o) {
     if (has(tr::diagonal_only) && (o.x == 0 || o.y == 0)) return false;
     const TargetMode m = target_info.target_mode;
     const bool directional = m == TargetMode::direction || m == TargetMode::direction8 || m == TargetMode::random_direction;
+    // The caster's own centre lies in every direction: aiming there is behind it as much as in
+    // front of it.
     auto toward = [&] {
-        const iVec2D D{2 * (t.x - (B ? B->cell.x : 0)) - (B ? B->rotation_pivot.x : 0),
-                       2 * (t.y - (B ? B->cell.y : 0)) - (B ? B->rotation_pivot.y : 0)};
-        std::vector<iVec2D> dirs;
-        const int32_t ax = std::abs(D.x), ay = std::abs(D.y);
-        if (ax >= ay && D.x != 0) dirs.push_back({D.x > 0 ? 1 : -1, 0});
-        if (ay >= ax && D.y != 0) dirs.push_back({0, D.y > 0 ? 1 : -1});
-        return dirs;
+        return directions_towards({2 * (t.x - (B ? B->cell.x : 0)) - (B ? B->rotation_pivot.x : 0),
+                                   2 * (t.y - (B ? B->cell.y : 0)) - (B ? B->rotation_pivot.y : 0)});
     };
     auto orientation_matches = [&](iVec2D want) {
         if (directional) return o == want;

@@ -298,11 +298,12 @@ void Level::ChooseEliteAndChampionSpawns() {
         for (int32_t index : chance)
             if (random_unit(thread_random) < difficulty.elite_chance_min) elite_spawns.push_back(index);
     }
-    double champ_budget = difficulty.champ_budget;
-    if (elite_total > difficulty.elite_budget) champ_budget -= elite_total - difficulty.elite_budget;
-    if (champ_budget > 0.0) {
+    // The elites' overspend comes off the level's own champion budget, which is what the rest of
+    // the battle reads.
+    if (elite_total > difficulty.elite_budget) difficulty.champ_budget -= elite_total - difficulty.elite_budget;
+    if (difficulty.champ_budget > 0.0) {
         double champ_total = 0.0;
-        for (size_t index : choose_budget(budget, champ_budget, champ_total))
+        for (size_t index : choose_budget(budget, difficulty.champ_budget, champ_total))
             champion_spawns.push_back(static_cast<int32_t>(index));
         for (int32_t index : chance)
             if (random_unit(thread_random) < difficulty.champ_chance_min) champion_spawns.push_back(index);

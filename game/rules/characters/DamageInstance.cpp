@@ -2,6 +2,8 @@
 // arithmetic rules that abilities and passives apply to a hit while they build it.
 #include "game/rules/characters/DamageInstance.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -221,7 +223,8 @@ void DamageInstance::AddEffect(std::string_view name, int32_t stacks, double cha
 void DamageInstance::AddEffectStacks(std::string_view name, int32_t stacks) {
     for (StatusApplication& e : effects)
         if (e.is(name) && e.chance == 1.0) {
-            e.stacks += stacks;
+            // Saturates like a status's own count: a huge amount must not wrap into its opposite.
+            e.stacks = static_cast<int32_t>(std::clamp<int64_t>(int64_t{e.stacks} + stacks, INT32_MIN, INT32_MAX));
             return;
         }
     AddEffect(StatusApplication{intern_status_name(name), stacks, 1.0, &null_ruk()});

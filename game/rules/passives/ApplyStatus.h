@@ -85,9 +85,11 @@ Status* apply_status_as(Character* target, int amount, const RukObject* data, Ch
                 return source ? held == source : held == nullptr;
             });
             if (existing) {
-                existing->stacks += amount;
+                const int32_t before = existing->stacks;
+                existing->stacks = saturated_stacks(before, amount);
                 existing->set_source(source);
-                if (amount != 0) existing->OnStacksAdded(amount);
+                // The hooks hear what the count really moved by, which saturation may have cut short.
+                if (existing->stacks != before) existing->OnStacksAdded(existing->stacks - before);
                 if (existing->stacks == 0) existing->Remove();
                 return existing;
             }

@@ -117,8 +117,9 @@ void Status::RemoveStacks(int n) {
 }
 
 void Status::SubtractStacks(int n, bool remove_at_zero) {
-    stacks -= n;
-    if (n != 0) OnStacksRemoved(n);
+    const int32_t before = stacks;
+    stacks = saturated_stacks(before, -static_cast<int64_t>(n));
+    if (stacks != before) OnStacksRemoved(before - stacks);
     if (remove_at_zero && stacks == 0) Remove();
 }
 

@@ -14,6 +14,13 @@
 
 namespace brennic::passives {
 
+// A stack count moved by `change`: like health and coins it saturates at the int range, so that
+// stacking onto a huge count never wraps a buff into a debuff.
+inline int32_t saturated_stacks(int32_t count, int64_t change) {
+    const int64_t sum = static_cast<int64_t>(count) + change;
+    return static_cast<int32_t>(sum < INT32_MIN ? INT32_MIN : sum > INT32_MAX ? INT32_MAX : sum);
+}
+
 class Status : public DeriveComponentWithBoilerplate<Status, Passive, 1831> {
 public:
     using StatusType = passives::StatusType;

@@ -232,5 +232,23 @@ TEST(AbilityTargeting, DirectionsAreAllFourWithoutRestrictionsAndEightForDirecti
     EXPECT_EQ(text(b.give(caster, "Diag")->TargetDirections({4, 4})), text({{1, 1}, {1, -1}, {-1, 1}, {-1, -1}}));
 }
 
+// Facing (1, 0): behind is x < 0 relative to the caster, an exact diagonal counts both axes, and
+// the caster's own cell lies in every direction, behind included.
+TEST(AbilityTargeting, CantTargetBehindRefusesTheCellsBehindAndTheCastersOwnCell) {
+    AbilityBattle b("Ahead { target { min_range 0 max_range 3 restrictions [cant_target_behind] } }");
+    Character* caster = b.add_character("C", {4, 4}, 1);
+    Ability* a = b.give(caster, "Ahead");
+    struct Case {
+        iVec2D offset;
+        bool valid;
+    };
+    const Case cases[] = {
+        {{0, 0}, false}, {{-1, 0}, false}, {{-2, 0}, false}, {{-1, 1}, false}, {{-1, -1}, false},
+        {{-1, 2}, true}, {{1, 0}, true},   {{0, 1}, true},    {{0, -2}, true},  {{1, 1}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(a->TargetIsValid(iVec2D{4, 4} + c.offset, {1, 0}), c.valid) << text({c.offset});
+}
+
 }  // namespace
 }  // namespace ability_test

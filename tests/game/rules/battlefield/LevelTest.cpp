@@ -355,6 +355,7 @@ TEST_F(LevelTest, ElitesTakeTheBudgetAndLowerTheChampionBudget) {
     Level* lvl = start(b, "slimes");
     EXPECT_EQ(lvl->elite_spawns.size(), 2u);
     EXPECT_TRUE(lvl->champion_spawns.empty()) << "the budget of 1 was spent by the elites' excess";
+    EXPECT_EQ(lvl->difficulty.champ_budget, 0.0) << "the level itself keeps the lowered budget";
     EXPECT_EQ(named(b, "Slime_Elite").size(), 2u);
     EXPECT_EQ(named(b, "Slime").size(), 1u);
 }
