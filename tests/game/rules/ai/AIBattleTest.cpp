@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/ai/Brains.h"
+#include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 
@@ -43,10 +44,12 @@ uint64_t board_hash(DemoBattle& b, bool with_facing = true) {
 
 // A demo battle whose characters all think with their brains; what they decide goes to the trace.
 struct BrainBattle {
-    explicit BrainBattle(int workers, uint64_t seed = 20261217) {
+    explicit BrainBattle(int workers, uint64_t seed = 20261217, bool autoplay = true, Options options = {}) {
         install_brains();
-        Character::auto_play_brain = "GenericBrain";
-        battle = std::make_unique<DemoBattle>(Options{.seed = seed, .workers = workers});
+        if (autoplay) Character::auto_play_brain = "GenericBrain";
+        options.seed = seed;
+        options.workers = workers;
+        battle = std::make_unique<DemoBattle>(options);
         Character::auto_play_brain.clear();
         DemoBattle& b = *battle;
         b.services.choose = [&b](Character& c) {
@@ -126,6 +129,56 @@ TEST(AIBattle, DecidingATurnLeavesTheBoardAsItWas) {
     };
     b.run_until([&] { return b.control->round >= 3 || b.level->victory || b.level->defeat; }, kAlleyStepLimit);
     EXPECT_GT(checked, 10);
+}
+
+// A player's turn played from a script headless: the player's brain waits while nothing is
+// confirmed, refuses a target out of reach and waits again, then hands out the walk and the shot
+// the script confirms, and the end of the turn.
+struct ScriptedPlayer : PlayerInput {
+    std::deque<TurnAction> confirmed;
+    int asked = 0;
+    TurnAction next_choice(PlayerBrain&) override {
+        ++asked;
+        // The first asks find nothing confirmed yet.
+        if (asked <= 3 || confirmed.empty()) return TurnAction(TurnActionKind::Undecided);
+        TurnAction a = confirmed.front();
+        confirmed.pop_front();
+        return a;
+    }
+};
+
+TEST(PlayerBrain, APlayersTurnIsPlayedFromAScriptHeadless) {
+    BrainBattle run(0, 20261217, false, Options{.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells});
+    DemoBattle& b = *run.battle;
+    Character* soot = b.find("Soot");
+    ASSERT_TRUE(soot && soot->brain && soot->brain->has_type(PlayerBrain::kTypeId));
+    Ability* shot = nullptr;
+    for (Ability* a : soot->spells)
+        if (a && a->name == "PinningShot") shot = a;
+    ASSERT_TRUE(shot && soot->basic_move);
+    ScriptedPlayer player;
+    player.confirmed = {TurnAction::use_ability(shot, {11, 0}, {1, 0}),  // out of reach: refused
+                        TurnAction::use_ability(soot->basic_move, {3, 2}, {0, 0}),
+                        TurnAction::use_ability(shot, {7, 2}, {1, 0}), TurnAction(TurnActionKind::BrainEndTurn)};
+    set_player_input(*b.director, &player);
+    // Only Soot's turn is the script's; the other cats wait on their players for ever, so the
+    // battle is run to the end of Soot's turn.
+    bool soot_done = false;
+    b.services.after_turn = [&] {
+        b.note_changes();
+        if (b.control->current_character == soot) soot_done = true;
+    };
+    ASSERT_TRUE(b.run_until([&] { return soot_done; }, 3000));
+    set_player_input(*b.director, nullptr);
+    const std::vector<std::string>& trace = b.services.trace;
+    const auto at = [&](const std::string& line) { return std::find(trace.begin(), trace.end(), line); };
+    ASSERT_NE(at("Soot DefaultMove (3,2)"), trace.end());
+    ASSERT_NE(at("Soot PinningShot (7,2)"), trace.end());
+    EXPECT_LT(at("Soot DefaultMove (3,2)"), at("Soot PinningShot (7,2)"));
+    EXPECT_EQ(at("Soot PinningShot (11,0)"), trace.end()) << "a target out of reach was handed out";
+    EXPECT_NE(at("Crow(7,2) health 6->3"), trace.end());
+    EXPECT_TRUE(soot->position() == (iVec2D{3, 2}));
+    EXPECT_TRUE(player.confirmed.empty());
 }
 
 }  // namespace
