@@ -1,32 +1,114 @@
-// The base of every brain: the component that chooses a character's actions. What every brain
-// starts with; the AI subsystem adds the decision code and its weights.
+// The base of every brain: the component that decides a character's turns. The turn controller
+// asks it once per fixed step while the character has the turn and nothing is queued; it lets
+// the character's passives and the auras reaching it take the decision over, else decides itself
+// (ChooseAction, one virtual per brain class), presents the decision for a moment where a battle
+// is drawn, and hands it back. A brain never blocks: "not decided yet" is an action of kind 1.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/ai/SpeculativeAbilityMetric.h"
 #include "game/rules/ai/Uses.h"
 #include "game/rules/battlefield/TurnAction.h"
 #include "util/geometry/Vec.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic::abilities {
 class Ability;
 }  // namespace brennic::abilities
+namespace brennic::characters {
+class Character;
+}  // namespace brennic::characters
 
 namespace brennic::ai {
 
+class TargetOptimizer;
+
+// One option of an action choice (also a pattern step's option).
+struct PatternOption {
+    Ability* ability = nullptr;
+    // Null: the brain's own weights.
+    const SpeculativeAbilityMetric* metric = nullptr;
+    // Cast only from the current cell.
+    bool from_here = false;
+    bool spend_moves = false;
+    bool hold = false;
+    // The ability the option moves for (read by ChooseMoveOption).
+    Ability* move_ability = nullptr;
+    // The move used to reach a place to cast from; null for the basic move.
+    Ability* self_move_ability = nullptr;
+    int32_t slot_code = 0;
+};
+
 class Brain : public DeriveComponentWithBoilerplate<Brain, Component, 395> {
 public:
-    // The action chosen for the current turn.
+    // Set up from the character's "ai" data: weights from named presets (an unknown name raises
+    // AIPresetError naming the presets file), the presentation flags, then ReadBrainData.
+    void init(Character* character, const RukObject& ai_data);
+    void BeginTurn(int32_t kind);
+    // One fixed step of the turn: the decision to run, or kind 1 while deciding or presenting.
+    TurnAction Think();
+    // The decision, passives and auras first.
+    TurnAction GetChoice();
+    // The character's abilities that can be used now, in the character's order.
+    std::vector<Ability*> GetUsableAbilities(bool with_basic_move);
+    // Turns the character toward the best direction (closest enemy, aggro target, camera).
+    void AutoOrient();
+
+    virtual void ReadBrainData(const RukObject&) {}
+    virtual void OnBeginTurn() {}
+    virtual void OnEndTurn() {}
+    virtual TurnAction ChooseAction() { return TurnAction::end_turn(); }
+    virtual Ability* GetMoveAbility();
+    virtual std::vector<Ability*> GetAttackAbilities();
+    virtual void OnAbilityReplaced(Ability* /*old_ability*/, Ability* /*new_ability*/) {}
+    // The best places to move to are all taken (by corpses, say): the brain may hit them instead.
+    virtual bool IsWayBlocked();
+
+    // Shows the range of an ability about to be used, and where a cast lands (frame: 19 for a
+    // planned cast, 20 for an announcement). The rules draw nothing; a drawn battle's brain
+    // presentation does.
+    virtual void PreviewAbilityRange(Ability* /*ability*/) {}
+    virtual void DrawAbilityAOE(Ability* /*ability*/, iVec2D /*cell*/, iVec2D /*facing*/, int32_t /*frames*/) {}
+
+    // --- Choosers shared by brains and passives. An empty action (kind 0) when nothing is found.
+    TurnAction ChooseBestAbility(std::vector<Ability*> list, const SpeculativeAbilityMetric* metric, bool only_usable,
+                                 bool shuffle);
+    TurnAction ChooseBestUsableAbility(const SpeculativeAbilityMetric* metric, bool shuffle);
+    TurnAction ChooseBestAction(const std::vector<PatternOption>& options, bool stop_at_first, double* score_out);
+    TurnAction ChooseBestActionWithMove(const std::vector<PatternOption>& options, bool stop_at_first);
+    TurnAction ChooseBestActionForAbility(Ability* ability, double* score_out);
+    TurnAction ChooseBestActionForAbilities(const std::vector<Ability*>& abilities, bool stop_at_first,
+                                            const SpeculativeAbilityMetric* metric);
+    TurnAction ChooseBestMoveForAbilities(const std::vector<Ability*>& abilities, bool stop_at_first,
+                                          const SpeculativeAbilityMetric* metric);
+    TurnAction RandomActionForAbility(Ability* ability, const SpeculativeAbilityMetric* metric);
+    TurnAction ChooseMoveOption(const PatternOption& option);
+
+    TargetOptimizer* optimizer();
+
+    Character* owner = nullptr;
+    // The brain's own copy of its "ai" data.
+    RukObject data;
+    SpeculativeAbilityMetric metric;
+    // The decision being presented; its source is the deciding character's handle, so a decision
+    // whose character is gone by the time it would be handed back is dropped.
     TurnAction pending_action;
-    // Seconds left of the chosen action's announcement.
+    // Presentation progress, 0 to 1.
     double choice_timer = 0.0;
-    // Overwritten from "animate_choice" and "auto_orient" at set-up.
     bool animate_choice = true;
     bool auto_orient = true;
+    bool run_away_now = false;
+    bool run_away_when_idle = false;
+    bool moved_this_turn = false;
+    int32_t turn_kind = 0;
+    // Decisions handed back (kind 2 and up); the headless tests and the bench read it.
+    int64_t decisions = 0;
 
-    // Shows where an ability will land (the cell and facing it is aimed with) for the given
-    // number of frames. A brain that draws nothing ignores it; the one the player plays with
-    // draws the aim of its primed abilities.
-    virtual void DrawAbilityAOE(Ability* /*ability*/, iVec2D /*cell*/, iVec2D /*facing*/, int32_t /*frames*/) {}
+private:
+    bool pending_still_valid() const;
 };
 
 }  // namespace brennic::ai

@@ -13,7 +13,27 @@ namespace brennic::abilities {
 class Ability;
 }  // namespace brennic::abilities
 
+namespace brennic {
+class Director;
+}  // namespace brennic
+
 namespace brennic::ai {
+
+class PlayerBrain;
+
+// Where the player's confirmed choices come from: the battle's combat menu in the running game, a
+// script in a headless test. Asked every step while a player's character has the turn; it answers
+// kind 1 (nothing confirmed yet), a cast (kind 2), or an end of turn (kind 4).
+class PlayerInput {
+public:
+    virtual ~PlayerInput() = default;
+    virtual TurnAction next_choice(PlayerBrain& brain) = 0;
+};
+
+// The input of a director's battles (null: none, and a battle plays the player's side itself).
+PlayerInput* player_input(Director& d);
+// Installs (null removes) the input of a director; not owned.
+void set_player_input(Director& d, PlayerInput* input);
 
 class PlayerBrain : public DeriveComponentWithBoilerplate<PlayerBrain, Brain, 1484> {
 public:
@@ -39,6 +59,14 @@ public:
     // 0 nothing selected, 1 aiming, 2 target chosen (the next update confirms).
     int32_t targeting_stage = 0;
     iVec2D saved_facing{0, 0};
+
+    // The player's choice through the director's input: a confirmed cast whose target or
+    // ability is no longer valid is dropped and the brain waits for another (kind 1).
+    TurnAction ChooseAction() override;
+    void OnBeginTurn() override;
+    void OnEndTurn() override;
+    // Forgets what was selected and confirmed.
+    void ResetChoice();
 };
 
 class DbgPlayerBrain : public DeriveComponentWithBoilerplate<DbgPlayerBrain, PlayerBrain, 681> {};

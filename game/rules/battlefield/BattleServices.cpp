@@ -5,6 +5,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/abilities/MotionAbilitySupport.h"
+#include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -85,7 +86,9 @@ void BattleServices::knockback_end(Character& c, const KnockbackEntry& entry) {
 
 void BattleServices::do_action(Character& c, const TurnAction& action, TurnControl&) { c.DoAction(action, false); }
 
-TurnAction BattleServices::get_choice(Character&) { return TurnAction::end_turn(); }
+TurnAction BattleServices::get_choice(Character& deciding) {
+    return deciding.brain ? deciding.brain->Think() : TurnAction::end_turn();
+}
 
 namespace {
 

@@ -147,7 +147,7 @@ public:
 
     // --- Brains ---
     // The decision of the deciding character's brain for the running turn (kind 1 while it has
-    // not decided). The default brain ends its turn.
+    // not decided). The default asks its brain; a character without one ends its turn.
     virtual TurnAction get_choice(Character& deciding);
     // The brain of a character whose turn another took over.
     virtual void turn_taken_over(Character&) {}

@@ -9,7 +9,8 @@
 
 namespace brennic::cats {
 namespace {
-constexpr int32_t kPedigreeVersion = 1;
+// 2 adds each entry's source (the cat it is a copy of); 1 had none.
+constexpr int32_t kPedigreeVersion = 2;
 }
 
 size_t Pedigree::PairHash::operator()(const std::pair<int64_t, int64_t>& p) const {
@@ -21,8 +22,16 @@ const Pedigree::Entry* Pedigree::find(int64_t id) const {
     return it == parents_.end() ? nullptr : &it->second;
 }
 
+int64_t Pedigree::descent_of(int64_t id) const {
+    // Sources are older than their copies, so the walk back always ends, a damaged file's too.
+    for (const Entry* e = find(id); e && e->source >= 0 && e->source < id; e = find(id)) id = e->source;
+    return id;
+}
+
 double Pedigree::Kinship(int64_t x, int64_t y) {
     using Pair = std::pair<int64_t, int64_t>;
+    x = descent_of(x);
+    y = descent_of(y);
     const Pair wanted{std::min(x, y), std::max(x, y)};
     std::vector<Pair> stack{wanted};
     while (!stack.empty()) {
@@ -54,8 +63,8 @@ double Pedigree::Kinship(int64_t x, int64_t y) {
         }
         // b is the younger: its parents' kinship with a decides. A parent that is not older than
         // its kitten (a damaged file) counts as unknown, so the walk always ends.
-        const int64_t pa = eb->parent_a < b ? eb->parent_a : -1;
-        const int64_t pb = eb->parent_b < b ? eb->parent_b : -1;
+        const int64_t pa = eb->parent_a < b ? descent_of(eb->parent_a) : -1;
+        const int64_t pb = eb->parent_b < b ? descent_of(eb->parent_b) : -1;
         const Pair left{std::min(a, pa), std::max(a, pa)};
         const Pair right{std::min(a, pb), std::max(a, pb)};
         auto l = kinship_.find(left);
@@ -85,7 +94,8 @@ double Pedigree::AddCat(int64_t id, int64_t parent_a, int64_t parent_b) {
 
 void Pedigree::AddCopy(int64_t copy_id, int64_t source_id) {
     const Entry* source = find(source_id);
-    const Entry copy = source ? *source : Entry{};
+    Entry copy = source ? *source : Entry{};
+    copy.source = source_id;
     parents_[copy_id] = copy;
     ready_.insert(copy_id);
     std::vector<std::pair<std::pair<int64_t, int64_t>, double>> added;
@@ -118,13 +128,14 @@ void Pedigree::Write(ByteStream& s) const {
     entries.reserve(parents_.size());
     for (const auto& [id, e] : parents_) entries.emplace_back(id, &e);
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    s.reserve(s.size() + 16 + static_cast<int64_t>(entries.size()) * 32 + static_cast<int64_t>(ready_.size()) * 8);
+    s.reserve(s.size() + 16 + static_cast<int64_t>(entries.size()) * 40 + static_cast<int64_t>(ready_.size()) * 8);
     s.write(static_cast<int64_t>(entries.size()));
     for (const auto& [id, e] : entries) {
         s.write(id);
         s.write(e->parent_a);
         s.write(e->parent_b);
         s.write(e->inbreeding);
+        s.write(e->source);
     }
     s.write(static_cast<int64_t>(ready_.size()));
     for (int64_t id : ready_) s.write(id);
@@ -146,7 +157,8 @@ bool Pedigree::Read(ByteStream& s, std::string* error) {
                         std::to_string(kPedigreeVersion) + ")");
         int64_t count = 0;
         s.read(count);
-        if (count < 0 || count > s.remaining() / 32) return fail("pedigree entry count exceeds the file");
+        const int64_t entry_size = version >= 2 ? 40 : 32;
+        if (count < 0 || count > s.remaining() / entry_size) return fail("pedigree entry count exceeds the file");
         std::unordered_map<int64_t, Entry> parents;
         parents.reserve(static_cast<size_t>(count));
         for (int64_t i = 0; i < count; ++i) {
@@ -156,6 +168,7 @@ bool Pedigree::Read(ByteStream& s, std::string* error) {
             s.read(e.parent_a);
             s.read(e.parent_b);
             s.read(e.inbreeding);
+            if (version >= 2) s.read(e.source);
             parents[id] = e;
         }
         s.read(count);

@@ -22,6 +22,9 @@ public:
         int64_t parent_a = -1;
         int64_t parent_b = -1;
         double inbreeding = 0;
+        // The cat this one is a copy of (-1: none). A copy is the same cat by descent: its
+        // kinship with anyone is its source's, and with its source the source's with itself.
+        int64_t source = -1;
     };
 
     // Files a new cat (parents -1 when unknown) and returns its inbreeding coefficient, the
@@ -55,6 +58,8 @@ private:
     std::unordered_map<int64_t, Entry> parents_;
     std::unordered_map<std::pair<int64_t, int64_t>, double, PairHash> kinship_;
     std::set<int64_t> ready_;
+    // The cat whose descent a cat has: its source's (followed back), or its own.
+    int64_t descent_of(int64_t id) const;
 };
 
 }  // namespace brennic::cats

@@ -48,7 +48,7 @@ void Character::end() {
 std::vector<SpeculativeDamageResult> Character::SpeculativeDamage(const DamageInstance& damage, bool option, bool) {
     std::vector<SpeculativeDamageResult> out;
     for (const SpeculatedHit& h : SpeculateDamage(damage, option, false))
-        out.push_back({h.target, static_cast<int32_t>(-h.health_change)});
+        out.push_back({h.target, static_cast<int32_t>(-h.health_change), h});
     return out;
 }
 

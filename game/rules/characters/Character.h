@@ -98,12 +98,6 @@ struct KnockbackState {
     bool extra = false;
 };
 
-// One entry of a hit's preview: what it would do to one character.
-struct SpeculativeDamageResult {
-    Character* target = nullptr;
-    int32_t amount = 0;
-};
-
 // One predicted outcome of a hit (Character::SpeculateDamage).
 struct SpeculatedHit {
     Character* target = nullptr;
@@ -116,6 +110,14 @@ struct SpeculatedHit {
     int32_t knockback_y = 0;
     double additive_value = 0.0;
     double multiplier = 1.0;
+};
+
+// One entry of a hit's preview: what it would do to one character, with the whole prediction the
+// AI scores.
+struct SpeculativeDamageResult {
+    Character* target = nullptr;
+    int32_t amount = 0;
+    SpeculatedHit detail;
 };
 
 // Who may walk through a character ("move_block").

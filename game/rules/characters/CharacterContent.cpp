@@ -38,6 +38,8 @@ std::shared_ptr<CharacterContent> CharacterContent::load(ContentErrors& errors) 
     for (auto& [name, file] : work.origins) c->origins.insert_or_assign(name, file);
     c->elite_buffs = load_content_ruk("data/elite_buffs.ruk", errors);
     c->boss_elite_buffs = load_content_ruk("data/boss_elite_buffs.ruk", errors);
+    c->decision_presets = load_content_ruk("data/ai_presets/decision_presets.ruk", errors);
+    c->move_presets = load_content_ruk("data/ai_presets/move_presets.ruk", errors);
     return c;
 }
 

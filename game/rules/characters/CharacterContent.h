@@ -48,6 +48,9 @@ public:
     std::map<std::string, std::string, std::less<>> origins;
     RukObject elite_buffs;
     RukObject boss_elite_buffs;
+    // The AI's named weight presets ("data/ai_presets/"), each a table of presets by name.
+    RukObject decision_presets;
+    RukObject move_presets;
 
     static std::shared_ptr<CharacterContent> load(ContentErrors& errors);
     const RukObject& definition(std::string_view name) const { return characters.child(name); }

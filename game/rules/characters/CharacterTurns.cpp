@@ -228,6 +228,7 @@ void Character::begin_turn_of(TurnKind kind_of_turn) {
         }
     }
     recompute_stats(nullptr, true);
+    if (brain) brain->BeginTurn(turn_kind);
 
     if (dead && !CanActWhileDead()) {
         if (IsAnimationBusy()) {
@@ -275,6 +276,7 @@ void Character::EndTurn() {
 
 void Character::end_turn_of() {
     Logger::log(turn_log_line("END TURN: ", *this), "auto");
+    if (brain) brain->OnEndTurn();
     for (TacticsTile* t : standing_tiles()) t->CharacterEndTurn(this);
     run_turn_end_hooks(this);
     if (grid_object) settled_cell = grid_object->cell;

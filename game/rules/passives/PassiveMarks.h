@@ -22,6 +22,19 @@ public:
     PooledHandle<Character> buddy;
 };
 
+// The die of a dicer: the face it shows (0 to 5) and whether the dicer has taken it back.
+class DiceBehavior : public DeriveComponentWithBoilerplate<DiceBehavior, Passive, 732> {
+public:
+    int32_t face = 0;
+    bool absorbed = false;
+};
+
+// The face the dicer's own art shows.
+class DicerArt : public DeriveComponentWithBoilerplate<DicerArt, Passive, 733> {
+public:
+    int32_t face = 0;
+};
+
 // The form its owner is in now, by name.
 class FormChanger : public DeriveComponentWithBoilerplate<FormChanger, Passive, 975> {
 public:

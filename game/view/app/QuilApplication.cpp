@@ -27,6 +27,7 @@
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/CoreComponents/PersistentParts.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
+#include "game/rules/ai/Brains.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/cats/CatContent.h"
@@ -183,6 +184,8 @@ void QuilApplication::OnStart() {
     character_makers().ability = [](Character* owner, const std::string& name) -> Ability* {
         return create_ability(owner, name, nullptr).release();
     };
+    // Every character thinks with the brain its data names.
+    ai::install_brains();
     // Of the passives attached by name, those that only carry a cat's looks are built so far:
     // they redraw the cat art when the character takes them on.
     if (!character_makers().passive_with_data)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/Director.h"
+#include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
@@ -18,11 +19,10 @@ namespace {
 
 constexpr const char* kDeveloperTeamFile = "data/team.ruk";
 
-// Until brains choose, a turn waits for its choice; a battle that cannot start stays empty with
-// its reasons in the log. The player's side is the data's developer team, when it has one.
+// Every side decides by its brains; a battle that cannot start stays empty with its reasons in the
+// log. The player's side is the data's developer team, when it has one.
 class DeveloperBattleServices : public BattleServices {
 public:
-    TurnAction get_choice(Character&) override { return TurnAction(); }
     void refuse_battle(const std::string& message) override { Logger::warning(message, "Level"); }
 
     // Each entry a cat: its class, sex, basic move and attack, spells and worn items.
@@ -60,7 +60,9 @@ TacticsTest* open_battle_test_scene(Director& director, const std::string& level
     Character::cat_lookup = [](Character&, int64_t id) -> cats::CatData* {
         return id >= 0 && static_cast<size_t>(id) < services.team_cats.size() ? &services.team_cats[static_cast<size_t>(id)] : nullptr;
     };
-    TacticsTest* battle = start_battle_scene(director, level.empty() ? std::string(kDefaultTestLevel) : level);
+    // Without a player input (the combat menu) the battle plays the player's side itself.
+    const bool autoplay = ai::player_input(director) == nullptr;
+    TacticsTest* battle = start_battle_scene(director, level.empty() ? std::string(kDefaultTestLevel) : level, autoplay);
     Character::cat_lookup = nullptr;
     return battle;
 }

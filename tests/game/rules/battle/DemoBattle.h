@@ -151,7 +151,11 @@ public:
         BattleServices::end_turn(c);
         if (after_turn) after_turn();
     }
+    // When set, every choice comes from it (the characters' brains) and the script is not read.
+    std::function<TurnAction(Character&)> choose;
+
     TurnAction get_choice(Character& c) override {
+        if (choose) return choose(c);
         while (!steps.empty()) {
             const Step s = steps.front();
             steps.pop_front();

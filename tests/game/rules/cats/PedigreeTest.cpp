@@ -32,8 +32,49 @@ TEST(Pedigree, KinshipOfFoundersSiblingsCopiesAndUnknownCats) {
     ASSERT_NE(p.find(2), nullptr);  // the family tree still finds it
     p.KeepOnly({3, 4});
     EXPECT_EQ(p.cached_pairs(), 3u);  // (3, 3), (3, 4) and (4, 4) stay cached
-    // Computed again from the parents, the copy now counts as a full sibling of its source.
-    EXPECT_EQ(p.Kinship(5, 6), 0.375);
+    // Computed again from the parents, the copy is still its source by descent: the source's
+    // kinship with itself, not that of a full sibling (0.375).
+    EXPECT_EQ(p.Kinship(5, 6), 0.625);
+    EXPECT_EQ(p.Kinship(6, 3), p.Kinship(5, 3));
+    // A copy's kitten with a mate is as related to the copy's source as to the copy.
+    EXPECT_EQ(p.AddCat(7, 6, 1), p.Kinship(5, 1));
+    EXPECT_EQ(p.Kinship(7, 5), p.Kinship(7, 6));
+}
+
+// The copy keeps its source through the saved form, so its kinship comes back the same; a file
+// of the first version (no sources) still reads.
+TEST(Pedigree, ACopysSourceRoundTripsThroughTheSavedForm) {
+    Pedigree p;
+    p.AddCat(1, -1, -1);
+    p.AddCat(2, -1, -1);
+    p.AddCat(3, 1, 2);
+    p.AddCat(4, 1, 2);
+    p.AddCat(5, 3, 4);
+    p.AddCopy(6, 5);
+    ByteStream out;
+    p.Write(out);
+    Pedigree back;
+    ByteStream in(out.data(), out.size());
+    std::string error;
+    ASSERT_TRUE(back.Read(in, &error)) << error;
+    ASSERT_NE(back.find(6), nullptr);
+    EXPECT_EQ(back.find(6)->source, 5);
+    EXPECT_EQ(back.find(5)->source, -1);
+    EXPECT_EQ(back.Kinship(5, 6), 0.625);
+
+    ByteStream v1;
+    v1.write(int32_t(1));
+    v1.write(int64_t(1));
+    for (int64_t w : {int64_t(9), int64_t(-1), int64_t(-1)}) v1.write(w);
+    v1.write(0.0);
+    v1.write(int64_t(1));
+    v1.write(int64_t(9));
+    Pedigree old;
+    ByteStream v1_in(v1.data(), v1.size());
+    ASSERT_TRUE(old.Read(v1_in, &error)) << error;
+    ASSERT_NE(old.find(9), nullptr);
+    EXPECT_EQ(old.find(9)->source, -1);
+    EXPECT_EQ(old.ready().count(9), 1u);
 }
 
 TEST(Pedigree, SavedFormRoundTripsAndBadFilesAreRefused) {
@@ -75,7 +116,7 @@ TEST(Pedigree, SavedFormRoundTripsAndBadFilesAreRefused) {
         return std::vector<uint8_t>(s.data(), s.data() + s.size());
     };
     const Case cases[] = {
-        {"newer", bytes_of({0, 0}, 2), "pedigree version 2"},
+        {"newer", bytes_of({0, 0}, 3), "pedigree version 3"},
         {"hostile count", bytes_of({int64_t(1) << 40}, 1), "entry count exceeds the file"},
         {"short", bytes_of({1, 3, -1, -1, 0}, 1), "ends early"},
     };

@@ -1,0 +1,185 @@
+// The demo's alley played by brains on both sides, headless: the enemies by the brains their
+// definitions name, the cats by the generic brain a battle that plays itself gives them. It ends
+// with a winner in a bounded number of rounds, the same seed plays the same turns twice and on 1,
+// 2 and 8 workers, and deciding a turn changes nothing on the board.
+#include <gtest/gtest.h>
+
+#include "game/rules/ai/Brains.h"
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/ai/TargetOptimizer.h"
+#include "tests/game/rules/battle/DemoBattle.h"
+
+using namespace brennic::ai;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
+namespace brennic::demo_battle {
+namespace {
+
+// Everything a decision could disturb on the board: cells, health, mana, facing (unless left out),
+// statuses, charges, tiles.
+uint64_t board_hash(DemoBattle& b, bool with_facing = true) {
+    uint64_t h = kFnv1a64Offset;
+    auto mix = [&h](int64_t v) {
+        for (int i = 0; i < 8; ++i) h = (h ^ ((uint64_t(v) >> (8 * i)) & 0xff)) * kFnv1a64Prime;
+    };
+    for (Character* c : b.characters()) {
+        const iVec2D p = c->position();
+        for (int64_t v : {int64_t{p.x}, int64_t{p.y}, int64_t{c->health}, int64_t{c->max_health}, int64_t{c->mana},
+                          int64_t{c->dead}, int64_t{with_facing ? c->facing.x : 0}, int64_t{with_facing ? c->facing.y : 0}, int64_t{c->initiative},
+                          int64_t{c->shield}, int64_t{c->move_points}, int64_t{c->act_points}})
+            mix(v);
+        c->for_each_passive([&](Passive* s) {
+            for (char ch : s->type_name()) mix(ch);
+            mix(s->stacks);
+        });
+        for (Ability* a : c->get_abilities(true)) mix(a->charge_counter), mix(a->uses_this_fight);
+    }
+    for (int32_t y = 0; y < int32_t(b.grid->cells.height); ++y)
+        for (int32_t x = 0; x < int32_t(b.grid->cells.width); ++x) mix(int64_t(b.grid->occupants({x, y}).size()));
+    for (const std::string& t : b.ground())
+        for (char ch : t) mix(ch);
+    return h;
+}
+
+// A demo battle whose characters all think with their brains; what they decide goes to the trace.
+struct BrainBattle {
+    explicit BrainBattle(int workers, uint64_t seed = 20261217, bool autoplay = true, Options options = {}) {
+        install_brains();
+        if (autoplay) Character::auto_play_brain = "GenericBrain";
+        options.seed = seed;
+        options.workers = workers;
+        battle = std::make_unique<DemoBattle>(options);
+        Character::auto_play_brain.clear();
+        DemoBattle& b = *battle;
+        b.services.choose = [&b](Character& c) {
+            TurnAction a = c.brain ? c.brain->Think() : TurnAction::end_turn();
+            if (a.kind() == TurnActionKind::UseAbility)
+                b.services.trace.push_back(b.label(c) + " " + a.plain.ability->name + " " +
+                                           ScriptedServices::cell_text(a.plain.target));
+            else if (a.kind() == TurnActionKind::EndTurn || a.kind() == TurnActionKind::BrainEndTurn)
+                b.services.trace.push_back(b.label(c) + " ends its turn");
+            return a;
+        };
+    }
+    bool run() {
+        DemoBattle& b = *battle;
+        return b.run_until([&] { return b.level->victory || b.level->defeat; }, kAlleyStepLimit * 3);
+    }
+    std::unique_ptr<DemoBattle> battle;
+};
+
+TEST(AIBattle, BrainsOnBothSidesPlayTheAlleyToAWinnerInBoundedRounds) {
+    BrainBattle run(1);
+    DemoBattle& b = *run.battle;
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    for (Character* c : b.characters()) ASSERT_NE(c->brain, nullptr) << b.label(*c);
+    ASSERT_TRUE(run.run()) << "no winner after " << b.control->round << " rounds";
+    EXPECT_LE(b.control->round, 40);
+    EXPECT_NE(b.level->victory, b.level->defeat);
+    // Both sides acted: casts other than walks were decided by cats and by enemies.
+    int cat_casts = 0, enemy_casts = 0;
+    for (const std::string& line : b.services.trace) {
+        if (line.find(" ends its turn") != std::string::npos || line.starts_with("turn ")) continue;
+        for (const char* cat : {"Bramble ", "Soot ", "Marigold ", "Pickle "})
+            if (line.starts_with(cat) && line.find("health") == std::string::npos) ++cat_casts;
+        for (const char* enemy : {"Pigeon(", "Crow(", "Raccoon("})
+            if (line.starts_with(enemy) && line.find("health") == std::string::npos) ++enemy_casts;
+    }
+    EXPECT_GT(cat_casts, 0);
+    EXPECT_GT(enemy_casts, 0);
+    if (getenv("QUILL_SHOW_AI_TRACE"))
+        for (const std::string& line : b.services.trace) printf("%s\n", line.c_str());
+}
+
+TEST(AIBattle, SameSeedSameTraceTwiceAndOnOneTwoAndEightWorkers) {
+    std::vector<std::string> first;
+    uint64_t first_hash = 0;
+    for (int workers : {1, 1, 2, 8}) {
+        BrainBattle run(workers);
+        ASSERT_TRUE(run.run());
+        run.battle->step(60);
+        if (first.empty()) {
+            first = run.battle->services.trace;
+            first_hash = run.battle->state_hash(true);
+            continue;
+        }
+        EXPECT_EQ(run.battle->services.trace, first) << workers << " workers";
+        EXPECT_EQ(run.battle->state_hash(true), first_hash) << workers << " workers";
+    }
+    ASSERT_FALSE(first.empty());
+}
+
+// Every decision of the battle's first rounds leaves the board as it found it: the speculation's
+// silent moves are undone and nothing is applied. Only an end of turn turns its character to face
+// the best way.
+TEST(AIBattle, DecidingATurnLeavesTheBoardAsItWas) {
+    BrainBattle run(1);
+    DemoBattle& b = *run.battle;
+    int checked = 0;
+    b.services.choose = [&](Character& c) {
+        const uint64_t before = board_hash(b), before_without_facing = board_hash(b, false);
+        TurnAction a = c.brain->Think();
+        if (a.kind() == TurnActionKind::EndTurn)
+            EXPECT_EQ(board_hash(b, false), before_without_facing) << b.label(c) << " changed the board by ending its turn";
+        else
+            EXPECT_EQ(board_hash(b), before) << b.label(c) << " changed the board by deciding";
+        ++checked;
+        return a;
+    };
+    b.run_until([&] { return b.control->round >= 3 || b.level->victory || b.level->defeat; }, kAlleyStepLimit);
+    EXPECT_GT(checked, 10);
+}
+
+// A player's turn played from a script headless: the player's brain waits while nothing is
+// confirmed, refuses a target out of reach and waits again, then hands out the walk and the shot
+// the script confirms, and the end of the turn.
+struct ScriptedPlayer : PlayerInput {
+    std::deque<TurnAction> confirmed;
+    int asked = 0;
+    TurnAction next_choice(PlayerBrain&) override {
+        ++asked;
+        // The first asks find nothing confirmed yet.
+        if (asked <= 3 || confirmed.empty()) return TurnAction(TurnActionKind::Undecided);
+        TurnAction a = confirmed.front();
+        confirmed.pop_front();
+        return a;
+    }
+};
+
+TEST(PlayerBrain, APlayersTurnIsPlayedFromAScriptHeadless) {
+    BrainBattle run(0, 20261217, false, Options{.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells});
+    DemoBattle& b = *run.battle;
+    Character* soot = b.find("Soot");
+    ASSERT_TRUE(soot && soot->brain && soot->brain->has_type(PlayerBrain::kTypeId));
+    Ability* shot = nullptr;
+    for (Ability* a : soot->spells)
+        if (a && a->name == "PinningShot") shot = a;
+    ASSERT_TRUE(shot && soot->basic_move);
+    ScriptedPlayer player;
+    player.confirmed = {TurnAction::use_ability(shot, {11, 0}, {1, 0}),  // out of reach: refused
+                        TurnAction::use_ability(soot->basic_move, {3, 2}, {0, 0}),
+                        TurnAction::use_ability(shot, {7, 2}, {1, 0}), TurnAction(TurnActionKind::BrainEndTurn)};
+    set_player_input(*b.director, &player);
+    // Only Soot's turn is the script's; the other cats wait on their players for ever, so the
+    // battle is run to the end of Soot's turn.
+    bool soot_done = false;
+    b.services.after_turn = [&] {
+        b.note_changes();
+        if (b.control->current_character == soot) soot_done = true;
+    };
+    ASSERT_TRUE(b.run_until([&] { return soot_done; }, 3000));
+    set_player_input(*b.director, nullptr);
+    const std::vector<std::string>& trace = b.services.trace;
+    const auto at = [&](const std::string& line) { return std::find(trace.begin(), trace.end(), line); };
+    ASSERT_NE(at("Soot DefaultMove (3,2)"), trace.end());
+    ASSERT_NE(at("Soot PinningShot (7,2)"), trace.end());
+    EXPECT_LT(at("Soot DefaultMove (3,2)"), at("Soot PinningShot (7,2)"));
+    EXPECT_EQ(at("Soot PinningShot (11,0)"), trace.end()) << "a target out of reach was handed out";
+    EXPECT_NE(at("Crow(7,2) health 6->3"), trace.end());
+    EXPECT_TRUE(soot->position() == (iVec2D{3, 2}));
+    EXPECT_TRUE(player.confirmed.empty());
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle

@@ -1,0 +1,352 @@
+// The AI's weights, its scoring and its brains on small fixture boards: preset reading as a table
+// of cases, a missing preset as an error naming its file, the outcome values, the board-centre
+// weight on boards of other sizes, the callbacks' weighting, and the generic brain's choice held
+// against the best action found by trying every legal one with the same scoring.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "game/rules/ai/Brains.h"
+#include "game/rules/ai/TargetOptimizer.h"
+#include "game/rules/battlefield/GridDirections.h"
+#include "game/rules/characters/CharacterContent.h"
+#include "game/rules/passives/PassiveMarks.h"
+#include "tests/game/rules/abilities/AbilityFixture.h"
+
+using namespace brennic::ai;
+using namespace brennic::passives;
+
+namespace ability_test {
+namespace {
+
+constexpr const char* kAbilities = R"(
+Burst {
+    class AOESpellAbility
+    damage_instance { type spell damage 3 }
+    target { min_range 1 max_range 3 min_aoe 0 max_aoe 1 }
+}
+Poke {
+    class MeleeAttackAbility
+    meta { is_basic_attack true }
+    damage_instance { type physical damage 2 }
+    target { min_range 1 max_range 1 min_aoe 0 max_aoe 0 }
+}
+Walk {
+    class MoveAbility
+    meta { is_move true }
+    cost { move_points 1 act_points 0 }
+    target { range_mode ground_move min_range 1 max_range 2 aoe_mode none restrictions [must_be_moveable must_move] }
+}
+Marker {
+    class AOESpellAbility
+    damage_instance { type spell damage 0 custom_additional_ai_weight tile_exists }
+    target { min_range 1 max_range 2 min_aoe 0 max_aoe 0 aoe_chance CHANCE }
+}
+Reach {
+    class AOESpellAbility
+    damage_instance { type spell damage 0 custom_additional_ai_weight favor_tile_far_away }
+    target { min_range 1 max_range 2 min_aoe 0 max_aoe 0 aoe_chance 0 }
+}
+)";
+
+// An ability for one of the character's slots, which the character owns.
+Ability* slot(Character* c, const std::string& name) { return create_ability(c, name, nullptr).release(); }
+
+// Installs presets (and no characters) as the running content for the test's length.
+struct Presets {
+    Presets(const char* decision, const char* move) {
+        auto c = std::make_shared<CharacterContent>();
+        c->decision_presets = RukObject::load_from_text(decision);
+        c->move_presets = RukObject::load_from_text(move);
+        set_character_content(c);
+    }
+    ~Presets() { set_character_content(nullptr); }
+};
+
+TEST(AIWeights, PresetsOverwriteTheKeysTheyNameByTheirKindsRules) {
+    Presets presets(R"(
+        empty { }
+        caps { cap_distance_to_enemy -3 }
+        wrongkind { distance_to_enemy 5 damage_enemy 2 }
+        bools { consider_aoe 1 simple true }
+        up { ally_corpse_priority 2.7 }
+        down { ally_corpse_priority -2.5 }
+        formula { flat_cast_bonus "1 + 1" exclude_characters_tagged 7 }
+    )",
+                    R"(
+        empty { }
+        nofacing { face_closest_enemy 0 }
+        caps { cap_distance_to_enemy -3 damage_enemy 9 }
+        camera { face_camera 0.5 }
+        tagged { exclude_characters_tagged 7 }
+    )");
+    AbilityBattle b;
+    Character* c = b.add_character("C", {1, 1}, 1);
+    const SpeculativeAbilityMetric defaults;
+    struct Row {
+        const char* decision;
+        const char* move;
+        std::function<bool(const SpeculativeAbilityMetric&)> holds;
+        const char* what;
+    };
+    const Row rows[] = {
+        {"empty", "", [&](const auto& m) { return m == defaults; }, "an empty decision preset changes nothing"},
+        {"", "empty", [](const auto& m) { return m.face_camera == 0.001; }, "an empty move preset makes the camera a tie-breaker"},
+        {"", "nofacing", [](const auto& m) { return m.face_camera == 0.0; }, "no other facing, no camera"},
+        {"", "camera", [](const auto& m) { return m.face_camera == 0.5; }, "its own face_camera is taken"},
+        {"caps", "", [](const auto& m) { return std::isinf(m.cap_distance_to_enemy); }, "a decision preset reads no cap"},
+        {"", "caps", [](const auto& m) { return m.cap_distance_to_enemy == 3.0 && m.damage_enemy == 1.0; },
+         "a cap is stored as its size; a move preset reads no decision key"},
+        {"wrongkind", "", [](const auto& m) { return m.distance_to_enemy == 1.0 && m.damage_enemy == 2.0; },
+         "a decision preset reads no move key"},
+        {"bools", "", [](const auto& m) { return m.consider_aoe && m.simple; }, "a bool only from a bool"},
+        {"up", "", [](const auto& m) { return m.ally_corpse_priority == 2; }, "2.7 rounds down to 2"},
+        {"down", "", [](const auto& m) { return m.ally_corpse_priority == -3; }, "-2.5 rounds down to -3"},
+        {"formula", "", [](const auto& m) { return m.flat_cast_bonus == 2.0 && m.exclude_characters_tagged.empty(); },
+         "an expression is evaluated for the character; a decision preset reads no tag"},
+        {"", "tagged", [](const auto& m) { return m.exclude_characters_tagged == "7"; }, "a tag may be written as a number"},
+    };
+    for (const Row& r : rows) {
+        const SpeculativeAbilityMetric m = MetricFromPresets(c, r.decision, r.move);
+        EXPECT_TRUE(r.holds(m)) << r.what << " (" << r.decision << "/" << r.move << ")";
+    }
+    // Two presets of one kind: the later one's values for the keys both name, the rest kept.
+    SpeculativeAbilityMetric m;
+    LoadDecisionWeights(c, "wrongkind", m);
+    LoadDecisionWeights(c, "bools", m);
+    EXPECT_EQ(m.damage_enemy, 2.0);
+    EXPECT_TRUE(m.simple);
+}
+
+TEST(AIWeights, AMissingPresetIsAnErrorNamingTheFileAndABrainWithoutOneUsesTheDefaults) {
+    Presets presets("known { damage_enemy 3 }", "near { distance_to_enemy -1 }");
+    AbilityBattle b;
+    Character* c = b.add_character("Rat", {1, 1}, 2);
+    SpeculativeAbilityMetric m;
+    try {
+        LoadDecisionWeights(c, "nosuch", m);
+        ADD_FAILURE() << "no error";
+    } catch (const AIPresetError& e) {
+        EXPECT_STREQ(e.what(), "data/ai_presets/decision_presets.ruk: NO DECISION WEIGHTS NAMED nosuch");
+    }
+    EXPECT_THROW(LoadMoveWeights(c, "far", m), AIPresetError);
+    // Through a brain's data the error also names the character, and the set-up can refuse it.
+    try {
+        make_brain("GenericBrain", c, RukObject::load_from_text("move_weights far"));
+        ADD_FAILURE() << "no error";
+    } catch (const CharacterDataError& e) {
+        EXPECT_EQ(std::string(e.what()), "data/ai_presets/move_presets.ruk: NO MOVE WEIGHTS NAMED far (the \"ai\" of Rat)");
+    }
+    Character* plain = b.add_character("Plain", {3, 3}, 2);
+    Brain* none = make_brain("GenericBrain", plain, RukObject::load_from_text(""));
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->metric == SpeculativeAbilityMetric{});
+    Character* named = b.add_character("Named", {5, 5}, 2);
+    Brain* brain = make_brain("GenericBrain", named, RukObject::load_from_text("decision_weights known move_weights near"));
+    EXPECT_EQ(brain->metric.damage_enemy, 3.0);
+    EXPECT_EQ(brain->metric.distance_to_enemy, -1.0);
+    // The family: every brain name makes its class, anything else nothing.
+    EXPECT_EQ(brain_class_names(), (std::vector<std::string>{"DbgPlayerBrain", "DicerBrain", "GenericBrain", "MountBrain",
+                                                             "NoBrain", "PlayerBrain", "RandomBrain"}));
+    EXPECT_TRUE(make_brain("RandomBrain", plain, RukObject::load_from_text(""))->has_type(RandomBrain::kTypeId));
+    EXPECT_EQ(make_brain("genericbrain", plain, RukObject::load_from_text("")), nullptr);
+}
+
+TEST(AIScoring, OutcomesWeighByTheDecisionWeights) {
+    AbilityBattle b;
+    Character* caster = b.add_character("C", {1, 1}, 1);
+    Character* enemy = b.add_character("E", {2, 1}, 2);
+    Character* ally = b.add_character("A", {3, 1}, 1);
+    Character* rock = b.add_character("R", {4, 1}, 2);
+    rock->inanimate = true;
+    Character* corpse = b.add_character("K", {5, 1}, 2);
+    corpse->dead = true;
+    auto* opt = b.scene->AddComponent<TargetOptimizer>(b.grid->entity);
+    SpeculativeAbilityMetric m;
+    auto hit = [](Character* t, double change, bool kill = false) {
+        SpeculatedHit h;
+        h.target = t;
+        h.health_change = h.amount = change;
+        h.kill = kill;
+        return h;
+    };
+    struct Row {
+        SpeculatedHit h;
+        int amount;
+        double expected;
+        const char* what;
+    };
+    const Row rows[] = {
+        {hit(enemy, -3), 3, 3.0, "damage to an enemy"},
+        {hit(enemy, -3, true), 3, 6.0, "a kill weighs the amount again"},
+        {hit(ally, -3), 3, -3 * 0.99, "damage to an ally, negative-scaled"},
+        {hit(caster, -2), 2, -2 * 0.99 - 0.2 * 0.99, "damage to itself as an ally and as itself"},
+        {hit(ally, 4), -4, 4.0, "healing an ally"},
+        {hit(rock, -5), 5, 0.0, "an inanimate character is neutral"},
+        {hit(corpse, 0), 0, 0.0, "a corpse hit for nothing is worth its flat bonus only"},
+    };
+    for (const Row& r : rows) EXPECT_NEAR(opt->score_outcome(caster, r.h, m, r.amount), r.expected, 1e-9) << r.what;
+    // Without total damage, 30 and 3 count alike.
+    m.consider_total_damage = false;
+    EXPECT_EQ(opt->score_outcome(caster, hit(enemy, -30), m, 30), opt->score_outcome(caster, hit(enemy, -3), m, 3));
+    // A disguised enemy is neutral to a caster that does not see hidden things.
+    m = SpeculativeAbilityMetric{};
+    enemy->disguised = true;
+    EXPECT_EQ(opt->score_outcome(caster, hit(enemy, -3), m, 3), 0.0);
+    caster->sees_hidden = true;
+    EXPECT_EQ(opt->score_outcome(caster, hit(enemy, -3), m, 3), 3.0);
+}
+
+// The centre is the board's own: on the 12 x 8 alley its middle cells are (5..6, 3..4), on a
+// 10 x 10 board (4..5, 4..5).
+TEST(AIScoring, TheCentreWeightMeasuresFromTheMiddleOfTheBoardsOwnWidthAndDepth) {
+    struct Row {
+        uint32_t w, h;
+        iVec2D cell;
+        int distance;
+    };
+    const Row rows[] = {
+        {12, 8, {5, 3}, 0}, {12, 8, {6, 4}, 0}, {12, 8, {4, 4}, 1}, {12, 8, {0, 0}, 8}, {12, 8, {11, 7}, 8},
+        {10, 10, {4, 4}, 0}, {10, 10, {5, 5}, 0}, {10, 10, {0, 0}, 8}, {9, 9, {4, 4}, 0}, {9, 9, {5, 5}, 2},
+    };
+    for (const Row& r : rows) {
+        AbilityBattle b;
+        b.grid->resize(r.w, r.h);
+        Character* c = b.add_character("C", {0, 0}, 1);
+        auto* opt = b.scene->AddComponent<TargetOptimizer>(b.grid->entity);
+        SpeculativeAbilityMetric m;
+        m.distance_to_enemy = m.total_distance_moved = 0.0;
+        m.distance_to_center = -1.0;
+        EXPECT_EQ(opt->move_score(c, r.cell, m), -r.distance) << r.w << "x" << r.h << " at " << r.cell.x << "," << r.cell.y;
+    }
+}
+
+// A hit-cell weight counts through the area's chance; a target weight does not.
+TEST(AIScoring, CallbackValuesCountOnlyThroughTheWeightsOfTheirCall) {
+    for (const char* chance : {"1", "0"}) {
+        std::string defs = kAbilities;
+        defs.replace(defs.find("CHANCE"), 6, chance);
+        AbilityBattle b(defs);
+        Character* c = b.add_character("C", {1, 1}, 1);
+        Ability* marker = b.give(c, "Marker");
+        Ability* reach = b.give(c, "Reach");
+        auto* opt = b.scene->AddComponent<TargetOptimizer>(b.grid->entity);
+        SpeculativeAbilityMetric m;
+        AbilityCandidate at_empty{marker, nullptr, {1, 1}, {1, 0}, {2, 1}};
+        const ActionScore s = opt->evaluate_action(c, at_empty, m);
+        EXPECT_EQ(s.score, std::string(chance) == "1" ? 1.0 : 0.0) << "aoe_chance " << chance;
+        EXPECT_EQ(s.priority, std::string(chance) == "1" ? 0 : INT32_MIN) << "aoe_chance " << chance;
+        // "favor_tile_far_away" answers hit-cell calls only: gone with aoe_chance 0.
+        AbilityCandidate far{reach, nullptr, {1, 1}, {1, 0}, {3, 1}};
+        EXPECT_EQ(opt->evaluate_action(c, far, m).score, 0.0);
+    }
+}
+
+// Every cast the character could make from where it stands, by the optimiser's own scoring.
+double best_score_by_trying_everything(TargetOptimizer& opt, Character* c, const std::vector<Ability*>& abilities,
+                                       const SpeculativeAbilityMetric& m) {
+    double best = -std::numeric_limits<double>::infinity();
+    for (Ability* a : abilities)
+        for (iVec2D q : a->TargetTilesFrom(c->position()))
+            for (iVec2D v : directions_towards(q - c->position())) {
+                AbilityCandidate k{a, nullptr, c->position(), v, q};
+                best = std::max(best, opt.evaluate_action(c, k, m).score);
+            }
+    return best;
+}
+
+// Two enemies side by side and an ally near them: the burst that takes both enemies without the
+// ally is the best cast, whatever the seed picks among equals.
+TEST(GenericBrain, ChoosesTheBestCastThatTryingEveryLegalCastFinds) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        AbilityBattle b(kAbilities);
+        b.director->seed_random(seed);
+        b.grid->resize(6, 6);
+        Character* c = b.add_character("C", {0, 2}, 1);
+        b.add_character("E1", {3, 2}, 2);
+        b.add_character("E2", {3, 3}, 2);
+        b.add_character("A", {2, 4}, 1);
+        c->basic_attack = slot(c, "Poke");
+        c->spells.push_back(slot(c, "Burst"));
+        Brain* brain = make_brain("GenericBrain", c, RukObject::load_from_text(""));
+        auto streams = b.director->use_streams();
+        const TurnAction chosen = brain->ChooseAction();
+        ASSERT_EQ(chosen.kind(), TurnActionKind::UseAbility);
+        TargetOptimizer& opt = *brain->optimizer();
+        AbilityCandidate k{chosen.plain.ability, nullptr, c->position(), chosen.plain.facing, chosen.plain.target};
+        const double best = best_score_by_trying_everything(opt, c, {c->basic_attack, c->spells[0]}, brain->metric);
+        EXPECT_EQ(opt.evaluate_action(c, k, brain->metric).score, best) << "seed " << seed;
+        EXPECT_GT(best, 0.0);
+    }
+}
+
+// Out of reach, the brain walks to a cell from which its best cast is as good as any cast from
+// any cell it could walk to.
+TEST(GenericBrain, WalksWhereTheBestCastOfAllReachableCellsCanBeMade) {
+    AbilityBattle b(kAbilities);
+    b.grid->resize(6, 6);
+    Character* c = b.add_character("C", {0, 0}, 1);
+    b.add_character("E", {2, 1}, 2);
+    c->basic_move = slot(c, "Walk");
+    c->basic_attack = slot(c, "Poke");
+    Brain* brain = make_brain("GenericBrain", c, RukObject::load_from_text(""));
+    auto streams = b.director->use_streams();
+    const TurnAction walk = brain->ChooseAction();
+    ASSERT_EQ(walk.kind(), TurnActionKind::UseAbility);
+    ASSERT_EQ(walk.plain.ability, c->basic_move);
+    TargetOptimizer& opt = *brain->optimizer();
+    double best_anywhere = -std::numeric_limits<double>::infinity();
+    const iVec2D home = c->position();
+    std::vector<iVec2D> cells = c->basic_move->TargetTiles();
+    cells.push_back(home);
+    for (iVec2D cell : cells) {
+        c->grid_object->Move(cell, true, false);
+        best_anywhere = std::max(best_anywhere, best_score_by_trying_everything(opt, c, {c->basic_attack}, brain->metric));
+        c->grid_object->Move(home, true, false);
+    }
+    c->grid_object->Move(walk.plain.target, true, false);
+    EXPECT_EQ(best_score_by_trying_everything(opt, c, {c->basic_attack}, brain->metric), best_anywhere);
+    EXPECT_GT(best_anywhere, 0.0);
+    // From there the next request is the cast.
+    opt.late_update();
+    const TurnAction poke = brain->ChooseAction();
+    EXPECT_EQ(poke.plain.ability, c->basic_attack);
+    EXPECT_TRUE(poke.plain.target == (iVec2D{2, 1}));
+}
+
+TEST(Brains, ABrainWithNothingToDoEndsItsTurnOnTheFirstAsk) {
+    AbilityBattle b(kAbilities);
+    Character* c = b.add_character("C", {2, 2}, 1);
+    b.add_character("E", {7, 7}, 2);
+    c->basic_attack = slot(c, "Poke");  // nothing in reach
+    c->basic_move = slot(c, "Walk");
+    c->move_points = 0;  // and no step left
+    auto streams = b.director->use_streams();
+    for (const char* name : {"GenericBrain", "NoBrain", "DicerBrain"}) {
+        Brain* brain = make_brain(name, c, RukObject::load_from_text(""));
+        c->brain = brain;
+        brain->BeginTurn(0);
+        EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::EndTurn) << name;
+    }
+}
+
+// The dicer's second kind of turn uses the ability of the rolled face; a face the content lists
+// no ability for leaves it nothing to use, and it ends its turn.
+TEST(DicerBrain, ARolledFacePastItsAbilityListUsesNoAbility) {
+    AbilityBattle b(kAbilities);
+    Character* c = b.add_character("D", {2, 2}, 2);
+    b.add_character("E", {3, 2}, 1);
+    b.give(c, "Poke");
+    auto* brain = static_cast<DicerBrain*>(make_brain("DicerBrain", c, RukObject::load_from_text("dice_abilities [Poke Poke]")));
+    ASSERT_EQ(brain->dice_abilities.size(), 2u);
+    auto streams = b.director->use_streams();
+    brain->BeginTurn(4);
+    brain->dice_index = 1;
+    EXPECT_EQ(brain->ChooseAction().kind(), TurnActionKind::UseAbility);
+    brain->dice_index = 6;
+    EXPECT_EQ(brain->ChooseAction().kind(), TurnActionKind::EndTurn);
+}
+
+}  // namespace
+}  // namespace ability_test
