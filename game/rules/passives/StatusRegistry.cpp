@@ -15,61 +15,32 @@ namespace {
 
 // The hooks built so far, by owner class and kind (StatusHooks.inc). A family that gives a name its
 // hook adds its line there; every other row runs nothing at that moment.
-template <class Hook> struct BoundHook {
+struct BoundHook {
     std::string_view owner;
-    Hook function;
+    StatusHookKind kind;
+    StatusDamageInstanceHook damage_instance = nullptr;
+    StatusTileHook tile = nullptr;
+    StatusKilledCharacterHook killed_character = nullptr;
+    StatusDamageReportHook damage_report = nullptr;
 };
 
-const std::vector<BoundHook<StatusDamageInstanceHook>> kDamageInstanceHooks = {
-#define QUILL_STATUS_HOOK(owner, kind) QUILL_STATUS_HOOK_##kind(owner)
-#define QUILL_STATUS_HOOK_DamageInstance(owner) {#owner, &owner::OnAppliedToDamageInstance},
-#define QUILL_STATUS_HOOK_Tile(owner)
-#define QUILL_STATUS_HOOK_KilledCharacter(owner)
-#define QUILL_STATUS_HOOK_DamageReport(owner)
+const std::vector<BoundHook> kBoundHooks = {
+#define QUILL_STATUS_HOOK(owner, kind) QUILL_BIND_##kind(owner),
+#define QUILL_BIND_DamageInstance(owner) {#owner, StatusHookKind::DamageInstance, &owner::OnAppliedToDamageInstance}
+#define QUILL_BIND_Tile(owner) {#owner, StatusHookKind::Tile, nullptr, &owner::OnAppliedToTile}
+#define QUILL_BIND_KilledCharacter(owner) {#owner, StatusHookKind::KilledCharacter, nullptr, nullptr, &owner::OnKilledCharacter}
+#define QUILL_BIND_DamageReport(owner) {#owner, StatusHookKind::DamageReport, nullptr, nullptr, nullptr, &owner::OnDamageReport}
 #include "game/rules/passives/StatusHooks.inc"
-#undef QUILL_STATUS_HOOK_DamageInstance
-#undef QUILL_STATUS_HOOK_Tile
-#undef QUILL_STATUS_HOOK_KilledCharacter
-#undef QUILL_STATUS_HOOK_DamageReport
-};
-const std::vector<BoundHook<StatusTileHook>> kTileHooks = {
-#define QUILL_STATUS_HOOK_DamageInstance(owner)
-#define QUILL_STATUS_HOOK_Tile(owner) {#owner, &owner::OnAppliedToTile},
-#define QUILL_STATUS_HOOK_KilledCharacter(owner)
-#define QUILL_STATUS_HOOK_DamageReport(owner)
-#include "game/rules/passives/StatusHooks.inc"
-#undef QUILL_STATUS_HOOK_DamageInstance
-#undef QUILL_STATUS_HOOK_Tile
-#undef QUILL_STATUS_HOOK_KilledCharacter
-#undef QUILL_STATUS_HOOK_DamageReport
-};
-const std::vector<BoundHook<StatusKilledCharacterHook>> kKilledCharacterHooks = {
-#define QUILL_STATUS_HOOK_DamageInstance(owner)
-#define QUILL_STATUS_HOOK_Tile(owner)
-#define QUILL_STATUS_HOOK_KilledCharacter(owner) {#owner, &owner::OnKilledCharacter},
-#define QUILL_STATUS_HOOK_DamageReport(owner)
-#include "game/rules/passives/StatusHooks.inc"
-#undef QUILL_STATUS_HOOK_DamageInstance
-#undef QUILL_STATUS_HOOK_Tile
-#undef QUILL_STATUS_HOOK_KilledCharacter
-#undef QUILL_STATUS_HOOK_DamageReport
-};
-const std::vector<BoundHook<StatusDamageReportHook>> kDamageReportHooks = {
-#define QUILL_STATUS_HOOK_DamageInstance(owner)
-#define QUILL_STATUS_HOOK_Tile(owner)
-#define QUILL_STATUS_HOOK_KilledCharacter(owner)
-#define QUILL_STATUS_HOOK_DamageReport(owner) {#owner, &owner::OnDamageReport},
-#include "game/rules/passives/StatusHooks.inc"
-#undef QUILL_STATUS_HOOK_DamageInstance
-#undef QUILL_STATUS_HOOK_Tile
-#undef QUILL_STATUS_HOOK_KilledCharacter
-#undef QUILL_STATUS_HOOK_DamageReport
+#undef QUILL_BIND_DamageInstance
+#undef QUILL_BIND_Tile
+#undef QUILL_BIND_KilledCharacter
+#undef QUILL_BIND_DamageReport
 #undef QUILL_STATUS_HOOK
 };
 
-template <class Hook> Hook bound(const std::vector<BoundHook<Hook>>& table, std::string_view owner) {
-    for (const BoundHook<Hook>& h : table)
-        if (h.owner == owner) return h.function;
+const BoundHook* bound(std::string_view owner, StatusHookKind kind) {
+    for (const BoundHook& h : kBoundHooks)
+        if (h.kind == kind && h.owner == owner) return &h;
     return nullptr;
 }
 
@@ -90,11 +61,11 @@ struct Index {
         for (uint32_t i = 0; i < kStatusCount; ++i) {
             const StatusRow& row = kStatusRows[i];
             by_name.emplace(row.name, i);
-            auto owner = [&](StatusHookKind kind) { return row.hook_owner[static_cast<int>(kind)]; };
-            hooks[i].damage_instance = bound(kDamageInstanceHooks, owner(StatusHookKind::DamageInstance));
-            hooks[i].tile = bound(kTileHooks, owner(StatusHookKind::Tile));
-            hooks[i].killed_character = bound(kKilledCharacterHooks, owner(StatusHookKind::KilledCharacter));
-            hooks[i].damage_report = bound(kDamageReportHooks, owner(StatusHookKind::DamageReport));
+            auto hook = [&](StatusHookKind kind) { return bound(row.hook_owner[static_cast<int>(kind)], kind); };
+            if (const BoundHook* h = hook(StatusHookKind::DamageInstance)) hooks[i].damage_instance = h->damage_instance;
+            if (const BoundHook* h = hook(StatusHookKind::Tile)) hooks[i].tile = h->tile;
+            if (const BoundHook* h = hook(StatusHookKind::KilledCharacter)) hooks[i].killed_character = h->killed_character;
+            if (const BoundHook* h = hook(StatusHookKind::DamageReport)) hooks[i].damage_report = h->damage_report;
         }
     }
 };
@@ -183,15 +154,7 @@ void OnStatusDamageReport(std::string_view name, Character* source, Character* t
     if (StatusDamageReportHook hook = index().hooks[at].damage_report) hook(source, target, report, stacks, data);
 }
 
-bool status_hook_is_bound(std::string_view owner, StatusHookKind kind) {
-    switch (kind) {
-    case StatusHookKind::DamageInstance: return bound(kDamageInstanceHooks, owner) != nullptr;
-    case StatusHookKind::Tile: return bound(kTileHooks, owner) != nullptr;
-    case StatusHookKind::KilledCharacter: return bound(kKilledCharacterHooks, owner) != nullptr;
-    case StatusHookKind::DamageReport: return bound(kDamageReportHooks, owner) != nullptr;
-    }
-    return false;
-}
+bool status_hook_is_bound(std::string_view owner, StatusHookKind kind) { return bound(owner, kind) != nullptr; }
 
 bool IsBuffStatusName(std::string_view name, int amount) {
     const StatusRow* row = lookup_or_report(name);
