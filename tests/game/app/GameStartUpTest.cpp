@@ -180,6 +180,11 @@ private:
             std::string boards = panel == nullptr ? "no panel on the title" : "ok";
             for (const char* board : {"btn_play", "btn_settings", "btn_quit", "btn_feedback"})
                 if (panel != nullptr && panel->get_button(board, false) == nullptr) boards = std::string(board) + " is no button";
+            // Each board hovered, pressed and clicked asks for its style's sound, which the
+            // interface's sounds hold.
+            if (Button* play = panel != nullptr ? panel->get_button("btn_play", false) : nullptr)
+                for (const char* suffix : {"_Hover", "_Press", "_Click"})
+                    if (core->FindSoundEvent(play->style + suffix) == nullptr) boards = "no sound " + play->style + suffix;
             results_["title boards"] = boards;
             button_ = PooledHandle<Button>(panel != nullptr ? panel->get_button("btn_play", false) : nullptr);
             if (Button* b = button_.get())
