@@ -598,9 +598,14 @@ void Ability::UpdateX() {
 
 int64_t Ability::NextCastSerial() {
     // Per thread, like the rules' random streams: directors on two threads count apart.
-    static thread_local int64_t counter = 0;
+    // A cast's serial is the id of its hits, beside the ids DamageInstance::NextID gives other
+    // hits (a contact hit's id is written into its attacker's received ids): counting from far
+    // above those, a cast never takes the id of a hit its target already received, whatever
+    // either counter has reached. From the same start, one battle blocked the hits of another.
+    constexpr int64_t kFirst = int64_t{1} << 48;
+    static thread_local int64_t counter = kFirst - 1;
     ++counter;
-    if (counter == INT64_MAX) counter = 1;
+    if (counter == INT64_MAX) counter = kFirst;
     return counter;
 }
 

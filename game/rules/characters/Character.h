@@ -155,9 +155,10 @@ public:
     bool current_carried = false;
     CharacterKind kind = CharacterKind::normal;
     MoveBlock move_block = MoveBlock::unallied;
-    int32_t health = 10;
+    // Not set until the first computation of the numbers (or the start) gives it one.
+    int32_t health = kNotSet;
     int32_t health_regen = 0;
-    int32_t mana_regen = 0;
+    int32_t mana_regen = 1;
     int32_t tile_desire_cost = 0;
     double luck = 0.0;
     double ai_scale = 1.0;
@@ -170,7 +171,7 @@ public:
     // The definition's name as the level asked for it.
     std::string name;
     // Base initiative + 2 x speed, as the stats last made it.
-    int32_t initiative = 0;
+    int32_t initiative = 10;
     // Unique in the battle; orders equal initiatives the same way every round.
     int32_t tiebreak = 0;
     int32_t round_start_initiative = 0;
@@ -182,7 +183,7 @@ public:
     bool can_act_while_dead = false;
     // The adventure cat it was made from (has_cat_data), else -1.
     int64_t cat_id = -1;
-    bool may_flee = false;
+    bool may_flee = true;
     bool rare_elite = false;
     // "blocking" in its data: stops pushed objects as a trampler does.
     bool blocking = false;

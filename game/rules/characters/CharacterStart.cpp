@@ -67,6 +67,13 @@ void Character::start() {
         Face(dir, true, false);
     }
 
+    // Standing on its cell ends a move there: a trap or tile under a character that starts on
+    // it reacts as to one that walked onto it.
+    if (snap_to_cell_on_start && grid_object) {
+        display_position = cell_display_position(grid_object->cell);
+        EndMove(true);
+    }
+
     RollAndApplyEliteBuffs();
     faction = native_faction = base_faction;
     recompute_stats(nullptr, true);

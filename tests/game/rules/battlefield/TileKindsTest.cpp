@@ -493,6 +493,8 @@ TEST(TileKinds, FlowersRaiseRegenerationAndCountFlowers) {
     TacticsTile* flower = f.tile("FlowerTile", {0, 0});
     TacticsTile* tall = f.tile("TallFlowerTile", {1, 0});
     Character* c = f.character({0, 0});
+    // Counted from 0: a character's own mana regeneration is 1 until its numbers are worked out.
+    c->mana_regen = 0;
     flower->ModifyOccupantStats(c);
     EXPECT_EQ(c->health_regen, 2);
     EXPECT_EQ(c->mana_regen, 2);

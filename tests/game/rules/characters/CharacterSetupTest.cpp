@@ -136,6 +136,21 @@ TEST(CharacterSetup, TheBattleLeavesOutACharacterWhoseDefinitionIsUnknown) {
     EXPECT_EQ(grunt->max_health, 30);
 }
 
+// Before its set-up a character holds its record's defaults: no health or mana yet, initiative 10,
+// mana regeneration 1, and it may run away.
+TEST(CharacterSetup, ACharacterBeforeItsSetUpHoldsItsRecordsDefaults) {
+    BattleFixture b;
+    const Character* c = b.scene->AddComponent<Character>(b.scene->create_entity());
+    EXPECT_EQ(c->health, Character::kNotSet);
+    EXPECT_EQ(c->mana, Character::kNotSet);
+    EXPECT_EQ(c->max_health, -1);
+    EXPECT_EQ(c->initiative, 10);
+    EXPECT_EQ(c->reported_initiative, 10);
+    EXPECT_EQ(c->mana_regen, 1);
+    EXPECT_EQ(c->health_regen, 0);
+    EXPECT_TRUE(c->may_flee);
+}
+
 TEST(CharacterSetup, PresentationGridAndBehaviourKeys) {
     InstalledCharacters defs(R"(
         Bug {

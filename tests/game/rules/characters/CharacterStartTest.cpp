@@ -6,6 +6,7 @@
 #include <set>
 
 #include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/battlefield/Trap.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
@@ -52,6 +53,30 @@ TEST(CharacterStart, TheOffMapCellIsKept) {
     s.a->start();
     EXPECT_EQ(s.a->grid_object->cell, kOffMapCell);
     EXPECT_TRUE(s.a->started);
+}
+
+// A character that starts on a trap springs it: the start puts its picture on its cell and ends a
+// move there, unless its snap is turned off.
+TEST(CharacterStart, StartingOnACellEndsAMoveThereAndSpringsItsTrap) {
+    for (const bool snap : {true, false}) {
+        StartBattle s;
+        auto streams = s.director->use_streams();
+        s.grid->init();
+        s.a->grid_object->character = s.a;
+        s.a->grid_object->cell = kNoCell;
+        s.a->grid_object->Move({2, 2}, true, true);
+        s.a->health = s.a->max_health = 10;
+        auto* trap = static_cast<Trap*>(SpawnTileOrTrap("DamageTrap", s.scene, {2, 2}));
+        ASSERT_NE(trap, nullptr);
+        trap->start();
+        s.a->snap_to_cell_on_start = snap;
+        s.take();
+        s.a->start();
+        EXPECT_EQ(trap->fired, snap) << snap;
+        EXPECT_EQ(s.a->health, snap ? 5 : 10) << snap;
+        EXPECT_EQ(s.a->display_position == s.a->cell_display_position({2, 2}), snap) << snap;
+        EXPECT_EQ(s.a->settled_cell == iVec2D({2, 2}), snap) << snap;
+    }
 }
 
 TEST(CharacterStart, TheFirstFacingNeverLooksAwayFromTheCamera) {

@@ -141,6 +141,8 @@ TEST(DamageNumber, RisesFadesAndGoesAfterASecond) {
 TEST(DamageNumber, FollowsItsCharacterUntilItIsGone) {
     NumberBattle b;
     Character* a = b.add_character("A", {2, 2});
+    // Started first: its start puts its picture on its cell.
+    b.step(nullptr);
     DamageNumber* n = b.number(a, -1, "x");
     a->display_position.x = 4.0;
     b.step(nullptr);

@@ -3,6 +3,7 @@
 // start, the knockback manager and a springing trap raise theirs.
 #include "tests/game/rules/passives/PassiveFixture.h"
 
+#include "engine/ComponentSystem/FixedStepper.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/Trap.h"
@@ -372,6 +373,26 @@ TEST(PassiveHooks, ATrapsOwnerHearsItSpringWithItsHit) {
     EXPECT_EQ(heard(t.take(), {"OnTriggerTrap"}), each_heard({&kOwnerB}, "OnTriggerTrap(ptr,A,dmg3)"));
     EXPECT_EQ(health_when_heard, 10) << "heard before the hit lands";
     EXPECT_EQ(t.a->health, 7);
+}
+
+// The turn controller, idle, gives every character's passives the idle hook; starting the first
+// round it gives them, and then the battle-wide passives, the round hook.
+TEST(PassiveHooks, TheTurnControllerRaisesTheIdleAndRoundHooks) {
+    HookBattle t;
+    t.control->start_delay = -1.0;
+    FixedStepper(*t.director).step(30);
+    const std::vector<std::string> lines = t.take();
+    std::vector<std::string> idle = heard(lines, {"OnPreIdleUpkeep"});
+    std::vector<std::string> round = heard(lines, {"OnRoundBegin"});
+    const std::vector<std::string> each_idle = each_heard({&kOwnerA, &kOwnerB}, "OnPreIdleUpkeep()");
+    ASSERT_GE(idle.size(), each_idle.size());
+    idle.resize(each_idle.size());
+    EXPECT_EQ(idle, each_idle);
+    const std::vector<std::string> g = {"g"};
+    const std::vector<std::string> each_round = each_heard({&kOwnerA, &kOwnerB, &g}, "OnRoundBegin()");
+    ASSERT_GE(round.size(), each_round.size());
+    round.resize(each_round.size());
+    EXPECT_EQ(round, each_round);
 }
 
 // Passives added by a turn-begin hook begin that turn too (second pass); then the auras reaching
