@@ -4,11 +4,13 @@
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
+#include "game/rules/cats/CatStats.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/items/Equipment.h"
 #include "resource_manager/FurnitureInfo.h"
 #include "util/ruk/RukObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
@@ -38,7 +40,85 @@ double furniture_stat(const RukObject& definition, std::string_view stat) {
     return definition.child(stat).get_number_or(0);
 }
 
+// Joins b to a with a separator; an empty side adds nothing.
+void setbonus_join(std::u16string& a, const std::u16string& b, std::u16string_view separator) {
+    if (b.empty()) return;
+    if (!a.empty()) a += separator;
+    a += b;
+}
+
+bool keyword_has_text(const RukObject& v) {
+    return v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool;
+}
+
+constexpr std::string_view kAbilityGrantingPassives[] = {
+    "TransformBasicAttack", "TransformAbility",      "BonusAbility",        "ReplaceBasicAttackWhenCastable",
+    "ReplaceBasicAttack",   "AllyBonusAbilityAura",  "FamiliarBonusAbility", "TeamBonusAbility",
+    "ReplaceBasicAttackWhenDead", "ReplaceSpellsWhenDead", "OverrideBasicAttack",
+};
+
 }  // namespace
+
+std::u16string SpawnDatabase::SetBonusDescription(const std::string& set_bonus) {
+    const RukObject& definition = item_set_definition(set_bonus);
+    std::u16string text;
+    for (const auto& [key, image] : {std::pair{"shield", u"[nbsp][img:shield]"}, std::pair{"divine_shield", u"[nbsp][img:divineshield]"}}) {
+        const RukObject& shield = definition.child(key);
+        if (!shield.exists()) continue;
+        const int n = shield.type == RukObject::Type::Number ? shield.int_value : 1;
+        setbonus_join(text, u"+" + utf8_to_wide(std::to_string(n)) + image, u", ");
+    }
+    setbonus_join(text, CatStats::load(definition, CatStats::all(0)).ToText(u", "), u", ");
+    setbonus_join(text, strings_database().get_text(definition.child("desc").get_string_or("unknown item")), u"\n");
+    return text;
+}
+
+void SpawnDatabase::CollectKeywords(const RukObject& value, std::vector<KeywordEntry>& out, bool recurse,
+                                    std::vector<std::string>* collected_abilities) {
+    if (value.type == RukObject::Type::Object && value.contains("keyword_tooltips")) {
+        CollectKeywords(value.child("keyword_tooltips"), out, false, collected_abilities);
+        return;
+    }
+    std::vector<std::string> own;
+    std::vector<std::string>& collected = collected_abilities ? *collected_abilities : own;
+    const RukObject& keywords = spawn_content().keyword_tooltips;
+    for (const RukObject& p : value) {
+        std::string key = p.name;
+        if (key == "status" && keyword_has_text(p)) key = p.string_value;
+        if (std::find(std::begin(kAbilityGrantingPassives), std::end(kAbilityGrantingPassives), key) !=
+            std::end(kAbilityGrantingPassives)) {
+            const RukObject& named = p.type == RukObject::Type::Object && p.contains("ability") ? p.child("ability") : p;
+            const std::string ability = keyword_has_text(named) ? named.string_value : std::string();
+            // An ability granted twice, or granting itself, is explained once.
+            if (std::find(collected.begin(), collected.end(), ability) != collected.end()) continue;
+            collected.push_back(ability);
+            out.push_back({ability, 0, true});
+            CollectKeywords(ability_definitions().child(ability), out, recurse, &collected);
+        } else if (keywords.type == RukObject::Type::Object && keywords.contains(key)) {
+            const RukObject& number = p.is_container() ? p.item(0) : p;
+            out.push_back({key, number.type == RukObject::Type::Number ? number.int_value : 1, false});
+        } else if (key == "requires_reload") {
+            const RukObject& number = p.item(0);
+            out.push_back({value.child("start_reloaded").get_bool_or(false) ? "ReloadB" : "Reload",
+                           number.type == RukObject::Type::Number ? number.int_value : 1, false});
+        } else if (recurse && value.is_container()) {
+            CollectKeywords(p, out, recurse, &collected);
+        }
+    }
+}
+
+std::vector<KeywordEntry> SpawnDatabase::GetKeywords(const RukObject& definition) {
+    std::vector<KeywordEntry> out;
+    CollectKeywords(definition, out, true, nullptr);
+    return out;
+}
+
+std::vector<KeywordEntry> SpawnDatabase::GetItemKeywords(const Equipment& item) {
+    std::vector<KeywordEntry> out;
+    CollectKeywords(item_definition(item.name), out, true, nullptr);
+    if (item.IsCursed()) out.push_back({"Cursed", 1, false});
+    return out;
+}
 
 std::u16string SpawnDatabase::FurnitureName(const std::string& piece, bool rare) {
     const RukObject& definition = spawn_content().furniture_effects.child(piece);

@@ -8,14 +8,29 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/rules/content/Uses.h"
+
+namespace brennic {
+class RukObject;
+}  // namespace brennic
 
 namespace brennic::items {
 struct Equipment;
 }  // namespace brennic::items
 
 namespace brennic::content {
+
+// One side panel of a tooltip: a keyword of "data/keyword_tooltips.ruk" ("Reload", "ReloadB" and
+// "Cursed" besides) with the number it shows, or an ability whose own tooltip is shown.
+struct KeywordEntry {
+    std::string name;
+    int32_t stacks = 0;
+    bool is_ability = false;
+
+    bool operator==(const KeywordEntry&) const = default;
+};
 
 class SpawnDatabase {
 public:
@@ -45,6 +60,18 @@ public:
     static std::u16string FurnitureName(const std::string& piece, bool rare);
     static std::u16string FurnitureTooltip(const std::string& piece, bool rare);
     static int32_t FurniturePrice(const std::string& piece, bool rare);
+
+    // The text under an item set bonus's heading: its shields and stats as signed numbers with
+    // their images, then its localised "desc".
+    static std::u16string SetBonusDescription(const std::string& set_bonus);
+    // The keywords and granted abilities a definition's tooltip explains beside it, in the order
+    // found; a granted ability's own keywords follow it, and each granted ability is walked once
+    // however often it is granted, so an ability that grants itself ends.
+    static std::vector<KeywordEntry> GetKeywords(const RukObject& definition);
+    // The keywords of an item's definition, and "Cursed" for a cursed item.
+    static std::vector<KeywordEntry> GetItemKeywords(const items::Equipment& item);
+    static void CollectKeywords(const RukObject& value, std::vector<KeywordEntry>& out, bool recurse,
+                                std::vector<std::string>* collected_abilities);
 };
 
 }  // namespace brennic::content

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/SpawnDatabase.h"
@@ -139,6 +140,56 @@ TEST_F(FurnitureTexts, NamesTooltipsAndPrices) {
     EXPECT_EQ(SpawnDatabase::FurniturePrice("Nothing", true), 120);
     // Evolution weighs four: (60 x 4) / 3 = 80, x 1.25 = 100.
     EXPECT_EQ(SpawnDatabase::FurniturePrice("Lab", false), 200);
+}
+
+// Set bonus texts and the keyword lists of tooltips.
+struct KeywordContent {
+    test::InstalledContent content;
+    RukObject abilities = RukObject::load_from_text(
+        "Zap { requires_reload 2 start_reloaded true hit { status Bleed } }\n"
+        "Loop { effects { BonusAbility Loop } Stun 2 }\n");
+    KeywordContent() {
+        auto spawn = std::make_shared<content::SpawnContent>();
+        spawn->keyword_tooltips = RukObject::load_from_text("Bleed { } Stun { } Shock { }");
+        content::set_spawn_content(spawn);
+        abilities::set_ability_definitions(&abilities);
+        content->item_setbonuses = RukObject::load_from_text(
+            "Pair { shield 2 str 1 desc SET_PAIR }\nOdd { shield yes }\nZero { shield 0 dex -1 }");
+        content->items = RukObject::load_from_text(
+            "Wand { passives { BonusAbility { ability Zap } TeamBonusAbility Zap Shock [3 1] } }\n"
+            "Hex { cursed true keyword_tooltips { Stun 4 } passives { BonusAbility Zap } }");
+        CsvTable table = {{"key", "en"}, {"SET_PAIR", "Twins"}};
+        strings_database().load_table(table, "sets.csv");
+    }
+    ~KeywordContent() {
+        abilities::set_ability_definitions(nullptr);
+        content::set_spawn_content(nullptr);
+        strings_database().clear();
+    }
+};
+
+TEST(SetBonusDescription, ShieldsStatsAndTheDescription) {
+    KeywordContent k;
+    using content::SpawnDatabase;
+    EXPECT_EQ(SpawnDatabase::SetBonusDescription("Pair"), u"+2[nbsp][img:shield], +1[nbsp][img:str]\nTwins");
+    EXPECT_EQ(SpawnDatabase::SetBonusDescription("Odd"), u"+1[nbsp][img:shield]\nunknown item");
+    EXPECT_EQ(SpawnDatabase::SetBonusDescription("Zero"), u"+0[nbsp][img:shield], -1[nbsp][img:dex]\nunknown item");
+    EXPECT_EQ(SpawnDatabase::SetBonusDescription("Nothing"), u"unknown item");
+}
+
+TEST(KeywordLists, KeywordsAbilitiesReloadsAndCurses) {
+    KeywordContent k;
+    using content::KeywordEntry;
+    using content::SpawnDatabase;
+    using List = std::vector<KeywordEntry>;
+    // The granted ability comes once, with its own keywords after it; a status names its keyword.
+    EXPECT_EQ(SpawnDatabase::GetItemKeywords(Equipment("Wand")),
+              (List{{"Zap", 0, true}, {"ReloadB", 2, false}, {"Bleed", 1, false}, {"Shock", 3, false}}));
+    // A definition's own list replaces everything else; a cursed item ends with the curse.
+    EXPECT_EQ(SpawnDatabase::GetItemKeywords(Equipment("Hex")), (List{{"Stun", 4, false}, {"Cursed", 1, false}}));
+    // An ability that grants itself is walked once more through the grant, then never again.
+    EXPECT_EQ(SpawnDatabase::GetKeywords(k.abilities.child("Loop")),
+              (List{{"Loop", 0, true}, {"Stun", 2, false}, {"Stun", 2, false}}));
 }
 
 }  // namespace
