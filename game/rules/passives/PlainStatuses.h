@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/rules/passives/Status.h"
 
@@ -71,5 +73,10 @@ bool stands_on_glitch(const Character* c);
 // far. A name no class answers to is reported ("NO STATUS NAMED ") and lands nothing.
 Status* apply_status(const std::string& name, Character* target, int amount, const RukObject* data,
                      Character* source, DamageInstance* damage, bool separate, bool run_hooks);
+
+// The status names apply_status reaches without the status registry, in its table's order, and
+// whether a name is among them.
+std::vector<std::string_view> built_status_names();
+bool is_built_status(std::string_view name);
 
 }  // namespace brennic::passives
