@@ -57,6 +57,17 @@ void check_counts(const LevelResource& level, int64_t remaining) {
     const int64_t counts[] = {level.width, level.height, level.layer_count, level.object_count};
     for (const int64_t c : counts)
         if (c < 0) throw DecodeRefused{"negative count " + std::to_string(c) + " in the header"};
+    using L = LevelResource;
+    if (level.width > L::kMaxSide || level.height > L::kMaxSide)
+        throw DecodeRefused{"a board of " + std::to_string(level.width) + " x " + std::to_string(level.height) +
+                            " cells is larger than the game takes (" + std::to_string(L::kMaxSide) + " x " +
+                            std::to_string(L::kMaxSide) + ")"};
+    if (level.layer_count > L::kMaxLayers)
+        throw DecodeRefused{std::to_string(level.layer_count) + " layers are more than the game takes (" +
+                            std::to_string(L::kMaxLayers) + ")"};
+    if (level.object_count > L::kMaxObjects)
+        throw DecodeRefused{std::to_string(level.object_count) + " spawn records are more than the game takes (" +
+                            std::to_string(L::kMaxObjects) + ")"};
     const int64_t rows = int64_t{level.layer_count} * level.height; // below 2^62
     if (level.width == 0 ? rows > kMaxEmptyContainers : rows > remaining / kCellMinBytes)
         throw DecodeRefused{"header declares " + std::to_string(rows) + " rows, more than the file holds"};

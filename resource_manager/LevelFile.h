@@ -42,6 +42,12 @@ class LevelResource : public ResourceBase {
 public:
     static const ResourceTypeInfo kType;
     static constexpr uint16_t kChoiceValue = 65535;
+    // The largest level the game takes. Battle boards are 10 x 10 and the demo's up to 12 x 8;
+    // these leave a mod ample room while a hostile header cannot make a load take seconds and
+    // gigabytes (a 1000 x 1000 board did).
+    static constexpr int32_t kMaxSide = 64;
+    static constexpr int32_t kMaxLayers = 16;
+    static constexpr int32_t kMaxObjects = 4096;
 
     int32_t reserved1 = 0;
     int32_t width = 0;
@@ -57,8 +63,9 @@ public:
     std::vector<std::vector<std::vector<LevelCell>>> layers; // [layer][row][column]
     std::vector<LevelObject> objects;
 
-    // A file that is cut short, declares more than it holds or names a table outside the data
-    // folder is refused with a log line; the resource is then left empty.
+    // A file that is cut short, declares more than it holds or more than the limits above, or
+    // names a table outside the data folder is refused with a log line; the resource is then
+    // left empty.
     bool decode(const FileRef& file) override;
 };
 

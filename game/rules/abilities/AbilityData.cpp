@@ -66,8 +66,11 @@ ElementList read_elements(const RukObject& o) {
     return set;
 }
 
+// A word nobody knows is a modder's typo: content loading leaves such a definition out, and a
+// definition that reaches an ability anyway (made in code, or by a test) loses only the word.
 template <size_t N>
-uint64_t read_flags(const RukObject& list, const std::string_view (&words)[N], const char* what) {
+uint64_t read_flags(const RukObject& list, const std::string_view (&words)[N], const char* what,
+                    const std::string& ability_name) {
     uint64_t bits = 0;
     auto one = [&](const RukObject& e) {
         if (!is_text(e) || e.string_value == "none") return;
@@ -76,7 +79,7 @@ uint64_t read_flags(const RukObject& list, const std::string_view (&words)[N], c
                 bits |= uint64_t{1} << i;
                 return;
             }
-        Logger::raise_error(std::string(what) + e.string_value, "abilities");
+        Logger::warning("ability " + ability_name + ": " + what + e.string_value + " (ignored)", "abilities");
     };
     if (list.is_container())
         for (const RukObject& e : list.children) one(e);
@@ -85,7 +88,73 @@ uint64_t read_flags(const RukObject& list, const std::string_view (&words)[N], c
     return bits;
 }
 
+// The keys whose values are formulas evaluated loudly (a text that does not compile would be
+// reported each time it is read); quiet ones (status stacks and chances) fall back silently.
+constexpr std::string_view kCostFormulaKeys[] = {
+    "move_points", "act_points", "health", "mana", "charge", "prime", "coins", "durability", "item_aux",
+    "require_default_size", "uses_per_fight", "once_per_fight", "main_turn_only", "X_cant_be_zero",
+    "manacost_cant_be_zero", "damage_cant_be_zero", "requires_destructible_weapon", "requires_weapon",
+    "requires_empty_trinket", "requires_consumed_trinket", "must_be_offmap", "must_be_first_action",
+    "must_be_first_nonmove_action", "can_cast_while_dead", "can_pay_over_multiple_turns", "can_be_refreshed",
+    "can_self_refresh", "allow_offmap_casts", "counts_for_storm", "must_be_consuming", "must_not_be_consuming",
+    "must_not_be_a_summon", "requires_hp_threshold", "requires_exact_character_aux",
+    "requires_attack_damage_threshold", "enabled_formula", "minimum_str", "minimum_dex", "minimum_con",
+    "minimum_int", "minimum_cha", "minimum_spd", "minimum_lck", "cant_cast", "cantrip", "infcantrip",
+    "requires_reload"};
+constexpr std::string_view kTargetFormulaKeys[] = {
+    "low_health_character_threshold", "min_range", "max_range", "min_aoe", "max_aoe", "splash_damage_aoe_begin",
+    "aoe_chance", "min_targets", "max_targets", "multihit_min", "multihit_max", "multihit", "N"};
+constexpr std::string_view kDamageFormulaKeys[] = {"damage", "heal", "raw_damage", "raw_heal", "knockback",
+                                                   "ai_weight_scale", "ai_base_score", "bonus_damage_based_on_range"};
+
+bool is_percent_text(const std::string& text) {
+    if (text.empty() || text.back() != '%') return false;
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() - 1;
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> ability_definition_problems(const RukObject& definition) {
+    std::vector<std::pair<std::string, std::string>> problems;
+    const RukObject& target = definition.child("target");
+    auto words = [&](std::string_view key, const auto& known, const char* what) {
+        const RukObject& list = target.child(key);
+        auto one = [&](const RukObject& e) {
+            if (!is_text(e) || e.string_value == "none") return;
+            if (std::find(std::begin(known), std::end(known), e.string_value) == std::end(known))
+                problems.emplace_back("target." + std::string(key), std::string(what) + " \"" + e.string_value + "\"");
+        };
+        if (list.is_container())
+            for (const RukObject& e : list.children) one(e);
+        else if (list.exists())
+            one(list);
+    };
+    words("restrictions", kTargetRestrictionWords, "unknown restriction");
+    words("aoe_restrictions", kAOERestrictionWords, "unknown aoe restriction");
+    words("range_bonuses", kRangeBonusWords, "unknown range bonus");
+    auto formula = [&](const RukObject& value, const std::string& key) {
+        if (value.type != RukObject::Type::String || is_percent_text(value.string_value)) return;
+        int error = 0;
+        if (!t_formulas.get(value.string_value, &error))
+            problems.emplace_back(key, "the formula \"" + value.string_value + "\" does not compile");
+    };
+    auto formulas = [&](std::string_view block, const auto& keys) {
+        const RukObject& b = definition.child(block);
+        for (std::string_view key : keys) formula(b.child(key), std::string(block) + "." + std::string(key));
+    };
+    formulas("cost", kCostFormulaKeys);
+    formulas("target", kTargetFormulaKeys);
+    for (std::string_view block : {"damage_instance", "splash_damage", "self_damage"}) formulas(block, kDamageFormulaKeys);
+    formula(definition.child("spawn").child("ai_base_score"), "spawn.ai_base_score");
+    const RukObject& tooltips = definition.child("meta").child("tooltip_values");
+    if (tooltips.is_container())
+        for (const RukObject& v : tooltips.children) formula(v, "meta.tooltip_values");
+    else
+        formula(tooltips, "meta.tooltip_values");
+    return problems;
+}
 
 // --- Formulas -----------------------------------------------------------------------------------
 
@@ -107,8 +176,10 @@ double Ability::deval(const RukObject& value, double fallback, bool quiet) const
     int error = 0;
     const ExpressionNode* node = t_formulas.get(text, &error);
     if (!node) {
-        if (quiet) return fallback;
-        Logger::raise_error("Error evaluating expression \"" + text + "\"", "abilities");
+        // Content loading leaves out definitions whose formulas do not compile; one that gets
+        // here anyway takes the key's default rather than ending the game.
+        if (!quiet) Logger::warning("ability " + name + ": Error evaluating expression \"" + text + "\"", "abilities");
+        return fallback;
     }
     fill_formula_variables(owner, t_formulas.v);
     t_formulas.v.level = level;
@@ -434,9 +505,9 @@ void Ability::read_target_block() {
     k.aoe_symmetry = static_cast<SymmetryMode>(enum_of(kSymmetryWords, "aoe_symmetry", "none"));
     k.knockback_mode = static_cast<KnockbackMode>(enum_of(kKnockbackModeWords, "knockback_mode", "character_to_tile"));
     k.knockback_modifier = static_cast<KnockbackModifier>(enum_of(kKnockbackModifierWords, "knockback_modifier", "none"));
-    k.restrictions = read_flags(t.child("restrictions"), kTargetRestrictionWords, "unknown restriction: ");
-    k.aoe_restrictions = read_flags(t.child("aoe_restrictions"), kAOERestrictionWords, "unknown aoe restriction: ");
-    k.range_bonuses = static_cast<uint32_t>(read_flags(t.child("range_bonuses"), kRangeBonusWords, "unknown range bonus: "));
+    k.restrictions = read_flags(t.child("restrictions"), kTargetRestrictionWords, "unknown restriction: ", name);
+    k.aoe_restrictions = read_flags(t.child("aoe_restrictions"), kAOERestrictionWords, "unknown aoe restriction: ", name);
+    k.range_bonuses = static_cast<uint32_t>(read_flags(t.child("range_bonuses"), kRangeBonusWords, "unknown range bonus: ", name));
     k.target_requires_element = read_elements(t.child("target_requires_element"));
     k.aoe_tile_requires_element = read_elements(t.child("aoe_tile_requires_element"));
     k.target_requires_tag = text("target_requires_tag", "");

@@ -2,11 +2,13 @@
 #include "game/rules/abilities/AbilityOwner.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/AOESpellAbility.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityKinds.h"
+#include "game/rules/abilities/CastSteps.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
@@ -16,6 +18,7 @@
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Status.h"
 #include "util/diagnostics/Logger.h"
@@ -134,8 +137,7 @@ bool tile_is_liquid(const TacticsTile* tile) { return tile && tile->liquid; }
 int32_t tile_faction(const TacticsTile* tile) { return tile ? tile->faction : 0; }
 bool owner_counts_as_corpse(const Character* c) { return c && owner_has_passive(c, "CountAsCorpse"); }
 bool owner_indestructible(const Character* c) { return c && c->indestructible_corpse; }
-// Team groups arrive with the spawning of grouped objects; every object stands alone until then.
-int32_t owner_team_group(const TacticsObject*) { return 0; }
+int32_t owner_team_group(const TacticsObject* o) { return o ? o->team_group : 0; }
 bool owner_is_backstab(const Character* victim, iVec2D d, iVec2D) {
     // A blow travelling the way the victim faces lands on its back.
     return victim && victim->can_be_backstabbed && (victim->backstab_all_sides || d == victim->facing);
@@ -209,9 +211,21 @@ iVec2D owner_facing_towards(const Character* c, iVec2D cell) {
     if (ay > ax) return {0, (D.y > 0) - (D.y < 0)};
     return {(D.x > 0) - (D.x < 0), (D.y > 0) - (D.y < 0)};
 }
-// The displacement manager's reserved cells come with it; until then nothing is reserved.
-void reserve_displaced_cells(Character*, const std::vector<iVec2D>&) {}
-void clear_displaced_cells(Character*) {}
+// Each listing of a cell is one more claim on it (a byte count, so a cell named twice takes two),
+// so that nobody displaced by the hit lands where another of its targets is still to go.
+void reserve_displaced_cells(Character* owner, const std::vector<iVec2D>& cells) {
+    DisplacementManager* m = displacement_manager_of(owner);
+    if (!m) return;
+    dynamic_grid<uint8_t>& g = m->reserved_cells;
+    for (iVec2D c : cells)
+        if (c.x >= 0 && c.y >= 0 && static_cast<uint32_t>(c.x) < g.width && static_cast<uint32_t>(c.y) < g.height) {
+            uint8_t& claims = g.cells[g.index_of(static_cast<uint32_t>(c.x), static_cast<uint32_t>(c.y))];
+            if (claims < UINT8_MAX) ++claims;
+        }
+}
+void clear_displaced_cells(Character* owner) {
+    if (DisplacementManager* m = displacement_manager_of(owner)) m->clear_reserved();
+}
 int32_t owner_turn_kind(const Character* c) { return c ? c->turn_kind : 0; }
 bool owner_uses_mana(const Character* c) { return c && c->mana_matters; }
 int32_t& owner_mana(Character* c) {
@@ -221,9 +235,13 @@ int32_t& owner_mana(Character* c) {
 }
 int32_t& owner_move_points(Character* c) { return c->move_points; }
 int32_t& owner_act_points(Character* c) { return c->act_points; }
-int32_t owner_coins(const Character* c) { return c ? c->ability_state.coins : 0; }
+// A character that draws on the player's inventory pays from the shared purse, as its gains go.
+int32_t owner_coins(const Character* c) {
+    if (!c) return 0;
+    return c->access_to_player_inventory && Character::player_coins ? *Character::player_coins : c->held_coins;
+}
 void owner_gain_coins(Character* c, int32_t amount) {
-    if (c) c->ability_state.coins = std::max(0, c->ability_state.coins + amount);
+    if (c) c->GainCoins(amount);
 }
 bool item_is_consumable(const Equipment& item) { return item_definition(item.name).child("consumable").get_bool_or(false); }
 void apply_delayed_trigger(Character* owner, Ability* ability) {

@@ -121,6 +121,10 @@ bool owner_has_primed_ability(const Character* owner);
 // Builds an ability of the definition's class for `owner` from the abilities' content;
 // null (with a warning) for a name the content does not hold.
 std::unique_ptr<Ability> create_ability(Character* owner, const std::string& definition_name, Ability* parent);
+// What in a definition would make it unusable: a restriction or range bonus word nobody knows,
+// or a formula text that does not compile. Each is the key below the definition
+// ("target.restrictions") and the problem; content loading leaves such a definition out.
+std::vector<std::pair<std::string, std::string>> ability_definition_problems(const RukObject& definition);
 // Builds an ability of the named class; installed classes first, then the base.
 std::unique_ptr<Ability> construct_ability(const std::string& class_name, Character* owner, const RukObject& definition,
                                            Ability* parent);

@@ -22,8 +22,6 @@ struct AbilityOwnerState {
     int32_t moves_this_turn = 0;
     int32_t turn_count = 0;
     int32_t aux_counter = 0;
-    int32_t coins = 0;
-    bool uses_shared_coins = false;
     bool is_summon = false;
     bool is_alpha = false;
     std::string consumed_trinket = "None";

@@ -362,6 +362,9 @@ public:
     iVec2D rotation_pivot{0, 0};
     int32_t pickup_type = 0;
     int32_t pending_triggers = 0;
+    // Objects of one non-zero team group do not block each other (landings, moves, areas); 0 is
+    // no group.
+    int32_t team_group = 0;
 };
 
 // No object, a removed one, or one that stands off its grid's board (or has no grid).

@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/RunningContent.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/content/ContentLoading.h"
@@ -107,6 +108,25 @@ std::string origin_of(const std::map<std::string, std::string>& m, const std::st
     return it != m.end() ? it->second : std::string(folder);
 }
 
+// A definition with a misspelt restriction or a formula that does not compile is a modder's
+// typo: the definition is left out with a message naming its file, the ability and the key, and
+// the game runs on without it (what names it is then reported as naming no ability).
+void leave_out_broken_abilities(RukObject& definitions, const std::map<std::string, std::string>& origin,
+                                ContentErrors& errors) {
+    auto& list = definitions.children;
+    const size_t before = list.size();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const RukObject& d) {
+                                  const auto problems = ability_definition_problems(d);
+                                  const ContentSource source = content_source_of(origin_of(origin, d.name, "data/abilities"));
+                                  for (const auto& [key, problem] : problems)
+                                      errors.add(source, d.name + "." + key, problem + "; the ability is left out");
+                                  return !problems.empty();
+                              }),
+               list.end());
+    if (list.size() != before) definitions.reindex();
+}
+
 }  // namespace
 
 std::shared_ptr<CatContent> CatContent::load(ContentErrors& errors) {
@@ -133,6 +153,7 @@ std::shared_ptr<CatContent> CatContent::load(ContentErrors& errors) {
         take_origins(abilities, origins.abilities);
         take_origins(passives, origins.passives);
         take_origins(items, origins.items);
+        leave_out_broken_abilities(c->ability_definitions, origins.abilities, errors);
     }
     load_mutations(c->mutations, origins.mutations, errors);
     copy_root("data/ability_pools.ruk", c->ability_pools, errors);

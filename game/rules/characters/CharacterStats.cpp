@@ -120,6 +120,9 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     crit_multiplier = base_crit_multiplier;
     corpse_health = base_corpse_health;
     con_bonus_count = std::min(std::max(s[kCon], 0), 5) + std::max(half(s[kCon] - 5), 0);
+    // The healing after a won battle is that same constitution bonus; passives of the second
+    // pass (exhaustion) may take it away.
+    victory_heal = con_bonus_count;
     luck_bonus = (s[kLck] - 5) * 0.1;
 
     for_each_passive([&](Passive* p) {

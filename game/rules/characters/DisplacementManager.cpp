@@ -48,9 +48,8 @@ bool DisplacementManager::reserved(iVec2D cell) const {
     return reserved_cells.cells[reserved_cells.index_of(cell.x, cell.y)] != 0;
 }
 
-int32_t DisplacementManager::group_of(const Character*) {
-    // Team groups are not given to characters yet: every occupant counts.
-    return 0;
+int32_t DisplacementManager::group_of(const Character* c) {
+    return c && c->grid_object ? c->grid_object->team_group : 0;
 }
 
 bool DisplacementManager::CellAcceptable(const Character* c, TacticsLayer layer, int32_t group, int32_t min_distance,
@@ -61,7 +60,7 @@ bool DisplacementManager::CellAcceptable(const Character* c, TacticsLayer layer,
         if (!grid->in_bounds(cell)) return false;
         for (const TacticsObject* o : grid->occupants(cell)) {
             if (o == self || o->removed) continue;
-            if (group != 0 && group_of(o->character) == group) continue;
+            if (group != 0 && o->team_group == group) continue;
             if (layers_match(o->layer, layer)) return false;
         }
         if (reserved(cell)) return false;

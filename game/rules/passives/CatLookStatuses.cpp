@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/cats/CatVisuals.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterAnimation.h"
@@ -18,8 +20,14 @@ namespace {
 
 // The owner's art is drawn again, with or without the status: called once set-up has put the
 // status on its owner's passive list, and once its removal has taken it off.
+// A character on its way out is not drawn again, as for the look passives: a scene that shuts
+// down ends its components latest first, so the cat parts may have gone before the status.
 void redraw_cat_art_of(Passive& p) {
-    if (p.owner != nullptr) character_look(p.director).refresh_cat_parts(*p.owner);
+    Character* owner = p.owner;
+    if (owner == nullptr || owner->destroyed) return;
+    const Scene* home = owner->owning_scene();
+    if ((owner->entity && owner->entity->being_destroyed) || (home && home->shutting_down)) return;
+    character_look(p.director).refresh_cat_parts(*owner);
 }
 
 float cat_look_sign(float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; }

@@ -35,7 +35,7 @@
 #include "game/rules/content/GameContent.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/passives/CatLookPassives.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/view/battlefield/AbilityNamePopup.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/rules/battlefield/SpellParticle.h"
@@ -186,12 +186,9 @@ void QuilApplication::OnStart() {
     };
     // Every character thinks with the brain its data names.
     ai::install_brains();
-    // Of the passives attached by name, those that only carry a cat's looks are built so far:
-    // they redraw the cat art when the character takes them on.
-    if (!character_makers().passive_with_data)
-        character_makers().passive_with_data = [](const std::string& name, Character* owner, const RukObject& data, bool) {
-            return passives::attach_cat_look_passive(name, owner, data);
-        };
+    // Passives and statuses named by data (cat slots, items, mutations, elite buffs, an
+    // ability's bonus passives) are built by their class name, every class there is so far.
+    if (!character_makers().passive_with_data) passives::install_passive_makers();
     static BattleAbilityPresentation ability_view;
     set_ability_presentation(&ability_view);
     // Shots, spell bursts and their sounds are drawn and played by the battle's presentation;

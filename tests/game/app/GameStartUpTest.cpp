@@ -8,12 +8,14 @@
 #include <imgui.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "audio/SoundEffect/AudioEngine.h"
 #include "audio/backend/NullAudioBackend.h"
@@ -36,7 +38,11 @@
 #include "engine/ComponentSystem/ContentDatabase.h"
 #include "game/app/ProgramRun.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/passives/Passive.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/view/particles/GameParticleScripts.h"
 
 using namespace brennic::cats;
@@ -316,6 +322,51 @@ TEST_F(GameStartUp, TheStartedGameSoundsDrawsItsToolsAndItsCursor) {
     const std::array<int, 3> outside = at(400, 300);
     EXPECT_FALSE(outside[0] > 200 && outside[1] < 80 && outside[2] > 200) << "the window stays in its place";
     stbi_image_free(pixels);
+}
+
+// The running game's own start-up installs the makers of passives by name: on a character of its
+// developer battle every passive class and status class there is so far is built by its name,
+// through the same attach the cat slots, items and elite buffs use, and abilities reach them too.
+TEST_F(GameStartUp, TheRunningGameBuildsEveryPassiveClassByTheNameDataGivesIt) {
+    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+    const std::string report = root + "/passives.txt";
+    EXPECT_EXIT(run_program(demo, xdg,
+                            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
+                             "-testscene", "battle"},
+                            30,
+                            [report](QuilApplication& app) {
+                                auto pass = app.event_source;
+                                app.event_source = [&app, pass, report](PlatformEvent& e) {
+                                    static bool done = false;
+                                    Character* c = nullptr;
+                                    for (Scene* s : app.director.scenes)
+                                        if (!c && !s->destroy_requested)
+                                            c = static_cast<Character*>(s->first_of_type(Character::kTypeId));
+                                    if (!done && c) {
+                                        done = true;
+                                        static const RukObject one = RukObject::load_from_text("stacks 1");
+                                        std::ofstream out(report);
+                                        for (std::string_view name : passives::buildable_passive_names()) {
+                                            passives::Passive* p = attach_passive(std::string(name), c, one, false);
+                                            out << name << ": " << (p && p->type_name() == name ? "ok" : "missing") << "\n";
+                                        }
+                                        out << "abilities: " << (abilities::attach_passive_by_name ? "ok" : "missing") << "\n";
+                                    }
+                                    return pass(e);
+                                };
+                            }),
+                ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found;
+    std::istringstream lines(read_text(report));
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t colon = line.find(": "); colon != std::string::npos)
+            found[line.substr(0, colon)] = line.substr(colon + 2);
+    std::vector<std::string_view> names = passives::buildable_passive_names();
+    for (std::string_view must : {"TintItem", "Buddy", "TunnelVision", "Bleed", "Lifesteal", "Exhaustion"})
+        EXPECT_NE(std::find(names.begin(), names.end(), must), names.end()) << must;
+    names.push_back("abilities");
+    for (std::string_view name : names) EXPECT_EQ(found[std::string(name)], "ok") << name;
 }
 
 }  // namespace

@@ -48,6 +48,40 @@ TEST(LevelFile, EmptyLevelOfFiftyTwoBytes) {
     EXPECT_EQ(level.reserved3, 33);
 }
 
+// The limits hold at their edge: the largest level the game takes loads, one cell, layer or
+// record more is refused with a reason, whatever bytes follow.
+TEST(LevelFile, LevelsBeyondTheDocumentedSizeAreRefused) {
+    struct Case {
+        int32_t width, height, layers, objects;
+        const char* refusal;  // null: loads
+    };
+    const Case cases[] = {
+        {64, 64, 1, 0, nullptr},
+        {1, 1, 16, 4096, nullptr},
+        {65, 1, 1, 0, "a board of 65 x 1 cells is larger than the game takes (64 x 64)"},
+        {1, 65, 1, 0, "a board of 1 x 65 cells is larger than the game takes (64 x 64)"},
+        {1000, 1000, 1, 0, "a board of 1000 x 1000 cells is larger than the game takes (64 x 64)"},
+        {1, 1, 17, 0, "17 layers are more than the game takes (16)"},
+        {1, 1, 1, 4097, "4097 spawn records are more than the game takes (4096)"},
+    };
+    for (const Case& k : cases) {
+        LevelBuilder f;
+        f.header(k.width, k.height, k.layers, k.objects).default_names();
+        for (int64_t i = 0; i < int64_t{k.width} * k.height * k.layers; ++i) f.u16(1);
+        for (int32_t i = 0; i < k.objects; ++i) f.u16(0).u16(0).u16(1).u8(0).u8(0);
+        LevelResource level;
+        std::string error;
+        const bool ok = parse(f.b, level, &error);
+        if (!k.refusal) {
+            EXPECT_TRUE(ok) << k.width << " x " << k.height << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(ok) << k.refusal;
+        EXPECT_NE(error.find(k.refusal), std::string::npos) << error;
+        EXPECT_TRUE(level.layers.empty());
+    }
+}
+
 TEST(LevelFile, CellsRunColumnFastestRowByRowLayerByLayer) {
     LevelBuilder f;
     f.header(3, 2, 2, 0).default_names();

@@ -301,14 +301,21 @@ TEST(AbilityDefinition, TemporaryStatusesTakeEveryFormADamageRecordsStatusTakes)
     }
 }
 
-TEST(AbilityDefinitionDeathTest, AnUnknownRestrictionStopsTheProgramNamingIt) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            AbilityBattle b("Bad { target { restrictions [must_have_enemy must_fly] } }");
-            b.give(b.add_character("C", {1, 1}, 1), "Bad");
-        },
-        "unknown restriction: must_fly");
+// Content loading leaves such definitions out; one that reaches an ability all the same loses
+// only the unknown word or the broken formula, and the game runs on.
+TEST(AbilityDefinition, AnUnknownRestrictionOrABrokenFormulaIsIgnoredWithoutEndingTheGame) {
+    AbilityBattle b("Bad { cost { mana \"str * (\" } target { max_range 3 restrictions [must_have_enemy must_fly] } }");
+    Character* c = b.add_character("C", {1, 1}, 1);
+    b.add_character("Foe", {3, 1}, 2);
+    b.add_character("Friend", {1, 3}, 1);
+    Ability* a = b.give(c, "Bad");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->cost_info.mana, 0) << "the broken formula gives the key's default";
+    EXPECT_EQ(text(a->TargetTiles()), text({{3, 1}})) << "the known restriction still holds";
+    const auto problems = ability_definition_problems(b.definitions.child("Bad"));
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0], (std::pair<std::string, std::string>{"target.restrictions", "unknown restriction \"must_fly\""}));
+    EXPECT_EQ(problems[1], (std::pair<std::string, std::string>{"cost.mana", "the formula \"str * (\" does not compile"}));
 }
 
 // A passive of the caster (borrowing a class name of the table) that hears what a cast pays and
@@ -462,6 +469,41 @@ TEST(AbilityCast, PayingTakesThePointsManaAndHealthAndAUseOfAOncePerFightAbility
     a->Reload();
     EXPECT_EQ(a->uses_this_fight, 0);
     EXPECT_TRUE(a->CanCast(false));
+}
+
+// A coin cost is checked against and paid from the character's own coins, or from the shared
+// purse when the character draws on the player's inventory.
+TEST(AbilityCast, ACoinCostIsPaidFromTheCharactersCoinsOrTheSharedPurse) {
+    struct Case {
+        int held, purse;
+        bool shared;
+        bool castable;
+        int held_after, purse_after;
+    };
+    const Case cases[] = {
+        {3, 0, false, true, 1, 0},
+        {2, 0, false, true, 0, 0},
+        {1, 9, false, false, 1, 9},
+        {0, 5, true, true, 0, 3},
+        {7, 1, true, false, 7, 1},
+    };
+    for (const Case& k : cases) {
+        AbilityBattle b("Bribe { cost { coins 2 } }");
+        Character* c = b.add_character("C", {1, 1}, 1);
+        int32_t purse = k.purse;
+        c->held_coins = k.held;
+        c->access_to_player_inventory = k.shared;
+        Character::player_coins = &purse;
+        Ability* a = b.give(c, "Bribe");
+        const std::string what = std::to_string(k.held) + " held, " + std::to_string(k.purse) + " in the purse";
+        EXPECT_EQ(a->CastRefusal(false), k.castable ? "" : "coins") << what;
+        if (k.castable) {
+            EXPECT_TRUE(a->PayCost()) << what;
+        }
+        EXPECT_EQ(c->held_coins, k.held_after) << what;
+        EXPECT_EQ(purse, k.purse_after) << what;
+        Character::player_coins = nullptr;
+    }
 }
 
 TEST(AbilityCast, AnAbilityThatMayNotRefreshItselfIsNotReloadedWhileItsOwnerIsCastingIt) {
@@ -652,6 +694,36 @@ TEST(AbilityCast, TriggersTakeConsecutiveCastSerialsAndACastThatCannotBePaidEnds
 }
 
 // --- Hits ---------------------------------------------------------------------------------------
+
+// A hit that displaces its targets claims its cells at the castpoint, so that nobody it moves
+// lands where another of its targets is still to go; the cast's end frees them all.
+TEST(AbilityHits, ADisplacingHitReservesItsCellsUntilTheCastCompletes) {
+    AbilityBattle b("Shove { damage_instance { damage 1 effects { Displace { stacks 1 } } } "
+                    "target { min_range 1 max_range 1 min_aoe 0 max_aoe 1 } }"
+                    "Poke { damage_instance { damage 1 } target { min_range 1 max_range 1 min_aoe 0 max_aoe 1 } }");
+    DisplacementManager* m = b.add_displacement_manager();
+    Character* c = b.add_character("C", {4, 4}, 1);
+    auto claims = [m](iVec2D cell) { return int(m->reserved_cells.cells[m->reserved_cells.index_of(uint32_t(cell.x), uint32_t(cell.y))]); };
+    for (const char* name : {"Poke", "Shove"}) {
+        Ability* a = b.give(c, name);
+        a->current_action.plain.target = {5, 4};
+        a->current_action.plain.facing = {1, 0};
+        a->Castpoint(true, false);
+        const bool displaces = std::string(name) == "Shove";
+        ASSERT_EQ(sorted(a->hit_cells), sorted({{5, 4}, {6, 4}, {4, 4}, {5, 3}, {5, 5}})) << name;
+        for (iVec2D cell : a->hit_cells) EXPECT_EQ(claims(cell), displaces ? 1 : 0) << name << " " << text({cell});
+        EXPECT_EQ(claims({7, 4}), 0) << name;
+        if (displaces) {
+            a->hit_cells.push_back({5, 4});
+            m->clear_reserved();
+            a->Castpoint(false, false);
+            EXPECT_EQ(claims({5, 4}), 2) << "a cell listed twice is claimed twice";
+        }
+        const Cells cells = a->hit_cells;
+        a->on_complete();
+        for (iVec2D cell : cells) EXPECT_EQ(claims(cell), 0) << name << " after the cast";
+    }
+}
 
 TEST(AbilityHits, KnockbackDirectionsFollowTheirMode) {
     struct Case {

@@ -17,11 +17,14 @@ struct ThrowBattle : AbilityBattle {
     explicit ThrowBattle(const std::string& defs) : AbilityBattle(defs) {
         manager = add_displacement_manager();
     }
-    // Plays queues and flights together until the cast completes.
-    bool finish(Ability* a) {
+    // Plays queues and flights together until the cast completes. `flights_of`, when given,
+    // counts the flights of that character as they are queued.
+    bool finish(Ability* a, const Character* flights_of = nullptr, int* flights = nullptr) {
         for (int i = 0; i < 4000; ++i) {
             ComponentListRef<CombatAnimationQueue> queues = grid->GetSceneComponents<CombatAnimationQueue>();
             for (uint32_t k = 0; k < queues.size(); ++k) queues[k]->advance(0.05);
+            if (flights)
+                for (const CombatAnimation& step : manager->incoming_steps) *flights += step.owner.get() == flights_of;
             manager->advance(0.05);
             if (!a->casting && !manager->busy()) return true;
         }
@@ -214,7 +217,9 @@ TEST(SpinThrow, SwingsStrikeWhatTheyPassOncePerTurnAndTheHeldCharacterIsFlungOnc
         auto* a = dynamic_cast<KaijuSpinThrowAbility*>(b.give(thrower, "Spin"));
         ASSERT_NE(a, nullptr);
         thrower->DoAction(TurnAction::use_ability(a, {7, 7}, {1, 0}, thrower));
-        ASSERT_TRUE(b.finish(a)) << k.spin_keys;
+        int flights = 0;
+        ASSERT_TRUE(b.finish(a, held, &flights)) << k.spin_keys;
+        EXPECT_EQ(flights, 1) << k.spin_keys << ": the held character is flung once, whatever the swings";
         EXPECT_EQ(held->position(), (iVec2D{7, 7})) << k.spin_keys << ": flung to the target";
         EXPECT_EQ(held->health, 9) << k.spin_keys << ": only the landing hit";
         EXPECT_EQ(below->health, k.below_health) << k.spin_keys;

@@ -272,7 +272,9 @@ TEST_F(LevelTest, HostileLevelsAreRefusedWithTheFileAndEntryAndLeaveTheGridAlone
     stray.objects = {spawn_at(3, 3, 42)};
     LevelResource far = ground(10, 10, 1);
     far.objects = {spawn_at(30, 3, 2)};
+    LevelResource vast = ground(100, 100, 1);
     const std::vector<Case> cases = {
+        {"larger than the game takes", encode_level(vast), nullptr, {"levels/bad.lvl", "100 x 100", "64 x 64"}},
         {"cut short", cut, nullptr, {"levels/bad.lvl", "level file refused"}},
         {"huge counts", huge, nullptr, {"levels/bad.lvl", "refused", "more"}},
         {"wider than the grid", encode_level(wide), nullptr, {"levels/bad.lvl", "cell row 0 column 10", "outside the grid"}},

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -91,6 +93,38 @@ TEST_F(CatContentFolder, AFileThatDoesNotParseIsLeftOutNamingTheFile) {
             EXPECT_NE(m.find("the file is left out"), std::string::npos) << m;
         }
     EXPECT_EQ(about_b, 1);
+}
+
+// A modder's typo in an ability (a misspelt restriction, a formula that does not parse) leaves
+// that ability out with a message naming the file, the ability and the key; the rest loads.
+TEST_F(CatContentFolder, AnAbilityWithAMisspeltRestrictionOrABrokenFormulaIsLeftOutNamingFileAbilityAndKey) {
+    root_ = fs::temp_directory_path() / ("quill_catcontent_typo_" + std::to_string(::getpid()));
+    write("data/abilities/a.ruk", "Slash { cost { mana \"str * 2\" } damage_instance { damage \"50%\" } }\n"
+                                  "Lunge { target { restrictions [must_have_enemy must_be_adjacnet_to_enemy] } }\n");
+    write("data/abilities/b.ruk", "Smash { damage_instance { damage \"str * (\" } }\n"
+                                  "Sweep { target { aoe_restrictions enemies_olny } meta { tooltip_values [1 \"dex +\"] } }\n");
+    use_root(root_.string() + "/");
+    ContentErrors errors;
+    auto content = CatContent::load(errors);
+    EXPECT_TRUE(content->ability_definitions.contains("Slash"));
+    for (const char* gone : {"Lunge", "Smash", "Sweep"}) EXPECT_FALSE(content->ability_definitions.contains(gone)) << gone;
+    const std::vector<std::string> expected = {
+        "data/abilities/a.ruk: key \"Lunge.target.restrictions\": unknown restriction \"must_be_adjacnet_to_enemy\"; "
+        "the ability is left out",
+        "data/abilities/b.ruk: key \"Smash.damage_instance.damage\": the formula \"str * (\" does not compile; the "
+        "ability is left out",
+        "data/abilities/b.ruk: key \"Sweep.target.aoe_restrictions\": unknown aoe restriction \"enemies_olny\"; the "
+        "ability is left out",
+        "data/abilities/b.ruk: key \"Sweep.meta.tooltip_values\": the formula \"dex +\" does not compile; the ability "
+        "is left out",
+    };
+    // (The folder has no catgen.ruk: its complaints are not this test's.)
+    std::vector<std::string> about_abilities;
+    for (const std::string& m : errors.messages())
+        if (m.rfind("data/abilities/", 0) == 0) about_abilities.push_back(m);
+    ASSERT_EQ(about_abilities.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(about_abilities[i].rfind(expected[i], 0), 0u) << about_abilities[i];
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ TEST(CharacterStats, DerivedValuesFromPassivesAurasAndTiles) {
         EXPECT_EQ(c->bonus_ranged_damage, k.bonus_ranged);
         EXPECT_EQ(c->crit_chance, k.crit);
         EXPECT_EQ(c->con_bonus_count, k.con_bonus);
+        EXPECT_EQ(c->victory_heal, k.con_bonus) << "a won battle heals by the constitution bonus";
         EXPECT_EQ(c->bonus_range, k.bonus_range);
         EXPECT_DOUBLE_EQ(c->luck_bonus, k.luck_bonus);
 

@@ -119,6 +119,25 @@ TEST(DisplacementManager, AReservedCellIsNeverALandingCell) {
     EXPECT_EQ(manhattan(a->grid_object->cell, {6, 6}), 1);
 }
 
+// Members of one non-zero team group do not block each other's landing; group 0 is no group,
+// and another group blocks as anyone does.
+TEST(DisplacementManager, OneTeamGroupLandsTogetherAndOtherGroupsBlock) {
+    struct Case {
+        int32_t flier_group, sitter_group;
+        bool lands_on_the_cell;
+    };
+    const Case cases[] = {{3, 3, true}, {0, 0, false}, {3, 0, false}, {0, 3, false}, {3, 4, false}};
+    for (const Case& k : cases) {
+        DisplaceBattle b;
+        Character* a = b.add_character("A", {0, 0});
+        Character* s = b.add_character("S", {6, 6});
+        a->grid_object->team_group = k.flier_group;
+        s->grid_object->team_group = k.sitter_group;
+        b.manager->DisplaceCharacterTo(a, {6, 6}, DisplacementManager::Nearest, 0.0, nullptr);
+        EXPECT_EQ(a->grid_object->cell == (iVec2D{6, 6}), k.lands_on_the_cell) << k.flier_group << " onto " << k.sitter_group;
+    }
+}
+
 // The flight of a character that leaves the grid, or whose character is destroyed, is dropped
 // in the next update without its completion, and nothing touches the character.
 TEST(DisplacementManager, FlightsOfCharactersGoneEndWithoutTheirCompletion) {
