@@ -13,6 +13,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace brennic {
 
@@ -96,13 +97,24 @@ struct Context {
     // tables of its animators, the particle definitions its scenes have loaded, and whatever else
     // a battle changes as it runs. Main thread of the director only.
     template <class T> T& local() {
-        std::shared_ptr<void>& slot = locals_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        // Each type gets its slot number once per process, so a look-up reads one pointer of
+        // this context's table (the rules ask for some registries on every hit they speculate).
+        static const size_t index = next_local_index();
+        if (index < kInlineLocals) {
+            if (void* p = inline_locals_[index]) return *static_cast<T*>(p);
+        }
+        return *static_cast<T*>(local_slot(index, [] { return std::shared_ptr<void>(std::make_shared<T>()); }));
     }
 
 private:
-    std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
+    // The next free slot number of local(); shared by every context and thread.
+    static size_t next_local_index();
+    // The registry in a slot, made by `make` when the slot is empty.
+    void* local_slot(size_t index, std::shared_ptr<void> (*make)());
+    // More types than this still work, one look-up in the owners' table further.
+    static constexpr size_t kInlineLocals = 32;
+    void* inline_locals_[kInlineLocals] = {};
+    std::vector<std::shared_ptr<void>> local_owners_;
 };
 
 // The context of the director whose work runs on this thread: during its passes and teardown,
