@@ -27,12 +27,14 @@ void Context::use_content(std::shared_ptr<ContentDatabase> database) {
     content = std::move(database);
 }
 
-size_t Context::next_local_index() {
-    static std::atomic<size_t> next{0};
-    return next.fetch_add(1, std::memory_order_relaxed);
-}
-
-void* Context::local_slot(size_t index, std::shared_ptr<void> (*make)()) {
+void* Context::local_slot(std::atomic<size_t>& type_index, std::shared_ptr<void> (*make)()) {
+    // Numbers start at 1; two threads numbering one type at once keep the first number given.
+    static std::atomic<size_t> next{1};
+    size_t index = type_index.load(std::memory_order_acquire);
+    if (index == 0) {
+        size_t mine = next.fetch_add(1, std::memory_order_relaxed);
+        if (type_index.compare_exchange_strong(index, mine, std::memory_order_acq_rel)) index = mine;
+    }
     if (index >= local_owners_.size()) local_owners_.resize(index + 1);
     if (!local_owners_[index]) {
         // A registry that asks for another while it is made may grow the table: store after.

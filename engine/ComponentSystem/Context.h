@@ -8,6 +8,7 @@
 // read (ContentDatabase.h), which the contexts hold by pointer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -97,20 +98,22 @@ struct Context {
     // tables of its animators, the particle definitions its scenes have loaded, and whatever else
     // a battle changes as it runs. Main thread of the director only.
     template <class T> T& local() {
-        // Each type gets its slot number once per process, so a look-up reads one pointer of
+        // Each type gets a slot number at its first look-up, so a look-up reads one pointer of
         // this context's table (the rules ask for some registries on every hit they speculate).
-        static const size_t index = next_local_index();
+        // Slot 0 stays empty: a type not yet numbered takes the slow way once.
+        const size_t index = local_index<T>.load(std::memory_order_relaxed);
         if (index < kInlineLocals) {
             if (void* p = inline_locals_[index]) return *static_cast<T*>(p);
         }
-        return *static_cast<T*>(local_slot(index, [] { return std::shared_ptr<void>(std::make_shared<T>()); }));
+        return *static_cast<T*>(local_slot(local_index<T>, [] { return std::shared_ptr<void>(std::make_shared<T>()); }));
     }
 
 private:
-    // The next free slot number of local(); shared by every context and thread.
-    static size_t next_local_index();
-    // The registry in a slot, made by `make` when the slot is empty.
-    void* local_slot(size_t index, std::shared_ptr<void> (*make)());
+    // The slot number of each type, 0 until its first look-up in any context.
+    template <class T> static inline std::atomic<size_t> local_index{0};
+    // The registry in a type's slot, made by `make` when the slot is empty; numbers the type
+    // first if it has no number yet.
+    void* local_slot(std::atomic<size_t>& index, std::shared_ptr<void> (*make)());
     // More types than this still work, one look-up in the owners' table further.
     static constexpr size_t kInlineLocals = 32;
     void* inline_locals_[kInlineLocals] = {};
