@@ -332,6 +332,63 @@ void BM_EntityLifecycle_Paired(benchmark::State& state) {
 }
 BENCHMARK(BM_EntityLifecycle_Paired)->Unit(benchmark::kMicrosecond);
 
+// Row 4: a director's registry looked up by type (Context::local) next to a plain pointer member
+// read, 10 million each, back to back in every iteration. The compiler barrier in each round
+// makes both re-read what they look at; the counters are medians of the per-look-up times and
+// of their ratio.
+struct LookupRegistry {
+    int64_t value = 1;
+};
+struct PlainHolder {
+    LookupRegistry* registry = nullptr;
+};
+constexpr int kLookups = 10'000'000;
+
+[[gnu::noinline]] int64_t context_lookups(brennic::Context& context) {
+    int64_t sum = 0;
+    for (int i = 0; i < kLookups; ++i) {
+        LookupRegistry* r = &context.local<LookupRegistry>();
+        benchmark::DoNotOptimize(r);
+        sum += r->value;
+    }
+    return sum;
+}
+
+[[gnu::noinline]] int64_t member_reads(PlainHolder& holder) {
+    int64_t sum = 0;
+    for (int i = 0; i < kLookups; ++i) {
+        LookupRegistry* r = holder.registry;
+        benchmark::DoNotOptimize(r);
+        sum += r->value;
+    }
+    return sum;
+}
+
+void BM_ContextLocal10M_Paired(benchmark::State& state) {
+    brennic::Director d;
+    // Other registries asked for first, as a running battle has them.
+    d.context.local<Samples>();
+    d.context.local<PlainScene>();
+    PlainHolder holder{&d.context.local<LookupRegistry>()};
+    Samples local, member, ratio;
+    for (auto _ : state) {
+        const auto t0 = BenchClock::now();
+        benchmark::DoNotOptimize(context_lookups(d.context));
+        const auto t1 = BenchClock::now();
+        benchmark::DoNotOptimize(member_reads(holder));
+        const auto t2 = BenchClock::now();
+        const double l = std::chrono::duration<double, std::nano>(t1 - t0).count() / kLookups;
+        const double m = std::chrono::duration<double, std::nano>(t2 - t1).count() / kLookups;
+        local.add(l);
+        member.add(m);
+        ratio.add(l / m);
+    }
+    state.counters["local_ns"] = local.median();
+    state.counters["member_ns"] = member.median();
+    state.counters["ratio"] = ratio.median();
+}
+BENCHMARK(BM_ContextLocal10M_Paired)->Unit(benchmark::kMillisecond);
+
 void BM_FixedUpdateSixPhases(benchmark::State& state) {
     brennic::Director d;
     brennic::Scene* s = d.CreateScene("Bench");

@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <tuple>
 #include <memory>
 #include <queue>
 #include <vector>
@@ -125,5 +127,176 @@ void BM_FlatAllPairs(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FlatAllPairs)->Arg(10)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// The public queries one call at a time, as brains and abilities ask them: each call is handed
+// the mover and reads the board itself. Each iteration times a batch of ours and a batch of the
+// plain peer over the same costs back to back; the counters are medians of the per-call times
+// and of their ratio.
+class Samples {
+public:
+    void add(double v) { values_.push_back(v); }
+    double median() {
+        if (values_.empty()) return 0;
+        auto mid = values_.begin() + static_cast<std::ptrdiff_t>(values_.size() / 2);
+        std::nth_element(values_.begin(), mid, values_.end());
+        return *mid;
+    }
+
+private:
+    std::vector<double> values_;
+};
+using BenchClock = std::chrono::steady_clock;
+
+struct FlatCosts {
+    std::vector<int32_t> enter, leave, penalty;
+    explicit FlatCosts(const CostGrid& costs) {
+        for (size_t i = 0; i < costs.cell_count(); ++i) {
+            enter.push_back(costs.cells[i].enter);
+            leave.push_back(costs.cells[i].leave);
+            penalty.push_back(costs.cells[i].penalty);
+        }
+    }
+};
+
+void BM_MovementDistances_Paired(benchmark::State& state) {
+    const int side = 10;
+    Board b(static_cast<uint32_t>(side));
+    const FlatCosts flat(b.grid->movement_costs(b.mover, false));
+    const int cells = side * side;
+    std::vector<int32_t> dist(static_cast<size_t>(cells));
+    for (int s = 0; s < cells; ++s) {
+        flat_dijkstra(flat.enter, flat.leave, side, side, s, dist);
+        const DistanceGrid ours = b.grid->movement_distances(b.mover, {s % side, s / side}, false);
+        if (!std::equal(dist.begin(), dist.end(), ours.cells)) {
+            state.SkipWithError("the grid's distances differ from the flat search");
+            return;
+        }
+    }
+    Samples grid_us, flat_us, ratio;
+    for (auto _ : state) {
+        int64_t sum = 0;
+        const auto t0 = BenchClock::now();
+        for (int s = 0; s < cells; ++s) {
+            const DistanceGrid d = b.grid->movement_distances(b.mover, {s % side, s / side}, false);
+            sum += d.cells[cells - 1];
+        }
+        const auto t1 = BenchClock::now();
+        for (int s = 0; s < cells; ++s) {
+            std::vector<int32_t> d(static_cast<size_t>(cells));
+            flat_dijkstra(flat.enter, flat.leave, side, side, s, d);
+            sum += d.back();
+        }
+        const auto t2 = BenchClock::now();
+        benchmark::DoNotOptimize(sum);
+        const double g = std::chrono::duration<double, std::micro>(t1 - t0).count() / cells;
+        const double f = std::chrono::duration<double, std::micro>(t2 - t1).count() / cells;
+        grid_us.add(g);
+        flat_us.add(f);
+        ratio.add(g / f);
+    }
+    state.counters["grid_us"] = grid_us.median();
+    state.counters["flat_us"] = flat_us.median();
+    state.counters["ratio"] = ratio.median();
+}
+BENCHMARK(BM_MovementDistances_Paired)->Unit(benchmark::kMicrosecond);
+
+// The peer of advanced_pathfind: a best-first search over flat arrays of the same costs, in the
+// same order (the penalty of the cells entered, then the path cost, then the turns, then the
+// one pushed first), with the same step limit, nodes in one list and a binary heap of them.
+std::vector<int> flat_path(const FlatCosts& c, int w, int h, int begin, int end, int64_t limit) {
+    struct Item {
+        int64_t penalty, cost;
+        int32_t turns, seq, node;
+        bool operator>(const Item& o) const {
+            return std::tie(penalty, cost, turns, seq) > std::tie(o.penalty, o.cost, o.turns, o.seq);
+        }
+    };
+    struct Node {
+        int cell, parent, dir;
+    };
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    std::vector<Node> nodes{{begin, -1, -1}};
+    std::vector<int64_t> best(c.enter.size(), INT64_MAX);
+    open.push({0, 0, 0, 0, 0});
+    int32_t pushed = 0;
+    while (!open.empty()) {
+        const Item e = open.top();
+        open.pop();
+        const Node node = nodes[static_cast<size_t>(e.node)];
+        int64_t& b = best[static_cast<size_t>(node.cell)];
+        if (b < e.cost * 100 + e.turns) continue;
+        b = e.cost * 100 + e.turns;
+        if (node.cell == end) {
+            std::vector<int> path;
+            for (int i = e.node; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent)
+                path.push_back(nodes[static_cast<size_t>(i)].cell);
+            std::reverse(path.begin(), path.end());
+            return path;
+        }
+        const int x = node.cell % w, y = node.cell / w;
+        const int next[4] = {node.cell + 1, node.cell - 1, node.cell + w, node.cell - w};
+        const bool inside[4] = {x + 1 < w, x > 0, y + 1 < h, y > 0};
+        for (int i = 0; i < 4; ++i) {
+            if (!inside[i]) continue;
+            const auto n = static_cast<size_t>(next[i]);
+            const int64_t cost = e.cost + c.leave[static_cast<size_t>(node.cell)] + c.enter[n];
+            const int64_t penalty = e.penalty + (next[i] == end ? 0 : c.penalty[n]);
+            const int32_t turns = e.turns + (node.dir >= 0 && node.dir != i ? 1 : 0);
+            if (cost > limit || best[n] < cost * 100 + turns) continue;
+            nodes.push_back({next[i], e.node, i});
+            open.push({penalty, cost, turns, ++pushed, static_cast<int32_t>(nodes.size() - 1)});
+        }
+    }
+    if (std::abs(begin % w - end % w) + std::abs(begin / w - end / w) == 1) return {end};
+    return {};
+}
+
+void BM_AdvancedPathfind_Paired(benchmark::State& state) {
+    const int side = 10;
+    Board b(static_cast<uint32_t>(side));
+    const FlatCosts flat(b.grid->movement_costs(b.mover, false));
+    // Pairs of cells a move ability asks for: from every fifth cell to three others.
+    std::vector<std::pair<iVec2D, iVec2D>> queries;
+    Random rng;
+    random_seed(rng, 5);
+    for (int s = 0; s < side * side; s += 5)
+        for (int k = 0; k < 3; ++k) {
+            const int e = random_int(0, side * side, rng);
+            queries.push_back({{s % side, s / side}, {e % side, e / side}});
+        }
+    constexpr int32_t kMaxSteps = 12;
+    // Both searches must give the same paths.
+    for (const auto& [from, to] : queries) {
+        const std::vector<iVec2D> ours = b.grid->advanced_pathfind(b.mover, from, to, kMaxSteps, false);
+        const std::vector<int> plain = flat_path(flat, side, side, from.y * side + from.x, to.y * side + to.x, 2 * kMaxSteps);
+        bool same = ours.size() == plain.size();
+        for (size_t i = 0; same && i < ours.size(); ++i) same = ours[i].y * side + ours[i].x == plain[i];
+        if (!same) {
+            state.SkipWithError("the grid's path differs from the flat search");
+            return;
+        }
+    }
+    Samples grid_us, flat_us, ratio;
+    for (auto _ : state) {
+        size_t found = 0;
+        const auto t0 = BenchClock::now();
+        for (const auto& [from, to] : queries) found += b.grid->advanced_pathfind(b.mover, from, to, kMaxSteps, false).size();
+        const auto t1 = BenchClock::now();
+        for (const auto& [from, to] : queries)
+            found += flat_path(flat, side, side, from.y * side + from.x, to.y * side + to.x, 2 * kMaxSteps).size();
+        const auto t2 = BenchClock::now();
+        benchmark::DoNotOptimize(found);
+        const auto n = static_cast<double>(queries.size());
+        const double g = std::chrono::duration<double, std::micro>(t1 - t0).count() / n;
+        const double f = std::chrono::duration<double, std::micro>(t2 - t1).count() / n;
+        grid_us.add(g);
+        flat_us.add(f);
+        ratio.add(g / f);
+    }
+    state.counters["grid_us"] = grid_us.median();
+    state.counters["flat_us"] = flat_us.median();
+    state.counters["ratio"] = ratio.median();
+}
+BENCHMARK(BM_AdvancedPathfind_Paired)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

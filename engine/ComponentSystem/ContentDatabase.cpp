@@ -1,6 +1,8 @@
 // Filling the content database, and the running context of each thread.
 #include "engine/ComponentSystem/ContentDatabase.h"
 
+#include <atomic>
+
 #include "engine/ComponentSystem/Context.h"
 #include "util/diagnostics/Logger.h"
 
@@ -23,6 +25,25 @@ void ContentDatabase::put_table(std::type_index type, const char* name, std::sha
 void Context::use_content(std::shared_ptr<ContentDatabase> database) {
     if (database) database->freeze();
     content = std::move(database);
+}
+
+void* Context::local_slot(std::atomic<size_t>& type_index, std::shared_ptr<void> (*make)()) {
+    // Numbers start at 1; two threads numbering one type at once keep the first number given.
+    static std::atomic<size_t> next{1};
+    size_t index = type_index.load(std::memory_order_acquire);
+    if (index == 0) {
+        size_t mine = next.fetch_add(1, std::memory_order_relaxed);
+        if (type_index.compare_exchange_strong(index, mine, std::memory_order_acq_rel)) index = mine;
+    }
+    if (index >= local_owners_.size()) local_owners_.resize(index + 1);
+    if (!local_owners_[index]) {
+        // A registry that asks for another while it is made may grow the table: store after.
+        std::shared_ptr<void> made = make();
+        local_owners_[index] = std::move(made);
+    }
+    void* p = local_owners_[index].get();
+    if (index < kInlineLocals) inline_locals_[index] = p;
+    return p;
 }
 
 namespace {

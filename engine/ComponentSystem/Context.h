@@ -8,11 +8,13 @@
 // read (ContentDatabase.h), which the contexts hold by pointer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace brennic {
 
@@ -96,13 +98,26 @@ struct Context {
     // tables of its animators, the particle definitions its scenes have loaded, and whatever else
     // a battle changes as it runs. Main thread of the director only.
     template <class T> T& local() {
-        std::shared_ptr<void>& slot = locals_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        // Each type gets a slot number at its first look-up, so a look-up reads one pointer of
+        // this context's table (the rules ask for some registries on every hit they speculate).
+        // Slot 0 stays empty: a type not yet numbered takes the slow way once.
+        const size_t index = local_index<T>.load(std::memory_order_relaxed);
+        if (index < kInlineLocals) {
+            if (void* p = inline_locals_[index]) return *static_cast<T*>(p);
+        }
+        return *static_cast<T*>(local_slot(local_index<T>, [] { return std::shared_ptr<void>(std::make_shared<T>()); }));
     }
 
 private:
-    std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
+    // The slot number of each type, 0 until its first look-up in any context.
+    template <class T> static inline std::atomic<size_t> local_index{0};
+    // The registry in a type's slot, made by `make` when the slot is empty; numbers the type
+    // first if it has no number yet.
+    void* local_slot(std::atomic<size_t>& index, std::shared_ptr<void> (*make)());
+    // More types than this still work, one look-up in the owners' table further.
+    static constexpr size_t kInlineLocals = 32;
+    void* inline_locals_[kInlineLocals] = {};
+    std::vector<std::shared_ptr<void>> local_owners_;
 };
 
 // The context of the director whose work runs on this thread: during its passes and teardown,

@@ -244,51 +244,166 @@ CellCost TacticsGrid::cell_cost(iVec2D c, const Character* mover, bool water_onl
             static_cast<int32_t>(std::clamp<int64_t>(penalty, INT32_MIN, INT32_MAX))};
 }
 
-CostGrid TacticsGrid::movement_costs(const Character* mover, bool water_only) const {
-    CostGrid costs(cells.width, cells.height);
-    const TacticsObject* mo = mover ? mover->grid_object : nullptr;
-    for (uint32_t y = 0; y < cells.height; ++y)
-        for (uint32_t x = 0; x < cells.width; ++x) {
-            const iVec2D c{static_cast<int32_t>(x), static_cast<int32_t>(y)};
-            CellCost cc = cell_cost(c, mover, water_only);
-            for (const TacticsObject* o : occupants(c)) {
-                if (!o->solid || !o->character) continue;
-                if (mo && !layers_match(o->layer, mo->layer)) continue;
-                if (blocks_movement(mover, c, nullptr, false)) {
-                    cc.enter = kImpassable;
-                    break;
-                }
-            }
-            if (mover && mover->HasTrample() && mover->avoid_trampling_allies) {
-                for (const TacticsObject* o : occupants(c)) {
-                    const Character* oc = o->character;
-                    if (!o->solid || o->large || !oc || oc->knockback_immune || !mover->IsAlly(oc, false)) continue;
-                    double scale = mover->ai_scale;
-                    if (oc->IsPlayerCatWithData()) scale *= 2;
-                    if (oc->party_cat) scale *= 2;
-                    cc.penalty = static_cast<int32_t>(scale * 200);
-                }
-            }
-            costs.cells[costs.index_of(x, y)] = cc;
+TacticsGrid::TileCosts& TacticsGrid::tile_costs(const TileCostKey& key, bool& fresh) const {
+    if (tile_costs_stamp_ != tile_stamp || tile_costs_width_ != cells.width || tile_costs_height_ != cells.height) {
+        tile_costs_.clear();
+        tile_costs_stamp_ = tile_stamp;
+        tile_costs_width_ = cells.width;
+        tile_costs_height_ = cells.height;
+    }
+    ++tile_costs_uses_;
+    fresh = false;
+    for (TileCosts& t : tile_costs_)
+        if (t.key == key) {
+            t.last_use = tile_costs_uses_;
+            return t;
         }
-    if (mo && mo->large) {
-        CostGrid wide(cells.width, cells.height);
+    fresh = true;
+    // A few kinds of mover at once (the brains of both sides ask in turn); the one used longest
+    // ago makes room.
+    constexpr size_t kKept = 8;
+    TileCosts* slot = nullptr;
+    if (tile_costs_.size() < kKept) {
+        slot = &tile_costs_.emplace_back();
+    } else {
+        slot = &*std::min_element(tile_costs_.begin(), tile_costs_.end(),
+                                  [](const TileCosts& x, const TileCosts& y) { return x.last_use < y.last_use; });
+    }
+    ++tile_cost_builds_;
+    slot->key = key;
+    slot->last_use = tile_costs_uses_;
+    const size_t n = cells.cell_count();
+    slot->cells.resize(n);
+    slot->penalty.resize(n);
+    return *slot;
+}
+
+const CostGrid& TacticsGrid::path_costs(const Character* mover, bool water_only) const {
+    const TacticsObject* mo = mover ? mover->grid_object : nullptr;
+    TileCostKey key;
+    key.water_only = water_only;
+    if (mover) {
+        key.has_mover = true;
+        key.every_trap_danger = mover->every_trap_danger;
+        key.faction = mover->faction;
+        key.elements = mover->get_elements();
+        key.flags = mover->flags;
+    }
+    if (mo) {
+        key.has_object = true;
+        key.flying = mo->flying;
+        key.ignores_tiles = mo->ignores_tiles;
+        key.always_triggers_traps = mo->always_triggers_traps;
+        key.avoids_traps = mo->avoids_traps;
+    }
+    bool made = false;
+    TileCosts& tiles = tile_costs(key, made);
+    if (made) {
+        // Worked out afresh: the tiles alone, as cell_cost reads them.
+        TileCosts& fresh = tiles;
+        const bool above = mo && (mo->flying || mo->ignores_tiles);
         for (uint32_t y = 0; y < cells.height; ++y)
             for (uint32_t x = 0; x < cells.width; ++x) {
-                CellCost acc{INT32_MIN, INT32_MAX, INT32_MIN};
-                for (iVec2D f : mo->occupied_tiles({static_cast<int32_t>(x), static_cast<int32_t>(y)})) {
-                    const CellCost cc = in_bounds(f) ? costs.cells[costs.index_of(static_cast<uint32_t>(f.x), static_cast<uint32_t>(f.y))]
-                                                     : CellCost{kImpassable, 0, 0};
-                    acc.enter = std::max(acc.enter, cc.enter);
-                    acc.leave = std::min(acc.leave, cc.leave);
-                    acc.penalty = std::max(acc.penalty, cc.penalty);
+                const size_t i = cells.index_of(x, y);
+                bool any_tile = false, wet = false;
+                int64_t enter = INT64_MIN, leave = INT64_MAX, penalty = 0;
+                for (const TacticsObject* o : cells.cells[i]) {
+                    const TacticsTile* t = o->tile;
+                    if (!t) continue;
+                    any_tile = true;
+                    const TilePathCost pc = t->GetPathCost(mover);
+                    enter = std::max<int64_t>(enter, int64_t{pc.move_cost} * t->cost_scale);
+                    leave = std::min<int64_t>(leave, int64_t{pc.move_cost_floor} * t->cost_scale);
+                    if (t->liquid) wet = true;
+                    if (o->layer != TacticsLayer::Traps || Faction::AreAllied(key.faction, static_cast<int16_t>(t->faction)) ||
+                        key.every_trap_danger)
+                        penalty += pc.danger;
                 }
-                wide.cells[wide.index_of(x, y)] = acc;
+                if (!any_tile) {
+                    const TilePathCost bare;
+                    enter = int64_t{bare.move_cost} * 2;
+                    leave = int64_t{bare.move_cost_floor} * 2;
+                }
+                if (water_only && !wet) enter = kImpassable;
+                if (above) {
+                    fresh.cells[i] = {enter != 0 ? 2 : 0, 0, 0};
+                    fresh.penalty[i] = 0;
+                    continue;
+                }
+                fresh.cells[i] = {static_cast<int32_t>(std::clamp<int64_t>(enter, INT32_MIN, INT32_MAX)),
+                                  static_cast<int32_t>(std::clamp<int64_t>(leave, INT32_MIN, INT32_MAX)),
+                                  static_cast<int32_t>(std::clamp<int64_t>(penalty, INT32_MIN, INT32_MAX))};
+                fresh.penalty[i] = penalty;
             }
-        return wide;
     }
-    return costs;
+    if (path_costs_.width != cells.width || path_costs_.height != cells.height) path_costs_ = CostGrid(cells.width, cells.height);
+    std::copy_n(tiles.cells.data(), tiles.cells.size(), path_costs_.cells);
+
+    // What the characters add, over the cells where one stands.
+    if (character_cells_stamp_ != occupancy_stamp || character_cells_width_ != cells.width ||
+        character_cells_height_ != cells.height) {
+        character_cells_.clear();
+        for (uint32_t i = 0; i < cells.cell_count(); ++i)
+            for (const TacticsObject* o : cells.cells[i])
+                if (o->character) {
+                    character_cells_.push_back(i);
+                    break;
+                }
+        character_cells_stamp_ = occupancy_stamp;
+        character_cells_width_ = cells.width;
+        character_cells_height_ = cells.height;
+    }
+    const bool above = mo && (mo->flying || mo->ignores_tiles);
+    MoverTrample trample{mover};
+    const bool spare_allies = mover && mover->avoid_trampling_allies;
+    for (uint32_t i : character_cells_) {
+        CellCost& cc = path_costs_.cells[i];
+        const CellOccupants& here = cells.cells[i];
+        if (!above) {
+            int64_t penalty = tiles.penalty[i];
+            for (const TacticsObject* o : here)
+                if (o->character) penalty += o->character->tile_desire_cost;
+            cc.penalty = static_cast<int32_t>(std::clamp<int64_t>(penalty, INT32_MIN, INT32_MAX));
+        }
+        for (const TacticsObject* o : here) {
+            if (!o->solid || !o->character) continue;
+            if (mo && !layers_match(o->layer, mo->layer)) continue;
+            if (occupant_blocks_mover(o, mover, trample)) {
+                cc.enter = kImpassable;
+                break;
+            }
+        }
+        if (spare_allies) {
+            for (const TacticsObject* o : here) {
+                const Character* oc = o->character;
+                if (!o->solid || o->large || !oc || oc->knockback_immune) continue;
+                if (!trample.get()) break;
+                if (!mover->IsAlly(oc, false)) continue;
+                double scale = mover->ai_scale;
+                if (oc->IsPlayerCatWithData()) scale *= 2;
+                if (oc->party_cat) scale *= 2;
+                cc.penalty = static_cast<int32_t>(scale * 200);
+            }
+        }
+    }
+    if (!(mo && mo->large)) return path_costs_;
+    if (wide_costs_.width != cells.width || wide_costs_.height != cells.height) wide_costs_ = CostGrid(cells.width, cells.height);
+    for (uint32_t y = 0; y < cells.height; ++y)
+        for (uint32_t x = 0; x < cells.width; ++x) {
+            CellCost acc{INT32_MIN, INT32_MAX, INT32_MIN};
+            for (iVec2D f : mo->occupied_tiles({static_cast<int32_t>(x), static_cast<int32_t>(y)})) {
+                const CellCost cc = in_bounds(f) ? path_costs_.cells[path_costs_.index_of(static_cast<uint32_t>(f.x), static_cast<uint32_t>(f.y))]
+                                                 : CellCost{kImpassable, 0, 0};
+                acc.enter = std::max(acc.enter, cc.enter);
+                acc.leave = std::min(acc.leave, cc.leave);
+                acc.penalty = std::max(acc.penalty, cc.penalty);
+            }
+            wide_costs_.cells[wide_costs_.index_of(x, y)] = acc;
+        }
+    return wide_costs_;
 }
+
+CostGrid TacticsGrid::movement_costs(const Character* mover, bool water_only) const { return path_costs(mover, water_only); }
 
 CellCost TacticsGrid::footprint_cost(const TacticsObject* object, iVec2D at) const {
     CellCost out{INT32_MIN, INT32_MAX, 0};
@@ -307,7 +422,7 @@ DistanceGrid TacticsGrid::movement_distances(const Character* mover, iVec2D star
         std::fill_n(dist.cells, dist.cell_count(), -1);
         return dist;
     }
-    return distances_over(movement_costs(mover, water_only), start);
+    return distances_over(path_costs(mover, water_only), start);
 }
 
 DistanceGrid TacticsGrid::distances_over(const CostGrid& costs, iVec2D start) {
@@ -350,50 +465,50 @@ DistanceGrid TacticsGrid::distances_over(const CostGrid& costs, iVec2D start) {
 
 std::vector<iVec2D> TacticsGrid::advanced_pathfind(const Character* mover, iVec2D begin, iVec2D end, int32_t max_steps,
                                                    bool water_only) const {
-    if (!log_assert(in_bounds(begin), "pathvalues.in_bounds(begin)")) return {};
-    if (!log_assert(in_bounds(end), "pathvalues.in_bounds(end)")) return {};
+    // The message is made only when the check fails: this runs for every path a brain weighs.
+    if (!in_bounds(begin)) {
+        log_assert(false, "pathvalues.in_bounds(begin)");
+        return {};
+    }
+    if (!in_bounds(end)) {
+        log_assert(false, "pathvalues.in_bounds(end)");
+        return {};
+    }
     const int64_t limit = int64_t{2} * max_steps;
-    dynamic_grid<int64_t> best(cells.width, cells.height);
-    std::fill_n(best.cells, best.cell_count(), INT64_MAX);
-    const CostGrid costs = movement_costs(mover, water_only);
+    const CostGrid& costs = path_costs(mover, water_only);
+    std::vector<int64_t>& best = search_best_;
+    best.assign(cells.cell_count(), INT64_MAX);
     // Nodes live in one arena; each keeps its last direction and its parent, so a path is
-    // rebuilt by walking parents instead of every node copying its whole direction list.
-    struct Node {
-        iVec2D cell;
-        int64_t cost;
-        int64_t penalty;
-        int32_t turns;
-        int32_t seq;
-        int32_t parent;
-        int8_t dir;
-    };
-    std::vector<Node> nodes;
-    nodes.reserve(256);
-    auto worse = [&nodes](int32_t a, int32_t b) {
-        const Node& x = nodes[static_cast<size_t>(a)];
-        const Node& y = nodes[static_cast<size_t>(b)];
+    // rebuilt by walking parents instead of every node copying its whole direction list. The
+    // heap holds the ordering keys by value: smallest penalty, then cost, then turns, then the
+    // one pushed first.
+    std::vector<SearchNode>& nodes = search_nodes_;
+    std::vector<SearchEntry>& heap = search_heap_;
+    nodes.clear();
+    heap.clear();
+    auto worse = [](const SearchEntry& x, const SearchEntry& y) {
         if (x.penalty != y.penalty) return x.penalty > y.penalty;
         if (x.cost != y.cost) return x.cost > y.cost;
         if (x.turns != y.turns) return x.turns > y.turns;
         return x.seq > y.seq;
     };
-    std::vector<int32_t> heap;
-    nodes.push_back({begin, 0, 0, 0, 0, -1, -1});
-    heap.push_back(0);
+    nodes.push_back({begin, -1, -1});
+    heap.push_back({0, 0, 0, 0, 0});
     int32_t pushed = 0;
     auto at = [](const auto& g, iVec2D c) -> decltype(auto) { return g.cells[g.index_of(static_cast<uint32_t>(c.x), static_cast<uint32_t>(c.y))]; };
+    auto best_at = [&](iVec2D c) -> int64_t& { return best[cells.index_of(static_cast<uint32_t>(c.x), static_cast<uint32_t>(c.y))]; };
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), worse);
-        const int32_t index = heap.back();
+        const SearchEntry e = heap.back();
         heap.pop_back();
-        const Node node = nodes[static_cast<size_t>(index)];
-        const int64_t key = node.cost * 100 + node.turns;
-        int64_t& b = at(best, node.cell);
+        const SearchNode node = nodes[static_cast<size_t>(e.node)];
+        const int64_t key = e.cost * 100 + e.turns;
+        int64_t& b = best_at(node.cell);
         if (b < key) continue;
         b = key;
         if (node.cell == end) {
             std::vector<iVec2D> path;
-            for (int32_t i = index; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent)
+            for (int32_t i = e.node; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent)
                 path.push_back(nodes[static_cast<size_t>(i)].cell);
             std::reverse(path.begin(), path.end());
             return path;
@@ -403,12 +518,12 @@ std::vector<iVec2D> TacticsGrid::advanced_pathfind(const Character* mover, iVec2
             const iVec2D n = node.cell + kNeighbourOrder[i];
             if (!in_bounds(n)) continue;
             const CellCost& nc = at(costs, n);
-            const int64_t cost = int64_t{leave} + nc.enter + node.cost;
-            const int64_t penalty = node.penalty + (n == end ? 0 : nc.penalty);
-            const int32_t turns = node.turns + (node.dir >= 0 && node.dir != i ? 1 : 0);
-            if (cost > limit || at(best, n) < cost * 100 + turns) continue;
-            nodes.push_back({n, cost, penalty, turns, ++pushed, index, i});
-            heap.push_back(static_cast<int32_t>(nodes.size() - 1));
+            const int64_t cost = int64_t{leave} + nc.enter + e.cost;
+            const int64_t penalty = e.penalty + (n == end ? 0 : nc.penalty);
+            const int32_t turns = e.turns + (node.dir >= 0 && node.dir != i ? 1 : 0);
+            if (cost > limit || best_at(n) < cost * 100 + turns) continue;
+            nodes.push_back({n, e.node, i});
+            heap.push_back({penalty, cost, turns, ++pushed, static_cast<int32_t>(nodes.size() - 1)});
             std::push_heap(heap.begin(), heap.end(), worse);
         }
     }

@@ -118,10 +118,13 @@ bool TacticsGrid::find_blocker_excluding(iVec2D c, TacticsLayer layer, int32_t p
     return false;
 }
 
-namespace {
+bool MoverTrample::get() {
+    if (known < 0) known = mover && mover->HasTrample() ? 1 : 0;
+    return known != 0;
+}
 
 // Whether an occupant with a character stops the mover (steps 4 to 6 of the movement test).
-bool occupant_blocks_mover(const TacticsObject* o, const Character* mover) {
+bool occupant_blocks_mover(const TacticsObject* o, const Character* mover, MoverTrample& trample) {
     const Character* oc = o->character;
     const TacticsObject* mo = mover ? mover->grid_object : nullptr;
     if (oc == mover) return false;
@@ -144,11 +147,9 @@ bool occupant_blocks_mover(const TacticsObject* o, const Character* mover) {
         impassable = !(mover && oc->IsAlly(mover, false));
     }
     if (!impassable) return false;
-    if (mover && !o->large && !oc->knockback_immune && mover->HasTrample()) return false;
+    if (mover && !o->large && !oc->knockback_immune && trample.get()) return false;
     return true;
 }
-
-}  // namespace
 
 bool TacticsGrid::blocks_movement(const Character* mover, iVec2D c, const TacticsObject* ignore,
                                   bool whole_footprint) const {
@@ -159,10 +160,11 @@ bool TacticsGrid::blocks_movement(const Character* mover, iVec2D c, const Tactic
         return false;
     }
     if (!in_bounds(c)) return true;
+    MoverTrample trample{mover};
     for (const TacticsObject* o : occupants(c)) {
         if (!o->solid || o == ignore || !o->character) continue;
         if (mo && !layers_match(o->layer, mo->layer)) continue;
-        if (occupant_blocks_mover(o, mover)) return true;
+        if (occupant_blocks_mover(o, mover, trample)) return true;
     }
     return false;
 }

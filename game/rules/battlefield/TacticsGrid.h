@@ -10,6 +10,7 @@
 // every rule takes the grid's own size, so other sizes work the same.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -170,6 +171,8 @@ public:
     std::vector<iVec2D> advanced_pathfind(const Character* mover, iVec2D begin, iVec2D end, int32_t max_steps,
                                           bool water_only) const;
     static Vec3D cell_center(iVec2D c) { return {c.x + 0.5, 0.0, c.y + 0.5}; }
+    // How many times the tiles' part of the path costs was worked out afresh (see path_costs).
+    uint64_t tile_cost_builds() const { return tile_cost_builds_; }
 
     // Conduction.
     bool cell_conducts(iVec2D c, int32_t mode) const;
@@ -270,6 +273,63 @@ private:
     // the hit came from an ability, and pushes nowhere otherwise.
     DamageInstance conducted_copy(const DamageInstance& damage, iVec2D cell, bool aim = true) const;
 
+    // The path costs movement_costs gives, in a grid the grid keeps: the tiles' part comes from
+    // tile_costs_, and what the characters standing on the board add is laid over it at every
+    // call, since their state (death, statuses, allegiance, desire costs) changes without the
+    // board's counters moving.
+    const CostGrid& path_costs(const Character* mover, bool water_only) const;
+    // The tiles' part of the path costs for one kind of mover: what a tile's cost reads of the
+    // mover (its flags, elements and faction, and how it moves), kept until a tile of the board
+    // changes (tile_stamp) or the board is resized.
+    struct TileCostKey {
+        bool has_mover = false;
+        bool has_object = false;
+        bool water_only = false;
+        bool every_trap_danger = false;
+        uint8_t flying = 0, ignores_tiles = 0, always_triggers_traps = 0, avoids_traps = 0;
+        int16_t faction = 0;
+        ElementList elements;
+        std::bitset<256> flags;
+        bool operator==(const TileCostKey&) const = default;
+    };
+    struct TileCosts {
+        TileCostKey key;
+        std::vector<CellCost> cells;
+        // The tiles' penalty before it is clamped, so that characters' desire costs add up as
+        // they did in one sum.
+        std::vector<int64_t> penalty;
+        uint64_t last_use = 0;
+    };
+    // The kept entry of a key; `fresh` when it was just made and its cells are still to fill.
+    TileCosts& tile_costs(const TileCostKey& key, bool& fresh) const;
+    mutable std::vector<TileCosts> tile_costs_;
+    mutable uint64_t tile_costs_stamp_ = ~uint64_t{0};
+    mutable uint32_t tile_costs_width_ = 0, tile_costs_height_ = 0;
+    mutable uint64_t tile_costs_uses_ = 0;
+    mutable uint64_t tile_cost_builds_ = 0;
+    // The cells where a character stands, kept until the occupancy changes.
+    mutable std::vector<uint32_t> character_cells_;
+    mutable uint64_t character_cells_stamp_ = ~uint64_t{0};
+    mutable uint32_t character_cells_width_ = 0, character_cells_height_ = 0;
+    mutable CostGrid path_costs_{0, 0};
+    mutable CostGrid wide_costs_{0, 0};
+    // advanced_pathfind's working lists, kept so that a query allocates only its answer.
+    struct SearchNode {
+        iVec2D cell;
+        int32_t parent;
+        int8_t dir;
+    };
+    struct SearchEntry {
+        int64_t penalty;
+        int64_t cost;
+        int32_t turns;
+        int32_t seq;
+        int32_t node;
+    };
+    mutable std::vector<int64_t> search_best_;
+    mutable std::vector<SearchNode> search_nodes_;
+    mutable std::vector<SearchEntry> search_heap_;
+
     std::deque<iVec2D> flood_queue;
     struct RegionStep {
         iVec2D cell;
@@ -366,6 +426,15 @@ public:
     // no group.
     int32_t team_group = 0;
 };
+
+// Whether an occupant keeps a mover out of its cell (the occupant is solid, a character and on
+// the mover's layer). `trample` is the mover's HasTrample(), asked only when it matters.
+struct MoverTrample {
+    const Character* mover = nullptr;
+    int8_t known = -1;
+    bool get();
+};
+bool occupant_blocks_mover(const TacticsObject* o, const Character* mover, MoverTrample& trample);
 
 // No object, a removed one, or one that stands off its grid's board (or has no grid).
 bool is_off_board(const TacticsObject* o);

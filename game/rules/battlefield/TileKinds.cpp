@@ -233,7 +233,11 @@ void TileKind<Self, Base, Id>::update() {
             const std::vector<iVec2D> under = o ? o->occupied_tiles(o->cell) : std::vector<iVec2D>{};
             if (std::find(under.begin(), under.end(), at) == under.end() || !c->IsAnimationBusy()) packer = {};
         }
-        if (!packer.get()) this->move_cost_floor = 0;
+        if (!packer.get() && this->move_cost_floor != 0) {
+            this->move_cost_floor = 0;
+            // Path costs kept for the board read the floor.
+            ++board->tile_stamp;
+        }
     }
 }
 

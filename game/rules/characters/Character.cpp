@@ -89,15 +89,23 @@ int32_t Character::status_stacks(std::string_view status_name) const {
     return total;
 }
 
+namespace {
+// The low 64 bits of the flags; the shifts below move whole words instead of single bits.
+const std::bitset<256> kLow64Bits{~uint64_t{0}};
+}  // namespace
+
 ElementList Character::bits_as_elements(size_t first) const {
+    const uint64_t bits = ((flags >> first) & kLow64Bits).to_ullong();
     ElementList e;
-    for (size_t i = 0; i < 64; ++i)
-        if (flags.test(first + i)) e.words[i / 32] |= 1u << (i % 32);
+    e.words[0] = static_cast<uint32_t>(bits);
+    e.words[1] = static_cast<uint32_t>(bits >> 32);
     return e;
 }
 
 void Character::set_bits_from(size_t first, const ElementList& e) {
-    for (size_t i = 0; i < 64; ++i) flags.set(first + i, (e.words[i / 32] >> (i % 32) & 1u) != 0);
+    const uint64_t bits = uint64_t{e.words[0]} | uint64_t{e.words[1]} << 32;
+    flags &= ~(kLow64Bits << first);
+    flags |= std::bitset<256>(bits) << first;
 }
 
 std::vector<TacticsTile*> Character::standing_tiles() const {

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -79,6 +81,39 @@ TEST(DirectorContext, RegistriesBelongToTheirDirector) {
     EXPECT_EQ(&a.context.local<Tally>(), &a.context.local<Tally>());
     EXPECT_EQ(a.context.local<Tally>().count, 3);
     EXPECT_EQ(b.context.local<Tally>().count, 0);
+}
+
+template <int N> struct Numbered {
+    int value = N;
+};
+
+// Registries of more types than the context keeps at hand: each type keeps one registry per
+// director, found again at every look-up, whichever director asks first.
+TEST(DirectorContext, EveryTypeKeepsItsOwnRegistryPastTheInlineTable) {
+    brennic::Director a;
+    brennic::Director b;
+    auto check = []<int... N>(std::integer_sequence<int, N...>, brennic::Director& first, brennic::Director& second) {
+        std::vector<const void*> seen;
+        (
+            [&] {
+                Numbered<N>& mine = first.context.local<Numbered<N>>();
+                EXPECT_EQ(mine.value, N);
+                mine.value = -N - 1;
+                seen.push_back(&mine);
+            }(),
+            ...);
+        size_t i = 0;
+        (
+            [&] {
+                EXPECT_EQ(&first.context.local<Numbered<N>>(), seen[i++]) << "type " << N << " got a second registry";
+                EXPECT_EQ(first.context.local<Numbered<N>>().value, -N - 1);
+                EXPECT_EQ(second.context.local<Numbered<N>>().value, N) << "type " << N << " is shared between directors";
+            }(),
+            ...);
+    };
+    check(std::make_integer_sequence<int, 70>{}, a, b);
+    EXPECT_EQ(b.context.local<Numbered<69>>().value, 69);
+    EXPECT_EQ(a.context.local<Numbered<69>>().value, -70);
 }
 
 // Notes the running context wherever a director's work may read it: its set-up, its pass, the

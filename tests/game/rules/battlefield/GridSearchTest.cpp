@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -374,6 +375,62 @@ TEST(GridSearch, CellCostsCombineTheTilesOfACell) {
     mover->flags.set(static_cast<size_t>(Element::swimming));
     EXPECT_EQ(f.grid->cell_cost({1, 0}, mover, false).leave, 0);
     EXPECT_EQ(f.grid->cell_cost({1, 0}, mover, false).enter, 2);
+}
+
+// The path costs as the grid works them out cell by cell, with nothing kept between calls.
+CostGrid costs_afresh(const TacticsGrid& g, const Character* mover) {
+    CostGrid out(g.width, g.height);
+    for (iVec2D c : board_cells(g)) {
+        CellCost cc = g.cell_cost(c, mover, false);
+        if (g.blocks_movement(mover, c, nullptr, false)) cc.enter = kImpassable;
+        out.cells[out.index_of(static_cast<uint32_t>(c.x), static_cast<uint32_t>(c.y))] = cc;
+    }
+    return out;
+}
+
+// The path costs are kept between queries while nothing they read has changed, and follow a new
+// tile, an occupant that comes, goes or changes, and a change of the mover's flags.
+TEST(GridSearch, KeptPathCostsFollowTilesOccupantsAndTheMoversFlags) {
+    BattleField f(5, 2);
+    for (iVec2D c : board_cells(*f.grid)) f.tile("RoadTile", c);
+    Character* mover = f.character({0, 0}, 1, false);
+    Character* enemy = nullptr;
+    Character* ally = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool tiles_again;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, false},
+        {"a lava tile is laid", [&] { f.tile("LavaTile", {2, 0}); }, true},
+        {"an enemy steps on the board", [&] { enemy = f.character({3, 0}, 2); }, false},
+        {"the enemy moves on", [&] { enemy->grid_object->Move({3, 1}, true, false); }, false},
+        {"an ally stands in the way", [&] { ally = f.character({1, 0}, 1); }, false},
+        {"the ally's desire cost rises", [&] { ally->tile_desire_cost = 40; }, false},
+        {"the enemy dies where it stands", [&] { enemy->dead = true; }, false},
+        {"the mover crosses fire for free", [&] { mover->set_free_tile_elements(ElementList(Element::fire)); }, true},
+        {"the mover takes flight", [&] { mover->grid_object->flying = 1; }, true},
+        {"the lava goes", [&] { f.grid->tiles_at({2, 0}, TacticsLayer::Any).back()->object->RemoveFromGrid(true); }, true},
+        {"nothing changed again", [] {}, false},
+    };
+    (void)f.grid->movement_costs(mover, false);
+    for (const Step& s : steps) {
+        const uint64_t builds = f.grid->tile_cost_builds();
+        s.change();
+        const CostGrid kept = f.grid->movement_costs(mover, false);
+        const CostGrid fresh = costs_afresh(*f.grid, mover);
+        for (size_t i = 0; i < fresh.cell_count(); ++i) {
+            EXPECT_EQ(kept.cells[i].enter, fresh.cells[i].enter) << s.what << ", cell " << i;
+            EXPECT_EQ(kept.cells[i].leave, fresh.cells[i].leave) << s.what << ", cell " << i;
+            EXPECT_EQ(kept.cells[i].penalty, fresh.cells[i].penalty) << s.what << ", cell " << i;
+        }
+        EXPECT_EQ(f.grid->tile_cost_builds() - builds, s.tiles_again ? 1u : 0u) << s.what;
+        // Distances read the same kept costs.
+        EXPECT_EQ(f.grid->movement_distances(mover, {0, 0}, false).cells[4],
+                  TacticsGrid::distances_over(fresh, {0, 0}).cells[4])
+            << s.what;
+    }
 }
 
 TEST(GridSearch, RulesThatScanTheBoardUseTheGridsOwnSize) {
