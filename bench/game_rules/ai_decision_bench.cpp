@@ -28,10 +28,14 @@ std::unique_ptr<DemoBattle> brain_battle(size_t crowd) {
     return b;
 }
 
-// The raccoon: the enemy with the most to weigh (a melee attack, a throw, a walk).
+// The raccoon at the start of its turn: the enemy with the most to weigh (a melee attack, a
+// throw, a walk).
 Character* deciding_enemy(DemoBattle& b) {
     Character* c = b.find("Raccoon(7,4)");
-    return c && c->brain ? c : nullptr;
+    if (!c || !c->brain) return nullptr;
+    c->act_points = 1;
+    c->move_points = 1;
+    return c;
 }
 
 void BM_EnemyDecisionOnTheAlleyOfEight(benchmark::State& state) {

@@ -68,10 +68,10 @@ public:
     virtual bool IsWayBlocked();
 
     // Shows the range of an ability about to be used, and where a cast lands (frame: 19 for a
-    // planned cast, 20 for an announcement). The rules draw nothing; a drawn battle's brain
-    // presentation does.
-    virtual void PreviewAbilityRange(Ability* /*ability*/) {}
-    virtual void DrawAbilityAOE(Ability* /*ability*/, iVec2D /*cell*/, iVec2D /*facing*/, int32_t /*frames*/) {}
+    // planned cast, 20 for an announcement), on the battle's preview overlay when the view
+    // installed one (AreaPreview.h).
+    virtual void PreviewAbilityRange(Ability* ability);
+    virtual void DrawAbilityAOE(Ability* ability, iVec2D cell, iVec2D facing, int32_t frame);
 
     // --- Choosers shared by brains and passives. An empty action (kind 0) when nothing is found.
     TurnAction ChooseBestAbility(std::vector<Ability*> list, const SpeculativeAbilityMetric* metric, bool only_usable,

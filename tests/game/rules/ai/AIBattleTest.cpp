@@ -7,6 +7,7 @@
 #include "game/rules/ai/Brains.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/ai/TargetOptimizer.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 
 using namespace brennic::ai;
@@ -129,6 +130,40 @@ TEST(AIBattle, DecidingATurnLeavesTheBoardAsItWas) {
     };
     b.run_until([&] { return b.control->round >= 3 || b.level->victory || b.level->defeat; }, kAlleyStepLimit);
     EXPECT_GT(checked, 10);
+}
+
+// In a drawn battle a decision is shown for a while before it is handed back. It keeps its
+// character by handle and its ability by what the character still has: a decision whose ability
+// was replaced meanwhile is dropped and made again, so the old ability is never handed back.
+TEST(AIBattle, APresentedDecisionWhoseAbilityWentAwayIsMadeAgain) {
+    BrainBattle run(0);
+    DemoBattle& b = *run.battle;
+    BattleSceneRecord drawn;
+    set_battle_scene_record(*b.scene, &drawn);
+    Character* decider = nullptr;
+    b.services.choose = [&](Character& c) {
+        TurnAction a = c.brain->Think();
+        if (!decider && a.kind() == TurnActionKind::Undecided && c.brain->pending_action.kind() == TurnActionKind::UseAbility &&
+            c.brain->pending_action.plain.ability == c.basic_move)
+            decider = &c;
+        return a;
+    };
+    ASSERT_TRUE(b.run_until([&] { return decider != nullptr; }, 2000));
+    Ability* old = decider->basic_move;
+    // The move is replaced by another of the same kind while the decision is shown.
+    decider->basic_move = create_ability(decider, old->name, nullptr).release();
+    TurnAction handed;
+    b.services.choose = [&](Character& c) {
+        TurnAction a = c.brain->Think();
+        if (&c == decider && a.kind() != TurnActionKind::Undecided && handed.kind() == TurnActionKind::None) handed = a;
+        return a;
+    };
+    b.run_until([&] { return handed.kind() != TurnActionKind::None; }, 600);
+    set_battle_scene_record(*b.scene, nullptr);
+    EXPECT_EQ(handed.kind(), TurnActionKind::UseAbility);
+    EXPECT_NE(handed.plain.ability, old);
+    EXPECT_EQ(handed.plain.ability, decider->basic_move);
+    delete old;
 }
 
 // A player's turn played from a script headless: the player's brain waits while nothing is
