@@ -11,6 +11,7 @@
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/Status.h"
