@@ -216,6 +216,21 @@ void ByteStream::read_string_vector(std::vector<std::string>& v) {
     for (int64_t i = 0; i < count; ++i) read_string(v.emplace_back());
 }
 
+void ByteStream::read_string_map(std::map<std::string, std::string>& m) {
+    uint64_t count = 0;
+    read(&count, 8);
+    m.clear();
+    std::string key;
+    std::string value;
+    // Entries are read one by one until the count or the stream runs out; a count larger than
+    // the stream stops with the read error, not with a huge allocation.
+    for (uint64_t i = 0; i < count; ++i) {
+        read_string(key);
+        read_string(value);
+        m.emplace(key, value);
+    }
+}
+
 void ByteStream::write_ruk_object(const RukObject& o) {
     const std::string text = o.to_string();
     write(static_cast<int64_t>(text.size()));

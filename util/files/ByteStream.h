@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -99,6 +100,9 @@ public:
     void read_wstring(std::u16string& s);
     void write_string_vector(const std::vector<std::string>& v);
     void read_string_vector(std::vector<std::string>& v);
+    // An 8-byte entry count, then each key and value as read_string reads them. The map is
+    // emptied first; a key that comes again keeps its first value.
+    void read_string_map(std::map<std::string, std::string>& m);
     void write_ruk_object(const RukObject& o);
     void read_ruk_object(RukObject& o);
 

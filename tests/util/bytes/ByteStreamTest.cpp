@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,39 @@ TEST(ByteStream, HostileCountsFailWithoutHugeReservations) {
     for (const auto& c : cases) {
         ByteStream s(c.bytes.data(), int32_t(c.bytes.size()));
         EXPECT_EQ(checked_failure(s, [&] { c.op(s); }), "out of bounds") << c.what;
+    }
+}
+
+TEST(ByteStream, StringMapsKeepTheFirstValueOfARepeatedKey) {
+    auto str = [](const std::string& t) { return cat({le64(int64_t(t.size())), Bytes(t.begin(), t.end())}); };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::map<std::string, std::string> expected;
+    };
+    const Case cases[] = {
+        {"no entries", le64(0), {}},
+        {"two entries", cat({le64(2), str("b"), str("2"), str("a"), str("1")}), {{"a", "1"}, {"b", "2"}}},
+        {"repeated key", cat({le64(2), str("k"), str("first"), str("k"), str("second")}), {{"k", "first"}}},
+    };
+    for (const auto& c : cases) {
+        ByteStream s(c.bytes.data(), int32_t(c.bytes.size()));
+        std::map<std::string, std::string> m{{"stale", "entry"}};
+        s.read_string_map(m);
+        EXPECT_EQ(m, c.expected) << c.what;
+        EXPECT_EQ(s.remaining(), 0) << c.what;
+    }
+}
+
+TEST(ByteStream, StringMapEndingEarlyFailsWithTheReadError) {
+    auto str = [](const std::string& t) { return cat({le64(int64_t(t.size())), Bytes(t.begin(), t.end())}); };
+    const Bytes short_count = {1, 0, 0};
+    const Bytes missing_value = cat({le64(1), str("key")});
+    const Bytes huge_count = cat({le64(int64_t{1} << 60), str("a"), str("b")});
+    for (const Bytes* b : {&short_count, &missing_value, &huge_count}) {
+        ByteStream s(b->data(), int32_t(b->size()));
+        std::map<std::string, std::string> m;
+        EXPECT_EQ(checked_failure(s, [&] { s.read_string_map(m); }), "out of bounds");
     }
 }
 
