@@ -349,7 +349,8 @@ TEST_F(GameStartUp, TheRunningGameBuildsEveryPassiveClassByTheNameDataGivesIt) {
                                         std::ofstream out(report);
                                         for (std::string_view name : passives::buildable_passive_names()) {
                                             passives::Passive* p = attach_passive(std::string(name), c, one, false);
-                                            out << name << ": " << (p && p->type_name() == name ? "ok" : "missing") << "\n";
+                                            // A status of a base class may stack onto an instance of a class derived from it.
+                                            out << name << ": " << (p && p->IsA(std::string(name)) ? "ok" : "missing") << "\n";
                                         }
                                         out << "abilities: " << (abilities::attach_passive_by_name ? "ok" : "missing") << "\n";
                                     }
