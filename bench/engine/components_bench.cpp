@@ -46,6 +46,7 @@
 #include "engine/ComponentSystem/Events.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "util/core/Random.h"
+#include "bench/support/PairedSamples.h"
 
 namespace comp_bench {
 
@@ -214,25 +215,8 @@ template <class World, class Frame, class Churn>
     frame(w);
 }
 
-// Per-iteration samples of a paired measurement, of which the median is reported.
-class Samples {
-public:
-    Samples() { values_.reserve(1 << 16); }
-    void add(double v) {
-        if (values_.size() < values_.capacity()) values_.push_back(v);
-    }
-    double median() {
-        if (values_.empty()) return 0;
-        auto mid = values_.begin() + static_cast<std::ptrdiff_t>(values_.size() / 2);
-        std::nth_element(values_.begin(), mid, values_.end());
-        return *mid;
-    }
-
-private:
-    std::vector<double> values_;
-};
-
-using BenchClock = std::chrono::steady_clock;
+using brennic::bench::BenchClock;
+using brennic::bench::Samples;
 
 template <class World, class Frame, class Churn>
 void frame_extra(benchmark::State& state, World& w, Frame frame, Churn churn) {

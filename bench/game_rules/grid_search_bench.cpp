@@ -18,6 +18,7 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
 #include "util/core/Random.h"
+#include "bench/support/PairedSamples.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -132,20 +133,8 @@ BENCHMARK(BM_FlatAllPairs)->Arg(10)->Arg(32)->Unit(benchmark::kMicrosecond);
 // the mover and reads the board itself. Each iteration times a batch of ours and a batch of the
 // plain peer over the same costs back to back; the counters are medians of the per-call times
 // and of their ratio.
-class Samples {
-public:
-    void add(double v) { values_.push_back(v); }
-    double median() {
-        if (values_.empty()) return 0;
-        auto mid = values_.begin() + static_cast<std::ptrdiff_t>(values_.size() / 2);
-        std::nth_element(values_.begin(), mid, values_.end());
-        return *mid;
-    }
-
-private:
-    std::vector<double> values_;
-};
-using BenchClock = std::chrono::steady_clock;
+using brennic::bench::BenchClock;
+using brennic::bench::Samples;
 
 struct FlatCosts {
     std::vector<int32_t> enter, leave, penalty;

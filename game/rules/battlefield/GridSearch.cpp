@@ -207,35 +207,48 @@ iVec2D TacticsGrid::random_tile_where(const CellTest& condition) {
     return random_of(found);
 }
 
-CellCost TacticsGrid::cell_cost(iVec2D c, const Character* mover, bool water_only) const {
-    if (!in_bounds(c)) return {kImpassable, 0, 0};
+namespace {
+
+struct TileCostSum {
+    int64_t enter, leave, penalty;
+};
+
+// What the tiles of one cell ask of a mover: the dearest entry, the cheapest floor and the summed
+// danger (a trap's only when it is the mover's side's or the mover fears every trap). A cell without
+// a tile costs what bare ground costs (a move cost of 1 and a floor of 0 at the default scale), so
+// that sums over it stay finite; a dry cell is closed to a mover that keeps to water.
+template <class Occupants>
+TileCostSum sum_tile_costs(const Occupants& occupants, const Character* mover, int16_t mover_faction,
+                           bool every_trap_danger, bool water_only) {
     bool any_tile = false, wet = false;
-    int64_t enter = INT64_MIN, leave = INT64_MAX;
-    int64_t penalty = 0;
-    const int16_t mover_faction = mover ? mover->faction : 0;
-    for (const TacticsObject* o : occupants(c)) {
+    TileCostSum sum{INT64_MIN, INT64_MAX, 0};
+    for (const TacticsObject* o : occupants) {
         const TacticsTile* t = o->tile;
         if (!t) continue;
         any_tile = true;
         const TilePathCost pc = t->GetPathCost(mover);
-        enter = std::max<int64_t>(enter, int64_t{pc.move_cost} * t->cost_scale);
-        leave = std::min<int64_t>(leave, int64_t{pc.move_cost_floor} * t->cost_scale);
+        sum.enter = std::max<int64_t>(sum.enter, int64_t{pc.move_cost} * t->cost_scale);
+        sum.leave = std::min<int64_t>(sum.leave, int64_t{pc.move_cost_floor} * t->cost_scale);
         if (t->liquid) wet = true;
-        if (o->layer == TacticsLayer::Traps) {
-            if (Faction::AreAllied(mover_faction, static_cast<int16_t>(t->faction)) || (mover && mover->every_trap_danger))
-                penalty += pc.danger;
-        } else {
-            penalty += pc.danger;
-        }
+        if (o->layer != TacticsLayer::Traps || Faction::AreAllied(mover_faction, static_cast<int16_t>(t->faction)) ||
+            every_trap_danger)
+            sum.penalty += pc.danger;
     }
-    // A cell without a tile costs what bare ground costs (a move cost of 1 and a floor of 0 at
-    // the default scale), so that sums over it stay finite.
     if (!any_tile) {
         const TilePathCost bare;
-        enter = int64_t{bare.move_cost} * 2;
-        leave = int64_t{bare.move_cost_floor} * 2;
+        sum.enter = int64_t{bare.move_cost} * 2;
+        sum.leave = int64_t{bare.move_cost_floor} * 2;
     }
-    if (water_only && !wet) enter = kImpassable;
+    if (water_only && !wet) sum.enter = kImpassable;
+    return sum;
+}
+
+}  // namespace
+
+CellCost TacticsGrid::cell_cost(iVec2D c, const Character* mover, bool water_only) const {
+    if (!in_bounds(c)) return {kImpassable, 0, 0};
+    auto [enter, leave, penalty] = sum_tile_costs(occupants(c), mover, mover ? mover->faction : int16_t{0},
+                                                  mover && mover->every_trap_danger, water_only);
     const TacticsObject* mo = mover ? mover->grid_object : nullptr;
     if (mo && (mo->flying || mo->ignores_tiles)) return {enter != 0 ? 2 : 0, 0, 0};
     for (const Character* ch : characters_at(c, TacticsLayer::Any)) penalty += ch->tile_desire_cost;
@@ -305,26 +318,8 @@ const CostGrid& TacticsGrid::path_costs(const Character* mover, bool water_only)
         for (uint32_t y = 0; y < cells.height; ++y)
             for (uint32_t x = 0; x < cells.width; ++x) {
                 const size_t i = cells.index_of(x, y);
-                bool any_tile = false, wet = false;
-                int64_t enter = INT64_MIN, leave = INT64_MAX, penalty = 0;
-                for (const TacticsObject* o : cells.cells[i]) {
-                    const TacticsTile* t = o->tile;
-                    if (!t) continue;
-                    any_tile = true;
-                    const TilePathCost pc = t->GetPathCost(mover);
-                    enter = std::max<int64_t>(enter, int64_t{pc.move_cost} * t->cost_scale);
-                    leave = std::min<int64_t>(leave, int64_t{pc.move_cost_floor} * t->cost_scale);
-                    if (t->liquid) wet = true;
-                    if (o->layer != TacticsLayer::Traps || Faction::AreAllied(key.faction, static_cast<int16_t>(t->faction)) ||
-                        key.every_trap_danger)
-                        penalty += pc.danger;
-                }
-                if (!any_tile) {
-                    const TilePathCost bare;
-                    enter = int64_t{bare.move_cost} * 2;
-                    leave = int64_t{bare.move_cost_floor} * 2;
-                }
-                if (water_only && !wet) enter = kImpassable;
+                const auto [enter, leave, penalty] =
+                    sum_tile_costs(cells.cells[i], mover, key.faction, key.every_trap_danger, water_only);
                 if (above) {
                     fresh.cells[i] = {enter != 0 ? 2 : 0, 0, 0};
                     fresh.penalty[i] = 0;
