@@ -223,6 +223,13 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
 
 using passive_test::Battle;
 
+RukObject text_value(const char* text) {
+    RukObject value;
+    value.type = RukObject::Type::String;
+    value.string_value = text;
+    return value;
+}
+
 int instances_of(Character* c, int32_t id) {
     int n = 0;
     for (Component* comp : c->entity->components)
@@ -368,11 +375,7 @@ TEST(StatusApplicationByName, InstantEffectsDoWhatTheirNamesSay) {
         t.b->health = c.health;
         t.b->max_health = c.max_health;
         if (c.boss) t.b->kind = CharacterKind::boss;
-        RukObject data;
-        if (c.text) {
-            data.type = RukObject::Type::String;
-            data.string_value = c.text;
-        }
+        const RukObject data = c.text ? text_value(c.text) : RukObject();
         DamageInstance hit;
         hit.amount = c.hit_damage;
         EXPECT_EQ(apply_status(c.name, t.b, c.amount, c.text ? &data : nullptr, t.a, c.hit_damage >= 0 ? &hit : nullptr,
@@ -414,16 +417,12 @@ TEST(StatusApplicationByName, PermanentStatsPurgesRemovalAndRevival) {
     EXPECT_EQ(instances_of(t.b, class_id_of("CorpseCounter")), 1);
 
     // RemoveStatus by class name: "Status" takes every status.
-    RukObject name;
-    name.type = RukObject::Type::String;
-    name.string_value = "Status";
+    RukObject name = text_value("Status");
     apply_status("RemoveStatus", t.b, 1, &name, t.a, nullptr, false, true);
     EXPECT_EQ(instances_of(t.b, class_id_of("CorpseCounter")), 0);
 
     // Revive with "50%" of 7 rounds up to 4; a living target is left alone.
-    RukObject half;
-    half.type = RukObject::Type::String;
-    half.string_value = "50%";
+    RukObject half = text_value("50%");
     t.a->max_health = 7;
     t.a->health = 5;
     apply_status("Revive", t.a, 1, &half, t.b, nullptr, false, true);
@@ -437,9 +436,7 @@ TEST(StatusApplicationByName, PermanentStatsPurgesRemovalAndRevival) {
 
 TEST(StatusApplicationByName, SettersStunsAndDeathsFallWhereTheirNamesSay) {
     Battle t;
-    RukObject text;
-    text.type = RukObject::Type::String;
-    text.string_value = "25%";
+    RukObject text = text_value("25%");
     t.b->max_health = 10;
     t.b->health = 9;
     apply_status("SetHealth", t.b, 3, &text, t.a, nullptr, false, true);
@@ -453,7 +450,7 @@ TEST(StatusApplicationByName, SettersStunsAndDeathsFallWhereTheirNamesSay) {
     EXPECT_EQ(instances_of(t.a, class_id_of("Stun")), 1);
     EXPECT_EQ(instances_of(t.b, class_id_of("Stun")), 0);
 
-    text.string_value = "allies";
+    text = text_value("allies");
     apply_status("SetFaction", t.b, 1, &text, t.a, nullptr, false, true);
     EXPECT_EQ(t.b->faction, Faction::StrToFaction("allies"));
     EXPECT_EQ(t.b->native_faction, t.b->faction);
