@@ -306,9 +306,9 @@ void SQLSaveFile::set_expected_tables(std::vector<std::string> tables, std::vect
 
 void SQLSaveFile::Fatal(const std::string& message) { Logger::raise_error(message, kChannel); }
 
-bool SQLSaveFile::Fail(int code, const std::string& what) {
+bool SQLSaveFile::Fail(int code, const std::string& what, bool written) {
     const std::string message = what + " in save file " + file_name_ + ": " + errmsg(db_);
-    if (is_environment_failure(code) || is_refused_row(code)) {
+    if (is_environment_failure(code) || is_refused_row(code) || (written && !is_damage(code))) {
         if (depth_ > 0) {
             if (!save_failed_) {
                 save_failed_ = true;
@@ -397,7 +397,10 @@ bool SQLSaveFile::SQL(const char* text, std::span<const SQLParam> params, const 
     }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         if (callback) callback(st);
-    if (rc != SQLITE_DONE) return Fail(rc, std::string("running \"") + text + "\"");
+    // A check of the file's own may fail to run for a row (an overflow, a function given what it
+    // does not take) with an error that is no constraint's; a statement of ours that prepared
+    // does not fail that way. Transaction statements count as read-only here.
+    if (rc != SQLITE_DONE) return Fail(rc, std::string("running \"") + text + "\"", !sqlite3_stmt_readonly(st));
     return true;
 }
 

@@ -7,8 +7,9 @@
 //   warning, so the previous save stays; outside a save the statement fails with a warning. Never
 //   fatal: a player losing the game because a backup or a virus scanner held the file is worse
 //   than one save not being written;
-// - a row the file's own rules refuse (a constraint of one of its tables): like the disk's
-//   failures, the save is rolled back with a warning;
+// - a row the file's own rules refuse (a constraint of one of its tables, or a check of its own
+//   that fails to run for the row): like the disk's failures, the save is rolled back with a
+//   warning;
 // - a damaged or foreign file (not a regular file, not a database, corrupt pages, a newer format,
 //   SQL of its own in its schema, a record the owner's open check refuses): Open reports it, and a
 //   statement that meets damage later is a fatal error naming the file, or a SaveFileError in
@@ -229,8 +230,10 @@ private:
         std::string bytes;
     };
     Retrieved Retrieve(const std::string& table, const SQLData& key, int expected_type);
-    // What a failed call means for the program; see the header.
-    bool Fail(int code, const std::string& what);
+    // What a failed call means for the program; see the header. `written` when a write to a
+    // table (not a read, nor the start or end of a transaction) failed as it ran: whatever stops
+    // a statement of ours that prepared is then the file's doing, unless the file is damaged.
+    bool Fail(int code, const std::string& what, bool written = false);
     [[noreturn]] void Fatal(const std::string& message);
     static void CheckTableName(const std::string& name);
     // Waits for a lock in short naps, up to the timeout, and records how long it waited.
