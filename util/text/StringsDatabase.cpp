@@ -364,10 +364,11 @@ bool StringsDatabase::has_text(const std::string& key) {
 std::u16string StringsDatabase::lookup(const std::string& key, bool gendered) {
     if (key.empty())
         return {};
-    if (gendered && gender_ != 3) {
+    const int32_t gender = this->gender();
+    if (gendered && gender != 3) {
         static const char* const kSuffix[] = {"_M", "_F", "_N"};
-        if (gender_ >= 0 && gender_ <= 2 && has_text(key + kSuffix[gender_]))
-            return lookup(key + kSuffix[gender_], false);
+        if (gender >= 0 && gender <= 2 && has_text(key + kSuffix[gender]))
+            return lookup(key + kSuffix[gender], false);
         if (!has_key(key))
             for (const char* s : {"_N", "_M", "_F"})
                 if (has_text(key + s))
@@ -481,7 +482,15 @@ void StringsDatabase::clear_static_replacements() {
 
 namespace {
 thread_local const ScopedReplacements* t_innermost_replacements = nullptr;
+// The innermost ScopedGender of this thread, or null.
+thread_local const ScopedGender* t_scoped_gender = nullptr;
 }  // namespace
+
+int32_t StringsDatabase::gender() const { return t_scoped_gender ? t_scoped_gender->gender() : gender_; }
+
+ScopedGender::ScopedGender(int32_t gender) : gender_(gender), outer_(t_scoped_gender) { t_scoped_gender = this; }
+
+ScopedGender::~ScopedGender() { t_scoped_gender = outer_; }
 
 ScopedReplacements::ScopedReplacements(const StringReplacements& replacements)
     : replacements_(replacements), outer_(t_innermost_replacements) {

@@ -87,9 +87,9 @@ public:
     void remove_static_replacement(const std::u16string& token);
     void clear_static_replacements();
 
-    // 0 male, 1 female, 2 neutral, 3 none.
+    // 0 male, 1 female, 2 neutral, 3 none. Inside a ScopedGender on this thread, the scope's.
     void set_gender(int32_t gender) { gender_ = gender; }
-    int32_t gender() const { return gender_; }
+    int32_t gender() const;
 
 private:
     struct Tables;
@@ -119,6 +119,23 @@ public:
 private:
     const StringReplacements& replacements_;
     const ScopedReplacements* outer_;
+};
+
+// The gender of every gendered lookup on this thread while the scope lasts, in place of the
+// database's, which every thread shares: a text built for one cat sets no gender that another
+// thread's texts would be looked up in.
+class ScopedGender {
+public:
+    explicit ScopedGender(int32_t gender);
+    ~ScopedGender();
+    ScopedGender(const ScopedGender&) = delete;
+    ScopedGender& operator=(const ScopedGender&) = delete;
+
+    int32_t gender() const { return gender_; }
+
+private:
+    int32_t gender_;
+    const ScopedGender* outer_;
 };
 
 // The gendered lookup of key in the global database, with the given replacements filled in.

@@ -111,8 +111,9 @@ std::u16string CatData::GetDisplayName(equipment_bonus& multipliers, bool with_i
     std::u16string shown = name;
     if (!keys.empty()) {
         StringsDatabase& db = strings_database();
-        const int32_t kept_gender = db.gender();
-        db.set_gender(gender);
+        // The templates are looked up in this cat's gender on this thread alone: a name is built
+        // on the thread of the director that shows it, and others build theirs at the same time.
+        const ScopedGender scoped_gender(gender);
         struct Template {
             std::u16string text;
             double priority;
@@ -131,7 +132,6 @@ std::u16string CatData::GetDisplayName(equipment_bonus& multipliers, bool with_i
             so_far.replacements[u"{Catname}"] = StringReplacements::static_replacement(shown);
             shown = db.do_replacements(t.text, &so_far);
         }
-        db.set_gender(kept_gender);
     }
     std::u16string result = stars_prefix.empty() ? shown : (shown.empty() ? stars_prefix : stars_prefix + u" " + shown);
     if (with_icon && !name_icon.empty()) result = u"[img:" + utf8_to_wide(name_icon) + u"]" + result;

@@ -1,8 +1,10 @@
 // Texts about cats: the shown name with templates, stars and icon, and the placeholders.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "game/rules/cats/CatData.h"
 #include "tests/game/rules/cats/CatTestContent.h"
@@ -106,6 +108,41 @@ TEST_F(CatText, ShownNameWithStarsIconAndTemplates) {
         EXPECT_EQ(cat.GetDisplayName(true), k.shown) << k.passives[0];
         EXPECT_EQ(strings_database().gender(), 2);
     }
+}
+
+// A cat's shown name was looked up by setting the text gender that every thread shares to the
+// cat's: a gendered text looked up on another thread meanwhile (another director naming its
+// characters) came out in that cat's gender.
+TEST_F(CatText, AShownNameSetsNoGenderThatOtherThreadsLookUpIn) {
+    auto content = test::small_content();
+    content->passive_definitions = ruk("Gendered { name_mod T_GENDERED }");
+    test::InstalledContent installed(content);
+    CatData lady = named(u"Tom", 1);
+    lady.abilities.passive_slots[0] = {"Gendered", 1};
+    StringsDatabase& db = strings_database();
+    db.set_gender(3);
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong_names{0};
+    std::thread naming([&] {
+        for (int i = 0; i < 3000; ++i)
+            if (lady.GetDisplayName(false) != u"Lady_Tom") ++wrong_names;
+        done = true;
+    });
+    int wrong_lookups = 0, lookups = 0;
+    while (!done || lookups < 100) {
+        ++lookups;
+        if (db.lookup("T_GENDERED", true) != u"Lord_{Catname}") ++wrong_lookups;
+    }
+    naming.join();
+    EXPECT_EQ(wrong_names.load(), 0);
+    EXPECT_EQ(wrong_lookups, 0) << "of " << lookups;
+    EXPECT_EQ(db.gender(), 3);
+    {
+        const ScopedGender scoped(1);
+        EXPECT_EQ(db.lookup("T_GENDERED", true), u"Lady_{Catname}");
+        EXPECT_EQ(db.gender(), 1);
+    }
+    EXPECT_EQ(db.lookup("T_GENDERED", true), u"Lord_{Catname}");
 }
 
 TEST_F(CatText, PlaceholdersOfACatAndOfNoCat) {
