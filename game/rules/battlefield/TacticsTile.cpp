@@ -158,6 +158,41 @@ bool TacticsTile::EnteredFromOutside(const Character* c) const {
     return true;
 }
 
+void TacticsTile::AutoTile(int32_t class_id) {
+    if (!grid) return;
+    // The three cells around each corner, in the order of their bits.
+    static constexpr iVec2D kAround[4][3] = {
+        {{1, 0}, {1, -1}, {0, -1}},   // "tr"
+        {{0, 1}, {-1, 1}, {-1, 0}},   // "tl"
+        {{1, 0}, {1, 1}, {0, 1}},     // "tu"
+        {{0, -1}, {-1, -1}, {-1, 0}}, // "td"
+    };
+    const iVec2D at = cell();
+    for (int corner = 0; corner < 4; ++corner) {
+        uint8_t code = 0;
+        for (int bit = 0; bit < 3; ++bit) {
+            const TacticsTile* t = grid->tile_at(at + kAround[corner][bit], TacticsLayer::Tiles);
+            const bool joined = t && t->object && !t->object->removed && t->has_type(class_id);
+            if (!joined) code = static_cast<uint8_t>(code | (1u << bit));
+        }
+        if (corner_frames[corner] != code) {
+            corner_frames[corner] = code;
+            corners_changed = 1;
+        }
+    }
+}
+
+void TacticsTile::RefreshNeighbourTiling(int32_t class_id) {
+    if (!grid) return;
+    const iVec2D at = cell();
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0) continue;
+            TacticsTile* t = grid->tile_at(at + iVec2D{dx, dy}, TacticsLayer::Tiles);
+            if (t && t != this && t->has_type(class_id)) t->AutoTile(class_id);
+        }
+}
+
 int64_t TacticsTile::DamageIdForClass() {
     if (!grid) return DamageInstance::NextID();
     TacticsGrid::StampValue& v = grid->class_damage_ids[type_id()];

@@ -80,6 +80,11 @@ public:
     bool EnteredFromOutside(const Character* c) const;
     // The damage id that every tile of this class shares in the current frame.
     int64_t DamageIdForClass();
+    // Corner art of tiles that join their neighbours of a class: each corner's frame (0..7) has a
+    // bit for each of the three cells around that corner that holds no live tile of the class.
+    void AutoTile(int32_t class_id);
+    // The same for each of the eight neighbouring tiles of the class.
+    void RefreshNeighbourTiling(int32_t class_id);
     // A damage dealt by this tile: type 8, source the tile's occupant, the class's damage id,
     // target cell the tile's cell.
     DamageInstance tile_damage(int32_t amount);
@@ -101,6 +106,11 @@ public:
     std::string art = "none";
     std::string upper_art;
     std::string border_art;
+    // The frames of the ground art's corner clips (kCornerClips), set by AutoTile; `corners_changed`
+    // stays set until the view has shown them.
+    static constexpr const char* kCornerClips[4] = {"tr", "tl", "tu", "td"};
+    uint8_t corner_frames[4] = {0, 0, 0, 0};
+    uint8_t corners_changed = 0;
     int32_t faction = 0;
     uint64_t created_frame = 0;
     int32_t move_cost = 1;

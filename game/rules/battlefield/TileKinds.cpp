@@ -166,6 +166,8 @@ template <class Self, class Base, int32_t Id>
 void TileKind<Self, Base, Id>::show_fire_level() {
     shown_level = level;
     this->tall = level >= 2 ? 1 : 0;
+    // The view draws a tall fire among the characters and a small one on the ground.
+    this->art = level >= 3 ? "FireTile_Large" : level == 2 ? "FireTile_Medium" : "FireTile_Small";
 }
 
 template <class Self, class Base, int32_t Id>
@@ -173,6 +175,10 @@ void TileKind<Self, Base, Id>::start() {
     TacticsTile::start();
     TacticsGrid* board = this->grid;
     if (!board || !this->object || this->object->removed) return;
+    if (const int32_t joins = tile_kind_row(Id)->auto_tile_class) {
+        this->AutoTile(joins);
+        this->RefreshNeighbourTiling(joins);
+    }
     if constexpr (std::is_same_v<Self, FireTile> || std::is_same_v<Self, LavaTile>) {
         for (Character* c : board->characters_at(this->cell(), TacticsLayer::Any)) {
             const TacticsObject* o = c->grid_object;
@@ -559,7 +565,10 @@ TilePathCost TileKind<Self, Base, Id>::GetPathCost(const Character* c) const {
 }
 
 template <class Self, class Base, int32_t Id>
-void TileKind<Self, Base, Id>::OnReplaced() {}
+void TileKind<Self, Base, Id>::OnReplaced() {
+    // The neighbours lose this tile's corner joins (its object is already marked removed).
+    if (const int32_t joins = tile_kind_row(Id)->auto_tile_class) this->RefreshNeighbourTiling(joins);
+}
 
 template <class Self, class Base, int32_t Id>
 bool TileKind<Self, Base, Id>::CanBeReplacedBy(int32_t class_id) const {

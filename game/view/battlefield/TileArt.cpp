@@ -1,5 +1,6 @@
 #include "game/view/battlefield/TileArt.h"
 
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
@@ -9,8 +10,40 @@
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/TileKinds.h"
+#include "game/view/battlefield/Lighting.h"
 
 namespace brennic::battlefield {
+
+namespace {
+
+// The corner clips of auto-tiled art go to the frames the tile worked out; art without them
+// shows as it is.
+void show_corners(TacticsTile& tile, RendererIso& ground) {
+    for (int corner = 0; corner < 4; ++corner)
+        if (auto* clip = dynamic_cast<swf::MovieClip*>(ground.find_child(TacticsTile::kCornerClips[corner])))
+            clip->gotoAndStop(tile.corner_frames[corner]);
+    tile.corners_changed = 0;
+}
+
+// A fire lights its cell, brighter and wider while it burns high; its own art is not lit.
+void light_fire(Scene& scene, FireTile& fire, RendererIso& ground) {
+    ground.tag |= 1;
+    if (!scene.first_of_type(Lighting::kTypeId)) return;
+    auto* light = fire.entity->GetComponent<LightSource>();
+    if (!light) {
+        light = scene.AddComponent<LightSource>(fire.entity);
+        if (!light) return;
+        light->init(1);
+    }
+    const bool high = fire.level >= 3;
+    light->size = high ? 1.0 : 0.5;
+    light->multiply = high ? Lighting::Rgba{1.0f, 0.8f, 0.6f, 1.0f} : Lighting::Rgba{0.75f, 0.6f, 0.45f, 1.0f};
+    light->add = Lighting::Rgba{1.0f, 0.8f, 0.6f, high ? 1.0f : 0.75f};
+    light->mark_dirty();
+}
+
+}  // namespace
 
 int32_t keep_tile_art(Scene& scene) {
     // Headless battles draw nothing; art that lacks a tile's clip leaves that tile bare.
@@ -38,18 +71,30 @@ int32_t keep_tile_art(Scene& scene) {
                 transform->previous_position = at;
             }
         }
-        if (e->GetComponent<RendererIso>()) continue;
+        RendererIso* ground = e->GetComponent<RendererIso>();
+        // A fire's art follows its level: the clip of the level before goes.
+        if (ground && tile->upper_art.empty() && ground->clip_name != tile->art) {
+            scene.destroy_component(ground, true);
+            ground = nullptr;
+        }
+        if (ground) {
+            if (tile->corners_changed) show_corners(*tile, *ground);
+            continue;
+        }
         if (!shell->has_symbol(tile->art)) continue;
         const bool two_parts = !tile->upper_art.empty() && shell->has_symbol(tile->upper_art);
-        auto* ground = scene.AddComponent<RendererIso>(e, tile->art);
+        ground = scene.AddComponent<RendererIso>(e, tile->art);
         if (ground == nullptr) continue;
-        ground->set_layer(two_parts ? kTileAmongCharactersLayer : kTileGroundLayer);
+        // A tall tile (a high fire) stands among the characters like a two-part one.
+        ground->set_layer(two_parts || tile->tall ? kTileAmongCharactersLayer : kTileGroundLayer);
         ground->depth_offset = {0.01, 0.0, 0.01};
         if (two_parts)
             if (auto* upper = scene.AddComponent<RendererIso>(e, tile->upper_art)) {
                 upper->set_layer(kTileAmongCharactersLayer);
                 upper->depth_offset = {-0.01, 0.0, -0.01};
             }
+        show_corners(*tile, *ground);
+        if (tile->has_type(class_id::FireTile)) light_fire(scene, *static_cast<FireTile*>(tile), *ground);
         ++made;
     }
     return made;

@@ -1,6 +1,8 @@
 // The ground tiles' art: the rules' tiles name their clips, the view draws them. Each tile with art
 // gets its ground clip on its own entity (a tile with an upper clip draws both among the
-// characters, the lower one behind and the upper one in front of who stands in the cell).
+// characters, the lower one behind and the upper one in front of who stands in the cell). A fire
+// changes its clip with its level and lights its cell; auto-tiled art shows the corners its tile
+// worked out.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +19,8 @@ namespace brennic::battlefield {
 inline constexpr int32_t kTileGroundLayer = 7;
 inline constexpr int32_t kTileAmongCharactersLayer = 25;
 
-// Gives every tile of the scene that lacks them the renderers of its art and keeps them on the
-// tile's cell. Returns how many tiles got new art.
+// Gives every tile of the scene that lacks them the renderers of its art (anew when a tile's art
+// changed), keeps them on the tile's cell and shows changed corners. Returns how many tiles got new art.
 int32_t keep_tile_art(Scene& scene);
 
 }  // namespace brennic::battlefield

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -420,15 +421,7 @@ TEST(BattleScene, TheZoomOutEasesTheViewBackAndUpFromItsHome) {
 }
 
 // Pixels of the picture whose three channels are all bright: the mask's white, lit or not.
-int bright_pixels(const test::Picture& p) {
-    int n = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const test::Rgb c = p.at(x, y);
-            if (c.r >= 200 && c.g >= 200 && c.b >= 200) ++n;
-        }
-    return n;
-}
+bool bright(test::Rgb c) { return c.r >= 200 && c.g >= 200 && c.b >= 200; }
 
 // A character's mask is white art the battle keeps on a layer no camera draws; layer 2 reaches
 // only the distortion texture. Shown on either, the mask leaves the alley's picture as it was;
@@ -451,20 +444,29 @@ TEST(BattleScenePicture, AShownMaskOnLayer29Or2DoesNotAppearWhereOnTheCharacters
     mask->transform->scale = {0.2, 0.2};
     // The battle opens with the camera dropping in; a second later it rests over the board.
     b.step(70);
-    const auto picture = [&](int32_t layer) {
+    // The bright pixels the mask adds: the same frame drawn again with the mask hidden tells the
+    // mask's pixels from the alley's own bright art (its fire).
+    const auto mask_pixels = [&](int32_t layer) {
         mask->set_layer(layer);
         b.step();
-        const test::Picture p = test::render_scene(1280, 720, [&] { b.director->render(1.0 / 60.0, 1.0); });
-        test::write_png(test::output_folder() + "battle_mask_layer" + std::to_string(layer) + ".png", p.width, p.height, p.rgb);
-        return p;
+        const auto draw = [&] { return test::render_scene(1280, 720, [&] { b.director->render(1.0 / 60.0, 1.0); }); };
+        const test::Picture with_mask = draw();
+        mask->visible = false;
+        const test::Picture without = draw();
+        mask->visible = true;
+        test::write_png(test::output_folder() + "battle_mask_layer" + std::to_string(layer) + ".png", with_mask.width,
+                        with_mask.height, with_mask.rgb);
+        int added = 0;
+        for (int y = 0; y < with_mask.height; ++y)
+            for (int x = 0; x < with_mask.width; ++x) added += bright(with_mask.at(x, y)) && !bright(without.at(x, y));
+        return std::pair<int, test::Picture>(added, with_mask);
     };
-    const test::Picture shown_picture = picture(25);
-    const int shown = bright_pixels(shown_picture);
+    const auto [shown, shown_picture] = mask_pixels(25);
     EXPECT_GT(shown, 5000) << "the mask art on the characters' layer";
     // The battle view drew the alley around it: ground, not the cleared background.
     EXPECT_FALSE(test::near(shown_picture.at(640, 600), test::kClearRgb, 6)) << shown_picture.at(640, 600);
     for (const int32_t hidden_layer : {29, 2})
-        EXPECT_LT(bright_pixels(picture(hidden_layer)), shown / 50) << "nothing of the mask on layer " << hidden_layer;
+        EXPECT_LT(mask_pixels(hidden_layer).first, shown / 50) << "nothing of the mask on layer " << hidden_layer;
 }
 
 }  // namespace

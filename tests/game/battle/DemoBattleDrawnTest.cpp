@@ -279,7 +279,7 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     EXPECT_EQ(headless.masked, 0u);
     EXPECT_EQ(drawn.masked, 9u);
     // The battle scene drew it: every ground tile with art (cobbles, weeds, the puddle, and the
-    // tiles the battle laid since) is drawn by its clip; fire has no ground art.
+    // tiles the battle laid since, a fire by the clip of its level) is drawn by its clip.
     EXPECT_FALSE(headless.battle_view);
     EXPECT_TRUE(drawn.battle_view);
     EXPECT_EQ(headless.tiles_drawn, 0u);

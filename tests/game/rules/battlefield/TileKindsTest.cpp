@@ -179,6 +179,66 @@ TEST(TileKinds, AWeatherGivingTheKeepBurningBitKeepsFireAtItsLevel) {
     EXPECT_EQ(tile_name(f, {0, 0}), "FireTile");
 }
 
+// A fire's art follows its level: large and medium fires are the tall ones.
+TEST(TileKinds, AFiresArtIsLargeMediumOrSmallByItsLevel) {
+    BattleField f(1, 1);
+    auto* fire = static_cast<FireTile*>(f.tile("FireTile", {0, 0}));
+    f.step();
+    EXPECT_EQ(fire->art, "FireTile_Large");
+    fire->DoRoundEndStuff();
+    EXPECT_EQ(fire->art, "FireTile_Medium");
+    fire->DoRoundEndStuff();
+    EXPECT_EQ(fire->art, "FireTile_Small");
+    fire->ApplyElements(ElementList(Element::napalm));
+    EXPECT_EQ(fire->art, "FireTile_Large");
+}
+
+// Corner art: each corner's frame has a bit for each of its three cells that holds no live tile
+// of the tile's own kind (off the board counts as none); a current joins plain water; a new
+// neighbour or a replaced one changes the corners around it.
+TEST(TileKinds, AutoTiledCornersJoinTheirKindAndFollowNewAndReplacedNeighbours) {
+    BattleField f(5, 5);
+    for (iVec2D at : {iVec2D{1, 1}, iVec2D{2, 1}, iVec2D{1, 2}}) f.tile("RoadTile", at);
+    f.tile("GrassTile", {0, 0});
+    f.tile("WaterTile", {4, 4});
+    f.tile("WaterTile_Current", {3, 4});
+    auto* fire = f.tile("FireTile", {4, 0});
+    f.step();
+    struct Case {
+        iVec2D at;
+        uint8_t tr, tl, tu, td;
+    };
+    auto check = [&](const Case& k, const char* when) {
+        const TacticsTile* t = f.grid->tile_at(k.at, TacticsLayer::Tiles);
+        ASSERT_NE(t, nullptr);
+        const uint8_t want[4] = {k.tr, k.tl, k.tu, k.td};
+        for (int corner = 0; corner < 4; ++corner)
+            EXPECT_EQ(t->corner_frames[corner], want[corner])
+                << when << ": " << t->type_name() << " at " << k.at.x << "," << k.at.y << " corner "
+                << TacticsTile::kCornerClips[corner];
+    };
+    const Case laid[] = {
+        {{1, 1}, 6, 6, 2, 7},
+        {{2, 1}, 7, 1, 7, 3},
+        {{1, 2}, 1, 7, 7, 6},
+        // Off the board: (5, 4) and the row y = 5.
+        {{4, 4}, 7, 3, 7, 3},
+        {{3, 4}, 6, 7, 6, 7},
+    };
+    for (const Case& k : laid) check(k, "laid");
+    EXPECT_EQ(fire->corner_frames[0] | fire->corner_frames[1] | fire->corner_frames[2] | fire->corner_frames[3], 0);
+
+    // A road laid at (2, 2) closes the L; the corner of (1, 1) across from it joins.
+    f.tile("RoadTile", {2, 2});
+    f.step();
+    check({{1, 1}, 6, 6, 0, 7}, "closed");
+    check({{2, 1}, 7, 0, 3, 3}, "closed");
+    // Grass takes (2, 1): the corners of its neighbours no longer join it.
+    ASSERT_NE(f.grid->tile_at({2, 1}, TacticsLayer::Tiles)->ReplaceWith("GrassTile", false), nullptr);
+    check({{1, 1}, 7, 6, 1, 7}, "replaced");
+    check({{2, 2}, 7, 3, 7, 1}, "replaced");
+}
+
 TEST(TileKinds, LavaCoolsBesideWaterButNotDiagonally) {
     BattleField f(3, 3);
     f.tile("LavaTile", {1, 1});

@@ -1,0 +1,104 @@
+// The ground tiles drawn with the demo's art: auto-tiled road shows the corners its tile worked
+// out, again when a neighbour changes, and a fire's clip, layer and light follow its level.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "game/rules/battlefield/TileKinds.h"
+#include "game/view/battlefield/Lighting.h"
+#include "game/view/battlefield/TileArt.h"
+#include "tests/game/rules/battlefield/BattlefieldFixture.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
+
+using namespace brennic::battlefield;
+
+namespace tile_art_test {
+namespace {
+
+using namespace brennic;
+
+struct DrawnField : test::BattleField {
+    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/combat.swf")}; }};
+    DrawnField() : test::BattleField(4, 4) {
+        director->context.shell = &shell;
+        scene->AddComponent<RenderCore>(scene->create_entity(), 48);
+    }
+    RendererIso* ground(iVec2D at) {
+        TacticsTile* t = grid->tile_at(at, TacticsLayer::Tiles);
+        return t && t->entity ? t->entity->GetComponent<RendererIso>() : nullptr;
+    }
+    // The frames the corner clips "tr", "tl", "tu" and "td" of a tile's art show.
+    std::vector<int32_t> corners(iVec2D at) {
+        std::vector<int32_t> out;
+        RendererIso* r = ground(at);
+        for (const char* name : TacticsTile::kCornerClips) {
+            auto* clip = r ? dynamic_cast<swf::MovieClip*>(r->find_child(name)) : nullptr;
+            out.push_back(clip ? clip->current_frame : -1);
+        }
+        return out;
+    }
+};
+
+TEST(TileArt, RoadShowsTheCornersItsTileWorkedOutAndFollowsAReplacedNeighbour) {
+    DrawnField f;
+    f.tile("RoadTile", {1, 1});
+    f.tile("RoadTile", {2, 1});
+    f.step();
+    EXPECT_GT(keep_tile_art(*f.scene), 0);
+    ASSERT_NE(f.ground({1, 1}), nullptr);
+    EXPECT_EQ(f.ground({1, 1})->clip_name, "RoadTile");
+    // (1, 1) joins (2, 1) on its "tr" and "tu" corners only by their first cell.
+    EXPECT_EQ(f.corners({1, 1}), (std::vector<int32_t>{6, 7, 6, 7}));
+    EXPECT_EQ(f.corners({2, 1}), (std::vector<int32_t>{7, 3, 7, 3}));
+    ASSERT_NE(f.grid->tile_at({2, 1}, TacticsLayer::Tiles)->ReplaceWith("GrassTile", false), nullptr);
+    f.step();
+    keep_tile_art(*f.scene);
+    EXPECT_EQ(f.corners({1, 1}), (std::vector<int32_t>{7, 7, 7, 7}));
+}
+
+TEST(TileArt, AFiresClipLayerAndLightFollowItsLevel) {
+    DrawnField f;
+    f.scene->AddComponent<Lighting>(f.scene->create_entity())->init(RukObject::shared_null);
+    auto* fire = static_cast<FireTile*>(f.tile("FireTile", {1, 1}));
+    f.step();
+    keep_tile_art(*f.scene);
+    struct Case {
+        const char* clip;
+        int32_t layer;
+        double light_size;
+        float add_alpha;
+    };
+    const Case cases[] = {
+        {"FireTile_Large", kTileAmongCharactersLayer, 1.0, 1.0f},
+        {"FireTile_Medium", kTileAmongCharactersLayer, 0.5, 0.75f},
+        {"FireTile_Small", kTileGroundLayer, 0.5, 0.75f},
+    };
+    for (const Case& k : cases) {
+        if (&k != &cases[0]) {
+            fire->DoRoundEndStuff();
+            f.step();
+            keep_tile_art(*f.scene);
+        }
+        std::vector<RendererIso*> shown;
+        ComponentListRef<RendererIso> all = fire->GetSceneComponents<RendererIso>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && !all[i]->destroyed && all[i]->entity == fire->entity) shown.push_back(all[i]);
+        ASSERT_EQ(shown.size(), 1u) << k.clip << ": the clip of the level before goes";
+        EXPECT_EQ(shown[0]->clip_name, k.clip);
+        EXPECT_EQ(shown[0]->layer, k.layer) << k.clip;
+        EXPECT_EQ(shown[0]->tag & 1, 1) << k.clip << ": the fire's own art is not lit";
+        const auto* light = fire->entity->GetComponent<LightSource>();
+        ASSERT_NE(light, nullptr) << k.clip;
+        EXPECT_EQ(light->size, k.light_size) << k.clip;
+        EXPECT_EQ(light->add.a, k.add_alpha) << k.clip;
+    }
+}
+
+}  // namespace
+}  // namespace tile_art_test
