@@ -401,7 +401,7 @@ TEST(PassiveHooks, TheTurnControllerRaisesTheIdleAndRoundHooks) {
 // A hook together with the game routine that must raise it: the routine runs on a fresh battle,
 // and the first passive of the character it names must hear the hook. The table holds the hooks
 // whose routines are plain calls; those that need a turn, a push, a trap or the level's start
-// are driven by the tests above and below.
+// are driven by the tests above and below, a hit on a corpse by the corpse tests of CharacterDeath.
 struct DrivenHook {
     const char* hook;
     // Who must hear it: "a_early" (A's first passive) or "b_pass" (B's).
@@ -424,11 +424,11 @@ const DrivenHook kDrivenHooks[] = {
     {"OnLoseShield", "a_early", [](HookBattle& t) { t.a->shield = 5; t.a->GainShield(-2, false); }},
     {"OnLoseDivineShield", "a_early", [](HookBattle& t) { t.a->divine_shield = 2; t.a->GainDivineShield(-1, false); }},
     {"OnEndMove", "a_early", [](HookBattle& t) { t.grid->init(); stand(t, t.a); t.a->EndMove(true); }},
-    {"OnMove", "a_early", [](HookBattle& t) { t.grid->init(); stand(t, t.a); t.a->grid_object->Move({1, 2}, true, true); }},
+    {"OnMove", "a_early", [](HookBattle& t) { t.grid->init(); stand(t, t.a); t.a->grid_object->Move({1, 2}, false, true); }},
     {"OnRunAway", "a_early", [](HookBattle& t) { t.a->RunAway(false); }},
-    {"OnDeath", "a_early", [](HookBattle& t) { t.a->Die(true, nullptr, true); }},
-    {"OnDeathRattle", "a_early", [](HookBattle& t) { t.a->Die(true, nullptr, true); }},
-    {"OnCharacterDies", "a_early", [](HookBattle& t) { t.b->Die(true, nullptr, true); }},
+    {"OnDeath", "a_early", [](HookBattle& t) { t.a->Die(true, nullptr, false); }},
+    {"OnDeathRattle", "a_early", [](HookBattle& t) { t.a->Die(true, nullptr, false); }},
+    {"OnCharacterDies", "a_early", [](HookBattle& t) { t.b->Die(true, nullptr, false); }},
     {"ModifyBaseStats", "a_early", [](HookBattle& t) { t.a->recompute_stats(nullptr, true); }},
     {"ModifyDerivedStats", "a_early", [](HookBattle& t) { t.a->recompute_stats(nullptr, true); }},
     {"SelfTauntPriority", "a_early", [](HookBattle& t) { t.a->SelfTauntPriority(t.b); }},
@@ -442,17 +442,6 @@ const DrivenHook kDrivenHooks[] = {
     {"OnBattleEnd", "a_early", [](HookBattle& t) { t.scene->AddComponent<Level>(t.field)->DefeatCallback(); }},
     // The brain's choice is heard once it is made.
     {"OnGetChoice", "a_early", [](HookBattle& t) { make_brain("NoBrain", t.a, RukObject::shared_null)->GetChoice(); }},
-    // A hit that counts on a corpse.
-    {"OnCorpseHit", "a_early",
-     [](HookBattle& t) {
-         t.a->Die(true, nullptr, true);
-         ASSERT_NE(apply_status("CorpseCounter", t.a, 3, nullptr, nullptr, nullptr, false, false), nullptr);
-         DamageInstance hit;
-         hit.amount = 2;
-         hit.cant_miss = true;
-         hit.source = t.b->grid_object;
-         t.a->ReceiveDamage(hit);
-     }},
     {"OnJumpAttack", "a_early",
      [](HookBattle& t) {
          static const RukObject jump = RukObject::load_from_text("class JumpAttackAbility target { max_range 3 }");
@@ -468,10 +457,13 @@ TEST(PassiveHooks, EachRoutineRaisesItsHook) {
         auto streams = t.director->use_streams();
         t.log.ignored.clear();
         h.drive(t);
-        const std::vector<std::string> lines = heard(t.take(), {h.hook});
+        const std::vector<std::string> all = t.take();
+        const std::vector<std::string> lines = heard(all, {h.hook});
+        std::string log;
+        for (const std::string& l : all) log += " " + l;
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [&](const std::string& l) { return l.rfind(std::string(h.listener) + ":", 0) == 0; }))
-            << h.hook << " is not heard by " << h.listener;
+            << h.hook << " is not heard by " << h.listener << "; heard:" << log;
     }
 }
 
