@@ -255,7 +255,10 @@ void apply_delayed_trigger(Character* owner, Ability* ability) {
 void owner_set_pending_action(Character* owner, TurnAction action) {
     if (owner) owner->pending_action = std::move(action);
 }
-void owner_keep_queue(Character*) {}
+// While the lingering effects of its cast play, the queue outlives the owner leaving the grid.
+void owner_keep_queue(Character* c) {
+    if (c && c->combat_animation_queue) c->combat_animation_queue->keep_queue = true;
+}
 std::string item_name_key(const Equipment& item) { return item_definition(item.name).child("name").get_string_or(item.name); }
 bool owner_has_primed_ability(const Character* c) { return c && c->primed_ability; }
 

@@ -59,6 +59,7 @@ JumpAttackAbility::JumpAttackAbility(Character* ability_owner, const RukObject& 
 iVec2D JumpAttackAbility::CastEndCell(iVec2D target, iVec2D) { return target; }
 
 void JumpAttackAbility::OnTrigger() {
+    if (owner) owner->for_each_passive([](Passive* p) { p->OnJumpAttack(); });
     const iVec2D facing = current_action.plain.facing;
     const iVec2D target = current_action.plain.target;
     const RukObject& g = def("graphics");

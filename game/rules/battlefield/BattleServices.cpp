@@ -15,6 +15,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/StatusApply.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::battlefield {
@@ -184,7 +185,15 @@ void BattleServices::refuse_battle(const std::string& message) { Logger::raise_e
 
 void BattleServices::start_as_corpse(Character& c) { c.MakeCorpse(); }
 
-void BattleServices::battle_end(Character&, bool) {}
+void BattleServices::battle_end(Character& c, bool won) { c.OnBattleEnd(won); }
+
+void BattleServices::gain_passive_entry(Character& c, const std::string& name, int32_t level) {
+    c.AddExtraPassive(cats::CatPassiveSlot{name, level});
+}
+
+void BattleServices::apply_status(Character& c, const std::string& name, int32_t stacks) {
+    passives::apply_status(name, &c, stacks, nullptr, &c, nullptr, false, false);
+}
 
 bool BattleServices::can_upgrade_to_champion(const std::string& name) const {
     auto ends_with = [&name](std::string_view s) {

@@ -139,9 +139,12 @@ public:
     virtual void end_move(Character& c);
     // Contact hooks and thorns between two characters that ran into each other.
     virtual void made_contact(Character& c, Character& other);
+    // The battle is over for the character (Character::OnBattleEnd).
     virtual void battle_end(Character& c, bool won);
-    virtual void gain_passive_entry(Character&, const std::string& /*name*/, int32_t /*level*/) {}
-    virtual void apply_status(Character&, const std::string& /*name*/, int32_t /*stacks*/) {}
+    // A passive entry given in battle (a shared skill, a copied slot): Character::AddExtraPassive.
+    virtual void gain_passive_entry(Character& c, const std::string& name, int32_t level);
+    // A status by its name, the character its own source.
+    virtual void apply_status(Character& c, const std::string& name, int32_t stacks);
     // Whether the name has a stronger form (the champion upgrade asked on a copy of the name).
     virtual bool can_upgrade_to_champion(const std::string& name) const;
 

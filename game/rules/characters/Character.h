@@ -838,6 +838,9 @@ public:
     void late_unlocked_update() override;
     // The end-of-battle healing of a won battle.
     void ApplyVictoryHealing(bool show);
+    // The battle is over: its passives hear it, and its health goes back to its cat, healed by
+    // the victory when the battle was won.
+    void OnBattleEnd(bool won);
     // Drops the cancelable queued steps of its animation queue; how many went.
     int CancelQueuedAnimations();
     // The character behind the last hit's source, while that source still lives.

@@ -275,6 +275,14 @@ void Character::PlaySplat() {
     if (entity && entity->scene && !entity->scene->shutting_down) pictures.lay_splat(*this);
 }
 
+void Character::OnBattleEnd(bool won) {
+    for_each_passive([](Passive* p) { p->OnBattleEnd(); });
+    if (won)
+        ApplyVictoryHealing(true);
+    else if (cat)
+        cat->carried_state.health = health;
+}
+
 void Character::ApplyVictoryHealing(bool show) {
     for_each_passive_all([](Passive* p) { p->OnVictory(); });
     if (cat) {

@@ -14,6 +14,7 @@ void CorpseCounter::OnReceivedDamage(DamageInstance& damage, bool speculative) {
         return;
     }
     stacks = std::max(0, stacks - 1);
+    owner->for_each_passive([](Passive* p) { p->OnCorpseHit(); });
     if (stacks > 0) return;
     Character* corpse = owner;
     Remove();

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -324,20 +326,48 @@ TEST_F(GameStartUp, TheStartedGameSoundsDrawsItsToolsAndItsCursor) {
     stbi_image_free(pixels);
 }
 
+// Every passive class the demo's data names: the keys of each "passives" object of its ruk
+// files (a cat passive's, an item's, an item set's, a buff's, a character's, a mutation's).
+std::set<std::string> passive_classes_the_demo_names(const std::string& demo) {
+    std::set<std::string> names;
+    auto walk = [&names](auto&& self, const RukObject& node) -> void {
+        for (const RukObject& c : node.children) {
+            if (c.name == "passives" && c.type == RukObject::Type::Object)
+                for (const RukObject& entry : c.children) names.insert(entry.name);
+            if (c.is_container()) self(self, c);
+        }
+    };
+    for (const auto& file : std::filesystem::recursive_directory_iterator(demo + "/data"))
+        if (file.path().extension() == ".ruk") walk(walk, RukObject::load_from_text(read_text(file.path().string())));
+    return names;
+}
+
+// Passive classes the demo names whose families are not built yet. Each name here must stay
+// unbuilt (a family that lands takes its names off), and every other name must be built.
+const std::set<std::string> kPassiveClassesStillToCome = {
+    "AddDodgeChance", "AddMaxHealth", "AddMovement", "AddStrength", "AllStatsUpPerDisorder",
+    "BalanceStats", "BonusMaxHealth", "CharismaIsMaxStat", "DamageReduction", "DejaVu",
+    "EquipmentPassiveMultiplierBonus", "EquipmentSetBonusBonus", "HPGainBlock", "HealAtStart",
+    "ManaRegen", "RangedDamageBonus", "SkillShare", "StatMinimum", "WeaponPassiveMultiplierBonus",
+};
+
 // The running game's own start-up installs the makers of passives by name: on a character of its
 // developer battle every passive class and status class there is so far is built by its name,
-// through the same attach the cat slots, items and elite buffs use, and abilities reach them too.
+// through the same attach the cat slots, items and elite buffs use, and abilities reach them too;
+// so is every class the demo's data names, but for those still to come.
 TEST_F(GameStartUp, TheRunningGameBuildsEveryPassiveClassByTheNameDataGivesIt) {
     const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
     const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
     const std::string report = root + "/passives.txt";
+    const std::set<std::string> data_names = passive_classes_the_demo_names(demo);
+    ASSERT_TRUE(data_names.count("TintItem") && data_names.count("AddStrength")) << "the walk finds the data's names";
     EXPECT_EXIT(run_program(demo, xdg,
                             {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
                              "-testscene", "battle"},
                             30,
-                            [report](QuilApplication& app) {
+                            [report, data_names](QuilApplication& app) {
                                 auto pass = app.event_source;
-                                app.event_source = [&app, pass, report](PlatformEvent& e) {
+                                app.event_source = [&app, pass, report, data_names](PlatformEvent& e) {
                                     static bool done = false;
                                     Character* c = nullptr;
                                     for (Scene* s : app.director.scenes)
@@ -351,6 +381,10 @@ TEST_F(GameStartUp, TheRunningGameBuildsEveryPassiveClassByTheNameDataGivesIt) {
                                             passives::Passive* p = attach_passive(std::string(name), c, one, false);
                                             // A status of a base class may stack onto an instance of a class derived from it.
                                             out << name << ": " << (p && p->IsA(std::string(name)) ? "ok" : "missing") << "\n";
+                                        }
+                                        for (const std::string& name : data_names) {
+                                            passives::Passive* p = attach_passive(name, c, one, false);
+                                            out << "data " << name << ": " << (p && p->IsA(name) ? "ok" : "missing") << "\n";
                                         }
                                         out << "abilities: " << (abilities::attach_passive_by_name ? "ok" : "missing") << "\n";
                                     }
@@ -368,6 +402,9 @@ TEST_F(GameStartUp, TheRunningGameBuildsEveryPassiveClassByTheNameDataGivesIt) {
         EXPECT_NE(std::find(names.begin(), names.end(), must), names.end()) << must;
     names.push_back("abilities");
     for (std::string_view name : names) EXPECT_EQ(found[std::string(name)], "ok") << name;
+    for (const std::string& name : data_names)
+        EXPECT_EQ(found["data " + name], kPassiveClassesStillToCome.count(name) ? "missing" : "ok")
+            << name << (kPassiveClassesStillToCome.count(name) ? " is built now: take it off the list still to come" : "");
 }
 
 }  // namespace

@@ -693,6 +693,24 @@ TEST(AbilityCast, TriggersTakeConsecutiveCastSerialsAndACastThatCannotBePaidEnds
     EXPECT_TRUE(dear->cast_done);
 }
 
+// A lingering ability's trigger keeps its owner's animation queue through the owner leaving the
+// grid; any other trigger leaves the queue as it was.
+TEST(AbilityCast, ALingeringTriggerKeepsTheOwnersQueue) {
+    AbilityBattle b("Plain { } Linger { target { lingering true } }");
+    Character* c = b.add_character("C", {1, 1}, 1);
+    c->act_points = 5;
+    for (const char* name : {"Plain", "Linger"}) {
+        ASSERT_NE(c->combat_animation_queue, nullptr);
+        c->combat_animation_queue->keep_queue = false;
+        Ability* a = b.give(c, name);
+        TurnAction action(TurnActionKind::UseAbility);
+        action.plain.ability = a;
+        action.plain.target = {2, 1};
+        a->trigger(action);
+        EXPECT_EQ(c->combat_animation_queue->keep_queue, std::string(name) == "Linger") << name;
+    }
+}
+
 // --- Hits ---------------------------------------------------------------------------------------
 
 // A hit that displaces its targets claims its cells at the castpoint, so that nobody it moves

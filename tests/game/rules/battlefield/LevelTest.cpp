@@ -11,6 +11,7 @@
 
 #include "BattleFixture.h"
 #include "game/rules/battlefield/Trap.h"
+#include "game/rules/cats/CatData.h"
 #include "resource_manager/LevelFile.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
@@ -344,6 +345,9 @@ TEST_F(LevelTest, WithoutStartCellsTheTeamAndItsFamiliarsTakeOpenCells) {
         EXPECT_EQ(named(b, "Ghost")[0]->health, 3);
         EXPECT_EQ(named(b, "Ghost")[0]->familiar_index, 0);
         EXPECT_EQ(named(b, "Wisp")[0]->familiar_index, 1);
+        // A captured familiar shows that it was captured.
+        EXPECT_TRUE(named(b, "Ghost")[0]->HasStatus("CapturedFamiliarIcon"));
+        EXPECT_FALSE(named(b, "Wisp")[0]->HasStatus("CapturedFamiliarIcon"));
     }
 }
 
@@ -404,6 +408,72 @@ TEST_F(LevelTest, WavesEndInVictoryAndALastCatDownInDefeat) {
         b.step(30);
         EXPECT_EQ(services.defeats, 1);
     }
+}
+
+// A won battle hands each cat its fighter's health back, healed by the victory; a lost one hands
+// the living cats their health as it stands.
+TEST_F(LevelTest, AWonBattleHealsItsCatsAndALostOneKeepsTheirHealth) {
+    LevelResource level = ground(10, 10);
+    level.objects = {spawn_at(0, 0, 1), spawn_at(8, 8, 2)};
+    write_level("heal", level);
+    services.adventure.cats.resize(1);
+    services.adventure.cats[0].id = 1;
+    for (const bool won : {true, false}) {
+        BattleFixture b;
+        Level* lvl = start(b, "heal");
+        b.step(50);
+        Character* fighter = named(b, "PlayerCat").at(0);
+        cats::CatData record;
+        record.carried_state.health = 99;
+        fighter->cat = &record;
+        fighter->max_health = 20;
+        fighter->health = 3;
+        fighter->victory_heal = 4;
+        if (won) {
+            for (Character* rat : named(b, "Rat")) rat->dead = true;
+            b.step(60);
+            ASSERT_TRUE(lvl->victory_effects_done);
+        } else {
+            lvl->DefeatCallback();
+        }
+        EXPECT_EQ(record.carried_state.health, won ? std::min(fighter->health + fighter->victory_heal, 20) : 3) << won;
+        if (won) {
+            EXPECT_GT(record.carried_state.health, fighter->health) << "the victory heals";
+        }
+        fighter->cat = nullptr;
+    }
+}
+
+// A cat with "SkillShare" in a slot gives its other slot's entry to every other cat of the team,
+// and a cat's copied slot gives it that entry once more; both are entries of the battle only.
+TEST_F(LevelTest, SharedSkillsAndCopiedSlotsBecomeEntriesOfTheBattle) {
+    write_level("share", ground(10, 10));
+    services.adventure.cats.resize(3);
+    for (size_t i = 0; i < 3; ++i) services.adventure.cats[i].id = int64_t(i);
+    AdventureCat& sharer = services.adventure.cats[0];
+    sharer.slot_names[0] = "Lucky";
+    sharer.slot_levels[0] = 2;
+    sharer.slot_names[1] = "SkillShare";
+    sharer.slot_levels[1] = 1;
+    services.adventure.cats[2].slot_names[2] = "Clumsy";
+    services.adventure.cats[2].slot_levels[2] = 1;
+    services.adventure.cats[2].copy_passive_slots = {2};
+    BattleFixture b;
+    Level* lvl = start(b, "share");
+    ASSERT_NE(lvl, nullptr);
+    auto extra_entries = [](const Character* c) {
+        std::vector<std::string> names;
+        for (const PassiveEntryRecord& r : c->passive_entries)
+            if (r.extra) names.push_back(r.entry->name + " " + std::to_string(r.entry->level));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<Character*> team = named(b, "PlayerCat");
+    ASSERT_EQ(team.size(), 3u);
+    std::sort(team.begin(), team.end(), [](const Character* x, const Character* y) { return x->cat_id < y->cat_id; });
+    EXPECT_EQ(extra_entries(team[0]), std::vector<std::string>{}) << "the sharer keeps its own";
+    EXPECT_EQ(extra_entries(team[1]), std::vector<std::string>{"Lucky 2"});
+    EXPECT_EQ(extra_entries(team[2]), (std::vector<std::string>{"Clumsy 1", "Lucky 2"}));
 }
 
 TEST_F(LevelTest, RoundLuckLevelUpCandidatesAndDefeat) {

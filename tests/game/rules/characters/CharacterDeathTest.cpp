@@ -197,12 +197,14 @@ TEST(CharacterDeath, HitsOnTheCorpseCountDownUntilItPopsUnlessIndestructible) {
         EXPECT_EQ(t.a->corpse_popped, !indestructible);
         EXPECT_EQ(t.a->grid_object->removed != 0, !indestructible);
         if (!indestructible) {
-            // The corpse's own passives hear the pop, then the killer's.
+            // Each counted hit is heard by the corpse's live passives; the corpse's own passives
+            // hear the pop, then the killer's.
             std::vector<std::string> heard = t.take();
             heard.erase(std::remove_if(heard.begin(), heard.end(),
                                        [](const std::string& l) { return l.find("OnReceivedDamage") != std::string::npos; }),
                         heard.end());
-            EXPECT_EQ(heard, (std::vector<std::string>{"a:OnOwnCorpsePop()", "a_dead:OnOwnCorpsePop()", "b:OnCorpsePop(A)"}));
+            EXPECT_EQ(heard, (std::vector<std::string>{"a_dead:OnCorpseHit()", "a_dead:OnCorpseHit()", "a:OnOwnCorpsePop()",
+                                                       "a_dead:OnOwnCorpsePop()", "b:OnCorpsePop(A)"}));
         }
     }
 }

@@ -4,6 +4,9 @@
 #include "tests/game/rules/passives/PassiveFixture.h"
 
 #include "engine/ComponentSystem/FixedStepper.h"
+#include "game/rules/abilities/JumpAttackAbility.h"
+#include "game/rules/ai/Brain.h"
+#include "game/rules/ai/Brains.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/Trap.h"
@@ -393,6 +396,75 @@ TEST(PassiveHooks, TheTurnControllerRaisesTheIdleAndRoundHooks) {
     ASSERT_GE(round.size(), each_round.size());
     round.resize(each_round.size());
     EXPECT_EQ(round, each_round);
+}
+
+// A hook together with the game routine that must raise it: the routine runs on a fresh battle,
+// and the first passive of the character it names must hear the hook. The table holds the hooks
+// whose routines are plain calls; those that need a turn, a push, a trap or the level's start
+// are driven by the tests above and below, a hit on a corpse by the corpse tests of CharacterDeath.
+struct DrivenHook {
+    const char* hook;
+    // Who must hear it: "a_early" (A's first passive) or "b_pass" (B's).
+    const char* listener;
+    void (*drive)(HookBattle& t);
+};
+
+// Puts the character on the grid so that the routines that move or look at cells find it.
+void stand(HookBattle& t, Character* c) {
+    c->grid_object->character = c;
+    const iVec2D cell = c->grid_object->cell;
+    c->grid_object->cell = kNoCell;
+    c->grid_object->Move(cell, true, true);
+}
+
+const DrivenHook kDrivenHooks[] = {
+    {"OnGainCoins", "a_early", [](HookBattle& t) { t.a->GainCoins(3); }},
+    {"OnGainShield", "a_early", [](HookBattle& t) { t.a->GainShield(4, false); }},
+    {"OnGainDivineShield", "a_early", [](HookBattle& t) { t.a->GainDivineShield(1, false); }},
+    {"OnLoseShield", "a_early", [](HookBattle& t) { t.a->shield = 5; t.a->GainShield(-2, false); }},
+    {"OnLoseDivineShield", "a_early", [](HookBattle& t) { t.a->divine_shield = 2; t.a->GainDivineShield(-1, false); }},
+    {"OnEndMove", "a_early", [](HookBattle& t) { t.grid->init(); stand(t, t.a); t.a->EndMove(true); }},
+    {"OnMove", "a_early", [](HookBattle& t) { t.grid->init(); stand(t, t.a); t.a->grid_object->Move({1, 2}, false, true); }},
+    {"OnRunAway", "a_early", [](HookBattle& t) { t.a->RunAway(false); }},
+    {"OnDeath", "a_early", [](HookBattle& t) { t.a->Die(true, nullptr, false); }},
+    {"OnDeathRattle", "a_early", [](HookBattle& t) { t.a->Die(true, nullptr, false); }},
+    {"OnCharacterDies", "a_early", [](HookBattle& t) { t.b->Die(true, nullptr, false); }},
+    {"ModifyBaseStats", "a_early", [](HookBattle& t) { t.a->recompute_stats(nullptr, true); }},
+    {"ModifyDerivedStats", "a_early", [](HookBattle& t) { t.a->recompute_stats(nullptr, true); }},
+    {"SelfTauntPriority", "a_early", [](HookBattle& t) { t.a->SelfTauntPriority(t.b); }},
+    {"TauntPriority", "a_early", [](HookBattle& t) { t.a->TauntPriority(t.b); }},
+    {"OnPreSpawnCharacter", "a_early", [](HookBattle& t) { std::string n = "Rat"; t.a->OnPreSpawnCharacter(n); }},
+    {"OnSpawnCharacter", "a_early", [](HookBattle& t) { t.a->OnSpawnCharacter(t.b, nullptr); }},
+    {"OnCharacterTransforms", "a_early", [](HookBattle& t) { t.a->OnCharacterTransforms(t.a, t.b); }},
+    {"OnConstructDamage", "a_early", [](HookBattle& t) { DamageInstance d; d.amount = 2; t.a->OnConstructDamage(d); }},
+    {"OnRemove", "a_early", [](HookBattle& t) { t.a_early->Remove(); }},
+    // A battle lost: every living character's passives hear the battle end.
+    {"OnBattleEnd", "a_early", [](HookBattle& t) { t.scene->AddComponent<Level>(t.field)->DefeatCallback(); }},
+    // The brain's choice is heard once it is made.
+    {"OnGetChoice", "a_early", [](HookBattle& t) { make_brain("NoBrain", t.a, RukObject::shared_null)->GetChoice(); }},
+    {"OnJumpAttack", "a_early",
+     [](HookBattle& t) {
+         static const RukObject jump = RukObject::load_from_text("class JumpAttackAbility target { max_range 3 }");
+         JumpAttackAbility ability(t.a, jump, nullptr);
+         ability.current_action.plain.target = {1, 3};
+         ability.OnTrigger();
+     }},
+};
+
+TEST(PassiveHooks, EachRoutineRaisesItsHook) {
+    for (const DrivenHook& h : kDrivenHooks) {
+        HookBattle t;
+        auto streams = t.director->use_streams();
+        t.log.ignored.clear();
+        h.drive(t);
+        const std::vector<std::string> all = t.take();
+        const std::vector<std::string> lines = heard(all, {h.hook});
+        std::string log;
+        for (const std::string& l : all) log += " " + l;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.rfind(std::string(h.listener) + ":", 0) == 0; }))
+            << h.hook << " is not heard by " << h.listener << "; heard:" << log;
+    }
 }
 
 // Passives added by a turn-begin hook begin that turn too (second pass); then the auras reaching
