@@ -63,15 +63,20 @@ void RukObject::reindex() {
         index.clear();
 }
 
+// Only a node without a name of its own (the null node a miss returns, or a child keyed "")
+// needs the key recorded to be named in a later error; a found child is named by itself, so a hit
+// costs no copy of the key.
 const RukObject& RukObject::child(std::string_view key) const {
-    ruk_last_key.assign(key);
     const int32_t pos = find_key(key);
+    if (pos >= 0 && !key.empty()) return children[static_cast<size_t>(pos)];
+    ruk_last_key.assign(key);
     return pos >= 0 ? children[static_cast<size_t>(pos)] : shared_null;
 }
 
 RukObject& RukObject::child_ref(std::string_view key) {
-    ruk_last_key.assign(key);
     const int32_t pos = find_key(key);
+    if (pos >= 0 && !key.empty()) return children[static_cast<size_t>(pos)];
+    ruk_last_key.assign(key);
     return pos >= 0 ? children[static_cast<size_t>(pos)] : null_ref();
 }
 

@@ -134,25 +134,33 @@ std::vector<std::pair<std::string, std::string>> ability_definition_problems(con
     words("restrictions", kTargetRestrictionWords, "unknown restriction");
     words("aoe_restrictions", kAOERestrictionWords, "unknown aoe restriction");
     words("range_bonuses", kRangeBonusWords, "unknown range bonus");
-    auto formula = [&](const RukObject& value, const std::string& key) {
+    // Every definition of the content passes through here at load: the key's name is only
+    // spelt out for a formula that fails, and a block the definition lacks is not searched.
+    auto formula = [&](const RukObject& value, std::string_view block, std::string_view key) {
         if (value.type != RukObject::Type::String || is_percent_text(value.string_value)) return;
         int error = 0;
         if (!t_formulas.get(value.string_value, &error))
-            problems.emplace_back(key, "the formula \"" + value.string_value + "\" does not compile");
+            problems.emplace_back(std::string(block) + "." + std::string(key),
+                                  "the formula \"" + value.string_value + "\" does not compile");
     };
+    // A block holds a few of its many formula keys: its own children are walked, each the one a
+    // lookup by its key finds (the last of a key given twice), in the order of the key list.
     auto formulas = [&](std::string_view block, const auto& keys) {
         const RukObject& b = definition.child(block);
-        for (std::string_view key : keys) formula(b.child(key), std::string(block) + "." + std::string(key));
+        if (b.type != RukObject::Type::Object || b.children.empty()) return;
+        for (std::string_view key : keys)
+            for (const RukObject& c : b.children)
+                if (c.type == RukObject::Type::String && c.name == key && &b.child(key) == &c) formula(c, block, key);
     };
     formulas("cost", kCostFormulaKeys);
     formulas("target", kTargetFormulaKeys);
     for (std::string_view block : {"damage_instance", "splash_damage", "self_damage"}) formulas(block, kDamageFormulaKeys);
-    formula(definition.child("spawn").child("ai_base_score"), "spawn.ai_base_score");
+    formula(definition.child("spawn").child("ai_base_score"), "spawn", "ai_base_score");
     const RukObject& tooltips = definition.child("meta").child("tooltip_values");
     if (tooltips.is_container())
-        for (const RukObject& v : tooltips.children) formula(v, "meta.tooltip_values");
+        for (const RukObject& v : tooltips.children) formula(v, "meta", "tooltip_values");
     else
-        formula(tooltips, "meta.tooltip_values");
+        formula(tooltips, "meta", "tooltip_values");
     return problems;
 }
 

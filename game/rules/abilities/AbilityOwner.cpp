@@ -21,6 +21,7 @@
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Status.h"
+#include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::abilities {
@@ -289,7 +290,35 @@ thread_local std::vector<std::string> t_abilities_being_built;
 constexpr size_t kMaxCompanionDepth = 16;
 }  // namespace
 
-std::unique_ptr<Ability> create_ability(Character* owner, const std::string& name, Ability* parent) {
+namespace {
+constexpr std::string_view kRandomFrom = "RandomFrom";
+
+// An ability of the pool the owner has in no level of the same name, drawn by shuffling the pool
+// with the rules stream; empty when the owner has them all, or the pool is empty or unknown.
+std::string ability_of_pool(const Character* owner, const std::string& pool_name) {
+    const RukObject& pool = cat_content().ability_pools.child(pool_name);
+    if (!pool.exists()) {
+        Logger::warning("No ability pool named " + pool_name, "abilities");
+        return {};
+    }
+    std::vector<std::string> names;
+    for (const RukObject& e : pool) names.push_back(e.get_string_or(""));
+    random_shuffle(names, thread_random);
+    std::vector<Ability*> held;
+    if (owner) held = owner->get_abilities(true);
+    for (const std::string& n : names)
+        if (std::none_of(held.begin(), held.end(), [&n](const Ability* a) { return a && a->definition_name() == n; }))
+            return n;
+    return {};
+}
+}  // namespace
+
+std::unique_ptr<Ability> create_ability(Character* owner, const std::string& requested, Ability* parent) {
+    std::string name = requested;
+    if (name.compare(0, kRandomFrom.size(), kRandomFrom) == 0) {
+        name = ability_of_pool(owner, name.substr(kRandomFrom.size()));
+        if (name.empty()) return nullptr;
+    }
     const RukObject& defs = ability_definitions();
     if (!defs.contains(name)) {
         Logger::warning("no ability named " + name, "abilities");

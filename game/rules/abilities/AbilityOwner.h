@@ -120,6 +120,8 @@ bool owner_has_primed_ability(const Character* owner);
 // --- Services of other subsystems.
 // Builds an ability of the definition's class for `owner` from the abilities' content;
 // null (with a warning) for a name the content does not hold.
+// "RandomFrom<pool>" builds an ability of that ability pool that the owner does not have yet,
+// drawn from the rules stream; null when it has them all.
 std::unique_ptr<Ability> create_ability(Character* owner, const std::string& definition_name, Ability* parent);
 // What in a definition would make it unusable: a restriction or range bonus word nobody knows,
 // or a formula text that does not compile. Each is the key below the definition

@@ -64,9 +64,15 @@ void copy_root(const std::string& path, RukObject& table, ContentErrors& errors)
     table = load_content_ruk(path, errors);
 }
 
-std::vector<std::string> read_name_list(const std::string& gender_word) {
+// The language code of the name files: the strings database's language, English for the test
+// language and before one is chosen.
+std::string names_language_code() {
     std::string language = strings_database().language();
     if (language.empty() || language == "mmm" || language == "system_default") language = "en";
+    return language;
+}
+
+std::vector<std::string> read_name_list(const std::string& gender_word, const std::string& language) {
     std::string path = "data/catnames_" + gender_word + "_" + language + ".txt";
     if (!resource_file_exists(path)) path = "data/catnames_" + gender_word + "_en.txt";
     std::vector<std::string> names;
@@ -168,9 +174,10 @@ std::shared_ptr<CatContent> CatContent::load(ContentErrors& errors) {
             c->voice_sets[v.name] = read_voice_meta(file.child("Meta"));
         }
     }
-    c->male_names = read_name_list("male");
-    c->female_names = read_name_list("female");
-    c->neutral_names = read_name_list("neutral");
+    c->names_language = names_language_code();
+    c->male_names = read_name_list("male", c->names_language);
+    c->female_names = read_name_list("female", c->names_language);
+    c->neutral_names = read_name_list("neutral", c->names_language);
     c->check_references(errors);
     t_origins = nullptr;
     return c;
@@ -316,6 +323,13 @@ std::vector<std::string> class_walk_order(const CatContent& content, bool includ
     return out;
 }
 
+// A cache key no pool name can take: the name, then each class after a byte no name holds.
+std::string unlocked_pool_key(const std::string& name, const std::vector<std::string>& classes) {
+    std::string key = name;
+    for (const std::string& c : classes) key.append(1, '\0').append(c);
+    return key;
+}
+
 RukObject list_of(const std::vector<const RukObject*>& elements) {
     RukObject out;
     if (elements.empty()) return out;
@@ -327,18 +341,22 @@ RukObject list_of(const std::vector<const RukObject*>& elements) {
 }  // namespace
 
 const RukObject& CatContent::GetAbilityPool(const std::string& name) const {
+    const bool joined = name == "Jester" || name == "AnyUnlocked" || name == "JesterMinusColorless";
+    const std::vector<std::string> walk = joined ? class_walk_order(*this, name != "JesterMinusColorless")
+                                                 : std::vector<std::string>{};
+    // The joined pools depend on the running game's unlocked classes, and one content serves every
+    // director: such a pool is kept for the classes it was built from.
+    const std::string key = joined ? unlocked_pool_key(name, walk) : name;
     std::lock_guard lock(pool_cache_lock_.mutex);
-    if (auto it = ability_pool_cache_.find(name); it != ability_pool_cache_.end()) return it->second;
+    if (auto it = ability_pool_cache_.find(key); it != ability_pool_cache_.end()) return it->second;
     std::vector<const RukObject*> elements;
     auto add_all = [&](const RukObject& pool) {
         for (const RukObject& e : pool) elements.push_back(&e);
     };
-    if (name == "Jester" || name == "AnyUnlocked" || name == "JesterMinusColorless") {
-        for (const std::string& c : class_walk_order(*this, name != "JesterMinusColorless"))
-            add_all(classes.child(c).child("ability_pool"));
-    } else {
+    for (const std::string& c : walk) add_all(classes.child(c).child("ability_pool"));
+    if (name != "JesterMinusColorless") {
         // The pool table's entry of the name, else the class's own list (the demo's classes
-        // keep theirs inside their definitions).
+        // keep theirs inside their definitions); the joined pools add theirs after the union.
         const RukObject* source = &ability_pools.child(name);
         for (const RukObject& c : classes.children) {
             if (source->exists()) break;
@@ -350,25 +368,28 @@ const RukObject& CatContent::GetAbilityPool(const std::string& name) const {
         }
         add_all(*source);
     }
-    return ability_pool_cache_.emplace(name, list_of(elements)).first->second;
+    return ability_pool_cache_.emplace(key, list_of(elements)).first->second;
 }
 
 const RukObject& CatContent::GetPassivePool(const std::string& name) const {
+    const bool joined = name == "Jester" || name == "AnyUnlocked";
+    const std::vector<std::string> walk = joined ? class_walk_order(*this, true) : std::vector<std::string>{};
+    const std::string key = joined ? unlocked_pool_key(name, walk) : name;
     std::lock_guard lock(pool_cache_lock_.mutex);
-    if (auto it = passive_pool_cache_.find(name); it != passive_pool_cache_.end()) return it->second;
+    if (auto it = passive_pool_cache_.find(key); it != passive_pool_cache_.end()) return it->second;
     std::vector<const RukObject*> elements;
     auto add_all = [&](const RukObject& pool) {
         for (const RukObject& e : pool) elements.push_back(&e);
     };
-    if (name == "Jester" || name == "AnyUnlocked") {
-        for (const std::string& c : class_walk_order(*this, true)) add_all(classes.child(c).child("passive_pool"));
+    if (joined) {
+        for (const std::string& c : walk) add_all(classes.child(c).child("passive_pool"));
     } else {
         const RukObject* source = &passive_pools.child(name);
         for (const RukObject& c : classes.children)
             if (!source->exists() && c.name == name) source = &c.child("passive_pool");
         add_all(*source);
     }
-    return passive_pool_cache_.emplace(name, list_of(elements)).first->second;
+    return passive_pool_cache_.emplace(key, list_of(elements)).first->second;
 }
 
 void CatContent::clear_pool_caches() const {
@@ -402,7 +423,20 @@ std::u16string CatContent::GenerateCatName(int32_t sex, bool gender_given) const
     // The one-in-a-thousand draw for a player's or friend's name; the rules know no such names,
     // but the draw keeps the stream in step with the game's.
     (void)random_unit(r);
-    const std::vector<std::string>& list = code == 0 ? male_names : code == 1 ? female_names : neutral_names;
+    const std::string language = names_language.empty() ? std::string() : names_language_code();
+    if (language == names_language) {
+        const std::vector<std::string>& list = code == 0 ? male_names : code == 1 ? female_names : neutral_names;
+        return utf8_to_wide(random_pick(list, r));
+    }
+    std::lock_guard lock(pool_cache_lock_.mutex);
+    auto it = other_language_names_.find(language);
+    if (it == other_language_names_.end())
+        it = other_language_names_
+                 .emplace(language, NameLists{read_name_list("male", language), read_name_list("female", language),
+                                              read_name_list("neutral", language)})
+                 .first;
+    const NameLists& lists = it->second;
+    const std::vector<std::string>& list = code == 0 ? lists.male : code == 1 ? lists.female : lists.neutral;
     return utf8_to_wide(random_pick(list, r));
 }
 

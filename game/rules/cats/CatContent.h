@@ -81,9 +81,13 @@ public:
     RukObject injuries;
     RukObject special_strays;
     std::map<std::string, VoiceMetaInfo, std::less<>> voice_sets;
+    // The name lists of the language the content was loaded in ("data/catnames_<gender>_<code>.txt",
+    // the English file where the language has none).
     std::vector<std::string> male_names;
     std::vector<std::string> female_names;
     std::vector<std::string> neutral_names;
+    // That language's code; empty for content not read from files, whose lists always serve.
+    std::string names_language;
     // Set by the house test scene: new classes get the automatic-testing kit.
     bool fuzz_test = false;
 
@@ -113,7 +117,8 @@ public:
     // for this filter), the next unfiltered draw is returned rather than looping for ever.
     std::string RandomVoiceSet(const std::function<bool(const VoiceMetaInfo&)>& filter) const;
     // A name of the sex's list (3: male or female at random); unless gender_given, the neutral
-    // list with chance 0.25.
+    // list with chance 0.25. The lists are those of the strings database's current language: after
+    // a change of language the new language's files are read on first use, and kept.
     std::u16string GenerateCatName(int32_t sex, bool gender_given) const;
     // An item name of a pool of the spawn content, without luck ("all": any item).
     std::string RollItem(const std::string& pool) const;
@@ -135,6 +140,11 @@ private:
     mutable PoolCacheLock pool_cache_lock_;
     mutable std::map<std::string, RukObject, std::less<>> ability_pool_cache_;
     mutable std::map<std::string, RukObject, std::less<>> passive_pool_cache_;
+    struct NameLists {
+        std::vector<std::string> male, female, neutral;
+    };
+    // The lists of languages other than the loaded one, by language code, under the pool lock.
+    mutable std::map<std::string, NameLists, std::less<>> other_language_names_;
 };
 
 // Names equal once their trailing level digits are cut off ("Fireball2" and "Fireball").

@@ -663,7 +663,7 @@ public:
     // The elite buffs of a starting elite: count, roll and the passives of each buff.
     void RollAndApplyEliteBuffs();
 
-    // Installed by the battle scene and the director; null in a bare rules set-up.
+    // Replaces the chapter rolls of the spawn content (the pools of the director's current map), for tests.
     static inline std::function<std::string(Character&, bool corpse, const std::string& size)> chapter_roller;
     static inline std::function<CatData*(Character&, int64_t id)> cat_lookup;
     // The brain the player's characters get while the battle plays itself ("RandomBrain" or

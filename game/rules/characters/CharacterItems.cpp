@@ -303,8 +303,8 @@ void Character::refresh_item_grants() {
             }
         }
         const int32_t n = std::max(grant_kind_multiplier(m, item->GetKind()), 0);
-        int32_t shield_gain = eval_item_int(def.child("shield"), item->durability, item->aux) * n;
-        int32_t divine_gain = eval_item_int(def.child("divine_shield"), item->durability, item->aux) * n;
+        int32_t shield_gain = ItemShield(*item) * n;
+        int32_t divine_gain = ItemDivineShield(*item) * n;
         const RukObject& copied = passive_definition(item->str_aux);
         const bool copies_passive = def.child("str_aux_is_copy_passive").get_bool_or(false) && copied.exists();
         if (copies_passive) {

@@ -16,6 +16,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/content/SpawnContent.h"
 #include "util/geometry/Color.h"
 #include "util/core/Random.h"
 #include "util/text/StringsDatabase.h"
@@ -199,7 +200,11 @@ void Character::init(const std::string& requested_name, bool from_cat, bool leve
 
 std::string Character::roll_chapter_character(bool corpse, const std::string& size) {
     if (chapter_roller) return chapter_roller(*this, corpse, size);
-    return corpse ? "chapter_corpse_" + size : "chapter_enemy_" + size;
+    // The pools of the chapter map the director plays; outside a director, the first chapter's.
+    const std::string map = scene && scene->director ? current_map(scene->director->context) : "alley.ruk";
+    const SpawnContent& spawn = spawn_content();
+    return corpse ? spawn.roll_chapter_corpse(map, size, "default", character_content().characters, thread_random)
+                  : spawn.roll_chapter_enemy(map, size, "default", thread_random);
 }
 
 void Character::disallow_items(const RukObject& disallowed) {

@@ -3,10 +3,13 @@
 
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/cats/CatGame.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/cats/CatStats.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/items/EquipmentRules.h"
 #include "resource_manager/FurnitureInfo.h"
 #include "util/ruk/RukObject.h"
 
@@ -194,8 +197,107 @@ std::u16string SpawnDatabase::ItemName(const Equipment* item) {
     return name;
 }
 
-std::u16string SpawnDatabase::AbilityName(std::string ability) {
-    set_unknown_cat_text_replacements();
+namespace {
+
+// The placeholders of the cat a text is built for, else those of no particular cat.
+void text_placeholders(const CatData* cat) {
+    if (cat)
+        set_cat_text_replacements(*cat, "");
+    else
+        set_unknown_cat_text_replacements();
+}
+
+// A key of a passive's level object when it holds one, else of the passive itself.
+const RukObject& passive_level_key(const RukObject& definition, int32_t level, std::string_view key) {
+    const RukObject& own = definition.child(std::to_string(level)).child(key);
+    return own.exists() ? own : definition.child(key);
+}
+
+std::u16string signed_number(int32_t n) { return utf8_to_wide(format_signed_int(n, true, false)); }
+
+// Shields, then stats, each signed with its image, joined by ", ".
+std::u16string bonus_prefix(int32_t shield, int32_t divine_shield, const CatStats& stats) {
+    std::u16string text;
+    if (shield != 0) setbonus_join(text, signed_number(shield) + u"[nbsp][img:shield]", u", ");
+    if (divine_shield != 0) setbonus_join(text, signed_number(divine_shield) + u"[nbsp][img:divineshield]", u", ");
+    setbonus_join(text, stats.ToText(u", "), u", ");
+    return text;
+}
+
+std::u16string fixed_amount_text(const char* key, int32_t amount) {
+    StringReplacements replacements;
+    replacements.replacements[u"{amount}"] = utf8_to_wide(std::to_string(amount));
+    return localized_text(key, replacements);
+}
+
+}  // namespace
+
+std::u16string SpawnDatabase::ItemTooltip(const Equipment& item) {
+    StringsDatabase& db = strings_database();
+    const RukObject& definition = item_definition(item.name);
+    std::u16string text = bonus_prefix(ItemShield(item), ItemDivineShield(item), ItemStats(item));
+
+    // Each value is worked out only where the description holds its token.
+    const std::string carried = item.str_aux;
+    const int32_t aux = item.aux;
+    auto fn = [](auto f) { return StringReplacements::static_replacement::constructor(std::move(f)); };
+    StringReplacements replacements;
+    replacements.replacements[u"{aux}"] = utf8_to_wide(std::to_string(aux));
+    replacements.replacements[u"{str_aux}"] = utf8_to_wide(carried);
+    replacements.replacements[u"{str_aux_active_name}"] = fn([carried] { return AbilityName(carried); });
+    replacements.replacements[u"{str_aux_active_desc}"] = fn([carried] { return AbilityDescription(carried); });
+    replacements.replacements[u"{str_aux_passive_name}"] = fn([carried] { return PassiveName(carried, 1); });
+    replacements.replacements[u"{str_aux_passive_desc}"] = fn([carried] { return PassiveDescription(carried, 1); });
+    replacements.replacements[u"{str_aux_item_name}"] = fn([carried] {
+        return strings_database().get_text(item_definition(carried).child("name").get_string_or("ITEM_NAME_ERROR"));
+    });
+    replacements.replacements[u"{str_aux_item_desc}"] = fn([carried] {
+        return strings_database().get_text(item_definition(carried).child("desc").get_string_or("ITEM_NAME_ERROR"));
+    });
+    // The cat whose id the item holds, in the running game's cat database.
+    replacements.replacements[u"{aux_cat_name}"] = fn([aux]() -> std::u16string {
+        CatGame* game = current_cat_game();
+        CatDatabase* cats = game ? game->cat_database() : nullptr;
+        const CatData* cat = cats ? cats->GetCat(aux) : nullptr;
+        return cat ? cat->GetDisplayName(false) : u"unknown cat";
+    });
+    const std::string desc_key = definition.child("desc").get_string_or("ITEM_NAME_ERROR");
+    setbonus_join(text, db.do_replacements(db.lookup(desc_key, true), &replacements), u"\n");
+
+    if (definition.child("parasite").get_bool_or(false))
+        setbonus_join(text, db.get_text("ITEM_TOOLTIP_ADDITION_PARASITE"), u"\n");
+    if (item.IsCursed()) setbonus_join(text, db.get_text("ITEM_TOOLTIP_ADDITION_CURSED"), u"\n");
+    if (item.durability > 0) {
+        // An item without an ability wears out; one with an ability is used up.
+        const bool wears = definition.child("ability").get_string_or("none") == "none";
+        const char* key = wears ? (item.durability == 1 ? "ITEM_TOOLTIP_ADDITION_DURABILITY_SINGULAR"
+                                                        : "ITEM_TOOLTIP_ADDITION_DURABILITY")
+                                : (item.durability == 1 ? "ITEM_TOOLTIP_ADDITION_USES_SINGULAR"
+                                                        : "ITEM_TOOLTIP_ADDITION_USES");
+        setbonus_join(text, fixed_amount_text(key, item.durability), u"\n");
+    }
+    // The quest's chapter: the record's chapter index, -1 for none.
+    const int chapter = static_cast<int8_t>(item.hint_destination);
+    if (item.IsQuestItem() && chapter != -1) {
+        if (item.flags & kQuestCompleteFlag) {
+            setbonus_join(text, db.get_text("ITEM_TOOLTIP_ADDITION_QUEST_COMPLETE"), u"\n");
+        } else {
+            const SpawnContent& spawn = spawn_content();
+            // An index past the chapters the content lists names no place: the line is left out.
+            if (chapter >= 0 && static_cast<size_t>(chapter) < spawn.chapter_names.size()) {
+                const std::string& id = spawn.chapter_names[static_cast<size_t>(chapter)];
+                StringReplacements place;
+                place.replacements[u"{chaptername}"] =
+                    db.get_text(spawn.chapter_id_enum.child("chapter_names").child(id).get_string_or(id));
+                setbonus_join(text, localized_text("ITEM_TOOLTIP_ADDITION_QUEST_LOCATION", place), u"\n");
+            }
+        }
+    }
+    return text;
+}
+
+std::u16string SpawnDatabase::AbilityName(std::string ability, const CatData* cat) {
+    text_placeholders(cat);
     StringsDatabase& db = strings_database();
     const TrailingNumber split = split_trailing_number(ability, 1);
     const RukObject& meta = ability_definitions().child(ability).child("meta");
@@ -209,14 +311,53 @@ std::u16string SpawnDatabase::AbilityName(std::string ability) {
     return text;
 }
 
-std::u16string SpawnDatabase::PassiveName(const std::string& passive, int32_t level) {
-    set_unknown_cat_text_replacements();
+std::u16string SpawnDatabase::AbilityDescription(const std::string& ability, const CatData* cat) {
+    const std::string cat_class = cat ? cat->class_name : "None";
+    text_placeholders(cat);
+    const RukObject& meta = ability_definitions().child(ability).child("meta");
+    const RukObject& multiclass = meta.child("desc_multiclass");
+    std::string key;
+    if (cat_class != meta.child("class").get_string_or("Colorless") && multiclass.exists())
+        key = multiclass.get_string_or("error! no description");
+    else
+        key = meta.child("desc").get_string_or("error! no desc");
+    return strings_database().get_text(key);
+}
+
+std::u16string SpawnDatabase::PassiveName(const std::string& passive, int32_t level, const CatData* cat) {
+    text_placeholders(cat);
     StringsDatabase& db = strings_database();
     const RukObject& definition = passive_definition(passive);
     const RukObject& level_name = definition.child(std::to_string(level)).child("name");
     if (level_name.exists()) return db.get_text(level_name.get_string());
     std::u16string text = db.get_text(definition.child("name").get_string_or(passive));
     if (definition.child("auto_plus_signs_on_name").get_bool_or(true)) text += spawn_plus_signs(level);
+    return text;
+}
+
+std::u16string SpawnDatabase::PassiveDescription(const std::string& passive, int32_t level, const CatData* cat) {
+    const std::string cat_class = cat ? cat->class_name : "None";
+    text_placeholders(cat);
+    StringsDatabase& db = strings_database();
+    const RukObject& definition = passive_definition(passive);
+    const RukObject& level_object = definition.child(std::to_string(level));
+    const CatStats stats = CatStats::load(passive_level_key(definition, level, "stats"), CatStats::all(0));
+    const std::u16string prefix = bonus_prefix(passive_level_key(definition, level, "shield").get_int_or(0),
+                                               passive_level_key(definition, level, "divine_shield").get_int_or(0),
+                                               stats);
+    std::u16string text = prefix;
+    if (cat_class != definition.child("class").get_string_or("Colorless")) {
+        for (const RukObject* multiclass :
+             {&level_object.child("desc_multiclass"), &definition.child("desc_multiclass")}) {
+            if (!multiclass->exists()) continue;
+            setbonus_join(text, db.get_text(multiclass->get_string()), u"\n");
+            return text;
+        }
+    }
+    const RukObject& level_desc = level_object.child("desc");
+    const std::string key = level_desc.exists() ? level_desc.get_string()
+                                                : definition.child("desc").get_string_or("DESC MISSING");
+    setbonus_join(text, db.get_text(key), u"\n");
     return text;
 }
 

@@ -16,6 +16,10 @@ namespace brennic {
 class RukObject;
 }  // namespace brennic
 
+namespace brennic::cats {
+class CatData;
+}  // namespace brennic::cats
+
 namespace brennic::items {
 struct Equipment;
 }  // namespace brennic::items
@@ -38,20 +42,37 @@ public:
     static constexpr int32_t kWornState = 3;
     static constexpr int32_t kWornLateState = 4;
     static constexpr int32_t kBrokenState = 5;
+    // Equipment::flags: the quest the item belongs to is complete.
+    static constexpr int32_t kQuestCompleteFlag = 0x2000;
 
     // The item's shown name: the localised key its definition's "name" gives ("ITEM_NAME_ERROR"
     // without one), then " " and a small coloured worn or broken mark for those wear states.
     // A null item shows the localised "ITEM_NAME_ERROR".
     static std::u16string ItemName(const items::Equipment* item);
 
-    // The shown name of an ability for no particular cat: its "meta"."name" key localised, else
-    // the name followed by " (x)"; a higher level that shares its base ability's key adds one "+"
-    // per level above 1 unless "auto_plus_signs_on_name" is false.
-    static std::u16string AbilityName(std::string ability);
-    // The shown name of a passive at a level for no particular cat: the level object's own "name"
-    // as it stands, else the top-level "name" (the passive's own name without one) with one "+"
-    // per level above 1 unless "auto_plus_signs_on_name" is false.
-    static std::u16string PassiveName(const std::string& passive, int32_t level);
+    // An item's tooltip: its shields and stats as signed numbers with their images, its
+    // description (its placeholders of what it carries filled where they stand), then one line
+    // each for a parasite, a curse, its uses left and its quest.
+    static std::u16string ItemTooltip(const items::Equipment& item);
+
+    // The texts of an ability and a passive, for a cat (its placeholders, and its class: a cat of
+    // another class, or none, reads "desc_multiclass" where the definition has one) or for no
+    // particular cat. They set the strings database's global cat placeholders, which stay set.
+    //
+    // The shown name of an ability: its "meta"."name" key localised, else the name followed by
+    // " (x)"; a higher level that shares its base ability's key adds one "+" per level above 1
+    // unless "auto_plus_signs_on_name" is false.
+    static std::u16string AbilityName(std::string ability, const cats::CatData* cat = nullptr);
+    // "meta"."desc" localised ("error! no desc" without one).
+    static std::u16string AbilityDescription(const std::string& ability, const cats::CatData* cat = nullptr);
+    // The shown name of a passive at a level: the level object's own "name" as it stands, else
+    // the top-level "name" (the passive's own name without one) with one "+" per level above 1
+    // unless "auto_plus_signs_on_name" is false.
+    static std::u16string PassiveName(const std::string& passive, int32_t level, const cats::CatData* cat = nullptr);
+    // The passive's shields and stats (the level object's where it gives them), then a line
+    // break and its "desc" ("DESC MISSING" without one).
+    static std::u16string PassiveDescription(const std::string& passive, int32_t level,
+                                             const cats::CatData* cat = nullptr);
 
     // A furniture piece ("data/furniture_effects.ruk") as the house and the shop show it: its
     // localised name ("FURNITURE_RARE_FORMAT" around it for the rare version); its tooltip, one

@@ -129,12 +129,33 @@ CatStats ItemStats(const Equipment& item) {
     return stats;
 }
 
-int32_t ItemArtFrame(const Equipment& item) {
-    const RukObject& definition = item_definition(item.name);
-    const RukObject& source = definition.child("str_aux_is_copy_item_icon").get_bool_or(false) ? item_definition(item.str_aux)
-                                                                                                 : definition;
-    const RukObject& frame = source.child("frame");
+int32_t ItemShield(const Equipment& item) {
+    return eval_item_int(stats_source(item).child("shield"), item.durability, item.aux);
+}
+
+int32_t ItemDivineShield(const Equipment& item) {
+    return eval_item_int(stats_source(item).child("divine_shield"), item.durability, item.aux);
+}
+
+std::string ItemIconClip(std::string_view item_name) {
+    static constexpr std::pair<std::string_view, std::string_view> kClips[] = {
+        {"head", "HeadItemIcon"}, {"face", "FaceItemIcon"}, {"neck", "NeckItemIcon"},
+        {"weapon", "WeaponIcon"}, {"trinket", "TrinketIcon"}, {"modifier", "ShopItemIcon"},
+    };
+    const std::string kind = item_definition(item_name).child("kind").get_string_or("none");
+    for (const auto& [k, clip] : kClips)
+        if (k == kind) return std::string(clip);
+    return "None";
+}
+
+int32_t ItemIconFrameByName(std::string_view item_name) {
+    const RukObject& frame = item_definition(item_name).child("frame");
     return frame.type == RukObject::Type::Number ? frame.int_value - 1 : -1;
+}
+
+int32_t ItemArtFrame(const Equipment& item) {
+    const bool copies = item_definition(item.name).child("str_aux_is_copy_item_icon").get_bool_or(false);
+    return ItemIconFrameByName(copies ? item.str_aux : item.name);
 }
 
 // --- The item record's behaviour -----------------------------------------------------------------

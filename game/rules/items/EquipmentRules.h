@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "game/rules/cats/CatStats.h"
@@ -27,6 +28,18 @@ int32_t eval_item_int(const RukObject& value, int32_t durability, int32_t aux);
 // RandomSeededStatModifier puts on stats chosen by the seed in its str_aux (its leading digits;
 // 0 when it has none or too many).
 CatStats ItemStats(const Equipment& item);
+
+// The shield and the divine shield one item gives: its definition's "shield" and
+// "divine_shield" as item values (of the item str_aux names when the definition says
+// str_aux_is_copy_item_passive); 0 without one.
+int32_t ItemShield(const Equipment& item);
+int32_t ItemDivineShield(const Equipment& item);
+
+// The icon clip of an item definition's "kind": "HeadItemIcon", "FaceItemIcon", "NeckItemIcon",
+// "WeaponIcon", "TrinketIcon", "ShopItemIcon" for a modifier, else "None".
+std::string ItemIconClip(std::string_view item_name);
+// The definition's "frame" minus 1; -1 without a definition or a frame.
+int32_t ItemIconFrameByName(std::string_view item_name);
 
 // The 0-based art frame of a worn item: its definition's "frame" minus 1 (of the item str_aux
 // names when the definition says str_aux_is_copy_item_icon); -1 when there is none.

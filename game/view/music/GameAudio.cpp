@@ -1,10 +1,13 @@
 // Loads the game's sound-effect sets: combat, interface and house, then the cats' voice sets
-// named by "data/catgen.ruk", then every set under "audio/npcvoices"; then the shared listener.
+// the content's cat generation data names, then every set under "audio/npcvoices"; then the shared listener.
 #include "game/view/music/GameAudio.h"
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/ContentDatabase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioListener.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/view/music/QuilsicController.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceManager.h"
@@ -22,11 +25,16 @@ QuilsicController* start_game_audio(Director& director) {
         core = shared->AddComponent<AudioCore>(shared->create_entity());
     if (core) {
         for (const char* set : {"combat_sfx.ruk", "ui_sfx.ruk", "house_sfx.ruk"}) core->LoadSoundEffectSet(set);
-        if (auto catgen = ResourceManager::get<RukResource>("data/catgen.ruk")) {
-            for (const char* key : {"voice_sets", "special_voice_sets"})
-                for (const RukObject& voice : catgen->object.child(key))
-                    if (!voice.name.empty()) core->LoadSoundEffectSet("voices/" + voice.name + ".ruk");
-        }
+        // The voice sets of the director's content; a director without content (a test scene)
+        // reads the cat generation file itself.
+        const ContentDatabase* content = director.context.content.get();
+        const cats::CatContent* cats = content ? content->get<cats::CatContent>() : nullptr;
+        std::shared_ptr<RukResource> file;
+        if (!cats) file = ResourceManager::get<RukResource>("data/catgen.ruk");
+        const RukObject& catgen = cats ? cats->catgen.root : file ? file->object : RukObject::shared_null;
+        for (const char* key : {"voice_sets", "special_voice_sets"})
+            for (const RukObject& voice : catgen.child(key))
+                if (!voice.name.empty()) core->LoadSoundEffectSet("voices/" + voice.name + ".ruk");
         for (const std::string& path : list_resource_files("audio/npcvoices", ".ruk", true))
             core->LoadSoundEffectSet(path.substr(6));
     }

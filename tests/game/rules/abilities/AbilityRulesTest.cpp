@@ -2,11 +2,13 @@
 // the hits of a cast: knockback directions, pull distances, splash choice and the range bonus.
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
+#include <set>
 #include <sstream>
 
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "tests/common/WarningCapture.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "util/core/Random.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
@@ -1003,6 +1005,41 @@ TEST(AbilityRules, ACompanionThatIsItsOwnAbilityIsLeftOutWithAWarning) {
     ASSERT_NE(parent->sub_ability, nullptr);
     EXPECT_EQ(parent->sub_ability->definition_name(), "Lone");
     EXPECT_NE(b.give(c, "Self"), nullptr);
+}
+
+// "RandomFrom" and a pool name builds an ability of the pool that the character has in no form
+// yet, each of them in turn as the draws fall; once it has them all, none.
+TEST(AbilityByName, RandomFromAPoolGivesAnAbilityTheCharacterLacks) {
+    AbilityBattle b("Zap { } Bolt { } Flare { } Other { }");
+    auto content = std::make_shared<brennic::cats::CatContent>();
+    content->ability_pools = RukObject::load_from_text("Sparks [Zap Bolt Flare] Single Bolt");
+    brennic::test::InstalledContent installed(content);
+    std::set<std::string> seen;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        random_seed(thread_random, seed);
+        Character* fresh = b.add_character("f" + std::to_string(seed), {0, 0}, 1);
+        std::unique_ptr<Ability> a = create_ability(fresh, "RandomFromSparks", nullptr);
+        ASSERT_TRUE(a);
+        seen.insert(a->definition_name());
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"Bolt", "Flare", "Zap"}));
+    // Its basic attack and its spells count as its abilities; the character owns them.
+    Character* c = b.add_character("c", {1, 1}, 1);
+    c->basic_attack = create_ability(c, "Zap", nullptr).release();
+    c->spells.push_back(create_ability(c, "Flare", nullptr).release());
+    c->spells.push_back(create_ability(c, "RandomFromSparks", nullptr).release());
+    ASSERT_TRUE(c->spells.back());
+    EXPECT_EQ(c->spells.back()->definition_name(), "Bolt");
+    EXPECT_EQ(create_ability(c, "RandomFromSparks", nullptr), nullptr) << "it has every ability of the pool";
+    // A pool that is a single name is that one ability.
+    Character* d = b.add_character("d", {2, 2}, 1);
+    d->spells.push_back(create_ability(d, "RandomFromSingle", nullptr).release());
+    ASSERT_TRUE(d->spells.back());
+    EXPECT_EQ(d->spells.back()->definition_name(), "Bolt");
+    EXPECT_EQ(create_ability(d, "RandomFromSingle", nullptr), nullptr) << "it has every ability of the pool";
+    brennic::test::WarningCapture warnings;
+    EXPECT_EQ(create_ability(d, "RandomFromNowhere", nullptr), nullptr);
+    EXPECT_EQ(warnings.count_containing("No ability pool named Nowhere"), 1u);
 }
 
 }  // namespace

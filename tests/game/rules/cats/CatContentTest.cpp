@@ -5,15 +5,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatGame.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "tests/game/support/DataFolder.h"
+#include "util/core/Random.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic::cats;
 using namespace brennic::content;
@@ -44,6 +49,74 @@ TEST_F(CatContentFolder, TheDemoLoadsWithoutErrors) {
     EXPECT_EQ(content->NextLevelAbilityName("Slash"), "Slash2");
     EXPECT_EQ(content->NextLevelAbilityName("Slash2"), "None");
     EXPECT_EQ(content->GetMutation({CatPartID::ear2, 8}).child("lck").get_int_or(0), 1);
+}
+
+std::vector<std::string> pool_names(const RukObject& pool) {
+    std::vector<std::string> out;
+    for (const RukObject& e : pool) out.push_back(e.get_string_or(""));
+    return out;
+}
+
+// The joined pools are the unlocked classes' pools, then the pool of their own name; one content
+// serves every director, so two games with other unlocks each get their own.
+TEST(CatContentPools, JoinedPoolsFollowTheRunningGamesUnlockedClasses) {
+    CatContent content;
+    content.classes = RukObject::load_from_text(
+        "Colorless { ability_pool [Swat] passive_pool [Lucky] } Fighter { ability_pool [Slash] passive_pool [Tough] } "
+        "Mage { ability_pool [Zap] passive_pool [Wise] } Jester { ability_pool [Juggle] passive_pool [Silly] }");
+    SimpleCatGame fighter, mage;
+    fighter.unlocked = {"Colorless", "Fighter"};
+    mage.unlocked = {"Colorless", "Mage", "Jester"};
+    {
+        ScopedCatGame running(&fighter);
+        EXPECT_EQ(pool_names(content.GetAbilityPool("Jester")), (std::vector<std::string>{"Swat", "Slash", "Juggle"}));
+        EXPECT_EQ(pool_names(content.GetAbilityPool("AnyUnlocked")), (std::vector<std::string>{"Swat", "Slash"}));
+        EXPECT_EQ(pool_names(content.GetAbilityPool("JesterMinusColorless")), (std::vector<std::string>{"Slash"}));
+        EXPECT_EQ(pool_names(content.GetPassivePool("Jester")), (std::vector<std::string>{"Lucky", "Tough"}));
+    }
+    {
+        ScopedCatGame running(&mage);
+        // A class named like the pool adds its own pool after the union: its entries come twice.
+        EXPECT_EQ(pool_names(content.GetAbilityPool("Jester")),
+                  (std::vector<std::string>{"Swat", "Zap", "Juggle", "Juggle"}));
+        EXPECT_EQ(pool_names(content.GetPassivePool("AnyUnlocked")), (std::vector<std::string>{"Lucky", "Wise", "Silly"}));
+    }
+    ScopedCatGame running(&fighter);
+    EXPECT_EQ(pool_names(content.GetAbilityPool("AnyUnlocked")), (std::vector<std::string>{"Swat", "Slash"}));
+}
+
+// The names follow the language: the demo's German lists once German is chosen, the English
+// ones for a language without lists of its own, and the loaded lists again after a change back.
+TEST_F(CatContentFolder, CatNamesFollowTheLanguageAfterItChanges) {
+    use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
+    // Texts in three languages, of which only two have name lists.
+    strings_database().load_table(CsvTable{{"key", "en", "de", "fr"}, {"HELLO", "Hello", "Hallo", "Bonjour"}},
+                                  "languages.csv");
+    strings_database().set_language("en");
+    ContentErrors errors;
+    auto content = CatContent::load(errors);
+    auto names_of_language = [&](const char* language, const char* gender) {
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/catnames_" + gender + "_" + language + ".txt");
+        std::set<std::string> out;
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) out.insert(line);
+        return out;
+    };
+    auto draws = [&](int32_t sex) {
+        std::set<std::string> out;
+        random_seed(thread_random, 3);
+        for (int i = 0; i < 200; ++i) out.insert(wide_to_utf8(content->GenerateCatName(sex, true)));
+        return out;
+    };
+    EXPECT_EQ(draws(0), names_of_language("en", "male"));
+    strings_database().set_language("de");
+    EXPECT_EQ(draws(0), names_of_language("de", "male"));
+    EXPECT_EQ(draws(1), names_of_language("de", "female"));
+    strings_database().set_language("fr");
+    EXPECT_EQ(draws(1), names_of_language("en", "female"));
+    strings_database().set_language("en");
+    EXPECT_EQ(draws(0), names_of_language("en", "male"));
+    strings_database().clear();
 }
 
 TEST_F(CatContentFolder, UnknownNamesAreReportedWithTheirFileAndEntry) {

@@ -10,10 +10,12 @@
 #include "../cats/CatTestContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/content/SpawnContent.h"
 #include "InstalledCharacters.h"
 
 using namespace brennic::cats;
 using namespace brennic::characters;
+using namespace brennic::content;
 
 namespace brennic::test::character_setup {
 namespace {
@@ -339,6 +341,31 @@ TEST(CharacterSetup, SpawnRecordsAndChapterPlaceholders) {
     EXPECT_TRUE(corpse->become_corpse_at_init);
     Character::cat_lookup = nullptr;
     Character::chapter_roller = nullptr;
+}
+
+// Without a roller of its own, a placeholder is drawn from the pools of the chapter map its
+// director plays, and a corpse only among the characters that leave one.
+TEST(CharacterSetup, ChapterPlaceholdersComeFromTheDirectorsCurrentMap) {
+    InstalledCharacters defs(std::string(kDefinitions) + "Ghost { properties { corpse_health 0 health 3 } }");
+    auto spawn = std::make_shared<SpawnContent>();
+    spawn->maps["alley.ruk"] = RukObject::load_from_text("enemy_pools { large [Grunt] small [Crate] }");
+    spawn->maps["roof.ruk"] = RukObject::load_from_text("enemy_pools { large [Chief] small [Ghost Wisp Ghost] }");
+    set_spawn_content(spawn);
+    BattleFixture b;
+    Character* first = b.add("a", 0);
+    first->init("chapter_enemy_large", false, false);
+    EXPECT_EQ(first->name, "Grunt") << "a director that has chosen no map plays the alley";
+    set_current_map(b.director->context, "roof.ruk");
+    for (int i = 0; i < 8; ++i) {
+        Character* enemy = b.add("e", 0);
+        enemy->init("chapter_enemy_large", false, false);
+        EXPECT_EQ(enemy->name, "Chief");
+        Character* corpse = b.add("c", 0);
+        corpse->init("chapter_corpse_small", false, false);
+        EXPECT_EQ(corpse->name, "Wisp") << "a character without corpse health is never a corpse";
+        EXPECT_TRUE(corpse->become_corpse_at_init);
+    }
+    set_spawn_content(nullptr);
 }
 
 // A "_CAT" character that names custom_cat_data becomes a cat of its own: the looks of the named

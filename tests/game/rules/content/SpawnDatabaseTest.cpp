@@ -8,8 +8,11 @@
 #include <string>
 
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/items/EquipmentRules.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
@@ -34,6 +37,23 @@ const char* kSpawnTexts[][2] = {
     {"ABILITY_ZAP", "Zap"},
     {"PASSIVE_LUCKY", "Lucky Paw"},
     {"PASSIVE_TOUGHER", "Tougher"},
+    {"ITEM_DESC_HAT", "Keeps the sun off."},
+    {"ITEM_DESC_ECHO", "Casts {str_aux_active_name}: {str_aux_active_desc}"},
+    {"ITEM_DESC_CHARM", "{str_aux_passive_desc}"},
+    {"ITEM_DESC_TAG", "Tag {aux} of {str_aux}, for {aux_cat_name}"},
+    {"ITEM_TOOLTIP_ADDITION_PARASITE", "Parasite"},
+    {"ITEM_TOOLTIP_ADDITION_CURSED", "Cursed"},
+    {"ITEM_TOOLTIP_ADDITION_DURABILITY", "Lasts {amount} battles"},
+    {"ITEM_TOOLTIP_ADDITION_DURABILITY_SINGULAR", "Lasts {amount} battle"},
+    {"ITEM_TOOLTIP_ADDITION_USES", "{amount} uses"},
+    {"ITEM_TOOLTIP_ADDITION_USES_SINGULAR", "{amount} use"},
+    {"ITEM_TOOLTIP_ADDITION_QUEST_COMPLETE", "Quest done"},
+    {"ITEM_TOOLTIP_ADDITION_QUEST_LOCATION", "Bring it to {chaptername}"},
+    {"CHAPTER_ROOF", "the Rooftops"},
+    {"ABILITY_BOLT_DESC", "Strikes one foe."},
+    {"ABILITY_BOLT_OTHER", "Strikes one foe, badly."},
+    {"PASSIVE_LUCKY_DESC", "Luck follows {Catname}."},
+    {"PASSIVE_LUCKY_OTHER", "Some luck."},
 };
 
 // The items, abilities, passives and texts of the cases, installed for the life of the object.
@@ -48,6 +68,8 @@ struct SpawnTexts {
         Zap { meta { name ABILITY_ZAP } }
         Zap3 { meta { name ABILITY_ZAP auto_plus_signs_on_name false } }
         Nameless2 { meta { } }
+        Spark { meta { name ABILITY_BOLT desc ABILITY_BOLT_DESC desc_multiclass ABILITY_BOLT_OTHER class Mage } }
+        Plainspark { meta { name ABILITY_BOLT desc ABILITY_BOLT_DESC } }
     )");
 
     SpawnTexts() {
@@ -56,11 +78,22 @@ struct SpawnTexts {
             Plain { kind head }
             Echo { kind trinket name ITEM_ECHO }
             Charm { kind neck name ITEM_CHARM }
+            SunHat { kind head desc ITEM_DESC_HAT }
+            Helmet { kind head desc ITEM_DESC_HAT shield 3 divine_shield "durability*2" str 1 cha -2 }
+            Leech { kind neck desc ITEM_DESC_HAT parasite true cursed true }
+            Wand { kind weapon desc ITEM_DESC_ECHO ability Zap }
+            Locket { kind neck desc ITEM_DESC_CHARM }
+            Tag { kind trinket desc ITEM_DESC_TAG }
+            Map { kind trinket desc ITEM_DESC_HAT quest_item true }
+            Copy { kind trinket desc ITEM_DESC_HAT str_aux_is_copy_item_passive true }
         )");
         content->passive_definitions = ruk(R"(
             Lucky { name PASSIVE_LUCKY }
             Tough { name PASSIVE_LUCKY 2 { name PASSIVE_TOUGHER } }
             Stubborn { auto_plus_signs_on_name false }
+            Charmed { class Mage desc PASSIVE_LUCKY_DESC desc_multiclass PASSIVE_LUCKY_OTHER shield 2
+                      stats { dex 1 } 2 { stats { dex 2 } desc PASSIVE_TOUGHER } }
+            Bare { }
         )");
         abilities::set_ability_definitions(&abilities);
         CsvTable table = {{"key", "en"}};
@@ -146,6 +179,107 @@ TEST(SpawnDatabase, PassiveNamesUseTheLevelsOwnNameElsePlusSigns) {
 
 // The demo's items as its own files give them: each has a shown name in its text table, and a
 // broken one reads as the battle's popup shows it.
+std::string tooltip_of(const Equipment& item) { return wide_to_utf8(content::SpawnDatabase::ItemTooltip(item)); }
+
+TEST(SpawnDatabase, AnItemsTooltipListsBonusesDescriptionAndItsAdditions) {
+    SpawnTexts texts;
+    auto spawn = std::make_shared<content::SpawnContent>();
+    spawn->chapter_names = {"alley", "roof"};
+    spawn->chapter_id_enum = ruk("chapter_names { roof CHAPTER_ROOF }");
+    content::set_spawn_content(spawn);
+    Equipment helmet("Helmet");
+    helmet.durability = 4;
+    Equipment wand("Wand");
+    wand.durability = 1;
+    wand.str_aux = "Spark";
+    Equipment worn_once("SunHat");
+    worn_once.durability = 1;
+    Equipment spent("SunHat");
+    spent.durability = 0;
+    Equipment charm("Locket");
+    charm.str_aux = "Charmed";
+    Equipment tag("Tag");
+    tag.aux = 12;
+    tag.str_aux = "Bob";
+    Equipment no_quest("Map");
+    Equipment quest("Map");
+    quest.hint_destination = 1;
+    Equipment quest_done = quest;
+    quest_done.flags |= content::SpawnDatabase::kQuestCompleteFlag;
+    Equipment quest_beyond = quest;
+    quest_beyond.hint_destination = 9;
+    Equipment copy("Copy");
+    copy.str_aux = "Helmet";
+    copy.durability = 1;
+    const Equipment sun_hat("SunHat"), plain("Plain"), leech("Leech");
+    const std::pair<const Equipment*, const char*> cases[] = {
+        {&sun_hat, "Keeps the sun off."},
+        {&plain, "???"},
+        {&helmet,
+         "+3[nbsp][img:shield], +8[nbsp][img:divineshield], +1[nbsp][img:str], -2[nbsp][img:cha]\nKeeps the sun off.\n"
+         "Lasts 4 battles"},
+        {&leech, "Keeps the sun off.\nParasite\nCursed"},
+        {&wand, "Casts Bolt: Strikes one foe, badly.\n1 use"},
+        {&worn_once, "Keeps the sun off.\nLasts 1 battle"},
+        {&spent, "Keeps the sun off."},
+        // A passive's description with its bonuses, for no cat: another class than the passive's.
+        {&charm, "+2[nbsp][img:shield], +1[nbsp][img:dex]\nSome luck."},
+        {&tag, "Tag 12 of Bob, for unknown cat"},
+        {&no_quest, "Keeps the sun off."},
+        {&quest, "Keeps the sun off.\nBring it to the Rooftops"},
+        {&quest_done, "Keeps the sun off.\nQuest done"},
+        {&quest_beyond, "Keeps the sun off."},
+        // Its stats and shields are those of the item it copies.
+        {&copy, "+3[nbsp][img:shield], +2[nbsp][img:divineshield], +1[nbsp][img:str], -2[nbsp][img:cha]\n"
+                "Keeps the sun off.\nLasts 1 battle"},
+    };
+    for (const auto& [item, shown] : cases) EXPECT_EQ(tooltip_of(*item), shown) << item->name;
+    content::set_spawn_content(nullptr);
+}
+
+TEST(SpawnDatabase, DescriptionsFollowTheCatsClassAndTheLevelsOwnKeys) {
+    SpawnTexts texts;
+    cats::CatData mage, fighter;
+    mage.class_name = "Mage";
+    mage.name = u"Tibbles";
+    fighter.class_name = "Fighter";
+    using content::SpawnDatabase;
+    EXPECT_EQ(wide_to_utf8(SpawnDatabase::AbilityDescription("Spark", &mage)), "Strikes one foe.");
+    EXPECT_EQ(wide_to_utf8(SpawnDatabase::AbilityDescription("Spark", &fighter)), "Strikes one foe, badly.");
+    EXPECT_EQ(wide_to_utf8(SpawnDatabase::AbilityDescription("Spark")), "Strikes one foe, badly.");
+    EXPECT_EQ(wide_to_utf8(SpawnDatabase::AbilityDescription("Plainspark", &fighter)), "Strikes one foe.");
+    EXPECT_EQ(wide_to_utf8(SpawnDatabase::AbilityDescription("Nothing")), "error! no desc");
+    // The cat's placeholders fill the text, and stay set for the next text.
+    const std::string shown_name = wide_to_utf8(mage.GetDisplayName(false));
+    EXPECT_EQ(wide_to_utf8(SpawnDatabase::PassiveDescription("Charmed", 1, &mage)),
+              "+2[nbsp][img:shield], +1[nbsp][img:dex]\nLuck follows " + shown_name + ".");
+    EXPECT_EQ(wide_to_utf8(strings_database().get_text("{Catname}")), shown_name);
+    // The level object's stats and "desc" replace the top level's, key by key.
+    EXPECT_EQ(wide_to_utf8(SpawnDatabase::PassiveDescription("Charmed", 2, &mage)),
+              "+2[nbsp][img:shield], +2[nbsp][img:dex]\nTougher");
+    EXPECT_EQ(wide_to_utf8(SpawnDatabase::PassiveDescription("Charmed", 2, &fighter)),
+              "+2[nbsp][img:shield], +2[nbsp][img:dex]\nSome luck.");
+    EXPECT_EQ(wide_to_utf8(SpawnDatabase::PassiveDescription("Bare", 1)), "DESC MISSING");
+    EXPECT_EQ(wide_to_utf8(SpawnDatabase::PassiveName("Lucky", 3, &mage)), "Lucky Paw++");
+}
+
+TEST(SpawnDatabase, ItemShieldsAndIconsReadTheDefinition) {
+    SpawnTexts texts;
+    Equipment helmet("Helmet");
+    helmet.durability = 3;
+    EXPECT_EQ(ItemShield(helmet), 3);
+    EXPECT_EQ(ItemDivineShield(helmet), 6);
+    Equipment copy("Copy");
+    copy.str_aux = "Nobody";
+    EXPECT_EQ(ItemShield(copy), 0) << "a copy of no item gives nothing";
+    EXPECT_EQ(ItemIconClip("Helmet"), "HeadItemIcon");
+    EXPECT_EQ(ItemIconClip("Leech"), "NeckItemIcon");
+    EXPECT_EQ(ItemIconClip("Wand"), "WeaponIcon");
+    EXPECT_EQ(ItemIconClip("Tag"), "TrinketIcon");
+    EXPECT_EQ(ItemIconClip("Ghost"), "None");
+    EXPECT_EQ(ItemIconFrameByName("Ghost"), -1);
+}
+
 TEST(SpawnDatabase, TheDemosItemsHaveShownNamesInItsTexts) {
     test::InstalledContent demo{test::demo_content()};
     for (const char* file : {"items.csv", "battle.csv"}) {
@@ -161,7 +295,14 @@ TEST(SpawnDatabase, TheDemosItemsHaveShownNamesInItsTexts) {
     for (const RukObject& definition : demo->items) {
         const std::string key = definition.child("name").get_string_or("");
         EXPECT_TRUE(strings_database().has_text(key)) << definition.name << ": no text for \"" << key << "\"";
+        const std::string desc = definition.child("desc").get_string_or("");
+        EXPECT_TRUE(strings_database().has_text(desc)) << definition.name << ": no description \"" << desc << "\"";
     }
+    const Equipment tin_can("TinCanHelmet");
+    EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::ItemTooltip(tin_can)), "+1[nbsp][img:con]\nStill smells of sardines.");
+    strings_database().set_language("de");
+    EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::ItemTooltip(tin_can)), "+1[nbsp][img:con]\nRiecht noch nach Sardinen.");
+    strings_database().set_language("en");
     Equipment helmet("TinCanHelmet");
     helmet.storage_state = content::SpawnDatabase::kBrokenState;
     EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::ItemName(&helmet)), "Tin Can Helmet [s:.7][c:FF0000]broken[/c][/s]");
