@@ -67,17 +67,30 @@ void BM_ApplyByNameNextToTheClass(benchmark::State& state) {
     for (Character* t : b.targets) apply_status(name, t, 1, nullptr, b.source, nullptr, false, true);
     Samples by_name_ns, by_class_ns, ratio;
     constexpr int kBatch = 1000;
-    for (auto _ : state) {
+    auto by_name = [&] {
         const auto t0 = BenchClock::now();
         for (int i = 0; i < kBatch; ++i)
             benchmark::DoNotOptimize(apply_status(name, b.targets[i % 20], 1, nullptr, b.source, nullptr, false, true));
-        const auto t1 = BenchClock::now();
+        return std::chrono::duration<double, std::nano>(BenchClock::now() - t0).count() / kBatch;
+    };
+    auto by_class = [&] {
+        const auto t0 = BenchClock::now();
         for (int i = 0; i < kBatch; ++i)
-            benchmark::DoNotOptimize(
-                apply_status_as<Bleed>(b.targets[i % 20], 1, nullptr, b.source, nullptr, false, true));
-        const auto t2 = BenchClock::now();
-        const double named = std::chrono::duration<double, std::nano>(t1 - t0).count() / kBatch;
-        const double direct = std::chrono::duration<double, std::nano>(t2 - t1).count() / kBatch;
+            benchmark::DoNotOptimize(apply_status_as<Bleed>(b.targets[i % 20], 1, nullptr, b.source, nullptr, false, true));
+        return std::chrono::duration<double, std::nano>(BenchClock::now() - t0).count() / kBatch;
+    };
+    // Each goes first every other time, so neither always finds the caches as the other left them.
+    bool name_first = true;
+    for (auto _ : state) {
+        double named = 0, direct = 0;
+        if (name_first) {
+            named = by_name();
+            direct = by_class();
+        } else {
+            direct = by_class();
+            named = by_name();
+        }
+        name_first = !name_first;
         by_name_ns.add(named);
         by_class_ns.add(direct);
         ratio.add(named / direct);
@@ -90,12 +103,15 @@ BENCHMARK(BM_ApplyByNameNextToTheClass)->Unit(benchmark::kMicrosecond);
 
 // 10,000 applications by name over twenty characters, cycling through a mix of stack modes and
 // kinds: add (Bleed, StrengthUp, Poison), keep the larger (Freeze), per source (Taunted), instant
-// effects (Shield, GainCoins, HealthGain) and a name that only runs the redirect step (AOEPuddle).
+// effects (PermanentStrength, PermanentLuck, SetHealth) and a name that only runs the redirect
+// step (AOEPuddle). The instant effects that show a number (shields, coins, heals) are left out:
+// their popups are the view's price, and ten thousand of them in one step are no battle's.
 void BM_TenThousandMixedApplications(benchmark::State& state) {
     StatusBattle b;
     auto streams = b.director->use_streams();
-    const std::vector<std::string> names = {"Bleed",  "StrengthUp", "Poison",     "Freeze",   "Taunted",
-                                            "Shield", "GainCoins",  "HealthGain", "AOEPuddle"};
+    const std::vector<std::string> names = {"Bleed",         "StrengthUp",        "Poison",
+                                            "Freeze",        "Taunted",           "PermanentStrength",
+                                            "PermanentLuck", "SetHealth",         "AOEPuddle"};
     for (Character* t : b.targets)
         for (const std::string& n : names) apply_status(n, t, 1, nullptr, b.source, nullptr, false, true);
     for (auto _ : state) {
@@ -106,5 +122,21 @@ void BM_TenThousandMixedApplications(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_TenThousandMixedApplications)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The name's lookup alone, over the names of the mixed round.
+void BM_StatusNameLookup(benchmark::State& state) {
+    const std::vector<std::string> names = {"Bleed", "StrengthUp", "Poison", "Freeze", "Taunted", "PermanentStrength",
+                                            "PermanentLuck", "SetHealth", "AOEPuddle"};
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(find_status_row(names[i]));
+        if (++i == names.size()) i = 0;
+    }
+}
+BENCHMARK(BM_StatusNameLookup);
 
 }  // namespace
