@@ -697,3 +697,39 @@ TEST(ForcedStatusesInTheAlley, AnObjectAlreadyDeadPopsOnItsNextUpdate) {
 
 }  // namespace
 }  // namespace brennic::demo_battle
+
+namespace brennic::demo_battle {
+namespace {
+
+// A hit on a cell hands its statuses for the cell to the registry's tile hooks, once per cell:
+// the demo's trap-laying ChangeTile turns the ground it lands on.
+TEST(StatusTileHooksInTheAlley, AHitThatChangesTheTileTurnsTheGroundOfItsCellOnce) {
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    Character* soot = b.find("Soot");
+    ASSERT_NE(soot, nullptr);
+    const iVec2D cell{3, 3};
+    const TacticsTile* before = b.grid->tile_at(cell, TacticsLayer::Tiles);
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(std::string(before->type_name()), "WaterTile");
+    const RukObject data = RukObject::load_from_text("tile [WaterTile]");
+    DamageInstance hit;
+    hit.source = soot->grid_object;
+    hit.target_cell = cell;
+    hit.effects.push_back({"ChangeTile", 1, 1.0, &data});
+    b.grid->damage_tile(hit, cell);
+    const TacticsTile* after = b.grid->tile_at(cell, TacticsLayer::Tiles);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(std::string(after->type_name()), "WaterTile");
+
+    // Without a source there is no grid to change: nothing happens.
+    const iVec2D other{3, 1};
+    const std::string kept = b.grid->tile_at(other, TacticsLayer::Tiles)->type_name();
+    DamageInstance sourceless;
+    sourceless.target_cell = other;
+    sourceless.effects.push_back({"ChangeTile", 1, 1.0, &data});
+    b.grid->damage_tile(sourceless, other);
+    EXPECT_EQ(std::string(b.grid->tile_at(other, TacticsLayer::Tiles)->type_name()), kept);
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
