@@ -2,7 +2,9 @@
 // instance, target, source, amount after the redirect step, data; never null here). The names
 // whose effect is still to come only run the redirect step (StatusRegistryTest lists them).
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -475,12 +477,57 @@ void force_immediate_move(DamageInstance*, Character* target, Character*, int, c
     target->DoAction(std::move(move));
 }
 
+// A move of the target's basic move to the cell of its range farthest from (or nearest to) the
+// cells the source covers, counted in steps along the grid; a random one among equals. Without a
+// source, a move, or a cell in range, nothing.
+TurnAction move_by_distance(Character* t, Character* source, bool away) {
+    Ability* move = t->basic_move;
+    if (!move || !source || !source->grid_object) return {};
+    const std::vector<iVec2D> covered = source->grid_object->occupied_tiles();
+    if (covered.empty()) return {};
+    auto distance = [&](iVec2D c) {
+        int best = INT32_MAX;
+        for (iVec2D o : covered) best = std::min(best, std::abs(c.x - o.x) + std::abs(c.y - o.y));
+        return best;
+    };
+    std::vector<iVec2D> best;
+    int best_distance = 0;
+    for (iVec2D c : move->TargetTiles()) {
+        const int d = distance(c);
+        if (best.empty() || (away ? d > best_distance : d < best_distance)) {
+            best.assign(1, c);
+            best_distance = d;
+        } else if (d == best_distance) {
+            best.push_back(c);
+        }
+    }
+    if (best.empty()) return {};
+    const iVec2D cell = best[static_cast<size_t>(random_index(static_cast<int>(best.size()), thread_random))];
+    return TurnAction::use_ability(move, cell, t->GetFacingTowards(cell), t);
+}
+
+template <bool Away> void force_move(DamageInstance*, Character* target, Character* source, int, const RukObject& data) {
+    if (stunned(target) || immobile(target)) return;
+    queue_forced(target, [who = PooledHandle<Character>(target), from = PooledHandle<Character>(source),
+                          free = !Away || bool_child_or(data, "free", true)] {
+        Character* t = who.get();
+        if (!t) return;
+        TurnAction move = move_by_distance(t, from.get(), Away);
+        if (move.kind() == TurnActionKind::None) return;
+        move.plain.source = PooledHandle<Character>(t);
+        move.plain.extra = free;
+        if (TurnControl* control = turn_control_of(t)) control->QueueActionFront(std::move(move));
+    });
+}
+
 // In byte order of the names.
 constexpr InstantEffect kInstantEffects[] = {
     {"ApplyPassives", &apply_passives},
     {"ApplyShieldToApplierBasedOnMaxHealth", &shield_to_applier_by_max_health},
     {"DivineShield", &divine_shield},
     {"ForceImmediateMove", &force_immediate_move},
+    {"ForceMoveAway", &force_move<true>},
+    {"ForceMoveTowards", &force_move<false>},
     {"ForceUseAbility", &force_use_ability},
     {"ForceUseAbilityOnTarget", &force_use_ability_on_target},
     {"GainCoins", &gain_coins},

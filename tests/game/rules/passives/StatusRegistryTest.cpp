@@ -733,3 +733,42 @@ TEST(StatusTileHooksInTheAlley, AHitThatChangesTheTileTurnsTheGroundOfItsCellOnc
 
 }  // namespace
 }  // namespace brennic::demo_battle
+
+namespace brennic::demo_battle {
+namespace {
+
+int steps_between(Character* a, Character* b) {
+    return std::abs(a->position().x - b->position().x) + std::abs(a->position().y - b->position().y);
+}
+
+// A forced move away from, or towards, the applier: the target's own move, when its turn
+// controller reaches it, to the cell of its range farthest from or nearest to the applier.
+TEST(ForcedStatusesInTheAlley, AForcedMoveGoesAwayFromOrTowardsTheApplier) {
+    for (const bool away : {true, false}) {
+        SCOPED_TRACE(away ? "away" : "towards");
+        DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+        Character* soot = b.find("Soot");
+        Character* pigeon = b.find("Pigeon(6,3)");
+        ASSERT_NE(soot, nullptr);
+        ASSERT_NE(pigeon, nullptr);
+        const char* name = away ? "ForceMoveAway" : "ForceMoveTowards";
+        soot->flags.set(20);
+        apply_status(name, soot, 1, nullptr, pigeon, nullptr, false, true);
+        soot->flags.reset(20);
+        EXPECT_TRUE(b.control->actions.empty()) << "an immobile character is not moved";
+
+        // As it stands in its turn: its move's points to spend.
+        soot->move_points = 3;
+        const int before = steps_between(soot, pigeon);
+        apply_status(name, soot, 1, nullptr, pigeon, nullptr, false, true);
+        ASSERT_EQ(b.control->actions.size(), 1u);
+        ASSERT_TRUE(b.run_until([&] { return settled(b); }, 2000));
+        if (away)
+            EXPECT_GT(steps_between(soot, pigeon), before);
+        else
+            EXPECT_LT(steps_between(soot, pigeon), before);
+    }
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
