@@ -263,7 +263,8 @@ void TacticsGrid::remove_object(TacticsObject* object) {
 void TacticsGrid::damage_tile(DamageInstance& damage, iVec2D c) {
     if (!in_bounds(c)) return;
     const CellOccupants copy = occupants(c);
-    for (TacticsObject* o : copy) o->ReceiveDamage(damage, false);
+    // The cell's ground takes the hit's statuses for the cell itself, so they act once per cell.
+    for (TacticsObject* o : copy) o->ReceiveDamage(damage, o->layer == TacticsLayer::Tiles);
 }
 
 std::vector<SpeculativeDamageResult> TacticsGrid::speculative_damage_tile(DamageInstance& damage, iVec2D c, bool option,

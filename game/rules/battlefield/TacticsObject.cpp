@@ -7,6 +7,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/StatusRegistry.h"
 #include "util/core/Random.h"
 
 namespace brennic::battlefield {
@@ -320,9 +321,19 @@ bool TacticsObject::ReceiveDamage(DamageInstance& damage, bool statuses_to_tile)
         tile->OnReceiveDamage(damage);
         tile->ApplyElements(damage.elements);
     }
-    // Statuses applied to the cell itself belong to the status registry; without one the tile
-    // keeps no record of them.
-    (void)statuses_to_tile;
+    // The hit's statuses that act on the cell itself (tile changes, traps, spawns): each that
+    // passes a roll against its source's luck runs its tile hook.
+    if (statuses_to_tile) {
+        const Character* by = damage.source ? damage.source->character : nullptr;
+        const double luck = by ? by->luck_bonus : 0.0;
+        const iVec2D at = damage.target_cell;
+        for (uint32_t i = 0; i < damage.effects.size(); ++i) {
+            const DamageInstance::StatusApplication e = damage.effects[i];
+            if (e.removed()) continue;
+            if (e.chance < 1.0 && !(random_luck_roll(luck, thread_random) < e.chance)) continue;
+            passives::OnStatusAppliedToTile(e.name, damage, at, e.stacks, e.data);
+        }
+    }
     return true;
 }
 

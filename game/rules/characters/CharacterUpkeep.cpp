@@ -139,8 +139,12 @@ void Character::update() {
             });
     }
 
+    // Asked for outside a hit (a vaporized object that was already dead): the corpse pops now.
     if (pop_corpse_now && dead) {
-        if (!indestructible_corpse && corpse_popped && grid_object) grid_object->RemoveFromGrid(!keep_corpse_offset);
+        if (!corpse_popped)
+            PopCorpse(false);
+        else if (!indestructible_corpse && grid_object)
+            grid_object->RemoveFromGrid(!keep_corpse_offset);
     }
     pop_corpse_now = false;
 

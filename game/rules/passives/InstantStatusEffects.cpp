@@ -2,10 +2,20 @@
 // instance, target, source, amount after the redirect step, data; never null here). The names
 // whose effect is still to come only run the redirect step (StatusRegistryTest lists them).
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <string>
+#include <cstdlib>
 #include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/ai/Brain.h"
+#include "game/rules/ai/SpeculativeAbilityMetric.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/CharacterGainsShared.h"
@@ -13,10 +23,12 @@
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/passives/CorpseCounter.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/Status.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -24,6 +36,16 @@ namespace brennic::passives {
 namespace {
 
 using characters::character_detail::saturate;
+using abilities::Ability;
+using battlefield::TacticsLayer;
+using battlefield::TurnAction;
+using battlefield::TurnActionKind;
+using battlefield::TurnControl;
+
+// The element bits that Stun, Sleep and Petrify set ("stunned") and that they, Immobile and Webbed
+// set ("immobile").
+constexpr int kStunnedElement = 21;
+constexpr int kImmobileElement = 20;
 
 
 void shield(DamageInstance* damage, Character* target, Character*, int amount, const RukObject&) {
@@ -161,11 +183,353 @@ void set_health(DamageInstance*, Character* target, Character*, int amount, cons
                                        : amount;
 }
 
+// --- Forced ability uses. The use waits at the back of the battle's action queue for everything
+// already queued; when the turn controller reaches it, the target's brain aims the ability and the
+// use goes to the front, so it is played next. What the callback needs is held by handle and by
+// copy: by then the hit that applied the status is over and any of its characters may be gone.
+
+TurnControl* turn_control_of(Character* c) {
+    return c && c->entity && c->entity->scene ? c->FindSceneComponent<TurnControl>() : nullptr;
+}
+
+bool stunned(const Character* c) { return c->has_flag(kStunnedElement); }
+bool immobile(const Character* c) { return c->has_flag(kImmobileElement); }
+
+// The data node that names the ability: "ability" of an object, else the data itself.
+const RukObject& ability_node(const RukObject& data) {
+    if (data.type == RukObject::Type::Object) {
+        const RukObject& named = data.child("ability");
+        if (named.type != RukObject::Type::Null) return named;
+    }
+    return data;
+}
+
+std::string text_or(const RukObject& node, const char* fallback) {
+    return node.type == RukObject::Type::String || node.type == RukObject::Type::Number ||
+                   node.type == RukObject::Type::Bool
+               ? node.get_string_or(fallback)
+               : std::string(fallback);
+}
+
+bool bool_child_or(const RukObject& data, const char* key, bool fallback) {
+    return data.type == RukObject::Type::Object ? data.child(key).get_bool_or(fallback) : fallback;
+}
+
+// Queues `work` at the back of the target's battle's action queue; outside a battle nothing.
+template <class F> void queue_forced(Character* target, F&& work) {
+    if (TurnControl* control = turn_control_of(target)) control->QueueCallback(std::forward<F>(work));
+}
+
+// The chosen use goes next: at the front of the queue, as a free action of the character.
+void play_next(Character* actor, TurnAction action) {
+    if (action.kind() == TurnActionKind::None) return;
+    action.plain.source = PooledHandle<Character>(actor);
+    action.plain.extra = true;
+    if (TurnControl* control = turn_control_of(actor)) control->QueueActionFront(std::move(action));
+}
+
+
+// The temporary madness under which a maddened use is chosen: applied before the choice, removed
+// whole after it.
+struct TempMadnessScope {
+    Character* target;
+    PooledHandle<Passive> madness;
+    TempMadnessScope(Character* t, const RukObject& data, Character* source) : target(t) {
+        madness = PooledHandle<Passive>(apply_status("TempMadness", t, 1, &data, source, nullptr, false, true));
+        t->recompute_stats(nullptr, true);
+    }
+    ~TempMadnessScope() {
+        if (Passive* p = madness.get()) {
+            p->Remove();
+            target->recompute_stats(nullptr, true);
+        }
+    }
+};
+
+void use_ability(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    if (stunned(target) || target->dead) return;
+    queue_forced(target, [who = PooledHandle<Character>(target), data = std::make_shared<const RukObject>(data)] {
+        Character* t = who.get();
+        if (!t || !t->brain) return;
+        Ability* ability = t->FindOrCreateAbility(text_or(ability_node(*data), "None"));
+        if (!ability) return;
+        TurnAction action = t->brain->ChooseBestActionForAbility(ability, nullptr);
+        if (action.kind() != TurnActionKind::None && bool_child_or(*data, "respect_prime", false)) {
+            action.plain.defer_extra = true;
+            t->Face(action.plain.facing, false, false);
+        }
+        play_next(t, std::move(action));
+    });
+}
+
+void use_ability_madness(DamageInstance*, Character* target, Character* source, int, const RukObject& data) {
+    if (stunned(target) || target->dead) return;
+    queue_forced(target, [who = PooledHandle<Character>(target), by = PooledHandle<Character>(source),
+                          data = std::make_shared<const RukObject>(data)] {
+        Character* t = who.get();
+        if (!t || !t->brain) return;
+        Ability* ability = t->FindOrCreateAbility(text_or(*data, "None"));
+        if (!ability) return;
+        TurnAction action;
+        {
+            TempMadnessScope madness(t, *data, by.get());
+            action = t->brain->ChooseBestActionForAbility(ability, nullptr);
+        }
+        play_next(t, std::move(action));
+    });
+}
+
+// One use waiting per character: a second application before the first use is chosen is dropped.
+struct PendingUses {
+    const Scene* scene = nullptr;
+    std::set<int64_t> characters;
+};
+thread_local PendingUses pending_non_stack_uses;
+
+void use_ability_non_stack(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    PendingUses& pending = pending_non_stack_uses;
+    if (pending.scene != target->entity->scene) {
+        pending.scene = target->entity->scene;
+        pending.characters.clear();
+    }
+    if (stunned(target) || target->dead || pending.characters.count(target->id)) return;
+    if (!turn_control_of(target)) return;
+    pending.characters.insert(target->id);
+    queue_forced(target, [who = PooledHandle<Character>(target), id = target->id,
+                          data = std::make_shared<const RukObject>(data)] {
+        pending_non_stack_uses.characters.erase(id);
+        Character* t = who.get();
+        if (!t || !t->brain) return;
+        Ability* ability = t->FindOrCreateAbility(text_or(*data, "None"));
+        if (!ability) return;
+        play_next(t, t->brain->ChooseBestActionForAbility(ability, nullptr));
+    });
+}
+
+void use_move_ability_with_ai(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    if (stunned(target) || immobile(target)) return;
+    queue_forced(target, [who = PooledHandle<Character>(target), data = std::make_shared<const RukObject>(data)] {
+        Character* t = who.get();
+        if (!t || !t->brain) return;
+        Ability* move = t->FindAbility(text_or(ability_node(*data), "Move"), true);
+        ai::SpeculativeAbilityMetric weights;
+        const ai::SpeculativeAbilityMetric* metric = nullptr;
+        if (data->type == RukObject::Type::Object && data->child("move_weights").type != RukObject::Type::Null) {
+            ai::LoadMoveWeights(t, data->child("move_weights").get_string_or(""), weights);
+            metric = &weights;
+        }
+        TurnAction action = t->brain->RandomActionForAbility(move, metric);
+        if (action.kind() == TurnActionKind::None) return;
+        const bool free = bool_child_or(*data, "free", true);
+        action.plain.source = PooledHandle<Character>(t);
+        action.plain.extra = free;
+        if (TurnControl* control = turn_control_of(t)) control->QueueActionFront(std::move(action));
+    });
+}
+
+// The target's spells (its abilities without the move), in a random order.
+std::vector<Ability*> shuffled_spells(Character* t) {
+    std::vector<Ability*> spells;
+    for (Ability* a : t->get_abilities(false))
+        if (a && a->IsSpell()) spells.push_back(a);
+    for (size_t i = spells.size(); i > 1; --i)
+        std::swap(spells[i - 1], spells[static_cast<size_t>(random_index(static_cast<int>(i), thread_random))]);
+    return spells;
+}
+
+void use_random_spell(DamageInstance*, Character* target, Character*, int, const RukObject&) {
+    if (stunned(target) || target->dead) return;
+    queue_forced(target, [who = PooledHandle<Character>(target)] {
+        Character* t = who.get();
+        if (!t || !t->brain) return;
+        const std::vector<Ability*> spells = shuffled_spells(t);
+        if (spells.empty()) return;
+        play_next(t, t->brain->ChooseBestActionForAbilities(spells, true, nullptr));
+    });
+}
+
+void use_random_spell_madness(DamageInstance*, Character* target, Character* source, int, const RukObject& data) {
+    if (stunned(target) || target->dead) return;
+    queue_forced(target, [who = PooledHandle<Character>(target), by = PooledHandle<Character>(source),
+                          data = std::make_shared<const RukObject>(data)] {
+        Character* t = who.get();
+        if (!t || !t->brain) return;
+        const std::vector<Ability*> spells = shuffled_spells(t);
+        if (spells.empty()) return;
+        TurnAction action;
+        {
+            TempMadnessScope madness(t, *data, by.get());
+            action = t->brain->ChooseBestActionForAbilities(spells, true, nullptr);
+        }
+        play_next(t, std::move(action));
+    });
+}
+
+// --- Vaporizing and undoing a hit.
+
+// Kills the target without an injury where it still lives, pops its corpse unless it is
+// indestructible, and takes a popped corpse off the grid; the pop splatters whatever the data says.
+void clear_corpse(Character* t) {
+    const bool kept = t->no_splatter;
+    t->no_splatter = false;
+    t->PopCorpse(false);
+    t->no_splatter = kept;
+}
+
+// Gives back the health of the target's last hit, or on a corpse one more hit it can take.
+void undo_damage(DamageInstance*, Character* target, Character*, int, const RukObject&) {
+    const int32_t lost = target->last_damage_taken;
+    if (lost <= 0) return;
+    if (target->dead) {
+        if (CorpseCounter* counter = target->entity->GetComponent<CorpseCounter>()) {
+            counter->stacks = saturate(static_cast<int64_t>(counter->stacks) + 1);
+            if (target->corpse_health <= 1 && counter->stacks > target->corpse_health) counter->stacks = target->corpse_health;
+        }
+    } else {
+        DamageInstance heal;
+        heal.amount = -lost;
+        heal.type = damage_type::heal;
+        heal.source = target->grid_object;
+        if (target->grid_object) heal.target_cell = target->grid_object->cell;
+        heal.cant_miss = true;
+        heal.can_revive = false;
+        target->ReceiveDamage(heal);
+    }
+    target->last_damage_taken = 0;
+}
+
+// Dies as slain by the source, dies again should a death reaction bring it back, and its corpse
+// pops with force and leaves the grid, indestructible or not.
+void vaporize(DamageInstance*, Character* target, Character* source, int, const RukObject&) {
+    if (source) target->last_damage_source = PooledHandle<TacticsObject>(source->grid_object);
+    target->Die(false, nullptr, false);
+    if (!target->dead) target->Die(true, nullptr, false);
+    target->PopCorpse(true);
+}
+
+void vaporize_corpse(DamageInstance*, Character* target, Character*, int, const RukObject&) {
+    if (!target->dead && !abilities::owner_counts_as_corpse(target)) return;
+    clear_corpse(target);
+}
+
+void vaporize_dice(DamageInstance*, Character* target, Character*, int, const RukObject&) {
+    if (!target->definition || target->definition->name != "Dice") return;
+    target->no_splatter = true;
+    target->Die(false, nullptr, false);
+    if (!target->dead) target->Die(true, nullptr, false);
+    target->PopCorpse(true);
+}
+
+// An object dies in the ordinary way and keeps its corpse; an object already dead pops on its next
+// update.
+void vaporize_inanimate(DamageInstance*, Character* target, Character*, int, const RukObject&) {
+    if (target->kind != CharacterKind::object && !target->inanimate && !target->is_static) return;
+    if (target->dead && !target->indestructible_corpse) target->pop_corpse_now = true;
+    target->Die(false, nullptr, false);
+}
+
+// Only the character the carrying cast was aimed at; applied without a hit, nothing.
+void vaporize_target(DamageInstance* damage, Character* target, Character*, int, const RukObject&) {
+    if (!damage || !damage->ability) return;
+    if (damage->ability->current_action.plain.target != damage->target_cell) return;
+    if (!target->grid_object || target->grid_object->layer != TacticsLayer::Characters) return;
+    clear_corpse(target);
+}
+
+// --- Forced actions of a status's data.
+
+// The ability the data's "ability" names, found or made; "None" names none.
+Ability* named_ability(Character* c, const RukObject& data) {
+    const RukObject& node = data.type == RukObject::Type::Object ? data.child("ability") : RukObject::shared_null;
+    return c->FindOrCreateAbility(text_or(node, "None"));
+}
+
+void force_use_ability(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    if (stunned(target) || target->dead) return;
+    queue_forced(target, [who = PooledHandle<Character>(target), data = std::make_shared<const RukObject>(data)] {
+        Character* t = who.get();
+        if (!t) return;
+        if (Ability* ability = named_ability(t, *data))
+            play_next(t, TurnAction::use_ability(ability, t->position(), t->facing, t));
+    });
+}
+
+// The source uses the ability on the target's cell; without a source nothing.
+void force_use_ability_on_target(DamageInstance*, Character* target, Character* source, int, const RukObject& data) {
+    if (!source || stunned(source) || source->dead) return;
+    queue_forced(source, [by = PooledHandle<Character>(source), at = PooledHandle<Character>(target),
+                          data = std::make_shared<const RukObject>(data)] {
+        Character* s = by.get();
+        Character* t = at.get();
+        if (!s || !t) return;
+        if (Ability* ability = named_ability(s, *data))
+            play_next(s, TurnAction::use_ability(ability, t->position(), t->facing, s));
+    });
+}
+
+// A move its brain draws, carried out before the application returns.
+void force_immediate_move(DamageInstance*, Character* target, Character*, int, const RukObject&) {
+    if (stunned(target) || target->dead || immobile(target) || !target->basic_move || !target->brain) return;
+    TurnAction move = target->brain->RandomActionForAbility(target->basic_move, nullptr);
+    if (move.kind() == TurnActionKind::None) return;
+    move.plain.source = PooledHandle<Character>(target);
+    move.plain.extra = true;
+    target->DoAction(std::move(move));
+}
+
+// A move of the target's basic move to the cell of its range farthest from (or nearest to) the
+// cells the source covers, counted in steps along the grid; a random one among equals. Without a
+// source, a move, or a cell in range, nothing.
+TurnAction move_by_distance(Character* t, Character* source, bool away) {
+    Ability* move = t->basic_move;
+    if (!move || !source || !source->grid_object) return {};
+    const std::vector<iVec2D> covered = source->grid_object->occupied_tiles();
+    if (covered.empty()) return {};
+    auto distance = [&](iVec2D c) {
+        int best = INT32_MAX;
+        for (iVec2D o : covered) best = std::min(best, std::abs(c.x - o.x) + std::abs(c.y - o.y));
+        return best;
+    };
+    std::vector<iVec2D> best;
+    int best_distance = 0;
+    for (iVec2D c : move->TargetTiles()) {
+        const int d = distance(c);
+        if (best.empty() || (away ? d > best_distance : d < best_distance)) {
+            best.assign(1, c);
+            best_distance = d;
+        } else if (d == best_distance) {
+            best.push_back(c);
+        }
+    }
+    if (best.empty()) return {};
+    const iVec2D cell = best[static_cast<size_t>(random_index(static_cast<int>(best.size()), thread_random))];
+    return TurnAction::use_ability(move, cell, t->GetFacingTowards(cell), t);
+}
+
+template <bool Away> void force_move(DamageInstance*, Character* target, Character* source, int, const RukObject& data) {
+    if (stunned(target) || immobile(target)) return;
+    queue_forced(target, [who = PooledHandle<Character>(target), from = PooledHandle<Character>(source),
+                          free = !Away || bool_child_or(data, "free", true)] {
+        Character* t = who.get();
+        if (!t) return;
+        TurnAction move = move_by_distance(t, from.get(), Away);
+        if (move.kind() == TurnActionKind::None) return;
+        move.plain.source = PooledHandle<Character>(t);
+        move.plain.extra = free;
+        if (TurnControl* control = turn_control_of(t)) control->QueueActionFront(std::move(move));
+    });
+}
+
 // In byte order of the names.
 constexpr InstantEffect kInstantEffects[] = {
     {"ApplyPassives", &apply_passives},
     {"ApplyShieldToApplierBasedOnMaxHealth", &shield_to_applier_by_max_health},
     {"DivineShield", &divine_shield},
+    {"ForceImmediateMove", &force_immediate_move},
+    {"ForceMoveAway", &force_move<true>},
+    {"ForceMoveTowards", &force_move<false>},
+    {"ForceUseAbility", &force_use_ability},
+    {"ForceUseAbilityOnTarget", &force_use_ability_on_target},
     {"GainCoins", &gain_coins},
     {"HealAndOverhealToShield", &heal_and_overheal_to_shield},
     {"HealTo", &heal_to},
@@ -188,6 +552,19 @@ constexpr InstantEffect kInstantEffects[] = {
     {"SetFaction", &set_faction},
     {"SetHealth", &set_health},
     {"Shield", &shield},
+    {"UndoDamage", &undo_damage},
+    {"UseAbility", &use_ability},
+    {"UseAbility_Madness", &use_ability_madness},
+    {"UseAbility_NonStack", &use_ability_non_stack},
+    {"UseMoveAbilityWithAI", &use_move_ability_with_ai},
+    {"UseRandomSpell", &use_random_spell},
+    {"UseRandomSpell_Madness", &use_random_spell_madness},
+    {"Vaporize", &vaporize},
+    {"VaporizeCorpse", &vaporize_corpse},
+    {"VaporizeCorpseFlipAdvantage", &vaporize_corpse},
+    {"VaporizeDice", &vaporize_dice},
+    {"VaporizeInanimate", &vaporize_inanimate},
+    {"VaporizeTarget", &vaporize_target},
 };
 
 constexpr bool effects_well_formed() {

@@ -41,10 +41,21 @@ constexpr ApplyFn kApply[] = {
 };
 static_assert(std::size(kApply) == kStatusCount);
 
-const InstantEffect* instant_effect_of(std::string_view name) {
-    for (const InstantEffect& e : instant_effects())
-        if (e.name == name) return &e;
-    return nullptr;
+using InstantFn = void (*)(DamageInstance*, Character*, Character*, int, const RukObject&);
+
+// Per row of the registry, its instant effect; null for a name whose effect is still to come and
+// for a name with a class. Built once, so an application finds its effect by the row it already has.
+struct InstantByRow {
+    InstantFn run[kStatusCount] = {};
+    InstantByRow() {
+        for (const InstantEffect& e : instant_effects())
+            if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
+    }
+};
+
+InstantFn instant_effect_of(const StatusRow& row) {
+    static const InstantByRow by_row;
+    return by_row.run[&row - kStatusRows];
 }
 
 Status* apply_without_instance(const StatusRow& row, Character* target, int amount, const RukObject* data,
@@ -58,7 +69,7 @@ Status* apply_without_instance(const StatusRow& row, Character* target, int amou
         if (!apply_detail::run_redirect_hooks(source, damage_source, target, name, amount, data, damage)) return nullptr;
         if (name != row.name) return apply_status(name, target, amount, data, source, damage, separate, false);
     }
-    if (const InstantEffect* effect = instant_effect_of(row.name)) effect->run(damage, target, source, amount, *data);
+    if (InstantFn run = instant_effect_of(row)) run(damage, target, source, amount, *data);
     return nullptr;
 }
 

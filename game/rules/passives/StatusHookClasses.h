@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/rules/passives/PassiveTypes.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 class RukObject;
@@ -15,6 +16,13 @@ namespace brennic::passives {
 struct AIFavorLowHealth {
     static void OnAppliedToDamageInstance(DamageInstance& damage, Character* target, int stacks, const RukObject* data,
                                           bool speculative);
+};
+
+// Turns the hit cell's ground, or every ground tile within the data's "aoe" steps of it, into a
+// tile drawn from the data's "tile" (one name or a list; a tile is never drawn to become its own
+// class). The grid is the hit's source's; a hit without a source changes nothing.
+struct ChangeTile {
+    static void OnAppliedToTile(const DamageInstance& damage, iVec2D cell, int stacks, const RukObject* data);
 };
 
 }  // namespace brennic::passives

@@ -1,7 +1,7 @@
 #include "game/rules/passives/StatusRegistry.h"
 
+#include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "game/rules/passives/Status.h"
@@ -52,15 +52,58 @@ struct RowHooks {
     StatusDamageReportHook damage_report = nullptr;
 };
 
+// The names by their hash: an open-addressed table of row numbers, a quarter full, so a lookup is
+// one short hash, usually one slot, and one compare of the whole name.
+class NameTable {
+public:
+    NameTable() {
+        for (uint32_t& slot : slots_) slot = kEmpty;
+        for (uint32_t i = 0; i < kStatusCount; ++i) {
+            size_t at = slot_of(kStatusRows[i].name);
+            while (slots_[at] != kEmpty) at = (at + 1) & kMask;
+            slots_[at] = i;
+        }
+    }
+    // The row of the name, or kEmpty.
+    uint32_t find(std::string_view name) const {
+        for (size_t at = slot_of(name);; at = (at + 1) & kMask) {
+            const uint32_t row = slots_[at];
+            if (row == kEmpty) return kEmpty;
+            const std::string_view held = kStatusRows[row].name;
+            if (held.size() == name.size() && std::memcmp(held.data(), name.data(), name.size()) == 0) return row;
+        }
+    }
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+
+private:
+    static constexpr size_t kSlots = 4096;
+    static constexpr size_t kMask = kSlots - 1;
+    static_assert(kSlots >= 4 * kStatusCount);
+    // The length and the first and last eight bytes: names that share all three still land, one
+    // slot further on.
+    static size_t slot_of(std::string_view name) {
+        uint64_t head = 0, tail = 0;
+        const size_t n = name.size();
+        if (n >= 8) {
+            std::memcpy(&head, name.data(), 8);
+            std::memcpy(&tail, name.data() + n - 8, 8);
+        } else {
+            std::memcpy(&head, name.data(), n);
+        }
+        uint64_t h = head * 0x9E3779B97F4A7C15ULL ^ tail * 0xC2B2AE3D27D4EB4FULL ^ n;
+        h ^= h >> 31;
+        return static_cast<size_t>(h * 0x9E3779B97F4A7C15ULL >> 52) & kMask;
+    }
+    uint32_t slots_[kSlots];
+};
+
 struct Index {
-    std::unordered_map<std::string_view, uint32_t> by_name;
+    NameTable by_name;
     RowHooks hooks[kStatusCount];
 
     Index() {
-        by_name.reserve(kStatusCount);
         for (uint32_t i = 0; i < kStatusCount; ++i) {
             const StatusRow& row = kStatusRows[i];
-            by_name.emplace(row.name, i);
             auto hook = [&](StatusHookKind kind) { return bound(row.hook_owner[static_cast<int>(kind)], kind); };
             if (const BoundHook* h = hook(StatusHookKind::DamageInstance)) hooks[i].damage_instance = h->damage_instance;
             if (const BoundHook* h = hook(StatusHookKind::Tile)) hooks[i].tile = h->tile;
@@ -77,11 +120,10 @@ const Index& index() {
 }
 
 const StatusRow* lookup(std::string_view name, uint32_t* at = nullptr) {
-    const Index& ix = index();
-    const auto found = ix.by_name.find(name);
-    if (found == ix.by_name.end()) return nullptr;
-    if (at) *at = found->second;
-    return &kStatusRows[found->second];
+    const uint32_t row = index().by_name.find(name);
+    if (row == NameTable::kEmpty) return nullptr;
+    if (at) *at = row;
+    return &kStatusRows[row];
 }
 
 const StatusRow* lookup_or_report(std::string_view name, uint32_t* at = nullptr) {

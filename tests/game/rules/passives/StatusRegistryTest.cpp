@@ -170,6 +170,15 @@ TEST(StatusRegistry, LookupsAnswerRegisteredNamesAndReportTheRestOnce) {
     EXPECT_EQ(get_status_icon("bleed", false), StatusIconInfo{});
     EXPECT_EQ(warnings.count_containing("NO STATUS NAMED bleed"), 5u);
 
+    // A hook asked for by a name outside the table is a warning naming it, and runs nothing.
+    DamageInstance hit;
+    hit.amount = 4;
+    OnStatusAppliedToDamageInstance("bleed", hit, nullptr, 1, nullptr, false);
+    OnStatusKilledCharacter("bleed", hit, nullptr, 1, nullptr, false);
+    OnStatusAppliedToTile("bleed", hit, {0, 0}, 1, nullptr);
+    EXPECT_EQ(warnings.count_containing("NO STATUS NAMED bleed"), 8u);
+    EXPECT_EQ(hit.amount, 4);
+
     // Buff and debuff follow the sign of the amount unless the status ignores it.
     EXPECT_TRUE(IsBuffStatusName("StrengthUp", 2));
     EXPECT_TRUE(IsDebuffStatusName("StrengthUp", -2));
@@ -200,6 +209,7 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
             if (pending.count(row.name)) listing += "  class holds stacks only: " + std::string(row.name) + "\n";
         } else if (!instant_built.count(row.name)) {
             ++instant_to_come;
+            listing += "  no class and no instant effect built (an effect to come, or a hook-only name): " + std::string(row.name) + "\n";
         }
         for (int k = 0; k < kStatusHookKinds; ++k)
             if (row.has_hook_owner(static_cast<StatusHookKind>(k)) &&
@@ -216,7 +226,7 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     EXPECT_EQ(classes, 302);
     EXPECT_TRUE(status_hook_is_bound("AIFavorLowHealth", StatusHookKind::DamageInstance));
     std::printf("status classes that only hold their stacks: %zu of %d\n"
-                "names without a class whose instant effect is still to come: %d of 490\n"
+                "names without a class and without a built instant effect (effects to come and hook-only names): %d of 490\n"
                 "hooks still to come: %d of 177\n%s",
                 pending.size(), classes, instant_to_come, hooks_to_come, listing.c_str());
 }
@@ -310,6 +320,18 @@ TEST(StatusApplicationByName, EveryNameOfTheTableLandsThroughItsOwnEntry) {
         }
     }
     EXPECT_EQ(warnings.count_containing("NO STATUS NAMED"), 0u);
+}
+
+// With neither a hit nor an applier, as a passive's own data may apply them, every name lands or
+// does nothing, without touching a hit or a source that is not there.
+TEST(StatusApplicationByName, EveryNameLandsWithoutAHitOrAnApplier) {
+    Battle t;
+    for (const StatusRow& row : kStatusRows) {
+        SCOPED_TRACE(std::string(row.name));
+        Character* target = t.add_character(std::string(row.name), {5, 3}, 2);
+        Status* s = apply_status(std::string(row.name), target, 2, nullptr, nullptr, nullptr, false, true);
+        EXPECT_EQ(s != nullptr, row.stack_mode != StackMode::NoInstance);
+    }
 }
 
 TEST(StatusApplicationByName, MaxLeavesTheSourceAloneWhenTheCountDoesNotRise) {
@@ -510,3 +532,243 @@ TEST(StatusApplicationByName, TheHitsOwnCharacterIsAskedAgainOnlyWhenItIsAnother
 }
 
 }  // namespace
+
+// The forced uses and the vaporizing statuses in the demo's alley, played through its turn
+// controller: what they queue, in which order it plays, and whom they take off the field.
+#include "game/rules/ai/Brains.h"
+#include "tests/game/rules/battle/DemoBattle.h"
+
+namespace brennic::demo_battle {
+namespace {
+
+RukObject ability_text(const char* name) {
+    RukObject value;
+    value.type = RukObject::Type::String;
+    value.string_value = name;
+    return value;
+}
+
+int foes_health(DemoBattle& b) {
+    int total = 0;
+    for (Character* c : b.characters())
+        if (!c->cat && !c->dead) total += c->health;
+    return total;
+}
+
+// The alley as its script plays it, with the brains a battle that plays itself gives the cats, so
+// that a forced use has a brain to aim it.
+std::unique_ptr<DemoBattle> alley_with_brains() {
+    ai::install_brains();
+    Character::auto_play_brain = "GenericBrain";
+    // Soot stands within a shot of the pigeon.
+    const std::vector<std::pair<std::string, iVec2D>> placed = {
+        {"Marigold", {1, 2}}, {"Bramble", {2, 3}}, {"Pickle", {2, 5}}, {"Soot", {4, 3}}};
+    auto b = std::make_unique<DemoBattle>(Options{.tie_order = kAlleyTieOrder, .placed = placed}, alley_script());
+    Character::auto_play_brain.clear();
+    return b;
+}
+
+bool settled(DemoBattle& b) {
+    if (!b.control->actions.empty()) return false;
+    for (Character* c : b.characters())
+        if (c->casting) return false;
+    return true;
+}
+
+TEST(ForcedStatusesInTheAlley, AForcedUseWaitsForWhatIsQueuedThenPlaysTheBrainsAimNext) {
+    std::unique_ptr<DemoBattle> battle = alley_with_brains();
+    DemoBattle& b = *battle;
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    Character* soot = b.find("Soot");
+    ASSERT_NE(soot, nullptr);
+    ASSERT_NE(soot->brain, nullptr);
+    std::vector<std::string> order;
+    // As it stands in its turn: a cast's point to spend.
+    soot->act_points = 1;
+    b.control->QueueCallback([&] { order.push_back("queued before"); });
+    const RukObject shot = ability_text("BasicShot");
+    // The amount is no count of uses: one use is queued.
+    EXPECT_EQ(apply_status("UseAbility", soot, 3, &shot, nullptr, nullptr, false, true), nullptr);
+    ASSERT_EQ(b.control->actions.size(), 2u);
+    EXPECT_EQ(b.control->actions.back().kind(), TurnActionKind::Callback);
+
+    // A stunned or dead character is not made to act; a dead one may still be made to move.
+    soot->flags.set(21);
+    apply_status("UseAbility", soot, 1, &shot, nullptr, nullptr, false, true);
+    apply_status("UseRandomSpell", soot, 1, nullptr, nullptr, nullptr, false, true);
+    soot->flags.reset(21);
+    soot->flags.set(20);
+    apply_status("UseMoveAbilityWithAI", soot, 1, nullptr, nullptr, nullptr, false, true);
+    soot->flags.reset(20);
+    EXPECT_EQ(b.control->actions.size(), 2u);
+
+    // The use is chosen when its callback runs, and played before what was queued after it.
+    const int before = foes_health(b);
+    b.control->actions[1].callback = [&, choose = b.control->actions[1].callback] {
+        order.push_back("use chosen");
+        choose();
+    };
+    b.control->QueueCallback([&] { order.push_back(foes_health(b) < before ? "after the shot" : "before the shot"); });
+    ASSERT_TRUE(b.run_until([&] { return order.size() >= 3 && settled(b); }, 2000));
+    EXPECT_EQ(order, (std::vector<std::string>{"queued before", "use chosen", "after the shot"}));
+    EXPECT_LT(foes_health(b), before) << "Soot's forced shot hit nobody";
+}
+
+TEST(ForcedStatusesInTheAlley, OneUseWaitsPerCharacterForTheNonStackingForm) {
+    std::unique_ptr<DemoBattle> battle = alley_with_brains();
+    DemoBattle& b = *battle;
+    Character* soot = b.find("Soot");
+    Character* pickle = b.find("Pickle");
+    ASSERT_NE(soot, nullptr);
+    ASSERT_NE(pickle, nullptr);
+    const RukObject shot = ability_text("BasicShot");
+    for (int i = 0; i < 3; ++i) apply_status("UseAbility_NonStack", soot, 1, &shot, nullptr, nullptr, false, true);
+    apply_status("UseAbility_NonStack", pickle, 1, &shot, nullptr, nullptr, false, true);
+    EXPECT_EQ(b.control->actions.size(), 2u);
+    ASSERT_TRUE(b.run_until([&] { return settled(b); }, 2000));
+    apply_status("UseAbility_NonStack", soot, 1, &shot, nullptr, nullptr, false, true);
+    EXPECT_EQ(b.control->actions.size(), 1u) << "after its use was chosen, a new one may wait";
+}
+
+TEST(ForcedStatusesInTheAlley, VaporizingTakesItsKindOfCharacterOffTheFieldAndUndoingGivesBackTheLastHit) {
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    Character* soot = b.find("Soot");
+    Character* crow = b.find("Crow(7,2)");
+    Character* pigeon = b.find("Pigeon(6,3)");
+    ASSERT_NE(soot, nullptr);
+    ASSERT_NE(crow, nullptr);
+    ASSERT_NE(pigeon, nullptr);
+
+    // Only corpses, objects, dice and the cast's own aim are taken by the picky forms.
+    for (const char* name : {"VaporizeCorpse", "VaporizeCorpseFlipAdvantage", "VaporizeInanimate", "VaporizeDice",
+                             "VaporizeTarget"}) {
+        apply_status(name, pigeon, 1, nullptr, soot, nullptr, false, true);
+        EXPECT_FALSE(pigeon->dead) << name;
+        EXPECT_FALSE(pigeon->grid_object->removed) << name;
+    }
+
+    // Undo: the last hit's health comes back once.
+    pigeon->health -= 2;
+    pigeon->last_damage_taken = 2;
+    const int32_t hurt = pigeon->health;
+    apply_status("UndoDamage", pigeon, 1, nullptr, soot, nullptr, false, true);
+    EXPECT_EQ(pigeon->health, hurt + 2);
+    EXPECT_EQ(pigeon->last_damage_taken, 0);
+    apply_status("UndoDamage", pigeon, 1, nullptr, soot, nullptr, false, true);
+    EXPECT_EQ(pigeon->health, hurt + 2);
+
+    // Vaporize: slain by the source, popped and off the grid.
+    apply_status("Vaporize", crow, 0, nullptr, soot, nullptr, false, true);
+    EXPECT_TRUE(crow->dead);
+    EXPECT_TRUE(crow->corpse_popped);
+    EXPECT_TRUE(crow->grid_object->removed);
+    EXPECT_EQ(crow->last_damage_source.get(), soot->grid_object);
+
+    // A corpse with a destructible body is cleared; an indestructible one stays where it fell.
+    pigeon->Die(true, nullptr, false);
+    ASSERT_TRUE(pigeon->dead);
+    pigeon->indestructible_corpse = true;
+    pigeon->no_splatter = true;
+    apply_status("VaporizeCorpse", pigeon, 1, nullptr, soot, nullptr, false, true);
+    EXPECT_FALSE(pigeon->grid_object->removed);
+    EXPECT_TRUE(pigeon->no_splatter);
+    pigeon->indestructible_corpse = false;
+    apply_status("VaporizeCorpse", pigeon, 1, nullptr, soot, nullptr, false, true);
+    EXPECT_TRUE(pigeon->corpse_popped);
+    EXPECT_TRUE(pigeon->grid_object->removed);
+    EXPECT_TRUE(pigeon->no_splatter) << "the data's choice is kept after the pop";
+}
+
+TEST(ForcedStatusesInTheAlley, AnObjectAlreadyDeadPopsOnItsNextUpdate) {
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    Character* raccoon = b.find("Raccoon(7,4)");
+    ASSERT_NE(raccoon, nullptr);
+    raccoon->inanimate = true;
+    raccoon->indestructible_corpse = false;
+    apply_status("VaporizeInanimate", raccoon, 1, nullptr, nullptr, nullptr, false, true);
+    EXPECT_TRUE(raccoon->dead) << "a living object dies";
+    EXPECT_FALSE(raccoon->corpse_popped) << "and keeps its corpse";
+    apply_status("VaporizeInanimate", raccoon, 1, nullptr, nullptr, nullptr, false, true);
+    EXPECT_FALSE(raccoon->corpse_popped);
+    b.step();
+    EXPECT_TRUE(raccoon->corpse_popped);
+    EXPECT_TRUE(raccoon->grid_object->removed);
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
+
+namespace brennic::demo_battle {
+namespace {
+
+// A hit on a cell hands its statuses for the cell to the registry's tile hooks, once per cell:
+// the demo's trap-laying ChangeTile turns the ground it lands on.
+TEST(StatusTileHooksInTheAlley, AHitThatChangesTheTileTurnsTheGroundOfItsCellOnce) {
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    Character* soot = b.find("Soot");
+    ASSERT_NE(soot, nullptr);
+    const iVec2D cell{3, 3};
+    const TacticsTile* before = b.grid->tile_at(cell, TacticsLayer::Tiles);
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(std::string(before->type_name()), "WaterTile");
+    const RukObject data = RukObject::load_from_text("tile [WaterTile]");
+    DamageInstance hit;
+    hit.source = soot->grid_object;
+    hit.target_cell = cell;
+    hit.effects.push_back({"ChangeTile", 1, 1.0, &data});
+    b.grid->damage_tile(hit, cell);
+    const TacticsTile* after = b.grid->tile_at(cell, TacticsLayer::Tiles);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(std::string(after->type_name()), "WaterTile");
+
+    // Without a source there is no grid to change: nothing happens.
+    const iVec2D other{3, 1};
+    const std::string kept = b.grid->tile_at(other, TacticsLayer::Tiles)->type_name();
+    DamageInstance sourceless;
+    sourceless.target_cell = other;
+    sourceless.effects.push_back({"ChangeTile", 1, 1.0, &data});
+    b.grid->damage_tile(sourceless, other);
+    EXPECT_EQ(std::string(b.grid->tile_at(other, TacticsLayer::Tiles)->type_name()), kept);
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
+
+namespace brennic::demo_battle {
+namespace {
+
+int steps_between(Character* a, Character* b) {
+    return std::abs(a->position().x - b->position().x) + std::abs(a->position().y - b->position().y);
+}
+
+// A forced move away from, or towards, the applier: the target's own move, when its turn
+// controller reaches it, to the cell of its range farthest from or nearest to the applier.
+TEST(ForcedStatusesInTheAlley, AForcedMoveGoesAwayFromOrTowardsTheApplier) {
+    for (const bool away : {true, false}) {
+        SCOPED_TRACE(away ? "away" : "towards");
+        DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+        Character* soot = b.find("Soot");
+        Character* pigeon = b.find("Pigeon(6,3)");
+        ASSERT_NE(soot, nullptr);
+        ASSERT_NE(pigeon, nullptr);
+        const char* name = away ? "ForceMoveAway" : "ForceMoveTowards";
+        soot->flags.set(20);
+        apply_status(name, soot, 1, nullptr, pigeon, nullptr, false, true);
+        soot->flags.reset(20);
+        EXPECT_TRUE(b.control->actions.empty()) << "an immobile character is not moved";
+
+        // As it stands in its turn: its move's points to spend.
+        soot->move_points = 3;
+        const int before = steps_between(soot, pigeon);
+        apply_status(name, soot, 1, nullptr, pigeon, nullptr, false, true);
+        ASSERT_EQ(b.control->actions.size(), 1u);
+        ASSERT_TRUE(b.run_until([&] { return settled(b); }, 2000));
+        if (away)
+            EXPECT_GT(steps_between(soot, pigeon), before);
+        else
+            EXPECT_LT(steps_between(soot, pigeon), before);
+    }
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
