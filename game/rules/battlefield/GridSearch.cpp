@@ -357,9 +357,9 @@ CellCost TacticsGrid::overlaid_cost(uint32_t i, const TileCosts& tiles, const Ch
     // One pass over the cell's characters: their desire costs add to the tiles' penalty, the
     // first that stops the mover closes the cell, and an ally the mover would rather not trample
     // sets the penalty instead (the last such ally's).
-    const TacticsObject* mo = mover ? mover->grid_object : nullptr;
-    const bool above = mo && (mo->flying || mo->ignores_tiles);
-    const bool spare_allies = mover && mover->avoid_trampling_allies;
+    const TacticsObject* mo = trample.object;
+    const bool above = trample.above;
+    const bool spare_allies = trample.spare_allies;
     CellCost cc = tiles.cells[i];
     int64_t penalty = tiles.penalty[i];
     bool blocked = false, spared = false;

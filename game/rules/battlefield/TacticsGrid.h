@@ -438,10 +438,15 @@ public:
 // Whether an occupant keeps a mover out of its cell (the occupant is solid, a character and on
 // the mover's layer). `trample` is the mover's HasTrample(), asked only when it matters.
 struct MoverTrample {
+    explicit MoverTrample(const Character* m);
     const Character* mover = nullptr;
     int8_t known = -1;
     bool get() { return known >= 0 ? known != 0 : ask(); }
     bool ask();
+    // What the path costs read of the mover at every cell, read once.
+    const TacticsObject* object = nullptr;
+    bool above = false;
+    bool spare_allies = false;
 };
 // occupant_blocks_mover(o, mover, trample), in OccupantBlocking.h.
 
