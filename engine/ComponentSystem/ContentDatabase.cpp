@@ -27,7 +27,8 @@ void Context::use_content(std::shared_ptr<ContentDatabase> database) {
     content = std::move(database);
 }
 
-void* Context::local_slot(std::atomic<size_t>& type_index, std::shared_ptr<void> (*make)()) {
+void* Context::local_slot(std::atomic<size_t>& type_index, std::atomic<uint8_t>& inline_slot,
+                          std::shared_ptr<void> (*make)()) {
     // Numbers start at 1; two threads numbering one type at once keep the first number given.
     static std::atomic<size_t> next{1};
     size_t index = type_index.load(std::memory_order_acquire);
@@ -42,7 +43,10 @@ void* Context::local_slot(std::atomic<size_t>& type_index, std::shared_ptr<void>
         local_owners_[index] = std::move(made);
     }
     void* p = local_owners_[index].get();
-    if (index < kInlineLocals) inline_locals_[index] = p;
+    if (index < kInlineLocals) {
+        inline_locals_[index] = p;
+        inline_slot.store(static_cast<uint8_t>(index), std::memory_order_relaxed);
+    }
     return p;
 }
 

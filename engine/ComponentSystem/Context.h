@@ -98,22 +98,23 @@ struct Context {
     // tables of its animators, the particle definitions its scenes have loaded, and whatever else
     // a battle changes as it runs. Main thread of the director only.
     template <class T> T& local() {
-        // Each type gets a slot number at its first look-up, so a look-up reads one pointer of
-        // this context's table (the rules ask for some registries on every hit they speculate).
-        // Slot 0 stays empty: a type not yet numbered takes the slow way once.
-        const size_t index = local_index<T>.load(std::memory_order_relaxed);
-        if (index < kInlineLocals) {
-            if (void* p = inline_locals_[index]) return *static_cast<T*>(p);
-        }
-        return *static_cast<T*>(local_slot(local_index<T>, [] { return std::shared_ptr<void>(std::make_shared<T>()); }));
+        // Each type gets a number at its first look-up, and the first types a slot of the inline
+        // table, so a look-up reads the type's slot and one pointer of this context's table (the
+        // rules ask for some registries on every hit they speculate). Slot 0 stays empty: a type
+        // not yet numbered, or one past the inline table, takes the slow way.
+        if (void* p = inline_locals_[local_inline_slot<T>.load(std::memory_order_relaxed)]) return *static_cast<T*>(p);
+        return *static_cast<T*>(local_slot(local_index<T>, local_inline_slot<T>,
+                                           [] { return std::shared_ptr<void>(std::make_shared<T>()); }));
     }
 
 private:
-    // The slot number of each type, 0 until its first look-up in any context.
+    // The number of each type, 0 until its first look-up in any context.
     template <class T> static inline std::atomic<size_t> local_index{0};
-    // The registry in a type's slot, made by `make` when the slot is empty; numbers the type
+    // The type's slot of the inline table: its number when that is below kInlineLocals, else 0.
+    template <class T> static inline std::atomic<uint8_t> local_inline_slot{0};
+    // The registry of a type's number, made by `make` when there is none yet; numbers the type
     // first if it has no number yet.
-    void* local_slot(std::atomic<size_t>& index, std::shared_ptr<void> (*make)());
+    void* local_slot(std::atomic<size_t>& index, std::atomic<uint8_t>& inline_slot, std::shared_ptr<void> (*make)());
     // More types than this still work, one look-up in the owners' table further.
     static constexpr size_t kInlineLocals = 32;
     void* inline_locals_[kInlineLocals] = {};

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/OccupantBlocking.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/characters/Character.h"
@@ -24,6 +25,9 @@ int32_t nearest_start(const std::vector<iVec2D>& starts, iVec2D c) {
     for (iVec2D s : starts) d = std::min(d, manhattan(s, c));
     return d;
 }
+
+// What advanced_pathfind's working costs hold as the entry cost of a cell not yet worked out.
+constexpr int32_t kUnresolvedCost = INT32_MIN;
 
 // Saturating sum: costs of impassable cells add up, but never past what an int32 holds.
 int32_t add_cost(int64_t a, int64_t b) {
@@ -291,7 +295,7 @@ TacticsGrid::TileCosts& TacticsGrid::tile_costs(const TileCostKey& key, bool& fr
     return *slot;
 }
 
-const CostGrid& TacticsGrid::path_costs(const Character* mover, bool water_only) const {
+const TacticsGrid::TileCosts& TacticsGrid::mover_tile_costs(const Character* mover, bool water_only) const {
     const TacticsObject* mo = mover ? mover->grid_object : nullptr;
     TileCostKey key;
     key.water_only = water_only;
@@ -311,76 +315,85 @@ const CostGrid& TacticsGrid::path_costs(const Character* mover, bool water_only)
     }
     bool made = false;
     TileCosts& tiles = tile_costs(key, made);
-    if (made) {
-        // Worked out afresh: the tiles alone, as cell_cost reads them.
-        TileCosts& fresh = tiles;
-        const bool above = mo && (mo->flying || mo->ignores_tiles);
-        for (uint32_t y = 0; y < cells.height; ++y)
-            for (uint32_t x = 0; x < cells.width; ++x) {
-                const size_t i = cells.index_of(x, y);
-                const auto [enter, leave, penalty] =
-                    sum_tile_costs(cells.cells[i], mover, key.faction, key.every_trap_danger, water_only);
-                if (above) {
-                    fresh.cells[i] = {enter != 0 ? 2 : 0, 0, 0};
-                    fresh.penalty[i] = 0;
-                    continue;
-                }
-                fresh.cells[i] = {static_cast<int32_t>(std::clamp<int64_t>(enter, INT32_MIN, INT32_MAX)),
-                                  static_cast<int32_t>(std::clamp<int64_t>(leave, INT32_MIN, INT32_MAX)),
-                                  static_cast<int32_t>(std::clamp<int64_t>(penalty, INT32_MIN, INT32_MAX))};
-                fresh.penalty[i] = penalty;
-            }
-    }
-    if (path_costs_.width != cells.width || path_costs_.height != cells.height) path_costs_ = CostGrid(cells.width, cells.height);
-    std::copy_n(tiles.cells.data(), tiles.cells.size(), path_costs_.cells);
-
-    // What the characters add, over the cells where one stands.
-    if (character_cells_stamp_ != occupancy_stamp || character_cells_width_ != cells.width ||
-        character_cells_height_ != cells.height) {
-        character_cells_.clear();
-        for (uint32_t i = 0; i < cells.cell_count(); ++i)
-            for (const TacticsObject* o : cells.cells[i])
-                if (o->character) {
-                    character_cells_.push_back(i);
-                    break;
-                }
-        character_cells_stamp_ = occupancy_stamp;
-        character_cells_width_ = cells.width;
-        character_cells_height_ = cells.height;
-    }
+    if (!made) return tiles;
+    // Worked out afresh: the tiles alone, as cell_cost reads them.
     const bool above = mo && (mo->flying || mo->ignores_tiles);
-    MoverTrample trample{mover};
-    const bool spare_allies = mover && mover->avoid_trampling_allies;
-    for (uint32_t i : character_cells_) {
-        CellCost& cc = path_costs_.cells[i];
-        const CellOccupants& here = cells.cells[i];
-        if (!above) {
-            int64_t penalty = tiles.penalty[i];
-            for (const TacticsObject* o : here)
-                if (o->character) penalty += o->character->tile_desire_cost;
-            cc.penalty = static_cast<int32_t>(std::clamp<int64_t>(penalty, INT32_MIN, INT32_MAX));
+    for (uint32_t y = 0; y < cells.height; ++y)
+        for (uint32_t x = 0; x < cells.width; ++x) {
+            const size_t i = cells.index_of(x, y);
+            const auto [enter, leave, penalty] =
+                sum_tile_costs(cells.cells[i], mover, key.faction, key.every_trap_danger, water_only);
+            if (above) {
+                tiles.cells[i] = {enter != 0 ? 2 : 0, 0, 0};
+                tiles.penalty[i] = 0;
+                continue;
+            }
+            tiles.cells[i] = {static_cast<int32_t>(std::clamp<int64_t>(enter, INT32_MIN, INT32_MAX)),
+                              static_cast<int32_t>(std::clamp<int64_t>(leave, INT32_MIN, INT32_MAX)),
+                              static_cast<int32_t>(std::clamp<int64_t>(penalty, INT32_MIN, INT32_MAX))};
+            tiles.penalty[i] = penalty;
         }
-        for (const TacticsObject* o : here) {
-            if (!o->solid || !o->character) continue;
-            if (mo && !layers_match(o->layer, mo->layer)) continue;
-            if (occupant_blocks_mover(o, mover, trample)) {
-                cc.enter = kImpassable;
+    return tiles;
+}
+
+void TacticsGrid::refresh_character_cells() const {
+    if (character_cells_stamp_ == occupancy_stamp && character_cells_width_ == cells.width &&
+        character_cells_height_ == cells.height)
+        return;
+    character_cells_.clear();
+    for (uint32_t i = 0; i < cells.cell_count(); ++i)
+        for (const TacticsObject* o : cells.cells[i])
+            if (o->character) {
+                character_cells_.push_back(i);
                 break;
             }
-        }
-        if (spare_allies) {
-            for (const TacticsObject* o : here) {
-                const Character* oc = o->character;
-                if (!o->solid || o->large || !oc || oc->knockback_immune) continue;
-                if (!trample.get()) break;
-                if (!mover->IsAlly(oc, false)) continue;
-                double scale = mover->ai_scale;
-                if (oc->IsPlayerCatWithData()) scale *= 2;
-                if (oc->party_cat) scale *= 2;
-                cc.penalty = static_cast<int32_t>(scale * 200);
-            }
+    character_cells_stamp_ = occupancy_stamp;
+    character_cells_width_ = cells.width;
+    character_cells_height_ = cells.height;
+}
+
+CellCost TacticsGrid::overlaid_cost(uint32_t i, const TileCosts& tiles, const Character* mover,
+                                    MoverTrample& trample) const {
+    // One pass over the cell's characters: their desire costs add to the tiles' penalty, the
+    // first that stops the mover closes the cell, and an ally the mover would rather not trample
+    // sets the penalty instead (the last such ally's).
+    const TacticsObject* mo = trample.object;
+    const bool above = trample.above;
+    const bool spare_allies = trample.spare_allies;
+    CellCost cc = tiles.cells[i];
+    int64_t penalty = tiles.penalty[i];
+    bool blocked = false, spared = false;
+    int32_t spared_penalty = 0;
+    for (const TacticsObject* o : cells.cells[i]) {
+        const Character* oc = o->character;
+        if (!oc) continue;
+        penalty += oc->tile_desire_cost;
+        if (!o->solid) continue;
+        if (!blocked && (!mo || layers_match(o->layer, mo->layer)) && occupant_blocks_mover(o, mover, trample))
+            blocked = true;
+        if (spare_allies && !o->large && !oc->knockback_immune && trample.get() && mover->IsAlly(oc, false)) {
+            double scale = mover->ai_scale;
+            if (oc->IsPlayerCatWithData()) scale *= 2;
+            if (oc->party_cat) scale *= 2;
+            spared = true;
+            spared_penalty = static_cast<int32_t>(scale * 200);
         }
     }
+    if (!above) cc.penalty = static_cast<int32_t>(std::clamp<int64_t>(penalty, INT32_MIN, INT32_MAX));
+    if (blocked) cc.enter = kImpassable;
+    if (spared) cc.penalty = spared_penalty;
+    return cc;
+}
+
+const CostGrid& TacticsGrid::path_costs(const Character* mover, bool water_only) const {
+    const TacticsObject* mo = mover ? mover->grid_object : nullptr;
+    const TileCosts& tiles = mover_tile_costs(mover, water_only);
+    if (path_costs_.width != cells.width || path_costs_.height != cells.height) path_costs_ = CostGrid(cells.width, cells.height);
+    std::copy_n(tiles.cells.data(), tiles.cells.size(), path_costs_.cells);
+    // What the characters add, over the cells where one stands.
+    refresh_character_cells();
+    MoverTrample trample{mover};
+    for (uint32_t i : character_cells_) path_costs_.cells[i] = overlaid_cost(i, tiles, mover, trample);
     if (!(mo && mo->large)) return path_costs_;
     if (wide_costs_.width != cells.width || wide_costs_.height != cells.height) wide_costs_ = CostGrid(cells.width, cells.height);
     for (uint32_t y = 0; y < cells.height; ++y)
@@ -470,7 +483,27 @@ std::vector<iVec2D> TacticsGrid::advanced_pathfind(const Character* mover, iVec2
         return {};
     }
     const int64_t limit = int64_t{2} * max_steps;
-    const CostGrid& costs = path_costs(mover, water_only);
+    // A one-cell mover's costs are laid out lazily: the tiles' part is copied whole, and a cell
+    // where a character stands is marked and gets what the characters add only when the search
+    // first reads it, since most queries end before they reach most of the board. A large
+    // mover's costs combine whole footprints, so they are worked out in full.
+    const TacticsObject* mo = mover ? mover->grid_object : nullptr;
+    const TileCosts* lazy_tiles = nullptr;
+    CellCost* cost_cells = nullptr;
+    if (mo && mo->large) {
+        cost_cells = path_costs(mover, water_only).cells;
+    } else {
+        lazy_tiles = &mover_tile_costs(mover, water_only);
+        if (path_costs_.width != cells.width || path_costs_.height != cells.height) path_costs_ = CostGrid(cells.width, cells.height);
+        std::copy_n(lazy_tiles->cells.data(), lazy_tiles->cells.size(), path_costs_.cells);
+        refresh_character_cells();
+        for (uint32_t i : character_cells_) path_costs_.cells[i].enter = kUnresolvedCost;
+        cost_cells = path_costs_.cells;
+    }
+    MoverTrample trample{mover};
+    const uint32_t w = cells.width, h = cells.height;
+    const auto index = [w](iVec2D c) { return static_cast<uint32_t>(c.y) * w + static_cast<uint32_t>(c.x); };
+    const uint32_t end_cell = index(end);
     std::vector<int64_t>& best = search_best_;
     best.assign(cells.cell_count(), INT64_MAX);
     // Nodes live in one arena; each keeps its last direction and its parent, so a path is
@@ -487,36 +520,46 @@ std::vector<iVec2D> TacticsGrid::advanced_pathfind(const Character* mover, iVec2
         if (x.turns != y.turns) return x.turns > y.turns;
         return x.seq > y.seq;
     };
-    nodes.push_back({begin, -1, -1});
+    nodes.push_back({index(begin), -1, -1});
     heap.push_back({0, 0, 0, 0, 0});
     int32_t pushed = 0;
-    auto at = [](const auto& g, iVec2D c) -> decltype(auto) { return g.cells[g.index_of(static_cast<uint32_t>(c.x), static_cast<uint32_t>(c.y))]; };
-    auto best_at = [&](iVec2D c) -> int64_t& { return best[cells.index_of(static_cast<uint32_t>(c.x), static_cast<uint32_t>(c.y))]; };
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), worse);
         const SearchEntry e = heap.back();
         heap.pop_back();
         const SearchNode node = nodes[static_cast<size_t>(e.node)];
         const int64_t key = e.cost * 100 + e.turns;
-        int64_t& b = best_at(node.cell);
+        int64_t& b = best[node.cell];
         if (b < key) continue;
         b = key;
-        if (node.cell == end) {
-            std::vector<iVec2D> path;
-            for (int32_t i = e.node; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent)
-                path.push_back(nodes[static_cast<size_t>(i)].cell);
-            std::reverse(path.begin(), path.end());
+        if (node.cell == end_cell) {
+            size_t steps = 0;
+            for (int32_t i = e.node; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent) ++steps;
+            std::vector<iVec2D> path(steps);
+            for (int32_t i = e.node; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent) {
+                const uint32_t c = nodes[static_cast<size_t>(i)].cell;
+                path[--steps] = {static_cast<int32_t>(c % w), static_cast<int32_t>(c / w)};
+            }
             return path;
         }
-        const int32_t leave = at(costs, node.cell).leave;
+        // What the characters add never changes what leaving a cell costs.
+        const int32_t leave = cost_cells[node.cell].leave;
+        const uint32_t x = node.cell % w, y = node.cell / w;
+        // Neighbours in kNeighbourOrder: +x, -x, +y, -y.
+        const bool inside[4] = {x + 1 < w, x > 0, y + 1 < h, y > 0};
+        const uint32_t next[4] = {node.cell + 1, node.cell - 1, node.cell + w, node.cell - w};
         for (int8_t i = 0; i < 4; ++i) {
-            const iVec2D n = node.cell + kNeighbourOrder[i];
-            if (!in_bounds(n)) continue;
-            const CellCost& nc = at(costs, n);
+            if (!inside[i]) continue;
+            const uint32_t n = next[i];
+            CellCost& nc = cost_cells[n];
+            // A cell that really costs kUnresolvedCost to enter is only worked out again at
+            // every read.
+            if (lazy_tiles && nc.enter == kUnresolvedCost) [[unlikely]]
+                nc = overlaid_cost(n, *lazy_tiles, mover, trample);
             const int64_t cost = int64_t{leave} + nc.enter + e.cost;
-            const int64_t penalty = e.penalty + (n == end ? 0 : nc.penalty);
+            const int64_t penalty = e.penalty + (n == end_cell ? 0 : nc.penalty);
             const int32_t turns = e.turns + (node.dir >= 0 && node.dir != i ? 1 : 0);
-            if (cost > limit || best_at(n) < cost * 100 + turns) continue;
+            if (cost > limit || best[n] < cost * 100 + turns) continue;
             nodes.push_back({n, e.node, i});
             heap.push_back({penalty, cost, turns, ++pushed, static_cast<int32_t>(nodes.size() - 1)});
             std::push_heap(heap.begin(), heap.end(), worse);

@@ -1,5 +1,6 @@
 // The board: occupancy, blocking, line of sight, hits on cells and the per-frame cycle.
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/OccupantBlocking.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,37 +119,15 @@ bool TacticsGrid::find_blocker_excluding(iVec2D c, TacticsLayer layer, int32_t p
     return false;
 }
 
-bool MoverTrample::get() {
-    if (known < 0) known = mover && mover->HasTrample() ? 1 : 0;
-    return known != 0;
+MoverTrample::MoverTrample(const Character* m) : mover(m) {
+    object = mover ? mover->grid_object : nullptr;
+    above = object && (object->flying || object->ignores_tiles);
+    spare_allies = mover && mover->avoid_trampling_allies;
 }
 
-// Whether an occupant with a character stops the mover (steps 4 to 6 of the movement test).
-bool occupant_blocks_mover(const TacticsObject* o, const Character* mover, MoverTrample& trample) {
-    const Character* oc = o->character;
-    const TacticsObject* mo = mover ? mover->grid_object : nullptr;
-    if (oc == mover) return false;
-    if (oc->move_block == MoveBlock::nothing) return false;
-    if (mover && mover->move_block == MoveBlock::nothing) return false;
-    if (mo && mo->phasing) return false;
-    if (mo && !o->tall && (o->flying != 0) != (mo->flying != 0)) return false;
-    bool impassable;
-    if (oc->has_flag(20) || oc->move_block == MoveBlock::everything_even_when_dead) {
-        impassable = true;
-    } else if (oc->dead) {
-        impassable = false;
-    } else if (oc->move_block == MoveBlock::everything ||
-               (mover && (mover->move_block == MoveBlock::everything ||
-                          mover->move_block == MoveBlock::everything_even_when_dead)) ||
-               oc->move_block != MoveBlock::unallied) {
-        impassable = true;
-    } else {
-        // Both unallied (a missing mover counts as not allied).
-        impassable = !(mover && oc->IsAlly(mover, false));
-    }
-    if (!impassable) return false;
-    if (mover && !o->large && !oc->knockback_immune && trample.get()) return false;
-    return true;
+bool MoverTrample::ask() {
+    known = mover && mover->HasTrample() ? 1 : 0;
+    return known != 0;
 }
 
 bool TacticsGrid::blocks_movement(const Character* mover, iVec2D c, const TacticsObject* ignore,

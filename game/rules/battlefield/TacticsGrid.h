@@ -39,6 +39,7 @@ namespace brennic::battlefield {
 
 class TacticsObject;
 class TacticsTile;
+struct MoverTrample;
 
 // The layer an occupant stands on and a query or hit concerns. Any (5) on either side matches
 // every layer, except in TacticsGrid::tile_at and in the damage test of ReceiveDamage.
@@ -302,6 +303,13 @@ private:
     };
     // The kept entry of a key; `fresh` when it was just made and its cells are still to fill.
     TileCosts& tile_costs(const TileCostKey& key, bool& fresh) const;
+    // The kept tiles' part for this mover, worked out first if it is not kept.
+    const TileCosts& mover_tile_costs(const Character* mover, bool water_only) const;
+    // Brings character_cells_ up to the board's occupancy.
+    void refresh_character_cells() const;
+    // One cell's path cost for the mover: its tiles' part with what the characters standing there
+    // add (for a cell without one, the tiles' part alone).
+    CellCost overlaid_cost(uint32_t cell, const TileCosts& tiles, const Character* mover, MoverTrample& trample) const;
     mutable std::vector<TileCosts> tile_costs_;
     mutable uint64_t tile_costs_stamp_ = ~uint64_t{0};
     mutable uint32_t tile_costs_width_ = 0, tile_costs_height_ = 0;
@@ -315,7 +323,7 @@ private:
     mutable CostGrid wide_costs_{0, 0};
     // advanced_pathfind's working lists, kept so that a query allocates only its answer.
     struct SearchNode {
-        iVec2D cell;
+        uint32_t cell;
         int32_t parent;
         int8_t dir;
     };
@@ -430,11 +438,17 @@ public:
 // Whether an occupant keeps a mover out of its cell (the occupant is solid, a character and on
 // the mover's layer). `trample` is the mover's HasTrample(), asked only when it matters.
 struct MoverTrample {
+    explicit MoverTrample(const Character* m);
     const Character* mover = nullptr;
     int8_t known = -1;
-    bool get();
+    bool get() { return known >= 0 ? known != 0 : ask(); }
+    bool ask();
+    // What the path costs read of the mover at every cell, read once.
+    const TacticsObject* object = nullptr;
+    bool above = false;
+    bool spare_allies = false;
 };
-bool occupant_blocks_mover(const TacticsObject* o, const Character* mover, MoverTrample& trample);
+// occupant_blocks_mover(o, mover, trample), in OccupantBlocking.h.
 
 // No object, a removed one, or one that stands off its grid's board (or has no grid).
 bool is_off_board(const TacticsObject* o);

@@ -39,14 +39,19 @@ void TacticsObject::init() {
 void TacticsObject::start() {
     // A character added to the entity after its occupant is bound here, so that the order in
     // which the two were added does not matter once the scene has started them.
+    bool bound = false;
     if (!character)
         if (Character* c = GetComponent<Character>()) {
             character = c;
             c->grid_object = this;
             sort_key = 0;
             layer = TacticsLayer::Characters;
+            bound = true;
         }
     if (!grid) grid = FindSceneComponent<TacticsGrid>();
+    // The grid keeps the list of cells where a character stands until its occupancy changes; a
+    // character bound to an occupant already on the board is such a change.
+    if (bound && grid) ++grid->occupancy_stamp;
 }
 
 void TacticsObject::end() {

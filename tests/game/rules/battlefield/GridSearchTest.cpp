@@ -433,6 +433,61 @@ TEST(GridSearch, KeptPathCostsFollowTilesOccupantsAndTheMoversFlags) {
     }
 }
 
+// A path query reads the occupants as they stand at that query: what a character adds to the
+// costs is never carried over from an earlier one, while the tiles' part is.
+TEST(GridSearch, PathsFollowAnOccupantsStateBetweenQueries) {
+    BattleField f(3, 2);
+    for (iVec2D c : board_cells(*f.grid)) f.tile("RoadTile", c);
+    Character* mover = f.character({0, 0}, 1, false);
+    Character* other = f.character({1, 0}, 2);
+    const std::vector<iVec2D> through{{1, 0}, {2, 0}};
+    const std::vector<iVec2D> around{{0, 1}, {1, 1}, {2, 1}, {2, 0}};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const std::vector<iVec2D>& want;
+    };
+    const Step steps[] = {
+        {"an enemy in the way", [] {}, around},
+        {"the enemy dies", [&] { other->dead = true; }, through},
+        {"the enemy stands again", [&] { other->dead = false; }, around},
+        {"it turns to the mover's side", [&] { other->faction = other->native_faction = other->base_faction = 1; }, through},
+        {"the ally would rather not be walked over", [&] { other->tile_desire_cost = 50; }, around},
+        {"it no longer minds", [&] { other->tile_desire_cost = 0; }, through},
+    };
+    for (const Step& s : steps) {
+        const uint64_t builds = f.grid->tile_cost_builds();
+        s.change();
+        EXPECT_EQ(f.grid->advanced_pathfind(mover, {0, 0}, {2, 0}, 10, false), s.want) << s.what;
+        // Twice in a row, as a brain asks: the answer stays.
+        EXPECT_EQ(f.grid->advanced_pathfind(mover, {0, 0}, {2, 0}, 10, false), s.want) << s.what;
+        if (&s != &steps[0]) EXPECT_EQ(f.grid->tile_cost_builds(), builds) << s.what;
+    }
+}
+
+// A character added to an entity whose occupant already stands on the board is bound when the
+// scene starts it, and from then on stops a mover like any other.
+TEST(GridSearch, ACharacterBoundToAnOccupantOnTheBoardBlocksPaths) {
+    BattleField f(3, 2);
+    for (iVec2D c : board_cells(*f.grid)) f.tile("RoadTile", c);
+    Character* mover = f.character({0, 0}, 1, false);
+    Entity* e = f.scene->create_entity();
+    auto* o = f.scene->AddComponent<TacticsObject>(e);
+    o->solid = 1;
+    o->Move({1, 0}, true, false);
+    const std::vector<iVec2D> through{{1, 0}, {2, 0}};
+    EXPECT_EQ(f.grid->advanced_pathfind(mover, {0, 0}, {2, 0}, 10, false), through);
+    EXPECT_EQ(f.grid->movement_costs(mover, false).cells[1].enter, f.grid->movement_costs(mover, false).cells[2].enter);
+    auto* c = f.scene->AddComponent<Character>(e);
+    c->faction = c->native_faction = c->base_faction = 2;
+    f.scene->start_pending();
+    ASSERT_EQ(o->character, c);
+    EXPECT_TRUE(f.grid->blocks_movement(mover, {1, 0}, nullptr, false));
+    EXPECT_EQ(f.grid->advanced_pathfind(mover, {0, 0}, {2, 0}, 10, false),
+              (std::vector<iVec2D>{{0, 1}, {1, 1}, {2, 1}, {2, 0}}));
+    EXPECT_EQ(f.grid->movement_costs(mover, false).cells[1].enter, kImpassable);
+}
+
 TEST(GridSearch, RulesThatScanTheBoardUseTheGridsOwnSize) {
     BattleField f(12, 11);
     Character* far = f.character({11, 10}, 2);
