@@ -148,7 +148,7 @@ TEST(AIWeights, AMissingPresetIsAnErrorNamingTheFileAndABrainWithoutOneUsesTheDe
     EXPECT_EQ(brain->metric.distance_to_enemy, -1.0);
     // The family: every brain name makes its class, anything else nothing.
     EXPECT_EQ(brain_class_names(), (std::vector<std::string>{"DbgPlayerBrain", "DicerBrain", "GenericBrain", "MountBrain",
-                                                             "NoBrain", "PlayerBrain", "RandomBrain"}));
+                                                             "NoBrain", "PatternBrain", "PlayerBrain", "RandomBrain"}));
     EXPECT_TRUE(make_brain("RandomBrain", plain, RukObject::load_from_text(""))->has_type(RandomBrain::kTypeId));
     EXPECT_EQ(make_brain("genericbrain", plain, RukObject::load_from_text("")), nullptr);
 }
