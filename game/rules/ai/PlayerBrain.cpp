@@ -4,9 +4,12 @@
 
 #include <algorithm>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/PassiveMarks.h"
 
 namespace brennic::ai {
 
@@ -73,6 +76,20 @@ TurnAction PlayerBrain::ChooseAction() {
     ResetChoice();
     if (kind == TurnActionKind::EndTurn || kind == TurnActionKind::BrainEndTurn) turn_ended_by_choice = true;
     return out;
+}
+
+TurnAction MountBrain::ChooseAction() {
+    const passives::Mount* mount = FindSceneComponent<passives::Mount>();
+    if (!mount && director && director->shared_scene)
+        mount = static_cast<const passives::Mount*>(director->shared_scene->first_of_type(passives::Mount::kTypeId));
+    Character* rider = mount ? mount->rider.get() : nullptr;
+    if (!rider) return TurnAction::end_turn();
+    if (rider->brain && rider->brain->has_type(PlayerBrain::kTypeId)) {
+        animate_choice = false;
+        return PlayerBrain::ChooseAction();
+    }
+    animate_choice = true;
+    return ChooseBestUsableAbility(nullptr, false);
 }
 
 }  // namespace brennic::ai

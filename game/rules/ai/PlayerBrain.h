@@ -70,6 +70,11 @@ public:
 };
 
 class DbgPlayerBrain : public DeriveComponentWithBoilerplate<DbgPlayerBrain, PlayerBrain, 681> {};
-class MountBrain : public DeriveComponentWithBoilerplate<MountBrain, PlayerBrain, 1312> {};
+// A mount's brain: steered by the player's choices while a player's character rides it, by the AI
+// while any other does; a mount without a rider ends its turn.
+class MountBrain : public DeriveComponentWithBoilerplate<MountBrain, PlayerBrain, 1312> {
+public:
+    TurnAction ChooseAction() override;
+};
 
 }  // namespace brennic::ai

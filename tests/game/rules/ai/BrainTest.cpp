@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "game/rules/ai/Brains.h"
+#include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/characters/CharacterContent.h"
@@ -346,6 +347,35 @@ TEST(DicerBrain, ARolledFacePastItsAbilityListUsesNoAbility) {
     EXPECT_EQ(brain->ChooseAction().kind(), TurnActionKind::UseAbility);
     brain->dice_index = 6;
     EXPECT_EQ(brain->ChooseAction().kind(), TurnActionKind::EndTurn);
+}
+
+
+// A mount is steered by its rider: without one it ends its turn; under a player's rider it waits
+// for the player's choice without presenting it; under any other rider it casts as the AI would.
+TEST(MountBrain, ItsRiderDecidesWhoSteersIt) {
+    AbilityBattle b(kAbilities);
+    Character* mount = b.add_character("Mount", {1, 1}, 2);
+    b.add_character("E", {2, 1}, 1);
+    mount->basic_attack = slot(mount, "Poke");
+    Brain* brain = make_brain("MountBrain", mount, RukObject::load_from_text(""));
+    mount->brain = brain;
+    auto streams = b.director->use_streams();
+    EXPECT_EQ(brain->ChooseAction().kind(), TurnActionKind::EndTurn) << "no mount passive";
+    auto* saddle = b.scene->AddComponent<Mount>(mount->entity);
+    EXPECT_EQ(brain->ChooseAction().kind(), TurnActionKind::EndTurn) << "no rider";
+    Character* player = b.add_character("Rider", {5, 5}, 2);
+    player->brain = make_brain("PlayerBrain", player, RukObject::load_from_text(""));
+    saddle->rider = PooledHandle<Character>(player);
+    brain->animate_choice = true;
+    EXPECT_EQ(brain->ChooseAction().kind(), TurnActionKind::Undecided) << "waits for the player";
+    EXPECT_FALSE(brain->animate_choice);
+    Character* ai = b.add_character("AIRider", {6, 6}, 2);
+    ai->brain = make_brain("GenericBrain", ai, RukObject::load_from_text(""));
+    saddle->rider = PooledHandle<Character>(ai);
+    const TurnAction poke = brain->ChooseAction();
+    EXPECT_EQ(poke.kind(), TurnActionKind::UseAbility);
+    EXPECT_EQ(poke.plain.ability, mount->basic_attack);
+    EXPECT_TRUE(brain->animate_choice);
 }
 
 }  // namespace
