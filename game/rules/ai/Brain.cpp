@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/AreaPreview.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
@@ -107,13 +108,21 @@ TurnAction Brain::Think() {
     if (pending_action.kind() == TurnActionKind::EndTurn) choice_timer = std::max(choice_timer, 0.75);
     const double step = director ? director->dt : 1.0 / 60.0;
     choice_timer += step * 1.5 * time_scale;
-    if (pending_action.kind() == TurnActionKind::UseAbility) {
+    const bool casting = pending_action.kind() == TurnActionKind::UseAbility;
+    if (casting) {
         PreviewAbilityRange(pending_action.plain.ability);
         if (choice_timer > 0.35) {
             DrawAbilityAOE(pending_action.plain.ability, pending_action.plain.target, pending_action.plain.facing, 19);
             owner->Face(pending_action.plain.facing, false, false);
         }
     }
+    // Until a cast turns its character toward the target, the cursor marks who is deciding.
+    if (!(casting && choice_timer > 0.35) && owner->grid_object)
+        if (PreviewOverlay* overlay = director ? preview_overlay(*director) : nullptr) {
+            AbilityPreview cursor;
+            for (iVec2D cell : owner->grid_object->occupied_tiles()) cursor.pieces.push_back({"target", 6, "TargetCursor", cell, -1});
+            overlay->show(*this, cursor);
+        }
     if (choice_timer < 1.0) return TurnAction(TurnActionKind::Undecided);
     return hand_back();
 }

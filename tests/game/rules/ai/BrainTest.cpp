@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "game/rules/ai/AreaPreview.h"
 #include "game/rules/ai/Brains.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/GridDirections.h"
@@ -349,6 +351,35 @@ TEST(DicerBrain, ARolledFacePastItsAbilityListUsesNoAbility) {
     EXPECT_EQ(brain->ChooseAction().kind(), TurnActionKind::EndTurn);
 }
 
+
+// In a drawn battle a brain that presents its end of turn shows the target cursor on its cells for
+// a sixth of a second (the timer starts at 0.75 and gains 1.5 per second), then hands it back.
+TEST(Brains, APresentedEndOfTurnShowsTheTargetCursorForASixthOfASecond) {
+    struct Recorder : PreviewOverlay {
+        int cursors = 0;
+        void show(const Component&, const AbilityPreview& p) override {
+            for (const PreviewPiece& piece : p.pieces)
+                if (piece.clip == "TargetCursor" && piece.key == "target" && piece.layer == 6) ++cursors;
+        }
+    } recorder;
+    AbilityBattle b(kAbilities);
+    BattleSceneRecord drawn;
+    set_battle_scene_record(*b.scene, &drawn);
+    set_preview_overlay(*b.director, &recorder);
+    Character* c = b.add_character("C", {2, 2}, 1, "2x2");
+    Brain* brain = make_brain("NoBrain", c, RukObject::load_from_text("animate_choice true"));
+    c->brain = brain;
+    brain->BeginTurn(0);
+    auto streams = b.director->use_streams();
+    int waits = 0;
+    TurnAction a;
+    while ((a = brain->Think()).kind() == TurnActionKind::Undecided && waits < 100) ++waits;
+    EXPECT_EQ(a.kind(), TurnActionKind::EndTurn);
+    EXPECT_EQ(waits, 9) << "ten steps of 1/60 s";
+    EXPECT_EQ(recorder.cursors, 10 * 4) << "every step, on each of the four cells";
+    set_preview_overlay(*b.director, nullptr);
+    set_battle_scene_record(*b.scene, nullptr);
+}
 
 // A mount is steered by its rider: without one it ends its turn; under a player's rider it waits
 // for the player's choice without presenting it; under any other rider it casts as the AI would.
