@@ -204,7 +204,7 @@ bool Brain::IsWayBlocked() {
         bool blocked = false;
         for (const TacticsObject* o : grid->occupants(cell)) {
             if (o == self || !o->solid) continue;
-            if (self->pickup_type != 0 && o->pickup_type == self->pickup_type) continue;
+            if (self->team_group != 0 && o->team_group == self->team_group) continue;
             if (tramples && !o->large && !(o->character && o->character->knockback_immune)) continue;
             if (layers_match(o->layer, self->layer)) blocked = true;
         }

@@ -381,6 +381,33 @@ TEST(Brains, APresentedEndOfTurnShowsTheTargetCursorForASixthOfASecond) {
     set_battle_scene_record(*b.scene, nullptr);
 }
 
+// The way toward the enemy is blocked by a corpse on the one best cell, unless the corpse is of the
+// character's own non-zero team group.
+TEST(Brains, ACorpseOfTheCharactersOwnTeamGroupDoesNotBlockItsWay) {
+    struct Row {
+        int32_t mine, theirs;
+        bool blocked;
+    };
+    const Row rows[] = {{0, 0, true}, {3, 3, false}, {3, 4, true}, {0, 3, true}};
+    for (const Row& r : rows) {
+        AbilityBattle b(kAbilities);
+        Character* c = b.add_character("C", {0, 2}, 1);
+        b.add_character("E", {4, 2}, 2);
+        Character* corpse = b.add_character("K", {2, 2}, 2);
+        corpse->dead = true;
+        c->basic_move = slot(c, "Walk");
+        c->move_points = 2;
+        c->grid_object->team_group = r.mine;
+        corpse->grid_object->team_group = r.theirs;
+        Brain* brain = make_brain("GenericBrain", c, RukObject::load_from_text(""));
+        brain->metric.distance_to_enemy = -1.0;
+        brain->metric.total_distance_moved = 0.0;
+        auto streams = b.director->use_streams();
+        EXPECT_EQ(brain->IsWayBlocked(), r.blocked) << r.mine << " and " << r.theirs;
+        EXPECT_TRUE(corpse->position() == (iVec2D{2, 2})) << "the corpse is put back";
+    }
+}
+
 // A mount is steered by its rider: without one it ends its turn; under a player's rider it waits
 // for the player's choice without presenting it; under any other rider it casts as the AI would.
 TEST(MountBrain, ItsRiderDecidesWhoSteersIt) {
