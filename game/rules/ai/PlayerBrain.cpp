@@ -8,7 +8,14 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterRecords.h"
+#include "game/rules/content/SpawnDatabase.h"
+#include "game/rules/items/Equipment.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
 #include "game/rules/passives/PassiveMarks.h"
 
 namespace brennic::ai {
@@ -18,6 +25,27 @@ namespace {
 struct InputSlot {
     PlayerInput* input = nullptr;
 };
+
+struct BarSlot {
+    ActionBar* bar = nullptr;
+};
+
+// The number of an item's button by the item's kind.
+int32_t item_button_number(int32_t kind) {
+    switch (kind) {
+        case 0: return 2;
+        case 1: return 4;
+        case 2: return 3;
+        case 3: return 0;
+        case 4: return 1;
+        default: return 5;
+    }
+}
+
+bool aimed_mode(const Ability* a) {
+    const TargetMode m = a->target_info.target_mode;
+    return m == TargetMode::tile || m == TargetMode::direction || m == TargetMode::direction8;
+}
 
 bool still_valid(Character* c, const TurnAction& a) {
     Ability* ability = a.plain.ability;
@@ -42,6 +70,127 @@ PlayerInput* player_input(Director& d) { return d.context.local<InputSlot>().inp
 
 void set_player_input(Director& d, PlayerInput* input) { d.context.local<InputSlot>().input = input; }
 
+ActionBar* action_bar(Director& d) { return d.context.local<BarSlot>().bar; }
+
+void set_action_bar(Director& d, ActionBar* bar) { d.context.local<BarSlot>().bar = bar; }
+
+void PlayerBrain::ClearPlannedAction() {
+    composed_action = TurnAction();
+    if (owner) composed_action.plain.target = owner->position();
+    selected_ability = nullptr;
+    targeting_stage = 0;
+}
+
+void PlayerBrain::SelectAbility(Ability* ability) {
+    choice_active = true;
+    selected_ability = ability;
+    composed_action = TurnAction::use_ability(ability, owner ? owner->position() : iVec2D{0, 0}, {0, 0});
+    targeting_stage = 1;
+}
+
+void PlayerBrain::EndTurnClicked() {
+    choice_active = true;
+    ClearPlannedAction();
+    confirmed_action = TurnAction(TurnActionKind::BrainEndTurn);
+    if (ActionBar* shown = director ? action_bar(*director) : nullptr) shown->hide(*this);
+}
+
+void PlayerBrain::AutoSelectBasicAction() {
+    Settings* settings = director ? director->context.settings : nullptr;
+    if (!owner || !settings || !settings->get_bool("autoselect_basic_actions", false, false)) {
+        ClearPlannedAction();
+        return;
+    }
+    Ability* move = owner->basic_move;
+    Ability* attack = owner->basic_attack;
+    Ability* weapon = owner->FindAbility("weapon", true);
+    const bool tinkerer_attack = attack && (attack->name == "TinkererThrow" || attack->name == "TinkererCraft");
+    const bool tinkerer = owner->cat && owner->cat->class_name == "Tinkerer";
+    const bool move_usable = move && move->CanCast(true);
+    if (move_usable && !moved_this_turn) return SelectAbility(move);
+    if (attack && !tinkerer_attack && attack->CanCast(true) && aimed_mode(attack)) return SelectAbility(attack);
+    if (weapon && (tinkerer || tinkerer_attack) && weapon->CanCast(true) && aimed_mode(weapon)) return SelectAbility(weapon);
+    if (move_usable) return SelectAbility(move);
+    ClearPlannedAction();
+}
+
+void PlayerBrain::RefreshButtons(bool) {
+    if (!owner) return;
+    if (Character* controller = owner->controller.get()) {
+        if (controller->brain && controller->brain->has_type(PlayerBrain::kTypeId))
+            static_cast<PlayerBrain*>(controller->brain)->RefreshButtons();
+        return;
+    }
+    if (turn_ended_by_choice || confirmed_action.kind() == TurnActionKind::BrainEndTurn || !turn_open) return;
+    bar_rebuilt = false;
+    bar.clear();
+    std::vector<int64_t> shown_items;
+    int32_t spell_buttons = 0, last_spell = -1;
+    for (Ability* a : owner->get_abilities(true)) {
+        ActionBarOption o;
+        o.text = a->GetDisplayName();
+        o.ability = a;
+        o.on_click = [this, a] { SelectAbility(a); };
+        const auto spell = std::find(owner->spells.begin(), owner->spells.end(), a);
+        const int32_t index = spell == owner->spells.end() ? -1 : int32_t(spell - owner->spells.begin());
+        if (a == owner->basic_move) {
+            o.button = "bMove";
+        } else if (a == owner->basic_attack) {
+            o.button = "bAttack";
+        } else if (a == owner->bonus_ability) {
+            o.button = spell_buttons < 4 ? "bSpell" + std::to_string(last_spell + 1) : "bBonusSpell";
+        } else if (index >= 0 && index <= 3) {
+            o.button = "bSpell" + std::to_string(index);
+            ++spell_buttons;
+            last_spell = index;
+        } else if (const items::Equipment* item = a->GetSourceItem()) {
+            shown_items.push_back(item->id);
+            o.item_id = item->id;
+            o.button = "bItem" + std::to_string(item_button_number(item->GetKind()));
+        } else {
+            o.button = "ERROR";
+        }
+        bar.push_back(std::move(o));
+    }
+    int32_t passive_buttons = 0;
+    for (const PassiveEntryRecord& entry : owner->passive_entries) {
+        if (!entry.entry || entry.entry->name == "None") continue;
+        ActionBarOption o;
+        o.text = content::SpawnDatabase::PassiveName(entry.entry->name, entry.entry->level);
+        o.passive = &entry;
+        o.button = "bPassive" + std::to_string(passive_buttons++);
+        bar.push_back(std::move(o));
+    }
+    if (owner->cat)
+        for (const items::Equipment* item : cats::list_equipped_items(owner->cat->equipment)) {
+            if (std::find(shown_items.begin(), shown_items.end(), item->id) != shown_items.end()) continue;
+            ActionBarOption o;
+            o.text = content::SpawnDatabase::ItemName(item);
+            o.item_id = item->id;
+            o.button = "bItem" + std::to_string(item_button_number(item->GetKind()));
+            bar.push_back(std::move(o));
+        }
+    ActionBarOption end;
+    end.text = localized_text("COMBAT_UI_ENDTURN");
+    replace_bracketed_tokens(end.text, [](const std::u16string& token) {
+        std::string key;
+        for (char16_t ch : token.substr(1, token.size() >= 2 ? token.size() - 2 : 0)) key.push_back(static_cast<char>(ch));
+        return localized_text(key);
+    });
+    end.button = "bEnd";
+    end.on_click = [this] { EndTurnClicked(); };
+    bar.push_back(std::move(end));
+    if (ActionBar* shown = director ? action_bar(*director) : nullptr) shown->show(*this, bar);
+}
+
+void PlayerBrain::OnAbilityReplaced(Ability* old_ability, Ability* new_ability) {
+    if (!old_ability) return;
+    if (confirmed_action.plain.ability == old_ability) confirmed_action.plain.ability = new_ability;
+    for (ActionBarOption& o : bar)
+        if (o.ability == old_ability) o.ability = new_ability;
+    if (selected_ability == old_ability || composed_action.plain.ability == old_ability) ClearPlannedAction();
+}
+
 void PlayerBrain::ResetChoice() {
     turn_ended_by_choice = false;
     choice_active = false;
@@ -56,21 +205,35 @@ void PlayerBrain::OnBeginTurn() {
     pending_action = TurnAction();
     composed_action = TurnAction();
     hovered_cell = kNoCell;
+    turn_open = true;
 }
 
-void PlayerBrain::OnEndTurn() { ResetChoice(); }
+void PlayerBrain::OnEndTurn() {
+    ResetChoice();
+    if (ActionBar* shown = director ? action_bar(*director) : nullptr) shown->hide(*this);
+    turn_open = false;
+}
 
 TurnAction PlayerBrain::ChooseAction() {
-    if (!choice_active) ResetChoice();
+    if (!choice_active) {
+        ResetChoice();
+        RefreshButtons();
+        AutoSelectBasicAction();
+    }
     choice_active = true;
     deciding = true;
     PlayerInput* input = director ? player_input(*director) : nullptr;
-    if (input) confirmed_action = input->next_choice(*this);
+    if (input && confirmed_action.kind() == TurnActionKind::None) {
+        TurnAction chosen = input->next_choice(*this);
+        if (chosen.kind() != TurnActionKind::Undecided) confirmed_action = std::move(chosen);
+    }
     const TurnActionKind kind = confirmed_action.kind();
     if (kind == TurnActionKind::None || kind == TurnActionKind::Undecided) return TurnAction(TurnActionKind::Undecided);
     TurnAction out = confirmed_action;
     if (kind == TurnActionKind::UseAbility && !still_valid(owner, out)) {
         ResetChoice();
+        RefreshButtons();
+        AutoSelectBasicAction();
         return TurnAction(TurnActionKind::Undecided);
     }
     ResetChoice();

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "game/rules/ai/Brain.h"
 #include "util/geometry/Vec.h"
@@ -17,9 +20,35 @@ namespace brennic {
 class Director;
 }  // namespace brennic
 
+namespace brennic::characters {
+struct PassiveEntryRecord;
+}  // namespace brennic::characters
+
 namespace brennic::ai {
 
 class PlayerBrain;
+
+// One button of the combat action bar as the player's brain fills it.
+struct ActionBarOption {
+    std::u16string text;
+    std::string button;
+    int32_t kind = 1;
+    Ability* ability = nullptr;
+    const PassiveEntryRecord* passive = nullptr;
+    int64_t item_id = -1;
+    // Abilities select themselves; the end-turn button ends the turn; passives and items do nothing.
+    std::function<void()> on_click;
+};
+
+// Where the action bar goes: the battle's combat menu in the running game, a recorder in a test.
+class ActionBar {
+public:
+    virtual ~ActionBar() = default;
+    virtual void show(PlayerBrain& brain, std::vector<ActionBarOption> options) = 0;
+    virtual void hide(PlayerBrain& brain) = 0;
+};
+ActionBar* action_bar(Director& d);
+void set_action_bar(Director& d, ActionBar* bar);
 
 // Where the player's confirmed choices come from: the battle's combat menu in the running game, a
 // script in a headless test. Asked every step while a player's character has the turn; it answers
@@ -65,8 +94,25 @@ public:
     TurnAction ChooseAction() override;
     void OnBeginTurn() override;
     void OnEndTurn() override;
+    void OnAbilityReplaced(Ability* old_ability, Ability* new_ability) override;
     // Forgets what was selected and confirmed.
     void ResetChoice();
+    // Forgets what was being aimed.
+    void ClearPlannedAction();
+    // With the setting "autoselect_basic_actions": the walk until the character has walked, then
+    // the basic attack (the weapon for a tinkerer), then the walk again; otherwise nothing.
+    void AutoSelectBasicAction();
+    // The click on an ability's button: the ability is aimed next.
+    void SelectAbility(Ability* ability);
+    // The click on "bEnd": the turn ends with the next choice.
+    void EndTurnClicked();
+    // Rebuilds the action bar: every ability, passive and worn item, then the end of the turn.
+    // A character steered through a live link has its controller's bar rebuilt instead.
+    void RefreshButtons(bool unused = false);
+    // The bar as last built (also what the installed action bar was shown).
+    std::vector<ActionBarOption> bar;
+    // Between the start and the end of the character's turn.
+    bool turn_open = false;
 };
 
 class DbgPlayerBrain : public DeriveComponentWithBoilerplate<DbgPlayerBrain, PlayerBrain, 681> {};

@@ -76,3 +76,77 @@ TEST(PlayerBrain, PlayerDebugAndMountBrainsStartWithTheSameFields) {
 }
 
 }  // namespace
+
+#include "game/rules/ai/Brains.h"
+#include "tests/game/rules/abilities/AbilityFixture.h"
+
+namespace ability_test::player_bar {
+namespace {
+
+using namespace brennic::ai;
+
+constexpr const char* kBarAbilities = R"(
+Jab { class MeleeAttackAbility meta { is_basic_attack true } damage_instance { damage 1 } target { min_range 1 max_range 1 } }
+Spark { class AOESpellAbility damage_instance { damage 1 } target { min_range 1 max_range 3 } }
+Walk { class MoveAbility meta { is_move true } cost { move_points 1 act_points 0 } target { range_mode ground_move min_range 1 max_range 2 aoe_mode none } }
+)";
+
+struct BarRecorder : ActionBar {
+    std::vector<std::string> buttons;
+    int shown = 0, hidden = 0;
+    void show(PlayerBrain&, std::vector<ActionBarOption> options) override {
+        ++shown;
+        buttons.clear();
+        for (const ActionBarOption& o : options) buttons.push_back(o.button);
+    }
+    void hide(PlayerBrain&) override { ++hidden; }
+};
+
+// The bar holds the walk, the attack, the spells by slot and a bonus spell on the first free spell
+// button (on its own button once the four are taken), then the end of the turn; its buttons select
+// and end as the player clicks them.
+TEST(PlayerBrain, TheActionBarNamesItsButtonsBySlotAndItsClicksSelectAndEnd) {
+    struct Row {
+        int spells;
+        std::vector<std::string> buttons;
+    };
+    const Row rows[] = {
+        {3, {"bMove", "bAttack", "bSpell0", "bSpell1", "bSpell2", "bSpell3", "bEnd"}},
+        {4, {"bMove", "bAttack", "bSpell0", "bSpell1", "bSpell2", "bSpell3", "bBonusSpell", "bEnd"}},
+        {0, {"bMove", "bAttack", "bSpell0", "bEnd"}},
+    };
+    for (const Row& r : rows) {
+        AbilityBattle b(kBarAbilities);
+        BarRecorder recorder;
+        set_action_bar(*b.director, &recorder);
+        Character* c = b.add_character("Cat", {2, 2}, 1);
+        b.add_character("Rat", {3, 2}, 2);
+        c->basic_move = create_ability(c, "Walk", nullptr).release();
+        c->basic_attack = create_ability(c, "Jab", nullptr).release();
+        for (int i = 0; i < r.spells; ++i) c->spells.push_back(create_ability(c, "Spark", nullptr).release());
+        c->bonus_ability = b.give(c, "Spark");
+        auto* brain = static_cast<PlayerBrain*>(make_brain("PlayerBrain", c, RukObject::load_from_text("")));
+        c->brain = brain;
+        brain->RefreshButtons();
+        EXPECT_EQ(recorder.shown, 0) << "no bar outside the character's turn";
+        brain->BeginTurn(0);
+        EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::Undecided);
+        EXPECT_EQ(recorder.buttons, r.buttons) << r.spells << " spells";
+        ASSERT_EQ(brain->bar.size(), r.buttons.size());
+        brain->bar[1].on_click();
+        EXPECT_EQ(brain->selected_ability, c->basic_attack);
+        EXPECT_EQ(brain->targeting_stage, 1);
+        brain->OnAbilityReplaced(c->basic_attack, c->basic_move);
+        EXPECT_EQ(brain->selected_ability, nullptr) << "a replaced ability is no longer aimed";
+        brain->bar.back().on_click();
+        EXPECT_EQ(recorder.hidden, 1);
+        EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::EndTurn);
+        EXPECT_TRUE(brain->turn_ended_by_choice);
+        brain->RefreshButtons();
+        EXPECT_EQ(recorder.shown, 1) << "no rebuild once the turn is ending";
+        set_action_bar(*b.director, nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace ability_test::player_bar
