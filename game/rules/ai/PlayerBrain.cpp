@@ -8,10 +8,12 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/Level.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterRecords.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
 #include "util/text/Strings.h"
@@ -181,6 +183,22 @@ void PlayerBrain::RefreshButtons(bool) {
     end.on_click = [this] { EndTurnClicked(); };
     bar.push_back(std::move(end));
     if (ActionBar* shown = director ? action_bar(*director) : nullptr) shown->show(*this, bar);
+}
+
+void PlayerBrain::update() {
+    deciding = false;
+    if (!owner) return;
+    if (const Level* level = FindSceneComponent<Level>(); level && (level->victory || level->defeat)) {
+        ResetChoice();
+        return;
+    }
+    if (!choice_active || (owner->combat_animation_queue && owner->combat_animation_queue->IsBusy())) return;
+    if (selected_ability && (!selected_ability->CanCast(true) || !selected_ability->MeetsCastConditions())) {
+        ResetChoice();
+        RefreshButtons();
+        AutoSelectBasicAction();
+    }
+    if (bar_rebuilt) RefreshButtons();
 }
 
 void PlayerBrain::OnAbilityReplaced(Ability* old_ability, Ability* new_ability) {

@@ -91,6 +91,10 @@ public:
 
     // The player's choice through the director's input: a confirmed cast whose target or
     // ability is no longer valid is dropped and the brain waits for another (kind 1).
+    // Every fixed step: nothing once the battle is decided or while the character's last action
+    // still plays; an ability that can no longer be used is dropped (and the basic actions
+    // selected again), and a bar whose character changed is rebuilt.
+    void update() override;
     TurnAction ChooseAction() override;
     void OnBeginTurn() override;
     void OnEndTurn() override;

@@ -144,6 +144,24 @@ TEST(PlayerBrain, TheActionBarNamesItsButtonsBySlotAndItsClicksSelectAndEnd) {
         EXPECT_TRUE(brain->turn_ended_by_choice);
         brain->RefreshButtons();
         EXPECT_EQ(recorder.shown, 1) << "no rebuild once the turn is ending";
+        // The next turn: a selected ability that can no longer be used is dropped at the next
+        // step, and a character whose bar changed has it rebuilt.
+        brain->OnEndTurn();
+        brain->BeginTurn(0);
+        EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::Undecided);
+        EXPECT_EQ(recorder.shown, 2);
+        brain->SelectAbility(c->spells.empty() ? c->bonus_ability : c->spells[0]);
+        c->act_points = 0;
+        brain->update();
+        EXPECT_EQ(brain->selected_ability, nullptr) << "an ability without action points is dropped";
+        EXPECT_EQ(recorder.shown, 3);
+        c->act_points = 1;
+        EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::Undecided);
+        EXPECT_EQ(recorder.shown, 4) << "asked again, the brain rebuilds its bar";
+        brain->bar_rebuilt = true;
+        brain->update();
+        EXPECT_EQ(recorder.shown, 5);
+        EXPECT_FALSE(brain->bar_rebuilt);
         set_action_bar(*b.director, nullptr);
     }
 }
