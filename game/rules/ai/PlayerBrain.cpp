@@ -6,9 +6,12 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
@@ -185,9 +188,112 @@ void PlayerBrain::RefreshButtons(bool) {
     if (ActionBar* shown = director ? action_bar(*director) : nullptr) shown->show(*this, bar);
 }
 
+std::string PlayerBrain::kind_word() const {
+    const Ability* a = selected_ability;
+    if (!a) return "";
+    if (a->is_move) return "Move";
+    if (a->damage_instance.amount < 0) return "Heal";
+    if (a->IsBasicAttack(false)) return "Attack";
+    if (a->IsBasicMove()) return "Move";
+    return "Spell";
+}
+
+void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
+    Ability* a = selected_ability;
+    const iVec2D at = owner->position();
+    const TargetMode mode = a->target_info.target_mode;
+    owner->recompute_stats(a, true);
+    bool valid = false;
+    const iVec2D hovered = pointer.cell;
+    if (targeting_stage == 1) {
+        if (mode == TargetMode::tile) {
+            composed_action.plain.target = hovered;
+            composed_action.plain.facing = owner->GetFacingTowards(hovered);
+            const std::vector<iVec2D> cells = a->TargetTiles();
+            valid = pointer.on_grid && std::find(cells.begin(), cells.end(), hovered) != cells.end();
+            if (valid && !owner->Priming()) owner->Face(composed_action.plain.facing, false, false);
+        } else if (mode == TargetMode::direction || mode == TargetMode::direction8) {
+            iVec2D d = owner->GetFacingTowards(hovered);
+            if (mode == TargetMode::direction8) {
+                const iVec2D e = owner->footprint_extent();
+                d = dominant_direction({2 * hovered.x - (2 * at.x + e.x), 2 * hovered.y - (2 * at.y + e.y)});
+            }
+            if (a->target_info.reverse_target_direction) d = {-d.x, -d.y};
+            composed_action.plain.target = at;
+            composed_action.plain.facing = d;
+            const std::vector<iVec2D> dirs = a->TargetDirections(at);
+            const std::vector<iVec2D> covered = a->DirectionalAreaTiles(at);
+            valid = pointer.on_grid && std::find(dirs.begin(), dirs.end(), d) != dirs.end() &&
+                    std::find(covered.begin(), covered.end(), hovered) != covered.end();
+            if (valid) owner->Face(d, false, false);
+        } else {
+            composed_action.plain.target = at;
+            composed_action.plain.facing = owner->facing;
+            valid = true;
+            targeting_stage = 2;
+        }
+        // An empty target may ask for a second click on the same cell and direction.
+        bool empty = false;
+        Settings* settings = director ? director->context.settings : nullptr;
+        if (valid && !a->target_info.hint_can_target_empty && settings &&
+            settings->get_bool("target_empty_requires_doubleclick", false, false)) {
+            empty = true;
+            TacticsGrid* grid = owner->grid();
+            for (iVec2D cell : a->AreaTiles(composed_action.plain.target, composed_action.plain.facing))
+                if (grid && grid->in_bounds(cell))
+                    for (const TacticsObject* o : grid->occupants(cell)) {
+                        const Character* c = o->character;
+                        if (!c || c == owner) continue;
+                        if (o->layer == TacticsLayer::Pickups && a->target_info.hint_can_target_pickups) empty = false;
+                        if (o->layer == TacticsLayer::Characters && (!c->inanimate || a->target_info.hint_can_target_inanimate) &&
+                            (!c->is_static || a->target_info.hint_can_target_static))
+                            empty = false;
+                    }
+        }
+        if (targeting_stage == 1 && pointer.select_released) {
+            const iVec2D cell = composed_action.plain.target, dir = composed_action.plain.facing;
+            if (empty && (!(cell == click_memory_cell) || !(dir == click_memory_direction) || double_click_timer <= 0)) {
+                click_memory_cell = cell;
+                click_memory_direction = dir;
+                double_click_timer = 0.5;
+            } else if (valid && !pointer.over_bar) {
+                targeting_stage = 2;
+            }
+        }
+        if (pointer.cancel_released) {
+            ClearPlannedAction();
+            return;
+        }
+        PreviewAbilityRange(a);
+        if (valid) DrawAbilityAOE(a, composed_action.plain.target, composed_action.plain.facing, 19);
+        if (pointer.on_grid && !(hovered == hovered_cell)) {
+            hovered_cell = hovered;
+            if (valid && director) {
+                bool targets = false;
+                TacticsGrid* grid = owner->grid();
+                for (iVec2D cell : a->AreaTiles(composed_action.plain.target, composed_action.plain.facing))
+                    if (Character* c = grid && grid->in_bounds(cell) ? grid->character_at(cell, TacticsLayer::Characters) : nullptr)
+                        if (c != owner && !c->inanimate) targets = true;
+                director->presentation().play_sound_event(
+                    "AbilityTargetTileHover_" + kind_word() + "_" + (targets ? "Valid" : "Empty"), this);
+            }
+        }
+    }
+    if (targeting_stage == 2) {
+        confirmed_action = composed_action;
+        const int64_t frame = steps_seen;
+        if (director && frame > last_confirm_frame + 1) director->presentation().play_sound_event("AbilityTargetConfirm_" + kind_word(), this);
+        last_confirm_frame = frame;
+    }
+}
+
 void PlayerBrain::update() {
+    const bool polled = deciding;
     deciding = false;
+    ++steps_seen;
     if (!owner) return;
+    const double dt = director ? director->dt : 1.0 / 60.0;
+    double_click_timer -= dt;
     if (const Level* level = FindSceneComponent<Level>(); level && (level->victory || level->defeat)) {
         ResetChoice();
         return;
@@ -199,6 +305,18 @@ void PlayerBrain::update() {
         AutoSelectBasicAction();
     }
     if (bar_rebuilt) RefreshButtons();
+    PlayerInput* input = director ? player_input(*director) : nullptr;
+    PlayerInput::Pointer pointer;
+    if (!input || !input->pointer(*this, pointer)) return;
+    const iVec2D facing_before = owner->facing;
+    if (selected_ability && !pointer.examine_held) {
+        aim(pointer);
+    } else if (pointer.select_released && !pointer.over_bar && pointer.on_grid) {
+        owner->Face(owner->GetFacingTowards(pointer.cell), false, false);
+        return;
+    }
+    // A preview made while nobody asks for the choice leaves no turn behind.
+    if (!polled) owner->Face(facing_before, false, false);
 }
 
 void PlayerBrain::OnAbilityReplaced(Ability* old_ability, Ability* new_ability) {

@@ -57,6 +57,18 @@ class PlayerInput {
 public:
     virtual ~PlayerInput() = default;
     virtual TurnAction next_choice(PlayerBrain& brain) = 0;
+    // What the pointer did this step over the battle grid, for aiming a selected ability; false
+    // when this input does not aim (it confirms whole choices through next_choice).
+    struct Pointer {
+        // The grid cell under the pointer; none when it is off the grid.
+        bool on_grid = false;
+        iVec2D cell{0, 0};
+        // The "select" and "cancel" controls went up this step; "examine" was held.
+        bool select_released = false, cancel_released = false, examine_held = false;
+        // Over a button of the action bar.
+        bool over_bar = false;
+    };
+    virtual bool pointer(PlayerBrain&, Pointer&) { return false; }
 };
 
 // The input of a director's battles (null: none, and a battle plays the player's side itself).
@@ -117,6 +129,17 @@ public:
     std::vector<ActionBarOption> bar;
     // Between the start and the end of the character's turn.
     bool turn_open = false;
+    // The first click of a double click on an empty target, and the time left for the second.
+    iVec2D click_memory_cell{0, 0}, click_memory_direction{0, 0};
+    double double_click_timer = 0.0;
+    // Fixed steps this brain has seen (the confirm sound plays at most every other step).
+    int64_t steps_seen = 0;
+
+private:
+    // Aims the selected ability at the pointer; confirms on a click at a valid target.
+    void aim(const PlayerInput::Pointer& pointer);
+    // "Move", "Heal", "Attack" or "Spell", as the cursor and the sounds name the aimed ability.
+    std::string kind_word() const;
 };
 
 class DbgPlayerBrain : public DeriveComponentWithBoilerplate<DbgPlayerBrain, PlayerBrain, 681> {};

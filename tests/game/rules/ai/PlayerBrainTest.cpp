@@ -168,3 +168,93 @@ TEST(PlayerBrain, TheActionBarNamesItsButtonsBySlotAndItsClicksSelectAndEnd) {
 
 }  // namespace
 }  // namespace ability_test::player_bar
+
+namespace ability_test::player_aim {
+namespace {
+
+using namespace brennic::ai;
+
+// A pointer that hovers and clicks cells in turn, one per step; nothing confirmed otherwise.
+struct Pointing : PlayerInput {
+    std::deque<PlayerInput::Pointer> steps;
+    TurnAction next_choice(PlayerBrain&) override { return TurnAction(TurnActionKind::Undecided); }
+    bool pointer(PlayerBrain&, Pointer& p) override {
+        if (steps.empty()) return false;
+        p = steps.front();
+        steps.pop_front();
+        return true;
+    }
+};
+
+PlayerInput::Pointer at(iVec2D cell, bool click) {
+    PlayerInput::Pointer p;
+    p.on_grid = true;
+    p.cell = cell;
+    p.select_released = click;
+    return p;
+}
+
+// Aimed with the pointer: a click out of reach confirms nothing, a click on a target in reach
+// confirms it and the next ask hands the cast out; with double clicks asked for empty cells, an
+// empty cell needs a second click on it.
+TEST(PlayerBrain, ThePointerAimsTheSelectedAbilityAndAClickConfirmsAValidTarget) {
+    for (bool double_click : {false, true}) {
+        AbilityBattle b(
+            "Spark { class AOESpellAbility damage_instance { damage 1 } target { min_range 1 max_range 3 min_aoe 0 max_aoe 0 } }");
+        struct : Settings {
+            bool doubles = false;
+            bool has(const std::string&) const override { return false; }
+            std::string get_string(std::string, std::string fallback, bool) override { return fallback; }
+            void set_string(std::string, std::string) override {}
+            bool get_bool(std::string key, bool fallback, bool) override {
+                return key == "target_empty_requires_doubleclick" ? doubles : fallback;
+            }
+            void set_bool(std::string, bool) override {}
+            int get_int(std::string, int fallback) override { return fallback; }
+            void set_int(std::string, int) override {}
+        } settings;
+        settings.doubles = double_click;
+        b.director->context.settings = &settings;
+        Pointing pointing;
+        set_player_input(*b.director, &pointing);
+        Character* c = b.add_character("Cat", {2, 2}, 1);
+        b.add_character("Rat", {4, 2}, 2);
+        Ability* spark = create_ability(c, "Spark", nullptr).release();  // the character's spells are its own
+        c->spells.push_back(spark);
+        auto* brain = static_cast<PlayerBrain*>(make_brain("PlayerBrain", c, RukObject::load_from_text("")));
+        c->brain = brain;
+        brain->BeginTurn(0);
+        EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::Undecided);
+        brain->SelectAbility(spark);
+        pointing.steps = {at({9, 9}, true), at({8, 2}, true), at({4, 2}, false), at({4, 2}, true)};
+        for (int i = 0; i < 2; ++i) {
+            brain->update();
+            EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::Undecided) << "click " << i;
+        }
+        EXPECT_EQ(brain->targeting_stage, 1);
+        brain->update();
+        EXPECT_TRUE(c->facing == (iVec2D{1, 0})) << "the caster turns toward what it aims at";
+        brain->update();
+        const TurnAction cast = brain->GetChoice();
+        ASSERT_EQ(cast.kind(), TurnActionKind::UseAbility) << double_click;
+        EXPECT_EQ(cast.plain.ability, spark);
+        EXPECT_TRUE(cast.plain.target == (iVec2D{4, 2}));
+        // The empty cell (2, 4): one click confirms it unless double clicks are asked for.
+        brain->BeginTurn(0);
+        EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::Undecided);
+        brain->SelectAbility(spark);
+        pointing.steps = {at({2, 4}, true)};
+        brain->update();
+        EXPECT_EQ(brain->GetChoice().kind(), double_click ? TurnActionKind::Undecided : TurnActionKind::UseAbility) << double_click;
+        if (double_click) {
+            pointing.steps = {at({2, 4}, true)};
+            brain->update();
+            EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::UseAbility);
+        }
+        set_player_input(*b.director, nullptr);
+        b.director->context.settings = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace ability_test::player_aim
