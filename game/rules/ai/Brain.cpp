@@ -93,7 +93,10 @@ TurnAction Brain::Think() {
     const BattleSceneRecord* record = battle_scene_record(*this);
     // Headless battles and fast ones hand decisions back on the step they are made.
     bool present = animate_choice && record && !record->fast_mode;
+    // A decision made for a character whose control was taken over may ask to be shown (1) or not
+    // (2) whatever the brain's own setting.
     if (pending_action.ai_chosen == 1) present = record && !record->fast_mode;
+    if (pending_action.ai_chosen == 2) present = false;
     if (pending_action.kind() == TurnActionKind::UseAbility && pending_action.plain.ability &&
         pending_action.plain.ability->dont_visualize_ai)
         present = false;

@@ -408,6 +408,45 @@ TEST(Brains, ACorpseOfTheCharactersOwnTeamGroupDoesNotBlockItsWay) {
     }
 }
 
+// A decision says how it is presented: as the brain's setting says (0), always (1), never (2).
+namespace presented {
+class NoBrain : public DeriveComponentWithBoilerplate<NoBrain, brennic::ai::Brain, 1362> {
+public:
+    int32_t override_kind = 0;
+    TurnAction ChooseAction() override {
+        TurnAction a = TurnAction::end_turn();
+        a.ai_chosen = override_kind;
+        return a;
+    }
+};
+}  // namespace presented
+
+TEST(Brains, ADecisionsOwnPresentationOverridesTheBrainsSetting) {
+    struct Row {
+        bool animate;
+        int32_t override_kind;
+        int waits;
+    };
+    const Row rows[] = {{true, 0, 9}, {false, 0, 0}, {false, 1, 9}, {true, 2, 0}};
+    for (const Row& r : rows) {
+        AbilityBattle b(kAbilities);
+        BattleSceneRecord drawn;
+        set_battle_scene_record(*b.scene, &drawn);
+        Character* c = b.add_character("C", {2, 2}, 1);
+        auto* brain = b.scene->AddComponent<presented::NoBrain>(c->entity);
+        brain->init(c, RukObject::load_from_text(""));
+        brain->animate_choice = r.animate;
+        brain->override_kind = r.override_kind;
+        c->brain = brain;
+        brain->BeginTurn(0);
+        auto streams = b.director->use_streams();
+        int waits = 0;
+        while (brain->Think().kind() == TurnActionKind::Undecided && waits < 100) ++waits;
+        EXPECT_EQ(waits, r.waits) << r.animate << " " << r.override_kind;
+        set_battle_scene_record(*b.scene, nullptr);
+    }
+}
+
 // A mount is steered by its rider: without one it ends its turn; under a player's rider it waits
 // for the player's choice without presenting it; under any other rider it casts as the AI would.
 TEST(MountBrain, ItsRiderDecidesWhoSteersIt) {
