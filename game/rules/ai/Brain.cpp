@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/AreaPreview.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
@@ -92,7 +93,10 @@ TurnAction Brain::Think() {
     const BattleSceneRecord* record = battle_scene_record(*this);
     // Headless battles and fast ones hand decisions back on the step they are made.
     bool present = animate_choice && record && !record->fast_mode;
+    // A decision made for a character whose control was taken over may ask to be shown (1) or not
+    // (2) whatever the brain's own setting.
     if (pending_action.ai_chosen == 1) present = record && !record->fast_mode;
+    if (pending_action.ai_chosen == 2) present = false;
     if (pending_action.kind() == TurnActionKind::UseAbility && pending_action.plain.ability &&
         pending_action.plain.ability->dont_visualize_ai)
         present = false;
@@ -107,13 +111,21 @@ TurnAction Brain::Think() {
     if (pending_action.kind() == TurnActionKind::EndTurn) choice_timer = std::max(choice_timer, 0.75);
     const double step = director ? director->dt : 1.0 / 60.0;
     choice_timer += step * 1.5 * time_scale;
-    if (pending_action.kind() == TurnActionKind::UseAbility) {
+    const bool casting = pending_action.kind() == TurnActionKind::UseAbility;
+    if (casting) {
         PreviewAbilityRange(pending_action.plain.ability);
         if (choice_timer > 0.35) {
             DrawAbilityAOE(pending_action.plain.ability, pending_action.plain.target, pending_action.plain.facing, 19);
             owner->Face(pending_action.plain.facing, false, false);
         }
     }
+    // Until a cast turns its character toward the target, the cursor marks who is deciding.
+    if (!(casting && choice_timer > 0.35) && owner->grid_object)
+        if (PreviewOverlay* overlay = director ? preview_overlay(*director) : nullptr) {
+            AbilityPreview cursor;
+            for (iVec2D cell : owner->grid_object->occupied_tiles()) cursor.pieces.push_back({"target", 6, "TargetCursor", cell, -1});
+            overlay->show(*this, cursor);
+        }
     if (choice_timer < 1.0) return TurnAction(TurnActionKind::Undecided);
     return hand_back();
 }
@@ -196,7 +208,7 @@ bool Brain::IsWayBlocked() {
         bool blocked = false;
         for (const TacticsObject* o : grid->occupants(cell)) {
             if (o == self || !o->solid) continue;
-            if (self->pickup_type != 0 && o->pickup_type == self->pickup_type) continue;
+            if (self->team_group != 0 && o->team_group == self->team_group) continue;
             if (tramples && !o->large && !(o->character && o->character->knockback_immune)) continue;
             if (layers_match(o->layer, self->layer)) blocked = true;
         }

@@ -6,6 +6,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/PatternBrain.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"

@@ -4,9 +4,24 @@
 
 #include <algorithm>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/GridDirections.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterRecords.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/content/SpawnDatabase.h"
+#include "game/rules/items/Equipment.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+#include "game/rules/passives/PassiveMarks.h"
 
 namespace brennic::ai {
 
@@ -15,6 +30,27 @@ namespace {
 struct InputSlot {
     PlayerInput* input = nullptr;
 };
+
+struct BarSlot {
+    ActionBar* bar = nullptr;
+};
+
+// The number of an item's button by the item's kind.
+int32_t item_button_number(int32_t kind) {
+    switch (kind) {
+        case 0: return 2;
+        case 1: return 4;
+        case 2: return 3;
+        case 3: return 0;
+        case 4: return 1;
+        default: return 5;
+    }
+}
+
+bool aimed_mode(const Ability* a) {
+    const TargetMode m = a->target_info.target_mode;
+    return m == TargetMode::tile || m == TargetMode::direction || m == TargetMode::direction8;
+}
 
 bool still_valid(Character* c, const TurnAction& a) {
     Ability* ability = a.plain.ability;
@@ -39,6 +75,258 @@ PlayerInput* player_input(Director& d) { return d.context.local<InputSlot>().inp
 
 void set_player_input(Director& d, PlayerInput* input) { d.context.local<InputSlot>().input = input; }
 
+ActionBar* action_bar(Director& d) { return d.context.local<BarSlot>().bar; }
+
+void set_action_bar(Director& d, ActionBar* bar) { d.context.local<BarSlot>().bar = bar; }
+
+void PlayerBrain::ClearPlannedAction() {
+    composed_action = TurnAction();
+    if (owner) composed_action.plain.target = owner->position();
+    selected_ability = nullptr;
+    targeting_stage = 0;
+}
+
+void PlayerBrain::SelectAbility(Ability* ability) {
+    choice_active = true;
+    selected_ability = ability;
+    composed_action = TurnAction::use_ability(ability, owner ? owner->position() : iVec2D{0, 0}, {0, 0});
+    targeting_stage = 1;
+}
+
+void PlayerBrain::EndTurnClicked() {
+    choice_active = true;
+    ClearPlannedAction();
+    confirmed_action = TurnAction(TurnActionKind::BrainEndTurn);
+    if (ActionBar* shown = director ? action_bar(*director) : nullptr) shown->hide(*this);
+}
+
+void PlayerBrain::AutoSelectBasicAction() {
+    Settings* settings = director ? director->context.settings : nullptr;
+    if (!owner || !settings || !settings->get_bool("autoselect_basic_actions", false, false)) {
+        ClearPlannedAction();
+        return;
+    }
+    Ability* move = owner->basic_move;
+    Ability* attack = owner->basic_attack;
+    Ability* weapon = owner->FindAbility("weapon", true);
+    const bool tinkerer_attack = attack && (attack->name == "TinkererThrow" || attack->name == "TinkererCraft");
+    const bool tinkerer = owner->cat && owner->cat->class_name == "Tinkerer";
+    const bool move_usable = move && move->CanCast(true);
+    if (move_usable && !moved_this_turn) return SelectAbility(move);
+    if (attack && !tinkerer_attack && attack->CanCast(true) && aimed_mode(attack)) return SelectAbility(attack);
+    if (weapon && (tinkerer || tinkerer_attack) && weapon->CanCast(true) && aimed_mode(weapon)) return SelectAbility(weapon);
+    if (move_usable) return SelectAbility(move);
+    ClearPlannedAction();
+}
+
+void PlayerBrain::RefreshButtons(bool) {
+    if (!owner) return;
+    if (Character* controller = owner->controller.get()) {
+        if (controller->brain && controller->brain->has_type(PlayerBrain::kTypeId))
+            static_cast<PlayerBrain*>(controller->brain)->RefreshButtons();
+        return;
+    }
+    if (turn_ended_by_choice || confirmed_action.kind() == TurnActionKind::BrainEndTurn || !turn_open) return;
+    bar_rebuilt = false;
+    bar.clear();
+    std::vector<int64_t> shown_items;
+    int32_t spell_buttons = 0, last_spell = -1;
+    for (Ability* a : owner->get_abilities(true)) {
+        ActionBarOption o;
+        o.text = a->GetDisplayName();
+        o.ability = a;
+        o.on_click = [this, a] { SelectAbility(a); };
+        const auto spell = std::find(owner->spells.begin(), owner->spells.end(), a);
+        const int32_t index = spell == owner->spells.end() ? -1 : int32_t(spell - owner->spells.begin());
+        if (a == owner->basic_move) {
+            o.button = "bMove";
+        } else if (a == owner->basic_attack) {
+            o.button = "bAttack";
+        } else if (a == owner->bonus_ability) {
+            o.button = spell_buttons < 4 ? "bSpell" + std::to_string(last_spell + 1) : "bBonusSpell";
+        } else if (index >= 0 && index <= 3) {
+            o.button = "bSpell" + std::to_string(index);
+            ++spell_buttons;
+            last_spell = index;
+        } else if (const items::Equipment* item = a->GetSourceItem()) {
+            shown_items.push_back(item->id);
+            o.item_id = item->id;
+            o.button = "bItem" + std::to_string(item_button_number(item->GetKind()));
+        } else {
+            o.button = "ERROR";
+        }
+        bar.push_back(std::move(o));
+    }
+    int32_t passive_buttons = 0;
+    for (const PassiveEntryRecord& entry : owner->passive_entries) {
+        if (!entry.entry || entry.entry->name == "None") continue;
+        ActionBarOption o;
+        o.text = content::SpawnDatabase::PassiveName(entry.entry->name, entry.entry->level);
+        o.passive = &entry;
+        o.button = "bPassive" + std::to_string(passive_buttons++);
+        bar.push_back(std::move(o));
+    }
+    if (owner->cat)
+        for (const items::Equipment* item : cats::list_equipped_items(owner->cat->equipment)) {
+            if (std::find(shown_items.begin(), shown_items.end(), item->id) != shown_items.end()) continue;
+            ActionBarOption o;
+            o.text = content::SpawnDatabase::ItemName(item);
+            o.item_id = item->id;
+            o.button = "bItem" + std::to_string(item_button_number(item->GetKind()));
+            bar.push_back(std::move(o));
+        }
+    ActionBarOption end;
+    end.text = localized_text("COMBAT_UI_ENDTURN");
+    replace_bracketed_tokens(end.text, [](const std::u16string& token) {
+        std::string key;
+        for (char16_t ch : token.substr(1, token.size() >= 2 ? token.size() - 2 : 0)) key.push_back(static_cast<char>(ch));
+        return localized_text(key);
+    });
+    end.button = "bEnd";
+    end.on_click = [this] { EndTurnClicked(); };
+    bar.push_back(std::move(end));
+    if (ActionBar* shown = director ? action_bar(*director) : nullptr) shown->show(*this, bar);
+}
+
+std::string PlayerBrain::kind_word() const {
+    const Ability* a = selected_ability;
+    if (!a) return "";
+    if (a->is_move) return "Move";
+    if (a->damage_instance.amount < 0) return "Heal";
+    if (a->IsBasicAttack(false)) return "Attack";
+    if (a->IsBasicMove()) return "Move";
+    return "Spell";
+}
+
+void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
+    Ability* a = selected_ability;
+    const iVec2D at = owner->position();
+    const TargetMode mode = a->target_info.target_mode;
+    owner->recompute_stats(a, true);
+    bool valid = false;
+    const iVec2D hovered = pointer.cell;
+    if (targeting_stage == 1) {
+        if (mode == TargetMode::tile) {
+            composed_action.plain.target = hovered;
+            composed_action.plain.facing = owner->GetFacingTowards(hovered);
+            const std::vector<iVec2D> cells = a->TargetTiles();
+            valid = pointer.on_grid && std::find(cells.begin(), cells.end(), hovered) != cells.end();
+            if (valid && !owner->Priming()) owner->Face(composed_action.plain.facing, false, false);
+        } else if (mode == TargetMode::direction || mode == TargetMode::direction8) {
+            iVec2D d = owner->GetFacingTowards(hovered);
+            if (mode == TargetMode::direction8) {
+                const iVec2D e = owner->footprint_extent();
+                d = dominant_direction({2 * hovered.x - (2 * at.x + e.x), 2 * hovered.y - (2 * at.y + e.y)});
+            }
+            if (a->target_info.reverse_target_direction) d = {-d.x, -d.y};
+            composed_action.plain.target = at;
+            composed_action.plain.facing = d;
+            const std::vector<iVec2D> dirs = a->TargetDirections(at);
+            const std::vector<iVec2D> covered = a->DirectionalAreaTiles(at);
+            valid = pointer.on_grid && std::find(dirs.begin(), dirs.end(), d) != dirs.end() &&
+                    std::find(covered.begin(), covered.end(), hovered) != covered.end();
+            if (valid) owner->Face(d, false, false);
+        } else {
+            composed_action.plain.target = at;
+            composed_action.plain.facing = owner->facing;
+            valid = true;
+            targeting_stage = 2;
+        }
+        // An empty target may ask for a second click on the same cell and direction.
+        bool empty = false;
+        Settings* settings = director ? director->context.settings : nullptr;
+        if (valid && !a->target_info.hint_can_target_empty && settings &&
+            settings->get_bool("target_empty_requires_doubleclick", false, false)) {
+            empty = true;
+            TacticsGrid* grid = owner->grid();
+            for (iVec2D cell : a->AreaTiles(composed_action.plain.target, composed_action.plain.facing))
+                if (grid && grid->in_bounds(cell))
+                    for (const TacticsObject* o : grid->occupants(cell)) {
+                        const Character* c = o->character;
+                        if (!c || c == owner) continue;
+                        if (o->layer == TacticsLayer::Pickups && a->target_info.hint_can_target_pickups) empty = false;
+                        if (o->layer == TacticsLayer::Characters && (!c->inanimate || a->target_info.hint_can_target_inanimate) &&
+                            (!c->is_static || a->target_info.hint_can_target_static))
+                            empty = false;
+                    }
+        }
+        if (targeting_stage == 1 && pointer.select_released) {
+            const iVec2D cell = composed_action.plain.target, dir = composed_action.plain.facing;
+            if (empty && (!(cell == click_memory_cell) || !(dir == click_memory_direction) || double_click_timer <= 0)) {
+                click_memory_cell = cell;
+                click_memory_direction = dir;
+                double_click_timer = 0.5;
+            } else if (valid && !pointer.over_bar) {
+                targeting_stage = 2;
+            }
+        }
+        if (pointer.cancel_released) {
+            ClearPlannedAction();
+            return;
+        }
+        PreviewAbilityRange(a);
+        if (valid) DrawAbilityAOE(a, composed_action.plain.target, composed_action.plain.facing, 19);
+        if (pointer.on_grid && !(hovered == hovered_cell)) {
+            hovered_cell = hovered;
+            if (valid && director) {
+                bool targets = false;
+                TacticsGrid* grid = owner->grid();
+                for (iVec2D cell : a->AreaTiles(composed_action.plain.target, composed_action.plain.facing))
+                    if (Character* c = grid && grid->in_bounds(cell) ? grid->character_at(cell, TacticsLayer::Characters) : nullptr)
+                        if (c != owner && !c->inanimate) targets = true;
+                director->presentation().play_sound_event(
+                    "AbilityTargetTileHover_" + kind_word() + "_" + (targets ? "Valid" : "Empty"), this);
+            }
+        }
+    }
+    if (targeting_stage == 2) {
+        confirmed_action = composed_action;
+        const int64_t frame = steps_seen;
+        if (director && frame > last_confirm_frame + 1) director->presentation().play_sound_event("AbilityTargetConfirm_" + kind_word(), this);
+        last_confirm_frame = frame;
+    }
+}
+
+void PlayerBrain::update() {
+    const bool polled = deciding;
+    deciding = false;
+    ++steps_seen;
+    if (!owner) return;
+    const double dt = director ? director->dt : 1.0 / 60.0;
+    double_click_timer -= dt;
+    if (const Level* level = FindSceneComponent<Level>(); level && (level->victory || level->defeat)) {
+        ResetChoice();
+        return;
+    }
+    if (!choice_active || (owner->combat_animation_queue && owner->combat_animation_queue->IsBusy())) return;
+    if (selected_ability && (!selected_ability->CanCast(true) || !selected_ability->MeetsCastConditions())) {
+        ResetChoice();
+        RefreshButtons();
+        AutoSelectBasicAction();
+    }
+    if (bar_rebuilt) RefreshButtons();
+    PlayerInput* input = director ? player_input(*director) : nullptr;
+    PlayerInput::Pointer pointer;
+    if (!input || !input->pointer(*this, pointer)) return;
+    const iVec2D facing_before = owner->facing;
+    if (selected_ability && !pointer.examine_held) {
+        aim(pointer);
+    } else if (pointer.select_released && !pointer.over_bar && pointer.on_grid) {
+        owner->Face(owner->GetFacingTowards(pointer.cell), false, false);
+        return;
+    }
+    // A preview made while nobody asks for the choice leaves no turn behind.
+    if (!polled) owner->Face(facing_before, false, false);
+}
+
+void PlayerBrain::OnAbilityReplaced(Ability* old_ability, Ability* new_ability) {
+    if (!old_ability) return;
+    if (confirmed_action.plain.ability == old_ability) confirmed_action.plain.ability = new_ability;
+    for (ActionBarOption& o : bar)
+        if (o.ability == old_ability) o.ability = new_ability;
+    if (selected_ability == old_ability || composed_action.plain.ability == old_ability) ClearPlannedAction();
+}
+
 void PlayerBrain::ResetChoice() {
     turn_ended_by_choice = false;
     choice_active = false;
@@ -53,26 +341,54 @@ void PlayerBrain::OnBeginTurn() {
     pending_action = TurnAction();
     composed_action = TurnAction();
     hovered_cell = kNoCell;
+    turn_open = true;
 }
 
-void PlayerBrain::OnEndTurn() { ResetChoice(); }
+void PlayerBrain::OnEndTurn() {
+    ResetChoice();
+    if (ActionBar* shown = director ? action_bar(*director) : nullptr) shown->hide(*this);
+    turn_open = false;
+}
 
 TurnAction PlayerBrain::ChooseAction() {
-    if (!choice_active) ResetChoice();
+    if (!choice_active) {
+        ResetChoice();
+        RefreshButtons();
+        AutoSelectBasicAction();
+    }
     choice_active = true;
     deciding = true;
     PlayerInput* input = director ? player_input(*director) : nullptr;
-    if (input) confirmed_action = input->next_choice(*this);
+    if (input && confirmed_action.kind() == TurnActionKind::None) {
+        TurnAction chosen = input->next_choice(*this);
+        if (chosen.kind() != TurnActionKind::Undecided) confirmed_action = std::move(chosen);
+    }
     const TurnActionKind kind = confirmed_action.kind();
     if (kind == TurnActionKind::None || kind == TurnActionKind::Undecided) return TurnAction(TurnActionKind::Undecided);
     TurnAction out = confirmed_action;
     if (kind == TurnActionKind::UseAbility && !still_valid(owner, out)) {
         ResetChoice();
+        RefreshButtons();
+        AutoSelectBasicAction();
         return TurnAction(TurnActionKind::Undecided);
     }
     ResetChoice();
     if (kind == TurnActionKind::EndTurn || kind == TurnActionKind::BrainEndTurn) turn_ended_by_choice = true;
     return out;
+}
+
+TurnAction MountBrain::ChooseAction() {
+    const passives::Mount* mount = FindSceneComponent<passives::Mount>();
+    if (!mount && director && director->shared_scene)
+        mount = static_cast<const passives::Mount*>(director->shared_scene->first_of_type(passives::Mount::kTypeId));
+    Character* rider = mount ? mount->rider.get() : nullptr;
+    if (!rider) return TurnAction::end_turn();
+    if (rider->brain && rider->brain->has_type(PlayerBrain::kTypeId)) {
+        animate_choice = false;
+        return PlayerBrain::ChooseAction();
+    }
+    animate_choice = true;
+    return ChooseBestUsableAbility(nullptr, false);
 }
 
 }  // namespace brennic::ai

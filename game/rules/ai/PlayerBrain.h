@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "game/rules/ai/Brain.h"
 #include "util/geometry/Vec.h"
@@ -17,9 +20,35 @@ namespace brennic {
 class Director;
 }  // namespace brennic
 
+namespace brennic::characters {
+struct PassiveEntryRecord;
+}  // namespace brennic::characters
+
 namespace brennic::ai {
 
 class PlayerBrain;
+
+// One button of the combat action bar as the player's brain fills it.
+struct ActionBarOption {
+    std::u16string text;
+    std::string button;
+    int32_t kind = 1;
+    Ability* ability = nullptr;
+    const PassiveEntryRecord* passive = nullptr;
+    int64_t item_id = -1;
+    // Abilities select themselves; the end-turn button ends the turn; passives and items do nothing.
+    std::function<void()> on_click;
+};
+
+// Where the action bar goes: the battle's combat menu in the running game, a recorder in a test.
+class ActionBar {
+public:
+    virtual ~ActionBar() = default;
+    virtual void show(PlayerBrain& brain, std::vector<ActionBarOption> options) = 0;
+    virtual void hide(PlayerBrain& brain) = 0;
+};
+ActionBar* action_bar(Director& d);
+void set_action_bar(Director& d, ActionBar* bar);
 
 // Where the player's confirmed choices come from: the battle's combat menu in the running game, a
 // script in a headless test. Asked every step while a player's character has the turn; it answers
@@ -28,6 +57,18 @@ class PlayerInput {
 public:
     virtual ~PlayerInput() = default;
     virtual TurnAction next_choice(PlayerBrain& brain) = 0;
+    // What the pointer did this step over the battle grid, for aiming a selected ability; false
+    // when this input does not aim (it confirms whole choices through next_choice).
+    struct Pointer {
+        // The grid cell under the pointer; none when it is off the grid.
+        bool on_grid = false;
+        iVec2D cell{0, 0};
+        // The "select" and "cancel" controls went up this step; "examine" was held.
+        bool select_released = false, cancel_released = false, examine_held = false;
+        // Over a button of the action bar.
+        bool over_bar = false;
+    };
+    virtual bool pointer(PlayerBrain&, Pointer&) { return false; }
 };
 
 // The input of a director's battles (null: none, and a battle plays the player's side itself).
@@ -62,14 +103,51 @@ public:
 
     // The player's choice through the director's input: a confirmed cast whose target or
     // ability is no longer valid is dropped and the brain waits for another (kind 1).
+    // Every fixed step: nothing once the battle is decided or while the character's last action
+    // still plays; an ability that can no longer be used is dropped (and the basic actions
+    // selected again), and a bar whose character changed is rebuilt.
+    void update() override;
     TurnAction ChooseAction() override;
     void OnBeginTurn() override;
     void OnEndTurn() override;
+    void OnAbilityReplaced(Ability* old_ability, Ability* new_ability) override;
     // Forgets what was selected and confirmed.
     void ResetChoice();
+    // Forgets what was being aimed.
+    void ClearPlannedAction();
+    // With the setting "autoselect_basic_actions": the walk until the character has walked, then
+    // the basic attack (the weapon for a tinkerer), then the walk again; otherwise nothing.
+    void AutoSelectBasicAction();
+    // The click on an ability's button: the ability is aimed next.
+    void SelectAbility(Ability* ability);
+    // The click on "bEnd": the turn ends with the next choice.
+    void EndTurnClicked();
+    // Rebuilds the action bar: every ability, passive and worn item, then the end of the turn.
+    // A character steered through a live link has its controller's bar rebuilt instead.
+    void RefreshButtons(bool unused = false);
+    // The bar as last built (also what the installed action bar was shown).
+    std::vector<ActionBarOption> bar;
+    // Between the start and the end of the character's turn.
+    bool turn_open = false;
+    // The first click of a double click on an empty target, and the time left for the second.
+    iVec2D click_memory_cell{0, 0}, click_memory_direction{0, 0};
+    double double_click_timer = 0.0;
+    // Fixed steps this brain has seen (the confirm sound plays at most every other step).
+    int64_t steps_seen = 0;
+
+private:
+    // Aims the selected ability at the pointer; confirms on a click at a valid target.
+    void aim(const PlayerInput::Pointer& pointer);
+    // "Move", "Heal", "Attack" or "Spell", as the cursor and the sounds name the aimed ability.
+    std::string kind_word() const;
 };
 
 class DbgPlayerBrain : public DeriveComponentWithBoilerplate<DbgPlayerBrain, PlayerBrain, 681> {};
-class MountBrain : public DeriveComponentWithBoilerplate<MountBrain, PlayerBrain, 1312> {};
+// A mount's brain: steered by the player's choices while a player's character rides it, by the AI
+// while any other does; a mount without a rider ends its turn.
+class MountBrain : public DeriveComponentWithBoilerplate<MountBrain, PlayerBrain, 1312> {
+public:
+    TurnAction ChooseAction() override;
+};
 
 }  // namespace brennic::ai

@@ -56,7 +56,8 @@ struct TurnAction {
 
     Plain plain;
     std::function<void()> callback;
-    // 1 when the AI chose this for a character whose control a status or aura took over.
+    // How the brain presents this decision: 0 as the brain presents its own, 1 always (the AI chose
+    // it for a character whose control a status or aura took over), 2 never.
     int32_t ai_chosen = 0;
 
     TurnAction() = default;

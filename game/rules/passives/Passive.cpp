@@ -438,48 +438,7 @@ void Passive::CastAbilityNow(std::string ability, bool even_if_stunned) {
     owner->DoAction(own_cell_cast(a));
 }
 
-TurnAction Passive::AutoTargetAction(Ability* ability) {
-    TurnAction cast;
-    if (!ability || !owner) return cast;
-    const iVec2D at = owner->position();
-    auto make = [&](iVec2D cell) {
-        cast.plain.kind = TurnActionKind::UseAbility;
-        cast.plain.ability = ability;
-        cast.plain.target = cell;
-        cast.plain.facing = cell == at ? owner->facing : cardinal_direction(cell - at);
-    };
-    if (ability->target_info.target_mode == TargetMode::none) {
-        make(at);
-        return cast;
-    }
-    std::vector<iVec2D> usable;
-    for (iVec2D cell : ability->target_cells())
-        if (ability->TargetIsValid(cell, cardinal_direction(cell - at))) usable.push_back(cell);
-    if (usable.empty()) return cast;
-    ComponentListRef<Character> characters = GetSceneComponents<Character>();
-    auto holds_other = [&](iVec2D cell) {
-        for (uint32_t i = 0; i < characters.size(); ++i) {
-            Character* c = characters[i];
-            if (c == owner || !c->grid_object || c->off_grid()) continue;
-            for (iVec2D covered : c->grid_object->occupied_tiles(c->position()))
-                if (covered == cell) return true;
-        }
-        return false;
-    };
-    // Strict comparisons keep the first of equally near (or far) cells in candidate order.
-    const iVec2D* nearest = nullptr;
-    for (const iVec2D& cell : usable)
-        if (holds_other(cell) && (!nearest || manhattan(cell, at) < manhattan(*nearest, at))) nearest = &cell;
-    if (nearest) {
-        make(*nearest);
-        return cast;
-    }
-    const iVec2D* farthest = &usable.front();
-    for (const iVec2D& cell : usable)
-        if (manhattan(cell, at) > manhattan(*farthest, at)) farthest = &cell;
-    make(*farthest);
-    return cast;
-}
+TurnAction Passive::AutoTargetAction(Ability* ability) { return auto_target_action(owner, ability); }
 
 void Passive::PlayTick(const std::string& effect) {
     if (!director) return;

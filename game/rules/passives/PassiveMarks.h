@@ -35,6 +35,13 @@ public:
     int32_t face = 0;
 };
 
+// A mount: the character riding it steers it (a player's rider through the player's choices, any
+// other through the AI).
+class Mount : public DeriveComponentWithBoilerplate<Mount, Passive, 1311> {
+public:
+    PooledHandle<Character> rider;
+};
+
 // The form its owner is in now, by name.
 class FormChanger : public DeriveComponentWithBoilerplate<FormChanger, Passive, 975> {
 public:

@@ -19,6 +19,7 @@
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "game/rules/ai/Brains.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/view/battlefield/BattleEffects.h"
@@ -293,6 +294,29 @@ TEST(BattleScene, AutoplayGivesThePlayersCatsAnAIBrainAndRandomAIOnlyWithIt) {
         // The team's four cats.
         EXPECT_EQ(asked, (std::map<std::string, int>{{k.brain, 4}})) << k.autoplay << k.random_ai;
     }
+}
+
+// The battle scene a player watches plays itself by its characters' brains: the enemies by the
+// brains their definitions name, the cats (autoplay) by the generic brain. Each decision is shown
+// for a moment before it runs (the brain answers "not yet" meanwhile), and the battle ends with a
+// winner.
+TEST(BattleScene, AnAutoplayedBattleIsDecidedByTheBrainsAndShowsEachDecision) {
+    ai::install_brains();
+    DemoBattle b(scene_options(true, false, false));
+    int waits = 0;
+    std::map<std::string, int> decided;
+    b.services.choose = [&](Character& c) {
+        TurnAction a = c.brain ? c.brain->Think() : TurnAction::end_turn();
+        if (a.kind() == TurnActionKind::Undecided) ++waits;
+        if (a.kind() == TurnActionKind::UseAbility && c.brain) ++decided[c.brain->type_name()];
+        return a;
+    };
+    ASSERT_TRUE(b.run_until([&] { return b.level->victory || b.level->defeat; }, kAlleyStepLimit * 10))
+        << "no winner after " << b.control->round << " rounds";
+    EXPECT_NE(b.level->victory, b.level->defeat);
+    EXPECT_GT(decided["GenericBrain"], 10);
+    EXPECT_EQ(decided.size(), 1u) << "every side decided by the generic brain";
+    EXPECT_GT(waits, 20 * decided["GenericBrain"]) << "about 40 steps of presentation for every cast";
 }
 
 TEST(BattleScene, AShakeAlreadyInTheSharedSceneIsKeptAndNoneIsAdded) {

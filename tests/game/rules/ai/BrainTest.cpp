@@ -7,7 +7,10 @@
 #include <cmath>
 #include <limits>
 
+#include "game/rules/ai/AreaPreview.h"
 #include "game/rules/ai/Brains.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
+#include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/characters/CharacterContent.h"
@@ -148,7 +151,7 @@ TEST(AIWeights, AMissingPresetIsAnErrorNamingTheFileAndABrainWithoutOneUsesTheDe
     EXPECT_EQ(brain->metric.distance_to_enemy, -1.0);
     // The family: every brain name makes its class, anything else nothing.
     EXPECT_EQ(brain_class_names(), (std::vector<std::string>{"DbgPlayerBrain", "DicerBrain", "GenericBrain", "MountBrain",
-                                                             "NoBrain", "PlayerBrain", "RandomBrain"}));
+                                                             "NoBrain", "PatternBrain", "PlayerBrain", "RandomBrain"}));
     EXPECT_TRUE(make_brain("RandomBrain", plain, RukObject::load_from_text(""))->has_type(RandomBrain::kTypeId));
     EXPECT_EQ(make_brain("genericbrain", plain, RukObject::load_from_text("")), nullptr);
 }
@@ -346,6 +349,130 @@ TEST(DicerBrain, ARolledFacePastItsAbilityListUsesNoAbility) {
     EXPECT_EQ(brain->ChooseAction().kind(), TurnActionKind::UseAbility);
     brain->dice_index = 6;
     EXPECT_EQ(brain->ChooseAction().kind(), TurnActionKind::EndTurn);
+}
+
+
+// In a drawn battle a brain that presents its end of turn shows the target cursor on its cells for
+// a sixth of a second (the timer starts at 0.75 and gains 1.5 per second), then hands it back.
+TEST(Brains, APresentedEndOfTurnShowsTheTargetCursorForASixthOfASecond) {
+    struct Recorder : PreviewOverlay {
+        int cursors = 0;
+        void show(const Component&, const AbilityPreview& p) override {
+            for (const PreviewPiece& piece : p.pieces)
+                if (piece.clip == "TargetCursor" && piece.key == "target" && piece.layer == 6) ++cursors;
+        }
+    } recorder;
+    AbilityBattle b(kAbilities);
+    BattleSceneRecord drawn;
+    set_battle_scene_record(*b.scene, &drawn);
+    set_preview_overlay(*b.director, &recorder);
+    Character* c = b.add_character("C", {2, 2}, 1, "2x2");
+    Brain* brain = make_brain("NoBrain", c, RukObject::load_from_text("animate_choice true"));
+    c->brain = brain;
+    brain->BeginTurn(0);
+    auto streams = b.director->use_streams();
+    int waits = 0;
+    TurnAction a;
+    while ((a = brain->Think()).kind() == TurnActionKind::Undecided && waits < 100) ++waits;
+    EXPECT_EQ(a.kind(), TurnActionKind::EndTurn);
+    EXPECT_EQ(waits, 9) << "ten steps of 1/60 s";
+    EXPECT_EQ(recorder.cursors, 10 * 4) << "every step, on each of the four cells";
+    set_preview_overlay(*b.director, nullptr);
+    set_battle_scene_record(*b.scene, nullptr);
+}
+
+// The way toward the enemy is blocked by a corpse on the one best cell, unless the corpse is of the
+// character's own non-zero team group.
+TEST(Brains, ACorpseOfTheCharactersOwnTeamGroupDoesNotBlockItsWay) {
+    struct Row {
+        int32_t mine, theirs;
+        bool blocked;
+    };
+    const Row rows[] = {{0, 0, true}, {3, 3, false}, {3, 4, true}, {0, 3, true}};
+    for (const Row& r : rows) {
+        AbilityBattle b(kAbilities);
+        Character* c = b.add_character("C", {0, 2}, 1);
+        b.add_character("E", {4, 2}, 2);
+        Character* corpse = b.add_character("K", {2, 2}, 2);
+        corpse->dead = true;
+        c->basic_move = slot(c, "Walk");
+        c->move_points = 2;
+        c->grid_object->team_group = r.mine;
+        corpse->grid_object->team_group = r.theirs;
+        Brain* brain = make_brain("GenericBrain", c, RukObject::load_from_text(""));
+        brain->metric.distance_to_enemy = -1.0;
+        brain->metric.total_distance_moved = 0.0;
+        auto streams = b.director->use_streams();
+        EXPECT_EQ(brain->IsWayBlocked(), r.blocked) << r.mine << " and " << r.theirs;
+        EXPECT_TRUE(corpse->position() == (iVec2D{2, 2})) << "the corpse is put back";
+    }
+}
+
+// A decision says how it is presented: as the brain's setting says (0), always (1), never (2).
+namespace presented {
+class NoBrain : public DeriveComponentWithBoilerplate<NoBrain, brennic::ai::Brain, 1362> {
+public:
+    int32_t override_kind = 0;
+    TurnAction ChooseAction() override {
+        TurnAction a = TurnAction::end_turn();
+        a.ai_chosen = override_kind;
+        return a;
+    }
+};
+}  // namespace presented
+
+TEST(Brains, ADecisionsOwnPresentationOverridesTheBrainsSetting) {
+    struct Row {
+        bool animate;
+        int32_t override_kind;
+        int waits;
+    };
+    const Row rows[] = {{true, 0, 9}, {false, 0, 0}, {false, 1, 9}, {true, 2, 0}};
+    for (const Row& r : rows) {
+        AbilityBattle b(kAbilities);
+        BattleSceneRecord drawn;
+        set_battle_scene_record(*b.scene, &drawn);
+        Character* c = b.add_character("C", {2, 2}, 1);
+        auto* brain = b.scene->AddComponent<presented::NoBrain>(c->entity);
+        brain->init(c, RukObject::load_from_text(""));
+        brain->animate_choice = r.animate;
+        brain->override_kind = r.override_kind;
+        c->brain = brain;
+        brain->BeginTurn(0);
+        auto streams = b.director->use_streams();
+        int waits = 0;
+        while (brain->Think().kind() == TurnActionKind::Undecided && waits < 100) ++waits;
+        EXPECT_EQ(waits, r.waits) << r.animate << " " << r.override_kind;
+        set_battle_scene_record(*b.scene, nullptr);
+    }
+}
+
+// A mount is steered by its rider: without one it ends its turn; under a player's rider it waits
+// for the player's choice without presenting it; under any other rider it casts as the AI would.
+TEST(MountBrain, ItsRiderDecidesWhoSteersIt) {
+    AbilityBattle b(kAbilities);
+    Character* mount = b.add_character("Mount", {1, 1}, 2);
+    b.add_character("E", {2, 1}, 1);
+    mount->basic_attack = slot(mount, "Poke");
+    Brain* brain = make_brain("MountBrain", mount, RukObject::load_from_text(""));
+    mount->brain = brain;
+    auto streams = b.director->use_streams();
+    EXPECT_EQ(brain->ChooseAction().kind(), TurnActionKind::EndTurn) << "no mount passive";
+    auto* saddle = b.scene->AddComponent<Mount>(mount->entity);
+    EXPECT_EQ(brain->ChooseAction().kind(), TurnActionKind::EndTurn) << "no rider";
+    Character* player = b.add_character("Rider", {5, 5}, 2);
+    player->brain = make_brain("PlayerBrain", player, RukObject::load_from_text(""));
+    saddle->rider = PooledHandle<Character>(player);
+    brain->animate_choice = true;
+    EXPECT_EQ(brain->ChooseAction().kind(), TurnActionKind::Undecided) << "waits for the player";
+    EXPECT_FALSE(brain->animate_choice);
+    Character* ai = b.add_character("AIRider", {6, 6}, 2);
+    ai->brain = make_brain("GenericBrain", ai, RukObject::load_from_text(""));
+    saddle->rider = PooledHandle<Character>(ai);
+    const TurnAction poke = brain->ChooseAction();
+    EXPECT_EQ(poke.kind(), TurnActionKind::UseAbility);
+    EXPECT_EQ(poke.plain.ability, mount->basic_attack);
+    EXPECT_TRUE(brain->animate_choice);
 }
 
 }  // namespace
