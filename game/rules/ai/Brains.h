@@ -41,8 +41,15 @@ public:
 // Always ends its turn.
 class NoBrain : public DeriveComponentWithBoilerplate<NoBrain, Brain, 1362> {};
 
+// Plays the turns its data writes out one after another. Its behaviour is still to come: data
+// that names it loads and the brain presents its choices as the AI brains do, but until then it
+// decides as the base brain does and ends its turn.
+class PatternBrain : public DeriveComponentWithBoilerplate<PatternBrain, Brain, 1452> {};
+
 // Makes the brain of a class name for a character and sets it up from the character's "ai"
-// data; null for a name that is no brain class. An unknown weight preset raises AIPresetError.
+// data. Null for a name that is no brain class, which is warned of ("NO BRAIN NAMED "), and,
+// without a warning, while the character's entity is being destroyed. An unknown weight preset
+// raises AIPresetError.
 Brain* make_brain(const std::string& class_name, Character* owner, const RukObject& ai_data);
 // The brain class names, in byte order.
 std::vector<std::string> brain_class_names();
