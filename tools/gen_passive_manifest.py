@@ -66,7 +66,7 @@ def phases_of(cell):
 
 
 def cell_text(cell):
-    # References into the notes ("(Part 0.13)", ", Part 0.13") are dropped; the text stays.
+    # References into the notes' own numbering are dropped; the text stays.
     t = re.sub(r"\s*\(Parts? [\d.]+(?:,? (?:and )?[\d.]+)*\)|,? Parts? [\d.]+(?:,? (?:and )?[\d.]+)*", "", cell).strip()
     return "" if t in ("", "—", "–", "-", "all zero") else t
 

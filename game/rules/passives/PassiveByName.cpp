@@ -1,6 +1,7 @@
 #include "game/rules/passives/PassiveByName.h"
 
 #include <type_traits>
+#include <unordered_map>
 
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -72,6 +73,20 @@ bool being_destroyed(const Entity* e) { return !e || e->being_destroyed; }
 
 const PassiveClassRow* find_passive_class(std::string_view name) { return kPassiveClasses.find(name); }
 
+// Every accepted name by one hash lookup; the family stays the table, this is only its index.
+AttachTarget find_attach_target(std::string_view name) {
+    static const std::unordered_map<std::string_view, AttachTarget> index = [] {
+        std::unordered_map<std::string_view, AttachTarget> m;
+        m.reserve(kPassiveClasses.size() + kStatusCount + 1);
+        for (const PassiveClassRow& r : kPassiveClasses) m.emplace(r.name, AttachTarget{AttachTarget::Class, &r});
+        m.emplace("Status", AttachTarget{AttachTarget::PlainStatus, nullptr});
+        for (const StatusRow& r : kStatusRows) m.emplace(r.name, AttachTarget{AttachTarget::Status, nullptr});
+        return m;
+    }();
+    const auto it = index.find(name);
+    return it == index.end() ? AttachTarget{} : it->second;
+}
+
 std::span<const PassiveClassRow> passive_class_rows() { return {kPassiveClasses.begin(), kPassiveClasses.size()}; }
 
 // The plain Status: stacks onto the first unmarked status of exactly that class, never onto a
@@ -103,19 +118,27 @@ Status* apply_plain_status(Character* target, int amount, const RukObject* data,
 
 Passive* attach_passive_of_class(const std::string& name, Character* owner, const RukObject& data, bool separate) {
     if (!owner || being_destroyed(owner->entity)) return nullptr;
-    if (const PassiveClassRow* row = kPassiveClasses.find(name)) return row->with_data(owner->entity, data);
+    const AttachTarget target = find_attach_target(name);
     const int amount = data.type == RukObject::Type::Number ? data.get_int_or(1) : 1;
-    if (name == "Status") return apply_plain_status(owner, amount, &data, separate);
-    if (is_status(name)) return apply_status(name, owner, amount, &data, owner, nullptr, separate, false);
+    switch (target.kind) {
+        case AttachTarget::Class: return target.row->with_data(owner->entity, data);
+        case AttachTarget::PlainStatus: return apply_plain_status(owner, amount, &data, separate);
+        case AttachTarget::Status: return apply_status(name, owner, amount, &data, owner, nullptr, separate, false);
+        case AttachTarget::None: break;
+    }
     Logger::warning("NO PASSIVE NAMED " + name, "construction");
     return nullptr;
 }
 
 Passive* attach_passive_at_level(const std::string& name, Character* owner, int level) {
     if (!owner || being_destroyed(owner->entity)) return nullptr;
-    if (const PassiveClassRow* row = kPassiveClasses.find(name)) return row->with_level(owner->entity, level);
-    if (name == "Status") return apply_plain_status(owner, level, nullptr, false);
-    if (is_status(name)) return apply_status(name, owner, level, nullptr, owner, nullptr, false, false);
+    const AttachTarget target = find_attach_target(name);
+    switch (target.kind) {
+        case AttachTarget::Class: return target.row->with_level(owner->entity, level);
+        case AttachTarget::PlainStatus: return apply_plain_status(owner, level, nullptr, false);
+        case AttachTarget::Status: return apply_status(name, owner, level, nullptr, owner, nullptr, false, false);
+        case AttachTarget::None: break;
+    }
     Logger::warning("NO PASSIVE NAMED " + name, "construction");
     return nullptr;
 }

@@ -60,6 +60,14 @@ Passive* attach_global_passive(const std::string& name, TacticsGrid* grid, int l
 // Status (the target becomes its source), else a new plain Status takes it.
 Status* apply_plain_status(Character* target, int amount, const RukObject* data, bool separate);
 
+// What an accepted name builds: a class of the manifest (with its row), the plain Status, or a
+// status of the registry; None for any other name. One hash lookup, exact bytes.
+struct AttachTarget {
+    enum Kind : uint8_t { None, Class, PlainStatus, Status } kind = None;
+    const PassiveClassRow* row = nullptr;
+};
+AttachTarget find_attach_target(std::string_view name);
+
 // The passive-side classes, in byte order of the names, and one of them by its exact name.
 std::span<const PassiveClassRow> passive_class_rows();
 const PassiveClassRow* find_passive_class(std::string_view name);
