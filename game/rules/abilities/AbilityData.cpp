@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "game/rules/abilities/AbilityKinds.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -118,6 +119,9 @@ bool is_percent_text(const std::string& text) {
 
 std::vector<std::pair<std::string, std::string>> ability_definition_problems(const RukObject& definition) {
     std::vector<std::pair<std::string, std::string>> problems;
+    const RukObject& cls = definition.child("class");
+    if (cls.type == RukObject::Type::String && !is_ability_class(cls.string_value))
+        problems.emplace_back("class", "no ability class named \"" + cls.string_value + "\"");
     const RukObject& target = definition.child("target");
     auto words = [&](std::string_view key, const auto& known, const char* what) {
         const RukObject& list = target.child(key);

@@ -3,6 +3,9 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
+
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/Uses.h"
 
 namespace brennic {
@@ -16,8 +19,18 @@ namespace brennic::abilities {
 
 class Ability;
 
+// Places what it spawns through the spawn helpers of the content database. Its behaviour is still
+// to come: data that names the class loads, and until then it casts as a plain ability does.
+class SpawnAbility : public Ability {
+public:
+    using Ability::Ability;
+};
+
 // The ability of one of these classes, or null for a class name not among them.
 std::unique_ptr<Ability> make_ability_kind(std::string_view class_name, Character* owner, const RukObject& definition,
                                            Ability* parent);
+// Whether a class name is one of the ability classes, and all of them in byte order.
+bool is_ability_class(std::string_view class_name);
+std::vector<std::string_view> ability_class_names();
 
 }  // namespace brennic::abilities

@@ -278,6 +278,12 @@ void set_ability_definitions(const RukObject* definitions) { g_definitions = def
 std::unique_ptr<Ability> construct_ability(const std::string& class_name, Character* owner, const RukObject& definition,
                                            Ability* parent) {
     if (std::unique_ptr<Ability> kind = make_ability_kind(class_name, owner, definition, parent)) return kind;
+    // A definition without a class is a plain ability, as the game's own and its tests' small
+    // definitions expect; a class that is named and unknown is a typo, and nothing is made.
+    if (class_name != "None" && class_name != "none") {
+        Logger::warning("NO ABILITY NAMED " + class_name, "construction");
+        return nullptr;
+    }
     return std::make_unique<Ability>(owner, definition, parent);
 }
 
@@ -343,7 +349,7 @@ std::unique_ptr<Ability> create_ability(Character* owner, const std::string& req
     } built;
     const RukObject& d = defs.child(name);
     std::unique_ptr<Ability> made = construct_ability(d.child("class").get_string_or("None"), owner, d, parent);
-    made->parent_ability = nullptr;
+    if (made) made->parent_ability = nullptr;
     return made;
 }
 

@@ -127,7 +127,8 @@ std::unique_ptr<Ability> create_ability(Character* owner, const std::string& def
 // or a formula text that does not compile. Each is the key below the definition
 // ("target.restrictions") and the problem; content loading leaves such a definition out.
 std::vector<std::pair<std::string, std::string>> ability_definition_problems(const RukObject& definition);
-// Builds an ability of the named class; installed classes first, then the base.
+// Builds an ability of the named class. "None" (a definition without a class) builds the base;
+// any other name that is no ability class is warned of ("NO ABILITY NAMED ") and builds nothing.
 std::unique_ptr<Ability> construct_ability(const std::string& class_name, Character* owner, const RukObject& definition,
                                            Ability* parent);
 // The ability definitions by name (the content's abilities, unless a test or a tool sets its own).

@@ -15,6 +15,7 @@
 #include "game/rules/content/Family.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic::ai {
 
@@ -52,8 +53,13 @@ template <class T> const T& random_pick_of(const std::vector<T>& list) {
 
 Brain* make_brain(const std::string& class_name, Character* owner, const RukObject& ai_data) {
     const BrainRow* row = kBrainFamily.find(class_name);
-    if (!row || !owner || !owner->scene || !owner->entity) return nullptr;
+    if (!row) {
+        Logger::warning("NO BRAIN NAMED " + class_name, "construction");
+        return nullptr;
+    }
+    if (!owner || !owner->scene || !owner->entity || owner->entity->being_destroyed) return nullptr;
     Brain* brain = row->make(owner->scene, owner->entity);
+    if (!brain) return nullptr;
     brain->animate_choice = row->animates && owner->kind != CharacterKind::small;
     brain->init(owner, ai_data);
     return brain;

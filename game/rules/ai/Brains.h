@@ -42,7 +42,9 @@ public:
 class NoBrain : public DeriveComponentWithBoilerplate<NoBrain, Brain, 1362> {};
 
 // Makes the brain of a class name for a character and sets it up from the character's "ai"
-// data; null for a name that is no brain class. An unknown weight preset raises AIPresetError.
+// data. Null for a name that is no brain class, which is warned of ("NO BRAIN NAMED "), and,
+// without a warning, while the character's entity is being destroyed. An unknown weight preset
+// raises AIPresetError.
 Brain* make_brain(const std::string& class_name, Character* owner, const RukObject& ai_data);
 // The brain class names, in byte order.
 std::vector<std::string> brain_class_names();

@@ -134,7 +134,11 @@ private:
 };
 
 // Creates the tile or trap of that class name on a new entity of the scene and places it on the
-// cell; null for a name that is no tile type, or while the scene shuts down.
+// cell. Null while the scene shuts down, and with a warning for a name that is no tile type
+// ("NO TILE NAMED ") and for "Trap" alone (kPlainTrapWarning): the plain trap needs a graphic.
 TacticsTile* SpawnTile(std::string_view name, Scene* scene, iVec2D cell);
+inline constexpr std::string_view kPlainTrapWarning =
+    "the tile name \"Trap\" alone places no trap: a trap needs a graphic, which only its kinds "
+    "(BearTrap, DamageTrap, LandMine, SnareTrap, WebTrap) give it";
 
 }  // namespace brennic::battlefield

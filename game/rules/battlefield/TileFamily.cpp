@@ -1,6 +1,7 @@
 // The tile family's compile-time checks against the component class table, and the check of a
 // level table's tile names at load.
 #include "game/rules/battlefield/TileFamily.h"
+#include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/Uses.h"
 
 #include <string>
@@ -28,6 +29,10 @@ static_assert(rows_match_class_table(), "TileClasses.inc: a row disagrees with C
 std::string scalar_name(const RukObject& value) { return value.get_string_or(std::string()); }
 
 int check_name(const std::string& name, const ContentSource& source, const std::string& key, ContentErrors& errors) {
+    if (name == "Trap") {
+        errors.add(source, key, std::string(kPlainTrapWarning));
+        return 1;
+    }
     if (find_tile_class(name)) return 0;
     errors.add(source, key, "no tile or trap class named \"" + name + "\"");
     return 1;

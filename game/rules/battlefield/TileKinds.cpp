@@ -13,6 +13,7 @@
 #include "game/rules/content/Family.h"
 #include "game/rules/passives/Passive.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic::battlefield {
 namespace {
@@ -121,9 +122,25 @@ void register_tile_factory(int32_t class_id, TileFactory factory) {
 
 TacticsTile* SpawnTile(std::string_view name, Scene* scene, iVec2D cell) {
     const TileClassInfo* row = find_tile_class(name);
-    if (!row || !scene) return nullptr;
+    if (!row) {
+        Logger::warning("NO TILE NAMED " + std::string(name), "construction");
+        return nullptr;
+    }
+    if (!scene || scene->shutting_down) return nullptr;
+    // The plain trap has no graphic of its own: only its kinds give it one. A level that names it
+    // alone gets a warning and no trap, and the rest of the level still loads.
+    if (row->class_id == class_id::Trap) {
+        Logger::warning(std::string(kPlainTrapWarning), "construction");
+        return nullptr;
+    }
     TacticsTile* t = create_tile_of_class(row->class_id, scene);
-    if (t && t->object) t->object->Move(cell, true, false);
+    if (!t) {
+        // A class of the family whose tile is not built yet: the level loads without it.
+        if (!scene->shutting_down)
+            Logger::warning("the tile class " + std::string(name) + " is still to come; nothing is placed", "construction");
+        return nullptr;
+    }
+    if (t->object) t->object->Move(cell, true, false);
     return t;
 }
 

@@ -105,10 +105,6 @@ const bool kTrapFactoriesRegistered = [] {
 }  // namespace
 
 TacticsTile* SpawnTileOrTrap(std::string_view name, Scene* scene, iVec2D cell) {
-    if (!find_tile_class(name)) {
-        Logger::log("NO TILE NAMED " + std::string(name), "construction");
-        return nullptr;
-    }
     // Keeps the registration above in every program that spawns by name (static libraries
     // drop object files that nothing refers to).
     (void)kTrapFactoriesRegistered;

@@ -79,8 +79,7 @@ public:
 TacticsTile* create_trap_of_class(int32_t class_id, Scene* scene, std::string_view graphic = {});
 
 // SpawnTile for every class of the tile family, traps included: the tile or trap of that class
-// name on a new entity, placed on the cell. Null, with the log line "NO TILE NAMED <name>", for
-// a name that is no class of the family; null while the scene shuts down.
+// name on a new entity, placed on the cell, with SpawnTile's warnings and nulls.
 TacticsTile* SpawnTileOrTrap(std::string_view name, Scene* scene, iVec2D cell);
 
 // The faction a trap's damage is dealt for while it hits its cells (-1: none); the damage code

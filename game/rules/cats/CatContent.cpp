@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/RunningContent.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/cats/CatEffects.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/content/ContentLoading.h"
 #include "game/rules/content/SpawnContent.h"
@@ -262,10 +263,16 @@ void CatContent::check_references(ContentErrors& errors) const {
     for (const RukObject& a : ability_definitions.children)
         check_class(a.child("meta").child("class"), origin_of(o.abilities, a.name, "data/abilities"),
                     a.name + ".meta.class");
-    // Effect entries that name a class, wherever passives are listed.
+    // Effect entries that name a class, wherever passives are listed; and every entry's own name,
+    // which attach_passive builds in battle: a name no passive or status answers to is a typo.
     auto check_entries = [&](const RukObject& passives, const std::string& file, const std::string& key) {
         for (const char* entry : {"LevelUpClassOverride", "MulticlassLevelUp"})
             check_class(passives.child(entry), file, key + "." + entry);
+        if (passives.type != RukObject::Type::Object) return;
+        for (const RukObject& entry : passives.children)
+            if (passives::find_attach_target(entry.name).kind == passives::AttachTarget::None)
+                errors.add(content_source_of(file), key + "." + entry.name,
+                           "no passive or status class named \"" + entry.name + "\"");
     };
     for (const RukObject& p : passive_definitions.children) {
         const std::string file = origin_of(o.passives, p.name, "data/passives");

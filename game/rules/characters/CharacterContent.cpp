@@ -1,6 +1,7 @@
 // Loading the character definitions and elite buffs, and making abilities, passives and brains
 // by name for the set-up.
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/passives/PassiveByName.h"
 
 #include <mutex>
 #include <set>
@@ -11,6 +12,7 @@
 #include "engine/ComponentSystem/RunningContent.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/content/ContentLoading.h"
+#include "game/rules/content/ContentSource.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -36,6 +38,14 @@ std::shared_ptr<CharacterContent> CharacterContent::load(ContentErrors& errors) 
     merge_content_folder("data/characters", "Object", work, errors);
     c->characters = expand_variants(work, "Character", "data/characters", errors);
     for (auto& [name, file] : work.origins) c->origins.insert_or_assign(name, file);
+    // A passive that names no passive or status class is a typo: named here by file and entry,
+    // and in battle warned of and left out.
+    for (const RukObject& d : c->characters.children)
+        for (const RukObject& p : d.child("passives").children)
+            if (d.child("passives").type == RukObject::Type::Object &&
+                passives::find_attach_target(p.name).kind == passives::AttachTarget::None)
+                errors.add(content_source_of(c->file_of(d.name)), d.name + ".passives." + p.name,
+                           "no passive or status class named \"" + p.name + "\"");
     c->elite_buffs = load_content_ruk("data/elite_buffs.ruk", errors);
     c->boss_elite_buffs = load_content_ruk("data/boss_elite_buffs.ruk", errors);
     c->decision_presets = load_content_ruk("data/ai_presets/decision_presets.ruk", errors);

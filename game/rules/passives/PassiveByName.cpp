@@ -1,17 +1,21 @@
 #include "game/rules/passives/PassiveByName.h"
 
 #include <type_traits>
+#include <unordered_map>
 
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/DamageConstructionPassives.h"
 #include "game/rules/content/Family.h"
+#include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/CatLookPassives.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
+#include "game/rules/passives/PassivesToCome.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
@@ -20,64 +24,164 @@ namespace brennic::passives {
 
 namespace {
 
-struct PassiveClassRow {
-    std::string_view name;
-    Passive* (*with_data)(Character* owner, const RukObject& data);
-    Passive* (*with_level)(Character* owner, int level);
-};
-
-template <class T> Passive* make_with_data(Character* owner, const RukObject& data) {
+template <class T> Passive* make_with_data(Entity* entity, const RukObject& data) {
     static_assert(std::is_base_of_v<Passive, T> && !std::is_base_of_v<Status, T>,
-                  "PassiveClasses.inc names passive classes; statuses land through their apply functions");
-    T* p = owner->entity->scene->template AddComponent<T>(owner->entity);
+                  "PassiveManifest.inc names passive classes; statuses land through their apply functions");
+    T* p = entity->scene->template AddComponent<T>(entity);
     if (p) p->init(&data);
     return p;
 }
 
-template <class T> Passive* make_at_level(Character* owner, int level) {
-    T* p = owner->entity->scene->template AddComponent<T>(owner->entity);
+template <class T> Passive* make_at_level(Entity* entity, int level) {
+    T* p = entity->scene->template AddComponent<T>(entity);
     if (p) p->init(level, nullptr, true);
     return p;
 }
 
-constexpr PassiveClassRow kPassiveClassTable[] = {
-#define QUILL_PASSIVE_CLASS(Name) {#Name, &make_with_data<Name>, &make_at_level<Name>},
-#include "game/rules/passives/PassiveClasses.inc"
-#undef QUILL_PASSIVE_CLASS
-};
-constexpr auto kPassiveClasses = make_family(kPassiveClassTable);
-static_assert(kPassiveClasses.well_formed(), "PassiveClasses.inc: a name is empty or repeated");
+template <class T> constexpr int32_t class_id_of_base() { return T::kTypeIdChain.ids[T::kTypeIdChain.count - 2]; }
 
-bool can_take(const Character* owner) {
-    return owner && owner->entity && owner->entity->scene && !owner->entity->scene->shutting_down;
+template <class T> constexpr PassiveClassRow row_of(std::string_view name, uint16_t listed_bits, bool built) {
+    return {name,    T::kTypeId, class_id_of_base<T>(), listed_bits, phase_bits_of<T>(), built,
+            &make_with_data<T>, &make_at_level<T>};
 }
 
-void report_unknown(const std::string& name) { Logger::log("NO PASSIVE NAMED " + name, "construction"); }
+constexpr PassiveClassRow kPassiveClassTable[] = {
+#define QUILL_PASSIVE_BUILT(Name, Base, Id, Bits, Own, Depth, Members) row_of<Name>(#Name, Bits, true),
+#define QUILL_PASSIVE_TO_COME(Name, Base, Id, Bits, Own, Depth, Members) row_of<to_come::Name>(#Name, Bits, false),
+#include "game/rules/passives/PassiveManifest.inc"
+#undef QUILL_PASSIVE_TO_COME
+#undef QUILL_PASSIVE_BUILT
+};
+constexpr auto kPassiveClasses = make_family(kPassiveClassTable);
+static_assert(kPassiveClasses.well_formed(), "PassiveManifest.inc: a name is empty or repeated");
+
+constexpr bool ids_agree() {
+    for (const PassiveClassRow& r : kPassiveClasses) {
+        const int i = component_class_index(r.class_id);
+        if (i < 0 || kComponentClasses[i].name() != r.name) return false;
+    }
+    return true;
+}
+static_assert(ids_agree(), "PassiveManifest.inc: a class id is not the one the class table gives the name");
+
+// The battle-wide modifiers: the rows of the classes derived directly from GlobalModifier.
+constexpr bool is_global_modifier(const PassiveClassRow& r) { return r.base_id == class_id::GlobalModifier; }
+
+bool being_destroyed(const Entity* e) { return !e || e->being_destroyed; }
 
 }  // namespace
 
-Passive* attach_passive_of_class(const std::string& name, Character* owner, const RukObject& data, bool separate) {
-    if (!can_take(owner)) return nullptr;
-    if (const PassiveClassRow* row = kPassiveClasses.find(name)) return row->with_data(owner, data);
-    if (is_status(name)) {
-        const int amount = data.type == RukObject::Type::Number ? data.get_int_or(1) : 1;
-        return apply_status(name, owner, amount, &data, owner, nullptr, separate, false);
+const PassiveClassRow* find_passive_class(std::string_view name) { return kPassiveClasses.find(name); }
+
+// Every accepted name by one hash lookup; the family stays the table, this is only its index.
+AttachTarget find_attach_target(std::string_view name) {
+    static const std::unordered_map<std::string_view, AttachTarget> index = [] {
+        std::unordered_map<std::string_view, AttachTarget> m;
+        m.reserve(kPassiveClasses.size() + kStatusCount + 1);
+        for (const PassiveClassRow& r : kPassiveClasses) m.emplace(r.name, AttachTarget{AttachTarget::Class, &r});
+        m.emplace("Status", AttachTarget{AttachTarget::PlainStatus, nullptr});
+        for (const StatusRow& r : kStatusRows) m.emplace(r.name, AttachTarget{AttachTarget::Status, nullptr});
+        return m;
+    }();
+    const auto it = index.find(name);
+    return it == index.end() ? AttachTarget{} : it->second;
+}
+
+std::span<const PassiveClassRow> passive_class_rows() { return {kPassiveClasses.begin(), kPassiveClasses.size()}; }
+
+// The plain Status: stacks onto the first unmarked status of exactly that class, never onto a
+// status of a class derived from it, and otherwise a new plain Status.
+Status* apply_plain_status(Character* target, int amount, const RukObject* data, bool separate) {
+    if (!target || !target->entity || !target->entity->scene || target->entity->scene->shutting_down) return nullptr;
+    if (!data) data = &RukObject::shared_null;
+    Entity* entity = target->entity;
+    if (!separate) {
+        for (Component* c : entity->components) {
+            if (!c || c->destroyed || c->type_id() != Status::kTypeId) continue;
+            auto* existing = static_cast<Status*>(c);
+            if (existing->separate || existing->removed) continue;
+            const int32_t before = existing->stacks;
+            existing->stacks = saturated_stacks(before, amount);
+            existing->set_source(target);
+            if (existing->stacks != before) existing->OnStacksAdded(existing->stacks - before);
+            if (existing->stacks == 0) existing->Remove();
+            return existing;
+        }
     }
-    report_unknown(name);
+    if (entity->being_destroyed) return nullptr;
+    Status* created = entity->scene->AddComponent<Status>(entity);
+    if (!created) return nullptr;
+    created->separate = separate;
+    created->init(amount, data, target);
+    return created->refused() ? nullptr : created;
+}
+
+Passive* attach_passive_of_class(const std::string& name, Character* owner, const RukObject& data, bool separate) {
+    if (!owner || being_destroyed(owner->entity)) return nullptr;
+    const AttachTarget target = find_attach_target(name);
+    const int amount = data.type == RukObject::Type::Number ? data.get_int_or(1) : 1;
+    switch (target.kind) {
+        case AttachTarget::Class: return target.row->with_data(owner->entity, data);
+        case AttachTarget::PlainStatus: return apply_plain_status(owner, amount, &data, separate);
+        case AttachTarget::Status: return apply_status(name, owner, amount, &data, owner, nullptr, separate, false);
+        case AttachTarget::None: break;
+    }
+    Logger::warning("NO PASSIVE NAMED " + name, "construction");
     return nullptr;
 }
 
 Passive* attach_passive_at_level(const std::string& name, Character* owner, int level) {
-    if (!can_take(owner)) return nullptr;
-    if (const PassiveClassRow* row = kPassiveClasses.find(name)) return row->with_level(owner, level);
-    if (is_status(name)) return apply_status(name, owner, level, nullptr, owner, nullptr, false, false);
-    report_unknown(name);
+    if (!owner || being_destroyed(owner->entity)) return nullptr;
+    const AttachTarget target = find_attach_target(name);
+    switch (target.kind) {
+        case AttachTarget::Class: return target.row->with_level(owner->entity, level);
+        case AttachTarget::PlainStatus: return apply_plain_status(owner, level, nullptr, false);
+        case AttachTarget::Status: return apply_status(name, owner, level, nullptr, owner, nullptr, false, false);
+        case AttachTarget::None: break;
+    }
+    Logger::warning("NO PASSIVE NAMED " + name, "construction");
     return nullptr;
+}
+
+Passive* attach_global_passive(const std::string& name, TacticsGrid* grid, const RukObject& data) {
+    if (!grid || being_destroyed(grid->entity)) return nullptr;
+    const PassiveClassRow* row = kPassiveClasses.find(name);
+    if (!row || !is_global_modifier(*row)) {
+        Logger::warning("NO GLOBAL EFFECT NAMED " + name, "construction");
+        return nullptr;
+    }
+    return row->with_data(grid->entity, data);
+}
+
+Passive* attach_global_passive(const std::string& name, TacticsGrid* grid, int level) {
+    if (!grid || being_destroyed(grid->entity)) return nullptr;
+    const PassiveClassRow* row = kPassiveClasses.find(name);
+    if (!row || !is_global_modifier(*row)) {
+        Logger::warning("NO GLOBAL EFFECT NAMED " + name, "construction");
+        return nullptr;
+    }
+    return row->with_level(grid->entity, level);
+}
+
+std::vector<std::string_view> global_modifier_names() {
+    std::vector<std::string_view> names;
+    for (const PassiveClassRow& row : kPassiveClasses)
+        if (is_global_modifier(row)) names.push_back(row.name);
+    return names;
+}
+
+std::vector<std::string_view> attachable_passive_names() {
+    std::vector<std::string_view> names;
+    for (const PassiveClassRow& row : kPassiveClasses) names.push_back(row.name);
+    names.push_back("Status");
+    for (const StatusRow& row : kStatusRows) names.push_back(row.name);
+    return names;
 }
 
 std::vector<std::string_view> buildable_passive_names() {
     std::vector<std::string_view> names;
     for (const PassiveClassRow& row : kPassiveClasses) names.push_back(row.name);
+    names.push_back("Status");
     // The status names that leave an instance; the others act once and leave nothing to build.
     for (const StatusRow& row : kStatusRows)
         if (row.stack_mode != StackMode::NoInstance) names.push_back(row.name);

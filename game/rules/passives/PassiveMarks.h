@@ -19,12 +19,16 @@ namespace brennic::passives {
 // The partner of its owner (a dicer's die, a pair that fights together).
 class Buddy : public DeriveComponentWithBoilerplate<Buddy, Passive, 418> {
 public:
+    // Filed in the update list as the class is; what it does there is still to come.
+    void update() override {}
     PooledHandle<Character> buddy;
 };
 
 // The die of a dicer: the face it shows (0 to 5) and whether the dicer has taken it back.
 class DiceBehavior : public DeriveComponentWithBoilerplate<DiceBehavior, Passive, 732> {
 public:
+    // Filed in the prerender list, where the view shows the face; the rules have nothing to do there.
+    void prerender() override {}
     int32_t face = 0;
     bool absorbed = false;
 };
@@ -32,6 +36,9 @@ public:
 // The face the dicer's own art shows.
 class DicerArt : public DeriveComponentWithBoilerplate<DicerArt, Passive, 733> {
 public:
+    // Filed in the update and prerender lists as the class is; what it does there is still to come.
+    void update() override {}
+    void prerender() override {}
     int32_t face = 0;
 };
 
@@ -61,7 +68,12 @@ public:
 };
 
 // Something lying on the map that a character collects by stepping on it.
-class Pickup : public DeriveComponentWithBoilerplate<Pickup, Passive, 1480> {};
+// Every pickup class is filed in the prerender list, where the battle's view draws and bobs
+// what lies on the map; the rules have nothing to do there.
+class Pickup : public DeriveComponentWithBoilerplate<Pickup, Passive, 1480> {
+public:
+    void prerender() override {}
+};
 
 // A pile of coins on the map: its stacks are the coins it gives.
 class CoinPickup : public DeriveComponentWithBoilerplate<CoinPickup, Pickup, 533> {};

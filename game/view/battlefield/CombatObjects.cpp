@@ -44,7 +44,7 @@ Instantiatable_InCombat* CreateInstantiatableInCombatObject(const std::string& n
     const auto& makers = combat_object_makers();
     const auto it = makers.find(name);
     if (it == makers.end()) {
-        Logger::warning("NO OBJECT NAMED " + name);
+        Logger::warning("NO OBJECT NAMED " + name, "construction");
         return nullptr;
     }
     if (scene.shutting_down) return nullptr;

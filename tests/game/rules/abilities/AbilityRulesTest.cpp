@@ -9,6 +9,8 @@
 #include "engine/ComponentSystem/Presentation.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/cats/CatTestContent.h"
+#include "game/rules/abilities/AbilityKinds.h"
+#include "game/rules/abilities/DashAttackAbility.h"
 #include "util/core/Random.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
@@ -318,6 +320,44 @@ TEST(AbilityDefinition, AnUnknownRestrictionOrABrokenFormulaIsIgnoredWithoutEndi
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0], (std::pair<std::string, std::string>{"target.restrictions", "unknown restriction \"must_fly\""}));
     EXPECT_EQ(problems[1], (std::pair<std::string, std::string>{"cost.mana", "the formula \"str * (\" does not compile"}));
+}
+
+// Every ability class by its exact name, with the flags its class forces whatever the definition
+// says; a named class that is none of them is warned of and builds nothing, while a definition
+// without a class stays a plain ability.
+TEST(AbilityDefinition, EveryAbilityClassBuildsByNameWithItsForcedFlags) {
+    test::WarningCapture warnings;
+    AbilityBattle b("Plain { meta { is_move false } target { low_gravity_boostable false } }");
+    Character* c = b.add_character("C", {1, 1}, 1);
+    const RukObject& plain = b.definitions.child("Plain");
+    const std::set<std::string_view> dashes = {"BounceDashAbility", "DashAttackAbility", "FullyAnimatedDashAttackAbility",
+                                               "PierceDashAbility", "TrampleDashAbility"};
+    const std::set<std::string_view> moves = {"MoveAbility", "SwapperAbility", "TeleportAbility"};
+    const std::set<std::string_view> boosted = {"KaijuSpinThrowAbility", "MultiTargetRangedAttackAbility"};
+    std::vector<std::string_view> names = ability_class_names();
+    EXPECT_EQ(names.size(), 27u);
+    for (std::string_view name : names) {
+        SCOPED_TRACE(std::string(name));
+        std::unique_ptr<Ability> a = construct_ability(std::string(name), c, plain, nullptr);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->is_dash, dashes.count(name) > 0);
+        EXPECT_EQ(a->is_move, moves.count(name) > 0);
+        EXPECT_EQ(a->low_gravity_boostable, boosted.count(name) > 0);
+    }
+    EXPECT_NE(dynamic_cast<DashAttackAbility*>(construct_ability("FullyAnimatedDashAttackAbility", c, plain, nullptr).get()),
+              nullptr);
+    EXPECT_TRUE(warnings.texts.empty());
+    for (const char* name : {"Ability", "moveability", "MoveAbility ", ""}) {
+        EXPECT_EQ(construct_ability(name, c, plain, nullptr), nullptr) << name;
+        EXPECT_EQ(warnings.count_containing("NO ABILITY NAMED " + std::string(name)), name[0] ? 1u : 4u) << name;
+    }
+    EXPECT_NE(construct_ability("None", c, plain, nullptr), nullptr);
+    // Content loading leaves a definition with an unknown class out, naming its key.
+    const RukObject bad = RukObject::load_from_text("Typo { class MeleAttackAbility }");
+    const auto problems = ability_definition_problems(bad.child("Typo"));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], (std::pair<std::string, std::string>{"class", "no ability class named \"MeleAttackAbility\""}));
+    EXPECT_TRUE(ability_definition_problems(RukObject::load_from_text("Ok { class MeleeAttackAbility }").child("Ok")).empty());
 }
 
 // A passive of the caster (borrowing a class name of the table) that hears what a cast pays and

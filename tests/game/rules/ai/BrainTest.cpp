@@ -15,6 +15,7 @@
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/PassiveMarks.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
 using namespace brennic::ai;
@@ -154,6 +155,41 @@ TEST(AIWeights, AMissingPresetIsAnErrorNamingTheFileAndABrainWithoutOneUsesTheDe
                                                              "NoBrain", "PatternBrain", "PlayerBrain", "RandomBrain"}));
     EXPECT_TRUE(make_brain("RandomBrain", plain, RukObject::load_from_text(""))->has_type(RandomBrain::kTypeId));
     EXPECT_EQ(make_brain("genericbrain", plain, RukObject::load_from_text("")), nullptr);
+}
+
+// Every brain class by its exact name; an unknown name is warned of and makes nothing, and while
+// the entity is being destroyed a known name makes nothing without a warning.
+TEST(Brains, EveryBrainNameMakesItsClassAndAnyOtherIsWarnedOf) {
+    test::WarningCapture warnings;
+    AbilityBattle b;
+    struct Case {
+        const char* name;
+        bool animates_normal;
+    };
+    for (const Case& k : {Case{"DbgPlayerBrain", false}, Case{"DicerBrain", true}, Case{"GenericBrain", true},
+                          Case{"MountBrain", false}, Case{"NoBrain", false}, Case{"PatternBrain", true},
+                          Case{"PlayerBrain", false}, Case{"RandomBrain", true}}) {
+        SCOPED_TRACE(k.name);
+        Character* normal = b.add_character("Normal", {1, 1}, 2);
+        Brain* brain = make_brain(k.name, normal, RukObject::shared_null);
+        ASSERT_NE(brain, nullptr);
+        EXPECT_EQ(brain->type_name(), k.name);
+        EXPECT_EQ(brain->animate_choice, k.animates_normal);
+        Character* small = b.add_character("Small", {2, 2}, 2);
+        small->kind = CharacterKind::small;
+        EXPECT_FALSE(make_brain(k.name, small, RukObject::shared_null)->animate_choice);
+    }
+    EXPECT_TRUE(warnings.texts.empty());
+    Character* c = b.add_character("C", {3, 3}, 2);
+    for (const char* name : {"genericbrain", "GenericBrain ", "Brain", ""}) {
+        EXPECT_EQ(make_brain(name, c, RukObject::shared_null), nullptr) << name;
+        EXPECT_EQ(warnings.count_containing("NO BRAIN NAMED " + std::string(name)), name[0] ? 1u : 4u) << name;
+    }
+    warnings.texts.clear();
+    c->entity->being_destroyed = true;
+    EXPECT_EQ(make_brain("GenericBrain", c, RukObject::shared_null), nullptr);
+    c->entity->being_destroyed = false;
+    EXPECT_TRUE(warnings.texts.empty());
 }
 
 TEST(AIScoring, OutcomesWeighByTheDecisionWeights) {

@@ -6,6 +6,8 @@
 
 #include "BattleFixture.h"
 #include "game/rules/battlefield/Trap.h"
+#include "game/rules/battlefield/TileFamily.h"
+#include "tests/common/WarningCapture.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -258,6 +260,39 @@ TEST(Traps, HostileTrapsFadeInOneSecondAndLayingASecondSpringsTheFirst) {
     Trap* second = lay(b, "DamageTrap", {5, 5});
     EXPECT_TRUE(mine->triggered);
     EXPECT_FALSE(second->triggered);
+}
+
+// Every tile and trap name spawns its own class on an entity of its own; "Trap" alone and names
+// of no tile are warned of and spawn nothing, so one typo in a level never ends the game.
+TEST(Traps, EveryTileNameSpawnsItsClassAndTheBareTrapOrAnUnknownNameIsWarnedOf) {
+    WarningCapture warnings;
+    KnockbackBattle b;
+    size_t spawned = 0;
+    for (const battlefield::TileClassInfo& row : battlefield::kTileFamily) {
+        // The plain trap needs a graphic; the tall brambles and the water kitten trap are still to come.
+        if (row.name == "Trap" || row.name == "TallBrambleTile" || row.name == "WaterKittenTrap") continue;
+        const size_t entities = b.scene->entities.size();
+        TacticsTile* t = SpawnTileOrTrap(row.name, b.scene, {3, 3});
+        ASSERT_NE(t, nullptr) << row.name;
+        EXPECT_EQ(t->type_name(), row.name);
+        EXPECT_EQ(b.scene->entities.size(), entities + 1) << row.name;
+        ++spawned;
+    }
+    EXPECT_EQ(spawned, 33u);
+    EXPECT_TRUE(warnings.texts.empty());
+    for (const char* name : {"Trap", "trap", "WaterTile ", "FlySwarm", ""}) {
+        const size_t entities = b.scene->entities.size();
+        EXPECT_EQ(SpawnTileOrTrap(name, b.scene, {3, 3}), nullptr) << name;
+        EXPECT_EQ(b.scene->entities.size(), entities) << name;
+    }
+    EXPECT_EQ(warnings.count_containing(std::string(kPlainTrapWarning)), 1u);
+    for (const char* name : {"trap", "WaterTile ", "FlySwarm"})
+        EXPECT_EQ(warnings.count_containing("NO TILE NAMED " + std::string(name)), 1u) << name;
+    for (const char* name : {"TallBrambleTile", "WaterKittenTrap"}) {
+        EXPECT_EQ(SpawnTileOrTrap(name, b.scene, {3, 3}), nullptr) << name;
+        EXPECT_EQ(warnings.count_containing("the tile class " + std::string(name) + " is still to come"), 1u) << name;
+    }
+    EXPECT_EQ(warnings.texts.size(), 7u);
 }
 
 }  // namespace

@@ -711,8 +711,8 @@ TEST(TacticsTile, RandomDifferentTileDrawsAmongTheOtherTypes) {
         Random copy = thread_random;
         const std::string drawn = others[static_cast<size_t>(random_unit(copy) * static_cast<double>(others.size()))];
         EXPECT_EQ(grass->ReplaceWith("RandomDifferentTile", false), nullptr);
-        // Bramble types are not built here; drawing one leaves the grass.
-        const bool built = drawn.find("Bramble") == std::string::npos;
+        // The tall brambles are still to come; drawing them leaves the grass.
+        const bool built = drawn != "TallBrambleTile";
         EXPECT_EQ(tile_name(f, {0, 0}), built ? drawn : "GrassTile") << seed;
         changed += built;
     }

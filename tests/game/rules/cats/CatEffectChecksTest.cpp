@@ -72,6 +72,21 @@ TEST(CatEffectChecks, ALoadedFolderNamesTheFileThatDefinedTheEntry) {
     EXPECT_EQ(errors.messages()[0], R"(data/passives: key "Gift.bonus_items": no item named "Boot" (no mod folder))");
 }
 
+// A passive entry names the class or status attach_passive builds in battle; a typo is named
+// with its file and entry at load instead of a warning in the middle of a battle.
+TEST(CatEffectChecks, APassiveEntryOfNoClassIsReportedWithFileAndEntry) {
+    CatContent content;
+    content.passive_definitions = ruk("Tough { passives { AddMaxHealth 2 Bleed 1 Status 1 AddMaxHelth 2 } }");
+    content.mutations = ruk("mouth { 4 { passives { DodgeChance 5 Dodgechance 5 } } }");
+    ContentErrors errors;
+    content.check_references(errors);
+    const std::vector<std::string> expected = {
+        R"(data/passives: key "Tough.passives.AddMaxHelth": no passive or status class named "AddMaxHelth" (no mod folder))",
+        R"(data/mutations: key "mouth.4.passives.Dodgechance": no passive or status class named "Dodgechance" (no mod folder))",
+    };
+    EXPECT_EQ(errors.messages(), expected);
+}
+
 // The demo's items, sets, passives and mutations work together as a player would see them.
 TEST(CatEffectChecks, TheDemoScrapperSetAndItsWearer) {
     ResourceManager::clear();

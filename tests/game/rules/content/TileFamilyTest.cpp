@@ -87,15 +87,18 @@ TEST(TileFamily, LoadCheckNamesFileKeyAndModFolder) {
         5 { trap Beartrap tile RoadTile }
         6 { object Cat }
         7 { tile 12 }
+        8 { trap Trap }
     )");
     const ContentSource source{"data/tiles.ruk", {"mods/lava/"}};
     ContentErrors errors;
-    EXPECT_EQ(brennic::battlefield::check_tile_references(table, source, errors), 4);
+    EXPECT_EQ(brennic::battlefield::check_tile_references(table, source, errors), 5);
     const std::vector<std::string> expected = {
         "data/tiles.ruk: key \"2.tile\": no tile or trap class named \"Grasstile\" (mod folder \"mods/lava/\")",
         "data/tiles.ruk: key \"3.tile\": no tile or trap class named \"LavaTyle\" (mod folder \"mods/lava/\")",
         "data/tiles.ruk: key \"5.trap\": no tile or trap class named \"Beartrap\" (mod folder \"mods/lava/\")",
         "data/tiles.ruk: key \"7.tile\": no tile or trap class named \"12\" (mod folder \"mods/lava/\")",
+        "data/tiles.ruk: key \"8.trap\": the tile name \"Trap\" alone places no trap: a trap needs a graphic, which "
+        "only its kinds (BearTrap, DamageTrap, LandMine, SnareTrap, WebTrap) give it (mod folder \"mods/lava/\")",
     };
     EXPECT_EQ(errors.messages(), expected);
 }

@@ -1,0 +1,267 @@
+// Every passive-side class, the plain Status and every status by the name data gives it, through
+// the two attach forms and the battle-wide modifiers' own: the manifest against the class table,
+// what each form hands its target, and the names no class answers to.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/StatusRegistry.h"
+#include "tests/common/WarningCapture.h"
+#include "tests/game/rules/passives/PassiveFixture.h"
+#include "util/ruk/RukObject.h"
+
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
+namespace passive_test {
+namespace {
+
+std::string phase_names(uint16_t bits) {
+    static const char* kNames[] = {"pre_update",          "early_update",          "update",
+                                   "late_update",         "always_update",         "post_update",
+                                   "pre_unlocked_update", "early_unlocked_update", "unlocked_update",
+                                   "late_unlocked_update", "post_unlocked_update", "prerender",
+                                   "render",              "debug_render",          "postrender"};
+    std::string out;
+    for (int i = 0; i < 15; ++i)
+        if (bits & (1u << i)) out += std::string(out.empty() ? "" : " ") + kNames[i];
+    return out.empty() ? "none" : out;
+}
+
+// The battle-wide modifiers, as the level's and the weathers' data may name them.
+const std::set<std::string_view> kGlobalModifiers = {
+    "AcidRain", "AddPassivesToAllCharacters", "AddPostProcessEffect", "AddTilesetObjects", "BloodRain",
+    "ButterflySwarm", "CharacterTypeGainsStatusAtBattleStart", "ClearDefaultDebris", "CockroachSwarm",
+    "CombatTutorialDriverEventListener", "DeleteInanimateObjectsChance", "FactionUprising",
+    "FindExtraItemFromPoolOnBattleEnd", "FireStorm", "FireflySwarm", "FlySwarm", "Fog", "GlobalEnemyAutoRevive",
+    "GlobalHealthRegenAura", "GlobalParticle", "GlobalSpawnOnRoundEnd", "HeatWave", "JudgementDay",
+    "KillEnemyOfTypeAtBattleStart", "LowGravityKnockbackBoost", "LowGravityRangeBoost", "LowerAmbientLight",
+    "MeteorShower", "Meteornado", "NextPlayerCatTakesExtraTurn", "Night", "NoCorpses", "PersistentElement", "Rain",
+    "RandomLightning", "RandomWeatherEachFight", "RealTimePressure", "Sandstorm", "Snow", "SolarFlare",
+    "SpawnExtraThingsOnBattleStart", "SpawnTilePuddleOnBattleStart", "SpawnVolcanoOnBattleStart", "SpecialGodRays",
+    "StatusAllCharactersOnSpawn", "StatusCharactersOnRoundEnd", "StatusCharactersOnRoundStart",
+    "StatusRandomEnemiesOnBattleStart", "VisualFlySwarm", "Windy"};
+
+TEST(PassiveByName, TheManifestHoldsEveryClassWithTheClassTablesIdBaseAndPhases) {
+    std::span<const PassiveClassRow> rows = passive_class_rows();
+    EXPECT_EQ(rows.size(), 1078u);
+    std::set<int32_t> ids;
+    std::string disagreements;
+    for (const PassiveClassRow& r : rows) {
+        SCOPED_TRACE(std::string(r.name));
+        EXPECT_TRUE(ids.insert(r.class_id).second) << "id given twice";
+        const int i = component_class_index(r.class_id);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(kComponentClasses[i].name(), r.name);
+        EXPECT_EQ(kComponentClasses[i].base, r.base_id);
+        // Passive-side: a kind of Passive, never of Status.
+        EXPECT_TRUE(class_is_a(r.class_id, class_id::Passive));
+        EXPECT_FALSE(class_is_a(r.class_id, class_id::Status));
+        if (r.declared_phase_bits != r.listed_phase_bits)
+            disagreements += "  " + std::string(r.name) + ": listed " + phase_names(r.listed_phase_bits) +
+                             ", declared " + phase_names(r.declared_phase_bits) + "\n";
+    }
+    EXPECT_EQ(disagreements, "") << "classes whose phase lists differ from the manifest's";
+    // Every passive-side class of the class table is in the manifest, Passive itself and the
+    // statuses aside.
+    size_t passive_side = 0;
+    for (size_t i = 0; i < kDeclaredComponentClassCount; ++i) {
+        const int32_t id = kComponentClasses[i].id;
+        if (id != class_id::Passive && class_is_a(id, class_id::Passive) && !class_is_a(id, class_id::Status)) {
+            ++passive_side;
+            EXPECT_NE(find_passive_class(kComponentClasses[i].name()), nullptr) << kComponentClasses[i].name();
+        }
+    }
+    EXPECT_EQ(passive_side, 1078u);
+}
+
+// The older description of the classes A to L gives each its phase lists too.
+TEST(PassiveByName, TheSecondDescriptionOfTheClassesAToLAgreesOnTheirPhaseLists) {
+    size_t checked = 0;
+    std::string disagreements;
+#define QUILL_PASSIVE_PHASES_AS_LISTED(Name, Bits)                                                        \
+    if (const PassiveClassRow* r = find_passive_class(#Name)) {                                            \
+        ++checked;                                                                                          \
+        if (r->listed_phase_bits != (Bits))                                                                 \
+            disagreements += "  " #Name ": " + phase_names(r->listed_phase_bits) + " against " + phase_names(Bits) + "\n"; \
+    } else {                                                                                                \
+        disagreements += "  " #Name ": not in the manifest\n";                                              \
+    }
+#include "game/rules/passives/PassivePhaseCrossCheck.inc"
+#undef QUILL_PASSIVE_PHASES_AS_LISTED
+    EXPECT_EQ(checked, 581u);
+    // The older description leaves GasCloudBehavior out of its update list; the factories' own
+    // rule (an overridden phase operation files the class, an empty one too) puts it there, as
+    // the manifest does.
+    EXPECT_EQ(disagreements, "  GasCloudBehavior: update against none\n");
+}
+
+TEST(PassiveByName, AcceptsTheClassesThePlainStatusAndEveryStatusName) {
+    std::vector<std::string_view> names = attachable_passive_names();
+    EXPECT_EQ(names.size(), 1871u);
+    EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()).size(), names.size()) << "a name twice";
+    size_t statuses = 0;
+    for (std::string_view n : names) statuses += find_passive_class(n) ? 0 : 1;
+    EXPECT_EQ(statuses, 793u);
+    std::vector<std::string_view> globals = global_modifier_names();
+    EXPECT_EQ(std::set<std::string_view>(globals.begin(), globals.end()), kGlobalModifiers);
+}
+
+// Both forms build each class on the character's entity: the data form keeps the node and takes
+// its stacks, the level form takes the level and keeps the shared null node.
+TEST(PassiveByName, EveryClassBuildsFromDataAndFromALevel) {
+    test::WarningCapture warnings;
+    Battle t;
+    static const RukObject data = RukObject::load_from_text("stacks 2");
+    for (const PassiveClassRow& r : passive_class_rows()) {
+        SCOPED_TRACE(std::string(r.name));
+        const std::string name(r.name);
+        Passive* p = attach_passive_of_class(name, t.a, data, false);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->type_id(), r.class_id);
+        EXPECT_EQ(p->entity, t.a->entity);
+        EXPECT_EQ(p->phase_bits, r.listed_phase_bits);
+        EXPECT_EQ(p->data, &data);
+        EXPECT_EQ(p->stacks, 2);
+        Passive* q = attach_passive_at_level(name, t.a, -3);
+        ASSERT_NE(q, nullptr);
+        EXPECT_NE(q, p) << "a class name always makes a new component";
+        EXPECT_EQ(q->type_id(), r.class_id);
+        EXPECT_EQ(q->stacks, -3);
+        EXPECT_EQ(q->data, &RukObject::shared_null);
+    }
+    EXPECT_EQ(warnings.count_containing("NO PASSIVE NAMED"), 0u);
+}
+
+TEST(PassiveByName, TheDataNodeGivesAClassItsStacksAndAStatusItsAmount) {
+    test::WarningCapture warnings;
+    Battle t;
+    struct Case {
+        const char* text;
+        int class_stacks;
+        int status_amount;
+    };
+    // A status's own set-up may read "stacks" from its data (-1: not checked here).
+    for (const Case& c : {Case{"3", 3, 3}, Case{"{ stacks 4 }", 4, -1}, Case{"{ other 4 }", 0, 1}, Case{"three", 0, 1},
+                          Case{"true", 0, 1}}) {
+        SCOPED_TRACE(c.text);
+        const RukObject node = RukObject::load_from_text(std::string("x ") + c.text);
+        const RukObject& value = node.child("x");
+        Character* target = t.add_character(c.text, {4, 2}, 2);
+        Passive* p = attach_passive_of_class("AddDamage", target, value, false);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->stacks, c.class_stacks);
+        Passive* s = attach_passive_of_class("Bleed", target, value, false);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->type_name(), "Bleed");
+        if (c.status_amount >= 0) EXPECT_EQ(s->stacks, c.status_amount);
+    }
+    EXPECT_EQ(warnings.texts.size(), 0u);
+}
+
+TEST(PassiveByName, ANameNoClassAnswersToIsWarnedOfAndAttachesNothing) {
+    test::WarningCapture warnings;
+    Battle t;
+    for (const char* name : {"", "bleed", "Bleed ", "Passive", "None", "addDamage"}) {
+        SCOPED_TRACE(name);
+        const size_t before = t.a->entity->components.size();
+        EXPECT_EQ(attach_passive_of_class(name, t.a, RukObject::shared_null, false), nullptr);
+        EXPECT_EQ(attach_passive_at_level(name, t.a, 2), nullptr);
+        EXPECT_EQ(t.a->entity->components.size(), before);
+        EXPECT_EQ(warnings.count_containing("NO PASSIVE NAMED " + std::string(name)), 2u);
+    }
+    // While the entity is being destroyed nothing is looked at: no warning, known name or not.
+    warnings.texts.clear();
+    t.b->entity->being_destroyed = true;
+    for (const char* name : {"AddDamage", "Bleed", "Status", "NoSuchPassive"}) {
+        EXPECT_EQ(attach_passive_of_class(name, t.b, RukObject::shared_null, false), nullptr) << name;
+        EXPECT_EQ(attach_passive_at_level(name, t.b, 1), nullptr) << name;
+    }
+    t.b->entity->being_destroyed = false;
+    EXPECT_TRUE(warnings.texts.empty());
+}
+
+// "Status" is the plain status class: it never adds its stacks to a status of another class.
+TEST(PassiveByName, ThePlainStatusStacksOnlyOntoAPlainStatus) {
+    test::WarningCapture warnings;
+    Battle t;
+    Passive* bleed = attach_passive_of_class("Bleed", t.a, RukObject::shared_null, false);
+    ASSERT_NE(bleed, nullptr);
+    const int bleed_stacks = bleed->stacks;
+    const RukObject node = RukObject::load_from_text("x 3");
+    Passive* plain = attach_passive_of_class("Status", t.a, node.child("x"), false);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->type_id(), class_id::Status);
+    EXPECT_EQ(plain->stacks, 3);
+    EXPECT_EQ(bleed->stacks, bleed_stacks) << "the Bleed took no stacks of the plain status";
+    EXPECT_EQ(attach_passive_at_level("Status", t.a, 2), plain) << "a second application stacks onto it";
+    EXPECT_EQ(plain->stacks, 5);
+    Passive* separate = attach_passive_of_class("Status", t.a, node.child("x"), true);
+    ASSERT_NE(separate, nullptr);
+    EXPECT_NE(separate, plain);
+    EXPECT_EQ(attach_passive_at_level("Status", t.a, -5), plain) << "a separate instance is never stacked onto";
+    EXPECT_TRUE(static_cast<Status*>(plain)->removed) << "brought to 0 stacks it is removed";
+    EXPECT_EQ(separate->stacks, 3);
+    // apply_status has no entry of its own for the name.
+    EXPECT_EQ(apply_status("Status", t.a, 1, nullptr, t.a, nullptr, false, false), nullptr);
+    EXPECT_EQ(warnings.count_containing("NO STATUS NAMED Status"), 1u);
+}
+
+TEST(PassiveByName, BattleWideModifiersSitOnTheGridAtTheLevelTheyAreGiven) {
+    test::WarningCapture warnings;
+    Battle t;
+    const RukObject node = RukObject::load_from_text("x 2");
+    Passive* rain = attach_global_passive("Rain", t.grid, node.child("x"));
+    ASSERT_NE(rain, nullptr);
+    EXPECT_EQ(rain->type_name(), "Rain");
+    EXPECT_EQ(rain->entity, t.grid->entity);
+    EXPECT_EQ(rain->stacks, 2);
+    for (int level : {0, 7, -3}) {
+        Passive* fog = attach_global_passive("Fog", t.grid, level);
+        ASSERT_NE(fog, nullptr);
+        EXPECT_EQ(fog->type_name(), "Fog");
+        EXPECT_EQ(fog->stacks, level) << "the level reaches the modifier";
+    }
+    for (const char* name : {"rain", "Rain ", "", "GlobalManaRegenAura", "AddDamage"}) {
+        EXPECT_EQ(attach_global_passive(name, t.grid, node.child("x")), nullptr) << name;
+        EXPECT_EQ(warnings.count_containing("NO GLOBAL EFFECT NAMED " + std::string(name)), name[0] ? 1u : 3u) << name;
+    }
+    warnings.texts.clear();
+    t.grid->entity->being_destroyed = true;
+    EXPECT_EQ(attach_global_passive("Nothing", t.grid, 1), nullptr);
+    t.grid->entity->being_destroyed = false;
+    EXPECT_TRUE(warnings.texts.empty());
+}
+
+// The classes whose behaviour is still to come: declared with their base, id and phase lists,
+// they hold their stacks and their data and do nothing more yet.
+TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
+    std::string listing;
+    size_t to_come = 0, with_members = 0;
+    std::set<std::string_view> members_listed;
+#define QUILL_PASSIVE_BUILT(Name, Base, Id, Bits, Own, Depth, Members)
+#define QUILL_PASSIVE_TO_COME(Name, Base, Id, Bits, Own, Depth, Members) \
+    if (std::string_view(Members).size()) members_listed.insert(#Name);
+#include "game/rules/passives/PassiveManifest.inc"
+#undef QUILL_PASSIVE_TO_COME
+#undef QUILL_PASSIVE_BUILT
+    for (const PassiveClassRow& r : passive_class_rows()) {
+        if (r.built) continue;
+        ++to_come;
+        const bool members = members_listed.count(r.name) > 0;
+        with_members += members ? 1 : 0;
+        listing += "  " + std::string(r.name) + (members ? " (and its own members)" : "") + "\n";
+    }
+    std::cout << "passive-side classes whose behaviour is still to come: " << to_come << " of "
+              << passive_class_rows().size() << ", " << with_members << " of them with members of their own\n"
+              << listing;
+    EXPECT_EQ(to_come + 15, passive_class_rows().size()) << "a class was built: change its manifest line";
+}
+
+}  // namespace
+}  // namespace passive_test
