@@ -342,19 +342,10 @@ std::set<std::string> passive_classes_the_demo_names(const std::string& demo) {
     return names;
 }
 
-// Passive classes the demo names whose families are not built yet. Each name here must stay
-// unbuilt (a family that lands takes its names off), and every other name must be built.
-const std::set<std::string> kPassiveClassesStillToCome = {
-    "AddDodgeChance", "AddMaxHealth", "AddMovement", "AddStrength", "AllStatsUpPerDisorder",
-    "BalanceStats", "BonusMaxHealth", "CharismaIsMaxStat", "DamageReduction", "DejaVu",
-    "EquipmentPassiveMultiplierBonus", "EquipmentSetBonusBonus", "HPGainBlock", "HealAtStart",
-    "ManaRegen", "RangedDamageBonus", "SkillShare", "StatMinimum", "WeaponPassiveMultiplierBonus",
-};
-
 // The running game's own start-up installs the makers of passives by name: on a character of its
 // developer battle every passive class and status class there is so far is built by its name,
 // through the same attach the cat slots, items and elite buffs use, and abilities reach them too;
-// so is every class the demo's data names, but for those still to come.
+// so is every class the demo's data names.
 TEST_F(GameStartUp, TheRunningGameBuildsEveryPassiveClassByTheNameDataGivesIt) {
     const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
     const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
@@ -402,9 +393,7 @@ TEST_F(GameStartUp, TheRunningGameBuildsEveryPassiveClassByTheNameDataGivesIt) {
         EXPECT_NE(std::find(names.begin(), names.end(), must), names.end()) << must;
     names.push_back("abilities");
     for (std::string_view name : names) EXPECT_EQ(found[std::string(name)], "ok") << name;
-    for (const std::string& name : data_names)
-        EXPECT_EQ(found["data " + name], kPassiveClassesStillToCome.count(name) ? "missing" : "ok")
-            << name << (kPassiveClassesStillToCome.count(name) ? " is built now: take it off the list still to come" : "");
+    for (const std::string& name : data_names) EXPECT_EQ(found["data " + name], "ok") << name;
 }
 
 }  // namespace
