@@ -172,7 +172,7 @@ public:
             BattleServices::do_action(c, action, control);
     }
     void refuse_battle(const std::string& message) override { refusals.push_back(message); }
-    void show_victory(Level&) override { ++victories; }
+    void show_victory(Level&, const VictoryTextCapture&) override { ++victories; }
     void show_defeat(Level&) override { ++defeats; }
 
     // Every living character of the battle by its label.
