@@ -172,7 +172,12 @@ public:
             BattleServices::do_action(c, action, control);
     }
     void refuse_battle(const std::string& message) override { refusals.push_back(message); }
-    void show_victory(Level&, const VictoryTextCapture&) override { ++victories; }
+    void show_victory(Level& level, const VictoryTextCapture& capture) override {
+        ++victories;
+        if (on_victory) on_victory(level, capture);
+    }
+    // A drawn run shows the victory screen here.
+    std::function<void(Level&, const VictoryTextCapture&)> on_victory;
     void show_defeat(Level&) override { ++defeats; }
 
     // Every living character of the battle by its label.
