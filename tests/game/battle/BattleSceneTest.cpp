@@ -96,6 +96,11 @@ TEST(BattleScene, AWonBattleShowsTheVictoryScreenWithItsLines) {
     widget_hooks().instantiate_symbol = [&shell](const std::string& name) { return shell.instantiate(name); };
     DemoBattle b(options);
     b.services.on_victory = [](Level& level, const VictoryTextCapture& capture) { show_victory_screen(level, capture); };
+    b.services.roll = [](double, int32_t& coins, int32_t& food, std::vector<std::string>& items) {
+        coins = 7;
+        food = 1;
+        items = {"RoundGlasses"};
+    };
     ASSERT_NE(b.level, nullptr);
     // Two of the enemies run away, the others fall: the screen counts the two that ran.
     std::vector<Character*> enemies;
@@ -130,6 +135,22 @@ TEST(BattleScene, AWonBattleShowsTheVictoryScreenWithItsLines) {
     auto* icon = dynamic_cast<swf::MovieClip*>(clip->getChildByName("runawayluckicon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->current_frame, 1) << "bad luck shows the down mark";
+    // The reward slots are set by the clip's own frame script.
+    auto* slots = dynamic_cast<swf::MovieClip*>(clip->getChildByName("slots"));
+    ASSERT_NE(slots, nullptr);
+    b.step(2);
+    auto frame_of = [&](const char* name) {
+        auto* c = dynamic_cast<swf::MovieClip*>(slots->getChildByName(name));
+        return c ? c->current_frame : -99;
+    };
+    EXPECT_EQ(frame_of("coin_result"), 2) << "7 coins";
+    EXPECT_EQ(frame_of("food_result"), 1);
+    EXPECT_EQ(frame_of("item_result"), 1) << "one item";
+    auto* first = dynamic_cast<swf::MovieClip*>(slots->getChildByName("slot_item0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->current_frame, first->labelFrame("uncommon"));
+    EXPECT_EQ(frame_of("slot_item1"), first->labelFrame("uncommon"));
+    EXPECT_EQ(frame_of("slot_item2"), 0) << "no second item";
     strings_database().clear();
     widget_hooks().instantiate_symbol = nullptr;
 }

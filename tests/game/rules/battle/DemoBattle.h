@@ -176,6 +176,14 @@ public:
         ++victories;
         if (on_victory) on_victory(level, capture);
     }
+    void roll_combat_reward(double luck, int32_t& coins, int32_t& food, std::vector<std::string>& items) override {
+        if (roll)
+            roll(luck, coins, food, items);
+        else
+            BattleServices::roll_combat_reward(luck, coins, food, items);
+    }
+    // The reward of a won battle, when set.
+    std::function<void(double, int32_t&, int32_t&, std::vector<std::string>&)> roll;
     // A drawn run shows the victory screen here.
     std::function<void(Level&, const VictoryTextCapture&)> on_victory;
     void show_defeat(Level&) override { ++defeats; }
