@@ -377,6 +377,8 @@ SoundEffectGroups: {
   CombatMessage_Ambushed: { files: [gong.ogg], pitch_range: [0.8, 0.8] }
   CombatMessage_Ambushing: { files: [gong.ogg], pitch_range: [1.25, 1.25] }
   CombatMessage_Exhaustion: { files: [gong.ogg], pitch_range: [0.7, 0.7] }
+  CombatMessage_VictoryWithRewards: { files: [gong.ogg], pitch_range: [1.5, 1.5] }
+  CombatMessage_Victory: { files: [gong.ogg], pitch_range: [1.35, 1.35] }
   StartTurn_Colorless: { files: [turn.ogg] }
   StartTurn_Fighter: { files: [turn.ogg], pitch_range: [0.84, 0.84] }
   StartTurn_Hunter: { files: [turn.ogg], pitch_range: [1.12, 1.12] }

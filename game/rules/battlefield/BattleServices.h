@@ -109,6 +109,8 @@ struct AdventureState {
     std::vector<FollowerRecord> followers;
 };
 
+struct VictoryTextCapture;
+
 class BattleServices {
 public:
     virtual ~BattleServices() = default;
@@ -183,12 +185,17 @@ public:
     // A battle that cannot start: a level or its tables are missing or broken. The message
     // names the files and entries; the default is the fatal error of bad content.
     virtual void refuse_battle(const std::string& message);
-    // The director's reward roll for the luck of a won battle.
-    virtual void roll_combat_reward(double /*luck*/, int32_t& coins, int32_t& food) { coins = food = 0; }
+    // The director's reward roll for the luck of a won battle: its coins, food and item names.
+    // Without a director's reward table the battle rewards nothing.
+    virtual void roll_combat_reward(double /*luck*/, int32_t& coins, int32_t& food, std::vector<std::string>& items) {
+        coins = food = 0;
+        items.clear();
+    }
     // Whether the cat of a character can level up (not a kitten, no item forbids it).
     virtual bool can_level_up(const Character&) const { return true; }
     // The victory screen (with the rewards) and the defeat transition, once each.
-    virtual void show_victory(Level&) {}
+    // The victory screen is handed what its texts show. Without a view it shows nothing.
+    virtual void show_victory(Level&, const VictoryTextCapture&) {}
     virtual void show_defeat(Level&) {}
     AdventureState adventure;
 };

@@ -24,6 +24,8 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/diagnostics/Logger.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
 #include "util/core/Random.h"
 #include "util/core/RandomShuffle.h"
 
@@ -648,7 +650,7 @@ int32_t Level::RoundLuck(int32_t rounds) const {
     return g;
 }
 
-double Level::RewardLuck(int32_t rounds) const {
+double Level::CatLuck() const {
     double cat_luck = 0.0;
     int cats = 0;
     for (const Character* c : scene_characters(*this))
@@ -656,8 +658,47 @@ double Level::RewardLuck(int32_t rounds) const {
             cat_luck += (c->luck - 5.0) * 0.1;
             ++cats;
         }
-    if (cats > 0) cat_luck /= cats;
-    return (RoundLuck(rounds) - runaway_penalty) * 0.1 + cat_luck;
+    return cats > 0 ? cat_luck / cats : 0.0;
+}
+
+double Level::RewardLuck(int32_t rounds) const { return (RoundLuck(rounds) - runaway_penalty) * 0.1 + CatLuck(); }
+
+std::string Level::VictoryMessageName() const {
+    return battle_services(*director).adventure.house_defence ? "CombatMessage_Victory"
+                                                              : "CombatMessage_VictoryWithRewards";
+}
+
+VictoryTextCapture Level::VictoryCapture(int32_t rounds) const {
+    return VictoryTextCapture{rounds, RoundLuck(rounds) + 8, this, -runaway_penalty};
+}
+
+VictoryFill Level::FillVictoryText(const std::string& name, VictoryObjectKind kind, const VictoryTextCapture& capture) {
+    VictoryFill fill;
+    const int32_t runaways = capture.level ? capture.level->runaway_count : 0;
+    auto signed_text = [](int64_t value) { return utf8_to_wide(format_signed_int(value, true, false)); };
+    if (kind == VictoryObjectKind::Text) {
+        if (name == "rounds")
+            fill.text = localized_text(capture.rounds == 1 ? "COMBAT_WIN_ROUNDSTAKEN_SINGULAR" : "COMBAT_WIN_ROUNDSTAKEN",
+                                       StringReplacements{{"{rounds}", std::to_string(capture.rounds)}});
+        else if (name == "roundsluck")
+            fill.text = signed_text(capture.round_luck);
+        else if (name == "runaway")
+            fill.text = localized_text(runaways == 1 ? "COMBAT_WIN_ENEMIESRAN_SINGULAR" : "COMBAT_WIN_ENEMIESRAN",
+                                       StringReplacements{{"{count}", std::to_string(runaways)}});
+        else if (name == "runawayluck")
+            fill.text = signed_text(capture.runaway_luck);
+    } else if (kind == VictoryObjectKind::Clip) {
+        if (name == "roundluckicon")
+            fill.restart_frame = capture.round_luck < 0 ? 1 : 0;
+        else if (name == "runawayluckicon")
+            fill.restart_frame = capture.runaway_luck < 0 ? 1 : 0;
+        else if (name == "combinedluckicon")
+            fill.restart_frame = int64_t(capture.round_luck) + capture.runaway_luck < 0 ? 1 : 0;
+    }
+    if (runaways == 0 &&
+        (name == "runaway" || name == "runawayluck" || name == "runawayluckicon" || name == "runaway_relevant"))
+        fill.hide = true;
+    return fill;
 }
 
 std::vector<Character*> Level::LevelUpCandidates() const {
@@ -749,8 +790,10 @@ void Level::update() {
                     run_victory_effects();
                 } else if (end_timer > 1.7 && !victory_screen_requested) {
                     victory_screen_requested = true;
-                    services.roll_combat_reward(RewardLuck(control ? control->round : 0), reward_coins, reward_food);
-                    services.show_victory(*this);
+                    const int32_t rounds = control ? control->round : 0;
+                    director->presentation().play_sound_event(VictoryMessageName(), this);
+                    services.roll_combat_reward(RewardLuck(rounds), reward_coins, reward_food, reward_items);
+                    services.show_victory(*this, VictoryCapture(rounds));
                 }
             }
         }

@@ -18,6 +18,7 @@
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Elements.h"
+#include "game/rules/battlefield/VictoryScreen.h"
 #include "resource_manager/LevelFile.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/geometry/Vec.h"
@@ -62,6 +63,15 @@ public:
     // The round luck shown on the victory screen and the luck the rewards are rolled with.
     int32_t RoundLuck(int32_t rounds) const;
     double RewardLuck(int32_t rounds) const;
+    // The mean luck bonus of the player's cats with cat data (0 without any).
+    double CatLuck() const;
+    // The victory screen's transition, and the sound event of the same name.
+    std::string VictoryMessageName() const;
+    // What the victory screen's text pass is handed for a battle won in the given round.
+    VictoryTextCapture VictoryCapture(int32_t rounds) const;
+    // What a display object of the victory clip, by its instance name, gets from the capture.
+    static VictoryFill FillVictoryText(const std::string& name, VictoryObjectKind kind,
+                                       const VictoryTextCapture& capture);
 
     // What the victory transition hands the director: the cats that may level up (a dead one
     // only with CanLevelUpWhenDead; once one has AlwaysChosenForLevelUp, only such cats).
@@ -92,6 +102,7 @@ public:
     std::map<std::string, std::vector<iVec2D>> tag_locations;
     int32_t reward_coins = 0;
     int32_t reward_food = 0;
+    std::vector<std::string> reward_items;
     int32_t max_wave = 0;
     int32_t current_wave = -1;
     int32_t runaway_penalty = 0;

@@ -10,6 +10,7 @@
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/items/Equipment.h"
 #include "game/view/battlescene/TacticsTest.h"
+#include "game/view/battlescene/VictoryScreen.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
@@ -24,6 +25,7 @@ constexpr const char* kDeveloperTeamFile = "data/team.ruk";
 class DeveloperBattleServices : public BattleServices {
 public:
     void refuse_battle(const std::string& message) override { Logger::warning(message, "Level"); }
+    void show_victory(Level& level, const VictoryTextCapture& capture) override { show_victory_screen(level, capture); }
 
     // Each entry a cat: its class, sex, basic move and attack, spells and worn items.
     void take_team(const RukObject& team) {

@@ -29,7 +29,20 @@
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/cats/Flasher.h"
 #include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/view/battlescene/VictoryScreen.h"
+#include "util/text/Csv.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace brennic::battlefield;
 using namespace brennic::battlescene;
@@ -61,6 +74,86 @@ std::set<int32_t> range(int32_t first, int32_t last, std::initializer_list<int32
     std::set<int32_t> out(more);
     for (int32_t i = first; i <= last; ++i) out.insert(i);
     return out;
+}
+
+// The alley played by its brains to its end: the screen of the won battle starts on the transition
+// layer and writes its lines into the demo's victory clip.
+TEST(BattleScene, AWonBattleShowsTheVictoryScreenWithItsLines) {
+    art_shell::SymbolShell shell([] { return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/combat.swf")}; });
+    {
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/battle.csv", std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        CsvTable table;
+        parse_csv(table, text);
+        strings_database().load_table(table, "battle.csv");
+        strings_database().set_language("en");
+    }
+    Options options = scene_options(true);
+    options.prepare = [&](Director& d) {
+        d.context.shell = &shell;
+        ASSERT_NE(TransitionScene::create_layer(d), nullptr);
+    };
+    // The transition's clip comes from the art, as the game's symbol cache gives it.
+    widget_hooks().instantiate_symbol = [&shell](const std::string& name) { return shell.instantiate(name); };
+    DemoBattle b(options);
+    b.services.on_victory = [](Level& level, const VictoryTextCapture& capture) { show_victory_screen(level, capture); };
+    b.services.roll = [](double, int32_t& coins, int32_t& food, std::vector<std::string>& items) {
+        coins = 7;
+        food = 1;
+        items = {"RoundGlasses"};
+    };
+    ASSERT_NE(b.level, nullptr);
+    // Two of the enemies run away, the others fall: the screen counts the two that ran.
+    std::vector<Character*> enemies;
+    for (Character* c : scene_characters(*b.level))
+        if (!c->IsPlayerCatWithData() && c->kill_required_now) enemies.push_back(c);
+    ASSERT_GE(enemies.size(), 2u);
+    b.step(5);
+    enemies[0]->RunAway(true);
+    enemies[1]->RunAway(true);
+    for (size_t i = 2; i < enemies.size(); ++i) enemies[i]->dead = true;
+    Scene* layer = b.director->GetLiveScene("Transition");
+    ASSERT_NE(layer, nullptr);
+    auto shown = [&] { return static_cast<Transition*>(layer->first_of_type(Transition::kTypeId)); };
+    b.run_until([&] { return shown() != nullptr; }, 6000);
+    Transition* t = shown();
+    ASSERT_NE(t, nullptr) << "no victory screen: victories " << b.services.victories << " victory " << b.level->victory << " effects " << b.level->victory_effects_done << " timer " << b.level->end_timer << " busy " << b.control->IsBusy();
+    EXPECT_EQ(t->name, "CombatMessage_VictoryWithRewards");
+    ASSERT_NE(t->renderer.get(), nullptr);
+    swf::MovieClip* clip = t->renderer.get()->get_movieclip();
+    ASSERT_NE(clip, nullptr);
+    auto text_of = [&](const char* name) -> std::u16string {
+        auto* box = dynamic_cast<swf::DynamicTextBox*>(clip->getChildByName(name));
+        return box ? box->text : u"(none)";
+    };
+    const int32_t rounds = b.control->round;
+    EXPECT_EQ(text_of("rounds"), utf8_to_wide("Won in " + std::to_string(rounds) + (rounds == 1 ? " round" : " rounds")));
+    EXPECT_EQ(text_of("runaway"), u"2 enemies ran away");
+    const int32_t penalty = b.level->runaway_penalty;
+    EXPECT_GT(penalty, 0);
+    EXPECT_EQ(text_of("runawayluck"), utf8_to_wide("-" + std::to_string(penalty)));
+    EXPECT_EQ(text_of("roundsluck"), utf8_to_wide(format_signed_int(b.level->RoundLuck(rounds) + 8, true, false)));
+    auto* icon = dynamic_cast<swf::MovieClip*>(clip->getChildByName("runawayluckicon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->current_frame, 1) << "bad luck shows the down mark";
+    // The reward slots are set by the clip's own frame script.
+    auto* slots = dynamic_cast<swf::MovieClip*>(clip->getChildByName("slots"));
+    ASSERT_NE(slots, nullptr);
+    b.step(2);
+    auto frame_of = [&](const char* name) {
+        auto* c = dynamic_cast<swf::MovieClip*>(slots->getChildByName(name));
+        return c ? c->current_frame : -99;
+    };
+    EXPECT_EQ(frame_of("coin_result"), 2) << "7 coins";
+    EXPECT_EQ(frame_of("food_result"), 1);
+    EXPECT_EQ(frame_of("item_result"), 1) << "one item";
+    auto* first = dynamic_cast<swf::MovieClip*>(slots->getChildByName("slot_item0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->current_frame, first->labelFrame("uncommon"));
+    EXPECT_EQ(frame_of("slot_item1"), first->labelFrame("uncommon"));
+    EXPECT_EQ(frame_of("slot_item2"), 0) << "no second item";
+    strings_database().clear();
+    widget_hooks().instantiate_symbol = nullptr;
 }
 
 TEST(BattleScene, BuildsItsPartsInTheOrderOfItsSetUp) {

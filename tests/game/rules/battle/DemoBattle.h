@@ -172,7 +172,20 @@ public:
             BattleServices::do_action(c, action, control);
     }
     void refuse_battle(const std::string& message) override { refusals.push_back(message); }
-    void show_victory(Level&) override { ++victories; }
+    void show_victory(Level& level, const VictoryTextCapture& capture) override {
+        ++victories;
+        if (on_victory) on_victory(level, capture);
+    }
+    void roll_combat_reward(double luck, int32_t& coins, int32_t& food, std::vector<std::string>& items) override {
+        if (roll)
+            roll(luck, coins, food, items);
+        else
+            BattleServices::roll_combat_reward(luck, coins, food, items);
+    }
+    // The reward of a won battle, when set.
+    std::function<void(double, int32_t&, int32_t&, std::vector<std::string>&)> roll;
+    // A drawn run shows the victory screen here.
+    std::function<void(Level&, const VictoryTextCapture&)> on_victory;
     void show_defeat(Level&) override { ++defeats; }
 
     // Every living character of the battle by its label.

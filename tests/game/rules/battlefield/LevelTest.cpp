@@ -6,12 +6,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "BattleFixture.h"
+#include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/battlefield/Trap.h"
+#include "game/rules/battlefield/VictoryScreen.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 #include "resource_manager/LevelFile.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
@@ -25,7 +31,18 @@ namespace {
 // Services that also record the end screens.
 class LevelServices : public RecordingServices {
 public:
-    void show_victory(Level&) override { ++victories; }
+    void show_victory(Level&, const VictoryTextCapture& capture) override {
+        ++victories;
+        shown = capture;
+    }
+    void roll_combat_reward(double luck, int32_t& coins, int32_t& food, std::vector<std::string>& items) override {
+        rolled_luck = luck;
+        coins = 7;
+        food = 0;
+        items = {"Hat"};
+    }
+    VictoryTextCapture shown;
+    double rolled_luck = -99.0;
     void show_defeat(Level&) override { ++defeats; }
     bool has_passive(const Character& c, int32_t class_id) const override {
         return std::find(passives.begin(), passives.end(), std::pair{c.cat_id, class_id}) != passives.end();
@@ -505,6 +522,187 @@ TEST_F(LevelTest, RoundLuckLevelUpCandidatesAndDefeat) {
     EXPECT_TRUE(services.adventure.cats[1].dead);
     EXPECT_FALSE(services.adventure.cats[0].dead);
     EXPECT_TRUE(team[1]->grid_object->removed);
+}
+
+// Notes the sound events the battle plays.
+class VictorySounds final : public Presentation {
+public:
+    void queue_animation(Component*, std::string_view) override {}
+    bool is_busy(const Component*) const override { return false; }
+    void show_number(Component*, double, std::string_view) override {}
+    void play_sound_event(std::string_view event, Component*) override { heard.emplace_back(event); }
+    void play_scaled_sound_event(std::string_view event, Component*, double, double, double) override {
+        heard.emplace_back(event);
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(LevelTest, TwoRunawaysShowOnTheVictoryScreenWithTheirLuck) {
+    LevelResource level = ground(10, 10);
+    level.objects = {spawn_at(0, 0, 1), spawn_at(8, 8, 2), spawn_at(9, 9, 2)};
+    write_level("runaways", level);
+    services.adventure.cats.resize(1);
+    services.adventure.cats[0].id = 1;
+    strings_database().load_table({{"key", "en"},
+                                   {"COMBAT_WIN_ROUNDSTAKEN", "{rounds} rounds"},
+                                   {"COMBAT_WIN_ROUNDSTAKEN_SINGULAR", "{rounds} round"},
+                                   {"COMBAT_WIN_ENEMIESRAN", "{count} enemies ran"},
+                                   {"COMBAT_WIN_ENEMIESRAN_SINGULAR", "{count} enemy ran"}},
+                                  "victory.csv");
+    VictorySounds sounds;
+    BattleFixture b;
+    b.director->set_presentation(&sounds);
+    Level* lvl = start(b, "runaways");
+    b.step(50);
+    std::vector<Character*> rats = named(b, "Rat");
+    ASSERT_EQ(rats.size(), 2u);
+    rats[0]->kind = CharacterKind::boss;
+    for (Character* rat : rats) rat->RunAway(true);
+    EXPECT_EQ(lvl->runaway_penalty, 8);
+    EXPECT_EQ(lvl->runaway_count, 2);
+    b.step(150);
+    ASSERT_EQ(services.victories, 1);
+    const VictoryTextCapture& shown = services.shown;
+    EXPECT_EQ(shown.level, lvl);
+    EXPECT_EQ(shown.round_luck, lvl->RoundLuck(shown.rounds) + 8);
+    EXPECT_EQ(shown.runaway_luck, -8);
+    EXPECT_DOUBLE_EQ(services.rolled_luck, (lvl->RoundLuck(shown.rounds) - 8) * 0.1 + lvl->CatLuck());
+    EXPECT_EQ(lvl->reward_coins, 7);
+    EXPECT_EQ(lvl->reward_items, std::vector<std::string>{"Hat"});
+    EXPECT_NE(std::find(sounds.heard.begin(), sounds.heard.end(), "CombatMessage_VictoryWithRewards"), sounds.heard.end());
+    EXPECT_EQ(lvl->VictoryMessageName(), "CombatMessage_VictoryWithRewards");
+    services.adventure.house_defence = true;
+    EXPECT_EQ(lvl->VictoryMessageName(), "CombatMessage_Victory");
+
+    VictoryFill ran = Level::FillVictoryText("runaway", VictoryObjectKind::Text, shown);
+    EXPECT_EQ(ran.text, std::optional<std::u16string>(u"2 enemies ran"));
+    EXPECT_FALSE(ran.hide);
+    EXPECT_EQ(Level::FillVictoryText("runawayluck", VictoryObjectKind::Text, shown).text,
+              std::optional<std::u16string>(u"-8"));
+    EXPECT_EQ(Level::FillVictoryText("runawayluckicon", VictoryObjectKind::Clip, shown).restart_frame, 1);
+    b.director->set_presentation(nullptr);
+    strings_database().clear();
+}
+
+TEST_F(LevelTest, TheVictoryTextFollowsRoundsAndRunaways) {
+    write_level("text", ground(4, 4));
+    strings_database().load_table({{"key", "en"},
+                                   {"COMBAT_WIN_ROUNDSTAKEN", "{rounds} rounds"},
+                                   {"COMBAT_WIN_ROUNDSTAKEN_SINGULAR", "{rounds} round"},
+                                   {"COMBAT_WIN_ENEMIESRAN", "{count} enemies ran"},
+                                   {"COMBAT_WIN_ENEMIESRAN_SINGULAR", "{count} enemy ran"}},
+                                  "victory.csv");
+    BattleFixture b;
+    Level* lvl = start(b, "text");
+    using K = VictoryObjectKind;
+    struct Case {
+        int32_t node, rounds, penalty, count;
+        const char* name;
+        K kind;
+        const char16_t* text;  // null: left as it is (a hidden box is still filled)
+        int32_t frame;         // -1: not restarted
+        bool hidden;
+    } cases[] = {
+        {5, 2, 0, 0, "roundsluck", K::Text, u"+8", -1, false},
+        {5, 1, 0, 0, "roundsluck", K::Text, u"+10", -1, false},
+        {6, 1, 0, 0, "roundsluck", K::Text, u"+12", -1, false},
+        {5, 7, 0, 0, "roundsluck", K::Text, u"-2", -1, false},
+        {5, 1, 0, 0, "rounds", K::Text, u"1 round", -1, false},
+        {5, 3, 0, 0, "rounds", K::Text, u"3 rounds", -1, false},
+        {5, 2, 1, 1, "runaway", K::Text, u"1 enemy ran", -1, false},
+        {5, 2, 8, 2, "runaway", K::Text, u"2 enemies ran", -1, false},
+        {5, 2, 8, 2, "runawayluck", K::Text, u"-8", -1, false},
+        {5, 2, 0, 0, "runawayluck", K::Text, u"+0", -1, true},
+        {5, 2, 0, 0, "runaway", K::Text, u"0 enemies ran", -1, true},
+        {5, 2, 0, 0, "runawayluckicon", K::Clip, nullptr, 0, true},
+        {5, 2, 0, 0, "runaway_relevant", K::Other, nullptr, -1, true},
+        {5, 2, 2, 1, "runaway_relevant", K::Other, nullptr, -1, false},
+        {5, 2, 0, 0, "roundluckicon", K::Clip, nullptr, 0, false},
+        {5, 7, 0, 0, "roundluckicon", K::Clip, nullptr, 1, false},
+        {5, 2, 2, 1, "runawayluckicon", K::Clip, nullptr, 1, false},
+        {5, 2, 8, 2, "combinedluckicon", K::Clip, nullptr, 0, false},
+        {5, 2, 9, 3, "combinedluckicon", K::Clip, nullptr, 1, false},
+        {5, 2, 0, 0, "coins", K::Text, nullptr, -1, false},
+        {5, 2, 0, 0, "rounds", K::Clip, nullptr, -1, false},
+    };
+    for (const Case& k : cases) {
+        services.adventure.node_type = k.node;
+        lvl->runaway_penalty = k.penalty;
+        lvl->runaway_count = k.count;
+        const VictoryFill fill = Level::FillVictoryText(k.name, k.kind, lvl->VictoryCapture(k.rounds));
+        const std::string label = std::string(k.name) + " round " + std::to_string(k.rounds) + " penalty " +
+                                  std::to_string(k.penalty) + " node " + std::to_string(k.node);
+        EXPECT_EQ(fill.text, k.text ? std::optional<std::u16string>(k.text) : std::nullopt) << label;
+        EXPECT_EQ(fill.restart_frame, k.frame < 0 ? std::nullopt : std::optional<int32_t>(k.frame)) << label;
+        EXPECT_EQ(fill.hide, k.hidden) << label;
+    }
+    strings_database().clear();
+}
+
+// The demo's victory screen reads its lines from the demo's battle texts, in both its languages.
+TEST_F(LevelTest, TheDemosVictoryLinesAreInItsTexts) {
+    write_level("demo_text", ground(4, 4));
+    std::ifstream in(std::filesystem::path(QUILL_SOURCE_DIR) / "demo" / "data" / "text" / "battle.csv", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CsvTable table;
+    parse_csv(table, text);
+    strings_database().load_table(table, "battle.csv");
+    BattleFixture b;
+    Level* lvl = start(b, "demo_text");
+    struct Case {
+        const char* language;
+        int32_t rounds, count;
+        const char16_t* rounds_text;
+        const char16_t* runaway_text;
+    } cases[] = {
+        {"en", 1, 1, u"Won in 1 round", u"1 enemy ran away"},
+        {"en", 4, 2, u"Won in 4 rounds", u"2 enemies ran away"},
+        {"de", 1, 1, u"Gewonnen in 1 Runde", u"1 Feind ist geflohen"},
+        {"de", 4, 3, u"Gewonnen in 4 Runden", u"3 Feinde sind geflohen"},
+    };
+    for (const Case& k : cases) {
+        strings_database().set_language(k.language);
+        lvl->runaway_count = k.count;
+        const VictoryTextCapture capture = lvl->VictoryCapture(k.rounds);
+        EXPECT_EQ(Level::FillVictoryText("rounds", VictoryObjectKind::Text, capture).text,
+                  std::optional<std::u16string>(k.rounds_text))
+            << k.language;
+        EXPECT_EQ(Level::FillVictoryText("runaway", VictoryObjectKind::Text, capture).text,
+                  std::optional<std::u16string>(k.runaway_text))
+            << k.language;
+    }
+    strings_database().clear();
+}
+
+TEST(VictorySlots, RewardsPickTheSlotFramesAndRarities) {
+    auto content = std::make_shared<cats::CatContent>();
+    content->items = RukObject::load_from_text("Hat { kind head rarity rare } Ring { kind neck rarity common } Stone { kind trinket }");
+    cats::set_cat_content(content);
+    struct Case {
+        int32_t coins, food;
+        std::vector<std::string> items;
+        int32_t coin_frame, food_frame, item_frame;
+        const char* first, *third;
+    } cases[] = {
+        {7, 0, {"Hat"}, 2, 0, 1, "rare", ""},
+        {0, 1, {}, 0, 1, 0, "", ""},
+        {4, 5, {"Hat", "Ring"}, 1, 2, 2, "rare", "common"},
+        {9, 10, {"Ring", "Hat", "Stone"}, 2, 3, 2, "common", "rare"},
+        {10, 99, {"Stone"}, 3, 3, 1, "", ""},
+        {-3, 0, {}, 0, 0, 0, "", ""},
+    };
+    for (const Case& k : cases) {
+        const VictorySlotDisplays slots = victory_slot_displays(k.coins, k.food, k.items);
+        EXPECT_EQ(slots.coin_frame, k.coin_frame) << k.coins << " coins";
+        EXPECT_EQ(slots.food_frame, k.food_frame) << k.food << " food";
+        EXPECT_EQ(slots.item_frame, k.item_frame) << k.items.size() << " items";
+        EXPECT_EQ(slots.first_slots_label, k.first);
+        EXPECT_EQ(slots.third_slot_label, k.third);
+    }
+    EXPECT_EQ(victory_rewards_frame(3, 1), 1);
+    EXPECT_EQ(victory_rewards_frame(3, 5), 3);
+    EXPECT_EQ(victory_rewards_frame(3, 0), 0);
+    cats::set_cat_content(nullptr);
 }
 
 TEST_F(LevelTest, TheDemoLevelLoadsOntoTheGrid) {
