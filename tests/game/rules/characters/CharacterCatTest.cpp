@@ -91,7 +91,7 @@ TEST(CharacterFromCat, ADemoCatFightsWithItsClassItemsAndPassivesInOrder) {
     // The class's innate passive comes with the definition's set-up; then the four slots in
     // order (a name without a definition takes the level form), the lingering entry, and the
     // mutations (the demo's body parts carry none).
-    EXPECT_EQ(demo.asked, (std::vector<std::string>{"BonusMaxHealth", "DamageReduction", "DejaVu", "NotADefinition@2",
+    EXPECT_EQ(demo.asked, (std::vector<std::string>{"AddMaxHealth", "DamageReduction", "DejaVu", "NotADefinition@2",
                                                      "BurnResidue"}));
     ASSERT_EQ(c->passive_entries.size(), 4u);
     EXPECT_EQ(c->passive_entries[0].entry, &cat.abilities.passive_slots[0]);
