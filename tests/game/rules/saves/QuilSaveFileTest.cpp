@@ -44,6 +44,26 @@ void commit(QuilSaveFile& save) {
     ASSERT_TRUE(save.Commit());
 }
 
+// Makes the slot "campaign01.sav" of `dir` from the SQL and opens it: the open must refuse it as
+// not a save of this game, naming `named` in its message (the slot's path when empty), stay
+// closed and leave the file as it was.
+void expect_refused_as_not_ours(const TempUserFolder& dir, const std::string& sql, const std::string& what,
+                                const std::string& named = {}) {
+    std::filesystem::create_directories(dir.folder() + "saves");
+    const std::string path = dir.slot("campaign01.sav");
+    ASSERT_TRUE(test::make_database(path, sql)) << what;
+    const std::string before = test::read_file(path);
+    QuilSaveFile save;
+    save.set_user_folder(dir.folder());
+    save.backup_count = 0;
+    EXPECT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Damaged) << what;
+    EXPECT_FALSE(save.database.is_open()) << what;
+    EXPECT_NE(save.error_message().find("not a save of this game"), std::string::npos) << save.error_message();
+    EXPECT_NE(save.error_message().find(named.empty() ? path : named), std::string::npos)
+        << what << ": " << save.error_message();
+    EXPECT_TRUE(test::read_file(path) == before) << what;
+}
+
 }  // namespace
 
 TEST(QuilSaveFile, NewSlotGetsItsTablesAndFirstValues) {
@@ -255,18 +275,7 @@ TEST(QuilSaveFile, RefusesADatabaseOfAnotherProgramAndLeavesItAlone) {
     };
     for (const Case& c : cases) {
         TempUserFolder dir;
-        std::filesystem::create_directories(dir.folder() + "saves");
-        const std::string path = dir.slot("campaign01.sav");
-        ASSERT_TRUE(test::make_database(path, c.sql)) << c.what;
-        const std::string before = test::read_file(path);
-        QuilSaveFile save;
-        save.set_user_folder(dir.folder());
-        save.backup_count = 0;
-        EXPECT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Damaged) << c.what;
-        EXPECT_FALSE(save.database.is_open()) << c.what;
-        EXPECT_NE(save.error_message().find(path), std::string::npos) << c.what << ": " << save.error_message();
-        EXPECT_NE(save.error_message().find("not a save of this game"), std::string::npos) << save.error_message();
-        EXPECT_TRUE(test::read_file(path) == before) << c.what;
+        expect_refused_as_not_ours(dir, c.sql, c.what);
     }
 }
 
@@ -397,17 +406,9 @@ TEST(QuilSaveFile, RefusesASaveWhoseSchemaHoldsSqlOfItsOwn) {
     };
     for (const Case& c : cases) {
         TempUserFolder dir;
-        std::filesystem::create_directories(dir.folder() + "saves");
+        expect_refused_as_not_ours(dir, c.sql, c.what, c.named);
         const std::string path = dir.slot("campaign01.sav");
-        ASSERT_TRUE(test::make_database(path, c.sql)) << c.what;
         const std::string before = test::read_file(path);
-        QuilSaveFile save;
-        save.set_user_folder(dir.folder());
-        save.backup_count = 0;
-        EXPECT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Damaged) << c.what;
-        EXPECT_FALSE(save.database.is_open()) << c.what;
-        EXPECT_NE(save.error_message().find("not a save of this game"), std::string::npos) << save.error_message();
-        EXPECT_NE(save.error_message().find(c.named), std::string::npos) << save.error_message();
         const SaveSlotSummary summary = QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder());
         EXPECT_TRUE(summary.damaged) << c.what;
         EXPECT_TRUE(test::read_file(path) == before) << c.what << " was written";
