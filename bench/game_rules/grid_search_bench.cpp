@@ -134,7 +134,7 @@ BENCHMARK(BM_FlatAllPairs)->Arg(10)->Arg(32)->Unit(benchmark::kMicrosecond);
 // plain peer over the same costs back to back; the counters are medians of the per-call times
 // and of their ratio.
 using brennic::bench::BenchClock;
-using brennic::bench::Samples;
+using brennic::bench::PairedTimes;
 
 struct FlatCosts {
     std::vector<int32_t> enter, leave, penalty;
@@ -161,7 +161,7 @@ void BM_MovementDistances_Paired(benchmark::State& state) {
             return;
         }
     }
-    Samples grid_us, flat_us, ratio;
+    PairedTimes times;
     for (auto _ : state) {
         int64_t sum = 0;
         const auto t0 = BenchClock::now();
@@ -177,15 +177,9 @@ void BM_MovementDistances_Paired(benchmark::State& state) {
         }
         const auto t2 = BenchClock::now();
         benchmark::DoNotOptimize(sum);
-        const double g = std::chrono::duration<double, std::micro>(t1 - t0).count() / cells;
-        const double f = std::chrono::duration<double, std::micro>(t2 - t1).count() / cells;
-        grid_us.add(g);
-        flat_us.add(f);
-        ratio.add(g / f);
+        times.add(t0, t1, t2, cells);
     }
-    state.counters["grid_us"] = grid_us.median();
-    state.counters["flat_us"] = flat_us.median();
-    state.counters["ratio"] = ratio.median();
+    times.report(state, "grid_us", "flat_us");
 }
 BENCHMARK(BM_MovementDistances_Paired)->Unit(benchmark::kMicrosecond);
 
@@ -265,7 +259,7 @@ void BM_AdvancedPathfind_Paired(benchmark::State& state) {
             return;
         }
     }
-    Samples grid_us, flat_us, ratio;
+    PairedTimes times;
     for (auto _ : state) {
         size_t found = 0;
         const auto t0 = BenchClock::now();
@@ -276,15 +270,9 @@ void BM_AdvancedPathfind_Paired(benchmark::State& state) {
         const auto t2 = BenchClock::now();
         benchmark::DoNotOptimize(found);
         const auto n = static_cast<double>(queries.size());
-        const double g = std::chrono::duration<double, std::micro>(t1 - t0).count() / n;
-        const double f = std::chrono::duration<double, std::micro>(t2 - t1).count() / n;
-        grid_us.add(g);
-        flat_us.add(f);
-        ratio.add(g / f);
+        times.add(t0, t1, t2, n);
     }
-    state.counters["grid_us"] = grid_us.median();
-    state.counters["flat_us"] = flat_us.median();
-    state.counters["ratio"] = ratio.median();
+    times.report(state, "grid_us", "flat_us");
 }
 BENCHMARK(BM_AdvancedPathfind_Paired)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 namespace brennic::bench {
 
 class Samples {
@@ -29,5 +31,26 @@ private:
 };
 
 using BenchClock = std::chrono::steady_clock;
+
+// Ours and the peer per call, and their ratio, one sample of each per iteration: ours ran from t0
+// to t1 and the peer from t1 to t2, each over the same calls.
+class PairedTimes {
+public:
+    void add(BenchClock::time_point t0, BenchClock::time_point t1, BenchClock::time_point t2, double calls) {
+        const double ours = std::chrono::duration<double, std::micro>(t1 - t0).count() / calls;
+        const double peer = std::chrono::duration<double, std::micro>(t2 - t1).count() / calls;
+        ours_us_.add(ours);
+        peer_us_.add(peer);
+        ratio_.add(ours / peer);
+    }
+    void report(benchmark::State& state, const char* ours_counter, const char* peer_counter) {
+        state.counters[ours_counter] = ours_us_.median();
+        state.counters[peer_counter] = peer_us_.median();
+        state.counters["ratio"] = ratio_.median();
+    }
+
+private:
+    Samples ours_us_, peer_us_, ratio_;
+};
 
 }  // namespace brennic::bench
