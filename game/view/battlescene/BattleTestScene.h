@@ -1,6 +1,6 @@
 // The developer's battle, opened at start instead of the title ("testscene" "battle"): the
-// battle scene set up for the level the setting "testlevel" names. No brain plays it yet: each
-// turn waits for a choice, and a level that cannot be read is reported, not fatal.
+// battle scene set up for the level the setting "testlevel" names. Both sides play by their
+// brains, and a level that cannot be read is reported, not fatal.
 #pragma once
 
 #include <string>
