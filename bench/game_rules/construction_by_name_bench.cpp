@@ -33,7 +33,7 @@ using namespace brennic::battlefield;
 using namespace brennic::characters;
 using namespace brennic::passives;
 using brennic::bench::BenchClock;
-using brennic::bench::Samples;
+using brennic::bench::PairedTimes;
 
 namespace brennic {
 namespace {
@@ -123,7 +123,7 @@ void BM_CharacterFromData_Paired(benchmark::State& state) {
         made.clear();
         f.clear(c);
     }
-    Samples name_us, direct_us, ratio;
+    PairedTimes times;
     for (auto _ : state) {
         Character* c1 = f.character();
         Character* c2 = f.character();
@@ -136,15 +136,9 @@ void BM_CharacterFromData_Paired(benchmark::State& state) {
         made.clear();
         f.clear(c1);
         f.clear(c2);
-        const double n = std::chrono::duration<double, std::micro>(t1 - t0).count();
-        const double d = std::chrono::duration<double, std::micro>(t2 - t1).count();
-        name_us.add(n);
-        direct_us.add(d);
-        ratio.add(n / d);
+        times.add(t0, t1, t2, 1);
     }
-    state.counters["by_name_us"] = name_us.median();
-    state.counters["direct_us"] = direct_us.median();
-    state.counters["ratio"] = ratio.median();
+    times.report(state, "by_name_us", "direct_us");
 }
 BENCHMARK(BM_CharacterFromData_Paired)->Unit(benchmark::kMicrosecond);
 
@@ -162,7 +156,7 @@ void BM_NameLookup1871_Paired(benchmark::State& state) {
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
         std::swap(names[i], names[static_cast<size_t>(seed >> 33) % (i + 1)]);
     }
-    Samples family_ns, map_ns, ratio;
+    PairedTimes times;
     bool ours_first = true;
     for (auto _ : state) {
         size_t hits = 0;
@@ -180,16 +174,13 @@ void BM_NameLookup1871_Paired(benchmark::State& state) {
         benchmark::DoNotOptimize(hits);
         const double first = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(names.size());
         const double second = std::chrono::duration<double, std::nano>(t2 - t1).count() / static_cast<double>(names.size());
-        const double a = ours_first ? first : second;
-        const double b = ours_first ? second : first;
+        if (ours_first)
+            times.add(first, second);
+        else
+            times.add(second, first);
         ours_first = !ours_first;
-        family_ns.add(a);
-        map_ns.add(b);
-        ratio.add(a / b);
     }
-    state.counters["family_ns"] = family_ns.median();
-    state.counters["hash_map_ns"] = map_ns.median();
-    state.counters["ratio"] = ratio.median();
+    times.report(state, "family_ns", "hash_map_ns");
 }
 BENCHMARK(BM_NameLookup1871_Paired)->Unit(benchmark::kMicrosecond);
 

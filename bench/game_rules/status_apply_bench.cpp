@@ -23,7 +23,7 @@ using namespace brennic::battlefield;
 using namespace brennic::characters;
 using namespace brennic::passives;
 using brennic::bench::BenchClock;
-using brennic::bench::Samples;
+using brennic::bench::PairedTimes;
 
 namespace {
 
@@ -65,7 +65,7 @@ void BM_ApplyByNameNextToTheClass(benchmark::State& state) {
     auto streams = b.director->use_streams();
     const std::string name = "Bleed";
     for (Character* t : b.targets) apply_status(name, t, 1, nullptr, b.source, nullptr, false, true);
-    Samples by_name_ns, by_class_ns, ratio;
+    PairedTimes times;
     constexpr int kBatch = 1000;
     auto by_name = [&] {
         const auto t0 = BenchClock::now();
@@ -91,13 +91,9 @@ void BM_ApplyByNameNextToTheClass(benchmark::State& state) {
             named = by_name();
         }
         name_first = !name_first;
-        by_name_ns.add(named);
-        by_class_ns.add(direct);
-        ratio.add(named / direct);
+        times.add(named, direct);
     }
-    state.counters["by_name_ns"] = by_name_ns.median();
-    state.counters["by_class_ns"] = by_class_ns.median();
-    state.counters["ratio"] = ratio.median();
+    times.report(state, "by_name_ns", "by_class_ns");
 }
 BENCHMARK(BM_ApplyByNameNextToTheClass)->Unit(benchmark::kMicrosecond);
 

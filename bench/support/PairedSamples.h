@@ -32,25 +32,28 @@ private:
 
 using BenchClock = std::chrono::steady_clock;
 
-// Ours and the peer per call, and their ratio, one sample of each per iteration: ours ran from t0
-// to t1 and the peer from t1 to t2, each over the same calls.
+// Ours and the peer, and their ratio, one sample of each per iteration.
 class PairedTimes {
 public:
-    void add(BenchClock::time_point t0, BenchClock::time_point t1, BenchClock::time_point t2, double calls) {
-        const double ours = std::chrono::duration<double, std::micro>(t1 - t0).count() / calls;
-        const double peer = std::chrono::duration<double, std::micro>(t2 - t1).count() / calls;
-        ours_us_.add(ours);
-        peer_us_.add(peer);
+    void add(double ours, double peer) {
+        ours_.add(ours);
+        peer_.add(peer);
         ratio_.add(ours / peer);
     }
+    // Microseconds per call: ours ran from t0 to t1 and the peer from t1 to t2, each over the
+    // same calls.
+    void add(BenchClock::time_point t0, BenchClock::time_point t1, BenchClock::time_point t2, double calls) {
+        add(std::chrono::duration<double, std::micro>(t1 - t0).count() / calls,
+            std::chrono::duration<double, std::micro>(t2 - t1).count() / calls);
+    }
     void report(benchmark::State& state, const char* ours_counter, const char* peer_counter) {
-        state.counters[ours_counter] = ours_us_.median();
-        state.counters[peer_counter] = peer_us_.median();
+        state.counters[ours_counter] = ours_.median();
+        state.counters[peer_counter] = peer_.median();
         state.counters["ratio"] = ratio_.median();
     }
 
 private:
-    Samples ours_us_, peer_us_, ratio_;
+    Samples ours_, peer_, ratio_;
 };
 
 }  // namespace brennic::bench
