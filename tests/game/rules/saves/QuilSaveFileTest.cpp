@@ -416,16 +416,19 @@ TEST(QuilSaveFile, RefusesASaveWhoseSchemaHoldsSqlOfItsOwn) {
     }
 }
 
-// A table of the file that refuses a row (a check of its own, which the columns do not show):
-// the save is rolled back with a warning, the previous save stays and the game goes on.
-TEST(QuilSaveFile, ARowTheFileRefusesRollsTheSaveBackWithAWarning) {
+// Makes a slot whose cats table carries the check of its own (met by rows of three bytes or more)
+// and saves a cat of eight bytes into it: the save must be rolled back with one warning, keep the
+// previous save, and the next save without the row must go through.
+static void expect_a_row_the_check_refuses_rolls_the_save_back(const std::string& check) {
     test::WarningCapture warnings;
     TempUserFolder dir;
     std::filesystem::create_directories(dir.folder() + "saves");
     const std::string path = dir.slot("campaign01.sav");
     const std::string sql = dir.folder() + "make.sql";
     std::ofstream(sql) << "PRAGMA user_version = 1;\n"
-                          "CREATE TABLE cats (key INTEGER PRIMARY KEY,data BLOB CHECK (length(data) < 4)) STRICT;\n"
+                          "CREATE TABLE cats (key INTEGER PRIMARY KEY,data BLOB CHECK (length(data) < 3 OR ("
+                       << check
+                       << "))) STRICT;\n"
                           "CREATE TABLE furniture (key INTEGER PRIMARY KEY,data BLOB) STRICT;\n"
                           "CREATE TABLE files (key TEXT PRIMARY KEY,data BLOB) STRICT;\n"
                           "CREATE TABLE properties (key TEXT PRIMARY KEY,data ANY) STRICT;\n"
@@ -433,7 +436,7 @@ TEST(QuilSaveFile, ARowTheFileRefusesRollsTheSaveBackWithAWarning) {
                           "INSERT INTO properties VALUES ('marker', 1);\n";
     bool ok = false;
     test::run_command("sqlite3 '" + path + "' < '" + sql + "'", &ok);
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(ok) << check;
     QuilSaveFile save;
     save.backup_count = 0;
     open_slot(save, dir);
@@ -441,14 +444,19 @@ TEST(QuilSaveFile, ARowTheFileRefusesRollsTheSaveBackWithAWarning) {
     cat.write(int64_t(77));
     save.database.BeginSave();
     save.CacheIntProperty("marker", 2);
-    EXPECT_FALSE(save.database.StoreBlob("cats", 5, cat));
-    EXPECT_FALSE(save.Commit());
-    EXPECT_EQ(warnings.count_containing("could not be saved"), 1u);
-    EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'marker';"), "1");
-    EXPECT_EQ(test::query(path, "SELECT count(*) FROM cats;"), "0");
-    // The next save without the refused row goes through.
+    EXPECT_FALSE(save.database.StoreBlob("cats", 5, cat)) << check;
+    EXPECT_FALSE(save.Commit()) << check;
+    EXPECT_EQ(warnings.count_containing("could not be saved"), 1u) << check;
+    EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'marker';"), "1") << check;
+    EXPECT_EQ(test::query(path, "SELECT count(*) FROM cats;"), "0") << check;
     commit(save);
-    EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'marker';"), "2");
+    EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'marker';"), "2") << check;
+}
+
+// A table of the file that refuses a row (a check of its own, which the columns do not show):
+// the save is rolled back with a warning, the previous save stays and the game goes on.
+TEST(QuilSaveFile, ARowTheFileRefusesRollsTheSaveBackWithAWarning) {
+    expect_a_row_the_check_refuses_rolls_the_save_back("length(data) < 4");
 }
 
 // A check of the file's own that cannot be worked out for a row (a number out of range, a text
@@ -457,45 +465,9 @@ TEST(QuilSaveFile, ARowTheFileRefusesRollsTheSaveBackWithAWarning) {
 // save is rolled back with a warning, the game goes on, and a save the check lets through is
 // written.
 TEST(QuilSaveFile, ACheckOfTheFileThatFailsToRunRollsTheSaveBackWithAWarning) {
-    const char* const checks[] = {
-        "abs(-9223372036854775807 - 1) > 0",
-        "json(data) IS NOT NULL",
-        "length(zeroblob(2000000000)) > 0",
-    };
-    for (const char* check : checks) {
-        test::WarningCapture warnings;
-        TempUserFolder dir;
-        std::filesystem::create_directories(dir.folder() + "saves");
-        const std::string path = dir.slot("campaign01.sav");
-        const std::string sql = dir.folder() + "make.sql";
-        // Only rows longer than two bytes meet the check, so that a save without cats goes through.
-        std::ofstream(sql) << "PRAGMA user_version = 1;\n"
-                              "CREATE TABLE cats (key INTEGER PRIMARY KEY,data BLOB CHECK (length(data) < 3 OR ("
-                           << check
-                           << "))) STRICT;\n"
-                              "CREATE TABLE furniture (key INTEGER PRIMARY KEY,data BLOB) STRICT;\n"
-                              "CREATE TABLE files (key TEXT PRIMARY KEY,data BLOB) STRICT;\n"
-                              "CREATE TABLE properties (key TEXT PRIMARY KEY,data ANY) STRICT;\n"
-                              "CREATE TABLE winning_teams (key INTEGER PRIMARY KEY,data BLOB) STRICT;\n"
-                              "INSERT INTO properties VALUES ('marker', 1);\n";
-        bool ok = false;
-        test::run_command("sqlite3 '" + path + "' < '" + sql + "'", &ok);
-        ASSERT_TRUE(ok) << check;
-        QuilSaveFile save;
-        save.backup_count = 0;
-        open_slot(save, dir);
-        ByteStream cat;
-        cat.write(int64_t(77));
-        save.database.BeginSave();
-        save.CacheIntProperty("marker", 2);
-        EXPECT_FALSE(save.database.StoreBlob("cats", 5, cat)) << check;
-        EXPECT_FALSE(save.Commit()) << check;
-        EXPECT_EQ(warnings.count_containing("could not be saved"), 1u) << check;
-        EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'marker';"), "1") << check;
-        EXPECT_EQ(test::query(path, "SELECT count(*) FROM cats;"), "0") << check;
-        commit(save);
-        EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'marker';"), "2") << check;
-    }
+    for (const char* check : {"abs(-9223372036854775807 - 1) > 0", "json(data) IS NOT NULL",
+                              "length(zeroblob(2000000000)) > 0"})
+        expect_a_row_the_check_refuses_rolls_the_save_back(check);
 }
 
 // A file whose key index disagrees with its table (another tool pointed each index at the other
