@@ -448,5 +448,94 @@ TEST_F(PauseMenuProgram, RebindingSwapsATakenKeyRefusesWhatCannotMoveAndKeepsItA
     EXPECT_EQ(again["skip"], "5:1 3:1 4:3");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Quitting
+
+// A campaign over a real slot: where the player stands is the case's, and saving writes the
+// day a complete save would.
+class SlotCampaign : public PauseCampaign {
+public:
+    SlotCampaign(const std::string& user_folder, int32_t location) : location_(location) {
+        save.set_user_folder(user_folder);
+        opened = save.Open("steamcampaign01.sav") == SQLSaveFile::OpenStatus::Ok;
+    }
+    bool real_save() const override { return true; }
+    int64_t save_int_property(const std::string& key, int64_t d) override { return save.GetIntProperty(key, d); }
+    void set_save_int_property(const std::string& key, int64_t v) override { save.SetIntProperty(key, v); }
+    int32_t savescum_location() const override { return location_; }
+    bool acted_since_save() const override { return true; }
+    int32_t savescum_count() const override { return 0; }
+    void store_savescum_location() override { save.SetIntProperty("savescumlocation", location_); }
+    void save_adventure() override { save.SetIntProperty("current_day", 8); }
+    void save_at_house() override { save.SetIntProperty("current_day", 9); }
+    bool party_empty() const override { return false; }
+    int32_t act() const override { return 1; }
+    bool house_boss_fight() const override { return false; }
+    bool is_tutorial_run() const override { return false; }
+    void abandon_run() override {}
+    void set_backup_minutes(int32_t) override {}
+
+    QuilSaveFile save;
+    bool opened = false;
+
+private:
+    int32_t location_;
+};
+
+struct QuitCase {
+    const char* where;      // the scene the player is in
+    int32_t location;       // the save-scum place the director records there
+    int64_t day;            // the slot's day after the quit
+    int64_t savescum;       // and its recorded save-scum place
+};
+
+TEST_F(PauseMenuProgram, ClosingTheWindowMidBattleKeepsTheLastCompleteSaveAndRecordsTheSaveScum) {
+    const QuitCase cases[] = {
+        // A fight is never saved half way: the slot keeps its day, and the quit is a save-scum.
+        {"Battle", 1, 7, 1},
+        // On the map the run is saved on the way out.
+        {"Map", 0, 8, 0},
+    };
+    for (const QuitCase& c : cases) {
+        SCOPED_TRACE(c.where);
+        {
+            QuilSaveFile save;
+            save.set_user_folder(user);
+            ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+            save.SetIntProperty("current_day", 7);
+            save.SetIntProperty("savescumlocation", 0);
+            save.Close();
+        }
+        const std::string report = root + "/quit_" + c.where + ".txt";
+        std::vector<std::string> args = kWindowArgs;
+        if (std::string(c.where) == "Battle") {
+            args.push_back("-testscene");
+            args.push_back("battle");
+        }
+        const std::string folder = user;
+        const std::string where = c.where;
+        const int32_t location = c.location;
+        EXPECT_EXIT(run_script(demo_folder(), xdg, args, [&](PauseScript& s) {
+            s.look([folder, where, location](QuilApplication& app, PauseScript& sc) {
+                static SlotCampaign campaign(folder, location);
+                set_pause_campaign(app.director, &campaign);
+                if (where == "Map")
+                    app.director.CreateScene("Map");
+                sc.note("slot open", campaign.opened ? "yes" : "no");
+                sc.note("scene", app.director.GetLiveScene(where) != nullptr ? "live" : "missing");
+            });
+        }, report), ::testing::ExitedWithCode(0), "");
+        std::map<std::string, std::string> found = read_report(report);
+        EXPECT_EQ(found["slot open"], "yes");
+        EXPECT_EQ(found["scene"], "live");
+        QuilSaveFile reopened;
+        reopened.set_user_folder(user);
+        ASSERT_EQ(reopened.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << reopened.error_message();
+        EXPECT_EQ(reopened.GetIntProperty("current_day", -1), c.day);
+        EXPECT_EQ(reopened.GetIntProperty("savescumlocation", -1), c.savescum);
+        reopened.Close();
+    }
+}
+
 }  // namespace pause_program_test
 }  // namespace brennic
