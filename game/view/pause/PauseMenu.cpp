@@ -92,8 +92,13 @@ std::string fixed_text(double value) {
 
 void PauseMenu::init() {
     panel = GetComponent<MenuPanel>();
-    if (panel == nullptr && entity != nullptr && !entity->being_destroyed)
+    if (panel == nullptr && entity != nullptr && !entity->being_destroyed) {
+        // The renderer is made with its clip, so that it draws through the scene's render core.
+        Shell* shell = director != nullptr ? director->context.shell : nullptr;
+        if (GetComponent<Renderer>() == nullptr && shell != nullptr && shell->has_symbol(kClip))
+            AddComponent<Renderer>(std::string(kClip));
         panel = AddComponent<MenuPanel>(std::string(kClip));
+    }
     language_snapshot = strings_database().language();
     Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
     if (swf::MovieClip* root = r != nullptr ? r->get_movieclip() : nullptr) {

@@ -87,7 +87,17 @@ PauseMenuScene* create_pause_layer(Director& director) {
     Scene* s = director.CreateScene("PauseMenu");
     if (s == nullptr || s->shutting_down)
         return nullptr;
-    return s->AddComponent<PauseMenuScene>(s->create_entity());
+    PauseMenuScene* layer = s->AddComponent<PauseMenuScene>(s->create_entity());
+    if (layer == nullptr)
+        return nullptr;
+    // The menu draws in virtual-screen pixels (1280 by 720, y down).
+    if (auto* core = s->AddComponent<RenderCore>(s->create_entity(), 2)) {
+        core->pixels_per_unit = 1.0;
+        core->y_sign = 1;
+    }
+    if (auto* camera = s->AddComponent<Camera>(s->create_entity()))
+        camera->set_screen_space({1280.0, 720.0});
+    return layer;
 }
 
 PauseMenuScene::PauseMenuScene() = default;
@@ -100,14 +110,6 @@ void PauseMenuScene::init() {
     // The window's close button asks here before the game ends.
     quit_listener_ = std::make_unique<EventListener>(brennic::events::OnApplicationRequestQuit, this,
                                                      [this] { OnApplicationRequestQuit(); });
-    if (!s->shutting_down) {
-        if (auto* core = s->AddComponent<RenderCore>(s->create_entity(), 2)) {
-            core->pixels_per_unit = 1.0;
-            core->y_sign = 1;
-        }
-        if (auto* camera = s->AddComponent<Camera>(s->create_entity()))
-            camera->set_screen_space({1280.0, 720.0});
-    }
     s->priority = kScenePriority;
     controls = FindOrCreateSharedComponent<QuilControls>();
 }

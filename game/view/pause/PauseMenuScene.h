@@ -34,8 +34,8 @@ public:
     PauseMenuScene();
     ~PauseMenuScene() override;
     int32_t update_priority() const override { return 51; }
-    // Called by Scene::AddComponent: render core, screen camera, the scene's priority and the
-    // shared scene's controls.
+    // Called by Scene::AddComponent: the quit listener, the scene's priority and the shared
+    // scene's controls.
     void init();
 
     void late_update() override;
@@ -68,7 +68,8 @@ class PausePreventer : public DeriveComponentWithBoilerplate<PausePreventer, Com
 // While one lives the save before quitting is skipped.
 class AutoSaveOnQuitPreventer : public DeriveComponentWithBoilerplate<AutoSaveOnQuitPreventer, Component, 302> {};
 
-// Creates the layer scene "PauseMenu" with its PauseMenuScene; null when the scene cannot be made.
+// Creates the layer scene "PauseMenu" with its PauseMenuScene, a render core of two layers and a
+// screen camera; null when the scene cannot be made.
 PauseMenuScene* create_pause_layer(Director& director);
 
 // The live pause scene of any scene of the director, or null.
