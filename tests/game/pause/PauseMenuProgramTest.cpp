@@ -85,6 +85,16 @@ public:
             queue(1, PlatformEventType::KeyUp, [scancode](PlatformEvent& e) { e.scancode = scancode; });
         });
     }
+    void key_down(int32_t scancode) {
+        steps_.push_back([this, scancode](QuilApplication&) {
+            queue(0, PlatformEventType::KeyDown, [scancode](PlatformEvent& e) { e.scancode = scancode; });
+        });
+    }
+    void key_up(int32_t scancode) {
+        steps_.push_back([this, scancode](QuilApplication&) {
+            queue(0, PlatformEventType::KeyUp, [scancode](PlatformEvent& e) { e.scancode = scancode; });
+        });
+    }
     void mouse_button(int32_t button) {
         steps_.push_back([this, button](QuilApplication&) {
             queue(0, PlatformEventType::MouseButtonDown, [button](PlatformEvent& e) { e.button = button; });
@@ -535,6 +545,64 @@ TEST_F(PauseMenuProgram, ClosingTheWindowMidBattleKeepsTheLastCompleteSaveAndRec
         EXPECT_EQ(reopened.GetIntProperty("savescumlocation", -1), c.savescum);
         reopened.Close();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pausing
+
+std::string pause_state(QuilApplication& app) {
+    PauseMenuScene* p = find_pause_scene(app.director);
+    std::string out = p != nullptr && p->paused ? "paused" : "running";
+    for (const char* name : {"Base", "Held", "Above", "PauseMenu"}) {
+        Scene* s = app.director.GetScene(name);
+        out += std::string(" ") + name + (s == nullptr ? "?" : s->paused ? "=stopped" : "=on");
+    }
+    return out + (app.director.shared_scene->paused ? " Shared=stopped" : "");
+}
+
+TEST_F(PauseMenuProgram, ThePauseKeyTogglesOnItsPressStopsOnlyTheScenesBelowAndYieldsToAPreventer) {
+    const std::string report = root + "/pause_report.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        s.look([](QuilApplication& app, PauseScript&) {
+            // A scene stopped before the pause, and one above the pause layer.
+            app.director.CreateScene("Held")->paused = true;
+            app.director.CreateScene("Above")->priority = 2e6;
+        });
+        s.key_down(41);
+        s.look([](QuilApplication& app, PauseScript& sc) { sc.note("pressed", pause_state(app)); });
+        s.look([](QuilApplication& app, PauseScript& sc) { sc.note("held", pause_state(app)); });
+        s.key_up(41);
+        s.key(41);
+        s.look([](QuilApplication& app, PauseScript& sc) { sc.note("pressed again", pause_state(app)); });
+        s.look([](QuilApplication& app, PauseScript&) {
+            Scene* base = app.director.GetScene("Base");
+            base->AddComponent<PausePreventer>(base->create_entity());
+        });
+        s.key(41);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            sc.note("with a preventer", pause_state(app));
+            Scene* base = app.director.GetScene("Base");
+            if (Component* c = base->first_of_type(PausePreventer::kTypeId))
+                c->destroy_entity();
+        });
+        s.key(41);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            sc.note("without it", pause_state(app));
+            Scene* base = app.director.GetScene("Base");
+            base->AddComponent<PausePreventer>(base->create_entity());
+        });
+        s.look([](QuilApplication& app, PauseScript& sc) { sc.note("a preventer comes", pause_state(app)); });
+    }, report), ::testing::ExitedWithCode(0), "");
+
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["pressed"], "paused Base=stopped Held=stopped Above=on PauseMenu=on");
+    EXPECT_EQ(found["held"], "paused Base=stopped Held=stopped Above=on PauseMenu=on") << "a held key toggles once";
+    EXPECT_EQ(found["pressed again"], "running Base=on Held=stopped Above=on PauseMenu=on")
+        << "the scene stopped before stays stopped";
+    EXPECT_EQ(found["with a preventer"], "running Base=on Held=stopped Above=on PauseMenu=on");
+    EXPECT_EQ(found["without it"], "paused Base=stopped Held=stopped Above=on PauseMenu=on");
+    EXPECT_EQ(found["a preventer comes"], "running Base=on Held=stopped Above=on PauseMenu=on");
 }
 
 }  // namespace pause_program_test
