@@ -605,5 +605,25 @@ TEST_F(PauseMenuProgram, ThePauseKeyTogglesOnItsPressStopsOnlyTheScenesBelowAndY
     EXPECT_EQ(found["a preventer comes"], "running Base=on Held=stopped Above=on PauseMenu=on");
 }
 
+// The quit button's transition ends the game on its covered frame, after the settings and the
+// bindings are written: the program ends on its own, before its script does.
+TEST_F(PauseMenuProgram, QuittingFromTheMenuWritesTheSettingsAndEndsTheGame) {
+    const std::string report = root + "/quit_button.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        s.key(41);
+        s.click("pb_settings");
+        s.click("pb_audiosettings");
+        s.click("mastervol_right");
+        s.click("pb_back");
+        s.click("pb_quit");
+        for (int i = 0; i < 20; ++i)
+            s.look([](QuilApplication&, PauseScript&) {});
+    }, report), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(std::filesystem::exists(report)) << "the game ran to the end of the script";
+    std::map<std::string, std::string> stored = read_settings(user + "settings.txt");
+    EXPECT_EQ(stored["MasterVolume"], "80");
+    EXPECT_EQ(stored["zcontrolbinding_pause_numbindings"], "2");
+}
+
 }  // namespace pause_program_test
 }  // namespace brennic
