@@ -101,6 +101,22 @@ public:
             queue(1, PlatformEventType::MouseButtonUp, [button](PlatformEvent& e) { e.button = button; });
         });
     }
+    void pad_button(int32_t button) {
+        steps_.push_back([this, button](QuilApplication&) {
+            queue(0, PlatformEventType::GamepadButtonDown, [button](PlatformEvent& e) { e.button = button; });
+            queue(1, PlatformEventType::GamepadButtonUp, [button](PlatformEvent& e) { e.button = button; });
+        });
+    }
+    // An axis moved to a value, then back to rest.
+    void pad_axis(int32_t axis, int32_t value) {
+        steps_.push_back([this, axis, value](QuilApplication&) {
+            queue(0, PlatformEventType::GamepadAxis, [axis, value](PlatformEvent& e) {
+                e.axis = axis;
+                e.axis_value = value;
+            });
+            queue(1, PlatformEventType::GamepadAxis, [axis](PlatformEvent& e) { e.axis = axis; });
+        });
+    }
     void wheel(float y) {
         steps_.push_back([this, y](QuilApplication&) {
             queue(0, PlatformEventType::MouseWheel, [y](PlatformEvent& e) { e.y = y; });
@@ -623,6 +639,64 @@ TEST_F(PauseMenuProgram, QuittingFromTheMenuWritesTheSettingsAndEndsTheGame) {
     std::map<std::string, std::string> stored = read_settings(user + "settings.txt");
     EXPECT_EQ(stored["MasterVolume"], "80");
     EXPECT_EQ(stored["zcontrolbinding_pause_numbindings"], "2");
+}
+
+std::string axes_of(BindingGroup& g) {
+    std::string out;
+    for (const Binding& b : g.bindings)
+        if (b.type == kInputGamepadAxis)
+            out += (out.empty() ? "" : " ") + std::to_string(b.id) + (b.direction > 0 ? "+" : "-");
+    return out;
+}
+
+TEST_F(PauseMenuProgram, TheGamepadPanelTakesPadButtonsIgnoresAHalfPulledTriggerKeepsSelectAndSwapsTheSticks) {
+    const std::string report = root + "/pad_report.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        s.key(41);
+        s.click("pb_settings");
+        s.click("pb_controlsettings");
+        s.click("gamepad");
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            sc.note("panel", m != nullptr ? m->current_panel : "no menu");
+        });
+        // Escape cannot clear the pad's select.
+        s.click("select_0");
+        s.key(41);
+        // A trigger pulled a little leaves the slot waiting; the north button binds.
+        s.click("skip_0");
+        s.pad_axis(5, 12000);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            ControlRebindingButton* r = slot_of(app, "skip_0");
+            sc.note("skip waiting", r != nullptr && r->waiting ? "yes" : "no");
+        });
+        s.pad_button(3);
+        // The pointer's stick moves to the right stick; the camera takes the left.
+        s.click("virtual_mouse");
+        s.pad_axis(2, 30000);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            auto* c = static_cast<QuilControls*>(app.director.shared_scene->first_of_type(QuilControls::kTypeId));
+            sc.note("select", bindings_of(c, "select"));
+            sc.note("skip", bindings_of(c, "skip"));
+            sc.note("pointer", c != nullptr && c->vmouse_controls != nullptr
+                                   ? axes_of(c->vmouse_controls->mleft) + " " + axes_of(c->vmouse_controls->mright) + " " +
+                                         axes_of(c->vmouse_controls->mup) + " " + axes_of(c->vmouse_controls->mdown)
+                                   : "none");
+            sc.note("camera", c != nullptr ? axes_of(c->cleft_group) + " " + axes_of(c->cright_group) + " " +
+                                                 axes_of(c->cup_group) + " " + axes_of(c->cdown_group)
+                                           : "none");
+        });
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    for (const auto& [k, v] : found)
+        EXPECT_NE(k.rfind("missing", 0), 0u) << k << ": " << v;
+    EXPECT_EQ(found["panel"], "settings_gcontrols");
+    EXPECT_EQ(found["select"], "5:1 3:0 0:0") << "the keyboard panel shown first added the empty second slot";
+    EXPECT_EQ(found["skip waiting"], "yes");
+    EXPECT_EQ(found["skip"], "5:1 3:3 0:0");
+    EXPECT_EQ(found["pointer"], "2- 2+ 3- 3+");
+    EXPECT_EQ(found["camera"], "0- 0+ 1- 1+");
 }
 
 }  // namespace pause_program_test
