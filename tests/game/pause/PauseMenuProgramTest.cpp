@@ -29,6 +29,7 @@
 #include "game/view/pause/PauseHost.h"
 #include "game/view/pause/PauseMenu.h"
 #include "game/view/pause/PauseMenuScene.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic::pause;
 using namespace brennic::saves;
@@ -697,6 +698,40 @@ TEST_F(PauseMenuProgram, TheGamepadPanelTakesPadButtonsIgnoresAHalfPulledTrigger
     EXPECT_EQ(found["skip"], "5:1 3:3 0:0");
     EXPECT_EQ(found["pointer"], "2- 2+ 3- 3+");
     EXPECT_EQ(found["camera"], "0- 0+ 1- 1+");
+}
+
+TEST_F(PauseMenuProgram, ChoosingALanguageStoresItSwitchesTheTextsAndRebuildsThePanelInIt) {
+    const std::string report = root + "/language_report.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        s.key(41);
+        s.click("pb_settings");
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            Button* back = PauseScript::menu_button(app, "pb_back");
+            sc.note("before", back != nullptr ? wide_to_utf8(back->label) : "no back");
+            sc.note("language before", strings_database().language());
+        });
+        s.click("language_right");
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            Button* back = PauseScript::menu_button(app, "pb_back");
+            sc.note("after", back != nullptr ? wide_to_utf8(back->label) : "no back");
+            sc.note("language after", strings_database().language());
+            sc.note("panel", m != nullptr ? m->current_panel : "no menu");
+            SelectorWidget* w = m != nullptr ? m->panel->get_selector("language") : nullptr;
+            sc.note("shown", w != nullptr ? w->current : "no selector");
+        });
+        s.key(41);
+        s.key(41);
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["language before"], "en");
+    EXPECT_EQ(found["before"], "Back");
+    EXPECT_EQ(found["language after"], "de");
+    EXPECT_EQ(found["after"], "Zurück") << "the panel is built again in the new language";
+    EXPECT_EQ(found["panel"], "settings_game");
+    EXPECT_EQ(found["shown"], "de");
+    EXPECT_EQ(read_settings(user + "settings.txt")["current_language"], "de");
 }
 
 }  // namespace pause_program_test
