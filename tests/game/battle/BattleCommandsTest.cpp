@@ -13,6 +13,7 @@
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/view/battlescene/BattleCommands.h"
+#include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "resource_manager/FolderListing.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -143,6 +144,35 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     }
     EXPECT_NE(std::find(completions(*t.console, "spawn").begin(), completions(*t.console, "spawn").end(), "Pigeon"),
               completions(*t.console, "spawn").end());
+    // Each command once, owned by the battle, with the least count of words it needs, in the
+    // order of the battle's command table.
+    const std::vector<std::pair<std::string, int32_t>> least{
+        {"spawn", 1}, {"spawntile", 1}, {"load", 1}, {"passive", 1}, {"status", 1}, {"global", 1}, {"win", 0},
+        {"999", 0},   {"killall", 0},   {"1hp", 0},  {"noui", 0},    {"nohud", 0},  {"play_sound", 1}};
+    std::vector<std::pair<std::string, int32_t>> registered;
+    for (const ConsoleCommand& c : t.console->commands)
+        if (c.owner == t.battle()) registered.emplace_back(c.name, c.min_args);
+    EXPECT_EQ(registered, least);
+    t.console->output.clear();
+    t.console->execute("load");
+    EXPECT_TRUE(t.printed("command \"load\" needs at least 1 arguments")) << t.console->output.front();
+}
+
+// The developer battle of a level that cannot be fought on opens nothing: the title stays.
+TEST(BattleCommands, TheDeveloperBattleOfALevelThatCannotBeFoughtOnOpensNothing) {
+    const fs::path mod = fs::temp_directory_path() / ("quill_dev_levels_" + std::to_string(::getpid()));
+    fs::create_directories(mod / "levels");
+    std::ofstream(mod / "levels/cutshort.lvl", std::ios::binary) << "QLV";
+    for (const char* level : {"nosuch", "cutshort"}) {
+        use_demo_folder();
+        resource_layers().add_folder(mod.string());
+        Director d;
+        EXPECT_EQ(open_battle_test_scene(d, level), nullptr) << level;
+        EXPECT_EQ(d.GetLiveScene("Battle"), nullptr) << level;
+    }
+    ResourceManager::clear();
+    reset_file_cache();
+    fs::remove_all(mod);
 }
 
 TEST(BattleCommands, LoadReplacesTheBattleWithEveryDemoLevel) {
