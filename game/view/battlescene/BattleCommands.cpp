@@ -25,6 +25,7 @@
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "game/view/battlescene/TacticsTest.h"
+#include "game/view/effects/ScreenEffects.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "util/core/Random.h"
@@ -33,8 +34,9 @@
 
 namespace brennic::battlescene {
 
-const std::vector<std::string> kBattleCommandNames = {"spawn", "spawntile", "load", "passive", "status", "global",
-                                                      "win", "999", "killall", "1hp", "noui", "nohud", "play_sound"};
+const std::vector<std::string> kBattleCommandNames = {
+    "spawn", "spawntile", "load", "passive", "status", "global", "win", "999",
+    "killall", "1hp", "noui", "nohud", "zoomout", "play_sound"};
 
 namespace {
 
@@ -161,6 +163,21 @@ void load(TacticsTest& battle, DebugConsole& console, const std::vector<std::str
     }
     const std::string problem = replace_battle(*battle.director, found.path, autoplay);
     if (!problem.empty()) console.print("No level named " + name + ": " + problem);
+}
+
+// Replaces the battle's slow zoom-out (or the shared scene's) by a new one.
+void zoom_out(TacticsTest& battle, const std::vector<std::string>& args) {
+    const auto real_or = [](const std::string& word, double fallback) {
+        char* end = nullptr;
+        const double v = std::strtod(word.c_str(), &end);
+        return !word.empty() && end && *end == '\0' ? v : fallback;
+    };
+    const double factor = real_or(args[0], 5.0), seconds = real_or(args[1], 10.0);
+    auto* old = battle.FindSceneComponent<effects::SlowZoomOut>();
+    if (old == nullptr && battle.director && battle.director->shared_scene)
+        old = static_cast<effects::SlowZoomOut*>(battle.director->shared_scene->first_of_type(effects::SlowZoomOut::kTypeId));
+    if (old) old->destroy_entity();
+    battle.CreateSceneComponent<effects::SlowZoomOut>(factor, seconds);
 }
 
 void damage_999(TacticsTest& battle) {
@@ -311,6 +328,7 @@ void register_battle_commands(TacticsTest& battle) {
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.noui, args); }));
     console->register_command(&battle, "nohud", 0,
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.nohud, args); }));
+    console->register_command(&battle, "zoomout", 2, with_battle(zoom_out));
     console->register_command(&battle, "play_sound", 1, with_battle([](TacticsTest& b, const Args& args) {
         Component* at = current_character(b);
         if (at == nullptr) at = &b;

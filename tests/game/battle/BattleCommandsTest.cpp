@@ -15,6 +15,7 @@
 #include "game/view/battlescene/BattleCommands.h"
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/TacticsTest.h"
+#include "game/view/effects/ScreenEffects.h"
 #include "resource_manager/FolderListing.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DataFolder.h"
@@ -148,7 +149,8 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     // order of the battle's command table.
     const std::vector<std::pair<std::string, int32_t>> least{
         {"spawn", 1}, {"spawntile", 1}, {"load", 1}, {"passive", 1}, {"status", 1}, {"global", 1}, {"win", 0},
-        {"999", 0},   {"killall", 0},   {"1hp", 0},  {"noui", 0},    {"nohud", 0},  {"play_sound", 1}};
+        {"999", 0},   {"killall", 0},   {"1hp", 0},  {"noui", 0},    {"nohud", 0},  {"zoomout", 2},
+        {"play_sound", 1}};
     std::vector<std::pair<std::string, int32_t>> registered;
     for (const ConsoleCommand& c : t.console->commands)
         if (c.owner == t.battle()) registered.emplace_back(c.name, c.min_args);
@@ -156,6 +158,29 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     t.console->output.clear();
     t.console->execute("load");
     EXPECT_TRUE(t.printed("command \"load\" needs at least 1 arguments")) << t.console->output.front();
+}
+
+// "zoomout" needs its two words; a word that is no number takes its default.
+TEST(BattleCommands, ZoomOutReplacesTheBattlesZoomWithANewOne) {
+    ConsoleBattle t;
+    const auto zooms = [&] {
+        std::vector<effects::SlowZoomOut*> out;
+        ComponentListRef<effects::SlowZoomOut> all = t.battle()->GetSceneComponents<effects::SlowZoomOut>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && !all[i]->destroyed) out.push_back(all[i]);
+        return out;
+    };
+    t.console->execute("zoomout 3");
+    EXPECT_TRUE(zooms().empty()) << "one word is refused";
+    t.console->execute("zoomout 3 x");
+    ASSERT_EQ(zooms().size(), 1u);
+    EXPECT_EQ(zooms()[0]->factor, 3.0);
+    EXPECT_EQ(zooms()[0]->duration, 10.0);
+    t.console->execute("zoomout y 0x2");
+    FixedStepper(*t.b->director).step(1);
+    ASSERT_EQ(zooms().size(), 1u) << "the new zoom replaces the old";
+    EXPECT_EQ(zooms()[0]->factor, 5.0);
+    EXPECT_EQ(zooms()[0]->duration, 2.0);
 }
 
 // The developer battle of a level that cannot be fought on opens nothing: the title stays.
