@@ -24,6 +24,7 @@
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
+#include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/effects/ScreenEffects.h"
 #include "resource_manager/FolderListing.h"
@@ -275,7 +276,16 @@ std::string replace_battle(Director& director, const std::string& path, bool aut
     const std::string problem = Level::file_problem(Level::level_path_of(path));
     if (!problem.empty()) return problem;
     director.DestroyScene("Battle");
-    if (start_battle_scene(director, path, autoplay) == nullptr) return "the battle scene could not be made";
+    // A played battle's team comes into the new battle with its records.
+    PlayedBattleServices* played = played_battle_services(director);
+    if (played && &battle_services(director) == played)
+        Character::cat_lookup = [played](Character&, int64_t id) -> cats::CatData* {
+            return id >= 0 && static_cast<size_t>(id) < played->team_cats.size() ? &played->team_cats[static_cast<size_t>(id)]
+                                                                                 : nullptr;
+        };
+    TacticsTest* battle = start_battle_scene(director, path, autoplay);
+    Character::cat_lookup = nullptr;
+    if (battle == nullptr) return "the battle scene could not be made";
     return {};
 }
 

@@ -7,7 +7,13 @@
 #include <vector>
 
 #include "game/rules/content/GameContent.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/characters/Character.h"
 #include "game/view/battlescene/AutoPlay.h"
+#include "game/view/battlescene/BattleCommands.h"
+#include "game/view/battlescene/TacticsTest.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 
@@ -57,7 +63,9 @@ TEST_F(AutoPlay, TwentySeededBattlesOfEveryDemoLevelEndAndGiveTheSameFiguresOnOn
         // Each battle ends: decided, or abandoned past the round limit, well before the step limit.
         for (const AutoPlayBattle& b : s.runs) {
             EXPECT_LT(b.steps, options.step_limit) << s.level << " seed " << b.seed;
-            if (b.figures.winner == BattleFigures::Winner::None) EXPECT_GT(b.figures.rounds, options.round_limit);
+            if (b.figures.winner == BattleFigures::Winner::None) {
+                EXPECT_GT(b.figures.rounds, options.round_limit);
+            }
         }
         EXPECT_GT(s.player_wins + s.enemy_wins, 10) << s.level;
         EXPECT_GT(s.enemy_deaths, 0) << s.level;
@@ -88,6 +96,28 @@ TEST_F(AutoPlay, ALevelThatCannotBeFoughtOnIsReportedAndTheOthersPlay) {
     EXPECT_EQ(problems[0], "levels/nosuch.lvl does not exist");
     ASSERT_EQ(levels.size(), 1u);
     EXPECT_EQ(levels[0].battles, 1);
+}
+
+// A played battle replaced by another (the console's "load", the reload keys) brings its team
+// in with the cats' records.
+TEST_F(AutoPlay, AReplacedPlayedBattleBringsItsTeamWithTheirRecords) {
+    Director d;
+    d.context.headless = true;
+    d.context.use_content(options.content);
+    d.seed_random(3);
+    ASSERT_NE(start_played_battle(d, "levels/alley.lvl", "data/team.ruk", true, true), nullptr);
+    EXPECT_EQ(replace_battle(d, "levels/rooftop.lvl", true), "");
+    FixedStepper(d).step(1);
+    Scene* battle = d.GetLiveScene("Battle");
+    ASSERT_NE(battle, nullptr);
+    const auto* t = static_cast<TacticsTest*>(battle->first_of_type(TacticsTest::kTypeId));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->level_name, "levels/rooftop.lvl");
+    int cats_with_records = 0;
+    for (characters::Character* c : battlefield::scene_characters(*t))
+        if (c->is_player_cat && c->cat) ++cats_with_records;
+    EXPECT_EQ(cats_with_records, 4);
+    set_battle_services(d, nullptr);
 }
 
 }  // namespace

@@ -138,10 +138,14 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     };
     for (const Case& c : cases) {
         const std::vector<std::string>& words = completions(*t.console, c.command);
-        if (c.words) EXPECT_EQ(words.size(), c.words) << c.command;
+        if (c.words) {
+            EXPECT_EQ(words.size(), c.words) << c.command;
+        }
         EXPECT_TRUE(std::is_sorted(words.begin(), words.end())) << c.command;
         EXPECT_NE(std::find(words.begin(), words.end(), c.holds), words.end()) << c.command << " " << c.holds;
-        if (c.lacks) EXPECT_EQ(std::find(words.begin(), words.end(), c.lacks), words.end()) << c.command << " " << c.lacks;
+        if (c.lacks) {
+            EXPECT_EQ(std::find(words.begin(), words.end(), c.lacks), words.end()) << c.command << " " << c.lacks;
+        }
     }
     EXPECT_NE(std::find(completions(*t.console, "spawn").begin(), completions(*t.console, "spawn").end(), "Pigeon"),
               completions(*t.console, "spawn").end());
@@ -249,7 +253,9 @@ TEST(BattleCommands, ALevelThatCannotBeFoughtOnIsNamedAndTheBattleStays) {
         t.console->execute(c.line);
         FixedStepper(*t.b->director).step(1);
         EXPECT_EQ(t.battle(), before) << c.line << ": the battle stays";
-        if (c.said) EXPECT_TRUE(t.printed(c.said)) << c.line;
+        if (c.said) {
+            EXPECT_TRUE(t.printed(c.said)) << c.line;
+        }
         // The file and why it was refused are named.
         bool named = false;
         for (const std::string& out : t.console->output) named |= out.rfind("No level named ", 0) == 0;
