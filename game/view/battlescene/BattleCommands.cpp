@@ -12,7 +12,12 @@
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/DebugTools/DebugConsole.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
@@ -36,7 +41,7 @@
 namespace brennic::battlescene {
 
 const std::vector<std::string> kBattleCommandNames = {
-    "spawn", "spawntile", "load", "passive", "status", "global", "win", "999",
+    "spawn", "spawntile", "load", "passive", "status", "global", "bind", "win", "999",
     "killall", "1hp", "noui", "nohud", "zoomout", "play_sound"};
 
 namespace {
@@ -181,6 +186,35 @@ void zoom_out(TacticsTest& battle, const std::vector<std::string>& args) {
     battle.CreateSceneComponent<effects::SlowZoomOut>(factor, seconds);
 }
 
+// Puts a new ability of the name into a spell slot of the character whose turn it is: the slot
+// given, else the first of the four that is empty (or past the list), else the first.
+void bind(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    const std::string& name = args[0];
+    int64_t slot = args.size() >= 2 ? whole_number_or(args[1], -1) : -1;
+    if (!cats::cat_content().ability_definitions.child(name).exists()) {
+        console.print("No ability named " + name);
+        return;
+    }
+    Character* c = current_character(battle);
+    if (c == nullptr) return;
+    if (slot < 0) {
+        slot = 0;
+        for (int64_t s = 0; s < cats::CatAbilitySlots::kSpellCount; ++s)
+            if (size_t(s) >= c->spells.size() || c->spells[size_t(s)] == nullptr) {
+                slot = s;
+                break;
+            }
+    }
+    // A cat has four spell slots; a larger one is refused.
+    if (slot >= cats::CatAbilitySlots::kSpellCount) return;
+    if (c->spells.size() <= size_t(slot)) c->spells.resize(size_t(slot) + 1, nullptr);
+    if (abilities::Ability* old = c->spells[size_t(slot)]) c->RemoveAbility(old, int32_t(slot));
+    c->spells[size_t(slot)] = abilities::create_ability(c, name, nullptr).release();
+    c->abilities_changed = true;
+    if (c->cat) c->cat->abilities.spells[size_t(slot)] = name;
+    if (auto* player = c->brain ? dynamic_cast<ai::PlayerBrain*>(c->brain) : nullptr) player->RefreshButtons();
+}
+
 void damage_999(TacticsTest& battle) {
     const TacticsGrid* grid = battle.FindSceneComponent<TacticsGrid>();
     for (Character* c : scene_characters(battle)) {
@@ -219,6 +253,7 @@ void add_completions(DebugConsole& console) {
     }
     for (const auto& row : passives::kStatusRows) console.add_argument_option("status", std::string(row.name));
     for (std::string_view g : globals) console.add_argument_option("global", std::string(g));
+    for (const RukObject& a : cats::cat_content().ability_definitions) console.add_argument_option("bind", a.name);
     for (const char* flag : {"noui", "nohud"}) {
         console.add_argument_option(flag, "true");
         console.add_argument_option(flag, "false");
@@ -319,6 +354,7 @@ void register_battle_commands(TacticsTest& battle) {
     console->register_command(&battle, "global", 1, with_battle([](TacticsTest& b, const Args& args) {
         passives::attach_global_passive(args[0], b.FindSceneComponent<TacticsGrid>(), 1);
     }));
+    console->register_command(&battle, "bind", 1, printing(bind));
     console->register_command(&battle, "win", 0, with_battle([](TacticsTest& b, const Args&) {
         for (Character* c : scene_characters(b))
             if (!allied(*c) && c->kill_required_now && !c->dead) c->Die(false, nullptr, false);

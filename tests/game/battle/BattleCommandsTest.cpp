@@ -152,7 +152,7 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     // Each command once, owned by the battle, with the least count of words it needs, in the
     // order of the battle's command table.
     const std::vector<std::pair<std::string, int32_t>> least{
-        {"spawn", 1}, {"spawntile", 1}, {"load", 1}, {"passive", 1}, {"status", 1}, {"global", 1}, {"win", 0},
+        {"spawn", 1}, {"spawntile", 1}, {"load", 1}, {"passive", 1}, {"status", 1}, {"global", 1}, {"bind", 1}, {"win", 0},
         {"999", 0},   {"killall", 0},   {"1hp", 0},  {"noui", 0},    {"nohud", 0},  {"zoomout", 2},
         {"play_sound", 1}};
     std::vector<std::pair<std::string, int32_t>> registered;
@@ -162,6 +162,36 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     t.console->output.clear();
     t.console->execute("load");
     EXPECT_TRUE(t.printed("command \"load\" needs at least 1 arguments")) << t.console->output.front();
+}
+
+// "bind" puts a new ability into the first free spell slot of the character whose turn it is (a
+// cat's record follows), or into the slot named; four filled slots take it in the first.
+TEST(BattleCommands, BindPutsANewAbilityIntoASpellSlotOfTheCurrentCharacter) {
+    ConsoleBattle t;
+    ASSERT_TRUE(t.b->run_until([&] {
+        Character* c = t.b->control->current_character;
+        return c && c->cat;
+    }, 4000));
+    Character* cat = t.b->control->current_character;
+    t.console->execute("bind NoSuchSpell");
+    EXPECT_TRUE(t.printed("No ability named NoSuchSpell"));
+    const auto named = [&](size_t slot) {
+        return slot < cat->spells.size() && cat->spells[slot] ? cat->spells[slot]->name : std::string("-");
+    };
+    t.console->execute("bind Fireball 3");
+    EXPECT_EQ(named(3), "Fireball");
+    EXPECT_EQ(cat->cat->abilities.spells[3], "Fireball");
+    t.console->execute("bind Mend 9");
+    EXPECT_EQ(cat->spells.size(), 4u) << "a slot past the cat's four is refused";
+    size_t first_empty = 0;
+    while (first_empty < 4 && named(first_empty) != "-") ++first_empty;
+    t.console->execute("bind Mend");
+    EXPECT_EQ(named(first_empty < 4 ? first_empty : 0), "Mend");
+    for (int i = 0; i < 4; ++i) t.console->execute("bind Mend");
+    for (size_t slot = 0; slot < 4; ++slot) EXPECT_NE(named(slot), "-") << slot;
+    EXPECT_EQ(named(3), "Fireball");
+    t.console->execute("bind Fireball");
+    EXPECT_EQ(named(0), "Fireball") << "all four filled: the first";
 }
 
 // "zoomout" needs its two words; a word that is no number takes its default.
