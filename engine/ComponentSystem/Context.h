@@ -84,6 +84,9 @@ struct Context {
     double frame_time_scale = 1.0;
     Settings* settings = nullptr;
     Shell* shell = nullptr;
+    // Nothing will ever draw or sound this director's scenes (automatic battle play, tests):
+    // scenes leave out what only serves the picture and the sound.
+    bool headless = false;
     // The view that draws this director's scenes, or null (headless): rules reach it through
     // Director::presentation(), which gives the do-nothing default when this is null. Not owned.
     Presentation* presentation = nullptr;

@@ -44,6 +44,8 @@ void step_scenes(const std::vector<Scene*>& scenes, int32_t pass, Admit admit, B
 bool scene_live(const Scene* s) { return !s->inactive && !s->destroy_requested; }
 bool scene_runs(const Scene* s) { return scene_live(s) && !s->paused; }
 bool scene_shown(const Scene* s) { return scene_live(s) && !s->render_hidden; }
+bool scene_animates_in_fixed_steps(const Scene* s) { return scene_runs(s) && s->unlocked_in_fixed_steps; }
+bool scene_animates_in_frames(const Scene* s) { return scene_runs(s) && !s->unlocked_in_fixed_steps; }
 
 // Results of finished tasks are handed back and components made since the last step start
 // before a scene's phases run.
@@ -182,6 +184,16 @@ void Director::update() {
         prepare_scene_step(s);
         s->run_phase(kPostUpdate);
     });
+    // The unlocked phases of a scene that plays them in fixed steps, in the order of an unlocked
+    // update, before any scene is torn down.
+    step_scenes(scenes, 2, scene_animates_in_fixed_steps, [](Scene* s) {
+        s->start_pending();
+        s->run_phase(kPreUnlockedUpdate);
+        s->start_pending();
+        s->run_unlocked_phases();
+        s->start_pending();
+        s->run_phase(kPostUnlockedUpdate);
+    });
     for (size_t i = 0; i < scenes.size();) {
         Scene* s = scenes[i];
         if (!s->destroy_requested) {
@@ -201,15 +213,15 @@ void Director::unlocked_update(double step_seconds) {
     interpolation = 1.0;
     sort_scenes();
     // Unlocked steps leave the results of finished tasks to the next update or render.
-    step_scenes(scenes, 2, scene_runs, [](Scene* s) {
+    step_scenes(scenes, 2, scene_animates_in_frames, [](Scene* s) {
         s->start_pending();
         s->run_phase(kPreUnlockedUpdate);
     });
-    step_scenes(scenes, 2, scene_runs, [](Scene* s) {
+    step_scenes(scenes, 2, scene_animates_in_frames, [](Scene* s) {
         s->start_pending();
         s->run_unlocked_phases();
     });
-    step_scenes(scenes, 2, scene_runs, [](Scene* s) {
+    step_scenes(scenes, 2, scene_animates_in_frames, [](Scene* s) {
         s->start_pending();
         s->run_phase(kPostUnlockedUpdate);
     });

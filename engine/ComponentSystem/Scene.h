@@ -82,6 +82,10 @@ public:
     bool inactive = false;
     bool destroy_requested = false;
     bool input_locked = false;
+    // The scene's unlocked phases (its animation) run inside each fixed update, one fixed step
+    // long, instead of with the frame's time: what its clips raise decides what happens (a
+    // battle's hits land at their castpoints), so the frame rate must not change when.
+    bool unlocked_in_fixed_steps = false;
     TaskPool task_pool;
     // 1 for the first scene its director made, then 2, 3 ...
     uint64_t serial = 0;

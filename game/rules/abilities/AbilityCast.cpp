@@ -6,6 +6,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Presentation.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/abilities/AbilityPresentation.h"
@@ -250,7 +251,12 @@ void Ability::trigger(TurnAction action) {
         }
     }
     QueueSoundEvent("oncast");
-    if (ShouldAnimateName() && !free) {
+    // A battle played without its presentation (automatic play) or with its HUD hidden shows no
+    // name: the name's text is built in the strings' shared table, which battles played side by
+    // side on several threads must leave alone.
+    const BattleSceneRecord* record = owner ? battle_scene_record(*owner) : nullptr;
+    const bool quiet = record && (record->fast_mode || record->nohud);
+    if (ShouldAnimateName() && !free && !quiet) {
         show_ability_name(owner, GetDisplayName());
         queue_delay(owner, name_delay);
     }

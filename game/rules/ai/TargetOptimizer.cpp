@@ -121,6 +121,16 @@ TargetOptimizer* scene_target_optimizer(const Component& in) {
 
 TacticsGrid* TargetOptimizer::battle_grid() const { return FindSceneComponent<TacticsGrid>(); }
 
+void TargetOptimizer::size_to_grid() {
+    const TacticsGrid* grid = battle_grid();
+    const uint32_t w = grid ? grid->cells.width : 0, h = grid ? grid->cells.height : 0;
+    enemy_grid = dynamic_grid<int>(w, h);
+    ally_grid = dynamic_grid<int>(w, h);
+    corpse_grid = dynamic_grid<int>(w, h);
+    facing_grid = dynamic_grid<Facings>(w, h);
+    grid_owner = water_owner = nullptr;
+}
+
 void TargetOptimizer::late_update() {
     grid_owner = nullptr;
     water_owner = nullptr;

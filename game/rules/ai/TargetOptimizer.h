@@ -83,6 +83,10 @@ public:
     std::vector<iVec2D> facings_at(iVec2D cell) const;
 
     TacticsGrid* battle_grid() const;
+    // Sizes the enemy, ally and corpse distance grids and the facings to the board and clears
+    // them; the water grid waits for its first use. The battle sizes them once its level has
+    // sized the board.
+    void size_to_grid();
     // The character whose grids are held (null after late_update).
     Character* grid_owner = nullptr;
     Character* water_owner = nullptr;

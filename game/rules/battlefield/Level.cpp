@@ -87,6 +87,12 @@ std::string Level::level_path_of(std::string name) {
     return name;
 }
 
+std::string Level::file_problem(const std::string& path) {
+    if (!resource_file_exists(path)) return path + " does not exist";
+    if (ResourceManager::get<LevelResource>(path)) return {};
+    return path + ": level file refused: " + refusal_reason(path);
+}
+
 void Level::size_grid_to(TacticsGrid& grid, const std::string& name) {
     if (auto file = ResourceManager::get<LevelResource>(level_path_of(name)))
         if (!file->layers.empty() && !file->layers[0].empty())

@@ -85,6 +85,10 @@ public:
     // Gives the board the size of the named level's first layer, before the level is set up on
     // it; a level that cannot be read leaves the board as it is (its set-up says why).
     static void size_grid_to(TacticsGrid& grid, const std::string& name);
+    // Why the level file at `path` cannot be fought on ("<path> does not exist", "<path>: level
+    // file refused: <reason>"), or empty when it reads as a level. Asked before a battle that
+    // replaces another is set up, so that a bad file leaves the running one alone.
+    static std::string file_problem(const std::string& path);
 
     std::shared_ptr<LevelResource> level_resource;
     std::shared_ptr<RukResource> spawns_file;

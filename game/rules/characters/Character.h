@@ -665,7 +665,9 @@ public:
 
     // Replaces the chapter rolls of the spawn content (the pools of the director's current map), for tests.
     static inline std::function<std::string(Character&, bool corpse, const std::string& size)> chapter_roller;
-    static inline std::function<CatData*(Character&, int64_t id)> cat_lookup;
+    // The record of a cat by its id while a battle brings its cats in; one per thread, so that
+    // battles set up side by side on several threads each find their own team.
+    static thread_local std::function<CatData*(Character&, int64_t id)> cat_lookup;
     // The brain the player's characters get while the battle plays itself ("RandomBrain" or
     // "GenericBrain"); empty in a normal battle.
     static inline std::string auto_play_brain;

@@ -79,6 +79,8 @@ TintValue read_tint(const RukObject& v, double default_amount) {
 
 }  // namespace
 
+thread_local std::function<CatData*(Character&, int64_t id)> Character::cat_lookup;
+
 [[noreturn]] void Character::data_error(const std::string& message) const {
     throw CharacterDataError(message + " (asked for by " + (requested_by.empty() ? "(no file named)" : requested_by) + ")");
 }

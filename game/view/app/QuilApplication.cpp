@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "brennicswf/renderer/BitmapFillAtlas.h"
@@ -295,12 +296,20 @@ void QuilApplication::OnStart() {
     // "shadertest" (one full-screen shader over the frame) or "battle" (the battle of the level
     // "testlevel" names).
     const std::string test_scene = settings.get_string("testscene", "", false);
-    if (!test_scene.empty() && base != nullptr) base->destroy_requested = true;
+    bool test_opened = !test_scene.empty() && test_scene != "battle";
     if (test_scene == "pedigreetest" || test_scene == "familytree" || test_scene == "singingtest")
         open_cat_test_scene(director, test_scene);
     if (test_scene == "shadertest") open_shader_test(director);
-    if (test_scene == "battle")
-        battlescene::open_battle_test_scene(director, settings.get_string("testlevel", battlescene::kDefaultTestLevel, false));
+    if (test_scene == "battle") {
+        // "testseed" replays one battle: the same seed gives the same battle.
+        const std::string seed_text = settings.get_string("testseed", "", false);
+        const uint64_t seed = std::strtoull(seed_text.c_str(), nullptr, 10);
+        // A level that cannot be fought on is reported and the title stays.
+        test_opened = battlescene::open_battle_test_scene(
+                          director, settings.get_string("testlevel", battlescene::kDefaultTestLevel, false),
+                          seed_text.empty() ? nullptr : &seed) != nullptr;
+    }
+    if (test_opened && base != nullptr) base->destroy_requested = true;
     // The pause layer lies over whichever scene runs; it pauses everything below it.
     static ApplicationPauseHost pause_host(*this);
     pause::set_pause_host(director, &pause_host);

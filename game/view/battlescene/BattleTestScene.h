@@ -1,8 +1,11 @@
-// The developer's battle, opened at start instead of the title ("testscene" "battle"): the
-// battle scene set up for the level the setting "testlevel" names. Both sides play by their
-// brains, and a level that cannot be read is reported, not fatal.
+// The developer's battle, opened at start instead of the title ("testscene" "battle"): a played
+// battle (PlayedBattle.h) of the level the setting "testlevel" names, with the data's developer
+// team, from the seed "testseed" gives when it gives one. Both sides play by their brains while
+// no combat menu takes the player's side. A level that cannot be fought on is reported and
+// nothing is opened.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "game/view/battlescene/Uses.h"
@@ -15,9 +18,11 @@ namespace brennic::battlescene {
 
 class TacticsTest;
 
-// The level the developer's battle opens when the setting names none.
+// The level the developer's battle opens when the setting names none, and its team.
 inline constexpr const char* kDefaultTestLevel = "alley";
+inline constexpr const char* kDeveloperTeamFile = "data/team.ruk";
 
-TacticsTest* open_battle_test_scene(Director& director, const std::string& level);
+// Null, with a warning naming the file and why, when the level's file is missing or refused.
+TacticsTest* open_battle_test_scene(Director& director, const std::string& level, const uint64_t* seed = nullptr);
 
 }  // namespace brennic::battlescene

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include "brennicswf/renderer/MovieClip.h"
@@ -28,6 +29,8 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/DisplacementManager.h"
+#include "game/rules/ai/TargetOptimizer.h"
+#include "game/view/battlescene/BattleCommands.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/battlefield/BattleEffects.h"
@@ -98,34 +101,46 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     if (battle == nullptr) return;
     set_battle_scene_record(*battle, this);
     registered_ = true;
+    // The clips raise the hits: they play in the fixed steps, so the frame rate never changes
+    // what happens or when.
+    battle->unlocked_in_fixed_steps = true;
+    // Nothing of the picture or the sound is made for a battle nobody will see or hear; the
+    // rest keeps its order, so the same seed gives the same battle both ways.
+    const bool drawn = director == nullptr || !director->context.headless;
     // 1, 2. The content is the director's, read at start.
     level_name = std::move(level);
     // 3. The combat sounds, reloaded when their file changes; loaded once for every battle.
-    if (AudioCore* audio = FindOrCreateSharedComponent<AudioCore>()) {
-        audio->watch_set_files = true;
-        audio->LoadSoundEffectSet("combat_sfx.ruk", true, false);
-    }
+    if (drawn)
+        if (AudioCore* audio = FindOrCreateSharedComponent<AudioCore>()) {
+            audio->watch_set_files = true;
+            audio->LoadSoundEffectSet("combat_sfx.ruk", true, false);
+        }
     // 4. The listener stands up and to the left of the board, looking across it.
-    if (auto* listener = CreateSceneComponent<AudioListener>()) {
-        if (auto* at = listener->GetOrAddComponent<Transform>()) at->position = {-5.0, 5.0, -5.0};
-        listener->angles.y = 45.0;
-    }
+    if (drawn)
+        if (auto* listener = CreateSceneComponent<AudioListener>()) {
+            if (auto* at = listener->GetOrAddComponent<Transform>()) at->position = {-5.0, 5.0, -5.0};
+            listener->angles.y = 45.0;
+        }
     // 5.
     autoplay = autoplay_flag;
     fast_mode = fast_mode_flag;
     random_ai = random_ai_flag;
-    // 6.
-    render_core = CreateSceneComponent<RenderCore>(kLayerCount);
-    if (render_core) {
-        render_core->default_layer = kDefaultLayer;
-        render_core->pixels_per_unit = kZoom;
-        render_core->y_sign = -1;
+    if (drawn) {
+        // 6.
+        render_core = CreateSceneComponent<RenderCore>(kLayerCount);
+        if (render_core) {
+            render_core->default_layer = kDefaultLayer;
+            render_core->pixels_per_unit = kZoom;
+            render_core->y_sign = -1;
+        }
+        // 7.
+        create_cameras();
     }
-    // 7.
-    create_cameras();
     // 9. The controls outlive battles; the buttons are the battle's.
-    FindOrCreateSharedComponent<app::QuilControls>();
-    CreateSceneComponent<ButtonManager>();
+    if (drawn) {
+        FindOrCreateSharedComponent<app::QuilControls>();
+        CreateSceneComponent<ButtonManager>();
+    }
     // 10. Over the middle of a 10 x 10 board until the level is loaded.
     if (main_camera && main_camera->transform) {
         const Vec2D first = iso_project({5.0, 0.0, 5.0});
@@ -134,10 +149,10 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     // 12. One shake per battle, wherever it lives.
     const bool shaking = FindSceneComponent<ScreenShake>() != nullptr ||
                          (director && director->shared_scene && director->shared_scene->first_of_type(ScreenShake::kTypeId));
-    if (!shaking)
+    if (drawn && !shaking)
         if (auto* shake = CreateSceneComponent<ScreenShake>()) shake->init(true);
-    // 13.
-    set_up_particles();
+    // 13. Headless, the core stays, spawning nothing, for the rules that ask it for systems.
+    set_up_particles(!drawn);
     // 15.
     set_up_layers();
     // 16, 17. The tileset's objects and ambient particles.
@@ -145,6 +160,8 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     // 22, 23.
     create_battle_components();
     centre_cameras();
+    // 26. The battle's console commands, owned by this battle.
+    register_battle_commands(*this);
 }
 
 void TacticsTest::create_cameras() {
@@ -188,11 +205,11 @@ void TacticsTest::create_cameras() {
     reflection_camera->target_height = kReflectionHeight;
 }
 
-void TacticsTest::set_up_particles() {
+void TacticsTest::set_up_particles(bool spawn_nothing) {
     auto* core = CreateSceneComponent<ParticleCore>();
     if (core == nullptr) return;
     core->init("data/particles.ruk");
-    if (fast_mode) core->disabled = true;
+    if (fast_mode || spawn_nothing) core->disabled = true;
     for (const auto& [name, layer] : kParticleLayers) core->render_layers[name] = layer;
     // Particles are iso art of the battle scene, drawn with what their definition asks.
     Scene* battle = owning_scene();
@@ -257,14 +274,18 @@ void TacticsTest::spawn_tileset_objects(const RukObject& tileset) {
 void TacticsTest::create_battle_components() {
     grid = CreateSceneComponent<TacticsGrid>();
     CreateSceneComponent<KnockbackManager>();
-    CreateSceneComponent<DisplacementManager>();
+    auto* displacement = CreateSceneComponent<DisplacementManager>();
+    auto* optimizer = CreateSceneComponent<ai::TargetOptimizer>();
     if (TurnControl* control = CreateSceneComponent<TurnControl>()) tactics_register_turn_commands(*control);
     if (grid) Level::size_grid_to(*grid, level_name);
     CreateSceneComponent<Level>(level_name);
+    // The board has its level's size only now: what keeps a table per cell is sized after it.
+    if (displacement) displacement->clear_reserved();
+    if (optimizer) optimizer->size_to_grid();
     // The water's currents, read from the tiles the level laid.
-    CreateSceneComponent<FlowMap>();
+    if (director == nullptr || !director->context.headless) CreateSceneComponent<FlowMap>();
     // The ground tiles' art follows the tiles.
-    if (Scene* battle = owning_scene()) keep_tile_art(*battle);
+    if (Scene* battle = owning_scene(); battle && main_camera) keep_tile_art(*battle);
 }
 
 void TacticsTest::centre_cameras() {
@@ -278,7 +299,7 @@ void TacticsTest::centre_cameras() {
 }
 
 void TacticsTest::update() {
-    if (Scene* battle = owning_scene()) keep_tile_art(*battle);
+    if (Scene* battle = owning_scene(); battle && main_camera) keep_tile_art(*battle);
     if (main_camera == nullptr) return;
     const AABB shown = main_camera->visible_world_rect();
     visible_world = {shown.min_x, shown.min_y, shown.max_x, shown.max_y};

@@ -78,13 +78,16 @@ public:
     double zoomout_duration = 0.0;
     double zoomout_time = -1.0;
     Vec2D camera_home{0.0, 0.0};
+    // The console's "noui": the interface of the battle hides while set (its "nohud" is the
+    // record's).
+    bool noui = false;
     // The battle screen's overlay clip; turns wait while it plays more than one frame.
     swf::MovieClip* overlay = nullptr;
 
 private:
     void create_cameras();
     void set_up_layers();
-    void set_up_particles();
+    void set_up_particles(bool spawn_nothing);
     void spawn_tileset_objects(const RukObject& tileset);
     void create_battle_components();
     void centre_cameras();

@@ -1,6 +1,7 @@
 // Scene management and the three passes of the director.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -198,4 +199,26 @@ TEST(DirectorDeathTest, DestroyingTheSharedSceneIsFatal) {
             d.DestroyScene("Shared");
         },
         ::testing::ExitedWithCode(3), "");
+}
+
+// A scene that plays its animation in fixed steps gets its unlocked phases once per fixed update,
+// however many frames pass in between; the others follow the frames.
+TEST(Director, ASceneAnimatedInFixedStepsTakesItsUnlockedPhasesInTheFixedUpdate) {
+    journal().clear();
+    Director d;
+    Scene* battle = d.CreateScene("Battle");
+    battle->unlocked_in_fixed_steps = true;
+    make_in<InputCore>(battle, 1);
+    Scene* menu = d.CreateScene("Menu");
+    make_in<InputCore>(menu, 2);
+    const auto count = [](const std::string& line) {
+        return std::count(journal().begin(), journal().end(), line);
+    };
+    for (int frame = 0; frame < 3; ++frame) d.unlocked_update(0.005);
+    d.update();
+    d.update();
+    EXPECT_EQ(count("InputCore#1.unlocked_update"), 2);
+    EXPECT_EQ(count("InputCore#2.unlocked_update"), 3);
+    EXPECT_EQ(count("InputCore#1.pre_unlocked_update"), 2);
+    EXPECT_EQ(count("InputCore#1.post_unlocked_update"), 2);
 }

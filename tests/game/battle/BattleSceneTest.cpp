@@ -20,6 +20,7 @@
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "game/rules/ai/Brains.h"
+#include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/view/battlefield/BattleEffects.h"
@@ -156,9 +157,7 @@ TEST(BattleScene, AWonBattleShowsTheVictoryScreenWithItsLines) {
     widget_hooks().instantiate_symbol = nullptr;
 }
 
-TEST(BattleScene, BuildsItsPartsInTheOrderOfItsSetUp) {
-    DemoBattle b(scene_options());
-    ASSERT_NE(battle_of(b), nullptr);
+std::vector<std::string> creation_order(DemoBattle& b) {
     // The battle's own components by creation (their serial numbers rise with it); what their own
     // set-ups add (transforms, the particle collection, the level's characters) is left out.
     const std::map<int32_t, std::string> watched{
@@ -166,7 +165,8 @@ TEST(BattleScene, BuildsItsPartsInTheOrderOfItsSetUp) {
         {Camera::kTypeId, "Camera"},                   {ButtonManager::kTypeId, "ButtonManager"},
         {ScreenShake::kTypeId, "ScreenShake"},         {ParticleCore::kTypeId, "ParticleCore"},
         {TacticsGrid::kTypeId, "TacticsGrid"},         {KnockbackManager::kTypeId, "KnockbackManager"},
-        {DisplacementManager::kTypeId, "DisplacementManager"}, {TurnControl::kTypeId, "TurnControl"},
+        {DisplacementManager::kTypeId, "DisplacementManager"}, {ai::TargetOptimizer::kTypeId, "TargetOptimizer"},
+        {TurnControl::kTypeId, "TurnControl"},
         {Level::kTypeId, "Level"},                     {FlowMap::kTypeId, "FlowMap"},
     };
     std::vector<std::pair<uint32_t, std::string>> made;
@@ -177,10 +177,17 @@ TEST(BattleScene, BuildsItsPartsInTheOrderOfItsSetUp) {
     std::sort(made.begin(), made.end());
     std::vector<std::string> order;
     for (const auto& m : made) order.push_back(m.second);
+    return order;
+}
+
+TEST(BattleScene, BuildsItsPartsInTheOrderOfItsSetUp) {
+    DemoBattle b(scene_options());
+    ASSERT_NE(battle_of(b), nullptr);
+    const std::vector<std::string> order = creation_order(b);
     const std::vector<std::string> expected{
         "AudioListener", "RenderCore", "Camera", "Camera", "Camera", "Camera", "Camera", "Camera", "Camera",
         "ButtonManager", "ScreenShake", "ParticleCore", "TacticsGrid", "KnockbackManager", "DisplacementManager",
-        "TurnControl", "Level", "FlowMap"};
+        "TargetOptimizer", "TurnControl", "Level", "FlowMap"};
     EXPECT_EQ(order, expected);
     const TacticsTest& t = *battle_of(b);
     EXPECT_EQ(t.level_name, "alley");
@@ -205,6 +212,20 @@ TEST(BattleScene, BuildsItsPartsInTheOrderOfItsSetUp) {
     EXPECT_EQ(heard_from->position.y, 5.0);
     EXPECT_EQ(heard_from->position.z, -5.0);
     EXPECT_EQ(listener->angles.y, 45.0);
+}
+
+// A battle nobody sees or hears makes nothing of the picture or the sound, and the rest in the
+// same order.
+TEST(BattleScene, HeadlessItLeavesOutThePictureAndTheSoundAndKeepsTheOrderOfTheRest) {
+    Options options = scene_options();
+    options.prepare = [](Director& d) { d.context.headless = true; };
+    DemoBattle b(options);
+    ASSERT_NE(battle_of(b), nullptr);
+    const std::vector<std::string> expected{"ParticleCore", "TacticsGrid",     "KnockbackManager", "DisplacementManager",
+                                            "TargetOptimizer", "TurnControl", "Level"};
+    EXPECT_EQ(creation_order(b), expected);
+    EXPECT_EQ(battle_of(b)->main_camera, nullptr);
+    EXPECT_TRUE(b.scene->unlocked_in_fixed_steps);
 }
 
 TEST(BattleScene, EachCameraDrawsItsLayersIntoItsTarget) {

@@ -115,7 +115,9 @@ bool death_poof_showing(const Component& in_scene) {
 }
 
 // With `revival` the battle is the alley with a revival (revival_script) in place of the alley's own.
-Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false) {
+// With `frames_per_second` the drawn battle's unlocked updates follow the frames of a screen of
+// that rate (DemoBattle::frames_per_second).
+Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false, double frames_per_second = 0.0) {
     art_shell::SymbolShell shell([] {
         return std::vector<swf::SWF*>{demo_art().combat, demo_art().cats, demo_art().creatures};
     });
@@ -152,6 +154,7 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false) {
     Outcome out;
     {
         DemoBattle b(options, revival ? revival_script() : alley_script());
+        b.frames_per_second = frames_per_second;
         if (revival) weaken_soot(b);
         if (pop_first_corpse) {
             // The first to die is popped as the next action, at the same point of the battle
@@ -316,6 +319,18 @@ struct DemoMix : test::AudioScene {
 // Every sound the drawn alley asks for (the round's gong, each class's turn, the hits, the spell
 // bursts, statuses, the trap and the creatures' voices) and the banner of every cast are in the
 // demo's sounds: each, played on its own, is heard in the captured mix.
+// The clips that raise the hits play in the battle's fixed steps: on a slow screen and on a fast
+// one the battle lands every hit at the same step, so it ends at the same step in the same state.
+TEST(DemoBattleDrawn, TheFrameRateChangesNeitherTheTurnsNorTheStepsTheyTake) {
+    const Outcome slow = play(true, false, false, 24.0);
+    const Outcome fast = play(true, false, false, 144.0);
+    ASSERT_TRUE(slow.ended);
+    ASSERT_TRUE(fast.ended);
+    EXPECT_EQ(slow.trace, fast.trace);
+    EXPECT_EQ(slow.hash, fast.hash);
+    EXPECT_EQ(slow.steps, fast.steps);
+}
+
 TEST(DemoBattleDrawn, EverySoundTheAlleyAsksForIsHeardInTheMix) {
     const Outcome drawn = play(true);
     ASSERT_TRUE(drawn.ended);

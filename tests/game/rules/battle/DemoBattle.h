@@ -372,10 +372,25 @@ public:
 
     void step(int64_t n = 1) {
         for (int64_t i = 0; i < n; ++i) {
-            FixedStepper(*director).step(1);
+            if (frames_per_second > 0.0) {
+                // The shell's order: the fixed step, then the frames its time holds, each an
+                // unlocked update of the frame's own length.
+                director->update();
+                frame_clock_ += 1.0 / 60.0;
+                const double frame = 1.0 / frames_per_second;
+                while (frame_clock_ >= frame) {
+                    director->unlocked_update(frame);
+                    frame_clock_ -= frame;
+                }
+            } else {
+                FixedStepper(*director).step(1);
+            }
             finish_casts();
         }
     }
+    // A screen drawing at this rate: between fixed steps the unlocked updates follow its frames
+    // (0: one unlocked update of a fixed step's length each step, as FixedStepper does).
+    double frames_per_second = 0.0;
     // A character whose cast has played through is done with it, so the turn controller moves on.
     // (The characters' own update does this once it finishes casts itself; then this finds none.)
     void finish_casts() {
@@ -553,6 +568,7 @@ private:
         }
     }
 
+    double frame_clock_ = 0.0;
     std::vector<std::string> options_tie_order_;
     std::vector<std::pair<std::string, iVec2D>> options_placed_;
     std::map<uint32_t, std::string> labels_;

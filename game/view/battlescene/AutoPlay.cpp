@@ -1,0 +1,217 @@
+#include "game/view/battlescene/AutoPlay.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
+#include <thread>
+
+#include "engine/ComponentSystem/ContentDatabase.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/ai/Brains.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/content/GameContent.h"
+#include "game/rules/passives/PassiveByName.h"
+#include "game/view/battlescene/BattleCommands.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "resource_manager/FolderListing.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "util/core/Fnv1a.h"
+#include "util/diagnostics/Logger.h"
+
+namespace brennic::battlescene {
+
+namespace {
+
+std::string level_path(const std::string& level) {
+    const LevelLookup found = find_level_file(level);
+    return found.path.empty() ? Level::level_path_of(level) : found.path;
+}
+
+void add_battle(LevelStatistics& stats, const AutoPlayBattle& b) {
+    ++stats.battles;
+    switch (b.figures.winner) {
+        case BattleFigures::Winner::Player: ++stats.player_wins; break;
+        case BattleFigures::Winner::Enemies: ++stats.enemy_wins; break;
+        case BattleFigures::Winner::None: ++stats.stalemates; break;
+    }
+    stats.rounds += b.figures.rounds;
+    stats.player_deaths += b.figures.player_deaths;
+    stats.enemy_deaths += b.figures.enemy_deaths;
+    stats.steps += b.steps;
+    for (const auto& [who, amount] : b.figures.damage_dealt) stats.damage_dealt[who] += amount;
+    stats.runs.push_back(b);
+}
+
+// The value after `-name` on the command line, or empty.
+std::string argument(int argc, char* argv[], const char* name) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
+    return {};
+}
+
+std::vector<std::string> split_commas(const std::string& text) {
+    std::vector<std::string> out;
+    std::string item;
+    std::istringstream in(text);
+    while (std::getline(in, item, ','))
+        if (!item.empty()) out.push_back(item);
+    return out;
+}
+
+}  // namespace
+
+uint64_t auto_play_seed(uint64_t base, const std::string& level, int32_t index) {
+    uint64_t h = kFnv1a64Offset;
+    auto mix = [&h](uint64_t v) {
+        for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xff)) * kFnv1a64Prime;
+    };
+    mix(base);
+    for (char c : level) mix(static_cast<uint8_t>(c));
+    mix(static_cast<uint64_t>(index));
+    return h;
+}
+
+AutoPlayBattle play_auto_battle(const AutoPlayOptions& options, const std::string& level, uint64_t seed) {
+    AutoPlayBattle out;
+    out.seed = seed;
+    Director director;
+    director.context.headless = true;
+    if (options.content) director.context.use_content(options.content);
+    director.seed_random(seed);
+    TacticsTest* battle = start_played_battle(director, level_path(level), options.team_file, true, options.fast_mode);
+    PlayedBattleServices* services = played_battle_services(director);
+    Scene* scene = director.GetLiveScene("Battle");
+    Level* lvl = scene ? static_cast<Level*>(scene->first_of_type(Level::kTypeId)) : nullptr;
+    TurnControl* control = scene ? static_cast<TurnControl*>(scene->first_of_type(TurnControl::kTypeId)) : nullptr;
+    if (battle && lvl && control && services && services->refusals.empty()) {
+        FixedStepper stepper(director);
+        while (!lvl->victory && !lvl->defeat && control->round <= options.round_limit && out.steps < options.step_limit) {
+            stepper.step(1);
+            ++out.steps;
+        }
+    }
+    if (services) {
+        out.figures = services->figures;
+        out.refusals = services->refusals;
+        // Decided by the level itself, whatever the screens did.
+        out.figures.winner = lvl && lvl->victory   ? BattleFigures::Winner::Player
+                             : lvl && lvl->defeat ? BattleFigures::Winner::Enemies
+                                                  : BattleFigures::Winner::None;
+        if (control) out.figures.rounds = control->round;
+    }
+    out.hash = played_battle_hash(director);
+    set_battle_services(director, nullptr);
+    return out;
+}
+
+std::vector<LevelStatistics> run_auto_play(const AutoPlayOptions& options, std::vector<std::string>& problems) {
+    std::vector<std::string> levels = options.levels;
+    if (levels.empty()) levels = list_resource_files("levels", ".lvl", true);
+    std::vector<LevelStatistics> out;
+    struct Job {
+        size_t level;
+        int32_t index;
+    };
+    std::vector<Job> jobs;
+    for (const std::string& level : levels) {
+        // Read here, on one thread, before the battles read it on many.
+        const std::string problem = Level::file_problem(level_path(level));
+        if (!problem.empty()) {
+            problems.push_back(problem);
+            continue;
+        }
+        out.push_back({});
+        out.back().level = level;
+        for (int32_t i = 0; i < options.battles_per_level; ++i) jobs.push_back({out.size() - 1, i});
+    }
+    std::vector<AutoPlayBattle> results(jobs.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t j = next++; j < jobs.size(); j = next++) {
+            const std::string& level = out[jobs[j].level].level;
+            results[j] = play_auto_battle(options, level, auto_play_seed(options.seed, level, jobs[j].index));
+        }
+    };
+    int32_t workers = options.workers > 0 ? options.workers : int32_t(std::max(1u, std::thread::hardware_concurrency()));
+    workers = std::min<int32_t>(workers, int32_t(std::max<size_t>(1, jobs.size())));
+    if (workers <= 1) {
+        work();
+    } else {
+        std::vector<std::thread> threads;
+        for (int32_t w = 0; w < workers; ++w) threads.emplace_back(work);
+        for (std::thread& t : threads) t.join();
+    }
+    // Summed in the order of the battles, whichever thread played them.
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        for (const std::string& r : results[j].refusals) problems.push_back(out[jobs[j].level].level + ": " + r);
+        add_battle(out[jobs[j].level], results[j]);
+    }
+    return out;
+}
+
+std::string auto_play_report(const std::vector<LevelStatistics>& levels) {
+    std::ostringstream o;
+    o << std::fixed << std::setprecision(2);
+    for (const LevelStatistics& s : levels) {
+        const double n = s.battles > 0 ? double(s.battles) : 1.0;
+        o << "level " << s.level << ": " << s.battles << " battles, player side won " << s.player_wins
+          << ", enemies won " << s.enemy_wins << ", stalemates " << s.stalemates << "\n";
+        o << "  rounds " << s.rounds / n << " on average; deaths per battle: player side " << s.player_deaths / n
+          << ", enemies " << s.enemy_deaths / n << "\n";
+        o << "  damage dealt per battle:";
+        for (const auto& [who, amount] : s.damage_dealt) o << " " << who << " " << amount / n << ";";
+        o << "\n";
+    }
+    return o.str();
+}
+
+void install_auto_play_rules() {
+    character_makers().ability = [](Character* owner, const std::string& name) -> abilities::Ability* {
+        return abilities::create_ability(owner, name, nullptr).release();
+    };
+    ai::install_brains();
+    if (!character_makers().passive_with_data) passives::install_passive_makers();
+}
+
+bool wants_auto_play(int argc, char* argv[]) { return !argument(argc, argv, "-autoplay").empty(); }
+
+int run_auto_play_command(int argc, char* argv[]) {
+    AutoPlayOptions options;
+    char* end = nullptr;
+    const std::string count = argument(argc, argv, "-autoplay");
+    options.battles_per_level = int32_t(std::strtol(count.c_str(), &end, 10));
+    if (end == nullptr || *end != '\0' || options.battles_per_level < 1) {
+        std::fprintf(stderr, "-autoplay needs a number of battles per level of at least 1, not \"%s\"\n", count.c_str());
+        return 2;
+    }
+    options.levels = split_commas(argument(argc, argv, "-autoplay_levels"));
+    if (const std::string w = argument(argc, argv, "-autoplay_workers"); !w.empty()) options.workers = std::atoi(w.c_str());
+    else options.workers = 0;
+    if (const std::string s = argument(argc, argv, "-autoplay_seed"); !s.empty()) options.seed = std::strtoull(s.c_str(), nullptr, 10);
+    // The data folder is the working folder (or the one "resource_location.txt" names), as for
+    // the game; then the rules the running game installs at start, without its window.
+    init_data_roots();
+    {
+        content::ContentErrors errors;
+        options.content = content::load_game_content(errors);
+        for (const std::string& problem : errors.messages()) std::fprintf(stderr, "%s\n", problem.c_str());
+    }
+    install_auto_play_rules();
+    std::vector<std::string> problems;
+    const std::vector<LevelStatistics> levels = run_auto_play(options, problems);
+    for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+    std::fputs(auto_play_report(levels).c_str(), stdout);
+    return levels.empty() ? 1 : 0;
+}
+
+}  // namespace brennic::battlescene

@@ -1,0 +1,386 @@
+// The battle's console commands. Each handler holds its battle by a handle: the console never
+// runs a command whose owner is gone, and the handle makes a late call harmless all the same.
+#include "game/view/battlescene/BattleCommands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/DebugTools/DebugConsole.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/TileFamily.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterContent.h"
+#include "game/rules/characters/DamageInstance.h"
+#include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/StatusApply.h"
+#include "game/rules/passives/StatusRegistry.h"
+#include "game/view/battlescene/PlayedBattle.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "game/view/effects/ScreenEffects.h"
+#include "resource_manager/FolderListing.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "util/core/Random.h"
+#include "util/ruk/RukObject.h"
+#include "util/text/Strings.h"
+
+namespace brennic::battlescene {
+
+const std::vector<std::string> kBattleCommandNames = {
+    "spawn", "spawntile", "load", "passive", "status", "global", "bind", "win", "999",
+    "killall", "1hp", "noui", "nohud", "zoomout", "play_sound"};
+
+namespace {
+
+constexpr const char* kLevelFolder = "levels";
+constexpr const char* kLevelSuffix = ".lvl";
+// Tile classes that are traps are laid by their own means, not over a blank tile.
+constexpr const char* kTrapTiles[] = {"BearTrap", "DamageTrap", "LandMine", "SnareTrap", "Trap", "WebTrap"};
+// The words of "spawn" that are no character name.
+constexpr const char* kSpawnWords[] = {"champion",          "elite",                "chapter_enemy_small",
+                                       "chapter_enemy_medium", "chapter_enemy_large", "chapter_corpse_small",
+                                       "chapter_corpse_medium", "chapter_corpse_large"};
+// A command's fruitless redraws of cells that hold no blank tile, shared by all its attempts.
+constexpr int kSpawnTileRetries = 1000;
+
+DebugConsole* find_console(const Component& from) {
+    if (from.director == nullptr) return nullptr;
+    for (Scene* s : from.director->scenes)
+        if (auto* console = static_cast<DebugConsole*>(s->first_of_type(DebugConsole::kTypeId))) return console;
+    return nullptr;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+Character* current_character(const TacticsTest& battle) {
+    const auto* control = battle.FindSceneComponent<TurnControl>();
+    return control ? control->current_character : nullptr;
+}
+
+bool allied(const Character& c) { return c.faction == 1; }
+
+// "noui" and "nohud": one argument "true" or "false" sets or clears, another word changes
+// nothing; none or several toggle.
+void set_or_toggle(bool& flag, const std::vector<std::string>& args) {
+    if (args.size() == 1) {
+        if (args[0] == "true") flag = true;
+        if (args[0] == "false") flag = false;
+        return;
+    }
+    flag = !flag;
+}
+
+// [count] name: the count when the first word is wholly a number (then the name follows).
+bool count_and_name(const std::vector<std::string>& args, int64_t& count, std::string& name) {
+    count = 1;
+    if (args.empty()) return false;
+    const int64_t n = whole_number_or(args[0], INT64_MIN);
+    if (n == INT64_MIN) {
+        name = args[0];
+        return true;
+    }
+    if (args.size() < 2) return false;
+    count = n;
+    name = args[1];
+    return true;
+}
+
+void spawn(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    int64_t count = 1;
+    std::string name;
+    if (!count_and_name(args, count, name)) {
+        console.print("spawn needs a name after its count");
+        return;
+    }
+    const characters::CharacterContent& content = characters::character_content();
+    if (!content.characters.child(name).exists() && name.rfind("chapter_", 0) != 0) {
+        console.print("No enemy named " + name);
+        return;
+    }
+    std::string spawned = name;
+    for (const std::string& word : args) {
+        const std::string low = lower(word);
+        if (low == "champion") spawned += "_Champion";
+        if (low == "elite") spawned += "_Elite";
+    }
+    Scene* scene = battle.owning_scene();
+    auto* control = battle.FindSceneComponent<TurnControl>();
+    for (int64_t i = 0; i < count && scene && !scene->shutting_down; ++i) {
+        Character* c = battle_services(*battle.director).create_character(scene->create_entity(), spawned, false, false);
+        if (c && control) control->AddCharacter(c, TurnControl::SpawnIn::initiative, nullptr);
+    }
+    console.print("Spawned " + spawned);
+}
+
+void spawntile(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    int64_t count = 1;
+    std::string tile;
+    if (!count_and_name(args, count, tile)) {
+        console.print("spawntile needs a tile class after its count");
+        return;
+    }
+    TacticsGrid* grid = battle.FindSceneComponent<TacticsGrid>();
+    int retries = kSpawnTileRetries;
+    for (int64_t done = 0; grid && done < count;) {
+        // The board's own size, whatever it is: y first, then x.
+        const int32_t y = static_cast<int32_t>(random_unit(thread_random) * grid->cells.height);
+        const int32_t x = static_cast<int32_t>(random_unit(thread_random) * grid->cells.width);
+        TacticsTile* t = grid->tile_at({x, y}, TacticsLayer::Tiles);
+        if (t == nullptr) {
+            ++done;
+            continue;
+        }
+        if (t->has_type(class_id::BlankTile)) {
+            t->ReplaceWith(tile, false);
+            ++done;
+            continue;
+        }
+        if (--retries <= 0) ++done;
+    }
+    console.print("Spawned " + tile);
+}
+
+void load(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    const std::string& name = args[0];
+    const bool autoplay = args.size() >= 2 && args[1] == "auto";
+    LevelLookup found = find_level_file(name);
+    for (const std::string& line : found.lines) console.print(line);
+    if (found.path.empty()) {
+        console.print("No level named " + name);
+        return;
+    }
+    const std::string problem = replace_battle(*battle.director, found.path, autoplay);
+    if (!problem.empty()) console.print("No level named " + name + ": " + problem);
+}
+
+// Replaces the battle's slow zoom-out (or the shared scene's) by a new one.
+void zoom_out(TacticsTest& battle, const std::vector<std::string>& args) {
+    const auto real_or = [](const std::string& word, double fallback) {
+        char* end = nullptr;
+        const double v = std::strtod(word.c_str(), &end);
+        return !word.empty() && end && *end == '\0' ? v : fallback;
+    };
+    const double factor = real_or(args[0], 5.0), seconds = real_or(args[1], 10.0);
+    auto* old = battle.FindSceneComponent<effects::SlowZoomOut>();
+    if (old == nullptr && battle.director && battle.director->shared_scene)
+        old = static_cast<effects::SlowZoomOut*>(battle.director->shared_scene->first_of_type(effects::SlowZoomOut::kTypeId));
+    if (old) old->destroy_entity();
+    battle.CreateSceneComponent<effects::SlowZoomOut>(factor, seconds);
+}
+
+// Puts a new ability of the name into a spell slot of the character whose turn it is: the slot
+// given, else the first of the four that is empty (or past the list), else the first.
+void bind(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    const std::string& name = args[0];
+    int64_t slot = args.size() >= 2 ? whole_number_or(args[1], -1) : -1;
+    if (!cats::cat_content().ability_definitions.child(name).exists()) {
+        console.print("No ability named " + name);
+        return;
+    }
+    Character* c = current_character(battle);
+    if (c == nullptr) return;
+    if (slot < 0) {
+        slot = 0;
+        for (int64_t s = 0; s < cats::CatAbilitySlots::kSpellCount; ++s)
+            if (size_t(s) >= c->spells.size() || c->spells[size_t(s)] == nullptr) {
+                slot = s;
+                break;
+            }
+    }
+    // A cat has four spell slots; a larger one is refused.
+    if (slot >= cats::CatAbilitySlots::kSpellCount) return;
+    if (c->spells.size() <= size_t(slot)) c->spells.resize(size_t(slot) + 1, nullptr);
+    if (abilities::Ability* old = c->spells[size_t(slot)]) c->RemoveAbility(old, int32_t(slot));
+    c->spells[size_t(slot)] = abilities::create_ability(c, name, nullptr).release();
+    c->abilities_changed = true;
+    if (c->cat) c->cat->abilities.spells[size_t(slot)] = name;
+    if (auto* player = c->brain ? dynamic_cast<ai::PlayerBrain*>(c->brain) : nullptr) player->RefreshButtons();
+}
+
+void damage_999(TacticsTest& battle) {
+    const TacticsGrid* grid = battle.FindSceneComponent<TacticsGrid>();
+    for (Character* c : scene_characters(battle)) {
+        if (allied(*c) || !c->kill_required_now || grid == nullptr || !grid->in_bounds(c->position())) continue;
+        DamageInstance hit;
+        hit.amount = 999;
+        hit.type = characters::damage_type::spell;
+        hit.target_cell = c->position();
+        hit.cant_miss = true;
+        hit.can_instapop = false;
+        c->ReceiveDamage(hit);
+    }
+}
+
+// The words each command completes with; the console sorts them and drops repeats.
+void add_completions(DebugConsole& console) {
+    const characters::CharacterContent& content = characters::character_content();
+    for (const RukObject& c : content.characters) console.add_argument_option("spawn", c.name);
+    for (const char* w : kSpawnWords) console.add_argument_option("spawn", w);
+    for (const RukObject& b : content.elite_buffs) console.add_argument_option("spawn", b.name);
+    for (const RukObject& b : content.boss_elite_buffs) console.add_argument_option("spawn", b.name);
+    for (const auto& row : kTileFamily) {
+        const std::string name(row.name);
+        if (std::find(std::begin(kTrapTiles), std::end(kTrapTiles), name) == std::end(kTrapTiles))
+            console.add_argument_option("spawntile", name);
+    }
+    for (const std::string& w : level_load_words(list_resource_files(kLevelFolder, kLevelSuffix, true)))
+        console.add_argument_option("load", w);
+    const std::vector<std::string_view> globals = passives::global_modifier_names();
+    for (const auto& row : passives::passive_class_rows()) {
+        const std::string_view name = row.name;
+        if (name == "Status" || name == "GlobalModifier" || passives::find_status_row(name) != nullptr ||
+            std::find(globals.begin(), globals.end(), name) != globals.end())
+            continue;
+        console.add_argument_option("passive", std::string(name));
+    }
+    for (const auto& row : passives::kStatusRows) console.add_argument_option("status", std::string(row.name));
+    for (std::string_view g : globals) console.add_argument_option("global", std::string(g));
+    for (const RukObject& a : cats::cat_content().ability_definitions) console.add_argument_option("bind", a.name);
+    for (const char* flag : {"noui", "nohud"}) {
+        console.add_argument_option(flag, "true");
+        console.add_argument_option(flag, "false");
+    }
+}
+
+}  // namespace
+
+int64_t whole_number_or(const std::string& word, int64_t fallback) {
+    if (word.empty()) return fallback;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(word.c_str(), &end, 0);
+    if (errno != 0 || end == nullptr || *end != '\0') return fallback;
+    return static_cast<int64_t>(v);
+}
+
+LevelLookup find_level_file(const std::string& name) {
+    LevelLookup out;
+    const std::string direct = std::string(kLevelFolder) + "/" + name + kLevelSuffix;
+    if (resource_file_exists(direct)) {
+        out.path = direct;
+        return out;
+    }
+    if (name.empty()) return out;
+    const std::string tail = "/" + name + kLevelSuffix;
+    std::vector<std::string> matches;
+    for (const std::string& path : list_resource_files(kLevelFolder, kLevelSuffix, true))
+        if (ends_with(path, tail)) matches.push_back(path);
+    if (matches.empty()) return out;
+    out.path = matches.front();
+    if (matches.size() >= 2) {
+        out.lines.push_back("Level name exists in multiple folders: " + name);
+        out.lines.insert(out.lines.end(), matches.begin(), matches.end());
+    }
+    return out;
+}
+
+std::vector<std::string> level_load_words(const std::vector<std::string>& level_paths) {
+    std::vector<std::string> out;
+    const std::string prefix = std::string(kLevelFolder) + "/";
+    for (const std::string& path : level_paths) {
+        std::string stripped = path;
+        if (stripped.rfind(prefix, 0) == 0) stripped.erase(0, prefix.size());
+        if (ends_with(stripped, kLevelSuffix)) stripped.erase(stripped.size() - std::string(kLevelSuffix).size());
+        if (stripped.empty()) continue;
+        out.push_back(stripped);
+        const size_t slash = stripped.rfind('/');
+        if (slash != std::string::npos && slash + 1 < stripped.size()) out.push_back(stripped.substr(slash + 1));
+    }
+    return out;
+}
+
+std::string replace_battle(Director& director, const std::string& path, bool autoplay) {
+    const std::string problem = Level::file_problem(Level::level_path_of(path));
+    if (!problem.empty()) return problem;
+    director.DestroyScene("Battle");
+    // A played battle's team comes into the new battle with its records.
+    PlayedBattleServices* played = played_battle_services(director);
+    if (played && &battle_services(director) == played)
+        Character::cat_lookup = [played](Character&, int64_t id) -> cats::CatData* {
+            return id >= 0 && static_cast<size_t>(id) < played->team_cats.size() ? &played->team_cats[static_cast<size_t>(id)]
+                                                                                 : nullptr;
+        };
+    TacticsTest* battle = start_battle_scene(director, path, autoplay);
+    Character::cat_lookup = nullptr;
+    if (battle == nullptr) return "the battle scene could not be made";
+    return {};
+}
+
+void register_battle_commands(TacticsTest& battle) {
+    DebugConsole* console = find_console(battle);
+    if (console == nullptr) return;
+    const PooledHandle<TacticsTest> self(&battle);
+    using Args = std::vector<std::string>;
+    const auto with_battle = [self](auto body) {
+        return [self, body](Args args) {
+            if (TacticsTest* b = self.get()) body(*b, args);
+        };
+    };
+    const auto printing = [self, console](auto body) {
+        return [self, console, body](Args args) {
+            if (TacticsTest* b = self.get()) body(*b, *console, args);
+        };
+    };
+    console->register_command(&battle, "spawn", 1, printing(spawn));
+    console->register_command(&battle, "spawntile", 1, printing(spawntile));
+    console->register_command(&battle, "load", 1, printing(load));
+    console->register_command(&battle, "passive", 1, with_battle([](TacticsTest& b, const Args& args) {
+        if (Character* c = current_character(b))
+            passives::attach_passive_at_level(args[0], c, args.size() >= 2 ? int(whole_number_or(args[1], 1)) : 1);
+    }));
+    console->register_command(&battle, "status", 1, with_battle([](TacticsTest& b, const Args& args) {
+        if (Character* c = current_character(b))
+            passives::apply_status(args[0], c, args.size() >= 2 ? int(whole_number_or(args[1], 1)) : 1, nullptr,
+                                   nullptr, nullptr, false, true);
+    }));
+    console->register_command(&battle, "global", 1, with_battle([](TacticsTest& b, const Args& args) {
+        passives::attach_global_passive(args[0], b.FindSceneComponent<TacticsGrid>(), 1);
+    }));
+    console->register_command(&battle, "bind", 1, printing(bind));
+    console->register_command(&battle, "win", 0, with_battle([](TacticsTest& b, const Args&) {
+        for (Character* c : scene_characters(b))
+            if (!allied(*c) && c->kill_required_now && !c->dead) c->Die(false, nullptr, false);
+    }));
+    console->register_command(&battle, "999", 0, with_battle([](TacticsTest& b, const Args&) { damage_999(b); }));
+    console->register_command(&battle, "killall", 0, with_battle([](TacticsTest& b, const Args&) {
+        for (Character* c : scene_characters(b))
+            if (!allied(*c) && !c->dead) c->Die(false, nullptr, false);
+    }));
+    console->register_command(&battle, "1hp", 0, with_battle([](TacticsTest& b, const Args&) {
+        for (Character* c : scene_characters(b)) {
+            c->health = std::min(c->health, 1);
+            c->shield = 0;
+        }
+    }));
+    console->register_command(&battle, "noui", 0,
+                              with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.noui, args); }));
+    console->register_command(&battle, "nohud", 0,
+                              with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.nohud, args); }));
+    console->register_command(&battle, "zoomout", 2, with_battle(zoom_out));
+    console->register_command(&battle, "play_sound", 1, with_battle([](TacticsTest& b, const Args& args) {
+        Component* at = current_character(b);
+        if (at == nullptr) at = &b;
+        if (b.director) b.director->presentation().play_sound_event(args[0], at);
+    }));
+    add_completions(*console);
+}
+
+}  // namespace brennic::battlescene

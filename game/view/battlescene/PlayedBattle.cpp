@@ -1,0 +1,189 @@
+#include "game/view/battlescene/PlayedBattle.h"
+
+#include <memory>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/content/ContentSource.h"
+#include "game/rules/passives/Passive.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "game/view/battlescene/VictoryScreen.h"
+#include "util/core/Fnv1a.h"
+#include "util/diagnostics/Logger.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::battlescene {
+
+namespace {
+
+// The director's services, one per director, made at its first battle.
+struct PlayedBattleHolder {
+    std::unique_ptr<PlayedBattleServices> services;
+};
+
+std::string cell_text(iVec2D c) { return "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")"; }
+
+}  // namespace
+
+void PlayedBattleServices::take_team(const RukObject& team) {
+    team_cats.clear();
+    adventure.cats.clear();
+    team_cats.reserve(size_t(team.child_count()));
+    for (const RukObject& entry : team) {
+        if (entry.type != RukObject::Type::Object) continue;
+        const cats::CatData& cat = team_cats.emplace_back(cats::cat_from_team_entry(entry, static_cast<int64_t>(team_cats.size())));
+        AdventureCat& a = adventure.cats.emplace_back();
+        a.id = cat.id;
+    }
+}
+
+std::string PlayedBattleServices::label(const Character& c) {
+    if (auto it = labels_.find(c.id); it != labels_.end()) return it->second;
+    std::string name;
+    if (c.cat && !c.cat->name.empty()) {
+        for (char16_t ch : c.cat->name) name += static_cast<char>(ch);
+    } else {
+        name = c.name + cell_text(c.position());
+    }
+    // Two characters first seen on one cell (one spawned where another fell) stay apart.
+    for (int n = 2; seen_.count(name); ++n)
+        if (!seen_.count(name + "#" + std::to_string(n))) name += "#" + std::to_string(n);
+    labels_[c.id] = name;
+    seen_[name] = {c.health, c.dead, is_living_player_side(c) || c.is_player_cat};
+    return name;
+}
+
+void PlayedBattleServices::begin_turn(Character& c, TurnKind kind) {
+    BattleServices::begin_turn(c, kind);
+    if (const auto* control = c.FindSceneComponent<TurnControl>(); control && control->round != round_seen_) {
+        // Every character of the battle is named where it stands when the first round begins.
+        if (round_seen_ < 0)
+            for (Character* o : scene_characters(c)) label(*o);
+        round_seen_ = control->round;
+        figures.rounds = control->round;
+        trace.push_back("round " + std::to_string(control->round));
+    }
+    note_health(c, nullptr);
+    trace.push_back("turn " + label(c));
+}
+
+void PlayedBattleServices::end_turn(Character& c) {
+    BattleServices::end_turn(c);
+    note_health(c, &c);
+}
+
+void PlayedBattleServices::do_action(Character& c, const TurnAction& action, TurnControl& control) {
+    if (action.kind() == TurnActionKind::UseAbility && action.plain.ability)
+        trace.push_back(label(c) + " " + action.plain.ability->name + " " + cell_text(action.plain.target));
+    BattleServices::do_action(c, action, control);
+}
+
+void PlayedBattleServices::note_health(Character& in_battle, Character* acting) {
+    for (Character* o : scene_characters(in_battle)) {
+        const bool known = labels_.count(o->id) != 0;
+        const std::string who = label(*o);
+        Seen& s = seen_[who];
+        if (known && s.health != o->health) {
+            trace.push_back(who + " health " + std::to_string(s.health) + "->" + std::to_string(o->health));
+            if (acting && o != acting && o->health < s.health) figures.damage_dealt[label(*acting)] += s.health - o->health;
+        }
+        if (known && !s.dead && o->dead) {
+            trace.push_back("dies " + who);
+            ++(s.player_side ? figures.player_deaths : figures.enemy_deaths);
+        }
+        if (known && s.dead && !o->dead) trace.push_back("revives " + who);
+        s.health = o->health;
+        s.dead = o->dead;
+    }
+}
+
+void PlayedBattleServices::refuse_battle(const std::string& message) {
+    refusals.push_back(message);
+    Logger::warning(message, "Level");
+}
+
+void PlayedBattleServices::show_victory(Level& level, const VictoryTextCapture& capture) {
+    figures.winner = BattleFigures::Winner::Player;
+    trace.push_back("victory");
+    if (show_screens) show_victory_screen(level, capture);
+}
+
+void PlayedBattleServices::show_defeat(Level&) {
+    figures.winner = BattleFigures::Winner::Enemies;
+    trace.push_back("defeat");
+}
+
+PlayedBattleServices* played_battle_services(Director& director) {
+    return director.context.local<PlayedBattleHolder>().services.get();
+}
+
+TacticsTest* start_played_battle(Director& director, const std::string& level, const std::string& team_file,
+                                 bool autoplay, bool fast_mode) {
+    auto& holder = director.context.local<PlayedBattleHolder>();
+    holder.services = std::make_unique<PlayedBattleServices>();
+    PlayedBattleServices& services = *holder.services;
+    services.show_screens = !director.context.headless;
+    set_battle_services(director, &services);
+    {
+        content::ContentErrors errors;
+        const RukObject& team = content::load_content_ruk(team_file, errors);
+        for (const std::string& problem : errors.messages()) Logger::warning(problem, "content");
+        // The team's cats come from the battle's own rules stream, as an adventure's would.
+        auto streams = director.use_streams();
+        if (team.exists() && team.type == RukObject::Type::Object) services.take_team(team);
+    }
+    // The cats' records are found by their ids while the level brings them in.
+    Character::cat_lookup = [&services](Character&, int64_t id) -> cats::CatData* {
+        return id >= 0 && static_cast<size_t>(id) < services.team_cats.size() ? &services.team_cats[static_cast<size_t>(id)]
+                                                                               : nullptr;
+    };
+    TacticsTest* battle = start_battle_scene(director, level, autoplay, fast_mode);
+    Character::cat_lookup = nullptr;
+    return battle;
+}
+
+uint64_t played_battle_hash(Director& director) {
+    uint64_t h = kFnv1a64Offset;
+    auto mix = [&h](uint64_t v) {
+        for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xff)) * kFnv1a64Prime;
+    };
+    auto mix_text = [&mix](const std::string& s) {
+        for (char ch : s) mix(static_cast<uint8_t>(ch));
+        mix(0xff);
+    };
+    Scene* battle = director.GetLiveScene("Battle");
+    PlayedBattleServices* services = played_battle_services(director);
+    const auto* control = battle ? static_cast<TurnControl*>(battle->first_of_type(TurnControl::kTypeId)) : nullptr;
+    if (control && services) {
+        for (Character* c : scene_characters(*control)) {
+            mix_text(services->label(*c));
+            const iVec2D p = c->dead ? iVec2D{-1, -1} : c->position();
+            for (int64_t v : {int64_t{p.x}, int64_t{p.y}, int64_t{c->health}, int64_t{c->max_health}, int64_t{c->mana},
+                              int64_t{c->dead}, int64_t{c->facing.x}, int64_t{c->facing.y}, int64_t{c->initiative}})
+                mix(static_cast<uint64_t>(v));
+            c->for_each_passive([&](passives::Passive* s) {
+                mix_text(s->type_name());
+                mix(static_cast<uint64_t>(s->stacks));
+            });
+        }
+        mix(static_cast<uint64_t>(control->round));
+        for (const std::string& line : services->trace) mix_text(line);
+    }
+    if (const auto* grid = battle ? static_cast<TacticsGrid*>(battle->first_of_type(TacticsGrid::kTypeId)) : nullptr)
+        for (int32_t y = 0; y < int32_t(grid->cells.height); ++y)
+            for (int32_t x = 0; x < int32_t(grid->cells.width); ++x) {
+                const TacticsTile* t = grid->tile_at({x, y}, TacticsLayer::Tiles);
+                mix_text(t ? t->type_name() : "-");
+            }
+    for (uint64_t w : {director.random.s0, director.random.s1, director.random.s2, director.random.s3}) mix(w);
+    return h;
+}
+
+}  // namespace brennic::battlescene

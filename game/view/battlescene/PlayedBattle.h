@@ -1,0 +1,89 @@
+// A battle of a level played from data: the player's side is the team of a team file, every side
+// decides by its brains (or the player by the combat menu), and what happens is written down: a
+// trace of plain lines (rounds, turns, casts, health, deaths) and the figures of the battle (who
+// won, rounds, deaths, damage each character dealt). The developer's battle, automatic battle
+// play and the tests that compare a drawn battle with a headless one all play through it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/cats/CatData.h"
+#include "game/view/battlescene/Uses.h"
+
+namespace brennic {
+class Director;
+class RukObject;
+}  // namespace brennic
+
+namespace brennic::battlescene {
+
+class TacticsTest;
+
+// The figures of one battle. Damage dealt is what the other characters lost in the turns of the
+// character named (a hit of a trap or a burn between turns is nobody's).
+struct BattleFigures {
+    enum class Winner : int32_t { None = 0, Player = 1, Enemies = 2 };
+    Winner winner = Winner::None;
+    int32_t rounds = 0;
+    int32_t player_deaths = 0;
+    int32_t enemy_deaths = 0;
+    std::map<std::string, int64_t> damage_dealt;
+};
+
+class PlayedBattleServices : public BattleServices {
+public:
+    // Each entry of the team file a cat: its class, sex, basic move and attack, spells and items.
+    void take_team(const RukObject& team);
+
+    void begin_turn(Character& c, TurnKind kind) override;
+    void end_turn(Character& c) override;
+    void do_action(Character& c, const TurnAction& action, TurnControl& control) override;
+    void refuse_battle(const std::string& message) override;
+    void show_victory(Level& level, const VictoryTextCapture& capture) override;
+    void show_defeat(Level& level) override;
+
+    // A cat by its name; any other character by its definition name and the cell it stood on
+    // when first seen.
+    std::string label(const Character& c);
+
+    // Outlive the battle's characters, which point at them.
+    std::vector<cats::CatData> team_cats;
+    std::vector<std::string> trace;
+    std::vector<std::string> refusals;
+    BattleFigures figures;
+    // The victory screen is shown in a drawn battle.
+    bool show_screens = true;
+
+private:
+    // Health and deaths since the last note, the losses credited to `acting` when named.
+    void note_health(Character& in_battle, Character* acting);
+    struct Seen {
+        int32_t health = 0;
+        bool dead = false;
+        bool player_side = false;
+    };
+    // By the characters' component serials, which no two characters of one director share.
+    std::map<uint32_t, std::string> labels_;
+    std::map<std::string, Seen> seen_;
+    int32_t round_seen_ = -1;
+};
+
+// The services of the director's battles while they play; null before any.
+PlayedBattleServices* played_battle_services(Director& director);
+
+// Sets the director up to play a battle of `level` with the team of `team_file`: its services
+// (the director's until another set-up), the cats' records found by their ids while the level
+// brings them in, then the battle scene with its flags. Null when the scene cannot be made.
+TacticsTest* start_played_battle(Director& director, const std::string& level, const std::string& team_file,
+                                 bool autoplay, bool fast_mode);
+
+// Everything the rules decided, in a fixed order, as one number: the characters (labels, cells,
+// health, mana, deaths, statuses), the ground tiles, the rounds and the rules stream. The visual
+// stream is left out: a drawn battle draws its looks from it.
+uint64_t played_battle_hash(Director& director);
+
+}  // namespace brennic::battlescene

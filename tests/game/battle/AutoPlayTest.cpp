@@ -1,0 +1,124 @@
+// Automatic battle play of the demo's levels: seeded battles with brains on both sides, headless,
+// each on a director of its own; every battle ends, and the figures are the same on two runs and
+// with one thread or eight playing side by side.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/rules/content/GameContent.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/characters/Character.h"
+#include "game/view/battlescene/AutoPlay.h"
+#include "game/view/battlescene/BattleCommands.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+
+using namespace brennic::battlescene;
+
+namespace brennic {
+namespace {
+
+class AutoPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourceManager::clear();
+        reset_file_cache();
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        content::ContentErrors errors;
+        options.content = content::load_game_content(errors);
+        EXPECT_TRUE(errors.messages().empty()) << errors.messages().front();
+        install_auto_play_rules();
+    }
+    void TearDown() override {
+        ResourceManager::clear();
+        reset_file_cache();
+    }
+    AutoPlayOptions options;
+};
+
+// What a run gave, to compare runs by.
+std::vector<std::string> outcome(const std::vector<LevelStatistics>& levels) {
+    std::vector<std::string> out;
+    for (const LevelStatistics& s : levels)
+        for (const AutoPlayBattle& b : s.runs)
+            out.push_back(s.level + " " + std::to_string(b.seed) + " " + std::to_string(int(b.figures.winner)) + " " +
+                          std::to_string(b.figures.rounds) + " " + std::to_string(b.steps) + " " + std::to_string(b.hash));
+    return out;
+}
+
+TEST_F(AutoPlay, TwentySeededBattlesOfEveryDemoLevelEndAndGiveTheSameFiguresOnOneThreadOrEight) {
+    options.battles_per_level = 20;
+    options.workers = 1;
+    std::vector<std::string> problems;
+    const std::vector<LevelStatistics> one = run_auto_play(options, problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    ASSERT_EQ(one.size(), 3u) << "alley, meadow and rooftop";
+    for (const LevelStatistics& s : one) {
+        EXPECT_EQ(s.battles, 20) << s.level;
+        EXPECT_EQ(s.player_wins + s.enemy_wins + s.stalemates, 20) << s.level;
+        // Each battle ends: decided, or abandoned past the round limit, well before the step limit.
+        for (const AutoPlayBattle& b : s.runs) {
+            EXPECT_LT(b.steps, options.step_limit) << s.level << " seed " << b.seed;
+            if (b.figures.winner == BattleFigures::Winner::None) {
+                EXPECT_GT(b.figures.rounds, options.round_limit);
+            }
+        }
+        EXPECT_GT(s.player_wins + s.enemy_wins, 10) << s.level;
+        EXPECT_GT(s.enemy_deaths, 0) << s.level;
+        EXPECT_FALSE(s.damage_dealt.empty()) << s.level;
+    }
+    // Seeds differ, and so do the battles.
+    const std::vector<std::string> first = outcome(one);
+    EXPECT_NE(first[0].substr(first[0].rfind(' ')), first[1].substr(first[1].rfind(' ')));
+
+    options.workers = 8;
+    problems.clear();
+    const std::vector<LevelStatistics> eight = run_auto_play(options, problems);
+    const std::vector<LevelStatistics> again = run_auto_play(options, problems);
+    EXPECT_EQ(outcome(eight), first);
+    EXPECT_EQ(outcome(again), first);
+    EXPECT_EQ(auto_play_report(eight), auto_play_report(one));
+    const std::string report = auto_play_report(one);
+    EXPECT_NE(report.find("level levels/alley.lvl: 20 battles, player side won "), std::string::npos) << report;
+    EXPECT_NE(report.find("damage dealt per battle: "), std::string::npos) << report;
+}
+
+TEST_F(AutoPlay, ALevelThatCannotBeFoughtOnIsReportedAndTheOthersPlay) {
+    options.battles_per_level = 1;
+    options.levels = {"nosuch", "rooftop"};
+    std::vector<std::string> problems;
+    const std::vector<LevelStatistics> levels = run_auto_play(options, problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "levels/nosuch.lvl does not exist");
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].battles, 1);
+}
+
+// A played battle replaced by another (the console's "load", the reload keys) brings its team
+// in with the cats' records.
+TEST_F(AutoPlay, AReplacedPlayedBattleBringsItsTeamWithTheirRecords) {
+    Director d;
+    d.context.headless = true;
+    d.context.use_content(options.content);
+    d.seed_random(3);
+    ASSERT_NE(start_played_battle(d, "levels/alley.lvl", "data/team.ruk", true, true), nullptr);
+    EXPECT_EQ(replace_battle(d, "levels/rooftop.lvl", true), "");
+    FixedStepper(d).step(1);
+    Scene* battle = d.GetLiveScene("Battle");
+    ASSERT_NE(battle, nullptr);
+    const auto* t = static_cast<TacticsTest*>(battle->first_of_type(TacticsTest::kTypeId));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->level_name, "levels/rooftop.lvl");
+    int cats_with_records = 0;
+    for (characters::Character* c : battlefield::scene_characters(*t))
+        if (c->is_player_cat && c->cat) ++cats_with_records;
+    EXPECT_EQ(cats_with_records, 4);
+    set_battle_services(d, nullptr);
+}
+
+}  // namespace
+}  // namespace brennic

@@ -1,0 +1,373 @@
+// The battle's console commands on the demo's battles: what they are, the words they complete
+// with, "load" of every demo level and of levels that cannot be fought on, and the commands that
+// act on the board.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/DebugTools/DebugConsole.h"
+#include "game/rules/ai/TargetOptimizer.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/view/battlescene/BattleCommands.h"
+#include "game/view/battlescene/BattleTestScene.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "game/view/effects/ScreenEffects.h"
+#include "resource_manager/FolderListing.h"
+#include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/support/DataFolder.h"
+
+using namespace brennic::battlefield;
+using namespace brennic::battlescene;
+
+namespace brennic::demo_battle {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The battle scene's alley with a console in the shared scene.
+struct ConsoleBattle {
+    explicit ConsoleBattle(bool headless = false) {
+        options.prepare = [this, headless](Director& d) {
+            d.context.headless = headless;
+            console = d.shared_scene->AddComponent<DebugConsole>(d.shared_scene->create_entity());
+        };
+        options.build_scene = [](Scene& scene, const std::string& level) {
+            scene.AddComponent<TacticsTest>(scene.create_entity(), level, false, false, false);
+        };
+        b = std::make_unique<DemoBattle>(options);
+    }
+    TacticsTest* battle() const {
+        Scene* s = b->director->GetLiveScene("Battle");
+        return s ? static_cast<TacticsTest*>(s->first_of_type(TacticsTest::kTypeId)) : nullptr;
+    }
+    bool printed(const std::string& line) const {
+        return std::find(console->output.begin(), console->output.end(), line) != console->output.end();
+    }
+    Options options;
+    DebugConsole* console = nullptr;
+    std::unique_ptr<DemoBattle> b;
+};
+
+const std::vector<std::string>& completions(const DebugConsole& console, const std::string& command) {
+    static const std::vector<std::string> none;
+    auto it = console.argument_options.find(command);
+    return it == console.argument_options.end() ? none : it->second;
+}
+
+TEST(BattleCommands, LevelFilesGiveTheWordsLoadCompletesWith) {
+    struct Case {
+        std::vector<std::string> paths;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {{"levels/house_bosses/boss1.lvl"}, {"house_bosses/boss1", "boss1"}},
+        {{"levels/alley.lvl"}, {"alley"}},
+        {{"levels/a/boss1.lvl", "levels/b/boss1.lvl"}, {"a/boss1", "boss1", "b/boss1", "boss1"}},
+        // A file named only ".lvl" has no name to offer.
+        {{"levels/.lvl"}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(level_load_words(c.paths), c.words) << c.paths.front();
+}
+
+TEST(BattleCommands, NumbersAreReadWhole) {
+    struct Case {
+        const char* word;
+        int64_t value;
+    };
+    const Case cases[] = {{"3", 3}, {"0x10", 16}, {"010", 8}, {"-2", -2}, {"3x", -99}, {"", -99}, {"x", -99}};
+    for (const Case& c : cases) EXPECT_EQ(whole_number_or(c.word, -99), c.value) << c.word;
+}
+
+class LevelLookupTest : public test::DataFolderTest {};
+
+// A level is found by its whole file name in any folder under "levels", never by the end of a
+// longer name.
+TEST_F(LevelLookupTest, ALevelIsFoundByItsWholeFileNameInAnyFolder) {
+    root_ = fs::temp_directory_path() / ("quill_levels_" + std::to_string(::getpid()));
+    for (const char* path : {"levels/top.lvl", "levels/sub/xalley.lvl", "levels/a/boss1.lvl", "levels/b/boss1.lvl",
+                             "levels/c/deep.lvl", "levels/c/verydeep.lvl"})
+        write(path, "not read");
+    use_root(root_.string());
+    struct Case {
+        const char* name;
+        const char* path;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"top", "levels/top.lvl", {}},
+        {"alley", "", {}},
+        {"xalley", "levels/sub/xalley.lvl", {}},
+        {"deep", "levels/c/deep.lvl", {}},
+        {"boss1", "levels/a/boss1.lvl",
+         {"Level name exists in multiple folders: boss1", "levels/a/boss1.lvl", "levels/b/boss1.lvl"}},
+        {"b/boss1", "levels/b/boss1.lvl", {}},
+        {"", "", {}},
+    };
+    for (const Case& c : cases) {
+        const LevelLookup found = find_level_file(c.name);
+        EXPECT_EQ(found.path, c.path) << c.name;
+        EXPECT_EQ(found.lines, c.lines) << c.name;
+    }
+}
+
+TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
+    ConsoleBattle t;
+    ASSERT_NE(t.battle(), nullptr);
+    for (const std::string& name : kBattleCommandNames)
+        EXPECT_NE(std::find(t.console->names.begin(), t.console->names.end(), name), t.console->names.end()) << name;
+    t.console->execute("noui");  // the console sorts the words before it uses them
+    struct Case {
+        const char* command;
+        size_t words;
+        const char* holds;
+        const char* lacks;
+    };
+    const Case cases[] = {
+        {"status", 792, "Bleed", nullptr},
+        {"global", 50, "Windy", nullptr},
+        {"passive", 1027, "AOEBonus", "Bleed"},
+        {"spawntile", 30, "WaterKittenTrap", "BearTrap"},
+        {"noui", 2, "true", nullptr},
+        {"nohud", 2, "false", nullptr},
+        {"load", 3, "rooftop", nullptr},
+        {"spawn", 0, "chapter_corpse_large", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string>& words = completions(*t.console, c.command);
+        if (c.words) {
+            EXPECT_EQ(words.size(), c.words) << c.command;
+        }
+        EXPECT_TRUE(std::is_sorted(words.begin(), words.end())) << c.command;
+        EXPECT_NE(std::find(words.begin(), words.end(), c.holds), words.end()) << c.command << " " << c.holds;
+        if (c.lacks) {
+            EXPECT_EQ(std::find(words.begin(), words.end(), c.lacks), words.end()) << c.command << " " << c.lacks;
+        }
+    }
+    EXPECT_NE(std::find(completions(*t.console, "spawn").begin(), completions(*t.console, "spawn").end(), "Pigeon"),
+              completions(*t.console, "spawn").end());
+    // Each command once, owned by the battle, with the least count of words it needs, in the
+    // order of the battle's command table.
+    const std::vector<std::pair<std::string, int32_t>> least{
+        {"spawn", 1}, {"spawntile", 1}, {"load", 1}, {"passive", 1}, {"status", 1}, {"global", 1}, {"bind", 1}, {"win", 0},
+        {"999", 0},   {"killall", 0},   {"1hp", 0},  {"noui", 0},    {"nohud", 0},  {"zoomout", 2},
+        {"play_sound", 1}};
+    std::vector<std::pair<std::string, int32_t>> registered;
+    for (const ConsoleCommand& c : t.console->commands)
+        if (c.owner == t.battle()) registered.emplace_back(c.name, c.min_args);
+    EXPECT_EQ(registered, least);
+    t.console->output.clear();
+    t.console->execute("load");
+    EXPECT_TRUE(t.printed("command \"load\" needs at least 1 arguments")) << t.console->output.front();
+}
+
+// "bind" puts a new ability into the first free spell slot of the character whose turn it is (a
+// cat's record follows), or into the slot named; four filled slots take it in the first.
+TEST(BattleCommands, BindPutsANewAbilityIntoASpellSlotOfTheCurrentCharacter) {
+    ConsoleBattle t;
+    ASSERT_TRUE(t.b->run_until([&] {
+        Character* c = t.b->control->current_character;
+        return c && c->cat;
+    }, 4000));
+    Character* cat = t.b->control->current_character;
+    t.console->execute("bind NoSuchSpell");
+    EXPECT_TRUE(t.printed("No ability named NoSuchSpell"));
+    const auto named = [&](size_t slot) {
+        return slot < cat->spells.size() && cat->spells[slot] ? cat->spells[slot]->name : std::string("-");
+    };
+    t.console->execute("bind Fireball 3");
+    EXPECT_EQ(named(3), "Fireball");
+    EXPECT_EQ(cat->cat->abilities.spells[3], "Fireball");
+    t.console->execute("bind Mend 9");
+    EXPECT_EQ(cat->spells.size(), 4u) << "a slot past the cat's four is refused";
+    size_t first_empty = 0;
+    while (first_empty < 4 && named(first_empty) != "-") ++first_empty;
+    t.console->execute("bind Mend");
+    EXPECT_EQ(named(first_empty < 4 ? first_empty : 0), "Mend");
+    for (int i = 0; i < 4; ++i) t.console->execute("bind Mend");
+    for (size_t slot = 0; slot < 4; ++slot) EXPECT_NE(named(slot), "-") << slot;
+    EXPECT_EQ(named(3), "Fireball");
+    t.console->execute("bind Fireball");
+    EXPECT_EQ(named(0), "Fireball") << "all four filled: the first";
+}
+
+// "zoomout" needs its two words; a word that is no number takes its default.
+TEST(BattleCommands, ZoomOutReplacesTheBattlesZoomWithANewOne) {
+    ConsoleBattle t;
+    const auto zooms = [&] {
+        std::vector<effects::SlowZoomOut*> out;
+        ComponentListRef<effects::SlowZoomOut> all = t.battle()->GetSceneComponents<effects::SlowZoomOut>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && !all[i]->destroyed) out.push_back(all[i]);
+        return out;
+    };
+    t.console->execute("zoomout 3");
+    EXPECT_TRUE(zooms().empty()) << "one word is refused";
+    t.console->execute("zoomout 3 x");
+    ASSERT_EQ(zooms().size(), 1u);
+    EXPECT_EQ(zooms()[0]->factor, 3.0);
+    EXPECT_EQ(zooms()[0]->duration, 10.0);
+    t.console->execute("zoomout y 0x2");
+    FixedStepper(*t.b->director).step(1);
+    ASSERT_EQ(zooms().size(), 1u) << "the new zoom replaces the old";
+    EXPECT_EQ(zooms()[0]->factor, 5.0);
+    EXPECT_EQ(zooms()[0]->duration, 2.0);
+}
+
+// The developer battle of a level that cannot be fought on opens nothing: the title stays.
+TEST(BattleCommands, TheDeveloperBattleOfALevelThatCannotBeFoughtOnOpensNothing) {
+    const fs::path mod = fs::temp_directory_path() / ("quill_dev_levels_" + std::to_string(::getpid()));
+    fs::create_directories(mod / "levels");
+    std::ofstream(mod / "levels/cutshort.lvl", std::ios::binary) << "QLV";
+    for (const char* level : {"nosuch", "cutshort"}) {
+        use_demo_folder();
+        resource_layers().add_folder(mod.string());
+        Director d;
+        EXPECT_EQ(open_battle_test_scene(d, level), nullptr) << level;
+        EXPECT_EQ(d.GetLiveScene("Battle"), nullptr) << level;
+    }
+    ResourceManager::clear();
+    reset_file_cache();
+    fs::remove_all(mod);
+}
+
+TEST(BattleCommands, LoadReplacesTheBattleWithEveryDemoLevel) {
+    ConsoleBattle t;
+    for (const char* level : {"rooftop", "meadow", "alley"}) {
+        TacticsTest* before = t.battle();
+        ASSERT_NE(before, nullptr);
+        const std::string line = std::string("load ") + level + (std::string(level) == "meadow" ? " auto" : "");
+        t.console->execute(line);
+        // The old battle goes at the end of the step; the demo battle's pointers were into it.
+        FixedStepper(*t.b->director).step(1);
+        TacticsTest* now = t.battle();
+        ASSERT_NE(now, nullptr) << level;
+        EXPECT_NE(now, before) << level;
+        EXPECT_EQ(now->level_name, std::string("levels/") + level + ".lvl");
+        EXPECT_EQ(now->autoplay, std::string(level) == "meadow");
+        const auto* lvl = static_cast<Level*>(now->owning_scene()->first_of_type(Level::kTypeId));
+        ASSERT_NE(lvl, nullptr);
+        EXPECT_NE(lvl->level_resource, nullptr) << level;
+        EXPECT_EQ(t.b->director->scenes.size(), 2u) << "the shared scene and the one battle";
+    }
+}
+
+TEST(BattleCommands, ALevelThatCannotBeFoughtOnIsNamedAndTheBattleStays) {
+    ConsoleBattle t;
+    const fs::path mod = fs::temp_directory_path() / ("quill_broken_levels_" + std::to_string(::getpid()));
+    fs::create_directories(mod / "levels");
+    {
+        // A level file cut short after its first bytes, and one of nothing at all.
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/levels/alley.lvl", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(mod / "levels/cutshort.lvl", std::ios::binary) << bytes.substr(0, 20);
+        std::ofstream(mod / "levels/empty.lvl", std::ios::binary);
+    }
+    resource_layers().add_folder(mod.string());
+    struct Case {
+        const char* line;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"load nosuch", "No level named nosuch"},
+        {"load ../../etc/passwd", "No level named ../../etc/passwd"},
+        {"load cutshort", nullptr},
+        {"load empty", nullptr},
+    };
+    for (const Case& c : cases) {
+        TacticsTest* before = t.battle();
+        t.console->output.clear();
+        t.console->execute(c.line);
+        FixedStepper(*t.b->director).step(1);
+        EXPECT_EQ(t.battle(), before) << c.line << ": the battle stays";
+        if (c.said) {
+            EXPECT_TRUE(t.printed(c.said)) << c.line;
+        }
+        // The file and why it was refused are named.
+        bool named = false;
+        for (const std::string& out : t.console->output) named |= out.rfind("No level named ", 0) == 0;
+        EXPECT_TRUE(named) << c.line;
+    }
+    bool reason = false;
+    for (const std::string& out : t.console->output)
+        reason |= out.find("levels/empty.lvl: level file refused") != std::string::npos;
+    EXPECT_TRUE(reason);
+    fs::remove_all(mod);
+}
+
+// The board is the alley's 12 x 8: every cell of it can be drawn, the last columns too.
+TEST(BattleCommands, SpawnTileDrawsCellsOverTheWholeBoard) {
+    ConsoleBattle t;
+    TacticsGrid* grid = t.b->grid;
+    ASSERT_EQ(grid->cells.width, 12u);
+    ASSERT_EQ(grid->cells.height, 8u);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 12; ++x)
+            if (TacticsTile* tile = grid->tile_at({x, y}, TacticsLayer::Tiles); tile && !tile->has_type(class_id::BlankTile))
+                tile->ReplaceWith("BlankTile", false);
+    t.b->step(1);
+    t.console->execute("spawntile 300 GrassTile");
+    EXPECT_TRUE(t.printed("Spawned GrassTile"));
+    int past_ten = 0, grass = 0;
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 12; ++x)
+            if (const TacticsTile* tile = grid->tile_at({x, y}, TacticsLayer::Tiles); tile && tile->has_type(class_id::GrassTile)) {
+                ++grass;
+                if (x >= 10) ++past_ten;
+            }
+    EXPECT_GT(grass, 60);
+    EXPECT_GT(past_ten, 8) << "columns 10 and 11 are drawn too";
+}
+
+TEST(BattleCommands, FlagsAndKillingCommands) {
+    ConsoleBattle t;
+    TacticsTest* b = t.battle();
+    struct Case {
+        const char* line;
+        bool noui, nohud;
+    };
+    const Case cases[] = {
+        {"noui", true, false},        {"noui true", true, false},   {"noui maybe", true, false},
+        {"noui false", false, false}, {"nohud true", false, true},  {"nohud", false, false},
+        {"noui a b", true, false},
+    };
+    for (const Case& c : cases) {
+        t.console->execute(c.line);
+        EXPECT_EQ(b->noui, c.noui) << c.line;
+        EXPECT_EQ(b->nohud, c.nohud) << c.line;
+    }
+    t.console->execute("1hp");
+    for (Character* c : t.b->characters()) EXPECT_LE(c->health, 1) << c->name;
+    t.console->execute("killall");
+    for (Character* c : t.b->characters()) EXPECT_EQ(c->dead, c->faction != 1) << c->name;
+    t.console->output.clear();
+    t.console->execute("spawn NoSuchThing");
+    EXPECT_TRUE(t.printed("No enemy named NoSuchThing"));
+    t.console->execute("spawn 0 Pigeon");
+    EXPECT_TRUE(t.printed("Spawned Pigeon"));
+}
+
+// The board has its level's size before anything asks the tables kept per cell.
+TEST(BattleCommands, TheTablesKeptPerCellTakeTheLevelsSize) {
+    for (bool headless : {false, true}) {
+        ConsoleBattle t(headless);
+        Scene* s = t.b->scene;
+        const auto* displacement = static_cast<DisplacementManager*>(s->first_of_type(DisplacementManager::kTypeId));
+        const auto* optimizer = static_cast<ai::TargetOptimizer*>(s->first_of_type(ai::TargetOptimizer::kTypeId));
+        ASSERT_NE(displacement, nullptr);
+        ASSERT_NE(optimizer, nullptr);
+        EXPECT_EQ(displacement->reserved_cells.width, 12u);
+        EXPECT_EQ(displacement->reserved_cells.height, 8u);
+        for (const dynamic_grid<int>* g : {&optimizer->enemy_grid, &optimizer->ally_grid, &optimizer->corpse_grid}) {
+            EXPECT_EQ(g->width, 12u);
+            EXPECT_EQ(g->height, 8u);
+        }
+        EXPECT_EQ(optimizer->facing_grid.width, 12u);
+    }
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
