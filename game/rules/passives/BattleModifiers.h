@@ -1,0 +1,213 @@
+// The battle-wide modifiers built so far, each a GlobalModifier on the battle grid's entity
+// (attach_global_passive, TacticsGrid::AddWeather): weathers, strikes from the sky, the
+// health-regeneration aura, and the rules that act when characters enter the battle, at its
+// start, at each round and at its end. Every draw comes from the battle's rules stream
+// (thread_random), in the order each class's comment gives.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/rules/battlefield/Elements.h"
+#include "game/rules/passives/GlobalModifier.h"
+#include "util/core/Random.h"
+#include "util/geometry/Vec.h"
+
+namespace brennic::passives {
+
+// --- Weathers ---------------------------------------------------------------------------------
+
+// What a weather shows over the whole board: a particle effect by name, how strongly it emits,
+// and whether it was run ahead for a few seconds so that a battle opens with it already falling.
+// The battle's view draws it; the rules only keep it.
+struct WeatherLook {
+    std::string clip;
+    double rate = 1.0;
+    bool prewarmed = false;
+    bool shown = false;
+};
+
+// The weathers: each registers, then sets its look up from its clip (the rate is the data's
+// number, 1 otherwise) and runs it ahead unless the battle has begun; removing one takes its look
+// away.
+#define QUILL_WEATHER_MEMBERS      \
+    void OnRemove() override;      \
+    WeatherLook emitter;
+
+class Rain : public DeriveComponentWithBoilerplate<Rain, GlobalModifier, class_id::Rain> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    ElementList get_elements() override;
+    bool is_snow = false;
+};
+class Snow : public DeriveComponentWithBoilerplate<Snow, GlobalModifier, class_id::Snow> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    ElementList get_elements() override { return ElementList(Element::ice); }
+};
+class Fog : public DeriveComponentWithBoilerplate<Fog, GlobalModifier, class_id::Fog> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    void CharacterInAuraConstructDamage(Character* builder, DamageInstance& damage) override;
+};
+class Night : public DeriveComponentWithBoilerplate<Night, GlobalModifier, class_id::Night> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    ElementList get_elements() override { return ElementList(Element::shadow); }
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
+};
+class Sandstorm : public DeriveComponentWithBoilerplate<Sandstorm, GlobalModifier, class_id::Sandstorm> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    ElementList get_elements() override { return ElementList(Element::dust); }
+    void OnRoundEndQueued() override;
+    int32_t extra_damage = 0;
+};
+class AcidRain : public DeriveComponentWithBoilerplate<AcidRain, GlobalModifier, class_id::AcidRain> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    void OnRoundEndQueued() override;
+};
+class BloodRain : public DeriveComponentWithBoilerplate<BloodRain, GlobalModifier, class_id::BloodRain> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+};
+#undef QUILL_WEATHER_MEMBERS
+
+// A weather's look set up as the weathers' OnInit does after registering.
+void set_up_weather_look(GlobalModifier& weather, WeatherLook& look, const std::string& clip, bool rate_from_data);
+// The data's number, else 1.
+double weather_data_rate(const GlobalModifier& weather);
+
+// The round-end storm of Sandstorm and AcidRain: the look is raised at once, and a second later
+// (if the weather is still there) lowered again and one hit, of one damage id, lands on every
+// occupant of every cell of the board, rows outer.
+void queue_round_end_storm(GlobalModifier& weather, WeatherLook& look, double raised_rate, double rate_after, DamageInstance damage);
+
+// --- Strikes from the sky ---------------------------------------------------------------------
+
+// One chance to strike a random cell at the end of each turn, for the character whose turn it
+// is: three draws from the rules stream every time (row, column, then the chance), whether or
+// not the strike happens. The cell is drawn over the board's own width and depth. The cell of
+// the last strike is kept for the battle's view (kNoCell before the first).
+class RandomLightning : public DeriveComponentWithBoilerplate<RandomLightning, GlobalModifier, class_id::RandomLightning> {
+public:
+    void CharacterInAuraEndTurn(Character* in_aura) override;
+    iVec2D last_strike{-5000, -5000};
+};
+class MeteorShower : public DeriveComponentWithBoilerplate<MeteorShower, GlobalModifier, class_id::MeteorShower> {
+public:
+    void CharacterInAuraEndTurn(Character* in_aura) override;
+    iVec2D last_strike{-5000, -5000};
+};
+// The strike of either: the three draws, then on a hit the clip on the cell, whose hit lands
+// the damage there. Answers the struck cell, or kNoCell when the chance failed.
+iVec2D strike_at_turn_end(GlobalModifier& modifier, Character* in_aura, DamageInstance damage, const char* clip);
+
+// N distinct cells of the candidates in random order (all that qualify when fewer do): a cell
+// outside the board, or one whose first character occupant (characters or any layer) is not
+// static, or one without such an occupant, qualifies. One draw per cell taken.
+std::vector<iVec2D> pick_random_cells(int32_t count, std::vector<iVec2D> candidates, const TacticsGrid& grid,
+                                      Random& random);
+
+// --- Regeneration -----------------------------------------------------------------------------
+
+class GlobalHealthRegenAura
+    : public DeriveComponentWithBoilerplate<GlobalHealthRegenAura, GlobalModifier, class_id::GlobalHealthRegenAura> {
+public:
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
+};
+
+// --- Battle start, rounds and battle end ------------------------------------------------------
+
+// Those marked "unlisted" act only through the hook their caller runs (OnBattleStart right
+// after attaching): their OnInit does not join the grid's list.
+class CharacterTypeGainsStatusAtBattleStart : public DeriveComponentWithBoilerplate<CharacterTypeGainsStatusAtBattleStart, GlobalModifier, class_id::CharacterTypeGainsStatusAtBattleStart> {
+public:
+    void OnInit() override {}
+    void OnBattleStart() override;
+};
+class KillEnemyOfTypeAtBattleStart : public DeriveComponentWithBoilerplate<KillEnemyOfTypeAtBattleStart, GlobalModifier, class_id::KillEnemyOfTypeAtBattleStart> {
+public:
+    void OnInit() override {}
+    void OnBattleStart() override;
+};
+class DeleteInanimateObjectsChance : public DeriveComponentWithBoilerplate<DeleteInanimateObjectsChance, GlobalModifier, class_id::DeleteInanimateObjectsChance> {
+public:
+    void OnInit() override { priority = -999; }
+    void OnBattleStart() override;
+};
+class SpawnExtraThingsOnBattleStart : public DeriveComponentWithBoilerplate<SpawnExtraThingsOnBattleStart, GlobalModifier, class_id::SpawnExtraThingsOnBattleStart> {
+public:
+    void OnInit() override;
+    void OnBattleStart() override;
+};
+class GlobalSpawnOnRoundEnd : public DeriveComponentWithBoilerplate<GlobalSpawnOnRoundEnd, GlobalModifier, class_id::GlobalSpawnOnRoundEnd> {
+public:
+    void OnRoundEndQueued() override;
+};
+class StatusCharactersOnRoundStart : public DeriveComponentWithBoilerplate<StatusCharactersOnRoundStart, GlobalModifier, class_id::StatusCharactersOnRoundStart> {
+public:
+    void OnInit() override;
+    void OnRoundBegin() override;
+};
+class StatusCharactersOnRoundEnd : public DeriveComponentWithBoilerplate<StatusCharactersOnRoundEnd, GlobalModifier, class_id::StatusCharactersOnRoundEnd> {
+public:
+    void OnRoundEnd() override;
+};
+class SpawnTilePuddleOnBattleStart : public DeriveComponentWithBoilerplate<SpawnTilePuddleOnBattleStart, GlobalModifier, class_id::SpawnTilePuddleOnBattleStart> {
+public:
+    void OnInit() override {}
+    void OnBattleStart() override;
+};
+class PersistentElement : public DeriveComponentWithBoilerplate<PersistentElement, GlobalModifier, class_id::PersistentElement> {
+public:
+    void OnInit() override;
+    ElementList get_elements() override { return element_set; }
+    ElementList element_set;
+};
+class AddPassivesToAllCharacters : public DeriveComponentWithBoilerplate<AddPassivesToAllCharacters, GlobalModifier, class_id::AddPassivesToAllCharacters> {
+public:
+    void CharacterInAuraSpawnIn(Character* spawned) override;
+};
+class StatusAllCharactersOnSpawn : public DeriveComponentWithBoilerplate<StatusAllCharactersOnSpawn, GlobalModifier, class_id::StatusAllCharactersOnSpawn> {
+public:
+    void CharacterInAuraSpawnIn(Character* spawned) override;
+};
+class RandomWeatherEachFight : public DeriveComponentWithBoilerplate<RandomWeatherEachFight, GlobalModifier, class_id::RandomWeatherEachFight> {
+public:
+    void OnInit() override;
+};
+class GlobalEnemyAutoRevive : public DeriveComponentWithBoilerplate<GlobalEnemyAutoRevive, GlobalModifier, class_id::GlobalEnemyAutoRevive> {
+public:
+    void OnRoundEnd() override;
+};
+class StatusRandomEnemiesOnBattleStart : public DeriveComponentWithBoilerplate<StatusRandomEnemiesOnBattleStart, GlobalModifier, class_id::StatusRandomEnemiesOnBattleStart> {
+public:
+    void OnInit() override {}
+    void OnBattleStart() override;
+};
+class NextPlayerCatTakesExtraTurn : public DeriveComponentWithBoilerplate<NextPlayerCatTakesExtraTurn, GlobalModifier, class_id::NextPlayerCatTakesExtraTurn> {
+public:
+    void CharacterInAuraBeginTurn(Character* in_aura) override;
+};
+
+// The spawn steps of SpawnExtraThingsOnBattleStart (at battle start, land mines allowed) and
+// GlobalSpawnOnRoundEnd (at each round end, bear traps only). A thing with no free cell left on
+// the board is skipped with a message in the log.
+void run_spawn_steps(GlobalModifier& modifier, bool land_mines);
+
+// How many repetitions a "number" key asks for: its integer, or an inclusive random range of its
+// two children (one draw), else 1.
+int32_t repetitions_of(const RukObject& number);
+
+}  // namespace brennic::passives

@@ -1,0 +1,160 @@
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/passives/BattleModifiers.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::passives {
+
+namespace {
+
+bool battle_has_begun(const Component& c) {
+    const TurnControl* control = c.FindSceneComponent<TurnControl>();
+    return control && control->battle_began;
+}
+
+// Allied with the player's side; a faction outside the table only when it is the side itself.
+bool allied_with_players(int32_t faction) {
+    if (faction < 0 || faction >= Faction::kCount) return faction == 1;
+    return Faction::AreAllied(static_cast<int16_t>(faction), 1);
+}
+bool enemy_of_players(int32_t faction) {
+    if (faction < 0 || faction >= Faction::kCount) return faction != 1;
+    return Faction::AreEnemies(static_cast<int16_t>(faction), 1);
+}
+
+}  // namespace
+
+double weather_data_rate(const GlobalModifier& weather) {
+    return weather.data->type == RukObject::Type::Number ? weather.data->get_number_or(1.0) : 1.0;
+}
+
+void set_up_weather_look(GlobalModifier& weather, WeatherLook& look, const std::string& clip, bool rate_from_data) {
+    Scene* scene = weather.owning_scene();
+    // Nothing is made while the battle goes away; the weather then has no look at all.
+    if (!scene || scene->shutting_down) return;
+    look.clip = clip;
+    look.shown = true;
+    if (rate_from_data) look.rate = weather_data_rate(weather);
+    look.prewarmed = !battle_has_begun(weather);
+}
+
+#define QUILL_WEATHER_REMOVAL(Name) \
+    void Name::OnRemove() { emitter = WeatherLook{}; }
+QUILL_WEATHER_REMOVAL(Rain)
+QUILL_WEATHER_REMOVAL(Snow)
+QUILL_WEATHER_REMOVAL(Fog)
+QUILL_WEATHER_REMOVAL(Night)
+QUILL_WEATHER_REMOVAL(Sandstorm)
+QUILL_WEATHER_REMOVAL(AcidRain)
+QUILL_WEATHER_REMOVAL(BloodRain)
+#undef QUILL_WEATHER_REMOVAL
+
+void Rain::OnInit() {
+    // Registered first: what reaches the board at that moment is water, even in the ice age.
+    GlobalModifier::OnInit();
+    is_snow = director && battle_services(*director).adventure.chapter_name == "iceage";
+    set_up_weather_look(*this, emitter, is_snow ? "Snow" : "Rain", true);
+}
+
+ElementList Rain::get_elements() { return ElementList(is_snow ? Element::ice : Element::water); }
+
+void Snow::OnInit() {
+    GlobalModifier::OnInit();
+    set_up_weather_look(*this, emitter, "Snow", true);
+}
+
+void Fog::OnInit() {
+    GlobalModifier::OnInit();
+    set_up_weather_look(*this, emitter, "Fog", true);
+}
+
+void Fog::CharacterInAuraConstructDamage(Character*, DamageInstance& damage) {
+    if (!damage.ability || damage.cant_miss || !damage.source) return;
+    switch (damage.type) {
+        case damage_type::physical:
+        case damage_type::spell:
+        case damage_type::status_spell:
+        case damage_type::physical_spell:
+        case damage_type::generic_physical: damage.accuracy *= 0.9; break;
+        default: break;
+    }
+}
+
+void Night::OnInit() {
+    GlobalModifier::OnInit();
+    set_up_weather_look(*this, emitter, "DarkFog", true);
+}
+
+void Night::CharacterInAuraModifyDerivedStats(Character* c) {
+    if (!c) return;
+    if (allied_with_players(c->faction)) {
+        c->mana_regen += 1;
+    } else if (enemy_of_players(c->faction)) {
+        c->bonus_melee_damage += 1;
+        c->bonus_ranged_damage += 1;
+    }
+}
+
+void Sandstorm::OnInit() {
+    GlobalModifier::OnInit();
+    set_up_weather_look(*this, emitter, "SandStorm", true);
+}
+
+void Sandstorm::OnRoundEndQueued() {
+    DamageInstance storm = MakeDamageInstance(extra_damage + 1, nullptr, true);
+    storm.type = damage_type::generic_physical;
+    storm.AddElement(Element::dust);
+    const double rate = weather_data_rate(*this);
+    queue_round_end_storm(*this, emitter, 20.0 * rate, rate, storm);
+}
+
+void AcidRain::OnInit() {
+    GlobalModifier::OnInit();
+    set_up_weather_look(*this, emitter, "AcidRain", true);
+}
+
+void AcidRain::OnRoundEndQueued() {
+    DamageInstance storm = MakeDamageInstance(stacks, nullptr, true);
+    storm.type = damage_type::spell;
+    if (!storm.HasEffect("RandomStatDown")) storm.AddEffect("RandomStatDown", 1, 0.25, false);
+    queue_round_end_storm(*this, emitter, 5.0, 1.0, storm);
+}
+
+void BloodRain::OnInit() {
+    GlobalModifier::OnInit();
+    set_up_weather_look(*this, emitter, "BloodRain", true);
+}
+
+void queue_round_end_storm(GlobalModifier& weather, WeatherLook& look, double raised_rate, double rate_after,
+                           DamageInstance damage) {
+    if (look.shown) look.rate = raised_rate;
+    PooledHandle<Passive> held(&weather);
+    WeatherLook* look_of = &look;
+    delay_callback(weather.owning_scene(), 1.0, [held, look_of, rate_after, damage]() mutable {
+        Passive* w = held.get();
+        if (!w || w->destroyed) return;
+        // The look lives in the weather itself, which the handle has just found alive.
+        if (look_of->shown) look_of->rate = rate_after;
+        TacticsGrid* grid = w->grid();
+        if (!grid) return;
+        damage.id = DamageInstance::NextID();
+        const auto w_cells = static_cast<int32_t>(grid->width), h_cells = static_cast<int32_t>(grid->height);
+        for (int32_t y = 0; y < h_cells; ++y)
+            for (int32_t x = 0; x < w_cells; ++x) {
+                damage.target_cell = {x, y};
+                grid->damage_tile(damage, {x, y});
+            }
+    });
+}
+
+}  // namespace brennic::passives
