@@ -60,7 +60,7 @@ Character* make_character(Character* source, std::string& name, iVec2D cell, Sce
     if (!scene || scene->shutting_down) return nullptr;
     const auto* grid = static_cast<const TacticsGrid*>(scene->first_of_type(TacticsGrid::kTypeId));
     if (!grid || !grid->in_bounds(cell)) {
-        Logger::log(name + " is not spawned: the cell (" + std::to_string(cell.x) + ", " + std::to_string(cell.y) +
+        Logger::warning(name + " is not spawned: the cell (" + std::to_string(cell.x) + ", " + std::to_string(cell.y) +
                         ") lies outside the board (no free cell left)",
                     "Level");
         return nullptr;

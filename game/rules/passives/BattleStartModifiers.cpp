@@ -138,7 +138,7 @@ void run_spawn_steps(GlobalModifier& m, bool land_mines) {
                 break;
             }
             if (!g->in_bounds(cell)) {
-                Logger::log(std::string(m.type_name()) + ": no free cell for a " + name + ", none is laid", "Level");
+                Logger::warning(std::string(m.type_name()) + ": no free cell for a " + name + ", none is laid", "Level");
                 continue;
             }
             if (name == "BearTrap") {
@@ -161,7 +161,7 @@ void run_spawn_steps(GlobalModifier& m, bool land_mines) {
             // A character made without a cell takes a random free one when it starts; on a full
             // board it would have none, so it is not made at all.
             if (!g->in_bounds(g->random_open_tile(nullptr))) {
-                Logger::log(std::string(m.type_name()) + ": no free cell for " + name + ", it is not spawned", "Level");
+                Logger::warning(std::string(m.type_name()) + ": no free cell for " + name + ", it is not spawned", "Level");
                 continue;
             }
             Character* c = create_character(m, name);
