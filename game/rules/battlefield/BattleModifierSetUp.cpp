@@ -15,6 +15,16 @@
 
 namespace brennic::battlefield {
 
+void take_chapter_battle_rules(AdventureState& adventure, const RukObject& map) {
+    for (const RukObject& weather : map.child("weathers")) adventure.weathers.push_back(weather.get_string_or(""));
+    for (const RukObject& entry : map.child("battle_modifiers")) {
+        AdventureState::BattleModifier& m = adventure.battle_modifiers.emplace_back();
+        m.name = entry.child("class").get_string_or("");
+        m.data = entry.child("data");
+        m.battles_left = entry.child("battles").get_int_or(1);
+    }
+}
+
 bool TacticsGrid::AddWeather(const std::string& name, bool force) {
     if (!force && std::find(weathers.begin(), weathers.end(), name) != weathers.end()) return false;
     weathers.push_back(name);

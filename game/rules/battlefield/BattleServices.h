@@ -124,6 +124,11 @@ struct AdventureState {
     std::vector<std::string> items;
 };
 
+// What a chapter's map says of its battles: "weathers", the names of the weathers every battle
+// of it has, and "battle_modifiers", each {class, data, battles} (battles 1 when missing), added
+// to the adventure's lists.
+void take_chapter_battle_rules(AdventureState& adventure, const RukObject& map);
+
 struct VictoryTextCapture;
 
 class BattleServices {

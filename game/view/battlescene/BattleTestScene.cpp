@@ -8,6 +8,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/ContentSource.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/items/Equipment.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battlescene/VictoryScreen.h"
@@ -58,13 +59,21 @@ TacticsTest* open_battle_test_scene(Director& director, const std::string& level
         auto streams = director.use_streams();
         if (team.exists() && team.type == RukObject::Type::Object) services.take_team(team);
     }
+    // The chapter of the level's name brings the weathers and battle-wide modifiers of its battles.
+    const std::string battle_level = level.empty() ? std::string(kDefaultTestLevel) : level;
+    {
+        auto streams = director.use_streams();
+        services.adventure.weathers.clear();
+        services.adventure.battle_modifiers.clear();
+        take_chapter_battle_rules(services.adventure, content::spawn_content().map_definition(battle_level + ".ruk"));
+    }
     // The cats' records are found by their ids while the level brings them in.
     Character::cat_lookup = [](Character&, int64_t id) -> cats::CatData* {
         return id >= 0 && static_cast<size_t>(id) < services.team_cats.size() ? &services.team_cats[static_cast<size_t>(id)] : nullptr;
     };
     // Without a player input (the combat menu) the battle plays the player's side itself.
     const bool autoplay = ai::player_input(director) == nullptr;
-    TacticsTest* battle = start_battle_scene(director, level.empty() ? std::string(kDefaultTestLevel) : level, autoplay);
+    TacticsTest* battle = start_battle_scene(director, battle_level, autoplay);
     Character::cat_lookup = nullptr;
     return battle;
 }

@@ -4,6 +4,7 @@
 // stream on boards of other sizes, and characters thrown onto cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -28,7 +29,10 @@
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveDispatch.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/content/ContentSource.h"
 #include "tests/common/WarningCapture.h"
+#include "tests/game/rules/battle/DemoBattle.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -474,4 +478,36 @@ TEST(Lobbing, ASpawnOffTheBoardIsSkippedWithAMessageAndAFarStartIsReplaced) {
     Vec3D near{20.0, 5.0, 24.0};
     ASSERT_NE(SpawnAndLobCharacter(source, nullptr, "Coin", {1, 0}, near, TurnControl::SpawnIn::initiative), nullptr);
     EXPECT_DOUBLE_EQ(near.z, 24.0) << "a start within reach is kept";
+}
+
+// The demo's chapters bring weathers and a modifier to their battles: the alley's drizzle and
+// health aura, set up by the level and acting on the board of the alley's own size (12 x 8).
+TEST(DemoWeather, TheAlleysBattleIsFoughtInItsDrizzleWithItsModifier) {
+    demo_battle::Options options;
+    std::shared_ptr<const SpawnContent> spawn;
+    options.prepare_scene = [&spawn](Scene& scene) {
+        demo_battle::use_demo_folder();
+        ContentErrors errors;
+        spawn = SpawnContent::load(cats::cat_content().items, errors);
+        EXPECT_TRUE(errors.messages().empty());
+        set_spawn_content(spawn);
+        take_chapter_battle_rules(battle_services(*scene.director).adventure, spawn->map_definition("alley.ruk"));
+    };
+    demo_battle::DemoBattle battle(options);
+    ASSERT_EQ(battle.grid->width, 12u);
+    std::vector<std::string> names;
+    for (Passive* p : battle.grid->global_passives) names.push_back(p->type_name());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Rain"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "GlobalHealthRegenAura"), names.end());
+    EXPECT_EQ(battle.grid->weathers, (std::vector<std::string>{"Drizzle"}));
+    EXPECT_TRUE(battle.level->persistent_elements.has(Element::water)) << "hinted before the spawns";
+    EXPECT_EQ(battle_services(*battle.director).adventure.battle_modifiers[0].battles_left, 98);
+    battle.step(2);
+    int regenerating = 0;
+    for (Character* c : battle.characters()) {
+        EXPECT_TRUE(c->get_affecting_elements().has(Element::water)) << c->name;
+        if (!c->is_static && c->health_regen >= 1) ++regenerating;
+    }
+    EXPECT_GT(regenerating, 0);
+    set_spawn_content(nullptr);
 }
