@@ -81,6 +81,19 @@ public:
     QUILL_WEATHER_MEMBERS
     void OnInit() override;
 };
+// The wind blows one way, calm between rounds; at each round's end a gust pushes everything on
+// the board along it a second later, and the wind turns. The gust's strength is its stacks.
+class Windy : public DeriveComponentWithBoilerplate<Windy, GlobalModifier, class_id::Windy> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    void late_update() override;
+    void OnRoundEndQueued() override;
+    iVec2D wind{1, 0};
+    double gust_time = 0.0;
+    // The push the particles of the battle feel (the view's particle wind).
+    Vec3D particle_wind{0, 0, 0};
+};
 #undef QUILL_WEATHER_MEMBERS
 
 // A weather's look set up as the weathers' OnInit does after registering.
@@ -125,6 +138,26 @@ class GlobalHealthRegenAura
     : public DeriveComponentWithBoilerplate<GlobalHealthRegenAura, GlobalModifier, class_id::GlobalHealthRegenAura> {
 public:
     void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
+};
+
+// --- Low gravity ------------------------------------------------------------------------------
+
+// The grid's low-gravity bonus grows by its stacks once, and every ability marked boostable
+// reaches farther: its range when it aims at cells, its area otherwise.
+class LowGravityRangeBoost
+    : public DeriveComponentWithBoilerplate<LowGravityRangeBoost, GlobalModifier, class_id::LowGravityRangeBoost> {
+public:
+    void OnInit() override;
+    void CharacterInAuraOnRefreshAbility(Character* in_aura, Ability* ability) override;
+};
+
+// --- Passives of a character ------------------------------------------------------------------
+
+// The character's physical attacks always miss (unless they cannot miss).
+class PhysicalAttacksMiss
+    : public DeriveComponentWithBoilerplate<PhysicalAttacksMiss, Passive, class_id::PhysicalAttacksMiss> {
+public:
+    void OnConstructDamage(DamageInstance& damage) override;
 };
 
 // --- Battle start, rounds and battle end ------------------------------------------------------
@@ -195,6 +228,17 @@ class StatusRandomEnemiesOnBattleStart : public DeriveComponentWithBoilerplate<S
 public:
     void OnInit() override {}
     void OnBattleStart() override;
+};
+// Every corpse goes at its next count: no character keeps corpse hits.
+class NoCorpses : public DeriveComponentWithBoilerplate<NoCorpses, GlobalModifier, class_id::NoCorpses> {
+public:
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
+};
+// A character entering the battle with the tag turns against everyone (faction 13) and takes the
+// extra passives and statuses.
+class FactionUprising : public DeriveComponentWithBoilerplate<FactionUprising, GlobalModifier, class_id::FactionUprising> {
+public:
+    void CharacterInAuraStart(Character* spawned) override;
 };
 class NextPlayerCatTakesExtraTurn : public DeriveComponentWithBoilerplate<NextPlayerCatTakesExtraTurn, GlobalModifier, class_id::NextPlayerCatTakesExtraTurn> {
 public:

@@ -328,3 +328,23 @@ void NextPlayerCatTakesExtraTurn::CharacterInAuraBeginTurn(Character* c) {
 }
 
 }  // namespace brennic::passives
+
+namespace brennic::passives {
+
+void NoCorpses::CharacterInAuraModifyDerivedStats(Character* c) {
+    if (c) c->corpse_health = 0;
+}
+
+void FactionUprising::CharacterInAuraStart(Character* c) {
+    if (!c) return;
+    const std::string tag =
+        data->type == RukObject::Type::Object ? data->child("tag").get_string_or("") : data->get_string_or("");
+    if (!c->has_tag(tag)) return;
+    // Every copy the character keeps of its faction, so the start's own reset keeps it too.
+    c->faction = c->native_faction = c->base_faction = 13;
+    c->inherit_faction = false;
+    for (const RukObject& passive : data->child("extra_passives")) attach_passive_of_class(passive.name, c, passive, false);
+    if (data->contains("extra_statuses")) ApplyStatusList(&data->child("extra_statuses"), c, nullptr, 1, nullptr, 0);
+}
+
+}  // namespace brennic::passives

@@ -4,6 +4,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
@@ -84,6 +85,32 @@ std::vector<iVec2D> pick_random_cells(int32_t count, std::vector<iVec2D> candida
 
 void GlobalHealthRegenAura::CharacterInAuraModifyDerivedStats(Character* c) {
     if (c && !c->is_static) c->health_regen += stacks;
+}
+
+}  // namespace brennic::passives
+
+namespace brennic::passives {
+
+void LowGravityRangeBoost::OnInit() {
+    GlobalModifier::OnInit();
+    if (TacticsGrid* g = grid()) g->range_bonus += stacks;
+}
+
+void LowGravityRangeBoost::CharacterInAuraOnRefreshAbility(Character*, Ability* ability) {
+    if (!ability || !ability->low_gravity_boostable) return;
+    auto& target = ability->target_info;
+    switch (target.target_mode) {
+        case abilities::TargetMode::tile:
+        case abilities::TargetMode::random_tile:
+        case abilities::TargetMode::random_closest_tile:
+        case abilities::TargetMode::random_farthest_tile: target.max_range += stacks; break;
+        default: target.max_aoe += stacks; break;
+    }
+}
+
+void PhysicalAttacksMiss::OnConstructDamage(DamageInstance& damage) {
+    if ((damage.type == damage_type::physical || damage.type == damage_type::physical_spell) && damage.ability)
+        damage.accuracy = 0.0;
 }
 
 }  // namespace brennic::passives

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -6,10 +8,12 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/BattleModifiers.h"
+#include "util/core/Random.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
 
@@ -154,6 +158,74 @@ void queue_round_end_storm(GlobalModifier& weather, WeatherLook& look, double ra
                 damage.target_cell = {x, y};
                 grid->damage_tile(damage, {x, y});
             }
+    });
+}
+
+}  // namespace brennic::passives
+
+namespace brennic::passives {
+
+namespace {
+constexpr iVec2D kWinds[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+iVec2D draw_wind() { return kWinds[static_cast<size_t>(random_index(4, thread_random))]; }
+}  // namespace
+
+void Windy::OnRemove() {
+    emitter = WeatherLook{};
+    particle_wind = Vec3D{0, 0, 0};
+}
+
+void Windy::OnInit() {
+    GlobalModifier::OnInit();
+    Scene* scene = owning_scene();
+    if (scene && !scene->shutting_down) {
+        // The wind sets its own rate and never runs ahead.
+        emitter.clip = "WindFull";
+        emitter.shown = true;
+    }
+    wind = draw_wind();
+}
+
+void Windy::late_update() {
+    gust_time -= scaled_dt();
+    if (gust_time >= 0.0) return;
+    const double s = static_cast<double>(stacks);
+    if (emitter.shown) emitter.rate = std::sqrt(std::max(0.0, s));
+    particle_wind = Vec3D{wind.x * s, 0.0, wind.y * s};
+}
+
+void Windy::OnRoundEndQueued() {
+    gust_time = 1.5;
+    const double s = static_cast<double>(stacks);
+    if (emitter.shown) emitter.rate = std::sqrt(std::max(0.0, s)) * 5.0;
+    particle_wind = Vec3D{10.0 * wind.x * s, 0.0, 10.0 * wind.y * s};
+    PooledHandle<Passive> held(this);
+    delay_callback(owning_scene(), 1.0, [held]() {
+        auto* w = static_cast<Windy*>(held.get());
+        if (!w || w->destroyed) return;
+        DamageInstance gust = w->MakeDamageInstance(0, nullptr, true);
+        gust.type = damage_type::spell;
+        gust.id = DamageInstance::NextID();
+        gust.knockback = w->stacks;
+        gust.direction = w->wind;
+        gust.AddElement(Element::wind);
+        if (TacticsGrid* grid = w->grid()) {
+            PooledHandle<TacticsGrid> g(grid);
+            // Every cell of the board, whatever its size, rows outer.
+            const auto width = static_cast<int32_t>(grid->width), height = static_cast<int32_t>(grid->height);
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x) {
+                    DamageInstance at = gust;
+                    at.target_cell = {x, y};
+                    SpawnSpellParticle(w->owning_scene(), "fx_windSpell", at.target_cell, w->wind,
+                                       [g, at](int64_t) mutable {
+                                           if (TacticsGrid* board = g.get()) board->damage_tile(at, at.target_cell);
+                                       },
+                                       0.0);
+                }
+        }
+        if (w->emitter.shown) w->emitter.rate = 1.0;
+        w->wind = draw_wind();
     });
 }
 

@@ -511,3 +511,56 @@ TEST(DemoWeather, TheAlleysBattleIsFoughtInItsDrizzleWithItsModifier) {
     EXPECT_GT(regenerating, 0);
     set_spawn_content(nullptr);
 }
+
+// The gust of a round's end: a second later every cell of the board, whatever its size, is hit
+// with a push of the wind's strength along the wind, and the wind then turns.
+TEST(Weathers, AWindyGustPushesAlongTheWindOnEveryCellOfTheBoard) {
+    ModifierBattle t(12, 3, 11, false);
+    std::vector<Character*> line;
+    for (int32_t x : {0, 11}) line.push_back(t.add("Box", 0, {x, 2}));
+    auto* windy = static_cast<Windy*>(t.attach("Windy", "x 4"));
+    ASSERT_NE(windy, nullptr);
+    t.step(1);
+    EXPECT_DOUBLE_EQ(windy->emitter.rate, 2.0) << "calm: the square root of the stacks";
+    EXPECT_DOUBLE_EQ(windy->particle_wind.x, windy->wind.x * 4.0);
+    {
+        auto streams = t.director->use_streams();
+        windy->EndRound();
+    }
+    EXPECT_DOUBLE_EQ(windy->emitter.rate, 10.0) << "the gust";
+    for (Character* c : line) c->grid_object->received_damage_ids.clear();
+    t.step(70);
+    EXPECT_DOUBLE_EQ(windy->emitter.rate, 2.0) << "calm again once the gust is over";
+    // Both ends of the board are hit by the one gust: the board is 12 wide, not 10.
+    ASSERT_FALSE(line[0]->grid_object->received_damage_ids.empty());
+    ASSERT_FALSE(line[1]->grid_object->received_damage_ids.empty());
+    EXPECT_EQ(line[0]->grid_object->received_damage_ids.back(), line[1]->grid_object->received_damage_ids.back());
+}
+
+TEST(BattleModifiers, FactionUprisingTurnsTheTaggedAgainstEveryone) {
+    ModifierBattle t;
+    ASSERT_NE(t.attach("FactionUprising", "x { tag rebel extra_statuses { Bleed 2 } }"), nullptr);
+    Character* rebel = t.add("Rat", 2, {3, 3});
+    rebel->tags = {"rebel"};
+    Character* loyal = t.add("Rat", 2, {4, 4});
+    for (Character* c : {rebel, loyal}) {
+        auto streams = t.director->use_streams();
+        c->start();
+    }
+    EXPECT_EQ(rebel->faction, 13);
+    EXPECT_FALSE(rebel->inherit_faction);
+    EXPECT_EQ(stacks_of(rebel, "Bleed"), 2);
+    EXPECT_EQ(loyal->faction, 2);
+    EXPECT_EQ(stacks_of(loyal, "Bleed"), 0);
+}
+
+TEST(BattleModifiers, NoCorpsesLeavesNoCorpseHitsAndLowGravityRaisesTheBoardsBonusOnce) {
+    ModifierBattle t;
+    Character* c = t.add("Rat", 2, {3, 3});
+    ASSERT_NE(t.attach("NoCorpses", "x 1"), nullptr);
+    c->recompute_stats(nullptr, true);
+    EXPECT_EQ(c->corpse_health, 0);
+    const int32_t before = t.grid->range_bonus;
+    ASSERT_NE(t.attach("LowGravityRangeBoost", "x 2"), nullptr);
+    EXPECT_EQ(t.grid->range_bonus, before + 2);
+}
