@@ -17,6 +17,16 @@
 
 namespace brennic::passives {
 
+// Facts of the battle the members share. Whether the turn controller has begun the battle.
+bool battle_has_begun(const Component& c);
+// The faction table marks the faction hostile to the player's side (outside the table: every
+// number but the side's own); hostile to the player's side is that, birds aside.
+bool marked_hostile_to_allies(int32_t faction);
+bool hostile_to_player_side(int32_t faction);
+// Allied with, or an enemy of, the player's side (outside the table: the side itself, or not).
+bool allied_with_players(int32_t faction);
+bool enemy_of_players(int32_t faction);
+
 // --- Weathers ---------------------------------------------------------------------------------
 
 // What a weather shows over the whole board: a particle effect by name, how strongly it emits,
@@ -243,6 +253,42 @@ public:
 class NextPlayerCatTakesExtraTurn : public DeriveComponentWithBoilerplate<NextPlayerCatTakesExtraTurn, GlobalModifier, class_id::NextPlayerCatTakesExtraTurn> {
 public:
     void CharacterInAuraBeginTurn(Character* in_aura) override;
+};
+
+// --- Global auras of a character ---------------------------------------------------------------
+
+// Whether the character counts as a familiar of the aura's owner (none: of anyone's).
+bool is_familiar_of(const Character* owner, const Character& c);
+
+// The owner's familiars move farther.
+class GlobalFamiliarMoveBoost
+    : public DeriveComponentWithBoilerplate<GlobalFamiliarMoveBoost, GlobalAuraBase, class_id::GlobalFamiliarMoveBoost> {
+public:
+    StatusIconInfo get_aura_icon_info(Character* in_aura) override;
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
+};
+// The owner's familiars' basic attacks hit harder.
+class GlobalFamiliarDamageBoost
+    : public DeriveComponentWithBoilerplate<GlobalFamiliarDamageBoost, GlobalAuraBase, class_id::GlobalFamiliarDamageBoost> {
+public:
+    StatusIconInfo get_aura_icon_info(Character* in_aura) override;
+    void CharacterInAuraOnRefreshAbility(Character* in_aura, Ability* ability) override;
+};
+// Everyone else regains no more mana than the owner, less its stacks, and never more than none.
+class GlobalManaRegenAura
+    : public DeriveComponentWithBoilerplate<GlobalManaRegenAura, GlobalAuraBase, class_id::GlobalManaRegenAura> {
+public:
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
+};
+// Whoever else ends a turn with mana has it stolen, a quarter second later.
+class GlobalManaDrainAura : public DeriveComponentWithBoilerplate<GlobalManaDrainAura, Passive, class_id::GlobalManaDrainAura> {
+public:
+    void OnAnyCharacterEndTurn(Character* whose_turn) override;
+};
+// Whoever else ends a turn with mana takes a spell hit of that much, which steals mana.
+class GlobalManaBurnAura : public DeriveComponentWithBoilerplate<GlobalManaBurnAura, Passive, class_id::GlobalManaBurnAura> {
+public:
+    void OnAnyCharacterEndTurn(Character* whose_turn) override;
 };
 
 // The spawn steps of SpawnExtraThingsOnBattleStart (at battle start, land mines allowed) and

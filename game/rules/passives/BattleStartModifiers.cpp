@@ -27,19 +27,6 @@ namespace brennic::passives {
 
 namespace {
 
-bool battle_has_begun(const Component& c) {
-    const TurnControl* control = c.FindSceneComponent<TurnControl>();
-    return control && control->battle_began;
-}
-
-// The faction table marks the faction hostile to the player's side; outside the table, every
-// number but the side's own.
-bool marked_hostile_to_allies(int32_t faction) {
-    if (faction < 0 || faction >= Faction::kCount) return faction != 1;
-    return Faction::AreEnemies(static_cast<int16_t>(faction), 1);
-}
-bool hostile_to_player_side(int32_t faction) { return faction != 7 && marked_hostile_to_allies(faction); }
-
 bool stands_on_grid(const Character& c, const TacticsGrid& grid) {
     return c.grid_object && !c.grid_object->off_grid && grid.in_bounds(c.grid_object->cell);
 }

@@ -3,11 +3,35 @@
 #include <utility>
 
 #include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/passives/BattleModifiers.h"
 
 namespace brennic::passives {
 
 void GlobalModifier::OnInit() { RegisterGlobal(); }
+
+bool battle_has_begun(const Component& c) {
+    const TurnControl* control = c.FindSceneComponent<TurnControl>();
+    return control && control->battle_began;
+}
+
+bool marked_hostile_to_allies(int32_t faction) {
+    if (faction < 0 || faction >= Faction::kCount) return faction != 1;
+    return Faction::AreEnemies(static_cast<int16_t>(faction), 1);
+}
+bool hostile_to_player_side(int32_t faction) { return faction != 7 && marked_hostile_to_allies(faction); }
+
+bool allied_with_players(int32_t faction) {
+    if (faction < 0 || faction >= Faction::kCount) return faction == 1;
+    return Faction::AreAllied(static_cast<int16_t>(faction), 1);
+}
+bool enemy_of_players(int32_t faction) {
+    if (faction < 0 || faction >= Faction::kCount) return faction != 1;
+    return Faction::AreEnemies(static_cast<int16_t>(faction), 1);
+}
 
 void CallbackDelay::init(double seconds, std::function<void()> work) {
     remaining = seconds;

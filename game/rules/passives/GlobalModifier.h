@@ -18,6 +18,12 @@ public:
     void OnInit() override;
 };
 
+// An aura of its owner's that reaches every character of the battle: it joins the grid's list.
+class GlobalAuraBase : public DeriveComponentWithBoilerplate<GlobalAuraBase, Passive, class_id::GlobalAuraBase> {
+public:
+    void OnInit() override { RegisterGlobal(); }
+};
+
 // Runs a callback once its delay has run out in the scene's scaled time, then takes its own
 // entity away. It holds nothing but the callback, so whatever the callback needs later is held by
 // handle inside it.

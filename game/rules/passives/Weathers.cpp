@@ -19,25 +19,6 @@
 
 namespace brennic::passives {
 
-namespace {
-
-bool battle_has_begun(const Component& c) {
-    const TurnControl* control = c.FindSceneComponent<TurnControl>();
-    return control && control->battle_began;
-}
-
-// Allied with the player's side; a faction outside the table only when it is the side itself.
-bool allied_with_players(int32_t faction) {
-    if (faction < 0 || faction >= Faction::kCount) return faction == 1;
-    return Faction::AreAllied(static_cast<int16_t>(faction), 1);
-}
-bool enemy_of_players(int32_t faction) {
-    if (faction < 0 || faction >= Faction::kCount) return faction != 1;
-    return Faction::AreEnemies(static_cast<int16_t>(faction), 1);
-}
-
-}  // namespace
-
 double weather_data_rate(const GlobalModifier& weather) {
     return weather.data->type == RukObject::Type::Number ? weather.data->get_number_or(1.0) : 1.0;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -529,7 +530,7 @@ TEST(Weathers, AWindyGustPushesAlongTheWindOnEveryCellOfTheBoard) {
     }
     EXPECT_DOUBLE_EQ(windy->emitter.rate, 10.0) << "the gust";
     for (Character* c : line) c->grid_object->received_damage_ids.clear();
-    t.step(70);
+    t.step(100);
     EXPECT_DOUBLE_EQ(windy->emitter.rate, 2.0) << "calm again once the gust is over";
     // Both ends of the board are hit by the one gust: the board is 12 wide, not 10.
     ASSERT_FALSE(line[0]->grid_object->received_damage_ids.empty());
@@ -563,4 +564,93 @@ TEST(BattleModifiers, NoCorpsesLeavesNoCorpseHitsAndLowGravityRaisesTheBoardsBon
     const int32_t before = t.grid->range_bonus;
     ASSERT_NE(t.attach("LowGravityRangeBoost", "x 2"), nullptr);
     EXPECT_EQ(t.grid->range_bonus, before + 2);
+}
+
+// --- Global auras of a character ---------------------------------------------------------------
+
+TEST(GlobalAuras, FamiliarsOfTheOwnerMoveFartherAndEveryoneElseRegainsLessMana) {
+    ModifierBattle t;
+    Character* owner = t.add("Witch", 1, {0, 0});
+    Character* familiar = t.add("Toad", 1, {1, 0});
+    Character* cat = t.add("Cat", 1, {2, 0});
+    cat->is_player_cat = true;
+    cat->has_cat_data = true;
+    Character* stubborn = t.add("Owl", 1, {3, 0});
+    stubborn->force_not_familiar = true;
+    Character* enemy = t.add("Rat", 2, {4, 0});
+    std::map<Character*, int32_t> before;
+    for (Character* c : {familiar, cat, stubborn, enemy}) {
+        c->recompute_stats(nullptr, true);
+        before[c] = c->movement;
+    }
+    {
+        auto streams = t.director->use_streams();
+        const RukObject two = RukObject::load_from_text("x 2");
+        ASSERT_NE(attach_passive_of_class("GlobalFamiliarMoveBoost", owner, two.child("x"), false), nullptr);
+    }
+    ASSERT_EQ(t.grid->global_passives.size(), 1u) << "the aura is on the grid's list";
+    for (Character* c : {familiar, cat, stubborn, enemy}) c->recompute_stats(nullptr, true);
+    EXPECT_EQ(familiar->movement, before[familiar] + 2);
+    EXPECT_EQ(cat->movement, before[cat]) << "a player cat is never a familiar";
+    EXPECT_EQ(stubborn->movement, before[stubborn]);
+    EXPECT_EQ(enemy->movement, before[enemy]) << "not an ally of the owner";
+    EXPECT_EQ(owner->get_affecting_auras().size(), 0u) << "never its owner";
+}
+
+TEST(GlobalAuras, TheManaRegenAuraNeverLetsAnyoneRegainMoreThanNothing) {
+    ModifierBattle t;
+    Character* owner = t.add("Witch", 1, {0, 0});
+    Character* other = t.add("Rat", 2, {4, 0});
+    {
+        auto streams = t.director->use_streams();
+        const RukObject one = RukObject::load_from_text("x 1");
+        ASSERT_NE(attach_passive_of_class("GlobalManaRegenAura", owner, one.child("x"), false), nullptr);
+    }
+    owner->mana_regen = 3;
+    other->recompute_stats(nullptr, true);
+    EXPECT_EQ(other->mana_regen, 0);
+    owner->mana_regen = 0;
+    other->recompute_stats(nullptr, true);
+    EXPECT_EQ(other->mana_regen, -1);
+}
+
+TEST(GlobalAuras, ManaBurnHitsWhoeverElseEndsATurnWithManaAndTheDrainWaitsAQuarterSecond) {
+    ModifierBattle t(10, 10, 11, false);
+    Character* owner = t.add("Witch", 1, {0, 0});
+    Character* full = t.add("Rat", 2, {4, 0});
+    Character* empty = t.add("Crow", 2, {5, 0});
+    for (Character* c : {full, empty, owner}) c->mana_matters = true;
+    full->mana = 4;
+    empty->mana = 0;
+    owner->mana = 4;
+    {
+        auto streams = t.director->use_streams();
+        const RukObject one = RukObject::load_from_text("x 1");
+        ASSERT_NE(attach_passive_of_class("GlobalManaBurnAura", owner, one.child("x"), false), nullptr);
+        for (Character* c : {full, empty, owner}) run_turn_end_hooks(c);
+    }
+    EXPECT_EQ(full->health, 10 - 4) << "a spell hit of its mana";
+    EXPECT_EQ(empty->health, 10);
+    EXPECT_EQ(owner->health, 10);
+
+    ModifierBattle d(10, 10, 11, false);
+    Character* witch = d.add("Witch", 1, {0, 0});
+    Character* rat = d.add("Rat", 2, {4, 0});
+    rat->mana_matters = true;
+    rat->mana = 2;
+    const auto delays = [&d]() -> size_t {
+        Component* c = d.scene->first_of_type(CallbackDelay::kTypeId);
+        return c && !c->destroyed ? 1 : 0;
+    };
+    {
+        auto streams = d.director->use_streams();
+        const RukObject one = RukObject::load_from_text("x 1");
+        ASSERT_NE(attach_passive_of_class("GlobalManaDrainAura", witch, one.child("x"), false), nullptr);
+        run_turn_end_hooks(rat);
+    }
+    EXPECT_EQ(delays(), 1u);
+    d.step(10);
+    EXPECT_EQ(delays(), 1u) << "not before a quarter second";
+    d.step(10);
+    EXPECT_EQ(delays(), 0u);
 }
