@@ -19,6 +19,7 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/Trap.h"
@@ -653,4 +654,26 @@ TEST(GlobalAuras, ManaBurnHitsWhoeverElseEndsATurnWithManaAndTheDrainWaitsAQuart
     EXPECT_EQ(delays(), 1u) << "not before a quarter second";
     d.step(10);
     EXPECT_EQ(delays(), 0u);
+}
+
+// A random weather for the fight, never one that hints at an element the level already holds;
+// when every one does, an empty weather is added and brings nothing.
+TEST(BattleModifiers, ARandomWeatherIsNeverOneWhoseElementTheLevelAlreadyHolds) {
+    for (int seed = 1; seed <= 8; ++seed) {
+        ModifierBattle t(10, 10, static_cast<uint64_t>(seed));
+        Level* level = t.scene->AddComponent<Level>(t.scene->create_entity());
+        level->persistent_elements.add(Element::water);
+        ASSERT_NE(t.attach("RandomWeatherEachFight", "x [Drizzle Cold]"), nullptr);
+        EXPECT_EQ(t.grid->weathers, (std::vector<std::string>{"Cold"}));
+        ASSERT_EQ(t.grid->global_passives.size(), 1u);
+        EXPECT_EQ(t.grid->global_passives[0]->type_name(), "Snow");
+    }
+    ModifierBattle t;
+    Level* level = t.scene->AddComponent<Level>(t.scene->create_entity());
+    level->persistent_elements.add(Element::water);
+    level->persistent_elements.add(Element::ice);
+    test::WarningCapture warnings;
+    ASSERT_NE(t.attach("RandomWeatherEachFight", "x [Drizzle Cold]"), nullptr);
+    EXPECT_EQ(t.grid->weathers, (std::vector<std::string>{""}));
+    EXPECT_TRUE(t.grid->global_passives.empty());
 }
