@@ -13,6 +13,7 @@
 
 #include "game/rules/battlefield/TurnAction.h"
 #include "util/memory/ComponentHandle.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic {
 class Component;
@@ -107,7 +108,26 @@ struct AdventureState {
     std::vector<AdventureCat> extra_cats;
     std::vector<FamiliarRecord> familiars;
     std::vector<FollowerRecord> followers;
+    // The chapter's name ("iceage" turns rain to snow).
+    std::string chapter_name;
+    // The weathers of the next battle, by their names in the content's weather table.
+    std::vector<std::string> weathers;
+    // The adventure's battle-wide modifiers: the class name, its data, and how many battles it
+    // still lasts (each battle's set-up takes one; at 0 it is not attached any more).
+    struct BattleModifier {
+        std::string name;
+        RukObject data;
+        int32_t battles_left = 0;
+    };
+    std::vector<BattleModifier> battle_modifiers;
+    // The names of the items the adventure carries: worn by its cats, then in its backpack.
+    std::vector<std::string> items;
 };
+
+// What a chapter's map says of its battles: "weathers", the names of the weathers every battle
+// of it has, and "battle_modifiers", each {class, data, battles} (battles 1 when missing), added
+// to the adventure's lists.
+void take_chapter_battle_rules(AdventureState& adventure, const RukObject& map);
 
 struct VictoryTextCapture;
 

@@ -199,6 +199,7 @@ bool Level::init(std::string name) {
         return false;
     }
 
+    AddPersistentWeatherElements();
     for (float& roll : group_rolls) roll = static_cast<float>(random_unit(thread_random));
     max_wave = 0;
     for (const LevelObject& o : level_resource->objects) max_wave = std::max<int32_t>(max_wave, o.wave);
@@ -228,6 +229,8 @@ bool Level::init(std::string name) {
     double team_luck = 0.0;
     for (const AdventureCat& cat : adventure.cats) team_luck += (cat.luck - 5) * 0.1;
     if (random_luck_roll(-team_luck, thread_random) < bird_chance) SpawnBird();
+
+    AttachBattleModifiers();
 
     if (adventure.act != 0 && !scene->shutting_down) {
         const int pickups = 2 + static_cast<int>(std::floor(3.0 * random_unit(thread_random)));

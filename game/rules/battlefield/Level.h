@@ -141,6 +141,11 @@ private:
     void ShareSkills();
     void PlaceFollowers();
     void SpawnBird();
+    // The elements the next battle's weathers hint at, before anything is spawned.
+    void AddPersistentWeatherElements();
+    // The adventure's per-battle modifiers, its items' battle-wide passives and the weathers, each
+    // hearing the battle's start as it is attached.
+    void AttachBattleModifiers();
     std::vector<iVec2D> start_cells();
     Character* place_cat(const AdventureCat& cat, const std::vector<iVec2D>& starts, bool all_resting,
                          AdventureCat& stored);

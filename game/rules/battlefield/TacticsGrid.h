@@ -142,6 +142,11 @@ public:
     // The live passives attached to the grid's own entity (weather and other battle-wide
     // modifiers) in passive order, rebuilt at most once a frame and never while a walk runs.
     const std::vector<Passive*>& global_modifiers();
+    // Adds a weather of the content's weather table by name: each child of its "effects" is a
+    // battle-wide modifier by its key, with the child as its data, and hears the battle's start
+    // at once. A name added before is added again only when forced; an unknown one is still
+    // listed and brings nothing.
+    bool AddWeather(const std::string& name, bool force);
     void for_each_global_modifier(const std::function<void(Passive*)>& fn);
 
     // Searches.

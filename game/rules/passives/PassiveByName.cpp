@@ -12,6 +12,7 @@
 #include "game/rules/characters/DamageConstructionPassives.h"
 #include "game/rules/content/Family.h"
 #include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/CatLookPassives.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"

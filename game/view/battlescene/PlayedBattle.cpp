@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/ContentSource.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/Passive.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battlescene/VictoryScreen.h"
@@ -138,6 +139,14 @@ TacticsTest* start_played_battle(Director& director, const std::string& level, c
         // The team's cats come from the battle's own rules stream, as an adventure's would.
         auto streams = director.use_streams();
         if (team.exists() && team.type == RukObject::Type::Object) services.take_team(team);
+    }
+    // The chapter of the level's name brings the weathers and battle-wide modifiers of its battles.
+    {
+        const size_t slash = level.find_last_of('/');
+        std::string chapter = slash == std::string::npos ? level : level.substr(slash + 1);
+        if (const size_t dot = chapter.rfind('.'); dot != std::string::npos) chapter.resize(dot);
+        auto streams = director.use_streams();
+        take_chapter_battle_rules(services.adventure, content::spawn_content().map_definition(chapter + ".ruk"));
     }
     // The cats' records are found by their ids while the level brings them in.
     Character::cat_lookup = [&services](Character&, int64_t id) -> cats::CatData* {

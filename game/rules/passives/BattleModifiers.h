@@ -1,0 +1,303 @@
+// The battle-wide modifiers built so far, each a GlobalModifier on the battle grid's entity
+// (attach_global_passive, TacticsGrid::AddWeather): weathers, strikes from the sky, the
+// health-regeneration aura, and the rules that act when characters enter the battle, at its
+// start, at each round and at its end. Every draw comes from the battle's rules stream
+// (thread_random), in the order each class's comment gives.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/rules/battlefield/Elements.h"
+#include "game/rules/passives/GlobalModifier.h"
+#include "util/core/Random.h"
+#include "util/geometry/Vec.h"
+
+namespace brennic::passives {
+
+// Facts of the battle the members share. Whether the turn controller has begun the battle.
+bool battle_has_begun(const Component& c);
+// The faction table marks the faction hostile to the player's side (outside the table: every
+// number but the side's own); hostile to the player's side is that, birds aside.
+bool marked_hostile_to_allies(int32_t faction);
+bool hostile_to_player_side(int32_t faction);
+// Allied with, or an enemy of, the player's side (outside the table: the side itself, or not).
+bool allied_with_players(int32_t faction);
+bool enemy_of_players(int32_t faction);
+
+// --- Weathers ---------------------------------------------------------------------------------
+
+// What a weather shows over the whole board: a particle effect by name, how strongly it emits,
+// and whether it was run ahead for a few seconds so that a battle opens with it already falling.
+// The battle's view draws it; the rules only keep it.
+struct WeatherLook {
+    std::string clip;
+    double rate = 1.0;
+    bool prewarmed = false;
+    bool shown = false;
+};
+
+// The weathers: each registers, then sets its look up from its clip (the rate is the data's
+// number, 1 otherwise) and runs it ahead unless the battle has begun; removing one takes its look
+// away.
+#define QUILL_WEATHER_MEMBERS      \
+    void OnRemove() override;      \
+    WeatherLook emitter;
+
+class Rain : public DeriveComponentWithBoilerplate<Rain, GlobalModifier, class_id::Rain> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    ElementList get_elements() override;
+    bool is_snow = false;
+};
+class Snow : public DeriveComponentWithBoilerplate<Snow, GlobalModifier, class_id::Snow> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    ElementList get_elements() override { return ElementList(Element::ice); }
+};
+class Fog : public DeriveComponentWithBoilerplate<Fog, GlobalModifier, class_id::Fog> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    void CharacterInAuraConstructDamage(Character* builder, DamageInstance& damage) override;
+};
+class Night : public DeriveComponentWithBoilerplate<Night, GlobalModifier, class_id::Night> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    ElementList get_elements() override { return ElementList(Element::shadow); }
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
+};
+class Sandstorm : public DeriveComponentWithBoilerplate<Sandstorm, GlobalModifier, class_id::Sandstorm> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    ElementList get_elements() override { return ElementList(Element::dust); }
+    void OnRoundEndQueued() override;
+    int32_t extra_damage = 0;
+};
+class AcidRain : public DeriveComponentWithBoilerplate<AcidRain, GlobalModifier, class_id::AcidRain> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    void OnRoundEndQueued() override;
+};
+class BloodRain : public DeriveComponentWithBoilerplate<BloodRain, GlobalModifier, class_id::BloodRain> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+};
+// The wind blows one way, calm between rounds; at each round's end a gust pushes everything on
+// the board along it a second later, and the wind turns. The gust's strength is its stacks.
+class Windy : public DeriveComponentWithBoilerplate<Windy, GlobalModifier, class_id::Windy> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    void late_update() override;
+    void OnRoundEndQueued() override;
+    iVec2D wind{1, 0};
+    double gust_time = 0.0;
+    // The push the particles of the battle feel (the view's particle wind).
+    Vec3D particle_wind{0, 0, 0};
+};
+#undef QUILL_WEATHER_MEMBERS
+
+// A weather's look set up as the weathers' OnInit does after registering.
+void set_up_weather_look(GlobalModifier& weather, WeatherLook& look, const std::string& clip, bool rate_from_data);
+// The data's number, else 1.
+double weather_data_rate(const GlobalModifier& weather);
+
+// The round-end storm of Sandstorm and AcidRain: the look is raised at once, and a second later
+// (if the weather is still there) lowered again and one hit, of one damage id, lands on every
+// occupant of every cell of the board, rows outer.
+void queue_round_end_storm(GlobalModifier& weather, WeatherLook& look, double raised_rate, double rate_after, DamageInstance damage);
+
+// --- Strikes from the sky ---------------------------------------------------------------------
+
+// One chance to strike a random cell at the end of each turn, for the character whose turn it
+// is: three draws from the rules stream every time (row, column, then the chance), whether or
+// not the strike happens. The cell is drawn over the board's own width and depth. The cell of
+// the last strike is kept for the battle's view (kNoCell before the first).
+class RandomLightning : public DeriveComponentWithBoilerplate<RandomLightning, GlobalModifier, class_id::RandomLightning> {
+public:
+    void CharacterInAuraEndTurn(Character* in_aura) override;
+    iVec2D last_strike{-5000, -5000};
+};
+class MeteorShower : public DeriveComponentWithBoilerplate<MeteorShower, GlobalModifier, class_id::MeteorShower> {
+public:
+    void CharacterInAuraEndTurn(Character* in_aura) override;
+    iVec2D last_strike{-5000, -5000};
+};
+// The strike of either: the three draws, then on a hit the clip on the cell, whose hit lands
+// the damage there. Answers the struck cell, or kNoCell when the chance failed.
+iVec2D strike_at_turn_end(GlobalModifier& modifier, Character* in_aura, DamageInstance damage, const char* clip);
+
+// N distinct cells of the candidates in random order (all that qualify when fewer do): a cell
+// outside the board, or one whose first character occupant (characters or any layer) is not
+// static, or one without such an occupant, qualifies. One draw per cell taken.
+std::vector<iVec2D> pick_random_cells(int32_t count, std::vector<iVec2D> candidates, const TacticsGrid& grid,
+                                      Random& random);
+
+// --- Regeneration -----------------------------------------------------------------------------
+
+class GlobalHealthRegenAura
+    : public DeriveComponentWithBoilerplate<GlobalHealthRegenAura, GlobalModifier, class_id::GlobalHealthRegenAura> {
+public:
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
+};
+
+// --- Low gravity ------------------------------------------------------------------------------
+
+// The grid's low-gravity bonus grows by its stacks once, and every ability marked boostable
+// reaches farther: its range when it aims at cells, its area otherwise.
+class LowGravityRangeBoost
+    : public DeriveComponentWithBoilerplate<LowGravityRangeBoost, GlobalModifier, class_id::LowGravityRangeBoost> {
+public:
+    void OnInit() override;
+    void CharacterInAuraOnRefreshAbility(Character* in_aura, Ability* ability) override;
+};
+
+// --- Passives of a character ------------------------------------------------------------------
+
+// The character's physical attacks always miss (unless they cannot miss).
+class PhysicalAttacksMiss
+    : public DeriveComponentWithBoilerplate<PhysicalAttacksMiss, Passive, class_id::PhysicalAttacksMiss> {
+public:
+    void OnConstructDamage(DamageInstance& damage) override;
+};
+
+// --- Battle start, rounds and battle end ------------------------------------------------------
+
+// Those marked "unlisted" act only through the hook their caller runs (OnBattleStart right
+// after attaching): their OnInit does not join the grid's list.
+class CharacterTypeGainsStatusAtBattleStart : public DeriveComponentWithBoilerplate<CharacterTypeGainsStatusAtBattleStart, GlobalModifier, class_id::CharacterTypeGainsStatusAtBattleStart> {
+public:
+    void OnInit() override {}
+    void OnBattleStart() override;
+};
+class KillEnemyOfTypeAtBattleStart : public DeriveComponentWithBoilerplate<KillEnemyOfTypeAtBattleStart, GlobalModifier, class_id::KillEnemyOfTypeAtBattleStart> {
+public:
+    void OnInit() override {}
+    void OnBattleStart() override;
+};
+class DeleteInanimateObjectsChance : public DeriveComponentWithBoilerplate<DeleteInanimateObjectsChance, GlobalModifier, class_id::DeleteInanimateObjectsChance> {
+public:
+    void OnInit() override { priority = -999; }
+    void OnBattleStart() override;
+};
+class SpawnExtraThingsOnBattleStart : public DeriveComponentWithBoilerplate<SpawnExtraThingsOnBattleStart, GlobalModifier, class_id::SpawnExtraThingsOnBattleStart> {
+public:
+    void OnInit() override;
+    void OnBattleStart() override;
+};
+class GlobalSpawnOnRoundEnd : public DeriveComponentWithBoilerplate<GlobalSpawnOnRoundEnd, GlobalModifier, class_id::GlobalSpawnOnRoundEnd> {
+public:
+    void OnRoundEndQueued() override;
+};
+class StatusCharactersOnRoundStart : public DeriveComponentWithBoilerplate<StatusCharactersOnRoundStart, GlobalModifier, class_id::StatusCharactersOnRoundStart> {
+public:
+    void OnInit() override;
+    void OnRoundBegin() override;
+};
+class StatusCharactersOnRoundEnd : public DeriveComponentWithBoilerplate<StatusCharactersOnRoundEnd, GlobalModifier, class_id::StatusCharactersOnRoundEnd> {
+public:
+    void OnRoundEnd() override;
+};
+class SpawnTilePuddleOnBattleStart : public DeriveComponentWithBoilerplate<SpawnTilePuddleOnBattleStart, GlobalModifier, class_id::SpawnTilePuddleOnBattleStart> {
+public:
+    void OnInit() override {}
+    void OnBattleStart() override;
+};
+class PersistentElement : public DeriveComponentWithBoilerplate<PersistentElement, GlobalModifier, class_id::PersistentElement> {
+public:
+    void OnInit() override;
+    ElementList get_elements() override { return element_set; }
+    ElementList element_set;
+};
+class AddPassivesToAllCharacters : public DeriveComponentWithBoilerplate<AddPassivesToAllCharacters, GlobalModifier, class_id::AddPassivesToAllCharacters> {
+public:
+    void CharacterInAuraSpawnIn(Character* spawned) override;
+};
+class StatusAllCharactersOnSpawn : public DeriveComponentWithBoilerplate<StatusAllCharactersOnSpawn, GlobalModifier, class_id::StatusAllCharactersOnSpawn> {
+public:
+    void CharacterInAuraSpawnIn(Character* spawned) override;
+};
+class RandomWeatherEachFight : public DeriveComponentWithBoilerplate<RandomWeatherEachFight, GlobalModifier, class_id::RandomWeatherEachFight> {
+public:
+    void OnInit() override;
+};
+class GlobalEnemyAutoRevive : public DeriveComponentWithBoilerplate<GlobalEnemyAutoRevive, GlobalModifier, class_id::GlobalEnemyAutoRevive> {
+public:
+    void OnRoundEnd() override;
+};
+class StatusRandomEnemiesOnBattleStart : public DeriveComponentWithBoilerplate<StatusRandomEnemiesOnBattleStart, GlobalModifier, class_id::StatusRandomEnemiesOnBattleStart> {
+public:
+    void OnInit() override {}
+    void OnBattleStart() override;
+};
+// Every corpse goes at its next count: no character keeps corpse hits.
+class NoCorpses : public DeriveComponentWithBoilerplate<NoCorpses, GlobalModifier, class_id::NoCorpses> {
+public:
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
+};
+// A character entering the battle with the tag turns against everyone (faction 13) and takes the
+// extra passives and statuses.
+class FactionUprising : public DeriveComponentWithBoilerplate<FactionUprising, GlobalModifier, class_id::FactionUprising> {
+public:
+    void CharacterInAuraStart(Character* spawned) override;
+};
+class NextPlayerCatTakesExtraTurn : public DeriveComponentWithBoilerplate<NextPlayerCatTakesExtraTurn, GlobalModifier, class_id::NextPlayerCatTakesExtraTurn> {
+public:
+    void CharacterInAuraBeginTurn(Character* in_aura) override;
+};
+
+// --- Global auras of a character ---------------------------------------------------------------
+
+// Whether the character counts as a familiar of the aura's owner (none: of anyone's).
+bool is_familiar_of(const Character* owner, const Character& c);
+
+// The owner's familiars move farther.
+class GlobalFamiliarMoveBoost
+    : public DeriveComponentWithBoilerplate<GlobalFamiliarMoveBoost, GlobalAuraBase, class_id::GlobalFamiliarMoveBoost> {
+public:
+    StatusIconInfo get_aura_icon_info(Character* in_aura) override;
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
+};
+// The owner's familiars' basic attacks hit harder.
+class GlobalFamiliarDamageBoost
+    : public DeriveComponentWithBoilerplate<GlobalFamiliarDamageBoost, GlobalAuraBase, class_id::GlobalFamiliarDamageBoost> {
+public:
+    StatusIconInfo get_aura_icon_info(Character* in_aura) override;
+    void CharacterInAuraOnRefreshAbility(Character* in_aura, Ability* ability) override;
+};
+// Everyone else regains no more mana than the owner, less its stacks, and never more than none.
+class GlobalManaRegenAura
+    : public DeriveComponentWithBoilerplate<GlobalManaRegenAura, GlobalAuraBase, class_id::GlobalManaRegenAura> {
+public:
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
+};
+// Whoever else ends a turn with mana has it stolen, a quarter second later.
+class GlobalManaDrainAura : public DeriveComponentWithBoilerplate<GlobalManaDrainAura, Passive, class_id::GlobalManaDrainAura> {
+public:
+    void OnAnyCharacterEndTurn(Character* whose_turn) override;
+};
+// Whoever else ends a turn with mana takes a spell hit of that much, which steals mana.
+class GlobalManaBurnAura : public DeriveComponentWithBoilerplate<GlobalManaBurnAura, Passive, class_id::GlobalManaBurnAura> {
+public:
+    void OnAnyCharacterEndTurn(Character* whose_turn) override;
+};
+
+// The spawn steps of SpawnExtraThingsOnBattleStart (at battle start, land mines allowed) and
+// GlobalSpawnOnRoundEnd (at each round end, bear traps only). A thing with no free cell left on
+// the board is skipped with a message in the log.
+void run_spawn_steps(GlobalModifier& modifier, bool land_mines);
+
+// How many repetitions a "number" key asks for: its integer, or an inclusive random range of its
+// two children (one draw), else 1.
+int32_t repetitions_of(const RukObject& number);
+
+}  // namespace brennic::passives

@@ -1,0 +1,59 @@
+#include "game/rules/passives/GlobalModifier.h"
+
+#include <utility>
+
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/passives/BattleModifiers.h"
+
+namespace brennic::passives {
+
+void GlobalModifier::OnInit() { RegisterGlobal(); }
+
+bool battle_has_begun(const Component& c) {
+    const TurnControl* control = c.FindSceneComponent<TurnControl>();
+    return control && control->battle_began;
+}
+
+bool marked_hostile_to_allies(int32_t faction) {
+    if (faction < 0 || faction >= Faction::kCount) return faction != 1;
+    return Faction::AreEnemies(static_cast<int16_t>(faction), 1);
+}
+bool hostile_to_player_side(int32_t faction) { return faction != 7 && marked_hostile_to_allies(faction); }
+
+bool allied_with_players(int32_t faction) {
+    if (faction < 0 || faction >= Faction::kCount) return faction == 1;
+    return Faction::AreAllied(static_cast<int16_t>(faction), 1);
+}
+bool enemy_of_players(int32_t faction) {
+    if (faction < 0 || faction >= Faction::kCount) return faction != 1;
+    return Faction::AreEnemies(static_cast<int16_t>(faction), 1);
+}
+
+void CallbackDelay::init(double seconds, std::function<void()> work) {
+    remaining = seconds;
+    callback = std::move(work);
+}
+
+void CallbackDelay::update() {
+    if (!callback) return;
+    remaining -= scaled_dt();
+    if (remaining > 0.0) return;
+    std::function<void()> work = std::move(callback);
+    callback = nullptr;
+    work();
+    destroy_entity();
+}
+
+CallbackDelay* delay_callback(Scene* scene, double seconds, std::function<void()> callback) {
+    if (!scene || scene->shutting_down) return nullptr;
+    Entity* e = scene->create_entity();
+    CallbackDelay* delay = e ? scene->AddComponent<CallbackDelay>(e) : nullptr;
+    if (delay) delay->init(seconds, std::move(callback));
+    return delay;
+}
+
+}  // namespace brennic::passives

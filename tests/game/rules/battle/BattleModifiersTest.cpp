@@ -1,0 +1,679 @@
+// The battle-wide modifiers on a small battle of the rules alone: weathers added by name, the
+// rules of battle start, round start, round end and turn end driven through the grid's weather
+// table and the turn controller, spawns onto full and edge boards, strikes drawn from the rules
+// stream on boards of other sizes, and characters thrown onto cells.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/Trap.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/Lobbing.h"
+#include "game/rules/content/SpawnContent.h"
+#include "game/rules/passives/BattleModifiers.h"
+#include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/PassiveDispatch.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/content/ContentSource.h"
+#include "tests/common/WarningCapture.h"
+#include "tests/game/rules/battle/DemoBattle.h"
+#include "util/core/Random.h"
+#include "util/ruk/RukObject.h"
+
+using namespace brennic;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::content;
+using namespace brennic::passives;
+
+namespace {
+
+// The default services: hooks reach the passives, every turn ends at once.
+struct ModifierBattle {
+    std::unique_ptr<Director> director = std::make_unique<Director>();
+    BattleServices services;
+    Scene* scene = nullptr;
+    TacticsGrid* grid = nullptr;
+    TurnControl* control = nullptr;
+    std::shared_ptr<SpawnContent> spawn = std::make_shared<SpawnContent>();
+
+    explicit ModifierBattle(uint32_t width = 10, uint32_t height = 10, uint64_t seed = 11, bool with_turns = true) {
+        director->seed_random(seed);
+        set_battle_services(*director, &services);
+        scene = director->CreateScene("Battle");
+        Entity* field = scene->create_entity();
+        grid = scene->AddComponent<TacticsGrid>(field);
+        if (width != 10 || height != 10) grid->resize(width, height);
+        if (with_turns) control = scene->AddComponent<TurnControl>(field);
+        spawn->weather = RukObject::load_from_text(
+            "Drizzle { effects { Rain 2 } hint_persistent_elements [water] }\n"
+            "Dusk { effects { Night 1 Nothing 1 } }\n"
+            "Cold { effects { Snow 1 } hint_persistent_elements [ice] }\n");
+        set_spawn_content(spawn);
+    }
+    ~ModifierBattle() {
+        set_spawn_content(nullptr);
+        set_battle_services(*director, nullptr);
+    }
+
+    Character* add(const std::string& name, int16_t faction, iVec2D cell, int initiative = 10) {
+        auto streams = director->use_streams();
+        Entity* e = scene->create_entity();
+        Character* c = scene->AddComponent<Character>(e);
+        c->name = name;
+        c->initiative = initiative;
+        c->base_initiative = initiative - 10;
+        if (control) c->tiebreak = control->draw_tiebreak();
+        c->faction = c->native_faction = c->base_faction = faction;
+        c->health = c->max_health = 10;
+        c->grid_object = scene->AddComponent<TacticsObject>(e);
+        c->grid_object->solid = 1;
+        c->combat_animation_queue = scene->AddComponent<CombatAnimationQueue>(e);
+        if (grid->in_bounds(cell)) c->grid_object->Move(cell, true, true);
+        return c;
+    }
+    Passive* attach(const std::string& name, const std::string& data_text) {
+        auto streams = director->use_streams();
+        data.push_back(std::make_unique<RukObject>(RukObject::load_from_text(data_text)));
+        const RukObject& d = data.back()->type == RukObject::Type::Object && data.back()->contains("x")
+                                 ? data.back()->child("x")
+                                 : *data.back();
+        Passive* p = attach_global_passive(name, grid, d);
+        if (p) p->OnBattleStart();
+        return p;
+    }
+    void step(int64_t n = 1) { FixedStepper(*director).step(n); }
+    // Steps until the controller has started `rounds` more rounds (at most a minute of steps).
+    void play_rounds(int rounds) {
+        const int32_t until = control->round + rounds;
+        for (int i = 0; i < 3600 && control->round < until; ++i) step();
+    }
+    std::vector<std::unique_ptr<RukObject>> data;
+};
+
+int32_t stacks_of(Character* c, std::string_view status) {
+    int32_t n = 0;
+    for (Component* comp : c->entity->components)
+        if (comp && !comp->destroyed && comp->type_name() == status) n += static_cast<Passive*>(comp)->stacks;
+    return n;
+}
+
+int count_traps(TacticsGrid& g) {
+    int n = 0;
+    for (int32_t y = 0; y < static_cast<int32_t>(g.height); ++y)
+        for (int32_t x = 0; x < static_cast<int32_t>(g.width); ++x)
+            if (g.tile_at({x, y}, TacticsLayer::Traps)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// What each weather brings the characters it reaches, once added by name.
+TEST(Weathers, EachWeatherBringsItsElementsAndStatsToEveryCharacter) {
+    struct Row {
+        const char* weather;
+        std::function<void(Character* ally, Character* enemy)> check;
+    };
+    const Row rows[] = {
+        {"Drizzle",
+         [](Character* ally, Character* enemy) {
+             EXPECT_TRUE(ally->get_affecting_elements().has(Element::water));
+             EXPECT_TRUE(enemy->get_affecting_elements().has(Element::lesser_water));
+             EXPECT_FALSE(ally->get_affecting_elements().has(Element::ice));
+         }},
+        {"Cold", [](Character* ally, Character*) { EXPECT_TRUE(ally->get_affecting_elements().has(Element::ice)); }},
+        {"Dusk",
+         [](Character* ally, Character* enemy) {
+             EXPECT_TRUE(ally->get_affecting_elements().has(Element::shadow));
+             EXPECT_EQ(ally->mana_regen, enemy->mana_regen + 1) << "the player's side regains one more";
+             EXPECT_EQ(enemy->bonus_melee_damage, 1);
+             EXPECT_EQ(enemy->bonus_ranged_damage, 1);
+             EXPECT_EQ(ally->bonus_melee_damage, 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.weather);
+        ModifierBattle t;
+        Character* ally = t.add("Cat", 1, {1, 1});
+        Character* enemy = t.add("Rat", 2, {5, 5});
+        test::WarningCapture warnings;
+        EXPECT_TRUE(t.grid->AddWeather(row.weather, false));
+        EXPECT_FALSE(t.grid->AddWeather(row.weather, false)) << "a second add without force";
+        ally->recompute_stats(nullptr, true);
+        enemy->recompute_stats(nullptr, true);
+        row.check(ally, enemy);
+    }
+}
+
+TEST(Weathers, AnEffectOfNoClassIsWarnedOfAndTheRestAttaches) {
+    ModifierBattle t;
+    test::WarningCapture warnings;
+    EXPECT_TRUE(t.grid->AddWeather("Dusk", false));
+    EXPECT_EQ(warnings.count_containing("NO GLOBAL EFFECT NAMED Nothing"), 1u);
+    ASSERT_EQ(t.grid->global_passives.size(), 1u);
+    EXPECT_EQ(t.grid->global_passives[0]->type_name(), "Night");
+    // Added before the battle began, the weather opens already falling.
+    EXPECT_TRUE(static_cast<Night*>(t.grid->global_passives[0])->emitter.prewarmed);
+    EXPECT_TRUE(t.grid->AddWeather("Unheard", false)) << "an unknown weather is listed and brings nothing";
+    EXPECT_EQ(t.grid->weathers.back(), "Unheard");
+    EXPECT_EQ(t.grid->global_passives.size(), 1u);
+}
+
+// The storm of the round's end lands a second after the round ends, once on every occupant of
+// the board, whatever its size.
+TEST(Weathers, ASandstormHitsEveryOccupantOnceASecondAfterTheRoundEnds) {
+    ModifierBattle t(4, 3, 11, false);
+    Character* a = t.add("Cat", 1, {0, 0});
+    Character* b = t.add("Rat", 2, {3, 2});
+    auto* storm = static_cast<Sandstorm*>(t.attach("Sandstorm", "x 1"));
+    ASSERT_NE(storm, nullptr);
+    storm->extra_damage = 2;
+    {
+        auto streams = t.director->use_streams();
+        storm->EndRound();
+    }
+    EXPECT_DOUBLE_EQ(storm->emitter.rate, 20.0) << "raised as the round ends";
+    t.step(55);
+    EXPECT_EQ(a->health, 10) << "not before a second has passed";
+    t.step(10);
+    EXPECT_DOUBLE_EQ(storm->emitter.rate, 1.0);
+    EXPECT_EQ(a->health, 10 - 3);
+    EXPECT_EQ(b->health, 10 - 3);
+}
+
+TEST(BattleModifiers, DeadHostileCharactersOnTheBoardReviveAtTheRoundEndButNotBirdsOrBosses) {
+    ModifierBattle t(10, 10, 11, false);
+    Character* rat = t.add("Rat", 2, {6, 6});
+    Character* crow = t.add("Crow", 7, {8, 2});
+    Character* boss = t.add("Boss", 2, {2, 2});
+    Character* cat = t.add("Cat", 1, {1, 1});
+    boss->kind = CharacterKind::boss;
+    rat->max_health = 7;
+    for (Character* c : {rat, crow, boss, cat}) {
+        c->health = 0;
+        c->dead = true;
+    }
+    Passive* revive = t.attach("GlobalEnemyAutoRevive", "x 0.5");
+    ASSERT_NE(revive, nullptr);
+    {
+        auto streams = t.director->use_streams();
+        revive->EndRound();
+    }
+    EXPECT_FALSE(rat->dead);
+    EXPECT_EQ(rat->health, 4);
+    EXPECT_TRUE(crow->dead) << "a bird stays dead";
+    EXPECT_TRUE(boss->dead);
+    EXPECT_TRUE(cat->dead) << "the player's side is not revived";
+}
+
+// Each row: a modifier and its data on a battle of an ally and two enemies, played for three
+// rounds; what it has done by then.
+TEST(BattleModifiers, EachRuleActsAtItsMomentOverAFewRounds) {
+    struct Row {
+        const char* name;
+        const char* data;
+        std::function<void(ModifierBattle&, Character* ally, Character* rat, Character* crow)> check;
+    };
+    const Row rows[] = {
+        {"StatusCharactersOnRoundStart", "x { tag_filter any statuses { Bleed 1 } }",
+         [](ModifierBattle& t, Character* ally, Character* rat, Character*) {
+             EXPECT_EQ(stacks_of(ally, "Bleed"), t.control->round);
+             EXPECT_EQ(stacks_of(rat, "Bleed"), t.control->round);
+         }},
+        {"StatusCharactersOnRoundEnd", "x { statuses { Bleed 2 } }",
+         [](ModifierBattle& t, Character* ally, Character*, Character*) {
+             // Round ends come one behind round starts.
+             EXPECT_EQ(stacks_of(ally, "Bleed"), 2 * (t.control->round - 1));
+         }},
+        {"CharacterTypeGainsStatusAtBattleStart", "x { tag any statuses { Bleed 3 } }",
+         [](ModifierBattle&, Character* ally, Character* rat, Character*) {
+             EXPECT_EQ(stacks_of(ally, "Bleed"), 3) << "once, at battle start";
+             EXPECT_EQ(stacks_of(rat, "Bleed"), 3);
+         }},
+        {"StatusRandomEnemiesOnBattleStart", "x { count 1 statuses { Bleed 1 } }",
+         [](ModifierBattle&, Character* ally, Character* rat, Character* crow) {
+             EXPECT_EQ(stacks_of(ally, "Bleed"), 0) << "the player's side is never served";
+             EXPECT_EQ(stacks_of(rat, "Bleed") + stacks_of(crow, "Bleed"), 1);
+         }},
+        {"GlobalHealthRegenAura", "x 2",
+         [](ModifierBattle&, Character* ally, Character*, Character*) {
+             ally->recompute_stats(nullptr, true);
+             EXPECT_EQ(ally->health_regen, ally->base_health_regen + 2);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ModifierBattle t;
+        Character* ally = t.add("Cat", 1, {1, 1}, 12);
+        Character* rat = t.add("Rat", 2, {6, 6}, 11);
+        Character* crow = t.add("Crow", 7, {8, 2}, 10);
+        ASSERT_NE(t.attach(row.name, row.data), nullptr);
+        t.play_rounds(3);
+        ASSERT_GE(t.control->round, 3);
+        row.check(t, ally, rat, crow);
+    }
+}
+
+TEST(BattleModifiers, PersistentElementsReachEveryCharacterAndTheWaterGradesImplyEachOther) {
+    struct Row {
+        const char* data;
+        std::vector<Element> in;
+        std::vector<Element> out;
+    };
+    const Row rows[] = {
+        {"x [water]", {Element::water, Element::greater_water, Element::lesser_water}, {}},
+        {"x [lesser_water]", {Element::lesser_water, Element::water}, {Element::greater_water}},
+        {"x [none]", {}, {Element::water}},
+        {"x [fire nosuchthing]", {Element::fire}, {Element::water}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.data);
+        ModifierBattle t;
+        Character* c = t.add("Cat", 1, {2, 2});
+        test::WarningCapture warnings;
+        ASSERT_NE(t.attach("PersistentElement", row.data), nullptr);
+        const ElementList got = c->get_affecting_elements();
+        for (Element e : row.in) EXPECT_TRUE(got.has(e)) << int(e);
+        for (Element e : row.out) EXPECT_FALSE(got.has(e)) << int(e);
+    }
+}
+
+// Traps are laid on free cells only; a board with no free cell lays nothing and says so.
+TEST(BattleModifiers, SpawnsLandOnFreeCellsAndAFullBoardIsSkippedWithAMessage) {
+    {
+        ModifierBattle t(3, 2);
+        ASSERT_NE(t.attach("SpawnExtraThingsOnBattleStart", "x { trap BearTrap number 4 }"), nullptr);
+        EXPECT_EQ(count_traps(*t.grid), 4);
+    }
+    {
+        ModifierBattle t(2, 2);
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 2; ++x) t.add("Rock", 0, {x, y});
+        test::WarningCapture warnings;
+        ASSERT_NE(t.attach("SpawnExtraThingsOnBattleStart", "x { trap LandMine number 2 }"), nullptr);
+        EXPECT_EQ(count_traps(*t.grid), 0);
+        EXPECT_FALSE(t.grid->tile_at({-1, -1}, TacticsLayer::Traps));
+        EXPECT_EQ(warnings.count_containing("no free cell for a LandMine"), 2u);
+        const size_t before = t.scene->component_count();
+        ASSERT_NE(t.attach("SpawnExtraThingsOnBattleStart", "x { object Flea }"), nullptr);
+        EXPECT_EQ(warnings.count_containing("no free cell for Flea"), 1u);
+        // Only the modifier itself was added: no character was made for the full board.
+        EXPECT_EQ(t.scene->component_count(), before + 1);
+    }
+}
+
+TEST(BattleModifiers, TheNumberOfSpawnsIsAnIntegerOrAnInclusiveRange) {
+    ModifierBattle t;
+    auto streams = t.director->use_streams();
+    const RukObject range = RukObject::load_from_text("x [2 4]");
+    const RukObject one = RukObject::load_from_text("x [7]");
+    const RukObject zero = RukObject::load_from_text("x 0");
+    std::set<int32_t> seen;
+    for (int i = 0; i < 200; ++i) seen.insert(repetitions_of(range.child("x")));
+    EXPECT_EQ(seen, (std::set<int32_t>{2, 3, 4}));
+    EXPECT_EQ(repetitions_of(one.child("x")), 1);
+    EXPECT_EQ(repetitions_of(zero.child("x")), 0);
+}
+
+// A strike at every turn end: row, column and chance are three draws of the rules stream, and
+// the cell lies on the board whatever its size.
+TEST(SkyStrikes, TheStrikePatternFollowsACopyOfTheRulesStreamOnBoardsOfEverySize) {
+    struct Size {
+        uint32_t w, h;
+    };
+    for (Size size : {Size{10, 10}, Size{7, 5}, Size{12, 8}, Size{3, 14}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        ModifierBattle t(size.w, size.h, 2024);
+        // Off the board, so that no strike lands on it and draws for the hit.
+        Character* c = t.add("Cat", 1, {-1, -1});
+        auto* bolt = static_cast<RandomLightning*>(t.attach("RandomLightning", "x 0.6"));
+        ASSERT_NE(bolt, nullptr);
+        t.control->current_character = c;
+        for (int turn = 0; turn < 40; ++turn) {
+            Random copy = t.director->random;
+            const auto y = static_cast<int32_t>(std::floor(random_unit(copy) * size.h));
+            const auto x = static_cast<int32_t>(std::floor(random_unit(copy) * size.w));
+            const bool strikes = random_unit(copy) < 0.6;
+            bolt->last_strike = kNoCell;
+            {
+                auto streams = t.director->use_streams();
+                run_turn_end_hooks(c);
+            }
+            EXPECT_EQ(random_next(t.director->random), random_next(copy)) << "three draws per turn end";
+            if (strikes) {
+                EXPECT_EQ(bolt->last_strike, (iVec2D{x, y}));
+                EXPECT_TRUE(t.grid->in_bounds(bolt->last_strike));
+            } else {
+                EXPECT_EQ(bolt->last_strike, kNoCell);
+            }
+        }
+    }
+}
+
+TEST(SkyStrikes, OnlyTheCharacterWhoseTurnItIsCallsAStrikeAndAStrikeHitsItsCell) {
+    ModifierBattle t(1, 1);
+    Character* c = t.add("Cat", 1, {0, 0});
+    Character* other = t.add("Rat", 2, {-1, -1});
+    auto* bolt = static_cast<RandomLightning*>(t.attach("RandomLightning", "x 1"));
+    t.control->current_character = c;
+    Random before = t.director->random;
+    {
+        auto streams = t.director->use_streams();
+        run_turn_end_hooks(other);
+    }
+    EXPECT_EQ(random_next(t.director->random), random_next(before)) << "no draw for another character's turn end";
+    {
+        auto streams = t.director->use_streams();
+        run_turn_end_hooks(c);
+    }
+    EXPECT_EQ(bolt->last_strike, (iVec2D{0, 0}));
+    EXPECT_LT(c->health, 10) << "the bolt lands on the only cell";
+}
+
+TEST(SkyStrikes, PickedCellsAreDistinctAndNeverHoldAStaticCharacter) {
+    ModifierBattle t(3, 3);
+    Character* statue = t.add("Statue", 0, {1, 1});
+    statue->is_static = true;
+    std::vector<iVec2D> all;
+    for (int32_t x = 0; x < 3; ++x)
+        for (int32_t y = 0; y < 3; ++y) all.push_back({x, y});
+    Random r(5, 6, 7, 8);
+    for (int32_t n : {1, 4, 8, 20}) {
+        const std::vector<iVec2D> picked = pick_random_cells(n, all, *t.grid, r);
+        EXPECT_EQ(picked.size(), static_cast<size_t>(std::min(n, 8)));
+        for (size_t i = 0; i < picked.size(); ++i) {
+            EXPECT_NE(picked[i], (iVec2D{1, 1}));
+            for (size_t j = 0; j < i; ++j) EXPECT_NE(picked[i], picked[j]);
+        }
+    }
+}
+
+// --- Throwing characters onto cells -----------------------------------------------------------
+
+TEST(Lobbing, TheArcFollowsTheDistanceWithItsBounds) {
+    struct Row {
+        double d;
+        double rate, height, existing_height, min_height;
+    };
+    const Row rows[] = {
+        {3.0, 3.0, 0.75, 0.75, 0.0}, {1.0, 6.0, 0.5, 0.25, 0.0},  {12.0, 12.0 / 13.0, 2.0, 2.0, 0.0},
+        {0.0, 12.0, 0.0, 3.0, 3.0},  {4.0, 12.0 / 5.0, 1.0, 3.0, 3.0}, {20.0, 12.0 / 21.0, 2.0, 2.0, 3.0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.d);
+        EXPECT_DOUBLE_EQ(new_character_arc(r.d).rate, r.rate);
+        EXPECT_DOUBLE_EQ(new_character_arc(r.d).height, r.height);
+        EXPECT_DOUBLE_EQ(existing_character_arc(r.d, r.min_height).height, r.existing_height);
+    }
+    ModifierBattle t;
+    Character* c = t.add("Cat", 1, {0, 0});
+    c->grid_object->display_offset = {0.0, 0.0, 0.0};
+    EXPECT_DOUBLE_EQ(lob_distance(*c, {2, 2}, {5.0, 7.0, 2.0}), 3.0) << "the start's height does not count";
+    EXPECT_DOUBLE_EQ(lob_distance(*c, {2, 2}, {500.0, 0.0, 2.0}), 10.0) << "farther than 100 counts as 10";
+}
+
+// A new character enters the turn order by its mode; one thrown while it is being taken away
+// keeps no turn.
+TEST(Lobbing, ANewCharacterEntersTheTurnOrderByItsModeAndOneBeingRemovedKeepsNone) {
+    ModifierBattle t;
+    t.add("Cat", 1, {0, 0});
+    t.play_rounds(1);
+    const auto has_turn = [&t](Character* c) {
+        for (const TurnEntry& e : t.control->turns)
+            if (e.character.get() == c) return true;
+        return false;
+    };
+    Character* late = t.add("Late", 2, {-1, -1});
+    LobNewCharacter(late, {4, 4}, {0, 0, 0}, TurnControl::SpawnIn::next_round);
+    EXPECT_FALSE(has_turn(late));
+    EXPECT_EQ(t.grid->character_at({4, 4}, TacticsLayer::Characters), late) << "on its cell for the grid at once";
+    EXPECT_FALSE(late->snap_to_cell_on_start);
+
+    Character* now = t.add("Now", 2, {-1, -1});
+    LobNewCharacter(now, {5, 4}, {0, 0, 0}, TurnControl::SpawnIn::guaranteed_turn);
+    EXPECT_TRUE(has_turn(now));
+
+    Character* going = t.add("Going", 2, {-1, -1});
+    t.control->AddCharacter(going, TurnControl::SpawnIn::end_of_round, nullptr);
+    ASSERT_TRUE(has_turn(going));
+    going->entity->being_destroyed = true;
+    LobNewCharacter(going, {6, 4}, {0, 0, 0}, TurnControl::SpawnIn::guaranteed_turn);
+    EXPECT_FALSE(has_turn(going));
+    going->entity->being_destroyed = false;
+}
+
+TEST(Lobbing, ASpawnOffTheBoardIsSkippedWithAMessageAndAFarStartIsReplaced) {
+    ModifierBattle t(3, 3);
+    Character* source = t.add("Cat", 1, {2, 1});
+    test::WarningCapture warnings;
+    Vec3D start{0, 0, 0};
+    const size_t before = t.scene->component_count();
+    EXPECT_EQ(SpawnAndLobCharacter(source, nullptr, "Coin", kNotFound, start, TurnControl::SpawnIn::initiative), nullptr);
+    EXPECT_EQ(SpawnCharacterOnCell(source, nullptr, "Coin", {3, 0}), nullptr);
+    EXPECT_EQ(warnings.count_containing("Coin is not spawned"), 2u);
+    EXPECT_EQ(t.scene->component_count(), before) << "nothing was made";
+
+    Vec3D far{20.0, 5.0, 25.0};
+    Character* coin = SpawnAndLobCharacter(source, nullptr, "Coin", {0, 0}, far, TurnControl::SpawnIn::initiative);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_DOUBLE_EQ(far.x, 2.5);
+    EXPECT_DOUBLE_EQ(far.z, 1.5);
+    EXPECT_DOUBLE_EQ(coin->display_position.x, 2.5) << "shown at the start until its arc plays";
+    Vec3D near{20.0, 5.0, 24.0};
+    ASSERT_NE(SpawnAndLobCharacter(source, nullptr, "Coin", {1, 0}, near, TurnControl::SpawnIn::initiative), nullptr);
+    EXPECT_DOUBLE_EQ(near.z, 24.0) << "a start within reach is kept";
+}
+
+// The demo's chapters bring weathers and a modifier to their battles: the alley's drizzle and
+// health aura, set up by the level and acting on the board of the alley's own size (12 x 8).
+TEST(DemoWeather, TheAlleysBattleIsFoughtInItsDrizzleWithItsModifier) {
+    demo_battle::Options options;
+    std::shared_ptr<const SpawnContent> spawn;
+    options.prepare_scene = [&spawn](Scene& scene) {
+        demo_battle::use_demo_folder();
+        ContentErrors errors;
+        spawn = SpawnContent::load(cats::cat_content().items, errors);
+        EXPECT_TRUE(errors.messages().empty());
+        set_spawn_content(spawn);
+        take_chapter_battle_rules(battle_services(*scene.director).adventure, spawn->map_definition("alley.ruk"));
+    };
+    demo_battle::DemoBattle battle(options);
+    ASSERT_EQ(battle.grid->width, 12u);
+    std::vector<std::string> names;
+    for (Passive* p : battle.grid->global_passives) names.push_back(p->type_name());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Rain"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "GlobalHealthRegenAura"), names.end());
+    EXPECT_EQ(battle.grid->weathers, (std::vector<std::string>{"Drizzle"}));
+    EXPECT_TRUE(battle.level->persistent_elements.has(Element::water)) << "hinted before the spawns";
+    EXPECT_EQ(battle_services(*battle.director).adventure.battle_modifiers[0].battles_left, 98);
+    battle.step(2);
+    int regenerating = 0;
+    for (Character* c : battle.characters()) {
+        EXPECT_TRUE(c->get_affecting_elements().has(Element::water)) << c->name;
+        if (!c->is_static && c->health_regen >= 1) ++regenerating;
+    }
+    EXPECT_GT(regenerating, 0);
+    set_spawn_content(nullptr);
+}
+
+// The gust of a round's end: a second later every cell of the board, whatever its size, is hit
+// with a push of the wind's strength along the wind, and the wind then turns.
+TEST(Weathers, AWindyGustPushesAlongTheWindOnEveryCellOfTheBoard) {
+    ModifierBattle t(12, 3, 11, false);
+    std::vector<Character*> line;
+    for (int32_t x : {0, 11}) line.push_back(t.add("Box", 0, {x, 2}));
+    auto* windy = static_cast<Windy*>(t.attach("Windy", "x 4"));
+    ASSERT_NE(windy, nullptr);
+    t.step(1);
+    EXPECT_DOUBLE_EQ(windy->emitter.rate, 2.0) << "calm: the square root of the stacks";
+    EXPECT_DOUBLE_EQ(windy->particle_wind.x, windy->wind.x * 4.0);
+    {
+        auto streams = t.director->use_streams();
+        windy->EndRound();
+    }
+    EXPECT_DOUBLE_EQ(windy->emitter.rate, 10.0) << "the gust";
+    for (Character* c : line) c->grid_object->received_damage_ids.clear();
+    t.step(100);
+    EXPECT_DOUBLE_EQ(windy->emitter.rate, 2.0) << "calm again once the gust is over";
+    // Both ends of the board are hit by the one gust: the board is 12 wide, not 10.
+    ASSERT_FALSE(line[0]->grid_object->received_damage_ids.empty());
+    ASSERT_FALSE(line[1]->grid_object->received_damage_ids.empty());
+    EXPECT_EQ(line[0]->grid_object->received_damage_ids.back(), line[1]->grid_object->received_damage_ids.back());
+}
+
+TEST(BattleModifiers, FactionUprisingTurnsTheTaggedAgainstEveryone) {
+    ModifierBattle t;
+    ASSERT_NE(t.attach("FactionUprising", "x { tag rebel extra_statuses { Bleed 2 } }"), nullptr);
+    Character* rebel = t.add("Rat", 2, {3, 3});
+    rebel->tags = {"rebel"};
+    Character* loyal = t.add("Rat", 2, {4, 4});
+    for (Character* c : {rebel, loyal}) {
+        auto streams = t.director->use_streams();
+        c->start();
+    }
+    EXPECT_EQ(rebel->faction, 13);
+    EXPECT_FALSE(rebel->inherit_faction);
+    EXPECT_EQ(stacks_of(rebel, "Bleed"), 2);
+    EXPECT_EQ(loyal->faction, 2);
+    EXPECT_EQ(stacks_of(loyal, "Bleed"), 0);
+}
+
+TEST(BattleModifiers, NoCorpsesLeavesNoCorpseHitsAndLowGravityRaisesTheBoardsBonusOnce) {
+    ModifierBattle t;
+    Character* c = t.add("Rat", 2, {3, 3});
+    ASSERT_NE(t.attach("NoCorpses", "x 1"), nullptr);
+    c->recompute_stats(nullptr, true);
+    EXPECT_EQ(c->corpse_health, 0);
+    const int32_t before = t.grid->range_bonus;
+    ASSERT_NE(t.attach("LowGravityRangeBoost", "x 2"), nullptr);
+    EXPECT_EQ(t.grid->range_bonus, before + 2);
+}
+
+// --- Global auras of a character ---------------------------------------------------------------
+
+TEST(GlobalAuras, FamiliarsOfTheOwnerMoveFartherAndEveryoneElseRegainsLessMana) {
+    ModifierBattle t;
+    Character* owner = t.add("Witch", 1, {0, 0});
+    Character* familiar = t.add("Toad", 1, {1, 0});
+    Character* cat = t.add("Cat", 1, {2, 0});
+    cat->is_player_cat = true;
+    cat->has_cat_data = true;
+    Character* stubborn = t.add("Owl", 1, {3, 0});
+    stubborn->force_not_familiar = true;
+    Character* enemy = t.add("Rat", 2, {4, 0});
+    std::map<Character*, int32_t> before;
+    for (Character* c : {familiar, cat, stubborn, enemy}) {
+        c->recompute_stats(nullptr, true);
+        before[c] = c->movement;
+    }
+    {
+        auto streams = t.director->use_streams();
+        const RukObject two = RukObject::load_from_text("x 2");
+        ASSERT_NE(attach_passive_of_class("GlobalFamiliarMoveBoost", owner, two.child("x"), false), nullptr);
+    }
+    ASSERT_EQ(t.grid->global_passives.size(), 1u) << "the aura is on the grid's list";
+    for (Character* c : {familiar, cat, stubborn, enemy}) c->recompute_stats(nullptr, true);
+    EXPECT_EQ(familiar->movement, before[familiar] + 2);
+    EXPECT_EQ(cat->movement, before[cat]) << "a player cat is never a familiar";
+    EXPECT_EQ(stubborn->movement, before[stubborn]);
+    EXPECT_EQ(enemy->movement, before[enemy]) << "not an ally of the owner";
+    EXPECT_EQ(owner->get_affecting_auras().size(), 0u) << "never its owner";
+}
+
+TEST(GlobalAuras, TheManaRegenAuraNeverLetsAnyoneRegainMoreThanNothing) {
+    ModifierBattle t;
+    Character* owner = t.add("Witch", 1, {0, 0});
+    Character* other = t.add("Rat", 2, {4, 0});
+    {
+        auto streams = t.director->use_streams();
+        const RukObject one = RukObject::load_from_text("x 1");
+        ASSERT_NE(attach_passive_of_class("GlobalManaRegenAura", owner, one.child("x"), false), nullptr);
+    }
+    owner->mana_regen = 3;
+    other->recompute_stats(nullptr, true);
+    EXPECT_EQ(other->mana_regen, 0);
+    owner->mana_regen = 0;
+    other->recompute_stats(nullptr, true);
+    EXPECT_EQ(other->mana_regen, -1);
+}
+
+TEST(GlobalAuras, ManaBurnHitsWhoeverElseEndsATurnWithManaAndTheDrainWaitsAQuarterSecond) {
+    ModifierBattle t(10, 10, 11, false);
+    Character* owner = t.add("Witch", 1, {0, 0});
+    Character* full = t.add("Rat", 2, {4, 0});
+    Character* empty = t.add("Crow", 2, {5, 0});
+    for (Character* c : {full, empty, owner}) c->mana_matters = true;
+    full->mana = 4;
+    empty->mana = 0;
+    owner->mana = 4;
+    {
+        auto streams = t.director->use_streams();
+        const RukObject one = RukObject::load_from_text("x 1");
+        ASSERT_NE(attach_passive_of_class("GlobalManaBurnAura", owner, one.child("x"), false), nullptr);
+        for (Character* c : {full, empty, owner}) run_turn_end_hooks(c);
+    }
+    EXPECT_EQ(full->health, 10 - 4) << "a spell hit of its mana";
+    EXPECT_EQ(empty->health, 10);
+    EXPECT_EQ(owner->health, 10);
+
+    ModifierBattle d(10, 10, 11, false);
+    Character* witch = d.add("Witch", 1, {0, 0});
+    Character* rat = d.add("Rat", 2, {4, 0});
+    rat->mana_matters = true;
+    rat->mana = 2;
+    const auto delays = [&d]() -> size_t {
+        Component* c = d.scene->first_of_type(CallbackDelay::kTypeId);
+        return c && !c->destroyed ? 1 : 0;
+    };
+    {
+        auto streams = d.director->use_streams();
+        const RukObject one = RukObject::load_from_text("x 1");
+        ASSERT_NE(attach_passive_of_class("GlobalManaDrainAura", witch, one.child("x"), false), nullptr);
+        run_turn_end_hooks(rat);
+    }
+    EXPECT_EQ(delays(), 1u);
+    d.step(10);
+    EXPECT_EQ(delays(), 1u) << "not before a quarter second";
+    d.step(10);
+    EXPECT_EQ(delays(), 0u);
+}
+
+// A random weather for the fight, never one that hints at an element the level already holds;
+// when every one does, an empty weather is added and brings nothing.
+TEST(BattleModifiers, ARandomWeatherIsNeverOneWhoseElementTheLevelAlreadyHolds) {
+    for (int seed = 1; seed <= 8; ++seed) {
+        ModifierBattle t(10, 10, static_cast<uint64_t>(seed));
+        Level* level = t.scene->AddComponent<Level>(t.scene->create_entity());
+        level->persistent_elements.add(Element::water);
+        ASSERT_NE(t.attach("RandomWeatherEachFight", "x [Drizzle Cold]"), nullptr);
+        EXPECT_EQ(t.grid->weathers, (std::vector<std::string>{"Cold"}));
+        ASSERT_EQ(t.grid->global_passives.size(), 1u);
+        EXPECT_EQ(t.grid->global_passives[0]->type_name(), "Snow");
+    }
+    ModifierBattle t;
+    Level* level = t.scene->AddComponent<Level>(t.scene->create_entity());
+    level->persistent_elements.add(Element::water);
+    level->persistent_elements.add(Element::ice);
+    test::WarningCapture warnings;
+    ASSERT_NE(t.attach("RandomWeatherEachFight", "x [Drizzle Cold]"), nullptr);
+    EXPECT_EQ(t.grid->weathers, (std::vector<std::string>{""}));
+    EXPECT_TRUE(t.grid->global_passives.empty());
+}
