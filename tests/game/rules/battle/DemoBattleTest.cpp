@@ -104,6 +104,8 @@ const std::vector<std::string> kFirstTwoRounds = {
     "Bramble cannot walk to (4,4)",
     "Bramble cannot Slash to (5,4)",
     "Bramble waits",
+    // Bramble stood on (4,3) when it caught fire: the burn it caught costs it 1 at its turn.
+    "Bramble health 30->29",
     "turn Raccoon(7,4)",
     "Raccoon(7,4) BasicMelee Pickle",
     "Raccoon(7,4) waits",
@@ -112,7 +114,7 @@ const std::vector<std::string> kFirstTwoRounds = {
     "Marigold walks to (2,3)",
     "Marigold Mend Bramble",
     "Marigold waits",
-    "Bramble health 30->32",
+    "Bramble health 29->32",
 };
 
 TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
@@ -146,7 +148,8 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
     EXPECT_EQ(arrives("arrives Pigeon(11,2) at (11,2) health 10"), 1);
     EXPECT_EQ(arrives("arrives Raccoon(11,5) at (11,5) health 18"), 1);
     const auto first_arrival = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("arrives"); });
-    const auto last_first_wave_death = std::find(trace.begin(), trace.end(), "dies Raccoon(7,4) by Bramble");
+    // The raccoon burns now: the fire Marigold's fireball lit finishes it, and the kill is hers.
+    const auto last_first_wave_death = std::find(trace.begin(), trace.end(), "dies Raccoon(7,4) by Marigold");
     ASSERT_NE(last_first_wave_death, trace.end());
     EXPECT_LT(last_first_wave_death, first_arrival) << "the second wave came before the first was beaten";
     // Every enemy died, once each; no cat did.
