@@ -280,6 +280,33 @@ TEST(DemoBattle, OnTheRooftopACatThatWalksIntoTheBearTrapIsHurtAndHeld) {
     EXPECT_EQ(bramble->status_stacks("Immobile"), 1);
 }
 
+// In the alley Bramble's headbutt stuns the pigeon that dove at Soot: the pigeon loses its next
+// turn to the stun and acts again in the round after it.
+TEST(DemoBattle, InTheAlleyAHeadbuttStunsThePigeonForItsNextTurn) {
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells},
+                 {{"Pigeon(6,3)", {{walk({4, 4}), cast("DiveBomb", "Soot")}}},
+                  {"Soot", {{}, {}}},
+                  {"Pickle", {{}, {}}},
+                  {"Bramble", {{walk({4, 3}), cast("Headbutt", "Pigeon(6,3)")}, {}}},
+                  {"Raccoon(7,4)", {{}, {}}},
+                  {"Marigold", {{}, {}}}});
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    Character* pigeon = b.find("Pigeon(6,3)");
+    ASSERT_NE(pigeon, nullptr);
+    ASSERT_TRUE(b.run_until([&] { return b.control->round >= 4; }, kAlleyStepLimit));
+    const std::vector<std::string>& trace = b.services.trace;
+    const auto headbutt = std::find(trace.begin(), trace.end(), "Bramble Headbutt Pigeon(6,3)");
+    ASSERT_NE(headbutt, trace.end()) << "the headbutt was cast";
+    // The pigeon's turns after the headbutt: the first is lost, the next is its own again.
+    std::vector<std::string> pigeon_turns;
+    for (auto it = headbutt; it != trace.end(); ++it)
+        if (*it == "turn Pigeon(6,3)" && it + 1 != trace.end()) pigeon_turns.push_back(*(it + 1));
+    ASSERT_GE(pigeon_turns.size(), 2u);
+    EXPECT_EQ(pigeon_turns[0], "Pigeon(6,3) loses its turn");
+    EXPECT_NE(pigeon_turns[1], "Pigeon(6,3) loses its turn");
+    EXPECT_EQ(pigeon->status_stacks("Stun"), 0);
+}
+
 // --- The levels and the content -------------------------------------------------------------------
 
 std::map<std::string, int> count_of(const std::vector<std::string>& names) {
