@@ -3,6 +3,7 @@
 // ice and stone, and the delayed callbacks that hold the battle while they wait.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TurnOrder.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/TurnBlockingStatuses.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
@@ -436,4 +438,76 @@ TEST(CallbackDelays, RunAtTheirTimeHoldTheBattleAndSkipWhatIsGone) {
     EXPECT_FALSE(f.control->IsBusy());
 }
 
+// --- Running away --------------------------------------------------------------------------
+
+// B carries a run-away condition; what its brain answers at each of its turns.
+TEST(RunAwayConditions, EachRunsWhenItsConditionHoldsAndNeverWhileHeld) {
+    struct Case {
+        const char* condition;
+        const char* data;
+        int level;
+        std::function<void(StatusField&)> before;  // what the battle looks like first
+        std::vector<bool> runs;                    // per turn of B
+    };
+    const Case cases[] = {
+        {"RunInXTurns", "", 2, {}, {false, true}},
+        {"RunWhenOutOfMana", "", 1, [](StatusField& f) { f.b->mana = 0; }, {true}},
+        {"RunWhenOutOfMana", "", 1, [](StatusField& f) { f.b->mana = 1; }, {false}},
+        {"RunWhenHasCoins", "", 1, [](StatusField& f) { f.b->held_coins = 7; }, {false}},
+        {"RunWhenHasCoins", "", 1, [](StatusField& f) { f.b->held_coins = 8; }, {true}},
+        {"RunWhenHasCoins", "count 12", 1, [](StatusField& f) { f.b->held_coins = 11; }, {false}},
+        {"RunWhenHasCoins", "count 12", 1, [](StatusField& f) { f.b->held_coins = 12; }, {true}},
+        // Held in place, it stays whatever the condition says.
+        {"RunWhenOutOfMana", "", 1, [](StatusField& f) { f.b->mana = 0; f.give("Immobile", f.b, -1, f.a); }, {false, false}},
+        {"RunWhenKittensDead", "", 1, [](StatusField& f) { f.add_character("Kitten", {4, 1}, 2)->health = 3; }, {false}},
+        {"RunWhenKittensDead", "", 1, [](StatusField& f) { f.add_character("Kitten", {4, 1}, 1)->health = 3; }, {true}},
+        // Every player cat fights for the owner's side.
+        {"RunWhenLastPlayerCatIsCharmed", "", 1,
+         [](StatusField& f) {
+             f.a->is_player_cat = f.a->has_cat_data = true;
+             f.give("Charmed", f.a, 3, f.b);
+             f.a->recompute_stats(nullptr, true);
+         },
+         {true}},
+        {"RunWhenLastPlayerCatIsCharmed", "", 1, [](StatusField& f) { f.a->is_player_cat = f.a->has_cat_data = true; }, {false}},
+    };
+    for (const Case& k : cases) {
+        StatusField f;
+        const RukObject data = RukObject::load_from_text(k.data);
+        Passive* p = std::string(k.data).empty() ? attach_passive_at_level(k.condition, f.b, k.level)
+                                                 : attach_passive_of_class(k.condition, f.b, data, false);
+        ASSERT_NE(p, nullptr) << k.condition;
+        if (k.before) k.before(f);
+        for (size_t i = 0; i < k.runs.size(); ++i) {
+            f.b->BeginTurn(TurnKind::Main);
+            const TurnAction choice = f.b->brain->GetChoice();
+            f.b->EndTurn();
+            EXPECT_EQ(choice.kind() == TurnActionKind::RunAway, k.runs[i]) << k.condition << " " << k.data << " turn " << i + 1;
+        }
+    }
+}
+
+// The cats a charming enemy took leave with it, half a second after it and a quarter apart.
+TEST(RunAwayConditions, TheCharmedCatsLeaveOneAfterTheOtherAfterTheirCharmer) {
+    StatusField f;
+    Character* second = f.add_character("Second", {0, 2}, 1);
+    second->grid_object->character = second;
+    for (Character* cat : {f.a, second}) {
+        cat->is_player_cat = cat->has_cat_data = true;
+        f.give("Charmed", cat, 3, f.b);
+    }
+    attach_passive_at_level("RunWhenLastPlayerCatIsCharmed", f.b, 1);
+    f.b->RunAway(false);
+    EXPECT_TRUE(f.control->IsBusy()) << "the battle waits for them";
+    const bool a_before = f.a->off_grid(), second_before = second->off_grid();
+    EXPECT_FALSE(a_before);
+    EXPECT_FALSE(second_before);
+    FixedStepper(*f.director).step(31);  // past 0.5 s
+    EXPECT_TRUE(f.a->off_grid() || f.a->grid_object->removed);
+    EXPECT_FALSE(second->off_grid() || second->grid_object->removed);
+    FixedStepper(*f.director).step(16);  // past 0.75 s
+    EXPECT_TRUE(second->off_grid() || second->grid_object->removed);
+}
+
 }  // namespace
+
