@@ -8,6 +8,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/CatLookStatuses.h"
+#include "game/rules/passives/BindingStatuses.h"
 #include "game/rules/passives/CombatModifierStatuses.h"
 #include "game/rules/passives/CorpseCounter.h"
 #include "game/rules/passives/DefensiveStatuses.h"

@@ -438,6 +438,56 @@ TEST(CallbackDelays, RunAtTheirTimeHoldTheBattleAndSkipWhatIsGone) {
     EXPECT_FALSE(f.control->IsBusy());
 }
 
+// --- Bonds ----------------------------------------------------------------------------------
+
+TEST(BindingStatuses, TentaclesHurtWhenTornAndAnAllysBlowFreesTheBound) {
+    StatusField f;
+    f.give("Bound", f.a, 3, f.b);
+    const int health = f.a->health;
+    f.a->grid_object->Move({1, 2}, false, false);
+    EXPECT_EQ(health - f.a->health, 3) << "torn loose: its count in damage";
+    EXPECT_EQ(f.popups("COMBAT_POPUP_BREAKFREE"), 1);
+    f.a->grid_object->Move({1, 1}, false, false);
+    EXPECT_EQ(health - f.a->health, 3) << "once";
+
+    // An enemy's blow leaves the bond; an ally's, from an ability, frees.
+    Character* friend_of_a = f.add_character("C", {0, 1}, 1);
+    friend_of_a->grid_object->character = friend_of_a;
+    f.give("Bound", f.a, 2, f.b);
+    Ability ability(f.b, "Slap");
+    Ability* any_ability = &ability;
+    DamageInstance from_enemy = f.blow(f.b, 2);
+    from_enemy.ability = any_ability;
+    receive_damage_passives(from_enemy, DamageHookContext{f.b, f.a, {}, false});
+    EXPECT_EQ(f.a->status_stacks("Bound"), 2);
+    DamageInstance preview = f.blow(friend_of_a, 2);
+    preview.ability = any_ability;
+    receive_damage_passives(preview, DamageHookContext{friend_of_a, f.a, {}, true});
+    EXPECT_EQ(f.a->status_stacks("Bound"), 2) << "a preview frees nobody";
+    DamageInstance from_ally = f.blow(friend_of_a, 2);
+    from_ally.ability = any_ability;
+    receive_damage_passives(from_ally, DamageHookContext{friend_of_a, f.a, {}, false});
+    EXPECT_EQ(f.a->status_stacks("Bound"), 0);
+}
+
+TEST(BindingStatuses, AWebbedEnemyStrugglesFreeAndFireOrBreakingTakeTheWeb) {
+    StatusField f;
+    f.give("Webbed", f.b, 2, f.a);
+    EXPECT_TRUE(f.b->has_flag(20));
+    f.b->BeginTurn(TurnKind::Main);
+    EXPECT_EQ(f.b->status_stacks("Webbed"), 1);
+    f.b->EndTurn();
+    f.b->BeginTurn(TurnKind::Main);
+    EXPECT_EQ(f.b->status_stacks("Webbed"), 0) << "free at the begin of its second turn";
+    f.b->EndTurn();
+
+    f.give("Tangled", f.b, 5, f.a);
+    f.b->OnElementInfluence(ElementList(Element::break_web));
+    EXPECT_EQ(f.b->status_stacks("Tangled"), 4);
+    f.b->OnElementInfluence(ElementList(Element::fire));
+    EXPECT_EQ(f.b->status_stacks("Tangled"), 0) << "fire burns it away whatever its count";
+}
+
 // --- Running away --------------------------------------------------------------------------
 
 // B carries a run-away condition; what its brain answers at each of its turns.
