@@ -335,7 +335,7 @@ TEST(HitStatuses, EachChangesTheHitsOnItsOwner) {
     }
 }
 
-TEST(HitStatuses, DodgeTakesAStackPerAvoidedHitAndBlurAndBlindnessCostAccuracy) {
+TEST(HitStatuses, DodgeTakesAStackPerAvoidedHitBlurCostsAccuracyAndAMarkMakesMeleeSure) {
     StatusField f;
     Status* dodge = f.give("Dodge", f.a, 2, f.a);
     for (int i = 0; i < 2; ++i) {
