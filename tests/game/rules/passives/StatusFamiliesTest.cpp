@@ -520,6 +520,14 @@ TEST(RunAwayConditions, EachRunsWhenItsConditionHoldsAndNeverWhileHeld) {
          },
          {true}},
         {"RunWhenLastPlayerCatIsCharmed", "", 1, [](StatusField& f) { f.a->is_player_cat = f.a->has_cat_data = true; }, {false}},
+        // The player's side is beaten: the winner leaves.
+        {"RunWhenWonFight", "", 1, [](StatusField& f) { f.a->is_player_cat = f.a->has_cat_data = true; }, {false}},
+        {"RunWhenWonFight", "", 1,
+         [](StatusField& f) {
+             f.a->is_player_cat = f.a->has_cat_data = true;
+             f.a->Die(true, nullptr, true);
+         },
+         {true}},
     };
     for (const Case& k : cases) {
         StatusField f;
@@ -535,6 +543,22 @@ TEST(RunAwayConditions, EachRunsWhenItsConditionHoldsAndNeverWhileHeld) {
             EXPECT_EQ(choice.kind() == TurnActionKind::RunAway, k.runs[i]) << k.condition << " " << k.data << " turn " << i + 1;
         }
     }
+}
+
+// While the winner stands the player is not beaten; when it runs, the fallen cats come back.
+TEST(RunAwayConditions, AWinnerHoldsTheDefeatAndRevivesTheCatsWhenItRuns) {
+    StatusField f;
+    Level* level = f.scene->AddComponent<Level>(f.field);
+    f.a->is_player_cat = f.a->has_cat_data = true;
+    attach_passive_at_level("RunWhenWonFight", f.b, 1);
+    f.a->Die(true, nullptr, true);
+    FixedStepper(*f.director).step(1);
+    EXPECT_TRUE(level->hold_defeat) << "no defeat while the winner stands";
+    f.b->BeginTurn(TurnKind::Main);
+    ASSERT_EQ(f.b->brain->GetChoice().kind(), TurnActionKind::RunAway);
+    f.b->RunAway(false);
+    EXPECT_FALSE(f.a->dead);
+    EXPECT_GE(f.a->health, 1);
 }
 
 // The cats a charming enemy took leave with it, half a second after it and a quarter apart.
