@@ -617,7 +617,7 @@ void Level::start() {
 
 bool Level::NoEnemiesLeft() const {
     for (const Character* c : scene_characters(*this))
-        if (c->active && !c->dead && !Faction::AreAllied(c->faction, 1)) return false;
+        if (c->active && !c->dead && !Faction::AreAllied(c->lasting_faction(), 1)) return false;
     return true;
 }
 

@@ -399,6 +399,13 @@ void TileKind<Self, Base, Id>::OnSteppedOn(Character* c) {
         BurnCharacter(c, 4, false);
     } else if constexpr (std::is_same_v<Self, CreepTile> || std::is_same_v<Self, OilTile> || std::is_same_v<Self, ToxicTile>) {
         if (this->EnteredFromOutside(c)) OnCharacterBeginTurn(c);
+    } else if constexpr (std::is_same_v<Self, BrambleTile> || std::is_same_v<Self, TallBrambleTile>) {
+        // Thorns prick whoever steps in, once per tick of the class however many of its cells
+        // the character touches.
+        if (c->dead) return;
+        DamageInstance d = this->tile_damage(std::is_same_v<Self, BrambleTile> ? 2 : 4);
+        d.elements.add(Element::grass);
+        o->ReceiveDamage(d, false);
     } else if constexpr (std::is_same_v<Self, IceShardsSmall> || std::is_same_v<Self, GlassTile>) {
         cut(1);
     } else if constexpr (std::is_same_v<Self, IceShardsBig> || std::is_same_v<Self, MetalTile>) {
@@ -470,6 +477,13 @@ void TileKind<Self, Base, Id>::OnElements(const ElementList& s) {
         if (s.has(Element::ice) && !heat(s)) to("IceTile");
     } else if constexpr (std::is_same_v<Self, SupercooledWater>) {
         if (s.has(Element::wind)) to("IceTile");
+    } else if constexpr (std::is_same_v<Self, BrambleTile>) {
+        if (s.has(Element::fire)) to("FireTile");
+        else if (s.has(Element::ice)) to("IceShardsBig");
+        else if (water(s)) to("TallBrambleTile");
+    } else if constexpr (std::is_same_v<Self, TallBrambleTile>) {
+        if (s.has(Element::fire)) to("FireTile");
+        else if (s.has(Element::ice)) to("IceShardsBig");
     } else if constexpr (std::is_same_v<Self, GrassTile>) {
         if (s.has(Element::fire)) to("FireTile");
         else if (water(s) && !s.has(Element::heavy)) to("TallGrassTile");
@@ -573,6 +587,14 @@ TilePathCost TileKind<Self, Base, Id>::GetPathCost(const Character* c) const {
             if (e.has(Element::swimming) || e.has(Element::unnamed_28)) return {1, 0, 0};
         }
         return {this->move_cost, this->move_cost_floor, this->danger};
+    } else if constexpr (std::is_same_v<Self, BrambleTile> || std::is_same_v<Self, TallBrambleTile>) {
+        // Grass walks through brambles as through grass; what is immune to them only weighs
+        // their danger.
+        if (c) {
+            if (c->element_immunity.shares(this->elements)) return {0, 0, this->danger};
+            if (c->get_elements().has(Element::grass)) return {1, 0, 0};
+        }
+        return {this->move_cost, this->move_cost_floor, this->danger};
     } else if constexpr (std::is_same_v<Self, ShadowTile>) {
         // Only behaviour flag 13 matters here: neither elements nor the tile's own values.
         return {1, c && c->has_flag(13) ? 0 : 1, 0};
@@ -600,6 +622,7 @@ bool TileKind<Self, Base, Id>::AllowsReplacementBy(int32_t class_id) const {
         return class_id != class_id::GrassTile;
     if constexpr (std::is_same_v<Self, TallFlowerTile>)
         return class_id != class_id::FlowerTile && class_id != class_id::GrassTile && class_id != class_id::TallGrassTile;
+    if constexpr (std::is_same_v<Self, TallBrambleTile>) return class_id != class_id::BrambleTile;
     return Base::AllowsReplacementBy(class_id);
 }
 

@@ -62,6 +62,12 @@ template <class T> void set_up_as(T* trap) {
 
 int32_t current_damage_faction() { return g_damage_faction; }
 
+int32_t take_damage_faction() {
+    const int32_t f = g_damage_faction;
+    g_damage_faction = -1;
+    return f;
+}
+
 #define QUILL_TRAP_CLASS(name, ...) \
     void name::init() { set_up_as(this); }
 #define QUILL_TRAP_CLASS_WITH_REACTIONS QUILL_TRAP_CLASS

@@ -85,5 +85,7 @@ TacticsTile* SpawnTileOrTrap(std::string_view name, Scene* scene, iVec2D cell);
 // The faction a trap's damage is dealt for while it hits its cells (-1: none); the damage code
 // reads it. One per thread, as every battle runs on one thread.
 int32_t current_damage_faction();
+// The same, taken by the one status that sides with it: the rest of the hit deals for none.
+int32_t take_damage_faction();
 
 }  // namespace brennic::battlefield

@@ -138,6 +138,13 @@ public:
     int16_t faction = 1;
     int16_t native_faction = 1;
     int16_t base_faction = 1;
+    // Set by a status that lends the character to another side for a while (a charm that runs
+    // out); reset with the factions at every recompute. The battle's end is judged by the side it
+    // comes back to, so that a lent enemy neither wins nor loses the battle for the side it
+    // borrows.
+    bool faction_lent = false;
+    // The side the battle's end counts the character on.
+    int16_t lasting_faction() const { return faction_lent ? base_faction : faction; }
     bool dead = false;
     bool knockback_immune = false;
     bool inanimate = false;
@@ -220,7 +227,9 @@ public:
     virtual void QueueDelayFront(double seconds);
     virtual bool IsAnimationBusy() const;
 
-    bool has_flag(int n) const { return n >= 0 && n < 256 && flags.test(static_cast<size_t>(n)); }
+    // A bit of the character's own flag set, or for the element bits (0-63) of what one of its
+    // passives adds: a stun's stunned bit answers here while the stun lives.
+    bool has_flag(int n) const;
     // Its own elements: the innate ones (bits 0-63) and every enabled passive's.
     ElementList get_elements() const;
     ElementList innate_elements() const { return bits_as_elements(0); }

@@ -71,6 +71,7 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     tags = base_tags;
     hidden_tags = base_hidden_tags;
     faction = native_faction = base_faction;
+    faction_lent = false;
     faction_override = -1;
     recompute_factor = 1.0;
     backstab_vulnerability = 0;

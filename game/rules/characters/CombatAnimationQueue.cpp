@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -370,7 +371,8 @@ double CombatAnimation::update(double t) {
         }
         return 0.0;
     case WaitForEffects:
-        if (v.effects_hold(*c) || (c->scene && detached_effects_hold_owner(*c->scene, c->grid_object)))
+        if (v.effects_hold(*c) ||
+            (c->scene && (detached_effects_hold_owner(*c->scene, c->grid_object) || callback_delays_hold(*c->scene, c))))
             return waited_too_long(t, "its effects") ? t : 0.0;
         done = true;
         return t;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/Faction.h"
@@ -31,7 +32,7 @@ void drain_later(Passive& aura, Character* c) {
     Scene* scene = aura.owning_scene();
     PooledHandle<Passive> held(&aura);
     PooledHandle<Character> target(c);
-    delay_callback(scene, 0.25, [held, target]() {
+    schedule_callback(scene, 0.25, [held, target]() {
         Passive* a = held.get();
         Character* t = target.get();
         if (!a || a->destroyed || !t) return;

@@ -4,7 +4,6 @@
 // derive from it (BattleModifiers.h).
 #pragma once
 
-#include <functional>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
@@ -23,20 +22,5 @@ class GlobalAuraBase : public DeriveComponentWithBoilerplate<GlobalAuraBase, Pas
 public:
     void OnInit() override { RegisterGlobal(); }
 };
-
-// Runs a callback once its delay has run out in the scene's scaled time, then takes its own
-// entity away. It holds nothing but the callback, so whatever the callback needs later is held by
-// handle inside it.
-class CallbackDelay : public DeriveComponentWithBoilerplate<CallbackDelay, Component, class_id::CallbackDelay> {
-public:
-    void init(double seconds, std::function<void()> callback);
-    void update() override;
-
-    double remaining = 0.0;
-    std::function<void()> callback;
-};
-
-// A CallbackDelay on a new entity of the scene; null while the scene shuts down.
-CallbackDelay* delay_callback(Scene* scene, double seconds, std::function<void()> callback);
 
 }  // namespace brennic::passives

@@ -17,6 +17,7 @@
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/PassivesToCome.h"
+#include "game/rules/passives/RunAwayConditions.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"

@@ -8,10 +8,17 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/CatLookStatuses.h"
+#include "game/rules/passives/BindingStatuses.h"
+#include "game/rules/passives/CombatModifierStatuses.h"
 #include "game/rules/passives/CorpseCounter.h"
+#include "game/rules/passives/DefensiveStatuses.h"
+#include "game/rules/passives/DamageOverTimeStatuses.h"
 #include "game/rules/passives/ExhaustionStatuses.h"
+#include "game/rules/passives/FreezeStatuses.h"
+#include "game/rules/passives/MindStatuses.h"
 #include "game/rules/passives/PendingStatuses.h"
 #include "game/rules/passives/StatusApply.h"
+#include "game/rules/passives/TurnBlockingStatuses.h"
 
 namespace brennic::passives {
 

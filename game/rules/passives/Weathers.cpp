@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -125,7 +126,7 @@ void queue_round_end_storm(GlobalModifier& weather, WeatherLook& look, double ra
     if (look.shown) look.rate = raised_rate;
     PooledHandle<Passive> held(&weather);
     WeatherLook* look_of = &look;
-    delay_callback(weather.owning_scene(), 1.0, [held, look_of, rate_after, damage]() mutable {
+    schedule_callback(weather.owning_scene(), 1.0, [held, look_of, rate_after, damage]() mutable {
         Passive* w = held.get();
         if (!w || w->destroyed) return;
         // The look lives in the weather itself, which the handle has just found alive.
@@ -181,7 +182,7 @@ void Windy::OnRoundEndQueued() {
     if (emitter.shown) emitter.rate = std::sqrt(std::max(0.0, s)) * 5.0;
     particle_wind = Vec3D{10.0 * wind.x * s, 0.0, 10.0 * wind.y * s};
     PooledHandle<Passive> held(this);
-    delay_callback(owning_scene(), 1.0, [held]() {
+    schedule_callback(owning_scene(), 1.0, [held]() {
         auto* w = static_cast<Windy*>(held.get());
         if (!w || w->destroyed) return;
         DamageInstance gust = w->MakeDamageInstance(0, nullptr, true);

@@ -156,6 +156,16 @@ public:
 
     TurnAction get_choice(Character& c) override {
         if (choose) return choose(c);
+        // A status that takes the turn over comes before the script, as it comes before a brain.
+        TurnAction taken;
+        c.for_each_passive([&taken](Passive* p) {
+            if (taken.kind() == TurnActionKind::None) taken = p->OnRequestAction();
+        });
+        if (taken.kind() != TurnActionKind::None) {
+            trace.push_back(label_of(c) + (taken.kind() == TurnActionKind::EndTurn ? " loses its turn" : " is made to act"));
+            steps.clear();
+            return taken;
+        }
         while (!steps.empty()) {
             const Step s = steps.front();
             steps.pop_front();

@@ -104,6 +104,8 @@ const std::vector<std::string> kFirstTwoRounds = {
     "Bramble cannot walk to (4,4)",
     "Bramble cannot Slash to (5,4)",
     "Bramble waits",
+    // Bramble stood on (4,3) when it caught fire: the burn it caught costs it 1 at its turn.
+    "Bramble health 30->29",
     "turn Raccoon(7,4)",
     "Raccoon(7,4) BasicMelee Pickle",
     "Raccoon(7,4) waits",
@@ -112,7 +114,7 @@ const std::vector<std::string> kFirstTwoRounds = {
     "Marigold walks to (2,3)",
     "Marigold Mend Bramble",
     "Marigold waits",
-    "Bramble health 30->32",
+    "Bramble health 29->32",
 };
 
 TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
@@ -146,7 +148,8 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
     EXPECT_EQ(arrives("arrives Pigeon(11,2) at (11,2) health 10"), 1);
     EXPECT_EQ(arrives("arrives Raccoon(11,5) at (11,5) health 18"), 1);
     const auto first_arrival = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("arrives"); });
-    const auto last_first_wave_death = std::find(trace.begin(), trace.end(), "dies Raccoon(7,4) by Bramble");
+    // The raccoon burns now: the fire Marigold's fireball lit finishes it, and the kill is hers.
+    const auto last_first_wave_death = std::find(trace.begin(), trace.end(), "dies Raccoon(7,4) by Marigold");
     ASSERT_NE(last_first_wave_death, trace.end());
     EXPECT_LT(last_first_wave_death, first_arrival) << "the second wave came before the first was beaten";
     // Every enemy died, once each; no cat did.
@@ -275,6 +278,33 @@ TEST(DemoBattle, OnTheRooftopACatThatWalksIntoTheBearTrapIsHurtAndHeld) {
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "Bramble walks to (4,7)"), 1);
     EXPECT_EQ(bramble->position(), (iVec2D{5, 7}));
     EXPECT_EQ(bramble->status_stacks("Immobile"), 1);
+}
+
+// In the alley Bramble's headbutt stuns the pigeon that dove at Soot: the pigeon loses its next
+// turn to the stun and acts again in the round after it.
+TEST(DemoBattle, InTheAlleyAHeadbuttStunsThePigeonForItsNextTurn) {
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells},
+                 {{"Pigeon(6,3)", {{walk({4, 4}), cast("DiveBomb", "Soot")}}},
+                  {"Soot", {{}, {}}},
+                  {"Pickle", {{}, {}}},
+                  {"Bramble", {{walk({4, 3}), cast("Headbutt", "Pigeon(6,3)")}, {}}},
+                  {"Raccoon(7,4)", {{}, {}}},
+                  {"Marigold", {{}, {}}}});
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    Character* pigeon = b.find("Pigeon(6,3)");
+    ASSERT_NE(pigeon, nullptr);
+    ASSERT_TRUE(b.run_until([&] { return b.control->round >= 4; }, kAlleyStepLimit));
+    const std::vector<std::string>& trace = b.services.trace;
+    const auto headbutt = std::find(trace.begin(), trace.end(), "Bramble Headbutt Pigeon(6,3)");
+    ASSERT_NE(headbutt, trace.end()) << "the headbutt was cast";
+    // The pigeon's turns after the headbutt: the first is lost, the next is its own again.
+    std::vector<std::string> pigeon_turns;
+    for (auto it = headbutt; it != trace.end(); ++it)
+        if (*it == "turn Pigeon(6,3)" && it + 1 != trace.end()) pigeon_turns.push_back(*(it + 1));
+    ASSERT_GE(pigeon_turns.size(), 2u);
+    EXPECT_EQ(pigeon_turns[0], "Pigeon(6,3) loses its turn");
+    EXPECT_NE(pigeon_turns[1], "Pigeon(6,3) loses its turn");
+    EXPECT_EQ(pigeon->status_stacks("Stun"), 0);
 }
 
 // --- The levels and the content -------------------------------------------------------------------

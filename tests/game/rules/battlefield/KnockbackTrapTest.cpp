@@ -269,8 +269,8 @@ TEST(Traps, EveryTileNameSpawnsItsClassAndTheBareTrapOrAnUnknownNameIsWarnedOf) 
     KnockbackBattle b;
     size_t spawned = 0;
     for (const battlefield::TileClassInfo& row : battlefield::kTileFamily) {
-        // The plain trap needs a graphic; the tall brambles and the water kitten trap are still to come.
-        if (row.name == "Trap" || row.name == "TallBrambleTile" || row.name == "WaterKittenTrap") continue;
+        // The plain trap needs a graphic; the water kitten trap is still to come.
+        if (row.name == "Trap" || row.name == "WaterKittenTrap") continue;
         const size_t entities = b.scene->entities.size();
         TacticsTile* t = SpawnTileOrTrap(row.name, b.scene, {3, 3});
         ASSERT_NE(t, nullptr) << row.name;
@@ -278,7 +278,7 @@ TEST(Traps, EveryTileNameSpawnsItsClassAndTheBareTrapOrAnUnknownNameIsWarnedOf) 
         EXPECT_EQ(b.scene->entities.size(), entities + 1) << row.name;
         ++spawned;
     }
-    EXPECT_EQ(spawned, 33u);
+    EXPECT_EQ(spawned, 34u);
     EXPECT_TRUE(warnings.texts.empty());
     for (const char* name : {"Trap", "trap", "WaterTile ", "FlySwarm", ""}) {
         const size_t entities = b.scene->entities.size();
@@ -288,11 +288,11 @@ TEST(Traps, EveryTileNameSpawnsItsClassAndTheBareTrapOrAnUnknownNameIsWarnedOf) 
     EXPECT_EQ(warnings.count_containing(std::string(kPlainTrapWarning)), 1u);
     for (const char* name : {"trap", "WaterTile ", "FlySwarm"})
         EXPECT_EQ(warnings.count_containing("NO TILE NAMED " + std::string(name)), 1u) << name;
-    for (const char* name : {"TallBrambleTile", "WaterKittenTrap"}) {
+    for (const char* name : {"WaterKittenTrap"}) {
         EXPECT_EQ(SpawnTileOrTrap(name, b.scene, {3, 3}), nullptr) << name;
         EXPECT_EQ(warnings.count_containing("the tile class " + std::string(name) + " is still to come"), 1u) << name;
     }
-    EXPECT_EQ(warnings.texts.size(), 7u);
+    EXPECT_EQ(warnings.texts.size(), 6u);
 }
 
 }  // namespace

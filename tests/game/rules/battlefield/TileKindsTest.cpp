@@ -46,6 +46,7 @@ TEST(TileKinds, EveryTypeSpawnsByNameWithItsRow) {
         {"OilTile", true, 100, 1, 2, 0, false, Element::slide_forever},
         {"TallFlowerTile", false, 0, 0, 2, 3, false, Element::grass},
         {"IceShardsBig", false, 100, 1, 2, 0, false, Element::ice},
+        {"TallBrambleTile", false, 150, 2, 2, 0, false, Element::grass},
         {"MetalTile", false, 100, 0, 2, 0, false, Element::metal},
     };
     for (const Case& k : cases) {
@@ -122,6 +123,12 @@ TEST(TileKinds, ElementReactionsTable) {
         {"FloatingGlassTile", {Element::gravity}, "GlassTile"},
         {"GlassTile", {Element::gravity}, "GlassTile"},
         {"GlitchTile", {Element::earth}, "DirtTile"},
+        {"BrambleTile", {Element::water}, "TallBrambleTile"},
+        {"BrambleTile", {Element::ice}, "IceShardsBig"},
+        {"BrambleTile", {Element::fire, Element::ice}, "FireTile"},
+        {"TallBrambleTile", {Element::water}, "TallBrambleTile"},
+        {"TallBrambleTile", {Element::ice}, "IceShardsBig"},
+        {"TallBrambleTile", {Element::ice, Element::fire}, "FireTile"},
     };
     for (const Case& k : cases) {
         BattleField f(3, 3);
@@ -343,6 +350,48 @@ TEST(TileKinds, OneCharacterOnTwoTilesOfAClassIsHitOncePerFrame) {
     c->grid_object->set_footprint_2x2();
     c->grid_object->Move({1, 1}, false, false);
     EXPECT_EQ(c->health, 18);
+}
+
+// Brambles prick whoever steps in (tall ones harder) with grass damage, never the dead; grass
+// crosses them freely and the immune weigh only their danger.
+TEST(TileKinds, BramblesPrickWalkersAndPriceTheirPaths) {
+    struct Case {
+        const char* tile;
+        bool dead;
+        int lost;
+    };
+    const Case cases[] = {{"BrambleTile", false, 2}, {"TallBrambleTile", false, 4}, {"BrambleTile", true, 0}};
+    for (const Case& k : cases) {
+        BattleField f(3, 1);
+        f.tile(k.tile, {1, 0});
+        f.step();
+        Character* c = f.character({0, 0});
+        c->health = c->max_health = 20;
+        c->dead = k.dead;
+        c->grid_object->Move({1, 0}, false, false);
+        EXPECT_EQ(20 - c->health, k.lost) << k.tile << (k.dead ? " dead" : "");
+    }
+    BattleField f(3, 1);
+    TacticsTile* tall = f.tile("TallBrambleTile", {1, 0});
+    f.step();
+    Character* walker = f.character({0, 0});
+    const TilePathCost plain = tall->GetPathCost(walker);
+    EXPECT_EQ(plain.move_cost_floor, 2);
+    EXPECT_EQ(plain.danger, 150);
+    walker->element_immunity.add(Element::grass);
+    const TilePathCost immune = tall->GetPathCost(walker);
+    EXPECT_EQ(immune.move_cost, 0);
+    EXPECT_EQ(immune.move_cost_floor, 0);
+    EXPECT_EQ(immune.danger, 150);
+    walker->element_immunity.clear();
+    walker->set_elements(ElementList(Element::grass));
+    const TilePathCost grass = tall->GetPathCost(walker);
+    EXPECT_EQ(grass.move_cost, 1);
+    EXPECT_EQ(grass.move_cost_floor, 0);
+    EXPECT_EQ(grass.danger, 0);
+    // A strict replacement of tall brambles by brambles is refused.
+    EXPECT_EQ(tall->ReplaceWith("BrambleTile", true), nullptr);
+    EXPECT_EQ(tile_name(f, {1, 0}), "TallBrambleTile");
 }
 
 TEST(TileKinds, WaterFreezesHitsOnItsOccupantAndDropsBurns) {
@@ -711,12 +760,10 @@ TEST(TacticsTile, RandomDifferentTileDrawsAmongTheOtherTypes) {
         Random copy = thread_random;
         const std::string drawn = others[static_cast<size_t>(random_unit(copy) * static_cast<double>(others.size()))];
         EXPECT_EQ(grass->ReplaceWith("RandomDifferentTile", false), nullptr);
-        // The tall brambles are still to come; drawing them leaves the grass.
-        const bool built = drawn != "TallBrambleTile";
-        EXPECT_EQ(tile_name(f, {0, 0}), built ? drawn : "GrassTile") << seed;
-        changed += built;
+        EXPECT_EQ(tile_name(f, {0, 0}), drawn) << seed;
+        ++changed;
     }
-    EXPECT_GT(changed, 30);
+    EXPECT_EQ(changed, 40);
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "game/rules/passives/CombatModifierStatuses.h"
+
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/passives/StatusRules.h"
+
+namespace brennic::passives {
+
+void FreeSpell::OnRefreshAbility(Ability* ability) {
+    if (ability && ability->IsSpell()) ability->cost_info.mana = 0;
+}
+
+void FreeSpell::OnSpendMana(Ability* ability, int&) {
+    if (!ability || !ability->IsSpell()) return;
+    if (stacks > 0) {
+        --stacks;
+        OnStacksRemoved(1);
+        if (stacks == 0) Remove();
+    }
+}
+
+void Hex::OnRefreshAbility(Ability* ability) {
+    if (ability && ability->IsSpell() && owner && owner->mana_matters)
+        ability->cost_info.mana = saturated_stacks(ability->cost_info.mana, stacks);
+}
+
+void Weakness::ModifyBaseStats() {
+    if (!owner) return;
+    for (int stat : {Character::kDex, Character::kStr, Character::kSpd}) owner->stats[stat] -= kStatLoss;
+}
+
+void Bruise::OnReceiveDamage(DamageInstance& damage, bool) {
+    if (status_rules::is_body_blow(damage.type) && damage.amount > 0)
+        damage.amount = saturated_stacks(damage.amount, stacks);
+}
+
+void MagicWeakness::OnReceiveDamage(DamageInstance& damage, bool) {
+    if (!status_rules::is_spell_hit(damage.type)) return;
+    damage.missed = false;
+    damage.cant_miss = true;
+    damage.accuracy = 1.0;
+    damage.crit_chance = 1.0;
+}
+
+void Marked::OnReceivedDamage(DamageInstance& damage, bool) {
+    if (damage.type != damage_type::physical && damage.type != damage_type::physical_spell) return;
+    damage.missed = false;
+    damage.piercing = true;
+    damage.cant_miss = true;
+    damage.accuracy = 1.0;
+    damage.crit_chance += 1.0;
+}
+
+void Blind::OnConstructDamage(DamageInstance& damage) {
+    if (!damage.ability || !damage.source || damage.cant_miss || !status_rules::is_avoidable(damage.type)) return;
+    damage.accuracy *= kAccuracyKept;
+}
+
+void Blind::OnTurnEnd() {
+    if (!permanent) TickDown(false);
+}
+
+void Blind::OnStacksAdded(int) { status_rules::keep_endless(*this, permanent); }
+
+void Slow::OnTurnEnd() {
+    if (!permanent) TickDown(false);
+}
+
+void Slow::OnStacksAdded(int) { status_rules::keep_endless(*this, permanent); }
+
+void Charge::OnTurnBeginQueued() {
+    ShowTextPopup("COMBAT_POPUP_CHARGED");
+    if (owner) owner->GainMana(stacks, true);
+    Remove();
+}
+
+void HealthRegenUp::ModifyDerivedStats() {
+    if (owner) owner->health_regen = saturated_stacks(owner->health_regen, stacks);
+}
+
+void DiminishingHealthRegen::ModifyDerivedStats() {
+    if (owner) owner->health_regen = saturated_stacks(owner->health_regen, stacks);
+}
+
+void DiminishingHealthRegen::late_update() {
+    if (!tick_pending || removed) return;
+    tick_pending = false;
+    TickDown(false);
+}
+
+}  // namespace brennic::passives
