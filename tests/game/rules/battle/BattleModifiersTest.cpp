@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -640,7 +641,7 @@ TEST(GlobalAuras, ManaBurnHitsWhoeverElseEndsATurnWithManaAndTheDrainWaitsAQuart
     rat->mana_matters = true;
     rat->mana = 2;
     const auto delays = [&d]() -> size_t {
-        Component* c = d.scene->first_of_type(CallbackDelay::kTypeId);
+        Component* c = d.scene->first_of_type(brennic::CallbackDelay::kTypeId);
         return c && !c->destroyed ? 1 : 0;
     };
     {
