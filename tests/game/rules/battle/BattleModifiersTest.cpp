@@ -226,7 +226,7 @@ TEST(BattleModifiers, DeadHostileCharactersOnTheBoardReviveAtTheRoundEndButNotBi
 }
 
 // Each row: a modifier and its data on a battle of an ally and two enemies, played for three
-// rounds; what it has done by then.
+// rounds; what it has done by then. Ammo only holds its stacks, so they count what was handed out.
 TEST(BattleModifiers, EachRuleActsAtItsMomentOverAFewRounds) {
     struct Row {
         const char* name;
@@ -234,25 +234,25 @@ TEST(BattleModifiers, EachRuleActsAtItsMomentOverAFewRounds) {
         std::function<void(ModifierBattle&, Character* ally, Character* rat, Character* crow)> check;
     };
     const Row rows[] = {
-        {"StatusCharactersOnRoundStart", "x { tag_filter any statuses { Bleed 1 } }",
+        {"StatusCharactersOnRoundStart", "x { tag_filter any statuses { Ammo 1 } }",
          [](ModifierBattle& t, Character* ally, Character* rat, Character*) {
-             EXPECT_EQ(stacks_of(ally, "Bleed"), t.control->round);
-             EXPECT_EQ(stacks_of(rat, "Bleed"), t.control->round);
+             EXPECT_EQ(stacks_of(ally, "Ammo"), t.control->round);
+             EXPECT_EQ(stacks_of(rat, "Ammo"), t.control->round);
          }},
-        {"StatusCharactersOnRoundEnd", "x { statuses { Bleed 2 } }",
+        {"StatusCharactersOnRoundEnd", "x { statuses { Ammo 2 } }",
          [](ModifierBattle& t, Character* ally, Character*, Character*) {
              // Round ends come one behind round starts.
-             EXPECT_EQ(stacks_of(ally, "Bleed"), 2 * (t.control->round - 1));
+             EXPECT_EQ(stacks_of(ally, "Ammo"), 2 * (t.control->round - 1));
          }},
-        {"CharacterTypeGainsStatusAtBattleStart", "x { tag any statuses { Bleed 3 } }",
+        {"CharacterTypeGainsStatusAtBattleStart", "x { tag any statuses { Ammo 3 } }",
          [](ModifierBattle&, Character* ally, Character* rat, Character*) {
-             EXPECT_EQ(stacks_of(ally, "Bleed"), 3) << "once, at battle start";
-             EXPECT_EQ(stacks_of(rat, "Bleed"), 3);
+             EXPECT_EQ(stacks_of(ally, "Ammo"), 3) << "once, at battle start";
+             EXPECT_EQ(stacks_of(rat, "Ammo"), 3);
          }},
-        {"StatusRandomEnemiesOnBattleStart", "x { count 1 statuses { Bleed 1 } }",
+        {"StatusRandomEnemiesOnBattleStart", "x { count 1 statuses { Ammo 1 } }",
          [](ModifierBattle&, Character* ally, Character* rat, Character* crow) {
-             EXPECT_EQ(stacks_of(ally, "Bleed"), 0) << "the player's side is never served";
-             EXPECT_EQ(stacks_of(rat, "Bleed") + stacks_of(crow, "Bleed"), 1);
+             EXPECT_EQ(stacks_of(ally, "Ammo"), 0) << "the player's side is never served";
+             EXPECT_EQ(stacks_of(rat, "Ammo") + stacks_of(crow, "Ammo"), 1);
          }},
         {"GlobalHealthRegenAura", "x 2",
          [](ModifierBattle&, Character* ally, Character*, Character*) {
