@@ -242,6 +242,12 @@ const std::vector<Passive*>& Character::get_affecting_auras() {
     return auras_;
 }
 
+bool Character::has_flag(int n) const {
+    if (n < 0 || n >= 256) return false;
+    if (flags.test(static_cast<size_t>(n))) return true;
+    return n < 64 && get_elements().has(static_cast<Element>(n));
+}
+
 ElementList Character::get_elements() const {
     ElementList elements = innate_elements();
     // Building the passive list only refreshes its cache.

@@ -13,6 +13,7 @@
 #include "game/rules/content/Family.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/CatLookPassives.h"
+#include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/PassivesToCome.h"

@@ -9,6 +9,7 @@
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/CatLookStatuses.h"
 #include "game/rules/passives/CorpseCounter.h"
+#include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/ExhaustionStatuses.h"
 #include "game/rules/passives/PendingStatuses.h"
 #include "game/rules/passives/StatusApply.h"
