@@ -8,3 +8,5 @@
 #include "game/rules/passives/StatusApplicationModifiers.h"
 #include "game/rules/passives/DamageModifiers.h"
 #include "game/rules/passives/CharacterStatePassives.h"
+#include "game/rules/passives/DoubleCastPassives.h"
+#include "game/rules/passives/AuraPassives.h"
