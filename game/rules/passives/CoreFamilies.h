@@ -10,3 +10,4 @@
 #include "game/rules/passives/CharacterStatePassives.h"
 #include "game/rules/passives/DoubleCastPassives.h"
 #include "game/rules/passives/AuraPassives.h"
+#include "game/rules/passives/AbilityRefreshModifiers.h"

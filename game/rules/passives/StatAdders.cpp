@@ -6,6 +6,7 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/passives/StatusApply.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -36,7 +37,12 @@ void ChangeTileUnderCharacterAtStart::OnBattleStart() {
     TacticsGrid* g = grid();
     if (!owner || !owner->grid_object || !g) return;
     const RukObject& named = data->type == RukObject::Type::Object && data->contains("tile") ? data->child("tile") : *data;
-    const std::string tile_name = named.get_string();
+    const std::string tile_name = named.get_string_or("");
+    // A node that names no tile changes nothing: it is reported, and the battle goes on.
+    if (tile_name.empty()) {
+        Logger::warning("ChangeTileUnderCharacterAtStart names no tile", "content");
+        return;
+    }
     for (iVec2D cell : owner->grid_object->occupied_tiles(owner->grid_object->cell)) {
         if (!g->in_bounds(cell)) continue;
         // tile_at takes the tile layer and the layer that matches every other.

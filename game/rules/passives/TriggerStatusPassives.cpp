@@ -96,7 +96,7 @@ void StatusEachTurnBeginIfHasStatus::OnTurnBeginQueued() {
     static const std::vector<std::string> excluded{"status", "animation", "consume"};
     if (data->contains("animation") && owner->combat_animation_queue) {
         PooledHandle<Passive> self(this);
-        owner->combat_animation_queue->QueueAnimation(data->child("animation").get_string(), [self] {
+        owner->combat_animation_queue->QueueAnimation(data->child("animation").get_string_or(""), [self] {
             if (Passive* p = self.get()) trigger_detail::apply_list(p, p->owner, 1, 0, &excluded);
         });
         queued_hook_acted = false;
