@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/FixedStepper.h"
+#include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
@@ -512,6 +513,26 @@ TEST(CharacterState, StatsAtLowHealthComeAndGoWithTheThreshold) {
         t.a->health = s.health;
         t.a->recompute_stats(nullptr, true);
         EXPECT_EQ(t.a->stats[Character::kStr], strength + s.strength_bonus) << "at " << s.health << " health";
+    }
+}
+
+TEST(StartOfBattleStatuses, TheGroundUnderTheOwnerChangesAtTheBattlesStart) {
+    struct Row {
+        const char* entry;
+        const char* tile_after;
+    };
+    for (const Row& row : {Row{"ChangeTileUnderCharacterAtStart IceTile", "IceTile"},
+                           Row{"ChangeTileUnderCharacterAtStart { tile FireTile }", "FireTile"},
+                           Row{"ChangeTileUnderCharacterAtStart { stacks 1 }", "GrassTile"}}) {
+        Fight t;
+        ASSERT_NE(SpawnTile("GrassTile", t.scene, t.a->position()), nullptr);
+        ASSERT_NE(SpawnTile("GrassTile", t.scene, t.b->position()), nullptr);
+        t.give(t.a, row.entry);
+        battle_services(*t.director).passive_hook(*t.a, PassiveHook::BattleStart);
+        TacticsTile* under_a = t.grid->tile_at(t.a->position(), TacticsLayer::Tiles);
+        ASSERT_NE(under_a, nullptr);
+        EXPECT_EQ(under_a->type_name(), row.tile_after) << row.entry;
+        EXPECT_EQ(t.grid->tile_at(t.b->position(), TacticsLayer::Tiles)->type_name(), "GrassTile") << row.entry;
     }
 }
 
