@@ -245,14 +245,7 @@ const std::vector<Passive*>& Character::get_affecting_auras() {
 bool Character::has_flag(int n) const {
     if (n < 0 || n >= 256) return false;
     if (flags.test(static_cast<size_t>(n))) return true;
-    if (n >= 64) return false;
-    const auto element = static_cast<Element>(n);
-    bool found = false;
-    // Building the passive list only refreshes its cache.
-    const_cast<Character*>(this)->for_each_passive([&](Passive* p) {
-        if (!found && p->get_elements().has(element)) found = true;
-    });
-    return found;
+    return n < 64 && get_elements().has(static_cast<Element>(n));
 }
 
 ElementList Character::get_elements() const {

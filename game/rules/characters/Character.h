@@ -227,8 +227,8 @@ public:
     virtual void QueueDelayFront(double seconds);
     virtual bool IsAnimationBusy() const;
 
-    // A bit of the character's own flag set, or for the element bits (0-63) of what one of its
-    // passives adds: a stun's stunned bit answers here while the stun lives.
+    // One behaviour bit: the character's own, else one its passives and statuses report among
+    // their elements (a stun gives the stunned bit this way).
     bool has_flag(int n) const;
     // Its own elements: the innate ones (bits 0-63) and every enabled passive's.
     ElementList get_elements() const;
@@ -510,6 +510,8 @@ public:
     std::string recompute_note;
     int32_t crit_chance = 0;
     double crit_multiplier = 2.0;
+    // What the loot of a battle is scaled by; 1 at each recompute, passives add to it.
+    double loot_multiplier = 1.0;
     double luck_bonus = 0.0;
     // 10, or 5 for an old cat.
     int32_t exhaustion_round = 10;

@@ -119,6 +119,7 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     backstab_bonus_add = base_backstab_bonus_add;
     crit_chance = std::max(base_crit_chance + 2 * s[kLck], 0);
     crit_multiplier = base_crit_multiplier;
+    loot_multiplier = 1.0;
     corpse_health = base_corpse_health;
     con_bonus_count = std::min(std::max(s[kCon], 0), 5) + std::max(half(s[kCon] - 5), 0);
     // The healing after a won battle is that same constitution bonus; passives of the second

@@ -14,6 +14,7 @@
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/CatLookPassives.h"
+#include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/PassivesToCome.h"

@@ -260,7 +260,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
     std::cout << "passive-side classes whose behaviour is still to come: " << to_come << " of "
               << passive_class_rows().size() << ", " << with_members << " of them with members of their own\n"
               << listing;
-    EXPECT_EQ(to_come + 61, passive_class_rows().size()) << "a class was built: change its manifest line";
+    EXPECT_EQ(to_come + 202, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+// Passives that edit their owner's abilities as they are built: each time an ability re-reads
+// its data, every passive of the owner may add statuses or elements to its hit, raise, cap or
+// scale its damage, widen its area or disable it. The edit is redone at every refresh, so
+// removing the passive removes its effect at the next one.
+#pragma once
+
+#include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/passives/Passive.h"
+
+namespace brennic::passives {
+
+namespace refresh_detail {
+// A melee blow: melee or physical-spell kind, not ranged.
+bool melee(const DamageInstance& d);
+// Every entry of the passive's data, decoded without evaluators, into the hit's effects.
+void add_statuses(const Passive* p, DamageInstance& hit);
+}  // namespace refresh_detail
+
+#define QUILL_REFRESH_STATUS_ADDER(Name, Hit, Test)                                          \
+    class Name : public DeriveComponentWithBoilerplate<Name, Passive, class_id::Name> {      \
+    public:                                                                                  \
+        void OnRefreshAbility(Ability* a) override {                                         \
+            if (!(Test)) return;                                                             \
+            refresh_detail::add_statuses(this, a->Hit);                                      \
+            /* A self hit counts only once it is marked as there. */                         \
+            if (&a->Hit == &a->self_damage) a->self_from_data = true;                        \
+        }                                                                                    \
+    };
+#include "game/rules/passives/AbilityRefreshModifiers.inc"
+#undef QUILL_REFRESH_STATUS_ADDER
+
+// The data's element names join the hits of basic attacks (or of spells), water with its kin.
+template <class Self, int32_t Id, bool Spells>
+class RefreshElementAdder : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
+public:
+    void OnRefreshAbility(Ability* a) override;
+};
+class AddElementsToBasicAttack : public RefreshElementAdder<AddElementsToBasicAttack, class_id::AddElementsToBasicAttack, false> {};
+class AddElementsToSpells : public RefreshElementAdder<AddElementsToSpells, class_id::AddElementsToSpells, true> {};
+
+// Basic attacks hit harder by the stacks (heals heal more), away from 0.
+class AddDamage : public DeriveComponentWithBoilerplate<AddDamage, Passive, class_id::AddDamage> {
+public:
+    void OnRefreshAbility(Ability* a) override;
+};
+
+// Basic attacks never hit or heal for more than the stacks, also after the other passives of a
+// hit had their say.
+class CapBasicAttackDamage : public DeriveComponentWithBoilerplate<CapBasicAttackDamage, Passive, class_id::CapBasicAttackDamage> {
+public:
+    void OnInit() override;
+    void OnRefreshAbility(Ability* a) override;
+    void OnDealtDamage(DamageInstance& damage, Character* target, bool speculative) override;
+};
+
+// Data, a percentage: basic attacks' damage times it (rounded up), heals times it (rounded down).
+class BasicAttackDamageMultiplier
+    : public DeriveComponentWithBoilerplate<BasicAttackDamageMultiplier, Passive, class_id::BasicAttackDamageMultiplier> {
+public:
+    void OnInit() override;
+    void OnRefreshAbility(Ability* a) override;
+};
+
+// Data, a percentage: a second chance at a critical hit for basic attacks.
+class BasicAttackCritChance : public DeriveComponentWithBoilerplate<BasicAttackCritChance, Passive, class_id::BasicAttackCritChance> {
+public:
+    void OnRefreshAbility(Ability* a) override;
+};
+
+// Areas grow by the stacks: of every ability with an area (AOEBonus), or of basic attacks.
+class AOEBonus : public DeriveComponentWithBoilerplate<AOEBonus, Passive, class_id::AOEBonus> {
+public:
+    void OnRefreshAbility(Ability* a) override;
+};
+class BasicAttackAOEBonus : public DeriveComponentWithBoilerplate<BasicAttackAOEBonus, Passive, class_id::BasicAttackAOEBonus> {
+public:
+    void OnRefreshAbility(Ability* a) override;
+};
+
+// Data [from to]: every ability of the owner applies `to` where it applied `from`.
+class BasicAttackStatusSwap : public DeriveComponentWithBoilerplate<BasicAttackStatusSwap, Passive, class_id::BasicAttackStatusSwap> {
+public:
+    void OnRefreshAbility(Ability* a) override;
+};
+
+// Abilities tagged with the data's text (or every spell) cannot be cast.
+class DisableAbilitiesWithTag
+    : public DeriveComponentWithBoilerplate<DisableAbilitiesWithTag, Passive, class_id::DisableAbilitiesWithTag> {
+public:
+    void OnRefreshAbility(Ability* a) override;
+};
+class DisableSpells : public DeriveComponentWithBoilerplate<DisableSpells, Passive, class_id::DisableSpells> {
+public:
+    void OnRefreshAbility(Ability* a) override;
+};
+
+}  // namespace brennic::passives

@@ -1,0 +1,83 @@
+// Passives that edit the owner's abilities at every refresh, on the demo's abilities: each row
+// is the passive entry, the ability, and what the refreshed ability holds.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/rules/passives/CoreFamilies.h"
+#include "game/rules/passives/PassiveByName.h"
+#include "tests/game/rules/abilities/DemoAbilityFiles.h"
+#include "util/ruk/RukObject.h"
+
+namespace refresh_modifiers_test {
+
+using namespace brennic;
+using namespace brennic::passives;
+using ability_test::AbilityBattle;
+
+struct Row {
+    const char* entry;
+    const char* ability;
+    std::function<bool(const Ability&)> holds;
+};
+
+TEST(AbilityRefreshModifiers, EachEditsTheAbilitiesItsTestPicksAtEveryRefresh) {
+    auto water = [](const DamageInstance& d) {
+        return d.elements.has(Element::water) && d.elements.has(Element::greater_water) && d.elements.has(Element::lesser_water);
+    };
+    const std::vector<Row> rows = {
+        // BasicMelee: a basic attack of 2; Scratch: a spell of 3; Roar: an area spell of 2.
+        {"AddStatusToBasicAttack { Bleed 2 }", "BasicMelee", [](const Ability& a) { return a.damage_instance.EffectStacks("Bleed") == 2; }},
+        {"AddStatusToBasicAttack { Bleed 2 }", "Scratch", [](const Ability& a) { return !a.damage_instance.HasEffect("Bleed"); }},
+        {"AddStatusToBasicMeleeAttack { Bleed 1 }", "BasicMelee", [](const Ability& a) { return a.damage_instance.HasEffect("Bleed"); }},
+        {"AddStatusToBasicMeleeAttack { Bleed 1 }", "BasicShot", [](const Ability& a) { return !a.damage_instance.HasEffect("Bleed"); }},
+        {"AddStatusToSpells { Burn 1 }", "Scratch", [](const Ability& a) { return a.damage_instance.HasEffect("Burn"); }},
+        {"AddStatusToSpells { Burn 1 }", "BasicMelee", [](const Ability& a) { return !a.damage_instance.HasEffect("Burn"); }},
+        {"AddStatusToAllDamageAbilities { Burn 1 }", "Hiss", [](const Ability& a) { return !a.damage_instance.HasEffect("Burn"); }},
+        {"AddStatusToAllDamageAbilities { Burn 1 }", "Scratch", [](const Ability& a) { return a.damage_instance.HasEffect("Burn"); }},
+        {"AddElementsToBasicAttack [water]", "BasicMelee",
+         [water](const Ability& a) { return water(a.damage_instance) && water(a.splash_damage); }},
+        {"AddElementsToSpells [fire]", "BasicMelee", [](const Ability& a) { return !a.damage_instance.elements.has(Element::fire); }},
+        {"AddDamage 2", "BasicMelee", [](const Ability& a) { return a.damage_instance.amount == 4; }},
+        {"AddDamage 2", "Scratch", [](const Ability& a) { return a.damage_instance.amount == 3; }},
+        {"CapBasicAttackDamage 1", "BasicMelee", [](const Ability& a) { return a.damage_instance.amount == 1; }},
+        {"BasicAttackDamageMultiplier \"150%\"", "BasicMelee", [](const Ability& a) { return a.damage_instance.amount == 3; }},
+        {"BasicAttackCritChance 0.5", "BasicMelee", [](const Ability& a) { return a.damage_instance.crit_chance == 0.5; }},
+        {"AOEBonus 1", "Scratch", [](const Ability& a) { return a.target_info.max_aoe == 0; }},
+        {"AOEBonus 40", "Roar", [](const Ability& a) { return a.target_info.max_aoe == 30; }},
+        {"AOEBonus 1", "Roar", [](const Ability& a) { return a.target_info.max_aoe == 3; }},
+        {"BasicAttackAOEBonus 1", "BasicMelee", [](const Ability& a) { return a.target_info.max_aoe == 1; }},
+        {"BasicAttackStatusSwap [Weakness Bleed]", "Roar",
+         [](const Ability& a) { return a.damage_instance.EffectStacks("Bleed") == 2 && !a.damage_instance.HasEffect("Weakness"); }},
+        {"DisableSpells 1", "Scratch", [](const Ability& a) { return a.cost_info.cant_cast; }},
+        {"DisableSpells 1", "BasicMelee", [](const Ability& a) { return !a.cost_info.cant_cast; }},
+        {"AddSelfStatusToBasicAttack { Wet 1 }", "BasicMelee",
+         [](const Ability& a) { return a.self_from_data && a.self_damage.HasEffect("Wet"); }},
+    };
+    for (const Row& row : rows) {
+        AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}));
+        Character* caster = battle.add_character("Cat", {4, 4}, 1);
+        Ability* a = battle.give(caster, row.ability);
+        a->refresh_data();
+        const int amount = a->damage_instance.amount;
+        const size_t effects = a->damage_instance.effects.size();
+        const int max_aoe = a->target_info.max_aoe;
+        const RukObject node = RukObject::load_from_text(row.entry);
+        Passive* p = attach_passive_of_class(node.item(0).name, caster, node.item(0), false);
+        ASSERT_NE(p, nullptr) << row.entry;
+        a->refresh_data();
+        a->refresh_data();
+        EXPECT_TRUE(row.holds(*a)) << row.entry << " on " << row.ability;
+        // Gone with the passive at the next refresh.
+        p->Remove();
+        a->refresh_data();
+        EXPECT_EQ(a->damage_instance.amount, amount) << row.entry;
+        EXPECT_EQ(a->damage_instance.effects.size(), effects) << row.entry;
+        EXPECT_EQ(a->target_info.max_aoe, max_aoe) << row.entry;
+        EXPECT_FALSE(a->cost_info.cant_cast) << row.entry;
+    }
+}
+
+}  // namespace refresh_modifiers_test

@@ -1,0 +1,539 @@
+// The families most characters carry, each driven through the battle's own routines on the small
+// battle of PassiveFixture.h: numbers recomputed, turns begun and ended, hits received, statuses
+// applied. Every passive is attached by the name data gives it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/passives/CoreFamilies.h"
+#include "game/rules/passives/PassiveByName.h"
+#include "tests/game/rules/passives/PassiveFixture.h"
+#include "util/ruk/RukObject.h"
+
+namespace core_families_test {
+
+using namespace brennic;
+using passive_test::Battle;
+
+// A passive entry as data writes it: `text` is "Name value", the value a number, text or object.
+struct Entry {
+    RukObject node;
+    explicit Entry(const std::string& text) : node(RukObject::load_from_text(text)) {}
+    const RukObject& value() const { return node.item(0); }
+    std::string name() const { return node.item(0).name; }
+};
+
+struct Fight : Battle {
+    std::vector<std::unique_ptr<Entry>> entries;
+    Fight() {
+        for (Character* c : {a, b}) {
+            c->grid_object->character = c;
+            c->base_health = 20;
+            c->recompute_stats(nullptr, true);
+            c->health = c->max_health;
+        }
+    }
+    Passive* give(Character* c, const std::string& text) {
+        entries.push_back(std::make_unique<Entry>(text));
+        const Entry& e = *entries.back();
+        return attach_passive_of_class(e.name(), c, e.value(), false);
+    }
+    void settle() {
+        for (int i = 0; i < 600 && (a->IsAnimationBusy() || b->IsAnimationBusy()); ++i) FixedStepper(*director).step(1);
+    }
+    int stacks_of(Character* c, const char* status) const { return c->status_stacks(status); }
+    // A melee hit of the amount from `from` on `to`.
+    void hit(Character* from, Character* to, int amount, int type = damage_type::physical) {
+        DamageInstance d;
+        d.source = from->grid_object;
+        d.amount = amount;
+        d.type = type;
+        d.cant_miss = true;
+        d.can_backstab = false;
+        d.id = DamageInstance::NextID();
+        to->ReceiveDamage(d);
+    }
+};
+
+// --- Stat adders: each row is a passive entry and the number it moves, after two recomputes.
+struct StatRow {
+    std::vector<std::string> entries;
+    std::function<double(const Character&)> read;
+    double change;
+};
+
+TEST(StatAdders, EachAddsItsAmountAtEveryRecomputeAndNeverAccumulates) {
+    const std::vector<StatRow> rows = {
+        {{"AddStrength 2", "AddStrength 3"}, [](const Character& c) { return c.stats[Character::kStr]; }, 5},
+        {{"AddStrength 2"}, [](const Character& c) { return c.bonus_melee_damage; }, 2},
+        {{"AddLuck 4"}, [](const Character& c) { return c.stats[Character::kLck]; }, 4},
+        {{"AddSpeed 2"}, [](const Character& c) { return c.initiative; }, 4},
+        {{"AddInitiative 3"}, [](const Character& c) { return c.initiative; }, 3},
+        {{"AddMovement 1"}, [](const Character& c) { return c.movement; }, 1},
+        {{"AddMaxHealth 6"}, [](const Character& c) { return c.max_health; }, 6},
+        {{"AddMaxMana 2"}, [](const Character& c) { return c.max_mana; }, 2},
+        {{"AddManaRegen 2"}, [](const Character& c) { return c.mana_regen; }, 2},
+        {{"AddRangedDamage 3"}, [](const Character& c) { return c.bonus_ranged_damage; }, 3},
+        {{"AddBonusRange 1"}, [](const Character& c) { return c.bonus_range; }, 1},
+        {{"AddBonusMeleeRange 1"}, [](const Character& c) { return c.bonus_melee_range; }, 1},
+        {{"AddBackstabBonus 25"}, [](const Character& c) { return c.backstab_bonus; }, 0.25},
+        {{"AddFlatBackstabBonus 2"}, [](const Character& c) { return c.backstab_bonus_add; }, 2},
+        {{"AddLootMultiplier 2"}, [](const Character& c) { return c.loot_multiplier; }, 2},
+        {{"AddCritMultiplier \"50%\""}, [](const Character& c) { return c.crit_multiplier; }, 0.5},
+        {{"AddCritMultiplier 0.25"}, [](const Character& c) { return c.crit_multiplier; }, 0.25},
+        // The started mark gates it: the fixture's characters have not started.
+        {{"AddUnfilledMaxHealth 5"}, [](const Character& c) { return c.max_health; }, 0},
+        {{"AddManaRegen 3", "AddManaRegen 4", "NoManaRegen 1"}, [](const Character& c) { return c.mana_regen; }, -1},
+        {{"NoHealthRegen 1"}, [](const Character& c) { return c.victory_heal; }, -1},
+    };
+    for (const StatRow& row : rows) {
+        Fight t;
+        t.a->base_health_regen = 2;
+        t.a->recompute_stats(nullptr, true);
+        const double before = row.read(*t.a);
+        for (const std::string& e : row.entries) ASSERT_NE(t.give(t.a, e), nullptr) << e;
+        t.a->recompute_stats(nullptr, true);
+        t.a->recompute_stats(nullptr, true);
+        // -1: the passive takes the number to 0 whatever came before.
+        const double expected = row.change == -1 ? 0 : before + row.change;
+        EXPECT_DOUBLE_EQ(row.read(*t.a), expected) << row.entries.back();
+    }
+}
+
+TEST(StatAdders, RemovedAdderIsGoneAtTheNextRecomputeAndFilledHealthStartsFull) {
+    Fight t;
+    const int max_before = t.a->max_health;
+    Passive* p = t.give(t.a, "AddMaxHealth 4");
+    t.a->recompute_stats(nullptr, true);
+    EXPECT_EQ(t.a->max_health, max_before + 4);
+    p->Remove();
+    t.a->recompute_stats(nullptr, true);
+    EXPECT_EQ(t.a->max_health, max_before);
+
+    const int health_before = t.a->health;
+    t.give(t.a, "AddFilledMaxHealth 3");
+    EXPECT_EQ(t.a->health, health_before + 3) << "the added health starts filled";
+    t.a->recompute_stats(nullptr, true);
+    EXPECT_EQ(t.a->max_health, max_before + 3);
+}
+
+TEST(StartOfBattleStatuses, StartingManaActsOnceWhenTheOwnerStartsAndGoes) {
+    struct Row {
+        const char* status;
+        int amount;
+        int expected_mana;
+    };
+    for (const Row& row : {Row{"AddStartingMana", 5, 10}, Row{"AddStartingMana", 1, 9}, Row{"NoStartingMana", 1, 0},
+                           Row{"MaxStartingMana", 1, 10}}) {
+        Fight t;
+        t.a->base_mana = -5;  // 3 x charisma 5 - 5: a maximum of 10
+        t.a->mana = 8;
+        Passive* s = apply_status(row.status, t.a, row.amount, nullptr, t.a, nullptr, false, true);
+        ASSERT_NE(s, nullptr);
+        FixedStepper(*t.director).step(1);
+        ASSERT_TRUE(t.a->started);
+        EXPECT_EQ(t.a->max_mana, 10);
+        EXPECT_EQ(t.a->mana, row.expected_mana) << row.status << " " << row.amount;
+        EXPECT_TRUE(s->removed) << row.status;
+    }
+}
+
+TEST(StartOfBattleStatuses, TempNoManaRegenWearsOffOneStackAfterEachTurnEnd) {
+    Fight t;
+    t.give(t.a, "AddManaRegen 2");
+    Passive* s = apply_status("TempNoManaRegen", t.a, 2, nullptr, t.a, nullptr, false, true);
+    ASSERT_NE(s, nullptr);
+    t.a->recompute_stats(nullptr, true);
+    EXPECT_EQ(t.a->mana_regen, 0);
+    for (int remaining : {1, 0}) {
+        t.a->BeginTurn(TurnKind::Main);
+        t.a->EndTurn();
+        EXPECT_EQ(s->stacks, remaining + 1) << "the stack goes at the next late update, not at the turn end";
+        FixedStepper(*t.director).step(1);
+        EXPECT_EQ(s->stacks, remaining);
+        t.settle();
+    }
+    EXPECT_TRUE(s->removed);
+    t.a->recompute_stats(nullptr, true);
+    EXPECT_GT(t.a->mana_regen, 0);
+}
+
+TEST(StartOfBattleStatuses, CertainMadnessMaddensAtEveryTurnBeginWhateverTheLuck) {
+    Fight t;
+    t.a->base_stats[Character::kLck] = 40;
+    t.a->recompute_stats(nullptr, true);
+    apply_status("MadnessChanceOnTurnBegin", t.a, 100, nullptr, t.a, nullptr, false, true);
+    for (int turn = 1; turn <= 3; ++turn) {
+        t.a->BeginTurn(TurnKind::Main);
+        EXPECT_EQ(t.stacks_of(t.a, "Madness"), turn);
+        t.a->EndTurn();
+        t.settle();
+    }
+    Fight u;
+    apply_status("MadnessChanceOnTurnBegin", u.a, 0, nullptr, u.a, nullptr, false, true);
+    u.a->BeginTurn(TurnKind::Main);
+    EXPECT_EQ(u.stacks_of(u.a, "Madness"), 0);
+}
+
+// --- Status triggers: a passive entry, the routine that raises the moment, what lands where.
+struct TriggerRow {
+    const char* entry;
+    std::function<void(Fight&)> event;
+    int a_stacks;  // of StrengthUp on A, the owner
+    int b_stacks;  // of StrengthUp on B
+};
+
+TEST(StatusTriggers, EachAppliesItsListWhenItsMomentComesAndOnlyThen) {
+    const std::vector<TriggerRow> rows = {
+        {"StatusEachTurnEnd { StrengthUp 2 }", [](Fight& t) { t.a->BeginTurn(TurnKind::Main); t.a->EndTurn(); }, 2, 0},
+        {"StatusEachTurnBegin { StrengthUp 1 }", [](Fight& t) { t.a->BeginTurn(TurnKind::Main); t.settle(); }, 1, 0},
+        {"StatusOnTakeHealthDamage { StrengthUp 1 }", [](Fight& t) { t.hit(t.b, t.a, 3); }, 1, 0},
+        {"StatusOnTakeHealthDamage { StrengthUp 1 }", [](Fight& t) { t.hit(t.b, t.a, 0); }, 0, 0},
+        {"StatusOnTakeHealthDamage { statuses { StrengthUp 3 } }", [](Fight& t) { t.hit(t.b, t.a, 2); }, 3, 0},
+        {"StatusOnHealed { StrengthUp 1 }", [](Fight& t) { t.a->health = 10; t.hit(t.a, t.a, -3, damage_type::heal); }, 1, 0},
+        {"StatusOnHealed { StrengthUp 1 }", [](Fight& t) { t.hit(t.b, t.a, 3); }, 0, 0},
+        {"StatusOnTakeHealthOrShieldDamage { StrengthUp 1 }", [](Fight& t) { t.a->shield = 5; t.hit(t.b, t.a, 2); }, 1, 0},
+        {"StatusOnTakeHealthOrShieldDamage { StrengthUp 1 }", [](Fight& t) { t.a->divine_shield = 1; t.hit(t.b, t.a, 4); }, 0, 0},
+        {"ScaledStatusOnHolyShieldBlock { StrengthUp 1 }", [](Fight& t) { t.a->divine_shield = 1; t.hit(t.b, t.a, 7); }, 7, 0},
+        // The victim is a corpse by then: a status that stays on the dead shows it got the list.
+        {"StatusKilledCharacters { CapturedFamiliarIcon 2 }",
+         [](Fight& t) {
+             t.hit(t.a, t.b, 99);
+             EXPECT_EQ(t.b->status_stacks("CapturedFamiliarIcon"), 2);
+             EXPECT_EQ(t.a->status_stacks("CapturedFamiliarIcon"), 0);
+         }, 0, 0},
+        {"StatusOnKillEnemy { StrengthUp 1 }", [](Fight& t) { t.hit(t.a, t.b, 99); }, 1, 0},
+        {"StatusOnKill { StrengthUp 1 }", [](Fight& t) { t.hit(t.a, t.b, 3); }, 0, 0},
+        {"StatusIfDidntMove { StrengthUp 1 }", [](Fight& t) { t.a->BeginTurn(TurnKind::Main); t.a->EndTurn(); t.settle(); }, 1, 0},
+        {"StatusIfDidntMove { StrengthUp 1 }",
+         [](Fight& t) { t.a->BeginTurn(TurnKind::Main); t.a->turn_ability_uses[1] = 1; t.a->EndTurn(); t.settle(); }, 0, 0},
+        {"StatusIfDidntAct { StrengthUp 1 }",
+         [](Fight& t) { t.a->BeginTurn(TurnKind::Main); t.a->turn_ability_uses[2] = 1; t.a->EndTurn(); t.settle(); }, 0, 0},
+        {"StatusIfUnusedMovePoints { StrengthUp X }",
+         [](Fight& t) { t.a->BeginTurn(TurnKind::Main); t.a->move_points = 2; t.a->EndTurn(); t.settle(); }, 2, 0},
+        {"StatusAlliesOnBattleStart { StrengthUp 1 }",
+         [](Fight& t) {
+             Character* c = t.add_character("C", {1, 2}, 1);
+             c->grid_object->character = c;
+             for (Character* x : {t.a, t.b, c}) x->for_each_passive([](Passive* p) { p->OnBattleStart(); });
+             EXPECT_EQ(c->status_stacks("StrengthUp"), 1);
+         }, 0, 0},
+        {"StatusIfBattleAlreadyBegan { StrengthUp 1 }", [](Fight&) {}, 0, 0},
+    };
+    for (const TriggerRow& row : rows) {
+        Fight t;
+        ASSERT_NE(t.give(t.a, row.entry), nullptr) << row.entry;
+        row.event(t);
+        EXPECT_EQ(t.stacks_of(t.a, "StrengthUp"), row.a_stacks) << row.entry;
+        EXPECT_EQ(t.stacks_of(t.b, "StrengthUp"), row.b_stacks) << row.entry;
+    }
+}
+
+TEST(StatusTriggers, TurnCountingPassivesFollowTheirCounts) {
+    struct Row {
+        const char* entry;
+        std::vector<int> after_each_turn;
+    };
+    for (const Row& row : {Row{"StatusEveryXTurnEnds { turns 3 StrengthUp 1 }", {0, 0, 1, 1}}, Row{"StatusEveryXTurnEnds { turns 2 StrengthUp 1 }", {0, 1, 1, 2}},
+                           Row{"StatusEveryXTurnEnds { StrengthUp 1 }", {1, 2, 3}},
+                           Row{"StatusEveryXTurnBegins { turns 2 StrengthUp 1 }", {0, 1, 1, 2}},
+                           Row{"StatusEachTurnEndForEachTurn { StrengthUp 1 }", {1, 3, 6}}}) {
+        Fight t;
+        t.give(t.a, row.entry);
+        for (size_t i = 0; i < row.after_each_turn.size(); ++i) {
+            t.a->BeginTurn(TurnKind::Main);
+            t.settle();
+            t.a->EndTurn();
+            t.settle();
+            EXPECT_EQ(t.stacks_of(t.a, "StrengthUp"), row.after_each_turn[i]) << row.entry << " turn " << i + 1;
+        }
+    }
+}
+
+TEST(StatusTriggers, AListGivenMidTurnWaitsForTheNextFullTurn) {
+    Fight t;
+    t.control->current_character = t.a;
+    t.control->running_turn_id = 4;
+    t.a->BeginTurn(TurnKind::Main);
+    t.give(t.a, "StatusEachTurnEndIfEnabledAtStartOfTurn { StrengthUp 1 }");
+    t.control->running_turn_id = 4;
+    t.a->EndTurn();
+    EXPECT_EQ(t.stacks_of(t.a, "StrengthUp"), 0);
+    t.control->running_turn_id = 9;
+    t.a->BeginTurn(TurnKind::Main);
+    t.a->EndTurn();
+    EXPECT_EQ(t.stacks_of(t.a, "StrengthUp"), 1);
+}
+
+TEST(StatusTriggers, HasStatusConsumesEveryMatchAndAppliesOnce) {
+    Fight t;
+    Passive* w1 = apply_status("Weakness", t.a, 1, nullptr, t.a, nullptr, true, true);
+    Passive* w2 = apply_status("Weakness", t.a, 1, nullptr, t.a, nullptr, true, true);
+    ASSERT_TRUE(w1 && w2 && w1 != w2);
+    t.give(t.a, "StatusEachTurnBeginIfHasStatus { status Weakness consume true StrengthUp 2 }");
+    t.a->BeginTurn(TurnKind::Main);
+    t.settle();
+    EXPECT_TRUE(w1->removed && w2->removed);
+    EXPECT_EQ(t.stacks_of(t.a, "StrengthUp"), 2);
+    t.a->EndTurn();
+    t.settle();
+    t.a->BeginTurn(TurnKind::Main);
+    t.settle();
+    EXPECT_EQ(t.stacks_of(t.a, "StrengthUp"), 2) << "nothing left to find";
+}
+
+TEST(StatusTriggers, DamageIfDidntActHurtsAfterATurnWithoutAnAbility) {
+    Fight t;
+    t.give(t.a, "DamageIfDidntAct 3");
+    const int health = t.a->health;
+    t.a->BeginTurn(TurnKind::Main);
+    t.a->turn_ability_uses[1] = t.a->turn_ability_uses[2] = 1;
+    t.a->EndTurn();
+    t.settle();
+    EXPECT_EQ(t.a->health, health - 3);
+    t.a->BeginTurn(TurnKind::Main);
+    t.a->turn_ability_uses[3] = 1;
+    t.a->EndTurn();
+    t.settle();
+    EXPECT_EQ(t.a->health, health - 3);
+}
+
+TEST(StatusTriggers, BattleEndSkipsADeadOwnerUnlessToldOtherwise) {
+    for (bool even_if_dead : {false, true}) {
+        Fight t;
+        t.give(t.a, even_if_dead ? "StatusOnBattleEnd { even_if_dead true CapturedFamiliarIcon 1 }"
+                                 : "StatusOnBattleEnd { CapturedFamiliarIcon 1 }");
+        t.a->Die(true, nullptr, true);
+        t.a->OnBattleEnd(true);
+        EXPECT_EQ(t.a->status_stacks("CapturedFamiliarIcon"), even_if_dead ? 1 : 0) << even_if_dead;
+    }
+}
+
+// --- Status application modifiers: what the owner applies or receives, through apply_status.
+TEST(StatusApplicationModifiers, AmplifiersRaiseOncePerHitAndTarget) {
+    Fight t;
+    Character* c = t.add_character("C", {3, 1}, 2);
+    c->grid_object->character = c;
+    t.give(t.a, "AmplifyStatus { status Burn addstacks 2 }");
+    DamageInstance hit;
+    hit.source = t.a->grid_object;
+    hit.id = DamageInstance::NextID();
+    apply_status("Burn", t.b, 1, nullptr, t.a, &hit, false, true);
+    apply_status("Burn", c, 1, nullptr, t.a, &hit, false, true);
+    EXPECT_EQ(t.b->status_stacks("Burn"), 3);
+    EXPECT_EQ(c->status_stacks("Burn"), 3);
+    apply_status("Burn", t.b, 1, nullptr, t.a, &hit, false, true);
+    EXPECT_EQ(t.b->status_stacks("Burn"), 4) << "the same hit on the same target is raised once";
+    FixedStepper(*t.director).step(1);
+    apply_status("Burn", t.b, 1, nullptr, t.a, &hit, false, true);
+    EXPECT_EQ(t.b->status_stacks("Burn"), 7) << "a later update raises again";
+    apply_status("Bleed", t.b, 1, nullptr, t.a, nullptr, false, true);
+    EXPECT_EQ(t.b->status_stacks("Bleed"), 1);
+}
+
+TEST(StatusApplicationModifiers, DoublersCarefulnessBlockAndReplacement) {
+    {
+        Fight t;
+        t.give(t.b, "DoubleReceivedNegativeStatus 1");
+        apply_status("Bleed", t.b, 2, nullptr, t.a, nullptr, false, true);
+        EXPECT_EQ(t.b->status_stacks("Bleed"), 4);
+        t.give(t.b, "DoubleReceivedNegativeStatus 1");
+        apply_status("Bleed", t.b, 1, nullptr, t.a, nullptr, false, true);
+        EXPECT_EQ(t.b->status_stacks("Bleed"), 7) << "two copies triple";
+    }
+    {
+        Fight t;
+        t.give(t.a, "StatusCarefulness 1");
+        EXPECT_EQ(apply_status("StrengthUp", t.b, 1, nullptr, t.a, nullptr, false, true), nullptr);
+        EXPECT_NE(apply_status("Bleed", t.b, 1, nullptr, t.a, nullptr, false, true), nullptr);
+        EXPECT_NE(apply_status("Bleed", t.a, 1, nullptr, t.a, nullptr, false, true), nullptr) << "the owner itself";
+    }
+    {
+        Fight t;
+        t.give(t.a, "SelfStatusCarefulness 1");
+        EXPECT_EQ(apply_status("Bleed", t.a, 1, nullptr, t.a, nullptr, false, true), nullptr);
+        EXPECT_NE(apply_status("Bleed", t.b, 1, nullptr, t.a, nullptr, false, true), nullptr);
+    }
+    {
+        Fight t;
+        t.give(t.b, "BlockNegativeStatus 1");
+        EXPECT_EQ(apply_status("Bleed", t.b, 1, nullptr, t.a, nullptr, false, true), nullptr);
+        EXPECT_NE(apply_status("StrengthUp", t.b, 1, nullptr, t.a, nullptr, false, true), nullptr);
+        const RukObject never = RukObject::load_from_text("chance 0");
+        EXPECT_NE(apply_status("Bleed", t.b, 1, &never, t.a, nullptr, false, true), nullptr);
+    }
+    {
+        Fight t;
+        t.give(t.a, "StatusReplacement [Bleed Burn]");
+        EXPECT_EQ(attach_passive_of_class("AmplifyNegativeStatus", t.a, RukObject::shared_null, false)->priority, 0);
+        apply_status("Bleed", t.b, 2, nullptr, t.a, nullptr, false, true);
+        EXPECT_EQ(t.b->status_stacks("Bleed"), 0);
+        EXPECT_EQ(t.b->status_stacks("Burn"), 3) << "replaced first, then amplified under its new name";
+    }
+}
+
+
+// --- Damage modifiers: the passive on the attacker (A) or the target (B), one hit from A on B,
+// the amount B's hit ends with (what it takes; heals as negative amounts).
+struct DamageRow {
+    const char* entry;
+    bool on_attacker;
+    int amount;
+    int type;
+    int expected;
+};
+
+TEST(DamageModifiers, EachChangesTheHitsItsOwnerBuildsSendsOrTakes) {
+    const std::vector<DamageRow> rows = {
+        {"AddDamageToAllDamage 2", true, 4, damage_type::spell, 6},
+        {"AddDamageToAllDamage 2", true, 0, damage_type::spell, 0},
+        {"AddDamageToAllDamage 2", true, -3, damage_type::heal, -3},
+        {"AddDamageToAllDamage 2", true, 4, damage_type::spell_cost, 4},
+        {"AddDamageToAllDamage 2", true, 4, damage_type::regeneration, 4},
+        {"BoostHeals 3", true, -2, damage_type::heal, -5},
+        {"BoostHeals 3", true, 2, damage_type::physical, 2},
+        {"ZeroKnockbackDamage 1", true, 3, damage_type::knockblock, 0},
+        {"ZeroKnockbackDamage 1", false, 3, damage_type::knockblock, 0},
+        {"ZeroKnockbackDamage 1", false, 3, damage_type::physical, 3},
+        {"CapReceivedDamage 3", false, 10, damage_type::physical, 3},
+        {"CapReceivedDamage 3", false, -10, damage_type::heal, -10},
+        {"TakeExtraDamage \"50%\"", false, 5, damage_type::physical, 3},
+        {"TakeExtraDamage 2", false, 5, damage_type::physical, 7},
+        {"TakeExtraDamage 2", false, -4, damage_type::heal, -4},
+        {"BoostReceivedHealing 2", false, -1, damage_type::heal, -3},
+        {"MultiplyReceivedHealing 0", false, -6, damage_type::heal, -1},
+        {"MultiplyReceivedHealing 3", false, -2, damage_type::heal, -6},
+    };
+    for (const DamageRow& row : rows) {
+        Fight t;
+        t.give(row.on_attacker ? t.a : t.b, row.entry);
+        DamageInstance d;
+        d.source = t.a->grid_object;
+        d.amount = row.amount;
+        d.type = row.type;
+        d.cant_miss = true;
+        d.can_backstab = false;
+        // The builder's own passives adjust what it builds, as every hit of the owner does.
+        t.a->OnConstructDamage(d);
+        KillerList killers;
+        t.b->receive_damage_passives(d, &killers, false);
+        EXPECT_EQ(d.amount, row.expected) << row.entry << " on " << (row.on_attacker ? "attacker" : "target") << ", "
+                                          << row.amount << " of kind " << row.type;
+    }
+}
+
+TEST(DamageModifiers, DodgesShrinkAccuracyButNeverOfBackstabsOrUnmissableHits) {
+    struct Row {
+        const char* entry;
+        bool cant_miss;
+        bool from_behind;
+        double accuracy;
+    };
+    for (const Row& row : {Row{"DodgeChanceWithBlindSpot { chance 1 }", false, false, 0.0},
+                           Row{"DodgeChanceWithBlindSpot { chance 0.5 }", false, false, 0.5},
+                           Row{"DodgeChanceWithBlindSpot { chance 1 }", true, false, 1.0},
+                           Row{"DodgeChanceWithBlindSpot { chance 1 }", false, true, 1.0}}) {
+        Fight t;
+        t.give(t.b, row.entry);
+        t.b->facing = {-1, 0};  // B looks at A, who stands to its left
+        DamageInstance d;
+        d.source = t.a->grid_object;
+        d.amount = 3;
+        d.type = damage_type::physical;
+        d.cant_miss = row.cant_miss;
+        d.target_cell = t.b->grid_object->cell;
+        d.direction = row.from_behind ? iVec2D{-1, 0} : iVec2D{1, 0};
+        KillerList killers;
+        t.b->receive_damage_passives(d, &killers, false);
+        EXPECT_DOUBLE_EQ(d.accuracy, row.accuracy) << row.entry << (row.from_behind ? " from behind" : " from the front");
+    }
+}
+
+TEST(DamageModifiers, FlatHealWhenDealDamageHealsForHitsOnOthersOnly) {
+    Fight t;
+    t.give(t.a, "FlatHealWhenDealDamage 2");
+    t.a->health = 10;
+    t.hit(t.a, t.b, 3);
+    EXPECT_EQ(t.a->health, 12);
+    t.hit(t.a, t.a, 1);
+    EXPECT_EQ(t.a->health, 11) << "a hit on itself heals nothing";
+    t.hit(t.a, t.b, 0);
+    EXPECT_EQ(t.a->health, 11);
+}
+
+// --- Character state: rules that hold while the passive is there, and the bits its elements give.
+TEST(CharacterState, RulesHoldWhileThePassiveIsThereAndBehaviourBitsComeFromPassivesToo) {
+    struct Row {
+        const char* entry;
+        std::function<bool(const Character&)> holds;
+    };
+    const std::vector<Row> rows = {
+        {"BackstabImmunity 1", [](const Character& c) { return !c.can_be_backstabbed; }},
+        {"BackstabAllDirections 1", [](const Character& c) { return c.backstab_all_sides; }},
+        {"BackstabFront 1", [](const Character& c) { return c.backstab_front_too; }},
+        {"BackstabSide 1", [](const Character& c) { return c.backstab_side; }},
+        {"WideBackstab 1", [](const Character& c) { return c.backstab_diagonal; }},
+        {"KnockbackImmunity 1", [](const Character& c) { return c.knockback_immune; }},
+        {"BackstabWeakness 0.5", [](const Character& c) { return c.backstab_vulnerability == 0.5; }},
+        {"Flying 1", [](const Character& c) { return c.grid_object->flying; }},
+        {"Tall 1", [](const Character& c) { return c.grid_object->tall; }},
+        {"AddTag shiny", [](const Character& c) { return c.has_tag("shiny"); }},
+        {"AddHiddenTag secret",
+         [](const Character& c) { return c.has_tag("secret") && c.hidden_tags == std::vector<std::string>{"secret"}; }},
+        {"ImmobilePassive 1", [](const Character& c) { return c.has_flag(20) && !c.has_flag(21); }},
+        {"InfiniteSliding 1", [](const Character& c) { return c.has_flag(static_cast<int>(Element::slide_forever)); }},
+    };
+    for (const Row& row : rows) {
+        Fight t;
+        t.a->recompute_stats(nullptr, true);
+        EXPECT_FALSE(row.holds(*t.a)) << row.entry << " before";
+        Passive* p = t.give(t.a, row.entry);
+        t.a->recompute_stats(nullptr, true);
+        t.a->recompute_stats(nullptr, true);
+        EXPECT_TRUE(row.holds(*t.a)) << row.entry;
+        p->Remove();
+        t.a->recompute_stats(nullptr, true);
+        EXPECT_FALSE(row.holds(*t.a)) << row.entry << " after it went";
+    }
+}
+
+TEST(CharacterState, StatsAtLowHealthComeAndGoWithTheThreshold) {
+    Fight t;
+    t.give(t.a, "StatsAtLowHealth { threshold 5 strength 3 movement 1 }");
+    const int strength = t.a->base_stats[Character::kStr];
+    struct Step {
+        int health;
+        int strength_bonus;
+    };
+    for (const Step& s : {Step{6, 0}, Step{5, 3}, Step{1, 3}, Step{6, 0}}) {
+        t.a->health = s.health;
+        t.a->recompute_stats(nullptr, true);
+        EXPECT_EQ(t.a->stats[Character::kStr], strength + s.strength_bonus) << "at " << s.health << " health";
+    }
+}
+
+TEST(StartOfBattleStatuses, TheGroundUnderTheOwnerChangesAtTheBattlesStart) {
+    struct Row {
+        const char* entry;
+        const char* tile_after;
+    };
+    for (const Row& row : {Row{"ChangeTileUnderCharacterAtStart IceTile", "IceTile"},
+                           Row{"ChangeTileUnderCharacterAtStart { tile FireTile }", "FireTile"},
+                           Row{"ChangeTileUnderCharacterAtStart { stacks 1 }", "GrassTile"}}) {
+        Fight t;
+        ASSERT_NE(SpawnTile("GrassTile", t.scene, t.a->position()), nullptr);
+        ASSERT_NE(SpawnTile("GrassTile", t.scene, t.b->position()), nullptr);
+        t.give(t.a, row.entry);
+        battle_services(*t.director).passive_hook(*t.a, PassiveHook::BattleStart);
+        TacticsTile* under_a = t.grid->tile_at(t.a->position(), TacticsLayer::Tiles);
+        ASSERT_NE(under_a, nullptr);
+        EXPECT_EQ(under_a->type_name(), row.tile_after) << row.entry;
+        EXPECT_EQ(t.grid->tile_at(t.b->position(), TacticsLayer::Tiles)->type_name(), "GrassTile") << row.entry;
+    }
+}
+
+}  // namespace core_families_test
