@@ -10,6 +10,7 @@
 #include "game/rules/passives/CatLookStatuses.h"
 #include "game/rules/passives/CorpseCounter.h"
 #include "game/rules/passives/ExhaustionStatuses.h"
+#include "game/rules/passives/NextActionStatuses.h"
 #include "game/rules/passives/PendingStatuses.h"
 #include "game/rules/passives/StatusApply.h"
 
