@@ -11,6 +11,7 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/DamageConstructionPassives.h"
 #include "game/rules/content/Family.h"
+#include "game/rules/passives/AbilityBoundPassives.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/CatLookPassives.h"
 #include "game/rules/passives/Passive.h"

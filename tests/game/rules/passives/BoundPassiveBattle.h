@@ -23,7 +23,7 @@ using namespace brennic::passives;
 
 inline const char* kBaseAbilities =
     "Walk { class MoveAbility cost { move_points 1 act_points 0 } "
-    "  target { range_mode ground_move max_range 3 aoe_mode none } } "
+    "  target { range_mode ground_move min_range 1 max_range 3 aoe_mode none restrictions [must_be_moveable must_move] } } "
     "Hit { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 2 type physical } "
     "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } "
     "Bolt { class MeleeAttackAbility cost { mana 2 act_points 0 } damage_instance { damage 3 type spell } "
@@ -99,6 +99,12 @@ struct BoundBattle : ability_test::AbilityBattle {
         d.source = from ? from->grid_object : nullptr;
         d.id = DamageInstance::NextID();
         target->ReceiveDamage(d);
+    }
+
+    // One fixed step of the scene: new components start, then the update phases run.
+    void frame() {
+        scene->start_pending();
+        scene->run_fixed_phases();
     }
 
     void end_turn(Character* c) { run_turn_end_hooks(c); }
