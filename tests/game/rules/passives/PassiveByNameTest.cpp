@@ -260,7 +260,11 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
     std::cout << "passive-side classes whose behaviour is still to come: " << to_come << " of "
               << passive_class_rows().size() << ", " << with_members << " of them with members of their own\n"
               << listing;
-    EXPECT_EQ(to_come + 15, passive_class_rows().size()) << "a class was built: change its manifest line";
+    // The classes written by hand first, then each family's built classes on a line of its own.
+    const size_t built = 15
+                         + 45  // the passives bound to an ability
+        ;
+    EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
 
 }  // namespace
