@@ -13,6 +13,7 @@
 #include "game/rules/content/Family.h"
 #include "game/rules/passives/AbilityBoundPassives.h"
 #include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/ConditionalPassives.h"
 #include "game/rules/passives/CatLookPassives.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"

@@ -46,14 +46,17 @@ struct BoundBattle : ability_test::AbilityBattle {
     }
 
     // A character with the walk as its basic move, the strike as its basic attack, the spell in
-    // its first spell slot, 10 mana and 20 health.
+    // its first spell slot, 10 mana that its casts pay and 20 health.
     Character* cat(const std::string& name, iVec2D cell, int faction) {
         Character* c = add_character(name, cell, faction);
         c->basic_move = own(c, "Walk");
         c->basic_attack = own(c, "Hit");
         c->spells.push_back(own(c, "Bolt"));
+        // Kept through every recomputation of the numbers: 3 x charisma 5 - 5.
+        c->base_mana = -5;
         c->max_mana = 10;
         c->mana = 10;
+        c->mana_matters = true;
         c->max_health = 20;
         c->health = 20;
         c->move_points = 5;

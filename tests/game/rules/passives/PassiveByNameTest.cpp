@@ -263,6 +263,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 45  // the passives bound to an ability
+                         + 35  // the conditional passives
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
