@@ -50,7 +50,7 @@ bool bundle_on(Character* c, ConditionalPassive* p) {
     const bool passive_on = wrapped && wrapped->enabled;
     // A dead owner refuses the bundle's status; its passives still switch.
     if (!c->dead)
-        EXPECT_EQ(passive_on, c->HasStatus("StrengthUp") && c->status_stacks("StrengthUp") >= 2)
+        EXPECT_EQ(passive_on, c->status_stacks("StrengthUp") == 2)
             << "the wrapped passive and the bundle's status switch together";
     EXPECT_EQ(passive_on, p->IsActive());
     return passive_on;
@@ -102,6 +102,8 @@ TEST(ConditionalPassives, EachConditionSwitchesItsBundleWhenItsStateChanges) {
         b.frame();
         EXPECT_EQ(bundle_on(c, p), k.before) << k.passive << " " << k.keys;
         happen(b, c, foe, k.event);
+        // Two frames: a condition that keeps its answer switches nothing more.
+        b.frame();
         b.frame();
         EXPECT_EQ(bundle_on(c, p), k.after) << k.passive << " " << k.keys << " after " << k.event;
     }
