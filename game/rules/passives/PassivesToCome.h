@@ -7,6 +7,7 @@
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/ConditionalPassives.h"
 #include "game/rules/passives/GlobalModifier.h"
 #include "game/rules/passives/PassiveMarks.h"
 

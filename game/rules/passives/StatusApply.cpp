@@ -17,6 +17,7 @@
 #include "game/rules/passives/ExhaustionStatuses.h"
 #include "game/rules/passives/FreezeStatuses.h"
 #include "game/rules/passives/MindStatuses.h"
+#include "game/rules/passives/NextActionStatuses.h"
 #include "game/rules/passives/PendingStatuses.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/TurnBlockingStatuses.h"

@@ -175,7 +175,10 @@ public:
         trace.push_back(label_of(c) + " waits");
         return TurnAction(TurnActionKind::BrainEndTurn);
     }
+    // Hears every action as it is carried out, when set.
+    std::function<void(Character&, const TurnAction&)> before_action;
     void do_action(Character& c, const TurnAction& action, TurnControl& control) override {
+        if (before_action) before_action(c, action);
         if (action.kind() == TurnActionKind::UseAbility)
             c.DoAction(action);
         else

@@ -260,7 +260,15 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
     std::cout << "passive-side classes whose behaviour is still to come: " << to_come << " of "
               << passive_class_rows().size() << ", " << with_members << " of them with members of their own\n"
               << listing;
-    EXPECT_EQ(to_come + 202, passive_class_rows().size()) << "a class was built: change its manifest line";
+    // The classes written by hand first, then each family's built classes on a line of its own.
+    const size_t built = 15
+                         + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
+                         + 9    // the run-away conditions
+                         + 37   // the battle-wide modifiers and global auras
+                         + 45   // the passives bound to an ability
+                         + 35   // the conditional passives
+        ;
+    EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
 
 }  // namespace

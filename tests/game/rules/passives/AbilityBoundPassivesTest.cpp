@@ -1,0 +1,434 @@
+// The passives an ability's definition lists under "bonus_passives": attached by the ability when
+// it is built, they reload it, set its X, make it free or decide whether it may be cast, as hits,
+// kills, deaths, coins, shields, mana payments, casts and turns happen on the test board.
+#include "game/rules/battlefield/TurnOrder.h"
+#include "game/rules/passives/AbilityBoundPassives.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
+
+namespace bound_test {
+namespace {
+
+// The ability that carries the passive under test: one charge, spent before the event.
+std::string shot_with(const std::string& passive) {
+    return "Shot { cost { charge 1 mana 0 act_points 0 } target { X_is set_by_passive } bonus_passives { " + passive + " } }";
+}
+
+struct ReloadCase {
+    const char* passive;  // the bonus_passives entry
+    const char* event;
+    bool reloads;
+};
+
+// Plays one event of the board around the owner C: F is its enemy at (5, 5), A its ally at (1, 1).
+void play_event(BoundBattle& b, const std::string& event, Character* c, Character* ally, Character* foe) {
+    if (event == "owner hit") b.hit(c, 2, foe);
+    else if (event == "owner healed") b.hit(c, -2, foe);
+    else if (event == "owner kills foe") { foe->health = 1; b.hit(foe, 5, c); }
+    else if (event == "owner kills ally") { ally->health = 1; b.hit(ally, 5, c); }
+    else if (event == "foe kills ally") { ally->health = 1; b.hit(ally, 5, foe); }
+    else if (event == "foe dies") { foe->health = 1; b.hit(foe, 5, ally); }
+    else if (event == "coins") c->GainCoins(3);
+    else if (event == "lose coins") c->GainCoins(-3);
+    else if (event == "divine shield") c->GainDivineShield(1, false);
+    else if (event == "spend 2 mana") b.cast(c, c->spells[0], c->position() + iVec2D{2, 0});
+    else if (event == "free cast") b.strike(c);
+    else FAIL() << event;
+}
+
+TEST(ReloadPassives, EachReloadsItsAbilityWhenItsEventHappens) {
+    const ReloadCase cases[] = {
+        {"ReloadOnAnyDamage 1", "owner hit", true},
+        {"ReloadOnAnyDamage 1", "owner healed", false},
+        {"ReloadOnKill 1", "owner kills foe", true},
+        {"ReloadOnKill 1", "owner kills ally", true},
+        {"ReloadOnKill 1", "foe kills ally", false},
+        {"ReloadOnKillEnemy 1", "owner kills foe", true},
+        {"ReloadOnKillEnemy 1", "owner kills ally", false},
+        {"ReloadOnKillUnitWithStatus StrengthUp", "owner kills foe", true},
+        {"ReloadOnKillUnitWithStatus Bleed", "owner kills foe", false},
+        {"ReloadOnKillTagged beast", "owner kills foe", true},
+        {"ReloadOnKillTagged bird", "owner kills foe", false},
+        {"ReloadOnAllyDies 1", "foe kills ally", true},
+        {"ReloadOnAllyDies 1", "foe dies", false},
+        // The owner is no cat: its allies' deaths never reload it.
+        {"ReloadOnAllyCatDies 1", "foe kills ally", false},
+        {"ReloadOnGainCoins 1", "coins", true},
+        {"ReloadOnGainCoins 1", "lose coins", true},
+        {"ReloadOnGainDivineShield 1", "divine shield", true},
+        {"ReloadOnSpendMana 1", "spend 2 mana", true},
+        {"ReloadOnSpendMana 1", "free cast", false},
+        {"ReloadOnUseAbilityWithManaCost { mana 2 }", "spend 2 mana", true},
+        {"ReloadOnUseAbilityWithManaCost 1", "spend 2 mana", false},
+        {"ReloadOnTotalDamageReceived 2", "owner hit", true},
+        {"ReloadOnTotalDamageReceived 3", "owner hit", false},
+    };
+    for (const ReloadCase& k : cases) {
+        BoundBattle b(shot_with(k.passive));
+        Character* c = b.cat("C", {3, 3}, 1);
+        Character* ally = b.cat("A", {1, 1}, 1);
+        Character* foe = b.cat("F", {5, 3}, 2);
+        foe->tags = {"beast"};
+        b.apply("StrengthUp", foe, 1);
+        Ability* shot = b.give(c, "Shot");
+        ASSERT_EQ(shot->bonus_passives.size(), 1u) << k.passive;
+        EXPECT_EQ(shot->bonus_passives[0].get()->granting_ability, shot);
+        shot->charge_counter = 0;
+        play_event(b, k.event, c, ally, foe);
+        EXPECT_EQ(shot->charge_counter, k.reloads ? 1 : 0) << k.passive << " on " << k.event;
+    }
+}
+
+// The same passive attached by name, with no ability behind it, reloads nothing.
+TEST(ReloadPassives, WithoutAGrantingAbilityNothingIsReloaded) {
+    BoundBattle b(shot_with("FreeFirstCast 1"));
+    Character* c = b.cat("C", {3, 3}, 1);
+    Character* foe = b.cat("F", {5, 3}, 2);
+    Ability* shot = b.give(c, "Shot");
+    Passive* loose = b.attach("ReloadOnAnyDamage", c, "1");
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->granting_ability, nullptr);
+    shot->charge_counter = 0;
+    b.hit(c, 2, foe);
+    EXPECT_EQ(shot->charge_counter, 0);
+}
+
+TEST(ReloadPassives, TheDamageTotalAddsHealthShieldAndDivineLossesAndStartsAgain) {
+    BoundBattle b(shot_with("ReloadOnTotalDamageReceived 3"));
+    Character* c = b.cat("C", {3, 3}, 1);
+    Character* foe = b.cat("F", {5, 3}, 2);
+    Ability* shot = b.give(c, "Shot");
+    auto* p = static_cast<ReloadOnTotalDamageReceived*>(shot->bonus_passives[0].get());
+    shot->charge_counter = 0;
+    b.hit(c, 1, foe);
+    EXPECT_EQ(shot->charge_counter, 0);
+    c->shield = 2;
+    b.hit(c, 2, foe);
+    EXPECT_EQ(shot->charge_counter, 1) << "1 of health and 2 of shield reach 3";
+    EXPECT_EQ(p->total, 0);
+    shot->charge_counter = 0;
+    b.hit(c, 2, foe);
+    EXPECT_EQ(shot->charge_counter, 0) << "counting starts from 0 again";
+    EXPECT_EQ(p->total, 2);
+}
+
+TEST(ReloadPassives, AnElementalHitReloadsAndTheWaterKinCount) {
+    struct Case {
+        const char* elements;
+        battlefield::Element hit;
+        bool reloads;
+    };
+    using battlefield::Element;
+    const Case cases[] = {
+        {"fire", Element::fire, true},
+        {"fire", Element::ice, false},
+        {"[water ice]", Element::greater_water, true},
+        {"lesser_water", Element::water, true},
+        // A hit of greater water alone: adding it would bring its kin, so its bit is set bare.
+        {"lesser_water", Element::greater_water, false},
+    };
+    for (const Case& k : cases) {
+        BoundBattle b(shot_with(std::string("ReloadOnElementalDamageReceived { elements ") + k.elements + " }"));
+        Character* c = b.cat("C", {3, 3}, 1);
+        Character* foe = b.cat("F", {5, 3}, 2);
+        Ability* shot = b.give(c, "Shot");
+        b.frame();
+        shot->charge_counter = 0;
+        DamageInstance d;
+        d.amount = 1;
+        d.type = damage_type::spell;
+        d.source = foe->grid_object;
+        const auto bit = static_cast<uint32_t>(k.hit);
+        d.elements.words[bit / 32] |= 1u << (bit % 32);
+        c->ReceiveDamage(d);
+        EXPECT_EQ(shot->charge_counter, k.reloads ? 1 : 0) << k.elements;
+    }
+}
+
+// --- X.
+
+int x_of(BoundBattle& b, Character* c, Ability* a) {
+    c->recompute_stats(nullptr, true);
+    b.refresh(c);
+    a->UpdateX();
+    return a->x_value;
+}
+
+TEST(XPassives, TheHealthInterpolationFollowsTheHealthBar) {
+    struct Case {
+        const char* data;
+        int health;
+        int x;
+    };
+    const Case cases[] = {{"[10 2]", 20, 2}, {"[10 2]", 10, 6}, {"[10 2]", 0, 10}, {"[10 2]", 15, 4},
+                          {"5", 3, 5}, {"[4]", 20, 1}, {"[4]", 0, 4}};
+    for (const Case& k : cases) {
+        BoundBattle b(shot_with(std::string("XIsMultipliedPercentHealth ") + k.data));
+        Character* c = b.cat("C", {3, 3}, 1);
+        Ability* shot = b.give(c, "Shot");
+        c->health = k.health;
+        b.frame();
+        EXPECT_EQ(x_of(b, c, shot), k.x) << k.data << " at " << k.health;
+    }
+}
+
+TEST(XPassives, CountersGrowWithTheirEvents) {
+    BoundBattle b(shot_with("XIsIncreaseEachTurn 2") + " " +
+                  "Taken { target { X_is set_by_passive } bonus_passives { XIsTimesDamageTaken 3 } } "
+                  "Deaths { target { X_is set_by_passive } bonus_passives { XIsCountDeaths 2 } } "
+                  "Heals { target { X_is set_by_passive } bonus_passives { XIsOtherHealsThisTurn 1 } } "
+                  "Stacks { target { X_is set_by_passive } bonus_passives { XIsCountStatusStacks StrengthUp } } ");
+    Character* c = b.cat("C", {3, 3}, 1);
+    Character* ally = b.cat("A", {1, 1}, 1);
+    Character* foe = b.cat("F", {5, 3}, 2);
+    Ability* turns = b.give(c, "Shot");
+    Ability* taken = b.give(c, "Taken");
+    Ability* deaths = b.give(c, "Deaths");
+    Ability* heals = b.give(c, "Heals");
+    Ability* stacks = b.give(c, "Stacks");
+    b.end_turn(c);
+    b.end_turn(c);
+    EXPECT_EQ(x_of(b, c, turns), 4);
+    b.hit(c, 1, foe);
+    b.hit(c, 0, foe);
+    EXPECT_EQ(x_of(b, c, taken), 3) << "only a hit that did damage counts";
+    foe->health = 1;
+    b.hit(foe, 3, ally);
+    EXPECT_EQ(x_of(b, c, deaths), 2);
+    ally->health = 5;
+    b.hit(ally, -3, c);
+    b.hit(c, -2, c);
+    EXPECT_EQ(x_of(b, c, heals), 3) << "the owner's heals of itself do not count";
+    b.begin_turn(c);
+    EXPECT_EQ(x_of(b, c, heals), 0);
+    b.apply("StrengthUp", c, 2);
+    b.apply("StrengthUp", c, 3);
+    EXPECT_EQ(x_of(b, c, stacks), 5);
+}
+
+TEST(XPassives, TaggedCharactersAreCountedEveryFrame) {
+    BoundBattle b(shot_with("XIsLivingCharactersWithTag crow") + " " +
+                  "Allies { target { X_is set_by_passive } bonus_passives { XIsLivingAlliesWithTag crow } }");
+    Character* c = b.cat("C", {3, 3}, 1);
+    Character* ally = b.cat("A", {1, 1}, 1);
+    Character* foe = b.cat("F", {5, 3}, 2);
+    for (Character* x : {c, ally, foe}) x->tags = x->base_tags = {"crow"};
+    Ability* all = b.give(c, "Shot");
+    Ability* allies = b.give(c, "Allies");
+    b.frame();
+    EXPECT_EQ(x_of(b, c, all), 3);
+    EXPECT_EQ(x_of(b, c, allies), 2) << "the owner counts itself";
+    foe->health = 1;
+    b.hit(foe, 5, c);
+    b.frame();
+    EXPECT_EQ(x_of(b, c, all), 2);
+}
+
+TEST(XPassives, TheRampGrowsEachTurnAndFallsBackToItsShareAfterTheCast) {
+    BoundBattle b("Ramp { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 1 } "
+                  "target { X_is set_by_passive min_range 1 max_range 3 max_aoe 0 knockback_mode zero } "
+                  "bonus_passives { XIsRampAndReset { stacks 1 reset_percent \"50%\" } } }");
+    Character* c = b.cat("C", {3, 3}, 1);
+    Ability* ramp = b.give(c, "Ramp");
+    for (int i = 0; i < 3; ++i) b.end_turn(c);
+    EXPECT_EQ(x_of(b, c, ramp), 4);
+    b.cast(c, ramp, {4, 3});
+    EXPECT_EQ(x_of(b, c, ramp), 2) << "3 becomes 1 and X is 1 + 1";
+}
+
+TEST(XPassives, TheSpellStormRampCountsTheOwnersOwnOtherSpells) {
+    BoundBattle b("Storm { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 1 } "
+                  "target { X_is set_by_passive min_range 1 max_range 3 max_aoe 0 knockback_mode zero } "
+                  "bonus_passives { XIsSpellStormRampAndReset { stacks 0 reset_percent 0 } } }");
+    Character* c = b.cat("C", {3, 3}, 1);
+    Ability* storm = b.give(c, "Storm");
+    b.cast(c, c->spells[0], {5, 3});
+    b.cast(c, c->spells[0], {5, 3});
+    b.strike(c);
+    TurnAction extra = TurnAction::use_ability(c->spells[0], {5, 3}, {1, 0}, c);
+    extra.plain.extra = true;
+    c->DoAction(extra);
+    b.settle();
+    c->FinishCast(false);
+    EXPECT_EQ(x_of(b, c, storm), 2) << "two chosen spells; the strike and the extra cast do not count";
+    b.cast(c, storm, {4, 3});
+    EXPECT_EQ(x_of(b, c, storm), 0);
+}
+
+// --- Free casts.
+
+TEST(FreeCastPassives, TheFirstCastIsFreeAndTheNextCostsAgain) {
+    struct Case {
+        const char* passive;
+        std::vector<int> costs;  // the mana cost before each cast, turns begin between "|" marks
+    };
+    const Case cases[] = {
+        {"FreeFirstCast 1", {0, 3, -1, 0}},
+        {"FreeFirstCastEachMatch 1", {0, 3, -1, 3}},
+        {"FreeFirstCastAndAfterSpendMana 1", {0, 3, -1, 0}},
+    };
+    for (const Case& k : cases) {
+        BoundBattle b("Nova { class MeleeAttackAbility cost { mana 3 act_points 0 } damage_instance { damage 1 } "
+                      "target { min_range 1 max_range 3 max_aoe 0 knockback_mode zero } bonus_passives { " +
+                      std::string(k.passive) + " } }");
+        Character* c = b.cat("C", {3, 3}, 1);
+        c->mana_matters = true;
+        c->mana = 10;
+        Ability* nova = b.own(c, "Nova");
+        c->spells.push_back(nova);
+        for (int cost : k.costs) {
+            if (cost < 0) {
+                c->BeginTurn(TurnKind::Main);
+                b.settle();
+                continue;
+            }
+            b.refresh(c);
+            EXPECT_EQ(nova->cost_info.mana, cost) << k.passive;
+            b.cast(c, nova, {5, 3});
+        }
+    }
+}
+
+TEST(FreeCastPassives, PayingForAnotherSpellMakesTheNextCastFreeAgain) {
+    BoundBattle b("Nova { class MeleeAttackAbility cost { mana 3 act_points 0 } damage_instance { damage 1 } "
+                  "target { min_range 1 max_range 3 max_aoe 0 knockback_mode zero } "
+                  "bonus_passives { FreeFirstCastAndAfterSpendMana 1 } }");
+    Character* c = b.cat("C", {3, 3}, 1);
+    c->mana_matters = true;
+    c->mana = 10;
+    Ability* nova = b.give(c, "Nova");
+    b.cast(c, nova, {5, 3});
+    b.refresh(c);
+    EXPECT_EQ(nova->cost_info.mana, 3);
+    b.cast(c, c->spells[0], {5, 3});
+    b.refresh(c);
+    EXPECT_EQ(nova->cost_info.mana, 0);
+}
+
+TEST(FreeCastPassives, ManaPaidForOtherSpellsGoesTowardTheAbility) {
+    BoundBattle b("Big { cost { mana 9 act_points 0 can_pay_over_multiple_turns true } "
+                  "bonus_passives { AbsorbManaFromOtherSpells 1 } }");
+    Character* c = b.cat("C", {3, 3}, 1);
+    c->mana_matters = true;
+    Ability* big = b.give(c, "Big");
+    b.cast(c, c->spells[0], {5, 3});
+    b.cast(c, c->spells[0], {5, 3});
+    EXPECT_EQ(big->mana_paid, 4);
+}
+
+// --- Enabling.
+
+struct EnableCase {
+    const char* passive;
+    const char* setup;
+    bool castable;
+};
+
+void set_up(BoundBattle& b, Character* c, Character* foe, const std::string& what) {
+    if (what == "health 7") c->health = 7;
+    else if (what == "health 8") c->health = 8;
+    else if (what == "strength up") b.apply("StrengthUp", c, 1);
+    else if (what == "struck") b.strike(c);
+    else if (what == "moves 2 acts 0") { c->move_points = 2; c->act_points = 0; }
+    else if (what == "moves 0 acts 0") { c->move_points = 0; c->act_points = 0; }
+    else if (what == "moves 1 acts 1") { c->move_points = 1; c->act_points = 1; }
+    else if (what == "aggro") c->aggro_target = PooledHandle<Character>(foe);
+    else if (what == "crow") {
+        Character* crow = b.cat("Crow", {0, 0}, 1);
+        crow->tags = crow->base_tags = {"crow"};
+        crow->spawner = PooledHandle<Character>(c);
+    } else if (what == "walled in") {
+        for (iVec2D d : {iVec2D{1, 0}, iVec2D{-1, 0}, iVec2D{0, 1}, iVec2D{0, -1}}) b.cat("Wall", c->position() + d, 2);
+    }
+}
+
+TEST(EnablingPassives, TheGrantingAbilityIsCastableOnlyWhileItsConditionHolds) {
+    const EnableCase cases[] = {
+        {"AbilityEnabledAtHealthThreshold \"50%\"", "health 7", true},
+        {"AbilityEnabledAtHealthThreshold \"50%\"", "health 8", false},
+        {"AbilityEnabledAtHealthThreshold 8", "health 8", true},
+        {"AbilityEnabledOncePerFightAtHealthThreshold 9", "health 8", true},
+        {"AbilityEnabledIfHasStatus StrengthUp", "strength up", true},
+        {"AbilityEnabledIfHasStatus StrengthUp", "", false},
+        {"AbilityEnabledIfNotHasStatus StrengthUp", "strength up", false},
+        {"AbilityEnabledIfNotHasStatus StrengthUp", "", true},
+        {"AbilityEnabledIfBasicAttackUsedThisTurn 1", "", false},
+        {"AbilityEnabledIfBasicAttackUsedThisTurn 1", "struck", true},
+        {"InterchangeDisabler 1", "moves 2 acts 0", true},
+        {"InterchangeDisabler 1", "moves 0 acts 0", false},
+        {"InterchangeDisabler 1", "moves 1 acts 1", false},
+        {"AbilityEnabledIfNoAggroTarget 1", "", true},
+        {"AbilityEnabledIfNoAggroTarget 1", "aggro", false},
+        {"AbilityDisableIfLivingCrow 1", "", true},
+        {"AbilityDisableIfLivingCrow 1", "crow", false},
+        {"AbilityEnabledIfMovementTrapped 1", "", false},
+        {"AbilityEnabledIfMovementTrapped 1", "walled in", true},
+        {"AbilityEnabledPercentEachTurn 1", "", true},
+        {"AbilityEnabledPercentEachTurn 0", "", false},
+    };
+    for (const EnableCase& k : cases) {
+        BoundBattle b("Gate { cost { act_points 0 } bonus_passives { " + std::string(k.passive) + " } }");
+        Character* c = b.cat("C", {3, 3}, 1);
+        c->max_health = 15;
+        c->health = 15;
+        Character* foe = b.cat("F", {6, 6}, 2);
+        Ability* gate = b.give(c, "Gate");
+        set_up(b, c, foe, k.setup);
+        b.frame();
+        b.refresh(c);
+        EXPECT_EQ(!gate->cost_info.cant_cast, k.castable) << k.passive << " with " << k.setup;
+    }
+}
+
+TEST(EnablingPassives, OncePerRoundAndOncePerFightLatchAfterACast) {
+    const std::string castable = "class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 1 } "
+                                 "target { min_range 1 max_range 3 max_aoe 0 knockback_mode zero } ";
+    BoundBattle b("Round { " + castable + "bonus_passives { AbilityEnabledOncePerRound 1 } } "
+                  "Fight { " + castable + "bonus_passives { AbilityEnabledOncePerFightAtHealthThreshold 99 } }");
+    Character* c = b.cat("C", {3, 3}, 1);
+    Ability* round = b.give(c, "Round");
+    Ability* fight = b.give(c, "Fight");
+    b.refresh(c);
+    EXPECT_FALSE(round->cost_info.cant_cast) << "castable in the first round before any round begins";
+    b.cast(c, round, {4, 3});
+    b.cast(c, fight, {4, 3});
+    b.refresh(c);
+    EXPECT_TRUE(round->cost_info.cant_cast);
+    EXPECT_TRUE(fight->cost_info.cant_cast);
+    c->for_each_passive([](Passive* p) { p->OnRoundBegin(); });
+    b.refresh(c);
+    EXPECT_FALSE(round->cost_info.cant_cast);
+    EXPECT_TRUE(fight->cost_info.cant_cast) << "once a fight";
+}
+
+TEST(RewritingPassives, ModifyAbilityReplacesOnlyTheKeysItHas) {
+    BoundBattle b("Plain { cost { mana 4 act_points 2 } bonus_passives { ModifyAbility { meta { is_weapon true } } } } "
+                  "Cheap { cost { mana 4 act_points 2 } bonus_passives { ModifyAbility { cost { mana 1 act_points 0 } } } }");
+    Character* c = b.cat("C", {3, 3}, 1);
+    Ability* plain = b.give(c, "Plain");
+    Ability* cheap = b.give(c, "Cheap");
+    b.refresh(c);
+    EXPECT_EQ(plain->cost_info.mana, 4);
+    EXPECT_EQ(plain->cost_info.act_points, 2);
+    EXPECT_TRUE(plain->is_weapon);
+    EXPECT_EQ(cheap->cost_info.mana, 1);
+    EXPECT_EQ(cheap->cost_info.act_points, 0);
+    EXPECT_EQ(cheap->bonus_passives[0].get()->priority, -999999);
+}
+
+TEST(RewritingPassives, TheBasicAttacksEffectsAreCopiedOntoTheAbility) {
+    BoundBattle b("Claw { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 1 knockback 2 "
+                  "  elements fire effects { Bleed 2 } } target { target_mode direction aoe_mode custom custom_aoe [[1 0]] } } "
+                  "Copy { damage_instance { damage 3 knockback 1 } bonus_passives { CopyBasicAttackEffects 1 } }");
+    Character* c = b.cat("C", {3, 3}, 1);
+    delete c->basic_attack;
+    c->basic_attack = b.own(c, "Claw");
+    Ability* copy = b.give(c, "Copy");
+    b.refresh(c);
+    EXPECT_TRUE(copy->damage_instance.HasEffect("Bleed"));
+    EXPECT_TRUE(copy->damage_instance.elements.has(battlefield::Element::fire));
+    EXPECT_EQ(copy->damage_instance.knockback, 3);
+    EXPECT_EQ(copy->damage_instance.amount, 3);
+}
+
+}  // namespace
+}  // namespace bound_test
