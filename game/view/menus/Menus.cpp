@@ -352,7 +352,7 @@ void SaveSelection::init() {
         show_slot_texts(i);
     }
     for (int32_t i = 0; i < 3; ++i)
-        if (Button* b = panel->register_button("bounds" + std::to_string(i), u"", {})) b->style = "SaveFile_Bounds";
+        if (Button* b = panel->register_button("bounds" + std::to_string(i), u"", {})) b->style = "GenericButton";
     const PooledHandle<SaveSelection> self(this);
     for (int32_t i = 0; i < 3; ++i) {
         Button* b = panel->register_button("b" + std::to_string(i) + ".terminate", text_of_key("MAIN_MENU_DELETEFILE"),
@@ -382,6 +382,8 @@ bool SaveSelection::busy() const {
 
 void SaveSelection::update() {
     if (panel == nullptr || director == nullptr) return;
+    // A question or a notice over the slots takes the input until it closes.
+    if (director->GetLiveScene("Prompt") != nullptr || director->GetLiveScene("Notice") != nullptr) return;
     QuilControls* controls = controls_of(*this);
     Component* camera = widget_hooks().main_camera ? widget_hooks().main_camera(this) : nullptr;
     const Vec2D mouse = camera != nullptr && widget_hooks().mouse_position ? widget_hooks().mouse_position(camera) : Vec2D{};
