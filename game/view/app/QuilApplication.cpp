@@ -214,7 +214,7 @@ void QuilApplication::OnStart() {
     // The title screen and everything behind it hang off the base scene; without the title's art
     // (a data folder of another shape) the loader stays on screen.
     Scene* base = radio_mode || !test_scene.empty() ? nullptr : director.CreateScene("Base");
-    if (base != nullptr && find_symbol("TitleScreen") == nullptr && loader_clip != nullptr) {
+    if (base != nullptr && find_symbol("TitleScreen") == nullptr) {
         Entity* view = base->create_entity();
         if (auto* core = base->AddComponent<RenderCore>(view, 48)) {
             core->pixels_per_unit = 1.0;
@@ -222,10 +222,11 @@ void QuilApplication::OnStart() {
         }
         if (auto* camera = base->AddComponent<Camera>(view))
             camera->set_screen_space({virtual_width, virtual_height});
-        if (auto* renderer = base->AddComponent<Renderer>(base->create_entity(), std::string("none"))) {
-            renderer->set_display_object(loader_clip);
-            renderer->owns_display = false;
-        }
+        if (loader_clip != nullptr)
+            if (auto* renderer = base->AddComponent<Renderer>(base->create_entity(), std::string("none"))) {
+                renderer->set_display_object(loader_clip);
+                renderer->owns_display = false;
+            }
         base = nullptr;
     }
     // A developer scene instead of the title: "pedigreetest" (breeding by hand), "familytree" (the

@@ -230,7 +230,7 @@ TEST_F(FrontEnd, TheTitleLeadsToASlotMadeOnDiskIntoItsCampaignAndBackAndTheSlotI
     const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
     const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
     const std::string report = root + "/report.txt";
-    const std::string shot = std::getenv("QUILL_FRONT_END_SHOT") ? std::getenv("QUILL_FRONT_END_SHOT") : root + "/shot.png";
+    const std::string shot = root + "/shot.png";
     const std::string user_folder = user;
     EXPECT_EXIT(run_program(demo, xdg,
                             {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
