@@ -17,6 +17,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/GameContent.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/HouseBossSaveScumCutscene.h"
@@ -591,6 +592,49 @@ TEST_F(DirectorTest, TheRewardReportsListEasyPathsThenHardPaths) {
     EXPECT_EQ(view.lines[8], "act 3 chapter 3 easy path: 117.000000 coins");
     EXPECT_EQ(view.lines[9], "act 1 chapter 1 hard path: 48.000000 coins");
     (void)d;
+}
+
+// The demo's reward table and difficulties pay every kind of fight of every act and chapter at
+// every difficulty level, more at harder levels.
+class DemoRewards : public test::DataFolderTest {};
+
+TEST_F(DemoRewards, EveryFightOfEveryChapterPaysAndHarderLevelsPayMore) {
+    use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
+    test::TempUserFolder saves_folder;
+    Director engine;
+    engine.seed_random(9);
+    set_saves_user_folder(engine.context, saves_folder.folder());
+    content::ContentErrors errors;
+    engine.context.use_content(content::load_game_content(errors));
+    auto work = engine.use_streams();
+    QuilDirector* d = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(),
+                                                                       std::string("test00.sav"));
+    ASSERT_NE(d, nullptr);
+    for (int32_t act = 1; act <= 3; ++act)
+        for (int32_t chapter = 1; chapter <= 3; ++chapter)
+            for (int32_t kind : {kNodeBattle, kNodeHard, kNodeMiniboss, kNodeBoss}) {
+                double previous = 0;
+                for (int32_t level : {0, 7}) {
+                    d->act = act;
+                    d->chapter = chapter;
+                    d->progression->difficulty_override = level;
+                    double coins = 0;
+                    for (int i = 0; i < 20; ++i) {
+                        d->node_kind = kind;
+                        d->inventory->coins = 0;
+                        const CombatRewards r = d->RollCombatRewards(0.0);
+                        EXPECT_GT(r.coins, 0) << act << " " << chapter << " " << kind;
+                        EXPECT_GT(r.food, 0) << act << " " << chapter << " " << kind;
+                        coins += r.coins;
+                    }
+                    EXPECT_GT(coins, previous) << act << " " << chapter << " " << kind << " level " << level;
+                    previous = coins;
+                }
+            }
+    d->node_kind = kNodeHard;
+    d->progression->difficulty_override = 7;
+    EXPECT_GT(d->GetEnemyDifficulty().elite_budget, 2.0);
+    engine.destroy_all();
 }
 
 TEST(TeamClasses, TeamTypesGiveTheirClassListsAndColourlessCatsTakeThemInOrder) {
