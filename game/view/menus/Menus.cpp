@@ -365,6 +365,21 @@ void SaveSelection::init() {
         }
     }
     if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->auto_link_all();
+    // Over the probed links: each delete button leads up to its slot and sideways to the next
+    // slots, each slot down to its own delete button.
+    auto button = [this](const std::string& name) { return panel->get_button(name, false); };
+    auto link = [&](const std::string& from, int32_t direction, const std::string& to) {
+        if (Button* a = button(from))
+            if (Button* b = button(to)) a->set_neighbor(direction, b, false);
+    };
+    link("b0.terminate", kNavRight, "bounds1");
+    link("b0.terminate", kNavUp, "bounds0");
+    link("b1.terminate", kNavLeft, "bounds0");
+    link("b1.terminate", kNavRight, "bounds2");
+    link("b1.terminate", kNavUp, "bounds1");
+    link("b2.terminate", kNavLeft, "bounds1");
+    link("b2.terminate", kNavUp, "bounds2");
+    for (int32_t i = 0; i < 3; ++i) link("bounds" + std::to_string(i), kNavDown, "b" + std::to_string(i) + ".terminate");
 }
 
 void SaveSelection::show_slot_texts(int32_t slot) {
