@@ -8,6 +8,8 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/UtilComponents/Animation/Tween.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
@@ -268,6 +270,9 @@ void MainMenu::init() {
         });
         if (b == nullptr) continue;
         b->style = row.style;
+        // The title's boards rise quickly and smoothly when highlighted.
+        b->ease_in = &ease_in_out_sine;
+        b->ease_in_time = 0.1;
         if (play == nullptr) play = b;
     }
     if (auto* manager = panel->FindSceneComponent<ButtonManager>()) {
@@ -303,9 +308,16 @@ void MainMenu::Meow() {
     const std::string set = content.RandomVoiceSet([](const VoiceMetaInfo&) { return true; });
     if (set.empty()) return;
     Random& r = thread_random;
+    // Pitches cluster near 1, down to 1 - low and up to 1 / (1 - high).
+    const double u = random_unit(r);
+    const double roll = random_luck_roll(-1.0, r);
+    const double pitch = u >= 0.5 ? 1.0 - roll * content.catgen.voice_pitch_range_low
+                                  : 1.0 / (1.0 - roll * content.catgen.voice_pitch_range_high);
     static const char* kEmotions[] = {"Angry", "Happy", "Sad", "Normal"};
     const std::string emotion = kEmotions[random_index(4, r)];
-    sound(*this, set + "/" + emotion);
+    Settings* settings = settings_of(*this);
+    const double volume = (settings != nullptr ? settings->get_int("MeowVolume", 100) : 100) / 100.0 * 1.5;
+    if (auto* source = GetOrAddComponent<AudioSource>()) source->play_sound_event(set + "/" + emotion, volume, pitch);
 }
 
 std::function<void()>& quit_game() {
