@@ -85,6 +85,14 @@ void back_to_title(Director& director) {
         for (const char* scene : {"House", "Cutscene", "Map", "ClassChooser", "ActSelection", "StorageItems", "Battle",
                                   "Event", "Shop", "LevelUp", "Notice", "Prompt"})
             if (director.GetScene(scene) != nullptr) director.DestroyScene(scene);
+        // The slot is closed on the way out: the title holds the placeholder campaign again, so
+        // that the slot can be deleted or opened afresh.
+        if (QuilDirector* campaign = QuilDirector::live(director); campaign != nullptr && campaign->real_save) {
+            campaign->destroy_entity();
+            if (director.shared_scene != nullptr)
+                director.shared_scene->AddComponent<QuilDirector>(director.shared_scene->create_entity(),
+                                                                  std::string(QuilDirector::kPlaceholderSave));
+        }
         open_main_menu(director);
     }, 0.0);
 }
@@ -170,7 +178,11 @@ void ShowYesNoPrompt(Director& director, const std::string& key, std::function<v
 bool GameDirectorView::transition_busy(QuilDirector& d) { return screen_transition_busy(*d.director); }
 
 bool GameDirectorView::begin_transition(QuilDirector& d, TransitionRequest request, std::function<void()> cue) {
-    // The party cutscenes and stingers of embark and return come with the adventure's screens.
+    if (screen_transition_busy(*d.director)) return false;
+    // The stinger plays over the transition (a missing file plays nothing); the party and boss
+    // cutscenes on it come with the adventure's screens.
+    if (!request.stinger.empty())
+        if (auto* music = d.FindOrCreateSharedComponent<QuilsicController>()) music->PlayOneShot(request.stinger, "none", false);
     return begin_screen_transition(*d.director, request.name, std::move(cue), request.delay);
 }
 

@@ -108,7 +108,11 @@ public:
                 }
                 break;
             case 3:
-                if (live("MainMenu") && !live("Notice") && calm && waited(20)) click(1010, 380);
+                if (live("MainMenu") && !live("Notice") && calm && waited(20)) {
+                    auto* campaign = director::QuilDirector::live(d);
+                    results_["slot closed on the title"] = campaign != nullptr && !campaign->real_save ? "ok" : "still open";
+                    click(1010, 380);
+                }
                 break;
             case 4:
                 if (live("SaveSelectionScreen") && calm && waited(30)) {
@@ -153,7 +157,8 @@ public:
     PointerDevices* pointer = nullptr;
 
     static constexpr const char* kChecks[] = {"new slot on disk", "campaign on the slot", "first scene",
-                                              "slot shows its campaign", "deleted", "back to the title"};
+                                              "slot closed on the title", "slot shows its campaign", "deleted",
+                                              "back to the title"};
 
 private:
     static std::u16string notice_text(Director& d) {
