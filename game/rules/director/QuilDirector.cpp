@@ -170,12 +170,11 @@ void QuilDirector::init(std::string save_name) {
         current_day = save.GetIntProperty("current_day", 0);
     }
 
-    content::set_current_tileset(d->context, content::tileset_content().default_tileset);
-    if (content)
-        if (const auto* tilesets = content->get<content::TilesetContent>()) {
-            content::set_current_tileset(d->context, tilesets->default_tileset);
-            reverb_presets = tilesets->tilesets.child(tilesets->default_tileset).child("reverb");
-        }
+    // The campaign starts on the content's default tileset, with that tileset's reverb presets.
+    const content::TilesetContent* tilesets = content ? content->get<content::TilesetContent>() : nullptr;
+    if (tilesets == nullptr) tilesets = &content::tileset_content();
+    content::set_current_tileset(d->context, tilesets->default_tileset);
+    reverb_presets = tilesets->tilesets.child(tilesets->default_tileset).child("reverb");
     view()->set_reverb(*this, reverb_name);
     RegisterConsoleCommands();
 }
