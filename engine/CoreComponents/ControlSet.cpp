@@ -212,7 +212,10 @@ void BindingGroup::load(Settings& settings) {
         const std::string prefix = base + "_" + std::to_string(i);
         Binding b;
         const bool stored = b.load(settings, prefix);
-        if (stored && b.names_an_input()) {
+        // An empty entry is a slot the player cleared in the controls menu: it stays empty.
+        const bool empty_slot = stored && b.type == 0 && b.direction == 0 && b.id == 0 &&
+                                settings.get_string(prefix + "_type", "", false) == "0";
+        if (stored && (empty_slot || b.names_an_input())) {
             loaded.push_back(b);
             ++read;
             continue;

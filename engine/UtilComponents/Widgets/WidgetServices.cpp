@@ -1,6 +1,8 @@
 // The widget hooks.
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 
+#include "engine/CoreComponents/RenderCore.h"
+
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -59,7 +61,10 @@ void play_sound_event(Component* source, const std::string& event) {
 }
 
 Renderer* add_renderer_for_symbol(Component* on, const std::string& symbol) {
-    Renderer* r = on->AddComponent<Renderer>();
+    // Where the scene draws, the renderer is set up for its render core (its layer and scale);
+    // one made bare would never be drawn.
+    Renderer* r = on->FindSceneComponent<RenderCore>() != nullptr ? on->AddComponent<Renderer>(std::string("none"))
+                                                                   : on->AddComponent<Renderer>();
     if (r == nullptr)
         return nullptr;
     r->clip_name = symbol;

@@ -161,7 +161,9 @@ TurnAction Brain::GetChoice() {
         }
         if (action.kind() == TurnActionKind::BrainEndTurn) action.plain.kind = TurnActionKind::EndTurn;
     }
-    owner->for_each_passive([&action](Passive* p) { p->OnGetChoice(action); });
+    // The passives hear a decision; a wait or no answer at all is none.
+    if (action.kind() != TurnActionKind::None && action.kind() != TurnActionKind::Undecided)
+        owner->for_each_passive([&action](Passive* p) { p->OnGetChoice(action); });
     if (action.kind() == TurnActionKind::UseAbility && action.plain.ability && action.plain.ability->IsBasicMove())
         moved_this_turn = true;
     return action;

@@ -1,5 +1,6 @@
 // The generic, random, dice and empty brains, and the family that makes brains by class name.
 #include "game/rules/ai/Brains.h"
+#include "game/rules/ai/BrainNames.h"
 
 #include <algorithm>
 
@@ -64,6 +65,8 @@ Brain* make_brain(const std::string& class_name, Character* owner, const RukObje
     brain->init(owner, ai_data);
     return brain;
 }
+
+bool is_brain_name(std::string_view name) { return kBrainFamily.contains(name); }
 
 std::vector<std::string> brain_class_names() {
     std::vector<std::string> names;

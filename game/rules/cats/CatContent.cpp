@@ -284,6 +284,8 @@ void CatContent::check_references(ContentErrors& errors) const {
             errors.add(content_source_of(file), p.name + ".grant_ability",
                        "no ability named \"" + grant.string_value + "\"");
     }
+    for (const RukObject& item : items.children)
+        check_entries(item.child("passives"), origin_of(o.items, item.name, "data/items"), item.name + ".passives");
     check_effect_references(
         *this,
         [&o](std::string_view table, const std::string& name) {

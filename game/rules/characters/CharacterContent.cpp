@@ -1,6 +1,7 @@
 // Loading the character definitions and elite buffs, and making abilities, passives and brains
 // by name for the set-up.
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/ai/BrainNames.h"
 #include "game/rules/passives/PassiveByName.h"
 
 #include <mutex>
@@ -46,6 +47,14 @@ std::shared_ptr<CharacterContent> CharacterContent::load(ContentErrors& errors) 
                 passives::find_attach_target(p.name).kind == passives::AttachTarget::None)
                 errors.add(content_source_of(c->file_of(d.name)), d.name + ".passives." + p.name,
                            "no passive or status class named \"" + p.name + "\"");
+    // So is a brain no class answers to: the character would stand through every turn.
+    for (const RukObject& d : c->characters.children)
+        for (const char* key : {"ai", "ai_if_spawned_as_enemy"}) {
+            const RukObject& brain = d.child(key).child("brain");
+            if (brain.exists() && !ai::is_brain_name(brain.get_string_or("")))
+                errors.add(content_source_of(c->file_of(d.name)), d.name + "." + key + ".brain",
+                           "no brain named \"" + brain.get_string_or("") + "\"");
+        }
     c->elite_buffs = load_content_ruk("data/elite_buffs.ruk", errors);
     c->boss_elite_buffs = load_content_ruk("data/boss_elite_buffs.ruk", errors);
     c->decision_presets = load_content_ruk("data/ai_presets/decision_presets.ruk", errors);

@@ -47,6 +47,10 @@
 #include "game/view/music/QuilsicController.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/particles/GameParticleScripts.h"
+#include "game/view/pause/PauseHost.h"
+#include "game/view/pause/PauseMenuScene.h"
+#include "engine/Startup/CursorState.h"
+#include "rendering/RenderTarget.h"
 #include "platform/Window.h"
 #include "rendering/StencilStack.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -72,6 +76,50 @@ std::string lower(std::string s) {
             c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
+
+// What the pause menu changes of the running program: the window, the picture, the pacing of
+// frames, the settings file and the main loop.
+class ApplicationPauseHost : public pause::PauseHost {
+public:
+    explicit ApplicationPauseHost(ApplicationBase& app) : app_(app) {}
+    bool windowed() const override { return app_.window_settings.screen_mode == 0; }
+    void toggle_fullscreen() override {
+        if (app_.window)
+            app_.ToggleFullscreen();
+    }
+    int32_t antialias() const override { return app_.window_settings.antialias; }
+    // The frame's picture is made again with the new count at the next frame.
+    void set_antialias(int32_t samples) override { app_.window_settings.antialias = samples; }
+    int32_t max_samples() const override { return app_.window ? max_render_target_samples() : 0; }
+    bool vsync() const override { return app_.vsync; }
+    void set_vsync(bool on) override {
+        if (app_.window)
+            app_.SetVsync(on);
+        else
+            app_.settings.set_bool("vsync", on);
+    }
+    double framerate_cap() const override { return app_.framerate_cap; }
+    void set_framerate_cap(double cap) override {
+        app_.framerate_cap = cap;
+        app_.cap_ticks = cap > 0.0 ? static_cast<int64_t>(static_cast<double>(app_.perf_frequency) / cap) : 0;
+    }
+    double render_scale() const override { return app_.window_settings.render_scale; }
+    void set_render_scale(double scale) override { app_.window_settings.render_scale = scale; }
+    void set_cursor_mode(int32_t mode) override {
+        if (app_.cursor)
+            brennic::set_cursor_mode(*app_.cursor, mode);
+    }
+    bool steam_deck() const override { return app_.steam.initialised && app_.steam.is_steam_deck(); }
+    void set_settings_saving(bool enabled) override { app_.settings.save_enabled = enabled; }
+    void save_settings() override { app_.settings.write("settings.txt"); }
+    void set_time_scale(double scale) override { app_.time_scale = scale; }
+    void request_restart() override { app_.restart_requested = true; }
+    bool running() const override { return app_.running; }
+    void set_running(bool on) override { app_.running = on; }
+
+private:
+    ApplicationBase& app_;
+};
 
 }  // namespace
 
@@ -238,6 +286,10 @@ void QuilApplication::OnStart() {
     if (test_scene == "shadertest") open_shader_test(director);
     if (test_scene == "battle")
         battlescene::open_battle_test_scene(director, settings.get_string("testlevel", battlescene::kDefaultTestLevel, false));
+    // The pause layer lies over whichever scene runs; it pauses everything below it.
+    static ApplicationPauseHost pause_host(*this);
+    pause::set_pause_host(director, &pause_host);
+    pause::create_pause_layer(director);
     // The film look goes over every scene but the overlay; its console commands need the console.
     if (Scene* post = director.CreateScene("PostProcess"))
         post->AddComponent<TopLevelPostProcessEffects>(post->create_entity());

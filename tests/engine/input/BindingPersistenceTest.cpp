@@ -184,6 +184,12 @@ TEST(BindingPersistence, EntriesThatNameNoInputAreDroppedWithOneWarningAndTheirP
          defaults,
          1},
         {"a count that is no number", {{"numbindings", "many"}}, defaults, 0},
+        // The controls menu stores a slot the player cleared as an empty binding: it stays empty.
+        {"a cleared slot",
+         {{"numbindings", "2"}, {"0_type", "0"}, {"0_direction", "0"}, {"0_buttonid", "0"}, {"1_type", "1"},
+          {"1_buttonid", "44"}},
+         {{0, 0, 0}, {kInputKey, 0, 44}},
+         0},
     };
     for (const DamagedCase& c : cases) {
         WarningCapture capture;

@@ -33,6 +33,22 @@ struct Fade {
     int count(const std::string& sound) const { return static_cast<int>(std::count(w.sounds.begin(), w.sounds.end(), sound)); }
 };
 
+// A transition begun by name on an entity of its own makes its renderer for the clip; where the
+// scene draws, that renderer draws through the scene's render core, at the core's scale.
+TEST(Transition, ARendererMadeForTheClipByNameDrawsThroughTheScenesRenderCore) {
+    Fade f;
+    widget_hooks().instantiate_symbol = [&f](const std::string& name) { return instantiate_symbol(*f.ui, name); };
+    auto* t = f.w.scene->AddComponent<Transition>(f.w.scene->create_entity());
+    t->begin("FadeToBlack", [] {}, true, true, 0.0);
+    Renderer* r = t->GetComponent<Renderer>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->get_movieclip(), nullptr) << "the clip was made";
+    EXPECT_EQ(r->core, f.w.core) << "a renderer without its core is never drawn";
+    EXPECT_EQ(r->pixels_per_unit, 1.0);
+    EXPECT_EQ(r->clip_name, "FadeToBlack");
+    widget_hooks().instantiate_symbol = {};
+}
+
 TEST(Transition, TheCallbackRunsWhenTheClipCoversTheScreenThenTheClipPlaysOutAndGoes) {
     Fade f;
     ASSERT_NE(f.clip(), nullptr);

@@ -370,6 +370,46 @@ TEST(Brains, ABrainWithNothingToDoEndsItsTurnOnTheFirstAsk) {
     }
 }
 
+// Answers the brain's request for an action with a set one, and keeps what decisions it hears.
+class AddIntelligence : public DeriveComponentWithBoilerplate<AddIntelligence, Passive, 152> {
+public:
+    TurnAction OnRequestAction() override { return answer; }
+    void OnGetChoice(TurnAction& choice) override { heard.push_back(choice.kind()); }
+    TurnAction answer;
+    std::vector<TurnActionKind> heard;
+};
+
+// A passive that takes the decision over gives it as it is; the passives hear every decision,
+// their own and the brain's, but not a wait: the brain is asked again on the next step.
+TEST(Brains, PassivesHearEveryDecisionButAWait) {
+    AbilityBattle b(kAbilities);
+    Character* c = b.add_character("C", {2, 2}, 1);
+    b.add_character("E", {7, 7}, 2);
+    auto streams = b.director->use_streams();
+    Brain* brain = make_brain("NoBrain", c, RukObject::load_from_text(""));
+    c->brain = brain;
+    auto* p = b.scene->AddComponent<AddIntelligence>(c->entity);
+    p->init(1, nullptr, true);
+    struct Case {
+        TurnActionKind answer, decision;
+    };
+    const Case cases[] = {
+        {TurnActionKind::None, TurnActionKind::EndTurn},          // the brain's own
+        {TurnActionKind::Undecided, TurnActionKind::Undecided},   // a wait, heard by no one
+        {TurnActionKind::EndTurn, TurnActionKind::EndTurn},       // taken over
+        {TurnActionKind::RunAway, TurnActionKind::RunAway},
+    };
+    for (const Case& k : cases) {
+        p->heard.clear();
+        p->answer = TurnAction(k.answer);
+        brain->BeginTurn(0);
+        EXPECT_EQ(brain->GetChoice().kind(), k.decision) << int(k.answer);
+        const std::vector<TurnActionKind> expected =
+            k.decision == TurnActionKind::Undecided ? std::vector<TurnActionKind>{} : std::vector<TurnActionKind>{k.decision};
+        EXPECT_EQ(p->heard, expected) << int(k.answer);
+    }
+}
+
 // The dicer's second kind of turn uses the ability of the rolled face; a face the content lists
 // no ability for leaves it nothing to use, and it ends its turn.
 TEST(DicerBrain, ARolledFacePastItsAbilityListUsesNoAbility) {

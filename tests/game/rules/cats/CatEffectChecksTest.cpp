@@ -78,10 +78,12 @@ TEST(CatEffectChecks, APassiveEntryOfNoClassIsReportedWithFileAndEntry) {
     CatContent content;
     content.passive_definitions = ruk("Tough { passives { AddMaxHealth 2 Bleed 1 Status 1 AddMaxHelth 2 } }");
     content.mutations = ruk("mouth { 4 { passives { DodgeChance 5 Dodgechance 5 } } }");
+    content.items = ruk("Cap { kind head passives { HPGainBlock true HpGainBlock true } }");
     ContentErrors errors;
     content.check_references(errors);
     const std::vector<std::string> expected = {
         R"(data/passives: key "Tough.passives.AddMaxHelth": no passive or status class named "AddMaxHelth" (no mod folder))",
+        R"(data/items: key "Cap.passives.HpGainBlock": no passive or status class named "HpGainBlock" (no mod folder))",
         R"(data/mutations: key "mouth.4.passives.Dodgechance": no passive or status class named "Dodgechance" (no mod folder))",
     };
     EXPECT_EQ(errors.messages(), expected);

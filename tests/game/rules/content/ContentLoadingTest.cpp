@@ -245,6 +245,29 @@ TEST_F(ContentLoadingFolder, AModsFilesOverrideAndExtendTheBase) {
         << all_messages(errors);
 }
 
+// A character's passive or brain that no class answers to is named at load with its file and
+// entry; in battle it would only be warned of, and a brainless character stands through its turns.
+TEST_F(ContentLoadingFolder, ACharactersPassiveOrBrainOfNoClassIsNamedWithItsFileAndEntry) {
+    write("data/characters/c.ruk",
+          "Rat { ai { brain GenericBrain } passives { DodgeChance 5 } }\n"
+          "Crow { ai { brain GenricBrain } ai_if_spawned_as_enemy { brain RandomBrain } }\n"
+          "Toad { ai { brain PlayerBrain } ai_if_spawned_as_enemy { brain Brain } passives { Dodgechance 5 } }\n"
+          "Mole { ai { decision_weights careful } }\n");
+    use_root(root_.string() + "/");
+    ContentErrors errors;
+    auto characters = CharacterContent::load(errors);
+    const std::vector<std::string> expected = {
+        R"(data/characters/c.ruk: key "Toad.passives.Dodgechance": no passive or status class named "Dodgechance" (no mod folder))",
+        R"(data/characters/c.ruk: key "Crow.ai.brain": no brain named "GenricBrain" (no mod folder))",
+        R"(data/characters/c.ruk: key "Toad.ai_if_spawned_as_enemy.brain": no brain named "Brain" (no mod folder))",
+    };
+    std::vector<std::string> got;
+    for (const std::string& m : errors.messages())
+        if (m.find("c.ruk") != std::string::npos) got.push_back(m);
+    EXPECT_EQ(got, expected) << all_messages(errors);
+    EXPECT_EQ(characters->characters.child_count(), 4);
+}
+
 // Ten thousand characters, each a variant of the one before: one pass, no limit, no deep stack.
 TEST_F(ContentLoadingFolder, TenThousandEntriesInOneVariantChainLoad) {
     std::string text = "C0 { hp 1 tags [a] }\n";

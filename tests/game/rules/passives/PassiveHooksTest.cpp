@@ -417,7 +417,38 @@ void stand(HookBattle& t, Character* c) {
     c->grid_object->Move(cell, true, true);
 }
 
+// A pays for a cast at B and casts it.
+void a_casts_at_b(HookBattle& t) {
+    static const RukObject poke = RukObject::load_from_text("cost { mana 1 act_points 1 move_points 1 } target { max_range 2 }");
+    t.grid->init();
+    stand(t, t.a);
+    stand(t, t.b);
+    t.a->mana = t.a->max_mana = 3;
+    t.a->act_points = t.a->move_points = 2;
+    t.a->abilities.push_back(std::make_unique<Ability>(t.a, poke, nullptr));
+    t.a->DoAction(TurnAction::use_ability(t.a->abilities.back().get(), t.b->position(), {1, 0}, t.a));
+}
+
+// B takes its last hit from A and dies of it.
+void a_kills_b(HookBattle& t) {
+    DamageInstance hit;
+    hit.source = t.a->grid_object;
+    hit.amount = 1000;
+    t.b->ReceiveDamage(hit);
+    t.b->Die(true, nullptr, false);
+}
+
 const DrivenHook kDrivenHooks[] = {
+    {"OnGainMana", "a_early", [](HookBattle& t) { t.a->max_mana = 9; t.a->GainMana(2, false); }},
+    {"OnSpendMana", "a_early", a_casts_at_b},
+    {"OnSpendActionPoint", "a_early", a_casts_at_b},
+    {"OnSpendMovePoint", "a_early", a_casts_at_b},
+    {"OnCastAbility", "a_early", a_casts_at_b},
+    {"OnKill", "a_early", a_kills_b},
+    {"OnKillAny", "a_early", a_kills_b},
+    {"OnIdleUpkeep", "a_early", [](HookBattle& t) { t.a->idle_upkeep(); }},
+    // The level ends a won battle through the services: the victory heals, and is heard.
+    {"OnVictory", "a_early", [](HookBattle& t) { battle_services(*t.director).battle_end(*t.a, true); }},
     {"OnGainCoins", "a_early", [](HookBattle& t) { t.a->GainCoins(3); }},
     {"OnGainShield", "a_early", [](HookBattle& t) { t.a->GainShield(4, false); }},
     {"OnGainDivineShield", "a_early", [](HookBattle& t) { t.a->GainDivineShield(1, false); }},

@@ -1,0 +1,738 @@
+// The pause menu in the running game, played by synthetic input: the program runs in a child
+// process on the demo data with input devices of the test's own (the mouse is where the script
+// puts it) and events the script injects (key presses, clicks, wheel turns); it writes what it
+// finds to a report, which the test reads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../common/FakeInputDevices.h"
+#include "audio/SoundEffect/AudioEngine.h"
+#include "audio/backend/NullAudioBackend.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/Startup/CursorState.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/app/ProgramRun.h"
+#include "game/rules/saves/QuilSaveFile.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/pause/ControlRebinding.h"
+#include "game/view/pause/PauseHost.h"
+#include "game/view/pause/PauseMenu.h"
+#include "game/view/pause/PauseMenuScene.h"
+#include "util/text/StringsDatabase.h"
+
+using namespace brennic::pause;
+using namespace brennic::saves;
+
+namespace brennic {
+namespace pause_program_test {
+
+using program_test::ProgramRun;
+using program_test::read_text;
+using program_test::run_program;
+
+std::string demo_folder() {
+    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+    return std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+}
+
+std::map<std::string, std::string> read_report(const std::string& path) {
+    std::map<std::string, std::string> found;
+    std::istringstream lines(read_text(path));
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t colon = line.find(": "); colon != std::string::npos)
+            found[line.substr(0, colon)] = line.substr(colon + 2);
+    return found;
+}
+
+// The settings file as key and value.
+std::map<std::string, std::string> read_settings(const std::string& path) {
+    std::map<std::string, std::string> out;
+    std::istringstream lines(read_text(path));
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t space = line.find(' '); space != std::string::npos)
+            out[line.substr(0, space)] = line.substr(space + 1);
+    return out;
+}
+
+const std::vector<std::string> kWindowArgs = {"-screen_mode", "windowed", "-window__width", "1280",
+                                              "-window_height", "720"};
+
+// The child's side: a script of steps, one every few frames, each injecting events or looking
+// at the game; what it finds goes to the report.
+class PauseScript {
+public:
+    using Look = std::function<void(QuilApplication&, PauseScript&)>;
+
+    explicit PauseScript(std::string report) : report_(std::move(report)) {
+        devices.focus = true;
+        devices.width = 1280;
+        devices.height = 720;
+    }
+
+    void key(int32_t scancode) {
+        steps_.push_back([this, scancode](QuilApplication&) {
+            queue(0, PlatformEventType::KeyDown, [scancode](PlatformEvent& e) { e.scancode = scancode; });
+            queue(1, PlatformEventType::KeyUp, [scancode](PlatformEvent& e) { e.scancode = scancode; });
+        });
+    }
+    void key_down(int32_t scancode) {
+        steps_.push_back([this, scancode](QuilApplication&) {
+            queue(0, PlatformEventType::KeyDown, [scancode](PlatformEvent& e) { e.scancode = scancode; });
+        });
+    }
+    void key_up(int32_t scancode) {
+        steps_.push_back([this, scancode](QuilApplication&) {
+            queue(0, PlatformEventType::KeyUp, [scancode](PlatformEvent& e) { e.scancode = scancode; });
+        });
+    }
+    void mouse_button(int32_t button) {
+        steps_.push_back([this, button](QuilApplication&) {
+            queue(0, PlatformEventType::MouseButtonDown, [button](PlatformEvent& e) { e.button = button; });
+            queue(1, PlatformEventType::MouseButtonUp, [button](PlatformEvent& e) { e.button = button; });
+        });
+    }
+    void pad_button(int32_t button) {
+        steps_.push_back([this, button](QuilApplication&) {
+            queue(0, PlatformEventType::GamepadButtonDown, [button](PlatformEvent& e) { e.button = button; });
+            queue(1, PlatformEventType::GamepadButtonUp, [button](PlatformEvent& e) { e.button = button; });
+        });
+    }
+    // An axis moved to a value, then back to rest.
+    void pad_axis(int32_t axis, int32_t value) {
+        steps_.push_back([this, axis, value](QuilApplication&) {
+            queue(0, PlatformEventType::GamepadAxis, [axis, value](PlatformEvent& e) {
+                e.axis = axis;
+                e.axis_value = value;
+            });
+            queue(1, PlatformEventType::GamepadAxis, [axis](PlatformEvent& e) { e.axis = axis; });
+        });
+    }
+    void wheel(float y) {
+        steps_.push_back([this, y](QuilApplication&) {
+            queue(0, PlatformEventType::MouseWheel, [y](PlatformEvent& e) { e.y = y; });
+        });
+    }
+    // Moves the mouse onto the pause menu's widget of that name and clicks it.
+    void click(const std::string& name) {
+        steps_.push_back([this, name](QuilApplication& app) {
+            Button* b = menu_button(app, name);
+            if (b == nullptr) {
+                lines_.push_back("missing: " + name);
+                return;
+            }
+            const Vec2D at = b->center_position();
+            devices.mouse_x = static_cast<float>(at.x);
+            devices.mouse_y = static_cast<float>(at.y);
+            queue(0, PlatformEventType::MouseMotion, [at](PlatformEvent& e) {
+                e.x = static_cast<float>(at.x);
+                e.y = static_cast<float>(at.y);
+            });
+            queue(2, PlatformEventType::MouseButtonDown, [](PlatformEvent& e) { e.button = 1; });
+            queue(3, PlatformEventType::MouseButtonUp, [](PlatformEvent& e) { e.button = 1; });
+        });
+    }
+    void look(Look l) {
+        steps_.push_back([this, l](QuilApplication& app) { l(app, *this); });
+    }
+    void note(const std::string& name, const std::string& value) { lines_.push_back(name + ": " + value); }
+
+    static PauseMenu* menu(QuilApplication& app) {
+        PauseMenuScene* p = find_pause_scene(app.director);
+        return p != nullptr ? p->menu : nullptr;
+    }
+    static Button* menu_button(QuilApplication& app, const std::string& name) {
+        PauseMenu* m = menu(app);
+        return m != nullptr && m->panel != nullptr ? m->panel->get_button(name, false) : nullptr;
+    }
+
+    // One call per event request of the game's loop.
+    bool next(QuilApplication& app, PlatformEvent& e) {
+        if (app.frames_presented != frame_) {
+            frame_ = app.frames_presented;
+            ++pass_;
+            // The first passes let the title or the battle come up.
+            if (pass_ > 20 && (pass_ - 20) % kFramesPerStep == 0) {
+                const size_t step = static_cast<size_t>((pass_ - 20) / kFramesPerStep) - 1;
+                if (step < steps_.size())
+                    steps_[step](app);
+                else if (step == steps_.size())
+                    finish();
+            }
+            due_.clear();
+            for (auto it = scheduled_.begin(); it != scheduled_.end();)
+                if (it->first <= pass_) {
+                    due_.push_back(it->second);
+                    it = scheduled_.erase(it);
+                } else {
+                    ++it;
+                }
+        }
+        if (due_.empty())
+            return false;
+        e = due_.front();
+        due_.erase(due_.begin());
+        return true;
+    }
+
+    FakeInputDevices devices;
+
+private:
+    static constexpr int64_t kFramesPerStep = 8;
+
+    void queue(int64_t after, PlatformEventType type, const std::function<void(PlatformEvent&)>& fill) {
+        PlatformEvent e;
+        e.type = type;
+        fill(e);
+        scheduled_.emplace(pass_ + after, e);
+    }
+    void finish() {
+        std::ofstream out(report_);
+        for (const std::string& l : lines_)
+            out << l << "\n";
+        out << "done: yes\n";
+        queue(1, PlatformEventType::WindowCloseRequested, [](PlatformEvent&) {});
+    }
+
+    std::string report_;
+    std::vector<std::function<void(QuilApplication&)>> steps_;
+    std::multimap<int64_t, PlatformEvent> scheduled_;
+    std::vector<PlatformEvent> due_;
+    std::vector<std::string> lines_;
+    int64_t frame_ = -1;
+    int64_t pass_ = 0;
+};
+
+// Runs the game with the script that `write` writes, and ends the child with the game's code.
+void run_script(const std::string& data, const std::string& xdg, std::vector<std::string> args,
+                const std::function<void(PauseScript&)>& write, const std::string& report,
+                const std::function<void(QuilApplication&)>& before = {}) {
+    run_program(data, xdg, std::move(args), 1000000, [&](QuilApplication& app) {
+        static PauseScript script(report);
+        write(script);
+        if (before)
+            before(app);
+        app.event_source = [&app](PlatformEvent& e) { return script.next(app, e); };
+    });
+}
+
+class PauseMenuProgram : public ProgramRun {};
+
+// The game's own mixer, in memory, so that the test can read the buses' volumes.
+NullAudioBackend* g_mixer = nullptr;
+void use_null_mixer(QuilApplication&) {
+    AudioEngine::backend_factory() = [] {
+        auto b = std::make_unique<NullAudioBackend>();
+        g_mixer = b.get();
+        return std::unique_ptr<AudioBackend>(std::move(b));
+    };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every setting, changed through the menu.
+
+struct SettingCase {
+    const char* panel;   // the sidebar button that shows it
+    const char* widget;  // what is clicked
+    const char* key;     // what settings.txt holds after it
+    const char* value;
+};
+
+const SettingCase kSettingCases[] = {
+    {"pb_gamesettings", "humping_right", "pg_interstitials", "on"},
+    {"pb_gamesettings", "autoselect", "autoselect_basic_actions", "true"},
+    {"pb_gamesettings", "double_click_empty", "target_empty_requires_doubleclick", "true"},
+    {"pb_gamesettings", "max_status_left", "max_status_display", "3"},
+    {"pb_gamesettings", "collapse_buffs", "collapse_multiple_elite_buffs", "false"},
+    {"pb_gamesettings", "combat_speed_right", "combat_speed", "2"},
+    {"pb_gamesettings", "tooltip_size_right", "ui_tooltip_scale", "1.100000"},
+    {"pb_gamesettings", "backup_period_right", "save_autobackup_minutes", "30"},
+    {"pb_videosettings", "status_size_left", "ui_statusbar_scale", "0.900000"},
+    {"pb_videosettings", "vsync", "vsync", "false"},
+    {"pb_videosettings", "max_framerate_left", "framerate_cap", "480"},
+    {"pb_videosettings", "render_scale_left", "render_scale", "0.900000"},
+    {"pb_videosettings", "antialias_left", "antialias", "2"},
+    {"pb_videosettings", "vignette_left", "vignette_flicker", "low"},
+    {"pb_videosettings", "noise_left", "noise_and_grain", "medium"},
+    {"pb_videosettings", "cursormode_right", "use_device_cursors", "false"},
+    {"pb_audiosettings", "mastervol_left", "MasterVolume", "60"},
+    {"pb_audiosettings", "musicvol_left", "MusicVolume", "90"},
+    {"pb_audiosettings", "sfxvol_left", "SFXVolume", "80"},
+    {"pb_audiosettings", "meowvol_left", "MeowVolume", "90"},
+    {"pb_audiosettings", "housemeowvol_left", "MeowVolumeHouse", "70"},
+};
+
+TEST_F(PauseMenuProgram, EverySettingChangedInTheMenuIsStoredOnResumeAndUsedByTheGame) {
+    const std::string report = root + "/settings_report.txt";
+    const std::string settings_path = user + "settings.txt";
+    std::vector<std::string> args = kWindowArgs;
+    // The driver's own maximum decides the anti-aliasing list: start below it.
+    for (const char* a : {"-antialias", "4", "-SFXVolume", "90", "-MeowVolumeHouse", "80"})
+        args.push_back(a);
+    EXPECT_EXIT(run_script(demo_folder(), xdg, args, [&](PauseScript& s) {
+        s.key(41);  // the pause key
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            sc.note("opened", m != nullptr ? m->current_panel : "no menu");
+            Scene* base = app.director.GetScene("Base");
+            sc.note("title paused", base != nullptr && base->paused ? "yes" : "no");
+            sc.note("samples", std::to_string(app.window_settings.antialias));
+        });
+        s.click("pb_settings");
+        std::string shown;
+        for (const SettingCase& c : kSettingCases) {
+            if (shown != c.panel) {
+                s.click(c.panel);
+                shown = c.panel;
+            }
+            s.click(c.widget);
+        }
+        // The fullscreen toggle, on and back off.
+        s.click("pb_videosettings");
+        s.click("fullscreen");
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            sc.note("screen mode while full", std::to_string(app.window_settings.screen_mode));
+        });
+        s.click("fullscreen");
+        s.look([settings_path](QuilApplication& app, PauseScript& sc) {
+            // Nothing is written while the menu is open.
+            sc.note("file while open", read_settings(settings_path)["MasterVolume"]);
+            AudioEngine* audio = AudioEngine::instance();
+            NullAudioBackend* mixer = g_mixer;
+            sc.note("music bus", audio != nullptr && audio->music_main != nullptr && mixer != nullptr
+                                     ? std::to_string(mixer->voice_volume(audio->music_main->voice)) : "none");
+            sc.note("sfx bus", audio != nullptr && audio->sfx_main != nullptr && mixer != nullptr
+                                   ? std::to_string(mixer->voice_volume(audio->sfx_main->voice)) : "none");
+            sc.note("screen mode after", std::to_string(app.window_settings.screen_mode));
+        });
+        s.key(41);  // cancel: back to the pause panel
+        s.key(41);  // and the menu closes
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenuScene* p = find_pause_scene(app.director);
+            sc.note("paused after", p != nullptr && p->paused ? "yes" : "no");
+            Scene* base = app.director.GetScene("Base");
+            sc.note("title paused after", base != nullptr && base->paused ? "yes" : "no");
+            sc.note("cap", std::to_string(app.framerate_cap));
+            sc.note("cap ticks", std::to_string(app.cap_ticks) + " of " + std::to_string(app.perf_frequency));
+            sc.note("vsync", app.vsync ? "on" : "off");
+            sc.note("render scale", std::to_string(app.window_settings.render_scale));
+            sc.note("antialias", std::to_string(app.window_settings.antialias));
+            sc.note("cursor mode", app.cursor ? std::to_string(app.cursor->current_mode()) : "none");
+        });
+    }, report, use_null_mixer), ::testing::ExitedWithCode(0), "");
+
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    for (const auto& [k, v] : found)
+        EXPECT_NE(k.rfind("missing", 0), 0u) << k << ": " << v;
+    EXPECT_EQ(found["opened"], "pause_mainmenu");
+    EXPECT_EQ(found["title paused"], "yes");
+    EXPECT_EQ(found["samples"], "4");
+    EXPECT_EQ(found["file while open"], "70") << "written before the game resumed";
+    EXPECT_EQ(found["screen mode while full"], "2");
+    EXPECT_EQ(found["screen mode after"], "0");
+    EXPECT_EQ(found["paused after"], "no");
+    EXPECT_EQ(found["title paused after"], "no");
+
+    std::map<std::string, std::string> stored = read_settings(settings_path);
+    for (const SettingCase& c : kSettingCases)
+        EXPECT_EQ(stored[c.key], c.value) << c.widget;
+    EXPECT_EQ(stored["screen_mode"], "windowed");
+    EXPECT_EQ(stored["prev_window__width"], "1280");
+    EXPECT_EQ(stored["window__width"], "1280");
+
+    // What the running game took from them.
+    EXPECT_EQ(found["cap"], std::to_string(480.0));
+    EXPECT_EQ(found["vsync"], "off");
+    EXPECT_EQ(found["render scale"], std::to_string(0.9));
+    EXPECT_EQ(found["antialias"], "2");
+    // The cursor the game draws, in either of its two ways.
+    EXPECT_TRUE(found["cursor mode"] == std::to_string(kCursorGpu) ||
+                found["cursor mode"] == std::to_string(kCursorLatched))
+        << found["cursor mode"];
+    // The buses follow master 60, music 90, effects 80 at once.
+    const double music = 0.9 * 0.6, sfx = 0.8 * 0.6;
+    EXPECT_NEAR(std::stod(found["music bus"]), music * music * music, 1e-6);
+    EXPECT_NEAR(std::stod(found["sfx bus"]), sfx * sfx * sfx, 1e-6);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rebinding
+
+std::string bindings_of(QuilControls* c, const std::string& name) {
+    std::string out;
+    if (c != nullptr)
+        for (BindingGroup* g : c->rebindable_groups)
+            if (g->name == name)
+                for (const Binding& b : g->bindings)
+                    out += (out.empty() ? "" : " ") + std::to_string(b.type) + ":" + std::to_string(b.id);
+    return out;
+}
+
+ControlRebindingButton* slot_of(QuilApplication& app, const std::string& button) {
+    Button* b = PauseScript::menu_button(app, button);
+    return b != nullptr ? b->GetComponent<ControlRebindingButton>() : nullptr;
+}
+
+std::string marks(ControlRebindingButton* r) {
+    if (r == nullptr)
+        return "no slot";
+    return std::string(r->just_changed ? "changed" : "-") + "," + (r->conflicted ? "conflicted" : "-");
+}
+
+TEST_F(PauseMenuProgram, RebindingSwapsATakenKeyRefusesWhatCannotMoveAndKeepsItAcrossARestart) {
+    const std::string report = root + "/rebind_report.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        s.key(41);
+        s.click("pb_settings");
+        s.click("pb_controlsettings");
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            sc.note("panel", m != nullptr ? m->current_panel : "no menu");
+        });
+        // E belongs to the second spell: the first spell takes it, the second gets W.
+        s.click("hspell0_0");
+        s.key(8);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            auto* c = static_cast<QuilControls*>(app.director.shared_scene->first_of_type(QuilControls::kTypeId));
+            sc.note("hspell0", bindings_of(c, "hspell0"));
+            sc.note("hspell1", bindings_of(c, "hspell1"));
+            sc.note("hspell0_0 marks", marks(slot_of(app, "hspell0_0")));
+            sc.note("hspell1_0 marks", marks(slot_of(app, "hspell1_0")));
+        });
+        // F belongs to nobody.
+        s.click("hweapon_1");
+        s.key(9);
+        // The left mouse button is select's, whose slot is fixed: nothing moves, the examine
+        // slot is cleared and select shows the conflict.
+        s.click("examine_0");
+        s.mouse_button(1);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            auto* c = static_cast<QuilControls*>(app.director.shared_scene->first_of_type(QuilControls::kTypeId));
+            sc.note("hweapon", bindings_of(c, "hweapon"));
+            sc.note("examine", bindings_of(c, "examine"));
+            sc.note("select", bindings_of(c, "select"));
+            sc.note("select_0 marks", marks(slot_of(app, "select_0")));
+        });
+        // A wheel turn on the zoom's neighbour, the skip slot: a wheel binding.
+        s.click("skip_1");
+        s.wheel(1.0f);
+        s.key(41);
+        s.key(41);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenuScene* p = find_pause_scene(app.director);
+            sc.note("paused after", p != nullptr && p->paused ? "yes" : "no");
+        });
+    }, report), ::testing::ExitedWithCode(0), "");
+
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    for (const auto& [k, v] : found)
+        EXPECT_NE(k.rfind("missing", 0), 0u) << k << ": " << v;
+    EXPECT_EQ(found["panel"], "settings_kcontrols");
+    // Every shown slot 1 exists, empty where the control had one keyboard binding.
+    EXPECT_EQ(found["hspell0"], "1:8 0:0");
+    EXPECT_EQ(found["hspell1"], "1:26 0:0");
+    EXPECT_EQ(found["hspell0_0 marks"], "-,-") << "the edited slot carries no mark";
+    EXPECT_EQ(found["hspell1_0 marks"], "changed,-") << "the moved slot shows its change";
+    EXPECT_EQ(found["hweapon"], "1:31 1:9");
+    EXPECT_EQ(found["examine"], "0:0 3:2 0:0");
+    EXPECT_EQ(found["select"], "5:1 3:0 0:0");
+    EXPECT_EQ(found["select_0 marks"], "-,conflicted");
+    EXPECT_EQ(found["paused after"], "no");
+
+    std::map<std::string, std::string> stored = read_settings(user + "settings.txt");
+    EXPECT_EQ(stored["zcontrolbinding_hspell0_0_buttonid"], "8");
+    EXPECT_EQ(stored["zcontrolbinding_hspell1_0_buttonid"], "26");
+    EXPECT_EQ(stored["zcontrolbinding_examine_0_type"], "0");
+    EXPECT_EQ(stored["zcontrolbinding_skip_2_type"], "4");
+    EXPECT_EQ(stored["zcontrolbinding_skip_2_direction"], "1");
+
+    // The next start reads the bindings back, the cleared slot as cleared.
+    const std::string second = root + "/rebind_second.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            auto* c = static_cast<QuilControls*>(app.director.shared_scene->first_of_type(QuilControls::kTypeId));
+            for (const char* name : {"hspell0", "hspell1", "hweapon", "examine", "skip"})
+                sc.note(name, bindings_of(c, name));
+        });
+    }, second), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> again = read_report(second);
+    EXPECT_EQ(again["hspell0"], "1:8 0:0");
+    EXPECT_EQ(again["hspell1"], "1:26 0:0");
+    EXPECT_EQ(again["hweapon"], "1:31 1:9");
+    EXPECT_EQ(again["examine"], "0:0 3:2 0:0") << "the cleared slot came back with its default";
+    EXPECT_EQ(again["skip"], "5:1 3:1 4:3");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quitting
+
+// A campaign over a real slot: where the player stands is the case's, and saving writes the
+// day a complete save would.
+class SlotCampaign : public PauseCampaign {
+public:
+    SlotCampaign(const std::string& user_folder, int32_t location) : location_(location) {
+        save.set_user_folder(user_folder);
+        opened = save.Open("steamcampaign01.sav") == SQLSaveFile::OpenStatus::Ok;
+    }
+    bool real_save() const override { return true; }
+    int64_t save_int_property(const std::string& key, int64_t d) override { return save.GetIntProperty(key, d); }
+    void set_save_int_property(const std::string& key, int64_t v) override { save.SetIntProperty(key, v); }
+    int32_t savescum_location() const override { return location_; }
+    bool acted_since_save() const override { return true; }
+    int32_t savescum_count() const override { return 0; }
+    void store_savescum_location() override { save.SetIntProperty("savescumlocation", location_); }
+    void save_adventure() override { save.SetIntProperty("current_day", 8); }
+    void save_at_house() override { save.SetIntProperty("current_day", 9); }
+    bool party_empty() const override { return false; }
+    int32_t act() const override { return 1; }
+    bool house_boss_fight() const override { return false; }
+    bool is_tutorial_run() const override { return false; }
+    void abandon_run() override {}
+    void set_backup_minutes(int32_t) override {}
+
+    QuilSaveFile save;
+    bool opened = false;
+
+private:
+    int32_t location_;
+};
+
+struct QuitCase {
+    const char* where;      // the scene the player is in
+    int32_t location;       // the save-scum place the director records there
+    int64_t day;            // the slot's day after the quit
+    int64_t savescum;       // and its recorded save-scum place
+};
+
+TEST_F(PauseMenuProgram, ClosingTheWindowMidBattleKeepsTheLastCompleteSaveAndRecordsTheSaveScum) {
+    const QuitCase cases[] = {
+        // A fight is never saved half way: the slot keeps its day, and the quit is a save-scum.
+        {"Battle", 1, 7, 1},
+        // On the map the run is saved on the way out.
+        {"Map", 0, 8, 0},
+    };
+    for (const QuitCase& c : cases) {
+        SCOPED_TRACE(c.where);
+        {
+            QuilSaveFile save;
+            save.set_user_folder(user);
+            ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+            save.SetIntProperty("current_day", 7);
+            save.SetIntProperty("savescumlocation", 0);
+            save.Close();
+        }
+        const std::string report = root + "/quit_" + c.where + ".txt";
+        std::vector<std::string> args = kWindowArgs;
+        if (std::string(c.where) == "Battle") {
+            args.push_back("-testscene");
+            args.push_back("battle");
+        }
+        const std::string folder = user;
+        const std::string where = c.where;
+        const int32_t location = c.location;
+        EXPECT_EXIT(run_script(demo_folder(), xdg, args, [&](PauseScript& s) {
+            s.look([folder, where, location](QuilApplication& app, PauseScript& sc) {
+                static SlotCampaign campaign(folder, location);
+                set_pause_campaign(app.director, &campaign);
+                if (where == "Map")
+                    app.director.CreateScene("Map");
+                sc.note("slot open", campaign.opened ? "yes" : "no");
+                sc.note("scene", app.director.GetLiveScene(where) != nullptr ? "live" : "missing");
+            });
+        }, report), ::testing::ExitedWithCode(0), "");
+        std::map<std::string, std::string> found = read_report(report);
+        EXPECT_EQ(found["slot open"], "yes");
+        EXPECT_EQ(found["scene"], "live");
+        QuilSaveFile reopened;
+        reopened.set_user_folder(user);
+        ASSERT_EQ(reopened.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << reopened.error_message();
+        EXPECT_EQ(reopened.GetIntProperty("current_day", -1), c.day);
+        EXPECT_EQ(reopened.GetIntProperty("savescumlocation", -1), c.savescum);
+        reopened.Close();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pausing
+
+std::string pause_state(QuilApplication& app) {
+    PauseMenuScene* p = find_pause_scene(app.director);
+    std::string out = p != nullptr && p->paused ? "paused" : "running";
+    for (const char* name : {"Base", "Held", "Above", "PauseMenu"}) {
+        Scene* s = app.director.GetScene(name);
+        out += std::string(" ") + name + (s == nullptr ? "?" : s->paused ? "=stopped" : "=on");
+    }
+    return out + (app.director.shared_scene->paused ? " Shared=stopped" : "");
+}
+
+TEST_F(PauseMenuProgram, ThePauseKeyTogglesOnItsPressStopsOnlyTheScenesBelowAndYieldsToAPreventer) {
+    const std::string report = root + "/pause_report.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        s.look([](QuilApplication& app, PauseScript&) {
+            // A scene stopped before the pause, and one above the pause layer.
+            app.director.CreateScene("Held")->paused = true;
+            app.director.CreateScene("Above")->priority = 2e6;
+        });
+        s.key_down(41);
+        s.look([](QuilApplication& app, PauseScript& sc) { sc.note("pressed", pause_state(app)); });
+        s.look([](QuilApplication& app, PauseScript& sc) { sc.note("held", pause_state(app)); });
+        s.key_up(41);
+        s.key(41);
+        s.look([](QuilApplication& app, PauseScript& sc) { sc.note("pressed again", pause_state(app)); });
+        s.look([](QuilApplication& app, PauseScript&) {
+            Scene* base = app.director.GetScene("Base");
+            base->AddComponent<PausePreventer>(base->create_entity());
+        });
+        s.key(41);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            sc.note("with a preventer", pause_state(app));
+            Scene* base = app.director.GetScene("Base");
+            if (Component* c = base->first_of_type(PausePreventer::kTypeId))
+                c->destroy_entity();
+        });
+        s.key(41);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            sc.note("without it", pause_state(app));
+            Scene* base = app.director.GetScene("Base");
+            base->AddComponent<PausePreventer>(base->create_entity());
+        });
+        s.look([](QuilApplication& app, PauseScript& sc) { sc.note("a preventer comes", pause_state(app)); });
+    }, report), ::testing::ExitedWithCode(0), "");
+
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["pressed"], "paused Base=stopped Held=stopped Above=on PauseMenu=on");
+    EXPECT_EQ(found["held"], "paused Base=stopped Held=stopped Above=on PauseMenu=on") << "a held key toggles once";
+    EXPECT_EQ(found["pressed again"], "running Base=on Held=stopped Above=on PauseMenu=on")
+        << "the scene stopped before stays stopped";
+    EXPECT_EQ(found["with a preventer"], "running Base=on Held=stopped Above=on PauseMenu=on");
+    EXPECT_EQ(found["without it"], "paused Base=stopped Held=stopped Above=on PauseMenu=on");
+    EXPECT_EQ(found["a preventer comes"], "running Base=on Held=stopped Above=on PauseMenu=on");
+}
+
+// The quit button's transition ends the game on its covered frame, after the settings and the
+// bindings are written: the program ends on its own, before its script does.
+TEST_F(PauseMenuProgram, QuittingFromTheMenuWritesTheSettingsAndEndsTheGame) {
+    const std::string report = root + "/quit_button.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        s.key(41);
+        s.click("pb_settings");
+        s.click("pb_audiosettings");
+        s.click("mastervol_right");
+        s.click("pb_back");
+        s.click("pb_quit");
+        for (int i = 0; i < 20; ++i)
+            s.look([](QuilApplication&, PauseScript&) {});
+    }, report), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(std::filesystem::exists(report)) << "the game ran to the end of the script";
+    std::map<std::string, std::string> stored = read_settings(user + "settings.txt");
+    EXPECT_EQ(stored["MasterVolume"], "80");
+    EXPECT_EQ(stored["zcontrolbinding_pause_numbindings"], "2");
+}
+
+std::string axes_of(BindingGroup& g) {
+    std::string out;
+    for (const Binding& b : g.bindings)
+        if (b.type == kInputGamepadAxis)
+            out += (out.empty() ? "" : " ") + std::to_string(b.id) + (b.direction > 0 ? "+" : "-");
+    return out;
+}
+
+TEST_F(PauseMenuProgram, TheGamepadPanelTakesPadButtonsIgnoresAHalfPulledTriggerKeepsSelectAndSwapsTheSticks) {
+    const std::string report = root + "/pad_report.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        s.key(41);
+        s.click("pb_settings");
+        s.click("pb_controlsettings");
+        s.click("gamepad");
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            sc.note("panel", m != nullptr ? m->current_panel : "no menu");
+        });
+        // Escape cannot clear the pad's select.
+        s.click("select_0");
+        s.key(41);
+        // A trigger pulled a little leaves the slot waiting; the north button binds.
+        s.click("skip_0");
+        s.pad_axis(5, 12000);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            ControlRebindingButton* r = slot_of(app, "skip_0");
+            sc.note("skip waiting", r != nullptr && r->waiting ? "yes" : "no");
+        });
+        s.pad_button(3);
+        // The pointer's stick moves to the right stick; the camera takes the left.
+        s.click("virtual_mouse");
+        s.pad_axis(2, 30000);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            auto* c = static_cast<QuilControls*>(app.director.shared_scene->first_of_type(QuilControls::kTypeId));
+            sc.note("select", bindings_of(c, "select"));
+            sc.note("skip", bindings_of(c, "skip"));
+            sc.note("pointer", c != nullptr && c->vmouse_controls != nullptr
+                                   ? axes_of(c->vmouse_controls->mleft) + " " + axes_of(c->vmouse_controls->mright) + " " +
+                                         axes_of(c->vmouse_controls->mup) + " " + axes_of(c->vmouse_controls->mdown)
+                                   : "none");
+            sc.note("camera", c != nullptr ? axes_of(c->cleft_group) + " " + axes_of(c->cright_group) + " " +
+                                                 axes_of(c->cup_group) + " " + axes_of(c->cdown_group)
+                                           : "none");
+        });
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    for (const auto& [k, v] : found)
+        EXPECT_NE(k.rfind("missing", 0), 0u) << k << ": " << v;
+    EXPECT_EQ(found["panel"], "settings_gcontrols");
+    EXPECT_EQ(found["select"], "5:1 3:0 0:0") << "the keyboard panel shown first added the empty second slot";
+    EXPECT_EQ(found["skip waiting"], "yes");
+    EXPECT_EQ(found["skip"], "5:1 3:3 0:0");
+    EXPECT_EQ(found["pointer"], "2- 2+ 3- 3+");
+    EXPECT_EQ(found["camera"], "0- 0+ 1- 1+");
+}
+
+TEST_F(PauseMenuProgram, ChoosingALanguageStoresItSwitchesTheTextsAndRebuildsThePanelInIt) {
+    const std::string report = root + "/language_report.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        s.key(41);
+        s.click("pb_settings");
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            Button* back = PauseScript::menu_button(app, "pb_back");
+            sc.note("before", back != nullptr ? wide_to_utf8(back->label) : "no back");
+            sc.note("language before", strings_database().language());
+        });
+        s.click("language_right");
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            Button* back = PauseScript::menu_button(app, "pb_back");
+            sc.note("after", back != nullptr ? wide_to_utf8(back->label) : "no back");
+            sc.note("language after", strings_database().language());
+            sc.note("panel", m != nullptr ? m->current_panel : "no menu");
+            SelectorWidget* w = m != nullptr ? m->panel->get_selector("language") : nullptr;
+            sc.note("shown", w != nullptr ? w->current : "no selector");
+        });
+        s.key(41);
+        s.key(41);
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["language before"], "en");
+    EXPECT_EQ(found["before"], "Back");
+    EXPECT_EQ(found["language after"], "de");
+    EXPECT_EQ(found["after"], "Zurück") << "the panel is built again in the new language";
+    EXPECT_EQ(found["panel"], "settings_game");
+    EXPECT_EQ(found["shown"], "de");
+    EXPECT_EQ(read_settings(user + "settings.txt")["current_language"], "de");
+}
+
+}  // namespace pause_program_test
+}  // namespace brennic
