@@ -28,6 +28,8 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/music/QuilsicController.h"
+#include "game/view/pause/PauseMenu.h"
+#include "game/view/pause/PauseMenuScene.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
@@ -271,7 +273,7 @@ void MainMenu::init() {
         void (MainMenu::*click)();
     };
     const Row rows[] = {{"btn_play", "MainMenu_Button_Play", &MainMenu::Play},
-                        {"btn_settings", "MainMenu_Button_Settings", nullptr},
+                        {"btn_settings", "MainMenu_Button_Settings", &MainMenu::Settings},
                         {"btn_quit", "MainMenu_Button_Quit", &MainMenu::Quit},
                         {"btn_feedback", "MainMenu_Button_Meow", &MainMenu::Meow}};
     Button* play = nullptr;
@@ -308,6 +310,17 @@ void MainMenu::Play() {
     }, 0.0);
 }
 
+void MainMenu::Settings() {
+    // The pause menu opens over the title on its game settings; its back button closes it.
+    pause::PauseMenuScene* pause_scene = director != nullptr ? pause::find_pause_scene(*director) : nullptr;
+    if (pause_scene == nullptr) return;
+    pause_scene->PauseGame();
+    if (pause::PauseMenu* menu = pause_scene->menu) {
+        menu->opened_from_main_menu = true;
+        menu->SwitchPanel("settings_game");
+    }
+}
+
 void MainMenu::Quit() {
     Director* d = director;
     begin_screen_transition(*d, "QuitToMenuTransition", [] {
@@ -327,7 +340,7 @@ void MainMenu::Meow() {
                                   : 1.0 / (1.0 - roll * content.catgen.voice_pitch_range_high);
     static const char* kEmotions[] = {"Angry", "Happy", "Sad", "Normal"};
     const std::string emotion = kEmotions[random_index(4, r)];
-    Settings* settings = settings_of(*this);
+    brennic::Settings* settings = settings_of(*this);
     const double volume = (settings != nullptr ? settings->get_int("MeowVolume", 100) : 100) / 100.0 * 1.5;
     if (auto* source = GetOrAddComponent<AudioSource>()) source->play_sound_event(set + "/" + emotion, volume, pitch);
 }

@@ -80,6 +80,7 @@ class MainMenu : public DeriveComponentWithBoilerplate<MainMenu, Component, 1237
 public:
     void init();
     void Play();
+    void Settings();
     void Quit();
     void Meow();
 

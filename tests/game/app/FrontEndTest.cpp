@@ -20,6 +20,8 @@
 #include "game/app/ProgramRun.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/pause/PauseMenu.h"
+#include "game/view/pause/PauseMenuScene.h"
 #include "platform/InputDevices.h"
 #include "platform/PlatformEvent.h"
 
@@ -89,12 +91,25 @@ public:
         const std::string slot = user_ + "saves/steamcampaign01.sav";
         switch (step_) {
             case 0:
-                if (live("MainMenu") && calm && waited(20)) click(1010, 380);
+                if (live("MainMenu") && calm && waited(20)) click(1010, 452);
                 break;
             case 1:
-                if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
+                if (pause::PauseMenuScene* p = pause::find_pause_scene(d); p != nullptr && p->paused && p->menu != nullptr &&
+                                                                          p->menu->current_panel == "settings_game" &&
+                                                                          waited(40)) {
+                    results_["settings over the title"] = p->menu->opened_from_main_menu ? "ok" : "not from the title";
+                    key(41);
+                }
                 break;
             case 2:
+                if (pause::PauseMenuScene* p = pause::find_pause_scene(d);
+                    p != nullptr && !p->paused && live("MainMenu") && calm && waited(30))
+                    click(1010, 380);
+                break;
+            case 3:
+                if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
+                break;
+            case 4:
                 if (live("Notice") && waited(10)) {
                     results_["new slot on disk"] = std::filesystem::exists(slot) ? "ok" : "no file";
                     auto* campaign = director::QuilDirector::live(d);
@@ -107,14 +122,14 @@ public:
                     click(640, 440);
                 }
                 break;
-            case 3:
+            case 5:
                 if (live("MainMenu") && !live("Notice") && calm && waited(20)) {
                     auto* campaign = director::QuilDirector::live(d);
                     results_["slot closed on the title"] = campaign != nullptr && !campaign->real_save ? "ok" : "still open";
                     click(1010, 380);
                 }
                 break;
-            case 4:
+            case 6:
                 if (live("SaveSelectionScreen") && calm && waited(30)) {
                     auto* slots = first_of<menus::SaveSelection>(d, "SaveSelectionScreen");
                     results_["slot shows its campaign"] =
@@ -124,10 +139,10 @@ public:
                     click(240, 660);
                 }
                 break;
-            case 5:
+            case 7:
                 if (live("Prompt") && waited(10)) click(520, 440);
                 break;
-            case 6:
+            case 8:
                 if (waited(60)) {
                     auto* slots = first_of<menus::SaveSelection>(d, "SaveSelectionScreen");
                     results_["deleted"] = !std::filesystem::exists(slot) && std::filesystem::exists(slot + ".deleted") &&
@@ -137,7 +152,7 @@ public:
                     key(41);
                 }
                 break;
-            case 7:
+            case 9:
                 if (live("MainMenu") && calm && waited(20)) {
                     results_["back to the title"] = "ok";
                     write();
@@ -146,17 +161,17 @@ public:
                 break;
             default: break;
         }
-        if (frame > 1500 && step_ < 8) {
+        if (frame > 2000 && step_ < 10) {
             results_["stuck at step"] = std::to_string(step_);
             write();
-            step_ = 8;
+            step_ = 10;
             app.screenshot_frame = frame + 1;
         }
     }
 
     PointerDevices* pointer = nullptr;
 
-    static constexpr const char* kChecks[] = {"new slot on disk", "campaign on the slot", "first scene",
+    static constexpr const char* kChecks[] = {"settings over the title", "new slot on disk", "campaign on the slot", "first scene",
                                               "slot closed on the title", "slot shows its campaign", "deleted",
                                               "back to the title"};
 
