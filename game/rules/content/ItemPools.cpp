@@ -80,6 +80,13 @@ void ItemPools::BuildItemPool(const RukObject& definition, const RukObject& item
     }
 }
 
+std::vector<std::string> ItemPools::names() const {
+    std::vector<std::string> out;
+    out.reserve(pools_.size());
+    for (const auto& [name, pool] : pools_) out.push_back(name);
+    return out;
+}
+
 const ItemPool& ItemPools::GetItemPool(std::string_view name) const {
     if (auto alias = aliases_.find(name); alias != aliases_.end()) name = alias->second;
     auto it = pools_.find(name);

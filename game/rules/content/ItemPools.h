@@ -62,6 +62,8 @@ public:
     void SetItemPoolAlias(const std::string& alias, const std::string& pool) { aliases_[alias] = pool; }
     void clear_aliases() { aliases_.clear(); }
     size_t size() const { return pools_.size(); }
+    // The pool names in the order they were built.
+    std::vector<std::string> names() const;
 
     // One weighted draw among the entries: an entry naming a pool weighs as that pool has
     // entries when "auto", as given otherwise, and 0 when the pool is empty; a positive luck

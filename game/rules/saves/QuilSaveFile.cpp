@@ -2,6 +2,7 @@
 // backups are in SaveSlots.cpp.
 #include "game/rules/saves/QuilSaveFile.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -39,6 +40,30 @@ std::string QuilSaveFile::DamagedRecord(SQLSaveFile& file) {
     auto damaged = [](const char* record, const std::string& what) {
         return std::string("the record \"") + record + "\" cannot be read (" + what + ")";
     };
+    // The campaign's numbers: coins, food, days and id counters out of their ranges mean a file
+    // another program wrote or a damaged one; playing it would clamp or reset the player's
+    // progress without a word, so the slot is refused instead.
+    struct Range {
+        const char* key;
+        int64_t low, high;
+    };
+    static constexpr Range kRanges[] = {
+        {"adventure_coins", 0, 999},
+        {"adventure_food", 0, INT32_MAX},
+        {"adventure_furniture_boxes", 0, INT32_MAX},
+        {"house_food", 0, INT32_MAX},
+        {"house_gold", 0, INT32_MAX},
+        {"current_day", 0, INT32_MAX},
+        {"catid_counter", 0, INT64_MAX},
+        {"furnitureid_counter", 0, INT64_MAX},
+        {"savefile_timer", 0, INT64_MAX},
+    };
+    for (const Range& range : kRanges) {
+        const int64_t value = file.LoadInt(kProperties, range.key, range.low);
+        if (value < range.low || value > range.high)
+            return std::string("the property \"") + range.key + "\" holds " + std::to_string(value) + ", outside " +
+                   std::to_string(range.low) + ".." + std::to_string(range.high);
+    }
     ByteStream seed;
     if (file.LoadBlob(kProperties, "random_seed", seed) && seed.size() != int32_t(sizeof(Random)))
         return damaged("random_seed", "it holds " + std::to_string(seed.size()) + " bytes instead of " +

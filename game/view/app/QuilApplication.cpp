@@ -46,6 +46,7 @@
 #include "game/view/music/GameAudio.h"
 #include "game/view/music/MusicVisualizer.h"
 #include "game/view/music/QuilsicController.h"
+#include "game/view/menus/Menus.h"
 #include "game/view/particles/GameParticleScripts.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/view/pause/PauseMenuScene.h"
@@ -250,9 +251,6 @@ void QuilApplication::OnStart() {
         ApplicationBase* app = ApplicationBase::instance;
         return app != nullptr && app->find_symbol(std::string(name)) != nullptr;
     };
-    // The game director that builds the real first screen is not part of this build yet: the
-    // "Base" scene shows the title screen art (or, without it, the loader) through a camera in
-    // virtual-screen pixels.
     // The cats' face placements come from the loaded head art.
     install_cat_head_placements(director.context.shell);
     // Radio mode: the music visualiser is the whole program, playing the house radio.
@@ -261,8 +259,12 @@ void QuilApplication::OnStart() {
         start_game_audio(director);
         if (Scene* test = director.CreateScene("Test")) test->AddComponent<MusicVisualizer>(test->create_entity());
     }
-    Scene* base = radio_mode ? nullptr : director.CreateScene("Base");
-    if (base != nullptr) {
+    const std::string test_scene = settings.get_string("testscene", "", false);
+    // The title screen and everything behind it hang off the base scene; without the title's art
+    // (a data folder of another shape) the loader stays on screen.
+    // A developer battle whose level cannot be fought on leaves the title standing.
+    Scene* base = radio_mode || (!test_scene.empty() && test_scene != "battle") ? nullptr : director.CreateScene("Base");
+    if (base != nullptr && find_symbol("TitleScreen") == nullptr) {
         Entity* view = base->create_entity();
         if (auto* core = base->AddComponent<RenderCore>(view, 48)) {
             core->pixels_per_unit = 1.0;
@@ -270,32 +272,17 @@ void QuilApplication::OnStart() {
         }
         if (auto* camera = base->AddComponent<Camera>(view))
             camera->set_screen_space({virtual_width, virtual_height});
-        Entity* art = base->create_entity();
-        if (find_symbol("TitleScreen") != nullptr) {
-            base->AddComponent<Renderer>(art, std::string("TitleScreen"));
-            // The title's boards answer the pointer with their looks and sounds; no screen lies
-            // behind them yet, so a click leads nowhere.
-            if (auto* boards = base->AddComponent<MenuPanel>(art))
-                for (const char* board : {"btn_play", "btn_settings", "btn_quit", "btn_feedback"})
-                    boards->get_button(board, true);
-            // The title's frame scripts start particle effects of the flat screens' file.
-            if (resource_file_exists("data/particles2D.ruk"))
-                if (auto* particles = base->AddComponent<ParticleCore>(base->create_entity())) {
-                    particles->init("data/particles2D.ruk");
-                    base->AddComponent<ParticleActionscriptHooks>(art);
-                }
-        } else if (loader_clip != nullptr) {
-            if (auto* renderer = base->AddComponent<Renderer>(art, std::string("none"))) {
+        if (loader_clip != nullptr)
+            if (auto* renderer = base->AddComponent<Renderer>(base->create_entity(), std::string("none"))) {
                 renderer->set_display_object(loader_clip);
                 renderer->owns_display = false;
             }
-        }
+        base = nullptr;
     }
     // A developer scene instead of the title: "pedigreetest" (breeding by hand), "familytree" (the
     // family tree of a kitten four generations deep), "singingtest" (voices and singing),
     // "shadertest" (one full-screen shader over the frame) or "battle" (the battle of the level
     // "testlevel" names).
-    const std::string test_scene = settings.get_string("testscene", "", false);
     bool test_opened = !test_scene.empty() && test_scene != "battle";
     if (test_scene == "pedigreetest" || test_scene == "familytree" || test_scene == "singingtest")
         open_cat_test_scene(director, test_scene);
@@ -309,7 +296,10 @@ void QuilApplication::OnStart() {
                           director, settings.get_string("testlevel", battlescene::kDefaultTestLevel, false),
                           seed_text.empty() ? nullptr : &seed) != nullptr;
     }
-    if (test_opened && base != nullptr) base->destroy_requested = true;
+    if (test_opened && base != nullptr) {
+        base->destroy_requested = true;
+        base = nullptr;
+    }
     // The pause layer lies over whichever scene runs; it pauses everything below it.
     static ApplicationPauseHost pause_host(*this);
     pause::set_pause_host(director, &pause_host);
@@ -332,6 +322,12 @@ void QuilApplication::OnStart() {
     // The layer of transitions carries the game's own mouse cursor.
     if (TransitionScene* transitions = TransitionScene::create_layer(director))
         transitions->CreateSceneComponent<Cursor>();
+    // The base scene sets up the campaign director and opens the title screen.
+    if (base != nullptr) {
+        menus::title_version_label() = version_label;
+        menus::quit_game() = [this] { running = false; };
+        base->AddComponent<menus::GameBase>(base->create_entity());
+    }
 }
 
 void QuilApplication::OnPostUpdate() { steam.store_stats_if_pending(); }

@@ -174,8 +174,8 @@ private:
         else
             results_["cursor"] = "ok";
 
-        // The title screen's own boards are buttons; its play board, clicked.
-        Scene* base = d.GetScene("Base");
+        // The title screen's own boards are buttons, in the scene of the main menu.
+        Scene* base = d.GetScene("MainMenu");
         Renderer* title = nullptr;
         if (base != nullptr)
             for (Component* c : base->components_by_type[Renderer::kTypeId])
@@ -194,7 +194,9 @@ private:
                 for (const char* suffix : {"_Hover", "_Press", "_Click"})
                     if (core->FindSoundEvent(play->style + suffix) == nullptr) boards = "no sound " + play->style + suffix;
             results_["title boards"] = boards;
-            button_ = PooledHandle<Button>(panel != nullptr ? panel->get_button("btn_play", false) : nullptr);
+            // The meow board is clicked: it leads to no other screen, so the picture below keeps
+            // the title (play would swipe to the save slots over the tool window).
+            button_ = PooledHandle<Button>(panel != nullptr ? panel->get_button("btn_feedback", false) : nullptr);
             if (Button* b = button_.get())
                 b->click(true);
             results_["button sound in the mixer"] = "no sound";

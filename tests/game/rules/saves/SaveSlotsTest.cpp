@@ -380,6 +380,53 @@ TEST(SaveSlotSummary, ADamagedUnlocksRecordOrGeneratorStateIsDamagedAndLeftAlone
 
 // A FIFO (or anything but a regular file) in place of a slot: opening it for reading would wait
 // for a writer that never comes. The slot shows as damaged and the others read on.
+
+TEST(SaveSlotSummary, CoinsCountersAndDaysOutsideTheirRangesAreDamagedAndLeftAlone) {
+    test::WarningCapture warnings;
+    struct Case {
+        const char* what;
+        const char* sql;
+        const char* key;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"coins above the purse", "INSERT OR REPLACE INTO properties VALUES ('adventure_coins', 5000);", "adventure_coins", true},
+        {"coins below nothing", "INSERT OR REPLACE INTO properties VALUES ('adventure_coins', -1);", "adventure_coins", true},
+        {"a full purse", "INSERT OR REPLACE INTO properties VALUES ('adventure_coins', 999);", "adventure_coins", false},
+        {"food owed", "INSERT OR REPLACE INTO properties VALUES ('adventure_food', -20);", "adventure_food", true},
+        {"house gold owed", "INSERT OR REPLACE INTO properties VALUES ('house_gold', -3);", "house_gold", true},
+        {"a day before the first", "INSERT OR REPLACE INTO properties VALUES ('current_day', -1);", "current_day", true},
+        {"a day past the calendar", "INSERT OR REPLACE INTO properties VALUES ('current_day', 4294967296);", "current_day", true},
+        {"a cat counter run backwards", "UPDATE properties SET data = -7 WHERE key = 'catid_counter';", "catid_counter", true},
+        {"a furniture counter run backwards", "UPDATE properties SET data = -1 WHERE key = 'furnitureid_counter';",
+         "furnitureid_counter", true},
+        {"a negative play time", "INSERT OR REPLACE INTO properties VALUES ('savefile_timer', -60);", "savefile_timer", true},
+    };
+    for (const Case& c : cases) {
+        TempUserFolder dir;
+        make_game(dir, "campaign01.sav", 1);
+        const std::string path = dir.slot("campaign01.sav");
+        ASSERT_TRUE(test::make_database(path, c.sql)) << c.what;
+        const std::string before = test::read_file(path);
+
+        const SaveSlotSummary summary = QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder());
+        EXPECT_EQ(summary.damaged, c.damaged) << c.what << ": " << summary.damage_message;
+        EXPECT_EQ(summary.has_data, !c.damaged) << c.what;
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        save.backup_count = 0;
+        const auto status = save.Open("campaign01.sav");
+        if (!c.damaged) {
+            EXPECT_EQ(status, SQLSaveFile::OpenStatus::Ok) << c.what;
+            continue;
+        }
+        EXPECT_EQ(status, SQLSaveFile::OpenStatus::Damaged) << c.what;
+        EXPECT_NE(save.error_message().find(path), std::string::npos) << save.error_message();
+        EXPECT_NE(save.error_message().find(std::string("\"") + c.key + "\""), std::string::npos) << save.error_message();
+        save.Close();
+        EXPECT_TRUE(test::read_file(path) == before) << c.what << " was written";
+    }
+}
 TEST(SaveSlotSummary, AFifoInPlaceOfASlotIsDamagedAndBlocksNothing) {
     test::WarningCapture warnings;
     TempUserFolder dir;

@@ -1,0 +1,78 @@
+#include "game/rules/director/CampaignComponents.h"
+
+#include <algorithm>
+
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/saves/QuilSaveFile.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "util/diagnostics/Logger.h"
+#include "util/memory/ComponentHandle.h"
+
+namespace brennic::director {
+
+namespace {
+
+// The live instance of a one-per-director class, kept in its director's context.
+template <class T> struct LiveInstance {
+    PooledHandle<T> handle;
+};
+
+template <class T> void claim_single(T* self, Director* d) {
+    if (d == nullptr) return;
+    PooledHandle<T>& live = d->context.template local<LiveInstance<T>>().handle;
+    if (live.get() != nullptr && live.get() != self) Logger::raise_error("More than one inventory", "auto");
+    live = PooledHandle<T>(self);
+}
+
+RukObject read_ruk(const char* path) {
+    const auto resource = ResourceManager::get<RukResource>(path);
+    return resource ? resource->object : RukObject();
+}
+
+}  // namespace
+
+void Inventory::init() { claim_single(this, director); }
+
+void Inventory::AddCoins(int32_t n) {
+    coins = static_cast<int32_t>(std::clamp<int64_t>(int64_t(coins) + n, 0, kTutorialCoinsMax));
+}
+
+void Inventory::Load(saves::QuilSaveFile& save) {
+    coins = static_cast<int32_t>(save.GetIntProperty("adventure_coins", 0));
+    food = static_cast<int32_t>(save.GetIntProperty("adventure_food", 0));
+    furniture_boxes = static_cast<int32_t>(save.GetIntProperty("adventure_furniture_boxes", 0));
+}
+
+void Inventory::Save(saves::QuilSaveFile& save) const {
+    save.CacheIntProperty("adventure_coins", coins);
+    save.CacheIntProperty("adventure_food", food);
+    save.CacheIntProperty("adventure_furniture_boxes", furniture_boxes);
+}
+
+items::Equipment& Inventory::add_item(const std::string& name, int32_t location) {
+    items::Equipment item(name);
+    auto& where = location == items::Inventory::kStorage ? items.storage : items.backpack;
+    return where.insert_or_assign(item.id, item).first->second;
+}
+
+void HouseInventory::init() { claim_single(this, director); }
+
+void HouseInventory::Load(saves::QuilSaveFile& save) {
+    house_food = static_cast<int32_t>(save.GetIntProperty("house_food", 25));
+    house_gold = static_cast<int32_t>(save.GetIntProperty("house_gold", 0));
+}
+
+void GlobalProgressionData::init() {
+    progression_unlocks = read_ruk("data/adventure_progression_unlocks.ruk");
+    save_file_percentages = read_ruk("data/save_file_percentages.ruk");
+}
+
+GlobalProgressionData::NpcProgress* GlobalProgressionData::npc(const std::string& name) {
+    for (size_t i = 0; i < kNpcs.size(); ++i)
+        if (name == kNpcs[i]) return &npcs[i];
+    return nullptr;
+}
+
+}  // namespace brennic::director

@@ -1,0 +1,95 @@
+// The components a campaign keeps beside its director, on the director's own entity: the
+// adventure inventory, the item-rolling engine, the house inventory and the campaign's progress
+// (the cat database is the cats' own). Each holds what the director and its flows read and write
+// of it; the screens and rules of the house, the items and the progression build on them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/director/Uses.h"
+#include "game/rules/items/Inventory.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::saves {
+class QuilSaveFile;
+}  // namespace brennic::saves
+
+namespace brennic::director {
+
+// The ranges a campaign's numbers keep; a save holding a number outside them is damaged.
+inline constexpr int32_t kAdventureCoinsMax = 999;
+inline constexpr int32_t kTutorialCoinsMax = 99;
+
+// The adventure inventory: the backpack and storage, coins, food and furniture boxes. One per
+// director: a second one while the first lives is a fatal error.
+class Inventory : public DeriveComponentWithBoilerplate<Inventory, Component, 1157> {
+public:
+    void init();
+
+    // Adds n, keeping the coins within 0..99.
+    void AddCoins(int32_t n);
+    // Reads "adventure_coins", "adventure_food" and "adventure_furniture_boxes" (the save's open
+    // has checked their ranges).
+    void Load(saves::QuilSaveFile& save);
+    void Save(saves::QuilSaveFile& save) const;
+    // A new item of that name at the end of the location; the record as stored.
+    items::Equipment& add_item(const std::string& name, int32_t location);
+
+    items::Inventory items;
+    int32_t coins = 0;
+    int32_t food = 0;
+    int32_t furniture_boxes = 0;
+};
+
+// The item-rolling engine as far as the director uses it: the party size and the save-scums it
+// has answered.
+class TrollEngine : public DeriveComponentWithBoilerplate<TrollEngine, Component, 2121> {
+public:
+    int32_t team_size = 0;
+    int32_t savescum_count = 0;
+};
+
+// The house's own stores. One per director, like the inventory.
+class HouseInventory : public DeriveComponentWithBoilerplate<HouseInventory, Component, 1097> {
+public:
+    void init();
+
+    // Reads "house_food" (default 25) and "house_gold".
+    void Load(saves::QuilSaveFile& save);
+
+    std::string layout = "House1";
+    int32_t house_food = 20;
+    int32_t house_gold = 0;
+};
+
+// The campaign-wide progress the director's flows set: the non-player characters' flags, the
+// organ's given name, the house boss and the difficulty of each act.
+class GlobalProgressionData : public DeriveComponentWithBoilerplate<GlobalProgressionData, Component, 1037> {
+public:
+    static constexpr std::array<const char*, 8> kNpcs{"beanies", "butch", "tink", "frank", "jack", "tracy", "organ",
+                                                      "steven"};
+    struct NpcProgress {
+        bool unlocked = false;
+        bool second = false;
+    };
+
+    // Reads "data/adventure_progression_unlocks.ruk" and "data/save_file_percentages.ruk".
+    void init();
+    // The record of an NPC by name; null for a name that is none of the eight.
+    NpcProgress* npc(const std::string& name);
+
+    std::array<NpcProgress, 8> npcs{};
+    std::string organ_name;
+    std::string house_boss;
+    // The difficulty chosen for acts 1 to 3, and a fixed override (used when not negative).
+    std::array<int32_t, 3> act_difficulty{};
+    int32_t difficulty_override = -1;
+    RukObject progression_unlocks;
+    RukObject save_file_percentages;
+};
+
+}  // namespace brennic::director

@@ -1,0 +1,160 @@
+// The director's developer commands: grants of items, coins and food, weathers, class unlocks,
+// the day, leaving the tutorial and the reward table's reports.
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "engine/ComponentSystem/Director.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/content/SpawnContent.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "util/memory/ComponentHandle.h"
+
+namespace brennic::director {
+
+namespace {
+
+// A whole number with automatic base (0x hexadecimal, leading 0 octal), counted only when the
+// whole word is one.
+std::optional<int64_t> whole_number(const std::string& word) {
+    if (word.empty()) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(word.c_str(), &end, 0);
+    if (errno != 0 || end != word.c_str() + word.size()) return std::nullopt;
+    return value;
+}
+
+std::string text_of(const RukObject& o) {
+    return o.type == RukObject::Type::String ? o.string_value : std::string();
+}
+
+std::vector<std::string> keys_of(const RukObject& o) {
+    std::vector<std::string> out;
+    for (const RukObject& child : o) out.push_back(child.name);
+    return out;
+}
+
+const RukObject& file_ruk(const char* path) {
+    const auto resource = ResourceManager::get<RukResource>(path);
+    return resource ? resource->object : RukObject::shared_null;
+}
+
+}  // namespace
+
+void QuilDirector::RegisterConsoleCommands() {
+    DirectorView& v = *view();
+    const PooledHandle<QuilDirector> self(this);
+    // Each handler finds its director again: a command typed after the director is gone does nothing.
+    auto command = [&](const char* name, int min_args, auto body, std::vector<std::string> completions = {}) {
+        v.register_command(*this, name, min_args, [self, body](std::vector<std::string> args) {
+            if (QuilDirector* d = self.get()) body(*d, args);
+        }, std::move(completions));
+    };
+    const cats::CatContent* cats_content = content ? content->get<cats::CatContent>() : nullptr;
+    if (cats_content == nullptr) cats_content = &cats::cat_content();
+    const content::SpawnContent* spawn = content ? content->get<content::SpawnContent>() : nullptr;
+    if (spawn == nullptr) spawn = &content::spawn_content();
+
+    std::vector<std::string> pool_names = spawn->item_pools.names();
+    for (const char* kind : {"trinket", "head", "face", "neck", "weapon"}) pool_names.push_back(kind);
+    command("ObtainRandomItems", 0, [cats_content, spawn](QuilDirector& d, const std::vector<std::string>& args) {
+        int64_t count = 1;
+        std::string filter;
+        if (!args.empty()) {
+            if (auto n = whole_number(args[0])) {
+                count = *n;
+                if (args.size() > 1) filter = args[1];
+            } else {
+                filter = args[0];
+                if (args.size() > 1)
+                    if (auto m = whole_number(args[1])) count = *m;
+            }
+        }
+        const bool from_pool = !filter.empty() && spawn->item_pools.HasItemPool(filter);
+        d.view()->print("Adding " + std::to_string(count) + " items");
+        const RukObject& items = cats_content->items;
+        int64_t added = 0, rejected = 0;
+        Random& r = thread_random;
+        while (added < count && rejected < 100 && d.inventory != nullptr) {
+            std::string name;
+            if (from_pool) {
+                name = spawn->item_pools.RollItem(filter, 0.0, items, r);
+            } else if (items.child_count() > 0) {
+                name = items.item(random_index(items.child_count(), r)).name;
+            }
+            const RukObject& definition = items.child(name);
+            const std::string kind = text_of(definition.child("kind"));
+            if (definition.type != RukObject::Type::Object || kind == "modifier" ||
+                (!from_pool && !filter.empty() && kind != filter)) {
+                ++rejected;
+                continue;
+            }
+            d.inventory->add_item(name, items::Inventory::kBackpack);
+            d.view()->print("Added " + name);
+            ++added;
+        }
+    }, pool_names);
+
+    command("ObtainItemSet", 1, [cats_content](QuilDirector& d, const std::vector<std::string>& args) {
+        if (d.inventory == nullptr) return;
+        for (const RukObject& definition : cats_content->items)
+            if (definition.child("set").type == RukObject::Type::String && definition.child("set").string_value == args[0]) {
+                d.inventory->add_item(definition.name, items::Inventory::kBackpack);
+                d.view()->print("Added " + definition.name);
+            }
+    }, keys_of(file_ruk("data/item_setbonuses.ruk")));
+
+    command("ObtainItem", 1, [cats_content](QuilDirector& d, const std::vector<std::string>& args) {
+        if (cats_content->items.child(args[0]).type != RukObject::Type::Object || d.inventory == nullptr) {
+            d.view()->print("No Item Named " + args[0]);
+            return;
+        }
+        items::Equipment& item = d.inventory->add_item(args[0], items::Inventory::kBackpack);
+        if (args.size() > 1) item.str_aux = args[1];
+        d.view()->print("Added " + args[0]);
+    }, keys_of(cats_content->items));
+
+    command("ObtainCoins", 1, [](QuilDirector& d, const std::vector<std::string>& args) {
+        if (d.inventory) d.inventory->coins += static_cast<int32_t>(whole_number(args[0]).value_or(10));
+    });
+    command("ObtainFood", 1, [](QuilDirector& d, const std::vector<std::string>& args) {
+        if (d.inventory) d.inventory->food += static_cast<int32_t>(whole_number(args[0]).value_or(10));
+    });
+
+    const RukObject& weather = file_ruk("data/weather.ruk");
+    command("AddChapterWeather", 1, [](QuilDirector& d, const std::vector<std::string>& args) {
+        if (file_ruk("data/weather.ruk").contains(args[0]))
+            d.weathers.push_back(args[0]);
+        else
+            d.view()->print("No weather named: " + args[0]);
+    }, keys_of(weather));
+
+    std::vector<std::string> classes = keys_of(cats_content->classes);
+    classes.push_back("all");
+    command("UnlockClass", 1, [cats_content](QuilDirector& d, const std::vector<std::string>& args) {
+        if (args[0] == "all") {
+            for (const RukObject& c : cats_content->classes) d.save.UnlockClass(c.name);
+        } else if (cats_content->classes.contains(args[0])) {
+            d.save.UnlockClass(args[0]);
+        } else {
+            d.view()->print("No class named: " + args[0]);
+        }
+    }, classes);
+
+    command("skip_tutorial", 0, [](QuilDirector& d, const std::vector<std::string>&) { d.SkipTutorial(); });
+    for (const char* what : {"food", "coins"})
+        command(what[0] == 'f' ? "calculate_combat_reward_averages_food" : "calculate_combat_reward_averages_coins", 0,
+                [what](QuilDirector& d, const std::vector<std::string>&) {
+                    d.view()->show_console_lines(19);
+                    for (std::string& line : d.CombatRewardAverages(what)) d.view()->print(std::move(line));
+                });
+    command("set_day", 1, [](QuilDirector& d, const std::vector<std::string>& args) {
+        if (auto day = whole_number(args[0])) d.current_day = static_cast<int32_t>(*day);
+    });
+}
+
+}  // namespace brennic::director

@@ -1,0 +1,147 @@
+// What the campaign director asks of the screens around it: the transition that covers a change
+// of place, the scene components of the places it opens, and the debug console. The game's view
+// installs one for its director (set_director_view); a headless run has none, and then every
+// transition reaches its cue at once, no place has a screen, and no command is registered.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/rules/director/Uses.h"
+
+namespace brennic {
+class Component;
+class Director;
+class Entity;
+class Scene;
+struct Context;
+}  // namespace brennic
+
+namespace brennic::director {
+
+class QuilDirector;
+
+// The places the director opens, each a scene of its own name holding one scene component.
+enum class Place : int32_t {
+    House,
+    DeveloperLauncher,
+    IntroSequence,
+    ClassChooser,
+    ActSelection,
+    StorageItems,
+    Map,
+    Battle,
+    Event,
+    Shop,
+    LevelUp,
+    HouseBossSaveScum,
+    MainMenu,
+    SaveSelection,
+};
+
+struct PlaceRow {
+    Place place;
+    std::string_view scene;      // the scene the director creates for it
+    std::string_view component;  // the class of the scene component put into it
+    int32_t class_id;
+};
+
+// One row per place, in the order of Place.
+inline constexpr std::array<PlaceRow, 14> kPlaces{{
+    {Place::House, "House", "HouseTest", 1101},
+    {Place::DeveloperLauncher, "House", "HousePlaceholder", 1100},
+    {Place::IntroSequence, "Cutscene", "BeaniesIntroSequence", 333},
+    {Place::ClassChooser, "ClassChooser", "ClassChooser", 518},
+    {Place::ActSelection, "ActSelection", "ActSelectionScreen", 123},
+    {Place::StorageItems, "StorageItems", "InventoryScreen2", 1159},
+    {Place::Map, "Map", "MapTest", 1260},
+    {Place::Battle, "Battle", "TacticsTest", 1983},
+    {Place::Event, "Event", "EventScene", 845},
+    {Place::Shop, "Shop", "ShopScene", 1716},
+    {Place::LevelUp, "LevelUp", "LevelUpScreen", 1213},
+    {Place::HouseBossSaveScum, "Cutscene", "HouseBossSaveScumCutscene", 1090},
+    {Place::MainMenu, "MainMenu", "MainMenu", 1237},
+    {Place::SaveSelection, "SaveSelectionScreen", "SaveSelection", 1659},
+}};
+
+const PlaceRow& place_row(Place place);
+
+// What a place is opened with: the house's night flag, a level, event or shop name, a map file,
+// a class list, and the continuation a preparation screen runs when it closes.
+struct PlaceArgs {
+    bool flag = false;
+    std::string name;
+    std::vector<std::string> classes;
+    std::function<void()> on_close;
+};
+
+// The set-up of the cutscene that shows the party during an embark or return transition.
+struct CatAdventureCutsceneConfig {
+    std::string quotes_key;
+    std::string animation_state = "idle";
+    std::string start_animation = "StartTurn";
+    std::string voice;
+    std::string face;
+    std::string facing = "F";
+    bool random_start_frame = true;
+    bool hide_mouse = true;
+
+    bool operator==(const CatAdventureCutsceneConfig&) const = default;
+};
+
+// A transition the director asks for: the clip's name (also the suffix of its two sound events),
+// the delay before it shows, the stinger the music plays with it, and the cutscene shown on it.
+struct TransitionRequest {
+    std::string name;
+    double delay = 0.0;
+    std::string stinger;
+    std::optional<CatAdventureCutsceneConfig> party_cutscene;
+    // The house boss shown by the boss intro; empty for every other transition.
+    std::string boss_intro;
+};
+
+class DirectorView {
+public:
+    virtual ~DirectorView() = default;
+
+    // A transition is running: no other may start.
+    virtual bool transition_busy(QuilDirector& director) = 0;
+    // Starts the transition; `cue` runs once, when it covers the screen. False (and `cue` is
+    // dropped) when none could start.
+    virtual bool begin_transition(QuilDirector& director, TransitionRequest request, std::function<void()> cue) = 0;
+    // Puts the scene component of the place on a new entity of `scene`, set up with `args`; null
+    // when this build has no screen for the place (the view then says so on screen and leads back
+    // to the main menu) or the scene shuts down.
+    virtual Component* open_place(QuilDirector& director, Place place, Scene& scene, PlaceArgs args) = 0;
+    // The console: a command answered while `owner` lives, and a line of output.
+    virtual void register_command(Component& owner, std::string name, int min_args,
+                                  std::function<void(std::vector<std::string>)> handler,
+                                  std::vector<std::string> completions) = 0;
+    virtual void print(std::string line) = 0;
+    // Lines the console shows at least (the reward reports ask for 19).
+    virtual void show_console_lines(int32_t /*lines*/) {}
+    // The reverb preset the music applies now.
+    virtual void set_reverb(QuilDirector& /*director*/, const std::string& /*preset*/) {}
+    // A change of music the flows ask for ("house_boss:" and the boss's name for its intro).
+    virtual void music_cue(QuilDirector& /*director*/, const std::string& /*what*/) {}
+    // The slot could not be opened (`why` names the file and the reason): the view says so and
+    // leads back to the main menu. Nothing of the slot is written.
+    virtual void campaign_refused(QuilDirector& /*director*/, const std::string& /*why*/) {}
+};
+
+// The view of a director's campaign, or null (headless). Not owned; whoever sets it clears it
+// before it goes away.
+DirectorView* director_view(Context& context);
+void set_director_view(Context& context, DirectorView* view);
+
+// Where the saves folder of a director's campaigns lies: the user folder of the file layer
+// unless set (tests, tools).
+std::string saves_user_folder(Context& context);
+void set_saves_user_folder(Context& context, std::string folder);
+
+}  // namespace brennic::director

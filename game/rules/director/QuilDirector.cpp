@@ -1,0 +1,452 @@
+#include "game/rules/director/QuilDirector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/Tilesets.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "util/diagnostics/Logger.h"
+#include "util/memory/ComponentHandle.h"
+
+namespace brennic::director {
+
+namespace {
+
+struct LiveDirector {
+    PooledHandle<QuilDirector> handle;
+};
+
+struct ViewSlot {
+    DirectorView* view = nullptr;
+    std::string user_folder;
+};
+
+// The headless view: no screens, no console, and every transition reaches its cue at once.
+class NoView final : public DirectorView {
+public:
+    bool transition_busy(QuilDirector&) override { return false; }
+    bool begin_transition(QuilDirector&, TransitionRequest, std::function<void()> cue) override {
+        if (cue) cue();
+        return true;
+    }
+    Component* open_place(QuilDirector&, Place, Scene&, PlaceArgs) override { return nullptr; }
+    void register_command(Component&, std::string, int, std::function<void(std::vector<std::string>)>,
+                          std::vector<std::string>) override {}
+    void print(std::string) override {}
+};
+
+NoView g_no_view;
+
+const std::vector<std::string> kBaseClasses{"Fighter", "Hunter", "Mage", "Tank", "Medic", "Thief"};
+const std::vector<std::string> kAllClasses{"Fighter", "Hunter",  "Mage",  "Tank",     "Medic", "Thief", "Necromancer",
+                                           "Psychic", "Butcher", "Druid", "Tinkerer", "Monk",  "Jester"};
+
+// The number a reward table gives, or the default for a missing one or another type.
+double number_or(const RukObject& o, double fallback) { return o.type == RukObject::Type::Number ? o.number_value : fallback; }
+double chance_or(const RukObject& o, double fallback) {
+    if (o.is_percent()) return o.get_percent();
+    return o.type == RukObject::Type::Number ? o.number_value : fallback;
+}
+
+const char* section_of(int32_t node_kind) {
+    switch (node_kind) {
+        case kNodeHard: return "hard";
+        case kNodeMiniboss: return "miniboss";
+        case kNodeBoss: return "boss";
+        default: return "normal";
+    }
+}
+
+const char* pool_of(int32_t node_kind) {
+    switch (node_kind) {
+        case kNodeHard: return "combat_reward_hard";
+        case kNodeMiniboss: return "combat_reward_miniboss";
+        case kNodeBoss: return "combat_reward_boss";
+        default: return "combat_reward_easy";
+    }
+}
+
+const RukObject& cached_ruk(const char* path) {
+    const auto resource = ResourceManager::get<RukResource>(path);
+    return resource ? resource->object : RukObject::shared_null;
+}
+
+}  // namespace
+
+const PlaceRow& place_row(Place place) { return kPlaces[static_cast<size_t>(place)]; }
+
+DirectorView* director_view(Context& context) { return context.local<ViewSlot>().view; }
+void set_director_view(Context& context, DirectorView* view) { context.local<ViewSlot>().view = view; }
+std::string saves_user_folder(Context& context) { return context.local<ViewSlot>().user_folder; }
+void set_saves_user_folder(Context& context, std::string folder) { context.local<ViewSlot>().user_folder = std::move(folder); }
+
+std::vector<std::string> GetTeamClassList(int32_t team_type, Random& r) {
+    switch (team_type) {
+        case 0: return kBaseClasses;
+        case 1: return kAllClasses;
+        case 2: {
+            std::vector<std::string> out;
+            for (int i = 0; i < 16; ++i) out.push_back(kAllClasses[random_index(int(kAllClasses.size()), r)]);
+            std::sort(out.begin(), out.end());
+            return out;
+        }
+        case 3: {
+            std::vector<std::string> out;
+            for (const std::string& c : kAllClasses)
+                for (int i = 0; i < 4; ++i) out.push_back(c);
+            return out;
+        }
+        default: return {};
+    }
+}
+
+std::vector<std::pair<cats::CatData*, std::string>> AssignTeamClasses(const std::vector<cats::CatData*>& team,
+                                                                      int32_t team_type, Random& r) {
+    std::vector<std::string> classes = GetTeamClassList(team_type, r);
+    random_shuffle(classes, r);
+    if (classes.size() > team.size()) classes.resize(team.size());
+    std::vector<std::pair<cats::CatData*, std::string>> out;
+    for (cats::CatData* cat : team)
+        if (cat != nullptr && cat->class_name == "Colorless") out.emplace_back(cat, "Colorless");
+    if (team_type == 4) return out;
+    for (size_t i = 0; i < out.size() && i < classes.size(); ++i) out[i].second = classes[i];
+    return out;
+}
+
+QuilDirector::~QuilDirector() = default;
+
+QuilDirector* QuilDirector::live(Director& d) { return d.context.local<LiveDirector>().handle.get(); }
+
+DirectorView* QuilDirector::view() const {
+    DirectorView* v = director != nullptr ? director_view(director->context) : nullptr;
+    return v != nullptr ? v : &g_no_view;
+}
+
+const RukObject& QuilDirector::reward_table() const {
+    if (content)
+        if (const auto* spawn = content->get<content::SpawnContent>()) return spawn->combat_reward_table;
+    return content::spawn_content().combat_reward_table;
+}
+
+const RukObject& QuilDirector::difficulties() const { return cached_ruk("data/difficulties.ruk"); }
+
+void QuilDirector::init(std::string save_name) {
+    Director* d = director;
+    if (d == nullptr) return;
+    PooledHandle<QuilDirector>& live_ref = d->context.local<LiveDirector>().handle;
+    if (live_ref.get() != nullptr && live_ref.get() != this) Logger::raise_error("More than one quil director", "auto");
+    live_ref = PooledHandle<QuilDirector>(this);
+    real_save = save_name != kPlaceholderSave;
+    content = d->context.content;
+
+    const std::string folder = saves_user_folder(d->context);
+    if (!folder.empty()) save.set_user_folder(folder);
+    if (save.Open(save_name, settings_of(*this)) != SQLSaveFile::OpenStatus::Ok) open_error = save.error_message();
+
+    // Every campaign has a fresh tutorial scene of its own.
+    d->DestroyScene("Tutorial");
+    d->CreateScene("Tutorial");
+
+    inventory = GetOrAddComponent<Inventory>();
+    troll_engine = GetOrAddComponent<TrollEngine>();
+    cat_database = GetOrAddComponent<cats::CatDatabase>();
+    house_inventory = GetOrAddComponent<HouseInventory>();
+    progression = GetOrAddComponent<GlobalProgressionData>();
+    if (cat_database != nullptr) cat_database->save_file = open_error.empty() ? &save : nullptr;
+
+    if (open_error.empty()) {
+        cats::set_last_cat_id(std::max(save.GetMaxKey("cats"), save.GetIntProperty("catid_counter", 0)));
+        current_day = save.GetIntProperty("current_day", 0);
+    }
+
+    // The campaign starts on the content's default tileset, with that tileset's reverb presets.
+    const content::TilesetContent* tilesets = content ? content->get<content::TilesetContent>() : nullptr;
+    if (tilesets == nullptr) tilesets = &content::tileset_content();
+    content::set_current_tileset(d->context, tilesets->default_tileset);
+    reverb_presets = tilesets->tilesets.child(tilesets->default_tileset).child("reverb");
+    view()->set_reverb(*this, reverb_name);
+    RegisterConsoleCommands();
+}
+
+void QuilDirector::always_update() {
+    save.play_steps += 1;
+    const double rate = director != nullptr ? director->context.update_rate : 60.0;
+    save.adjusted_play_time += 1.0 / rate;
+}
+
+Component* QuilDirector::OpenPlace(Place place, PlaceArgs args) {
+    if (director == nullptr) return nullptr;
+    Scene* scene = director->CreateScene(std::string(place_row(place).scene));
+    if (scene == nullptr || scene->shutting_down) return nullptr;
+    return view()->open_place(*this, place, *scene, std::move(args));
+}
+
+void QuilDirector::LoadCampaignComponents() {
+    if (house_inventory) house_inventory->Load(save);
+    if (inventory) inventory->Load(save);
+    if (cat_database) cat_database->Load(save);
+}
+
+void QuilDirector::EnterCampaign() {
+    if (!open_error.empty()) {
+        view()->campaign_refused(*this, open_error);
+        return;
+    }
+    if (save.GetIntProperty("game_began", 0) == 0) {
+        BeginNewGame();
+        return;
+    }
+    LoadCampaignComponents();
+    if (save.GetIntProperty("on_adventure", 0) != 0) {
+        // A run in progress resumes on its map.
+        OpenPlace(Place::Map, PlaceArgs{.flag = true, .name = "continue"});
+        return;
+    }
+    OpenPlace(Place::House, PlaceArgs{.flag = save.GetIntProperty("house_night", 0) != 0});
+}
+
+void QuilDirector::BeginNewGame() {
+    // The slot counts as a begun campaign from here on, also when the player leaves before the
+    // first save at home: written at once, so that the slot never reads as empty again.
+    save.database.BeginSave();
+    save.CacheIntProperty("game_began", 1);
+    save.Commit();
+    LoadCampaignComponents();
+    if (progression) {
+        progression->npc("butch")->unlocked = true;
+        progression->npc("tink")->unlocked = true;
+        progression->npc("steven")->second = true;
+        progression->organ_name = "???";
+    }
+    OpenPlace(Place::IntroSequence);
+}
+
+void QuilDirector::OpenDeveloperLauncher() {
+    dev_launcher_home = true;
+    save.unlock_everything = true;
+    OpenPlace(Place::DeveloperLauncher);
+}
+
+void QuilDirector::SkipTutorial() {
+    if (act != 0) return;
+    PooledHandle<QuilDirector> self(this);
+    PlayTransition("return", [self] {
+        if (QuilDirector* d = self.get()) d->FinishTutorialSkip();
+    }, 0.0);
+}
+
+void QuilDirector::FinishTutorialSkip() {
+    save.CacheIntProperty("game_began", 1);
+    save.CacheIntProperty("tutorial_skipped", 1);
+    save.CacheIntProperty("butch_box_unlocked", 1);
+    if (inventory) {
+        inventory->coins = 8;
+        inventory->food = 25;
+    }
+    if (director == nullptr) return;
+    if (director->GetLiveScene("Battle")) director->DestroyScene("Battle");
+    // Home from the tutorial's map: the house opens in its place.
+    if (director->GetLiveScene("Map")) {
+        director->DestroyScene("Map");
+        OpenPlace(Place::House);
+    }
+}
+
+bool QuilDirector::IsTutorialRun() {
+    if (director != nullptr && director->GetLiveScene("Cutscene")) return false;
+    if (act != 0) return false;
+    return save.GetIntProperty("on_adventure", 0) != 0;
+}
+
+void QuilDirector::PlayTransition(const std::string& kind, std::function<void()> on_done, double delay) {
+    DirectorView& v = *view();
+    TransitionRequest request;
+    auto party = [](const char* quotes, const char* state, const char* start, const char* voice, const char* face) {
+        CatAdventureCutsceneConfig c;
+        c.quotes_key = quotes;
+        c.animation_state = state;
+        c.start_animation = start;
+        c.voice = voice;
+        c.face = face;
+        return c;
+    };
+    if (kind == "embark") {
+        request = {"AdventureEmbarkCutscene", delay, "audio/music/stingers/team_intro.ogg",
+                   party("embark_quotes", "idle", "StartTurn", "", ""), ""};
+    } else if (kind == "return") {
+        request = {"AdventureReturnCutscene", delay, "audio/music/stingers/adventure_return.ogg",
+                   party("return_quotes", "walk", "", "Happy", "happy"), ""};
+    } else if (kind == "return_early") {
+        request = {"AdventureReturnEarlyCutscene", delay, "audio/music/stingers/adventure_return_early.ogg",
+                   party("return_early_quotes", "walk", "", "Normal", "sad"), ""};
+    } else if (kind == "defeat") {
+        request = {"CombatMessage_Defeat", delay, "audio/music/stingers/adventure_fail.ogg", CatAdventureCutsceneConfig{},
+                   ""};
+    } else if (kind == "house_boss_intro") {
+        const std::string boss = progression ? progression->house_boss : std::string();
+        v.music_cue(*this, "house_boss:" + boss);
+        if (v.transition_busy(*this)) return;
+        GenerateTeamName();
+        request = {"BossIntro", delay, "", std::nullopt, boss.empty() ? std::string("error") : boss};
+    } else if (kind == "quickswipe") {
+        request = {"QuickSwipeTransition", 0.0, "", std::nullopt, ""};
+    } else {
+        request = {"CircleTransition", 0.0, "", std::nullopt, ""};
+    }
+    if (v.transition_busy(*this)) return;
+    v.begin_transition(*this, std::move(request), std::move(on_done));
+}
+
+int32_t QuilDirector::GetDifficultyBonus() const {
+    if (progression == nullptr) return 0;
+    if (progression->difficulty_override >= 0) return progression->difficulty_override;
+    if (act >= 1 && act <= 3) return progression->act_difficulty[act - 1];
+    return 0;
+}
+
+RewardModifiers QuilDirector::GetRewardModifiers() const {
+    const RukObject& level = difficulties().child(std::to_string(GetDifficultyLevel()));
+    RewardModifiers m;
+    m.item_luck_bonus = number_or(level.child("bonus_itemroll_luck"), 0.0) * 0.1;
+    m.coins_multiplier = number_or(level.child("coins_multiplier"), 1.0);
+    m.food_multiplier = number_or(level.child("food_multiplier"), 1.0);
+    m.wallet_size = level.child("wallet_size").get_int_or(99);
+    m.event_difficulty = level.child("event_difficulty").get_int_or(0);
+    return m;
+}
+
+EnemyDifficulty QuilDirector::GetEnemyDifficulty() const {
+    const RukObject& level = difficulties().child(std::to_string(GetDifficultyLevel()));
+    EnemyDifficulty e;
+    const RukObject* section = nullptr;
+    if (node_kind == kNodeHard)
+        section = &level.child("hard");
+    else if (node_kind == kNodeBattle || easy_fight_override)
+        section = &level.child("easy");
+    if (section != nullptr) {
+        e.champ_budget = number_or(section->child("champ_budget"), 0.0);
+        e.elite_budget = number_or(section->child("elite_budget"), 0.0);
+        e.champ_chance_mini = number_or(section->child("champ_chance_mini"), 0.25);
+        e.elite_chance_mini = number_or(section->child("elite_chance_mini"), 0.25);
+        e.elite_buffs = section->child("elite_buffs").get_int_or(1);
+        e.rare_elite_buffs = section->child("rare_elite_buffs").get_int_or(1);
+    }
+    e.boss_elite_buffs = level.child("boss_elite_buffs").get_int_or(0);
+    e.boss_health_multiplier = number_or(level.child("boss_health_multiplier"), 1.0);
+    e.enemy_health_multiplier = number_or(level.child("enemy_health_multiplier"), 1.0);
+    return e;
+}
+
+CombatRewards QuilDirector::RollCombatRewards(double luck) {
+    CombatRewards out;
+    if (house_boss_fight) return out;
+    Random& r = thread_random;
+    if (act == 0) {
+        out.coins = node_kind == kNodeBoss ? 5 : 3;
+        out.food = node_kind == kNodeBoss ? 20 : 5;
+        if (inventory) {
+            inventory->AddCoins(out.coins);
+            inventory->food += out.food;
+        }
+        node_kind = 0;
+        return out;
+    }
+    const RukObject& act_entry = reward_table().child("acts").child(std::to_string(act));
+    const RukObject& chapter_entry = act_entry.child("chapters").child(std::to_string(chapter));
+    const int32_t kind = node_kind;
+    const RukObject& section = chapter_entry.child(section_of(kind));
+    double food_factor = number_or(chapter_entry.child("food_bonus"), 1.0) * number_or(act_entry.child("food_bonus"), 1.0);
+    double coin_factor = number_or(act_entry.child("coins_bonus"), 1.0) * number_or(chapter_entry.child("coins_bonus"), 1.0);
+    auto range = [](const RukObject& pair, int i, double fallback) {
+        const RukObject& v = pair.item(i);
+        return v.type == RukObject::Type::Number ? double(v.int_value) : fallback;
+    };
+    const double cmin0 = range(section.child("coins"), 0, 1), cmax0 = range(section.child("coins"), 1, 2);
+    const double fmin0 = range(section.child("food"), 0, 1), fmax0 = range(section.child("food"), 1, 2);
+    const double item_chance = chance_or(section.child("item_chance"), 0.25);
+    const double consumable_chance = chance_or(section.child("consumable_chance"), 0.25);
+    const RewardModifiers mods = GetRewardModifiers();
+    coin_factor *= mods.coins_multiplier;
+    food_factor *= mods.food_multiplier;
+    node_kind = 0;
+
+    const double cmin = cmin0 * coin_factor, cmax = cmax0 * coin_factor;
+    out.coins = static_cast<int32_t>(std::floor(cmin + random_luck_roll(luck, r) * (cmax + 1 - cmin)));
+    const double fmin = fmin0 * food_factor, fmax = fmax0 * food_factor;
+    out.food = static_cast<int32_t>(std::floor(fmin + random_luck_roll(luck, r) * (fmax + 1 - fmin)));
+    if (inventory) {
+        inventory->coins = static_cast<int32_t>(std::clamp<int64_t>(int64_t(inventory->coins) + out.coins, 0, kAdventureCoinsMax));
+        inventory->food += out.food;
+    }
+    const content::SpawnContent* spawn = content ? content->get<content::SpawnContent>() : nullptr;
+    if (spawn == nullptr) spawn = &content::spawn_content();
+    const cats::CatContent* cat = content ? content->get<cats::CatContent>() : nullptr;
+    if (cat == nullptr) cat = &cats::cat_content();
+    auto roll_item = [&](const std::string& pool) {
+        const std::string name = spawn->item_pools.RollItem(pool, luck + mods.item_luck_bonus, cat->items, r);
+        if (name.empty() || inventory == nullptr) return;
+        out.items.push_back(inventory->add_item(name, items::Inventory::kBackpack));
+    };
+    if (random_luck_roll(-luck, r) < item_chance) roll_item(pool_of(kind));
+    if (random_luck_roll(-luck, r) < consumable_chance) roll_item("consumables");
+    return out;
+}
+
+std::vector<std::string> QuilDirector::CombatRewardAverages(const std::string& what) const {
+    const std::string bonus = what + "_bonus";
+    const RukObject& acts = reward_table().child("acts");
+    auto average = [&](const RukObject& chapter, const char* section) {
+        const RukObject& pair = chapter.child(section).child(what);
+        return (pair.item(0).get_number() + pair.item(1).get_number()) / 2.0;
+    };
+    std::vector<std::string> lines;
+    for (int path = 0; path < 2; ++path)
+        for (int a = 1; a <= 3; ++a)
+            for (int c = 1; c <= 3; ++c) {
+                const RukObject& act_entry = acts.child(std::to_string(a));
+                const RukObject& chapter_entry = act_entry.child("chapters").child(std::to_string(c));
+                const double factor = act_entry.child(bonus).get_number() * chapter_entry.child(bonus).get_number();
+                const double sum = path == 0 ? 3 * average(chapter_entry, "normal") + average(chapter_entry, "miniboss") +
+                                                   average(chapter_entry, "boss")
+                                             : 2 * average(chapter_entry, "normal") + 2 * average(chapter_entry, "hard") +
+                                                   average(chapter_entry, "miniboss") + average(chapter_entry, "boss");
+                char value[64];
+                std::snprintf(value, sizeof value, "%f", factor * sum);
+                lines.push_back("act " + std::to_string(a) + " chapter " + std::to_string(c) +
+                                (path == 0 ? " easy path: " : " hard path: ") + value + " " + what);
+            }
+    return lines;
+}
+
+std::vector<const cats::CatData*> QuilDirector::GetAdventureCats() {
+    std::vector<const cats::CatData*> out;
+    if (cat_database == nullptr) return out;
+    for (int64_t id : party)
+        if (const cats::CatData* cat = cat_database->GetCat(id)) out.push_back(cat);
+    return out;
+}
+
+void QuilDirector::GenerateTeamName() {
+    generate_team_name(GetAdventureCats(), cached_ruk("data/teamnames.ruk"), team_name, thread_random);
+}
+
+std::u16string QuilDirector::GetTeamName(bool prefer_cat) {
+    return team_name_shown(GetAdventureCats(), prefer_cat, cached_ruk("data/teamnames.ruk"), team_name, thread_random);
+}
+
+bool QuilDirector::IsTeamNameSingular(bool prefer_cat) {
+    return team_name_singular(GetAdventureCats(), prefer_cat, cached_ruk("data/teamnames.ruk"), team_name, thread_random);
+}
+
+}  // namespace brennic::director

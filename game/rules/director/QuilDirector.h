@@ -1,0 +1,167 @@
+// The campaign director: one campaign's open save slot, the campaign components beside it on its
+// entity, the content its engine director reads, and the state of the adventure in progress. It
+// decides where the player lands when a slot is opened, covers each change of place with one
+// transition, pays the rewards of won fights and answers how strong the enemies are.
+//
+// One per engine director: its live instance is kept in that director's context, so a second one
+// while the first lives is a fatal error, and two engine directors (two threads) each keep their
+// own campaign, save and content. The screens it opens are the view's (DirectorView.h).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/director/Calendar.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/TeamName.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/saves/QuilSaveFile.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+class ContentDatabase;
+}  // namespace brennic
+namespace brennic::cats {
+class CatData;
+class CatDatabase;
+}  // namespace brennic::cats
+
+namespace brennic::director {
+
+class Inventory;
+class TrollEngine;
+class HouseInventory;
+class GlobalProgressionData;
+
+// The kinds of map node a fight is entered from.
+inline constexpr int32_t kNodeBattle = 5, kNodeHard = 6, kNodeMiniboss = 7, kNodeBoss = 8;
+
+struct CombatRewards {
+    int32_t coins = 0;
+    int32_t food = 0;
+    std::vector<items::Equipment> items;
+};
+
+struct RewardModifiers {
+    double item_luck_bonus = 0.0;
+    double coins_multiplier = 1.0;
+    double food_multiplier = 1.0;
+    int32_t wallet_size = 99;
+    int32_t event_difficulty = 0;
+};
+
+struct EnemyDifficulty {
+    double elite_budget = 0.0;
+    double elite_chance_mini = 0.25;
+    int32_t elite_buffs = 1;
+    int32_t rare_elite_buffs = 1;
+    double champ_budget = 0.0;
+    double champ_chance_mini = 0.25;
+    int32_t boss_elite_buffs = 0;
+    double boss_health_multiplier = 1.0;
+    double enemy_health_multiplier = 1.0;
+};
+
+// The class lists of the team types (0 the six base classes, 1 all thirteen, 2 sixteen draws of
+// those, sorted, 3 each of the thirteen four times, anything else none).
+std::vector<std::string> GetTeamClassList(int32_t team_type, Random& r);
+// The (cat, class) pairs of the cats still "Colorless", given the classes of the team type in a
+// shuffled order (team type 4 keeps them colourless).
+std::vector<std::pair<cats::CatData*, std::string>> AssignTeamClasses(const std::vector<cats::CatData*>& team,
+                                                                      int32_t team_type, Random& r);
+
+class QuilDirector : public DeriveComponentWithBoilerplate<QuilDirector, Component, 1286> {
+public:
+    static constexpr const char* kPlaceholderSave = "test00.sav";
+    // The three campaign slots, slot 0 first.
+    static constexpr const char* kSlotFiles[3] = {"steamcampaign01.sav", "steamcampaign02.sav",
+                                                  "steamcampaign03.sav"};
+
+    ~QuilDirector() override;
+
+    void init(std::string save_name);
+    // One fixed step of play time, also while the scene is paused.
+    void always_update() override;
+
+    // The live director of an engine director, or null.
+    static QuilDirector* live(Director& director);
+
+    // Campaign start.
+    void EnterCampaign();
+    void BeginNewGame();
+    void OpenDeveloperLauncher();
+    void SkipTutorial();
+    bool IsTutorialRun();
+    // Opens a place: destroys a scene of its name first, creates it anew and asks the view for its
+    // scene component (null when the view has none or the scene shuts down).
+    Component* OpenPlace(Place place, PlaceArgs args = {});
+
+    // Transitions by kind ("embark", "return", "return_early", "defeat", "house_boss_intro",
+    // "quickswipe", anything else the circle).
+    void PlayTransition(const std::string& kind, std::function<void()> on_done, double delay);
+
+    // Rewards and difficulty.
+    CombatRewards RollCombatRewards(double luck);
+    EnemyDifficulty GetEnemyDifficulty() const;
+    RewardModifiers GetRewardModifiers() const;
+    // The run's difficulty bonus: the override when set and not negative, else the current act's
+    // choice (the tutorial act adds nothing).
+    int32_t GetDifficultyBonus() const;
+    // The bonus clamped to 0..7.
+    int32_t GetDifficultyLevel() const { return std::min(7, std::max(0, GetDifficultyBonus())); }
+
+    // Calendar and team names.
+    CalendarDate GetCalendarDate(int32_t offset) const { return calendar_date(current_day, offset); }
+    void GenerateTeamName();
+    std::u16string GetTeamName(bool prefer_cat);
+    bool IsTeamNameSingular(bool prefer_cat);
+    std::vector<const cats::CatData*> GetAdventureCats();
+
+    // The reports of the reward table (one line per act and chapter, easy paths then hard).
+    std::vector<std::string> CombatRewardAverages(const std::string& what) const;
+
+    // Registers the director's console commands with the view's console.
+    void RegisterConsoleCommands();
+
+    DirectorView* view() const;
+    // The reward table and the difficulties this director's content gives.
+    const RukObject& reward_table() const;
+    const RukObject& difficulties() const;
+
+    saves::QuilSaveFile save;
+    // Why the slot could not be opened (empty when it was): the campaign is then not entered.
+    std::string open_error;
+    int64_t current_day = 0;
+    Inventory* inventory = nullptr;
+    TrollEngine* troll_engine = nullptr;
+    cats::CatDatabase* cat_database = nullptr;
+    HouseInventory* house_inventory = nullptr;
+    GlobalProgressionData* progression = nullptr;
+    std::vector<int64_t> party;
+    std::vector<int64_t> starting_party;
+    TeamName team_name;
+    std::vector<std::string> weathers;
+    int32_t node_kind = 0;
+    int32_t act = 1;
+    int32_t chapter = 1;
+    bool house_boss_fight = false;
+    int32_t savescum_location = 0;
+    bool acted_since_save = false;
+    bool real_save = false;
+    RukObject reverb_presets;
+    std::string reverb_name = "map";
+    bool easy_fight_override = false;
+    bool dev_launcher_home = false;
+    // The content this campaign reads: its engine director's, never another's.
+    std::shared_ptr<const ContentDatabase> content;
+
+private:
+    void LoadCampaignComponents();
+    void FinishTutorialSkip();
+};
+
+}  // namespace brennic::director

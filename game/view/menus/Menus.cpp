@@ -1,0 +1,548 @@
+#include "game/view/menus/Menus.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/UtilComponents/Animation/Tween.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/DebugTools/DebugConsole.h"
+#include "engine/UtilComponents/Particles/ParticleActionscriptHooks.h"
+#include "engine/UtilComponents/Particles/ParticleCore.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/Cursor.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/music/QuilsicController.h"
+#include "game/view/pause/PauseMenu.h"
+#include "game/view/pause/PauseMenuScene.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "util/diagnostics/Logger.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::menus {
+
+namespace {
+
+constexpr double kVirtualWidth = 1280.0, kVirtualHeight = 720.0;
+constexpr int32_t kSlotStateTable = 1659;
+
+void screen_camera(Scene& scene, int32_t layers) {
+    if (auto* core = scene.AddComponent<RenderCore>(scene.create_entity(), layers)) {
+        core->pixels_per_unit = 1.0;
+        core->y_sign = 1;
+    }
+    if (auto* camera = scene.AddComponent<Camera>(scene.create_entity()))
+        camera->set_screen_space({kVirtualWidth, kVirtualHeight});
+}
+
+// A panel over a new renderer of the clip, on an entity of its own.
+MenuPanel* clip_panel(Scene& scene, const std::string& clip) {
+    Entity* e = scene.create_entity();
+    if (e == nullptr) return nullptr;
+    scene.AddComponent<Renderer>(e, clip);
+    return scene.AddComponent<MenuPanel>(e);
+}
+
+std::u16string text_of_key(const std::string& key) {
+    return strings_database().do_replacements(strings_database().lookup(key, true));
+}
+
+QuilControls* controls_of(Component& c) { return c.FindOrCreateSharedComponent<QuilControls>(); }
+
+void sound(Component& source, const std::string& event) {
+    if (widget_hooks().play_sound_event) widget_hooks().play_sound_event(&source, event);
+}
+
+// The places of the campaign that have no screen in this build, as the notice names them.
+const char* place_text_key(Place place) {
+    switch (place) {
+        case Place::House: return "MENU_PLACE_HOUSE";
+        case Place::IntroSequence: return "MENU_PLACE_INTRO";
+        case Place::Map: return "MENU_PLACE_MAP";
+        case Place::DeveloperLauncher: return "MENU_PLACE_LAUNCHER";
+        default: return "MENU_PLACE_OTHER";
+    }
+}
+
+// Leaves whatever the campaign shows for the title screen.
+void back_to_title(Director& director) {
+    begin_screen_transition(director, "QuickSwipeTransition", [&director] {
+        for (const char* scene : {"House", "Cutscene", "Map", "ClassChooser", "ActSelection", "StorageItems", "Battle",
+                                  "Event", "Shop", "LevelUp", "Notice", "Prompt"})
+            if (director.GetScene(scene) != nullptr) director.DestroyScene(scene);
+        // The slot is closed on the way out: the title holds the placeholder campaign again, so
+        // that the slot can be deleted or opened afresh.
+        if (QuilDirector* campaign = QuilDirector::live(director); campaign != nullptr && campaign->real_save) {
+            campaign->destroy_entity();
+            if (director.shared_scene != nullptr)
+                director.shared_scene->AddComponent<QuilDirector>(director.shared_scene->create_entity(),
+                                                                  std::string(QuilDirector::kPlaceholderSave));
+        }
+        open_main_menu(director);
+    }, 0.0);
+}
+
+}  // namespace
+
+std::string& title_version_label() {
+    static std::string label;
+    return label;
+}
+
+bool screen_transition_busy(Director& director) {
+    Scene* layer = director.GetLiveScene("Transition");
+    if (layer == nullptr) return false;
+    auto* ts = static_cast<TransitionScene*>(layer->first_of_type(TransitionScene::kTypeId));
+    return ts != nullptr && ts->busy;
+}
+
+bool begin_screen_transition(Director& director, const std::string& name, std::function<void()> cue, double delay) {
+    Scene* layer = director.GetLiveScene("Transition");
+    if (layer == nullptr) {
+        if (cue) cue();
+        return true;
+    }
+    if (screen_transition_busy(director)) return false;
+    Entity* e = layer->create_entity();
+    auto* transition = e != nullptr ? layer->AddComponent<Transition>(e) : nullptr;
+    if (transition == nullptr) return false;
+    transition->begin(name, std::move(cue), true, true, delay);
+    return true;
+}
+
+void open_main_menu(Director& director) {
+    if (Scene* s = director.CreateScene("MainMenu")) s->AddComponent<MainMenu>(s->create_entity());
+}
+
+void open_save_selection(Director& director) {
+    if (Scene* s = director.CreateScene("SaveSelectionScreen")) s->AddComponent<SaveSelection>(s->create_entity());
+}
+
+namespace {
+
+MenuPanel* panel_scene(Director& director, const char* scene_name, const char* clip, Scene*& out) {
+    out = director.CreateScene(scene_name);
+    if (out == nullptr) return nullptr;
+    out->priority = 10.0;
+    screen_camera(*out, 2);
+    return clip_panel(*out, clip);
+}
+
+}  // namespace
+
+void show_notice(Director& director, std::u16string text, std::function<void()> then) {
+    Scene* scene = nullptr;
+    MenuPanel* panel = panel_scene(director, "Notice", "NoticePanel", scene);
+    if (panel == nullptr) return;
+    panel->set_wtext("text", text);
+    Button* ok = panel->register_button("ok", text_of_key("MENU_OK"), [scene, then] {
+        scene->destroy_requested = true;
+        if (then) then();
+    });
+    if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->set_selected(ok);
+}
+
+void ShowYesNoPrompt(Director& director, const std::string& key, std::function<void()> yes, std::function<void()> no) {
+    Scene* scene = nullptr;
+    MenuPanel* panel = panel_scene(director, "Prompt", "YesNoPrompt", scene);
+    if (panel == nullptr) return;
+    panel->set_wtext("text", text_of_key(key));
+    panel->register_button("yes", text_of_key("MENU_YES"), [scene, yes] {
+        scene->destroy_requested = true;
+        if (yes) yes();
+    });
+    Button* no_button = panel->register_button("no", text_of_key("MENU_NO"), [scene, no] {
+        scene->destroy_requested = true;
+        if (no) no();
+    });
+    if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->set_selected(no_button);
+}
+
+// The director's view.
+
+bool GameDirectorView::transition_busy(QuilDirector& d) { return screen_transition_busy(*d.director); }
+
+bool GameDirectorView::begin_transition(QuilDirector& d, TransitionRequest request, std::function<void()> cue) {
+    if (screen_transition_busy(*d.director)) return false;
+    // The stinger plays over the transition (a missing file plays nothing); the party and boss
+    // cutscenes on it come with the adventure's screens.
+    if (!request.stinger.empty())
+        if (auto* music = d.FindOrCreateSharedComponent<QuilsicController>()) music->PlayOneShot(request.stinger, "none", false);
+    return begin_screen_transition(*d.director, request.name, std::move(cue), request.delay);
+}
+
+Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs) {
+    switch (place) {
+        case Place::MainMenu: return scene.AddComponent<MainMenu>(scene.create_entity());
+        case Place::SaveSelection: return scene.AddComponent<SaveSelection>(scene.create_entity());
+        default: break;
+    }
+    // No screen for this place yet: say so, and lead back to the title.
+    Director& director = *d.director;
+    strings_database().set_static_replacement(std::string("{place}"), wide_to_utf8(text_of_key(place_text_key(place))));
+    std::u16string text = text_of_key("MENU_PLACE_NOT_BUILT");
+    Logger::log("the " + std::string(place_row(place).component) + " of the scene \"" +
+                    std::string(place_row(place).scene) + "\" is not built yet: back to the title screen",
+                "QuilDirector");
+    scene.destroy_requested = true;
+    show_notice(director, std::move(text), [&director] { back_to_title(director); });
+    return nullptr;
+}
+
+void GameDirectorView::campaign_refused(QuilDirector& d, const std::string& why) {
+    Director& director = *d.director;
+    std::u16string text = text_of_key("MENU_SAVE_REFUSED") + u"\n" + utf8_to_wide(why);
+    show_notice(director, std::move(text), [&director] { back_to_title(director); });
+}
+
+namespace {
+DebugConsole* find_console(Director* director) {
+    if (director == nullptr) return nullptr;
+    for (Scene* s : director->scenes)
+        if (!s->destroy_requested)
+            if (Component* c = s->first_of_type(DebugConsole::kTypeId)) return static_cast<DebugConsole*>(c);
+    return nullptr;
+}
+}  // namespace
+
+void GameDirectorView::register_command(Component& owner, std::string name, int min_args,
+                                        std::function<void(std::vector<std::string>)> handler,
+                                        std::vector<std::string> completions) {
+    if (DebugConsole* console = find_console(owner.director))
+        console->register_command(&owner, std::move(name), min_args, std::move(handler), std::move(completions));
+}
+
+void GameDirectorView::print(std::string line) {
+    if (DebugConsole* console = find_console(engine)) console->print(std::move(line));
+}
+
+void GameDirectorView::show_console_lines(int32_t lines) {
+    if (DebugConsole* console = find_console(engine)) console->visible_lines = std::max(console->visible_lines, lines);
+}
+
+// The base scene.
+
+void GameBase::init() {
+    Director* d = director;
+    if (d == nullptr) return;
+    view.engine = d;
+    set_director_view(d->context, &view);
+    if (d->GetLiveScene("Transition") == nullptr)
+        if (TransitionScene* transitions = TransitionScene::create_layer(*d)) transitions->CreateSceneComponent<Cursor>();
+    if (d->shared_scene && !d->shared_scene->first_of_type(QuilControls::kTypeId))
+        d->shared_scene->AddComponent<QuilControls>(d->shared_scene->create_entity());
+    if (d->shared_scene) d->shared_scene->AddComponent<QuilDirector>(d->shared_scene->create_entity(), std::string(QuilDirector::kPlaceholderSave));
+    open_main_menu(*d);
+}
+
+GameBase::~GameBase() {
+    if (director != nullptr && director_view(director->context) == &view) set_director_view(director->context, nullptr);
+}
+
+// The title screen.
+
+void MainMenu::init() {
+    Scene* s = owning_scene();
+    if (s == nullptr) return;
+    screen_camera(*s, 48);
+    panel = clip_panel(*s, "TitleScreen");
+    if (panel == nullptr) return;
+    panel->set_text("version", title_version_label());
+    // The boards carry the captions of their keys in the title's art.
+    const PooledHandle<MainMenu> self(this);
+    struct Row {
+        const char* clip;
+        const char* style;
+        void (MainMenu::*click)();
+    };
+    const Row rows[] = {{"btn_play", "MainMenu_Button_Play", &MainMenu::Play},
+                        {"btn_settings", "MainMenu_Button_Settings", &MainMenu::Settings},
+                        {"btn_quit", "MainMenu_Button_Quit", &MainMenu::Quit},
+                        {"btn_feedback", "MainMenu_Button_Meow", &MainMenu::Meow}};
+    Button* play = nullptr;
+    for (const Row& row : rows) {
+        auto click = row.click;
+        Button* b = panel->register_button(row.clip, u"", [self, click] {
+            if (MainMenu* m = self.get(); m && click) (m->*click)();
+        });
+        if (b == nullptr) continue;
+        b->style = row.style;
+        // The title's boards rise quickly and smoothly when highlighted.
+        b->ease_in = &ease_in_out_sine;
+        b->ease_in_time = 0.1;
+        if (play == nullptr) play = b;
+    }
+    if (auto* manager = panel->FindSceneComponent<ButtonManager>()) {
+        manager->auto_link_all();
+        if (play) manager->set_selected(play);
+    }
+    if (resource_file_exists("data/particles2D.ruk"))
+        if (auto* particles = s->AddComponent<ParticleCore>(s->create_entity())) {
+            particles->init("data/particles2D.ruk");
+            if (panel->entity) s->AddComponent<ParticleActionscriptHooks>(panel->entity);
+        }
+    if (auto* music = FindOrCreateSharedComponent<QuilsicController>()) music->PlayMusic("main_menu", 0.5, false);
+}
+
+void MainMenu::Play() {
+    Director* d = director;
+    Scene* own = owning_scene();
+    begin_screen_transition(*d, "QuickSwipeTransition", [d, own] {
+        if (own) own->destroy_requested = true;
+        open_save_selection(*d);
+    }, 0.0);
+}
+
+void MainMenu::Settings() {
+    // The pause menu opens over the title on its game settings; its back button closes it.
+    pause::PauseMenuScene* pause_scene = director != nullptr ? pause::find_pause_scene(*director) : nullptr;
+    if (pause_scene == nullptr) return;
+    pause_scene->PauseGame();
+    if (pause::PauseMenu* menu = pause_scene->menu) {
+        menu->opened_from_main_menu = true;
+        menu->SwitchPanel("settings_game");
+    }
+}
+
+void MainMenu::Quit() {
+    Director* d = director;
+    begin_screen_transition(*d, "QuitToMenuTransition", [] {
+        if (quit_game()) quit_game()();
+    }, 0.0);
+}
+
+void MainMenu::Meow() {
+    const cats::CatContent& content = cats::cat_content();
+    const std::string set = content.RandomVoiceSet([](const VoiceMetaInfo&) { return true; });
+    if (set.empty()) return;
+    Random& r = thread_random;
+    // Pitches cluster near 1, down to 1 - low and up to 1 / (1 - high).
+    const double u = random_unit(r);
+    const double roll = random_luck_roll(-1.0, r);
+    const double pitch = u >= 0.5 ? 1.0 - roll * content.catgen.voice_pitch_range_low
+                                  : 1.0 / (1.0 - roll * content.catgen.voice_pitch_range_high);
+    static const char* kEmotions[] = {"Angry", "Happy", "Sad", "Normal"};
+    const std::string emotion = kEmotions[random_index(4, r)];
+    brennic::Settings* settings = settings_of(*this);
+    const double volume = (settings != nullptr ? settings->get_int("MeowVolume", 100) : 100) / 100.0 * 1.5;
+    if (auto* source = GetOrAddComponent<AudioSource>()) source->play_sound_event(set + "/" + emotion, volume, pitch);
+}
+
+std::function<void()>& quit_game() {
+    static std::function<void()> quit;
+    return quit;
+}
+
+// The save slots.
+
+void SaveSelection::init() {
+    Scene* s = owning_scene();
+    if (s == nullptr) return;
+    screen_camera(*s, 48);
+    panel = clip_panel(*s, "SaveFileSelectionScreen");
+    if (panel == nullptr) return;
+    for (size_t i = 0; i < 3; ++i) slot_files[i] = QuilDirector::kSlotFiles[i];
+    if (director) user_folder = saves_user_folder(director->context);
+    for (size_t i = 0; i < 3; ++i) summaries[i] = QuilSaveFile::GetSlotSummary(slot_files[i], false, user_folder);
+    Renderer* r = panel->live_renderer();
+    swf::MovieClip* root = r != nullptr ? r->get_movieclip() : nullptr;
+    for (int32_t i = 0; i < 3; ++i) {
+        const std::string cat_name = "cat" + std::to_string(i);
+        Animator* a = panel->entity != nullptr ? s->AddComponent<Animator>(panel->entity) : nullptr;
+        slot_animators[i] = a;
+        if (a != nullptr) {
+            auto* cat_clip = root != nullptr ? dynamic_cast<swf::MovieClip*>(root->getChildByName(cat_name)) : nullptr;
+            a->set_target(cat_clip != nullptr ? dynamic_cast<swf::MovieClip*>(cat_clip->getChildByName("catani")) : nullptr);
+            if (!a->use_state_table(kSlotStateTable) && a->state_table) {
+                a->state_table->set_state_animation(kIdle, "idle");
+                a->state_table->set_state_animation(kHovered, "hovered");
+                a->state_table->set_state_animation(kEmpty, "empty");
+                a->state_table->set_state_animation(kChosen, "chosen");
+            }
+            a->set_state(summaries[i].has_data ? kIdle : kEmpty);
+        }
+        if (panel->entity != nullptr) {
+            auto* parts = s->AddComponent<CatParts>(panel->entity, &summaries[i].cat, cat_name, false);
+            if (parts != nullptr) {
+                const double percent = summaries[i].completion < 0 ? 0.0 : double(summaries[i].completion) / 100.0;
+                parts->size_scale = 0.75 + std::clamp(percent, 0.0, 1.0);
+            }
+            slot_cats[i] = parts;
+        }
+        show_slot_texts(i);
+    }
+    for (int32_t i = 0; i < 3; ++i)
+        if (Button* b = panel->register_button("bounds" + std::to_string(i), u"", {})) b->style = "GenericButton";
+    const PooledHandle<SaveSelection> self(this);
+    for (int32_t i = 0; i < 3; ++i) {
+        Button* b = panel->register_button("b" + std::to_string(i) + ".terminate", text_of_key("MAIN_MENU_DELETEFILE"),
+                                           [self, i] {
+                                               if (SaveSelection* ss = self.get()) ss->EraseFile(i);
+                                           });
+        if (b != nullptr) {
+            b->style = "SaveFile_TerminateButton";
+            if (!summaries[i].has_data) b->state = kButtonDisabled;
+        }
+    }
+    if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->auto_link_all();
+    // Over the probed links: each delete button leads up to its slot and sideways to the next
+    // slots, each slot down to its own delete button.
+    auto button = [this](const std::string& name) { return panel->get_button(name, false); };
+    auto link = [&](const std::string& from, int32_t direction, const std::string& to) {
+        if (Button* a = button(from))
+            if (Button* b = button(to)) a->set_neighbor(direction, b, false);
+    };
+    link("b0.terminate", kNavRight, "bounds1");
+    link("b0.terminate", kNavUp, "bounds0");
+    link("b1.terminate", kNavLeft, "bounds0");
+    link("b1.terminate", kNavRight, "bounds2");
+    link("b1.terminate", kNavUp, "bounds1");
+    link("b2.terminate", kNavLeft, "bounds1");
+    link("b2.terminate", kNavUp, "bounds2");
+    for (int32_t i = 0; i < 3; ++i) link("bounds" + std::to_string(i), kNavDown, "b" + std::to_string(i) + ".terminate");
+}
+
+void SaveSelection::show_slot_texts(int32_t slot) {
+    std::vector<std::u16string> lines = summaries[slot].GetCompletionText();
+    if (summaries[slot].damaged) lines = {u"", text_of_key("SAVE_FILE_DAMAGED"), u""};
+    for (size_t j = 0; j < 3 && j < lines.size(); ++j)
+        panel->set_wtext("b" + std::to_string(slot) + ".info" + std::to_string(j), lines[j]);
+}
+
+bool SaveSelection::busy() const {
+    for (Animator* a : slot_animators)
+        if (a != nullptr && (a->running.active || a->queued.active)) return true;
+    return false;
+}
+
+void SaveSelection::update() {
+    if (panel == nullptr || director == nullptr) return;
+    // A question or a notice over the slots takes the input until it closes.
+    if (director->GetLiveScene("Prompt") != nullptr || director->GetLiveScene("Notice") != nullptr) return;
+    QuilControls* controls = controls_of(*this);
+    Component* camera = widget_hooks().main_camera ? widget_hooks().main_camera(this) : nullptr;
+    const Vec2D mouse = camera != nullptr && widget_hooks().mouse_position ? widget_hooks().mouse_position(camera) : Vec2D{};
+    int8_t hovered = -1;
+    if (!chosen && !busy())
+        for (int32_t i = 0; i < 3; ++i) {
+            const auto b = panel->child_world_bounds("bounds" + std::to_string(i));
+            if (mouse.x >= b[0] && mouse.x <= b[1] && mouse.y >= b[2] && mouse.y <= b[3]) hovered = static_cast<int8_t>(i);
+        }
+    if (hovered != hovered_slot) {
+        if (hovered != -1) sound(*this, "SaveFile_Hover" + std::to_string(hovered));
+        hovered_slot = hovered;
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        if (slot_animators[i] && slot_animators[i]->requested.state == kHovered) slot_animators[i]->set_state(kIdle);
+        if (!chosen) panel->hide_button("light" + std::to_string(i));
+    }
+    if (hovered != -1) {
+        Animator* a = slot_animators[hovered];
+        if (a && a->requested.state == kIdle) a->set_state(kHovered);
+        request_cursor("btn_over", 1);
+        panel->show_button("light" + std::to_string(hovered));
+        if (controls != nullptr && controls->select.just_pressed() && !chosen && !busy()) choose(hovered);
+    }
+    for (int32_t i = 0; i < 3; ++i)
+        if (!summaries[i].has_data)
+            if (Button* b = panel->get_button("b" + std::to_string(i) + ".terminate", false)) b->state = kButtonDisabled;
+    if (!chosen && !busy() && controls != nullptr && controls->cancel.just_pressed() && !screen_transition_busy(*director)) {
+        Director* d = director;
+        Scene* own = owning_scene();
+        begin_screen_transition(*d, "QuickSwipeTransition", [d, own] {
+            if (own) own->destroy_requested = true;
+            open_main_menu(*d);
+        }, 0.0);
+    }
+}
+
+void SaveSelection::choose(int32_t slot) {
+    chosen = true;
+    Animator* a = slot_animators[slot];
+    if (!summaries[slot].has_data && !summaries[slot].damaged) {
+        // A new campaign: its file is made at once, then the cat appears.
+        summaries[slot] = QuilSaveFile::GetSlotSummary(slot_files[slot], true, user_folder);
+        if (CatParts* parts = slot_cats[slot]) {
+            parts->init(&summaries[slot].cat, "cat" + std::to_string(slot), false);
+            parts->refresh();
+        }
+        sound(*this, "SaveFile_New");
+        const PooledHandle<SaveSelection> self(this);
+        if (a != nullptr) {
+            a->set_state(kChosen);
+            if (a->play("create", [self, slot] {
+                    if (SaveSelection* s = self.get()) {
+                        sound(*s, "SaveFile_Continue");
+                        s->ContinueFile(slot, true);
+                    }
+                }))
+                return;
+        }
+        ContinueFile(slot, true);
+        return;
+    }
+    sound(*this, "SaveFile_Continue");
+    if (a != nullptr) a->set_state(kChosen);
+    ContinueFile(slot, false);
+}
+
+void SaveSelection::ContinueFile(int32_t slot, bool new_game) {
+    Director* d = director;
+    if (d == nullptr) return;
+    if (new_game)
+        if (auto* music = FindOrCreateSharedComponent<QuilsicController>()) {
+            music->StopMusic(1.0);
+            if (resource_file_exists("audio/ambience/amb_beanies_lab.ogg")) music->SetAmbience("amb_beanies_lab.ogg", 0.5);
+        }
+    Scene* own = owning_scene();
+    const std::string file = slot_files[slot];
+    begin_screen_transition(*d, "CircleTransition_SaveFile" + std::to_string(slot + 1), [d, own, file] {
+        if (own) own->destroy_requested = true;
+        if (QuilDirector* old = QuilDirector::live(*d)) old->destroy_entity();
+        if (d->shared_scene == nullptr) return;
+        auto* campaign = d->shared_scene->AddComponent<QuilDirector>(d->shared_scene->create_entity(), file);
+        if (campaign != nullptr) campaign->EnterCampaign();
+    }, 0.35);
+}
+
+void SaveSelection::EraseFile(int32_t slot) {
+    if (chosen || busy() || !summaries[slot].has_data || director == nullptr) return;
+    strings_database().set_static_replacement(std::string("{savefilenumber}"), std::to_string(slot + 1));
+    const PooledHandle<SaveSelection> self(this);
+    ShowYesNoPrompt(*director, "MAIN_MENU_DELETECONFIRMATION", [self, slot] {
+        SaveSelection* s = self.get();
+        if (s == nullptr) return;
+        sound(*s, "SaveFile_Delete");
+        auto empty_texts = [self, slot] {
+            if (SaveSelection* ss = self.get()) {
+                ss->panel->set_wtext("b" + std::to_string(slot) + ".info0", u"");
+                ss->panel->set_wtext("b" + std::to_string(slot) + ".info1", text_of_key("SAVE_FILE_NO_DATA"));
+                ss->panel->set_wtext("b" + std::to_string(slot) + ".info2", u"");
+            }
+        };
+        Animator* a = s->slot_animators[slot];
+        if (a != nullptr) a->set_state(kEmpty);
+        if (a == nullptr || !a->play("destroy", empty_texts)) empty_texts();
+        QuilSaveFile::DeleteSlot(s->slot_files[slot], s->user_folder);
+        s->summaries[slot].has_data = false;
+    }, {});
+}
+
+}  // namespace brennic::menus

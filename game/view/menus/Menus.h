@@ -1,0 +1,115 @@
+// The game's front end: the base scene's set-up (GameBase), the title screen (MainMenu), the
+// three save slots (SaveSelection), and the view the campaign director draws through: its
+// transitions on the transition layer, the screens of its places, its console commands, and a
+// notice wherever a place has no screen in this build, which leads back to the title.
+//
+// The entry points other screens use: open_main_menu, open_save_selection, begin_screen_transition,
+// show_notice and ShowYesNoPrompt.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/saves/QuilSaveFile.h"
+#include "game/view/menus/Uses.h"
+
+namespace brennic {
+class Animator;
+class Director;
+class MenuPanel;
+class Scene;
+}  // namespace brennic
+namespace brennic::cats {
+class CatParts;
+}  // namespace brennic::cats
+
+namespace brennic::menus {
+
+// The text the title screen shows as its version, and how the game ends its main loop: both
+// given by the application.
+std::string& title_version_label();
+std::function<void()>& quit_game();
+
+// Starts a transition of that name on the transition layer (the cue runs at the clip's
+// "DoTransition"); without a layer the cue runs at once. False, and the cue is dropped, while
+// another transition runs.
+bool begin_screen_transition(Director& director, const std::string& name, std::function<void()> cue, double delay);
+bool screen_transition_busy(Director& director);
+
+// The scene "MainMenu" with the title screen; the scene "SaveSelectionScreen" with the slots.
+void open_main_menu(Director& director);
+void open_save_selection(Director& director);
+// A message over everything with one button; the button (or the select control) closes it and
+// runs `then`.
+void show_notice(Director& director, std::u16string text, std::function<void()> then);
+// A question with yes and no; each closes it and runs its action.
+void ShowYesNoPrompt(Director& director, const std::string& key, std::function<void()> yes, std::function<void()> no);
+
+// The view the game's campaign director draws through.
+class GameDirectorView : public DirectorView {
+public:
+    bool transition_busy(QuilDirector& director) override;
+    bool begin_transition(QuilDirector& director, TransitionRequest request, std::function<void()> cue) override;
+    Component* open_place(QuilDirector& director, Place place, Scene& scene, PlaceArgs args) override;
+    void register_command(Component& owner, std::string name, int min_args,
+                          std::function<void(std::vector<std::string>)> handler,
+                          std::vector<std::string> completions) override;
+    void print(std::string line) override;
+    void show_console_lines(int32_t lines) override;
+    void campaign_refused(QuilDirector& director, const std::string& why) override;
+
+    Director* engine = nullptr;
+};
+
+// Set up once per start on the scene "Base": the transition layer and its cursor, the game's
+// controls, the placeholder campaign director and the first screen.
+class GameBase : public DeriveComponentWithBoilerplate<GameBase, Component, 84> {
+public:
+    void init();
+    ~GameBase() override;
+
+    GameDirectorView view;
+};
+
+class MainMenu : public DeriveComponentWithBoilerplate<MainMenu, Component, 1237> {
+public:
+    void init();
+    void Play();
+    void Settings();
+    void Quit();
+    void Meow();
+
+    MenuPanel* panel = nullptr;
+};
+
+class SaveSelection : public DeriveComponentWithBoilerplate<SaveSelection, Component, 1659> {
+public:
+    static constexpr int32_t kIdle = 0, kHovered = 1, kEmpty = 2, kChosen = 3;
+
+    void init();
+    void update() override;
+    void EraseFile(int32_t slot);
+    void ContinueFile(int32_t slot, bool new_game);
+
+    std::array<std::string, 3> slot_files;
+    std::array<SaveSlotSummary, 3> summaries;
+    std::array<Animator*, 3> slot_animators{};
+    std::array<cats::CatParts*, 3> slot_cats{};
+    MenuPanel* panel = nullptr;
+    bool chosen = false;
+    int8_t hovered_slot = -1;
+    // The save folder's user folder (empty: the file layer's).
+    std::string user_folder;
+
+private:
+    bool busy() const;
+    void show_slot_texts(int32_t slot);
+    void choose(int32_t slot);
+};
+
+}  // namespace brennic::menus

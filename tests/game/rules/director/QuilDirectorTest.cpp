@@ -1,0 +1,693 @@
+// The campaign director without a window: its one-per-director rule, its save and play timer,
+// where a slot lands, the places it opens, its transitions, rewards, difficulty and console
+// commands. Transitions reach their cue at once, as in every headless run.
+#include "game/rules/director/QuilDirector.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/ContentDatabase.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/GameContent.h"
+#include "game/rules/content/SpawnContent.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/HouseBossSaveScumCutscene.h"
+#include "tests/common/WarningCapture.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
+#include "tests/game/support/DataFolder.h"
+#include "util/diagnostics/Logger.h"
+#include "util/files/ByteStream.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::director {
+namespace {
+
+using saves::QuilSaveFile;
+
+// Records what the director asks of its screens. Transitions reach their cue at once unless
+// `busy` is set, in which case none starts.
+class RecordingView : public DirectorView {
+public:
+    bool transition_busy(QuilDirector&) override { return busy; }
+    bool begin_transition(QuilDirector&, TransitionRequest request, std::function<void()> cue) override {
+        transitions.push_back(request);
+        if (busy) return false;
+        if (cue) cue();
+        return true;
+    }
+    Component* open_place(QuilDirector&, Place place, Scene& scene, PlaceArgs args) override {
+        places.push_back(place);
+        scenes.push_back(scene.name);
+        last_args = std::move(args);
+        return nullptr;
+    }
+    void register_command(Component& owner, std::string name, int, std::function<void(std::vector<std::string>)> handler,
+                          std::vector<std::string> completions) override {
+        commands[name] = std::move(handler);
+        this->completions[name] = std::move(completions);
+        owners.insert(&owner);
+    }
+    void print(std::string line) override { lines.push_back(std::move(line)); }
+    void show_console_lines(int32_t n) override { console_lines = n; }
+    void music_cue(QuilDirector&, const std::string& what) override { music.push_back(what); }
+    void campaign_refused(QuilDirector&, const std::string& why) override { refused.push_back(why); }
+
+    void run(const std::string& command, std::vector<std::string> args) { commands.at(command)(std::move(args)); }
+
+    bool busy = false;
+    std::vector<TransitionRequest> transitions;
+    std::vector<Place> places;
+    std::vector<std::string> scenes;
+    PlaceArgs last_args;
+    std::map<std::string, std::function<void(std::vector<std::string>)>> commands;
+    std::map<std::string, std::vector<std::string>> completions;
+    std::set<Component*> owners;
+    std::vector<std::string> lines;
+    int32_t console_lines = 0;
+    std::vector<std::string> music;
+    std::vector<std::string> refused;
+};
+
+class DirectorTest : public test::DataFolderTest {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::path(saves_folder.folder()) / "data_root";
+        write("data/difficulties.ruk",
+              "0 { coins_multiplier 1 easy { elite_budget 1.5 elite_buffs 2 } hard { elite_budget 4 champ_budget 2 "
+              "rare_elite_buffs 3 } }"
+              "1 { coins_multiplier 2 food_multiplier 0.5 wallet_size 150 bonus_itemroll_luck 5 }"
+              "7 { coins_multiplier 3 boss_health_multiplier 1.5 enemy_health_multiplier 1.25 boss_elite_buffs 2 }");
+        write("data/weather.ruk", "Rain { } Fog { }");
+        write("data/teamnames.ruk", "formats { format TEAM_FORMAT } Misc { adjectives [ ADJ ] nouns [ NOUN ] }");
+        use_root(root_.string());
+        set_saves_user_folder(engine.context, saves_folder.folder());
+        set_director_view(engine.context, &view);
+        engine.seed_random(5);
+    }
+    void TearDown() override {
+        engine.destroy_all();
+        DataFolderTest::TearDown();
+    }
+    // The content a campaign reads: a reward table of the acts and chapters, no items.
+    void use_reward_table(const std::string& table) {
+        auto spawn = std::make_shared<content::SpawnContent>();
+        spawn->combat_reward_table = RukObject::load_from_text(table);
+        auto database = std::make_shared<ContentDatabase>();
+        database->put<content::SpawnContent>("spawn", spawn);
+        database->put<cats::CatContent>("cats", std::make_shared<cats::CatContent>());
+        engine.context.use_content(database);
+    }
+    QuilDirector* make_director(const std::string& slot) {
+        auto work = engine.use_streams();
+        return engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(), slot);
+    }
+    std::string slot_path(const std::string& slot) const { return saves_folder.slot(slot); }
+
+    test::TempUserFolder saves_folder;
+    Director engine;
+    RecordingView view;
+};
+
+TEST_F(DirectorTest, OnlyThePlaceholderSaveNameLeavesTheRealSaveFlagClear) {
+    const std::pair<const char*, bool> cases[] = {
+        {"test00.sav", false}, {"Test00.sav", true}, {"test00.sa", true}, {"test00.sav1", true}, {"steamcampaign01.sav", true}};
+    for (const auto& [name, real] : cases) {
+        QuilDirector* d = make_director(name);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->real_save, real) << name;
+        EXPECT_TRUE(d->open_error.empty()) << d->open_error;
+        EXPECT_TRUE(std::filesystem::exists(slot_path(name))) << name;
+        d->destroy_entity();
+    }
+}
+
+TEST_F(DirectorTest, ADirectorReplacedAfterItsEndOpensTheNewSlotWithComponentsOfItsOwn) {
+    QuilDirector* first = make_director("test00.sav");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(QuilDirector::live(engine), first);
+    Inventory* first_inventory = first->inventory;
+    ASSERT_NE(first_inventory, nullptr);
+    EXPECT_EQ(first->GetComponent<Inventory>(), first_inventory);
+    EXPECT_EQ(first->cat_database, first->GetComponent<cats::CatDatabase>());
+    first->destroy_entity();
+    EXPECT_EQ(QuilDirector::live(engine), nullptr);
+    QuilDirector* second = make_director("steamcampaign02.sav");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(QuilDirector::live(engine), second);
+    EXPECT_TRUE(second->real_save);
+    EXPECT_NE(second->inventory, nullptr);
+    EXPECT_TRUE(engine.GetLiveScene("Tutorial") != nullptr);
+}
+
+using DirectorDeathTest = DirectorTest;
+
+TEST_F(DirectorDeathTest, ASecondDirectorWhileTheFirstLivesIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Logger::set_error_suppression(true, true);
+            make_director("test00.sav");
+            make_director("steamcampaign01.sav");
+        },
+        "More than one quil director");
+}
+
+TEST_F(DirectorDeathTest, ASecondInventoryWhileTheFirstLivesIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Logger::set_error_suppression(true, true);
+            Scene* s = engine.CreateScene("Other");
+            s->AddComponent<HouseInventory>(s->create_entity());
+            s->AddComponent<HouseInventory>(s->create_entity());
+        },
+        "More than one inventory");
+}
+
+TEST_F(DirectorTest, TwoEngineDirectorsKeepTheirOwnCampaignSaveAndContent) {
+    use_reward_table("acts { }");
+    Director other;
+    set_saves_user_folder(other.context, saves_folder.folder());
+    auto other_content = std::make_shared<ContentDatabase>();
+    other.context.use_content(other_content);
+    QuilDirector* mine = make_director("steamcampaign01.sav");
+    QuilDirector* theirs = other.shared_scene->AddComponent<QuilDirector>(other.shared_scene->create_entity(),
+                                                                           std::string("steamcampaign02.sav"));
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(QuilDirector::live(engine), mine);
+    EXPECT_EQ(QuilDirector::live(other), theirs);
+    EXPECT_EQ(mine->content, engine.context.content);
+    EXPECT_EQ(theirs->content, other.context.content);
+    EXPECT_NE(mine->content, theirs->content);
+    EXPECT_NE(mine->save.database.file_name(), theirs->save.database.file_name());
+    other.destroy_all();
+}
+
+TEST_F(DirectorTest, NewCatIdsLieAboveEveryStoredCatWhateverTheCounterSays) {
+    {
+        QuilSaveFile save;
+        save.set_user_folder(saves_folder.folder());
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok);
+        save.database.BeginSave();
+        ByteStream row;
+        row.write(int32_t{0});
+        save.database.StoreBlob("cats", 40, row);
+        save.CacheIntProperty("catid_counter", 12);
+        save.CacheIntProperty("current_day", 33);
+        ASSERT_TRUE(save.Commit());
+    }
+    QuilDirector* d = make_director("steamcampaign01.sav");
+    EXPECT_EQ(cats::last_cat_id(), 40);
+    EXPECT_EQ(d->current_day, 33);
+    EXPECT_EQ(d->GetCalendarDate(0).day, calendar_date(33, 0).day);
+}
+
+TEST_F(DirectorTest, ThePlayTimerAdvancesOneStepAndOneStepsSecondsAlsoWhilePaused) {
+    engine.context.update_rate = 50.0;
+    Scene* held = engine.CreateScene("Held");
+    QuilDirector* d = nullptr;
+    {
+        auto work = engine.use_streams();
+        d = held->AddComponent<QuilDirector>(held->create_entity(), std::string("test00.sav"));
+    }
+    ASSERT_NE(d, nullptr);
+    engine.update();
+    const int64_t steps = d->save.play_steps;
+    const double seconds = d->save.adjusted_play_time;
+    held->paused = true;
+    for (int i = 0; i < 3; ++i) engine.update();
+    EXPECT_EQ(d->save.play_steps, steps + 3);
+    EXPECT_DOUBLE_EQ(d->save.adjusted_play_time, seconds + 3.0 / 50.0);
+}
+
+TEST_F(DirectorTest, ANewSlotBeginsItsCampaignOnDiskAndOpensTheOpeningSequence) {
+    QuilDirector* d = make_director("steamcampaign01.sav");
+    d->EnterCampaign();
+    EXPECT_EQ(view.places, std::vector<Place>{Place::IntroSequence});
+    EXPECT_EQ(view.scenes, std::vector<std::string>{"Cutscene"});
+    EXPECT_TRUE(d->progression->npc("butch")->unlocked);
+    EXPECT_TRUE(d->progression->npc("tink")->unlocked);
+    EXPECT_TRUE(d->progression->npc("steven")->second);
+    EXPECT_FALSE(d->progression->npc("steven")->unlocked);
+    EXPECT_EQ(d->progression->organ_name, "???");
+    // Read from the file by another reader: the slot now holds a begun campaign.
+    const saves::SaveSlotSummary summary = QuilSaveFile::GetSlotSummary("steamcampaign01.sav", false, saves_folder.folder());
+    EXPECT_TRUE(summary.has_data);
+    EXPECT_FALSE(summary.damaged);
+}
+
+TEST_F(DirectorTest, WhereASlotLandsFollowsItsProperties) {
+    struct Case {
+        const char* what;
+        int64_t game_began, on_adventure, house_night;
+        Place place;
+        bool flag;
+    };
+    const Case cases[] = {
+        {"a new game wins over an adventure", 0, 1, 0, Place::IntroSequence, false},
+        {"a campaign at home by day", 1, 0, 0, Place::House, false},
+        {"a campaign at home at night", 1, 0, 3, Place::House, true},
+        {"a run in progress", 1, 1, 0, Place::Map, true},
+    };
+    for (const Case& c : cases) {
+        {
+            QuilSaveFile save;
+            save.set_user_folder(saves_folder.folder());
+            save.backup_count = 0;
+            ASSERT_EQ(save.Open("steamcampaign03.sav"), SQLSaveFile::OpenStatus::Ok);
+            save.database.BeginSave();
+            save.CacheIntProperty("game_began", c.game_began);
+            save.CacheIntProperty("on_adventure", c.on_adventure);
+            save.CacheIntProperty("house_night", c.house_night);
+            save.CacheIntProperty("adventure_coins", 42);
+            ASSERT_TRUE(save.Commit());
+        }
+        view.places.clear();
+        QuilDirector* d = make_director("steamcampaign03.sav");
+        d->EnterCampaign();
+        ASSERT_EQ(view.places.size(), 1u) << c.what;
+        EXPECT_EQ(view.places[0], c.place) << c.what;
+        EXPECT_EQ(view.last_args.flag, c.flag) << c.what;
+        if (c.game_began != 0) EXPECT_EQ(d->inventory->coins, 42) << c.what;
+        d->destroy_entity();
+        std::filesystem::remove(slot_path("steamcampaign03.sav"));
+    }
+}
+
+TEST_F(DirectorTest, ADamagedSlotIsRefusedWithItsMessageAndNeverWritten) {
+    {
+        QuilSaveFile save;
+        save.set_user_folder(saves_folder.folder());
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open("steamcampaign02.sav"), SQLSaveFile::OpenStatus::Ok);
+        save.database.BeginSave();
+        save.CacheIntProperty("game_began", 1);
+        save.CacheIntProperty("adventure_coins", 5000);
+        ASSERT_TRUE(save.Commit());
+    }
+    const std::string before = test::read_file(slot_path("steamcampaign02.sav"));
+    test::WarningCapture warnings;
+    QuilDirector* d = make_director("steamcampaign02.sav");
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(d->open_error.find("adventure_coins"), std::string::npos) << d->open_error;
+    d->EnterCampaign();
+    ASSERT_EQ(view.refused.size(), 1u);
+    EXPECT_NE(view.refused[0].find(slot_path("steamcampaign02.sav")), std::string::npos) << view.refused[0];
+    EXPECT_TRUE(view.places.empty());
+    for (int i = 0; i < 3; ++i) engine.update();
+    d->destroy_entity();
+    engine.update();
+    EXPECT_TRUE(test::read_file(slot_path("steamcampaign02.sav")) == before);
+}
+
+TEST_F(DirectorTest, EveryPlaceOpensInItsOwnSceneWithItsComponentClass) {
+    const std::tuple<Place, const char*, const char*, int32_t> rows[] = {
+        {Place::House, "House", "HouseTest", 1101},
+        {Place::DeveloperLauncher, "House", "HousePlaceholder", 1100},
+        {Place::IntroSequence, "Cutscene", "BeaniesIntroSequence", 333},
+        {Place::ClassChooser, "ClassChooser", "ClassChooser", 518},
+        {Place::ActSelection, "ActSelection", "ActSelectionScreen", 123},
+        {Place::StorageItems, "StorageItems", "InventoryScreen2", 1159},
+        {Place::Map, "Map", "MapTest", 1260},
+        {Place::Battle, "Battle", "TacticsTest", 1983},
+        {Place::Event, "Event", "EventScene", 845},
+        {Place::Shop, "Shop", "ShopScene", 1716},
+        {Place::LevelUp, "LevelUp", "LevelUpScreen", 1213},
+        {Place::HouseBossSaveScum, "Cutscene", "HouseBossSaveScumCutscene", 1090},
+        {Place::MainMenu, "MainMenu", "MainMenu", 1237},
+        {Place::SaveSelection, "SaveSelectionScreen", "SaveSelection", 1659},
+    };
+    ASSERT_EQ(std::size(rows), kPlaces.size());
+    QuilDirector* d = make_director("test00.sav");
+    for (const auto& [place, scene, component, id] : rows) {
+        const PlaceRow& row = place_row(place);
+        EXPECT_EQ(row.scene, scene);
+        EXPECT_EQ(row.component, component);
+        EXPECT_EQ(row.class_id, id) << component;
+        const int32_t index = component_class_index(id);
+        ASSERT_GE(index, 0) << component;
+        EXPECT_EQ(kComponentClasses[index].name(), std::string_view(component));
+        view.scenes.clear();
+        d->OpenPlace(place);
+        EXPECT_EQ(view.scenes, std::vector<std::string>{scene});
+        EXPECT_NE(engine.GetLiveScene(scene), nullptr) << scene;
+    }
+}
+
+TEST_F(DirectorTest, TransitionKindsChooseTheirClipStingerDelayAndPartyCutscene) {
+    struct Case {
+        const char* kind;
+        const char* name;
+        double delay;
+        const char* stinger;
+        bool party;
+        const char* quotes;
+        const char* state;
+        const char* voice;
+        const char* face;
+    };
+    const Case cases[] = {
+        {"embark", "AdventureEmbarkCutscene", 0.35, "audio/music/stingers/team_intro.ogg", true, "embark_quotes", "idle", "", ""},
+        {"return", "AdventureReturnCutscene", 0.35, "audio/music/stingers/adventure_return.ogg", true, "return_quotes", "walk",
+         "Happy", "happy"},
+        {"return_early", "AdventureReturnEarlyCutscene", 0.35, "audio/music/stingers/adventure_return_early.ogg", true,
+         "return_early_quotes", "walk", "Normal", "sad"},
+        {"defeat", "CombatMessage_Defeat", 0.35, "audio/music/stingers/adventure_fail.ogg", true, "", "idle", "", ""},
+        {"house_boss_intro", "BossIntro", 0.35, "", false, "", "", "", ""},
+        {"quickswipe", "QuickSwipeTransition", 0.0, "", false, "", "", "", ""},
+        {"Embark", "CircleTransition", 0.0, "", false, "", "", "", ""},
+        {"", "CircleTransition", 0.0, "", false, "", "", "", ""},
+    };
+    QuilDirector* d = make_director("test00.sav");
+    for (const Case& c : cases) {
+        view.transitions.clear();
+        int cues = 0;
+        d->PlayTransition(c.kind, [&] { ++cues; }, 0.35);
+        ASSERT_EQ(view.transitions.size(), 1u) << c.kind;
+        const TransitionRequest& t = view.transitions[0];
+        EXPECT_EQ(t.name, c.name) << c.kind;
+        EXPECT_DOUBLE_EQ(t.delay, c.delay) << c.kind;
+        EXPECT_EQ(t.stinger, c.stinger) << c.kind;
+        ASSERT_EQ(t.party_cutscene.has_value(), c.party) << c.kind;
+        if (c.party) {
+            EXPECT_EQ(t.party_cutscene->quotes_key, c.quotes) << c.kind;
+            EXPECT_EQ(t.party_cutscene->animation_state, c.state) << c.kind;
+            EXPECT_EQ(t.party_cutscene->voice, c.voice) << c.kind;
+            EXPECT_EQ(t.party_cutscene->face, c.face) << c.kind;
+            EXPECT_EQ(t.party_cutscene->facing, "F") << c.kind;
+        }
+        EXPECT_EQ(cues, 1) << c.kind;
+    }
+    // While one runs, a request is dropped with its callback; the boss's music changes all the same.
+    view.busy = true;
+    view.transitions.clear();
+    view.music.clear();
+    d->progression->house_boss = "Rat King";
+    for (const char* kind : {"embark", "defeat", "house_boss_intro", "quickswipe", "x"}) {
+        bool ran = false;
+        d->PlayTransition(kind, [&] { ran = true; }, 0.0);
+        EXPECT_FALSE(ran) << kind;
+    }
+    EXPECT_TRUE(view.transitions.empty());
+    EXPECT_EQ(view.music, std::vector<std::string>{"house_boss:Rat King"});
+}
+
+TEST_F(DirectorTest, LeavingTheTutorialPaysItsFixedPurseAndLeavesOtherActsAlone) {
+    QuilDirector* d = make_director("test00.sav");
+    d->inventory->coins = 70;
+    d->inventory->food = 3;
+    d->act = 1;
+    d->SkipTutorial();
+    EXPECT_TRUE(view.transitions.empty());
+    EXPECT_EQ(d->inventory->coins, 70);
+    d->act = 0;
+    engine.CreateScene("Map");
+    d->SkipTutorial();
+    ASSERT_EQ(view.transitions.size(), 1u);
+    EXPECT_EQ(view.transitions[0].name, "AdventureReturnCutscene");
+    EXPECT_EQ(d->inventory->coins, 8);
+    EXPECT_EQ(d->inventory->food, 25);
+    EXPECT_EQ(d->save.GetIntProperty("tutorial_skipped", 0), 1);
+    EXPECT_EQ(view.places, std::vector<Place>{Place::House});
+}
+
+TEST_F(DirectorTest, RewardsFollowTheActChapterKindOfFightAndDifficulty) {
+    use_reward_table(
+        "acts { 1 { coins_bonus 1 food_bonus 1 chapters {"
+        "  1 { normal { coins [4 6] food [2 2] item_chance 0 consumable_chance 0 }"
+        "      hard { coins [10 10] food [1 1] item_chance 0 consumable_chance 0 }"
+        "      boss { coins [500 500] food [0 0] item_chance 0 consumable_chance 0 } }"
+        "  2 { coins_bonus 2 normal { coins [3 3] food [4 4] item_chance 0% consumable_chance 0 } } } } }");
+    QuilDirector* d = make_director("test00.sav");
+    auto work = engine.use_streams();
+    struct Case {
+        const char* what;
+        int32_t act, chapter, node_kind, difficulty;
+        int32_t coins_low, coins_high, food;
+    };
+    const Case cases[] = {
+        {"a normal fight", 1, 1, kNodeBattle, 0, 4, 6, 2},
+        {"a hard fight", 1, 1, kNodeHard, 0, 10, 10, 1},
+        {"a doubled chapter", 1, 2, kNodeBattle, 0, 6, 6, 4},
+        {"difficulty 1 doubles coins and halves food", 1, 2, kNodeBattle, 1, 12, 12, 2},
+        {"difficulty 9 reads the entry 7", 1, 1, kNodeHard, 9, 30, 30, 1},
+        {"a negative difficulty reads the entry 0", 1, 1, kNodeHard, -4, 10, 10, 1},
+    };
+    for (const Case& c : cases) {
+        std::set<int32_t> seen;
+        for (int i = 0; i < 200; ++i) {
+            d->act = c.act;
+            d->chapter = c.chapter;
+            d->node_kind = c.node_kind;
+            d->progression->difficulty_override = c.difficulty;
+            d->inventory->coins = 0;
+            const CombatRewards r = d->RollCombatRewards(0.0);
+            EXPECT_GE(r.coins, c.coins_low) << c.what;
+            EXPECT_LE(r.coins, c.coins_high) << c.what;
+            EXPECT_EQ(r.food, c.food) << c.what;
+            EXPECT_EQ(d->inventory->coins, r.coins) << c.what;
+            EXPECT_EQ(d->node_kind, 0) << c.what;
+            EXPECT_TRUE(r.items.empty()) << c.what;
+            seen.insert(r.coins);
+        }
+        EXPECT_EQ(seen.size(), size_t(c.coins_high - c.coins_low + 1)) << c.what;
+    }
+    // The purse of a regular fight holds up to 999, and never goes below 0.
+    d->progression->difficulty_override = 0;
+    d->node_kind = kNodeBoss;
+    d->inventory->coins = 600;
+    EXPECT_EQ(d->RollCombatRewards(0.0).coins, 500);
+    EXPECT_EQ(d->inventory->coins, 999);
+}
+
+TEST_F(DirectorTest, TheTutorialPaysFixedRewardsWithinItsSmallPurseAndAHouseDefencePaysNothing) {
+    QuilDirector* d = make_director("test00.sav");
+    auto work = engine.use_streams();
+    d->act = 0;
+    d->node_kind = kNodeBoss;
+    d->inventory->coins = 97;
+    const CombatRewards boss = d->RollCombatRewards(0.0);
+    EXPECT_EQ(boss.coins, 5);
+    EXPECT_EQ(boss.food, 20);
+    EXPECT_EQ(d->inventory->coins, 99);
+    d->node_kind = kNodeBattle;
+    const CombatRewards normal = d->RollCombatRewards(0.0);
+    EXPECT_EQ(normal.coins, 3);
+    EXPECT_EQ(normal.food, 5);
+    EXPECT_EQ(d->inventory->food, 25);
+
+    d->act = 1;
+    d->house_boss_fight = true;
+    d->node_kind = kNodeMiniboss;
+    const CombatRewards none = d->RollCombatRewards(0.0);
+    EXPECT_EQ(none.coins, 0);
+    EXPECT_EQ(none.food, 0);
+    EXPECT_EQ(d->node_kind, kNodeMiniboss);
+}
+
+TEST_F(DirectorTest, EnemyStrengthReadsTheSectionOfTheKindOfFight) {
+    QuilDirector* d = make_director("test00.sav");
+    d->progression->difficulty_override = 0;
+    struct Case {
+        const char* what;
+        int32_t node_kind;
+        bool easy_override;
+        double elite_budget, champ_budget;
+        int32_t elite_buffs, rare_elite_buffs;
+    };
+    const Case cases[] = {
+        {"a normal fight reads easy", kNodeBattle, false, 1.5, 0, 2, 1},
+        {"a hard fight reads hard", kNodeHard, false, 4, 2, 1, 3},
+        {"a miniboss keeps the start values", kNodeMiniboss, false, 0, 0, 1, 1},
+        {"a miniboss made easy reads easy", kNodeMiniboss, true, 1.5, 0, 2, 1},
+    };
+    for (const Case& c : cases) {
+        d->node_kind = c.node_kind;
+        d->easy_fight_override = c.easy_override;
+        const EnemyDifficulty e = d->GetEnemyDifficulty();
+        EXPECT_DOUBLE_EQ(e.elite_budget, c.elite_budget) << c.what;
+        EXPECT_DOUBLE_EQ(e.champ_budget, c.champ_budget) << c.what;
+        EXPECT_EQ(e.elite_buffs, c.elite_buffs) << c.what;
+        EXPECT_EQ(e.rare_elite_buffs, c.rare_elite_buffs) << c.what;
+        EXPECT_DOUBLE_EQ(e.elite_chance_mini, 0.25) << c.what;
+    }
+    d->progression->difficulty_override = 12;
+    const EnemyDifficulty hardest = d->GetEnemyDifficulty();
+    EXPECT_EQ(hardest.boss_elite_buffs, 2);
+    EXPECT_DOUBLE_EQ(hardest.boss_health_multiplier, 1.5);
+    EXPECT_DOUBLE_EQ(hardest.enemy_health_multiplier, 1.25);
+    d->progression->difficulty_override = 1;
+    const RewardModifiers m = d->GetRewardModifiers();
+    EXPECT_DOUBLE_EQ(m.item_luck_bonus, 0.5);
+    EXPECT_EQ(m.wallet_size, 150);
+    EXPECT_EQ(m.event_difficulty, 0);
+}
+
+TEST_F(DirectorTest, ConsoleCommandsReadWholeNumbersAndStopWithTheirDirector) {
+    QuilDirector* d = make_director("test00.sav");
+    EXPECT_EQ(view.owners, std::set<Component*>{d});
+    struct Case {
+        const char* command;
+        const char* word;
+        int32_t coins, food;
+        int64_t day;
+    };
+    const Case cases[] = {
+        {"ObtainCoins", "ten", 10, 0, 0}, {"ObtainCoins", "010", 8, 0, 0},    {"ObtainCoins", "0x10", 16, 0, 0},
+        {"ObtainFood", "-3", 0, -3, 0},   {"set_day", "12x", 0, 0, 5},        {"set_day", "40", 0, 0, 40},
+    };
+    for (const Case& c : cases) {
+        d->inventory->coins = 0;
+        d->inventory->food = 0;
+        d->current_day = 5;
+        view.run(c.command, {c.word});
+        EXPECT_EQ(d->inventory->coins, c.coins) << c.command << " " << c.word;
+        EXPECT_EQ(d->inventory->food, c.food) << c.command << " " << c.word;
+        if (std::string(c.command) == "set_day") EXPECT_EQ(d->current_day, c.day) << c.word;
+    }
+    view.run("AddChapterWeather", {"Rain"});
+    view.run("AddChapterWeather", {"Hail"});
+    EXPECT_EQ(d->weathers, std::vector<std::string>{"Rain"});
+    EXPECT_EQ(view.lines.back(), "No weather named: Hail");
+    EXPECT_EQ(view.completions["AddChapterWeather"], (std::vector<std::string>{"Rain", "Fog"}));
+    view.run("ObtainItem", {"NoSuchThing"});
+    EXPECT_EQ(view.lines.back(), "No Item Named NoSuchThing");
+    view.run("UnlockClass", {"Wizard"});
+    EXPECT_EQ(view.lines.back(), "No class named: Wizard");
+
+    d->destroy_entity();
+    engine.update();
+    view.lines.clear();
+    view.run("AddChapterWeather", {"Hail"});
+    EXPECT_TRUE(view.lines.empty());
+}
+
+TEST_F(DirectorTest, TheRewardReportsListEasyPathsThenHardPaths) {
+    std::string acts = "acts {";
+    for (int a = 1; a <= 3; ++a) {
+        acts += " " + std::to_string(a) + " { coins_bonus " + std::to_string(a) + " food_bonus 1 chapters {";
+        for (int c = 1; c <= 3; ++c)
+            acts += " " + std::to_string(c) +
+                    " { coins_bonus 1 food_bonus 1 normal { coins [2 4] food [1 1] } hard { coins [6 6] food [1 1] }"
+                    " miniboss { coins [10 10] food [2 2] } boss { coins [20 20] food [4 4] } }";
+        acts += " } }";
+    }
+    use_reward_table(acts + " }");
+    QuilDirector* d = make_director("test00.sav");
+    view.run("calculate_combat_reward_averages_coins", {});
+    ASSERT_EQ(view.lines.size(), 18u);
+    EXPECT_EQ(view.console_lines, 19);
+    EXPECT_EQ(view.lines[0], "act 1 chapter 1 easy path: 39.000000 coins");
+    EXPECT_EQ(view.lines[8], "act 3 chapter 3 easy path: 117.000000 coins");
+    EXPECT_EQ(view.lines[9], "act 1 chapter 1 hard path: 48.000000 coins");
+    (void)d;
+}
+
+// The demo's reward table and difficulties pay every kind of fight of every act and chapter at
+// every difficulty level, more at harder levels.
+class DemoRewards : public test::DataFolderTest {};
+
+TEST_F(DemoRewards, EveryFightOfEveryChapterPaysAndHarderLevelsPayMore) {
+    use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
+    test::TempUserFolder saves_folder;
+    Director engine;
+    engine.seed_random(9);
+    set_saves_user_folder(engine.context, saves_folder.folder());
+    content::ContentErrors errors;
+    engine.context.use_content(content::load_game_content(errors));
+    auto work = engine.use_streams();
+    QuilDirector* d = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(),
+                                                                       std::string("test00.sav"));
+    ASSERT_NE(d, nullptr);
+    for (int32_t act = 1; act <= 3; ++act)
+        for (int32_t chapter = 1; chapter <= 3; ++chapter)
+            for (int32_t kind : {kNodeBattle, kNodeHard, kNodeMiniboss, kNodeBoss}) {
+                double previous = 0;
+                for (int32_t level : {0, 7}) {
+                    d->act = act;
+                    d->chapter = chapter;
+                    d->progression->difficulty_override = level;
+                    double coins = 0;
+                    for (int i = 0; i < 20; ++i) {
+                        d->node_kind = kind;
+                        d->inventory->coins = 0;
+                        const CombatRewards r = d->RollCombatRewards(0.0);
+                        EXPECT_GT(r.coins, 0) << act << " " << chapter << " " << kind;
+                        EXPECT_GT(r.food, 0) << act << " " << chapter << " " << kind;
+                        coins += r.coins;
+                    }
+                    EXPECT_GT(coins, previous) << act << " " << chapter << " " << kind << " level " << level;
+                    previous = coins;
+                }
+            }
+    d->node_kind = kNodeHard;
+    d->progression->difficulty_override = 7;
+    EXPECT_GT(d->GetEnemyDifficulty().elite_budget, 2.0);
+    engine.destroy_all();
+}
+
+TEST(TeamClasses, TeamTypesGiveTheirClassListsAndColourlessCatsTakeThemInOrder) {
+    Random r;
+    random_seed(r, 3);
+    EXPECT_EQ(GetTeamClassList(0, r).size(), 6u);
+    EXPECT_EQ(GetTeamClassList(1, r).size(), 13u);
+    const auto drawn = GetTeamClassList(2, r);
+    EXPECT_EQ(drawn.size(), 16u);
+    EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
+    EXPECT_EQ(GetTeamClassList(3, r).size(), 52u);
+    EXPECT_TRUE(GetTeamClassList(4, r).empty());
+
+    cats::CatData a, b, c;
+    b.class_name = "Mage";
+    std::vector<cats::CatData*> team{&a, &b, &c};
+    const auto pairs = AssignTeamClasses(team, 0, r);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].first, &a);
+    EXPECT_EQ(pairs[1].first, &c);
+    const std::vector<std::string> base{"Fighter", "Hunter", "Mage", "Tank", "Medic", "Thief"};
+    for (const auto& [cat, name] : pairs) EXPECT_NE(std::find(base.begin(), base.end(), name), base.end()) << name;
+    EXPECT_NE(pairs[0].second, pairs[1].second);
+    for (const auto& [cat, name] : AssignTeamClasses(team, 4, r)) EXPECT_EQ(name, "Colorless");
+}
+
+TEST_F(DirectorTest, TheSaveScumCutsceneWaitsForTheRunningTransitionThenRunsItsContinuationOnce) {
+    make_director("test00.sav");
+    Scene* cutscene = engine.CreateScene("Cutscene");
+    int continued = 0;
+    HouseBossSaveScumCutscene* c = nullptr;
+    {
+        auto work = engine.use_streams();
+        c = cutscene->AddComponent<HouseBossSaveScumCutscene>(cutscene->create_entity(), std::function<void()>([&] { ++continued; }));
+    }
+    ASSERT_NE(c, nullptr);
+    view.busy = true;
+    engine.update();
+    engine.update();
+    EXPECT_EQ(continued, 0);
+    EXPECT_TRUE(view.transitions.empty());
+    EXPECT_FALSE(cutscene->destroy_requested);
+    view.busy = false;
+    view.transitions.clear();
+    engine.update();
+    EXPECT_EQ(continued, 1);
+    ASSERT_EQ(view.transitions.size(), 1u);
+    EXPECT_EQ(view.transitions[0].name, "CircleTransition");
+    engine.update();
+    engine.update();
+    EXPECT_EQ(continued, 1);
+    EXPECT_EQ(engine.GetScene("Cutscene"), nullptr);
+}
+
+}  // namespace
+}  // namespace brennic::director
