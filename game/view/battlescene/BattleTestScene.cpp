@@ -11,6 +11,9 @@
 #include "game/rules/items/Equipment.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battlescene/VictoryScreen.h"
+#include "game/view/battleui/BattleHud.h"
+#include "engine/ComponentSystem/Context.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
@@ -62,9 +65,13 @@ TacticsTest* open_battle_test_scene(Director& director, const std::string& level
     Character::cat_lookup = [](Character&, int64_t id) -> cats::CatData* {
         return id >= 0 && static_cast<size_t>(id) < services.team_cats.size() ? &services.team_cats[static_cast<size_t>(id)] : nullptr;
     };
-    // Without a player input (the combat menu) the battle plays the player's side itself.
-    const bool autoplay = ai::player_input(director) == nullptr;
+    // The player plays the team with the mouse through the battle's interface; with the setting
+    // "autoplay" the battle plays that side itself.
+    Settings* settings = director.context.settings;
+    const bool autoplay = settings && settings->get_bool("autoplay", false, false);
     TacticsTest* battle = start_battle_scene(director, level.empty() ? std::string(kDefaultTestLevel) : level, autoplay);
+    if (battle && !autoplay)
+        if (Scene* scene = battle->owning_scene()) battleui::attach_battle_interface(*scene);
     Character::cat_lookup = nullptr;
     return battle;
 }
