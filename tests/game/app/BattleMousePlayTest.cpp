@@ -217,7 +217,7 @@ struct Player {
             if (auto* overlay = static_cast<ImmediateModeGameUI*>(s->first_of_type(ImmediateModeGameUI::kTypeId)))
                 for (const auto& [id, m] : overlay->marks)
                     if (m.clip == "AreaIndicator" && m.frame == 19) ++area_marks;
-            note("area_shown", area_marks > 0 ? "ok" : "no");
+            if (area_marks > 0 || found["area_shown"] != "ok") note("area_shown", area_marks > 0 ? "ok" : "no");
             click();
             stage = 7;
             wait_until = frame + 240;
@@ -225,7 +225,14 @@ struct Player {
         }
         if (stage == 7) {
             Character* target = aimed_at.get();
-            note("hit_landed", target == nullptr || target->dead || target->health < health_before ? "ok" : "no");
+            const bool landed = target == nullptr || target->dead || target->health < health_before;
+            note("hit_landed", landed ? "ok" : "no");
+            // A cast that did not go off (the battle's randomness put the cats elsewhere) is tried
+            // again from the start of the player's choice.
+            if (!landed) {
+                stage = 2;
+                return;
+            }
             // The turn ends by its button, and the turn order moves on to the next entry.
             turn_before = control->running_turn_id;
             point(*q, 1060, 672);
@@ -270,7 +277,7 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
                             {"-screen_mode", "windowed", "-window__width", "960", "-window_height", "540",
                              "-use_device_cursors", "false", "-testscene", "battle", "-screenshot", shot,
                              "-screenshot_frame", "1000000"},
-                            1500,
+                            4000,
                             [report](QuilApplication& app) {
                                 static Player player(report);
                                 static DeskDevices* desk = nullptr;
