@@ -274,7 +274,7 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
     const std::string report = root + "/report.txt";
     const std::string shot = std::getenv("QUILL_BATTLE_SHOT") ? std::getenv("QUILL_BATTLE_SHOT") : root + "/shot.png";
     EXPECT_EXIT(run_program(demo, xdg,
-                            {"-screen_mode", "windowed", "-window__width", "960", "-window_height", "540",
+                            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
                              "-use_device_cursors", "false", "-testscene", "battle", "-screenshot", shot,
                              "-screenshot_frame", "1000000"},
                             4000,
@@ -311,15 +311,15 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
     for (const char* name : {"menu_shown", "tooltip_shown", "area_shown", "hit_landed", "turn_moved"})
         EXPECT_EQ(found[name], "ok") << name;
 
-    // The picture (the window is 960 x 540: three quarters of the virtual screen), within the
+    // The picture (the window is 640 x 360: half the virtual screen), within the
     // film look's grain: the bar's tint along its foot, the tooltip's dark box above the card the
     // pointer rests on, and a portrait's face at the right end of the turn order.
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
     ASSERT_NE(pixels, nullptr) << shot;
-    ASSERT_EQ(w, 960);
+    ASSERT_EQ(w, 640);
     const auto near = [&](double vx, double vy, std::array<int, 3> want, int tolerance) {
-        const int x = int(vx * 0.75), y = int(vy * 0.75);
+        const int x = int(vx * 0.5), y = int(vy * 0.5);
         const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
         for (int i = 0; i < 3; ++i)
             if (std::abs(int(p[i]) - want[size_t(i)]) > tolerance) return false;
@@ -331,7 +331,7 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
     // The screen's corner is darkened by the film look's vignette: the face is told by its hue,
     // an ally's green or an enemy's red over the night's blue.
     {
-        const unsigned char* p = pixels + (size_t(47 * 3 / 4) * size_t(w) + size_t(1253 * 3 / 4)) * 3;
+        const unsigned char* p = pixels + (size_t(47 / 2) * size_t(w) + size_t(1253 / 2)) * 3;
         const int r = p[0], g = p[1], b = p[2];
         EXPECT_TRUE((g > r + 15 && g > b + 30) || (r > g + 40 && r > b + 40)) << "the last portrait's face " << r << " " << g << " " << b;
     }
