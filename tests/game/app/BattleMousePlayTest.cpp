@@ -1,7 +1,8 @@
-// The developer battle played in the running game with the mouse alone: synthetic pointer moves
-// and clicks pick a card of the combat menu, aim its ability at a cell and confirm it, until a
-// hit lands on an enemy; the turn order moves on, and a picture of the window shows the bar, the
-// turn order, the status marks and a card's tooltip.
+// The developer battle played in the running game with synthetic input: pointer moves and clicks
+// pick the walk's card and its cell, the attack's hotkey picks the attack, the pointer aims it and
+// a click confirms it, until a hit lands on an enemy; a click on the end-turn button ends the turn
+// and the turn order moves on, and a picture of the window shows the bar, the turn order, the marks over
+// the fighters and a card's tooltip.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -118,6 +119,20 @@ struct Player {
     // The pointer put on a point of the virtual screen.
     static void point(app::QuilControls& q, double x, double y) { q.warp_mouse(x, y); }
 
+    // A key tapped: down in one pass, up a few frames later.
+    void tap(int32_t scancode) {
+        PlatformEvent e;
+        e.type = PlatformEventType::KeyDown;
+        e.scancode = scancode;
+        queued.push_back(e);
+        for (int i = 0; i < 6; ++i) queued.push_back(PlatformEvent{});
+        e.type = PlatformEventType::KeyUp;
+        queued.push_back(e);
+        for (int i = 0; i < 2; ++i) queued.push_back(PlatformEvent{});
+        ++keys;
+    }
+    int32_t keys = 0;
+
     Vec2D screen_of_cell(Scene& s, iVec2D cell) {
         Camera* main = Camera::find_main(&s);
         return main ? main->world_to_screen(iso_project({cell.x + 0.5, 0.0, cell.y + 0.5})) : Vec2D{0, 0};
@@ -151,8 +166,10 @@ struct Player {
                 aimed_at = PooledHandle<Character>(target);
                 health_before = target->health;
                 turn_before = control->running_turn_id;
-                point(*q, 280, 672);
-                click();
+                // The attack's hotkey (Q); a card whose ability is aimed at a cell is armed by a
+                // first press and taken by a second.
+                tap(20);
+                tap(20);
                 stage = 3;
                 wait_until = frame + 20;
                 return;
@@ -246,6 +263,7 @@ struct Player {
             if (auto* strip = static_cast<TurnOrderUI*>(s->first_of_type(TurnOrderUI::kTypeId)))
                 note("current_slot", std::to_string(strip->current_slot));
             note("clicks", std::to_string(clicks));
+            note("keys", std::to_string(keys));
             stage = 8;
         }
         // Last, with a cat's turn running: the pointer rests on its attack card until the card's
