@@ -14,6 +14,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/CoreComponents/AnimationDeleter.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/BattleServices.h"
@@ -523,6 +524,28 @@ void detach_battle_interface(Director& director) {
     if (player_input(director) == &the_pointer()) set_player_input(director, nullptr);
     if (action_bar(director) == &the_bar()) set_action_bar(director, nullptr);
     if (preview_overlay(director) == &the_overlay()) set_preview_overlay(director, nullptr);
+}
+
+}  // namespace brennic::battleui
+
+namespace brennic::battleui {
+
+void show_combat_message(CombatMessagePopup& popup) {
+    Entity* holder = popup.entity;
+    if (holder == nullptr || holder->being_destroyed || popup.owning_scene() == nullptr) return;
+    Renderer* r = holder->GetComponent<Renderer>();
+    if (r == nullptr) r = popup.AddComponent<Renderer>(popup.linkage);
+    if (r == nullptr) return;
+    r->set_layer(42);
+    if (!popup.text.empty())
+        if (auto* box = dynamic_cast<swf::DynamicTextBox*>(r->find_child("box"))) box->set_text(popup.text, true, false);
+    if (!holder->GetComponent<AnimationDeleter>()) popup.AddComponent<AnimationDeleter>();
+}
+
+bool combat_message_playing(const CombatMessagePopup& popup) {
+    const Entity* holder = popup.entity;
+    return holder != nullptr && !holder->being_destroyed && holder->GetComponent<AnimationDeleter>() != nullptr &&
+           holder->GetComponent<Renderer>() != nullptr;
 }
 
 }  // namespace brennic::battleui

@@ -149,3 +149,17 @@ void attach_battle_interface(Scene& battle);
 void detach_battle_interface(Director& director);
 
 }  // namespace brennic::battleui
+
+namespace brennic::battlefield {
+class CombatMessagePopup;
+}  // namespace brennic::battlefield
+
+namespace brennic::battleui {
+
+// Shows a battle message: its clip on the screen layer with the popup's text in its "box", gone
+// with the popup's entity when the clip has played once.
+void show_combat_message(CombatMessagePopup& popup);
+// While the message's clip still plays.
+bool combat_message_playing(const CombatMessagePopup& popup);
+
+}  // namespace brennic::battleui

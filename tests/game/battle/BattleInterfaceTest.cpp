@@ -22,6 +22,10 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"
@@ -226,6 +230,41 @@ TEST(TurnOrderStrip, PortraitsStandRightAlignedEachTakingItsWidthAndAMargin) {
     EXPECT_DOUBLE_EQ(strip->portraits[2]->target_x(), last - (21.0 / 2 + 5.6) - (28.0 / 2 + 5.6));
     EXPECT_DOUBLE_EQ(strip->portraits[0]->target_x(),
                      strip->portraits[1]->target_x() - 2 * (42.0 / 2 + 5.6));
+}
+
+}  // namespace
+}  // namespace brennic
+
+namespace brennic {
+namespace {
+
+// A round's message shows its clip with its text, holds the battle while it plays, and goes with
+// its clip's end.
+TEST(CombatMessage, TheMessageShowsItsTextAndGoesWhenItsClipHasPlayed) {
+    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/combat.swf")}; }};
+    CombatEffectPresentation view;
+    Director director;
+    director.context.shell = &shell;
+    director.set_presentation(&view);
+    Scene* scene = director.CreateScene("Battle");
+    scene->AddComponent<RenderCore>(scene->create_entity(), 48);
+    Entity* holder = scene->create_entity();
+    auto* popup = scene->AddComponent<CombatMessagePopup>(holder, std::string("CombatMessage_RoundBegin"), std::u16string(u"Round 2"));
+    ASSERT_NE(popup, nullptr);
+    Renderer* r = holder->GetComponent<Renderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->layer, 42);
+    auto* box = dynamic_cast<swf::DynamicTextBox*>(r->find_child("box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text, u"Round 2");
+    EXPECT_TRUE(view.is_busy(popup));
+    FixedStepper stepper(director);
+    stepper.step(30);
+    EXPECT_NE(scene->first_of_type(CombatMessagePopup::kTypeId), nullptr) << "still playing";
+    stepper.step(90);
+    EXPECT_EQ(scene->first_of_type(CombatMessagePopup::kTypeId), nullptr) << "gone with its clip";
+    director.set_presentation(nullptr);
+    director.destroy_all();
 }
 
 }  // namespace
