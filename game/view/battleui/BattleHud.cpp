@@ -337,7 +337,7 @@ void CurrentTurnIndicator::late_update() {
     Character* now = control ? control->current_character : nullptr;
     if (renderer == nullptr) {
         renderer = GetComponent<RendererIso>();
-        if (renderer == nullptr) renderer = AddComponent<RendererIso>(std::string("CurrentTurnIndicator"));
+        if (renderer == nullptr) renderer = AddComponent<RendererIso>(std::string("CurrentTurnHoverer"));
         if (renderer) renderer->set_layer(35);
     }
     if (renderer == nullptr) return;
@@ -347,7 +347,7 @@ void CurrentTurnIndicator::late_update() {
         travel = now ? 0.0 : 1.0;
         look = now == nullptr ? 0 : allied_with_player(*now) ? 1 : 2;
         if (now)
-            if (director) director->presentation().play_sound_event(look == 1 ? "TurnIndicator_Ally" : "TurnIndicator_Enemy", this);
+            if (director) director->presentation().play_sound_event(look == 1 ? "CurrentTurnIndicator_GoToAlly" : "CurrentTurnIndicator_GoToEnemy", this);
     }
     renderer->visible = now != nullptr && !now->dead;
     if (now == nullptr) return;
