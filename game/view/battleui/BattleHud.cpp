@@ -520,11 +520,6 @@ void attach_battle_interface(Scene& battle) {
     set_preview_overlay(*director, &the_overlay());
 }
 
-void detach_battle_interface(Director& director) {
-    if (player_input(director) == &the_pointer()) set_player_input(director, nullptr);
-    if (action_bar(director) == &the_bar()) set_action_bar(director, nullptr);
-    if (preview_overlay(director) == &the_overlay()) set_preview_overlay(director, nullptr);
-}
 
 }  // namespace brennic::battleui
 

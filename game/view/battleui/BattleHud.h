@@ -145,8 +145,6 @@ public:
 // and the preview drawing on the director. Call before the level is loaded, so that every
 // character gets its status bar as it arrives.
 void attach_battle_interface(Scene& battle);
-// Takes the director's player input, bar and overlay back (the battle plays itself again).
-void detach_battle_interface(Director& director);
 
 }  // namespace brennic::battleui
 
