@@ -1,5 +1,8 @@
 #include "game/view/battlefield/CombatEffectArt.h"
 
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/view/battleui/BattleHud.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -320,6 +323,10 @@ void attach_spell_particle_art(SpellParticle& p) {
 
 void CombatEffectPresentation::queue_animation(Component* owner, std::string_view animation) {
     if (!owner) return;
+    if (owner->has_type(CombatMessagePopup::kTypeId)) {
+        battleui::show_combat_message(*static_cast<CombatMessagePopup*>(owner));
+        return;
+    }
     if (owner->has_type(SpellParticle::kTypeId)) {
         attach_spell_particle_art(*static_cast<SpellParticle*>(owner));
         return;
@@ -333,6 +340,8 @@ void CombatEffectPresentation::queue_animation(Component* owner, std::string_vie
 
 bool CombatEffectPresentation::is_busy(const Component* owner) const {
     if (!owner || !owner->entity) return false;
+    if (owner->has_type(CombatMessagePopup::kTypeId))
+        return battleui::combat_message_playing(*static_cast<const CombatMessagePopup*>(owner));
     if (owner->has_type(SpellParticle::kTypeId)) {
         // The clip plays until its deleter ends the entity; without one nothing draws it.
         return owner->entity->GetComponent<AnimationDeleter>() != nullptr && owner->entity->GetComponent<RendererIso>() != nullptr;

@@ -1,11 +1,14 @@
 #include "game/view/battlescene/BattleTestScene.h"
 
+#include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/view/battlescene/BattleCommands.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
+#include "game/view/battleui/BattleHud.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::battlescene {
@@ -21,9 +24,14 @@ TacticsTest* open_battle_test_scene(Director& director, const std::string& level
         return nullptr;
     }
     if (seed) director.seed_random(*seed);
-    // Without a player input (the combat menu) the battle plays the player's side itself.
-    const bool autoplay = ai::player_input(director) == nullptr;
-    return start_played_battle(director, found.path, kDeveloperTeamFile, autoplay, false);
+    // The player plays the team with the mouse through the battle's interface; with the setting
+    // "testautoplay" the battle plays that side itself.
+    Settings* settings = director.context.settings;
+    const bool autoplay = settings && settings->get_bool("testautoplay", false, false);
+    TacticsTest* battle = start_played_battle(director, found.path, kDeveloperTeamFile, autoplay, false);
+    if (battle && !autoplay)
+        if (Scene* scene = battle->owning_scene()) battleui::attach_battle_interface(*scene);
+    return battle;
 }
 
 }  // namespace brennic::battlescene

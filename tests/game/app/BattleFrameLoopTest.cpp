@@ -102,7 +102,7 @@ TEST_F(BattleFrameLoop, TheDeveloperBattleDrawnByTheGamesLoopTakesTheSameTurnsAs
     const std::string report = root + "/drawn_battle.txt";
     EXPECT_EXIT(run_program(demo, xdg,
                             {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
-                             "-antialias", "0", "-testscene", "battle", "-testseed", kSeedText},
+                             "-antialias", "0", "-testscene", "battle", "-testseed", kSeedText, "-testautoplay", "true"},
                             1 << 30,
                             [report](QuilApplication& app) {
                                 auto pass = app.event_source;

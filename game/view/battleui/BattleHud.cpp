@@ -1,0 +1,546 @@
+#include "game/view/battleui/BattleHud.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/CoreComponents/AnimationDeleter.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/passives/Passive.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/characters/StatusBar.h"
+#include "game/view/battleui/CombatMenu.h"
+#include "game/view/battleui/ImmediateModeGameUI.h"
+#include "game/view/battleui/ToolTip.h"
+#include "engine/ComponentSystem/Context.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::battleui {
+
+namespace {
+
+constexpr double kScreenWidth = 1280.0;
+
+TurnControl* control_of(const Component& c) { return c.FindSceneComponent<TurnControl>(); }
+
+app::QuilControls* controls_of(const Component& c) { return c.FindComponentInAnyScene<app::QuilControls>(); }
+
+bool allied_with_player(const Character& c) { return Faction::AreAllied(1, c.faction); }
+
+std::string character_type(const Character& c) {
+    const RukObject& t = c.definition ? c.definition->child("type") : RukObject::shared_null;
+    return t.type == RukObject::Type::String ? t.string_value : "normal";
+}
+
+void stop_at_frame(Renderer* r, int32_t frame) {
+    if (swf::MovieClip* clip = r ? r->get_movieclip() : nullptr) {
+        clip->gotoFrame(std::clamp(frame, 0, std::max(0, clip->frameCount() - 1)));
+        clip->setPlaying(false);
+    }
+}
+
+// Where a character's picture stands, raised by `height` units above its feet.
+Vec3D above(const Character& c, double height) {
+    Vec3D p = c.display_position;
+    p.y += height;
+    return p;
+}
+
+}  // namespace
+
+// ---- turn order ----
+
+std::pair<std::string, double> TurnOrderPortrait::kind_of(const TurnOrderEntry& e, int32_t round) {
+    if (e.kind == 8) return round < 10 ? std::pair<std::string, double>{"TurnOrderRoundEnd", 60.0}
+                                       : std::pair<std::string, double>{"TurnOrderRoundEnd2", 80.0};
+    const Character* c = e.character.get();
+    if (c == nullptr) return {"TurnOrderPortraitEnemy", 60.0};
+    const std::string type = character_type(*c);
+    const bool small = type == "small" || type == "object";
+    if (allied_with_player(*c)) return small ? std::pair<std::string, double>{"TurnOrderPortraitSmallAlly", 40.0}
+                                             : std::pair<std::string, double>{"TurnOrderPortraitAlly", 60.0};
+    if (e.kind != 0) return {"TurnOrderPortraitBonus", 40.0};
+    if (small) return {"TurnOrderPortraitSmallEnemy", 30.0};
+    if (type == "boss") return {"TurnOrderPortraitBoss", 60.0};
+    return {"TurnOrderPortraitEnemy", 60.0};
+}
+
+void TurnOrderPortrait::init(TurnOrderEntry e) {
+    entry = std::move(e);
+    ui = FindSceneComponent<TurnOrderUI>();
+    if (entry.kind == 8)
+        if (TurnControl* t = control_of(*this)) round = t->round;
+    const auto [symbol, base] = kind_of(entry, round);
+    renderer = GetComponent<Renderer>();
+    if (renderer == nullptr) renderer = AddComponent<Renderer>(symbol);
+    if (renderer) renderer->set_layer(40);
+    transform = GetOrAddComponent<Transform>();
+    refresh();
+    if (renderer) renderer->stop();
+    if (transform) {
+        transform->scale = {kScale, kScale};
+        transform->position = {kScreenWidth, kRestY, 0.0};
+        transform->previous_position = transform->position;
+        transform->previous_scale = transform->scale;
+    }
+    width = base * kScale;
+}
+
+void TurnOrderPortrait::refresh() {
+    if (entry.kind == 8 && renderer)
+        if (auto* text = dynamic_cast<swf::DynamicTextBox*>(renderer->find_child("roundnumber")))
+            text->set_text_from_key(std::to_string(round), false, false);
+}
+
+double TurnOrderPortrait::target_x() const {
+    if (ui == nullptr) return kScreenWidth;
+    double x = kScreenWidth;
+    double previous_half = 0.0;
+    for (int32_t i = int32_t(ui->portraits.size()) - 1; i >= slot && i >= 0; --i) {
+        const double half = ui->portraits[size_t(i)]->width * 0.5 + 5.6;
+        x -= previous_half + half;
+        previous_half = half;
+    }
+    return x;
+}
+
+void TurnOrderPortrait::update() {
+    const double dt = scaled_dt();
+    tweens.advance(dt);
+    if (slot == -1) {
+        fade += 4.0 * dt;
+        if (renderer) renderer->alpha = std::max(0.0, 1.0 - fade);
+        if (transform) transform->scale = {kScale * (1.0 + fade), kScale * (1.0 + fade)};
+        if (fade > 1.0) {
+            destroy_entity();
+            return;
+        }
+        refresh();
+    } else {
+        const int32_t current = ui ? ui->current_slot : -1;
+        stop_at_frame(renderer, slot == current ? 0 : slot > current ? 1 : 2);
+        refresh();
+        if (transform) {
+            const double k = std::min(1.0, 20.0 * dt);
+            transform->position.x = k * target_x() + (1.0 - k) * transform->position.x;
+        }
+        const Character* selected = ui ? ui->selected_character : nullptr;
+        const bool now_raised = selected != nullptr && selected == entry.character.get();
+        if (now_raised != raised || tweens.empty()) {
+            if (now_raised != raised) {
+                tweens.remove_target(&y);
+                tweens.add(new TweenData<double>(&y, y, now_raised ? kRaisedY : kRestY,
+                                                 now_raised ? &ease_in_out_back : &ease_in_out_sine),
+                           now_raised ? 0.25 : 0.1);
+            }
+            raised = now_raised;
+        }
+        if (transform) transform->position.y = y;
+    }
+    if (renderer) {
+        const BattleSceneRecord* record = battle_scene_record(*this);
+        renderer->visible = !(record && record->nohud);
+    }
+}
+
+void TurnOrderUI::update() {
+    TurnControl* control = control_of(*this);
+    Scene* scene = owning_scene();
+    if (control == nullptr || scene == nullptr) return;
+    const StatusMenu* menu = FindSceneComponent<StatusMenu>();
+    selected_character = menu ? menu->focus : nullptr;
+    for (TurnOrderPortrait* p : portraits) p->slot = -1;
+    const bool at_end = control->position == control->turns.end();
+    if (at_end) current_slot = 2147483647;
+    if (scene->first_of_type(CombatMessagePopup::kTypeId) != nullptr) current_slot = 0;
+    std::vector<TurnOrderPortrait*> list;
+    const int64_t marker_id = -10 - control->round;
+    const auto find = [&](int64_t id) -> TurnOrderPortrait* {
+        for (TurnOrderPortrait* p : portraits)
+            if (p->entry.id == id) return p;
+        return nullptr;
+    };
+    const auto make = [&](TurnOrderEntry e) -> TurnOrderPortrait* {
+        if (scene->shutting_down) return nullptr;
+        Entity* holder = scene->create_entity();
+        auto* p = scene->AddComponent<TurnOrderPortrait>(holder);
+        if (p) {
+            p->ui = this;
+            p->init(std::move(e));
+        }
+        return p;
+    };
+    if (TurnOrderPortrait* marker = find(marker_id)) {
+        marker->slot = 0;
+        list.push_back(marker);
+    } else if (TurnOrderPortrait* made = make({8, {}, marker_id})) {
+        made->slot = 0;
+        list.push_back(made);
+    }
+    int32_t counter = 1;
+    for (const TurnEntry& e : control->turns) {
+        Character* c = e.character.get();
+        if (c == nullptr || c->destroyed) continue;
+        if (c->dead && !c->CanActWhileDead()) continue;
+        TurnOrderPortrait* p = find(e.id);
+        if (p == nullptr) p = make({int32_t(e.kind), e.character, e.id});
+        if (p == nullptr) continue;
+        p->entry.character = e.character;
+        p->slot = counter;
+        p->fade = 0.0;
+        list.push_back(p);
+        if (!at_end && control->current_character != nullptr && control->position != control->turns.end() &&
+            control->position->id == e.id)
+            current_slot = counter;
+        ++counter;
+    }
+    portraits = std::move(list);
+    // The pointer over the strip points at that portrait's character.
+    hover_character = nullptr;
+    if (app::QuilControls* q = controls_of(*this)) {
+        const Vec2D m = q->mouse_screen_position();
+        for (TurnOrderPortrait* p : portraits)
+            if (p->transform && std::abs(m.x - p->transform->position.x) < p->width / 2 && m.y < (p->raised ? 84.0 : 70.0))
+                hover_character = p->entry.character.get();
+    }
+    if (selected_character == nullptr) selected_character = hover_character;
+}
+
+// ---- status icons ----
+
+std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit) {
+    std::vector<StatusIconInfo> out;
+    const auto same = [](const StatusIconInfo& a, const StatusIconInfo& b) {
+        return a.frame == b.frame && a.negative_frame == b.negative_frame && a.display_order == b.display_order &&
+               a.hide_number == b.hide_number && a.number_threshold == b.number_threshold && a.merge_group == b.merge_group;
+    };
+    c.for_each_passive([&](Passive* p) {
+        StatusIconInfo info = p->get_icon_info();
+        if (info.frame < 0) return;
+        if (info.merge_group == -1 || info.frame == 0) info.merge_group = int32_t(p->id) + 10000;
+        for (StatusIconInfo& have : out)
+            if (same(have, info)) {
+                have.stacks += info.stacks;
+                return;
+            }
+        out.push_back(info);
+    });
+    // Never shown, and counts that would not show.
+    std::erase_if(out, [](const StatusIconInfo& i) {
+        if (i.display_order == 12) return true;
+        const bool count_shows = (std::abs(i.stacks) >= i.number_threshold || i.stacks < 0) && !i.hide_number;
+        return i.display_order == 5 && !count_shows;
+    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const StatusIconInfo& a, const StatusIconInfo& b) { return a.display_order < b.display_order; });
+    if (int32_t(out.size()) > limit && limit >= 0) {
+        const int32_t over = int32_t(out.size()) - limit + 1;
+        out.resize(size_t(std::max(0, limit - 1)));
+        if (limit > 0) {
+            StatusIconInfo more;
+            more.frame = 67;
+            more.stacks = over;
+            out.push_back(more);
+        }
+    }
+    return out;
+}
+
+void refresh_status_row(StatusBar& bar) {
+    Character* c = bar.character;
+    Scene* scene = bar.owning_scene();
+    if (c == nullptr || scene == nullptr) return;
+    const BattleSceneRecord* record = battle_scene_record(bar);
+    const Level* level = bar.FindSceneComponent<Level>();
+    Director* director = bar.director;
+    std::vector<StatusIconInfo> row;
+    if (!(record && record->nohud) && !c->dead && !(level && (level->victory || level->defeat))) {
+        int32_t limit = 4;
+        if (director && director->context.settings)
+            limit = int32_t(director->context.settings->get_int("max_status_display", 4));
+        row = gather_status_icons(*c, limit);
+    }
+    std::vector<PooledHandle<StatusIcon>> icons;
+    for (const PooledHandle<Component>& h : bar.icons)
+        if (Component* s = h.get(); s && s->has_type(StatusIcon::kTypeId)) icons.emplace_back(static_cast<StatusIcon*>(s));
+    for (auto& h : icons) h.get()->stale = true;
+    std::vector<PooledHandle<Component>> kept;
+    for (size_t i = 0; i < row.size(); ++i) {
+        StatusIcon* icon = nullptr;
+        for (auto& h : icons)
+            if (StatusIcon* s = h.get(); s && s->stale && s->info.frame == row[i].frame && s->info.merge_group == row[i].merge_group) {
+                icon = s;
+                break;
+            }
+        if (icon == nullptr && !scene->shutting_down) {
+            icon = scene->AddComponent<StatusIcon>(scene->create_entity());
+            if (icon == nullptr) continue;
+            icon->character = PooledHandle<Character>(c);
+            icon->renderer = icon->AddComponent<RendererIso>(std::string("StatusIcon"));
+            if (icon->renderer) icon->renderer->set_layer(35);
+        }
+        icon->stale = false;
+        icon->info = row[i];
+        // A row centred over the head, 0.3 units per icon.
+        icon->offset = {(double(i) - (double(row.size()) - 1.0) / 2.0) * 0.3, 0.0, 0.0};
+        kept.emplace_back(icon);
+    }
+    for (auto& h : icons)
+        if (StatusIcon* s = h.get(); s && s->stale) s->destroy_entity();
+    bar.icons = std::move(kept);
+}
+
+void StatusIcon::late_update() {
+    Character* c = character.get();
+    if (c == nullptr || renderer == nullptr) {
+        destroy_entity();
+        return;
+    }
+    const int32_t frame = info.stacks < 0 && info.negative_frame >= 0 ? info.negative_frame : info.frame;
+    // The art's frames count from 1; frames past the demo's art show its generic mark.
+    swf::MovieClip* clip = renderer->get_movieclip();
+    const int32_t last = clip ? clip->frameCount() - 1 : 0;
+    stop_at_frame(renderer, frame > last ? 60 : std::max(0, frame - 1));
+    shown_stacks = info.stacks;
+    const bool count = !info.hide_number && (std::abs(info.stacks) >= info.number_threshold || info.stacks < 0);
+    if (auto* text = dynamic_cast<swf::DynamicTextBox*>(renderer->find_child("count")))
+        text->set_text_from_key(count ? std::to_string(info.stacks) + (info.show_percent ? "%" : "") : "", false, false);
+    if (Transform* t = renderer->transform) {
+        const Vec3D head = above(*c, c->uifloaters_offset + 0.9);
+        // Across the screen: one unit of x and of -z move the picture right.
+        t->position = {head.x + offset.x * 0.5, head.y, head.z - offset.x * 0.5};
+    }
+}
+
+// ---- the turn marker ----
+
+void CurrentTurnIndicator::late_update() {
+    TurnControl* control = control_of(*this);
+    Character* now = control ? control->current_character : nullptr;
+    if (renderer == nullptr) {
+        renderer = GetComponent<RendererIso>();
+        if (renderer == nullptr) renderer = AddComponent<RendererIso>(std::string("CurrentTurnHoverer"));
+        if (renderer) renderer->set_layer(35);
+    }
+    if (renderer == nullptr) return;
+    if (now != on.get()) {
+        from = at;
+        on = PooledHandle<Character>(now);
+        travel = now ? 0.0 : 1.0;
+        look = now == nullptr ? 0 : allied_with_player(*now) ? 1 : 2;
+        if (now)
+            if (director) director->presentation().play_sound_event(look == 1 ? "CurrentTurnIndicator_GoToAlly" : "CurrentTurnIndicator_GoToEnemy", this);
+    }
+    renderer->visible = now != nullptr && !now->dead;
+    if (now == nullptr) return;
+    at = above(*now, now->uifloaters_offset + 1.4);
+    travel = std::min(1.0, travel + scaled_dt() * 3.0);
+    const double t = ease_in_out_sine(travel);
+    Vec3D p{from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t + std::sin(t * 3.14159265) * 1.0,
+            from.z + (at.z - from.z) * t};
+    if (travel >= 1.0) p = at;
+    if (Transform* tr = renderer->transform) tr->position = p;
+    stop_at_frame(renderer, travel >= 1.0 ? look : 0);
+}
+
+// ---- pointer ----
+
+bool cell_under_mouse(const Component& in_battle, iVec2D& cell) {
+    Scene* scene = in_battle.owning_scene();
+    Camera* camera = scene ? Camera::find_main(scene) : nullptr;
+    const TacticsGrid* grid = in_battle.FindSceneComponent<TacticsGrid>();
+    if (camera == nullptr || grid == nullptr) return false;
+    const Vec3D ground = iso_ground_point(camera->mouse_position());
+    cell = {int32_t(std::floor(ground.x)), int32_t(std::floor(ground.z))};
+    return grid->in_bounds(cell);
+}
+
+std::vector<uint8_t> compute_threat_area(Character& c, const std::vector<iVec2D>& from_cells) {
+    std::vector<uint8_t> flags(100, 0);
+    const auto mark = [&](iVec2D p) {
+        if (p.x >= 0 && p.x <= 9 && p.y >= 0 && p.y <= 9) flags[size_t(p.x + 10 * p.y)] = 1;
+    };
+    for (Ability* a : c.get_abilities(false)) {
+        if (a == nullptr || a->is_move) continue;
+        for (iVec2D from : from_cells) {
+            const TargetMode mode = a->target_info.target_mode;
+            if (mode == TargetMode::tile) {
+                for (iVec2D t : a->TargetTilesFrom(from))
+                    for (iVec2D hit : a->AreaTiles(t, c.facing)) mark(hit);
+            } else if (mode == TargetMode::direction || mode == TargetMode::direction8) {
+                for (iVec2D d : a->TargetDirections(from))
+                    for (iVec2D hit : a->AreaTiles(from, d)) mark(hit);
+            }
+        }
+    }
+    return flags;
+}
+
+void StatusMenu::init() {
+    Scene* scene = owning_scene();
+    if (scene && !FindSceneComponent<CurrentTurnIndicator>()) scene->AddComponent<CurrentTurnIndicator>(scene->create_entity());
+}
+
+void StatusMenu::late_update() {
+    // Every fighter carries its row of status icons, those that entered the battle later too.
+    for (Character* c : scene_characters(*this))
+        if (c->entity && !c->entity->being_destroyed) {
+            if (c->status_bar == nullptr) c->status_bar = c->GetComponent<StatusBar>();
+            if (c->status_bar == nullptr) c->status_bar = c->AddComponent<StatusBar>();
+            if (c->status_bar) refresh_status_row(*c->status_bar);
+        }
+    ImmediateModeGameUI* overlay = FindSceneComponent<ImmediateModeGameUI>();
+    const TacticsGrid* grid = FindSceneComponent<TacticsGrid>();
+    const TurnOrderUI* strip = FindSceneComponent<TurnOrderUI>();
+    const CombatMenu* menu = FindSceneComponent<CombatMenu>();
+    on_grid = cell_under_mouse(*this, hovered_cell) && !(menu && menu->any_button_active());
+    hover_character = strip ? strip->hover_character : nullptr;
+    focus = nullptr;
+    if (on_grid && grid) focus = grid->character_at(hovered_cell, TacticsLayer::Characters);
+    if (focus == nullptr) focus = hover_character;
+    if (overlay == nullptr) return;
+    if (on_grid) overlay->DrawCellMark("cursor", 3, "GridCursor", hovered_cell, {0, 0, 0, 0}, -1, {1, 1, 1});
+    if (TurnControl* control = control_of(*this); control && control->current_character && !control->current_character->dead)
+        overlay->DrawCellMark("turncursor", 3, "GridCursor", control->current_character->position(), {0.56f, 0.82f, 0.42f, 1.0f}, -1,
+                              {0.9, 0.9, 1});
+    if (focus == nullptr || focus->dead) return;
+    // Health over the focused character: the bar's fill scaled to the share left.
+    const double share = focus->max_health > 0 ? std::clamp(double(focus->health) / focus->max_health, 0.0, 1.0) : 0.0;
+    if (auto* m = overlay->DrawMark(1, "health", "FloatingHealth", above(*focus, focus->uifloaters_offset + 0.6), {0, 0, 0, 0},
+                                    -1, {1, 1, 1}, true))
+        m->callback = [share](ImmediateModeGameUI::Mark& mark) {
+            if (RendererIso* r = mark.renderer.get())
+                if (swf::DisplayObject* fill = r->find_child("fill")) fill->setScale(float(share), 1.0f);
+        };
+    for (int32_t i = 0; i < std::min(focus->shield, 5); ++i) {
+        Vec3D p = above(*focus, focus->uifloaters_offset + 0.85);
+        p.x += 0.15 * i;
+        p.z -= 0.15 * i;
+        overlay->DrawMark(1, "shield", "FloatingShield", p, {0, 0, 0, 0}, -1, {1, 1, 1}, true);
+    }
+    app::QuilControls* q = controls_of(*this);
+    if (q && q->examine.is_down()) {
+        std::vector<iVec2D> reach{focus->position()};
+        if (Ability* walk = focus->basic_move) {
+            const std::vector<iVec2D> more = walk->TargetTiles();
+            reach.insert(reach.end(), more.begin(), more.end());
+        }
+        for (iVec2D p : reach) overlay->DrawCellMark("examine_move", 3, "AreaIndicator", p, {0, 0, 0, 0}, 2, {1, 1, 1});
+        const std::vector<uint8_t> threat = compute_threat_area(*focus, reach);
+        std::vector<iVec2D> cells;
+        for (int32_t i = 0; i < 100; ++i)
+            if (threat[size_t(i)]) cells.push_back({i % 10, i / 10});
+        for (iVec2D p : cells) overlay->DrawCellMark("examine_threat", 3, "AreaIndicator", p, {0, 0, 0, 0}, 1, {1, 1, 1});
+        overlay->DrawQuarterOutlines(cells, "examine_threat", {1.0f, 0.45f, 0.35f, 1.0f});
+    }
+}
+
+// ---- the brain's input and previews ----
+
+TurnAction BattlePointerInput::next_choice(PlayerBrain&) { return TurnAction(TurnActionKind::Undecided); }
+
+bool BattlePointerInput::pointer(PlayerBrain& brain, Pointer& out) {
+    app::QuilControls* q = controls_of(brain);
+    if (q == nullptr) return false;
+    const CombatMenu* menu = brain.FindSceneComponent<CombatMenu>();
+    out.over_bar = menu && menu->any_button_active();
+    out.on_grid = cell_under_mouse(brain, out.cell);
+    out.select_released = q->select.just_released();
+    out.cancel_released = q->cancel.just_released();
+    out.examine_held = q->examine.is_down();
+    return true;
+}
+
+void BattlePreviewOverlay::show(const Component& from, const AbilityPreview& preview) {
+    ImmediateModeGameUI* overlay = from.FindSceneComponent<ImmediateModeGameUI>();
+    if (overlay == nullptr) return;
+    for (const PreviewPiece& piece : preview.pieces) {
+        Vec3D scale{1, 1, 1};
+        auto* m = overlay->DrawCellMark(piece.key, piece.layer, piece.clip, piece.cell, {0, 0, 0, 0}, piece.frame, scale);
+        if (m && (piece.rotation != 0.0 || piece.stretch != 1.0)) {
+            const double rotation = piece.rotation, stretch = piece.stretch;
+            m->callback = [rotation, stretch](ImmediateModeGameUI::Mark& mark) {
+                RendererIso* r = mark.renderer.get();
+                if (r == nullptr) return;
+                if (swf::DisplayObject* rotater = r->find_child("rotater")) rotater->setRotation(float(rotation));
+                if (swf::DisplayObject* scaler = r->get_child_by_path("rotater.scaler")) scaler->setScale(float(stretch), 1.0f);
+            };
+        }
+    }
+    for (const PreviewOutline& outline : preview.outlines)
+        overlay->DrawQuarterOutlines(outline.cells, outline.key,
+                                     outline.default_colour ? std::array<float, 4>{1, 1, 1, 1} : outline.colour);
+}
+
+namespace {
+BattlePointerInput& the_pointer() {
+    static BattlePointerInput input;
+    return input;
+}
+CombatMenuBar& the_bar() {
+    static CombatMenuBar bar;
+    return bar;
+}
+BattlePreviewOverlay& the_overlay() {
+    static BattlePreviewOverlay overlay;
+    return overlay;
+}
+}  // namespace
+
+void attach_battle_interface(Scene& battle) {
+    Director* director = battle.director;
+    if (director == nullptr) return;
+    if (!ToolTip::of(*director)) battle.AddComponent<ToolTip>(battle.create_entity());
+    if (!battle.first_of_type(ImmediateModeGameUI::kTypeId)) battle.AddComponent<ImmediateModeGameUI>(battle.create_entity());
+    if (!battle.first_of_type(ButtonManager::kTypeId)) battle.AddComponent<ButtonManager>(battle.create_entity());
+    if (!battle.first_of_type(CombatMenu::kTypeId)) battle.AddComponent<CombatMenu>(battle.create_entity());
+    if (!battle.first_of_type(TurnOrderUI::kTypeId)) battle.AddComponent<TurnOrderUI>(battle.create_entity());
+    if (!battle.first_of_type(StatusMenu::kTypeId)) battle.AddComponent<StatusMenu>(battle.create_entity());
+    // An input already installed (a script) keeps deciding; the bar and the marks still show.
+    if (player_input(*director) == nullptr) set_player_input(*director, &the_pointer());
+    set_action_bar(*director, &the_bar());
+    set_preview_overlay(*director, &the_overlay());
+}
+
+
+}  // namespace brennic::battleui
+
+namespace brennic::battleui {
+
+void show_combat_message(CombatMessagePopup& popup) {
+    Entity* holder = popup.entity;
+    if (holder == nullptr || holder->being_destroyed || popup.owning_scene() == nullptr) return;
+    Renderer* r = holder->GetComponent<Renderer>();
+    if (r == nullptr) r = popup.AddComponent<Renderer>(popup.linkage);
+    if (r == nullptr) return;
+    r->set_layer(42);
+    if (!popup.text.empty())
+        if (auto* box = dynamic_cast<swf::DynamicTextBox*>(r->find_child("box"))) box->set_text(popup.text, true, false);
+    if (!holder->GetComponent<AnimationDeleter>()) popup.AddComponent<AnimationDeleter>();
+}
+
+bool combat_message_playing(const CombatMessagePopup& popup) {
+    const Entity* holder = popup.entity;
+    return holder != nullptr && !holder->being_destroyed && holder->GetComponent<AnimationDeleter>() != nullptr &&
+           holder->GetComponent<Renderer>() != nullptr;
+}
+
+}  // namespace brennic::battleui

@@ -1,0 +1,163 @@
+// What the battle shows around the fighters: the strip of the round's turns along the top, the
+// status icons over each fighter, the marker over the one whose turn it is, and the pointer's side
+// (the character under it, the grid cursor, its floating health and, while "examine" is held, its
+// reach and threat). Also the pointer input the player's brain aims with, the brain's previews
+// drawn as cell marks, and the one call that gives a battle scene all of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "engine/UtilComponents/Animation/Tween.h"
+#include "game/rules/ai/AreaPreview.h"
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/battlefield/TurnOrder.h"
+#include "game/rules/passives/PassiveTypes.h"
+#include "game/view/battleui/Uses.h"
+#include "util/geometry/Vec.h"
+#include "util/memory/ComponentHandle.h"
+
+namespace brennic {
+class Camera;
+class Renderer;
+class RendererIso;
+class Scene;
+class Transform;
+}  // namespace brennic
+namespace brennic::characters {
+class StatusBar;
+}  // namespace brennic::characters
+
+namespace brennic::battleui {
+
+class TurnOrderUI;
+
+struct TurnOrderEntry {
+    // 0 an ordinary turn, 8 the round marker, others an extra turn.
+    int32_t kind = 0;
+    PooledHandle<Character> character;
+    int64_t id = -1;
+};
+
+class TurnOrderPortrait : public DeriveComponentWithBoilerplate<TurnOrderPortrait, Component, 2128> {
+public:
+    static constexpr double kScale = 0.7;
+    static constexpr double kRestY = 49.0, kRaisedY = 70.0;
+
+    void init(TurnOrderEntry e);
+    void update() override;
+    void refresh();
+    double target_x() const;
+    // The symbol and base width for an entry.
+    static std::pair<std::string, double> kind_of(const TurnOrderEntry& e, int32_t round);
+
+    Renderer* renderer = nullptr;
+    Transform* transform = nullptr;
+    TurnOrderUI* ui = nullptr;
+    TurnOrderEntry entry;
+    TweenManager tweens;
+    double fade = 0.0;
+    double width = 0.0;
+    int32_t slot = 0;
+    int32_t round = 0;
+    bool raised = false;
+    double y = kRestY;
+};
+
+class TurnOrderUI : public DeriveComponentWithBoilerplate<TurnOrderUI, Component, 2129> {
+public:
+    void update() override;
+    std::vector<TurnOrderPortrait*> portraits;
+    int32_t current_slot = -1;
+    Character* selected_character = nullptr;
+    Character* hover_character = nullptr;
+};
+
+// One status icon over a fighter.
+class StatusIcon : public DeriveComponentWithBoilerplate<StatusIcon, Component, 1869> {
+public:
+    int32_t update_priority() const override { return 1; }
+    void late_update() override;
+    RendererIso* renderer = nullptr;
+    PooledHandle<Character> character;
+    StatusIconInfo info;
+    int32_t shown_stacks = 0;
+    Vec3D offset{0, 0, 0};
+    bool stale = false;
+};
+
+// The icons a character's row shows, in order: its passives' icons merged, dropped and sorted
+// by group and cut to `limit` with an overflow icon.
+std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit);
+// Matches a fighter's status bar to the icons it should show now: icons appear, follow their
+// entries and go when nothing asks for them.
+void refresh_status_row(StatusBar& bar);
+
+// The marker over the character whose turn it is; it flies along an arc when the turn passes.
+class CurrentTurnIndicator : public DeriveComponentWithBoilerplate<CurrentTurnIndicator, Component, 652> {
+public:
+    void late_update() override;
+    bool IsBusy() const { return travel < 1.0; }
+    RendererIso* renderer = nullptr;
+    PooledHandle<Character> on;
+    Vec3D from{0, 0, 0}, at{0, 0, 0};
+    double travel = 1.0;
+    // 0 neutral, 1 an ally's turn, 2 an enemy's.
+    int32_t look = 0;
+};
+
+// The pointer's side of the battle: which character it is over, the grid cursor, floating health
+// over that character and, while "examine" is held, its reach and threat areas.
+class StatusMenu : public DeriveComponentWithBoilerplate<StatusMenu, Component, 1878> {
+public:
+    void init();
+    void late_update() override;
+    Character* focus = nullptr;
+    Character* hover_character = nullptr;
+    bool on_grid = false;
+    iVec2D hovered_cell{-1, -1};
+};
+
+// The cells a character could hit from any of the given cells, on a 10 x 10 board of flags.
+std::vector<uint8_t> compute_threat_area(Character& c, const std::vector<iVec2D>& from_cells);
+
+// The grid cell under the mouse of the battle's main camera.
+bool cell_under_mouse(const Component& in_battle, iVec2D& cell);
+
+// The player's pointer over the battle: the cell under the mouse and the select, cancel and
+// examine controls of the game's control set.
+class BattlePointerInput : public PlayerInput {
+public:
+    TurnAction next_choice(PlayerBrain&) override;
+    bool pointer(PlayerBrain& brain, Pointer& out) override;
+};
+
+// The player's brain's previews drawn as cell marks of the battle's overlay.
+class BattlePreviewOverlay : public PreviewOverlay {
+public:
+    void show(const Component& from, const AbilityPreview& preview) override;
+};
+
+// Gives a battle scene its interface: the combat menu, the tooltip, the turn order, the status
+// menu with the turn marker and the overlay, and installs the player's pointer, the action bar
+// and the preview drawing on the director. Call before the level is loaded, so that every
+// character gets its status bar as it arrives.
+void attach_battle_interface(Scene& battle);
+
+}  // namespace brennic::battleui
+
+namespace brennic::battlefield {
+class CombatMessagePopup;
+}  // namespace brennic::battlefield
+
+namespace brennic::battleui {
+
+// Shows a battle message: its clip on the screen layer with the popup's text in its "box", gone
+// with the popup's entity when the clip has played once.
+void show_combat_message(CombatMessagePopup& popup);
+// While the message's clip still plays.
+bool combat_message_playing(const CombatMessagePopup& popup);
+
+}  // namespace brennic::battleui

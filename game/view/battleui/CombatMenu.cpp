@@ -1,0 +1,550 @@
+#include "game/view/battleui/CombatMenu.h"
+
+#include <algorithm>
+
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
+#include "game/rules/battlefield/Elements.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterRecords.h"
+#include "game/rules/content/SpawnDatabase.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/content/Tilesets.h"
+#include "game/rules/passives/Passive.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/battleui/ToolTip.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::battleui {
+
+namespace {
+
+swf::DisplayObject* child_of(swf::DisplayObject* card, const char* name) {
+    auto* holder = dynamic_cast<swf::DisplayObjectContainer*>(card);
+    return holder ? holder->getChildByName(name) : nullptr;
+}
+
+void set_visible(swf::DisplayObject* o, bool on) {
+    if (o == nullptr) return;
+    if (on)
+        o->display_flags |= swf::kVisible;
+    else
+        o->display_flags &= uint8_t(~swf::kVisible);
+}
+
+void show_frame(swf::DisplayObject* o, int32_t frame) {
+    if (auto* clip = dynamic_cast<swf::MovieClip*>(o)) {
+        clip->gotoFrame(std::clamp(frame, 0, std::max(0, clip->frameCount() - 1)));
+        clip->setPlaying(false);
+    }
+}
+
+void stop_at(swf::DisplayObject* o, const std::string& label) {
+    if (auto* clip = dynamic_cast<swf::MovieClip*>(o); clip && clip->hasLabel(label)) clip->gotoAndStopLabel(label);
+}
+
+void write(swf::DisplayObject* o, const std::u16string& text) {
+    if (auto* box = dynamic_cast<swf::DynamicTextBox*>(o)) box->set_text(text, false, true);
+}
+
+// An icon child: the frame of its label, else "unknown" with the name written on it.
+void dress_icon(swf::DisplayObject* icon, const std::string& label, const std::u16string& name) {
+    auto* clip = dynamic_cast<swf::MovieClip*>(icon);
+    if (clip == nullptr) return;
+    if (clip->hasLabel(label) && label != "unknown") {
+        clip->gotoAndStopLabel(label);
+        return;
+    }
+    clip->gotoAndStopLabel("unknown");
+    write(child_of(clip, "label"), name);
+}
+
+struct ElementMark {
+    Element element;
+    const char* label;
+};
+constexpr ElementMark kElementMarks[] = {
+    {Element::electric, "ELECTRIC"}, {Element::fire, "FIRE"},       {Element::ice, "ICE"},
+    {Element::water, "WATER"},       {Element::grass, "GRASS"},     {Element::earth, "EARTH"},
+    {Element::wind, "WIND"},         {Element::holy, "HOLY"},       {Element::shadow, "SHADOW"},
+    {Element::explosion, "EXPLOSION"}, {Element::gravity, "GRAVITY"},
+};
+
+const std::vector<std::string> kButtonNames{"bMove",   "bAttack", "bSpell0", "bSpell1", "bSpell2",   "bSpell3",
+                                            "bBonusSpell", "bItem0", "bItem1", "bItem2", "bItem3",  "bItem4",
+                                            "bEnd",    "bPassive0", "bPassive1", "bPassive2", "bPassive3",
+                                            "bPassive4", "bPassive5", "bPassive6"};
+
+std::string sound_prefix(const std::string& name) {
+    if (name == "bMove") return "Combat_MoveButton";
+    if (name == "bAttack") return "Combat_AttackButton";
+    if (name.rfind("bSpell", 0) == 0 || name == "bBonusSpell") return "Combat_SpellButton";
+    if (name.rfind("bItem", 0) == 0) return "Combat_ItemButton";
+    if (name == "bEnd") return "Combat_EndTurnButton";
+    return "Combat_PassiveButton";
+}
+
+Control* hotkey_of(app::QuilControls& q, const std::string& name) {
+    static const std::map<std::string, Control app::QuilControls::*> kHotkeys{
+        {"bMove", &app::QuilControls::hbasicmove},   {"bAttack", &app::QuilControls::hbasicattack},
+        {"bSpell0", &app::QuilControls::hspell0},    {"bSpell1", &app::QuilControls::hspell1},
+        {"bSpell2", &app::QuilControls::hspell2},    {"bSpell3", &app::QuilControls::hspell3},
+        {"bBonusSpell", &app::QuilControls::hspell4}, {"bItem0", &app::QuilControls::hweapon},
+        {"bItem1", &app::QuilControls::htrinket},    {"bEnd", &app::QuilControls::hendturn}};
+    auto it = kHotkeys.find(name);
+    return it == kHotkeys.end() ? nullptr : &(q.*(it->second));
+}
+
+bool ability_usable(Ability* a) { return a && a->CanCast(true) && a->MeetsCastConditions() && a->HasValidTargets(); }
+
+// A signed number, "+" before zero too.
+std::u16string signed_text(int32_t v) { return utf8_to_wide((v < 0 ? "" : "+") + std::to_string(v)); }
+
+}  // namespace
+
+double ease_out_back(double t) {
+    const double x = t - 1.0;
+    return 2.0 * x * x * x + x * x + 1.0;
+}
+
+double ease_in_back(double t) { return 2.0 * t * t * t - t * t; }
+
+void DressAbilityCard(Ability* a, swf::DisplayObject* card) {
+    if (a == nullptr || card == nullptr) return;
+    show_frame(child_of(card, "shell"), a->GetShellFrame());
+    const bool upgraded = a->level >= 2;
+    set_visible(child_of(card, "up0"), upgraded);
+    set_visible(child_of(card, "up1"), upgraded);
+    write(child_of(card, "damage"), a->GetDamageString(false));
+    write(child_of(card, "mana"), a->cost_info.mana != 0 ? utf8_to_wide(std::to_string(a->cost_info.mana)) : u"");
+    write(child_of(card, "movement"), utf8_to_wide(std::to_string(a->target_info.max_range)));
+    const RukObject& meta = a->data ? a->data->child("meta") : RukObject::shared_null;
+    const RukObject& class_value = meta.child("class");
+    const std::string klass = class_value.type == RukObject::Type::String ? class_value.string_value : "Colorless";
+    set_visible(child_of(card, "classed_indicator"), klass != "Colorless" && klass != "None");
+    for (const char* e : {"element0", "element1", "element2"}) stop_at(child_of(card, e), "NONE");
+    ElementList all = a->damage_instance.elements;
+    for (const ElementList* more : {&a->splash_damage.elements})
+        for (const ElementMark& m : kElementMarks)
+            if (more->has(m.element)) all.add(m.element);
+    int32_t n = 0;
+    for (const ElementMark& m : kElementMarks)
+        if (all.has(m.element)) {
+            const std::string name = "element" + std::to_string(n++);
+            stop_at(child_of(card, name.c_str()), m.label);
+        }
+    if (a->HasTag("musical")) {
+        const std::string name = "element" + std::to_string(n);
+        stop_at(child_of(card, name.c_str()), "MUSIC");
+    }
+    dress_icon(child_of(card, "icon"), a->GetIconName(), a->GetDisplayName());
+}
+
+void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card) {
+    if (card == nullptr) return;
+    const RukObject& definition = cats::passive_definition(passive.name);
+    const RukObject& class_value = definition.child("class");
+    const std::string klass = class_value.type == RukObject::Type::String ? class_value.string_value : "Colorless";
+    bool marks = passive.level > 1;
+    if (klass == "Disorder") {
+        show_frame(child_of(card, "shell"), 1);
+        marks = false;
+    } else {
+        show_frame(child_of(card, "shell"), 0);
+    }
+    set_visible(child_of(card, "classed_indicator"), klass != "Colorless" && klass != "None");
+    set_visible(child_of(card, "up0"), marks);
+    set_visible(child_of(card, "up1"), marks);
+    for (const char* e : {"element0", "element1", "element2"}) stop_at(child_of(card, e), "NONE");
+    write(child_of(card, "damage"), u"");
+    write(child_of(card, "mana"), u"");
+    const RukObject& by_level = definition.child(std::to_string(passive.level));
+    const RukObject& source = by_level.child("icon").exists() ? by_level : definition;
+    const RukObject& icon = source.child("icon");
+    const std::string label = icon.type == RukObject::Type::String ? icon.string_value : passive.name;
+    dress_icon(child_of(card, "icon"), label, content::SpawnDatabase::PassiveName(passive.name, passive.level));
+}
+
+void DressItemCard(int64_t item_id, Character* character, swf::DisplayObject* card, std::vector<std::string>& active_sets) {
+    active_sets.clear();
+    if (character == nullptr || character->cat == nullptr || card == nullptr) return;
+    const items::Equipment* item = character->FindEquippedItem(item_id);
+    if (item == nullptr) return;
+    const RukObject& set = cats::item_definition(item->name).child("set");
+    std::vector<std::string> names;
+    if (set.type == RukObject::Type::String) names.push_back(set.string_value);
+    for (const RukObject& entry : set)
+        if (entry.type == RukObject::Type::String) names.push_back(entry.string_value);
+    for (const std::string& s : names)
+        for (const ItemEffectRecord& effect : character->item_effect_entries)
+            if (!effect.set_name.empty() && (effect.set_name == s || s == "*")) active_sets.push_back(effect.set_name);
+    show_frame(child_of(card, "shell"), active_sets.empty() ? 3 : 4);
+    set_visible(child_of(card, "questbg"), false);
+    for (const char* e : {"element0", "element1", "element2"}) stop_at(child_of(card, e), "NONE");
+    set_visible(child_of(card, "up0"), false);
+    set_visible(child_of(card, "up1"), false);
+    write(child_of(card, "damage"), u"");
+    write(child_of(card, "mana"), u"");
+    dress_icon(child_of(card, "icon"), "unknown", content::SpawnDatabase::ItemName(item));
+}
+
+const std::vector<std::string>& CombatMenu::button_names() { return kButtonNames; }
+
+std::string CombatMenu::layout_label(const std::vector<std::string>& named) {
+    const auto any = [&](std::initializer_list<const char*> names) {
+        for (const std::string& n : named)
+            for (const char* m : names)
+                if (n == m) return true;
+        return false;
+    };
+    const bool bonus = any({"bBonusSpell"});
+    const bool more_passives = any({"bPassive2", "bPassive3", "bPassive4", "bPassive5", "bPassive6"});
+    const bool more_spells = any({"bSpell2", "bSpell3", "bBonusSpell"});
+    if (!more_spells) return more_passives ? "lessspells_morepassives" : "lessspells";
+    if (!bonus) return more_passives ? "morepassives" : "default";
+    return more_passives ? "moreboth" : "morespells";
+}
+
+CombatMenu::~CombatMenu() { tweens.clear(); }
+
+Button* CombatMenu::button(const std::string& name) const {
+    auto it = buttons_by_name.find(name);
+    return it == buttons_by_name.end() ? nullptr : it->second.get();
+}
+
+void CombatMenu::init() {
+    Scene* scene = owning_scene();
+    if (scene == nullptr) return;
+    const std::string background =
+        director ? content::TilesetEntry(director->context, "combat_ui_background", "BarBackground") : "BarBackground";
+    background_renderer = scene->AddComponent<Renderer>(scene->create_entity(), background);
+    if (background_renderer) background_renderer->set_layer(39);
+    menu_renderer = scene->AddComponent<Renderer>(scene->create_entity(), std::string("CombatMenu"));
+    if (menu_renderer == nullptr) return;
+    menu_renderer->set_layer(42);
+    auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
+    for (const std::string& name : kButtonNames) {
+        swf::DisplayObject* clip = menu_renderer->get_child_by_path(name);
+        Button* b = clip ? scene->AddComponent<Button>(scene->create_entity()) : nullptr;
+        if (b) {
+            b->init_with_clip(clip, nullptr, u"", menu_renderer);
+            b->group = 99;
+            b->style = sound_prefix(name);
+            if (controls) b->hotkey = hotkey_of(*controls, name);
+        }
+        buttons.emplace_back(b);
+        buttons_by_name[name] = PooledHandle<Button>(b);
+    }
+    content_index.assign(buttons.size(), -1);
+    slide_y = 300.0;
+    if (menu_renderer->transform) menu_renderer->transform->position.y = slide_y;
+    if (background_renderer && background_renderer->transform) background_renderer->transform->position.y = slide_y;
+    shown = true;  // so that the first hide empties the buttons without a sound
+    hide();
+}
+
+void CombatMenu::tween_to(double* value, int32_t target, EasingFunction easing) {
+    const double end = double(target);
+    tweens.remove_target(value);
+    if (*value == end) return;
+    tweens.add(new TweenData<double>(value, *value, end, easing), 0.25);
+}
+
+const CombatMenu::ButtonContent& CombatMenu::content_of(const Button* b) const {
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].get() == b && b != nullptr) {
+            const int32_t k = content_index[i];
+            return k >= 0 && size_t(k) < contents.size() ? contents[size_t(k)] : default_content;
+        }
+    return default_content;
+}
+
+void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
+    const bool was_shown = shown;
+    if (!was_shown)
+        if (auto* audio = GetOrAddComponent<AudioSource>()) audio->play_sound_event("CombatMenu_Show", 1.0, 1.0, 0.0);
+    tween_to(&slide_y, 0, &ease_out_back);
+    character = PooledHandle<Character>(who);
+    shown = true;
+    if (menu_renderer) menu_renderer->visible = true;
+    if (background_renderer) background_renderer->visible = true;
+    std::vector<std::string> named;
+    for (const ActionBarOption& o : options) named.push_back(o.button);
+    if (menu_renderer) menu_renderer->gotoAndStopLabel(layout_label(named));
+    // The frame change rebuilt the bar's children.
+    for (auto& [name, handle] : buttons_by_name)
+        if (Button* b = handle.get(); b && menu_renderer)
+            if (swf::DisplayObject* clip = menu_renderer->get_child_by_path(name)) b->clip = swf::DisplayObjectHandle(clip);
+    std::vector<ButtonContent> kept;
+    std::vector<bool> unfilled(buttons.size(), true);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        kept.push_back(content_of(buttons[i].get()));
+        Button* b = buttons[i].get();
+        if (b == nullptr) continue;
+        if (b->entity) b->entity->activate();
+        b->state_labels = {"up", "over", "down", "selected", "missing", "enable"};
+        b->on_prerender = nullptr;
+        b->description.clear();
+        b->display_only = 0;
+        b->click_mode = 0;
+        b->cooldown = 0.25;
+    }
+    contents.clear();
+    content_index.assign(buttons.size(), -1);
+    for (ActionBarOption& o : options) {
+        const auto at = std::find(kButtonNames.begin(), kButtonNames.end(), o.button);
+        if (at == kButtonNames.end()) continue;
+        const size_t i = size_t(at - kButtonNames.begin());
+        Button* b = buttons[i].get();
+        if (b == nullptr) continue;
+        unfilled[i] = false;
+        ButtonContent c;
+        if (o.ability) {
+            c.kind = ContentAbility;
+            c.ability = o.ability;
+            c.key = o.ability->name;
+        }
+        if (o.passive) {
+            c.kind = ContentPassive;
+            c.passive = o.passive;
+            c.key = o.passive->entry ? o.passive->entry->name + "|" + std::to_string(o.passive->entry->level) : "";
+        }
+        if (o.item_id >= 0 && !o.ability) {
+            c.kind = ContentItem;
+            c.item_id = o.item_id;
+        }
+        const ButtonContent& old = kept[i];
+        bool changed = !(old.kind != ContentEmpty && old.kind == c.kind && old.key == c.key &&
+                         (c.kind != ContentAbility || old.ability == c.ability) &&
+                         (c.kind != ContentPassive || old.passive == c.passive) &&
+                         (c.kind != ContentItem || old.item_id == c.item_id));
+        if (o.button == "bEnd") changed = false;
+        if (!was_shown || changed) {
+            if (swf::MovieClip* clip = b->live_movieclip()) {
+                clip->restartAtLabel("missing");
+                clip->gotoAndStopLabel("up");
+            }
+            b->state = was_shown ? kButtonEnable : kButtonUp;
+        }
+        b->state_labels[kButtonDisabled] = "disabled";
+        if (swf::DisplayObject* clip = b->live_clip()) clip->display_flags |= swf::kVisible;
+        b->label = o.text;
+        b->refresh_label();
+        b->on_click = o.on_click;
+        contents.push_back(c);
+        content_index[i] = int32_t(contents.size() - 1);
+        if (c.kind == ContentAbility) {
+            Ability* a = c.ability;
+            b->description = a->GetDescription();
+            b->on_prerender = [a, handle = PooledHandle<Button>(b)] {
+                if (Button* self = handle.get()) DressAbilityCard(a, self->live_clip());
+            };
+            if (!a->IsBasicAttack(false) && !a->IsBasicMove())
+                if (const items::Equipment* item = a->GetSourceItem()) {
+                    b->description = content::SpawnDatabase::ItemTooltip(*item);
+                    b->label = content::SpawnDatabase::ItemName(item);
+                }
+            if (int32_t(a->target_info.target_mode) >= 3) b->click_mode = 1;
+        } else if (c.kind == ContentPassive) {
+            b->display_only = 1;
+            const std::string pname = o.passive->entry ? o.passive->entry->name : "";
+            const int32_t plevel = o.passive->entry ? o.passive->entry->level : 1;
+            b->on_prerender = [pname, plevel, handle = PooledHandle<Button>(b)] {
+                if (Button* self = handle.get()) DressPassiveCard({pname, plevel}, self->live_clip());
+            };
+            b->description = content::SpawnDatabase::PassiveDescription(pname, plevel);
+        } else if (c.kind == ContentItem) {
+            b->display_only = 1;
+            const int64_t id = c.item_id;
+            const size_t record = contents.size() - 1;
+            b->on_prerender = [this, id, record, handle = PooledHandle<Button>(b)] {
+                Button* self = handle.get();
+                if (self == nullptr) return;
+                std::vector<std::string> sets;
+                DressItemCard(id, character.get(), self->live_clip(), sets);
+                if (record >= contents.size()) return;
+                std::vector<SecondaryTooltip>& out = contents[record].secondary;
+                out.clear();
+                for (const std::string& s : sets)
+                    out.push_back({s, localized_text(s), content::SpawnDatabase::SetBonusDescription(s)});
+            };
+            if (const items::Equipment* item = who ? who->FindEquippedItem(id) : nullptr)
+                b->description = content::SpawnDatabase::ItemTooltip(*item);
+        }
+    }
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        Button* b = buttons[i].get();
+        if (b == nullptr || !unfilled[i]) continue;
+        b->state = kButtonDisabled;
+        if (swf::MovieClip* clip = b->live_movieclip()) clip->gotoAndStopLabel("missing");
+    }
+    update();
+}
+
+void CombatMenu::hide() {
+    if (shown && !buttons.empty())
+        if (auto* audio = GetOrAddComponent<AudioSource>(); audio && menu_renderer && slide_y < 300.0)
+            audio->play_sound_event("CombatMenu_Hide", 1.0, 1.0, 0.0);
+    tween_to(&slide_y, 300, &ease_in_back);
+    character = PooledHandle<Character>();
+    shown = false;
+    end_turn_hint = false;
+    idle_ability = nullptr;
+    casting_ability = nullptr;
+    for (auto& handle : buttons) {
+        Button* b = handle.get();
+        if (b == nullptr) continue;
+        if (b->entity) b->entity->deactivate();
+        b->state = kButtonDisabled;
+        b->on_click = nullptr;
+        b->label = u"x";
+        if (b->on_prerender) b->on_prerender();
+        b->on_prerender = nullptr;
+    }
+}
+
+bool CombatMenu::any_button_active() const {
+    for (const auto& handle : buttons)
+        if (const Button* b = handle.get(); b && (b->state == kButtonOver || b->state == kButtonDown)) return true;
+    return false;
+}
+
+Ability* CombatMenu::focused_ability() const {
+    if (!shown) return nullptr;
+    const Button* found = nullptr;
+    for (const auto& h : buttons)
+        if (const Button* b = h.get(); b && b->state == kButtonDown) {
+            found = b;
+            break;
+        }
+    if (found == nullptr)
+        for (const auto& h : buttons)
+            if (Button* b = h.get(); b && b->entity && b->entity->active && b->contains_mouse()) {
+                found = b;
+                break;
+            }
+    if (found == nullptr)
+        for (const auto& h : buttons)
+            if (const Button* b = h.get(); b && b->state == kButtonOver) {
+                found = b;
+                break;
+            }
+    if (found == nullptr) return idle_ability;
+    const ButtonContent& c = content_of(found);
+    return c.kind == ContentAbility ? c.ability : nullptr;
+}
+
+Button* CombatMenu::casting_button() const {
+    if (casting_ability == nullptr) return nullptr;
+    for (const auto& h : buttons)
+        if (Button* b = h.get(); b && content_of(b).kind == ContentAbility && content_of(b).ability == casting_ability) return b;
+    return nullptr;
+}
+
+void CombatMenu::update() {
+    tweens.advance(scaled_dt());
+    for (Renderer* r : {menu_renderer, background_renderer})
+        if (r && r->transform) r->transform->position.y = slide_y;
+    if (shown && character.get() == nullptr) hide();
+    if (shown) {
+        Character* who = character.get();
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            Button* b = buttons[i].get();
+            if (b == nullptr) continue;
+            const ButtonContent& c = content_of(b);
+            if (c.kind == ContentAbility) {
+                if (ability_usable(c.ability)) {
+                    if (b->state == kButtonDisabled) b->state = kButtonEnable;
+                } else {
+                    b->state = kButtonDisabled;
+                }
+                const bool casting = c.ability == casting_ability;
+                b->state_labels[kButtonUp] = casting ? "casting" : "up";
+                b->state_labels[kButtonOver] = casting ? "casting" : "over";
+                b->state_labels[kButtonDown] = casting ? "casting" : "down";
+                b->state_labels[kButtonDisabled] = "disabled";
+            } else if (c.kind == ContentPassive) {
+                bool usable = c.passive && c.passive->entry;
+                if (usable && !c.passive->passives.empty()) {
+                    usable = false;
+                    for (const auto& instance : c.passive->passives)
+                        if (const Passive* p = instance.get(); p && !p->removed && p->enabled) usable = true;
+                }
+                if (usable) {
+                    if (b->state == kButtonDisabled) b->state = kButtonEnable;
+                } else {
+                    b->state = kButtonDisabled;
+                }
+            } else if (kButtonNames[i] == "bEnd") {
+                const bool hint = end_turn_hint && !end_turn_locked;
+                b->state_labels[kButtonUp] = hint ? "hint" : "up";
+                b->description = localized_text(hint ? "COMBAT_UI_ENDTURN_TOOLTIP_HIGHLIGHTED" : "COMBAT_UI_ENDTURN_TOOLTIP");
+                if (end_turn_locked)
+                    b->state = kButtonDisabled;
+                else if (b->state == kButtonDisabled)
+                    b->state = kButtonEnable;
+                if (Renderer* r = menu_renderer; r && who) {
+                    swf::DisplayObject* clip = b->live_clip();
+                    write(child_of(clip, "hpregentext"), signed_text(who->health_regen));
+                    write(child_of(clip, "manaregentext"), signed_text(who->mana_regen));
+                    set_visible(child_of(clip, "hpregen"), who->health_regen != 0);
+                    set_visible(child_of(clip, "manaregen"), who->mana_matters);
+                    set_visible(child_of(clip, "manaregentext"), who->mana_matters);
+                }
+            }
+            b->late_update();
+        }
+    }
+    refresh_tooltip();
+    if (menu_renderer) {
+        const BattleSceneRecord* record = battle_scene_record(*this);
+        menu_renderer->visible = !(record && record->nohud);
+    }
+}
+
+void CombatMenu::refresh_tooltip() {
+    ToolTip* tip = director ? ToolTip::of(*director) : nullptr;
+    ButtonManager* manager = FindSceneComponent<ButtonManager>();
+    if (tip == nullptr || manager == nullptr) return;
+    Button* b = manager->selected_button();
+    if (b == nullptr) b = manager->button_under_mouse(true, true);
+    if (b == nullptr || b->description.empty() || b->description == u"mutation_tooltip") return;
+    TooltipSpec spec;
+    spec.clip = "InventoryTooltip";
+    spec.texts["itemname"] = b->label;
+    spec.texts["desc"] = b->description;
+    spec.show_delay = 0.25;
+    spec.reset_time = 0.5;
+    spec.pivot = 8;
+    spec.offset_y = 50;
+    tip->Show("spell" + std::to_string(b->id), spec);
+    for (const SecondaryTooltip& s : content_of(b).secondary) {
+        TooltipSpec more;
+        more.texts["itemname"] = s.title;
+        more.texts["desc"] = s.text;
+        tip->ShowSecondary("secondary_" + s.key, more);
+    }
+}
+
+void CombatMenuBar::show(PlayerBrain& brain, std::vector<ActionBarOption> options) {
+    if (CombatMenu* menu = brain.FindSceneComponent<CombatMenu>()) menu->show(std::move(options), brain.owner);
+}
+
+void CombatMenuBar::hide(PlayerBrain& brain) {
+    if (CombatMenu* menu = brain.FindSceneComponent<CombatMenu>()) menu->hide();
+}
+
+}  // namespace brennic::battleui

@@ -1,0 +1,176 @@
+#include "game/view/battleui/ImmediateModeGameUI.h"
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+
+namespace brennic::battleui {
+
+int32_t ImmediateModeGameUI::render_layer_of(int32_t layer_kind) {
+    static constexpr int32_t kLayers[] = {25, 35, 41, 14, 15, 16, 17, 22, 20};
+    return layer_kind >= 0 && layer_kind < 9 ? kLayers[layer_kind] : -1;
+}
+
+void ImmediateModeGameUI::early_update() {
+    requests.clear();
+    if (requests.capacity() < kRequestRoom) requests.reserve(kRequestRoom);
+    key_counters.clear();
+    serial = 0;
+}
+
+ImmediateModeGameUI::Mark* ImmediateModeGameUI::DrawMark(int32_t layer_kind, const std::string& key,
+                                                         const std::string& clip, Vec3D position,
+                                                         std::array<float, 4> color, int32_t frame, Vec3D scale,
+                                                         bool snap) {
+    if (disabled) return nullptr;
+    int32_t& counter = key_counters[key];
+    Mark m;
+    m.serial = serial++;
+    m.id = key + clip + std::to_string(counter++);
+    m.clip = clip;
+    m.position = position;
+    m.scale = scale;
+    m.color = color;
+    m.layer_kind = layer_kind;
+    m.frame = frame;
+    m.snap = snap;
+    m.touched = true;
+    requests.push_back(std::move(m));
+    return &requests.back();
+}
+
+ImmediateModeGameUI::Mark* ImmediateModeGameUI::DrawMarkAt(const std::string& key, const std::string& clip,
+                                                           Vec3D position, std::array<float, 4> color, Vec3D scale) {
+    return DrawMark(2, key, clip, position, color, -1, scale, false);
+}
+
+ImmediateModeGameUI::Mark* ImmediateModeGameUI::DrawCellMark(const std::string& key, int32_t layer_kind,
+                                                             const std::string& clip, iVec2D cell,
+                                                             std::array<float, 4> color, int32_t frame, Vec3D scale) {
+    return DrawMark(layer_kind, key, clip, {cell.x + 0.5, 0.0, cell.y + 0.5}, color, frame, scale, true);
+}
+
+void ImmediateModeGameUI::DrawAreaIndicator(std::vector<iVec2D> cells, const std::string& key) {
+    const TacticsGrid* grid = FindSceneComponent<TacticsGrid>();
+    if (grid == nullptr) return;
+    for (iVec2D c : cells)
+        if (grid->in_bounds(c)) DrawCellMark(key, 3, "AreaIndicator", c, {0, 0, 0, 0}, 20, {1, 1, 1});
+    DrawQuarterOutlines(cells, key, {0, 0, 0, 0});
+}
+
+void ImmediateModeGameUI::DrawQuarterOutlines(std::vector<iVec2D> cells, const std::string& key,
+                                              std::array<float, 4> color) {
+    if (disabled) return;
+    const TacticsGrid* grid = FindSceneComponent<TacticsGrid>();
+    if (grid == nullptr) return;
+    const int32_t w = int32_t(grid->cells.width), h = int32_t(grid->cells.height);
+    std::vector<uint8_t> mask(size_t(w) * size_t(h), 0);
+    const auto inside = [w, h](int32_t x, int32_t y) { return x >= 0 && x < w && y >= 0 && y < h; };
+    for (iVec2D c : cells)
+        if (inside(c.x, c.y)) mask[size_t(c.y) * size_t(w) + size_t(c.x)] = 1;
+    // 1 where the neighbour is not part of the area.
+    const auto open = [&](int32_t x, int32_t y) -> int32_t {
+        return inside(x, y) && mask[size_t(y) * size_t(w) + size_t(x)] ? 0 : 1;
+    };
+    const std::string outline_key = "ol" + key;
+    for (iVec2D c : cells) {
+        if (!inside(c.x, c.y)) continue;
+        const int32_t x = c.x, y = c.y;
+        const int32_t R = open(x + 1, y), L = open(x - 1, y), U = open(x, y - 1), D = open(x, y + 1);
+        const int32_t UR = open(x + 1, y - 1), UL = open(x - 1, y - 1), DR = open(x + 1, y + 1), DL = open(x - 1, y + 1);
+        struct Quarter {
+            int32_t code;
+            const char* clip;
+            Vec3D at;
+            Vec3D scale;
+        };
+        const Quarter quarters[] = {
+            {R + 2 * UR + 4 * U, "QuarterOutlineH", {x + 0.75, 0.0, y + 0.25}, {1, 1, 1}},
+            {D + 2 * DL + 4 * L, "QuarterOutlineH", {x + 0.25, 0.0, y + 0.75}, {-1, 1, 1}},
+            {D + 2 * DR + 4 * R, "QuarterOutlineV", {x + 0.75, 0.0, y + 0.75}, {1, 1, 1}},
+            {L + 2 * UL + 4 * U, "QuarterOutlineV", {x + 0.25, 0.0, y + 0.25}, {1, -1, 1}},
+        };
+        for (const Quarter& q : quarters)
+            if (q.code != 0) DrawMark(4, outline_key, q.clip, q.at, color, q.code, q.scale, false);
+    }
+}
+
+void ImmediateModeGameUI::late_update() {
+    Scene* scene = owning_scene();
+    for (Mark& request : requests) {
+        auto found = marks.find(request.id);
+        PooledHandle<RendererIso> renderer;
+        if (found == marks.end() || found->second.renderer.get() == nullptr) {
+            if (found != marks.end()) marks.erase(found);
+            if (scene == nullptr || scene->shutting_down) continue;
+            RendererIso* r = scene->AddComponent<RendererIso>(scene->create_entity(), request.clip);
+            if (r == nullptr) continue;
+            r->set_layer(render_layer_of(request.layer_kind));
+            if (request.layer_kind == 6) r->extra_layers.push_back(22);
+            renderer = PooledHandle<RendererIso>(r);
+        } else {
+            renderer = found->second.renderer;
+        }
+        Mark& kept = marks[request.id];
+        kept = request;
+        kept.renderer = renderer;
+        kept.touched = true;
+    }
+    for (auto it = marks.begin(); it != marks.end();) {
+        Mark& m = it->second;
+        if (m.touched) {
+            apply(m);
+            m.touched = false;
+            ++it;
+            continue;
+        }
+        if (RendererIso* r = m.renderer.get()) r->destroy_entity();
+        it = marks.erase(it);
+    }
+}
+
+void ImmediateModeGameUI::apply(Mark& m) {
+    RendererIso* r = m.renderer.get();
+    if (r == nullptr) return;
+    if (Transform* t = r->transform) {
+        t->position = m.position;
+        t->scale = {m.scale.x, m.scale.y};
+        t->rotation = m.rotation;
+        if (m.snap) {
+            t->previous_position = t->position;
+            t->previous_scale = t->scale;
+            t->previous_rotation = t->rotation;
+        }
+    }
+    const float a = m.color[3];
+    if (swf::DisplayObject* shown = r->display) {
+        // A strength between 0 and 1 draws the clip in the flat colour at that opacity; 0 and 1
+        // blend from the clip's own colours to the flat colour, opaque.
+        if (a != 0.0f && a != 1.0f) {
+            for (int i = 0; i < 3; ++i) {
+                shown->color_transform.mult[i] = 0.0f;
+                shown->color_transform.add[i] = m.color[size_t(i)];
+            }
+            r->alpha = a;
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                shown->color_transform.mult[i] = 1.0f - a;
+                shown->color_transform.add[i] = m.color[size_t(i)] * a;
+            }
+            r->alpha = 1.0;
+        }
+    }
+    r->material = m.material;
+    if (m.frame >= 0)
+        if (swf::MovieClip* clip = r->get_movieclip()) {
+            clip->gotoFrame(m.frame);
+            clip->setPlaying(false);
+        }
+    if (m.callback) m.callback(m);
+}
+
+}  // namespace brennic::battleui

@@ -1,0 +1,360 @@
+// The developer battle played in the running game with synthetic input: pointer moves and clicks
+// pick the walk's card and its cell, the attack's hotkey picks the attack, the pointer aims it and
+// a click confirms it, until a hit lands on an enemy; a click on the end-turn button ends the turn
+// and the turn order moves on, and a picture of the window shows the bar, the turn order, the marks over
+// the fighters and a card's tooltip.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <array>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/view/app/QuilControls.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/ImmediateModeGameUI.h"
+#include "game/view/battleui/CombatMenu.h"
+#include "game/view/battleui/ToolTip.h"
+#include "tests/game/app/ProgramRun.h"
+#include "platform/InputDevices.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/CoreComponents/MenuControlMapping.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "brennicswf/renderer/DisplayObject.h"
+
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::battleui;
+
+namespace brennic::program_test {
+namespace {
+
+// The window's input as a player at the desk gives it: the window has the input focus (a display
+// without a window manager gives it to nobody) and the pointer stands where it was last put;
+// everything else goes to the system's devices.
+class DeskDevices : public InputDevices {
+public:
+    explicit DeskDevices(InputDevices& system) : real(system) {}
+    bool has_input_focus(WindowHandle) override { return true; }
+    void window_pixel_size(WindowHandle w, int& width, int& height) override { real.window_pixel_size(w, width, height); }
+    void window_position(WindowHandle w, int& x, int& y) override { real.window_position(w, x, y); }
+    void mouse_position(float& x, float& y) override {
+        x = mouse_x;
+        y = mouse_y;
+    }
+    void warp_mouse(WindowHandle, float x, float y) override {
+        mouse_x = x;
+        mouse_y = y;
+    }
+    void set_cursor_visible(bool visible) override { real.set_cursor_visible(visible); }
+    void pump_events() override { real.pump_events(); }
+    void update_gamepads() override { real.update_gamepads(); }
+    std::vector<int32_t> connected_joysticks() override { return real.connected_joysticks(); }
+    GamepadHandle open_gamepad(int32_t device) override { return real.open_gamepad(device); }
+    void close_gamepad(GamepadHandle pad) override { real.close_gamepad(pad); }
+    std::string gamepad_name(GamepadHandle pad) override { return real.gamepad_name(pad); }
+    GamepadKind gamepad_kind(GamepadHandle pad) override { return real.gamepad_kind(pad); }
+    InputDevices& real;
+    float mouse_x = 0.0f, mouse_y = 0.0f;
+};
+
+// What the child saw, one "name: value" line each, for the parent to check.
+struct Player {
+    explicit Player(std::string file) : path(std::move(file)) {}
+    std::string path;
+    std::map<std::string, std::string> found;
+    std::deque<PlatformEvent> queued;
+    int64_t wait_until = 0;
+    int32_t stage = 0;
+    PooledHandle<Character> aimed_at;
+    int32_t health_before = 0;
+    int64_t turn_before = -1;
+    int32_t clicks = 0;
+
+    void note(const std::string& name, const std::string& value) {
+        found[name] = value;
+        std::ofstream out(path);
+        for (const auto& [k, v] : found) out << k << ": " << v << "\n";
+    }
+
+    static PlatformEvent button(bool down) {
+        PlatformEvent e;
+        e.type = down ? PlatformEventType::MouseButtonDown : PlatformEventType::MouseButtonUp;
+        e.button = 1;
+        return e;
+    }
+
+    Scene* battle(QuilApplication& app) { return app.director.GetLiveScene("Battle"); }
+
+    // A click where the mouse was put: down in one pass, up a few frames later.
+    void click() {
+        // Passes without a fixed step between them would hide the press: a few frames apart.
+        queued.push_back(button(true));
+        for (int i = 0; i < 6; ++i) queued.push_back(PlatformEvent{});
+        queued.push_back(button(false));
+        for (int i = 0; i < 2; ++i) queued.push_back(PlatformEvent{});
+        ++clicks;
+    }
+
+    // The pointer put on a point of the virtual screen.
+    static void point(app::QuilControls& q, double x, double y) { q.warp_mouse(x, y); }
+
+    // A key tapped: down in one pass, up a few frames later.
+    void tap(int32_t scancode) {
+        PlatformEvent e;
+        e.type = PlatformEventType::KeyDown;
+        e.scancode = scancode;
+        queued.push_back(e);
+        for (int i = 0; i < 6; ++i) queued.push_back(PlatformEvent{});
+        e.type = PlatformEventType::KeyUp;
+        queued.push_back(e);
+        for (int i = 0; i < 2; ++i) queued.push_back(PlatformEvent{});
+        ++keys;
+    }
+    int32_t keys = 0;
+
+    Vec2D screen_of_cell(Scene& s, iVec2D cell) {
+        Camera* main = Camera::find_main(&s);
+        return main ? main->world_to_screen(iso_project({cell.x + 0.5, 0.0, cell.y + 0.5})) : Vec2D{0, 0};
+    }
+
+    void on_pass(QuilApplication& app) {
+        const int64_t frame = app.frames_presented;
+        if (frame < wait_until) return;
+        Scene* s = battle(app);
+        auto* q = app.shared_scene ? static_cast<app::QuilControls*>(app.shared_scene->first_of_type(app::QuilControls::kTypeId)) : nullptr;
+        if (s == nullptr || q == nullptr) return;
+        auto* control = static_cast<TurnControl*>(s->first_of_type(TurnControl::kTypeId));
+        auto* menu = static_cast<CombatMenu*>(s->first_of_type(CombatMenu::kTypeId));
+        if (control == nullptr || menu == nullptr) return;
+        Character* me = control->current_character;
+        const bool my_turn = me && me->brain && me->brain->has_type(ai::PlayerBrain::kTypeId) && menu->shown;
+        if (stage == 0 && my_turn) {
+            note("menu_shown", "ok");
+            stage = 2;
+        }
+        if (stage == 2 && my_turn) {
+            // An enemy the basic attack can reach: click the attack card, then its cell.
+            Ability* attack = me->basic_attack;
+            Ability* walk = me->basic_move;
+            Character* target = nullptr;
+            if (attack && attack->CanCast(true))
+                for (iVec2D cell : attack->TargetTiles())
+                    if (Character* c = me->grid() ? me->grid()->character_at(cell, TacticsLayer::Characters) : nullptr)
+                        if (!c->dead && !Faction::AreAllied(me->faction, c->faction)) target = c;
+            if (target) {
+                aimed_at = PooledHandle<Character>(target);
+                health_before = target->health;
+                turn_before = control->running_turn_id;
+                // The attack's hotkey (Q); a card whose ability is aimed at a cell is armed by a
+                // first press and taken by a second.
+                tap(20);
+                tap(20);
+                stage = 3;
+                wait_until = frame + 20;
+                return;
+            }
+            // Else walk towards the nearest enemy: the move card, then the reachable cell nearest it.
+            if (walk && walk->CanCast(true)) {
+                Character* near = nullptr;
+                double best = 1e9;
+                for (Character* c : scene_characters(*control))
+                    if (!c->dead && !Faction::AreAllied(me->faction, c->faction)) {
+                        const double d = std::hypot(c->position().x - me->position().x, c->position().y - me->position().y);
+                        if (d < best) best = d, near = c;
+                    }
+                iVec2D go = me->position();
+                best = 1e9;
+                if (near)
+                    for (iVec2D cell : walk->TargetTiles()) {
+                        const double d = std::hypot(cell.x - near->position().x, cell.y - near->position().y);
+                        if (d < best) best = d, go = cell;
+                    }
+                point(*q, 200, 672);
+                click();
+                pending_cell = go;
+                stage = 5;
+                wait_until = frame + 20;
+                return;
+            }
+            // Nothing to do: end the turn.
+            point(*q, 1060, 672);
+            click();
+            wait_until = frame + 60;
+            return;
+        }
+        if (stage == 5) {
+            const Vec2D at = screen_of_cell(*s, pending_cell);
+            point(*q, at.x, at.y);
+            wait_until = frame + 10;
+            stage = 6;
+            return;
+        }
+        if (stage == 6) {
+            click();
+            stage = 2;
+            wait_until = frame + 120;
+            return;
+        }
+        if (stage == 3) {
+            Character* target = aimed_at.get();
+            if (target == nullptr) {
+                stage = 2;
+                return;
+            }
+            // The ability's area is drawn under the pointer before the click.
+            const Vec2D at = screen_of_cell(*s, target->position());
+            point(*q, at.x, at.y);
+            stage = 4;
+            wait_until = frame + 10;
+            return;
+        }
+        if (stage == 4) {
+            size_t area_marks = 0;
+            if (auto* overlay = static_cast<ImmediateModeGameUI*>(s->first_of_type(ImmediateModeGameUI::kTypeId)))
+                for (const auto& [id, m] : overlay->marks)
+                    if (m.clip == "AreaIndicator" && m.frame == 19) ++area_marks;
+            if (area_marks > 0 || found["area_shown"] != "ok") note("area_shown", area_marks > 0 ? "ok" : "no");
+            click();
+            stage = 7;
+            wait_until = frame + 240;
+            return;
+        }
+        if (stage == 7) {
+            Character* target = aimed_at.get();
+            const bool landed = target == nullptr || target->dead || target->health < health_before;
+            note("hit_landed", landed ? "ok" : "no");
+            // A cast that did not go off (the battle's randomness put the cats elsewhere) is tried
+            // again from the start of the player's choice.
+            if (!landed) {
+                stage = 2;
+                return;
+            }
+            // The turn ends by its button, and the turn order moves on to the next entry.
+            turn_before = control->running_turn_id;
+            point(*q, 1060, 672);
+            click();
+            stage = 11;
+            wait_until = frame + 90;
+            return;
+        }
+        if (stage == 11) {
+            note("turn_moved", control->running_turn_id != turn_before ? "ok" : "no");
+            if (auto* strip = static_cast<TurnOrderUI*>(s->first_of_type(TurnOrderUI::kTypeId)))
+                note("current_slot", std::to_string(strip->current_slot));
+            note("clicks", std::to_string(clicks));
+            note("keys", std::to_string(keys));
+            stage = 8;
+        }
+        // Last, with a cat's turn running: the pointer rests on its attack card until the card's
+        // tooltip shows, and the picture of the window is taken.
+        if (stage == 8 && my_turn) {
+            point(*q, 280, 672);
+            stage = 9;
+            wait_until = frame + 45;
+            return;
+        }
+        if (stage == 9) {
+            ToolTip* tip = ToolTip::of(app.director);
+            note("tooltip_shown", tip && tip->IsMainBoxVisible() ? "ok" : "no");
+            app.screenshot_frame = frame + 1;
+            stage = 10;
+        }
+    }
+    iVec2D pending_cell{0, 0};
+};
+
+class BattleMousePlay : public ProgramRun {};
+
+TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInterface) {
+    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+    const std::string report = root + "/report.txt";
+    const std::string shot = std::getenv("QUILL_BATTLE_SHOT") ? std::getenv("QUILL_BATTLE_SHOT") : root + "/shot.png";
+    EXPECT_EXIT(run_program(demo, xdg,
+                            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
+                             "-use_device_cursors", "false", "-testscene", "battle", "-screenshot", shot,
+                             "-screenshot_frame", "1000000"},
+                            4000,
+                            [report](QuilApplication& app) {
+                                static Player player(report);
+                                static DeskDevices* desk = nullptr;
+                                auto pass = app.event_source;
+                                app.event_source = [&app, pass](PlatformEvent& e) {
+                                    if (desk == nullptr) {
+                                        desk = new DeskDevices(input_devices());
+                                        set_input_devices(desk);
+                                    }
+                                    if (!player.queued.empty()) {
+                                        PlatformEvent next = player.queued.front();
+                                        player.queued.pop_front();
+                                        if (next.type == PlatformEventType{}) return false;
+                                        e = next;
+                                        return true;
+                                    }
+                                    player.on_pass(app);
+                                    if (player.stage == 10 && app.frames_presented > app.screenshot_frame + 5) {
+                                        e = PlatformEvent{};
+                                        e.type = PlatformEventType::WindowCloseRequested;
+                                        return true;
+                                    }
+                                    return pass(e);
+                                };
+                            }),
+                ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found;
+    std::istringstream lines(read_text(report));
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t colon = line.find(": "); colon != std::string::npos) found[line.substr(0, colon)] = line.substr(colon + 2);
+    for (const char* name : {"menu_shown", "tooltip_shown", "area_shown", "hit_landed", "turn_moved"})
+        EXPECT_EQ(found[name], "ok") << name;
+
+    // The picture (the window is 640 x 360: half the virtual screen), within the
+    // film look's grain: the bar's tint along its foot, the tooltip's dark box above the card the
+    // pointer rests on, and a portrait's face at the right end of the turn order.
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr) << shot;
+    ASSERT_EQ(w, 640);
+    const auto near = [&](double vx, double vy, std::array<int, 3> want, int tolerance) {
+        const int x = int(vx * 0.5), y = int(vy * 0.5);
+        const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(int(p[i]) - want[size_t(i)]) > tolerance) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(640, 707, {0x8a, 0x6f, 0xb0}, 40)) << "the bar's tint";
+    EXPECT_TRUE(near(280, 560, {0x1f, 0x16, 0x29}, 30)) << "the tooltip's box";
+    EXPECT_FALSE(near(280, 400, {0x1f, 0x16, 0x29}, 10)) << "nothing of the box above its height";
+    // The screen's corner is darkened by the film look's vignette: the face is told by its hue,
+    // an ally's green or an enemy's red over the night's blue.
+    {
+        const unsigned char* p = pixels + (size_t(47 / 2) * size_t(w) + size_t(1253 / 2)) * 3;
+        const int r = p[0], g = p[1], b = p[2];
+        EXPECT_TRUE((g > r + 15 && g > b + 30) || (r > g + 40 && r > b + 40)) << "the last portrait's face " << r << " " << g << " " << b;
+    }
+    stbi_image_free(pixels);
+}
+
+}  // namespace
+}  // namespace brennic::program_test

@@ -1,0 +1,271 @@
+// The battle interface's pieces that need no window: the cell marks asked for frame by frame
+// (their outlines, their colours, which renderers they keep and drop), the bar's layout label
+// for the buttons filled, its slides' easings, where the turn order's portraits stand, and the
+// row of status icons gathered from a fighter's passives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "brennicswf/renderer/DisplayObject.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/view/battlefield/CombatEffectArt.h"
+#include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/CombatMenu.h"
+#include "game/view/battleui/ImmediateModeGameUI.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
+
+using namespace brennic::battlefield;
+using namespace brennic::battleui;
+
+namespace brennic {
+namespace {
+
+// A 6 x 5 board with the interface's art, and its overlay.
+struct Board {
+    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/battleui.swf")}; }};
+    Director director;
+    Scene* scene = nullptr;
+    ImmediateModeGameUI* overlay = nullptr;
+
+    Board() {
+        director.context.shell = &shell;
+        scene = director.CreateScene("Battle");
+        scene->AddComponent<RenderCore>(scene->create_entity(), 48);
+        auto* grid = scene->AddComponent<TacticsGrid>(scene->create_entity());
+        grid->resize(6, 5);
+        overlay = scene->AddComponent<ImmediateModeGameUI>(scene->create_entity());
+    }
+    ~Board() { director.destroy_all(); }
+    // A frame's requests, before the overlay turns them into renderers.
+    const std::vector<ImmediateModeGameUI::Mark>& ask(const std::function<void()>& calls) {
+        overlay->early_update();
+        calls();
+        return overlay->requests;
+    }
+    void frame(const std::function<void()>& calls) {
+        ask(calls);
+        overlay->late_update();
+    }
+};
+
+using Piece = std::tuple<std::string, int32_t, double, double, double>;  // clip, frame, x, z, scale x
+
+std::multiset<Piece> outline_pieces(const std::vector<ImmediateModeGameUI::Mark>& marks) {
+    std::multiset<Piece> out;
+    for (const auto& m : marks)
+        if (m.clip != "AreaIndicator") out.insert({m.clip, m.frame, m.position.x, m.position.z, m.scale.x});
+    return out;
+}
+
+TEST(BattleOverlay, QuarterOutlinesCloseTheSidesOfAnAreaThatFaceOutward) {
+    struct Case {
+        const char* what;
+        std::vector<iVec2D> cells;
+        std::multiset<Piece> expected;
+    };
+    const std::vector<Case> cases{
+        {"one cell: four quarters, every side open",
+         {{2, 2}},
+         {{"QuarterOutlineH", 7, 2.75, 2.25, 1}, {"QuarterOutlineH", 7, 2.25, 2.75, -1},
+          {"QuarterOutlineV", 7, 2.75, 2.75, 1}, {"QuarterOutlineV", 7, 2.25, 2.25, 1}}},
+        {"two cells along x: the shared side stays open in neither",
+         {{1, 1}, {2, 1}},
+         {{"QuarterOutlineH", 6, 1.75, 1.25, 1}, {"QuarterOutlineH", 7, 1.25, 1.75, -1},
+          {"QuarterOutlineV", 3, 1.75, 1.75, 1}, {"QuarterOutlineV", 7, 1.25, 1.25, 1},
+          {"QuarterOutlineH", 7, 2.75, 1.25, 1}, {"QuarterOutlineH", 3, 2.25, 1.75, -1},
+          {"QuarterOutlineV", 7, 2.75, 1.75, 1}, {"QuarterOutlineV", 6, 2.25, 1.25, 1}}},
+        {"a cell outside the board draws nothing", {{6, 0}, {-1, 2}}, {}},
+    };
+    for (const Case& c : cases) {
+        Board b;
+        const auto& marks = b.ask([&] { b.overlay->DrawQuarterOutlines(c.cells, "k", {1, 1, 1, 1}); });
+        EXPECT_EQ(outline_pieces(marks), c.expected) << c.what;
+        for (const auto& m : marks) EXPECT_EQ(m.layer_kind, 4) << c.what;
+    }
+    // A cell with all eight neighbours marked draws no quarter of its own.
+    Board b;
+    std::vector<iVec2D> block;
+    for (int32_t y = 1; y <= 3; ++y)
+        for (int32_t x = 1; x <= 3; ++x) block.push_back({x, y});
+    const auto& marks = b.ask([&] { b.overlay->DrawQuarterOutlines(block, "k", {1, 1, 1, 1}); });
+    for (const auto& m : marks)
+        EXPECT_FALSE(m.position.x > 2.0 && m.position.x < 3.0 && m.position.z > 2.0 && m.position.z < 3.0)
+            << "a quarter of the enclosed cell at " << m.position.x << " " << m.position.z;
+    EXPECT_FALSE(marks.empty());
+}
+
+TEST(BattleOverlay, AnAreaIndicatorMarksEachCellOnTheBoardAndOutlinesTheArea) {
+    Board b;
+    const auto& marks = b.ask([&] { b.overlay->DrawAreaIndicator({{0, 0}, {0, 0}, {9, 9}}, "aoe"); });
+    size_t fills = 0;
+    for (const auto& m : marks)
+        if (m.clip == "AreaIndicator") {
+            ++fills;
+            EXPECT_EQ(m.frame, 20);
+            EXPECT_EQ(m.layer_kind, 3);
+            EXPECT_TRUE(m.snap);
+            EXPECT_DOUBLE_EQ(m.position.x, 0.5);
+            EXPECT_DOUBLE_EQ(m.position.z, 0.5);
+        }
+    EXPECT_EQ(fills, 2u) << "a cell listed twice is drawn twice; the one off the board not at all";
+    std::set<std::string> ids;
+    for (const auto& m : marks) ids.insert(m.id);
+    EXPECT_TRUE(ids.contains("aoeAreaIndicator0") && ids.contains("aoeAreaIndicator1"));
+    EXPECT_TRUE(ids.contains("olaoeQuarterOutlineH0")) << "outlines go under the key with \"ol\" before it";
+}
+
+TEST(BattleOverlay, MarksKeepTheirRenderersWhileAskedForAndLoseThemAfter) {
+    Board b;
+    const auto three = [&] {
+        for (int32_t i = 0; i < 3; ++i) b.overlay->DrawCellMark("K", 3, "GridCursor", {i, 0}, {0, 0, 0, 0}, -1, {1, 1, 1});
+    };
+    b.frame(three);
+    ASSERT_EQ(b.overlay->marks.size(), 3u);
+    std::map<std::string, RendererIso*> first;
+    for (auto& [id, m] : b.overlay->marks) first[id] = m.renderer.get();
+    for (auto& [id, r] : first) {
+        ASSERT_NE(r, nullptr) << id;
+        EXPECT_EQ(r->layer, 14) << "layer kind 3 draws on render layer 14";
+    }
+    b.frame([&] {
+        for (int32_t i = 0; i < 2; ++i) b.overlay->DrawCellMark("K", 3, "GridCursor", {i, 1}, {0, 0, 0, 0}, -1, {1, 1, 1});
+    });
+    ASSERT_EQ(b.overlay->marks.size(), 2u);
+    EXPECT_EQ(b.overlay->marks["KGridCursor0"].renderer.get(), first["KGridCursor0"]) << "the same renderer, moved";
+    EXPECT_DOUBLE_EQ(first["KGridCursor0"]->transform->position.z, 1.5);
+    EXPECT_TRUE(first["KGridCursor2"]->entity == nullptr || first["KGridCursor2"]->entity->being_destroyed ||
+                first["KGridCursor2"]->destroyed)
+        << "the third mark's renderer goes";
+    b.frame([] {});
+    EXPECT_TRUE(b.overlay->marks.empty());
+    // A disabled overlay refuses every request.
+    b.overlay->disabled = true;
+    b.overlay->early_update();
+    EXPECT_EQ(b.overlay->DrawMarkAt("K", "GridCursor", {0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1}), nullptr);
+}
+
+TEST(BattleOverlay, AColoursStrengthTintsTheClipOrDrawsItFlatAndSeeThrough) {
+    struct Case {
+        float strength;
+        float mult, add_red;
+        double alpha;
+    };
+    for (const Case& c : {Case{0.0f, 1.0f, 0.0f, 1.0}, Case{1.0f, 0.0f, 0.8f, 1.0}, Case{0.5f, 0.0f, 0.8f, 0.5},
+                          Case{0.25f, 0.0f, 0.8f, 0.25}}) {
+        Board b;
+        b.frame([&] { b.overlay->DrawCellMark("c", 0, "GridCursor", {1, 1}, {0.8f, 0.4f, 0.2f, c.strength}, -1, {1, 1, 1}); });
+        RendererIso* r = b.overlay->marks.begin()->second.renderer.get();
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->display, nullptr);
+        EXPECT_FLOAT_EQ(r->display->color_transform.mult[0], c.mult) << c.strength;
+        EXPECT_FLOAT_EQ(r->display->color_transform.add[0], c.add_red) << c.strength;
+        EXPECT_DOUBLE_EQ(r->alpha, c.alpha) << c.strength;
+    }
+}
+
+TEST(CombatMenuLayout, TheBarsFrameFollowsWhichSpellsAndPassivesAreFilled) {
+    struct Case {
+        std::vector<std::string> named;
+        const char* label;
+    };
+    const std::vector<Case> cases{
+        {{"bMove", "bSpell0", "bSpell1", "bPassive0", "bPassive1", "bEnd"}, "lessspells"},
+        {{"bSpell0", "bSpell1", "bPassive2"}, "lessspells_morepassives"},
+        {{"bSpell2"}, "default"},
+        {{"bSpell3", "bPassive6"}, "morepassives"},
+        {{"bBonusSpell"}, "morespells"},
+        {{"bBonusSpell", "bPassive4"}, "moreboth"},
+        {{}, "lessspells"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CombatMenu::layout_label(c.named), c.label);
+    EXPECT_EQ(CombatMenu::button_names().size(), 20u);
+}
+
+TEST(CombatMenuLayout, TheSlidesEaseWithAShortOvershootAndAShortDip) {
+    EXPECT_DOUBLE_EQ(ease_out_back(0.0), 0.0);
+    EXPECT_DOUBLE_EQ(ease_out_back(1.0), 1.0);
+    EXPECT_DOUBLE_EQ(ease_in_back(0.0), 0.0);
+    EXPECT_DOUBLE_EQ(ease_in_back(1.0), 1.0);
+    double top = 0.0, bottom = 0.0;
+    for (int i = 0; i <= 1000; ++i) {
+        top = std::max(top, ease_out_back(i / 1000.0));
+        bottom = std::min(bottom, ease_in_back(i / 1000.0));
+    }
+    EXPECT_NEAR(top, 1.037, 0.001);
+    EXPECT_NEAR(bottom, -0.037, 0.001);
+}
+
+TEST(TurnOrderStrip, PortraitsStandRightAlignedEachTakingItsWidthAndAMargin) {
+    Board b;
+    auto* strip = b.scene->AddComponent<TurnOrderUI>(b.scene->create_entity());
+    const std::vector<double> widths{42.0, 42.0, 28.0, 21.0};
+    for (size_t i = 0; i < widths.size(); ++i) {
+        auto* p = b.scene->AddComponent<TurnOrderPortrait>(b.scene->create_entity());
+        p->ui = strip;
+        p->width = widths[i];
+        p->slot = int32_t(i);
+        strip->portraits.push_back(p);
+    }
+    // The last centre is half its width and 5.6 from the edge; neighbours are their half steps apart.
+    const double last = 1280.0 - (21.0 / 2 + 5.6);
+    EXPECT_DOUBLE_EQ(strip->portraits[3]->target_x(), last);
+    EXPECT_DOUBLE_EQ(strip->portraits[2]->target_x(), last - (21.0 / 2 + 5.6) - (28.0 / 2 + 5.6));
+    EXPECT_DOUBLE_EQ(strip->portraits[0]->target_x(),
+                     strip->portraits[1]->target_x() - 2 * (42.0 / 2 + 5.6));
+}
+
+}  // namespace
+}  // namespace brennic
+
+namespace brennic {
+namespace {
+
+// A round's message shows its clip with its text, holds the battle while it plays, and goes with
+// its clip's end.
+TEST(CombatMessage, TheMessageShowsItsTextAndGoesWhenItsClipHasPlayed) {
+    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/combat.swf")}; }};
+    CombatEffectPresentation view;
+    Director director;
+    director.context.shell = &shell;
+    director.set_presentation(&view);
+    Scene* scene = director.CreateScene("Battle");
+    scene->AddComponent<RenderCore>(scene->create_entity(), 48);
+    Entity* holder = scene->create_entity();
+    auto* popup = scene->AddComponent<CombatMessagePopup>(holder, std::string("CombatMessage_RoundBegin"), std::u16string(u"Round 2"));
+    ASSERT_NE(popup, nullptr);
+    Renderer* r = holder->GetComponent<Renderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->layer, 42);
+    auto* box = dynamic_cast<swf::DynamicTextBox*>(r->find_child("box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text, u"Round 2");
+    EXPECT_TRUE(view.is_busy(popup));
+    FixedStepper stepper(director);
+    stepper.step(30);
+    EXPECT_NE(scene->first_of_type(CombatMessagePopup::kTypeId), nullptr) << "still playing";
+    stepper.step(90);
+    EXPECT_EQ(scene->first_of_type(CombatMessagePopup::kTypeId), nullptr) << "gone with its clip";
+    director.set_presentation(nullptr);
+    director.destroy_all();
+}
+
+}  // namespace
+}  // namespace brennic
