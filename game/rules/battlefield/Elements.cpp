@@ -63,6 +63,13 @@ bool find_element(std::string_view name, Element& out) {
     return false;
 }
 
+Element passive_element(std::string_view name, std::string_view passive) {
+    Element e = Element::none;
+    if (!find_element(name, e))
+        Logger::warning(std::string(passive) + ": no element named " + lowered(name) + "; it is left out", "construction");
+    return e;
+}
+
 Element str_to_element(std::string_view name) {
     Element e = Element::none;
     if (!find_element(name, e)) Logger::raise_error("no element named: " + lowered(name), "elements");

@@ -110,6 +110,10 @@ bool find_element(std::string_view name, Element& out);
 // "no element named: <lower-cased name>".
 Element str_to_element(std::string_view name);
 
+// The element of a passive's data name; an unknown name is warned of, naming the passive, and
+// gives none, so a mod's typo leaves that element out instead of ending the battle.
+Element passive_element(std::string_view name, std::string_view passive);
+
 // Reads the element names under `key` of a content entry (one name or a list of names) into a
 // set. Every unknown name is recorded in `errors`, naming the file and "<entry>.<key>", and is
 // left out of the set; the loader makes the load fail when `errors` is not empty.

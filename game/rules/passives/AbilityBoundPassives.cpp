@@ -131,7 +131,7 @@ void ReloadOnElementalDamageReceived::start() {
     const RukObject& v = data->child("elements");
     const RukObject& first = v.type == RukObject::Type::Array || v.type == RukObject::Type::Object ? nth(v, 0) : v;
     const std::string name = first.get_string_or("");
-    if (!name.empty()) elements.add(battlefield::str_to_element(name));
+    if (!name.empty()) elements.add(battlefield::passive_element(name, type_name()));
 }
 
 void ReloadOnElementalDamageReceived::OnReceivedDamage(DamageInstance& damage, bool speculative) {

@@ -34,10 +34,10 @@ void clamp_amount(DamageInstance& d, int cap) { d.amount = std::clamp(d.amount, 
 template <class Self, int32_t Id, bool Spells>
 void RefreshElementAdder<Self, Id, Spells>::OnRefreshAbility(Ability* a) {
     if (Spells ? !a->IsSpell() : !a->IsBasicAttack(false)) return;
-    auto add = [a](const RukObject& entry) {
+    auto add = [this, a](const RukObject& entry) {
         const std::string name = entry.get_string_or("");
         if (name.empty()) return;
-        const Element e = str_to_element(name);
+        const Element e = passive_element(name, this->type_name());
         if (e == Element::none) return;
         a->damage_instance.AddElement(e);
         a->splash_damage.AddElement(e);

@@ -266,7 +266,7 @@ bool PassiveWhenOnTile::CheckCondition() {
 void PassiveWhenAffectedByElement::OnInit() {
     std::set<std::string> names;
     collect_texts(data->child("element"), names);
-    for (const std::string& n : names) elements.add(battlefield::str_to_element(n));
+    for (const std::string& n : names) elements.add(battlefield::passive_element(n, type_name()));
     ConditionalPassive::OnInit();
 }
 

@@ -176,9 +176,9 @@ void StatusOnUseAbilityWithManaCost::OnCastAbility(Ability* ability) {
 }
 
 void StatusOnUseElementAbility::OnInit() {
-    // A missing "element" matches no ability; a name the parser does not know is its to report.
+    // A missing "element" matches no ability, nor does one no element answers to (warned of).
     const std::string name = data->child("element").get_string_or("");
-    element = name.empty() ? 0 : static_cast<int32_t>(str_to_element(name));
+    element = name.empty() ? 0 : static_cast<int32_t>(passive_element(name, type_name()));
 }
 
 void StatusOnUseElementAbility::OnCastAbility(Ability* ability) {

@@ -167,11 +167,13 @@ TEST(StartOfBattleStatuses, CertainMadnessMaddensAtEveryTurnBeginWhateverTheLuck
     t.a->base_stats[Character::kLck] = 40;
     t.a->recompute_stats(nullptr, true);
     apply_status("MadnessChanceOnTurnBegin", t.a, 100, nullptr, t.a, nullptr, false, true);
+    // Madness wears off at the end of each turn, so every turn's stack is a new one.
     for (int turn = 1; turn <= 3; ++turn) {
         t.a->BeginTurn(TurnKind::Main);
-        EXPECT_EQ(t.stacks_of(t.a, "Madness"), turn);
+        EXPECT_EQ(t.stacks_of(t.a, "Madness"), 1) << turn;
         t.a->EndTurn();
         t.settle();
+        EXPECT_EQ(t.stacks_of(t.a, "Madness"), 0) << turn;
     }
     Fight u;
     apply_status("MadnessChanceOnTurnBegin", u.a, 0, nullptr, u.a, nullptr, false, true);
