@@ -6,6 +6,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/StatusRules.h"
 #include "util/core/Random.h"
 
 namespace brennic::passives {
@@ -20,21 +21,6 @@ Exhaustion* live_exhaustion_of(const Character* owner) {
             !static_cast<Exhaustion*>(c)->removed)
             return static_cast<Exhaustion*>(c);
     return nullptr;
-}
-
-// The kinds of blow adrenaline can shrug off: weapon, spell and body hits, traps and knocks.
-bool adrenaline_blockable(int32_t type) {
-    switch (type) {
-        case damage_type::physical:
-        case damage_type::spell:
-        case damage_type::status_spell:
-        case damage_type::physical_spell:
-        case damage_type::trap:
-        case damage_type::knockblock:
-        case damage_type::generic_physical:
-        case damage_type::trample: return true;
-        default: return false;
-    }
 }
 
 }  // namespace
@@ -96,7 +82,7 @@ void Adrenaline::ModifyDerivedStats() {
 }
 
 void Adrenaline::OnReceivedDamage(DamageInstance& damage, bool speculative) {
-    if (speculative || !owner || damage.amount <= 0 || !adrenaline_blockable(damage.type)) return;
+    if (speculative || !owner || damage.amount <= 0 || !status_rules::is_blow(damage.type)) return;
     const TacticsObject* from = damage.source;
     if (!from || !from->character || from == owner->grid_object) return;
     if (random_luck_roll(-owner->luck_bonus, thread_random) < kBlockChance) {

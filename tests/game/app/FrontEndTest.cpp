@@ -17,6 +17,7 @@
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
+#include "game/app/DeskDevices.h"
 #include "game/app/ProgramRun.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/menus/Menus.h"
@@ -35,36 +36,9 @@ using program_test::run_program;
 // The window is 640 x 360: half the interface screen's pixels.
 constexpr float kToWindow = 0.5f;
 
-// The system's devices with the pointer where the probe puts it: Xvfb has no hand on its mouse
-// and gives no window focus.
-class PointerDevices : public InputDevices {
-public:
-    explicit PointerDevices(InputDevices& system) : system_(system) {}
-    bool has_input_focus(WindowHandle) override { return true; }
-    void window_pixel_size(WindowHandle w, int& width, int& height) override { system_.window_pixel_size(w, width, height); }
-    void window_position(WindowHandle w, int& x, int& y) override { system_.window_position(w, x, y); }
-    void mouse_position(float& x, float& y) override {
-        x = mouse_x;
-        y = mouse_y;
-    }
-    void warp_mouse(WindowHandle, float x, float y) override {
-        mouse_x = x;
-        mouse_y = y;
-    }
-    void set_cursor_visible(bool visible) override { system_.set_cursor_visible(visible); }
-    void pump_events() override { system_.pump_events(); }
-    void update_gamepads() override { system_.update_gamepads(); }
-    std::vector<int32_t> connected_joysticks() override { return system_.connected_joysticks(); }
-    GamepadHandle open_gamepad(int32_t device) override { return system_.open_gamepad(device); }
-    void close_gamepad(GamepadHandle pad) override { system_.close_gamepad(pad); }
-    std::string gamepad_name(GamepadHandle pad) override { return system_.gamepad_name(pad); }
-    GamepadKind gamepad_kind(GamepadHandle pad) override { return system_.gamepad_kind(pad); }
-
-    float mouse_x = 0, mouse_y = 0;
-
-private:
-    InputDevices& system_;
-};
+// The pointer stands where the probe puts it: Xvfb has no hand on its mouse and gives no window
+// focus.
+using PointerDevices = program_test::DeskDevices;
 
 class FrontEndProbe {
 public:
