@@ -143,19 +143,27 @@ bool ControlRebindingButton::takes_input() const {
     return b != nullptr && b->interactive();
 }
 
-void ControlRebindingButton::StartRebinding() {
+namespace {
+
+// The wait for the next input to bind, for either kind of button: the marks of the last change
+// and of its conflicts go from every button of the menu first.
+void start_waiting_for_input(Component& button, bool& waiting) {
     if (waiting)
         return;
-    if (PauseMenu* m = menu())
+    if (PauseMenu* m = button.FindSceneComponent<PauseMenu>())
         for (ControlRebindingButton* other : m->binding_buttons) {
             other->conflicted = false;
             other->just_changed = false;
         }
-    for (AnalogToggleButton* t : scene_list<AnalogToggleButton>(*this))
+    for (AnalogToggleButton* t : scene_list<AnalogToggleButton>(button))
         t->just_changed = false;
     waiting = true;
-    lock_input(this);
+    lock_input(&button);
 }
+
+}  // namespace
+
+void ControlRebindingButton::StartRebinding() { start_waiting_for_input(*this, waiting); }
 
 void ControlRebindingButton::OnSystemEvent(PlatformEvent& e) {
     if (!waiting || control == nullptr)
@@ -354,19 +362,7 @@ void AnalogToggleButton::end() {
     }
 }
 
-void AnalogToggleButton::StartRebinding() {
-    if (waiting)
-        return;
-    if (PauseMenu* m = FindSceneComponent<PauseMenu>())
-        for (ControlRebindingButton* other : m->binding_buttons) {
-            other->conflicted = false;
-            other->just_changed = false;
-        }
-    for (AnalogToggleButton* t : scene_list<AnalogToggleButton>(*this))
-        t->just_changed = false;
-    waiting = true;
-    lock_input(this);
-}
+void AnalogToggleButton::StartRebinding() { start_waiting_for_input(*this, waiting); }
 
 void AnalogToggleButton::OnSystemEvent(PlatformEvent& e) {
     if (!waiting)
