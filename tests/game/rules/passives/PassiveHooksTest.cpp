@@ -429,6 +429,18 @@ void a_casts_at_b(HookBattle& t) {
     t.a->DoAction(TurnAction::use_ability(t.a->abilities.back().get(), t.b->position(), {1, 0}, t.a));
 }
 
+// A swipes at B next to it; the swipe completes once its steps have played.
+void a_swipes_b(HookBattle& t) {
+    static const RukObject swipe = RukObject::load_from_text("class MeleeAttackAbility cost { act_points 1 } target { max_range 1 }");
+    t.grid->init();
+    stand(t, t.a);
+    stand(t, t.b);
+    t.a->act_points = 2;
+    t.a->abilities.push_back(construct_ability("MeleeAttackAbility", t.a, swipe, nullptr));
+    t.a->DoAction(TurnAction::use_ability(t.a->abilities.back().get(), t.b->position(), {1, 0}, t.a));
+    FixedStepper(*t.director).step(120);
+}
+
 // B takes its last hit from A and dies of it.
 void a_kills_b(HookBattle& t) {
     DamageInstance hit;
@@ -444,6 +456,7 @@ const DrivenHook kDrivenHooks[] = {
     {"OnSpendActionPoint", "a_early", a_casts_at_b},
     {"OnSpendMovePoint", "a_early", a_casts_at_b},
     {"OnCastAbility", "a_early", a_casts_at_b},
+    {"OnAbilityComplete", "a_early", a_swipes_b},
     {"OnKill", "a_early", a_kills_b},
     {"OnKillAny", "a_early", a_kills_b},
     {"OnIdleUpkeep", "a_early", [](HookBattle& t) { t.a->idle_upkeep(); }},
