@@ -450,6 +450,24 @@ void a_kills_b(HookBattle& t) {
     t.b->Die(true, nullptr, false);
 }
 
+// A hits B with the hit's one field set (a miss, a block).
+template <auto Field> void a_hits_b_with(HookBattle& t) {
+    DamageInstance hit;
+    hit.source = t.a->grid_object;
+    hit.amount = 2;
+    Field(hit);
+    t.b->ReceiveDamage(hit);
+}
+
+// A steps to a cell next to B, still in B's aura.
+void a_moves(HookBattle& t) {
+    t.grid->init();
+    stand(t, t.a);
+    t.a->grid_object->Move({2, 2}, false, true);
+}
+
+void a_chooses(HookBattle& t) { make_brain("NoBrain", t.a, RukObject::shared_null)->GetChoice(); }
+
 const DrivenHook kDrivenHooks[] = {
     {"OnGainMana", "a_early", [](HookBattle& t) { t.a->max_mana = 9; t.a->GainMana(2, false); }},
     {"OnSpendMana", "a_early", a_casts_at_b},
@@ -457,6 +475,18 @@ const DrivenHook kDrivenHooks[] = {
     {"OnSpendMovePoint", "a_early", a_casts_at_b},
     {"OnCastAbility", "a_early", a_casts_at_b},
     {"OnAbilityComplete", "a_early", a_swipes_b},
+    // B's aura covers A: it hears what A does in it.
+    {"CharacterInAuraAbilityComplete", "b_aura", a_swipes_b},
+    {"CharacterInAuraSpendMana", "b_aura", a_casts_at_b},
+    {"CharacterInAuraOnCastAbility", "b_aura", a_casts_at_b},
+    {"CharacterInAuraMove", "b_aura", a_moves},
+    {"CharacterInAuraRequestAction", "b_aura", a_chooses},
+    {"OnRequestAction", "a_early", a_chooses},
+    {"OnDodgedDamage", "b_pass", a_hits_b_with<[](DamageInstance& d) { d.accuracy = 0; }>},
+    {"OnBlockedDamage", "b_pass", a_hits_b_with<[](DamageInstance& d) { d.blocked = true; }>},
+    {"OnWillDieFromDamage", "b_pass", a_kills_b},
+    {"OnCaptured", "b_pass", [](HookBattle& t) { t.b->Capture(); }},
+    {"OnBreakEquipment", "a_early", [](HookBattle& t) { Equipment item; t.a->BreakEquipment(&item, false); }},
     {"OnKill", "a_early", a_kills_b},
     {"OnKillAny", "a_early", a_kills_b},
     {"OnIdleUpkeep", "a_early", [](HookBattle& t) { t.a->idle_upkeep(); }},
@@ -485,7 +515,7 @@ const DrivenHook kDrivenHooks[] = {
     // A battle lost: every living character's passives hear the battle end.
     {"OnBattleEnd", "a_early", [](HookBattle& t) { t.scene->AddComponent<Level>(t.field)->DefeatCallback(); }},
     // The brain's choice is heard once it is made.
-    {"OnGetChoice", "a_early", [](HookBattle& t) { make_brain("NoBrain", t.a, RukObject::shared_null)->GetChoice(); }},
+    {"OnGetChoice", "a_early", a_chooses},
     {"OnJumpAttack", "a_early",
      [](HookBattle& t) {
          static const RukObject jump = RukObject::load_from_text("class JumpAttackAbility target { max_range 3 }");
