@@ -136,9 +136,27 @@ void OldStealth::OnReceivedDamage(DamageInstance& damage, bool) {
     if (may_miss(damage, owner)) damage.accuracy *= 1.0 - 0.33;
 }
 
-void Brace::OnReceivedDamage(DamageInstance& damage, bool) {
-    if (damage.amount > 0) damage.amount = std::max(1, damage.amount - stacks);
+namespace {
+
+void blunt(DamageInstance& damage, int32_t by) {
+    if (damage.amount > 0) damage.amount = std::max(1, damage.amount - by);
 }
+
+}  // namespace
+
+void Brace::OnReceivedDamage(DamageInstance& damage, bool) { blunt(damage, stacks); }
+
+void PassiveBrace::OnReceivedDamage(DamageInstance& damage, bool) { blunt(damage, stacks); }
+
+StatusIconInfo PassiveBrace::get_icon_info() {
+    StatusIconInfo icon = Passive::get_icon_info();
+    icon.frame = 28;
+    icon.display_order = 2;
+    icon.number_threshold = 2;
+    return icon;
+}
+
+void DamageReduction::OnReceivedDamage(DamageInstance& damage, bool) { blunt(damage, stacks); }
 
 void Reflect::OnHitByProjectile(Projectile* projectile) {
     if (!projectile || !owner || !projectile->Reflect(owner->grid_object)) return;

@@ -66,6 +66,19 @@ public:
     void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
 };
 
+// The same blunting as a plain passive that a character or an item carries for good; the brace
+// shows on the status bar like the status.
+class PassiveBrace : public DeriveComponentWithBoilerplate<PassiveBrace, Passive, class_id::PassiveBrace> {
+public:
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    StatusIconInfo get_icon_info() override;
+};
+
+class DamageReduction : public DeriveComponentWithBoilerplate<DamageReduction, Passive, class_id::DamageReduction> {
+public:
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+};
+
 // Sends a projectile back at its shooter, a stack each.
 class Reflect : public DeriveComponentWithBoilerplate<Reflect, Status, class_id::Reflect> {
 public:

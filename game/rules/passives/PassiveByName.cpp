@@ -17,6 +17,7 @@
 #include "game/rules/passives/ConditionalPassives.h"
 #include "game/rules/passives/CatLookPassives.h"
 #include "game/rules/passives/CoreFamilies.h"
+#include "game/rules/passives/DefensiveStatuses.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/PassivesToCome.h"

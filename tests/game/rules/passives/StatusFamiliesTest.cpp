@@ -335,6 +335,26 @@ TEST(HitStatuses, EachChangesTheHitsOnItsOwner) {
     }
 }
 
+// The braces a character or an item carries for good blunt hits as the status does.
+TEST(HitStatuses, ThePassiveBracesBluntEveryHitToNoLessThanOneAndLeaveHeals) {
+    const std::pair<int, int> hits[] = {{10, 7}, {2, 1}, {1, 1}, {0, 0}, {-4, -4}};
+    for (const char* name : {"PassiveBrace", "DamageReduction"}) {
+        StatusField f;
+        Passive* brace = attach_passive_at_level(name, f.a, 3);
+        ASSERT_NE(brace, nullptr) << name;
+        EXPECT_EQ(brace->type_name(), name);
+        for (auto [amount, after] : hits) {
+            DamageInstance hit = f.blow(f.b, amount);
+            receive_damage_passives(hit, DamageHookContext{f.b, f.a, {}, false});
+            EXPECT_EQ(hit.amount, after) << name << " " << amount;
+        }
+    }
+    StatusField f;
+    const StatusIconInfo icon = attach_passive_at_level("PassiveBrace", f.a, 3)->get_icon_info();
+    EXPECT_EQ(icon, (StatusIconInfo{.frame = 28, .display_order = 2, .number_threshold = 2, .stacks = 3}))
+        << "the passive brace shows on the bar as the status does";
+}
+
 TEST(HitStatuses, DodgeTakesAStackPerAvoidedHitBlurCostsAccuracyAndAMarkMakesMeleeSure) {
     StatusField f;
     Status* dodge = f.give("Dodge", f.a, 2, f.a);
