@@ -31,6 +31,7 @@ class TacticsObject;
 }  // namespace brennic::battlefield
 namespace brennic::characters {
 class Character;
+class VirtualCharacter;
 }  // namespace brennic::characters
 namespace brennic::items {
 struct Equipment;
@@ -183,6 +184,9 @@ public:
 
     // --- Identity and links.
     Character* owner = nullptr;
+    // Set instead of the owner for an ability made to be shown outside a battle (tooltips, cat
+    // screens): its data values are read over that stand-in's stats.
+    characters::VirtualCharacter* virtual_owner = nullptr;
     TacticsGrid* grid = nullptr;
     const RukObject* data = nullptr;
     std::string name;

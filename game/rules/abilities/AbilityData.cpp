@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/VirtualCharacter.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "util/text/ExpressionEvaluator.h"
 #include "util/diagnostics/Logger.h"
@@ -171,7 +172,9 @@ std::vector<std::pair<std::string, std::string>> ability_definition_problems(con
 // --- Formulas -----------------------------------------------------------------------------------
 
 double Ability::deval(const RukObject& value, double fallback, bool quiet) const {
-    if (!owner) return fallback;
+    if (!owner)
+        return virtual_owner ? virtual_owner->deval(value, fallback, level, item_durability, item_aux, x_value, true)
+                             : fallback;
     switch (value.type) {
         case RukObject::Type::Null: return fallback;
         case RukObject::Type::Number: return value.number_value;
@@ -202,7 +205,7 @@ double Ability::deval(const RukObject& value, double fallback, bool quiet) const
 }
 
 int32_t Ability::eval(const RukObject& value, int32_t fallback, bool quiet) const {
-    if (!owner || !value.exists()) return fallback;
+    if ((!owner && !virtual_owner) || !value.exists()) return fallback;
     return floor_to_int(deval(value, fallback, quiet));
 }
 

@@ -287,6 +287,15 @@ std::unique_ptr<Ability> construct_ability(const std::string& class_name, Charac
     return std::make_unique<Ability>(owner, definition, parent);
 }
 
+std::unique_ptr<Ability> construct_ability(const std::string& class_name, characters::VirtualCharacter* owner,
+                                           const RukObject& definition) {
+    std::unique_ptr<Ability> made = construct_ability(class_name, static_cast<Character*>(nullptr), definition, nullptr);
+    if (!made) return nullptr;
+    made->virtual_owner = owner;
+    made->refresh_data();
+    return made;
+}
+
 namespace {
 // The abilities whose construction is under way on this thread, outermost first: an ability's
 // companions (sub, chain and AI abilities) are built inside its constructor.

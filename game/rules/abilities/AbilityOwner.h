@@ -26,6 +26,7 @@ struct TurnAction;
 namespace brennic::characters {
 class Character;
 struct DamageInstance;
+class VirtualCharacter;
 }  // namespace brennic::characters
 namespace brennic::items {
 struct Equipment;
@@ -131,6 +132,10 @@ std::vector<std::pair<std::string, std::string>> ability_definition_problems(con
 // any other name that is no ability class is warned of ("NO ABILITY NAMED ") and builds nothing.
 std::unique_ptr<Ability> construct_ability(const std::string& class_name, Character* owner, const RukObject& definition,
                                            Ability* parent);
+// The same for a virtual character: the ability has no battle owner and reads its data over the
+// virtual character's stats.
+std::unique_ptr<Ability> construct_ability(const std::string& class_name, characters::VirtualCharacter* owner,
+                                           const RukObject& definition);
 // The ability definitions by name (the content's abilities, unless a test or a tool sets its own).
 const RukObject& ability_definitions();
 void set_ability_definitions(const RukObject* definitions);

@@ -4,12 +4,15 @@
 #include <limits>
 
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/cats/CatData.h"
 #include "util/text/ExpressionEvaluator.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::characters {
+
+VirtualCharacter::AbilityMaker VirtualCharacter::ability_maker = &abilities::construct_ability;
 
 namespace {
 

@@ -25,11 +25,11 @@ namespace brennic::characters {
 
 class VirtualCharacter : public DeriveComponentWithBoilerplate<VirtualCharacter, Component, 2173> {
 public:
-    // Makes an ability of a class for a virtual character from its definition; installed by
-    // construction by name. Unset, no ability can be made.
+    // Makes an ability of a class for a virtual character from its definition: construction by
+    // name, unless a test puts its own maker here. Unset, no ability can be made.
     using AbilityMaker = std::unique_ptr<Ability> (*)(const std::string& class_name, VirtualCharacter* owner,
                                                       const RukObject& definition);
-    static inline AbilityMaker ability_maker = nullptr;
+    static AbilityMaker ability_maker;
 
     VirtualCharacter();
     ~VirtualCharacter() override;

@@ -3,11 +3,14 @@
 // that is no number or that does not compile gives.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/VirtualCharacter.h"
+#include "tests/common/TempFolder.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic::characters;
@@ -63,6 +66,58 @@ TEST(VirtualCharacter, EvaluatesNumbersAndExpressionsOverItsStats) {
     EXPECT_EQ(v->deval_int(number(2.7), 0, 1, 0, 0, 0, true), 2);
     EXPECT_EQ(v->deval_int(number(-2.3), 0, 1, 0, 0, 0, true), -3);
     EXPECT_EQ(v->deval_int(number(1e12), 0, 1, 0, 0, 0, true), std::numeric_limits<int32_t>::min());
+}
+
+// Tooltips and cat screens build a cat's abilities with no battle: each is made by its class,
+// owned by the virtual character when kept, and reads its numbers over that character's stats.
+TEST(VirtualCharacter, BuildsAbilitiesByClassThatReadTheirNumbersOverItsStats) {
+    const RukObject abilities = RukObject::load_from_text(R"(
+        Swipe { class MeleeAttackAbility damage_instance { damage "str * 2" } target { max_range "1 + bonus_range" } }
+        Shot { class AOESpellAbility damage_instance { damage "dex - 1" } target { max_range 4 } }
+        Plain { damage_instance { damage 3 } }
+        Typo { class MeleeAtackAbility }
+    )");
+    Director director;
+    Scene* scene = director.CreateScene("Screen");
+    VirtualCharacter* v = scene->AddComponent<VirtualCharacter>(scene->create_entity());
+    v->str = 9;
+    v->dex = 7;
+    v->bonus_range = 2;
+    abilities::Ability* kept = nullptr;
+    EXPECT_EQ(CreateVirtualAbility(*v, abilities, "Swipe", true, &kept), nullptr) << "a kept ability is the owner's";
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(v->abilities.size(), 1u);
+    EXPECT_EQ(kept->virtual_owner, v);
+    EXPECT_EQ(kept->owner, nullptr);
+    EXPECT_EQ(kept->damage_instance.amount, 18);
+    EXPECT_EQ(kept->target_info.max_range, 3);
+    const std::unique_ptr<abilities::Ability> shot = CreateVirtualAbility(*v, abilities, "Shot", false);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->damage_instance.amount, 6);
+    const std::unique_ptr<abilities::Ability> plain = CreateVirtualAbility(*v, abilities, "Plain", false);
+    ASSERT_NE(plain, nullptr) << "a definition without a class is a plain ability";
+    EXPECT_EQ(plain->damage_instance.amount, 3);
+    EXPECT_EQ(CreateVirtualAbility(*v, abilities, "Typo", false), nullptr) << "a class nobody knows makes nothing";
+    EXPECT_EQ(CreateVirtualAbility(*v, abilities, "Missing", false), nullptr);
+    v->end();
+    EXPECT_TRUE(v->abilities.empty());
+}
+
+// Every ability of the demo can be shown on a cat screen: none of their constructions leans on
+// a battle owner.
+TEST(VirtualCharacter, BuildsEveryAbilityOfTheDemo) {
+    Director director;
+    Scene* scene = director.CreateScene("Screen");
+    VirtualCharacter* v = scene->AddComponent<VirtualCharacter>(scene->create_entity());
+    size_t built = 0;
+    for (const auto& file : std::filesystem::directory_iterator(std::string(QUILL_SOURCE_DIR) + "/demo/data/abilities")) {
+        const RukObject abilities = RukObject::load_from_text(test::read_file_text(file.path().string()));
+        for (const RukObject& definition : abilities.children) {
+            EXPECT_NE(CreateVirtualAbility(*v, abilities, definition.name, false), nullptr) << definition.name;
+            ++built;
+        }
+    }
+    EXPECT_GT(built, 20u);
 }
 
 TEST(VirtualCharacterDeathTest, AnExpressionThatDoesNotCompileIsAContentErrorUnlessQuiet) {
