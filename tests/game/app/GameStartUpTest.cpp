@@ -97,6 +97,7 @@ public:
 
     // Counted from the first pass, as the probe's frames are.
     static constexpr int64_t kScreenshotFrame = 40;
+    static constexpr int64_t kLastWatchedFrame = 600;
 
     NullAudioBackend* mixer = nullptr;
 
@@ -108,18 +109,25 @@ public:
             // The picture, which ends the run, is taken after the report is written: a machine
             // that presents more loading frames (a faster driver, a slower load) than the probe's
             // thirty frames leave room for would otherwise end the run before the report.
-            app.screenshot_frame = first_pass_frame_ + kScreenshotFrame;
+            app.screenshot_frame = first_pass_frame_ + kLastWatchedFrame + kScreenshotFrame;
         }
         const int64_t frame = app.frames_presented - first_pass_frame_;
         if (frame == last_frame_)
             return;
         last_frame_ = frame;
-        if (last_frame_ == 3)
+        if (last_frame_ == 3) {
             set_up(app);
-        else if (last_frame_ > 3 && last_frame_ < 30)
+        } else if (last_frame_ > 3 && !written_) {
             watch();
-        else if (last_frame_ == 30)
-            write();
+            // A sound reaches its voice through the audio thread, which a loaded machine may
+            // run late: the watch goes on until every check has its answer or a long while
+            // has passed, and the picture waits for the report.
+            if (all_ok() || last_frame_ >= kLastWatchedFrame) {
+                write();
+                written_ = true;
+                app.screenshot_frame = app.frames_presented + 10;
+            }
+        }
     }
 
 private:
@@ -256,6 +264,12 @@ private:
         }
     }
 
+    bool all_ok() const {
+        for (const auto& [name, result] : results_)
+            if (result != "ok") return false;
+        return true;
+    }
+
     void write() {
         std::ofstream out(report_path_);
         for (const auto& [name, result] : results_)
@@ -266,6 +280,7 @@ private:
     std::map<std::string, std::string> results_;
     int64_t first_pass_frame_ = -1;
     int64_t last_frame_ = -1;
+    bool written_ = false;
     AudioCore* core_ = nullptr;
     PooledHandle<Button> button_;
     PooledHandle<AudioSource> script_source_;
