@@ -35,6 +35,9 @@ public:
                                          double /*delay*/) {
         play_sound_event(event, at);
     }
+    // A one-off burst of the named particle definition where the component stands (steam off a
+    // fire put out); drawn only, nothing the rules decide may depend on it.
+    virtual void play_particles(std::string_view /*definition*/, Component* /*at*/) {}
     // A component the rules made and the view draws (a projectile) has finished its set-up: the
     // view gives it its drawn parts. Nothing the rules decide may depend on it.
     virtual void effect_started(Component* /*effect*/) {}

@@ -8,6 +8,8 @@
 #include <type_traits>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/battlefield/TileFamily.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/content/Family.h"
@@ -465,6 +467,7 @@ void TileKind<Self, Base, Id>::OnElements(const ElementList& s) {
         to("BlankTile");
     } else if constexpr (std::is_same_v<Self, FireTile>) {
         if (water(s)) {
+            if (!extinguished && this->director) this->director->presentation().play_particles("FireExtinguish", this);
             extinguished = 1;
             to("BlankTile");
         } else if (s.has(Element::wind) || s.has(Element::napalm)) {
@@ -629,7 +632,14 @@ bool TileKind<Self, Base, Id>::AllowsReplacementBy(int32_t class_id) const {
 template <class Self, class Base, int32_t Id>
 void TileKind<Self, Base, Id>::OnReplacedBy(TacticsTile* fresh) {
     if constexpr (std::is_same_v<Self, FireTile>) {
-        if (!extinguished && fresh && water(fresh->elements)) extinguished = 1;
+        if (!extinguished && fresh && water(fresh->elements)) {
+            extinguished = 1;
+            if (this->director) {
+                Presentation& view = this->director->presentation();
+                view.play_particles("FireExtinguish", this);
+                view.play_sound_event("FireExtinguish", this);
+            }
+        }
     }
 }
 

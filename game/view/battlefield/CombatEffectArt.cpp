@@ -22,6 +22,8 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Particles/ParticleActionscriptHooks.h"
+#include "engine/UtilComponents/Particles/ParticleCore.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -360,6 +362,16 @@ void CombatEffectPresentation::play_sound_event(std::string_view event, Componen
 void CombatEffectPresentation::play_scaled_sound_event(std::string_view event, Component* at, double volume,
                                                        double pitch, double delay) {
     if (at) play_on_entity(*at, std::string(event), volume, pitch, delay);
+}
+
+void CombatEffectPresentation::play_particles(std::string_view definition, Component* at) {
+    if (!at || !at->entity || !at->entity->scene || at->entity->scene->shutting_down) return;
+    ParticleCore* core = at->FindSceneComponent<ParticleCore>();
+    if (!core) return;
+    const auto* transform = at->entity->GetComponent<Transform>();
+    const Vec3D where = transform ? transform->position : Vec3D{0.0, 0.0, 0.0};
+    emit_on_systems(core->spawn(std::string(definition), at), where, Vec3D{0.0, 0.0, 0.0}, -1, Vec3D{1.0, 1.0, 1.0},
+                    Vec3D{0.0, 0.0, 0.0});
 }
 
 void install_spell_effect_spawner(TacticsGrid& grid) {

@@ -64,6 +64,7 @@ public:
     void play_scaled_sound_event(std::string_view event, Component* at, double volume, double pitch,
                                  double delay) override;
     void effect_started(Component* effect) override;
+    void play_particles(std::string_view definition, Component* at) override;
 };
 
 }  // namespace brennic::battlefield

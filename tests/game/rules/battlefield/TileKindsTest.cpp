@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/passives/Passive.h"
@@ -156,6 +157,44 @@ TEST(TileKinds, FireSpreadsToPlantsAndBurnsDownOverThreeRoundEnds) {
     EXPECT_EQ(fire->level, 1);
     fire->DoRoundEndStuff();
     EXPECT_EQ(tile_name(f, {0, 0}), "BlankTile");
+}
+
+// What the view is asked to show and play: particle bursts and sound events, in order.
+class EffectLog final : public Presentation {
+public:
+    void queue_animation(Component*, std::string_view) override {}
+    bool is_busy(const Component*) const override { return false; }
+    void show_number(Component*, double, std::string_view) override {}
+    void play_sound_event(std::string_view e, Component*) override { heard.push_back("sound " + std::string(e)); }
+    void play_particles(std::string_view d, Component*) override { heard.push_back("particles " + std::string(d)); }
+    std::vector<std::string> heard;
+};
+
+// Water on a fire puffs steam once; a fire replaced outright by water also hisses.
+TEST(TileKinds, AFirePutOutByWaterSteamsOnceAndHissesWhenWaterTakesItsPlace) {
+    using Heard = std::vector<std::string>;
+    {
+        BattleField f(3, 1);
+        EffectLog view;
+        f.director->set_presentation(&view);
+        f.tile("FireTile", {0, 0})->ApplyElements(ElementList(Element::water));
+        f.step();
+        EXPECT_EQ(tile_name(f, {0, 0}), "BlankTile");
+        EXPECT_EQ(view.heard, (Heard{"particles FireExtinguish"}));
+        f.director->set_presentation(nullptr);
+    }
+    {
+        BattleField f(3, 1);
+        EffectLog view;
+        f.director->set_presentation(&view);
+        TacticsTile* fire = f.tile("FireTile", {0, 0});
+        f.step();
+        fire->ReplaceWith("WaterTile", false);
+        f.step();
+        EXPECT_EQ(tile_name(f, {0, 0}), "WaterTile");
+        EXPECT_EQ(view.heard, (Heard{"particles FireExtinguish", "sound FireExtinguish"}));
+        f.director->set_presentation(nullptr);
+    }
 }
 
 // Large and medium fires stand tall (a flyer over them is in the flames); a small one does not.
