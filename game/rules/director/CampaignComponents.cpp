@@ -64,6 +64,11 @@ void HouseInventory::Load(saves::QuilSaveFile& save) {
     house_gold = static_cast<int32_t>(save.GetIntProperty("house_gold", 0));
 }
 
+void HouseInventory::Save(saves::QuilSaveFile& save) const {
+    save.CacheIntProperty("house_food", house_food);
+    save.CacheIntProperty("house_gold", house_gold);
+}
+
 void GlobalProgressionData::init() {
     progression_unlocks = read_ruk("data/adventure_progression_unlocks.ruk");
     save_file_percentages = read_ruk("data/save_file_percentages.ruk");

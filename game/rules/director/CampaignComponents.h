@@ -60,6 +60,7 @@ public:
 
     // Reads "house_food" (default 25) and "house_gold".
     void Load(saves::QuilSaveFile& save);
+    void Save(saves::QuilSaveFile& save) const;
 
     std::string layout = "House1";
     int32_t house_food = 20;
