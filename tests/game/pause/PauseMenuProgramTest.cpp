@@ -20,9 +20,12 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/Startup/CursorState.h"
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/app/ProgramRun.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/pause/ControlRebinding.h"
@@ -137,6 +140,19 @@ public:
             queue(0, PlatformEventType::MouseMotion, [at](PlatformEvent& e) {
                 e.x = static_cast<float>(at.x);
                 e.y = static_cast<float>(at.y);
+            });
+            queue(2, PlatformEventType::MouseButtonDown, [](PlatformEvent& e) { e.button = 1; });
+            queue(3, PlatformEventType::MouseButtonUp, [](PlatformEvent& e) { e.button = 1; });
+        });
+    }
+    // Moves the mouse onto a point of the window and clicks there.
+    void click_at(float x, float y) {
+        steps_.push_back([this, x, y](QuilApplication&) {
+            devices.mouse_x = x;
+            devices.mouse_y = y;
+            queue(0, PlatformEventType::MouseMotion, [x, y](PlatformEvent& e) {
+                e.x = x;
+                e.y = y;
             });
             queue(2, PlatformEventType::MouseButtonDown, [](PlatformEvent& e) { e.button = 1; });
             queue(3, PlatformEventType::MouseButtonUp, [](PlatformEvent& e) { e.button = 1; });
@@ -732,6 +748,50 @@ TEST_F(PauseMenuProgram, ChoosingALanguageStoresItSwitchesTheTextsAndRebuildsThe
     EXPECT_EQ(found["panel"], "settings_game");
     EXPECT_EQ(found["shown"], "de");
     EXPECT_EQ(read_settings(user + "settings.txt")["current_language"], "de");
+}
+
+// With a campaign's slot open, leaving the game settings after a change of language warns that
+// some texts change only once the place is left; the panel switch waits for its confirmation.
+TEST_F(PauseMenuProgram, LeavingTheGameSettingsOfACampaignInANewLanguageWarnsFirst) {
+    const std::string report = root + "/language_warning_report.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        // The slot chosen on the title: its director takes the placeholder's place.
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            if (director::QuilDirector* placeholder = director::QuilDirector::live(app.director))
+                placeholder->destroy_entity();
+            director::QuilDirector* d = app.director.shared_scene->AddComponent<director::QuilDirector>(
+                app.director.shared_scene->create_entity(), std::string("steamcampaign01.sav"));
+            sc.note("slot", d != nullptr && d->real_save && d->open_error.empty() ? "open" : "not open");
+        });
+        s.key(41);
+        s.click("pb_settings");
+        s.click("language_right");
+        s.click("pb_back");
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            sc.note("panel while warned", m != nullptr ? m->current_panel : "no menu");
+            Scene* notice = app.director.GetLiveScene("Notice");
+            auto* panel = notice != nullptr ? static_cast<MenuPanel*>(notice->first_of_type(MenuPanel::kTypeId)) : nullptr;
+            Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
+            auto* box = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("text")) : nullptr;
+            sc.note("warning", box != nullptr ? wide_to_utf8(box->text) : "none");
+        });
+        // The notice's button, in the middle of the window below its text.
+        s.click_at(640, 440);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            sc.note("panel after", m != nullptr ? m->current_panel : "no menu");
+            sc.note("notice after", app.director.GetLiveScene("Notice") != nullptr ? "open" : "closed");
+        });
+        s.key(41);
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["slot"], "open");
+    EXPECT_EQ(found["panel while warned"], "settings_game");
+    EXPECT_EQ(found["warning"], "Manche Texte wechseln die Sprache erst, wenn dieser Ort verlassen wird.");
+    EXPECT_EQ(found["panel after"], "pause_house");
+    EXPECT_EQ(found["notice after"], "closed");
 }
 
 }  // namespace pause_program_test
