@@ -14,6 +14,7 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/HouseBossSaveScumCutscene.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/diagnostics/Logger.h"
@@ -187,8 +188,13 @@ void QuilDirector::always_update() {
 
 Component* QuilDirector::OpenPlace(Place place, PlaceArgs args) {
     if (director == nullptr) return nullptr;
+    // The save-scum cutscene is nothing but the wait before its continuation.
+    if (place == Place::HouseBossSaveScum && !args.on_close) return nullptr;
     Scene* scene = director->CreateScene(std::string(place_row(place).scene));
     if (scene == nullptr || scene->shutting_down) return nullptr;
+    // The save-scum cutscene shows nothing of its own: the rules make it, with or without a view.
+    if (place == Place::HouseBossSaveScum)
+        return scene->AddComponent<HouseBossSaveScumCutscene>(scene->create_entity(), std::move(args.on_close));
     return view()->open_place(*this, place, *scene, std::move(args));
 }
 

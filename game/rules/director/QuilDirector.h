@@ -164,6 +164,8 @@ public:
     int32_t node_kind = 0;
     int32_t act = 1;
     int32_t chapter = 1;
+    // The chapter the run is in, by its id ("alley"); empty off the map.
+    std::string chapter_id;
     bool house_boss_fight = false;
     int32_t savescum_location = 0;
     bool acted_since_save = false;

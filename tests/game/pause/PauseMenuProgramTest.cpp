@@ -25,6 +25,10 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/app/ProgramRun.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/view/app/QuilControls.h"
@@ -792,6 +796,133 @@ TEST_F(PauseMenuProgram, LeavingTheGameSettingsOfACampaignInANewLanguageWarnsFir
     EXPECT_EQ(found["warning"], "Manche Texte wechseln die Sprache erst, wenn dieser Ort verlassen wird.");
     EXPECT_EQ(found["panel after"], "pause_house");
     EXPECT_EQ(found["notice after"], "closed");
+}
+
+// What the completion hints show of a clip of the panel: its frame, or its label when it has one.
+std::string hint_frame(QuilApplication& app, const std::string& path) {
+    PauseMenu* m = PauseScript::menu(app);
+    Renderer* r = m != nullptr && m->panel != nullptr ? m->panel->live_renderer() : nullptr;
+    swf::DisplayObject* at = nullptr;
+    size_t from = 0;
+    while (r != nullptr && from <= path.size()) {
+        const size_t slash = path.find('/', from);
+        const std::string name = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (at == nullptr) {
+            at = r->find_child(name);
+        } else {
+            auto* container = dynamic_cast<swf::DisplayObjectContainer*>(at);
+            at = container != nullptr ? container->getChildByName(name) : nullptr;
+        }
+        if (at == nullptr || slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    auto* clip = dynamic_cast<swf::MovieClip*>(at);
+    if (clip == nullptr) return "none";
+    if ((clip->display_flags & swf::kVisible) == 0) return "hidden";
+    const std::string label = clip->currentLabel();
+    return label.empty() ? std::to_string(clip->current_frame) : label;
+}
+
+// The pause panels of a campaign show its progress beside the sidebar: at home the unlocked
+// classes' collars (the colourless one once it earned a checkmark), the house boss met and the
+// map's open areas with their best results; on a run the collars of the cats that set out, dimmed
+// for a class no cat still on the run wears, and the chapter the run is in.
+TEST_F(PauseMenuProgram, ThePausePanelsOfACampaignShowItsCollarsHouseBossAndMap) {
+    {
+        QuilSaveFile save;
+        save.set_user_folder(user);
+        ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        save.database.BeginSave();
+        save.UnlockClass("Colorless");
+        save.UnlockClass("Mage");
+        save.UnlockClass("Fighter");
+        save.SaveUnlocks();
+        save.CacheIntProperty("game_began", 1);
+        save.CacheIntProperty("mapflag_AlleyUnlocked", 1);
+        save.CacheIntProperty("mapflag_RooftopUnlocked", 1);
+        save.CacheIntProperty("mapflag_DesertUnlocked", 1);
+        ASSERT_TRUE(save.Commit());
+        save.Close();
+    }
+    const std::string report = root + "/hints_report.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        // The slot chosen on the title; its progression records as the campaign has earned them.
+        s.look([](QuilApplication& app, PauseScript&) {
+            if (director::QuilDirector* placeholder = director::QuilDirector::live(app.director))
+                placeholder->destroy_entity();
+            director::QuilDirector* d = app.director.shared_scene->AddComponent<director::QuilDirector>(
+                app.director.shared_scene->create_entity(), std::string("steamcampaign01.sav"));
+            d->progression->completion_records = {{"any", "alley", {1, 2}, 1}, {"Colorless", "rooftop_boss", {0, -1}, 1}};
+            d->progression->house_boss = "RatKing";
+        });
+        s.key(41);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            sc.note("house panel", m != nullptr ? m->current_panel : "no menu");
+            for (const char* path : {"collars", "collars/collar0/collar", "collars/collar1/collar", "collars/collar2/collar",
+                                     "map", "map/alley", "map/rooftop", "map/meadow", "map/alley/current", "RatKing"})
+                sc.note(std::string("house ") + path, hint_frame(app, path));
+            Button* collar = PauseScript::menu_button(app, "collar1");
+            sc.note("house collar1 tooltip", collar != nullptr ? wide_to_utf8(collar->description) + " " + wide_to_utf8(collar->label) : "none");
+        });
+        s.key(41);
+        // Out on a run: three cats set out, the fighter has left the party.
+        s.look([](QuilApplication& app, PauseScript&) {
+            director::QuilDirector* d = director::QuilDirector::live(app.director);
+            d->save.SetIntProperty("on_adventure", 1);
+            d->chapter_id = "rooftop";
+            std::vector<int64_t> ids;
+            for (const char* cls : {"Tank", "Fighter", "Druid"}) {
+                cats::CatData* cat = d->cat_database->CreateCat(0);
+                cat->class_name = cls;
+                ids.push_back(cat->id);
+            }
+            d->starting_party = ids;
+            d->party = {ids[0], ids[2]};
+            d->act = 1;
+        });
+        s.key(41);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            sc.note("run panel", m != nullptr ? m->current_panel : "no menu");
+            for (const char* path : {"collars", "collars/collar0/collar", "collars/collar1/collar", "collars/collar2/collar",
+                                     "collars/collar0", "collars/collar1", "collars/collar2", "map/rooftop/current",
+                                     "map/alley/current", "map/home/current"})
+                sc.note(std::string("run ") + path, hint_frame(app, path));
+        });
+        s.key(41);
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    const std::pair<const char*, const char*> expected[] = {
+        {"house panel", "pause_house"},
+        // Mage and Fighter in the save's order, then the colourless collar for its checkmark.
+        {"house collars", "2"},
+        {"house collars/collar0/collar", "Mage"},
+        {"house collars/collar1/collar", "Fighter"},
+        {"house collars/collar2/collar", "Colorless"},
+        {"house collar1 tooltip", "class_tooltip Fighter"},
+        // The desert is open: the map's second frame; the alley's best result was 2.
+        {"house map", "2"},
+        {"house map/alley", "3"},
+        {"house map/rooftop", "0"},
+        {"house map/meadow", "hidden"},
+        {"house map/alley/current", "hidden"},
+        {"house RatKing", "undefeated"},
+        {"run panel", "pause_adventure"},
+        // Sorted: Druid, Fighter, Tank; the fighter's collar is dimmed.
+        {"run collars", "2"},
+        {"run collars/collar0/collar", "Druid"},
+        {"run collars/collar1/collar", "Fighter"},
+        {"run collars/collar2/collar", "Tank"},
+        {"run collars/collar0", "0"},
+        {"run collars/collar1", "1"},
+        {"run collars/collar2", "0"},
+        {"run map/rooftop/current", "0"},
+        {"run map/alley/current", "hidden"},
+        {"run map/home/current", "hidden"},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(found[key], value) << key;
 }
 
 }  // namespace pause_program_test

@@ -347,6 +347,16 @@ TEST_F(DirectorTest, EveryPlaceOpensInItsOwnSceneWithItsComponentClass) {
         ASSERT_GE(index, 0) << component;
         EXPECT_EQ(kComponentClasses[index].name(), std::string_view(component));
         view.scenes.clear();
+        if (place == Place::HouseBossSaveScum) {
+            // The rules' own cutscene, never the view's, and only with a continuation to run.
+            EXPECT_EQ(d->OpenPlace(place), nullptr);
+            Component* made = d->OpenPlace(place, PlaceArgs{.on_close = [] {}});
+            EXPECT_TRUE(view.scenes.empty());
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->type_id(), id);
+            EXPECT_EQ(made->scene, engine.GetLiveScene(scene));
+            continue;
+        }
         d->OpenPlace(place);
         EXPECT_EQ(view.scenes, std::vector<std::string>{scene});
         EXPECT_NE(engine.GetLiveScene(scene), nullptr) << scene;
@@ -781,15 +791,21 @@ TEST(TeamClasses, TeamTypesGiveTheirClassListsAndColourlessCatsTakeThemInOrder) 
 }
 
 TEST_F(DirectorTest, TheSaveScumCutsceneWaitsForTheRunningTransitionThenRunsItsContinuationOnce) {
-    make_director("test00.sav");
-    Scene* cutscene = engine.CreateScene("Cutscene");
+    QuilDirector* d = make_director("test00.sav");
     int continued = 0;
     HouseBossSaveScumCutscene* c = nullptr;
     {
+        // The director makes it in its own scene with the continuation, whatever the view has.
         auto work = engine.use_streams();
-        c = cutscene->AddComponent<HouseBossSaveScumCutscene>(cutscene->create_entity(), std::function<void()>([&] { ++continued; }));
+        Component* made = d->OpenPlace(Place::HouseBossSaveScum, PlaceArgs{.on_close = [&] { ++continued; }});
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->type_id(), HouseBossSaveScumCutscene::kTypeId);
+        c = static_cast<HouseBossSaveScumCutscene*>(made);
     }
-    ASSERT_NE(c, nullptr);
+    Scene* cutscene = engine.GetLiveScene("Cutscene");
+    ASSERT_NE(cutscene, nullptr);
+    EXPECT_EQ(c->scene, cutscene);
+    EXPECT_TRUE(view.places.empty()) << "the view is not asked for it";
     view.busy = true;
     engine.update();
     engine.update();
