@@ -354,7 +354,7 @@ TEST_F(DirectorTest, EveryPlaceOpensInItsOwnSceneWithItsComponentClass) {
             EXPECT_TRUE(view.scenes.empty());
             ASSERT_NE(made, nullptr);
             EXPECT_EQ(made->type_id(), id);
-            EXPECT_EQ(made->scene, engine.GetLiveScene(scene));
+            EXPECT_EQ(made->scene->name, scene);
             continue;
         }
         d->OpenPlace(place);
