@@ -8,6 +8,8 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
+#include "engine/CoreComponents/BasicControls.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/UtilComponents/Animation/Tween.h"
 #include "engine/CoreComponents/Camera.h"
@@ -360,6 +362,21 @@ void GameBase::init() {
         d->shared_scene->AddComponent<QuilControls>(d->shared_scene->create_entity());
     if (d->shared_scene) d->shared_scene->AddComponent<QuilDirector>(d->shared_scene->create_entity(), std::string(QuilDirector::kPlaceholderSave));
     open_main_menu(*d);
+}
+
+void GameBase::update() {
+    constexpr int32_t kScancodeM = 16;
+    auto* controls = FindOrCreateSharedComponent<BasicControls>();
+    if (controls == nullptr || director == nullptr || director->context.settings == nullptr) return;
+    if (!controls->get_raw_control(kScancodeM).just_pressed()) return;
+    Settings& settings = *director->context.settings;
+    settings.set_int("MasterVolume", settings.get_int("MasterVolume", 70) == 0 ? 70 : 0);
+    for (Scene* s : director->scenes)
+        if (s != nullptr && !s->destroy_requested)
+            if (auto* core = static_cast<AudioCore*>(s->first_of_type(AudioCore::kTypeId))) {
+                core->ApplyVolumes();
+                return;
+            }
 }
 
 GameBase::~GameBase() {

@@ -106,6 +106,8 @@ class GameBase : public DeriveComponentWithBoilerplate<GameBase, Component, 84> 
 public:
     void init();
     ~GameBase() override;
+    // The M key mutes the game, and gives it back its usual volume.
+    void update() override;
 
     GameDirectorView view;
     CampaignPauseSide pause_side;

@@ -798,6 +798,37 @@ TEST_F(PauseMenuProgram, LeavingTheGameSettingsOfACampaignInANewLanguageWarnsFir
     EXPECT_EQ(found["notice after"], "closed");
 }
 
+// The M key mutes the game and gives it back its usual volume: the setting and the buses follow.
+TEST_F(PauseMenuProgram, TheMKeyMutesTheGameAndGivesItsVolumeBack) {
+    const std::string report = root + "/mute_report.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        auto note_volume = [](const char* when) {
+            return [when](QuilApplication& app, PauseScript& sc) {
+                AudioEngine* audio = AudioEngine::instance();
+                NullAudioBackend* mixer = g_mixer;
+                sc.note(std::string(when) + " setting", std::to_string(app.director.context.settings->get_int("MasterVolume", -1)));
+                sc.note(std::string(when) + " music bus",
+                        audio != nullptr && audio->music_main != nullptr && mixer != nullptr
+                            ? (mixer->voice_volume(audio->music_main->voice) > 0.0f ? "sounding" : "silent")
+                            : "none");
+            };
+        };
+        s.look(note_volume("before"));
+        s.key(16);
+        s.look(note_volume("muted"));
+        s.key(16);
+        s.look(note_volume("again"));
+    }, report, use_null_mixer), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["before setting"], "70");
+    EXPECT_EQ(found["before music bus"], "sounding");
+    EXPECT_EQ(found["muted setting"], "0");
+    EXPECT_EQ(found["muted music bus"], "silent");
+    EXPECT_EQ(found["again setting"], "70");
+    EXPECT_EQ(found["again music bus"], "sounding");
+}
+
 // What the completion hints show of a clip of the panel: its frame, or its label when it has one.
 std::string hint_frame(QuilApplication& app, const std::string& path) {
     PauseMenu* m = PauseScript::menu(app);
