@@ -361,7 +361,14 @@ void GameBase::init() {
     if (d->shared_scene && !d->shared_scene->first_of_type(QuilControls::kTypeId))
         d->shared_scene->AddComponent<QuilControls>(d->shared_scene->create_entity());
     if (d->shared_scene) d->shared_scene->AddComponent<QuilDirector>(d->shared_scene->create_entity(), std::string(QuilDirector::kPlaceholderSave));
-    open_main_menu(*d);
+    // The developer's start opens the launcher instead of the title, unless the launcher itself
+    // restarted into the normal game.
+    QuilDirector* campaign = QuilDirector::live(*d);
+    if (campaign != nullptr && d->context.settings != nullptr && d->context.settings->get_bool("dev_mode", false, false) &&
+        !pause::skip_dev_launcher)
+        campaign->OpenDeveloperLauncher();
+    else
+        open_main_menu(*d);
 }
 
 void GameBase::update() {

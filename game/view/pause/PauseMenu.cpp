@@ -289,6 +289,8 @@ void PauseMenu::SetupMainSidebar(bool main_menu) {
             p->TryCleanQuit([d] {
                 if (d == nullptr)
                     return;
+                // Back at the title the developer's start counts again.
+                skip_dev_launcher = false;
                 PauseMenuScene* scene = find_pause_scene(*d);
                 if (scene == nullptr)
                     return;

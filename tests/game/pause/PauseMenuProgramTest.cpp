@@ -829,6 +829,46 @@ TEST_F(PauseMenuProgram, TheMKeyMutesTheGameAndGivesItsVolumeBack) {
     EXPECT_EQ(found["again music bus"], "sounding");
 }
 
+// The developer's start ("dev_mode") opens the developer launcher in place of the title (this
+// build has none: its notice says so); the pause menu's return to the title clears the flag by
+// which the launcher restarts into the normal game, so that the restart opens the launcher again.
+TEST_F(PauseMenuProgram, TheDevelopersStartOpensTheLauncherAndTheReturnToTheTitleCountsItAgain) {
+    const std::string report = root + "/dev_start_report.txt";
+    std::vector<std::string> args = kWindowArgs;
+    args.insert(args.end(), {"-dev_mode", "true"});
+    auto note_start = [](const char* when) {
+        return [when](QuilApplication& app, PauseScript& sc) {
+            Scene* notice = app.director.GetLiveScene("Notice");
+            auto* panel = notice != nullptr ? static_cast<MenuPanel*>(notice->first_of_type(MenuPanel::kTypeId)) : nullptr;
+            Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
+            auto* box = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("text")) : nullptr;
+            sc.note(std::string(when) + " notice", box != nullptr ? wide_to_utf8(box->text) : "none");
+            director::QuilDirector* d = director::QuilDirector::live(app.director);
+            sc.note(std::string(when) + " launcher home", d != nullptr && d->dev_launcher_home ? "yes" : "no");
+            sc.note(std::string(when) + " title", app.director.GetLiveScene("MainMenu") != nullptr ? "open" : "closed");
+            sc.note(std::string(when) + " skip flag", skip_dev_launcher ? "set" : "clear");
+            sc.note(std::string(when) + " notice scene", notice != nullptr ? std::to_string(notice->serial) : "none");
+        };
+    };
+    EXPECT_EXIT(run_script(demo_folder(), xdg, args, [&](PauseScript& s) {
+        s.look(note_start("first"));
+        // As the launcher's own restart into the game would leave it.
+        s.look([](QuilApplication&, PauseScript&) { skip_dev_launcher = true; });
+        s.key(41);
+        s.click("pb_menu");
+        for (int i = 0; i < 12; ++i) s.look([](QuilApplication&, PauseScript&) {});
+        s.look(note_start("after the restart"));
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["first notice"], "The developer launcher is not built yet. Back to the title screen.");
+    EXPECT_EQ(found["first launcher home"], "yes");
+    EXPECT_EQ(found["first title"], "closed");
+    EXPECT_EQ(found["after the restart skip flag"], "clear");
+    EXPECT_EQ(found["after the restart notice"], "The developer launcher is not built yet. Back to the title screen.");
+    EXPECT_NE(found["after the restart notice scene"], found["first notice scene"]) << "the game was not set up again";
+}
+
 // What the completion hints show of a clip of the panel: its frame, or its label when it has one.
 std::string hint_frame(QuilApplication& app, const std::string& path) {
     PauseMenu* m = PauseScript::menu(app);
