@@ -1,5 +1,6 @@
 // The player's brain: it hands out the choices the player confirmed, checked once more against
 // the board as it stands, and waits (kind 1) while nothing is confirmed.
+#include "game/rules/director/QuilDirector.h"
 #include "game/rules/ai/PlayerBrain.h"
 
 #include <algorithm>
@@ -374,6 +375,9 @@ TurnAction PlayerBrain::ChooseAction() {
     }
     ResetChoice();
     if (kind == TurnActionKind::EndTurn || kind == TurnActionKind::BrainEndTurn) turn_ended_by_choice = true;
+    // From the first committed action on, leaving the game now would be a save-scum.
+    if (director != nullptr)
+        if (director::QuilDirector* campaign = director::QuilDirector::live(*director)) campaign->acted_since_save = true;
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/StatusApply.h"
 #include "util/diagnostics/Logger.h"
@@ -31,6 +32,7 @@ struct ServicesSlot {
 
 BattleServices& battle_services(Director& d) {
     ServicesSlot& slot = d.context.local<ServicesSlot>();
+    slot.defaults.served_director = &d;
     return slot.installed ? *slot.installed : slot.defaults;
 }
 
@@ -43,7 +45,21 @@ std::vector<Character*> scene_characters(const Component& in) {
     return out;
 }
 
-void set_battle_services(Director& d, BattleServices* services) { d.context.local<ServicesSlot>().installed = services; }
+void set_battle_services(Director& d, BattleServices* services) {
+    d.context.local<ServicesSlot>().installed = services;
+    if (services) services->served_director = &d;
+}
+
+void BattleServices::roll_combat_reward(double luck, int32_t& coins, int32_t& food, std::vector<std::string>& items) {
+    coins = food = 0;
+    items.clear();
+    director::QuilDirector* campaign = served_director ? director::QuilDirector::live(*served_director) : nullptr;
+    if (campaign == nullptr) return;
+    const director::CombatRewards paid = campaign->RollCombatRewards(luck);
+    coins = paid.coins;
+    food = paid.food;
+    for (const items::Equipment& item : paid.items) items.push_back(item.name);
+}
 
 bool BattleServices::animation_busy(const Character& c) const { return c.IsAnimationBusy(); }
 

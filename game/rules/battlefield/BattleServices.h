@@ -205,12 +205,10 @@ public:
     // A battle that cannot start: a level or its tables are missing or broken. The message
     // names the files and entries; the default is the fatal error of bad content.
     virtual void refuse_battle(const std::string& message);
-    // The director's reward roll for the luck of a won battle: its coins, food and item names.
-    // Without a director's reward table the battle rewards nothing.
-    virtual void roll_combat_reward(double /*luck*/, int32_t& coins, int32_t& food, std::vector<std::string>& items) {
-        coins = food = 0;
-        items.clear();
-    }
+    // The reward roll for the luck of a won battle: its coins, food and item names. The default
+    // asks the campaign director of the engine director served, which pays them into the
+    // adventure's inventory; without a campaign director the battle rewards nothing.
+    virtual void roll_combat_reward(double luck, int32_t& coins, int32_t& food, std::vector<std::string>& items);
     // Whether the cat of a character can level up (not a kitten, no item forbids it).
     virtual bool can_level_up(const Character&) const { return true; }
     // The victory screen (with the rewards) and the defeat transition, once each.
@@ -218,6 +216,8 @@ public:
     virtual void show_victory(Level&, const VictoryTextCapture&) {}
     virtual void show_defeat(Level&) {}
     AdventureState adventure;
+    // The engine director these services serve: set when they are handed out or installed.
+    Director* served_director = nullptr;
 };
 
 // The live characters of a component's scene, in the scene's order.

@@ -64,6 +64,11 @@ void HouseInventory::Load(saves::QuilSaveFile& save) {
     house_gold = static_cast<int32_t>(save.GetIntProperty("house_gold", 0));
 }
 
+void HouseInventory::Save(saves::QuilSaveFile& save) const {
+    save.CacheIntProperty("house_food", house_food);
+    save.CacheIntProperty("house_gold", house_gold);
+}
+
 void GlobalProgressionData::init() {
     progression_unlocks = read_ruk("data/adventure_progression_unlocks.ruk");
     save_file_percentages = read_ruk("data/save_file_percentages.ruk");
@@ -73,6 +78,25 @@ GlobalProgressionData::NpcProgress* GlobalProgressionData::npc(const std::string
     for (size_t i = 0; i < kNpcs.size(); ++i)
         if (name == kNpcs[i]) return &npcs[i];
     return nullptr;
+}
+
+const GlobalProgressionData::CompletionRecord* GlobalProgressionData::FindCompletionRecord(const std::string& class_name,
+                                                                                       const std::string& area) const {
+    for (const CompletionRecord& r : completion_records)
+        if (r.class_name == class_name && r.area == area) return &r;
+    return nullptr;
+}
+
+int32_t GlobalProgressionData::HouseBossResult(int32_t act, int32_t index) const {
+    if (act < 1 || act > 3 || index < 1 || index > 3) return -1;
+    return house_boss_results[size_t(act - 1)][size_t(index - 1)];
+}
+
+bool GlobalProgressionData::HouseBossMet(const std::string& name) const {
+    if (!name.empty() && name == house_boss) return true;
+    for (const auto& [boss, count] : house_boss_encounters)
+        if (boss == name && count > 0) return true;
+    return false;
 }
 
 }  // namespace brennic::director

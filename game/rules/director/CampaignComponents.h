@@ -60,6 +60,7 @@ public:
 
     // Reads "house_food" (default 25) and "house_gold".
     void Load(saves::QuilSaveFile& save);
+    void Save(saves::QuilSaveFile& save) const;
 
     std::string layout = "House1";
     int32_t house_food = 20;
@@ -79,12 +80,32 @@ public:
 
     // Reads "data/adventure_progression_unlocks.ruk" and "data/save_file_percentages.ruk".
     void init();
+    // The best results of a class (or "any") in an area or at a checkmark, and how often it
+    // was completed there.
+    struct CompletionRecord {
+        std::string class_name;
+        std::string area;
+        std::array<int32_t, 2> best{-1, -1};
+        int32_t count = 0;
+    };
+
     // The record of an NPC by name; null for a name that is none of the eight.
     NpcProgress* npc(const std::string& name);
+    // The record of a class and an area; null when there is none.
+    const CompletionRecord* FindCompletionRecord(const std::string& class_name, const std::string& area) const;
+    // The result of the house boss of an act and index, both 1 to 3; negative while it is not
+    // beaten, and -1 for an act or index outside 1..3.
+    int32_t HouseBossResult(int32_t act, int32_t index) const;
+    // Met: the next house boss, or one with encounters counted.
+    bool HouseBossMet(const std::string& name) const;
 
     std::array<NpcProgress, 8> npcs{};
     std::string organ_name;
+    // The next house boss.
     std::string house_boss;
+    std::vector<CompletionRecord> completion_records;
+    std::array<std::array<int32_t, 3>, 3> house_boss_results{{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}};
+    std::vector<std::pair<std::string, int32_t>> house_boss_encounters;
     // The difficulty chosen for acts 1 to 3, and a fixed override (used when not negative).
     std::array<int32_t, 3> act_difficulty{};
     int32_t difficulty_override = -1;

@@ -14,6 +14,7 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/HouseBossSaveScumCutscene.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/diagnostics/Logger.h"
@@ -187,8 +188,13 @@ void QuilDirector::always_update() {
 
 Component* QuilDirector::OpenPlace(Place place, PlaceArgs args) {
     if (director == nullptr) return nullptr;
+    // The save-scum cutscene is nothing but the wait before its continuation.
+    if (place == Place::HouseBossSaveScum && !args.on_close) return nullptr;
     Scene* scene = director->CreateScene(std::string(place_row(place).scene));
     if (scene == nullptr || scene->shutting_down) return nullptr;
+    // The save-scum cutscene shows nothing of its own: the rules make it, with or without a view.
+    if (place == Place::HouseBossSaveScum)
+        return scene->AddComponent<HouseBossSaveScumCutscene>(scene->create_entity(), std::move(args.on_close));
     return view()->open_place(*this, place, *scene, std::move(args));
 }
 
@@ -267,6 +273,86 @@ bool QuilDirector::IsTutorialRun() {
     if (director != nullptr && director->GetLiveScene("Cutscene")) return false;
     if (act != 0) return false;
     return save.GetIntProperty("on_adventure", 0) != 0;
+}
+
+void QuilDirector::SaveAdventure() {
+    if (!open_error.empty()) return;
+    save.database.BeginSave();
+    if (cat_database) cat_database->Save(save);
+    if (inventory) inventory->Save(save);
+    save.CacheIntProperty("on_adventure", 1);
+    save.CacheIntProperty("savescumlocation", 0);
+    savescum_location = 0;
+    acted_since_save = false;
+    save.Commit();
+}
+
+void QuilDirector::SaveAtHouse() {
+    if (!open_error.empty()) return;
+    save.database.BeginSave();
+    if (house_inventory) house_inventory->Save(save);
+    if (cat_database) cat_database->Save(save);
+    if (inventory) inventory->Save(save);
+    save.CacheIntProperty("current_day", current_day);
+    save.CacheIntProperty("savescumlocation", 0);
+    savescum_location = 0;
+    acted_since_save = false;
+    save.Commit();
+}
+
+void QuilDirector::StoreSavescumLocation() {
+    if (open_error.empty()) save.SetIntProperty("savescumlocation", savescum_location);
+}
+
+void QuilDirector::AbandonRun() {
+    if (IsTutorialRun()) {
+        SkipTutorial();
+        return;
+    }
+    PooledHandle<QuilDirector> self(this);
+    PlayTransition("defeat", [self] {
+        if (QuilDirector* d = self.get()) d->FinishAdventure();
+    }, 0.0);
+}
+
+void QuilDirector::FinishAdventure() {
+    if (!open_error.empty()) return;
+    save.database.BeginSave();
+    // Nothing the run carried comes home: the backpack, the run's coins, food and boxes.
+    if (inventory) {
+        inventory->items.backpack.clear();
+        inventory->coins = 0;
+        inventory->food = 0;
+        inventory->furniture_boxes = 0;
+    }
+    // Early in the campaign a lost run does not leave the house starving.
+    if (house_inventory && save.GetIntProperty("mapflag_SewersUnlocked", 0) == 0 && house_inventory->house_food < 30)
+        house_inventory->house_food += (30 - house_inventory->house_food + 1) / 2;
+    if (director != nullptr)
+        for (const char* name : {"Battle", "House", "Event", "Shop", "Map", "WorldMap", "LevelUp"})
+            if (director->GetScene(name) != nullptr) director->DestroyScene(name);
+    if (dev_launcher_home) {
+        OpenDeveloperLauncher();
+    } else {
+        OpenPlace(Place::House, PlaceArgs{.flag = true});
+        SaveAtHouse();
+    }
+    ResetAdventureState();
+    for (const char* blob : {"chapter_map", "adventure_state", "trollengine_state"}) save.DeleteFile(blob);
+    save.CacheIntProperty("on_adventure", 0);
+    save.CacheIntProperty("adventure_started", 0);
+    save.Commit();
+}
+
+void QuilDirector::ResetAdventureState() {
+    party.clear();
+    starting_party.clear();
+    weathers.clear();
+    node_kind = 0;
+    reverb_presets = RukObject();
+    reverb_name = "map";
+    house_boss_fight = false;
+    team_name = TeamName();
 }
 
 void QuilDirector::PlayTransition(const std::string& kind, std::function<void()> on_done, double delay) {

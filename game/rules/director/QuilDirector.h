@@ -96,6 +96,22 @@ public:
     void OpenDeveloperLauncher();
     void SkipTutorial();
     bool IsTutorialRun();
+    // Saving and leaving. A slot the director could not open is never written.
+    // The run in progress: the campaign's records and the run's properties, committed. The run's
+    // own records (its chapter map, the director's and the item engine's state) come with the map.
+    void SaveAdventure();
+    // The campaign at home: the house's stores, the cats, the inventory and the day, committed.
+    void SaveAtHouse();
+    // Where the player stands for the save-scum check, written into the save at once.
+    void StoreSavescumLocation();
+    // Gives up the run: the tutorial run is skipped, any other ends as a lost one after the
+    // defeat transition.
+    void AbandonRun();
+    // The end of a lost or abandoned run: the run's inventory and state are dropped, the player is
+    // home again and the campaign is saved there.
+    void FinishAdventure();
+    void ResetAdventureState();
+
     // Opens a place: destroys a scene of its name first, creates it anew and asks the view for its
     // scene component (null when the view has none or the scene shuts down).
     Component* OpenPlace(Place place, PlaceArgs args = {});
@@ -148,6 +164,8 @@ public:
     int32_t node_kind = 0;
     int32_t act = 1;
     int32_t chapter = 1;
+    // The chapter the run is in, by its id ("alley"); empty off the map.
+    std::string chapter_id;
     bool house_boss_fight = false;
     int32_t savescum_location = 0;
     bool acted_since_save = false;

@@ -8,6 +8,8 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
+#include "engine/CoreComponents/BasicControls.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/UtilComponents/Animation/Tween.h"
 #include "engine/CoreComponents/Camera.h"
@@ -24,6 +26,7 @@
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/cats/CatParts.h"
@@ -137,12 +140,42 @@ void open_save_selection(Director& director) {
 
 namespace {
 
+// A notice or prompt: above every scene but the transition layer, the pause menu included, and
+// the buttons of every other scene wait while it is open (its panel blocks them until it goes).
 MenuPanel* panel_scene(Director& director, const char* scene_name, const char* clip, Scene*& out) {
     out = director.CreateScene(scene_name);
     if (out == nullptr) return nullptr;
-    out->priority = 10.0;
+    out->priority = pause::PauseMenuScene::kScenePriority + 1.0;
     screen_camera(*out, 2);
-    return clip_panel(*out, clip);
+    MenuPanel* panel = clip_panel(*out, clip);
+    if (panel != nullptr)
+        for (Scene* s : director.scenes)
+            if (s != out && !s->destroy_requested)
+                if (Component* manager = s->first_of_type(ButtonManager::kTypeId))
+                    static_cast<ButtonManager*>(manager)->add_blocker(panel);
+    return panel;
+}
+
+// A key, or a text of keys in braces, each replaced by its text; then the replacements.
+std::u16string text_of_keys(const std::string& text) {
+    if (text.find('{') == std::string::npos) return text_of_key(text);
+    StringsDatabase& db = strings_database();
+    std::u16string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find('{', at);
+        const size_t close = open == std::string::npos ? std::string::npos : text.find('}', open);
+        if (close == std::string::npos) {
+            out += utf8_to_wide(text.substr(at));
+            break;
+        }
+        out += utf8_to_wide(text.substr(at, open - at));
+        const std::string key = text.substr(open + 1, close - open - 1);
+        // A braced name that is no key is a replacement ("{count}"), left for the replacements.
+        out += db.has_key(key) ? db.lookup(key, true) : utf8_to_wide(text.substr(open, close - open + 1));
+        at = close + 1;
+    }
+    return db.do_replacements(out);
 }
 
 }  // namespace
@@ -163,7 +196,7 @@ void ShowYesNoPrompt(Director& director, const std::string& key, std::function<v
     Scene* scene = nullptr;
     MenuPanel* panel = panel_scene(director, "Prompt", "YesNoPrompt", scene);
     if (panel == nullptr) return;
-    panel->set_wtext("text", text_of_key(key));
+    panel->set_wtext("text", text_of_keys(key));
     panel->register_button("yes", text_of_key("MENU_YES"), [scene, yes] {
         scene->destroy_requested = true;
         if (yes) yes();
@@ -237,6 +270,74 @@ void GameDirectorView::show_console_lines(int32_t lines) {
     if (DebugConsole* console = find_console(engine)) console->visible_lines = std::max(console->visible_lines, lines);
 }
 
+// The campaign as the pause menu sees it.
+
+QuilDirector* CampaignPauseSide::live() const { return engine != nullptr ? QuilDirector::live(*engine) : nullptr; }
+
+QuilDirector* CampaignPauseSide::open() const {
+    QuilDirector* d = live();
+    return d != nullptr && d->open_error.empty() ? d : nullptr;
+}
+
+bool CampaignPauseSide::real_save() const {
+    QuilDirector* d = open();
+    return d != nullptr && d->real_save;
+}
+bool CampaignPauseSide::launcher_home() const {
+    QuilDirector* d = live();
+    return d != nullptr && d->dev_launcher_home;
+}
+int64_t CampaignPauseSide::save_int_property(const std::string& key, int64_t default_value) {
+    QuilDirector* d = open();
+    return d != nullptr ? d->save.GetIntProperty(key, default_value) : default_value;
+}
+void CampaignPauseSide::set_save_int_property(const std::string& key, int64_t value) {
+    if (QuilDirector* d = open()) d->save.SetIntProperty(key, value);
+}
+int32_t CampaignPauseSide::savescum_location() const {
+    QuilDirector* d = open();
+    return d != nullptr ? d->savescum_location : 0;
+}
+bool CampaignPauseSide::acted_since_save() const {
+    QuilDirector* d = open();
+    return d != nullptr && d->acted_since_save;
+}
+int32_t CampaignPauseSide::savescum_count() const {
+    QuilDirector* d = open();
+    return d != nullptr && d->troll_engine != nullptr ? d->troll_engine->savescum_count : 0;
+}
+void CampaignPauseSide::store_savescum_location() {
+    if (QuilDirector* d = open()) d->StoreSavescumLocation();
+}
+void CampaignPauseSide::save_adventure() {
+    if (QuilDirector* d = open()) d->SaveAdventure();
+}
+void CampaignPauseSide::save_at_house() {
+    if (QuilDirector* d = open()) d->SaveAtHouse();
+}
+bool CampaignPauseSide::party_empty() const {
+    QuilDirector* d = live();
+    return d == nullptr || d->party.empty();
+}
+int32_t CampaignPauseSide::act() const {
+    QuilDirector* d = live();
+    return d != nullptr ? d->act : 0;
+}
+bool CampaignPauseSide::house_boss_fight() const {
+    QuilDirector* d = live();
+    return d != nullptr && d->house_boss_fight;
+}
+bool CampaignPauseSide::is_tutorial_run() const {
+    QuilDirector* d = open();
+    return d != nullptr && d->IsTutorialRun();
+}
+void CampaignPauseSide::abandon_run() {
+    if (QuilDirector* d = open()) d->AbandonRun();
+}
+void CampaignPauseSide::set_backup_minutes(int32_t minutes) {
+    if (QuilDirector* d = open()) d->save.backup_minutes = minutes;
+}
+
 // The base scene.
 
 void GameBase::init() {
@@ -244,16 +345,54 @@ void GameBase::init() {
     if (d == nullptr) return;
     view.engine = d;
     set_director_view(d->context, &view);
+    // The pause menu and the quit flow read the campaign and ask their questions through the
+    // director's side and the front end's prompts.
+    pause_side.engine = d;
+    pause::set_pause_campaign(*d, &pause_side);
+    pause::PausePrompts& prompts = pause::pause_prompts(*d);
+    prompts.yes_no = [d](const std::string& text, std::function<void()> yes, std::function<void()> no, Scene*) {
+        ShowYesNoPrompt(*d, text, std::move(yes), std::move(no));
+    };
+    prompts.ok = [d](const std::string& key, std::function<void()> confirm) {
+        show_notice(*d, text_of_key(key), std::move(confirm));
+    };
     if (d->GetLiveScene("Transition") == nullptr)
         if (TransitionScene* transitions = TransitionScene::create_layer(*d)) transitions->CreateSceneComponent<Cursor>();
     if (d->shared_scene && !d->shared_scene->first_of_type(QuilControls::kTypeId))
         d->shared_scene->AddComponent<QuilControls>(d->shared_scene->create_entity());
     if (d->shared_scene) d->shared_scene->AddComponent<QuilDirector>(d->shared_scene->create_entity(), std::string(QuilDirector::kPlaceholderSave));
-    open_main_menu(*d);
+    // The developer's start opens the launcher instead of the title, unless the launcher itself
+    // restarted into the normal game.
+    QuilDirector* campaign = QuilDirector::live(*d);
+    if (campaign != nullptr && d->context.settings != nullptr && d->context.settings->get_bool("dev_mode", false, false) &&
+        !pause::skip_dev_launcher)
+        campaign->OpenDeveloperLauncher();
+    else
+        open_main_menu(*d);
+}
+
+void GameBase::update() {
+    constexpr int32_t kScancodeM = 16;
+    auto* controls = FindOrCreateSharedComponent<BasicControls>();
+    if (controls == nullptr || director == nullptr || director->context.settings == nullptr) return;
+    if (!controls->get_raw_control(kScancodeM).just_pressed()) return;
+    Settings& settings = *director->context.settings;
+    settings.set_int("MasterVolume", settings.get_int("MasterVolume", 70) == 0 ? 70 : 0);
+    for (Scene* s : director->scenes)
+        if (s != nullptr && !s->destroy_requested)
+            if (auto* core = static_cast<AudioCore*>(s->first_of_type(AudioCore::kTypeId))) {
+                core->ApplyVolumes();
+                return;
+            }
 }
 
 GameBase::~GameBase() {
-    if (director != nullptr && director_view(director->context) == &view) set_director_view(director->context, nullptr);
+    if (director == nullptr) return;
+    if (director_view(director->context) == &view) set_director_view(director->context, nullptr);
+    if (pause::pause_campaign(*director) == &pause_side) {
+        pause::set_pause_campaign(*director, nullptr);
+        pause::pause_prompts(*director) = {};
+    }
 }
 
 // The title screen.

@@ -17,6 +17,7 @@
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/view/menus/Uses.h"
+#include "game/view/pause/PauseHost.h"
 
 namespace brennic {
 class Animator;
@@ -47,8 +48,41 @@ void open_save_selection(Director& director);
 // A message over everything with one button; the button (or the select control) closes it and
 // runs `then`.
 void show_notice(Director& director, std::u16string text, std::function<void()> then);
-// A question with yes and no; each closes it and runs its action.
+// A question with yes and no; each closes it and runs its action. The text is a key, or a text
+// of keys in braces ("{KEY_1}\n{KEY_2}"), each replaced by its own text. Notices and prompts lie
+// above every scene but the transition layer (also above the pause menu), and the buttons of
+// every other scene wait until they close.
 void ShowYesNoPrompt(Director& director, const std::string& key, std::function<void()> yes, std::function<void()> no);
+
+// The campaign director as the pause menu and the quit flow see it: whichever director is live
+// on the engine director answers, so that a slot chosen later is the one the menu saves. With
+// no live director, or one whose slot could not be opened, there is no save to read or write.
+class CampaignPauseSide : public pause::PauseCampaign {
+public:
+    bool real_save() const override;
+    bool launcher_home() const override;
+    int64_t save_int_property(const std::string& key, int64_t default_value) override;
+    void set_save_int_property(const std::string& key, int64_t value) override;
+    int32_t savescum_location() const override;
+    bool acted_since_save() const override;
+    int32_t savescum_count() const override;
+    void store_savescum_location() override;
+    void save_adventure() override;
+    void save_at_house() override;
+    bool party_empty() const override;
+    int32_t act() const override;
+    bool house_boss_fight() const override;
+    bool is_tutorial_run() const override;
+    void abandon_run() override;
+    void set_backup_minutes(int32_t minutes) override;
+
+    Director* engine = nullptr;
+
+private:
+    QuilDirector* live() const;
+    // The live director when its slot is open.
+    QuilDirector* open() const;
+};
 
 // The view the game's campaign director draws through.
 class GameDirectorView : public DirectorView {
@@ -72,8 +106,11 @@ class GameBase : public DeriveComponentWithBoilerplate<GameBase, Component, 84> 
 public:
     void init();
     ~GameBase() override;
+    // The M key mutes the game, and gives it back its usual volume.
+    void update() override;
 
     GameDirectorView view;
+    CampaignPauseSide pause_side;
 };
 
 class MainMenu : public DeriveComponentWithBoilerplate<MainMenu, Component, 1237> {

@@ -14,6 +14,7 @@ struct Owners {
 }  // namespace
 
 bool cancel_consumed = false;
+bool skip_dev_launcher = false;
 
 PauseHost* pause_host(Director& director) { return director.context.local<Owners>().host; }
 void set_pause_host(Director& director, PauseHost* host) { director.context.local<Owners>().host = host; }

@@ -102,4 +102,8 @@ PausePrompts& pause_prompts(Director& director);
 // the same press does not also toggle the pause; the pause scene clears it at every late update.
 extern bool cancel_consumed;
 
+// Set by the developer launcher when it restarts into the normal game, so that the restart opens
+// the title although "dev_mode" is on; the pause menu's return to the title clears it.
+extern bool skip_dev_launcher;
+
 }  // namespace brennic::pause

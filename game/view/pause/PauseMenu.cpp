@@ -186,9 +186,12 @@ void PauseMenu::switch_step(const std::string& name) {
     bool known = true;
     if (name == "pause_mainmenu") {
         SetupMainSidebar(true);
-    } else if (name == "pause_house" || name == "pause_adventure") {
-        // The completion hints beside the sidebar read the campaign's progression records.
+    } else if (name == "pause_house") {
         SetupMainSidebar(false);
+        SetupHouseCompletionHints();
+    } else if (name == "pause_adventure") {
+        SetupMainSidebar(false);
+        SetupAdventureCompletionHints();
     } else if (name == "settings_game") {
         SetupSettingsSidebar();
         SetupGameSettings();
@@ -286,6 +289,8 @@ void PauseMenu::SetupMainSidebar(bool main_menu) {
             p->TryCleanQuit([d] {
                 if (d == nullptr)
                     return;
+                // Back at the title the developer's start counts again.
+                skip_dev_launcher = false;
                 PauseMenuScene* scene = find_pause_scene(*d);
                 if (scene == nullptr)
                     return;

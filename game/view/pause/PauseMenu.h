@@ -42,6 +42,9 @@ public:
     void SetupKeyboardControls();
     void SetupGamepadControls();
     void TryAbandonRun();
+    // The campaign's progress beside the main sidebar at home and on a run.
+    void SetupHouseCompletionHints();
+    void SetupAdventureCompletionHints();
 
     MenuPanel* panel = nullptr;
     std::string current_panel;
@@ -56,6 +59,7 @@ private:
     void close_step();
     // The in-game language warning is due (the language changed while a campaign runs).
     bool language_warning_due() const;
+    void show_completion_hints(const std::vector<std::string>& collar_classes, bool adventure);
 };
 
 // Links a column of a panel's selectors and buttons (top to bottom) for keyboard and gamepad

@@ -19,7 +19,9 @@
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/app/DeskDevices.h"
 #include "game/app/ProgramRun.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/QuilSaveFile.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/pause/PauseMenu.h"
 #include "game/view/pause/PauseMenuScene.h"
@@ -40,9 +42,12 @@ constexpr float kToWindow = 0.5f;
 // focus.
 using PointerDevices = program_test::DeskDevices;
 
-class FrontEndProbe {
+// A hand on the mouse and keys of the running game: presses, clicks and window closes queued
+// one a frame, and the results of a script's checks, written to a report.
+class SyntheticHand {
 public:
-    explicit FrontEndProbe(std::string report, std::string user) : report_(std::move(report)), user_(std::move(user)) {}
+    SyntheticHand(std::string report, std::string user) : report_(std::move(report)), user_(std::move(user)) {}
+    virtual ~SyntheticHand() = default;
 
     // Events to hand the game before its own, one a frame, so that the pointer rests where it
     // moved before a press, as a hand's would.
@@ -58,10 +63,112 @@ public:
         const int64_t frame = app.frames_presented;
         if (frame == last_frame_) return;
         last_frame_ = frame;
+        script(app, frame);
+    }
+
+    // The release of the last press, a few frames after it.
+    void release_due() {
+        if (release_at_ >= 0 && last_frame_ >= release_at_) {
+            queue_.push_back(pending_up_);
+            release_at_ = -1;
+        }
+    }
+
+    PointerDevices* pointer = nullptr;
+
+protected:
+    virtual void script(app::QuilApplication& app, int64_t frame) = 0;
+
+    bool waited(int64_t frames) const { return last_frame_ - since_ >= frames; }
+    static std::u16string text_in(Director& d, const char* scene) {
+        auto* panel = first_of<MenuPanel>(d, scene);
+        Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
+        auto* box = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("text")) : nullptr;
+        return box != nullptr ? box->text : std::u16string();
+    }
+    template <class T> static T* first_of(Director& d, const char* scene) {
+        Scene* s = d.GetLiveScene(scene);
+        return s != nullptr ? static_cast<T*>(s->first_of_type(T::kTypeId)) : nullptr;
+    }
+    void advance() {
+        ++step_;
+        since_ = last_frame_;
+    }
+    // A press and release of the left button at a point of the interface screen.
+    void click(float x, float y) {
+        pointer->mouse_x = x * kToWindow;
+        pointer->mouse_y = y * kToWindow;
+        PlatformEvent move;
+        move.type = PlatformEventType::MouseMotion;
+        move.x = x * kToWindow;
+        move.y = y * kToWindow;
+        for (int i = 0; i < 3; ++i) queue_.push_back(move);
+        PlatformEvent down = move;
+        down.type = PlatformEventType::MouseButtonDown;
+        down.button = 1;
+        queue_.push_back(down);
+        pending_up_ = down;
+        pending_up_.type = PlatformEventType::MouseButtonUp;
+        release_at_ = last_frame_ + 8;
+        advance();
+    }
+    void key(int32_t scancode) {
+        PlatformEvent down;
+        down.type = PlatformEventType::KeyDown;
+        down.scancode = scancode;
+        queue_.push_back(down);
+        pending_up_ = down;
+        pending_up_.type = PlatformEventType::KeyUp;
+        release_at_ = last_frame_ + 3;
+        advance();
+    }
+    // The window's close button.
+    void close_window() {
+        PlatformEvent close;
+        close.type = PlatformEventType::WindowCloseRequested;
+        queue_.push_back(close);
+        advance();
+    }
+    void write() {
+        std::ofstream out(report_);
+        for (const auto& [name, value] : results_) out << name << ": " << value << "\n";
+    }
+    // Stops the script with the step it waited at when it did not get on.
+    void give_up_after(app::QuilApplication& app, int64_t frame, int64_t limit, int steps) {
+        if (frame > limit && step_ < steps) {
+            results_["stuck at step"] = std::to_string(step_);
+            write();
+            step_ = steps;
+            app.screenshot_frame = frame + 1;
+        }
+    }
+
+    std::string report_, user_;
+    int step_ = 0;
+    std::map<std::string, std::string> results_;
+
+private:
+    std::vector<PlatformEvent> queue_;
+    PlatformEvent pending_up_;
+    int64_t release_at_ = -1;
+    int64_t last_frame_ = -1;
+    int64_t delivered_frame_ = -1;
+    int64_t since_ = 0;
+};
+
+class FrontEndProbe : public SyntheticHand {
+public:
+    using SyntheticHand::SyntheticHand;
+
+    static constexpr const char* kChecks[] = {"settings over the title", "new slot on disk", "campaign on the slot", "first scene",
+                                              "slot closed on the title", "slot shows its campaign", "deleted",
+                                              "back to the title"};
+
+private:
+    void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
         auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
-        auto waited = [&](int64_t frames) { return frame - since_ >= frames; };
         const std::string slot = user_ + "saves/steamcampaign01.sav";
         switch (step_) {
             case 0:
@@ -90,7 +197,7 @@ public:
                     results_["campaign on the slot"] =
                         campaign != nullptr && campaign->real_save && campaign->open_error.empty() ? "ok" : "no";
                     // The campaign's first scene is its opening, which this build has not: the notice names it.
-                    results_["first scene"] = notice_text(d).find(u"opening of a new campaign") != std::u16string::npos
+                    results_["first scene"] = text_in(d, "Notice").find(u"opening of a new campaign") != std::u16string::npos
                                                   ? "ok"
                                                   : "the notice names another scene";
                     click(640, 440);
@@ -135,120 +242,175 @@ public:
                 break;
             default: break;
         }
-        if (frame > 2000 && step_ < 10) {
-            results_["stuck at step"] = std::to_string(step_);
-            write();
-            step_ = 10;
-            app.screenshot_frame = frame + 1;
-        }
+        give_up_after(app, frame, 2000, 10);
     }
-
-    PointerDevices* pointer = nullptr;
-
-    static constexpr const char* kChecks[] = {"settings over the title", "new slot on disk", "campaign on the slot", "first scene",
-                                              "slot closed on the title", "slot shows its campaign", "deleted",
-                                              "back to the title"};
-
-private:
-    static std::u16string notice_text(Director& d) {
-        auto* panel = first_of<MenuPanel>(d, "Notice");
-        Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
-        auto* box = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("text")) : nullptr;
-        return box != nullptr ? box->text : std::u16string();
-    }
-    template <class T> static T* first_of(Director& d, const char* scene) {
-        Scene* s = d.GetLiveScene(scene);
-        return s != nullptr ? static_cast<T*>(s->first_of_type(T::kTypeId)) : nullptr;
-    }
-    void advance() {
-        ++step_;
-        since_ = last_frame_;
-    }
-    // A press and release of the left button at a point of the interface screen.
-    void click(float x, float y) {
-        pointer->mouse_x = x * kToWindow;
-        pointer->mouse_y = y * kToWindow;
-        PlatformEvent move;
-        move.type = PlatformEventType::MouseMotion;
-        move.x = x * kToWindow;
-        move.y = y * kToWindow;
-        for (int i = 0; i < 3; ++i) queue_.push_back(move);
-        PlatformEvent down = move;
-        down.type = PlatformEventType::MouseButtonDown;
-        down.button = 1;
-        queue_.push_back(down);
-        pending_up_ = down;
-        pending_up_.type = PlatformEventType::MouseButtonUp;
-        release_at_ = last_frame_ + 8;
-        advance();
-    }
-    void key(int32_t scancode) {
-        PlatformEvent down;
-        down.type = PlatformEventType::KeyDown;
-        down.scancode = scancode;
-        queue_.push_back(down);
-        pending_up_ = down;
-        pending_up_.type = PlatformEventType::KeyUp;
-        release_at_ = last_frame_ + 3;
-        advance();
-    }
-    void write() {
-        std::ofstream out(report_);
-        for (const auto& [name, value] : results_) out << name << ": " << value << "\n";
-    }
-
-public:
-    // The release of the last press, a few frames after it.
-    void release_due() {
-        if (release_at_ >= 0 && last_frame_ >= release_at_) {
-            queue_.push_back(pending_up_);
-            release_at_ = -1;
-        }
-    }
-
-private:
-    std::string report_, user_;
-    std::vector<PlatformEvent> queue_;
-    PlatformEvent pending_up_;
-    int64_t release_at_ = -1;
-    int64_t last_frame_ = -1;
-    int64_t delivered_frame_ = -1;
-    int64_t since_ = 0;
-    int step_ = 0;
-    std::map<std::string, std::string> results_;
 };
 
-class FrontEnd : public ProgramRun {};
+// A campaign continued from its slot, where the player stands as in a battle of a run (this
+// build's map enters none): the window's close asks before a save-scum and No keeps playing;
+// the pause menu's give-up asks, and Yes ends the run at home.
+class CampaignPauseProbe : public SyntheticHand {
+public:
+    using SyntheticHand::SyntheticHand;
+
+    static constexpr const char* kChecks[] = {"campaign on the slot", "close asks", "marked on the close", "no keeps playing",
+                                              "adventure panel", "give-up asks", "run given up", "home after the defeat",
+                                              "saved at home"};
+
+private:
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        pause::PauseMenuScene* p = pause::find_pause_scene(d);
+        auto ok = [](bool yes, const char* otherwise) { return yes ? std::string("ok") : std::string(otherwise); };
+        switch (step_) {
+            case 0:
+                if (live("MainMenu") && calm && waited(20)) click(1010, 380);
+                break;
+            case 1:
+                if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
+                break;
+            case 2:
+                // The run resumes on its map, which this build has not: the notice says so.
+                if (live("Notice") && calm && waited(10)) {
+                    results_["campaign on the slot"] = ok(campaign != nullptr && campaign->real_save &&
+                                                              campaign->save.GetIntProperty("on_adventure", 0) == 1,
+                                                          "no");
+                    if (campaign != nullptr) {
+                        campaign->act = 1;
+                        campaign->party = {1, 2};
+                        campaign->savescum_location = 1;
+                        campaign->acted_since_save = true;
+                        campaign->inventory->coins = 12;
+                        campaign->house_inventory->house_food = 10;
+                    }
+                    close_window();
+                }
+                break;
+            case 3:
+                if (live("Prompt") && waited(10)) {
+                    const std::u16string text = text_in(d, "Prompt");
+                    results_["close asks"] = ok(text.find(u"battle half fought") != std::u16string::npos &&
+                                                    text.find(u"Someone will notice") != std::u16string::npos,
+                                                "the prompt says something else");
+                    results_["marked on the close"] =
+                        ok(campaign != nullptr && campaign->save.GetIntProperty("savescumlocation", -1) == 1, "not marked");
+                    click(760, 440);
+                }
+                break;
+            case 4:
+                if (!live("Prompt") && waited(30)) {
+                    results_["no keeps playing"] =
+                        ok(app.running && campaign != nullptr && campaign->save.GetIntProperty("savescumlocation", -1) == 0,
+                           "stopped or still marked");
+                    key(41);
+                }
+                break;
+            case 5:
+                if (p != nullptr && p->paused && p->menu != nullptr && waited(40)) {
+                    results_["adventure panel"] = ok(p->menu->current_panel == "pause_adventure", "another panel");
+                    click(170, 520);
+                }
+                break;
+            case 6:
+                if (live("Prompt") && waited(10)) {
+                    results_["give-up asks"] =
+                        ok(text_in(d, "Prompt").find(u"Give up this run?") != std::u16string::npos, "another question");
+                    click(520, 440);
+                }
+                break;
+            case 7:
+                if (campaign != nullptr && campaign->party.empty() && calm && live("Notice") && waited(30)) {
+                    results_["run given up"] = ok(campaign->inventory->coins == 0 && !(p != nullptr && p->paused), "no");
+                    // Home is the house, which this build has not either.
+                    bool house = false;
+                    for (Scene* s : d.scenes)
+                        if (s->name == "Notice" && !s->destroy_requested)
+                            if (auto* panel = static_cast<MenuPanel*>(s->first_of_type(MenuPanel::kTypeId)))
+                                if (Renderer* r = panel->live_renderer())
+                                    if (auto* box = dynamic_cast<swf::DynamicTextBox*>(r->find_child("text")))
+                                        house = house || box->text.find(u"The house") != std::u16string::npos;
+                    results_["home after the defeat"] = ok(house, "no notice of the house");
+                    results_["saved at home"] = ok(campaign->save.GetIntProperty("on_adventure", -1) == 0 &&
+                                                       campaign->save.GetIntProperty("house_food", -1) == 20,
+                                                   "not saved");
+                    write();
+                    // Nothing is half done now: the close quits at once.
+                    close_window();
+                }
+                break;
+            default: break;
+        }
+        give_up_after(app, frame, 3000, 8);
+    }
+};
+
+class FrontEnd : public ProgramRun {
+protected:
+    // Plays the demo with the probe's script and returns its report.
+    template <class Probe> std::map<std::string, std::string> play() {
+        const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+        const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+        const std::string report = root + "/report.txt";
+        const std::string shot = root + "/shot.png";
+        const std::string user_folder = user;
+        EXPECT_EXIT(run_program(demo, xdg,
+                                {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
+                                 "-use_device_cursors", "false", "-screenshot", shot, "-screenshot_frame", "1000000"},
+                                4000,
+                                [report, user_folder](app::QuilApplication& app) {
+                                    static Probe probe(report, user_folder);
+                                    static PointerDevices devices(input_devices());
+                                    set_input_devices(&devices);
+                                    set_input_focus_override(FocusOverride::Focused);
+                                    probe.pointer = &devices;
+                                    auto pass = app.event_source;
+                                    app.event_source = [&app, pass](PlatformEvent& e) {
+                                        probe.on_pass(app);
+                                        probe.release_due();
+                                        if (probe.next_event(e)) return true;
+                                        return pass(e);
+                                    };
+                                }),
+                    ::testing::ExitedWithCode(0), "");
+        std::map<std::string, std::string> found;
+        std::istringstream lines(read_text(report));
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t colon = line.find(": "); colon != std::string::npos)
+                found[line.substr(0, colon)] = line.substr(colon + 2);
+        return found;
+    }
+};
+
+TEST_F(FrontEnd, AContinuedRunAsksBeforeASaveScumQuitAndIsGivenUpFromThePauseMenu) {
+    {
+        saves::QuilSaveFile save;
+        save.set_user_folder(user);
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        save.database.BeginSave();
+        save.CacheIntProperty("game_began", 1);
+        save.CacheIntProperty("on_adventure", 1);
+        save.CacheIntProperty("adventure_started", 1);
+        save.CacheIntProperty("PlotFlag_StevenMet", 1);
+        ASSERT_TRUE(save.Commit());
+        save.Close();
+    }
+    std::map<std::string, std::string> found = play<CampaignPauseProbe>();
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
+    for (const char* name : CampaignPauseProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    saves::QuilSaveFile reopened;
+    reopened.set_user_folder(user);
+    ASSERT_EQ(reopened.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << reopened.error_message();
+    EXPECT_EQ(reopened.GetIntProperty("on_adventure", -1), 0);
+    EXPECT_EQ(reopened.GetIntProperty("savescumlocation", -1), 0);
+    reopened.Close();
+}
 
 TEST_F(FrontEnd, TheTitleLeadsToASlotMadeOnDiskIntoItsCampaignAndBackAndTheSlotIsDeleted) {
-    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
-    const std::string report = root + "/report.txt";
-    const std::string shot = root + "/shot.png";
-    const std::string user_folder = user;
-    EXPECT_EXIT(run_program(demo, xdg,
-                            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
-                             "-use_device_cursors", "false", "-screenshot", shot, "-screenshot_frame", "1000000"},
-                            4000,
-                            [report, user_folder](app::QuilApplication& app) {
-                                static FrontEndProbe probe(report, user_folder);
-                                static PointerDevices devices(input_devices());
-                                set_input_devices(&devices);
-                                set_input_focus_override(FocusOverride::Focused);
-                                probe.pointer = &devices;
-                                auto pass = app.event_source;
-                                app.event_source = [&app, pass](PlatformEvent& e) {
-                                    probe.on_pass(app);
-                                    probe.release_due();
-                                    if (probe.next_event(e)) return true;
-                                    return pass(e);
-                                };
-                            }),
-                ::testing::ExitedWithCode(0), "");
-    std::map<std::string, std::string> found;
-    std::istringstream lines(read_text(report));
-    for (std::string line; std::getline(lines, line);)
-        if (const size_t colon = line.find(": "); colon != std::string::npos) found[line.substr(0, colon)] = line.substr(colon + 2);
+    std::map<std::string, std::string> found = play<FrontEndProbe>();
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
     for (const char* name : FrontEndProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 }

@@ -20,9 +20,16 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/Startup/CursorState.h"
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/app/ProgramRun.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/pause/ControlRebinding.h"
@@ -137,6 +144,19 @@ public:
             queue(0, PlatformEventType::MouseMotion, [at](PlatformEvent& e) {
                 e.x = static_cast<float>(at.x);
                 e.y = static_cast<float>(at.y);
+            });
+            queue(2, PlatformEventType::MouseButtonDown, [](PlatformEvent& e) { e.button = 1; });
+            queue(3, PlatformEventType::MouseButtonUp, [](PlatformEvent& e) { e.button = 1; });
+        });
+    }
+    // Moves the mouse onto a point of the window and clicks there.
+    void click_at(float x, float y) {
+        steps_.push_back([this, x, y](QuilApplication&) {
+            devices.mouse_x = x;
+            devices.mouse_y = y;
+            queue(0, PlatformEventType::MouseMotion, [x, y](PlatformEvent& e) {
+                e.x = x;
+                e.y = y;
             });
             queue(2, PlatformEventType::MouseButtonDown, [](PlatformEvent& e) { e.button = 1; });
             queue(3, PlatformEventType::MouseButtonUp, [](PlatformEvent& e) { e.button = 1; });
@@ -732,6 +752,248 @@ TEST_F(PauseMenuProgram, ChoosingALanguageStoresItSwitchesTheTextsAndRebuildsThe
     EXPECT_EQ(found["panel"], "settings_game");
     EXPECT_EQ(found["shown"], "de");
     EXPECT_EQ(read_settings(user + "settings.txt")["current_language"], "de");
+}
+
+// With a campaign's slot open, leaving the game settings after a change of language warns that
+// some texts change only once the place is left; the panel switch waits for its confirmation.
+TEST_F(PauseMenuProgram, LeavingTheGameSettingsOfACampaignInANewLanguageWarnsFirst) {
+    const std::string report = root + "/language_warning_report.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        // The slot chosen on the title: its director takes the placeholder's place.
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            if (director::QuilDirector* placeholder = director::QuilDirector::live(app.director))
+                placeholder->destroy_entity();
+            director::QuilDirector* d = app.director.shared_scene->AddComponent<director::QuilDirector>(
+                app.director.shared_scene->create_entity(), std::string("steamcampaign01.sav"));
+            sc.note("slot", d != nullptr && d->real_save && d->open_error.empty() ? "open" : "not open");
+        });
+        s.key(41);
+        s.click("pb_settings");
+        s.click("language_right");
+        s.click("pb_back");
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            sc.note("panel while warned", m != nullptr ? m->current_panel : "no menu");
+            Scene* notice = app.director.GetLiveScene("Notice");
+            auto* panel = notice != nullptr ? static_cast<MenuPanel*>(notice->first_of_type(MenuPanel::kTypeId)) : nullptr;
+            Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
+            auto* box = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("text")) : nullptr;
+            sc.note("warning", box != nullptr ? wide_to_utf8(box->text) : "none");
+        });
+        // The notice's button, in the middle of the window below its text.
+        s.click_at(640, 440);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            sc.note("panel after", m != nullptr ? m->current_panel : "no menu");
+            sc.note("notice after", app.director.GetLiveScene("Notice") != nullptr ? "open" : "closed");
+        });
+        s.key(41);
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["slot"], "open");
+    EXPECT_EQ(found["panel while warned"], "settings_game");
+    EXPECT_EQ(found["warning"], "Manche Texte wechseln die Sprache erst, wenn dieser Ort verlassen wird.");
+    EXPECT_EQ(found["panel after"], "pause_house");
+    EXPECT_EQ(found["notice after"], "closed");
+}
+
+// The M key mutes the game and gives it back its usual volume: the setting and the buses follow.
+TEST_F(PauseMenuProgram, TheMKeyMutesTheGameAndGivesItsVolumeBack) {
+    const std::string report = root + "/mute_report.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        auto note_volume = [](const char* when) {
+            return [when](QuilApplication& app, PauseScript& sc) {
+                AudioEngine* audio = AudioEngine::instance();
+                NullAudioBackend* mixer = g_mixer;
+                sc.note(std::string(when) + " setting", std::to_string(app.director.context.settings->get_int("MasterVolume", -1)));
+                sc.note(std::string(when) + " music bus",
+                        audio != nullptr && audio->music_main != nullptr && mixer != nullptr
+                            ? (mixer->voice_volume(audio->music_main->voice) > 0.0f ? "sounding" : "silent")
+                            : "none");
+            };
+        };
+        s.look(note_volume("before"));
+        s.key(16);
+        s.look(note_volume("muted"));
+        s.key(16);
+        s.look(note_volume("again"));
+    }, report, use_null_mixer), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["before setting"], "70");
+    EXPECT_EQ(found["before music bus"], "sounding");
+    EXPECT_EQ(found["muted setting"], "0");
+    EXPECT_EQ(found["muted music bus"], "silent");
+    EXPECT_EQ(found["again setting"], "70");
+    EXPECT_EQ(found["again music bus"], "sounding");
+}
+
+// The developer's start ("dev_mode") opens the developer launcher in place of the title (this
+// build has none: its notice says so); the pause menu's return to the title clears the flag by
+// which the launcher restarts into the normal game, so that the restart opens the launcher again.
+TEST_F(PauseMenuProgram, TheDevelopersStartOpensTheLauncherAndTheReturnToTheTitleCountsItAgain) {
+    const std::string report = root + "/dev_start_report.txt";
+    std::vector<std::string> args = kWindowArgs;
+    args.insert(args.end(), {"-dev_mode", "true"});
+    auto note_start = [](const char* when) {
+        return [when](QuilApplication& app, PauseScript& sc) {
+            Scene* notice = app.director.GetLiveScene("Notice");
+            auto* panel = notice != nullptr ? static_cast<MenuPanel*>(notice->first_of_type(MenuPanel::kTypeId)) : nullptr;
+            Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
+            auto* box = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("text")) : nullptr;
+            sc.note(std::string(when) + " notice", box != nullptr ? wide_to_utf8(box->text) : "none");
+            director::QuilDirector* d = director::QuilDirector::live(app.director);
+            sc.note(std::string(when) + " launcher home", d != nullptr && d->dev_launcher_home ? "yes" : "no");
+            sc.note(std::string(when) + " title", app.director.GetLiveScene("MainMenu") != nullptr ? "open" : "closed");
+            sc.note(std::string(when) + " skip flag", skip_dev_launcher ? "set" : "clear");
+            sc.note(std::string(when) + " notice scene", notice != nullptr ? std::to_string(notice->serial) : "none");
+        };
+    };
+    EXPECT_EXIT(run_script(demo_folder(), xdg, args, [&](PauseScript& s) {
+        s.look(note_start("first"));
+        // As the launcher's own restart into the game would leave it.
+        s.look([](QuilApplication&, PauseScript&) { skip_dev_launcher = true; });
+        s.key(41);
+        s.click("pb_menu");
+        for (int i = 0; i < 12; ++i) s.look([](QuilApplication&, PauseScript&) {});
+        s.look(note_start("after the restart"));
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["first notice"], "The developer launcher is not built yet. Back to the title screen.");
+    EXPECT_EQ(found["first launcher home"], "yes");
+    EXPECT_EQ(found["first title"], "closed");
+    EXPECT_EQ(found["after the restart skip flag"], "clear");
+    EXPECT_EQ(found["after the restart notice"], "The developer launcher is not built yet. Back to the title screen.");
+    EXPECT_NE(found["after the restart notice scene"], found["first notice scene"]) << "the game was not set up again";
+}
+
+// What the completion hints show of a clip of the panel: its frame, or its label when it has one.
+std::string hint_frame(QuilApplication& app, const std::string& path) {
+    PauseMenu* m = PauseScript::menu(app);
+    Renderer* r = m != nullptr && m->panel != nullptr ? m->panel->live_renderer() : nullptr;
+    swf::DisplayObject* at = nullptr;
+    size_t from = 0;
+    while (r != nullptr && from <= path.size()) {
+        const size_t slash = path.find('/', from);
+        const std::string name = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (at == nullptr) {
+            at = r->find_child(name);
+        } else {
+            auto* container = dynamic_cast<swf::DisplayObjectContainer*>(at);
+            at = container != nullptr ? container->getChildByName(name) : nullptr;
+        }
+        if (at == nullptr || slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    auto* clip = dynamic_cast<swf::MovieClip*>(at);
+    if (clip == nullptr) return "none";
+    if ((clip->display_flags & swf::kVisible) == 0) return "hidden";
+    const std::string label = clip->currentLabel();
+    return label.empty() ? std::to_string(clip->current_frame) : label;
+}
+
+// The pause panels of a campaign show its progress beside the sidebar: at home the unlocked
+// classes' collars (the colourless one once it earned a checkmark), the house boss met and the
+// map's open areas with their best results; on a run the collars of the cats that set out, dimmed
+// for a class no cat still on the run wears, and the chapter the run is in.
+TEST_F(PauseMenuProgram, ThePausePanelsOfACampaignShowItsCollarsHouseBossAndMap) {
+    {
+        QuilSaveFile save;
+        save.set_user_folder(user);
+        ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        save.database.BeginSave();
+        save.UnlockClass("Colorless");
+        save.UnlockClass("Mage");
+        save.UnlockClass("Fighter");
+        save.SaveUnlocks();
+        save.CacheIntProperty("game_began", 1);
+        save.CacheIntProperty("mapflag_AlleyUnlocked", 1);
+        save.CacheIntProperty("mapflag_RooftopUnlocked", 1);
+        save.CacheIntProperty("mapflag_DesertUnlocked", 1);
+        ASSERT_TRUE(save.Commit());
+        save.Close();
+    }
+    const std::string report = root + "/hints_report.txt";
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        // The slot chosen on the title; its progression records as the campaign has earned them.
+        s.look([](QuilApplication& app, PauseScript&) {
+            if (director::QuilDirector* placeholder = director::QuilDirector::live(app.director))
+                placeholder->destroy_entity();
+            director::QuilDirector* d = app.director.shared_scene->AddComponent<director::QuilDirector>(
+                app.director.shared_scene->create_entity(), std::string("steamcampaign01.sav"));
+            d->progression->completion_records = {{"any", "alley", {1, 2}, 1}, {"Colorless", "rooftop_boss", {0, -1}, 1}};
+            d->progression->house_boss = "RatKing";
+        });
+        s.key(41);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            sc.note("house panel", m != nullptr ? m->current_panel : "no menu");
+            for (const char* path : {"collars", "collars/collar0/collar", "collars/collar1/collar", "collars/collar2/collar",
+                                     "map", "map/alley", "map/rooftop", "map/meadow", "map/alley/current", "RatKing"})
+                sc.note(std::string("house ") + path, hint_frame(app, path));
+            Button* collar = PauseScript::menu_button(app, "collar1");
+            sc.note("house collar1 tooltip", collar != nullptr ? wide_to_utf8(collar->description) + " " + wide_to_utf8(collar->label) : "none");
+        });
+        s.key(41);
+        // Out on a run: three cats set out, the fighter has left the party.
+        s.look([](QuilApplication& app, PauseScript&) {
+            director::QuilDirector* d = director::QuilDirector::live(app.director);
+            d->save.SetIntProperty("on_adventure", 1);
+            d->chapter_id = "rooftop";
+            std::vector<int64_t> ids;
+            for (const char* cls : {"Tank", "Fighter", "Druid"}) {
+                cats::CatData* cat = d->cat_database->CreateCat(0);
+                cat->class_name = cls;
+                ids.push_back(cat->id);
+            }
+            d->starting_party = ids;
+            d->party = {ids[0], ids[2]};
+            d->act = 1;
+        });
+        s.key(41);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            PauseMenu* m = PauseScript::menu(app);
+            sc.note("run panel", m != nullptr ? m->current_panel : "no menu");
+            for (const char* path : {"collars", "collars/collar0/collar", "collars/collar1/collar", "collars/collar2/collar",
+                                     "collars/collar0", "collars/collar1", "collars/collar2", "map/rooftop/current",
+                                     "map/alley/current", "map/home/current"})
+                sc.note(std::string("run ") + path, hint_frame(app, path));
+        });
+        s.key(41);
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    const std::pair<const char*, const char*> expected[] = {
+        {"house panel", "pause_house"},
+        // Mage and Fighter in the save's order, then the colourless collar for its checkmark.
+        {"house collars", "2"},
+        {"house collars/collar0/collar", "Mage"},
+        {"house collars/collar1/collar", "Fighter"},
+        {"house collars/collar2/collar", "Colorless"},
+        {"house collar1 tooltip", "class_tooltip Fighter"},
+        // The desert is open: the map's second frame; the alley's best result was 2.
+        {"house map", "2"},
+        {"house map/alley", "3"},
+        {"house map/rooftop", "0"},
+        {"house map/meadow", "hidden"},
+        {"house map/alley/current", "hidden"},
+        {"house RatKing", "undefeated"},
+        {"run panel", "pause_adventure"},
+        // Sorted: Druid, Fighter, Tank; the fighter's collar is dimmed.
+        {"run collars", "2"},
+        {"run collars/collar0/collar", "Druid"},
+        {"run collars/collar1/collar", "Fighter"},
+        {"run collars/collar2/collar", "Tank"},
+        {"run collars/collar0", "0"},
+        {"run collars/collar1", "1"},
+        {"run collars/collar2", "0"},
+        {"run map/rooftop/current", "0"},
+        {"run map/alley/current", "hidden"},
+        {"run map/home/current", "hidden"},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(found[key], value) << key;
 }
 
 }  // namespace pause_program_test

@@ -8,7 +8,11 @@
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
+#include "game/rules/content/GameContent.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
 #include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
 
 using namespace brennic::ai;
 using namespace brennic::battlefield;
@@ -214,6 +218,35 @@ TEST(PlayerBrain, APlayersTurnIsPlayedFromAScriptHeadless) {
     EXPECT_NE(at("Crow(7,2) health 6->3"), trace.end());
     EXPECT_TRUE(soot->position() == (iVec2D{3, 2}));
     EXPECT_TRUE(player.confirmed.empty());
+}
+
+// The campaign's save-scum check counts from the player's first committed action: a turn still
+// undecided leaves the campaign unmarked.
+TEST(PlayerBrain, TheFirstCommittedActionMarksTheCampaignAsActedSinceItsSave) {
+    test::TempUserFolder folder;
+    director::QuilDirector* campaign = nullptr;
+    Options options{.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells};
+    options.prepare = [&](Director& d) {
+        director::set_saves_user_folder(d.context, folder.folder());
+        use_demo_folder();
+        content::ContentErrors errors;
+        d.context.use_content(content::load_game_content(errors));
+        auto work = d.use_streams();
+        campaign = d.shared_scene->AddComponent<director::QuilDirector>(d.shared_scene->create_entity(),
+                                                                       std::string("test00.sav"));
+    };
+    BrainBattle run(0, 20261217, false, options);
+    DemoBattle& b = *run.battle;
+    ASSERT_NE(campaign, nullptr);
+    Character* soot = b.find("Soot");
+    ASSERT_TRUE(soot && soot->basic_move);
+    ScriptedPlayer player;
+    player.confirmed = {TurnAction::use_ability(soot->basic_move, {3, 2}, {0, 0})};
+    set_player_input(*b.director, &player);
+    ASSERT_TRUE(b.run_until([&] { return player.asked >= 2; }, 3000));
+    EXPECT_FALSE(campaign->acted_since_save) << "nothing was committed yet";
+    ASSERT_TRUE(b.run_until([&] { return player.confirmed.empty() && campaign->acted_since_save; }, 3000));
+    set_player_input(*b.director, nullptr);
 }
 
 }  // namespace

@@ -305,6 +305,14 @@ TEST_F(DirectorTest, ADamagedSlotIsRefusedWithItsMessageAndNeverWritten) {
     ASSERT_EQ(view.refused.size(), 1u);
     EXPECT_NE(view.refused[0].find(slot_path("steamcampaign02.sav")), std::string::npos) << view.refused[0];
     EXPECT_TRUE(view.places.empty());
+    // Nothing the quit flow or the pause menu asks writes a refused slot either.
+    d->savescum_location = 1;
+    d->StoreSavescumLocation();
+    d->SaveAtHouse();
+    d->SaveAdventure();
+    d->act = 1;
+    d->party = {1};
+    d->AbandonRun();
     for (int i = 0; i < 3; ++i) engine.update();
     d->destroy_entity();
     engine.update();
@@ -339,6 +347,16 @@ TEST_F(DirectorTest, EveryPlaceOpensInItsOwnSceneWithItsComponentClass) {
         ASSERT_GE(index, 0) << component;
         EXPECT_EQ(kComponentClasses[index].name(), std::string_view(component));
         view.scenes.clear();
+        if (place == Place::HouseBossSaveScum) {
+            // The rules' own cutscene, never the view's, and only with a continuation to run.
+            EXPECT_EQ(d->OpenPlace(place), nullptr);
+            Component* made = d->OpenPlace(place, PlaceArgs{.on_close = [] {}});
+            EXPECT_TRUE(view.scenes.empty());
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->type_id(), id);
+            EXPECT_EQ(made->scene->name, scene);
+            continue;
+        }
         d->OpenPlace(place);
         EXPECT_EQ(view.scenes, std::vector<std::string>{scene});
         EXPECT_NE(engine.GetLiveScene(scene), nullptr) << scene;
@@ -420,6 +438,117 @@ TEST_F(DirectorTest, LeavingTheTutorialPaysItsFixedPurseAndLeavesOtherActsAlone)
     EXPECT_EQ(d->inventory->food, 25);
     EXPECT_EQ(d->save.GetIntProperty("tutorial_skipped", 0), 1);
     EXPECT_EQ(view.places, std::vector<Place>{Place::House});
+}
+
+// Saving clears the save-scum mark; the quit flow's mark is written at once, without a commit.
+TEST_F(DirectorTest, SavingWritesTheCampaignAndClearsTheSaveScumMarkWhichTheQuitFlowStoresAtOnce) {
+    QuilDirector* d = make_director("steamcampaign01.sav");
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    d->current_day = 12;
+    d->house_inventory->house_food = 17;
+    d->house_inventory->house_gold = 4;
+    d->inventory->coins = 30;
+    d->savescum_location = 2;
+    d->acted_since_save = true;
+    d->SaveAtHouse();
+    EXPECT_EQ(d->savescum_location, 0);
+    EXPECT_FALSE(d->acted_since_save);
+    d->savescum_location = 1;
+    d->SaveAdventure();
+    EXPECT_EQ(d->savescum_location, 0);
+    d->savescum_location = 3;
+    d->StoreSavescumLocation();
+    // Closed without another commit: what the file holds is what was written.
+    d->destroy_entity();
+    engine.update();
+    QuilSaveFile save;
+    save.set_user_folder(saves_folder.folder());
+    save.backup_count = 0;
+    ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok);
+    const std::pair<const char*, int64_t> stored[] = {{"current_day", 12}, {"house_food", 17}, {"house_gold", 4},
+                                                      {"adventure_coins", 30}, {"on_adventure", 1},
+                                                      {"savescumlocation", 3}};
+    for (const auto& [key, value] : stored) EXPECT_EQ(save.GetIntProperty(key, -1), value) << key;
+    save.Close();
+}
+
+// Giving up a run: the tutorial run is skipped; any other plays the defeat and ends the run at
+// home, dropping what the run carried and saving the campaign there.
+TEST_F(DirectorTest, GivingUpARunEndsItAtHomeOrSkipsTheTutorial) {
+    struct Case {
+        const char* what;
+        int32_t act;
+        int64_t sewers;
+        const char* transition;
+        int32_t house_food_after;
+    };
+    const Case cases[] = {
+        {"a run early in the campaign", 1, 0, "CombatMessage_Defeat", 20},
+        {"a run once the sewers are open", 2, 1, "CombatMessage_Defeat", 10},
+        {"the tutorial run", 0, 0, "AdventureReturnCutscene", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QuilSaveFile save;
+            save.set_user_folder(saves_folder.folder());
+            save.backup_count = 0;
+            ASSERT_EQ(save.Open("steamcampaign02.sav"), SQLSaveFile::OpenStatus::Ok);
+            save.database.BeginSave();
+            save.CacheIntProperty("game_began", 1);
+            save.CacheIntProperty("on_adventure", 1);
+            save.CacheIntProperty("adventure_started", 1);
+            save.CacheIntProperty("mapflag_SewersUnlocked", c.sewers);
+            ByteStream record;
+            record.write(int32_t(5));
+            save.SaveFile("adventure_state", record);
+            ASSERT_TRUE(save.Commit());
+        }
+        view.places.clear();
+        view.transitions.clear();
+        QuilDirector* d = make_director("steamcampaign02.sav");
+        ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+        d->act = c.act;
+        d->party = {4, 5};
+        d->node_kind = kNodeHard;
+        d->inventory->coins = 40;
+        d->inventory->food = 6;
+        d->inventory->add_item("Hat", items::Inventory::kBackpack);
+        d->house_inventory->house_food = 10;
+        d->AbandonRun();
+        ASSERT_EQ(view.transitions.size(), 1u);
+        EXPECT_EQ(view.transitions[0].name, c.transition);
+        if (c.act == 0) {
+            EXPECT_EQ(d->save.GetIntProperty("tutorial_skipped", 0), 1);
+            EXPECT_EQ(d->inventory->coins, 8) << "the tutorial's own purse";
+            EXPECT_EQ(d->party.size(), 2u) << "the tutorial's run goes on home by its own way";
+        } else {
+            EXPECT_EQ(view.places, std::vector<Place>{Place::House});
+            EXPECT_EQ(d->inventory->coins, 0);
+            EXPECT_EQ(d->inventory->food, 0);
+            EXPECT_TRUE(d->inventory->items.backpack.empty());
+            EXPECT_TRUE(d->party.empty());
+            EXPECT_EQ(d->node_kind, 0);
+        }
+        EXPECT_EQ(d->house_inventory->house_food, c.house_food_after);
+        d->destroy_entity();
+        engine.update();
+        QuilSaveFile save;
+        save.set_user_folder(saves_folder.folder());
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open("steamcampaign02.sav"), SQLSaveFile::OpenStatus::Ok);
+        const bool ended = c.act != 0;
+        EXPECT_EQ(save.GetIntProperty("on_adventure", -1), ended ? 0 : 1);
+        EXPECT_EQ(save.GetIntProperty("adventure_started", -1), ended ? 0 : 1);
+        if (ended) {
+            EXPECT_EQ(save.GetIntProperty("house_food", -1), c.house_food_after);
+            EXPECT_EQ(save.GetIntProperty("adventure_coins", -1), 0);
+        }
+        ByteStream state;
+        EXPECT_EQ(save.database.LoadBlob("files", "adventure_state", state), !ended) << "the run's record goes with the run";
+        save.Close();
+        std::filesystem::remove(slot_path("steamcampaign02.sav"));
+    }
 }
 
 TEST_F(DirectorTest, RewardsFollowTheActChapterKindOfFightAndDifficulty) {
@@ -662,15 +791,21 @@ TEST(TeamClasses, TeamTypesGiveTheirClassListsAndColourlessCatsTakeThemInOrder) 
 }
 
 TEST_F(DirectorTest, TheSaveScumCutsceneWaitsForTheRunningTransitionThenRunsItsContinuationOnce) {
-    make_director("test00.sav");
-    Scene* cutscene = engine.CreateScene("Cutscene");
+    QuilDirector* d = make_director("test00.sav");
     int continued = 0;
     HouseBossSaveScumCutscene* c = nullptr;
     {
+        // The director makes it in its own scene with the continuation, whatever the view has.
         auto work = engine.use_streams();
-        c = cutscene->AddComponent<HouseBossSaveScumCutscene>(cutscene->create_entity(), std::function<void()>([&] { ++continued; }));
+        Component* made = d->OpenPlace(Place::HouseBossSaveScum, PlaceArgs{.on_close = [&] { ++continued; }});
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->type_id(), HouseBossSaveScumCutscene::kTypeId);
+        c = static_cast<HouseBossSaveScumCutscene*>(made);
     }
-    ASSERT_NE(c, nullptr);
+    Scene* cutscene = engine.GetLiveScene("Cutscene");
+    ASSERT_NE(cutscene, nullptr);
+    EXPECT_EQ(c->scene, cutscene);
+    EXPECT_TRUE(view.places.empty()) << "the view is not asked for it";
     view.busy = true;
     engine.update();
     engine.update();
