@@ -29,6 +29,7 @@
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"
 #include "game/view/battleui/ToolTip.h"
+#include "game/view/battleui/TooltipBuilders.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "util/ruk/RukObject.h"
@@ -416,6 +417,7 @@ void StatusMenu::late_update() {
     focus = nullptr;
     if (on_grid && grid) focus = grid->character_at(hovered_cell, TacticsLayer::Characters);
     if (focus == nullptr) focus = hover_character;
+    if (ToolTip* tip = director ? ToolTip::of(*director) : nullptr) show_inspection_tooltips(*this, *tip, focus, on_grid, hovered_cell);
     if (overlay == nullptr) return;
     if (on_grid) overlay->DrawCellMark("cursor", 3, "GridCursor", hovered_cell, {0, 0, 0, 0}, -1, {1, 1, 1});
     if (TurnControl* control = control_of(*this); control && control->current_character && !control->current_character->dead)

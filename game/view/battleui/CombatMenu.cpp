@@ -24,7 +24,9 @@
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/passives/Passive.h"
 #include "game/view/app/QuilControls.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/view/battleui/ToolTip.h"
+#include "game/view/battleui/TooltipBuilders.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -536,6 +538,12 @@ void CombatMenu::refresh_tooltip() {
         more.texts["itemname"] = s.title;
         more.texts["desc"] = s.text;
         tip->ShowSecondary("secondary_" + s.key, more);
+    }
+    const ButtonContent& c = content_of(b);
+    if (c.kind == ContentAbility && c.ability != nullptr) {
+        const Character* who = character.get();
+        ShowSecondaryKeywordTooltips(*tip, content::SpawnDatabase::GetKeywords(ability_definitions().child(c.ability->name)),
+                                     who ? who->cat : nullptr, 0.5);
     }
 }
 
