@@ -28,6 +28,7 @@
 #include "game/view/characters/StatusBar.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"
+#include "game/view/battleui/StatusEffectParticles.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/battleui/TooltipBuilders.h"
 #include "engine/ComponentSystem/Context.h"
@@ -407,6 +408,7 @@ void StatusMenu::late_update() {
             if (c->status_bar == nullptr) c->status_bar = c->GetComponent<StatusBar>();
             if (c->status_bar == nullptr) c->status_bar = c->AddComponent<StatusBar>();
             if (c->status_bar) refresh_status_row(*c->status_bar);
+            StatusEffectParticles::attach_to_statuses(*c);
         }
     ImmediateModeGameUI* overlay = FindSceneComponent<ImmediateModeGameUI>();
     const TacticsGrid* grid = FindSceneComponent<TacticsGrid>();

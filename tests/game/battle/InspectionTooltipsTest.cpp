@@ -21,8 +21,15 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/StatusApply.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
+#include "game/rules/passives/Status.h"
+#include "game/view/battleui/StatusEffectParticles.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/battleui/TooltipBuilders.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
@@ -37,6 +44,7 @@ namespace {
 
 // A board with two characters, A (allies) and B (enemies), the tooltip, a keyword table and texts.
 struct Inspection {
+    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/battleui.swf")}; }};
     std::unique_ptr<Director> director = std::make_unique<Director>();
     Scene* scene = nullptr;
     ToolTip* tip = nullptr;
@@ -54,8 +62,10 @@ struct Inspection {
         for (auto& row : texts) table.push_back(row);
         strings_database().load_table(table, "tips.csv");
         strings_database().set_language("en");
+        director->context.shell = &shell;
         director->seed_random(3);
         scene = director->CreateScene("Battle");
+        scene->AddComponent<RenderCore>(scene->create_entity(), 48);
         Entity* field = scene->create_entity();
         auto* grid = scene->AddComponent<TacticsGrid>(field);
         grid->width = 6;
@@ -239,6 +249,52 @@ TEST(CharacterTooltip, TheBoxFollowsTheCharactersKindSideAndWeightAndShowsItsSta
     t.b->inanimate = true;
     EXPECT_EQ(character_tooltip(*t.b).clip, "ObjectTooltip");
     t.b->definition = &RukObject::shared_null;
+}
+
+TEST(StatusParticles, TheRateFollowsTheStacksUpToTenTimes) {
+    const std::pair<int32_t, double> cases[] = {{1, 1.0}, {2, 1.5}, {3, 2.0}, {19, 10.0}, {40, 10.0}, {0, 1.0}, {-3, 1.0}};
+    for (const auto& [stacks, rate] : cases) EXPECT_DOUBLE_EQ(StatusEffectParticles::multiplier_for(stacks), rate) << stacks;
+    bool scale = true;
+    EXPECT_EQ(StatusEffectParticles::particle_of("Burn", scale), "PassiveFire");
+    EXPECT_TRUE(scale);
+    EXPECT_EQ(StatusEffectParticles::particle_of("Stealth", scale), "PassiveStealth");
+    EXPECT_FALSE(scale);
+    EXPECT_EQ(StatusEffectParticles::particle_of("Fear", scale), "");
+}
+
+TEST(StatusParticles, AStatusKeepsOneEmitterThatStopsWhileUnseenOrEmptyAndGoesWithIt) {
+    Inspection t("");
+    t.b->renderer = t.scene->AddComponent<RendererIso>(t.b->entity, std::string("StatusIcon"));
+    Status* burn = apply_status("Burn", t.b, 3, nullptr, nullptr, nullptr, false, false);
+    ASSERT_NE(burn, nullptr);
+    ASSERT_NE(apply_status("Fear", t.b, 1, nullptr, nullptr, nullptr, false, false), nullptr);
+    const auto particles = [&] {
+        std::vector<StatusEffectParticles*> out;
+        for (StatusEffectParticles* p : t.b->entity->GetComponents<StatusEffectParticles>())
+            if (!p->destroyed) out.push_back(p);
+        return out;
+    };
+    StatusEffectParticles::attach_to_statuses(*t.b);
+    StatusEffectParticles::attach_to_statuses(*t.b);
+    ASSERT_EQ(particles().size(), 1u) << "one emitter for the burn, none for fear";
+    StatusEffectParticles* p = particles()[0];
+    ASSERT_NE(p->emitter, nullptr);
+    EXPECT_EQ(p->emitter->name, "PassiveFire");
+    p->update();
+    EXPECT_DOUBLE_EQ(p->emitter->rate_multiplier, 2.0);
+    t.b->renderer->visible = false;
+    p->update();
+    EXPECT_DOUBLE_EQ(p->emitter->rate_multiplier, 0.0);
+    t.b->renderer->visible = true;
+    burn->stacks = 0;
+    p->update();
+    EXPECT_DOUBLE_EQ(p->emitter->rate_multiplier, 0.0);
+    EXPECT_EQ(particles().size(), 1u) << "an empty status keeps its emitter";
+    const PooledHandle<ParticleEmitter> emitter(p->emitter);
+    burn->Remove();
+    p->update();
+    EXPECT_TRUE(particles().empty());
+    EXPECT_EQ(emitter.get(), nullptr);
 }
 
 }  // namespace
