@@ -238,9 +238,33 @@ struct Player {
             note("keys", std::to_string(keys));
             stage = 8;
         }
-        // Last, with a cat's turn running: the pointer rests on its attack card until the card's
-        // tooltip shows, and the picture of the window is taken.
+        // With a cat's turn running, the pointer rests on an enemy on the board until the enemy's
+        // own box shows (its statuses' boxes beside it).
         if (stage == 8 && my_turn) {
+            Character* enemy = nullptr;
+            for (Character* c : scene_characters(*control))
+                if (!c->dead && !c->off_grid() && !Faction::AreAllied(1, c->faction)) enemy = c;
+            if (enemy == nullptr) return;
+            inspected = PooledHandle<Character>(enemy);
+            const Vec2D at = screen_of_cell(*s, enemy->position());
+            point(*q, at.x, at.y);
+            stage = 12;
+            wait_until = frame + 150;
+            return;
+        }
+        if (stage == 12) {
+            ToolTip* tip = ToolTip::of(app.director);
+            const Character* enemy = inspected.get();
+            const bool shows = tip && enemy && tip->IsMainBoxVisible() && tip->main_key == "character" + std::to_string(enemy->id);
+            note("character_tooltip", shows ? "ok" : "no");
+            note("character_clip", tip ? tip->main.spec.clip : "");
+            stage = inspect_shot.empty() ? 14 : 10;
+            if (stage == 10) app.screenshot_path = inspect_shot, app.screenshot_frame = frame + 1;
+            return;
+        }
+        // Last, the pointer rests on the cat's attack card until the card's tooltip shows, and the
+        // picture of the window is taken.
+        if (stage == 14 && my_turn) {
             point(*q, 280, 672);
             stage = 9;
             wait_until = frame + 45;
@@ -253,6 +277,8 @@ struct Player {
             stage = 10;
         }
     }
+    PooledHandle<Character> inspected;
+    std::string inspect_shot;
     iVec2D pending_cell{0, 0};
 };
 
@@ -263,13 +289,17 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
     const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
     const std::string report = root + "/report.txt";
     const std::string shot = std::getenv("QUILL_BATTLE_SHOT") ? std::getenv("QUILL_BATTLE_SHOT") : root + "/shot.png";
+    // Set, the picture shows the enemy's box instead, and only the steps before it are checked.
+    const std::string inspect = std::getenv("QUILL_INSPECT_SHOT") ? std::getenv("QUILL_INSPECT_SHOT") : "";
     EXPECT_EXIT(run_program(demo, xdg,
                             {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
                              "-use_device_cursors", "false", "-testscene", "battle", "-screenshot", shot,
                              "-screenshot_frame", "1000000"},
                             4000,
-                            [report](QuilApplication& app) {
+                            [report, inspect](QuilApplication& app) {
                                 static Player player(report);
+                                player.inspect_shot = inspect;
+                                if (!inspect.empty()) app.screenshot_path = inspect;
                                 static DeskDevices* desk = nullptr;
                                 auto pass = app.event_source;
                                 app.event_source = [&app, pass](PlatformEvent& e) {
@@ -298,8 +328,13 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
     std::istringstream lines(read_text(report));
     for (std::string line; std::getline(lines, line);)
         if (const size_t colon = line.find(": "); colon != std::string::npos) found[line.substr(0, colon)] = line.substr(colon + 2);
-    for (const char* name : {"menu_shown", "tooltip_shown", "area_shown", "hit_landed", "turn_moved"})
+    for (const char* name : {"menu_shown", "area_shown", "hit_landed", "turn_moved", "character_tooltip"})
         EXPECT_EQ(found[name], "ok") << name;
+    // The box of an enemy with its stats.
+    EXPECT_TRUE(found["character_clip"] == "CharacterTooltip_Enemy" || found["character_clip"] == "LightweightCharacterTooltip_Enemy")
+        << found["character_clip"];
+    if (!inspect.empty()) return;
+    EXPECT_EQ(found["tooltip_shown"], "ok");
 
     // The picture (the window is 640 x 360: half the virtual screen), within the
     // film look's grain: the bar's tint along its foot, the tooltip's dark box above the card the
