@@ -401,6 +401,66 @@ void StatusMenu::init() {
     if (scene && !FindSceneComponent<CurrentTurnIndicator>()) scene->AddComponent<CurrentTurnIndicator>(scene->create_entity());
 }
 
+std::string tactical_view_state(const Character& c) {
+    if (c.dead) return "dead";
+    const int32_t h = c.health;
+    if (h <= c.weak_threshold) return "weak";
+    return 2 * h > c.max_health ? "living" : "half";
+}
+
+bool StatusMenu::in_tactical_view(const Character& c) const {
+    return std::any_of(tactical.begin(), tactical.end(), [&c](const PooledHandle<Character>& h) { return h.get() == &c; });
+}
+
+void StatusMenu::update_tactical_view(ImmediateModeGameUI& overlay) {
+    app::QuilControls* q = controls_of(*this);
+    const Level* level = FindSceneComponent<Level>();
+    const bool held = q && q->tacticalview.was_down() && !(level && (level->victory || level->defeat));
+    std::vector<PooledHandle<Character>> now;
+    if (held) {
+        tactical_view_active = true;
+        for (Character* c : scene_characters(*this)) {
+            if (c->destroyed || c->grid_object == nullptr || c->off_grid()) continue;
+            const std::string label = c->GetStatusFrameName();
+            if (label.empty()) continue;
+            now.emplace_back(c);
+            const iVec2D cell = c->position();
+            const Vec3D at = c->grid_object->display_position(cell);
+            const double mirror = c->facing == iVec2D{0, 1} || c->facing == iVec2D{-1, 0} ? -1.0 : 1.0;
+            const std::string state = tactical_view_state(*c);
+            auto* m = overlay.DrawMark(8, "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")tv",
+                                       "TacticalViewMarker", at, {0, 0, 0, 0}, -1, {1, 1, 1}, false);
+            if (m == nullptr) continue;
+            m->callback = [label, state, mirror](ImmediateModeGameUI::Mark& mark) {
+                RendererIso* r = mark.renderer.get();
+                if (r == nullptr) return;
+                if (swf::MovieClip* clip = r->get_movieclip(); clip && clip->hasLabel(label)) clip->gotoAndStopLabel(label);
+                if (r->transform) r->transform->scale.x = mirror * std::abs(r->transform->scale.x);
+                if (auto* child = dynamic_cast<swf::MovieClip*>(r->find_child("state")))
+                    child->gotoAndStopLabel(child->hasLabel(state) ? state : "living");
+            };
+        }
+        // The character under the pointer is drawn as itself.
+        std::vector<Character*> shown_as_itself;
+        if (hover_character != nullptr && !hover_character->disguised)
+            shown_as_itself.push_back(hover_character);
+        else if (const TacticsGrid* grid = FindSceneComponent<TacticsGrid>(); grid && on_grid)
+            shown_as_itself = grid->characters_at(hovered_cell, TacticsLayer::Any);
+        std::erase_if(now, [&](const PooledHandle<Character>& h) {
+            return std::find(shown_as_itself.begin(), shown_as_itself.end(), h.get()) != shown_as_itself.end();
+        });
+    } else {
+        tactical_view_active = false;
+    }
+    // The pictures of the characters under their markers dim, and light again after.
+    for (const PooledHandle<Character>& h : tactical)
+        if (Character* c = h.get(); c && c->renderer && std::none_of(now.begin(), now.end(), [c](auto& n) { return n.get() == c; }))
+            c->renderer->alpha = 1.0;
+    for (const PooledHandle<Character>& h : now)
+        if (Character* c = h.get(); c && c->renderer) c->renderer->alpha = 0.25;
+    tactical = std::move(now);
+}
+
 void StatusMenu::late_update() {
     // Every fighter carries its row of status icons, those that entered the battle later too.
     for (Character* c : scene_characters(*this))
@@ -419,8 +479,13 @@ void StatusMenu::late_update() {
     focus = nullptr;
     if (on_grid && grid) focus = grid->character_at(hovered_cell, TacticsLayer::Characters);
     if (focus == nullptr) focus = hover_character;
-    if (ToolTip* tip = director ? ToolTip::of(*director) : nullptr) show_inspection_tooltips(*this, *tip, focus, on_grid, hovered_cell);
+    const BattleSceneRecord* record = battle_scene_record(*this);
+    if (ToolTip* tip = director ? ToolTip::of(*director) : nullptr) {
+        tip->render_hidden = record && record->nohud;
+        show_inspection_tooltips(*this, *tip, focus, on_grid, hovered_cell);
+    }
     if (overlay == nullptr) return;
+    update_tactical_view(*overlay);
     if (on_grid) overlay->DrawCellMark("cursor", 3, "GridCursor", hovered_cell, {0, 0, 0, 0}, -1, {1, 1, 1});
     if (TurnControl* control = control_of(*this); control && control->current_character && !control->current_character->dead)
         overlay->DrawCellMark("turncursor", 3, "GridCursor", control->current_character->position(), {0.56f, 0.82f, 0.42f, 1.0f}, -1,

@@ -32,6 +32,7 @@ class StatusBar;
 
 namespace brennic::battleui {
 
+class ImmediateModeGameUI;
 class TurnOrderUI;
 
 struct TurnOrderEntry {
@@ -114,11 +115,22 @@ class StatusMenu : public DeriveComponentWithBoilerplate<StatusMenu, Component, 
 public:
     void init();
     void late_update() override;
+    // While the tactical-view control is held every character shows as a flat marker of its kind
+    // and health, but the one under the pointer.
+    void update_tactical_view(ImmediateModeGameUI& overlay);
     Character* focus = nullptr;
     Character* hover_character = nullptr;
     bool on_grid = false;
+    bool tactical_view_active = false;
+    // The characters the tactical view shows as markers (their pictures dimmed) in this frame.
+    std::vector<PooledHandle<Character>> tactical;
+    bool in_tactical_view(const Character& c) const;
     iVec2D hovered_cell{-1, -1};
 };
+
+// The frame state of a character's tactical-view marker: "dead", "weak", "living" (above half its
+// health) or "half".
+std::string tactical_view_state(const Character& c);
 
 // The cells a character could hit from any of the given cells, on a 10 x 10 board of flags.
 std::vector<uint8_t> compute_threat_area(Character& c, const std::vector<iVec2D>& from_cells);

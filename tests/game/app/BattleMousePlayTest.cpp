@@ -258,8 +258,55 @@ struct Player {
             const bool shows = tip && enemy && tip->IsMainBoxVisible() && tip->main_key == "character" + std::to_string(enemy->id);
             note("character_tooltip", shows ? "ok" : "no");
             note("character_clip", tip ? tip->main.spec.clip : "");
-            stage = inspect_shot.empty() ? 14 : 10;
-            if (stage == 10) app.screenshot_path = inspect_shot, app.screenshot_frame = frame + 1;
+            stage = 15;
+            return;
+        }
+        // The tactical view is held (its key stays down): every character on the board shows a
+        // marker, and every picture but the enemy's under the pointer dims; let go, the markers go.
+        if (stage == 15) {
+            PlatformEvent e;
+            e.type = PlatformEventType::KeyDown;
+            e.scancode = 224;
+            queued.push_back(e);
+            stage = 16;
+            wait_until = frame + 20;
+            return;
+        }
+        const auto markers = [&] {
+            size_t n = 0;
+            if (auto* overlay = static_cast<ImmediateModeGameUI*>(s->first_of_type(ImmediateModeGameUI::kTypeId)))
+                for (const auto& [id, m] : overlay->marks)
+                    if (m.clip == "TacticalViewMarker" && m.renderer.get()) ++n;
+            return n;
+        };
+        if (stage == 16) {
+            size_t expected = 0;
+            bool dimmed = true;
+            for (Character* c : scene_characters(*control))
+                if (!c->off_grid() && !c->GetStatusFrameName().empty()) {
+                    ++expected;
+                    if (c != inspected.get() && c->renderer && c->renderer->alpha > 0.5) dimmed = false;
+                }
+            const Character* enemy = inspected.get();
+            note("tactical_markers", std::to_string(markers()) + " of " + std::to_string(expected));
+            note("tactical_dimmed", dimmed && enemy && enemy->renderer && enemy->renderer->alpha == 1.0 ? "ok" : "no");
+            if (!inspect_shot.empty()) {
+                app.screenshot_path = inspect_shot;
+                app.screenshot_frame = frame + 1;
+                stage = 10;
+                return;
+            }
+            PlatformEvent e;
+            e.type = PlatformEventType::KeyUp;
+            e.scancode = 224;
+            queued.push_back(e);
+            stage = 17;
+            wait_until = frame + 20;
+            return;
+        }
+        if (stage == 17) {
+            note("tactical_after", std::to_string(markers()));
+            stage = 14;
             return;
         }
         // Last, the pointer rests on the cat's attack card until the card's tooltip shows, and the
@@ -289,7 +336,8 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
     const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
     const std::string report = root + "/report.txt";
     const std::string shot = std::getenv("QUILL_BATTLE_SHOT") ? std::getenv("QUILL_BATTLE_SHOT") : root + "/shot.png";
-    // Set, the picture shows the enemy's box instead, and only the steps before it are checked.
+    // Set, the picture shows the enemy's box and the tactical view instead, and only the steps
+    // before it are checked.
     const std::string inspect = std::getenv("QUILL_INSPECT_SHOT") ? std::getenv("QUILL_INSPECT_SHOT") : "";
     EXPECT_EXIT(run_program(demo, xdg,
                             {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
@@ -333,7 +381,13 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
     // The box of an enemy with its stats.
     EXPECT_TRUE(found["character_clip"] == "CharacterTooltip_Enemy" || found["character_clip"] == "LightweightCharacterTooltip_Enemy")
         << found["character_clip"];
+    const std::string markers = found["tactical_markers"];
+    EXPECT_TRUE(markers.size() > 5 && markers.substr(0, markers.find(' ')) == markers.substr(markers.rfind(' ') + 1) &&
+                markers[0] != '0')
+        << markers;
+    EXPECT_EQ(found["tactical_dimmed"], "ok");
     if (!inspect.empty()) return;
+    EXPECT_EQ(found["tactical_after"], "0");
     EXPECT_EQ(found["tooltip_shown"], "ok");
 
     // The picture (the window is 640 x 360: half the virtual screen), within the

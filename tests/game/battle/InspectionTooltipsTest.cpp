@@ -25,6 +25,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/passives/Status.h"
+#include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/StatusEffectParticles.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/battleui/TooltipBuilders.h"
@@ -249,6 +250,26 @@ TEST(CharacterTooltip, TheBoxFollowsTheCharactersKindSideAndWeightAndShowsItsSta
     t.b->inanimate = true;
     EXPECT_EQ(character_tooltip(*t.b).clip, "ObjectTooltip");
     t.b->definition = &RukObject::shared_null;
+}
+
+TEST(TacticalView, AMarkersStateFollowsTheHealthLeft) {
+    Inspection t("");
+    struct Case {
+        int32_t health, max, weak;
+        bool dead;
+        const char* state;
+    };
+    const Case cases[] = {{12, 12, 4, false, "living"}, {7, 12, 4, false, "living"}, {6, 12, 4, false, "half"},
+                          {5, 12, 4, false, "half"},    {4, 12, 4, false, "weak"},   {0, 12, 4, true, "dead"},
+                          {9, 9, 9, false, "weak"}};
+    for (const Case& c : cases) {
+        t.b->health = c.health;
+        t.b->max_health = c.max;
+        t.b->weak_threshold = c.weak;
+        t.b->dead = c.dead;
+        EXPECT_EQ(tactical_view_state(*t.b), c.state) << c.health << "/" << c.max;
+    }
+    t.b->dead = false;
 }
 
 TEST(StatusParticles, TheRateFollowsTheStacksUpToTenTimes) {
