@@ -375,25 +375,62 @@ bool cell_under_mouse(const Component& in_battle, iVec2D& cell) {
     return grid->in_bounds(cell);
 }
 
-std::vector<uint8_t> compute_threat_area(Character& c, const std::vector<iVec2D>& from_cells) {
-    std::vector<uint8_t> flags(100, 0);
+void mark_ability_reach(Character& c, Ability& a, std::vector<uint8_t>& flags) {
     const auto mark = [&](iVec2D p) {
         if (p.x >= 0 && p.x <= 9 && p.y >= 0 && p.y <= 9) flags[size_t(p.x + 10 * p.y)] = 1;
     };
-    for (Ability* a : c.get_abilities(false)) {
-        if (a == nullptr || a->is_move) continue;
-        for (iVec2D from : from_cells) {
-            const TargetMode mode = a->target_info.target_mode;
-            if (mode == TargetMode::tile) {
-                for (iVec2D t : a->TargetTilesFrom(from))
-                    for (iVec2D hit : a->AreaTiles(t, c.facing)) mark(hit);
-            } else if (mode == TargetMode::direction || mode == TargetMode::direction8) {
-                for (iVec2D d : a->TargetDirections(from))
-                    for (iVec2D hit : a->AreaTiles(from, d)) mark(hit);
+    const iVec2D at = c.position();
+    const std::vector<iVec2D> targets = a.TargetTilesFrom(at);
+    if (!a.CanCast(false)) return;
+    const TargetMode mode = a.target_info.target_mode;
+    if (mode == TargetMode::tile) {
+        iVec2D extent{0, 0};
+        if (c.grid_object) extent = c.grid_object->footprint_max - c.grid_object->footprint_min;
+        for (iVec2D t : targets) {
+            iVec2D delta{2 * (t.x - at.x) - extent.x, 2 * (t.y - at.y) - extent.y};
+            if (a.target_info.allow_any_orientation) delta = {0, 0};
+            std::vector<iVec2D> directions;
+            const int32_t ax = std::abs(delta.x), ay = std::abs(delta.y);
+            if (delta.x == 0 && delta.y == 0) {
+                directions = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+            } else {
+                if (ax >= ay) directions.push_back({delta.x > 0 ? 1 : -1, 0});
+                if (ay >= ax) directions.push_back({0, delta.y > 0 ? 1 : -1});
             }
+            for (iVec2D d : directions)
+                for (iVec2D hit : a.AreaTiles(t, d)) mark(hit);
+        }
+    } else if (mode == TargetMode::direction || mode == TargetMode::none) {
+        for (iVec2D offered : a.TargetDirections(at)) {
+            const iVec2D d = c.lock_orientation == iVec2D{0, 0} ? offered : c.lock_orientation;
+            for (iVec2D hit : a.AreaTiles(at, d)) mark(hit);
         }
     }
-    return flags;
+}
+
+std::vector<iVec2D> compute_threat_area(Character& c, const std::vector<iVec2D>& from_cells,
+                                        const std::vector<Ability*>& abilities) {
+    std::vector<uint8_t> flags(100, 0);
+    if (abilities.empty() || c.grid_object == nullptr) return {};
+    for (iVec2D p : from_cells) {
+        const iVec2D home = c.grid_object->cell;
+        c.grid_object->Move(p, true, false);
+        --c.move_points;
+        ++c.ability_state.moves_this_turn;
+        c.recompute_stats(nullptr, true);
+        const std::vector<Ability*> copy = abilities;
+        for (Ability* a : copy)
+            if (a != nullptr) mark_ability_reach(c, *a, flags);
+        ++c.move_points;
+        --c.ability_state.moves_this_turn;
+        c.grid_object->Move(home, true, false);
+        c.recompute_stats(nullptr, true);
+    }
+    std::vector<iVec2D> cells;
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 10; ++x)
+            if (flags[size_t(x + 10 * y)]) cells.push_back({x, y});
+    return cells;
 }
 
 void StatusMenu::init() {
@@ -513,10 +550,10 @@ void StatusMenu::late_update() {
             reach.insert(reach.end(), more.begin(), more.end());
         }
         for (iVec2D p : reach) overlay->DrawCellMark("examine_move", 3, "AreaIndicator", p, {0, 0, 0, 0}, 2, {1, 1, 1});
-        const std::vector<uint8_t> threat = compute_threat_area(*focus, reach);
-        std::vector<iVec2D> cells;
-        for (int32_t i = 0; i < 100; ++i)
-            if (threat[size_t(i)]) cells.push_back({i % 10, i / 10});
+        std::vector<Ability*> abilities;
+        for (Ability* a : focus->get_abilities(false))
+            if (a != nullptr && !a->is_move) abilities.push_back(a);
+        const std::vector<iVec2D> cells = compute_threat_area(*focus, reach, abilities);
         for (iVec2D p : cells) overlay->DrawCellMark("examine_threat", 3, "AreaIndicator", p, {0, 0, 0, 0}, 1, {1, 1, 1});
         overlay->DrawQuarterOutlines(cells, "examine_threat", {1.0f, 0.45f, 0.35f, 1.0f});
     }

@@ -132,8 +132,13 @@ public:
 // health) or "half".
 std::string tactical_view_state(const Character& c);
 
-// The cells a character could hit from any of the given cells, on a 10 x 10 board of flags.
-std::vector<uint8_t> compute_threat_area(Character& c, const std::vector<iVec2D>& from_cells);
+// The cells the abilities could hit with the character standing on any of the given cells, row by
+// row; only cells with both coordinates 0 to 9 are counted. The character is moved onto each cell
+// (silently, a move spent) and back: its cell, move points and stats end as they began.
+std::vector<iVec2D> compute_threat_area(Character& c, const std::vector<iVec2D>& from_cells,
+                                        const std::vector<Ability*>& abilities);
+// Marks on the 10 x 10 flags the cells the ability could affect from the character's cell.
+void mark_ability_reach(Character& c, Ability& a, std::vector<uint8_t>& flags);
 
 // The grid cell under the mouse of the battle's main camera.
 bool cell_under_mouse(const Component& in_battle, iVec2D& cell);

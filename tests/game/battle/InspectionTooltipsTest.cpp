@@ -320,3 +320,46 @@ TEST(StatusParticles, AStatusKeepsOneEmitterThatStopsWhileUnseenOrEmptyAndGoesWi
 
 }  // namespace
 }  // namespace brennic
+
+// The threat of a character of the demo's alley battle, tried on cells away from where it stands.
+#include "tests/game/rules/battle/DemoBattle.h"
+
+namespace brennic::demo_battle {
+namespace {
+
+TEST(ThreatArea, TheCharacterIsTriedOnEachCellAndPutBackAsItWas) {
+    DemoBattle b(Options{});
+    Character* cat = nullptr;
+    for (Character* c : b.characters())
+        if (c->IsPlayerCatWithData() && c->basic_attack != nullptr && c->basic_attack->target_info.max_range == 1) cat = c;
+    ASSERT_NE(cat, nullptr);
+    const iVec2D home = cat->position();
+    const int32_t walked = cat->ability_state.moves_this_turn;
+    EXPECT_TRUE(compute_threat_area(*cat, {home}, {}).empty());
+    // A free cell three steps away along a row, inside the flag grid.
+    iVec2D away{-1, -1};
+    for (int32_t dx : {3, -3})
+        if (iVec2D p{home.x + dx, home.y}; p.x >= 1 && p.x <= 8 && b.grid->in_bounds(p) &&
+                                           !b.grid->has_character_at(p, TacticsLayer::Characters))
+            away = p;
+    ASSERT_NE(away.x, -1);
+    // Without an action left the swipe cannot be used, and it threatens nothing.
+    ASSERT_EQ(cat->act_points, 0);
+    EXPECT_TRUE(compute_threat_area(*cat, {away}, {cat->basic_attack}).empty());
+    cat->act_points = 1;
+    cat->move_points = 2;
+    const int32_t moves = cat->move_points;
+    const std::vector<iVec2D> cells = compute_threat_area(*cat, {away}, {cat->basic_attack});
+    EXPECT_EQ(cat->position(), home);
+    EXPECT_EQ(cat->move_points, moves);
+    EXPECT_EQ(cat->ability_state.moves_this_turn, walked);
+    // Row by row, inside the flag grid; the swipe reaches around the tried cell, not around home.
+    EXPECT_TRUE(std::is_sorted(cells.begin(), cells.end(), [](iVec2D a, iVec2D c) { return a.y != c.y ? a.y < c.y : a.x < c.x; }));
+    for (iVec2D c : cells) EXPECT_TRUE(c.x >= 0 && c.x <= 9 && c.y >= 0 && c.y <= 9);
+    const auto has = [&](iVec2D c) { return std::find(cells.begin(), cells.end(), c) != cells.end(); };
+    EXPECT_TRUE(has({away.x + 1, away.y}) || has({away.x - 1, away.y}) || has({away.x, away.y + 1}));
+    for (iVec2D c : cells) EXPECT_LE(std::abs(c.x - away.x) + std::abs(c.y - away.y), 2) << c.x << "," << c.y;
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
