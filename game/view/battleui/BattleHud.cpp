@@ -334,9 +334,36 @@ void StatusIcon::late_update() {
 
 // ---- the turn marker ----
 
+namespace {
+thread_local int32_t travelling_indicators = 0;
+}  // namespace
+
+bool turn_indicator_travelling() { return travelling_indicators > 0; }
+
+void CurrentTurnIndicator::end() {
+    if (counted) --travelling_indicators;
+    counted = false;
+}
+
+bool CurrentTurnIndicator::IsBusy() const {
+    if (travel < 1.0 && on.get() != nullptr) return true;
+    const Scene* scene = owning_scene();
+    return scene != nullptr && const_cast<Scene*>(scene)->first_of_type(CombatMessagePopup::kTypeId) != nullptr;
+}
+
 void CurrentTurnIndicator::late_update() {
+    struct Count {
+        CurrentTurnIndicator& self;
+        ~Count() {
+            const bool flying = self.travel < 1.0 && self.on.get() != nullptr;
+            if (flying != self.counted) travelling_indicators += flying ? 1 : -1;
+            self.counted = flying;
+        }
+    } count{*this};
     TurnControl* control = control_of(*this);
     Character* now = control ? control->current_character : nullptr;
+    // While a battle message is on screen the marker stays where it is.
+    if (Scene* scene = owning_scene(); now != on.get() && scene && scene->first_of_type(CombatMessagePopup::kTypeId)) return;
     if (renderer == nullptr) {
         renderer = GetComponent<RendererIso>();
         if (renderer == nullptr) renderer = AddComponent<RendererIso>(std::string("CurrentTurnHoverer"));

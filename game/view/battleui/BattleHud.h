@@ -99,8 +99,11 @@ void refresh_status_row(StatusBar& bar);
 // The marker over the character whose turn it is; it flies along an arc when the turn passes.
 class CurrentTurnIndicator : public DeriveComponentWithBoilerplate<CurrentTurnIndicator, Component, 652> {
 public:
+    void end() override;
     void late_update() override;
-    bool IsBusy() const { return travel < 1.0; }
+    // Flying to the next fighter, or a battle message is on screen: the next turn waits.
+    bool IsBusy() const;
+    bool counted = false;
     RendererIso* renderer = nullptr;
     PooledHandle<Character> on;
     Vec3D from{0, 0, 0}, at{0, 0, 0};
@@ -108,6 +111,10 @@ public:
     // 0 neutral, 1 an ally's turn, 2 an enemy's.
     int32_t look = 0;
 };
+
+// Whether a marker of this thread's battle is flying to the next fighter (the turn controller
+// waits for it through the presentation).
+bool turn_indicator_travelling();
 
 // The pointer's side of the battle: which character it is over, the grid cursor, floating health
 // over that character and, while "examine" is held, its reach and threat areas.

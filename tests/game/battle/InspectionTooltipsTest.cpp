@@ -25,6 +25,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/passives/Status.h"
+#include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/StatusEffectParticles.h"
 #include "game/view/battleui/ToolTip.h"
@@ -270,6 +271,32 @@ TEST(TacticalView, AMarkersStateFollowsTheHealthLeft) {
         EXPECT_EQ(tactical_view_state(*t.b), c.state) << c.health << "/" << c.max;
     }
     t.b->dead = false;
+}
+
+TEST(CurrentTurnMarker, TheTurnWaitsWhileTheMarkerFliesToTheNextFighter) {
+    Inspection t("");
+    CombatEffectPresentation view;
+    t.director->set_presentation(&view);
+    auto* control = static_cast<TurnControl*>(t.scene->first_of_type(TurnControl::kTypeId));
+    ASSERT_NE(control, nullptr);
+    control->start_delay = -1.0;
+    ASSERT_FALSE(control->IsBusy());
+    auto* marker = t.scene->AddComponent<CurrentTurnIndicator>(t.scene->create_entity());
+    control->current_character = t.a;
+    marker->late_update();
+    EXPECT_TRUE(marker->IsBusy());
+    EXPECT_TRUE(control->IsBusy()) << "the marker has just set off";
+    for (int i = 0; i < 60 && marker->IsBusy(); ++i) marker->late_update();
+    EXPECT_FALSE(marker->IsBusy());
+    EXPECT_FALSE(control->IsBusy()) << "arrived, the turn goes on";
+    // A marker gone while flying holds nothing.
+    control->current_character = t.b;
+    marker->late_update();
+    EXPECT_TRUE(control->IsBusy());
+    marker->destroy_entity();
+    t.scene->destroy_component(marker, true);
+    EXPECT_FALSE(turn_indicator_travelling());
+    t.director->set_presentation(nullptr);
 }
 
 TEST(StatusParticles, TheRateFollowsTheStacksUpToTenTimes) {
