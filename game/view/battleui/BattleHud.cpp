@@ -266,6 +266,19 @@ std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit) {
     return out;
 }
 
+void fade_status_row(StatusBar& bar, const Character* inspected, bool inspected_has_icons, bool in_tactical_view, double dt) {
+    const bool is_inspected = inspected != nullptr && inspected == bar.character;
+    bar.hover_timer = inspected != nullptr && inspected_has_icons ? bar.hover_timer + dt : 0.0;
+    const bool dims = !is_inspected && (bar.hover_timer > 1.0 || in_tactical_view);
+    bar.fade = std::clamp(bar.fade + (dims ? -4.0 : 4.0) * dt, 0.0, 1.0);
+    for (const PooledHandle<Component>& h : bar.icons)
+        if (Component* s = h.get(); s && s->has_type(StatusIcon::kTypeId))
+            if (RendererIso* r = static_cast<StatusIcon*>(s)->renderer) {
+                r->alpha = bar.fade;
+                r->set_layer(is_inspected ? 41 : 35);
+            }
+}
+
 void refresh_status_row(StatusBar& bar) {
     Character* c = bar.character;
     Scene* scene = bar.owning_scene();
@@ -543,6 +556,13 @@ void StatusMenu::late_update() {
     focus = nullptr;
     if (on_grid && grid) focus = grid->character_at(hovered_cell, TacticsLayer::Characters);
     if (focus == nullptr) focus = hover_character;
+    // The rows of the others dim once a character has been inspected for a second, and under the
+    // tactical view; the inspected character's row stays lit, over the others.
+    {
+        const bool inspected_has_icons = focus && focus->status_bar && !focus->status_bar->icons.empty();
+        for (Character* c : scene_characters(*this))
+            if (c->status_bar) fade_status_row(*c->status_bar, focus, inspected_has_icons, in_tactical_view(*c), scaled_dt());
+    }
     const BattleSceneRecord* record = battle_scene_record(*this);
     if (ToolTip* tip = director ? ToolTip::of(*director) : nullptr) {
         tip->render_hidden = record && record->nohud;

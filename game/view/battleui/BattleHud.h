@@ -95,6 +95,9 @@ std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit);
 // Matches a fighter's status bar to the icons it should show now: icons appear, follow their
 // entries and go when nothing asks for them.
 void refresh_status_row(StatusBar& bar);
+// The row's fade: the other rows dim after a second of inspecting a character that shows icons,
+// and under the tactical view; the inspected character's row stays lit and drawn over the rest.
+void fade_status_row(StatusBar& bar, const Character* inspected, bool inspected_has_icons, bool in_tactical_view, double dt);
 
 // The marker over the character whose turn it is; it flies along an arc when the turn passes.
 class CurrentTurnIndicator : public DeriveComponentWithBoilerplate<CurrentTurnIndicator, Component, 652> {

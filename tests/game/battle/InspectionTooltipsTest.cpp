@@ -27,6 +27,7 @@
 #include "game/rules/passives/Status.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battleui/BattleHud.h"
+#include "game/view/characters/StatusBar.h"
 #include "game/view/battleui/StatusEffectParticles.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/battleui/TooltipBuilders.h"
@@ -297,6 +298,40 @@ TEST(CurrentTurnMarker, TheTurnWaitsWhileTheMarkerFliesToTheNextFighter) {
     t.scene->destroy_component(marker, true);
     EXPECT_FALSE(turn_indicator_travelling());
     t.director->set_presentation(nullptr);
+}
+
+TEST(StatusRowFade, OtherRowsDimAfterASecondOfInspectingAndUnderTheTacticalView) {
+    Inspection t("");
+    ASSERT_NE(apply_status("Burn", t.b, 2, nullptr, nullptr, nullptr, false, false), nullptr);
+    auto* bar = t.scene->AddComponent<StatusBar>(t.b->entity);
+    ASSERT_NE(bar, nullptr);
+    refresh_status_row(*bar);
+    ASSERT_EQ(bar->icons.size(), 1u);
+    auto* icon = static_cast<StatusIcon*>(bar->icons[0].get());
+    const double dt = 0.05;
+    const auto run = [&](const Character* inspected, bool tactical, int frames) {
+        for (int i = 0; i < frames; ++i) fade_status_row(*bar, inspected, true, tactical, dt);
+    };
+    // Inspecting another character: lit for a second, then gone within a quarter second.
+    run(t.a, false, 19);
+    EXPECT_DOUBLE_EQ(bar->fade, 1.0);
+    run(t.a, false, 7);
+    EXPECT_DOUBLE_EQ(bar->fade, 0.0);
+    EXPECT_DOUBLE_EQ(icon->renderer->alpha, 0.0);
+    // Nobody inspected: the timer starts again and the row comes back.
+    run(nullptr, false, 6);
+    EXPECT_DOUBLE_EQ(bar->hover_timer, 0.0);
+    EXPECT_DOUBLE_EQ(bar->fade, 1.0);
+    // Its own row, inspected, stays lit however long, and is drawn over the others.
+    run(t.b, false, 40);
+    EXPECT_DOUBLE_EQ(bar->fade, 1.0);
+    EXPECT_EQ(icon->renderer->layer, 41);
+    // The tactical view dims it at once, but not while it is the one inspected.
+    run(nullptr, true, 6);
+    EXPECT_DOUBLE_EQ(bar->fade, 0.0);
+    EXPECT_EQ(icon->renderer->layer, 35);
+    run(t.b, true, 6);
+    EXPECT_DOUBLE_EQ(bar->fade, 1.0);
 }
 
 TEST(StatusParticles, TheRateFollowsTheStacksUpToTenTimes) {
