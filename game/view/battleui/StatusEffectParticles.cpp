@@ -50,6 +50,7 @@ void StatusEffectParticles::init(Status* s, std::string particle) {
     status = PooledHandle<Status>(s);
     if (entity == nullptr || entity->being_destroyed || owning_scene() == nullptr) return;
     emitter = owning_scene()->AddComponent<ParticleEmitter>(entity, std::move(particle));
+    emitter_handle = PooledHandle<ParticleEmitter>(emitter);
     if (emitter == nullptr || s == nullptr || s->owner == nullptr) return;
     const Character& owner = *s->owner;
     const double across = owner.grid_object != nullptr ? owner.grid_object->size : 1.0;
@@ -62,7 +63,7 @@ void StatusEffectParticles::update() {
         if (Scene* scene = owning_scene()) scene->destroy_component(this, true);
         return;
     }
-    if (emitter == nullptr) return;
+    if (emitter_handle.get() == nullptr) return;
     const Character* owner = s->owner;
     const bool seen = owner != nullptr && owner->renderer != nullptr && owner->renderer->visible;
     if (s->enabled && s->stacks != 0 && seen)
@@ -75,7 +76,10 @@ void StatusEffectParticles::update() {
 }
 
 void StatusEffectParticles::end() {
-    if (emitter != nullptr && owning_scene() != nullptr) owning_scene()->destroy_component(emitter, true);
+    // With the whole entity going, the emitter goes with it.
+    ParticleEmitter* live = emitter_handle.get();
+    if (live != nullptr && !live->destroyed && !(entity && entity->being_destroyed) && owning_scene() != nullptr)
+        owning_scene()->destroy_component(live, true);
     emitter = nullptr;
 }
 

@@ -41,6 +41,7 @@ public:
 
     PooledHandle<Status> status;
     ParticleEmitter* emitter = nullptr;
+    PooledHandle<ParticleEmitter> emitter_handle;
     bool scale_with_stacks = true;
 };
 
