@@ -341,7 +341,9 @@ void CombatEffectPresentation::queue_animation(Component* owner, std::string_vie
 }
 
 bool CombatEffectPresentation::is_busy(const Component* owner) const {
-    if (!owner || !owner->entity) return false;
+    // Asked for the battle as a whole: the marker of the running turn still flies there.
+    if (owner == nullptr) return battleui::turn_indicator_travelling();
+    if (!owner->entity) return false;
     if (owner->has_type(CombatMessagePopup::kTypeId))
         return battleui::combat_message_playing(*static_cast<const CombatMessagePopup*>(owner));
     if (owner->has_type(SpellParticle::kTypeId)) {

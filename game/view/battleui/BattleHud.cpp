@@ -28,7 +28,9 @@
 #include "game/view/characters/StatusBar.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"
+#include "game/view/battleui/StatusEffectParticles.h"
 #include "game/view/battleui/ToolTip.h"
+#include "game/view/battleui/TooltipBuilders.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "util/ruk/RukObject.h"
@@ -264,6 +266,19 @@ std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit) {
     return out;
 }
 
+void fade_status_row(StatusBar& bar, const Character* inspected, bool inspected_has_icons, bool in_tactical_view, double dt) {
+    const bool is_inspected = inspected != nullptr && inspected == bar.character;
+    bar.hover_timer = inspected != nullptr && inspected_has_icons ? bar.hover_timer + dt : 0.0;
+    const bool dims = !is_inspected && (bar.hover_timer > 1.0 || in_tactical_view);
+    bar.fade = std::clamp(bar.fade + (dims ? -4.0 : 4.0) * dt, 0.0, 1.0);
+    for (const PooledHandle<Component>& h : bar.icons)
+        if (Component* s = h.get(); s && s->has_type(StatusIcon::kTypeId))
+            if (RendererIso* r = static_cast<StatusIcon*>(s)->renderer) {
+                r->alpha = bar.fade;
+                r->set_layer(is_inspected ? 41 : 35);
+            }
+}
+
 void refresh_status_row(StatusBar& bar) {
     Character* c = bar.character;
     Scene* scene = bar.owning_scene();
@@ -332,9 +347,36 @@ void StatusIcon::late_update() {
 
 // ---- the turn marker ----
 
+namespace {
+thread_local int32_t travelling_indicators = 0;
+}  // namespace
+
+bool turn_indicator_travelling() { return travelling_indicators > 0; }
+
+void CurrentTurnIndicator::end() {
+    if (counted) --travelling_indicators;
+    counted = false;
+}
+
+bool CurrentTurnIndicator::IsBusy() const {
+    if (travel < 1.0 && on.get() != nullptr) return true;
+    const Scene* scene = owning_scene();
+    return scene != nullptr && const_cast<Scene*>(scene)->first_of_type(CombatMessagePopup::kTypeId) != nullptr;
+}
+
 void CurrentTurnIndicator::late_update() {
+    struct Count {
+        CurrentTurnIndicator& self;
+        ~Count() {
+            const bool flying = self.travel < 1.0 && self.on.get() != nullptr;
+            if (flying != self.counted) travelling_indicators += flying ? 1 : -1;
+            self.counted = flying;
+        }
+    } count{*this};
     TurnControl* control = control_of(*this);
     Character* now = control ? control->current_character : nullptr;
+    // While a battle message is on screen the marker stays where it is.
+    if (Scene* scene = owning_scene(); now != on.get() && scene && scene->first_of_type(CombatMessagePopup::kTypeId)) return;
     if (renderer == nullptr) {
         renderer = GetComponent<RendererIso>();
         if (renderer == nullptr) renderer = AddComponent<RendererIso>(std::string("CurrentTurnHoverer"));
@@ -373,30 +415,127 @@ bool cell_under_mouse(const Component& in_battle, iVec2D& cell) {
     return grid->in_bounds(cell);
 }
 
-std::vector<uint8_t> compute_threat_area(Character& c, const std::vector<iVec2D>& from_cells) {
-    std::vector<uint8_t> flags(100, 0);
+void mark_ability_reach(Character& c, Ability& a, std::vector<uint8_t>& flags) {
     const auto mark = [&](iVec2D p) {
         if (p.x >= 0 && p.x <= 9 && p.y >= 0 && p.y <= 9) flags[size_t(p.x + 10 * p.y)] = 1;
     };
-    for (Ability* a : c.get_abilities(false)) {
-        if (a == nullptr || a->is_move) continue;
-        for (iVec2D from : from_cells) {
-            const TargetMode mode = a->target_info.target_mode;
-            if (mode == TargetMode::tile) {
-                for (iVec2D t : a->TargetTilesFrom(from))
-                    for (iVec2D hit : a->AreaTiles(t, c.facing)) mark(hit);
-            } else if (mode == TargetMode::direction || mode == TargetMode::direction8) {
-                for (iVec2D d : a->TargetDirections(from))
-                    for (iVec2D hit : a->AreaTiles(from, d)) mark(hit);
+    const iVec2D at = c.position();
+    const std::vector<iVec2D> targets = a.TargetTilesFrom(at);
+    if (!a.CanCast(false)) return;
+    const TargetMode mode = a.target_info.target_mode;
+    if (mode == TargetMode::tile) {
+        iVec2D extent{0, 0};
+        if (c.grid_object) extent = c.grid_object->footprint_max - c.grid_object->footprint_min;
+        for (iVec2D t : targets) {
+            iVec2D delta{2 * (t.x - at.x) - extent.x, 2 * (t.y - at.y) - extent.y};
+            if (a.target_info.allow_any_orientation) delta = {0, 0};
+            std::vector<iVec2D> directions;
+            const int32_t ax = std::abs(delta.x), ay = std::abs(delta.y);
+            if (delta.x == 0 && delta.y == 0) {
+                directions = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+            } else {
+                if (ax >= ay) directions.push_back({delta.x > 0 ? 1 : -1, 0});
+                if (ay >= ax) directions.push_back({0, delta.y > 0 ? 1 : -1});
             }
+            for (iVec2D d : directions)
+                for (iVec2D hit : a.AreaTiles(t, d)) mark(hit);
+        }
+    } else if (mode == TargetMode::direction || mode == TargetMode::none) {
+        for (iVec2D offered : a.TargetDirections(at)) {
+            const iVec2D d = c.lock_orientation == iVec2D{0, 0} ? offered : c.lock_orientation;
+            for (iVec2D hit : a.AreaTiles(at, d)) mark(hit);
         }
     }
-    return flags;
+}
+
+std::vector<iVec2D> compute_threat_area(Character& c, const std::vector<iVec2D>& from_cells,
+                                        const std::vector<Ability*>& abilities) {
+    std::vector<uint8_t> flags(100, 0);
+    if (abilities.empty() || c.grid_object == nullptr) return {};
+    for (iVec2D p : from_cells) {
+        const iVec2D home = c.grid_object->cell;
+        c.grid_object->Move(p, true, false);
+        --c.move_points;
+        ++c.ability_state.moves_this_turn;
+        c.recompute_stats(nullptr, true);
+        const std::vector<Ability*> copy = abilities;
+        for (Ability* a : copy)
+            if (a != nullptr) mark_ability_reach(c, *a, flags);
+        ++c.move_points;
+        --c.ability_state.moves_this_turn;
+        c.grid_object->Move(home, true, false);
+        c.recompute_stats(nullptr, true);
+    }
+    std::vector<iVec2D> cells;
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 10; ++x)
+            if (flags[size_t(x + 10 * y)]) cells.push_back({x, y});
+    return cells;
 }
 
 void StatusMenu::init() {
     Scene* scene = owning_scene();
     if (scene && !FindSceneComponent<CurrentTurnIndicator>()) scene->AddComponent<CurrentTurnIndicator>(scene->create_entity());
+}
+
+std::string tactical_view_state(const Character& c) {
+    if (c.dead) return "dead";
+    const int32_t h = c.health;
+    if (h <= c.weak_threshold) return "weak";
+    return 2 * h > c.max_health ? "living" : "half";
+}
+
+bool StatusMenu::in_tactical_view(const Character& c) const {
+    return std::any_of(tactical.begin(), tactical.end(), [&c](const PooledHandle<Character>& h) { return h.get() == &c; });
+}
+
+void StatusMenu::update_tactical_view(ImmediateModeGameUI& overlay) {
+    app::QuilControls* q = controls_of(*this);
+    const Level* level = FindSceneComponent<Level>();
+    const bool held = q && q->tacticalview.was_down() && !(level && (level->victory || level->defeat));
+    std::vector<PooledHandle<Character>> now;
+    if (held) {
+        tactical_view_active = true;
+        for (Character* c : scene_characters(*this)) {
+            if (c->destroyed || c->grid_object == nullptr || c->off_grid()) continue;
+            const std::string label = c->GetStatusFrameName();
+            if (label.empty()) continue;
+            now.emplace_back(c);
+            const iVec2D cell = c->position();
+            const Vec3D at = c->grid_object->display_position(cell);
+            const double mirror = c->facing == iVec2D{0, 1} || c->facing == iVec2D{-1, 0} ? -1.0 : 1.0;
+            const std::string state = tactical_view_state(*c);
+            auto* m = overlay.DrawMark(8, "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")tv",
+                                       "TacticalViewMarker", at, {0, 0, 0, 0}, -1, {1, 1, 1}, false);
+            if (m == nullptr) continue;
+            m->callback = [label, state, mirror](ImmediateModeGameUI::Mark& mark) {
+                RendererIso* r = mark.renderer.get();
+                if (r == nullptr) return;
+                if (swf::MovieClip* clip = r->get_movieclip(); clip && clip->hasLabel(label)) clip->gotoAndStopLabel(label);
+                if (r->transform) r->transform->scale.x = mirror * std::abs(r->transform->scale.x);
+                if (auto* child = dynamic_cast<swf::MovieClip*>(r->find_child("state")))
+                    child->gotoAndStopLabel(child->hasLabel(state) ? state : "living");
+            };
+        }
+        // The character under the pointer is drawn as itself.
+        std::vector<Character*> shown_as_itself;
+        if (hover_character != nullptr && !hover_character->disguised)
+            shown_as_itself.push_back(hover_character);
+        else if (const TacticsGrid* grid = FindSceneComponent<TacticsGrid>(); grid && on_grid)
+            shown_as_itself = grid->characters_at(hovered_cell, TacticsLayer::Any);
+        std::erase_if(now, [&](const PooledHandle<Character>& h) {
+            return std::find(shown_as_itself.begin(), shown_as_itself.end(), h.get()) != shown_as_itself.end();
+        });
+    } else {
+        tactical_view_active = false;
+    }
+    // The pictures of the characters under their markers dim, and light again after.
+    for (const PooledHandle<Character>& h : tactical)
+        if (Character* c = h.get(); c && c->renderer && std::none_of(now.begin(), now.end(), [c](auto& n) { return n.get() == c; }))
+            c->renderer->alpha = 1.0;
+    for (const PooledHandle<Character>& h : now)
+        if (Character* c = h.get(); c && c->renderer) c->renderer->alpha = 0.25;
+    tactical = std::move(now);
 }
 
 void StatusMenu::late_update() {
@@ -406,6 +545,7 @@ void StatusMenu::late_update() {
             if (c->status_bar == nullptr) c->status_bar = c->GetComponent<StatusBar>();
             if (c->status_bar == nullptr) c->status_bar = c->AddComponent<StatusBar>();
             if (c->status_bar) refresh_status_row(*c->status_bar);
+            StatusEffectParticles::attach_to_statuses(*c);
         }
     ImmediateModeGameUI* overlay = FindSceneComponent<ImmediateModeGameUI>();
     const TacticsGrid* grid = FindSceneComponent<TacticsGrid>();
@@ -416,7 +556,20 @@ void StatusMenu::late_update() {
     focus = nullptr;
     if (on_grid && grid) focus = grid->character_at(hovered_cell, TacticsLayer::Characters);
     if (focus == nullptr) focus = hover_character;
+    // The rows of the others dim once a character has been inspected for a second, and under the
+    // tactical view; the inspected character's row stays lit, over the others.
+    {
+        const bool inspected_has_icons = focus && focus->status_bar && !focus->status_bar->icons.empty();
+        for (Character* c : scene_characters(*this))
+            if (c->status_bar) fade_status_row(*c->status_bar, focus, inspected_has_icons, in_tactical_view(*c), scaled_dt());
+    }
+    const BattleSceneRecord* record = battle_scene_record(*this);
+    if (ToolTip* tip = director ? ToolTip::of(*director) : nullptr) {
+        tip->render_hidden = record && record->nohud;
+        show_inspection_tooltips(*this, *tip, focus, on_grid, hovered_cell);
+    }
     if (overlay == nullptr) return;
+    update_tactical_view(*overlay);
     if (on_grid) overlay->DrawCellMark("cursor", 3, "GridCursor", hovered_cell, {0, 0, 0, 0}, -1, {1, 1, 1});
     if (TurnControl* control = control_of(*this); control && control->current_character && !control->current_character->dead)
         overlay->DrawCellMark("turncursor", 3, "GridCursor", control->current_character->position(), {0.56f, 0.82f, 0.42f, 1.0f}, -1,
@@ -444,10 +597,10 @@ void StatusMenu::late_update() {
             reach.insert(reach.end(), more.begin(), more.end());
         }
         for (iVec2D p : reach) overlay->DrawCellMark("examine_move", 3, "AreaIndicator", p, {0, 0, 0, 0}, 2, {1, 1, 1});
-        const std::vector<uint8_t> threat = compute_threat_area(*focus, reach);
-        std::vector<iVec2D> cells;
-        for (int32_t i = 0; i < 100; ++i)
-            if (threat[size_t(i)]) cells.push_back({i % 10, i / 10});
+        std::vector<Ability*> abilities;
+        for (Ability* a : focus->get_abilities(false))
+            if (a != nullptr && !a->is_move) abilities.push_back(a);
+        const std::vector<iVec2D> cells = compute_threat_area(*focus, reach, abilities);
         for (iVec2D p : cells) overlay->DrawCellMark("examine_threat", 3, "AreaIndicator", p, {0, 0, 0, 0}, 1, {1, 1, 1});
         overlay->DrawQuarterOutlines(cells, "examine_threat", {1.0f, 0.45f, 0.35f, 1.0f});
     }

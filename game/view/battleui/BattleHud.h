@@ -32,6 +32,7 @@ class StatusBar;
 
 namespace brennic::battleui {
 
+class ImmediateModeGameUI;
 class TurnOrderUI;
 
 struct TurnOrderEntry {
@@ -94,12 +95,18 @@ std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit);
 // Matches a fighter's status bar to the icons it should show now: icons appear, follow their
 // entries and go when nothing asks for them.
 void refresh_status_row(StatusBar& bar);
+// The row's fade: the other rows dim after a second of inspecting a character that shows icons,
+// and under the tactical view; the inspected character's row stays lit and drawn over the rest.
+void fade_status_row(StatusBar& bar, const Character* inspected, bool inspected_has_icons, bool in_tactical_view, double dt);
 
 // The marker over the character whose turn it is; it flies along an arc when the turn passes.
 class CurrentTurnIndicator : public DeriveComponentWithBoilerplate<CurrentTurnIndicator, Component, 652> {
 public:
+    void end() override;
     void late_update() override;
-    bool IsBusy() const { return travel < 1.0; }
+    // Flying to the next fighter, or a battle message is on screen: the next turn waits.
+    bool IsBusy() const;
+    bool counted = false;
     RendererIso* renderer = nullptr;
     PooledHandle<Character> on;
     Vec3D from{0, 0, 0}, at{0, 0, 0};
@@ -108,20 +115,40 @@ public:
     int32_t look = 0;
 };
 
+// Whether a marker of this thread's battle is flying to the next fighter (the turn controller
+// waits for it through the presentation).
+bool turn_indicator_travelling();
+
 // The pointer's side of the battle: which character it is over, the grid cursor, floating health
 // over that character and, while "examine" is held, its reach and threat areas.
 class StatusMenu : public DeriveComponentWithBoilerplate<StatusMenu, Component, 1878> {
 public:
     void init();
     void late_update() override;
+    // While the tactical-view control is held every character shows as a flat marker of its kind
+    // and health, but the one under the pointer.
+    void update_tactical_view(ImmediateModeGameUI& overlay);
     Character* focus = nullptr;
     Character* hover_character = nullptr;
     bool on_grid = false;
+    bool tactical_view_active = false;
+    // The characters the tactical view shows as markers (their pictures dimmed) in this frame.
+    std::vector<PooledHandle<Character>> tactical;
+    bool in_tactical_view(const Character& c) const;
     iVec2D hovered_cell{-1, -1};
 };
 
-// The cells a character could hit from any of the given cells, on a 10 x 10 board of flags.
-std::vector<uint8_t> compute_threat_area(Character& c, const std::vector<iVec2D>& from_cells);
+// The frame state of a character's tactical-view marker: "dead", "weak", "living" (above half its
+// health) or "half".
+std::string tactical_view_state(const Character& c);
+
+// The cells the abilities could hit with the character standing on any of the given cells, row by
+// row; only cells with both coordinates 0 to 9 are counted. The character is moved onto each cell
+// (silently, a move spent) and back: its cell, move points and stats end as they began.
+std::vector<iVec2D> compute_threat_area(Character& c, const std::vector<iVec2D>& from_cells,
+                                        const std::vector<Ability*>& abilities);
+// Marks on the 10 x 10 flags the cells the ability could affect from the character's cell.
+void mark_ability_reach(Character& c, Ability& a, std::vector<uint8_t>& flags);
 
 // The grid cell under the mouse of the battle's main camera.
 bool cell_under_mouse(const Component& in_battle, iVec2D& cell);

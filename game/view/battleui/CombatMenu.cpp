@@ -24,7 +24,10 @@
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/passives/Passive.h"
 #include "game/view/app/QuilControls.h"
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/battleui/ToolTip.h"
+#include "game/view/battleui/TooltipBuilders.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -249,11 +252,74 @@ void CombatMenu::init() {
         buttons_by_name[name] = PooledHandle<Button>(b);
     }
     content_index.assign(buttons.size(), -1);
+    link_buttons();
+    if (controls && controls->virtual_mouse) {
+        ButtonManager* manager = FindSceneComponent<ButtonManager>();
+        controls->virtual_mouse->SetNavigationOverride(
+            this, [menu = PooledHandle<CombatMenu>(this), manager = PooledHandle<ButtonManager>(manager)](int32_t direction, Button* from) -> Button* {
+                CombatMenu* self = menu.get();
+                return self ? self->navigate(direction, from, manager.get()) : nullptr;
+            });
+    }
     slide_y = 300.0;
     if (menu_renderer->transform) menu_renderer->transform->position.y = slide_y;
     if (background_renderer && background_renderer->transform) background_renderer->transform->position.y = slide_y;
     shown = true;  // so that the first hide empties the buttons without a sound
     hide();
+}
+
+void CombatMenu::link_buttons() {
+    const auto named = [this](const char* name) -> Button* {
+        auto it = buttons_by_name.find(name);
+        return it == buttons_by_name.end() ? nullptr : it->second.get();
+    };
+    const auto chain = [&](int32_t direction, std::initializer_list<const char*> names, bool ring) {
+        std::vector<Button*> list;
+        for (const char* n : names) list.push_back(named(n));
+        for (size_t i = 0; i + 1 < list.size() + (ring ? 1 : 0); ++i) {
+            Button* a = list[i];
+            Button* b = list[(i + 1) % list.size()];
+            if (a && b) a->set_neighbor(direction, b, true);
+        }
+    };
+    // 4 is "next" around the whole bar; 0 runs right along each row; 3 goes down to the item row,
+    // 1 up to the action row.
+    chain(4, {"bMove", "bItem0", "bItem1", "bAttack", "bSpell0", "bSpell1", "bSpell2", "bSpell3", "bBonusSpell", "bItem2",
+              "bItem3", "bItem4", "bEnd"},
+          true);
+    chain(0, {"bMove", "bItem0", "bItem1", "bItem2", "bItem3", "bItem4"}, true);
+    chain(0, {"bAttack", "bSpell0", "bSpell1", "bSpell2", "bSpell3", "bBonusSpell", "bEnd"}, true);
+    for (const auto& [up, down] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"bAttack", "bMove"}, {"bSpell0", "bItem0"}, {"bSpell1", "bItem1"}, {"bEnd", "bItem4"}})
+        if (Button* a = named(up); a && named(down)) a->set_neighbor(3, named(down), true);
+    for (const char* up : {"bSpell2", "bSpell3", "bBonusSpell"})
+        if (Button* a = named(up); a && named("bItem1")) a->set_neighbor(3, named("bItem1"), false);
+    for (const char* down : {"bItem2", "bItem3", "bItem4"})
+        if (Button* a = named(down); a && named("bEnd")) a->set_neighbor(1, named("bEnd"), false);
+}
+
+Button* CombatMenu::navigate(int32_t direction, Button* current, ButtonManager* manager) {
+    if (manager == nullptr) return nullptr;
+    Button* start = current;
+    if (start == nullptr) {
+        if (casting_ability != nullptr) {
+            start = casting_button();
+            if (start == nullptr) return nullptr;
+        } else {
+            Button* move = buttons_by_name.count("bMove") ? buttons_by_name["bMove"].get() : nullptr;
+            Button* attack = buttons_by_name.count("bAttack") ? buttons_by_name["bAttack"].get() : nullptr;
+            start = move && move->can_select(-1, false) ? move : attack;
+        }
+    }
+    if (start == nullptr) return nullptr;
+    if (direction == 1 || direction == 3) {
+        // An empty slot in the way: the nearest usable button to the left of it.
+        if (Button* next = start->neighbor(direction); next && !next->can_select(manager->group_filter, true))
+            return manager->find_neighbor(2, next, true);
+    } else if (direction == 4 || direction == 5) {
+        return manager->find_neighbor(direction, start, false);
+    }
+    return current == nullptr ? start : nullptr;
 }
 
 void CombatMenu::tween_to(double* value, int32_t target, EasingFunction easing) {
@@ -536,6 +602,12 @@ void CombatMenu::refresh_tooltip() {
         more.texts["itemname"] = s.title;
         more.texts["desc"] = s.text;
         tip->ShowSecondary("secondary_" + s.key, more);
+    }
+    const ButtonContent& c = content_of(b);
+    if (c.kind == ContentAbility && c.ability != nullptr) {
+        const Character* who = character.get();
+        ShowSecondaryKeywordTooltips(*tip, content::SpawnDatabase::GetKeywords(ability_definitions().child(c.ability->name)),
+                                     who ? who->cat : nullptr, 0.5);
     }
 }
 

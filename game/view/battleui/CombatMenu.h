@@ -19,6 +19,7 @@
 
 namespace brennic {
 class Button;
+class ButtonManager;
 class Renderer;
 }  // namespace brennic
 namespace brennic::swf {
@@ -67,6 +68,10 @@ public:
     ~CombatMenu() override;
     void init();
     void show(std::vector<ActionBarOption> options, Character* character);
+    // The gamepad's way between the cards, by direction (0 right, 1 up, 2 left, 3 down, 4 next,
+    // 5 previous) from the current card; null leaves it to the button manager's own links.
+    Button* navigate(int32_t direction, Button* current, ButtonManager* manager);
+    void link_buttons();
     void hide();
     void update() override;
 

@@ -206,6 +206,11 @@ void ToolTip::late_update() {
     if (main_shown && mouse.x >= main_rect[0] && mouse.x <= main_rect[1] && mouse.y >= main_rect[2] &&
         mouse.y <= main_rect[3])
         mouse_over_box = true;
+    if (render_hidden) {
+        if (Renderer* r = main.renderer.get()) r->visible = false;
+        for (Box& b : secondary)
+            if (Renderer* r = b.renderer.get()) r->visible = false;
+    }
     main.spec.shown = false;
     for (Box& b : secondary) b.spec.shown = false;
 }

@@ -76,6 +76,8 @@ public:
     // Set in a frame in which the mouse lay over a shown box.
     bool mouse_over_box = false;
     bool holding = false;
+    // While set (the battle's HUD is hidden) no box is drawn.
+    bool render_hidden = false;
 
 private:
     void place(Box& box, Vec2D pivot_at);

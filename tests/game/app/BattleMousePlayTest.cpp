@@ -238,9 +238,80 @@ struct Player {
             note("keys", std::to_string(keys));
             stage = 8;
         }
-        // Last, with a cat's turn running: the pointer rests on its attack card until the card's
-        // tooltip shows, and the picture of the window is taken.
+        // With a cat's turn running, the pointer rests on an enemy on the board until the enemy's
+        // own box shows (its statuses' boxes beside it).
         if (stage == 8 && my_turn) {
+            Character* enemy = nullptr;
+            for (Character* c : scene_characters(*control))
+                if (!c->dead && !c->off_grid() && !Faction::AreAllied(1, c->faction)) enemy = c;
+            if (enemy == nullptr) return;
+            inspected = PooledHandle<Character>(enemy);
+            const Vec2D at = screen_of_cell(*s, enemy->position());
+            point(*q, at.x, at.y);
+            stage = 12;
+            wait_until = frame + 150;
+            return;
+        }
+        if (stage == 12) {
+            ToolTip* tip = ToolTip::of(app.director);
+            const Character* enemy = inspected.get();
+            const bool shows = tip && enemy && tip->IsMainBoxVisible() && tip->main_key == "character" + std::to_string(enemy->id);
+            note("character_tooltip", shows ? "ok" : "no");
+            note("character_clip", tip ? tip->main.spec.clip : "");
+            stage = 15;
+            return;
+        }
+        // The tactical view is held (its key stays down): every character on the board shows a
+        // marker, and every picture but the enemy's under the pointer dims; let go, the markers go.
+        if (stage == 15) {
+            PlatformEvent e;
+            e.type = PlatformEventType::KeyDown;
+            e.scancode = 224;
+            queued.push_back(e);
+            stage = 16;
+            wait_until = frame + 20;
+            return;
+        }
+        const auto markers = [&] {
+            size_t n = 0;
+            if (auto* overlay = static_cast<ImmediateModeGameUI*>(s->first_of_type(ImmediateModeGameUI::kTypeId)))
+                for (const auto& [id, m] : overlay->marks)
+                    if (m.clip == "TacticalViewMarker" && m.renderer.get()) ++n;
+            return n;
+        };
+        if (stage == 16) {
+            size_t expected = 0;
+            bool dimmed = true;
+            for (Character* c : scene_characters(*control))
+                if (!c->off_grid() && !c->GetStatusFrameName().empty()) {
+                    ++expected;
+                    if (c != inspected.get() && c->renderer && c->renderer->alpha > 0.5) dimmed = false;
+                }
+            const Character* enemy = inspected.get();
+            note("tactical_markers", std::to_string(markers()) + " of " + std::to_string(expected));
+            note("tactical_dimmed", dimmed && enemy && enemy->renderer && enemy->renderer->alpha == 1.0 ? "ok" : "no");
+            if (!inspect_shot.empty()) {
+                app.screenshot_path = inspect_shot;
+                app.screenshot_frame = frame + 1;
+                stage = 10;
+                return;
+            }
+            PlatformEvent e;
+            e.type = PlatformEventType::KeyUp;
+            e.scancode = 224;
+            queued.push_back(e);
+            stage = 17;
+            wait_until = frame + 20;
+            return;
+        }
+        if (stage == 17) {
+            note("tactical_after", std::to_string(markers()));
+            stage = 14;
+            return;
+        }
+        // Last, the pointer rests on the cat's attack card until the card's tooltip shows, and the
+        // picture of the window is taken.
+        if (stage == 14 && my_turn) {
             point(*q, 280, 672);
             stage = 9;
             wait_until = frame + 45;
@@ -253,6 +324,8 @@ struct Player {
             stage = 10;
         }
     }
+    PooledHandle<Character> inspected;
+    std::string inspect_shot;
     iVec2D pending_cell{0, 0};
 };
 
@@ -263,13 +336,18 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
     const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
     const std::string report = root + "/report.txt";
     const std::string shot = std::getenv("QUILL_BATTLE_SHOT") ? std::getenv("QUILL_BATTLE_SHOT") : root + "/shot.png";
+    // Set, the picture shows the enemy's box and the tactical view instead, and only the steps
+    // before it are checked.
+    const std::string inspect = std::getenv("QUILL_INSPECT_SHOT") ? std::getenv("QUILL_INSPECT_SHOT") : "";
     EXPECT_EXIT(run_program(demo, xdg,
                             {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
                              "-use_device_cursors", "false", "-testscene", "battle", "-screenshot", shot,
                              "-screenshot_frame", "1000000"},
                             4000,
-                            [report](QuilApplication& app) {
+                            [report, inspect](QuilApplication& app) {
                                 static Player player(report);
+                                player.inspect_shot = inspect;
+                                if (!inspect.empty()) app.screenshot_path = inspect;
                                 static DeskDevices* desk = nullptr;
                                 auto pass = app.event_source;
                                 app.event_source = [&app, pass](PlatformEvent& e) {
@@ -298,8 +376,19 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
     std::istringstream lines(read_text(report));
     for (std::string line; std::getline(lines, line);)
         if (const size_t colon = line.find(": "); colon != std::string::npos) found[line.substr(0, colon)] = line.substr(colon + 2);
-    for (const char* name : {"menu_shown", "tooltip_shown", "area_shown", "hit_landed", "turn_moved"})
+    for (const char* name : {"menu_shown", "area_shown", "hit_landed", "turn_moved", "character_tooltip"})
         EXPECT_EQ(found[name], "ok") << name;
+    // The box of an enemy with its stats.
+    EXPECT_TRUE(found["character_clip"] == "CharacterTooltip_Enemy" || found["character_clip"] == "LightweightCharacterTooltip_Enemy")
+        << found["character_clip"];
+    const std::string markers = found["tactical_markers"];
+    EXPECT_TRUE(markers.size() > 5 && markers.substr(0, markers.find(' ')) == markers.substr(markers.rfind(' ') + 1) &&
+                markers[0] != '0')
+        << markers;
+    EXPECT_EQ(found["tactical_dimmed"], "ok");
+    if (!inspect.empty()) return;
+    EXPECT_EQ(found["tactical_after"], "0");
+    EXPECT_EQ(found["tooltip_shown"], "ok");
 
     // The picture (the window is 640 x 360: half the virtual screen), within the
     // film look's grain: the bar's tint along its foot, the tooltip's dark box above the card the

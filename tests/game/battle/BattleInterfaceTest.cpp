@@ -18,6 +18,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -26,6 +27,9 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/view/battlefield/CombatEffectArt.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"
@@ -265,6 +269,72 @@ TEST(CombatMessage, TheMessageShowsItsTextAndGoesWhenItsClipHasPlayed) {
     EXPECT_EQ(scene->first_of_type(CombatMessagePopup::kTypeId), nullptr) << "gone with its clip";
     director.set_presentation(nullptr);
     director.destroy_all();
+}
+
+}  // namespace
+}  // namespace brennic
+
+namespace brennic {
+namespace {
+
+// The bar's cards reached with the gamepad: the links of its two rows and the way past empty slots.
+TEST(CombatMenuNavigation, TheGamepadMovesAlongTheRowsAndStepsPastEmptySlots) {
+    // The buttons find their camera through the widget services, as in the game.
+    struct Services {
+        WidgetHooks saved = widget_hooks();
+        Services() { install_widget_services(); }
+        ~Services() { widget_hooks() = saved; }
+    } services;
+    Board board;
+    auto* camera = board.scene->AddComponent<Camera>(board.scene->create_entity());
+    ASSERT_NE(camera, nullptr);
+    camera->show_only_layers(0, 47);
+    auto* manager = board.scene->AddComponent<ButtonManager>(board.scene->create_entity());
+    auto* menu = board.scene->AddComponent<CombatMenu>(board.scene->create_entity());
+    ASSERT_NE(menu, nullptr);
+    const auto card = [&](const char* name) { return menu->buttons_by_name.at(name).get(); };
+    for (const auto& [name, b] : menu->buttons_by_name) ASSERT_NE(b.get(), nullptr) << name;
+    const auto fill = [&](const std::vector<const char*>& filled) {
+        // As a shown bar has them: every card live, those without an option disabled.
+        for (const auto& [name, b] : menu->buttons_by_name) {
+            b.get()->entity->activate();
+            b.get()->state = kButtonDisabled;
+        }
+        for (const char* name : filled) card(name)->state = kButtonUp;
+    };
+    struct Case {
+        std::vector<const char*> filled;
+        int32_t direction;
+        const char* from;  // null: no card under the cursor yet
+        const char* lands;  // null: the manager follows the card's own links
+    };
+    const Case cases[] = {
+        {{"bMove", "bAttack", "bSpell3", "bItem0"}, 3, "bSpell3", "bItem0"},
+        {{"bMove", "bAttack", "bSpell3"}, 3, "bSpell3", "bMove"},
+        {{"bMove", "bAttack", "bSpell0", "bEnd"}, 4, "bMove", "bAttack"},
+        {{"bMove", "bAttack", "bSpell0", "bEnd"}, 5, "bAttack", "bMove"},
+        {{"bMove", "bAttack", "bSpell0", "bEnd"}, 4, "bSpell0", "bEnd"},
+        {{"bAttack", "bSpell0"}, 0, nullptr, "bAttack"},
+        {{"bMove", "bAttack"}, 0, nullptr, "bMove"},
+        {{"bMove", "bAttack", "bSpell0"}, 0, "bAttack", nullptr},
+        {{"bMove", "bAttack", "bItem4", "bEnd"}, 1, "bItem4", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from ? c.from : "none") + " " + std::to_string(c.direction));
+        fill(c.filled);
+        Button* got = menu->navigate(c.direction, c.from ? card(c.from) : nullptr, manager);
+        std::string got_name = "null";
+        for (const auto& [name, b] : menu->buttons_by_name)
+            if (b.get() == got) got_name = name;
+        EXPECT_EQ(got, c.lands ? card(c.lands) : nullptr) << got_name;
+    }
+    // The rows' own links, which the manager follows.
+    EXPECT_EQ(card("bAttack")->neighbor(3), card("bMove"));
+    EXPECT_EQ(card("bMove")->neighbor(1), card("bAttack"));
+    EXPECT_EQ(card("bSpell3")->neighbor(3), card("bItem1"));
+    EXPECT_EQ(card("bItem3")->neighbor(1), card("bEnd"));
+    EXPECT_EQ(card("bEnd")->neighbor(0), card("bAttack"));
+    EXPECT_EQ(card("bItem4")->neighbor(0), card("bMove"));
 }
 
 }  // namespace

@@ -1,0 +1,427 @@
+// What the battle's tooltips ask for: the side boxes of keywords and abilities, the small box of
+// each status a character carries (which of its texts it takes), and the box of a character by
+// its kind and side. The boxes are read from the tooltip's requests of the frame, before it draws.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/content/SpawnContent.h"
+#include "game/rules/passives/StatusApply.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
+#include "game/rules/passives/Status.h"
+#include "game/view/battlefield/CombatEffectArt.h"
+#include "game/view/battleui/BattleHud.h"
+#include "game/view/characters/StatusBar.h"
+#include "game/view/battleui/StatusEffectParticles.h"
+#include "game/view/battleui/ToolTip.h"
+#include "game/view/battleui/TooltipBuilders.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
+#include "util/ruk/RukObject.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
+
+using namespace brennic::battlefield;
+using namespace brennic::battleui;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
+namespace brennic {
+namespace {
+
+// A board with two characters, A (allies) and B (enemies), the tooltip, a keyword table and texts.
+struct Inspection {
+    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/battleui.swf")}; }};
+    std::unique_ptr<Director> director = std::make_unique<Director>();
+    Scene* scene = nullptr;
+    ToolTip* tip = nullptr;
+    Character* a = nullptr;
+    Character* b = nullptr;
+    RukObject abilities = RukObject::load_from_text("Zap { meta { name T_ZAP desc T_ZAP_DESC } }");
+
+    explicit Inspection(const char* keywords, std::vector<std::vector<std::string>> texts = {}) {
+        auto spawn = std::make_shared<content::SpawnContent>();
+        spawn->keyword_tooltips = RukObject::load_from_text(keywords);
+        spawn->elite_buff_icon_frames["Tough"] = 40;
+        content::set_spawn_content(spawn);
+        abilities::set_ability_definitions(&abilities);
+        CsvTable table = {{"key", "en"}};
+        for (auto& row : texts) table.push_back(row);
+        strings_database().load_table(table, "tips.csv");
+        strings_database().set_language("en");
+        director->context.shell = &shell;
+        director->seed_random(3);
+        scene = director->CreateScene("Battle");
+        scene->AddComponent<RenderCore>(scene->create_entity(), 48);
+        Entity* field = scene->create_entity();
+        auto* grid = scene->AddComponent<TacticsGrid>(field);
+        grid->width = 6;
+        grid->height = 4;
+        scene->AddComponent<TurnControl>(field);
+        tip = scene->AddComponent<ToolTip>(scene->create_entity());
+        a = add("A", {1, 1}, 1);
+        b = add("B", {2, 1}, 2);
+    }
+    ~Inspection() {
+        director.reset();
+        abilities::set_ability_definitions(nullptr);
+        content::set_spawn_content(nullptr);
+        strings_database().clear();
+    }
+    Character* add(const std::string& name, iVec2D cell, int faction) {
+        Entity* e = scene->create_entity();
+        auto* object = scene->AddComponent<TacticsObject>(e);
+        object->cell = cell;
+        auto* c = scene->AddComponent<Character>(e);
+        c->name = name;
+        c->shown_name = utf8_to_wide(name);
+        c->grid_object = object;
+        c->faction = c->native_faction = c->base_faction = static_cast<int16_t>(faction);
+        c->combat_animation_queue = scene->AddComponent<CombatAnimationQueue>(e);
+        return c;
+    }
+    // The side boxes asked for under a main box in one frame, by key.
+    std::map<std::string, TooltipSpec> side_boxes(const std::function<void()>& ask) {
+        tip->secondary.clear();
+        tip->Show("main", TooltipSpec{});
+        ask();
+        std::map<std::string, TooltipSpec> out;
+        for (const ToolTip::Box& box : tip->secondary)
+            if (box.spec.shown) out[box.spec.key.substr(std::string("main|").size())] = box.spec;
+        return out;
+    }
+};
+
+std::string text(const TooltipSpec& s, const std::string& field) {
+    auto it = s.texts.find(field);
+    return it == s.texts.end() ? std::string("<none>") : wide_to_utf8(it->second);
+}
+
+TEST(KeywordTooltips, OneBoxPerAbilityAndKeywordFollowingAliasesSignsAndNoneTexts) {
+    Inspection t(
+        "Hurt { alias Sting } Sting { alias Sore } Sore { name T_SORE tooltip T_SORE_DESC icon_frame 5 }\n"
+        "Cold { name T_COLD name_stacks_neg T_WARM tooltip T_COLD_DESC tooltip_stackless T_COLD_ANY }\n"
+        "Quiet { name T_Q tooltip NoNe }\n"
+        "Plain { name T_PLAIN tooltip T_PLAIN_DESC }\n"
+        "Burn { name T_BURN tooltip T_BURN_DESC }\n"
+        "Ring1 { alias Ring2 } Ring2 { alias Ring1 name T_RING tooltip T_RING_DESC }\n",
+        {{"T_ZAP", "Zap"}, {"T_ZAP_DESC", "Zaps."}, {"T_SORE", "Sore"}, {"T_SORE_DESC", "Hurts."},
+         {"T_COLD", "Cold"}, {"T_WARM", "Warm"}, {"T_COLD_ANY", "Any cold."}, {"T_PLAIN", "Plain"},
+         {"T_PLAIN_DESC", "Plainly."}, {"T_BURN", "Burn"}, {"T_BURN_DESC", "Burns."}, {"T_RING", "Ring"},
+         {"T_RING_DESC", "Rings."}});
+    const std::vector<content::KeywordEntry> entries = {
+        {"Hurt", 2, false}, {"Sting", 1, false}, {"Quiet", 1, false}, {"Cold", 1, false}, {"Cold", -1, false},
+        {"Zap", 0, true},   {"Plain", 1, false}, {"Burn", 3, false},  {"Zap", 0, true},   {"Ring1", 1, false}};
+    const auto boxes = t.side_boxes([&] { ShowSecondaryKeywordTooltips(*t.tip, entries, nullptr, 0.5); });
+    struct Want {
+        const char* key;
+        const char* clip;
+        const char* title;
+        const char* desc;
+        int32_t frame;
+    };
+    // The ability first; the two names of one keyword give one box; "none" takes no number; the
+    // negative entry titles its second box by its own field; no icon and no icon_frame is 999.
+    const Want wants[] = {
+        {"kw_tooltip_1", "AuxAbilityTooltip", "Zap", "Zaps.", -2},
+        {"kw_tooltip_2", "KeywordTooltip", "Sore", "Hurts.", 4},
+        {"kw_tooltip_3", "KeywordTooltip", "Cold", "Any cold.", 999},
+        {"kw_tooltip_4", "KeywordTooltip", "Warm", "Any cold.", 999},
+        {"kw_tooltip_5", "KeywordTooltip", "Plain", "Plainly.", 999},
+        {"kw_tooltip_6", "KeywordTooltip", "Burn", "Burns.", 2},
+        {"kw_tooltip_7", "KeywordTooltip", "Ring", "Rings.", 999},
+    };
+    ASSERT_EQ(boxes.size(), std::size(wants));
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.key);
+        ASSERT_TRUE(boxes.count(w.key));
+        const TooltipSpec& s = boxes.at(w.key);
+        EXPECT_EQ(s.clip, w.clip);
+        EXPECT_EQ(text(s, "itemname"), w.title);
+        EXPECT_EQ(text(s, "desc"), w.desc);
+        EXPECT_DOUBLE_EQ(s.show_delay, 0.5);
+        if (w.frame != -2) EXPECT_EQ(s.frames.at("status"), w.frame);
+    }
+    EXPECT_TRUE(bool(boxes.at("kw_tooltip_1").on_create));
+}
+
+TEST(StatusTooltips, EachStatusTakesTheTextItsStacksAndApplierCallForAndAliasesAndElitesAreFollowed) {
+    Inspection t(
+        "Burn { name T_BURN tooltip T_BURN_DESC tooltip_stacks_singular T_BURN_ONE tooltip_stacks_pos T_BURN_POS }\n"
+        "Weakness { alias Weak2 } Weak2 { name T_WEAK tooltip T_WEAK_DESC tooltip_reference_applier T_WEAK_BY\n"
+        "  name_reference_applier T_WEAK_BY_NAME }\n"
+        "Fear { name T_FEAR tooltip None }\n"
+        "EliteBuff_Tough { alias EB2 } EB2 { alias EB3 } EB3 { name T_EB tooltip T_EB_DESC }\n",
+        {{"T_BURN", "Burn"}, {"T_BURN_DESC", "Burns."}, {"T_BURN_ONE", "Burns once."}, {"T_BURN_POS", "Burns {stacks} times."},
+         {"T_WEAK", "Weak"}, {"T_WEAK_DESC", "Weaker."}, {"T_WEAK_BY", "Weakened by {applier}."}, {"T_WEAK_BY_NAME", "Weakened"},
+         {"T_FEAR", "Fear"}, {"T_EB", "Tough"}, {"T_EB_DESC", "Tougher."}});
+    ASSERT_NE(apply_status("Burn", t.b, 1, nullptr, nullptr, nullptr, false, false), nullptr);
+    ASSERT_NE(apply_status("Weakness", t.b, 2, nullptr, t.a, nullptr, false, false), nullptr);
+    ASSERT_NE(apply_status("Fear", t.b, 1, nullptr, nullptr, nullptr, false, false), nullptr);
+    t.b->elite_buffs = {"Tough"};
+    const auto find = [](const std::map<std::string, TooltipSpec>& boxes, const std::string& start) -> const TooltipSpec* {
+        for (const auto& [key, spec] : boxes)
+            if (key.rfind(start, 0) == 0) return &spec;
+        return nullptr;
+    };
+    auto boxes = t.side_boxes([&] { do_status_tooltips(*t.b, *t.tip); });
+    // Burn, Weakness and the elite buff; Fear's description is "None".
+    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_TRUE(boxes.count("status_tooltip_EB30"));
+    EXPECT_EQ(text(boxes.at("status_tooltip_EB30"), "itemname"), "Tough");
+    EXPECT_EQ(boxes.at("status_tooltip_EB30").frames.at("status"), 39);
+    const TooltipSpec* burn = find(boxes, "status_tooltip_Burn");
+    ASSERT_NE(burn, nullptr);
+    EXPECT_EQ(burn->clip, "StatusTooltip");
+    // One stack: the positive text comes after the singular one and wins.
+    EXPECT_EQ(text(*burn, "desc"), "Burns 1 times.");
+    const TooltipSpec* weak = find(boxes, "status_tooltip_Weak2");
+    ASSERT_NE(weak, nullptr);
+    EXPECT_EQ(text(*weak, "itemname"), "Weakened");
+    EXPECT_EQ(text(*weak, "desc"), "Weakened by A.");
+    EXPECT_EQ(text(*weak, "stacks"), "2");
+    // Once the applier is gone the plain texts come back.
+    t.a->destroy_entity();
+    t.tip->main.spec.shown = false;
+    t.tip->secondary.clear();
+    FixedStepper(*t.director).step(1);
+    boxes = t.side_boxes([&] { do_status_tooltips(*t.b, *t.tip); });
+    weak = find(boxes, "status_tooltip_Weak2");
+    ASSERT_NE(weak, nullptr);
+    EXPECT_EQ(text(*weak, "itemname"), "Weak");
+    EXPECT_EQ(text(*weak, "desc"), "Weaker.");
+}
+
+TEST(CharacterTooltip, TheBoxFollowsTheCharactersKindSideAndWeightAndShowsItsStats) {
+    Inspection t("", {{"T_DESC", "A {SpawnedBy} thing."}, {"NO_CHARACTER_NAME", "nobody's"}});
+    struct Case {
+        const char* type;
+        const char* faction;
+        bool mana;
+        const char* clip;
+        int32_t icon;
+    };
+    const Case cases[] = {
+        {"cat", "allies", true, "CharacterTooltip", 0},
+        {"small", "enemies", false, "LightweightCharacterTooltip_Enemy", 1},
+        {"boss", "enemies", true, "CharacterTooltip_Enemy", 2},
+        {"normal", "allies", false, "LightweightCharacterTooltip", 3},
+        {"normal", "birds", false, "LightweightCharacterTooltip_Neutral", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.faction);
+        RukObject data = RukObject::load_from_text(std::string("type ") + c.type);
+        Character* who = t.add("Who", {4, 2}, Faction::StrToFaction(c.faction));
+        who->definition = &data;
+        who->mana_matters = c.mana;
+        who->stats = {1, 2, 3, 4, 5, 6, 7};
+        who->health = 4;
+        who->max_health = 9;
+        who->tooltip = "T_DESC";
+        const TooltipSpec spec = character_tooltip(*who);
+        EXPECT_EQ(spec.clip, c.clip);
+        EXPECT_EQ(spec.frames.at("allyicon"), c.icon);
+        EXPECT_EQ(text(spec, "strength"), "1");
+        EXPECT_EQ(text(spec, "speed"), "5");
+        EXPECT_EQ(text(spec, "charisma"), "6");
+        EXPECT_EQ(text(spec, "hp"), "4/9");
+        EXPECT_EQ(text(spec, "desc"), "A nobody's thing.");
+        EXPECT_DOUBLE_EQ(spec.show_delay, 1.0);
+        who->definition = &RukObject::shared_null;
+        who->destroy_entity();
+    }
+    // An object that takes no turns shows only its name and description.
+    RukObject crate = RukObject::load_from_text("type object");
+    t.b->definition = &crate;
+    t.b->inanimate = true;
+    EXPECT_EQ(character_tooltip(*t.b).clip, "ObjectTooltip");
+    t.b->definition = &RukObject::shared_null;
+}
+
+TEST(TacticalView, AMarkersStateFollowsTheHealthLeft) {
+    Inspection t("");
+    struct Case {
+        int32_t health, max, weak;
+        bool dead;
+        const char* state;
+    };
+    const Case cases[] = {{12, 12, 4, false, "living"}, {7, 12, 4, false, "living"}, {6, 12, 4, false, "half"},
+                          {5, 12, 4, false, "half"},    {4, 12, 4, false, "weak"},   {0, 12, 4, true, "dead"},
+                          {9, 9, 9, false, "weak"}};
+    for (const Case& c : cases) {
+        t.b->health = c.health;
+        t.b->max_health = c.max;
+        t.b->weak_threshold = c.weak;
+        t.b->dead = c.dead;
+        EXPECT_EQ(tactical_view_state(*t.b), c.state) << c.health << "/" << c.max;
+    }
+    t.b->dead = false;
+}
+
+TEST(CurrentTurnMarker, TheTurnWaitsWhileTheMarkerFliesToTheNextFighter) {
+    Inspection t("");
+    CombatEffectPresentation view;
+    t.director->set_presentation(&view);
+    auto* control = static_cast<TurnControl*>(t.scene->first_of_type(TurnControl::kTypeId));
+    ASSERT_NE(control, nullptr);
+    control->start_delay = -1.0;
+    ASSERT_FALSE(control->IsBusy());
+    auto* marker = t.scene->AddComponent<CurrentTurnIndicator>(t.scene->create_entity());
+    control->current_character = t.a;
+    marker->late_update();
+    EXPECT_TRUE(marker->IsBusy());
+    EXPECT_TRUE(control->IsBusy()) << "the marker has just set off";
+    for (int i = 0; i < 60 && marker->IsBusy(); ++i) marker->late_update();
+    EXPECT_FALSE(marker->IsBusy());
+    EXPECT_FALSE(control->IsBusy()) << "arrived, the turn goes on";
+    // A marker gone while flying holds nothing.
+    control->current_character = t.b;
+    marker->late_update();
+    EXPECT_TRUE(control->IsBusy());
+    marker->destroy_entity();
+    t.scene->destroy_component(marker, true);
+    EXPECT_FALSE(turn_indicator_travelling());
+    t.director->set_presentation(nullptr);
+}
+
+TEST(StatusRowFade, OtherRowsDimAfterASecondOfInspectingAndUnderTheTacticalView) {
+    Inspection t("");
+    ASSERT_NE(apply_status("Burn", t.b, 2, nullptr, nullptr, nullptr, false, false), nullptr);
+    auto* bar = t.scene->AddComponent<StatusBar>(t.b->entity);
+    ASSERT_NE(bar, nullptr);
+    refresh_status_row(*bar);
+    ASSERT_EQ(bar->icons.size(), 1u);
+    auto* icon = static_cast<StatusIcon*>(bar->icons[0].get());
+    const double dt = 0.05;
+    const auto run = [&](const Character* inspected, bool tactical, int frames) {
+        for (int i = 0; i < frames; ++i) fade_status_row(*bar, inspected, true, tactical, dt);
+    };
+    // Inspecting another character: lit for a second, then gone within a quarter second.
+    run(t.a, false, 19);
+    EXPECT_DOUBLE_EQ(bar->fade, 1.0);
+    run(t.a, false, 7);
+    EXPECT_DOUBLE_EQ(bar->fade, 0.0);
+    EXPECT_DOUBLE_EQ(icon->renderer->alpha, 0.0);
+    // Nobody inspected: the timer starts again and the row comes back.
+    run(nullptr, false, 6);
+    EXPECT_DOUBLE_EQ(bar->hover_timer, 0.0);
+    EXPECT_DOUBLE_EQ(bar->fade, 1.0);
+    // Its own row, inspected, stays lit however long, and is drawn over the others.
+    run(t.b, false, 40);
+    EXPECT_DOUBLE_EQ(bar->fade, 1.0);
+    EXPECT_EQ(icon->renderer->layer, 41);
+    // The tactical view dims it at once, but not while it is the one inspected.
+    run(nullptr, true, 6);
+    EXPECT_DOUBLE_EQ(bar->fade, 0.0);
+    EXPECT_EQ(icon->renderer->layer, 35);
+    run(t.b, true, 6);
+    EXPECT_DOUBLE_EQ(bar->fade, 1.0);
+}
+
+TEST(StatusParticles, TheRateFollowsTheStacksUpToTenTimes) {
+    const std::pair<int32_t, double> cases[] = {{1, 1.0}, {2, 1.5}, {3, 2.0}, {19, 10.0}, {40, 10.0}, {0, 1.0}, {-3, 1.0}};
+    for (const auto& [stacks, rate] : cases) EXPECT_DOUBLE_EQ(StatusEffectParticles::multiplier_for(stacks), rate) << stacks;
+    bool scale = true;
+    EXPECT_EQ(StatusEffectParticles::particle_of("Burn", scale), "PassiveFire");
+    EXPECT_TRUE(scale);
+    EXPECT_EQ(StatusEffectParticles::particle_of("Stealth", scale), "PassiveStealth");
+    EXPECT_FALSE(scale);
+    EXPECT_EQ(StatusEffectParticles::particle_of("Fear", scale), "");
+}
+
+TEST(StatusParticles, AStatusKeepsOneEmitterThatStopsWhileUnseenOrEmptyAndGoesWithIt) {
+    Inspection t("");
+    t.b->renderer = t.scene->AddComponent<RendererIso>(t.b->entity, std::string("StatusIcon"));
+    Status* burn = apply_status("Burn", t.b, 3, nullptr, nullptr, nullptr, false, false);
+    ASSERT_NE(burn, nullptr);
+    ASSERT_NE(apply_status("Fear", t.b, 1, nullptr, nullptr, nullptr, false, false), nullptr);
+    const auto particles = [&] {
+        std::vector<StatusEffectParticles*> out;
+        for (StatusEffectParticles* p : t.b->entity->GetComponents<StatusEffectParticles>())
+            if (!p->destroyed) out.push_back(p);
+        return out;
+    };
+    StatusEffectParticles::attach_to_statuses(*t.b);
+    StatusEffectParticles::attach_to_statuses(*t.b);
+    ASSERT_EQ(particles().size(), 1u) << "one emitter for the burn, none for fear";
+    StatusEffectParticles* p = particles()[0];
+    ASSERT_NE(p->emitter, nullptr);
+    EXPECT_EQ(p->emitter->name, "PassiveFire");
+    p->update();
+    EXPECT_DOUBLE_EQ(p->emitter->rate_multiplier, 2.0);
+    t.b->renderer->visible = false;
+    p->update();
+    EXPECT_DOUBLE_EQ(p->emitter->rate_multiplier, 0.0);
+    t.b->renderer->visible = true;
+    burn->stacks = 0;
+    p->update();
+    EXPECT_DOUBLE_EQ(p->emitter->rate_multiplier, 0.0);
+    EXPECT_EQ(particles().size(), 1u) << "an empty status keeps its emitter";
+    const PooledHandle<ParticleEmitter> emitter(p->emitter);
+    burn->Remove();
+    p->update();
+    EXPECT_TRUE(particles().empty());
+    EXPECT_EQ(emitter.get(), nullptr);
+}
+
+}  // namespace
+}  // namespace brennic
+
+// The threat of a character of the demo's alley battle, tried on cells away from where it stands.
+#include "tests/game/rules/battle/DemoBattle.h"
+
+namespace brennic::demo_battle {
+namespace {
+
+TEST(ThreatArea, TheCharacterIsTriedOnEachCellAndPutBackAsItWas) {
+    DemoBattle b(Options{});
+    Character* cat = nullptr;
+    for (Character* c : b.characters())
+        if (c->IsPlayerCatWithData() && c->basic_attack != nullptr && c->basic_attack->target_info.max_range == 1) cat = c;
+    ASSERT_NE(cat, nullptr);
+    const iVec2D home = cat->position();
+    const int32_t walked = cat->ability_state.moves_this_turn;
+    EXPECT_TRUE(compute_threat_area(*cat, {home}, {}).empty());
+    // A free cell three steps away along a row, inside the flag grid.
+    iVec2D away{-1, -1};
+    for (int32_t dx : {3, -3})
+        if (iVec2D p{home.x + dx, home.y}; p.x >= 1 && p.x <= 8 && b.grid->in_bounds(p) &&
+                                           !b.grid->has_character_at(p, TacticsLayer::Characters))
+            away = p;
+    ASSERT_NE(away.x, -1);
+    // Without an action left the swipe cannot be used, and it threatens nothing.
+    ASSERT_EQ(cat->act_points, 0);
+    EXPECT_TRUE(compute_threat_area(*cat, {away}, {cat->basic_attack}).empty());
+    cat->act_points = 1;
+    cat->move_points = 2;
+    const int32_t moves = cat->move_points;
+    const std::vector<iVec2D> cells = compute_threat_area(*cat, {away}, {cat->basic_attack});
+    EXPECT_EQ(cat->position(), home);
+    EXPECT_EQ(cat->move_points, moves);
+    EXPECT_EQ(cat->ability_state.moves_this_turn, walked);
+    // Row by row, inside the flag grid; the swipe reaches around the tried cell, not around home.
+    EXPECT_TRUE(std::is_sorted(cells.begin(), cells.end(), [](iVec2D a, iVec2D c) { return a.y != c.y ? a.y < c.y : a.x < c.x; }));
+    for (iVec2D c : cells) EXPECT_TRUE(c.x >= 0 && c.x <= 9 && c.y >= 0 && c.y <= 9);
+    const auto has = [&](iVec2D c) { return std::find(cells.begin(), cells.end(), c) != cells.end(); };
+    EXPECT_TRUE(has({away.x + 1, away.y}) || has({away.x - 1, away.y}) || has({away.x, away.y + 1}));
+    for (iVec2D c : cells) EXPECT_LE(std::abs(c.x - away.x) + std::abs(c.y - away.y), 2) << c.x << "," << c.y;
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
