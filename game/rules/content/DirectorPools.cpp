@@ -7,18 +7,23 @@
 namespace brennic::content {
 
 void DirectorPools::use_unlocks(PoolUnlocks unlocks) {
-    unlocks_ = std::move(unlocks);
-    has_unlocks_ = true;
+    {
+        std::lock_guard guard(lock_);
+        unlocks_ = std::move(unlocks);
+        has_unlocks_ = true;
+    }
     ClearPoolCaches();
 }
 
 void DirectorPools::ClearPoolCaches() {
+    std::lock_guard guard(lock_);
     items_built_ = false;
     ability_cache_.clear();
     passive_cache_.clear();
 }
 
 const ItemPools& DirectorPools::item_pools(const SpawnContent& spawn, const RukObject& items) {
+    std::lock_guard guard(lock_);
     if (!items_built_) {
         std::vector<std::pair<std::string, const RukObject*>> files;
         files.reserve(spawn.item_pool_files.size());
@@ -32,11 +37,13 @@ const ItemPools& DirectorPools::item_pools(const SpawnContent& spawn, const RukO
 }
 
 void DirectorPools::SetItemPoolAlias(const std::string& alias, const std::string& pool) {
+    std::lock_guard guard(lock_);
     aliases_[alias] = pool;
     items_.SetItemPoolAlias(alias, pool);
 }
 
 void DirectorPools::clear_item_pool_aliases() {
+    std::lock_guard guard(lock_);
     aliases_.clear();
     items_.clear_aliases();
 }
@@ -52,6 +59,7 @@ std::vector<std::string> DirectorPools::unlocked_classes(bool include_colorless)
 }
 
 const RukObject& DirectorPools::ability_pool(const cats::CatContent& content, const std::string& name) {
+    std::lock_guard guard(lock_);
     if (auto it = ability_cache_.find(name); it != ability_cache_.end()) return it->second;
     RukObject built = content.build_ability_pool(
         name, [this](bool include_colorless) { return unlocked_classes(include_colorless); }, unlocks_.ability);
@@ -59,6 +67,7 @@ const RukObject& DirectorPools::ability_pool(const cats::CatContent& content, co
 }
 
 const RukObject& DirectorPools::passive_pool(const cats::CatContent& content, const std::string& name) {
+    std::lock_guard guard(lock_);
     if (auto it = passive_cache_.find(name); it != passive_cache_.end()) return it->second;
     RukObject built = content.build_passive_pool(
         name, [this](bool include_colorless) { return unlocked_classes(include_colorless); }, unlocks_.passive);

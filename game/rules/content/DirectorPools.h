@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
     const RukObject& passive_pool(const cats::CatContent& content, const std::string& name);
 
 private:
+    // The director's parallel work (the AI's speculation) may ask for a pool from several threads
+    // at once: building and the caches are under this lock. A built pool stays put until the
+    // director itself clears them, outside such work.
+    mutable std::mutex lock_;
     PoolUnlocks unlocks_;
     bool has_unlocks_ = false;
     ItemPools items_;
