@@ -318,6 +318,12 @@ void load_gradient_texture() {
             m->set_texture("gradient_atlas", t.texture.get(), 0);
 }
 
+void bind_gradient_texture(Material& material) {
+    load_gradient_texture();
+    if (Texture2D* texture = gradient_texture().texture.get())
+        material.set_texture("gradient_atlas", texture, 0);
+}
+
 void release_gradient_texture() {
     gradient_texture().texture.reset();
 }

@@ -7,6 +7,10 @@
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/TextLayout.h"
 
+namespace brennic {
+class Material;
+}  // namespace brennic
+
 namespace brennic::swf {
 
 class DefineText;
@@ -94,6 +98,9 @@ double measure_inline_image(SWFTag& symbol, int32_t frame);
 // gives it to the gradient and full materials; release frees it with the GL context.
 void load_gradient_texture();
 void release_gradient_texture();
+// Gives the gradient atlas's texture (uploaded first when needed) to another material that
+// draws gradient fills.
+void bind_gradient_texture(Material& material);
 
 // Fills the loader's instantiation hooks for shapes and texts.
 void install_drawing_display_hooks();

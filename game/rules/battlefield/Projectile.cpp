@@ -11,6 +11,7 @@
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/ViewGeometry.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/Passive.h"
@@ -48,9 +49,9 @@ ProjectileAbilityHooks& projectile_ability_hooks() {
 }
 
 Vec2D battlefield_to_screen(Vec3D p) {
-    // The start-up table's float axes, x to (0.8944272, 0.4472136) and y to (-0.8944272, 0.4472136).
-    constexpr double kX = double(0.8944272f);
-    constexpr double kY = double(0.4472136f);
+    // The projection's float axes, x to (0.8944272, 0.4472136) and z to (-0.8944272, 0.4472136).
+    constexpr double kX = double(iso_matrix()[0][0]);
+    constexpr double kY = double(iso_matrix()[0][1]);
     return {kX * (p.x - p.z), kY * (p.x + p.z) + p.y};
 }
 

@@ -7,6 +7,7 @@
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/ViewGeometry.h"
 #include "game/rules/characters/Character.h"
 #include "util/ruk/RukObject.h"
 
@@ -21,7 +22,7 @@ void SpellParticle::init(std::string clip_name, int32_t palette_index, Vec3D poi
     on_complete = std::move(done);
     particle_material = p.child("particle_mat").get_string_or("");
     // A thousandth of a unit toward the viewer, so the art sorts before what stands there.
-    position = point + Vec3D{-0.5976143, 0.5345225, -0.5976143} * 0.001;
+    position = point + kViewAxisSmall;
     darken_screen = p.child("darken_screen").get_bool_or(false) ? 1 : 0;
     darken_shadows = p.child("darken_screen_include_shadows").get_bool_or(true) ? 1 : 0;
     if (p.child("fx_is_placeholder_animation").get_bool_or(false)) {

@@ -13,6 +13,7 @@
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/content/ContentLoading.h"
+#include "game/rules/content/DirectorPools.h"
 #include "game/rules/content/SpawnContent.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -339,30 +340,31 @@ std::string unlocked_pool_key(const std::string& name, const std::vector<std::st
     return key;
 }
 
-RukObject list_of(const std::vector<const RukObject*>& elements) {
-    RukObject out;
-    if (elements.empty()) return out;
-    out.type = RukObject::Type::Array;
-    for (const RukObject* e : elements) out.insert(*e);
-    return out;
+bool joined_ability_pool(const std::string& name) {
+    return name == "Jester" || name == "AnyUnlocked" || name == "JesterMinusColorless";
 }
+bool joined_passive_pool(const std::string& name) { return name == "Jester" || name == "AnyUnlocked"; }
+
+// Collects the accepted elements of pools into one list of copies.
+struct PoolBuilder {
+    const CatContent::EntryTest& accepted;
+    RukObject out;
+    void add_all(const RukObject& pool) {
+        for (const RukObject& e : pool) {
+            if (accepted && !accepted(e.get_string_or(""))) continue;
+            if (out.type == RukObject::Type::Null) out.type = RukObject::Type::Array;
+            out.insert(e);
+        }
+    }
+};
 
 }  // namespace
 
-const RukObject& CatContent::GetAbilityPool(const std::string& name) const {
-    const bool joined = name == "Jester" || name == "AnyUnlocked" || name == "JesterMinusColorless";
-    const std::vector<std::string> walk = joined ? class_walk_order(*this, name != "JesterMinusColorless")
-                                                 : std::vector<std::string>{};
-    // The joined pools depend on the running game's unlocked classes, and one content serves every
-    // director: such a pool is kept for the classes it was built from.
-    const std::string key = joined ? unlocked_pool_key(name, walk) : name;
-    std::lock_guard lock(pool_cache_lock_.mutex);
-    if (auto it = ability_pool_cache_.find(key); it != ability_pool_cache_.end()) return it->second;
-    std::vector<const RukObject*> elements;
-    auto add_all = [&](const RukObject& pool) {
-        for (const RukObject& e : pool) elements.push_back(&e);
-    };
-    for (const std::string& c : walk) add_all(classes.child(c).child("ability_pool"));
+RukObject CatContent::build_ability_pool(const std::string& name, const ClassList& unlocked,
+                                         const EntryTest& accepted) const {
+    PoolBuilder pool{accepted, {}};
+    if (joined_ability_pool(name) && unlocked)
+        for (const std::string& c : unlocked(name != "JesterMinusColorless")) pool.add_all(classes.child(c).child("ability_pool"));
     if (name != "JesterMinusColorless") {
         // The pool table's entry of the name, else the class's own list (the demo's classes
         // keep theirs inside their definitions); the joined pools add theirs after the union.
@@ -375,30 +377,49 @@ const RukObject& CatContent::GetAbilityPool(const std::string& name) const {
                      name[c.name.size()] == '.')
                 source = &c.child("ability_groups").child(std::string_view(name).substr(c.name.size() + 1));
         }
-        add_all(*source);
+        pool.add_all(*source);
     }
-    return ability_pool_cache_.emplace(key, list_of(elements)).first->second;
+    return std::move(pool.out);
 }
 
-const RukObject& CatContent::GetPassivePool(const std::string& name) const {
-    const bool joined = name == "Jester" || name == "AnyUnlocked";
-    const std::vector<std::string> walk = joined ? class_walk_order(*this, true) : std::vector<std::string>{};
-    const std::string key = joined ? unlocked_pool_key(name, walk) : name;
-    std::lock_guard lock(pool_cache_lock_.mutex);
-    if (auto it = passive_pool_cache_.find(key); it != passive_pool_cache_.end()) return it->second;
-    std::vector<const RukObject*> elements;
-    auto add_all = [&](const RukObject& pool) {
-        for (const RukObject& e : pool) elements.push_back(&e);
-    };
-    if (joined) {
-        for (const std::string& c : walk) add_all(classes.child(c).child("passive_pool"));
+RukObject CatContent::build_passive_pool(const std::string& name, const ClassList& unlocked,
+                                         const EntryTest& accepted) const {
+    PoolBuilder pool{accepted, {}};
+    if (joined_passive_pool(name)) {
+        if (unlocked)
+            for (const std::string& c : unlocked(true)) pool.add_all(classes.child(c).child("passive_pool"));
     } else {
         const RukObject* source = &passive_pools.child(name);
         for (const RukObject& c : classes.children)
             if (!source->exists() && c.name == name) source = &c.child("passive_pool");
-        add_all(*source);
+        pool.add_all(*source);
     }
-    return passive_pool_cache_.emplace(key, list_of(elements)).first->second;
+    return std::move(pool.out);
+}
+
+const RukObject& CatContent::GetAbilityPool(const std::string& name) const {
+    if (DirectorPools* pools = running_pools(); pools && pools->has_unlocks()) return pools->ability_pool(*this, name);
+    const bool joined = joined_ability_pool(name);
+    const std::vector<std::string> walk = joined ? class_walk_order(*this, name != "JesterMinusColorless")
+                                                 : std::vector<std::string>{};
+    // The joined pools depend on the running game's unlocked classes, and one content serves every
+    // director: such a pool is kept for the classes it was built from.
+    const std::string key = joined ? unlocked_pool_key(name, walk) : name;
+    std::lock_guard lock(pool_cache_lock_.mutex);
+    if (auto it = ability_pool_cache_.find(key); it != ability_pool_cache_.end()) return it->second;
+    RukObject built = build_ability_pool(name, [&walk](bool) { return walk; }, nullptr);
+    return ability_pool_cache_.emplace(key, std::move(built)).first->second;
+}
+
+const RukObject& CatContent::GetPassivePool(const std::string& name) const {
+    if (DirectorPools* pools = running_pools(); pools && pools->has_unlocks()) return pools->passive_pool(*this, name);
+    const bool joined = joined_passive_pool(name);
+    const std::vector<std::string> walk = joined ? class_walk_order(*this, true) : std::vector<std::string>{};
+    const std::string key = joined ? unlocked_pool_key(name, walk) : name;
+    std::lock_guard lock(pool_cache_lock_.mutex);
+    if (auto it = passive_pool_cache_.find(key); it != passive_pool_cache_.end()) return it->second;
+    RukObject built = build_passive_pool(name, [&walk](bool) { return walk; }, nullptr);
+    return passive_pool_cache_.emplace(key, std::move(built)).first->second;
 }
 
 void CatContent::clear_pool_caches() const {
@@ -450,6 +471,8 @@ std::u16string CatContent::GenerateCatName(int32_t sex, bool gender_given) const
 }
 
 std::string CatContent::RollItem(const std::string& pool) const {
+    if (DirectorPools* pools = running_pools())
+        return pools->item_pools(spawn_content(), items).RollItem(pool, 0, items, thread_random);
     return spawn_content().item_pools.RollItem(pool, 0, items, thread_random);
 }
 

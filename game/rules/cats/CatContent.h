@@ -107,9 +107,17 @@ public:
     // without a running game); otherwise the pool file's entry, replaced by a class's own pool
     // when a class has the name ("Class.group" names one of the class's "ability_groups").
     // Unknown names give the null node. Built on first use and kept.
+    // While a director with an open save runs, its pools (content::DirectorPools) answer, with
+    // the entries that save has unlocked.
     const RukObject& GetAbilityPool(const std::string& name) const;
     const RukObject& GetPassivePool(const std::string& name) const;
     void clear_pool_caches() const;
+    // A pool built from the tables: `classes` gives the unlocked classes the joined pools walk
+    // ("Colorless" included or not), `accepted` tests each entry's name (empty: all).
+    using ClassList = std::function<std::vector<std::string>(bool include_colorless)>;
+    using EntryTest = std::function<bool(const std::string&)>;
+    RukObject build_ability_pool(const std::string& name, const ClassList& classes, const EntryTest& accepted) const;
+    RukObject build_passive_pool(const std::string& name, const ClassList& classes, const EntryTest& accepted) const;
     // A voice set's flags; an unknown name has every flag false.
     VoiceMetaInfo voice_meta(std::string_view voice) const;
     // A voice set weighted by "voice_sets" in the cat generation data, drawn until the filter

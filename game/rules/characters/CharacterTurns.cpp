@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/battlefield/ViewGeometry.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
@@ -623,7 +624,7 @@ Vec3D Character::GetProjectileOrigin() const { return pictures_of(*this).project
 namespace {
 
 // Every renderer nudges its picture toward the camera by this vector; floaters sit just in front.
-constexpr Vec3D kFloaterDepthNudge{-0.0005976143046671967, 0.0005345224838248487, -0.0005976143046671967};
+constexpr Vec3D kFloaterDepthNudge = battlefield::kViewAxisSmall;
 
 Vec3D raised(Vec3D at, double height) {
     return {at.x - 0.001 * kFloaterDepthNudge.x, at.y + height - 0.001 * kFloaterDepthNudge.y,

@@ -6,6 +6,7 @@
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/RunningContent.h"
 #include "game/rules/content/ContentLoading.h"
+#include "game/rules/content/DirectorPools.h"
 #include "resource_manager/FolderListing.h"
 #include "util/core/Random.h"
 
@@ -100,6 +101,7 @@ std::shared_ptr<SpawnContent> SpawnContent::load(const RukObject& items, Content
         if (root.exists()) pool_files.emplace_back(path, &root);
     }
     c->item_pools.build(pool_files, items, nullptr, errors);
+    for (const auto& [path, root] : pool_files) c->item_pool_files.emplace_back(path, *root);
     return c;
 }
 
@@ -140,6 +142,10 @@ void set_spawn_content(std::shared_ptr<const SpawnContent> content) { running_sp
 
 std::string current_map(Context& context) { return context.local<ChosenMap>().name; }
 
-void set_current_map(Context& context, std::string map) { context.local<ChosenMap>().name = std::move(map); }
+void set_current_map(Context& context, std::string map) {
+    const SpawnContent* own = context.content ? context.content->get<SpawnContent>() : nullptr;
+    director_pools(context).use_map_aliases((own ? *own : spawn_content()).map_definition(map));
+    context.local<ChosenMap>().name = std::move(map);
+}
 
 }  // namespace brennic::content

@@ -49,8 +49,12 @@ public:
     std::map<std::string, int32_t, std::less<>> elite_buff_icon_frames;
     // Every medium enemy pool name the maps give, sorted by bytes, each once.
     std::vector<std::string> medium_enemy_pools;
-    // Built with every item unlocked: the rules know no save's unlocks yet.
+    // Built with every item unlocked, for work outside a director (tools, tests, the load's
+    // checks); a director's game draws from its own pools (DirectorPools), built from the files
+    // below with the items its save has unlocked.
     ItemPools item_pools;
+    // The roots of "data/item_pools", in load order, by file.
+    std::vector<std::pair<std::string, RukObject>> item_pool_files;
 
     // Reads the tables under the current data roots, and checks that every required single file
     // is there; `items` (the item definitions, variants completed) gives the rarities of the
@@ -74,6 +78,7 @@ void set_spawn_content(std::shared_ptr<const SpawnContent> content);
 
 // The map file (below "data/maps/") of the chapter a director plays; "alley.ruk" until it is set.
 std::string current_map(Context& context);
+// Setting it also makes the map definition's "item_pools" the director's item pool aliases.
 void set_current_map(Context& context, std::string map);
 
 }  // namespace brennic::content

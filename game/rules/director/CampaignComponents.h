@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/director/StartupTables.h"
 #include "game/rules/director/Uses.h"
 #include "game/rules/items/Inventory.h"
 #include "util/ruk/RukObject.h"
@@ -71,8 +72,12 @@ public:
 // organ's given name, the house boss and the difficulty of each act.
 class GlobalProgressionData : public DeriveComponentWithBoilerplate<GlobalProgressionData, Component, 1037> {
 public:
-    static constexpr std::array<const char*, 8> kNpcs{"beanies", "butch", "tink", "frank", "jack", "tracy", "organ",
-                                                      "steven"};
+    // The names by their index in the start-up table.
+    static constexpr std::array<const char*, kNpcCount> kNpcs = [] {
+        std::array<const char*, kNpcCount> names{};
+        for (const NpcEntry& npc : kNpcTable) names[size_t(npc.index)] = npc.name;
+        return names;
+    }();
     struct NpcProgress {
         bool unlocked = false;
         bool second = false;
@@ -99,7 +104,7 @@ public:
     // Met: the next house boss, or one with encounters counted.
     bool HouseBossMet(const std::string& name) const;
 
-    std::array<NpcProgress, 8> npcs{};
+    std::array<NpcProgress, kNpcCount> npcs{};
     std::string organ_name;
     // The next house boss.
     std::string house_boss;

@@ -61,7 +61,7 @@ void QuilDirector::RegisterConsoleCommands() {
 
     std::vector<std::string> pool_names = spawn->item_pools.names();
     for (const char* kind : {"trinket", "head", "face", "neck", "weapon"}) pool_names.push_back(kind);
-    command("ObtainRandomItems", 0, [cats_content, spawn](QuilDirector& d, const std::vector<std::string>& args) {
+    command("ObtainRandomItems", 0, [cats_content](QuilDirector& d, const std::vector<std::string>& args) {
         int64_t count = 1;
         std::string filter;
         if (!args.empty()) {
@@ -74,7 +74,8 @@ void QuilDirector::RegisterConsoleCommands() {
                     if (auto m = whole_number(args[1])) count = *m;
             }
         }
-        const bool from_pool = !filter.empty() && spawn->item_pools.HasItemPool(filter);
+        const content::ItemPools& pools = d.item_pools();
+        const bool from_pool = !filter.empty() && pools.HasItemPool(filter);
         d.view()->print("Adding " + std::to_string(count) + " items");
         const RukObject& items = cats_content->items;
         int64_t added = 0, rejected = 0;
@@ -82,7 +83,7 @@ void QuilDirector::RegisterConsoleCommands() {
         while (added < count && rejected < 100 && d.inventory != nullptr) {
             std::string name;
             if (from_pool) {
-                name = spawn->item_pools.RollItem(filter, 0.0, items, r);
+                name = pools.RollItem(filter, 0.0, items, r);
             } else if (items.child_count() > 0) {
                 name = items.item(random_index(items.child_count(), r)).name;
             }

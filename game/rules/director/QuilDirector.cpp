@@ -11,6 +11,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/DirectorPools.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -140,6 +141,15 @@ const RukObject& QuilDirector::reward_table() const {
     return content::spawn_content().combat_reward_table;
 }
 
+const content::ItemPools& QuilDirector::item_pools() {
+    const content::SpawnContent* spawn = content ? content->get<content::SpawnContent>() : nullptr;
+    if (spawn == nullptr) spawn = &content::spawn_content();
+    if (director == nullptr) return spawn->item_pools;
+    const cats::CatContent* cat = content ? content->get<cats::CatContent>() : nullptr;
+    if (cat == nullptr) cat = &cats::cat_content();
+    return content::director_pools(director->context).item_pools(*spawn, cat->items);
+}
+
 const RukObject& QuilDirector::difficulties() const { return cached_ruk("data/difficulties.ruk"); }
 
 void QuilDirector::init(std::string save_name) {
@@ -154,6 +164,19 @@ void QuilDirector::init(std::string save_name) {
     const std::string folder = saves_user_folder(d->context);
     if (!folder.empty()) save.set_user_folder(folder);
     if (save.Open(save_name, settings_of(*this)) != SQLSaveFile::OpenStatus::Ok) open_error = save.error_message();
+    // The pools hold what this save has unlocked, built anew from here on; a slot that did not
+    // open lends no unlocks. A chapter's aliases belong to the campaign that chose the chapter.
+    content::DirectorPools& pools = content::director_pools(d->context);
+    pools.clear_item_pool_aliases();
+    if (open_error.empty()) {
+        saves::QuilSaveFile* s = &save;
+        pools.use_unlocks({[s](bool colorless) { return s->GetUnlockedClasses(colorless); },
+                           [s](const std::string& n) { return s->IsAbilityAvailable(n); },
+                           [s](const std::string& n) { return s->IsPassiveAvailable(n); },
+                           [s](const std::string& n) { return s->IsItemAvailable(n); }});
+    } else {
+        pools.ClearPoolCaches();
+    }
 
     // Every campaign has a fresh tutorial scene of its own.
     d->DestroyScene("Tutorial");
@@ -475,12 +498,11 @@ CombatRewards QuilDirector::RollCombatRewards(double luck) {
         inventory->coins = static_cast<int32_t>(std::clamp<int64_t>(int64_t(inventory->coins) + out.coins, 0, kAdventureCoinsMax));
         inventory->food += out.food;
     }
-    const content::SpawnContent* spawn = content ? content->get<content::SpawnContent>() : nullptr;
-    if (spawn == nullptr) spawn = &content::spawn_content();
     const cats::CatContent* cat = content ? content->get<cats::CatContent>() : nullptr;
     if (cat == nullptr) cat = &cats::cat_content();
+    const content::ItemPools& pools = item_pools();
     auto roll_item = [&](const std::string& pool) {
-        const std::string name = spawn->item_pools.RollItem(pool, luck + mods.item_luck_bonus, cat->items, r);
+        const std::string name = pools.RollItem(pool, luck + mods.item_luck_bonus, cat->items, r);
         if (name.empty() || inventory == nullptr) return;
         out.items.push_back(inventory->add_item(name, items::Inventory::kBackpack));
     };

@@ -25,6 +25,9 @@
 namespace brennic {
 class ContentDatabase;
 }  // namespace brennic
+namespace brennic::content {
+class ItemPools;
+}  // namespace brennic::content
 namespace brennic::cats {
 class CatData;
 class CatDatabase;
@@ -144,6 +147,9 @@ public:
     void RegisterConsoleCommands();
 
     DirectorView* view() const;
+    // The item pools this campaign rolls from: its content's pools with the items its save has
+    // unlocked, under the current chapter's aliases.
+    const content::ItemPools& item_pools();
     // The reward table and the difficulties this director's content gives.
     const RukObject& reward_table() const;
     const RukObject& difficulties() const;

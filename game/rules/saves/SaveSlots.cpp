@@ -19,13 +19,11 @@
 
 #include "game/rules/cats/CatRecord.h"
 #include "game/rules/cats/CatVisuals.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/saves/QuilSaveFile.h"
-#include "resource_manager/ResourceManager.h"
-#include "resource_manager/ResourceRuk.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "util/files/ByteStream.h"
 #include "util/diagnostics/Logger.h"
-#include "util/files/PathSafety.h"
 #include "util/core/Random.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
@@ -253,10 +251,10 @@ void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& 
                 map.skip(32);
                 std::string map_name;
                 map.read_string(map_name);
-                // The name comes from the file: it must stay inside the maps folder.
-                if (is_safe_relative_path(map_name)) {
-                    const auto resource = ResourceManager::get<RukResource>("data/maps/" + map_name);
-                    const RukObject& area = resource ? resource->object.child("area_name") : RukObject::shared_null;
+                // The chapter maps are the content's: the director's own, as loaded with its mods.
+                const auto& maps = content::spawn_content().maps;
+                if (auto found = maps.find(map_name); found != maps.end()) {
+                    const RukObject& area = found->second.child("area_name");
                     if (area.type == RukObject::Type::String || area.type == RukObject::Type::Number ||
                         area.type == RukObject::Type::Bool)
                         summary.area_name = area.get_string();

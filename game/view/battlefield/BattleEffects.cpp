@@ -14,6 +14,7 @@
 
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/ViewGeometry.h"
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
@@ -21,8 +22,8 @@ namespace brennic::battlefield {
 
 namespace {
 
-constexpr double kIsoX = double(0.8944272f);
-constexpr double kIsoY = double(0.4472136f);
+constexpr double kIsoX = double(iso_matrix()[0][0]);
+constexpr double kIsoY = double(iso_matrix()[0][1]);
 constexpr int32_t kShadowLayer = 10;
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/rules/battlefield/Level.h"
+#include "game/view/cats/ItemIcons.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/text/StringsDatabase.h"
@@ -73,6 +74,9 @@ void set_victory_rewards(swf::MovieClip& clip, const Level& level) {
         if (!has_item) continue;
         for (const char* part : {"sloticon", "rarity"})
             if (swf::DisplayObject* o = slot->getChildByName(part)) set_visible(*o, true);
+        Shell* shell = level.director != nullptr ? level.director->context.shell : nullptr;
+        if (swf::DisplayObject* holder = slot->getChildByName("item"); holder != nullptr && shell != nullptr)
+            cats::BuildItemIcon(*shell, level.reward_items[size_t(i)], nullptr, holder);
     }
 }
 

@@ -766,6 +766,37 @@ TEST_F(DemoRewards, EveryFightOfEveryChapterPaysAndHarderLevelsPayMore) {
     engine.destroy_all();
 }
 
+// A boss pays from the very rare and legendary pools too, but never the letter a new save has
+// still locked; every reward is an item the demo defines.
+TEST_F(DemoRewards, BossRewardsAreTheDemosItemsAndLeaveOutWhatTheSaveHasLocked) {
+    use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
+    test::TempUserFolder saves_folder;
+    Director engine;
+    engine.seed_random(4);
+    set_saves_user_folder(engine.context, saves_folder.folder());
+    content::ContentErrors errors;
+    engine.context.use_content(content::load_game_content(errors));
+    auto work = engine.use_streams();
+    QuilDirector* d = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(),
+                                                                       std::string("steamcampaign01.sav"));
+    ASSERT_NE(d, nullptr);
+    const RukObject& items = cats::cat_content().items;
+    std::map<std::string, int> seen;
+    for (int i = 0; i < 400; ++i) {
+        d->act = 1;
+        d->chapter = 1;
+        d->node_kind = kNodeBoss;
+        for (const items::Equipment& item : d->RollCombatRewards(4.0).items) {
+            EXPECT_TRUE(items.contains(item.name)) << item.name;
+            seen[item.name] += 1;
+        }
+    }
+    EXPECT_EQ(seen.count("SealedLetter"), 0u);
+    EXPECT_GT(seen["LuckyPenny"], 0);
+    EXPECT_GT(seen["BottledSpirit"], 0);
+    engine.destroy_all();
+}
+
 TEST(TeamClasses, TeamTypesGiveTheirClassListsAndColourlessCatsTakeThemInOrder) {
     Random r;
     random_seed(r, 3);

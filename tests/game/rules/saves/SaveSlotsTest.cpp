@@ -10,11 +10,15 @@
 #include <fstream>
 #include <future>
 
+#include "engine/ComponentSystem/ContentDatabase.h"
+#include "engine/ComponentSystem/Director.h"
 #include "game/rules/cats/CatRecord.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/files/ByteStream.h"
+#include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
 
 using namespace brennic::cats;
@@ -115,6 +119,43 @@ struct BackupRig {
 };
 
 }  // namespace
+
+// A slot on an adventure shows its chapter map's area, as the content of the director reading
+// the slot defines the map: a map that content lacks shows the unknown area.
+TEST(SaveSlotSummary, AnAdventureShowsTheAreaOfItsChapterMapInTheDirectorsContent) {
+    TempUserFolder dir;
+    auto slot_on_map = [&](const std::string& slot, const std::string& map) {
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open(slot), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        save.database.BeginSave();
+        save.CacheIntProperty("game_began", 1);
+        save.CacheIntProperty("on_adventure", 1);
+        ByteStream record;
+        for (int i = 0; i < 32; ++i) record.write(uint8_t(0));
+        record.write_string(map);
+        save.SaveFile("chapter_map", record);
+        ASSERT_TRUE(save.Commit());
+    };
+    slot_on_map("campaign01.sav", "meadow.ruk");
+    slot_on_map("campaign02.sav", "../maps/meadow.ruk");
+
+    auto spawn = std::make_shared<content::SpawnContent>();
+    spawn->maps["meadow.ruk"] = RukObject::load_from_text("area_name AREA_NAME_MEADOW enemy_pools { small [Beetle] }");
+    auto database = std::make_shared<ContentDatabase>();
+    database->put<content::SpawnContent>("spawn", spawn);
+    Director engine;
+    engine.context.use_content(database);
+    auto work = engine.use_streams();
+    const std::pair<const char*, const char*> cases[] = {{"campaign01.sav", "AREA_NAME_MEADOW"},
+                                                         {"campaign02.sav", "AREA_NAME_UNKNOWN"}};
+    for (const auto& [slot, area] : cases) {
+        const SaveSlotSummary summary = QuilSaveFile::GetSlotSummary(slot, false, dir.folder());
+        EXPECT_FALSE(summary.damaged) << slot << ": " << summary.damage_message;
+        EXPECT_EQ(summary.area_name, area) << slot;
+    }
+}
 
 TEST(SaveSlotSummary, MissingEmptyAndStartedSlots) {
     load_texts();
