@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <set>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
@@ -26,14 +28,18 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/effects/ScreenEffects.h"
+#include "game/view/music/QuilsicController.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/Strings.h"
@@ -41,12 +47,15 @@
 namespace brennic::battlescene {
 
 const std::vector<std::string> kBattleCommandNames = {
-    "spawn", "spawntile", "load", "passive", "status", "global", "bind", "win", "999",
-    "killall", "1hp", "noui", "nohud", "zoomout", "play_sound"};
+    "spawn", "spawntile", "load", "passive", "status", "gen_character_tags_list", "global", "weather", "bind", "win",
+    "999", "killall", "1hp", "noui", "nohud", "voice", "zoomout", "music", "play_sound"};
 
 namespace {
 
 constexpr const char* kLevelFolder = "levels";
+constexpr const char* kMusicInfo = "audio/music/music_info.ruk";
+// Seconds the music takes to fade over to the one asked for.
+constexpr double kMusicFade = 0.5;
 constexpr const char* kLevelSuffix = ".lvl";
 // Tile classes that are traps are laid by their own means, not over a blank tile.
 constexpr const char* kTrapTiles[] = {"BearTrap", "DamageTrap", "LandMine", "SnareTrap", "Trap", "WebTrap"};
@@ -229,6 +238,58 @@ void damage_999(TacticsTest& battle) {
     }
 }
 
+// A value of a field that holds one value or a list, each in its text form.
+void each_value(const RukObject& field, std::set<std::string>& into) {
+    const auto text = [](const RukObject& v) {
+        return v.type == RukObject::Type::String ? v.string_value : v.to_string();
+    };
+    if (field.type == RukObject::Type::Array) {
+        for (const RukObject& v : field) into.insert(text(v));
+    } else if (field.exists()) {
+        into.insert(text(field));
+    }
+}
+
+// Every tag of every character, in byte order, one a line in "tags.txt" of the user folder.
+void write_character_tags(DebugConsole& console) {
+    std::set<std::string> tags;
+    for (const RukObject& c : characters::character_content().characters) {
+        each_value(c.child("properties").child("tag"), tags);
+        each_value(c.child("properties").child("tags"), tags);
+    }
+    const std::string path = file_cache().user_folder + "tags.txt";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& tag : tags) out << tag << "\n";
+    out.close();
+    // The user folder may be missing or read-only: say so rather than pretend.
+    if (!out) console.print("Could not write " + path);
+}
+
+void weather(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    if (TacticsGrid* grid = battle.FindSceneComponent<TacticsGrid>()) grid->AddWeather(args[0], true);
+    if (!content::spawn_content().weather.child(args[0]).exists()) console.print("No weather named " + args[0]);
+}
+
+// The voice set of the current cat, and its pitch when the second word is wholly a number.
+void voice(TacticsTest& battle, const std::vector<std::string>& args) {
+    Character* c = current_character(battle);
+    if (c == nullptr || c->cat == nullptr) return;
+    c->cat->visuals.voice = args[0];
+    if (args.size() >= 2) {
+        char* end = nullptr;
+        const double pitch = std::strtod(args[1].c_str(), &end);
+        if (!args[1].empty() && end && *end == '\0') c->cat->visuals.pitch = pitch;
+    }
+    if (Character::cat_parts_refresh) Character::cat_parts_refresh(*c);
+}
+
+void music(TacticsTest& battle, const std::vector<std::string>& args) {
+    auto* controller = battle.FindOrCreateSharedComponent<music::QuilsicController>();
+    if (controller == nullptr) return;
+    controller->layer = 0;
+    controller->PlayMusic(args[0], kMusicFade, false);
+}
+
 // The words each command completes with; the console sorts them and drops repeats.
 void add_completions(DebugConsole& console) {
     const characters::CharacterContent& content = characters::character_content();
@@ -253,11 +314,15 @@ void add_completions(DebugConsole& console) {
     }
     for (const auto& row : passives::kStatusRows) console.add_argument_option("status", std::string(row.name));
     for (std::string_view g : globals) console.add_argument_option("global", std::string(g));
+    for (const RukObject& w : content::spawn_content().weather) console.add_argument_option("weather", w.name);
     for (const RukObject& a : cats::cat_content().ability_definitions) console.add_argument_option("bind", a.name);
     for (const char* flag : {"noui", "nohud"}) {
         console.add_argument_option(flag, "true");
         console.add_argument_option(flag, "false");
     }
+    for (const auto& [set, meta] : cats::cat_content().voice_sets) console.add_argument_option("voice", set);
+    if (auto info = ResourceManager::get<RukResource>(kMusicInfo))
+        for (const RukObject& entry : info->object) console.add_argument_option("music", entry.name);
 }
 
 }  // namespace
@@ -351,9 +416,12 @@ void register_battle_commands(TacticsTest& battle) {
             passives::apply_status(args[0], c, args.size() >= 2 ? int(whole_number_or(args[1], 1)) : 1, nullptr,
                                    nullptr, nullptr, false, true);
     }));
+    console->register_command(&battle, "gen_character_tags_list", 0,
+                              [console](Args) { write_character_tags(*console); });
     console->register_command(&battle, "global", 1, with_battle([](TacticsTest& b, const Args& args) {
         passives::attach_global_passive(args[0], b.FindSceneComponent<TacticsGrid>(), 1);
     }));
+    console->register_command(&battle, "weather", 1, printing(weather));
     console->register_command(&battle, "bind", 1, printing(bind));
     console->register_command(&battle, "win", 0, with_battle([](TacticsTest& b, const Args&) {
         for (Character* c : scene_characters(b))
@@ -374,7 +442,9 @@ void register_battle_commands(TacticsTest& battle) {
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.noui, args); }));
     console->register_command(&battle, "nohud", 0,
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.nohud, args); }));
+    console->register_command(&battle, "voice", 1, with_battle(voice));
     console->register_command(&battle, "zoomout", 2, with_battle(zoom_out));
+    console->register_command(&battle, "music", 1, with_battle(music));
     console->register_command(&battle, "play_sound", 1, with_battle([](TacticsTest& b, const Args& args) {
         Component* at = current_character(b);
         if (at == nullptr) at = &b;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,11 +13,14 @@
 #include "engine/DebugTools/DebugConsole.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/view/battlescene/BattleCommands.h"
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/effects/ScreenEffects.h"
+#include "game/view/music/QuilsicController.h"
 #include "resource_manager/FolderListing.h"
+#include "resource_manager/ResourceFileCache.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DataFolder.h"
 
@@ -50,6 +54,21 @@ struct ConsoleBattle {
     Options options;
     DebugConsole* console = nullptr;
     std::unique_ptr<DemoBattle> b;
+};
+
+// The demo's weathers and the other tables of the spawn content, as the running game loads them,
+// for as long as the holder lives.
+struct DemoSpawnContent {
+    DemoSpawnContent() {
+        const RukObject& items = demo_content().cats->items;  // read first: it leaves the folders empty
+        use_demo_folder();
+        content::ContentErrors errors;
+        spawn = content::SpawnContent::load(items, errors);
+        EXPECT_TRUE(errors.messages().empty());
+        content::set_spawn_content(spawn);
+    }
+    ~DemoSpawnContent() { content::set_spawn_content(nullptr); }
+    std::shared_ptr<const content::SpawnContent> spawn;
 };
 
 const std::vector<std::string>& completions(const DebugConsole& console, const std::string& command) {
@@ -115,6 +134,7 @@ TEST_F(LevelLookupTest, ALevelIsFoundByItsWholeFileNameInAnyFolder) {
 }
 
 TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
+    DemoSpawnContent spawn;
     ConsoleBattle t;
     ASSERT_NE(t.battle(), nullptr);
     for (const std::string& name : kBattleCommandNames)
@@ -135,6 +155,9 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
         {"nohud", 2, "false", nullptr},
         {"load", 3, "rooftop", nullptr},
         {"spawn", 0, "chapter_corpse_large", nullptr},
+        {"weather", 2, "Fog", nullptr},
+        {"voice", 0, "squeaky", nullptr},
+        {"music", 0, "main_menu", nullptr},
     };
     for (const Case& c : cases) {
         const std::vector<std::string>& words = completions(*t.console, c.command);
@@ -152,8 +175,9 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     // Each command once, owned by the battle, with the least count of words it needs, in the
     // order of the battle's command table.
     const std::vector<std::pair<std::string, int32_t>> least{
-        {"spawn", 1}, {"spawntile", 1}, {"load", 1}, {"passive", 1}, {"status", 1}, {"global", 1}, {"bind", 1}, {"win", 0},
-        {"999", 0},   {"killall", 0},   {"1hp", 0},  {"noui", 0},    {"nohud", 0},  {"zoomout", 2},
+        {"spawn", 1},   {"spawntile", 1}, {"load", 1},    {"passive", 1}, {"status", 1}, {"gen_character_tags_list", 0},
+        {"global", 1},  {"weather", 1},   {"bind", 1},    {"win", 0},     {"999", 0},    {"killall", 0},
+        {"1hp", 0},     {"noui", 0},      {"nohud", 0},   {"voice", 1},   {"zoomout", 2}, {"music", 1},
         {"play_sound", 1}};
     std::vector<std::pair<std::string, int32_t>> registered;
     for (const ConsoleCommand& c : t.console->commands)
@@ -348,6 +372,61 @@ TEST(BattleCommands, FlagsAndKillingCommands) {
     EXPECT_TRUE(t.printed("No enemy named NoSuchThing"));
     t.console->execute("spawn 0 Pigeon");
     EXPECT_TRUE(t.printed("Spawned Pigeon"));
+}
+
+// "weather" adds a weather of the table even when the battle has it; a name the table lacks is
+// named. "voice" changes the current cat's voice set, and its pitch only for a whole number.
+// "music" plays the entry on the shared music controller. "gen_character_tags_list" writes every
+// character's tags once, in byte order.
+TEST(BattleCommands, WeatherVoiceMusicAndTheTagsList) {
+    DemoSpawnContent spawn;
+    ConsoleBattle t;
+    ASSERT_TRUE(t.b->run_until([&] {
+        Character* c = t.b->control->current_character;
+        return c && c->cat;
+    }, 4000));
+    const auto fogs = [&] {
+        const std::vector<std::string>& w = t.b->grid->weathers;
+        return std::count(w.begin(), w.end(), std::string("Fog"));
+    };
+    const auto before = fogs();
+    t.console->execute("weather Fog");
+    t.console->execute("weather Fog");
+    EXPECT_EQ(fogs(), before + 2) << "a weather asked for by name is added again";
+    EXPECT_FALSE(t.printed("No weather named Fog"));
+    t.console->execute("weather Hail");
+    EXPECT_TRUE(t.printed("No weather named Hail"));
+
+    Character* cat = t.b->control->current_character;
+    t.console->execute("voice squeaky 1.5");
+    EXPECT_EQ(cat->cat->visuals.voice, "squeaky");
+    EXPECT_DOUBLE_EQ(cat->cat->visuals.pitch, 1.5);
+    t.console->execute("voice chirpy 2x");
+    EXPECT_EQ(cat->cat->visuals.voice, "chirpy");
+    EXPECT_DOUBLE_EQ(cat->cat->visuals.pitch, 1.5) << "a pitch that is not wholly a number leaves it";
+
+    t.console->execute("music main_menu");
+    const auto* controller = static_cast<music::QuilsicController*>(
+        t.b->director->shared_scene->first_of_type(music::QuilsicController::kTypeId));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->current_music, "main_menu");
+    EXPECT_EQ(controller->layer, 0);
+
+    const fs::path folder = fs::temp_directory_path() / ("quill_tags_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string saved = file_cache().user_folder;
+    file_cache().user_folder = folder.string() + "/";
+    t.console->execute("gen_character_tags_list");
+    file_cache().user_folder = saved;
+    std::ifstream in(folder / "tags.txt");
+    std::vector<std::string> tags;
+    for (std::string line; std::getline(in, line);) tags.push_back(line);
+    fs::remove_all(folder);
+    EXPECT_TRUE(std::is_sorted(tags.begin(), tags.end()));
+    EXPECT_EQ(std::adjacent_find(tags.begin(), tags.end()), tags.end()) << "each tag once";
+    for (const char* tag : {"bandit", "bird", "bug", "rodent", "royal", "vermin"})
+        EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag;
+    EXPECT_EQ(std::find(tags.begin(), tags.end(), "crowned"), tags.end()) << "a hidden tag is no tag";
 }
 
 // The board has its level's size before anything asks the tables kept per cell.
