@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -48,7 +49,7 @@ namespace brennic::battlescene {
 
 const std::vector<std::string> kBattleCommandNames = {
     "spawn", "spawntile", "load", "passive", "status", "gen_character_tags_list", "global", "weather", "bind", "win",
-    "999", "killall", "1hp", "noui", "nohud", "voice", "zoomout", "music", "play_sound"};
+    "999", "killall", "1hp", "noui", "nohud", "mutate", "voice", "zoomout", "music", "play_sound"};
 
 namespace {
 
@@ -63,6 +64,11 @@ constexpr const char* kTrapTiles[] = {"BearTrap", "DamageTrap", "LandMine", "Sna
 constexpr const char* kSpawnWords[] = {"champion",          "elite",                "chapter_enemy_small",
                                        "chapter_enemy_medium", "chapter_enemy_large", "chapter_corpse_small",
                                        "chapter_corpse_medium", "chapter_corpse_large"};
+// The parts "mutate" reads for "any" and "all" (symmetric) and their "_asym" forms.
+constexpr const char* kSymmetricParts[] = {"body", "head",     "tail", "legs",  "arms",
+                                           "eyes", "eyebrows", "ears", "mouth", "texture"};
+constexpr const char* kAsymmetricParts[] = {"body", "head",     "tail",     "leg1", "leg2",  "arm1",   "arm2", "eye1",
+                                            "eye2", "eyebrow1", "eyebrow2", "ear1", "ear2", "mouth", "texture"};
 // A command's fruitless redraws of cells that hold no blank tile, shared by all its attempts.
 constexpr int kSpawnTileRetries = 1000;
 
@@ -283,6 +289,53 @@ void voice(TacticsTest& battle, const std::vector<std::string>& args) {
     if (Character::cat_parts_refresh) Character::cat_parts_refresh(*c);
 }
 
+// Mutates one, a random or every part of the current cat: the variant given when the mutations
+// have it, else one of the part's drawn at random.
+void mutate(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    std::vector<std::string> parts;
+    const std::string& word = args[0];
+    if (word == "any") parts = {kSymmetricParts[random_index(int(std::size(kSymmetricParts)), thread_random)]};
+    else if (word == "any_asym") parts = {kAsymmetricParts[random_index(int(std::size(kAsymmetricParts)), thread_random)]};
+    else if (word == "all") parts.assign(std::begin(kSymmetricParts), std::end(kSymmetricParts));
+    else if (word == "all_asym") parts.assign(std::begin(kAsymmetricParts), std::end(kAsymmetricParts));
+    else parts = {word};
+    const int64_t variant = args.size() >= 2 ? whole_number_or(args[1], -1) : -1;
+    const cats::CatContent& content = cats::cat_content();
+    for (const std::string& name : parts) {
+        std::optional<cats::CatPartID> part = cats::TryStringToCatPartID(name);
+        if (!part || *part == cats::CatPartID::none) {
+            console.print("No mutatable part named: " + name);
+            part = cats::CatPartID::none;
+        }
+        Character* c = current_character(battle);
+        if (c == nullptr || c->cat == nullptr) continue;
+        cats::MutationKey key{*part, int32_t(variant)};
+        if (!content.GetMutation(key).exists()) {
+            const RukObject& group = content.mutations.child(cats::CatPartMutationGroup(*part));
+            if (group.child_count() > 0) {
+                const RukObject& drawn = group.children[size_t(random_index(group.child_count(), thread_random))];
+                const int64_t frame = drawn.name.empty() ? 0 : whole_number_or(drawn.name, INT64_MIN);
+                if (frame != INT64_MIN) key.frame = int32_t(frame);
+            }
+        }
+        const RukObject& entry = content.GetMutation(key);
+        if (!entry.exists()) {
+            console.print("Could not mutate part: " + name);
+            continue;
+        }
+        c->cat->SetPart(key);
+        const RukObject& passives = entry.child("passives");
+        if (passives.is_container()) {
+            for (const RukObject& p : passives) characters::attach_passive(p.name, c, p, false);
+        } else if (passives.exists()) {
+            characters::attach_passive(passives.string_value, c, RukObject::shared_null, false);
+        }
+        c->recompute_stats(nullptr, true);
+        c->recompute_item_effects();
+        if (Character::cat_parts_refresh) Character::cat_parts_refresh(*c);
+    }
+}
+
 void music(TacticsTest& battle, const std::vector<std::string>& args) {
     auto* controller = battle.FindOrCreateSharedComponent<music::QuilsicController>();
     if (controller == nullptr) return;
@@ -320,6 +373,9 @@ void add_completions(DebugConsole& console) {
         console.add_argument_option(flag, "true");
         console.add_argument_option(flag, "false");
     }
+    for (const char* part : kSymmetricParts) console.add_argument_option("mutate", part);
+    for (const char* part : kAsymmetricParts) console.add_argument_option("mutate", part);
+    for (const char* selector : {"any", "all", "any_asym", "all_asym"}) console.add_argument_option("mutate", selector);
     for (const auto& [set, meta] : cats::cat_content().voice_sets) console.add_argument_option("voice", set);
     if (auto info = ResourceManager::get<RukResource>(kMusicInfo))
         for (const RukObject& entry : info->object) console.add_argument_option("music", entry.name);
@@ -442,6 +498,7 @@ void register_battle_commands(TacticsTest& battle) {
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.noui, args); }));
     console->register_command(&battle, "nohud", 0,
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.nohud, args); }));
+    console->register_command(&battle, "mutate", 1, printing(mutate));
     console->register_command(&battle, "voice", 1, with_battle(voice));
     console->register_command(&battle, "zoomout", 2, with_battle(zoom_out));
     console->register_command(&battle, "music", 1, with_battle(music));

@@ -158,6 +158,7 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
         {"weather", 2, "Fog", nullptr},
         {"voice", 0, "squeaky", nullptr},
         {"music", 0, "main_menu", nullptr},
+        {"mutate", 24, "all_asym", "none"},
     };
     for (const Case& c : cases) {
         const std::vector<std::string>& words = completions(*t.console, c.command);
@@ -177,7 +178,7 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     const std::vector<std::pair<std::string, int32_t>> least{
         {"spawn", 1},   {"spawntile", 1}, {"load", 1},    {"passive", 1}, {"status", 1}, {"gen_character_tags_list", 0},
         {"global", 1},  {"weather", 1},   {"bind", 1},    {"win", 0},     {"999", 0},    {"killall", 0},
-        {"1hp", 0},     {"noui", 0},      {"nohud", 0},   {"voice", 1},   {"zoomout", 2}, {"music", 1},
+        {"1hp", 0},     {"noui", 0},      {"nohud", 0},   {"mutate", 1},  {"voice", 1},   {"zoomout", 2}, {"music", 1},
         {"play_sound", 1}};
     std::vector<std::pair<std::string, int32_t>> registered;
     for (const ConsoleCommand& c : t.console->commands)
@@ -427,6 +428,35 @@ TEST(BattleCommands, WeatherVoiceMusicAndTheTagsList) {
     for (const char* tag : {"bandit", "bird", "bug", "rodent", "royal", "vermin"})
         EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag;
     EXPECT_EQ(std::find(tags.begin(), tags.end(), "crowned"), tags.end()) << "a hidden tag is no tag";
+}
+
+// "mutate" sets a part of the current cat to the variant asked for, or to one of the part's own
+// when the mutations lack it, with the variant's effects; a word that is no part and a part
+// without mutations are named; "all" goes through the ten parts.
+TEST(BattleCommands, MutateSetsAPartOfTheCurrentCatToAVariantOfTheMutations) {
+    ConsoleBattle t;
+    ASSERT_TRUE(t.b->run_until([&] {
+        Character* c = t.b->control->current_character;
+        return c && c->cat;
+    }, 4000));
+    Character* cat = t.b->control->current_character;
+    using cats::CatPartID;
+    const int32_t health = cat->max_health;
+    t.console->execute("mutate body 7");
+    EXPECT_EQ(cat->cat->GetPartFrames(CatPartID::body), std::vector<int32_t>{7});
+    EXPECT_GT(cat->max_health, health) << "the chonky body's health counts at once";
+    t.console->execute("mutate legs 99");
+    for (int32_t frame : cat->cat->GetPartFrames(CatPartID::legs))
+        EXPECT_TRUE(frame == 9 || frame == 10) << "a variant the mutations lack: one of the legs' own, not " << frame;
+    t.console->execute("mutate wings");
+    EXPECT_TRUE(t.printed("No mutatable part named: wings"));
+    EXPECT_TRUE(t.printed("Could not mutate part: wings"));
+    t.console->output.clear();
+    t.console->execute("mutate all");
+    std::vector<std::string> refused;
+    for (const std::string& line : t.console->output)
+        if (line.rfind("Could not mutate part: ", 0) == 0) refused.push_back(line);
+    EXPECT_EQ(refused, std::vector<std::string>{"Could not mutate part: eyebrows"}) << "the demo has no eyebrow mutations";
 }
 
 // The board has its level's size before anything asks the tables kept per cell.
