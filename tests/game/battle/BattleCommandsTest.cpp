@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/Events.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
+#include "engine/CoreComponents/InputCore.h"
 #include "engine/DebugTools/DebugConsole.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/view/app/QuilControls.h"
 #include "game/view/battlescene/BattleCommands.h"
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/TacticsTest.h"
@@ -21,6 +25,7 @@
 #include "game/view/music/QuilsicController.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
+#include "common/FakeInputDevices.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DataFolder.h"
 
@@ -457,6 +462,60 @@ TEST(BattleCommands, MutateSetsAPartOfTheCurrentCatToAVariantOfTheMutations) {
     for (const std::string& line : t.console->output)
         if (line.rfind("Could not mutate part: ", 0) == 0) refused.push_back(line);
     EXPECT_EQ(refused, std::vector<std::string>{"Could not mutate part: eyebrows"}) << "the demo has no eyebrow mutations";
+}
+
+// Backspace replaces the battle by one on the newest level file, once per press; Delete by one
+// on "blank", which the demo lacks, so the battle stays; a sticky battle reloads its own level
+// by either key, and the new battle is sticky too.
+TEST(BattleCommands, TheReloadKeysReplaceTheBattleOncePerPress) {
+    FakeInputDevices devices;
+    devices.focus = true;
+    InputCore::reset_program_state();
+    Options options;
+    options.prepare = [](Director& d) { d.shared_scene->AddComponent<app::QuilControls>(d.shared_scene->create_entity()); };
+    options.build_scene = [](Scene& scene, const std::string& level) {
+        scene.AddComponent<TacticsTest>(scene.create_entity(), level, false, false, false);
+    };
+    DemoBattle b(options);
+    const auto battle = [&]() -> TacticsTest* {
+        Scene* s = b.director->GetLiveScene("Battle");
+        return s ? static_cast<TacticsTest*>(s->first_of_type(TacticsTest::kTypeId)) : nullptr;
+    };
+    const auto key = [&](int32_t scancode, bool down) {
+        PlatformEvent e;
+        e.type = down ? PlatformEventType::KeyDown : PlatformEventType::KeyUp;
+        e.scancode = scancode;
+        b.director->DispatchEvent(events::OnSystemEvent, e);
+        FixedStepper(*b.director).step(1);
+    };
+    FixedStepper(*b.director).step(1);
+    ASSERT_NE(battle(), nullptr);
+    // The battle in place is marked, so a new one shows by its clear mark.
+    const auto mark = [&] { battle()->noui = true; };
+    const std::string newest = find_newest_resource_file("levels", ".lvl");
+    ASSERT_FALSE(newest.empty());
+
+    mark();
+    key(TacticsTest::kReloadNewestKey, true);
+    ASSERT_NE(battle(), nullptr);
+    EXPECT_FALSE(battle()->noui) << "Backspace made a new battle";
+    EXPECT_EQ(battle()->level_name, newest);
+    mark();
+    FixedStepper(*b.director).step(3);
+    EXPECT_TRUE(battle()->noui) << "a key held down reloads once";
+    key(TacticsTest::kReloadNewestKey, false);
+
+    key(TacticsTest::kReloadBlankKey, true);
+    EXPECT_TRUE(battle()->noui) << "a level that cannot be fought on leaves the battle";
+    key(TacticsTest::kReloadBlankKey, false);
+
+    battle()->sticky_level = true;
+    const std::string own = battle()->level_name;
+    key(TacticsTest::kReloadBlankKey, true);
+    EXPECT_FALSE(battle()->noui) << "a sticky battle reloads by Delete too";
+    EXPECT_EQ(battle()->level_name, own);
+    EXPECT_TRUE(battle()->sticky_level);
+    key(TacticsTest::kReloadBlankKey, false);
 }
 
 // The board has its level's size before anything asks the tables kept per cell.
