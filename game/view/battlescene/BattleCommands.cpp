@@ -21,6 +21,8 @@
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/characters/CharacterRecords.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
@@ -48,7 +50,7 @@
 namespace brennic::battlescene {
 
 const std::vector<std::string> kBattleCommandNames = {
-    "spawn", "spawntile", "load", "passive", "status", "gen_character_tags_list", "global", "weather", "bind", "win",
+    "spawn", "spawntile", "load", "passive", "status", "gen_character_tags_list", "global", "weather", "bind", "bind_passive", "win",
     "999", "killall", "1hp", "noui", "nohud", "mutate", "voice", "zoomout", "music", "play_sound"};
 
 namespace {
@@ -230,6 +232,37 @@ void bind(TacticsTest& battle, DebugConsole& console, const std::vector<std::str
     if (auto* player = c->brain ? dynamic_cast<ai::PlayerBrain*>(c->brain) : nullptr) player->RefreshButtons();
 }
 
+// Puts a passive of the passives table into the first empty passive slot of the character whose
+// turn it is (or a new one), its passives hearing the battle's start as if it had begun with them.
+void bind_passive(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    const std::string& name = args[0];
+    const int32_t level = args.size() >= 2 ? int32_t(whole_number_or(args[1], 1)) : 1;
+    if (!cats::passive_definition(name).exists()) {
+        console.print("No passive named " + name);
+        return;
+    }
+    Character* c = current_character(battle);
+    if (c == nullptr) return;
+    characters::PassiveEntryRecord record;
+    record.owner = c;
+    if (name != "None") {
+        record.entry = new cats::CatPassiveSlot{name, level};
+        record.extra = true;
+        record.passives = c->attach_entry_passives(record.entry);
+        for (const PooledHandle<Passive>& h : record.passives)
+            if (Passive* p = h.get()) {
+                p->OnPreBattleStart();
+                p->OnBattleStart();
+            }
+    }
+    auto slot = std::find_if(c->passive_entries.begin(), c->passive_entries.end(),
+                             [](const characters::PassiveEntryRecord& r) { return r.entry == nullptr; });
+    if (slot != c->passive_entries.end()) *slot = std::move(record);
+    else c->passive_entries.push_back(std::move(record));
+    c->recompute_item_effects();
+    if (auto* player = c->brain ? dynamic_cast<ai::PlayerBrain*>(c->brain) : nullptr) player->RefreshButtons();
+}
+
 void damage_999(TacticsTest& battle) {
     const TacticsGrid* grid = battle.FindSceneComponent<TacticsGrid>();
     for (Character* c : scene_characters(battle)) {
@@ -369,6 +402,7 @@ void add_completions(DebugConsole& console) {
     for (std::string_view g : globals) console.add_argument_option("global", std::string(g));
     for (const RukObject& w : content::spawn_content().weather) console.add_argument_option("weather", w.name);
     for (const RukObject& a : cats::cat_content().ability_definitions) console.add_argument_option("bind", a.name);
+    for (const RukObject& p : cats::cat_content().passive_definitions) console.add_argument_option("bind_passive", p.name);
     for (const char* flag : {"noui", "nohud"}) {
         console.add_argument_option(flag, "true");
         console.add_argument_option(flag, "false");
@@ -479,6 +513,7 @@ void register_battle_commands(TacticsTest& battle) {
     }));
     console->register_command(&battle, "weather", 1, printing(weather));
     console->register_command(&battle, "bind", 1, printing(bind));
+    console->register_command(&battle, "bind_passive", 1, printing(bind_passive));
     console->register_command(&battle, "win", 0, with_battle([](TacticsTest& b, const Args&) {
         for (Character* c : scene_characters(b))
             if (!allied(*c) && c->kill_required_now && !c->dead) c->Die(false, nullptr, false);

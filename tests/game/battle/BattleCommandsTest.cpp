@@ -17,6 +17,7 @@
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/battlescene/BattleCommands.h"
 #include "game/view/battlescene/BattleTestScene.h"
@@ -164,6 +165,7 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
         {"voice", 0, "squeaky", nullptr},
         {"music", 0, "main_menu", nullptr},
         {"mutate", 24, "all_asym", "none"},
+        {"bind_passive", 0, "ThickHide", nullptr},
     };
     for (const Case& c : cases) {
         const std::vector<std::string>& words = completions(*t.console, c.command);
@@ -182,7 +184,7 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     // order of the battle's command table.
     const std::vector<std::pair<std::string, int32_t>> least{
         {"spawn", 1},   {"spawntile", 1}, {"load", 1},    {"passive", 1}, {"status", 1}, {"gen_character_tags_list", 0},
-        {"global", 1},  {"weather", 1},   {"bind", 1},    {"win", 0},     {"999", 0},    {"killall", 0},
+        {"global", 1},  {"weather", 1},   {"bind", 1},    {"bind_passive", 1}, {"win", 0},     {"999", 0},    {"killall", 0},
         {"1hp", 0},     {"noui", 0},      {"nohud", 0},   {"mutate", 1},  {"voice", 1},   {"zoomout", 2}, {"music", 1},
         {"play_sound", 1}};
     std::vector<std::pair<std::string, int32_t>> registered;
@@ -222,6 +224,52 @@ TEST(BattleCommands, BindPutsANewAbilityIntoASpellSlotOfTheCurrentCharacter) {
     EXPECT_EQ(named(3), "Fireball");
     t.console->execute("bind Fireball");
     EXPECT_EQ(named(0), "Fireball") << "all four filled: the first";
+}
+
+// "bind_passive" puts a passive of the passives table into the first empty passive slot of the
+// character whose turn it is, or a new one: its passives made and its level's record kept. The
+// demo's table has no "None", so that name is refused like any other it lacks.
+TEST(BattleCommands, BindPassivePutsAnEntryOfThePassivesTableIntoASlotOfTheCurrentCharacter) {
+    // The running game builds the passives data names by their class (its start-up installs this).
+    const CharacterMakers saved = character_makers();
+    const auto saved_attach = abilities::attach_passive_by_name;
+    passives::install_passive_makers();
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        character_makers() = saved;
+        abilities::attach_passive_by_name = saved_attach;
+    }};
+    ConsoleBattle t;
+    ASSERT_TRUE(t.b->run_until([&] {
+        Character* c = t.b->control->current_character;
+        return c && c->cat;
+    }, 4000));
+    Character* cat = t.b->control->current_character;
+    const auto count = [&](const char* class_name) {
+        int n = 0;
+        for (Passive* p : cat->get_passives())
+            if (p->type_name() == class_name) ++n;
+        return n;
+    };
+    t.console->execute("bind_passive NoSuchPassive");
+    EXPECT_TRUE(t.printed("No passive named NoSuchPassive"));
+    const int ranged = count("AddRangedDamage");
+    const size_t slots = cat->passive_entries.size();
+    t.console->execute("bind_passive Sharpshooter");
+    EXPECT_EQ(count("AddRangedDamage"), ranged + 1) << "the entry's passives are made";
+    ASSERT_EQ(cat->passive_entries.size(), slots + 1);
+    EXPECT_EQ(cat->passive_entries.back().entry->name, "Sharpshooter");
+    EXPECT_EQ(cat->passive_entries.back().passives.size(), 1u);
+    t.console->execute("bind_passive None");
+    EXPECT_TRUE(t.printed("No passive named None"));
+    ASSERT_EQ(cat->passive_entries.size(), slots + 1);
+    t.console->execute("bind_passive Lucky 0x2");
+    ASSERT_EQ(cat->passive_entries.size(), slots + 2);
+    ASSERT_NE(cat->passive_entries.back().entry, nullptr);
+    EXPECT_EQ(cat->passive_entries.back().entry->name, "Lucky");
+    EXPECT_EQ(cat->passive_entries.back().entry->level, 2);
 }
 
 // "zoomout" needs its two words; a word that is no number takes its default.
