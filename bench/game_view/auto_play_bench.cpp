@@ -1,7 +1,7 @@
 // Automatic battle play headless: the demo's three levels, 16 seeded battles each with brains on
 // both sides, played by 1, 2, 4 and 8 threads side by side (a director each). Battles a second
 // of wall time; the goal is 8 threads within 80 % of eight times one thread.
-// Beside the rate, two figures that the machine's other load moves less: the processor time a
+// Beside the rate, two figures that tell contention and idle threads apart: the processor time a
 // battle takes summed over the threads (it grows with the threads only when they fight over
 // something they share), and the threads' busy share of the wall time (what the last battles
 // leave idle).
