@@ -2,8 +2,8 @@
 // both sides, played by 1, 2, 4 and 8 threads side by side (a director each). Battles a second
 // of wall time; the goal is 8 threads within 80 % of eight times one thread.
 // Beside the rate, two figures that tell contention and idle threads apart: the processor time a
-// battle takes summed over the threads (it grows with the threads only when they fight over
-// something they share), and the threads' busy share of the wall time (what the last battles
+// battle takes summed over the threads (it grows with the threads when they fight over something
+// they share, and with the machine's other load), and the threads' busy share of the wall time (what the last battles
 // leave idle).
 #include <benchmark/benchmark.h>
 
