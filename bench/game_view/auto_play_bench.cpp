@@ -1,8 +1,14 @@
 // Automatic battle play headless: the demo's three levels, 16 seeded battles each with brains on
 // both sides, played by 1, 2, 4 and 8 threads side by side (a director each). Battles a second
 // of wall time; the goal is 8 threads within 80 % of eight times one thread.
+// Beside the rate, two figures that tell contention and idle threads apart: the processor time a
+// battle takes summed over the threads (it grows with the threads when they fight over something
+// they share, and with the machine's other load), and the threads' busy share of the wall time (what the last battles
+// leave idle).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "game/rules/content/GameContent.h"
@@ -13,6 +19,16 @@
 namespace {
 
 using namespace brennic;
+
+double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double wall_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 using namespace brennic::battlescene;
 
 AutoPlayOptions demo_options() {
@@ -34,16 +50,25 @@ void BM_AutoPlayDemoLevels(benchmark::State& state) {
     AutoPlayOptions options = demo_options();
     options.workers = int32_t(state.range(0));
     int64_t battles = 0, steps = 0;
+    double cpu = 0, wall = 0;
     for (auto _ : state) {
         std::vector<std::string> problems;
-        for (const LevelStatistics& s : run_auto_play(options, problems)) {
+        const double cpu0 = process_cpu_seconds(), wall0 = wall_seconds();
+        const std::vector<LevelStatistics> levels = run_auto_play(options, problems);
+        cpu += process_cpu_seconds() - cpu0;
+        wall += wall_seconds() - wall0;
+        for (const LevelStatistics& s : levels) {
             battles += s.battles;
             steps += s.steps;
         }
         if (!problems.empty()) state.SkipWithError(problems.front().c_str());
+        if (levels.empty()) state.SkipWithError("no level to play: are the demo's level files written?");
     }
+    const double n = double(std::max<int64_t>(1, battles));
     state.counters["battles_per_s"] = benchmark::Counter(double(battles), benchmark::Counter::kIsRate);
-    state.counters["steps_per_battle"] = double(steps) / double(std::max<int64_t>(1, battles));
+    state.counters["steps_per_battle"] = double(steps) / n;
+    state.counters["cpu_ms_per_battle"] = 1000.0 * cpu / n;
+    state.counters["busy_share"] = wall > 0 ? cpu / (wall * double(options.workers)) : 0.0;
 }
 BENCHMARK(BM_AutoPlayDemoLevels)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -297,8 +297,10 @@ public:
 
     // The cast counter shared by every ability: 1, 2, ... and back to 1 before the largest int64.
     static int64_t NextCastSerial();
-    // The process-wide rotation centre of area patterns (doubled units), set before each turn.
-    static inline iVec2D rotation_center{0, 0};
+    // The rotation centre of area patterns (doubled units), set before each turn. One per thread:
+    // battles played side by side each turn their own patterns, and a centre written by every
+    // thread at once was both a race and a cache line the threads fought over.
+    static inline thread_local iVec2D rotation_center{0, 0};
 
 protected:
     void read_cost_block();

@@ -647,6 +647,9 @@ public:
     // Brings the grants of the cat's items and sets in step with its equipment.
     void refresh_passives();
     void AddExtraPassive(CatPassiveSlot entry);
+    // The passives of an entry's definition at its level (or the class of its name), each
+    // pointing back to the entry.
+    std::vector<PooledHandle<Passive>> attach_entry_passives(CatPassiveSlot* entry);
     Ability* TakeStoredOrCreateAbility(const std::string& ability_name, int32_t slot);
     // Takes an ability out of every slot; keeps it in stored_abilities when it has running state
     // (and is neither temporary nor an item's), else queues it in retired_abilities.
@@ -1049,7 +1052,6 @@ private:
     void refresh_shown_name();
     // Level-resolved key of a passive definition: under the level's child first.
     static const RukObject& level_key(const RukObject& definition, int32_t level, std::string_view key);
-    std::vector<PooledHandle<Passive>> attach_entry_passives(CatPassiveSlot* entry);
     void tell_brains(Ability* old_ability, Ability* new_ability);
     void refresh_item_grants();
     equipment_bonus equipment_multipliers() const;

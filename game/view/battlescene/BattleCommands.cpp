@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
@@ -18,6 +21,8 @@
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/characters/CharacterRecords.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
@@ -26,14 +31,18 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/effects/ScreenEffects.h"
+#include "game/view/music/QuilsicController.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/Strings.h"
@@ -41,12 +50,15 @@
 namespace brennic::battlescene {
 
 const std::vector<std::string> kBattleCommandNames = {
-    "spawn", "spawntile", "load", "passive", "status", "global", "bind", "win", "999",
-    "killall", "1hp", "noui", "nohud", "zoomout", "play_sound"};
+    "spawn", "spawntile", "load", "passive", "status", "gen_character_tags_list", "global", "weather", "bind", "bind_passive", "win",
+    "999", "killall", "1hp", "noui", "nohud", "mutate", "voice", "zoomout", "music", "play_sound"};
 
 namespace {
 
 constexpr const char* kLevelFolder = "levels";
+constexpr const char* kMusicInfo = "audio/music/music_info.ruk";
+// Seconds the music takes to fade over to the one asked for.
+constexpr double kMusicFade = 0.5;
 constexpr const char* kLevelSuffix = ".lvl";
 // Tile classes that are traps are laid by their own means, not over a blank tile.
 constexpr const char* kTrapTiles[] = {"BearTrap", "DamageTrap", "LandMine", "SnareTrap", "Trap", "WebTrap"};
@@ -54,6 +66,11 @@ constexpr const char* kTrapTiles[] = {"BearTrap", "DamageTrap", "LandMine", "Sna
 constexpr const char* kSpawnWords[] = {"champion",          "elite",                "chapter_enemy_small",
                                        "chapter_enemy_medium", "chapter_enemy_large", "chapter_corpse_small",
                                        "chapter_corpse_medium", "chapter_corpse_large"};
+// The parts "mutate" reads for "any" and "all" (symmetric) and their "_asym" forms.
+constexpr const char* kSymmetricParts[] = {"body", "head",     "tail", "legs",  "arms",
+                                           "eyes", "eyebrows", "ears", "mouth", "texture"};
+constexpr const char* kAsymmetricParts[] = {"body", "head",     "tail",     "leg1", "leg2",  "arm1",   "arm2", "eye1",
+                                            "eye2", "eyebrow1", "eyebrow2", "ear1", "ear2", "mouth", "texture"};
 // A command's fruitless redraws of cells that hold no blank tile, shared by all its attempts.
 constexpr int kSpawnTileRetries = 1000;
 
@@ -215,6 +232,37 @@ void bind(TacticsTest& battle, DebugConsole& console, const std::vector<std::str
     if (auto* player = c->brain ? dynamic_cast<ai::PlayerBrain*>(c->brain) : nullptr) player->RefreshButtons();
 }
 
+// Puts a passive of the passives table into the first empty passive slot of the character whose
+// turn it is (or a new one), its passives hearing the battle's start as if it had begun with them.
+void bind_passive(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    const std::string& name = args[0];
+    const int32_t level = args.size() >= 2 ? int32_t(whole_number_or(args[1], 1)) : 1;
+    if (!cats::passive_definition(name).exists()) {
+        console.print("No passive named " + name);
+        return;
+    }
+    Character* c = current_character(battle);
+    if (c == nullptr) return;
+    characters::PassiveEntryRecord record;
+    record.owner = c;
+    if (name != "None") {
+        record.entry = new cats::CatPassiveSlot{name, level};
+        record.extra = true;
+        record.passives = c->attach_entry_passives(record.entry);
+        for (const PooledHandle<Passive>& h : record.passives)
+            if (Passive* p = h.get()) {
+                p->OnPreBattleStart();
+                p->OnBattleStart();
+            }
+    }
+    auto slot = std::find_if(c->passive_entries.begin(), c->passive_entries.end(),
+                             [](const characters::PassiveEntryRecord& r) { return r.entry == nullptr; });
+    if (slot != c->passive_entries.end()) *slot = std::move(record);
+    else c->passive_entries.push_back(std::move(record));
+    c->recompute_item_effects();
+    if (auto* player = c->brain ? dynamic_cast<ai::PlayerBrain*>(c->brain) : nullptr) player->RefreshButtons();
+}
+
 void damage_999(TacticsTest& battle) {
     const TacticsGrid* grid = battle.FindSceneComponent<TacticsGrid>();
     for (Character* c : scene_characters(battle)) {
@@ -227,6 +275,105 @@ void damage_999(TacticsTest& battle) {
         hit.can_instapop = false;
         c->ReceiveDamage(hit);
     }
+}
+
+// A value of a field that holds one value or a list, each in its text form.
+void each_value(const RukObject& field, std::set<std::string>& into) {
+    const auto text = [](const RukObject& v) {
+        return v.type == RukObject::Type::String ? v.string_value : v.to_string();
+    };
+    if (field.type == RukObject::Type::Array) {
+        for (const RukObject& v : field) into.insert(text(v));
+    } else if (field.exists()) {
+        into.insert(text(field));
+    }
+}
+
+// Every tag of every character, in byte order, one a line in "tags.txt" of the user folder.
+void write_character_tags(DebugConsole& console) {
+    std::set<std::string> tags;
+    for (const RukObject& c : characters::character_content().characters) {
+        each_value(c.child("properties").child("tag"), tags);
+        each_value(c.child("properties").child("tags"), tags);
+    }
+    const std::string path = file_cache().user_folder + "tags.txt";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& tag : tags) out << tag << "\n";
+    out.close();
+    // The user folder may be missing or read-only: say so rather than pretend.
+    if (!out) console.print("Could not write " + path);
+}
+
+void weather(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    if (TacticsGrid* grid = battle.FindSceneComponent<TacticsGrid>()) grid->AddWeather(args[0], true);
+    if (!content::spawn_content().weather.child(args[0]).exists()) console.print("No weather named " + args[0]);
+}
+
+// The voice set of the current cat, and its pitch when the second word is wholly a number.
+void voice(TacticsTest& battle, const std::vector<std::string>& args) {
+    Character* c = current_character(battle);
+    if (c == nullptr || c->cat == nullptr) return;
+    c->cat->visuals.voice = args[0];
+    if (args.size() >= 2) {
+        char* end = nullptr;
+        const double pitch = std::strtod(args[1].c_str(), &end);
+        if (!args[1].empty() && end && *end == '\0') c->cat->visuals.pitch = pitch;
+    }
+    if (Character::cat_parts_refresh) Character::cat_parts_refresh(*c);
+}
+
+// Mutates one, a random or every part of the current cat: the variant given when the mutations
+// have it, else one of the part's drawn at random.
+void mutate(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    std::vector<std::string> parts;
+    const std::string& word = args[0];
+    if (word == "any") parts = {kSymmetricParts[random_index(int(std::size(kSymmetricParts)), thread_random)]};
+    else if (word == "any_asym") parts = {kAsymmetricParts[random_index(int(std::size(kAsymmetricParts)), thread_random)]};
+    else if (word == "all") parts.assign(std::begin(kSymmetricParts), std::end(kSymmetricParts));
+    else if (word == "all_asym") parts.assign(std::begin(kAsymmetricParts), std::end(kAsymmetricParts));
+    else parts = {word};
+    const int64_t variant = args.size() >= 2 ? whole_number_or(args[1], -1) : -1;
+    const cats::CatContent& content = cats::cat_content();
+    for (const std::string& name : parts) {
+        std::optional<cats::CatPartID> part = cats::TryStringToCatPartID(name);
+        if (!part || *part == cats::CatPartID::none) {
+            console.print("No mutatable part named: " + name);
+            part = cats::CatPartID::none;
+        }
+        Character* c = current_character(battle);
+        if (c == nullptr || c->cat == nullptr) continue;
+        cats::MutationKey key{*part, int32_t(variant)};
+        if (!content.GetMutation(key).exists()) {
+            const RukObject& group = content.mutations.child(cats::CatPartMutationGroup(*part));
+            if (group.child_count() > 0) {
+                const RukObject& drawn = group.children[size_t(random_index(group.child_count(), thread_random))];
+                const int64_t frame = drawn.name.empty() ? 0 : whole_number_or(drawn.name, INT64_MIN);
+                if (frame != INT64_MIN) key.frame = int32_t(frame);
+            }
+        }
+        const RukObject& entry = content.GetMutation(key);
+        if (!entry.exists()) {
+            console.print("Could not mutate part: " + name);
+            continue;
+        }
+        c->cat->SetPart(key);
+        const RukObject& passives = entry.child("passives");
+        if (passives.is_container()) {
+            for (const RukObject& p : passives) characters::attach_passive(p.name, c, p, false);
+        } else if (passives.exists()) {
+            characters::attach_passive(passives.string_value, c, RukObject::shared_null, false);
+        }
+        c->recompute_stats(nullptr, true);
+        c->recompute_item_effects();
+        if (Character::cat_parts_refresh) Character::cat_parts_refresh(*c);
+    }
+}
+
+void music(TacticsTest& battle, const std::vector<std::string>& args) {
+    auto* controller = battle.FindOrCreateSharedComponent<music::QuilsicController>();
+    if (controller == nullptr) return;
+    controller->layer = 0;
+    controller->PlayMusic(args[0], kMusicFade, false);
 }
 
 // The words each command completes with; the console sorts them and drops repeats.
@@ -253,11 +400,19 @@ void add_completions(DebugConsole& console) {
     }
     for (const auto& row : passives::kStatusRows) console.add_argument_option("status", std::string(row.name));
     for (std::string_view g : globals) console.add_argument_option("global", std::string(g));
+    for (const RukObject& w : content::spawn_content().weather) console.add_argument_option("weather", w.name);
     for (const RukObject& a : cats::cat_content().ability_definitions) console.add_argument_option("bind", a.name);
+    for (const RukObject& p : cats::cat_content().passive_definitions) console.add_argument_option("bind_passive", p.name);
     for (const char* flag : {"noui", "nohud"}) {
         console.add_argument_option(flag, "true");
         console.add_argument_option(flag, "false");
     }
+    for (const char* part : kSymmetricParts) console.add_argument_option("mutate", part);
+    for (const char* part : kAsymmetricParts) console.add_argument_option("mutate", part);
+    for (const char* selector : {"any", "all", "any_asym", "all_asym"}) console.add_argument_option("mutate", selector);
+    for (const auto& [set, meta] : cats::cat_content().voice_sets) console.add_argument_option("voice", set);
+    if (auto info = ResourceManager::get<RukResource>(kMusicInfo))
+        for (const RukObject& entry : info->object) console.add_argument_option("music", entry.name);
 }
 
 }  // namespace
@@ -351,10 +506,14 @@ void register_battle_commands(TacticsTest& battle) {
             passives::apply_status(args[0], c, args.size() >= 2 ? int(whole_number_or(args[1], 1)) : 1, nullptr,
                                    nullptr, nullptr, false, true);
     }));
+    console->register_command(&battle, "gen_character_tags_list", 0,
+                              [console](Args) { write_character_tags(*console); });
     console->register_command(&battle, "global", 1, with_battle([](TacticsTest& b, const Args& args) {
         passives::attach_global_passive(args[0], b.FindSceneComponent<TacticsGrid>(), 1);
     }));
+    console->register_command(&battle, "weather", 1, printing(weather));
     console->register_command(&battle, "bind", 1, printing(bind));
+    console->register_command(&battle, "bind_passive", 1, printing(bind_passive));
     console->register_command(&battle, "win", 0, with_battle([](TacticsTest& b, const Args&) {
         for (Character* c : scene_characters(b))
             if (!allied(*c) && c->kill_required_now && !c->dead) c->Die(false, nullptr, false);
@@ -374,7 +533,10 @@ void register_battle_commands(TacticsTest& battle) {
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.noui, args); }));
     console->register_command(&battle, "nohud", 0,
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.nohud, args); }));
+    console->register_command(&battle, "mutate", 1, printing(mutate));
+    console->register_command(&battle, "voice", 1, with_battle(voice));
     console->register_command(&battle, "zoomout", 2, with_battle(zoom_out));
+    console->register_command(&battle, "music", 1, with_battle(music));
     console->register_command(&battle, "play_sound", 1, with_battle([](TacticsTest& b, const Args& args) {
         Component* at = current_character(b);
         if (at == nullptr) at = &b;

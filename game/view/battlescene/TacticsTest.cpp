@@ -37,7 +37,9 @@
 #include "game/view/battlefield/CombatObjects.h"
 #include "game/view/battlefield/TileArt.h"
 #include "game/view/cats/Flasher.h"
+#include "resource_manager/FolderListing.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::battlescene {
@@ -298,7 +300,37 @@ void TacticsTest::centre_cameras() {
         if (c && c->transform) c->transform->copy_state(*main_camera->transform);
 }
 
+bool TacticsTest::reload_by_key() {
+    if (director == nullptr) return false;
+    app::QuilControls* controls = nullptr;
+    for (Scene* s : director->scenes)
+        if ((controls = static_cast<app::QuilControls*>(s->first_of_type(app::QuilControls::kTypeId)))) break;
+    if (controls == nullptr) return false;
+    for (const int32_t key : {kReloadNewestKey, kReloadBlankKey}) {
+        if (!controls->get_raw_control(key).just_pressed()) continue;
+        const std::string level = sticky_level ? level_name
+                                  : key == kReloadNewestKey ? find_newest_resource_file("levels", ".lvl")
+                                                            : std::string("blank");
+        if (level.empty()) continue;
+        // The new battle must not see the same press.
+        controls->store_previous_values();
+        const bool sticky = sticky_level;
+        Director& d = *director;
+        // A level that cannot be fought on leaves this battle as it is, as "load" does.
+        if (const std::string problem = replace_battle(d, level, false); !problem.empty()) {
+            Logger::warning("Reload of level " + level + " refused: " + problem);
+            return false;
+        }
+        Scene* next = d.GetLiveScene("Battle");
+        if (auto* battle = next ? static_cast<TacticsTest*>(next->first_of_type(kTypeId)) : nullptr)
+            battle->sticky_level = sticky;
+        return true;
+    }
+    return false;
+}
+
 void TacticsTest::update() {
+    if (reload_by_key()) return;
     if (Scene* battle = owning_scene(); battle && main_camera) keep_tile_art(*battle);
     if (main_camera == nullptr) return;
     const AABB shown = main_camera->visible_world_rect();

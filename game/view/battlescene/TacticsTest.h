@@ -83,8 +83,16 @@ public:
     bool noui = false;
     // The battle screen's overlay clip; turns wait while it plays more than one frame.
     swf::MovieClip* overlay = nullptr;
+    // Set: the developer's reload keys reload this battle's own level.
+    bool sticky_level = false;
+
+    // The keyboard scancodes of the developer's reload keys: the newest level file, and "blank".
+    static constexpr int32_t kReloadNewestKey = 42;
+    static constexpr int32_t kReloadBlankKey = 76;
 
 private:
+    // A reload key pressed this step replaces the battle; true when it did.
+    bool reload_by_key();
     void create_cameras();
     void set_up_layers();
     void set_up_particles(bool spawn_nothing);

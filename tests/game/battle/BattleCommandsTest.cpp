@@ -5,18 +5,28 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/Events.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
+#include "engine/CoreComponents/InputCore.h"
 #include "engine/DebugTools/DebugConsole.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/content/SpawnContent.h"
+#include "game/rules/passives/PassiveByName.h"
+#include "game/view/app/QuilControls.h"
 #include "game/view/battlescene/BattleCommands.h"
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/effects/ScreenEffects.h"
+#include "game/view/music/QuilsicController.h"
 #include "resource_manager/FolderListing.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "common/FakeInputDevices.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DataFolder.h"
 
@@ -50,6 +60,21 @@ struct ConsoleBattle {
     Options options;
     DebugConsole* console = nullptr;
     std::unique_ptr<DemoBattle> b;
+};
+
+// The demo's weathers and the other tables of the spawn content, as the running game loads them,
+// for as long as the holder lives.
+struct DemoSpawnContent {
+    DemoSpawnContent() {
+        const RukObject& items = demo_content().cats->items;  // read first: it leaves the folders empty
+        use_demo_folder();
+        content::ContentErrors errors;
+        spawn = content::SpawnContent::load(items, errors);
+        EXPECT_TRUE(errors.messages().empty());
+        content::set_spawn_content(spawn);
+    }
+    ~DemoSpawnContent() { content::set_spawn_content(nullptr); }
+    std::shared_ptr<const content::SpawnContent> spawn;
 };
 
 const std::vector<std::string>& completions(const DebugConsole& console, const std::string& command) {
@@ -115,6 +140,7 @@ TEST_F(LevelLookupTest, ALevelIsFoundByItsWholeFileNameInAnyFolder) {
 }
 
 TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
+    DemoSpawnContent spawn;
     ConsoleBattle t;
     ASSERT_NE(t.battle(), nullptr);
     for (const std::string& name : kBattleCommandNames)
@@ -135,6 +161,11 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
         {"nohud", 2, "false", nullptr},
         {"load", 3, "rooftop", nullptr},
         {"spawn", 0, "chapter_corpse_large", nullptr},
+        {"weather", 2, "Fog", nullptr},
+        {"voice", 0, "squeaky", nullptr},
+        {"music", 0, "main_menu", nullptr},
+        {"mutate", 24, "all_asym", "none"},
+        {"bind_passive", 0, "ThickHide", nullptr},
     };
     for (const Case& c : cases) {
         const std::vector<std::string>& words = completions(*t.console, c.command);
@@ -152,8 +183,9 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     // Each command once, owned by the battle, with the least count of words it needs, in the
     // order of the battle's command table.
     const std::vector<std::pair<std::string, int32_t>> least{
-        {"spawn", 1}, {"spawntile", 1}, {"load", 1}, {"passive", 1}, {"status", 1}, {"global", 1}, {"bind", 1}, {"win", 0},
-        {"999", 0},   {"killall", 0},   {"1hp", 0},  {"noui", 0},    {"nohud", 0},  {"zoomout", 2},
+        {"spawn", 1},   {"spawntile", 1}, {"load", 1},    {"passive", 1}, {"status", 1}, {"gen_character_tags_list", 0},
+        {"global", 1},  {"weather", 1},   {"bind", 1},    {"bind_passive", 1}, {"win", 0},     {"999", 0},    {"killall", 0},
+        {"1hp", 0},     {"noui", 0},      {"nohud", 0},   {"mutate", 1},  {"voice", 1},   {"zoomout", 2}, {"music", 1},
         {"play_sound", 1}};
     std::vector<std::pair<std::string, int32_t>> registered;
     for (const ConsoleCommand& c : t.console->commands)
@@ -192,6 +224,52 @@ TEST(BattleCommands, BindPutsANewAbilityIntoASpellSlotOfTheCurrentCharacter) {
     EXPECT_EQ(named(3), "Fireball");
     t.console->execute("bind Fireball");
     EXPECT_EQ(named(0), "Fireball") << "all four filled: the first";
+}
+
+// "bind_passive" puts a passive of the passives table into the first empty passive slot of the
+// character whose turn it is, or a new one: its passives made and its level's record kept. The
+// demo's table has no "None", so that name is refused like any other it lacks.
+TEST(BattleCommands, BindPassivePutsAnEntryOfThePassivesTableIntoASlotOfTheCurrentCharacter) {
+    // The running game builds the passives data names by their class (its start-up installs this).
+    const CharacterMakers saved = character_makers();
+    const auto saved_attach = abilities::attach_passive_by_name;
+    passives::install_passive_makers();
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        character_makers() = saved;
+        abilities::attach_passive_by_name = saved_attach;
+    }};
+    ConsoleBattle t;
+    ASSERT_TRUE(t.b->run_until([&] {
+        Character* c = t.b->control->current_character;
+        return c && c->cat;
+    }, 4000));
+    Character* cat = t.b->control->current_character;
+    const auto count = [&](const char* class_name) {
+        int n = 0;
+        for (Passive* p : cat->get_passives())
+            if (p->type_name() == class_name) ++n;
+        return n;
+    };
+    t.console->execute("bind_passive NoSuchPassive");
+    EXPECT_TRUE(t.printed("No passive named NoSuchPassive"));
+    const int ranged = count("AddRangedDamage");
+    const size_t slots = cat->passive_entries.size();
+    t.console->execute("bind_passive Sharpshooter");
+    EXPECT_EQ(count("AddRangedDamage"), ranged + 1) << "the entry's passives are made";
+    ASSERT_EQ(cat->passive_entries.size(), slots + 1);
+    EXPECT_EQ(cat->passive_entries.back().entry->name, "Sharpshooter");
+    EXPECT_EQ(cat->passive_entries.back().passives.size(), 1u);
+    t.console->execute("bind_passive None");
+    EXPECT_TRUE(t.printed("No passive named None"));
+    ASSERT_EQ(cat->passive_entries.size(), slots + 1);
+    t.console->execute("bind_passive Lucky 0x2");
+    ASSERT_EQ(cat->passive_entries.size(), slots + 2);
+    ASSERT_NE(cat->passive_entries.back().entry, nullptr);
+    EXPECT_EQ(cat->passive_entries.back().entry->name, "Lucky");
+    EXPECT_EQ(cat->passive_entries.back().entry->level, 2);
 }
 
 // "zoomout" needs its two words; a word that is no number takes its default.
@@ -348,6 +426,144 @@ TEST(BattleCommands, FlagsAndKillingCommands) {
     EXPECT_TRUE(t.printed("No enemy named NoSuchThing"));
     t.console->execute("spawn 0 Pigeon");
     EXPECT_TRUE(t.printed("Spawned Pigeon"));
+}
+
+// "weather" adds a weather of the table even when the battle has it; a name the table lacks is
+// named. "voice" changes the current cat's voice set, and its pitch only for a whole number.
+// "music" plays the entry on the shared music controller. "gen_character_tags_list" writes every
+// character's tags once, in byte order.
+TEST(BattleCommands, WeatherVoiceMusicAndTheTagsList) {
+    DemoSpawnContent spawn;
+    ConsoleBattle t;
+    ASSERT_TRUE(t.b->run_until([&] {
+        Character* c = t.b->control->current_character;
+        return c && c->cat;
+    }, 4000));
+    const auto fogs = [&] {
+        const std::vector<std::string>& w = t.b->grid->weathers;
+        return std::count(w.begin(), w.end(), std::string("Fog"));
+    };
+    const auto before = fogs();
+    t.console->execute("weather Fog");
+    t.console->execute("weather Fog");
+    EXPECT_EQ(fogs(), before + 2) << "a weather asked for by name is added again";
+    EXPECT_FALSE(t.printed("No weather named Fog"));
+    t.console->execute("weather Hail");
+    EXPECT_TRUE(t.printed("No weather named Hail"));
+
+    Character* cat = t.b->control->current_character;
+    t.console->execute("voice squeaky 1.5");
+    EXPECT_EQ(cat->cat->visuals.voice, "squeaky");
+    EXPECT_DOUBLE_EQ(cat->cat->visuals.pitch, 1.5);
+    t.console->execute("voice chirpy 2x");
+    EXPECT_EQ(cat->cat->visuals.voice, "chirpy");
+    EXPECT_DOUBLE_EQ(cat->cat->visuals.pitch, 1.5) << "a pitch that is not wholly a number leaves it";
+
+    t.console->execute("music main_menu");
+    const auto* controller = static_cast<music::QuilsicController*>(
+        t.b->director->shared_scene->first_of_type(music::QuilsicController::kTypeId));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->current_music, "main_menu");
+    EXPECT_EQ(controller->layer, 0);
+
+    const fs::path folder = fs::temp_directory_path() / ("quill_tags_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string saved = file_cache().user_folder;
+    file_cache().user_folder = folder.string() + "/";
+    t.console->execute("gen_character_tags_list");
+    file_cache().user_folder = saved;
+    std::ifstream in(folder / "tags.txt");
+    std::vector<std::string> tags;
+    for (std::string line; std::getline(in, line);) tags.push_back(line);
+    fs::remove_all(folder);
+    EXPECT_TRUE(std::is_sorted(tags.begin(), tags.end()));
+    EXPECT_EQ(std::adjacent_find(tags.begin(), tags.end()), tags.end()) << "each tag once";
+    for (const char* tag : {"bandit", "bird", "bug", "rodent", "royal", "vermin"})
+        EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag;
+    EXPECT_EQ(std::find(tags.begin(), tags.end(), "crowned"), tags.end()) << "a hidden tag is no tag";
+}
+
+// "mutate" sets a part of the current cat to the variant asked for, or to one of the part's own
+// when the mutations lack it, with the variant's effects; a word that is no part and a part
+// without mutations are named; "all" goes through the ten parts.
+TEST(BattleCommands, MutateSetsAPartOfTheCurrentCatToAVariantOfTheMutations) {
+    ConsoleBattle t;
+    ASSERT_TRUE(t.b->run_until([&] {
+        Character* c = t.b->control->current_character;
+        return c && c->cat;
+    }, 4000));
+    Character* cat = t.b->control->current_character;
+    using cats::CatPartID;
+    const int32_t health = cat->max_health;
+    t.console->execute("mutate body 7");
+    EXPECT_EQ(cat->cat->GetPartFrames(CatPartID::body), std::vector<int32_t>{7});
+    EXPECT_GT(cat->max_health, health) << "the chonky body's health counts at once";
+    t.console->execute("mutate legs 99");
+    for (int32_t frame : cat->cat->GetPartFrames(CatPartID::legs))
+        EXPECT_TRUE(frame == 9 || frame == 10) << "a variant the mutations lack: one of the legs' own, not " << frame;
+    t.console->execute("mutate wings");
+    EXPECT_TRUE(t.printed("No mutatable part named: wings"));
+    EXPECT_TRUE(t.printed("Could not mutate part: wings"));
+    t.console->output.clear();
+    t.console->execute("mutate all");
+    std::vector<std::string> refused;
+    for (const std::string& line : t.console->output)
+        if (line.rfind("Could not mutate part: ", 0) == 0) refused.push_back(line);
+    EXPECT_EQ(refused, std::vector<std::string>{"Could not mutate part: eyebrows"}) << "the demo has no eyebrow mutations";
+}
+
+// Backspace replaces the battle by one on the newest level file, once per press; Delete by one
+// on "blank", which the demo lacks, so the battle stays; a sticky battle reloads its own level
+// by either key, and the new battle is sticky too.
+TEST(BattleCommands, TheReloadKeysReplaceTheBattleOncePerPress) {
+    FakeInputDevices devices;
+    devices.focus = true;
+    InputCore::reset_program_state();
+    Options options;
+    options.prepare = [](Director& d) { d.shared_scene->AddComponent<app::QuilControls>(d.shared_scene->create_entity()); };
+    options.build_scene = [](Scene& scene, const std::string& level) {
+        scene.AddComponent<TacticsTest>(scene.create_entity(), level, false, false, false);
+    };
+    DemoBattle b(options);
+    const auto battle = [&]() -> TacticsTest* {
+        Scene* s = b.director->GetLiveScene("Battle");
+        return s ? static_cast<TacticsTest*>(s->first_of_type(TacticsTest::kTypeId)) : nullptr;
+    };
+    const auto key = [&](int32_t scancode, bool down) {
+        PlatformEvent e;
+        e.type = down ? PlatformEventType::KeyDown : PlatformEventType::KeyUp;
+        e.scancode = scancode;
+        b.director->DispatchEvent(events::OnSystemEvent, e);
+        FixedStepper(*b.director).step(1);
+    };
+    FixedStepper(*b.director).step(1);
+    ASSERT_NE(battle(), nullptr);
+    // The battle in place is marked, so a new one shows by its clear mark.
+    const auto mark = [&] { battle()->noui = true; };
+    const std::string newest = find_newest_resource_file("levels", ".lvl");
+    ASSERT_FALSE(newest.empty());
+
+    mark();
+    key(TacticsTest::kReloadNewestKey, true);
+    ASSERT_NE(battle(), nullptr);
+    EXPECT_FALSE(battle()->noui) << "Backspace made a new battle";
+    EXPECT_EQ(battle()->level_name, newest);
+    mark();
+    FixedStepper(*b.director).step(3);
+    EXPECT_TRUE(battle()->noui) << "a key held down reloads once";
+    key(TacticsTest::kReloadNewestKey, false);
+
+    key(TacticsTest::kReloadBlankKey, true);
+    EXPECT_TRUE(battle()->noui) << "a level that cannot be fought on leaves the battle";
+    key(TacticsTest::kReloadBlankKey, false);
+
+    battle()->sticky_level = true;
+    const std::string own = battle()->level_name;
+    key(TacticsTest::kReloadBlankKey, true);
+    EXPECT_FALSE(battle()->noui) << "a sticky battle reloads by Delete too";
+    EXPECT_EQ(battle()->level_name, own);
+    EXPECT_TRUE(battle()->sticky_level);
+    key(TacticsTest::kReloadBlankKey, false);
 }
 
 // The board has its level's size before anything asks the tables kept per cell.

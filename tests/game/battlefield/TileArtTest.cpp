@@ -100,5 +100,30 @@ TEST(TileArt, AFiresClipLayerAndLightFollowItsLevel) {
     }
 }
 
+// Every ground tile the demo's levels lay has its art, and so has what rain makes of it: wet
+// weeds grow tall (drawn in two parts, the front among the characters); a fire put out leaves
+// the blank cell, which has no art by design.
+TEST(TileArt, TheDemosGroundTilesAndWhatRainMakesOfThemAreDrawn) {
+    DrawnField f;
+    const std::vector<std::string> laid = {"GrassTile", "DirtTile", "WaterTile", "FireTile", "RoadTile"};
+    for (size_t i = 0; i < laid.size(); ++i) f.tile(laid[i], {int32_t(i % 4), int32_t(i / 4)});
+    const auto drawn = [&](const char* when) {
+        f.step();
+        keep_tile_art(*f.scene);
+        for (size_t i = 0; i < laid.size(); ++i) {
+            TacticsTile* t = f.grid->tile_at({int32_t(i % 4), int32_t(i / 4)}, TacticsLayer::Tiles);
+            ASSERT_NE(t, nullptr) << laid[i];
+            if (t->art == "none") continue;
+            EXPECT_NE(f.ground(t->cell()), nullptr) << when << ": " << t->type_name() << " has no art \"" << t->art << "\"";
+        }
+    };
+    drawn("as laid");
+    for (size_t i = 0; i < laid.size(); ++i)
+        if (TacticsTile* t = f.grid->tile_at({int32_t(i % 4), int32_t(i / 4)}, TacticsLayer::Tiles))
+            t->OnElements(ElementList(Element::water));
+    EXPECT_EQ(f.grid->tile_at({0, 0}, TacticsLayer::Tiles)->type_name(), "TallGrassTile");
+    drawn("after rain");
+}
+
 }  // namespace
 }  // namespace tile_art_test

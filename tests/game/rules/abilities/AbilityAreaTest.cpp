@@ -1,9 +1,11 @@
 // Ranges and areas of every shape on a 10 x 10 grid, against the cells counted out by the shape's
 // own definition: for an area, every grid cell is tested as an offset (forward, sideways) from
 // the target in the frame of the facing; for a range, every grid cell as an offset from the caster.
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
@@ -126,6 +128,36 @@ TEST(AbilityArea, PierceCrossStopsAtBlockersAndASizeAwareLineLeavesEveryFootprin
     EXPECT_EQ(text(sorted(big.give(giant, "Line")->AOETiles({2, 2}, {1, 0}))),
               text(sorted({{3, 2}, {4, 2}, {5, 2}, {3, 3}, {4, 3}, {5, 3}})));
     EXPECT_EQ(text(sorted(big.give(giant, "Edge")->AOETiles({2, 2}, {1, 0}))), text(sorted({{4, 2}, {4, 3}})));
+}
+
+// Battles played side by side turn their areas at the same time: a large caster's pattern turned
+// about its centre and a small one's about its cell, each on its own thread, keep the cells each
+// gives alone.
+TEST(AbilityArea, PatternsTurnedOnTwoThreadsAtOnceKeepTheirOwnCentres) {
+    AbilityBattle b("Turned { target { aoe_mode custom custom_aoe [[1 0] [2 1] [3 -1]] aoe_rotate_around_character_center true } }");
+    Character* giant = b.add_character("G", {2, 2}, 1, "2x2");
+    Character* small = b.add_character("S", {7, 7}, 1);
+    Ability* big_area = b.give(giant, "Turned");
+    Ability* small_area = b.give(small, "Turned");
+    const iVec2D target{5, 5}, facing{0, 1};
+    const Cells big_alone = sorted(big_area->AOETiles(target, facing));
+    const Cells small_alone = sorted(small_area->AOETiles(target, facing));
+    ASSERT_NE(text(big_alone), text(small_alone)) << "the two centres must turn the pattern differently";
+
+    constexpr int kRounds = 20000;
+    std::atomic<bool> go{false};
+    const auto turn = [&](Ability* a, const Cells& alone, int& differing) {
+        while (!go.load()) std::this_thread::yield();
+        for (int i = 0; i < kRounds; ++i)
+            if (sorted(a->AOETiles(target, facing)) != alone) ++differing;
+    };
+    int big_differing = 0, small_differing = 0;
+    std::thread other([&] { turn(small_area, small_alone, small_differing); });
+    go.store(true);
+    turn(big_area, big_alone, big_differing);
+    other.join();
+    EXPECT_EQ(big_differing, 0);
+    EXPECT_EQ(small_differing, 0);
 }
 
 TEST(AbilityArea, SplashWidensTheShownAreaInsideTheGrid) {
