@@ -240,11 +240,16 @@ TEST(StatusTriggers, TurnCountingPassivesFollowTheirCounts) {
         const char* entry;
         std::vector<int> after_each_turn;
     };
-    for (const Row& row : {Row{"StatusEveryXTurnEnds { turns 3 StrengthUp 1 }", {0, 0, 1, 1}}, Row{"StatusEveryXTurnEnds { turns 2 StrengthUp 1 }", {0, 1, 1, 2}},
-                           Row{"StatusEveryXTurnEnds { StrengthUp 1 }", {1, 2, 3}},
-                           Row{"StatusEveryXTurnBegins { turns 2 StrengthUp 1 }", {0, 1, 1, 2}},
-                           Row{"StatusEachTurnEndForEachTurn { StrengthUp 1 }", {1, 3, 6}}}) {
+    for (const Row& row : {Row{"StatusEveryXTurnEnds { turns 3 StrengthUp 1 }", {0, 0, 1, 1, 1, 2}},
+                           Row{"StatusEveryXTurnEnds { turns 2 StrengthUp 1 }", {0, 1, 1, 2, 2, 3}},
+                           Row{"StatusEveryXTurnEnds { StrengthUp 1 }", {1, 2, 3, 4, 5, 6}},
+                           Row{"StatusEveryXTurnBegins { turns 2 StrengthUp 1 }", {0, 1, 1, 2, 2, 3}},
+                           Row{"StatusEachTurnEndForEachTurn { StrengthUp 1 }", {1, 3, 6, 10, 15, 21}}}) {
         Fight t;
+        // The turns are the test's own: left alone, the battle's turn controller would open its
+        // first round once its start delay has passed while the test settles, and give A a turn
+        // of its own (ended at once, A having no brain), so A's passives would hear one more turn.
+        t.control->start_delay = 1e9;
         t.give(t.a, row.entry);
         for (size_t i = 0; i < row.after_each_turn.size(); ++i) {
             t.a->BeginTurn(TurnKind::Main);
