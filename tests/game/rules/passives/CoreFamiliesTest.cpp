@@ -433,6 +433,44 @@ TEST(DamageModifiers, EachChangesTheHitsItsOwnerBuildsSendsOrTakes) {
     }
 }
 
+// The hits the owner builds: melee blows, and hits of an element, through its own construction.
+TEST(DamageModifiers, MeleeAndElementBuildersEditOnlyTheHitsTheyName) {
+    struct Row {
+        const char* entry;
+        int32_t type;
+        bool ranged;
+        bool fire;
+        int amount;
+        int bleed;  // stacks of Bleed the built hit carries
+        int expected;
+    };
+    const std::vector<Row> rows = {
+        {"AddStatusToMeleeDamage { Bleed 2 }", damage_type::physical, false, false, 3, 2, 3},
+        {"AddStatusToMeleeDamage { Bleed 2 }", damage_type::physical_spell, false, false, 3, 2, 3},
+        {"AddStatusToMeleeDamage { Bleed 2 }", damage_type::physical, true, false, 3, 0, 3},
+        {"AddStatusToMeleeDamage { Bleed 2 }", damage_type::spell, false, false, 3, 0, 3},
+        {"AddStatusToElementDamage { element fire Bleed 1 }", damage_type::spell, false, true, 3, 1, 3},
+        {"AddStatusToElementDamage { element fire Bleed 1 }", damage_type::spell, false, false, 3, 0, 3},
+        {"AddDamageToElementDamage { element fire damage 2 }", damage_type::spell, false, true, 3, 0, 5},
+        {"AddDamageToElementDamage { element fire damage 2 }", damage_type::heal, false, true, -3, 0, -3},
+        {"AddDamageToElementDamage { element fire damage 2 }", damage_type::spell, false, false, 3, 0, 3},
+    };
+    for (const Row& row : rows) {
+        Fight t;
+        t.give(t.a, row.entry);
+        DamageInstance d;
+        d.source = t.a->grid_object;
+        d.amount = row.amount;
+        d.type = row.type;
+        d.ranged = row.ranged;
+        if (row.fire) d.elements.add(Element::fire);
+        t.a->OnConstructDamage(d);
+        EXPECT_EQ(d.EffectStacks("Bleed"), row.bleed) << row.entry << ", kind " << row.type << (row.ranged ? ", ranged" : "");
+        EXPECT_FALSE(d.HasEffect("element")) << row.entry;
+        EXPECT_EQ(d.amount, row.expected) << row.entry << ", kind " << row.type;
+    }
+}
+
 TEST(DamageModifiers, DodgesShrinkAccuracyButNeverOfBackstabsOrUnmissableHits) {
     struct Row {
         const char* entry;
