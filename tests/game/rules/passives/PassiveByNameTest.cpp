@@ -265,6 +265,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
                          + 1    // the set bonus passive of the counter and launch statuses
                          + 10   // element, first-use and pulling refresh modifiers, melee and element hit builders
+                         + 6    // mana on deaths, passive groups and pools, spawn replacement, off-board start, delayed revive
                          + 9    // the run-away conditions
                          + 37   // the battle-wide modifiers and global auras
                          + 45   // the passives bound to an ability
