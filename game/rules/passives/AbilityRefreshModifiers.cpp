@@ -15,12 +15,24 @@ bool melee(const DamageInstance& d) {
     return (d.type == damage_type::physical || d.type == damage_type::physical_spell) && !d.ranged;
 }
 
-void add_statuses(const Passive* p, DamageInstance& hit) {
-    auto add = [&hit](const RukObject& entry) { hit.AddEffect(DamageInstance::DecodeStatusApplication(entry, nullptr, {}, {})); };
+void add_statuses(const Passive* p, DamageInstance& hit, const char* excluded) {
+    auto add = [&hit, excluded](const RukObject& entry) {
+        if (excluded && entry.name == excluded) return;
+        hit.AddEffect(DamageInstance::DecodeStatusApplication(entry, nullptr, {}, {}));
+    };
     if (p->data->is_container())
         for (const RukObject& entry : p->data->children) add(entry);
     else if (p->data->exists())
         add(*p->data);
+}
+
+int32_t data_element(const Passive* p) {
+    const std::string name = p->data->child("element").get_string_or("");
+    return name.empty() ? 0 : static_cast<int32_t>(passive_element(name, p->type_name()));
+}
+
+bool hit_has_element(const DamageInstance& d, int32_t element) {
+    return element != 0 && d.elements.has(static_cast<Element>(element));
 }
 
 }  // namespace refresh_detail
@@ -50,10 +62,69 @@ void RefreshElementAdder<Self, Id, Spells>::OnRefreshAbility(Ability* a) {
 template class RefreshElementAdder<AddElementsToBasicAttack, class_id::AddElementsToBasicAttack, false>;
 template class RefreshElementAdder<AddElementsToSpells, class_id::AddElementsToSpells, true>;
 
-void AddDamage::OnRefreshAbility(Ability* a) {
+void AddStatusToElementAbilities::OnRefreshAbility(Ability* a) {
+    if (refresh_detail::hit_has_element(a->damage_instance, element))
+        refresh_detail::add_statuses(this, a->damage_instance, "element");
+}
+
+void AddDamageToElementAbilities::OnRefreshAbility(Ability* a) {
+    DamageInstance& d = a->damage_instance;
+    if (!refresh_detail::hit_has_element(d, element)) return;
+    const int more = data->child("damage").get_int_or(0);
+    d.amount += d.amount >= 0 ? more : -more;
+}
+
+void AddStatusToFirstBasicAttack::OnRefreshAbility(Ability* a) {
+    if (a->IsBasicAttack(false)) refresh_detail::add_statuses(this, a->damage_instance);
+}
+
+void AddStatusToFirstBasicAttack::OnCastAbility(Ability* ability) {
+    if (ability && ability->IsBasicAttack(false)) basic_attack_used = true;
+}
+
+void AddStatusToFirstBasicAttack::OnAbilityComplete(Ability*, int repeat_pending) {
+    if (repeat_pending == 0 && basic_attack_used) Remove();
+}
+
+void AddStatusToBasicAttackWithCooldown::OnRefreshAbility(Ability* a) {
+    if (a->IsBasicAttack(false) && !on_cooldown) refresh_detail::add_statuses(this, a->damage_instance);
+}
+
+void AddStatusToBasicAttackWithCooldown::OnAbilityComplete(Ability* ability, int repeat_pending) {
+    if (repeat_pending == 0 && ability && ability->IsBasicAttack(false)) on_cooldown = true;
+}
+
+void AddStatusToFirstSpellEachTurn::OnRefreshAbility(Ability* a) {
+    if (a->IsSpell() && first_spell_available) refresh_detail::add_statuses(this, a->damage_instance);
+}
+
+void AddStatusToFirstSpellEachTurn::OnTurnBegin() {
+    spell_cast = false;
+    first_spell_available = true;
+}
+
+void AddStatusToFirstSpellEachTurn::OnCastAbility(Ability* ability) {
+    if (ability && ability->IsSpell()) spell_cast = true;
+}
+
+void AddStatusToFirstSpellEachTurn::OnAbilityComplete(Ability*, int repeat_pending) {
+    if (repeat_pending == 0 && spell_cast) first_spell_available = false;
+}
+
+void MakeBasicAttackPull::OnRefreshAbility(Ability* a) {
     if (!a->IsBasicAttack(false)) return;
-    a->damage_instance.BoostDamage(stacks);
-    a->splash_damage.BoostDamage(stacks);
+    int32_t& k = a->damage_instance.knockback;
+    k += k >= 0 ? stacks : -stacks;
+    using abilities::KnockbackMode;
+    KnockbackMode& mode = a->target_info.knockback_mode;
+    switch (mode) {
+    case KnockbackMode::orientation: mode = KnockbackMode::back_orientation; break;
+    case KnockbackMode::character_to_target: mode = KnockbackMode::target_to_character; break;
+    case KnockbackMode::character_to_tile: mode = KnockbackMode::tile_to_character; break;
+    case KnockbackMode::target_to_tile: mode = KnockbackMode::tile_to_target; break;
+    case KnockbackMode::character_to_tile_4snap: mode = KnockbackMode::tile_to_character_4snap; break;
+    default: break;
+    }
 }
 
 // It runs after the owner's other passives.

@@ -13,8 +13,12 @@ namespace brennic::passives {
 namespace refresh_detail {
 // A melee blow: melee or physical-spell kind, not ranged.
 bool melee(const DamageInstance& d);
-// Every entry of the passive's data, decoded without evaluators, into the hit's effects.
-void add_statuses(const Passive* p, DamageInstance& hit);
+// Every entry of the passive's data (but the one named `excluded`), decoded without evaluators,
+// into the hit's effects.
+void add_statuses(const Passive* p, DamageInstance& hit, const char* excluded = nullptr);
+// The element the data's "element" names; none for a missing or unknown one (warned of).
+int32_t data_element(const Passive* p);
+bool hit_has_element(const DamageInstance& d, int32_t element);
 }  // namespace refresh_detail
 
 #define QUILL_REFRESH_STATUS_ADDER(Name, Hit, Test)                                          \
@@ -40,7 +44,73 @@ class AddElementsToBasicAttack : public RefreshElementAdder<AddElementsToBasicAt
 class AddElementsToSpells : public RefreshElementAdder<AddElementsToSpells, class_id::AddElementsToSpells, true> {};
 
 // Basic attacks hit harder by the stacks (heals heal more), away from 0.
-class AddDamage : public DeriveComponentWithBoilerplate<AddDamage, Passive, class_id::AddDamage> {
+template <class Self, int32_t Id>
+class BasicAttackBooster : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
+public:
+    void OnRefreshAbility(Ability* a) override {
+        if (!a->IsBasicAttack(false)) return;
+        a->damage_instance.BoostDamage(this->stacks);
+        a->splash_damage.BoostDamage(this->stacks);
+    }
+};
+class AddDamage : public BasicAttackBooster<AddDamage, class_id::AddDamage> {};
+class AddDamageToBasicAttack : public BasicAttackBooster<AddDamageToBasicAttack, class_id::AddDamageToBasicAttack> {};
+
+// The hits of abilities that carry the data's "element": its other entries as statuses, or its
+// "damage" added (heals grow by it).
+template <class Self, int32_t Id>
+class ElementAbilityModifier : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
+public:
+    void OnInit() override { element = refresh_detail::data_element(this); }
+    int32_t element = 0;
+};
+class AddStatusToElementAbilities
+    : public ElementAbilityModifier<AddStatusToElementAbilities, class_id::AddStatusToElementAbilities> {
+public:
+    void OnRefreshAbility(Ability* a) override;
+};
+class AddDamageToElementAbilities
+    : public ElementAbilityModifier<AddDamageToElementAbilities, class_id::AddDamageToElementAbilities> {
+public:
+    void OnRefreshAbility(Ability* a) override;
+};
+
+// The data statuses ride on the owner's first basic attack only; the passive goes once that
+// attack (and every repeat of it) has completed.
+class AddStatusToFirstBasicAttack
+    : public DeriveComponentWithBoilerplate<AddStatusToFirstBasicAttack, Passive, class_id::AddStatusToFirstBasicAttack> {
+public:
+    void OnRefreshAbility(Ability* a) override;
+    void OnCastAbility(Ability* ability) override;
+    void OnAbilityComplete(Ability* ability, int repeat_pending) override;
+    bool basic_attack_used = false;
+};
+
+// A basic attack carries the data statuses, then none until the battle next falls idle.
+class AddStatusToBasicAttackWithCooldown
+    : public DeriveComponentWithBoilerplate<AddStatusToBasicAttackWithCooldown, Passive,
+                                            class_id::AddStatusToBasicAttackWithCooldown> {
+public:
+    void OnRefreshAbility(Ability* a) override;
+    void OnAbilityComplete(Ability* ability, int repeat_pending) override;
+    void OnIdleUpkeep() override { on_cooldown = false; }
+    bool on_cooldown = false;
+};
+
+// The first spell of each of the owner's turns carries the data statuses.
+class AddStatusToFirstSpellEachTurn
+    : public DeriveComponentWithBoilerplate<AddStatusToFirstSpellEachTurn, Passive, class_id::AddStatusToFirstSpellEachTurn> {
+public:
+    void OnRefreshAbility(Ability* a) override;
+    void OnTurnBegin() override;
+    void OnCastAbility(Ability* ability) override;
+    void OnAbilityComplete(Ability* ability, int repeat_pending) override;
+    bool spell_cast = false;
+    bool first_spell_available = true;
+};
+
+// Basic attacks push one cell further per stack, and pull where they pushed.
+class MakeBasicAttackPull : public DeriveComponentWithBoilerplate<MakeBasicAttackPull, Passive, class_id::MakeBasicAttackPull> {
 public:
     void OnRefreshAbility(Ability* a) override;
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/passives/PassiveByName.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -42,6 +45,72 @@ void StatsAtLowHealth::ModifyBaseStats() {
 
 void StatsAtLowHealth::ModifyDerivedStats() {
     if (IsActive()) owner->movement += data->child("movement").get_int_or(0);
+}
+
+void GainManaWhenAnythingDies::OnCharacterDies(Character* dead, Character*, const KillerList*) {
+    if (owner && dead && dead->kind != CharacterKind::object) owner->GainMana(stacks, true);
+}
+
+namespace {
+// The entries of a group's data that name passives: "stacks" is the group's own count.
+bool names_member(const RukObject& entry) { return entry.name != "stacks"; }
+}  // namespace
+
+void PassiveGroup::OnInit() {
+    if (!owner || !data->is_container()) return;
+    for (const RukObject& entry : data->children)
+        if (names_member(entry)) attach_passive_of_class(entry.name, owner, entry, false);
+}
+
+void RandomPassivePool::OnInit() {
+    if (!owner || !data->is_container()) return;
+    std::vector<const RukObject*> members;
+    for (const RukObject& entry : data->children)
+        if (names_member(entry)) members.push_back(&entry);
+    if (members.empty()) return;
+    const RukObject& entry = *members[static_cast<size_t>(random_index(static_cast<int>(members.size()), thread_random))];
+    attach_passive_of_class(entry.name, owner, entry, false);
+}
+
+void ReplaceSpawnedObjects::OnPreSpawnCharacter(std::string& character_name) {
+    if (data->type != RukObject::Type::Array || data->child_count() != 2) return;
+    if (character_name == data->item(0).get_string_or("")) character_name = data->item(1).get_string_or(character_name);
+}
+
+void StartOffMap::leave_board() {
+    if (!owner || !owner->grid_object) return;
+    owner->grid_object->Move(battlefield::kOffMapCell, true, false);
+    // At once, so nothing slides the picture from where it stood.
+    owner->display_position = owner->cell_display_position(battlefield::kOffMapCell);
+}
+
+void StartOffMap::start() {
+    Passive::start();
+    leave_board();
+}
+
+void StartOffMap::OnPreBattleStart() { leave_board(); }
+
+// Its round ends come while the owner lies dead.
+void DelayedAutoRevive::OnInit() { active_while_dead = true; }
+
+void DelayedAutoRevive::OnDeath(Character*, const KillerList*) { rounds_left = data->child("rounds").get_int_or(1); }
+
+void DelayedAutoRevive::OnRoundEnd() {
+    if (!owner || !owner->dead || !IsFirstWithStackKey("same_type")) return;
+    double health = 0.0;
+    for (Passive* p : GetAllWithStackKey("same_type", false)) {
+        if (!p->has_type(kTypeId)) continue;
+        auto* copy = static_cast<DelayedAutoRevive*>(p);
+        copy->rounds_left -= 1;
+        if (copy->rounds_left >= 1) continue;
+        const RukObject& h = copy->data->child("health");
+        health += h.is_percent() ? h.get_percent_or(0.0) * owner->max_health : h.get_int_or(0);
+    }
+    if (health <= 0.0) return;
+    Character* c = owner;
+    c->Revive(0);
+    c->GainHealth(static_cast<int>(health), nullptr, false, false, false, false);
 }
 
 }  // namespace brennic::passives

@@ -77,4 +77,49 @@ public:
     bool IsActive() override;
 };
 
+// The owner gains the stacks in mana whenever any character dies, but objects.
+class GainManaWhenAnythingDies
+    : public DeriveComponentWithBoilerplate<GainManaWhenAnythingDies, Passive, class_id::GainManaWhenAnythingDies> {
+public:
+    void OnCharacterDies(Character* dead, Character* killer, const KillerList* killers) override;
+};
+
+// Every entry of the data attaches as a passive of the owner (PassiveGroup), or one entry drawn
+// at random (RandomPassivePool).
+class PassiveGroup : public DeriveComponentWithBoilerplate<PassiveGroup, Passive, class_id::PassiveGroup> {
+public:
+    void OnInit() override;
+};
+class RandomPassivePool : public DeriveComponentWithBoilerplate<RandomPassivePool, Passive, class_id::RandomPassivePool> {
+public:
+    void OnInit() override;
+};
+
+// Data [from to]: what the owner spawns by the name `from` comes as `to`.
+class ReplaceSpawnedObjects
+    : public DeriveComponentWithBoilerplate<ReplaceSpawnedObjects, Passive, class_id::ReplaceSpawnedObjects> {
+public:
+    void OnPreSpawnCharacter(std::string& character_name) override;
+};
+
+// The owner waits off the board when the battle starts; it takes no cell.
+class StartOffMap : public DeriveComponentWithBoilerplate<StartOffMap, Passive, class_id::StartOffMap> {
+public:
+    void start() override;
+    void OnPreBattleStart() override;
+
+private:
+    void leave_board();
+};
+
+// The dead owner comes back after "rounds" round ends (1) with "health" (a number, or "N%" of its
+// maximum); copies on one owner count down together and revive it once, with their sum.
+class DelayedAutoRevive : public DeriveComponentWithBoilerplate<DelayedAutoRevive, Passive, class_id::DelayedAutoRevive> {
+public:
+    void OnInit() override;
+    void OnDeath(Character* killer, const KillerList* killers) override;
+    void OnRoundEnd() override;
+    int32_t rounds_left = 0;
+};
+
 }  // namespace brennic::passives

@@ -11,3 +11,4 @@
 #include "game/rules/passives/DoubleCastPassives.h"
 #include "game/rules/passives/AuraPassives.h"
 #include "game/rules/passives/AbilityRefreshModifiers.h"
+#include "game/rules/passives/CounterLaunchStatuses.h"

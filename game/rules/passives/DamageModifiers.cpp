@@ -81,6 +81,32 @@ void AddDamageToAllDamage::OnConstructDamage(DamageInstance& damage) {
     if (!plain_kind(damage.type) && damage.amount > 0) damage.amount += stacks;
 }
 
+void AddStatusToMeleeDamage::OnConstructDamage(DamageInstance& damage) {
+    if ((damage.type != damage_type::physical && damage.type != damage_type::physical_spell) || damage.ranged) return;
+    DamageInstance::IntEval int_eval;
+    DamageInstance::DoubleEval double_eval;
+    if (Character* o = owner) {
+        int_eval = [o](const RukObject& v, int d, bool quiet) { return o->deval_int(v, static_cast<double>(d), 1, 0, 0, 0, quiet); };
+        double_eval = [o](const RukObject& v, double d, bool quiet) { return o->deval(v, d, 1, 0, 0, 0, quiet); };
+    }
+    auto add = [&](const RukObject& entry) {
+        damage.AddEffect(DamageInstance::DecodeStatusApplication(entry, nullptr, int_eval, double_eval));
+    };
+    if (data->is_container())
+        for (const RukObject& entry : data->children) add(entry);
+    else if (data->exists())
+        add(*data);
+}
+
+void AddStatusToElementDamage::OnConstructDamage(DamageInstance& damage) {
+    if (refresh_detail::hit_has_element(damage, element)) add_data_statuses(this, damage, "element");
+}
+
+void AddDamageToElementDamage::OnConstructDamage(DamageInstance& damage) {
+    if (refresh_detail::hit_has_element(damage, element) && damage.amount >= 0)
+        damage.amount += data->child("damage").get_int_or(0);
+}
+
 void AbilityCritChance::OnConstructDamage(DamageInstance& damage) {
     if (damage.ability && attack_kind(damage.type)) damage.crit_chance += data->get_percent_or(0.0);
 }

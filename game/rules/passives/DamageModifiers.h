@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/AbilityRefreshModifiers.h"
 #include "game/rules/passives/Passive.h"
 
 namespace brennic::passives {
@@ -28,6 +29,21 @@ public:
     void OnConstructDamage(DamageInstance& damage) override;
 };
 class AddDamageToAllDamage : public DeriveComponentWithBoilerplate<AddDamageToAllDamage, Passive, class_id::AddDamageToAllDamage> {
+public:
+    void OnConstructDamage(DamageInstance& damage) override;
+};
+// Melee blows the owner builds carry the data statuses, their amounts read over the owner's stats.
+class AddStatusToMeleeDamage : public DeriveComponentWithBoilerplate<AddStatusToMeleeDamage, Passive, class_id::AddStatusToMeleeDamage> {
+public:
+    void OnConstructDamage(DamageInstance& damage) override;
+};
+// Hits the owner builds that carry the data's "element": its other entries as statuses, or its
+// "damage" added to a hit (not a heal).
+class AddStatusToElementDamage : public ElementAbilityModifier<AddStatusToElementDamage, class_id::AddStatusToElementDamage> {
+public:
+    void OnConstructDamage(DamageInstance& damage) override;
+};
+class AddDamageToElementDamage : public ElementAbilityModifier<AddDamageToElementDamage, class_id::AddDamageToElementDamage> {
 public:
     void OnConstructDamage(DamageInstance& damage) override;
 };

@@ -24,6 +24,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/passives/CorpseCounter.h"
+#include "game/rules/passives/CounterLaunchStatuses.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/Status.h"
 #include "game/rules/passives/StatusApply.h"
@@ -535,6 +536,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"HealTo", &heal_to},
     {"HealthGain", &health_gain},
     {"Instakill", &instakill},
+    {"LaunchOffScreenInstakill", &launch_off_screen_instakill},
     {"PermanentCharisma", &permanent_stat<5>},
     {"PermanentConstitution", &permanent_stat<2>},
     {"PermanentDexterity", &permanent_stat<1>},
@@ -553,6 +555,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"SetHealth", &set_health},
     {"Shield", &shield},
     {"UndoDamage", &undo_damage},
+    {"UpgradeRandomAbility", &upgrade_random_ability},
     {"UseAbility", &use_ability},
     {"UseAbility_Madness", &use_ability_madness},
     {"UseAbility_NonStack", &use_ability_non_stack},

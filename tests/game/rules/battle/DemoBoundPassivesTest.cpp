@@ -103,5 +103,39 @@ TEST(DemoBoundPassives, TheCorneredRatKingHardensOnceItsHealthIsLow) {
     EXPECT_FALSE(king->HasStatus("NextDamageReduceThisTurn"));
 }
 
+TEST(DemoBoundPassives, ABeetleOnTheFieldSnapsBackAtItsFirstAttacker) {
+    PassivesByName installed;
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    ASSERT_TRUE(b.run_until([&] { return b.control->round >= 1; }, kAlleyStepLimit));
+    Character* beetle = nullptr;
+    {
+        auto streams = b.director->use_streams();
+        beetle = b.services.create_character(b.scene->create_entity(), "Beetle", false, true);
+    }
+    ASSERT_NE(beetle, nullptr);
+    beetle->grid_object->Move(b.grid->closest_open_tile({{6, 6}}, beetle->grid_object, false), true, true);
+    beetle->Face({-1, 0}, true, false);
+    Character* cat = b.find("Marigold");
+    ASSERT_NE(cat, nullptr);
+    EXPECT_FALSE(beetle->HasStatus("CounterNextAttacks"));
+    b.step();
+    ASSERT_TRUE(beetle->started);
+    EXPECT_EQ(beetle->status_stacks("CounterNextAttacks"), 1) << "given as it enters the field";
+    // A cat strikes it from the cell ahead of it.
+    const iVec2D ahead = beetle->position() + beetle->facing;
+    cat->grid_object->Move(ahead, true, true);
+    ASSERT_EQ(cat->position(), ahead);
+    const int cat_health = cat->health;
+    DamageInstance blow;
+    blow.amount = 1;
+    blow.type = damage_type::physical;
+    blow.source = cat->grid_object;
+    blow.cant_miss = true;
+    blow.id = DamageInstance::NextID();
+    beetle->ReceiveDamage(blow);
+    ASSERT_TRUE(b.run_until([&] { return !beetle->HasStatus("CounterNextAttacks"); }, 2000)) << "its one counter is used";
+    ASSERT_TRUE(b.run_until([&] { return cat->health < cat_health; }, 600)) << "the beetle's counter lands on the cat";
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle

@@ -8,6 +8,7 @@
 
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/PassiveDispatch.h"
 #include "tests/game/rules/abilities/DemoAbilityFiles.h"
 #include "util/ruk/RukObject.h"
 
@@ -55,12 +56,30 @@ TEST(AbilityRefreshModifiers, EachEditsTheAbilitiesItsTestPicksAtEveryRefresh) {
         {"DisableSpells 1", "BasicMelee", [](const Ability& a) { return !a.cost_info.cant_cast; }},
         {"AddSelfStatusToBasicAttack { Wet 1 }", "BasicMelee",
          [](const Ability& a) { return a.self_from_data && a.self_damage.HasEffect("Wet"); }},
+        // Fireball: a fire spell of 4.
+        {"AddStatusToElementAbilities { element fire Burn 1 }", "Fireball",
+         [](const Ability& a) { return a.damage_instance.EffectStacks("Burn") == 1 && a.damage_instance.effects.size() == 1; }},
+        {"AddStatusToElementAbilities { element fire Burn 1 }", "Scratch", [](const Ability& a) { return !a.damage_instance.HasEffect("Burn"); }},
+        {"AddStatusToElementAbilities { element nonsense Burn 1 }", "Fireball", [](const Ability& a) { return !a.damage_instance.HasEffect("Burn"); }},
+        {"AddDamageToElementAbilities { element fire damage 2 }", "Fireball", [](const Ability& a) { return a.damage_instance.amount == 6; }},
+        {"AddDamageToElementAbilities { element water damage 2 }", "Fireball", [](const Ability& a) { return a.damage_instance.amount == 4; }},
+        {"AddDamageToBasicAttack 2", "BasicMelee", [](const Ability& a) { return a.damage_instance.amount == 4; }},
+        {"AddStatusToFirstBasicAttack { Bleed 1 }", "BasicMelee", [](const Ability& a) { return a.damage_instance.HasEffect("Bleed"); }},
+        {"AddStatusToBasicAttackWithCooldown { Bleed 1 }", "BasicMelee", [](const Ability& a) { return a.damage_instance.HasEffect("Bleed"); }},
+        {"AddStatusToFirstSpellEachTurn { Bleed 1 }", "Scratch", [](const Ability& a) { return a.damage_instance.HasEffect("Bleed"); }},
+        {"AddStatusToFirstSpellEachTurn { Bleed 1 }", "BasicMelee", [](const Ability& a) { return !a.damage_instance.HasEffect("Bleed"); }},
+        {"MakeBasicAttackPull 1", "BasicMelee",
+         [](const Ability& a) {
+             return a.damage_instance.knockback == 1 && a.target_info.knockback_mode == abilities::KnockbackMode::tile_to_character;
+         }},
     };
     for (const Row& row : rows) {
         AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}));
         Character* caster = battle.add_character("Cat", {4, 4}, 1);
         Ability* a = battle.give(caster, row.ability);
         a->refresh_data();
+        const int knockback = a->damage_instance.knockback;
+        const abilities::KnockbackMode mode = a->target_info.knockback_mode;
         const int amount = a->damage_instance.amount;
         const size_t effects = a->damage_instance.effects.size();
         const int max_aoe = a->target_info.max_aoe;
@@ -77,6 +96,63 @@ TEST(AbilityRefreshModifiers, EachEditsTheAbilitiesItsTestPicksAtEveryRefresh) {
         EXPECT_EQ(a->damage_instance.effects.size(), effects) << row.entry;
         EXPECT_EQ(a->target_info.max_aoe, max_aoe) << row.entry;
         EXPECT_FALSE(a->cost_info.cant_cast) << row.entry;
+        EXPECT_EQ(a->damage_instance.knockback, knockback) << row.entry;
+        EXPECT_EQ(a->target_info.knockback_mode, mode) << row.entry;
+    }
+}
+
+// The first-use modifiers, through real casts of the demo's basic attack and spell: whether the
+// refreshed ability still carries the statuses after each moment.
+TEST(AbilityRefreshModifiers, FirstUseModifiersCarryTheirStatusesUntilTheirMomentPasses) {
+    struct Moment {
+        const char* what;  // "melee", "spell", "idle" (the battle falls idle), "turn" (a turn begins)
+        bool carries;      // the refreshed ability of the row still carries the status afterwards
+    };
+    struct Case {
+        const char* entry;
+        const char* ability;
+        std::vector<Moment> moments;
+        bool passive_gone;
+    };
+    const std::vector<Case> cases = {
+        {"AddStatusToFirstBasicAttack { Bleed 1 }", "BasicMelee", {{"spell", true}, {"melee", false}}, true},
+        {"AddStatusToBasicAttackWithCooldown { Bleed 1 }", "BasicMelee", {{"spell", true}, {"melee", false}, {"idle", true}}, false},
+        {"AddStatusToFirstSpellEachTurn { Bleed 1 }", "Scratch", {{"melee", true}, {"spell", false}, {"turn", true}}, false},
+    };
+    for (const Case& k : cases) {
+        AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}));
+        Character* caster = battle.add_character("Cat", {4, 4}, 1);
+        Character* enemy = battle.add_character("E", {5, 4}, 2);
+        enemy->health = enemy->max_health = 50;
+        enemy->element_immunity.add(Element::blood);
+        Ability* melee = battle.give(caster, "BasicMelee");
+        Ability* spell = battle.give(caster, "Scratch");
+        Ability* watched = std::string(k.ability) == "Scratch" ? spell : melee;
+        const RukObject node = RukObject::load_from_text(k.entry);
+        Passive* p = attach_passive_of_class(node.item(0).name, caster, node.item(0), false);
+        ASSERT_NE(p, nullptr) << k.entry;
+        for (const Moment& m : k.moments) {
+            const std::string what = m.what;
+            if (what == "melee" || what == "spell") {
+                Ability* cast = what == "melee" ? melee : spell;
+                cast->refresh_data();
+                caster->act_points = 5;
+                caster->mana = 10;
+                const int enemy_health = enemy->health;
+                caster->DoAction(TurnAction::use_ability(cast, {5, 4}, {1, 0}, caster));
+                battle.settle();
+                caster->FinishCast(false);
+                ASSERT_FALSE(cast->casting) << k.entry;
+                ASSERT_LT(enemy->health, enemy_health) << k.entry << ": the " << m.what << " landed";
+            } else if (what == "idle") {
+                caster->idle_upkeep();
+            } else {
+                run_turn_begin_hooks(caster);
+            }
+            watched->refresh_data();
+            EXPECT_EQ(watched->damage_instance.HasEffect("Bleed"), m.carries) << k.entry << " after " << m.what;
+        }
+        EXPECT_EQ(p->removed, k.passive_gone) << k.entry;
     }
 }
 

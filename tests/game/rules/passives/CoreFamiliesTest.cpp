@@ -240,11 +240,16 @@ TEST(StatusTriggers, TurnCountingPassivesFollowTheirCounts) {
         const char* entry;
         std::vector<int> after_each_turn;
     };
-    for (const Row& row : {Row{"StatusEveryXTurnEnds { turns 3 StrengthUp 1 }", {0, 0, 1, 1}}, Row{"StatusEveryXTurnEnds { turns 2 StrengthUp 1 }", {0, 1, 1, 2}},
-                           Row{"StatusEveryXTurnEnds { StrengthUp 1 }", {1, 2, 3}},
-                           Row{"StatusEveryXTurnBegins { turns 2 StrengthUp 1 }", {0, 1, 1, 2}},
-                           Row{"StatusEachTurnEndForEachTurn { StrengthUp 1 }", {1, 3, 6}}}) {
+    for (const Row& row : {Row{"StatusEveryXTurnEnds { turns 3 StrengthUp 1 }", {0, 0, 1, 1, 1, 2}},
+                           Row{"StatusEveryXTurnEnds { turns 2 StrengthUp 1 }", {0, 1, 1, 2, 2, 3}},
+                           Row{"StatusEveryXTurnEnds { StrengthUp 1 }", {1, 2, 3, 4, 5, 6}},
+                           Row{"StatusEveryXTurnBegins { turns 2 StrengthUp 1 }", {0, 1, 1, 2, 2, 3}},
+                           Row{"StatusEachTurnEndForEachTurn { StrengthUp 1 }", {1, 3, 6, 10, 15, 21}}}) {
         Fight t;
+        // The turns are the test's own: left alone, the battle's turn controller would open its
+        // first round once its start delay has passed while the test settles, and give A a turn
+        // of its own (ended at once, A having no brain), so A's passives would hear one more turn.
+        t.control->start_delay = 1e9;
         t.give(t.a, row.entry);
         for (size_t i = 0; i < row.after_each_turn.size(); ++i) {
             t.a->BeginTurn(TurnKind::Main);
@@ -389,6 +394,79 @@ struct DamageRow {
     int expected;
 };
 
+TEST(CharacterState, DeathsGroupsPoolsSpawnsAndTheOffBoardStart) {
+    {
+        Fight t;
+        t.a->max_mana = 10;
+        t.a->mana = 1;
+        t.give(t.a, "GainManaWhenAnythingDies 2");
+        Character* crate = t.add_character("Crate", {4, 2}, 2);
+        crate->kind = CharacterKind::object;
+        crate->Die(true, nullptr, false);
+        EXPECT_EQ(t.a->mana, 1) << "an object's end is no death";
+        t.b->Die(true, nullptr, false);
+        EXPECT_EQ(t.a->mana, 3);
+    }
+    {
+        Fight t;
+        const int str = t.a->stats[Character::kStr], lck = t.a->stats[Character::kLck];
+        t.give(t.a, "PassiveGroup { AddStrength 2 AddLuck 1 }");
+        t.a->recompute_stats(nullptr, true);
+        EXPECT_EQ(t.a->stats[Character::kStr], str + 2);
+        EXPECT_EQ(t.a->stats[Character::kLck], lck + 1);
+    }
+    {
+        Fight t;
+        const int str = t.a->stats[Character::kStr], lck = t.a->stats[Character::kLck];
+        t.give(t.a, "RandomPassivePool { AddStrength 2 AddLuck 1 }");
+        t.a->recompute_stats(nullptr, true);
+        const bool strength = t.a->stats[Character::kStr] == str + 2, luck = t.a->stats[Character::kLck] == lck + 1;
+        EXPECT_TRUE(strength != luck) << "exactly one of the pool";
+    }
+    {
+        Fight t;
+        t.give(t.a, "ReplaceSpawnedObjects [Rat Beetle]");
+        std::string rat = "Rat", crow = "Crow";
+        t.a->OnPreSpawnCharacter(rat);
+        t.a->OnPreSpawnCharacter(crow);
+        EXPECT_EQ(rat, "Beetle");
+        EXPECT_EQ(crow, "Crow");
+    }
+    {
+        Fight t;
+        t.give(t.a, "StartOffMap 1");
+        FixedStepper(*t.director).step(1);
+        EXPECT_EQ(t.a->grid_object->cell, battlefield::kOffMapCell);
+        EXPECT_EQ(t.grid->character_at({1, 1}, TacticsLayer::Any), nullptr) << "its cell is free";
+    }
+}
+
+TEST(CharacterState, ADelayedReviveBringsTheOwnerBackAfterItsRoundsWithTheHealthItsCopiesSum) {
+    struct Row {
+        std::vector<std::string> entries;
+        std::vector<int> health_after_round_end;  // 0: still dead; -1: 1 and half the maximum
+    };
+    const std::vector<Row> rows = {
+        {{"DelayedAutoRevive { rounds 2 health \"50%\" }"}, {0, -1}},
+        {{"DelayedAutoRevive { rounds 1 health 3 }", "DelayedAutoRevive { rounds 1 health 4 }"}, {8}},
+        {{"DelayedAutoRevive { rounds 1 }"}, {0, 0}},
+    };
+    for (const Row& row : rows) {
+        Fight t;
+        for (const std::string& e : row.entries) ASSERT_NE(t.give(t.a, e), nullptr) << e;
+        t.a->health = 0;
+        t.a->Die(true, nullptr, false);
+        ASSERT_TRUE(t.a->dead);
+        for (size_t i = 0; i < row.health_after_round_end.size(); ++i) {
+            run_round_end_hooks(t.a);
+            const int expected =
+                row.health_after_round_end[i] == -1 ? 1 + t.a->max_health / 2 : row.health_after_round_end[i];
+            EXPECT_EQ(t.a->dead, expected == 0) << row.entries[0] << " round end " << i + 1;
+            if (expected) EXPECT_EQ(t.a->health, expected) << row.entries[0] << " round end " << i + 1;
+        }
+    }
+}
+
 TEST(DamageModifiers, EachChangesTheHitsItsOwnerBuildsSendsOrTakes) {
     const std::vector<DamageRow> rows = {
         {"AddDamageToAllDamage 2", true, 4, damage_type::spell, 6},
@@ -425,6 +503,44 @@ TEST(DamageModifiers, EachChangesTheHitsItsOwnerBuildsSendsOrTakes) {
         t.b->receive_damage_passives(d, &killers, false);
         EXPECT_EQ(d.amount, row.expected) << row.entry << " on " << (row.on_attacker ? "attacker" : "target") << ", "
                                           << row.amount << " of kind " << row.type;
+    }
+}
+
+// The hits the owner builds: melee blows, and hits of an element, through its own construction.
+TEST(DamageModifiers, MeleeAndElementBuildersEditOnlyTheHitsTheyName) {
+    struct Row {
+        const char* entry;
+        int32_t type;
+        bool ranged;
+        bool fire;
+        int amount;
+        int bleed;  // stacks of Bleed the built hit carries
+        int expected;
+    };
+    const std::vector<Row> rows = {
+        {"AddStatusToMeleeDamage { Bleed 2 }", damage_type::physical, false, false, 3, 2, 3},
+        {"AddStatusToMeleeDamage { Bleed 2 }", damage_type::physical_spell, false, false, 3, 2, 3},
+        {"AddStatusToMeleeDamage { Bleed 2 }", damage_type::physical, true, false, 3, 0, 3},
+        {"AddStatusToMeleeDamage { Bleed 2 }", damage_type::spell, false, false, 3, 0, 3},
+        {"AddStatusToElementDamage { element fire Bleed 1 }", damage_type::spell, false, true, 3, 1, 3},
+        {"AddStatusToElementDamage { element fire Bleed 1 }", damage_type::spell, false, false, 3, 0, 3},
+        {"AddDamageToElementDamage { element fire damage 2 }", damage_type::spell, false, true, 3, 0, 5},
+        {"AddDamageToElementDamage { element fire damage 2 }", damage_type::heal, false, true, -3, 0, -3},
+        {"AddDamageToElementDamage { element fire damage 2 }", damage_type::spell, false, false, 3, 0, 3},
+    };
+    for (const Row& row : rows) {
+        Fight t;
+        t.give(t.a, row.entry);
+        DamageInstance d;
+        d.source = t.a->grid_object;
+        d.amount = row.amount;
+        d.type = row.type;
+        d.ranged = row.ranged;
+        if (row.fire) d.elements.add(Element::fire);
+        t.a->OnConstructDamage(d);
+        EXPECT_EQ(d.EffectStacks("Bleed"), row.bleed) << row.entry << ", kind " << row.type << (row.ranged ? ", ranged" : "");
+        EXPECT_FALSE(d.HasEffect("element")) << row.entry;
+        EXPECT_EQ(d.amount, row.expected) << row.entry << ", kind " << row.type;
     }
 }
 

@@ -263,6 +263,9 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
+                         + 1    // the set bonus passive of the counter and launch statuses
+                         + 10   // element, first-use and pulling refresh modifiers, melee and element hit builders
+                         + 6    // mana on deaths, passive groups and pools, spawn replacement, off-board start, delayed revive
                          + 9    // the run-away conditions
                          + 37   // the battle-wide modifiers and global auras
                          + 45   // the passives bound to an ability
