@@ -24,6 +24,8 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/passives/CorpseCounter.h"
+#include "game/rules/passives/Disorders.h"
+#include "game/rules/passives/FormChanger.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/Status.h"
 #include "game/rules/passives/StatusApply.h"
@@ -524,13 +526,17 @@ template <bool Away> void force_move(DamageInstance*, Character* target, Charact
 constexpr InstantEffect kInstantEffects[] = {
     {"ApplyPassives", &apply_passives},
     {"ApplyShieldToApplierBasedOnMaxHealth", &shield_to_applier_by_max_health},
+    {"CureDisease", &cure_disease},
     {"DivineShield", &divine_shield},
     {"ForceImmediateMove", &force_immediate_move},
     {"ForceMoveAway", &force_move<true>},
     {"ForceMoveTowards", &force_move<false>},
     {"ForceUseAbility", &force_use_ability},
     {"ForceUseAbilityOnTarget", &force_use_ability_on_target},
+    {"FormChange", &apply_form_change},
     {"GainCoins", &gain_coins},
+    {"GainDisorder", &gain_disorder},
+    {"GainDisorderFromPool", &gain_disorder_from_pool},
     {"HealAndOverhealToShield", &heal_and_overheal_to_shield},
     {"HealTo", &heal_to},
     {"HealthGain", &health_gain},
@@ -552,6 +558,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"SetFaction", &set_faction},
     {"SetHealth", &set_health},
     {"Shield", &shield},
+    {"SpreadDisease", &spread_disease},
     {"UndoDamage", &undo_damage},
     {"UseAbility", &use_ability},
     {"UseAbility_Madness", &use_ability_madness},
