@@ -47,6 +47,16 @@ std::string scalar_text(const RukObject& v) {
                : std::string();
 }
 
+// The weights of two presets; a missing preset is reported and the brain's own weights stand.
+ai::SpeculativeAbilityMetric presets_or_own(Character* c, const std::string& decision, const std::string& move) {
+    try {
+        return ai::MetricFromPresets(c, decision, move);
+    } catch (const ai::AIPresetError& e) {
+        Logger::warning(e.what(), "construction");
+        return c->brain ? c->brain->metric : ai::SpeculativeAbilityMetric{};
+    }
+}
+
 bool usable_move(Character* c) { return c && c->basic_move && c->basic_move->CanUse(false); }
 
 // A cast on the owner's behalf marked as such (extra) is not the owner's own decision.
@@ -105,7 +115,7 @@ TurnAction Rabies::OnCharacterRequestAction(Character* acting) {
     Character* o = acting ? acting : owner;
     if (!o || !o->brain || !o->basic_attack || o->stats[Character::kInt] > 0) return {};
     const char* preset = random_unit(thread_random) >= 0.5 ? "rabies_enemy" : "rabies_any";
-    const ai::SpeculativeAbilityMetric metric = ai::MetricFromPresets(o, preset, preset);
+    const ai::SpeculativeAbilityMetric metric = presets_or_own(o, preset, preset);
     TurnAction choice = o->brain->ChooseBestAbility({o->basic_attack}, &metric, true, false);
     choice.ai_chosen = 1;
     return choice;
@@ -185,7 +195,7 @@ TurnAction MoveAutomatically::OnCharacterRequestAction(Character* acting) {
     std::string preset = scalar_text(*data);
     if (preset.empty()) preset = "default";
     const std::vector<iVec2D> best =
-        o->brain->optimizer()->best_targets(o, o->basic_move, ai::MetricFromPresets(o, "default", preset));
+        o->brain->optimizer()->best_targets(o, o->basic_move, presets_or_own(o, "default", preset));
     if (best.empty()) return {};
     const iVec2D cell = best[static_cast<size_t>(random_index(static_cast<int>(best.size()), thread_random))];
     if (cell == o->position()) return {};
