@@ -625,6 +625,16 @@ void WobblyCat::OnReceiveDamage(DamageInstance& damage, bool speculative) {
     damage.knockback = 10;
 }
 
+void MutateAfterXTurns::OnTurnEnd() {
+    if (removed) return;
+    if (stacks > 0) {
+        --stacks;
+        OnStacksRemoved(1);
+    }
+    if (stacks == 0) Remove();
+    if (removed && stacks <= 0 && owner && !owner->dead) owner->OnElementInfluence(ElementList(battlefield::Element::mutate));
+}
+
 void EnrageOnDamage::OnReceivedDamage(DamageInstance& damage, bool) {
     if (!owner || damage.amount < 1) return;
     if (!apply_detail::character_of(damage.source)) return;

@@ -318,6 +318,14 @@ public:
     void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
 };
 
+// --- Mutation ------------------------------------------------------------------------------
+
+// Counts its owner's turns down and then exposes the owner to mutation.
+class MutateAfterXTurns : public DeriveComponentWithBoilerplate<MutateAfterXTurns, Status, class_id::MutateAfterXTurns> {
+public:
+    void OnTurnEnd() override;
+};
+
 // --- Catching, gaining and curing ---------------------------------------------------------
 
 // The instant statuses "SpreadDisease", "GainDisorder", "GainDisorderFromPool" and "CureDisease":

@@ -7,6 +7,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatRecord.h"
 #include "game/rules/passives/Disorders.h"
+#include "game/rules/passives/FormChanger.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "util/files/ByteStream.h"
 
@@ -274,6 +275,30 @@ TEST(DisorderCatching, ADisorderFromAPoolAfterTheCastArrivesWhenTheCastCompletes
     EXPECT_EQ(cat.abilities.passive_slots[2].name, "None") << "an unknown pool gives nothing";
     EXPECT_EQ(c->status_stacks("GainDisorderFromPool_PostCast"), 0) << "and the status has ended";
     c->cat = nullptr;
+}
+
+}  // namespace
+}  // namespace bound_test
+
+namespace bound_test {
+namespace {
+
+// The countdown exposes its owner to mutation at the end of its last turn (here a form that
+// answers to the element shows it), and not before.
+TEST(Mutation, TheCountdownExposesItsOwnerAtTheEndOfItsLastTurn) {
+    BoundBattle b;
+    Character* c = b.cat("C", {3, 3}, 1);
+    b.frame();
+    auto* f = dynamic_cast<FormChanger*>(b.attach("FormChanger", c, "{ A { } B { } }"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(b.attach("FormChangeOnElementInfluence", c, "{ element mutate form B }"), nullptr);
+    ASSERT_NE(b.apply("MutateAfterXTurns", c, 2), nullptr);
+    for (int turn = 1; turn <= 2; ++turn) {
+        b.begin_turn(c);
+        b.end_turn(c);
+        EXPECT_EQ(f->current_form, turn == 2 ? "B" : "A") << "turn " << turn;
+    }
+    EXPECT_EQ(c->status_stacks("MutateAfterXTurns"), 0);
 }
 
 }  // namespace
