@@ -9,6 +9,7 @@
 #include "game/rules/passives/DamageModifiers.h"
 #include "game/rules/passives/CharacterStatePassives.h"
 #include "game/rules/passives/DoubleCastPassives.h"
+#include "game/rules/passives/Disorders.h"
 #include "game/rules/passives/AuraPassives.h"
 #include "game/rules/passives/AbilityRefreshModifiers.h"
 #include "game/rules/passives/CounterLaunchStatuses.h"

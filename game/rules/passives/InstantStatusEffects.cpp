@@ -25,6 +25,8 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/passives/CorpseCounter.h"
 #include "game/rules/passives/CounterLaunchStatuses.h"
+#include "game/rules/passives/Disorders.h"
+#include "game/rules/passives/FormChanger.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/Status.h"
 #include "game/rules/passives/StatusApply.h"
@@ -525,13 +527,17 @@ template <bool Away> void force_move(DamageInstance*, Character* target, Charact
 constexpr InstantEffect kInstantEffects[] = {
     {"ApplyPassives", &apply_passives},
     {"ApplyShieldToApplierBasedOnMaxHealth", &shield_to_applier_by_max_health},
+    {"CureDisease", &cure_disease},
     {"DivineShield", &divine_shield},
     {"ForceImmediateMove", &force_immediate_move},
     {"ForceMoveAway", &force_move<true>},
     {"ForceMoveTowards", &force_move<false>},
     {"ForceUseAbility", &force_use_ability},
     {"ForceUseAbilityOnTarget", &force_use_ability_on_target},
+    {"FormChange", &apply_form_change},
     {"GainCoins", &gain_coins},
+    {"GainDisorder", &gain_disorder},
+    {"GainDisorderFromPool", &gain_disorder_from_pool},
     {"HealAndOverhealToShield", &heal_and_overheal_to_shield},
     {"HealTo", &heal_to},
     {"HealthGain", &health_gain},
@@ -554,6 +560,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"SetFaction", &set_faction},
     {"SetHealth", &set_health},
     {"Shield", &shield},
+    {"SpreadDisease", &spread_disease},
     {"UndoDamage", &undo_damage},
     {"UpgradeRandomAbility", &upgrade_random_ability},
     {"UseAbility", &use_ability},

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "game/rules/passives/FormChanger.h"
 #include "game/rules/passives/Passive.h"
 #include "util/memory/ComponentHandle.h"
 
@@ -47,12 +48,6 @@ public:
 class Mount : public DeriveComponentWithBoilerplate<Mount, Passive, 1311> {
 public:
     PooledHandle<Character> rider;
-};
-
-// The form its owner is in now, by name.
-class FormChanger : public DeriveComponentWithBoilerplate<FormChanger, Passive, 975> {
-public:
-    std::string current_form;
 };
 
 // The first cat that brought its owner down to 1 health or less.

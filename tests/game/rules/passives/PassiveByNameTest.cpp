@@ -271,6 +271,8 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 45   // the passives bound to an ability
                          + 35   // the conditional passives
                          + 2    // the passive braces
+                         + 12   // the form-change triggers
+                         + 46   // the disorders and their kin, and enrage on damage
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

@@ -1,0 +1,83 @@
+// The demo's rat king has two forms and rats are paranoid: in the headless alley the king, once
+// its health drops to 10, turns cornered (and stronger on entering the form), and a cat that ends
+// its move right behind a rat is bitten for it.
+#include <gtest/gtest.h>
+
+#include "game/rules/passives/Disorders.h"
+#include "game/rules/passives/FormChanger.h"
+#include "game/rules/passives/PassiveByName.h"
+#include "tests/game/rules/battle/DemoBattle.h"
+
+using namespace brennic::characters;
+
+namespace brennic::demo_battle {
+namespace {
+
+struct FormsByName {
+    FormsByName() : saved(character_makers()), saved_attach(abilities::attach_passive_by_name) { install_passive_makers(); }
+    ~FormsByName() {
+        character_makers() = saved;
+        abilities::attach_passive_by_name = saved_attach;
+    }
+    CharacterMakers saved;
+    decltype(abilities::attach_passive_by_name) saved_attach;
+};
+
+Character* spawn(DemoBattle& b, const char* name, iVec2D near) {
+    Character* c = nullptr;
+    {
+        auto streams = b.director->use_streams();
+        c = b.services.create_character(b.scene->create_entity(), name, false, true);
+    }
+    if (c && c->grid_object) c->grid_object->Move(b.grid->closest_open_tile({near}, c->grid_object, false), true, true);
+    return c;
+}
+
+TEST(DemoForms, TheRatKingTurnsCorneredWhenItsHealthIsLow) {
+    FormsByName installed;
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    Character* king = spawn(b, "RatKing", {7, 6});
+    ASSERT_NE(king, nullptr);
+    FormChanger* forms = form_changer_of(king);
+    ASSERT_NE(forms, nullptr) << "the king's data names its forms";
+    b.step();
+    EXPECT_EQ(forms->current_form, "Crowned");
+    EXPECT_EQ(king->status_stacks("StrengthUp"), 0);
+    DamageInstance blow;
+    king->health = 12;
+    blow.amount = 3;
+    blow.type = damage_type::physical;
+    blow.id = DamageInstance::NextID();
+    king->ReceiveDamage(blow);
+    ASSERT_LE(king->health, 10);
+    b.step();
+    EXPECT_EQ(forms->current_form, "Cornered");
+    EXPECT_EQ(king->status_stacks("StrengthUp"), 1) << "entering the form";
+    bool paranoid = false;
+    king->for_each_passive([&](Passive* p) { paranoid = paranoid || dynamic_cast<Paranoia*>(p); });
+    EXPECT_TRUE(paranoid) << "the cornered form's own passive hears the battle";
+}
+
+TEST(DemoForms, ACatThatEndsItsMoveBehindAParanoidRatIsBitten) {
+    FormsByName installed;
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    Character* rat = spawn(b, "Rat", {6, 6});
+    ASSERT_NE(rat, nullptr);
+    b.step();
+    Paranoia* paranoia = nullptr;
+    rat->for_each_passive([&](Passive* p) {
+        if (auto* q = dynamic_cast<Paranoia*>(p)) paranoia = q;
+    });
+    ASSERT_NE(paranoia, nullptr) << "the rat's data names the disorder";
+    Character* cat = b.find("Pickle");
+    ASSERT_NE(cat, nullptr);
+    const iVec2D behind = rat->position() - rat->facing;
+    ASSERT_FALSE(b.grid->has_character_at(behind, TacticsLayer::Characters)) << "the cell behind the rat is free";
+    const size_t queued = b.control->actions.size();
+    cat->grid_object->Move(behind, true, true);
+    cat->EndMove(true);
+    EXPECT_GT(b.control->actions.size(), queued) << "the rat's bite waits in the turn queue";
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
