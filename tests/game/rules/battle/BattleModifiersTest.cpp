@@ -33,6 +33,8 @@
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/items/Equipment.h"
 #include "game/rules/content/ContentSource.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -513,6 +515,43 @@ TEST(DemoWeather, TheAlleysBattleIsFoughtInItsDrizzleWithItsModifier) {
     }
     EXPECT_GT(regenerating, 0);
     set_spawn_content(nullptr);
+}
+
+// The items the team wears bring their battle-wide passives: the rooftop has no health
+// regeneration of its own, Marigold's bell collar gives every fighter some.
+TEST(DemoWeather, TheTeamsWornItemsBringTheirBattleWidePassivesIntoTheBattle) {
+    for (const bool worn : {true, false}) {
+        SCOPED_TRACE(worn ? "worn" : "taken off");
+        demo_battle::Options options;
+        options.level = "rooftop";
+        std::shared_ptr<const SpawnContent> spawn;
+        std::vector<cats::CatData> team;
+        options.prepare_scene = [&](Scene& scene) {
+            demo_battle::use_demo_folder();
+            ContentErrors errors;
+            spawn = SpawnContent::load(cats::cat_content().items, errors);
+            set_spawn_content(spawn);
+            for (const RukObject& entry : demo_battle::demo_content().team)
+                team.push_back(cats::cat_from_team_entry(entry, static_cast<int64_t>(team.size())));
+            std::vector<const cats::CatData*> party;
+            for (cats::CatData& cat : team) {
+                if (!worn) cat.equipment[items::Equipment::kNeck] = items::Equipment{};
+                party.push_back(&cat);
+            }
+            AdventureState& adventure = battle_services(*scene.director).adventure;
+            take_adventure_items(adventure, party, nullptr);
+            EXPECT_EQ(std::count(adventure.items.begin(), adventure.items.end(), "BellCollar"), worn ? 1 : 0);
+            EXPECT_EQ(std::count(adventure.items.begin(), adventure.items.end(), "PaperCrown"), 1);
+        };
+        demo_battle::DemoBattle battle(options);
+        int auras = 0;
+        for (Passive* p : battle.grid->global_passives) auras += p->type_name() == "GlobalHealthRegenAura";
+        EXPECT_EQ(auras, worn ? 1 : 0);
+        battle.step(2);
+        for (Character* c : battle.characters())
+            if (!c->is_static) EXPECT_EQ(c->health_regen >= 1, worn) << c->name;
+        set_spawn_content(nullptr);
+    }
 }
 
 // The gust of a round's end: a second later every cell of the board, whatever its size, is hit
