@@ -304,6 +304,16 @@ public:
     void OnInit() override {}
     void OnBattleStart() override;
 };
+// Volcanoes away from the board's edge and from anything that cannot be pushed, each with a
+// puddle of the data's tiles around it.
+class SpawnVolcanoOnBattleStart : public DeriveComponentWithBoilerplate<SpawnVolcanoOnBattleStart, GlobalModifier, class_id::SpawnVolcanoOnBattleStart> {
+public:
+    void OnBattleStart() override;
+};
+// The puddle shape of the two puddle rules: around the centre, out to the radius that the
+// samples give for each direction; every cell within takes a tile by name drawn afresh.
+void lay_puddle(TacticsGrid& grid, iVec2D centre, const std::vector<double>& radius, double max_radius,
+                const std::function<std::string()>& tile_name);
 class PersistentElement : public DeriveComponentWithBoilerplate<PersistentElement, GlobalModifier, class_id::PersistentElement> {
 public:
     void OnInit() override;

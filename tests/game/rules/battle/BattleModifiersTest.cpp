@@ -900,3 +900,31 @@ TEST(BattleModifiers, SwarmsBringLuckAndBites) {
     flies->CharacterInAuraEndTurn(cat);
     EXPECT_EQ(cat->health, 9) << "only the one whose turn it is";
 }
+
+// Volcanoes stand off the board's edge and never with anything immovable in their 3 x 3 block,
+// their own kind included; without a puddle tile none is laid.
+TEST(BattleModifiers, VolcanoesStandAwayFromTheEdgeAndFromTheImmovable) {
+    for (const uint64_t seed : {3u, 5u, 8u, 13u}) {
+        SCOPED_TRACE(seed);
+        ModifierBattle t(7, 6, seed, false);
+        Character* rock = t.add("Boulder", 0, {3, 3});
+        rock->knockback_immune = true;
+        ASSERT_NE(t.attach("SpawnVolcanoOnBattleStart", "x { number 3 object Volcano }"), nullptr);
+        std::vector<Character*> volcanoes;
+        ComponentListRef<Character> all = t.grid->GetSceneComponents<Character>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i]->name == "Volcano") volcanoes.push_back(all[i]);
+        EXPECT_EQ(volcanoes.size(), 3u);
+        for (Character* v : volcanoes) {
+            const iVec2D at = v->position();
+            EXPECT_TRUE(at.x >= 1 && at.y >= 1 && at.x <= 5 && at.y <= 4) << at.x << "," << at.y;
+            EXPECT_TRUE(std::abs(at.x - 3) > 1 || std::abs(at.y - 3) > 1) << "the boulder's block";
+        }
+    }
+    // The immovable fill every block: none is placed.
+    ModifierBattle t(3, 3, 11, false);
+    t.add("Boulder", 0, {1, 1})->knockback_immune = true;
+    ASSERT_NE(t.attach("SpawnVolcanoOnBattleStart", "x { number [2 2] object Volcano }"), nullptr);
+    ComponentListRef<Character> all = t.grid->GetSceneComponents<Character>();
+    for (uint32_t i = 0; i < all.size(); ++i) EXPECT_NE(all[i]->name, "Volcano");
+}

@@ -264,7 +264,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
                          + 9    // the run-away conditions
-                         + 46   // the battle-wide modifiers and global auras
+                         + 47   // the battle-wide modifiers and global auras
                          + 45   // the passives bound to an ability
                          + 35   // the conditional passives
         ;
