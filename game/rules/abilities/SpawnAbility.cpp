@@ -307,6 +307,12 @@ Character* SpawnAbility::SpawnAt(iVec2D s, std::vector<int64_t>& team_cloned) {
 
     if (spawn.child("redirect_location_if_blocked").get_bool_or(false) && grid && x->grid_object)
         s = grid->closest_open_tile_for_object(s, x->grid_object);
+    // A full board leaves no cell for it: nothing is spawned, and the log says why.
+    if (grid && !grid->in_bounds(s)) {
+        Logger::warning(name + " is not spawned by " + this->name + ": no free cell is left on the board", "abilities");
+        x->destroy_entity();
+        return nullptr;
+    }
 
     const iVec2D facing_from = owner_cell();
     const iVec2D face = KnockbackDirection(facing_from, current_action.plain.target, s, current_action.plain.facing);

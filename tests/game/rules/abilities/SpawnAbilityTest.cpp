@@ -9,6 +9,7 @@
 #include "game/rules/abilities/SpawnAbility.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Lobbing.h"
+#include "tests/common/WarningCapture.h"
 
 using namespace brennic::abilities;
 using namespace brennic::battlefield;
@@ -147,6 +148,30 @@ TEST(SpawnAbility, TheNewcomersSideFollowsTheFactionKey) {
         const std::vector<Character*> made = named(b, "Imp");
         ASSERT_EQ(made.size(), 1u);
         EXPECT_EQ(made[0]->faction, row.expected);
+    }
+}
+
+// Redirected off a taken cell to the nearest free one; on a full board nothing is spawned and the
+// log says so.
+TEST(SpawnAbility, ARedirectedSpawnFindsAFreeCellAndAFullBoardSpawnsNothing) {
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full board" : "one free cell");
+        AbilityBattle b("Summon { class SpawnAbility spawn { object Imp redirect_location_if_blocked true } "
+                        "target { max_range 9 min_aoe 0 max_aoe 0 } }");
+        Character* caster = b.add_character("Witch", {0, 0}, 1);
+        for (int32_t y = 0; y < 10; ++y)
+            for (int32_t x = 0; x < 10; ++x)
+                if (!(x == 0 && y == 0) && (full || !(x == 9 && y == 9))) b.add_character("Rock", {x, y}, 0);
+        test::WarningCapture warnings;
+        cast(b, caster, "Summon", {5, 5});
+        const std::vector<Character*> made = named(b, "Imp");
+        if (full) {
+            EXPECT_TRUE(made.empty());
+            EXPECT_EQ(warnings.count_containing("Imp is not spawned by Summon: no free cell"), 1u);
+        } else {
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0]->position(), (iVec2D{9, 9}));
+        }
     }
 }
 
