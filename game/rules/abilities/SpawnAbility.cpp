@@ -151,7 +151,7 @@ std::string SpawnAbility::DrawObjectName() {
             name = object.children[static_cast<size_t>(random_int(0, static_cast<int>(object.child_count()), thread_random))]
                        .get_string_or("");
     } else {
-        name = object.get_string();
+        name = object.get_string_or("");
     }
     if (name == "RANDOM_1X1_ENEMY") {
         const std::vector<std::string>& pools = content::spawn_content().medium_enemy_pools;
@@ -283,6 +283,10 @@ Character* SpawnAbility::SpawnAt(iVec2D s, std::vector<int64_t>& team_cloned) {
     const RukObject& spawn = spawn_block(*this);
     const RukObject& g = GetGraphics();
     std::string name = DrawObjectName();
+    if (name.empty()) {
+        Logger::warning(this->name + ": its \"spawn\" names no \"object\" to make; nothing is spawned", "abilities");
+        return nullptr;
+    }
     owner->OnPreSpawnCharacter(name);
 
     bool skip = false;

@@ -243,6 +243,12 @@ void SpawnVolcanoOnBattleStart::OnBattleStart() {
     TacticsGrid* g = grid();
     Scene* scene = owning_scene();
     if (!g || !scene || scene->shutting_down) return;
+    // Data without a volcano to place is the data's mistake: said, and nothing placed.
+    const std::string object = data->child("object").get_string_or("");
+    if (object.empty()) {
+        Logger::warning("SpawnVolcanoOnBattleStart: its data names no \"object\"; no volcano is placed", "construction");
+        return;
+    }
     const RukObject& number = data->child("number");
     int32_t count = number.get_int_or(1);
     if (number.child_count() == 2)
@@ -275,7 +281,7 @@ void SpawnVolcanoOnBattleStart::OnBattleStart() {
         };
         const auto at = std::find_if(candidates.begin(), candidates.end(), clear);
         if (at == candidates.end()) return;
-        Character* volcano = characters::SpawnCharacter(data->child("object").get_string(), scene);
+        Character* volcano = characters::SpawnCharacter(object, scene);
         if (volcano && volcano->grid_object) volcano->grid_object->Move(*at, false, false);
         if (tile_name() == "None") continue;
         const auto k = static_cast<int32_t>(std::ceil((lo + hi) * 3.141592653589793));

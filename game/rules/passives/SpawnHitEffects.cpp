@@ -25,6 +25,7 @@
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
 
@@ -220,8 +221,13 @@ void BounceHotRock::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int, c
 
 void ObjectOnHit::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int, const RukObject* data) {
     TacticsGrid* grid = grid_of(d);
-    if (!grid || !grid->in_bounds(cell) || !data) return;
-    place_character(scene_of(d), source_character(d), d.ability, data->child("object").get_string(), cell, d.id);
+    if (!grid || !grid->in_bounds(cell)) return;
+    const std::string name = data_text(data, "object", "");
+    if (name.empty()) {
+        Logger::warning("ObjectOnHit: its data names no \"object\"; nothing is placed", "construction");
+        return;
+    }
+    place_character(scene_of(d), source_character(d), d.ability, name, cell, d.id);
 }
 
 namespace {

@@ -921,6 +921,13 @@ TEST(BattleModifiers, VolcanoesStandAwayFromTheEdgeAndFromTheImmovable) {
             EXPECT_TRUE(std::abs(at.x - 3) > 1 || std::abs(at.y - 3) > 1) << "the boulder's block";
         }
     }
+    // Data that names no volcano is said to, and places none (the game does not end).
+    {
+        ModifierBattle t(7, 6, 11, false);
+        test::WarningCapture warnings;
+        ASSERT_NE(t.attach("SpawnVolcanoOnBattleStart", "x { number 2 }"), nullptr);
+        EXPECT_EQ(warnings.count_containing("SpawnVolcanoOnBattleStart: its data names no \"object\""), 1u);
+    }
     // The immovable fill every block: none is placed.
     ModifierBattle t(3, 3, 11, false);
     t.add("Boulder", 0, {1, 1})->knockback_immune = true;
