@@ -13,6 +13,7 @@
 #include "game/rules/abilities/MeleeAttackAbility.h"
 #include "game/rules/abilities/MoveAbility.h"
 #include "game/rules/abilities/RangedAttackAbility.h"
+#include "game/rules/abilities/SpawnAbility.h"
 #include "game/rules/abilities/StraightShotRanged.h"
 #include "game/rules/abilities/SuplexAbility.h"
 #include "game/rules/abilities/TeleportAbility.h"

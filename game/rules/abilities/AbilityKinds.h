@@ -19,13 +19,6 @@ namespace brennic::abilities {
 
 class Ability;
 
-// Places what it spawns through the spawn helpers of the content database. Its behaviour is still
-// to come: data that names the class loads, and until then it casts as a plain ability does.
-class SpawnAbility : public Ability {
-public:
-    using Ability::Ability;
-};
-
 // The ability of one of these classes, or null for a class name not among them.
 std::unique_ptr<Ability> make_ability_kind(std::string_view class_name, Character* owner, const RukObject& definition,
                                            Ability* parent);

@@ -8,6 +8,8 @@
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/items/Inventory.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveByName.h"
@@ -23,6 +25,19 @@ void take_chapter_battle_rules(AdventureState& adventure, const RukObject& map) 
         m.data = entry.child("data");
         m.battles_left = entry.child("battles").get_int_or(1);
     }
+}
+
+void take_adventure_items(AdventureState& adventure, const std::vector<const cats::CatData*>& party,
+                          const items::Inventory* inventory) {
+    adventure.items.clear();
+    for (const cats::CatData* cat : party) {
+        if (!cat) continue;
+        for (const items::Equipment& worn : cat->equipment.slots)
+            if (!worn.empty()) adventure.items.push_back(worn.name);
+    }
+    if (!inventory) return;
+    for (const auto& [id, item] : inventory->backpack)
+        if (!item.empty()) adventure.items.push_back(item.name);
 }
 
 bool TacticsGrid::AddWeather(const std::string& name, bool force) {

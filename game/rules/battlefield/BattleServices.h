@@ -21,6 +21,12 @@ class Director;
 class Entity;
 class Scene;
 }  // namespace brennic
+namespace brennic::cats {
+class CatData;
+}  // namespace brennic::cats
+namespace brennic::items {
+class Inventory;
+}  // namespace brennic::items
 namespace brennic::characters {
 class Character;
 struct DamageInstance;
@@ -128,6 +134,10 @@ struct AdventureState {
 // of it has, and "battle_modifiers", each {class, data, battles} (battles 1 when missing), added
 // to the adventure's lists.
 void take_chapter_battle_rules(AdventureState& adventure, const RukObject& map);
+// The items the adventure carries into its battles, whose battle-wide passives the level attaches:
+// those the party's cats wear, slot by slot, then those of the backpack (none without one).
+void take_adventure_items(AdventureState& adventure, const std::vector<const cats::CatData*>& party,
+                          const items::Inventory* inventory);
 
 struct VictoryTextCapture;
 

@@ -117,6 +117,8 @@ struct DamageInstanceFields {
     bool show_damage_on_0 : 1 = false;
     bool extra_flag_b : 1 = false;
     bool hint_dont_lowgravboost : 1 = false;
+    // Its knockback was lengthened by low gravity when its ability was read: not again on arrival.
+    bool low_gravity_boosted : 1 = false;
     // Set on speculative copies: passives must not draw or apply anything for it.
     bool extra_flag_c : 1 = false;
     bool ranged : 1 = false;

@@ -9,7 +9,10 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "util/diagnostics/Logger.h"
@@ -65,11 +68,47 @@ Character* make_character(Character* source, std::string& name, iVec2D cell, Sce
                     "Level");
         return nullptr;
     }
-    if (!scene->director) return nullptr;
-    return battlefield::battle_services(*scene->director).create_character(scene->create_entity(), name, false, false);
+    return SpawnCharacter(name, scene);
 }
 
 }  // namespace
+
+Character* SpawnCharacter(const std::string& name, Scene* scene) {
+    if (!scene || scene->shutting_down || !scene->director) return nullptr;
+    return battlefield::battle_services(*scene->director).create_character(scene->create_entity(), name, false, false);
+}
+
+Character* SpawnCharacterFromCatData(const std::string& name, cats::CatData* cat, Scene* scene) {
+    if (!scene || scene->shutting_down || !scene->director) return nullptr;
+    Entity* e = scene->create_entity();
+    Character* c = e->AddComponent<Character>();
+    if (!c) return nullptr;
+    c->name = name;
+    c->faction = c->native_faction = c->base_faction = 2;
+    c->grid_object = c->GetOrAddComponent<TacticsObject>();
+    if (c->grid_object) c->grid_object->solid = 1;
+    c->combat_animation_queue = c->GetOrAddComponent<CombatAnimationQueue>();
+    // Without any character data (a bare rules set-up) the character keeps the copy only.
+    if (character_content().characters.child_count() == 0) {
+        if (cat) {
+            c->cat = new cats::CatData(*cat);
+            c->owns_cat_copy = true;
+            c->has_cat_data = true;
+        }
+        return c;
+    }
+    if (const battlefield::Level* level = c->FindSceneComponent<battlefield::Level>()) c->requested_by = level->level_path;
+    try {
+        c->InitFromCatData(name, cat, true, true);
+    } catch (const CharacterDataError& error) {
+        Logger::warning(error.what(), "content");
+        if (c->grid_object) scene->destroy_component(c->grid_object, true);
+        scene->destroy_component(c, true);
+        return nullptr;
+    }
+    c->has_cat_data = c->cat != nullptr;
+    return c;
+}
 
 LobArc new_character_arc(double d) {
     LobArc arc{12.0 / (d + 1.0), std::clamp(d / 4.0, 0.5, 2.0)};

@@ -10,13 +10,26 @@
 #include "game/rules/characters/Uses.h"
 #include "util/geometry/Vec.h"
 
+namespace brennic {
+class Scene;
+}  // namespace brennic
 namespace brennic::abilities {
 class Ability;
 }  // namespace brennic::abilities
+namespace brennic::cats {
+class CatData;
+}  // namespace brennic::cats
 
 namespace brennic::characters {
 
 class Character;
+
+// A new character of the definition `name` on a new entity of the scene; null while the scene
+// shuts down (nothing is made) and when nothing can be made of the name.
+Character* SpawnCharacter(const std::string& name, Scene* scene);
+// The same built from the definition and the cat: the character works on its own copy of the
+// cat, so the caller's record is left as it was.
+Character* SpawnCharacterFromCatData(const std::string& name, cats::CatData* cat, Scene* scene);
 
 // The height and the rate of a new character's arc for a throw of `distance` (a straight drop
 // below 0.1), and those of one already in the battle with its least height.

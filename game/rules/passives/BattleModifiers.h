@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,6 +105,26 @@ public:
     // The push the particles of the battle feel (the view's particle wind).
     Vec3D particle_wind{0, 0, 0};
 };
+// The heat dries everyone out: heals that carry no water are cut by its stacks (never below
+// none), unless water already reaches the character.
+class HeatWave : public DeriveComponentWithBoilerplate<HeatWave, GlobalModifier, class_id::HeatWave> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    ElementList get_elements() override { return ElementList(Element::heat); }
+    StatusIconInfo get_aura_icon_info(Character* in_aura) override;
+    void CharacterInAuraReceivedDamage(Character* target, DamageInstance& damage, bool speculative) override;
+    // Water reaches the character: the heat spares it.
+    static bool spared(Character& c);
+};
+// A storm of small rocks at every round's end, burning once a fire storm has joined it.
+class Meteornado : public DeriveComponentWithBoilerplate<Meteornado, GlobalModifier, class_id::Meteornado> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+    void OnRoundEndQueued() override;
+    bool burning = false;
+};
 #undef QUILL_WEATHER_MEMBERS
 
 // A weather's look set up as the weathers' OnInit does after registering.
@@ -132,6 +153,48 @@ public:
     void CharacterInAuraEndTurn(Character* in_aura) override;
     iVec2D last_strike{-5000, -5000};
 };
+// A fire strike at turn ends; with a rock storm on the battle it becomes its burning twin,
+// following the storm's surges.
+class FireStorm : public DeriveComponentWithBoilerplate<FireStorm, GlobalModifier, class_id::FireStorm> {
+public:
+    void OnInit() override;
+    void OnRemove() override { emitter = WeatherLook{}; }
+    void update() override;
+    ElementList get_elements() override;
+    void CharacterInAuraEndTurn(Character* in_aura) override;
+    WeatherLook emitter;
+    Meteornado* linked = nullptr;
+    iVec2D last_strike{-5000, -5000};
+};
+// Each round marks one cell more at its start (never under a static character) and strikes the
+// marked cells with holy beams at its end; `marked` is what the view shows meanwhile.
+class JudgementDay : public DeriveComponentWithBoilerplate<JudgementDay, GlobalModifier, class_id::JudgementDay> {
+public:
+    void OnInit() override;
+    void OnRoundBegin() override;
+    void late_update() override;
+    void OnRoundEndQueued() override;
+    int32_t round_count = 0;
+    std::vector<iVec2D> marked;
+};
+// Each round's start picks a centre; its end strikes the diamond of reach 2 around it outward, in
+// three waves a quarter second apart, with the damage of the data.
+class SolarFlare : public DeriveComponentWithBoilerplate<SolarFlare, GlobalModifier, class_id::SolarFlare> {
+public:
+    void OnInit() override;
+    void OnRoundBegin() override;
+    void late_update() override;
+    void OnRoundEndQueued() override;
+    // The cells of the flare, in strike order, on the board.
+    std::vector<iVec2D> flare_cells() const;
+    iVec2D target{-5000, -5000};
+    DamageInstance flare_damage;
+};
+
+// How marked cells are shown under a key for one frame: the battle's interface installs it (its
+// immediate-mode marks); headless it is unset and nothing is shown.
+inline std::function<void(Component& from, const std::vector<iVec2D>& cells, const std::string& key)> draw_area_indicator;
+
 // The strike of either: the three draws, then on a hit the clip on the cell, whose hit lands
 // the damage there. Answers the struck cell, or kNoCell when the chance failed.
 iVec2D strike_at_turn_end(GlobalModifier& modifier, Character* in_aura, DamageInstance damage, const char* clip);
@@ -159,6 +222,35 @@ class LowGravityRangeBoost
 public:
     void OnInit() override;
     void CharacterInAuraOnRefreshAbility(Character* in_aura, Ability* ability) override;
+};
+
+// Knockback pushes its stacks further: abilities' physical or pushing damage as they are read,
+// and received pushes that were not boosted already.
+class LowGravityKnockbackBoost
+    : public DeriveComponentWithBoilerplate<LowGravityKnockbackBoost, GlobalModifier, class_id::LowGravityKnockbackBoost> {
+public:
+    void CharacterInAuraOnRefreshAbility(Character* in_aura, Ability* ability) override;
+    void CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool speculative) override;
+    // Whether a damage may be boosted, and the boost in its own direction.
+    static bool qualifies(const DamageInstance& damage);
+    void boost(DamageInstance& damage) const;
+};
+
+// --- Swarms -------------------------------------------------------------------------------------
+
+// The butterflies and fireflies bring the player's side luck; the flies bite whoever ends a turn
+// among them (not bugs, not the dead) unless their luck keeps them off.
+class ButterflySwarm : public DeriveComponentWithBoilerplate<ButterflySwarm, GlobalModifier, class_id::ButterflySwarm> {
+public:
+    void CharacterInAuraModifyBaseStats(Character* in_aura) override;
+};
+class FireflySwarm : public DeriveComponentWithBoilerplate<FireflySwarm, GlobalModifier, class_id::FireflySwarm> {
+public:
+    void CharacterInAuraModifyBaseStats(Character* in_aura) override;
+};
+class FlySwarm : public DeriveComponentWithBoilerplate<FlySwarm, GlobalModifier, class_id::FlySwarm> {
+public:
+    void CharacterInAuraEndTurn(Character* in_aura) override;
 };
 
 // --- Passives of a character ------------------------------------------------------------------
@@ -212,6 +304,16 @@ public:
     void OnInit() override {}
     void OnBattleStart() override;
 };
+// Volcanoes away from the board's edge and from anything that cannot be pushed, each with a
+// puddle of the data's tiles around it.
+class SpawnVolcanoOnBattleStart : public DeriveComponentWithBoilerplate<SpawnVolcanoOnBattleStart, GlobalModifier, class_id::SpawnVolcanoOnBattleStart> {
+public:
+    void OnBattleStart() override;
+};
+// The puddle shape of the two puddle rules: around the centre, out to the radius that the
+// samples give for each direction; every cell within takes a tile by name drawn afresh.
+void lay_puddle(TacticsGrid& grid, iVec2D centre, const std::vector<double>& radius, double max_radius,
+                const std::function<std::string()>& tile_name);
 class PersistentElement : public DeriveComponentWithBoilerplate<PersistentElement, GlobalModifier, class_id::PersistentElement> {
 public:
     void OnInit() override;

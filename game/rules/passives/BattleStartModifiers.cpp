@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/BattleModifiers.h"
+#include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "util/core/Random.h"
 #include "util/core/RandomShuffle.h"
@@ -190,6 +193,34 @@ void status_tagged(GlobalModifier& m) {
 void StatusCharactersOnRoundStart::OnRoundBegin() { status_tagged(*this); }
 void StatusCharactersOnRoundEnd::OnRoundEnd() { status_tagged(*this); }
 
+void lay_puddle(TacticsGrid& g, iVec2D centre, const std::vector<double>& radius, double max_radius,
+                const std::function<std::string()>& tile_name) {
+    const auto k = static_cast<int32_t>(radius.size());
+    if (k <= 0) return;
+    const auto R = static_cast<int32_t>(std::ceil(max_radius));
+    for (int32_t dy = -R; dy <= R; ++dy)
+        for (int32_t dx = -R; dx <= R; ++dx) {
+            const iVec2D cell{centre.x + dx, centre.y + dy};
+            if (!g.in_bounds(cell)) continue;
+            const double d = std::sqrt(double(dx * dx + dy * dy));
+            double angle = std::acos(dx / d) * 180.0 / 3.141592653589793;
+            if (!(dy < 0)) angle = -angle;
+            float t = static_cast<float>(angle);
+            if (std::isnan(t)) t = 0.0f;
+            const double tt = double(t) / 360.0;
+            const auto i = static_cast<int32_t>(std::floor(k * tt));
+            const int32_t a = ((i % k) + k) % k;
+            const int32_t b = (((i + 1) % k) + k) % k;
+            const double f = tt - std::floor(tt);
+            const auto r = static_cast<float>((1 - f) * radius[size_t(a)] + f * radius[size_t(b)]);
+            if (d > r) continue;
+            TacticsTile* tile = g.tile_at(cell, TacticsLayer::Tiles);
+            if (!tile) tile = g.tile_at(cell, TacticsLayer::Any);
+            if (!tile) continue;
+            tile->ReplaceWith(tile_name(), false);
+        }
+}
+
 void SpawnTilePuddleOnBattleStart::OnBattleStart() {
     TacticsGrid* g = grid();
     if (!g) return;
@@ -204,28 +235,59 @@ void SpawnTilePuddleOnBattleStart::OnBattleStart() {
         for (double& r : radius) r = lo + random_unit(thread_random) * (hi - lo);
         const auto cy = static_cast<int32_t>(std::floor(g->height * random_unit(thread_random)));
         const auto cx = static_cast<int32_t>(std::floor(g->width * random_unit(thread_random)));
-        const auto R = static_cast<int32_t>(std::ceil(hi));
-        for (int32_t dy = -R; dy <= R; ++dy)
-            for (int32_t dx = -R; dx <= R; ++dx) {
-                const iVec2D cell{cx + dx, cy + dy};
-                if (!g->in_bounds(cell)) continue;
-                const double d = std::sqrt(double(dx * dx + dy * dy));
-                double angle = std::acos(dx / d) * 180.0 / 3.141592653589793;
-                if (!(dy < 0)) angle = -angle;
-                float t = static_cast<float>(angle);
-                if (std::isnan(t)) t = 0.0f;
-                const double tt = double(t) / 360.0;
-                const auto i = static_cast<int32_t>(std::floor(k * tt));
-                const int32_t a = ((i % k) + k) % k;
-                const int32_t b = (((i + 1) % k) + k) % k;
-                const double f = tt - std::floor(tt);
-                const auto r = static_cast<float>((1 - f) * radius[size_t(a)] + f * radius[size_t(b)]);
-                if (d > r) continue;
-                TacticsTile* tile = g->tile_at(cell, TacticsLayer::Tiles);
-                if (!tile) tile = g->tile_at(cell, TacticsLayer::Any);
-                if (!tile) continue;
-                tile->ReplaceWith(data->child("tile").random_item(thread_random).get_string_or(""), false);
-            }
+        lay_puddle(*g, {cx, cy}, radius, hi, [this] { return data->child("tile").random_item(thread_random).get_string_or(""); });
+    }
+}
+
+void SpawnVolcanoOnBattleStart::OnBattleStart() {
+    TacticsGrid* g = grid();
+    Scene* scene = owning_scene();
+    if (!g || !scene || scene->shutting_down) return;
+    // Data without a volcano to place is the data's mistake: said, and nothing placed.
+    const std::string object = data->child("object").get_string_or("");
+    if (object.empty()) {
+        Logger::warning("SpawnVolcanoOnBattleStart: its data names no \"object\"; no volcano is placed", "construction");
+        return;
+    }
+    const RukObject& number = data->child("number");
+    int32_t count = number.get_int_or(1);
+    if (number.child_count() == 2)
+        count = random_int(number.children[0].get_int_or(0), number.children[1].get_int_or(0) + 1, thread_random);
+    const double lo = data->child("min_radius").get_number_or(2.0);
+    const double hi = data->child("max_radius").get_number_or(4.0);
+    const auto tile_name = [this] {
+        const RukObject& drawn = data->child("puddle_tile").random_item(thread_random);
+        return drawn.type == RukObject::Type::String || drawn.type == RukObject::Type::Number || drawn.type == RukObject::Type::Bool
+                   ? drawn.string_value
+                   : std::string("None");
+    };
+    for (int32_t v = 0; v < count; ++v) {
+        // Never on the board's edge: the whole 3 x 3 block around a volcano lies on the board.
+        std::vector<iVec2D> candidates;
+        for (int32_t x = 1; x + 1 < static_cast<int32_t>(g->width); ++x)
+            for (int32_t y = 1; y + 1 < static_cast<int32_t>(g->height); ++y) candidates.push_back({x, y});
+        random_shuffle(candidates, thread_random);
+        const auto clear = [g](iVec2D c) {
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    const iVec2D b{c.x + dx, c.y + dy};
+                    if (!g->in_bounds(b)) return false;
+                    for (const TacticsObject* o : g->occupants(b))
+                        if (o && !o->removed && o->character && o->character->knockback_immune &&
+                            (o->layer == TacticsLayer::Characters || o->layer == TacticsLayer::Any))
+                            return false;
+                }
+            return true;
+        };
+        const auto at = std::find_if(candidates.begin(), candidates.end(), clear);
+        if (at == candidates.end()) return;
+        Character* volcano = characters::SpawnCharacter(object, scene);
+        if (volcano && volcano->grid_object) volcano->grid_object->Move(*at, false, false);
+        if (tile_name() == "None") continue;
+        const auto k = static_cast<int32_t>(std::ceil((lo + hi) * 3.141592653589793));
+        std::vector<double> radius(static_cast<size_t>(std::max(0, k)));
+        for (double& r : radius) r = lo + random_unit(thread_random) * (hi - lo);
+        lay_puddle(*g, *at, radius, hi, tile_name);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "game/rules/passives/Disorders.h"
 #include "game/rules/passives/FormChanger.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/SpawnHitEffects.h"
 #include "game/rules/passives/Status.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
@@ -527,6 +528,8 @@ template <bool Away> void force_move(DamageInstance*, Character* target, Charact
 constexpr InstantEffect kInstantEffects[] = {
     {"ApplyPassives", &apply_passives},
     {"ApplyShieldToApplierBasedOnMaxHealth", &shield_to_applier_by_max_health},
+    {"BreakIntoRocks", &spawn_effects::break_into_rocks},
+    {"CoinTossBounce", &spawn_effects::coin_toss_bounce},
     {"CureDisease", &cure_disease},
     {"DivineShield", &divine_shield},
     {"ForceImmediateMove", &force_immediate_move},
@@ -541,8 +544,13 @@ constexpr InstantEffect kInstantEffects[] = {
     {"HealAndOverhealToShield", &heal_and_overheal_to_shield},
     {"HealTo", &heal_to},
     {"HealthGain", &health_gain},
+    {"Imprison", &spawn_effects::imprison},
     {"Instakill", &instakill},
+    {"KnockOutClone", &spawn_effects::knock_out_clone},
+    {"KnockOutCoin", &spawn_effects::knock_out_coin},
+    {"KnockOutPickups", &spawn_effects::knock_out_pickups},
     {"LaunchOffScreenInstakill", &launch_off_screen_instakill},
+    {"ObjectOnHitCharacter", &spawn_effects::object_on_hit_character},
     {"PermanentCharisma", &permanent_stat<5>},
     {"PermanentConstitution", &permanent_stat<2>},
     {"PermanentDexterity", &permanent_stat<1>},
@@ -550,11 +558,15 @@ constexpr InstantEffect kInstantEffects[] = {
     {"PermanentLuck", &permanent_stat<6>},
     {"PermanentSpeed", &permanent_stat<4>},
     {"PermanentStrength", &permanent_stat<0>},
+    {"PopAndSpawn", &spawn_effects::pop_and_spawn},
     {"Purge", &purge},
     {"PurgeAll", &purge_all},
     {"RemoveStatus", &remove_status},
     {"Revive", &revive},
     {"SafeDie", &safe_die},
+    {"ScatterCoins", &spawn_effects::scatter_coins},
+    {"ScatterHeldCoin", &spawn_effects::scatter_held_coin},
+    {"ScatterRandomPickups", &spawn_effects::scatter_random_pickups},
     {"SelfManaGain", &self_mana_gain},
     {"SelfStun", &self_stun},
     {"SetFaction", &set_faction},
@@ -575,6 +587,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"VaporizeDice", &vaporize_dice},
     {"VaporizeInanimate", &vaporize_inanimate},
     {"VaporizeTarget", &vaporize_target},
+    {"WaggleClone", &spawn_effects::waggle_clone},
 };
 
 constexpr bool effects_well_formed() {

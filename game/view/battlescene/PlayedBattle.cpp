@@ -43,6 +43,10 @@ void PlayedBattleServices::take_team(const RukObject& team) {
         AdventureCat& a = adventure.cats.emplace_back();
         a.id = cat.id;
     }
+    // What the team wears comes with it: its items' battle-wide passives join every battle.
+    std::vector<const cats::CatData*> party;
+    for (const cats::CatData& cat : team_cats) party.push_back(&cat);
+    take_adventure_items(adventure, party, nullptr);
 }
 
 std::string PlayedBattleServices::label(const Character& c) {

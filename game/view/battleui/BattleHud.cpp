@@ -29,6 +29,7 @@
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"
 #include "game/view/battleui/StatusEffectParticles.h"
+#include "game/rules/passives/BattleModifiers.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/battleui/TooltipBuilders.h"
 #include "engine/ComponentSystem/Context.h"
@@ -663,6 +664,10 @@ void attach_battle_interface(Scene& battle) {
     if (director == nullptr) return;
     if (!ToolTip::of(*director)) battle.AddComponent<ToolTip>(battle.create_entity());
     if (!battle.first_of_type(ImmediateModeGameUI::kTypeId)) battle.AddComponent<ImmediateModeGameUI>(battle.create_entity());
+    // The battle-wide strikes mark the cells they will hit with the interface's marks.
+    passives::draw_area_indicator = [](Component& from, const std::vector<iVec2D>& cells, const std::string& key) {
+        if (auto* ui = from.FindSceneComponent<ImmediateModeGameUI>()) ui->DrawAreaIndicator(cells, key);
+    };
     if (!battle.first_of_type(ButtonManager::kTypeId)) battle.AddComponent<ButtonManager>(battle.create_entity());
     if (!battle.first_of_type(CombatMenu::kTypeId)) battle.AddComponent<CombatMenu>(battle.create_entity());
     if (!battle.first_of_type(TurnOrderUI::kTypeId)) battle.AddComponent<TurnOrderUI>(battle.create_entity());

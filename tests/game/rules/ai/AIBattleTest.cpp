@@ -251,3 +251,46 @@ TEST(PlayerBrain, TheFirstCommittedActionMarksTheCampaignAsActedSinceItsSave) {
 
 }  // namespace
 }  // namespace brennic::demo_battle
+
+namespace brennic::demo_battle {
+namespace {
+
+// The meadow's rat king, thinking with its brain, calls its court: in the seeded battles that
+// bring the king, it casts the call and one rat more joins the enemies.
+TEST(AIBattle, TheRatKingsBrainCallsItsCourtInTheMeadow) {
+    int kings = 0, calls = 0;
+    for (uint64_t seed = 1; seed < 40 && kings < 4; ++seed) {
+        Options options;
+        options.level = "meadow";
+        BrainBattle run(1, seed, true, options);
+        DemoBattle& b = *run.battle;
+        ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+        bool king = false;
+        size_t rats = 0;
+        for (Character* c : b.characters()) {
+            king = king || c->name == "RatKing";
+            rats += c->name == "Rat";
+        }
+        if (!king) continue;
+        ++kings;
+        size_t most_rats = rats;
+        b.run_until(
+            [&] {
+                size_t n = 0;
+                for (Character* c : b.characters()) n += c->name == "Rat";
+                most_rats = std::max(most_rats, n);
+                return b.level->victory || b.level->defeat;
+            },
+            kAlleyStepLimit * 3);
+        bool cast = false;
+        for (const std::string& line : b.services.trace) cast = cast || line.find(" CallTheCourt ") != std::string::npos;
+        if (!cast) continue;
+        ++calls;
+        EXPECT_GT(most_rats, rats) << "seed " << seed << ": the call brings a rat";
+    }
+    ASSERT_GT(kings, 0) << "no seed brought the rat king";
+    EXPECT_GT(calls, 0) << "the king never called its court in " << kings << " battles";
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle

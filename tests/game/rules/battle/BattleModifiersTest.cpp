@@ -33,6 +33,8 @@
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/items/Equipment.h"
 #include "game/rules/content/ContentSource.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -515,6 +517,43 @@ TEST(DemoWeather, TheAlleysBattleIsFoughtInItsDrizzleWithItsModifier) {
     set_spawn_content(nullptr);
 }
 
+// The items the team wears bring their battle-wide passives: the rooftop has no health
+// regeneration of its own, Marigold's bell collar gives every fighter some.
+TEST(DemoWeather, TheTeamsWornItemsBringTheirBattleWidePassivesIntoTheBattle) {
+    for (const bool worn : {true, false}) {
+        SCOPED_TRACE(worn ? "worn" : "taken off");
+        demo_battle::Options options;
+        options.level = "rooftop";
+        std::shared_ptr<const SpawnContent> spawn;
+        std::vector<cats::CatData> team;
+        options.prepare_scene = [&](Scene& scene) {
+            demo_battle::use_demo_folder();
+            ContentErrors errors;
+            spawn = SpawnContent::load(cats::cat_content().items, errors);
+            set_spawn_content(spawn);
+            for (const RukObject& entry : demo_battle::demo_content().team)
+                team.push_back(cats::cat_from_team_entry(entry, static_cast<int64_t>(team.size())));
+            std::vector<const cats::CatData*> party;
+            for (cats::CatData& cat : team) {
+                if (!worn) cat.equipment[items::Equipment::kNeck] = items::Equipment{};
+                party.push_back(&cat);
+            }
+            AdventureState& adventure = battle_services(*scene.director).adventure;
+            take_adventure_items(adventure, party, nullptr);
+            EXPECT_EQ(std::count(adventure.items.begin(), adventure.items.end(), "BellCollar"), worn ? 1 : 0);
+            EXPECT_EQ(std::count(adventure.items.begin(), adventure.items.end(), "PaperCrown"), 1);
+        };
+        demo_battle::DemoBattle battle(options);
+        int auras = 0;
+        for (Passive* p : battle.grid->global_passives) auras += p->type_name() == "GlobalHealthRegenAura";
+        EXPECT_EQ(auras, worn ? 1 : 0);
+        battle.step(2);
+        for (Character* c : battle.characters())
+            if (!c->is_static) EXPECT_EQ(c->health_regen >= 1, worn) << c->name;
+        set_spawn_content(nullptr);
+    }
+}
+
 // The gust of a round's end: a second later every cell of the board, whatever its size, is hit
 // with a push of the wind's strength along the wind, and the wind then turns.
 TEST(Weathers, AWindyGustPushesAlongTheWindOnEveryCellOfTheBoard) {
@@ -677,4 +716,222 @@ TEST(BattleModifiers, ARandomWeatherIsNeverOneWhoseElementTheLevelAlreadyHolds) 
     ASSERT_NE(t.attach("RandomWeatherEachFight", "x [Drizzle Cold]"), nullptr);
     EXPECT_EQ(t.grid->weathers, (std::vector<std::string>{""}));
     EXPECT_TRUE(t.grid->global_passives.empty());
+}
+
+namespace {
+
+// A heal or a push on a character, received as the game receives hits.
+DamageInstance heal_of(int32_t amount, bool watery) {
+    DamageInstance heal;
+    heal.type = damage_type::heal;
+    heal.amount = -amount;
+    heal.id = DamageInstance::NextID();
+    heal.cant_miss = true;
+    if (watery) heal.AddElement(Element::water);
+    return heal;
+}
+
+}  // namespace
+
+// The heat cuts heals that carry no water by its stacks, never below none; water on the
+// character, or in the heal, spares it.
+TEST(Weathers, AHeatWaveCutsDryHealsButNeverTurnsThemIntoBlows) {
+    struct Row {
+        int32_t heal;
+        bool watery, rain;
+        int32_t health_after;
+        bool icon;
+    };
+    const Row rows[] = {{3, false, false, 4, true}, {7, false, false, 6, true}, {3, true, false, 7, true}, {3, false, true, 7, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.heal) + (row.watery ? " watery" : "") + (row.rain ? " in the rain" : ""));
+        ModifierBattle t(10, 10, 11, false);
+        Character* cat = t.add("Cat", 1, {3, 3});
+        cat->health = 4;
+        auto* heat = static_cast<HeatWave*>(t.attach("HeatWave", "x 5"));
+        ASSERT_NE(heat, nullptr);
+        if (row.rain) ASSERT_NE(t.attach("Rain", "x 1"), nullptr);
+        EXPECT_TRUE(heat->get_elements().has(Element::heat));
+        EXPECT_EQ(heat->get_aura_icon_info(cat).frame, row.icon ? 162 : -1);
+        auto streams = t.director->use_streams();
+        cat->ReceiveDamage(heal_of(row.heal, row.watery));
+        EXPECT_EQ(cat->health, row.health_after);
+    }
+}
+
+// A fire storm beside a rock storm turns into its burning twin at the next frame, and from then on
+// the rock storm's round-end hit carries a burn.
+TEST(SkyStrikes, AFireStormJoinsARockStormAndMakesItBurn) {
+    ModifierBattle t(10, 10, 11, false);
+    Character* rat = t.add("Rat", 2, {4, 4});
+    auto* rocks = static_cast<Meteornado*>(t.attach("Meteornado", "x 1"));
+    ASSERT_NE(rocks, nullptr);
+    {
+        auto streams = t.director->use_streams();
+        rocks->EndRound();
+    }
+    t.step(70);
+    EXPECT_EQ(rat->health, 9) << "one rock, no burn yet";
+    EXPECT_EQ(stacks_of(rat, "Burn"), 0);
+    auto* fire = static_cast<FireStorm*>(t.attach("FireStorm", "x 0"));
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ(fire->emitter.clip, "FireStorm");
+    t.step(1);
+    EXPECT_EQ(fire->emitter.clip, "Firenado");
+    EXPECT_EQ(fire->linked, rocks);
+    EXPECT_TRUE(rocks->burning);
+    {
+        auto streams = t.director->use_streams();
+        rocks->EndRound();
+    }
+    EXPECT_DOUBLE_EQ(fire->emitter.rate, 1.0) << "the twin follows the surge from the next frame";
+    t.step(1);
+    EXPECT_DOUBLE_EQ(fire->emitter.rate, 20.0);
+    t.step(70);
+    EXPECT_GE(stacks_of(rat, "Burn"), 1);
+}
+
+// Judgement marks one more cell each round, never under a static character, and strikes them at the
+// round's end; the flare strikes only the part of its diamond that lies on the board.
+TEST(SkyStrikes, JudgementMarksMoreCellsEachRoundAndTheFlareStaysOnTheBoard) {
+    {
+        ModifierBattle t(4, 3, 11, false);
+        Character* statue = t.add("Statue", 0, {1, 1});
+        statue->is_static = true;
+        auto* judgement = static_cast<JudgementDay*>(t.attach("JudgementDay", "x 3"));
+        ASSERT_NE(judgement, nullptr);
+        Character* rat = nullptr;
+        {
+        auto streams = t.director->use_streams();
+        for (int round = 1; round <= 12; ++round) {
+            judgement->OnRoundBegin();
+            EXPECT_EQ(judgement->marked.size(), static_cast<size_t>(std::min(round, 11))) << "round " << round;
+            for (iVec2D c : judgement->marked) EXPECT_FALSE(c == (iVec2D{1, 1})) << "under the statue";
+            std::set<std::pair<int, int>> distinct;
+            for (iVec2D c : judgement->marked) distinct.insert({c.x, c.y});
+            EXPECT_EQ(distinct.size(), judgement->marked.size());
+            if (round < 12) judgement->marked.clear();
+        }
+        rat = t.add("Rat", 2, judgement->marked.front());
+        judgement->OnRoundEndQueued();
+        EXPECT_TRUE(judgement->marked.empty());
+        }
+        t.step(30);
+        EXPECT_EQ(rat->health, 7);
+    }
+    {
+        ModifierBattle t(10, 10, 11, false);
+        Character* near = t.add("Near", 2, {2, 0});
+        Character* far = t.add("Far", 2, {3, 0});
+        auto* flare = static_cast<SolarFlare*>(t.attach("SolarFlare", "x { damage 4 }"));
+        ASSERT_NE(flare, nullptr);
+        flare->target = {0, 0};
+        EXPECT_EQ(flare->flare_cells().size(), 6u);
+        {
+            auto streams = t.director->use_streams();
+            flare->OnRoundEndQueued();
+        }
+        t.step(60);
+        EXPECT_EQ(near->health, 6);
+        EXPECT_EQ(far->health, 10);
+        EXPECT_TRUE(flare->flare_cells().empty()) << "nothing marked until the next round";
+    }
+}
+
+// Low gravity lengthens pushes in their own direction; a damage boosted as its ability was read is
+// not boosted again, and a received status hit is left alone.
+TEST(BattleModifiers, LowGravityPushesFurtherOnceInTheirOwnDirection) {
+    ModifierBattle t(10, 10, 11, false);
+    Character* attacker = t.add("Cat", 1, {1, 1});
+    auto* low = static_cast<LowGravityKnockbackBoost*>(t.attach("LowGravityKnockbackBoost", "x 2"));
+    ASSERT_NE(low, nullptr);
+    struct Row {
+        int32_t type, knockback;
+        bool with_ability, boosted_before;
+        int32_t expected;
+    };
+    abilities::Ability some(attacker, std::string("Shove"));
+    const Row rows[] = {
+        {damage_type::physical, 0, true, false, 2},   {damage_type::physical, -1, true, false, -3},
+        {damage_type::spell, 1, true, false, 3},      {damage_type::spell, 1, false, false, 1},
+        {damage_type::status, 1, true, false, 1},     {damage_type::physical, 3, true, true, 3},
+    };
+    for (const Row& row : rows) {
+        DamageInstance d;
+        d.type = row.type;
+        d.knockback = row.knockback;
+        d.source = attacker->grid_object;
+        d.direction = {1, 0};
+        d.ability = row.with_ability ? &some : nullptr;
+        d.low_gravity_boosted = row.boosted_before;
+        low->CharacterInAuraReceiveDamage(attacker, d, false);
+        EXPECT_EQ(d.knockback, row.expected) << "type " << row.type << " knockback " << row.knockback;
+    }
+    some.damage_instance.type = damage_type::physical;
+    some.damage_instance.knockback = 0;
+    low->CharacterInAuraOnRefreshAbility(attacker, &some);
+    EXPECT_EQ(some.damage_instance.knockback, 2);
+    EXPECT_TRUE(some.damage_instance.low_gravity_boosted);
+}
+
+// The butterflies bring the player's side luck; the flies bite whoever ends its turn, but never a
+// bug or the dead.
+TEST(BattleModifiers, SwarmsBringLuckAndBites) {
+    ModifierBattle t;
+    Character* cat = t.add("Cat", 1, {1, 1});
+    Character* rat = t.add("Rat", 2, {5, 5});
+    ASSERT_NE(t.attach("ButterflySwarm", "x 2"), nullptr);
+    cat->recompute_stats(nullptr, true);
+    rat->recompute_stats(nullptr, true);
+    EXPECT_EQ(cat->stats[Character::kLck], rat->stats[Character::kLck] + 2);
+    auto* flies = static_cast<FlySwarm*>(t.attach("FlySwarm", "x \"100%\""));
+    ASSERT_NE(flies, nullptr);
+    Character* beetle = t.add("Beetle", 2, {7, 7});
+    beetle->tags.push_back("bug");
+    auto streams = t.director->use_streams();
+    for (Character* c : {cat, beetle}) {
+        t.control->current_character = c;
+        flies->CharacterInAuraEndTurn(c);
+    }
+    EXPECT_EQ(cat->health, 9);
+    EXPECT_EQ(stacks_of(cat, "Bleed"), 1);
+    EXPECT_EQ(beetle->health, 10);
+    t.control->current_character = rat;
+    flies->CharacterInAuraEndTurn(cat);
+    EXPECT_EQ(cat->health, 9) << "only the one whose turn it is";
+}
+
+// Volcanoes stand off the board's edge and never with anything immovable in their 3 x 3 block,
+// their own kind included; without a puddle tile none is laid.
+TEST(BattleModifiers, VolcanoesStandAwayFromTheEdgeAndFromTheImmovable) {
+    for (const uint64_t seed : {3u, 5u, 8u, 13u}) {
+        SCOPED_TRACE(seed);
+        ModifierBattle t(7, 6, seed, false);
+        Character* rock = t.add("Boulder", 0, {3, 3});
+        rock->knockback_immune = true;
+        ASSERT_NE(t.attach("SpawnVolcanoOnBattleStart", "x { number 3 object Volcano }"), nullptr);
+        std::vector<Character*> volcanoes;
+        ComponentListRef<Character> all = t.grid->GetSceneComponents<Character>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i]->name == "Volcano") volcanoes.push_back(all[i]);
+        EXPECT_EQ(volcanoes.size(), 3u);
+        for (Character* v : volcanoes) {
+            const iVec2D at = v->position();
+            EXPECT_TRUE(at.x >= 1 && at.y >= 1 && at.x <= 5 && at.y <= 4) << at.x << "," << at.y;
+            EXPECT_TRUE(std::abs(at.x - 3) > 1 || std::abs(at.y - 3) > 1) << "the boulder's block";
+        }
+    }
+    // Data that names no volcano is said to, and places none (the game does not end).
+    {
+        ModifierBattle t(7, 6, 11, false);
+        test::WarningCapture warnings;
+        ASSERT_NE(t.attach("SpawnVolcanoOnBattleStart", "x { number 2 }"), nullptr);
+        EXPECT_EQ(warnings.count_containing("SpawnVolcanoOnBattleStart: its data names no \"object\""), 1u);
+    }
+    // The immovable fill every block: none is placed.
+    ModifierBattle t(3, 3, 11, false);
+    t.add("Boulder", 0, {1, 1})->knockback_immune = true;
+    ASSERT_NE(t.attach("SpawnVolcanoOnBattleStart", "x { number [2 2] object Volcano }"), nullptr);
+    ComponentListRef<Character> all = t.grid->GetSceneComponents<Character>();
+    for (uint32_t i = 0; i < all.size(); ++i) EXPECT_NE(all[i]->name, "Volcano");
 }

@@ -1,0 +1,199 @@
+// The spawning ability on the 10 x 10 test board: how many it makes and where over its
+// repetitions, thrown and placed characters, the landing's bounce off what cannot be pushed, the
+// new characters' side, and the two ways of making a character by name.
+#include "tests/game/rules/abilities/AbilityFixture.h"
+
+#include <map>
+
+#include "engine/ComponentSystem/Entity.h"
+#include "game/rules/abilities/SpawnAbility.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/characters/Lobbing.h"
+#include "tests/common/WarningCapture.h"
+
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+
+namespace ability_test {
+namespace {
+
+std::vector<Character*> named(AbilityBattle& b, const std::string& name) {
+    std::vector<Character*> out;
+    ComponentListRef<Character> all = b.grid->GetSceneComponents<Character>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] && !all[i]->destroyed && all[i]->name == name) out.push_back(all[i]);
+    return out;
+}
+
+std::map<iVec2D, int> per_cell(const std::vector<Character*>& made) {
+    std::map<iVec2D, int> out;
+    for (Character* c : made) ++out[c->position()];
+    return out;
+}
+
+Character* cast(AbilityBattle& b, Character* caster, const std::string& name, iVec2D target) {
+    Ability* a = b.give(caster, name);
+    caster->DoAction(TurnAction::use_ability(a, target, caster->GetFacingTowards(target), caster));
+    b.settle();
+    EXPECT_FALSE(a->casting) << name << " finished its cast";
+    return caster;
+}
+
+// How many are made where: one per visited target and repetition; staggered repetitions share
+// the targets out; a larger spawn comes once per repetition at the aimed cell.
+TEST(SpawnAbility, EachRepetitionSpawnsOnItsShareOfTheTargets) {
+    struct Row {
+        const char* keys;
+        size_t total;
+        int most_on_a_cell;
+        int on_aimed_cell;
+    };
+    const Row rows[] = {
+        // The five cells of a diamond of reach 1, three repetitions each.
+        {"target { max_range 3 min_aoe 0 max_aoe 1 multihit_min 3 multihit_max 3 }", 15, 3, 3},
+        // Staggered over two repetitions: every target once.
+        {"target { max_range 3 min_aoe 0 max_aoe 1 multihit_min 2 multihit_max 2 stagger_multihit_targets true }", 5, 1, 1},
+        // "size" other than 1: the aimed cell only, once a repetition.
+        {"target { max_range 3 min_aoe 0 max_aoe 1 multihit_min 2 multihit_max 2 } spawn { size 2 object Imp }", 2, 2, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.keys);
+        AbilityBattle b(std::string("Summon { class SpawnAbility spawn { object Imp } ") + row.keys + " }");
+        Character* caster = b.add_character("Witch", {2, 5}, 1);
+        cast(b, caster, "Summon", {5, 5});
+        const std::vector<Character*> made = named(b, "Imp");
+        EXPECT_EQ(made.size(), row.total);
+        const std::map<iVec2D, int> cells = per_cell(made);
+        int most = 0;
+        for (const auto& [cell, n] : cells) {
+            most = std::max(most, n);
+            EXPECT_LE(std::abs(cell.x - 5) + std::abs(cell.y - 5), 1) << text({cell});
+        }
+        EXPECT_EQ(most, row.most_on_a_cell);
+        EXPECT_EQ(cells.count({5, 5}) ? cells.at({5, 5}) : 0, row.on_aimed_cell);
+    }
+}
+
+// A thrown character is off the board while it flies and lands on its cell; a placed one stands
+// there at once, and the ability's hit there strikes whoever stood there but not the newcomer.
+TEST(SpawnAbility, AThrownCharacterFliesToItsCellAndAPlacedOneHitsWhoStandsThere) {
+    {
+        AbilityBattle b("Summon { class SpawnAbility spawn { object Imp lob true } target { max_range 4 min_aoe 0 max_aoe 0 } }");
+        Character* caster = b.add_character("Witch", {2, 5}, 1);
+        Ability* a = b.give(caster, "Summon");
+        caster->DoAction(TurnAction::use_ability(a, {5, 5}, {1, 0}, caster));
+        // Play the cast up to its spawn: the callback step runs on the caster's queue.
+        for (int i = 0; i < 200 && named(b, "Imp").empty(); ++i) caster->combat_animation_queue->advance(0.05);
+        const std::vector<Character*> made = named(b, "Imp");
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0]->position(), kOffMapCell) << "off the board during the flight";
+        EXPECT_FALSE(made[0]->snap_to_cell_on_start);
+        b.settle();
+        EXPECT_EQ(made[0]->position(), (iVec2D{5, 5}));
+        EXPECT_EQ(made[0]->display_position, made[0]->cell_display_position({5, 5}));
+    }
+    {
+        AbilityBattle b("Summon { class SpawnAbility spawn { object Imp } damage_instance { damage 3 } "
+                        "target { max_range 4 min_aoe 0 max_aoe 0 } }");
+        Character* caster = b.add_character("Witch", {2, 5}, 1);
+        Character* bystander = b.add_character("Rat", {5, 5}, 2);
+        cast(b, caster, "Summon", {5, 5});
+        const std::vector<Character*> made = named(b, "Imp");
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0]->position(), (iVec2D{5, 5}));
+        EXPECT_EQ(bystander->health, 7);
+        EXPECT_NE(made[0]->health, 7) << "the newcomer is not struck by the hit that brought it";
+    }
+}
+
+// Landing on what cannot be pushed aside (knockback immune) bounces the newcomer to the nearest
+// free cell; an ordinary occupant does not.
+TEST(SpawnAbility, ALandingOnTheImmovableBouncesToTheNearestFreeCell) {
+    for (const bool immune : {true, false}) {
+        SCOPED_TRACE(immune ? "immovable" : "ordinary");
+        AbilityBattle b("Summon { class SpawnAbility spawn { object Imp lob true } target { max_range 4 min_aoe 0 max_aoe 0 } }");
+        Character* caster = b.add_character("Witch", {2, 5}, 1);
+        Character* rock = b.add_character("Boulder", {5, 5}, 2);
+        rock->knockback_immune = immune;
+        cast(b, caster, "Summon", {5, 5});
+        const std::vector<Character*> made = named(b, "Imp");
+        ASSERT_EQ(made.size(), 1u);
+        const iVec2D at = made[0]->position();
+        if (immune) {
+            EXPECT_EQ(std::abs(at.x - 5) + std::abs(at.y - 5), 1) << text({at});
+        } else {
+            EXPECT_EQ(at, (iVec2D{5, 5}));
+        }
+        EXPECT_EQ(rock->position(), (iVec2D{5, 5}));
+    }
+}
+
+// "faction": the caster's side with "self", a named side, and with "auto" the newcomer's own
+// unless one of the two has none.
+TEST(SpawnAbility, TheNewcomersSideFollowsTheFactionKey) {
+    struct Row {
+        const char* faction;
+        int16_t caster_faction;
+        int16_t expected;
+    };
+    // Characters made without content start on the enemies' side (2).
+    const Row rows[] = {{"default", 1, 2}, {"self", 1, 1}, {"third_party", 1, 6}, {"auto", 1, 2}, {"auto", 0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.faction) + " " + std::to_string(row.caster_faction));
+        AbilityBattle b(std::string("Summon { class SpawnAbility spawn { object Imp faction ") + row.faction +
+                        " } target { max_range 4 min_aoe 0 max_aoe 0 } }");
+        Character* caster = b.add_character("Witch", {2, 5}, row.caster_faction);
+        cast(b, caster, "Summon", {4, 5});
+        const std::vector<Character*> made = named(b, "Imp");
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0]->faction, row.expected);
+    }
+}
+
+// Redirected off a taken cell to the nearest free one; on a full board nothing is spawned and the
+// log says so.
+TEST(SpawnAbility, ARedirectedSpawnFindsAFreeCellAndAFullBoardSpawnsNothing) {
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full board" : "one free cell");
+        AbilityBattle b("Summon { class SpawnAbility spawn { object Imp redirect_location_if_blocked true } "
+                        "target { max_range 9 min_aoe 0 max_aoe 0 } }");
+        Character* caster = b.add_character("Witch", {0, 0}, 1);
+        for (int32_t y = 0; y < 10; ++y)
+            for (int32_t x = 0; x < 10; ++x)
+                if (!(x == 0 && y == 0) && (full || !(x == 9 && y == 9))) b.add_character("Rock", {x, y}, 0);
+        test::WarningCapture warnings;
+        cast(b, caster, "Summon", {5, 5});
+        const std::vector<Character*> made = named(b, "Imp");
+        if (full) {
+            EXPECT_TRUE(made.empty());
+            EXPECT_EQ(warnings.count_containing("Imp is not spawned by Summon: no free cell"), 1u);
+        } else {
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0]->position(), (iVec2D{9, 9}));
+        }
+    }
+}
+
+// A character made from a cat works on its own copy; a scene that shuts down makes nothing.
+TEST(SpawnCharacter, FromACatTheCharacterKeepsItsOwnCopyAndAClosingSceneMakesNothing) {
+    AbilityBattle b;
+    cats::CatData cat;
+    cat.name = u"Whiskers";
+    cat.id = 42;
+    Character* c = SpawnCharacterFromCatData("Golem", &cat, b.scene);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->cat, nullptr);
+    EXPECT_NE(c->cat, &cat);
+    c->cat->name = u"Changed";
+    EXPECT_EQ(cat.name, u"Whiskers");
+    EXPECT_EQ(c->entity->scene, b.scene);
+    EXPECT_NE(SpawnCharacter("Imp", b.scene), nullptr);
+    b.scene->shutting_down = true;
+    EXPECT_EQ(SpawnCharacter("Imp", b.scene), nullptr);
+    EXPECT_EQ(SpawnCharacterFromCatData("Golem", &cat, b.scene), nullptr);
+    b.scene->shutting_down = false;
+}
+
+}  // namespace
+}  // namespace ability_test

@@ -1,0 +1,241 @@
+// Hits that leave things behind and statuses that scatter or replace, on the 10 x 10 test board:
+// driven as the game drives them, a cell's hit through the grid (tile hooks), a character's hit
+// report (Cleave) and the status apply path (the instant handlers).
+#include "tests/game/rules/abilities/AbilityFixture.h"
+
+#include <map>
+
+#include "engine/ComponentSystem/Entity.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/characters/DamageInstance.h"
+#include "game/rules/passives/SpawnHitEffects.h"
+#include "game/rules/passives/StatusApply.h"
+#include "util/core/Random.h"
+
+using namespace brennic::abilities;
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
+namespace ability_test {
+namespace {
+
+std::vector<Character*> spawned_named(AbilityBattle& b, const std::string& name) {
+    std::vector<Character*> out;
+    ComponentListRef<Character> all = b.grid->GetSceneComponents<Character>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] && !all[i]->destroyed && all[i]->name == name) out.push_back(all[i]);
+    return out;
+}
+
+void lay_ground(AbilityBattle& b, iVec2D cell) {
+    auto* g = b.scene->AddComponent<TacticsTile>(b.scene->create_entity());
+    g->object->Move(cell, true, false);
+}
+
+DamageInstance hit_from(Character* attacker, iVec2D cell, iVec2D direction, const char* effect, int stacks) {
+    DamageInstance d;
+    d.source = attacker->grid_object;
+    d.type = damage_type::spell;
+    d.amount = 0;
+    d.direction = direction;
+    d.target_cell = cell;
+    d.id = DamageInstance::NextID();
+    if (effect) d.AddEffect(effect, stacks, 1.0, false);
+    return d;
+}
+
+// Where a dropped coin or rock lands for a hit along +x on (5, 5).
+TEST(SpawnHitEffects, DropsLandBehindTheTargetOrBackTowardTheAttacker) {
+    struct Row {
+        const char* effect;
+        const char* made;
+        bool target_there;
+        bool behind_blocked;
+        iVec2D expect;  // (-1, -1): one of the cells next to the hit cell
+    };
+    const Row rows[] = {
+        {"SpawnCoin", "Coin", true, false, {6, 5}},      // behind along the hit
+        {"SpawnCoin", "Coin", false, false, {5, 5}},     // an empty cell: the coin drops there
+        {"BounceRock", "SmallRock", true, false, {4, 5}},  // back toward the attacker
+        {"BounceRock", "SmallRock", true, true, {-1, -1}},  // that cell taken: a free one beside the target
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.effect) + (row.target_there ? " on a target" : " on an empty cell") +
+                     (row.behind_blocked ? ", blocked" : ""));
+        AbilityBattle b;
+        Character* attacker = b.add_character("Cat", {2, 5}, 1);
+        Character* target = row.target_there ? b.add_character("Rat", {5, 5}, 2) : nullptr;
+        if (row.behind_blocked) b.add_character("Wall", {4, 5}, 2);
+        lay_ground(b, {5, 5});
+        DamageInstance d = hit_from(attacker, {5, 5}, {1, 0}, row.effect, 3);
+        {
+            auto streams = b.director->use_streams();
+            b.grid->damage_tile(d, {5, 5});
+        }
+        b.settle();
+        const std::vector<Character*> made = spawned_named(b, row.made);
+        ASSERT_EQ(made.size(), 1u);
+        const iVec2D at = made[0]->position();
+        if (row.expect.x >= 0) {
+            EXPECT_EQ(at, row.expect) << text({at});
+        } else {
+            EXPECT_EQ(std::abs(at.x - 5) + std::abs(at.y - 5), 1) << text({at});
+            EXPECT_FALSE(at == (iVec2D{4, 5}));
+        }
+        EXPECT_NE(std::find(made[0]->grid_object->received_damage_ids.begin(), made[0]->grid_object->received_damage_ids.end(),
+                            d.id),
+                  made[0]->grid_object->received_damage_ids.end())
+            << "the hit that made it does not strike it";
+        if (target) EXPECT_EQ(target->position(), (iVec2D{5, 5}));
+    }
+}
+
+// A cleave's drops follow what the hit took: food (cooked when the target burns, poisoned for a
+// zombie), scrap for shield points, a blessing for a divine shield.
+TEST(SpawnHitEffects, ACleaveThrowsWhatTheHitTook) {
+    struct Row {
+        bool zombie, burning;
+        int health, shield, divine;
+        std::vector<std::string> drops;
+    };
+    const Row rows[] = {
+        {false, false, 0, 0, 1, {"Blessing"}},
+        {true, true, 5, 3, 0, {"CookedPoisonFood", "Scrap"}},
+        {false, true, 2, 0, 0, {"CookedFood"}},
+        {false, false, 2, 0, 0, {"Food"}},
+        {true, false, 0, 0, 0, {}},
+    };
+    for (const Row& row : rows) {
+        AbilityBattle b;
+        Character* attacker = b.add_character("Cat", {2, 5}, 1);
+        Character* target = b.add_character("Rat", {5, 5}, 2);
+        if (row.zombie) target->tags.push_back("zombie");
+        if (row.burning) target->flags.set(2);
+        DamageInstance d = hit_from(attacker, {5, 5}, {1, 0}, "Cleave", 1);
+        DamageReport report;
+        report.target = target;
+        report.damage = &d;
+        report.health_damage = row.health;
+        report.shield_damage = row.shield;
+        report.divine_shield_damage = row.divine;
+        {
+            auto streams = b.director->use_streams();
+            OnStatusDamageReport("Cleave", attacker, target, report, 1, nullptr);
+        }
+        std::vector<std::string> thrown;
+        ComponentListRef<Character> all = b.grid->GetSceneComponents<Character>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] != attacker && all[i] != target) thrown.push_back(all[i]->name);
+        EXPECT_EQ(thrown, row.drops);
+    }
+}
+
+// A scattered coin takes what the target holds, at most the amount, and nothing is thrown when it
+// holds none (the prediction says nothing either).
+TEST(SpawnHitEffects, AScatteredCoinTakesAtMostTheCoinsHeld) {
+    struct Row {
+        int held, amount, left, coins, predicted;
+    };
+    const Row rows[] = {{3, 5, 0, 1, 3}, {6, 2, 4, 1, 2}, {0, 5, 0, 0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.held) + " held, " + std::to_string(row.amount) + " scattered");
+        AbilityBattle b;
+        Character* attacker = b.add_character("Cat", {2, 5}, 1);
+        Character* target = b.add_character("Rat", {5, 5}, 2);
+        target->held_coins = row.held;
+        DamageInstance d = hit_from(attacker, {5, 5}, {1, 0}, nullptr, 0);
+        DamageInstance told = d;
+        {
+            auto streams = b.director->use_streams();
+            OnStatusAppliedToDamageInstance("ScatterHeldCoin", told, target, row.amount, nullptr, true);
+            apply_status("ScatterHeldCoin", target, row.amount, nullptr, attacker, &d, false, false);
+        }
+        b.settle();
+        EXPECT_EQ(target->held_coins, row.left);
+        const std::vector<Character*> coins = spawned_named(b, "Coin");
+        EXPECT_EQ(static_cast<int>(coins.size()), row.coins);
+        for (Character* c : coins) {
+            const iVec2D at = c->position();
+            const int away = std::abs(at.x - 5) + std::abs(at.y - 5);
+            EXPECT_TRUE(away >= 1 && away <= 5) << text({at});
+        }
+        int predicted = 0;
+        for (const auto& e : told.effects)
+            if (e.is("GenericDebuff")) predicted = e.stacks;
+        EXPECT_EQ(predicted, row.predicted);
+    }
+}
+
+// Every scatter point lies 2 to 4 steps from its centre before the free-cell search, and one in a
+// corner is brought onto the board.
+TEST(SpawnHitEffects, ScatterPointsLieAFewStepsAwayAndOnTheBoard) {
+    AbilityBattle b;
+    auto streams = b.director->use_streams();
+    std::map<int, int> by_distance;
+    for (int i = 0; i < 300; ++i) {
+        const iVec2D p = spawn_effects::scatter_point(*b.grid, {5, 5}, 0);
+        ++by_distance[std::abs(p.x - 5) + std::abs(p.y - 5)];
+        const iVec2D corner = spawn_effects::scatter_point(*b.grid, {0, 0}, 0);
+        EXPECT_TRUE(b.grid->in_bounds(corner)) << text({corner});
+    }
+    EXPECT_EQ(by_distance.size(), 3u);
+    EXPECT_EQ(by_distance.begin()->first, 2);
+    EXPECT_EQ(by_distance.rbegin()->first, 4);
+}
+
+// Replacements: the target leaves the board dead without its death's hooks, and what the data
+// names stands in its place; a champion of two by two breaks into four champion rocks.
+TEST(SpawnHitEffects, AReplacedTargetGivesWayToWhatTheStatusNames) {
+    struct Row {
+        const char* status;
+        const char* data;
+        const char* size;
+        bool champion;
+        bool inanimate;
+        const char* made;
+        size_t count;
+    };
+    const Row rows[] = {
+        {"BreakIntoRocks", "Pebble", "2x2", true, false, "Pebble_Champion", 4},
+        {"BreakIntoRocks", "Pebble", "1x1", false, false, "Pebble", 1},
+        {"PopAndSpawn", "{ object Bush }", "1x1", false, false, "Bush", 1},
+        {"WaggleClone", "{ 1x1_object Teapot 2x2_object Wardrobe }", "2x2", false, false, "Wardrobe", 1},
+        {"WaggleClone", "{ 1x1_object Teapot }", "1x1", false, true, "Teapot", 0},
+        {"WaggleClone", "{ 1x1_object Teapot }", "2x2", false, false, "Teapot", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.status) + " " + row.data + " " + row.size);
+        AbilityBattle b;
+        Character* attacker = b.add_character("Cat", {2, 5}, 1);
+        Character* target = b.add_character("Golem", {5, 5}, 2, row.size);
+        target->is_champion = row.champion;
+        target->inanimate = row.inanimate;
+        target->facing = {0, 1};
+        const std::vector<iVec2D> cells = target->grid_object->occupied_tiles();
+        const RukObject data = RukObject::load_from_text(std::string("x ") + row.data).child("x");
+        DamageInstance d = hit_from(attacker, {5, 5}, {1, 0}, nullptr, 0);
+        {
+            auto streams = b.director->use_streams();
+            apply_status(row.status, target, 1, &data, attacker, &d, false, false);
+        }
+        const std::vector<Character*> made = spawned_named(b, row.made);
+        ASSERT_EQ(made.size(), row.count);
+        if (row.count == 0) {
+            EXPECT_FALSE(target->dead) << "left untouched";
+            continue;
+        }
+        EXPECT_TRUE(target->dead);
+        EXPECT_TRUE(target->grid_object->removed);
+        std::vector<iVec2D> where;
+        for (Character* c : made) {
+            where.push_back(c->position());
+            if (std::string(row.status) != "BreakIntoRocks") EXPECT_EQ(c->faction, attacker->faction) << "the hitter's side";
+        }
+        if (std::string(row.status) != "WaggleClone") EXPECT_EQ(sorted(where), sorted(cells));
+        if (std::string(row.status) == "PopAndSpawn") EXPECT_EQ(made[0]->facing, (iVec2D{0, 1}));
+    }
+}
+
+}  // namespace
+}  // namespace ability_test
