@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/rules/passives/Status.h"
+#include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/StatusHookClasses.h"
 
 #include "util/diagnostics/Logger.h"
