@@ -12,6 +12,7 @@
 #include "game/rules/characters/DamageConstructionPassives.h"
 #include "game/rules/content/Family.h"
 #include "game/rules/passives/AbilityBoundPassives.h"
+#include "game/rules/passives/AbilityReplacement.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/ConditionalPassives.h"

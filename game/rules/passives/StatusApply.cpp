@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/AbilityReplacement.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/CatLookStatuses.h"
 #include "game/rules/passives/BindingStatuses.h"
@@ -58,7 +59,7 @@ using InstantFn = void (*)(DamageInstance*, Character*, Character*, int, const R
 struct InstantByRow {
     InstantFn run[kStatusCount] = {};
     InstantByRow() {
-        for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects()})
+        for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects(), ability_grant_effects()})
             for (const InstantEffect& e : effects)
                 if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
     }

@@ -267,6 +267,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 37   // the battle-wide modifiers and global auras
                          + 45   // the passives bound to an ability
                          + 35   // the conditional passives
+                         + 4    // the basic-ability replacers
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

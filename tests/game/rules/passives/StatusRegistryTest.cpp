@@ -11,6 +11,7 @@
 
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/passives/StatusApply.h"
+#include "game/rules/passives/AbilityReplacement.h"
 #include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "tests/common/WarningCapture.h"
@@ -198,6 +199,7 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     std::set<std::string_view> instant_built;
     std::vector<InstantEffect> built(instant_effects().begin(), instant_effects().end());
     built.insert(built.end(), random_cast_effects().begin(), random_cast_effects().end());
+    built.insert(built.end(), ability_grant_effects().begin(), ability_grant_effects().end());
     for (const InstantEffect& e : built) {
         const StatusRow* row = find_status_row(e.name);
         ASSERT_NE(row, nullptr) << e.name;
