@@ -268,6 +268,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 45   // the passives bound to an ability
                          + 35   // the conditional passives
                          + 4    // the basic-ability replacers
+                         + 7    // the armour of worn items
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
