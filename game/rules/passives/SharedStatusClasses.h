@@ -13,9 +13,12 @@
 
 namespace brennic::passives {
 
-// Grants its owner an ability, named by the status data's "ability" at set-up.
+// Grants its owner an ability, named by the status data's "ability" at set-up (a pool's name
+// draws one of the pool) in its bonus slot (AbilityReplacement.cpp).
 class ConjureBonusAbility : public DeriveComponentWithBoilerplate<ConjureBonusAbility, Status, 617> {
 public:
+    void OnInit() override;
+    void OverrideBonusAbility(std::string& bonus_ability) override;
     std::string conjured_ability;
 };
 
@@ -23,6 +26,9 @@ public:
 class ConjureSingleUseBonusAbility
     : public DeriveComponentWithBoilerplate<ConjureSingleUseBonusAbility, ConjureBonusAbility, 620> {
 public:
+    void OnInit() override;
+    void OnCastAbility(Ability* ability) override;
+    void OnAbilityComplete(Ability* ability, int repeat_pending) override;
     // The owner cast the conjured ability.
     bool used = false;
 };

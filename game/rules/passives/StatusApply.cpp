@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/AbilityReplacement.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/CatLookStatuses.h"
 #include "game/rules/passives/BindingStatuses.h"
@@ -16,6 +17,7 @@
 #include "game/rules/passives/DefensiveStatuses.h"
 #include "game/rules/passives/ExhaustionStatuses.h"
 #include "game/rules/passives/FreezeStatuses.h"
+#include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/MindStatuses.h"
 #include "game/rules/passives/NextActionStatuses.h"
 #include "game/rules/passives/PendingStatuses.h"
@@ -57,8 +59,9 @@ using InstantFn = void (*)(DamageInstance*, Character*, Character*, int, const R
 struct InstantByRow {
     InstantFn run[kStatusCount] = {};
     InstantByRow() {
-        for (const InstantEffect& e : instant_effects())
-            if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
+        for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects(), ability_grant_effects()})
+            for (const InstantEffect& e : effects)
+                if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
     }
 };
 

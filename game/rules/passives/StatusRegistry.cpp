@@ -6,6 +6,7 @@
 
 #include "game/rules/passives/Status.h"
 #include "game/rules/passives/SpawnHitEffects.h"
+#include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/StatusHookClasses.h"
 
 #include "util/diagnostics/Logger.h"

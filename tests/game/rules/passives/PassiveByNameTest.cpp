@@ -273,6 +273,8 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 2    // the passive braces
                          + 12   // the form-change triggers
                          + 46   // the disorders and their kin, and enrage on damage
+                         + 4    // the basic-ability replacers
+                         + 7    // the armour of worn items
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

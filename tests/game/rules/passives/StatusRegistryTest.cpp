@@ -11,6 +11,8 @@
 
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/passives/StatusApply.h"
+#include "game/rules/passives/AbilityReplacement.h"
+#include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
@@ -195,7 +197,10 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
 #include "game/rules/passives/PendingStatuses.inc"
 #undef QUILL_PENDING_STATUS
     std::set<std::string_view> instant_built;
-    for (const InstantEffect& e : instant_effects()) {
+    std::vector<InstantEffect> built(instant_effects().begin(), instant_effects().end());
+    built.insert(built.end(), random_cast_effects().begin(), random_cast_effects().end());
+    built.insert(built.end(), ability_grant_effects().begin(), ability_grant_effects().end());
+    for (const InstantEffect& e : built) {
         const StatusRow* row = find_status_row(e.name);
         ASSERT_NE(row, nullptr) << e.name;
         EXPECT_EQ(row->stack_mode, StackMode::NoInstance) << e.name << " has a status class";
