@@ -14,6 +14,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "rendering/Material.h"
 #include "rendering/Shader.h"
+#include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "rendering/support/GlTestContext.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "util/ruk/RukObject.h"
@@ -111,6 +112,10 @@ TEST(ClassShaders, TheJesterDrawsWithTheRainbowMaterialMadeCurrentWithTheAtlases
     EXPECT_EQ(GetClassShader(director, "Jester"), jester);
     EXPECT_EQ(current_material, jester);
     set_current_material(previous);
+    // The atlas and gradient textures this made belong to the game's graphics set-up: the
+    // picture tests that share this context make their own when they draw.
+    swf::bitmap_fill_atlas().release_textures();
+    swf::release_gradient_texture();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
+using passive_test::Battle;
 
 namespace brennic {
 namespace {
