@@ -271,7 +271,9 @@ CatData* SpawnAbility::MakeCatData(bool& skip, std::vector<int64_t>& team_cloned
         copy = copy_for_spawn(*from);
         settle_copied_items(*copy, clone_items, false);
     } else {
-        Logger::raise_error("unsupported cat data", "auto");
+        // A mod's misspelt kind must not end the game: the character comes without a cat.
+        Logger::warning("ability " + name + ": unsupported cat data \"" + kind + "\" in spawn.catdata; spawned without one",
+                        "abilities");
         return nullptr;
     }
     return copy;

@@ -175,6 +175,18 @@ TEST(SpawnAbility, ARedirectedSpawnFindsAFreeCellAndAFullBoardSpawnsNothing) {
     }
 }
 
+// A mod's misspelt kind of cat data is named with its ability, and the character comes plainly.
+TEST(SpawnAbility, AnUnknownKindOfCatDataIsNamedAndTheSpawnComesWithoutACat) {
+    AbilityBattle b("Summon { class SpawnAbility spawn { object Imp catdata clonne } target { max_range 4 min_aoe 0 max_aoe 0 } }");
+    Character* caster = b.add_character("Witch", {2, 5}, 1);
+    test::WarningCapture warnings;
+    cast(b, caster, "Summon", {4, 5});
+    const std::vector<Character*> made = named(b, "Imp");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_FALSE(made[0]->has_cat_data);
+    EXPECT_EQ(warnings.count_containing("ability Summon: unsupported cat data \"clonne\""), 1u);
+}
+
 // A character made from a cat works on its own copy; a scene that shuts down makes nothing.
 TEST(SpawnCharacter, FromACatTheCharacterKeepsItsOwnCopyAndAClosingSceneMakesNothing) {
     AbilityBattle b;
