@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TileKinds.h"
@@ -95,6 +96,9 @@ int32_t keep_tile_art(Scene& scene) {
             }
         show_corners(*tile, *ground);
         if (tile->has_type(class_id::FireTile)) light_fire(scene, *static_cast<FireTile*>(tile), *ground);
+        // Heat shimmers over fire and lava for as long as the tile lasts.
+        if ((tile->has_type(class_id::FireTile) || tile->has_type(class_id::LavaTile)) && !e->GetComponent<ParticleEmitter>())
+            scene.AddComponent<ParticleEmitter>(e, std::string("Lava_Distortion"));
         ++made;
     }
     return made;

@@ -9,6 +9,7 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/view/battlefield/Lighting.h"
 #include "game/view/battlefield/TileArt.h"
@@ -97,6 +98,9 @@ TEST(TileArt, AFiresClipLayerAndLightFollowItsLevel) {
         ASSERT_NE(light, nullptr) << k.clip;
         EXPECT_EQ(light->size, k.light_size) << k.clip;
         EXPECT_EQ(light->add.a, k.add_alpha) << k.clip;
+        const auto* shimmer = fire->entity->GetComponent<ParticleEmitter>();
+        ASSERT_NE(shimmer, nullptr) << k.clip << ": heat shimmers over the fire";
+        EXPECT_EQ(shimmer->name, "Lava_Distortion");
     }
 }
 
