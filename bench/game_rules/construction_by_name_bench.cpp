@@ -23,7 +23,9 @@
 #include "game/rules/abilities/TeleportAbility.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/CatLookPassives.h"
+#include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassivesToCome.h"
 #include "game/rules/passives/StatusRegistry.h"
@@ -91,14 +93,14 @@ void by_name(Field& f, Character* c, std::vector<std::unique_ptr<Ability>>& made
 void directly(Field& f, Character* c, std::vector<std::unique_ptr<Ability>>& made) {
     Entity* e = c->entity;
     const RukObject& p = f.passives;
-    direct<to_come::AddDamage>(e, p.children[0]);
-    direct<to_come::AddMaxHealth>(e, p.children[1]);
+    direct<AddDamage>(e, p.children[0]);
+    direct<AddMaxHealth>(e, p.children[1]);
     direct<to_come::DodgeChance>(e, p.children[2]);
-    direct<to_come::AddSpeed>(e, p.children[3]);
+    direct<AddSpeed>(e, p.children[3]);
     direct<Buddy>(e, p.children[4]);
-    direct<to_come::StatusOnKill>(e, p.children[5]);
-    direct<to_come::AuraBase>(e, p.children[6]);
-    direct<to_come::Rain>(e, p.children[7]);
+    direct<StatusOnKill>(e, p.children[5]);
+    direct<AuraBase>(e, p.children[6]);
+    direct<Rain>(e, p.children[7]);
     direct<TintItem>(e, p.children[8]);
     direct<to_come::Undead>(e, p.children[9]);
     const RukObject& a = f.abilities;

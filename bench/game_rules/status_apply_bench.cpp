@@ -16,6 +16,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/DamageOverTimeStatuses.h"
 #include "game/rules/passives/PendingStatuses.h"
 #include "game/rules/passives/PlainStatuses.h"
 

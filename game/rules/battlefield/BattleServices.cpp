@@ -144,15 +144,21 @@ bool BattleServices::has_passive(const Character& c, int32_t class_id) const {
     return false;
 }
 
-Character* BattleServices::create_character(Entity* e, const std::string& name, bool from_cat, bool level_spawn) {
+Character* add_battle_character(Entity* e, const std::string& name) {
     if (!e) return nullptr;
     Character* c = e->AddComponent<Character>();
     if (!c) return nullptr;
     c->name = name;
-    c->faction = c->native_faction = c->base_faction = 2;
     c->grid_object = c->GetOrAddComponent<TacticsObject>();
     if (c->grid_object) c->grid_object->solid = 1;
     c->combat_animation_queue = c->GetOrAddComponent<CombatAnimationQueue>();
+    return c;
+}
+
+Character* BattleServices::create_character(Entity* e, const std::string& name, bool from_cat, bool level_spawn) {
+    Character* c = add_battle_character(e, name);
+    if (!c) return nullptr;
+    c->faction = c->native_faction = c->base_faction = 2;
     // Without any character data (a bare rules set-up) the character stays as made above.
     if (character_content().characters.child_count() == 0) return c;
     if (const Level* level = c->FindSceneComponent<Level>()) c->requested_by = level->level_path;
@@ -169,17 +175,12 @@ Character* BattleServices::create_character(Entity* e, const std::string& name, 
 }
 
 Character* BattleServices::create_cat_character(Entity* e, const std::string& name, const AdventureCat& cat) {
-    if (!e) return nullptr;
-    Character* c = e->AddComponent<Character>();
+    Character* c = add_battle_character(e, name);
     if (!c) return nullptr;
-    c->name = name;
     c->is_player_cat = true;
     c->has_cat_data = true;
     c->cat_id = cat.id;
     c->kind = CharacterKind::cat;
-    c->grid_object = c->GetOrAddComponent<TacticsObject>();
-    if (c->grid_object) c->grid_object->solid = 1;
-    c->combat_animation_queue = c->GetOrAddComponent<CombatAnimationQueue>();
     // With character data and a way to find the cat's record, the cat fights as itself.
     CatData* record = Character::cat_lookup ? Character::cat_lookup(*c, cat.id) : nullptr;
     if (!record || !character_content().has(name)) return c;

@@ -141,6 +141,10 @@ void take_adventure_items(AdventureState& adventure, const std::vector<const cat
 
 struct VictoryTextCapture;
 
+// A bare battle character on the entity: its name, its grid object (solid) and its animation
+// queue; what it is built from is up to the caller.
+Character* add_battle_character(Entity* e, const std::string& name);
+
 class BattleServices {
 public:
     virtual ~BattleServices() = default;

@@ -80,14 +80,9 @@ Character* SpawnCharacter(const std::string& name, Scene* scene) {
 
 Character* SpawnCharacterFromCatData(const std::string& name, cats::CatData* cat, Scene* scene) {
     if (!scene || scene->shutting_down || !scene->director) return nullptr;
-    Entity* e = scene->create_entity();
-    Character* c = e->AddComponent<Character>();
+    Character* c = battlefield::add_battle_character(scene->create_entity(), name);
     if (!c) return nullptr;
-    c->name = name;
     c->faction = c->native_faction = c->base_faction = 2;
-    c->grid_object = c->GetOrAddComponent<TacticsObject>();
-    if (c->grid_object) c->grid_object->solid = 1;
-    c->combat_animation_queue = c->GetOrAddComponent<CombatAnimationQueue>();
     // Without any character data (a bare rules set-up) the character keeps the copy only.
     if (character_content().characters.child_count() == 0) {
         if (cat) {

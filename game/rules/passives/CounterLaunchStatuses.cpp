@@ -13,6 +13,7 @@
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/StatusRules.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -30,23 +31,6 @@ namespace {
 
 constexpr int kCounterStunnedBit = 21;
 constexpr int kBleedingBit = 14;
-
-// The hits a counter answers: attacks, abilities and collisions.
-bool counterable_hit_kind(int32_t type) {
-    switch (type) {
-    case damage_type::physical:
-    case damage_type::spell:
-    case damage_type::status_spell:
-    case damage_type::physical_spell:
-    case damage_type::trap:
-    case damage_type::knockblock:
-    case damage_type::generic_physical:
-    case damage_type::trample:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // A launched or launching character stops what it was doing.
 void interrupt_launched(Character& c) {
@@ -89,7 +73,8 @@ namespace counter_detail {
 bool answers_hit(const Status& s, const DamageInstance& damage) {
     Character* owner = s.owner;
     if (!owner || damage.amount <= 0 || !damage.source || !damage.source->character) return false;
-    if (!counterable_hit_kind(damage.type)) return false;
+    // A counter answers attacks, abilities and collisions: the blows.
+    if (!status_rules::is_blow(damage.type)) return false;
     if (damage.source->character == owner) return false;
     return !owner->has_flag(kCounterStunnedBit);
 }

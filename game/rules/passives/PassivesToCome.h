@@ -7,6 +7,8 @@
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/AuraPassives.h"
+#include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/ConditionalPassives.h"
 #include "game/rules/passives/GlobalModifier.h"
 #include "game/rules/passives/PassiveMarks.h"

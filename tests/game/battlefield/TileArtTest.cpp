@@ -13,6 +13,7 @@
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/view/battlefield/Lighting.h"
 #include "game/view/battlefield/TileArt.h"
+#include "tests/common/TempFolder.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
@@ -109,6 +110,7 @@ TEST(TileArt, AFiresClipLayerAndLightFollowItsLevel) {
 // the blank cell, which has no art by design.
 TEST(TileArt, TheDemosGroundTilesAndWhatRainMakesOfThemAreDrawn) {
     DrawnField f;
+    const std::string texts = test::read_file_text(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/battle.csv");
     const std::vector<std::string> laid = {"GrassTile", "DirtTile", "WaterTile", "FireTile", "RoadTile"};
     for (size_t i = 0; i < laid.size(); ++i) f.tile(laid[i], {int32_t(i % 4), int32_t(i / 4)});
     const auto drawn = [&](const char* when) {
@@ -119,6 +121,9 @@ TEST(TileArt, TheDemosGroundTilesAndWhatRainMakesOfThemAreDrawn) {
             ASSERT_NE(t, nullptr) << laid[i];
             if (t->art == "none") continue;
             EXPECT_NE(f.ground(t->cell()), nullptr) << when << ": " << t->type_name() << " has no art \"" << t->art << "\"";
+            // What the tile box under the pointer shows of it (a tile without a name shows none).
+            if (!t->name_key.empty())
+                EXPECT_NE(texts.find("\n" + t->name_key + ","), std::string::npos) << when << ": " << t->name_key << " is not in the demo's texts";
         }
     };
     drawn("as laid");
