@@ -725,19 +725,28 @@ TEST_F(DirectorTest, TheRewardReportsListEasyPathsThenHardPaths) {
 
 // The demo's reward table and difficulties pay every kind of fight of every act and chapter at
 // every difficulty level, more at harder levels.
-class DemoRewards : public test::DataFolderTest {};
+class DemoRewards : public test::DataFolderTest {
+protected:
+    // The engine director over the demo's content, its saves in a folder of the test.
+    void use_demo(Director& engine, uint64_t seed) {
+        use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
+        engine.seed_random(seed);
+        set_saves_user_folder(engine.context, saves_folder.folder());
+        content::ContentErrors errors;
+        engine.context.use_content(content::load_game_content(errors));
+    }
+    // A campaign director on the slot; made while the engine director's streams are in use.
+    static QuilDirector* open_campaign(Director& engine, const std::string& slot) {
+        return engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(), slot);
+    }
+    test::TempUserFolder saves_folder;
+};
 
 TEST_F(DemoRewards, EveryFightOfEveryChapterPaysAndHarderLevelsPayMore) {
-    use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
-    test::TempUserFolder saves_folder;
     Director engine;
-    engine.seed_random(9);
-    set_saves_user_folder(engine.context, saves_folder.folder());
-    content::ContentErrors errors;
-    engine.context.use_content(content::load_game_content(errors));
+    use_demo(engine, 9);
     auto work = engine.use_streams();
-    QuilDirector* d = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(),
-                                                                       std::string("test00.sav"));
+    QuilDirector* d = open_campaign(engine, "test00.sav");
     ASSERT_NE(d, nullptr);
     for (int32_t act = 1; act <= 3; ++act)
         for (int32_t chapter = 1; chapter <= 3; ++chapter)
@@ -769,16 +778,10 @@ TEST_F(DemoRewards, EveryFightOfEveryChapterPaysAndHarderLevelsPayMore) {
 // A boss pays from the very rare and legendary pools too, but never the letter a new save has
 // still locked; every reward is an item the demo defines.
 TEST_F(DemoRewards, BossRewardsAreTheDemosItemsAndLeaveOutWhatTheSaveHasLocked) {
-    use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
-    test::TempUserFolder saves_folder;
     Director engine;
-    engine.seed_random(4);
-    set_saves_user_folder(engine.context, saves_folder.folder());
-    content::ContentErrors errors;
-    engine.context.use_content(content::load_game_content(errors));
+    use_demo(engine, 4);
     auto work = engine.use_streams();
-    QuilDirector* d = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(),
-                                                                       std::string("steamcampaign01.sav"));
+    QuilDirector* d = open_campaign(engine, "steamcampaign01.sav");
     ASSERT_NE(d, nullptr);
     const RukObject& items = cats::cat_content().items;
     std::map<std::string, int> seen;
