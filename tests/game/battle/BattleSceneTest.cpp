@@ -80,7 +80,9 @@ std::set<int32_t> range(int32_t first, int32_t last, std::initializer_list<int32
 // The alley played by its brains to its end: the screen of the won battle starts on the transition
 // layer and writes its lines into the demo's victory clip.
 TEST(BattleScene, AWonBattleShowsTheVictoryScreenWithItsLines) {
-    art_shell::SymbolShell shell([] { return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/combat.swf")}; });
+    art_shell::SymbolShell shell([] {
+        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/combat.swf"), &art_shell::drawn_demo_swf("swfs/cats.swf")};
+    });
     {
         std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/battle.csv", std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -153,6 +155,34 @@ TEST(BattleScene, AWonBattleShowsTheVictoryScreenWithItsLines) {
     EXPECT_EQ(first->current_frame, first->labelFrame("uncommon"));
     EXPECT_EQ(frame_of("slot_item1"), first->labelFrame("uncommon"));
     EXPECT_EQ(frame_of("slot_item2"), 0) << "no second item";
+    // What was won: the amounts, and the item's icon in the first slot with its marks shown.
+    auto* rewards = dynamic_cast<swf::MovieClip*>(clip->getChildByName("rewards"));
+    ASSERT_NE(rewards, nullptr);
+    EXPECT_EQ(rewards->current_frame, 1) << "one item";
+    auto amount = [&](const char* name) -> std::u16string {
+        auto* box = dynamic_cast<swf::DynamicTextBox*>(rewards->getChildByName(name));
+        return box ? box->text : u"(none)";
+    };
+    EXPECT_EQ(amount("coins"), u"7");
+    EXPECT_EQ(amount("food"), u"1");
+    auto* slot = dynamic_cast<swf::DisplayObjectContainer*>(rewards->getChildByName("item0"));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->display_flags & swf::kVisible);
+    swf::MovieClip* item_icon = nullptr;
+    for (uint32_t i = 0; i < slot->children.size(); ++i)
+        if (auto* c = dynamic_cast<swf::MovieClip*>(slot->children[i]); c != nullptr && c->getChildByName("rarity") != nullptr) item_icon = c;
+    ASSERT_NE(item_icon, nullptr) << "the glasses' icon replaces the slot's placeholder";
+    auto* rarity = dynamic_cast<swf::MovieClip*>(item_icon->getChildByName("rarity"));
+    auto* slot_mark = dynamic_cast<swf::MovieClip*>(item_icon->getChildByName("sloticon"));
+    ASSERT_NE(rarity, nullptr);
+    ASSERT_NE(slot_mark, nullptr);
+    EXPECT_EQ(rarity->current_frame, rarity->labelFrame("uncommon"));
+    EXPECT_EQ(slot_mark->current_frame, slot_mark->labelFrame("face"));
+    EXPECT_TRUE(rarity->display_flags & swf::kVisible);
+    EXPECT_TRUE(slot_mark->display_flags & swf::kVisible);
+    auto* second = rewards->getChildByName("item1");
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->display_flags & swf::kVisible) << "no second item";
     strings_database().clear();
     widget_hooks().instantiate_symbol = nullptr;
 }
