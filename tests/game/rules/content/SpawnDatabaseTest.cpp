@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/abilities/AbilityOwner.h"
+#include "tests/engine/support/BareShell.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/TextGarbling.h"
 #include "game/rules/content/SpawnContent.h"
@@ -350,24 +351,6 @@ struct TextSettings : Settings {
     void set_int(std::string key, int v) override { values[key] = std::to_string(v); }
 };
 
-// Only the handheld question is asked of the shell here.
-struct HandheldShell : Shell {
-    bool handheld = false;
-    void* window() const override { return nullptr; }
-    void* gl_context() const override { return nullptr; }
-    int32_t render_width() const override { return 0; }
-    int32_t render_height() const override { return 0; }
-    bool fixed_aspect() const override { return false; }
-    double virtual_width() const override { return 0; }
-    double virtual_height() const override { return 0; }
-    RenderTarget* main_target() const override { return nullptr; }
-    Texture2D* texture(const std::string&) override { return nullptr; }
-    Material* material(const std::string&, const std::string&) override { return nullptr; }
-    bool has_symbol(const std::string&) override { return false; }
-    swf::DisplayObject* instantiate(const std::string&) override { return nullptr; }
-    CursorState* cursor() const override { return nullptr; }
-    bool on_steam_deck() const override { return handheld; }
-};
 
 TEST(SpawnDatabase, KeepsTheSettingsReadEveryFrameAndWritesTheirDefaults) {
     struct Case {
@@ -391,7 +374,7 @@ TEST(SpawnDatabase, KeepsTheSettingsReadEveryFrameAndWritesTheirDefaults) {
         Director director;
         TextSettings settings;
         settings.values = c.stored;
-        HandheldShell shell;
+        test::BareShell shell;
         shell.handheld = c.handheld;
         director.context.settings = &settings;
         director.context.shell = &shell;
