@@ -32,6 +32,10 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/Tilesets.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/items/Equipment.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
@@ -51,7 +55,7 @@ namespace brennic::battlescene {
 
 const std::vector<std::string> kBattleCommandNames = {
     "spawn", "spawntile", "load", "passive", "status", "gen_character_tags_list", "global", "weather", "bind", "bind_passive", "win",
-    "999", "killall", "1hp", "noui", "nohud", "mutate", "voice", "zoomout", "music", "play_sound"};
+    "999", "killall", "1hp", "noui", "nohud", "equip", "mutate", "voice", "zoomout", "music", "tileset", "play_sound"};
 
 namespace {
 
@@ -60,6 +64,8 @@ constexpr const char* kMusicInfo = "audio/music/music_info.ruk";
 // Seconds the music takes to fade over to the one asked for.
 constexpr double kMusicFade = 0.5;
 constexpr const char* kLevelSuffix = ".lvl";
+// Where an item an equipped one displaces goes: the inventory's place for the cat's things.
+constexpr int kDisplacedItemLocation = 3;
 // Tile classes that are traps are laid by their own means, not over a blank tile.
 constexpr const char* kTrapTiles[] = {"BearTrap", "DamageTrap", "LandMine", "SnareTrap", "Trap", "WebTrap"};
 // The words of "spawn" that are no character name.
@@ -369,6 +375,60 @@ void mutate(TacticsTest& battle, DebugConsole& console, const std::vector<std::s
     }
 }
 
+void equip(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    const std::string& name = args[0];
+    if (!cats::cat_content().items.child(name).exists()) {
+        console.print("No item named " + name);
+        return;
+    }
+    Character* c = current_character(battle);
+    if (c == nullptr || c->cat == nullptr) return;
+    // Equipping goes through the campaign's inventory: without a campaign the cat keeps its things.
+    if (battle.FindSceneComponent<director::QuilDirector>() != nullptr)
+        c->cat->EquipFromInventory(Equipment(name), kDisplacedItemLocation, false);
+    c->recompute_item_effects();
+    if (auto* player = c->brain ? dynamic_cast<ai::PlayerBrain*>(c->brain) : nullptr) player->RefreshButtons();
+}
+
+// The innate weathers of a map file: one name or a list.
+void add_innate_weather(const std::string& map_file, std::vector<std::string>& into) {
+    auto map = ResourceManager::get<RukResource>("data/maps/" + map_file);
+    if (!map) return;
+    const RukObject& weather = map->object.child("innate_weather");
+    if (weather.is_container()) {
+        for (const RukObject& w : weather) into.push_back(w.string_value.empty() ? w.name : w.string_value);
+    } else if (weather.exists()) {
+        into.push_back(weather.string_value);
+    }
+}
+
+void tileset(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    const std::string& name = args[0];
+    const content::TilesetContent& tilesets = content::tileset_content();
+    const RukObject& entry = tilesets.tilesets.child(name);
+    if (name == "default_tileset" || !entry.exists() || battle.director == nullptr) return;
+    Director& director = *battle.director;
+    content::set_current_tileset(director.context, name);
+    director::QuilDirector* campaign = battle.FindSceneComponent<director::QuilDirector>();
+    if (campaign != nullptr) {
+        campaign->reverb_presets = entry.child("reverb");
+        campaign->view()->set_reverb(*campaign, campaign->reverb_name);
+        campaign->weathers.clear();
+    }
+    const std::string map_file = name + ".ruk";
+    content::set_current_map(director.context, map_file);
+    if (campaign != nullptr) add_innate_weather(map_file, campaign->weathers);
+    if (auto info = ResourceManager::get<RukResource>(kMusicInfo); info && info->object.child(name).exists())
+        if (auto* controller = battle.FindOrCreateSharedComponent<music::QuilsicController>()) {
+            controller->layer = 0;
+            controller->PlayMusic(name, kMusicFade, false);
+        }
+    // The battle starts again on its own level under the new tileset.
+    const std::string level = battle.level_name;
+    const std::string problem = replace_battle(director, level, false);
+    if (!problem.empty()) console.print(problem);
+}
+
 void music(TacticsTest& battle, const std::vector<std::string>& args) {
     auto* controller = battle.FindOrCreateSharedComponent<music::QuilsicController>();
     if (controller == nullptr) return;
@@ -411,6 +471,9 @@ void add_completions(DebugConsole& console) {
     for (const char* part : kAsymmetricParts) console.add_argument_option("mutate", part);
     for (const char* selector : {"any", "all", "any_asym", "all_asym"}) console.add_argument_option("mutate", selector);
     for (const auto& [set, meta] : cats::cat_content().voice_sets) console.add_argument_option("voice", set);
+    for (const RukObject& item : cats::cat_content().items) console.add_argument_option("equip", item.name);
+    for (const RukObject& t : content::tileset_content().tilesets)
+        if (t.name != "default_tileset") console.add_argument_option("tileset", t.name);
     if (auto info = ResourceManager::get<RukResource>(kMusicInfo))
         for (const RukObject& entry : info->object) console.add_argument_option("music", entry.name);
 }
@@ -533,10 +596,12 @@ void register_battle_commands(TacticsTest& battle) {
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.noui, args); }));
     console->register_command(&battle, "nohud", 0,
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.nohud, args); }));
+    console->register_command(&battle, "equip", 1, printing(equip));
     console->register_command(&battle, "mutate", 1, printing(mutate));
     console->register_command(&battle, "voice", 1, with_battle(voice));
     console->register_command(&battle, "zoomout", 2, with_battle(zoom_out));
     console->register_command(&battle, "music", 1, with_battle(music));
+    console->register_command(&battle, "tileset", 1, printing(tileset));
     console->register_command(&battle, "play_sound", 1, with_battle([](TacticsTest& b, const Args& args) {
         Component* at = current_character(b);
         if (at == nullptr) at = &b;
