@@ -54,7 +54,7 @@
 namespace brennic::battlescene {
 
 const std::vector<std::string> kBattleCommandNames = {
-    "spawn", "spawntile", "load", "passive", "status", "gen_character_tags_list", "global", "weather", "bind", "bind_passive", "win",
+    "spawn", "spawntile", "load", "passive", "status", "gen_character_tags_list", "gen_status_missing_icons_file", "global", "weather", "bind", "bind_passive", "win",
     "999", "killall", "1hp", "noui", "nohud", "equip", "mutate", "voice", "zoomout", "music", "tileset", "play_sound"};
 
 namespace {
@@ -307,6 +307,19 @@ void write_character_tags(DebugConsole& console) {
     for (const std::string& tag : tags) out << tag << "\n";
     out.close();
     // The user folder may be missing or read-only: say so rather than pretend.
+    if (!out) console.print("Could not write " + path);
+}
+
+// The statuses whose icon record names frame 0 (the art's placeholder), one a line in
+// "missing_status_icons.txt" of the user folder, in the registry's order. The plain "Status" is
+// asked of too: it is no registered status, so its record is the no-icon one and never listed.
+void write_missing_status_icons(DebugConsole& console) {
+    const std::string path = file_cache().user_folder + "missing_status_icons.txt";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const auto& row : passives::kStatusRows)
+        if (row.icon.frame == 0) out << row.name << "\n";
+    if (passives::get_status_icon("Status", true).frame == 0) out << "Status\n";
+    out.close();
     if (!out) console.print("Could not write " + path);
 }
 
@@ -571,6 +584,8 @@ void register_battle_commands(TacticsTest& battle) {
     }));
     console->register_command(&battle, "gen_character_tags_list", 0,
                               [console](Args) { write_character_tags(*console); });
+    console->register_command(&battle, "gen_status_missing_icons_file", 0,
+                              [console](Args) { write_missing_status_icons(*console); });
     console->register_command(&battle, "global", 1, with_battle([](TacticsTest& b, const Args& args) {
         passives::attach_global_passive(args[0], b.FindSceneComponent<TacticsGrid>(), 1);
     }));

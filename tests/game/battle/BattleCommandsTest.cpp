@@ -20,6 +20,7 @@
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/StatusRegistry.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/battlescene/BattleCommands.h"
 #include "game/view/battlescene/BattleTestScene.h"
@@ -188,7 +189,7 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     // order of the battle's command table.
     const std::vector<std::pair<std::string, int32_t>> least{
         {"spawn", 1},   {"spawntile", 1}, {"load", 1},    {"passive", 1}, {"status", 1}, {"gen_character_tags_list", 0},
-        {"global", 1},  {"weather", 1},   {"bind", 1},    {"bind_passive", 1}, {"win", 0},     {"999", 0},    {"killall", 0},
+        {"gen_status_missing_icons_file", 0}, {"global", 1},  {"weather", 1},   {"bind", 1},    {"bind_passive", 1}, {"win", 0},     {"999", 0},    {"killall", 0},
         {"1hp", 0},     {"noui", 0},      {"nohud", 0},   {"equip", 1},   {"mutate", 1},  {"voice", 1},   {"zoomout", 2},
         {"music", 1},   {"tileset", 1},   {"play_sound", 1}};
     std::vector<std::pair<std::string, int32_t>> registered;
@@ -475,7 +476,16 @@ TEST(BattleCommands, WeatherVoiceMusicAndTheTagsList) {
     const std::string saved = file_cache().user_folder;
     file_cache().user_folder = folder.string() + "/";
     t.console->execute("gen_character_tags_list");
+    t.console->execute("gen_status_missing_icons_file");
     file_cache().user_folder = saved;
+    std::ifstream icons_in(folder / "missing_status_icons.txt");
+    std::vector<std::string> missing;
+    for (std::string line; std::getline(icons_in, line);) missing.push_back(line);
+    for (const std::string& name : missing)
+        EXPECT_EQ(passives::get_status_icon(name, false).frame, 0) << name << ": only the placeholder frame is listed";
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "FireArmor"), missing.end());
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "Status"), missing.end());
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "Bleed"), missing.end()) << "Bleed has an icon of its own";
     std::ifstream in(folder / "tags.txt");
     std::vector<std::string> tags;
     for (std::string line; std::getline(in, line);) tags.push_back(line);
