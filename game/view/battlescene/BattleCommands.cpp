@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -55,7 +56,7 @@ namespace brennic::battlescene {
 
 const std::vector<std::string> kBattleCommandNames = {
     "spawn", "spawntile", "load", "passive", "status", "gen_character_tags_list", "gen_status_missing_icons_file", "global", "weather", "bind", "bind_passive", "win",
-    "999", "killall", "1hp", "noui", "nohud", "equip", "mutate", "voice", "zoomout", "music", "tileset", "play_sound"};
+    "999", "killall", "1hp", "noui", "nohud", "equip", "swagout", "mutate", "voice", "zoomout", "music", "tileset", "play_sound"};
 
 namespace {
 
@@ -403,6 +404,47 @@ void equip(TacticsTest& battle, DebugConsole& console, const std::vector<std::st
     if (auto* player = c->brain ? dynamic_cast<ai::PlayerBrain*>(c->brain) : nullptr) player->RefreshButtons();
 }
 
+// A real number when the whole word is one; otherwise the fallback.
+double real_number_or(const std::string& word, double fallback) {
+    if (word.empty()) return fallback;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(word.c_str(), &end);
+    if (errno != 0 || end == nullptr || *end != '\0') return fallback;
+    return v;
+}
+
+// Random things for every player cat: each slot filled by chance with an item of its kind (what
+// it displaces goes to the inventory), then a random number of mutations.
+void swagout(TacticsTest& battle, const std::vector<std::string>& args) {
+    const double chance = !args.empty() ? real_number_or(args[0], 0.66) : 0.66;
+    const double factor = args.size() >= 2 ? real_number_or(args[1], 0.0) : 0.0;
+    const RukObject& items = cats::cat_content().items;
+    Character* active = current_character(battle);
+    for (Character* c : scene_characters(battle)) {
+        if (!c->is_player_cat || c->cat == nullptr) continue;
+        for (const char* slot : {"weapon", "head", "face", "neck", "trinket"}) {
+            if (random_unit(thread_random) >= chance) continue;
+            const std::string kind = slot;
+            const RukObject& item = items.random_item_where(
+                [&kind](const RukObject& i) {
+                    const RukObject& k = i.child("kind");
+                    return (k.exists() ? k.string_value : std::string("none")) == kind;
+                },
+                thread_random);
+            if (!item.exists()) continue;
+            c->cat->EquipFromInventory(Equipment(item.name), kDisplacedItemLocation, false);
+        }
+        const int64_t mutations = int64_t(std::floor(random_unit(thread_random) * (factor + 1.0)));
+        for (int64_t i = 0; i < mutations; ++i) c->cat->MutateRandomPiece(true, "none", {});
+        c->recompute_stats(nullptr, true);
+        c->recompute_item_effects();
+        if (Character::cat_parts_refresh) Character::cat_parts_refresh(*c);
+        if (c == active)
+            if (auto* player = c->brain ? dynamic_cast<ai::PlayerBrain*>(c->brain) : nullptr) player->RefreshButtons();
+    }
+}
+
 // The innate weathers of a map file: one name or a list.
 void add_innate_weather(const std::string& map_file, std::vector<std::string>& into) {
     auto map = ResourceManager::get<RukResource>("data/maps/" + map_file);
@@ -612,6 +654,7 @@ void register_battle_commands(TacticsTest& battle) {
     console->register_command(&battle, "nohud", 0,
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.nohud, args); }));
     console->register_command(&battle, "equip", 1, printing(equip));
+    console->register_command(&battle, "swagout", 0, with_battle(swagout));
     console->register_command(&battle, "mutate", 1, printing(mutate));
     console->register_command(&battle, "voice", 1, with_battle(voice));
     console->register_command(&battle, "zoomout", 2, with_battle(zoom_out));

@@ -190,7 +190,7 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     const std::vector<std::pair<std::string, int32_t>> least{
         {"spawn", 1},   {"spawntile", 1}, {"load", 1},    {"passive", 1}, {"status", 1}, {"gen_character_tags_list", 0},
         {"gen_status_missing_icons_file", 0}, {"global", 1},  {"weather", 1},   {"bind", 1},    {"bind_passive", 1}, {"win", 0},     {"999", 0},    {"killall", 0},
-        {"1hp", 0},     {"noui", 0},      {"nohud", 0},   {"equip", 1},   {"mutate", 1},  {"voice", 1},   {"zoomout", 2},
+        {"1hp", 0},     {"noui", 0},      {"nohud", 0},   {"equip", 1},   {"swagout", 0}, {"mutate", 1},  {"voice", 1},   {"zoomout", 2},
         {"music", 1},   {"tileset", 1},   {"play_sound", 1}};
     std::vector<std::pair<std::string, int32_t>> registered;
     for (const ConsoleCommand& c : t.console->commands)
@@ -563,6 +563,44 @@ TEST(BattleCommands, EquipNamesAMissingItemAndTilesetRestartsTheBattleUnderATile
     EXPECT_EQ(content::current_tileset(t.b->director->context), "alley");
     EXPECT_EQ(content::current_map(t.b->director->context), "alley.ruk");
     EXPECT_EQ(t.b->director->scenes.size(), 2u) << "the shared scene and the one battle";
+}
+
+// "swagout" with a chance of 1 fills all five slots of every player cat with an item of the
+// slot's kind; a chance of 0 and no mutation factor change nothing.
+TEST(BattleCommands, SwagoutFillsThePlayerCatsSlotsByChance) {
+    ConsoleBattle t;
+    ASSERT_TRUE(t.b->run_until([&] {
+        Character* c = t.b->control->current_character;
+        return c && c->cat;
+    }, 4000));
+    std::vector<Character*> cats;
+    for (Character* c : t.b->characters())
+        if (c->is_player_cat && c->cat) cats.push_back(c);
+    ASSERT_FALSE(cats.empty());
+    std::vector<std::string> worn;
+    const auto wearing = [&] {
+        std::vector<std::string> out;
+        for (Character* c : cats)
+            for (const Equipment& e : c->cat->equipment.slots) out.push_back(e.name);
+        return out;
+    };
+    const auto cat_looks = [&] {
+        std::vector<std::vector<int32_t>> out;
+        for (Character* c : cats) out.push_back(c->cat->GetPartFrames(cats::CatPartID::body));
+        return out;
+    };
+    worn = wearing();
+    const auto looks = cat_looks();
+    t.console->execute("swagout 0");
+    EXPECT_EQ(wearing(), worn);
+    EXPECT_EQ(cat_looks(), looks) << "no mutation factor, no mutation";
+    t.console->execute("swagout 1");
+    for (Character* c : cats)
+        for (int kind = 0; kind < 5; ++kind) {
+            const Equipment& e = c->cat->equipment[kind];
+            EXPECT_FALSE(e.name.empty()) << kind;
+            EXPECT_EQ(e.GetKind(), kind) << e.name;
+        }
 }
 
 // Backspace replaces the battle by one on the newest level file, once per press; Delete by one
