@@ -1,4 +1,5 @@
 #include "game/view/menus/Menus.h"
+#include "game/view/menus/DevLauncher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,6 +227,7 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
     switch (place) {
         case Place::MainMenu: return scene.AddComponent<MainMenu>(scene.create_entity());
         case Place::SaveSelection: return scene.AddComponent<SaveSelection>(scene.create_entity());
+        case Place::DeveloperLauncher: return scene.AddComponent<HousePlaceholder>(scene.create_entity());
         default: break;
     }
     // No screen for this place yet: say so, and lead back to the title.

@@ -35,6 +35,9 @@
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/view/battlescene/VictoryScreen.h"
@@ -565,6 +568,43 @@ TEST(BattleScene, RingsBendThePictureThroughTheBattlesDistortionCamera) {
     EXPECT_EQ(t.main_camera->post_process[size_t(kRefractionPassLayer)].size(), 1u);
     EXPECT_FALSE(t.main_camera->layer_mask[size_t(RingBase::kLayer)]);
     EXPECT_FALSE(t.main_camera->layer_mask[size_t(kDistortionParticleLayer)]);
+}
+
+// Behind the board the tileset's background (the demo's tileset names none: "combat_background"),
+// on layer 0 at its place, made between the particles and the grid; its script functions, called
+// as the clip's own timeline calls them, start the zoom-out and set the house boss's frame.
+TEST(BattleScene, TheBackgroundStandsBehindTheBoardAndAnswersItsClipsScripts) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
+    Options options = scene_options();
+    options.prepare = [&shell](Director& d) { d.context.shell = &shell; };
+    DemoBattle b(options);
+    TacticsTest& t = *battle_of(b);
+    ASSERT_NE(t.background, nullptr);
+    EXPECT_EQ(t.background->layer, 0);
+    ASSERT_NE(t.background->transform, nullptr);
+    EXPECT_NEAR(t.background->transform->position.x, -9.788228, 1e-6);
+    EXPECT_NEAR(t.background->transform->position.y, 11.824327, 1e-6);
+    const auto* particles = b.scene->first_of_type(ParticleCore::kTypeId);
+    const auto* grid = b.scene->first_of_type(TacticsGrid::kTypeId);
+    ASSERT_NE(particles, nullptr);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_LT(particles->id, t.background->id);
+    EXPECT_LT(t.background->id, grid->id);
+    swf::DisplayObjectContainer* root = t.background->get_container();
+    ASSERT_NE(root, nullptr);
+    std::vector<Param> none;
+    // The demo's backdrop has no "zoomend": the label counts as frame -1, a zoom-out of 0 s.
+    t.zoomout_duration = 5.0;
+    EXPECT_TRUE(root->ensureBindings().call("BeginFinalBossZoomout", none, nullptr));
+    EXPECT_EQ(t.zoomout_time, 0.0);
+    EXPECT_EQ(t.zoomout_duration, 0.0);
+    // No campaign, no house boss beaten: frame 0, stopped.
+    swf::MovieClip* clip = t.background->get_movieclip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(root->ensureBindings().call("SetHouseBossBackgroundFrame", none, clip));
+    EXPECT_EQ(clip->current_frame, 0);
+    EXPECT_FALSE(clip->playing());
 }
 
 TEST(BattleScene, TheZoomOutEasesTheViewBackAndUpFromItsHome) {
