@@ -186,6 +186,24 @@ def main(notes):
               "ImbueRandomStatDown", "ImbueWeakness", "Lifesteal"):
         base[n] = "ImbueAttackStatus"
 
+    # The classes whose set-up lets them stay on a dead owner.
+    staying = re.search(r"The classes whose `OnInit` clears `Status::clears_on_death`: (.*?)\. ", factories).group(1)
+    stays = set()
+    staying = re.sub(r"(\w+) and its five subclasses", r"\1+subclasses", staying)
+    for item in re.split(r", (?:and )?| and ", staying):
+        item = item.strip()
+        m = re.fullmatch(r"(\w+)\+subclasses", item)
+        if m:
+            stays.add(m.group(1))
+            stays.update(n for n in family if n.startswith(m.group(1) + "_"))
+        elif re.fullmatch(r"\w+", item):
+            stays.add(item)
+        else:
+            sys.exit(f"cannot read {item!r} in the list of classes that stay on a dead owner")
+    unknown = stays - set(family)
+    if unknown:
+        sys.exit(f"not status classes of the family: {sorted(unknown)}")
+
     def inherited(n):
         b = base.get(n, "Status")
         return 0 if b == "Status" else bits.get(b, 0) | inherited(b)
@@ -223,6 +241,12 @@ def main(notes):
     others = re.search(r"The other three status classes, (\w+), (\w+) and (\w+),", factories).groups()
     for n in others:
         out.append(f"#define QUILL_STATUS_OWN_PHASES_{n}")
+    out.append("")
+    out.append("// The set-up of each status class that stays on a dead owner (its base's, then the flag).")
+    for n in list(family) + list(others):
+        own = n in stays and base.get(n, "Status") not in stays
+        body = " void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }" if own else ""
+        out.append(f"#define QUILL_STATUS_OWN_SETUP_{n}{body}")
     out.append("")
 
     # Members.
@@ -269,11 +293,13 @@ def main(notes):
     out.append("    std::string_view name;")
     out.append("    std::string_view base;")
     out.append("    uint16_t phase_bits;  // bit k: phase list k (0 pre_update ... 14 postrender)")
+    out.append("    bool stays_on_death;  // its set-up lets it stay on (and be put on) a dead owner")
     out.append("};")
     out.append("// The family of status classes, in its own order: the class, its direct base, its phase lists.")
     out.append("inline constexpr StatusClassRow kStatusClasses[] = {")
     for n in family:
-        out.append(f"    {{{c_string(n)}, {c_string(base[n] if n != 'Status' else 'Passive')}, 0x{bits[n] | inherited(n):04x}}},")
+        out.append(f"    {{{c_string(n)}, {c_string(base[n] if n != 'Status' else 'Passive')}, 0x{bits[n] | inherited(n):04x}, "
+                   f"{'true' if n in stays else 'false'}}},")
     out.append("};")
     out.append("")
     out.append("struct OwnMemberTexts {")
@@ -296,7 +322,7 @@ def main(notes):
     out.append("")
     out.append("}  // namespace brennic::passives")
     sys.stdout.write("\n".join(out) + "\n")
-    print(f"{len(family)} status classes, {joined} in phase lists; {len(order)} classes in the member tables, "
+    print(f"{len(family)} status classes, {joined} in phase lists, {len(stays)} staying on the dead; {len(order)} classes in the member tables, "
           f"{len(with_members)} with members declared, {len(left_out)} records left out", file=sys.stderr)
 
 

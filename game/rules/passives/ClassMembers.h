@@ -324,6 +324,311 @@
 #define QUILL_STATUS_OWN_PHASES_SpecialFriendsLockAbility
 #define QUILL_STATUS_OWN_PHASES_TransformedAbility
 
+// The set-up of each status class that stays on a dead owner (its base's, then the flag).
+#define QUILL_STATUS_OWN_SETUP_AIControlNextTurn
+#define QUILL_STATUS_OWN_SETUP_AddLeechesStatus
+#define QUILL_STATUS_OWN_SETUP_AddStartingMana
+#define QUILL_STATUS_OWN_SETUP_Adrenaline
+#define QUILL_STATUS_OWN_SETUP_AllDamageCrits
+#define QUILL_STATUS_OWN_SETUP_AllStatsUp
+#define QUILL_STATUS_OWN_SETUP_AllyInfested void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_AlphaCat
+#define QUILL_STATUS_OWN_SETUP_AlphaTurns
+#define QUILL_STATUS_OWN_SETUP_Ammo
+#define QUILL_STATUS_OWN_SETUP_ApplyStatusesNextTurnBegin
+#define QUILL_STATUS_OWN_SETUP_ApplyStatusesNextTurnEnd
+#define QUILL_STATUS_OWN_SETUP_Attraction
+#define QUILL_STATUS_OWN_SETUP_AutoReanimate void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_BackflipWhenTargeted
+#define QUILL_STATUS_OWN_SETUP_Bleed
+#define QUILL_STATUS_OWN_SETUP_BleedThorns void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_BlessingOfPeace
+#define QUILL_STATUS_OWN_SETUP_Blind
+#define QUILL_STATUS_OWN_SETUP_Bloodzerked
+#define QUILL_STATUS_OWN_SETUP_Blur
+#define QUILL_STATUS_OWN_SETUP_BodyGuard
+#define QUILL_STATUS_OWN_SETUP_BombRatTurtle
+#define QUILL_STATUS_OWN_SETUP_Bound
+#define QUILL_STATUS_OWN_SETUP_Bounty
+#define QUILL_STATUS_OWN_SETUP_Brace
+#define QUILL_STATUS_OWN_SETUP_BrittleAllStatsUp
+#define QUILL_STATUS_OWN_SETUP_BrittleCharismaUp
+#define QUILL_STATUS_OWN_SETUP_BrittleConstitutionUp
+#define QUILL_STATUS_OWN_SETUP_BrittleDexterityUp
+#define QUILL_STATUS_OWN_SETUP_BrittleIntelligenceUp
+#define QUILL_STATUS_OWN_SETUP_BrittleLuckUp
+#define QUILL_STATUS_OWN_SETUP_BrittleSpeedUp
+#define QUILL_STATUS_OWN_SETUP_BrittleStatusBase
+#define QUILL_STATUS_OWN_SETUP_BrittleStrengthUp
+#define QUILL_STATUS_OWN_SETUP_Bruise
+#define QUILL_STATUS_OWN_SETUP_Burn
+#define QUILL_STATUS_OWN_SETUP_CapturedFamiliarIcon void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_CastAgain
+#define QUILL_STATUS_OWN_SETUP_CastAgainWithStatus
+#define QUILL_STATUS_OWN_SETUP_CatPartsSizeScaleStatus
+#define QUILL_STATUS_OWN_SETUP_ChampionUpgradeNextMinion
+#define QUILL_STATUS_OWN_SETUP_Charge
+#define QUILL_STATUS_OWN_SETUP_ChargeFists
+#define QUILL_STATUS_OWN_SETUP_CharismaUp
+#define QUILL_STATUS_OWN_SETUP_Charmed
+#define QUILL_STATUS_OWN_SETUP_Confusion
+#define QUILL_STATUS_OWN_SETUP_ConjureBonusAbility
+#define QUILL_STATUS_OWN_SETUP_ConjureSingleUseBonusAbility
+#define QUILL_STATUS_OWN_SETUP_ConstitutionUp
+#define QUILL_STATUS_OWN_SETUP_Consumed
+#define QUILL_STATUS_OWN_SETUP_Consuming
+#define QUILL_STATUS_OWN_SETUP_CopiedSpells
+#define QUILL_STATUS_OWN_SETUP_CorpseCounter void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_CounterNextAttacks
+#define QUILL_STATUS_OWN_SETUP_Counterspell
+#define QUILL_STATUS_OWN_SETUP_CritChanceUp
+#define QUILL_STATUS_OWN_SETUP_CurrentWeaponAddElectricElement void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_CurrentWeaponAddPoison void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_CurrentWeaponDamageUp void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_CyborgTurns
+#define QUILL_STATUS_OWN_SETUP_DamageUp
+#define QUILL_STATUS_OWN_SETUP_DashFury
+#define QUILL_STATUS_OWN_SETUP_DeathwormUnderground
+#define QUILL_STATUS_OWN_SETUP_DecoySwapper
+#define QUILL_STATUS_OWN_SETUP_DelayedPain
+#define QUILL_STATUS_OWN_SETUP_DelayedStatusApplication
+#define QUILL_STATUS_OWN_SETUP_DemonicGlyph void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_DemonicGlyph_Bite
+#define QUILL_STATUS_OWN_SETUP_DemonicGlyph_Bounce
+#define QUILL_STATUS_OWN_SETUP_DemonicGlyph_Fire
+#define QUILL_STATUS_OWN_SETUP_DemonicGlyph_Movement
+#define QUILL_STATUS_OWN_SETUP_DemonicGlyph_Summon
+#define QUILL_STATUS_OWN_SETUP_DexterityUp
+#define QUILL_STATUS_OWN_SETUP_DiminishingHealthRegen
+#define QUILL_STATUS_OWN_SETUP_DisableTrample
+#define QUILL_STATUS_OWN_SETUP_DisableWeapon
+#define QUILL_STATUS_OWN_SETUP_Disguised
+#define QUILL_STATUS_OWN_SETUP_Dodge
+#define QUILL_STATUS_OWN_SETUP_DodgeChance_Status
+#define QUILL_STATUS_OWN_SETUP_Doomed
+#define QUILL_STATUS_OWN_SETUP_DoubleCast
+#define QUILL_STATUS_OWN_SETUP_DoubleCastSpell
+#define QUILL_STATUS_OWN_SETUP_DoubleCastSpellThisTurn
+#define QUILL_STATUS_OWN_SETUP_DoubleCastSpellsEachTurn_Status
+#define QUILL_STATUS_OWN_SETUP_DoubleLoot
+#define QUILL_STATUS_OWN_SETUP_Drag
+#define QUILL_STATUS_OWN_SETUP_Drowsy
+#define QUILL_STATUS_OWN_SETUP_DybbukManualExitTag
+#define QUILL_STATUS_OWN_SETUP_DybbukPossessed
+#define QUILL_STATUS_OWN_SETUP_EliteUpgradeNextMinion
+#define QUILL_STATUS_OWN_SETUP_EmptyMind
+#define QUILL_STATUS_OWN_SETUP_EndTurn
+#define QUILL_STATUS_OWN_SETUP_Enrage
+#define QUILL_STATUS_OWN_SETUP_EventBounty
+#define QUILL_STATUS_OWN_SETUP_Exhaustion void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_ExistUntilIdleUpkeep
+#define QUILL_STATUS_OWN_SETUP_ExtraBasicAttacks_Status
+#define QUILL_STATUS_OWN_SETUP_ExtraBasicMoves_Status
+#define QUILL_STATUS_OWN_SETUP_FactionDisguise
+#define QUILL_STATUS_OWN_SETUP_Fear
+#define QUILL_STATUS_OWN_SETUP_FinalBossHitCountdown
+#define QUILL_STATUS_OWN_SETUP_FinalBossHitCountdownZirar
+#define QUILL_STATUS_OWN_SETUP_FinalBossHitCountdownExplosive
+#define QUILL_STATUS_OWN_SETUP_FinalBossHitCountdownHoly
+#define QUILL_STATUS_OWN_SETUP_FireArmor
+#define QUILL_STATUS_OWN_SETUP_FireArmor2
+#define QUILL_STATUS_OWN_SETUP_FloatingRockTrap
+#define QUILL_STATUS_OWN_SETUP_FreeSpell
+#define QUILL_STATUS_OWN_SETUP_Freeze void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_Fury
+#define QUILL_STATUS_OWN_SETUP_GainDisorderFromPool_PostCast
+#define QUILL_STATUS_OWN_SETUP_Grappled
+#define QUILL_STATUS_OWN_SETUP_Grappling
+#define QUILL_STATUS_OWN_SETUP_HalfBasicAttackDamage
+#define QUILL_STATUS_OWN_SETUP_HealthRegenUp
+#define QUILL_STATUS_OWN_SETUP_HeavierHits
+#define QUILL_STATUS_OWN_SETUP_HeavyHits
+#define QUILL_STATUS_OWN_SETUP_Hex
+#define QUILL_STATUS_OWN_SETUP_HiddenDoomed
+#define QUILL_STATUS_OWN_SETUP_HideEquipment
+#define QUILL_STATUS_OWN_SETUP_IceArmor
+#define QUILL_STATUS_OWN_SETUP_ImbueAttackPassive
+#define QUILL_STATUS_OWN_SETUP_ImbueAttackStatus
+#define QUILL_STATUS_OWN_SETUP_ImbueBleed
+#define QUILL_STATUS_OWN_SETUP_ImbueKnockOutCoin
+#define QUILL_STATUS_OWN_SETUP_ImbueManaLeech
+#define QUILL_STATUS_OWN_SETUP_ImbuePoison
+#define QUILL_STATUS_OWN_SETUP_ImbueRandomStatDown
+#define QUILL_STATUS_OWN_SETUP_ImbueWeakness
+#define QUILL_STATUS_OWN_SETUP_Immobile
+#define QUILL_STATUS_OWN_SETUP_IncreaseCumulativeBlastDamage
+#define QUILL_STATUS_OWN_SETUP_Infested void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_InstantMaxHealthUp
+#define QUILL_STATUS_OWN_SETUP_InstantMaxManaUp
+#define QUILL_STATUS_OWN_SETUP_IntelligenceUp
+#define QUILL_STATUS_OWN_SETUP_Invulnerable
+#define QUILL_STATUS_OWN_SETUP_JustInCaseTrample void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_KillsToManaThisTurn
+#define QUILL_STATUS_OWN_SETUP_KillsToMeatAndHealthThisTurn
+#define QUILL_STATUS_OWN_SETUP_KineticSpikes
+#define QUILL_STATUS_OWN_SETUP_KnockbackDamageImmuneUntilSettled
+#define QUILL_STATUS_OWN_SETUP_LateBloomer
+#define QUILL_STATUS_OWN_SETUP_LateStatusApplication
+#define QUILL_STATUS_OWN_SETUP_LaunchOffScreen
+#define QUILL_STATUS_OWN_SETUP_LeaveBehind
+#define QUILL_STATUS_OWN_SETUP_LeaveBehindRockOnKnockback void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_Leeches
+#define QUILL_STATUS_OWN_SETUP_Lifesteal
+#define QUILL_STATUS_OWN_SETUP_LoseShieldNextTurn
+#define QUILL_STATUS_OWN_SETUP_LuckUp
+#define QUILL_STATUS_OWN_SETUP_Madness
+#define QUILL_STATUS_OWN_SETUP_MadnessChanceOnTurnBegin
+#define QUILL_STATUS_OWN_SETUP_MagicWeakness
+#define QUILL_STATUS_OWN_SETUP_ManaLeeches
+#define QUILL_STATUS_OWN_SETUP_Marked
+#define QUILL_STATUS_OWN_SETUP_MaxHPUp
+#define QUILL_STATUS_OWN_SETUP_MaxStartingMana
+#define QUILL_STATUS_OWN_SETUP_Meaty void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_MeleeRangeUp
+#define QUILL_STATUS_OWN_SETUP_MissChance
+#define QUILL_STATUS_OWN_SETUP_MoveQuivered
+#define QUILL_STATUS_OWN_SETUP_MovementUp
+#define QUILL_STATUS_OWN_SETUP_MutateAfterXTurns
+#define QUILL_STATUS_OWN_SETUP_Muted
+#define QUILL_STATUS_OWN_SETUP_NextAbilityHeals
+#define QUILL_STATUS_OWN_SETUP_NextAbilityIncreaseRange
+#define QUILL_STATUS_OWN_SETUP_NextActionLuckUp
+#define QUILL_STATUS_OWN_SETUP_NextAttackBonusRange
+#define QUILL_STATUS_OWN_SETUP_NextAttackSpecialCrit
+#define QUILL_STATUS_OWN_SETUP_NextBasicAttackCritsThisTurn
+#define QUILL_STATUS_OWN_SETUP_NextDamageCrits
+#define QUILL_STATUS_OWN_SETUP_NextDamageReduceAndHealAllies
+#define QUILL_STATUS_OWN_SETUP_NextDamageReduceAndPushback
+#define QUILL_STATUS_OWN_SETUP_NextDamageReduceThisTurn
+#define QUILL_STATUS_OWN_SETUP_NextMoveRangeIncrease
+#define QUILL_STATUS_OWN_SETUP_NextMoveTramples
+#define QUILL_STATUS_OWN_SETUP_NextSpellHealEqualToMana
+#define QUILL_STATUS_OWN_SETUP_NextTurnDoubleRangedDamage
+#define QUILL_STATUS_OWN_SETUP_NoHealthRegen
+#define QUILL_STATUS_OWN_SETUP_NoManaRegen
+#define QUILL_STATUS_OWN_SETUP_NoStartingMana
+#define QUILL_STATUS_OWN_SETUP_OldStealth
+#define QUILL_STATUS_OWN_SETUP_OneUseSpellDamageUp
+#define QUILL_STATUS_OWN_SETUP_Ostracized
+#define QUILL_STATUS_OWN_SETUP_PermanentCharm void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_PermanentConfusion
+#define QUILL_STATUS_OWN_SETUP_PermanentImmobile
+#define QUILL_STATUS_OWN_SETUP_PermanentMadness void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_Petrify void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_PetrifyCharmed
+#define QUILL_STATUS_OWN_SETUP_Poison
+#define QUILL_STATUS_OWN_SETUP_PoisonLace
+#define QUILL_STATUS_OWN_SETUP_PoisonThorns void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_Possessed
+#define QUILL_STATUS_OWN_SETUP_PreEmptiveCounterNextAttacks
+#define QUILL_STATUS_OWN_SETUP_ProbeCharmed
+#define QUILL_STATUS_OWN_SETUP_Quivered
+#define QUILL_STATUS_OWN_SETUP_RangeUp
+#define QUILL_STATUS_OWN_SETUP_Reduce
+#define QUILL_STATUS_OWN_SETUP_ReduceManaCost
+#define QUILL_STATUS_OWN_SETUP_ReduceManaCostExcludeBrainstorm
+#define QUILL_STATUS_OWN_SETUP_Reflect
+#define QUILL_STATUS_OWN_SETUP_ReplaceNextBasicMove
+#define QUILL_STATUS_OWN_SETUP_ReviveNextRound void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_Rot void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_SafeDoomed
+#define QUILL_STATUS_OWN_SETUP_Scrambled
+#define QUILL_STATUS_OWN_SETUP_SerratedClaws
+#define QUILL_STATUS_OWN_SETUP_ShootHereReceiver
+#define QUILL_STATUS_OWN_SETUP_ShortCircuit
+#define QUILL_STATUS_OWN_SETUP_SizeScale void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_SizeScalePercent void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_SkipNextTurn
+#define QUILL_STATUS_OWN_SETUP_Sleep
+#define QUILL_STATUS_OWN_SETUP_SleepParalysis
+#define QUILL_STATUS_OWN_SETUP_Slow
+#define QUILL_STATUS_OWN_SETUP_SmellBlood
+#define QUILL_STATUS_OWN_SETUP_SoulLink
+#define QUILL_STATUS_OWN_SETUP_SpeedUp
+#define QUILL_STATUS_OWN_SETUP_SpeedUp_WithoutInitiative
+#define QUILL_STATUS_OWN_SETUP_SpellDamageUp
+#define QUILL_STATUS_OWN_SETUP_SpellShield
+#define QUILL_STATUS_OWN_SETUP_SpiderInfested void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_StatBounty
+#define QUILL_STATUS_OWN_SETUP_StatusAfterXStacks
+#define QUILL_STATUS_OWN_SETUP_StatusAfterXTurns
+#define QUILL_STATUS_OWN_SETUP_StealTurn
+#define QUILL_STATUS_OWN_SETUP_Stealth
+#define QUILL_STATUS_OWN_SETUP_StealthCritChance
+#define QUILL_STATUS_OWN_SETUP_StealthUntilBasicAttack
+#define QUILL_STATUS_OWN_SETUP_StrengthUp
+#define QUILL_STATUS_OWN_SETUP_Stun
+#define QUILL_STATUS_OWN_SETUP_SwapBackAtTurnEnd
+#define QUILL_STATUS_OWN_SETUP_Switcheroo
+#define QUILL_STATUS_OWN_SETUP_T2CopyCatInternal
+#define QUILL_STATUS_OWN_SETUP_TakeBonusTurnWithAIControl
+#define QUILL_STATUS_OWN_SETUP_TakeBonusTurnWithStatus
+#define QUILL_STATUS_OWN_SETUP_Tangled
+#define QUILL_STATUS_OWN_SETUP_Tarred
+#define QUILL_STATUS_OWN_SETUP_Taunted
+#define QUILL_STATUS_OWN_SETUP_Taunting
+#define QUILL_STATUS_OWN_SETUP_TeamBonusAbility
+#define QUILL_STATUS_OWN_SETUP_Tech
+#define QUILL_STATUS_OWN_SETUP_TeleportBackAtTurnEnd
+#define QUILL_STATUS_OWN_SETUP_TempBackstab
+#define QUILL_STATUS_OWN_SETUP_TempBackstabBleed
+#define QUILL_STATUS_OWN_SETUP_TempBackstabPiercing
+#define QUILL_STATUS_OWN_SETUP_TempBackstabPoison
+#define QUILL_STATUS_OWN_SETUP_TempBasicAttackBonusAOE
+#define QUILL_STATUS_OWN_SETUP_TempBonusKnockback
+#define QUILL_STATUS_OWN_SETUP_TempBonusKnockbackDamage
+#define QUILL_STATUS_OWN_SETUP_TempCharmed
+#define QUILL_STATUS_OWN_SETUP_TempCounterAttack
+#define QUILL_STATUS_OWN_SETUP_TempCritChanceUp
+#define QUILL_STATUS_OWN_SETUP_TempDamageUp
+#define QUILL_STATUS_OWN_SETUP_TempDexterityUp
+#define QUILL_STATUS_OWN_SETUP_TempInitiativeChange
+#define QUILL_STATUS_OWN_SETUP_TempInjuryImmunity void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_TempLuckUp
+#define QUILL_STATUS_OWN_SETUP_TempMadness
+#define QUILL_STATUS_OWN_SETUP_TempManaCostReduction
+#define QUILL_STATUS_OWN_SETUP_TempMeleeRangeUp
+#define QUILL_STATUS_OWN_SETUP_TempMovement
+#define QUILL_STATUS_OWN_SETUP_TempNoManaRegen
+#define QUILL_STATUS_OWN_SETUP_TempPassiveUntilSettled
+#define QUILL_STATUS_OWN_SETUP_TempPassiveWhileHasStatus
+#define QUILL_STATUS_OWN_SETUP_TempPenetrate
+#define QUILL_STATUS_OWN_SETUP_TempPreEmptiveCounterAttack
+#define QUILL_STATUS_OWN_SETUP_TempRangeUp
+#define QUILL_STATUS_OWN_SETUP_TempSpeedUp
+#define QUILL_STATUS_OWN_SETUP_TempSpellDamageUp
+#define QUILL_STATUS_OWN_SETUP_TempStrengthUp
+#define QUILL_STATUS_OWN_SETUP_TempTrampleUntilSettled
+#define QUILL_STATUS_OWN_SETUP_Temporary
+#define QUILL_STATUS_OWN_SETUP_Thorns void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_ThornsDamageImmuneUntilSettled
+#define QUILL_STATUS_OWN_SETUP_TileDamageImmuneUntilSettled
+#define QUILL_STATUS_OWN_SETUP_TilesMovedToCritChance
+#define QUILL_STATUS_OWN_SETUP_TilesMovedToHealth
+#define QUILL_STATUS_OWN_SETUP_TilesMovedToMana
+#define QUILL_STATUS_OWN_SETUP_TilesMovedToNeighborHeal
+#define QUILL_STATUS_OWN_SETUP_TilesMovedToStrength
+#define QUILL_STATUS_OWN_SETUP_TimeDelayStatusApplication void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_TowerDefenseStatus
+#define QUILL_STATUS_OWN_SETUP_TowerDefenseStatus2
+#define QUILL_STATUS_OWN_SETUP_TrailBlazer
+#define QUILL_STATUS_OWN_SETUP_Trample void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_TransformAfterXTurns
+#define QUILL_STATUS_OWN_SETUP_TransformBasicAttack void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_TransformBasicMove void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_TransformInXTurns
+#define QUILL_STATUS_OWN_SETUP_Trapper_Status
+#define QUILL_STATUS_OWN_SETUP_TwoThirdsBasicAttackDamage
+#define QUILL_STATUS_OWN_SETUP_VisualCountDownThenApplyStatus void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_Weakness
+#define QUILL_STATUS_OWN_SETUP_Webbed
+#define QUILL_STATUS_OWN_SETUP_Wet
+#define QUILL_STATUS_OWN_SETUP_Zombie void OnInit() override { PendingBase::OnInit(); removed_on_death = false; }
+#define QUILL_STATUS_OWN_SETUP_Status
+#define QUILL_STATUS_OWN_SETUP_DelayedTrigger
+#define QUILL_STATUS_OWN_SETUP_SpecialFriendsLockAbility
+#define QUILL_STATUS_OWN_SETUP_TransformedAbility
+
 namespace brennic::passives {
 
 // A class's own members, in declared order, with their starting values; the primary template
@@ -722,309 +1027,310 @@ struct StatusClassRow {
     std::string_view name;
     std::string_view base;
     uint16_t phase_bits;  // bit k: phase list k (0 pre_update ... 14 postrender)
+    bool stays_on_death;  // its set-up lets it stay on (and be put on) a dead owner
 };
 // The family of status classes, in its own order: the class, its direct base, its phase lists.
 inline constexpr StatusClassRow kStatusClasses[] = {
-    {"AIControlNextTurn", "Status", 0x0000},
-    {"AddLeechesStatus", "Status", 0x0000},
-    {"AddStartingMana", "Status", 0x0000},
-    {"Adrenaline", "Status", 0x0008},
-    {"AllDamageCrits", "Status", 0x0000},
-    {"AllStatsUp", "Status", 0x0000},
-    {"AllyInfested", "Status", 0x0000},
-    {"AlphaCat", "Status", 0x0000},
-    {"AlphaTurns", "Status", 0x0000},
-    {"Ammo", "Status", 0x0000},
-    {"ApplyStatusesNextTurnBegin", "Status", 0x0000},
-    {"ApplyStatusesNextTurnEnd", "Status", 0x0000},
-    {"Attraction", "Status", 0x0008},
-    {"AutoReanimate", "Status", 0x0008},
-    {"BackflipWhenTargeted", "Status", 0x0000},
-    {"Bleed", "Status", 0x0000},
-    {"BleedThorns", "Status", 0x0000},
-    {"BlessingOfPeace", "Status", 0x0000},
-    {"Blind", "Status", 0x0000},
-    {"Bloodzerked", "Status", 0x0000},
-    {"Blur", "Status", 0x0000},
-    {"BodyGuard", "Status", 0x0000},
-    {"BombRatTurtle", "Status", 0x0008},
-    {"Bound", "Status", 0x0008},
-    {"Bounty", "Status", 0x0000},
-    {"Brace", "Status", 0x0000},
-    {"BrittleAllStatsUp", "BrittleStatusBase", 0x0000},
-    {"BrittleCharismaUp", "BrittleStatusBase", 0x0000},
-    {"BrittleConstitutionUp", "BrittleStatusBase", 0x0000},
-    {"BrittleDexterityUp", "BrittleStatusBase", 0x0000},
-    {"BrittleIntelligenceUp", "BrittleStatusBase", 0x0000},
-    {"BrittleLuckUp", "BrittleStatusBase", 0x0000},
-    {"BrittleSpeedUp", "BrittleStatusBase", 0x0000},
-    {"BrittleStatusBase", "Status", 0x0000},
-    {"BrittleStrengthUp", "BrittleStatusBase", 0x0000},
-    {"Bruise", "Status", 0x0000},
-    {"Burn", "Status", 0x0000},
-    {"CapturedFamiliarIcon", "Status", 0x0000},
-    {"CastAgain", "Status", 0x0000},
-    {"CastAgainWithStatus", "CastAgain", 0x0000},
-    {"CatPartsSizeScaleStatus", "Status", 0x0000},
-    {"ChampionUpgradeNextMinion", "Status", 0x0000},
-    {"Charge", "Status", 0x0000},
-    {"ChargeFists", "Status", 0x0000},
-    {"CharismaUp", "Status", 0x0000},
-    {"Charmed", "Status", 0x0000},
-    {"Confusion", "Status", 0x0000},
-    {"ConjureBonusAbility", "Status", 0x0000},
-    {"ConjureSingleUseBonusAbility", "ConjureBonusAbility", 0x0000},
-    {"ConstitutionUp", "Status", 0x0000},
-    {"Consumed", "Status", 0x0008},
-    {"Consuming", "Status", 0x0008},
-    {"CopiedSpells", "Status", 0x0000},
-    {"CorpseCounter", "Status", 0x0004},
-    {"CounterNextAttacks", "Status", 0x0000},
-    {"Counterspell", "Status", 0x0008},
-    {"CritChanceUp", "Status", 0x0000},
-    {"CurrentWeaponAddElectricElement", "Status", 0x0008},
-    {"CurrentWeaponAddPoison", "Status", 0x0008},
-    {"CurrentWeaponDamageUp", "Status", 0x0008},
-    {"CyborgTurns", "Status", 0x0000},
-    {"DamageUp", "Status", 0x0000},
-    {"DashFury", "Status", 0x0000},
-    {"DeathwormUnderground", "Status", 0x0004},
-    {"DecoySwapper", "Status", 0x0000},
-    {"DelayedPain", "Status", 0x0000},
-    {"DelayedStatusApplication", "Status", 0x0000},
-    {"DemonicGlyph", "Status", 0x0002},
-    {"DemonicGlyph_Bite", "DemonicGlyph", 0x0002},
-    {"DemonicGlyph_Bounce", "DemonicGlyph", 0x0002},
-    {"DemonicGlyph_Fire", "DemonicGlyph", 0x0002},
-    {"DemonicGlyph_Movement", "DemonicGlyph", 0x0002},
-    {"DemonicGlyph_Summon", "DemonicGlyph", 0x0002},
-    {"DexterityUp", "Status", 0x0000},
-    {"DiminishingHealthRegen", "Status", 0x0008},
-    {"DisableTrample", "Status", 0x0000},
-    {"DisableWeapon", "Status", 0x0000},
-    {"Disguised", "Status", 0x0008},
-    {"Dodge", "Status", 0x0000},
-    {"DodgeChance_Status", "Status", 0x0000},
-    {"Doomed", "Status", 0x0000},
-    {"DoubleCast", "Status", 0x0000},
-    {"DoubleCastSpell", "DoubleCast", 0x0000},
-    {"DoubleCastSpellThisTurn", "DoubleCast", 0x0000},
-    {"DoubleCastSpellsEachTurn_Status", "Status", 0x0000},
-    {"DoubleLoot", "Status", 0x0000},
-    {"Drag", "Status", 0x0000},
-    {"Drowsy", "Status", 0x0000},
-    {"DybbukManualExitTag", "Status", 0x0000},
-    {"DybbukPossessed", "Status", 0x0000},
-    {"EliteUpgradeNextMinion", "Status", 0x0000},
-    {"EmptyMind", "Status", 0x0000},
-    {"EndTurn", "Status", 0x0000},
-    {"Enrage", "Status", 0x0000},
-    {"EventBounty", "Status", 0x0000},
-    {"Exhaustion", "Status", 0x0000},
-    {"ExistUntilIdleUpkeep", "Status", 0x0000},
-    {"ExtraBasicAttacks_Status", "Status", 0x0000},
-    {"ExtraBasicMoves_Status", "Status", 0x0000},
-    {"FactionDisguise", "Status", 0x0000},
-    {"Fear", "Status", 0x0000},
-    {"FinalBossHitCountdown", "Status", 0x0000},
-    {"FinalBossHitCountdownZirar", "FinalBossHitCountdown", 0x0000},
-    {"FinalBossHitCountdownExplosive", "FinalBossHitCountdown", 0x0000},
-    {"FinalBossHitCountdownHoly", "FinalBossHitCountdown", 0x0000},
-    {"FireArmor", "Status", 0x0000},
-    {"FireArmor2", "Status", 0x0000},
-    {"FloatingRockTrap", "Status", 0x0100},
-    {"FreeSpell", "Status", 0x0000},
-    {"Freeze", "Status", 0x0008},
-    {"Fury", "Status", 0x0000},
-    {"GainDisorderFromPool_PostCast", "Status", 0x0000},
-    {"Grappled", "Status", 0x0008},
-    {"Grappling", "Status", 0x0008},
-    {"HalfBasicAttackDamage", "Status", 0x0000},
-    {"HealthRegenUp", "Status", 0x0000},
-    {"HeavierHits", "Status", 0x0000},
-    {"HeavyHits", "Status", 0x0000},
-    {"Hex", "Status", 0x0000},
-    {"HiddenDoomed", "Status", 0x0000},
-    {"HideEquipment", "Status", 0x0000},
-    {"IceArmor", "Status", 0x0000},
-    {"ImbueAttackPassive", "ImbueAttackStatus", 0x0000},
-    {"ImbueAttackStatus", "Status", 0x0000},
-    {"ImbueBleed", "ImbueAttackStatus", 0x0000},
-    {"ImbueKnockOutCoin", "ImbueAttackStatus", 0x0000},
-    {"ImbueManaLeech", "ImbueAttackStatus", 0x0000},
-    {"ImbuePoison", "ImbueAttackStatus", 0x0000},
-    {"ImbueRandomStatDown", "ImbueAttackStatus", 0x0000},
-    {"ImbueWeakness", "ImbueAttackStatus", 0x0000},
-    {"Immobile", "Status", 0x0000},
-    {"IncreaseCumulativeBlastDamage", "Status", 0x0000},
-    {"Infested", "Status", 0x0000},
-    {"InstantMaxHealthUp", "Status", 0x0000},
-    {"InstantMaxManaUp", "Status", 0x0000},
-    {"IntelligenceUp", "Status", 0x0000},
-    {"Invulnerable", "Status", 0x0008},
-    {"JustInCaseTrample", "Status", 0x0000},
-    {"KillsToManaThisTurn", "Status", 0x0000},
-    {"KillsToMeatAndHealthThisTurn", "Status", 0x0000},
-    {"KineticSpikes", "Status", 0x0000},
-    {"KnockbackDamageImmuneUntilSettled", "Status", 0x0008},
-    {"LateBloomer", "DelayedStatusApplication", 0x0000},
-    {"LateStatusApplication", "Status", 0x0008},
-    {"LaunchOffScreen", "Status", 0x0000},
-    {"LeaveBehind", "Status", 0x0000},
-    {"LeaveBehindRockOnKnockback", "Status", 0x0004},
-    {"Leeches", "Status", 0x0000},
-    {"Lifesteal", "ImbueAttackStatus", 0x0000},
-    {"LoseShieldNextTurn", "Status", 0x0000},
-    {"LuckUp", "Status", 0x0000},
-    {"Madness", "Status", 0x0000},
-    {"MadnessChanceOnTurnBegin", "Status", 0x0000},
-    {"MagicWeakness", "Status", 0x0000},
-    {"ManaLeeches", "Status", 0x0000},
-    {"Marked", "Status", 0x0000},
-    {"MaxHPUp", "Status", 0x0000},
-    {"MaxStartingMana", "Status", 0x0000},
-    {"Meaty", "Status", 0x0000},
-    {"MeleeRangeUp", "Status", 0x0000},
-    {"MissChance", "Status", 0x0000},
-    {"MoveQuivered", "Status", 0x0000},
-    {"MovementUp", "Status", 0x0000},
-    {"MutateAfterXTurns", "Status", 0x0000},
-    {"Muted", "Status", 0x0000},
-    {"NextAbilityHeals", "Status", 0x0000},
-    {"NextAbilityIncreaseRange", "Status", 0x0000},
-    {"NextActionLuckUp", "Status", 0x0000},
-    {"NextAttackBonusRange", "Status", 0x0000},
-    {"NextAttackSpecialCrit", "Status", 0x0000},
-    {"NextBasicAttackCritsThisTurn", "Status", 0x0000},
-    {"NextDamageCrits", "Status", 0x0008},
-    {"NextDamageReduceAndHealAllies", "Status", 0x0000},
-    {"NextDamageReduceAndPushback", "Status", 0x0000},
-    {"NextDamageReduceThisTurn", "Status", 0x0000},
-    {"NextMoveRangeIncrease", "Status", 0x0000},
-    {"NextMoveTramples", "Status", 0x0000},
-    {"NextSpellHealEqualToMana", "Status", 0x0000},
-    {"NextTurnDoubleRangedDamage", "Status", 0x0000},
-    {"NoHealthRegen", "Status", 0x0000},
-    {"NoManaRegen", "Status", 0x0000},
-    {"NoStartingMana", "Status", 0x0000},
-    {"OldStealth", "Status", 0x0000},
-    {"OneUseSpellDamageUp", "SpellDamageUp", 0x0000},
-    {"Ostracized", "Status", 0x0000},
-    {"PermanentCharm", "Status", 0x0000},
-    {"PermanentConfusion", "Confusion", 0x0000},
-    {"PermanentImmobile", "Status", 0x0000},
-    {"PermanentMadness", "Status", 0x0000},
-    {"Petrify", "Status", 0x0008},
-    {"PetrifyCharmed", "Petrify", 0x0008},
-    {"Poison", "Status", 0x0000},
-    {"PoisonLace", "Status", 0x0000},
-    {"PoisonThorns", "Status", 0x0000},
-    {"Possessed", "Status", 0x0000},
-    {"PreEmptiveCounterNextAttacks", "Status", 0x0000},
-    {"ProbeCharmed", "Status", 0x0000},
-    {"Quivered", "Status", 0x0000},
-    {"RangeUp", "Status", 0x0000},
-    {"Reduce", "Status", 0x0000},
-    {"ReduceManaCost", "Status", 0x0000},
-    {"ReduceManaCostExcludeBrainstorm", "Status", 0x0000},
-    {"Reflect", "Status", 0x0000},
-    {"ReplaceNextBasicMove", "Status", 0x0000},
-    {"ReviveNextRound", "Status", 0x0000},
-    {"Rot", "Status", 0x0000},
-    {"SafeDoomed", "Status", 0x0000},
-    {"Scrambled", "Status", 0x0000},
-    {"SerratedClaws", "Status", 0x0000},
-    {"ShootHereReceiver", "Status", 0x0000},
-    {"ShortCircuit", "Status", 0x0008},
-    {"SizeScale", "Status", 0x0000},
-    {"SizeScalePercent", "Status", 0x0000},
-    {"SkipNextTurn", "Status", 0x0000},
-    {"Sleep", "Status", 0x0008},
-    {"SleepParalysis", "Status", 0x0008},
-    {"Slow", "Status", 0x0000},
-    {"SmellBlood", "Status", 0x0000},
-    {"SoulLink", "Status", 0x0008},
-    {"SpeedUp", "Status", 0x0000},
-    {"SpeedUp_WithoutInitiative", "Status", 0x0000},
-    {"SpellDamageUp", "Status", 0x0000},
-    {"SpellShield", "Status", 0x0000},
-    {"SpiderInfested", "Status", 0x0000},
-    {"StatBounty", "Status", 0x0000},
-    {"StatusAfterXStacks", "Status", 0x0000},
-    {"StatusAfterXTurns", "Status", 0x0000},
-    {"StealTurn", "Status", 0x0000},
-    {"Stealth", "Status", 0x0008},
-    {"StealthCritChance", "Status", 0x0004},
-    {"StealthUntilBasicAttack", "Stealth", 0x0008},
-    {"StrengthUp", "Status", 0x0000},
-    {"Stun", "Status", 0x0008},
-    {"SwapBackAtTurnEnd", "Status", 0x0004},
-    {"Switcheroo", "Status", 0x0000},
-    {"T2CopyCatInternal", "Status", 0x0000},
-    {"TakeBonusTurnWithAIControl", "Status", 0x0000},
-    {"TakeBonusTurnWithStatus", "Status", 0x0000},
-    {"Tangled", "Status", 0x0008},
-    {"Tarred", "Status", 0x0000},
-    {"Taunted", "Status", 0x0000},
-    {"Taunting", "Status", 0x0000},
-    {"TeamBonusAbility", "Status", 0x0000},
-    {"Tech", "Status", 0x0000},
-    {"TeleportBackAtTurnEnd", "Status", 0x0004},
-    {"TempBackstab", "Status", 0x0000},
-    {"TempBackstabBleed", "Status", 0x0000},
-    {"TempBackstabPiercing", "Status", 0x0000},
-    {"TempBackstabPoison", "Status", 0x0000},
-    {"TempBasicAttackBonusAOE", "Status", 0x0000},
-    {"TempBonusKnockback", "Status", 0x0000},
-    {"TempBonusKnockbackDamage", "Status", 0x0000},
-    {"TempCharmed", "Status", 0x0000},
-    {"TempCounterAttack", "Status", 0x0000},
-    {"TempCritChanceUp", "Status", 0x0000},
-    {"TempDamageUp", "Status", 0x0000},
-    {"TempDexterityUp", "Status", 0x0000},
-    {"TempInitiativeChange", "Status", 0x0000},
-    {"TempInjuryImmunity", "Status", 0x0000},
-    {"TempLuckUp", "Status", 0x0000},
-    {"TempMadness", "Status", 0x0000},
-    {"TempManaCostReduction", "Status", 0x0000},
-    {"TempMeleeRangeUp", "Status", 0x0000},
-    {"TempMovement", "Status", 0x0000},
-    {"TempNoManaRegen", "Status", 0x0008},
-    {"TempPassiveUntilSettled", "Status", 0x0008},
-    {"TempPassiveWhileHasStatus", "Status", 0x0008},
-    {"TempPenetrate", "Status", 0x0000},
-    {"TempPreEmptiveCounterAttack", "Status", 0x0000},
-    {"TempRangeUp", "Status", 0x0000},
-    {"TempSpeedUp", "Status", 0x0000},
-    {"TempSpellDamageUp", "SpellDamageUp", 0x0000},
-    {"TempStrengthUp", "Status", 0x0000},
-    {"TempTrampleUntilSettled", "Trample", 0x000c},
-    {"Temporary", "Status", 0x0000},
-    {"Thorns", "Status", 0x0000},
-    {"ThornsDamageImmuneUntilSettled", "Status", 0x0008},
-    {"TileDamageImmuneUntilSettled", "Status", 0x0008},
-    {"TilesMovedToCritChance", "Status", 0x0000},
-    {"TilesMovedToHealth", "Status", 0x0000},
-    {"TilesMovedToMana", "Status", 0x0000},
-    {"TilesMovedToNeighborHeal", "Status", 0x0000},
-    {"TilesMovedToStrength", "Status", 0x0000},
-    {"TimeDelayStatusApplication", "Status", 0x0008},
-    {"TowerDefenseStatus", "Status", 0x0000},
-    {"TowerDefenseStatus2", "Status", 0x0000},
-    {"TrailBlazer", "Status", 0x0000},
-    {"Trample", "Status", 0x0004},
-    {"TransformAfterXTurns", "Status", 0x0000},
-    {"TransformBasicAttack", "Status", 0x0000},
-    {"TransformBasicMove", "Status", 0x0000},
-    {"TransformInXTurns", "Status", 0x0000},
-    {"Trapper_Status", "Status", 0x0000},
-    {"TwoThirdsBasicAttackDamage", "Status", 0x0000},
-    {"VisualCountDownThenApplyStatus", "Status", 0x0008},
-    {"Weakness", "Status", 0x0000},
-    {"Webbed", "Status", 0x0008},
-    {"Wet", "Status", 0x0008},
-    {"Zombie", "Status", 0x0000},
-    {"Status", "Passive", 0x0000},
+    {"AIControlNextTurn", "Status", 0x0000, false},
+    {"AddLeechesStatus", "Status", 0x0000, false},
+    {"AddStartingMana", "Status", 0x0000, false},
+    {"Adrenaline", "Status", 0x0008, false},
+    {"AllDamageCrits", "Status", 0x0000, false},
+    {"AllStatsUp", "Status", 0x0000, false},
+    {"AllyInfested", "Status", 0x0000, true},
+    {"AlphaCat", "Status", 0x0000, false},
+    {"AlphaTurns", "Status", 0x0000, false},
+    {"Ammo", "Status", 0x0000, false},
+    {"ApplyStatusesNextTurnBegin", "Status", 0x0000, false},
+    {"ApplyStatusesNextTurnEnd", "Status", 0x0000, false},
+    {"Attraction", "Status", 0x0008, false},
+    {"AutoReanimate", "Status", 0x0008, true},
+    {"BackflipWhenTargeted", "Status", 0x0000, false},
+    {"Bleed", "Status", 0x0000, false},
+    {"BleedThorns", "Status", 0x0000, true},
+    {"BlessingOfPeace", "Status", 0x0000, false},
+    {"Blind", "Status", 0x0000, false},
+    {"Bloodzerked", "Status", 0x0000, false},
+    {"Blur", "Status", 0x0000, false},
+    {"BodyGuard", "Status", 0x0000, false},
+    {"BombRatTurtle", "Status", 0x0008, false},
+    {"Bound", "Status", 0x0008, false},
+    {"Bounty", "Status", 0x0000, false},
+    {"Brace", "Status", 0x0000, false},
+    {"BrittleAllStatsUp", "BrittleStatusBase", 0x0000, false},
+    {"BrittleCharismaUp", "BrittleStatusBase", 0x0000, false},
+    {"BrittleConstitutionUp", "BrittleStatusBase", 0x0000, false},
+    {"BrittleDexterityUp", "BrittleStatusBase", 0x0000, false},
+    {"BrittleIntelligenceUp", "BrittleStatusBase", 0x0000, false},
+    {"BrittleLuckUp", "BrittleStatusBase", 0x0000, false},
+    {"BrittleSpeedUp", "BrittleStatusBase", 0x0000, false},
+    {"BrittleStatusBase", "Status", 0x0000, false},
+    {"BrittleStrengthUp", "BrittleStatusBase", 0x0000, false},
+    {"Bruise", "Status", 0x0000, false},
+    {"Burn", "Status", 0x0000, false},
+    {"CapturedFamiliarIcon", "Status", 0x0000, true},
+    {"CastAgain", "Status", 0x0000, false},
+    {"CastAgainWithStatus", "CastAgain", 0x0000, false},
+    {"CatPartsSizeScaleStatus", "Status", 0x0000, false},
+    {"ChampionUpgradeNextMinion", "Status", 0x0000, false},
+    {"Charge", "Status", 0x0000, false},
+    {"ChargeFists", "Status", 0x0000, false},
+    {"CharismaUp", "Status", 0x0000, false},
+    {"Charmed", "Status", 0x0000, false},
+    {"Confusion", "Status", 0x0000, false},
+    {"ConjureBonusAbility", "Status", 0x0000, false},
+    {"ConjureSingleUseBonusAbility", "ConjureBonusAbility", 0x0000, false},
+    {"ConstitutionUp", "Status", 0x0000, false},
+    {"Consumed", "Status", 0x0008, false},
+    {"Consuming", "Status", 0x0008, false},
+    {"CopiedSpells", "Status", 0x0000, false},
+    {"CorpseCounter", "Status", 0x0004, true},
+    {"CounterNextAttacks", "Status", 0x0000, false},
+    {"Counterspell", "Status", 0x0008, false},
+    {"CritChanceUp", "Status", 0x0000, false},
+    {"CurrentWeaponAddElectricElement", "Status", 0x0008, true},
+    {"CurrentWeaponAddPoison", "Status", 0x0008, true},
+    {"CurrentWeaponDamageUp", "Status", 0x0008, true},
+    {"CyborgTurns", "Status", 0x0000, false},
+    {"DamageUp", "Status", 0x0000, false},
+    {"DashFury", "Status", 0x0000, false},
+    {"DeathwormUnderground", "Status", 0x0004, false},
+    {"DecoySwapper", "Status", 0x0000, false},
+    {"DelayedPain", "Status", 0x0000, false},
+    {"DelayedStatusApplication", "Status", 0x0000, false},
+    {"DemonicGlyph", "Status", 0x0002, true},
+    {"DemonicGlyph_Bite", "DemonicGlyph", 0x0002, true},
+    {"DemonicGlyph_Bounce", "DemonicGlyph", 0x0002, true},
+    {"DemonicGlyph_Fire", "DemonicGlyph", 0x0002, true},
+    {"DemonicGlyph_Movement", "DemonicGlyph", 0x0002, true},
+    {"DemonicGlyph_Summon", "DemonicGlyph", 0x0002, true},
+    {"DexterityUp", "Status", 0x0000, false},
+    {"DiminishingHealthRegen", "Status", 0x0008, false},
+    {"DisableTrample", "Status", 0x0000, false},
+    {"DisableWeapon", "Status", 0x0000, false},
+    {"Disguised", "Status", 0x0008, false},
+    {"Dodge", "Status", 0x0000, false},
+    {"DodgeChance_Status", "Status", 0x0000, false},
+    {"Doomed", "Status", 0x0000, false},
+    {"DoubleCast", "Status", 0x0000, false},
+    {"DoubleCastSpell", "DoubleCast", 0x0000, false},
+    {"DoubleCastSpellThisTurn", "DoubleCast", 0x0000, false},
+    {"DoubleCastSpellsEachTurn_Status", "Status", 0x0000, false},
+    {"DoubleLoot", "Status", 0x0000, false},
+    {"Drag", "Status", 0x0000, false},
+    {"Drowsy", "Status", 0x0000, false},
+    {"DybbukManualExitTag", "Status", 0x0000, false},
+    {"DybbukPossessed", "Status", 0x0000, false},
+    {"EliteUpgradeNextMinion", "Status", 0x0000, false},
+    {"EmptyMind", "Status", 0x0000, false},
+    {"EndTurn", "Status", 0x0000, false},
+    {"Enrage", "Status", 0x0000, false},
+    {"EventBounty", "Status", 0x0000, false},
+    {"Exhaustion", "Status", 0x0000, true},
+    {"ExistUntilIdleUpkeep", "Status", 0x0000, false},
+    {"ExtraBasicAttacks_Status", "Status", 0x0000, false},
+    {"ExtraBasicMoves_Status", "Status", 0x0000, false},
+    {"FactionDisguise", "Status", 0x0000, false},
+    {"Fear", "Status", 0x0000, false},
+    {"FinalBossHitCountdown", "Status", 0x0000, false},
+    {"FinalBossHitCountdownZirar", "FinalBossHitCountdown", 0x0000, false},
+    {"FinalBossHitCountdownExplosive", "FinalBossHitCountdown", 0x0000, false},
+    {"FinalBossHitCountdownHoly", "FinalBossHitCountdown", 0x0000, false},
+    {"FireArmor", "Status", 0x0000, false},
+    {"FireArmor2", "Status", 0x0000, false},
+    {"FloatingRockTrap", "Status", 0x0100, false},
+    {"FreeSpell", "Status", 0x0000, false},
+    {"Freeze", "Status", 0x0008, true},
+    {"Fury", "Status", 0x0000, false},
+    {"GainDisorderFromPool_PostCast", "Status", 0x0000, false},
+    {"Grappled", "Status", 0x0008, false},
+    {"Grappling", "Status", 0x0008, false},
+    {"HalfBasicAttackDamage", "Status", 0x0000, false},
+    {"HealthRegenUp", "Status", 0x0000, false},
+    {"HeavierHits", "Status", 0x0000, false},
+    {"HeavyHits", "Status", 0x0000, false},
+    {"Hex", "Status", 0x0000, false},
+    {"HiddenDoomed", "Status", 0x0000, false},
+    {"HideEquipment", "Status", 0x0000, false},
+    {"IceArmor", "Status", 0x0000, false},
+    {"ImbueAttackPassive", "ImbueAttackStatus", 0x0000, false},
+    {"ImbueAttackStatus", "Status", 0x0000, false},
+    {"ImbueBleed", "ImbueAttackStatus", 0x0000, false},
+    {"ImbueKnockOutCoin", "ImbueAttackStatus", 0x0000, false},
+    {"ImbueManaLeech", "ImbueAttackStatus", 0x0000, false},
+    {"ImbuePoison", "ImbueAttackStatus", 0x0000, false},
+    {"ImbueRandomStatDown", "ImbueAttackStatus", 0x0000, false},
+    {"ImbueWeakness", "ImbueAttackStatus", 0x0000, false},
+    {"Immobile", "Status", 0x0000, false},
+    {"IncreaseCumulativeBlastDamage", "Status", 0x0000, false},
+    {"Infested", "Status", 0x0000, true},
+    {"InstantMaxHealthUp", "Status", 0x0000, false},
+    {"InstantMaxManaUp", "Status", 0x0000, false},
+    {"IntelligenceUp", "Status", 0x0000, false},
+    {"Invulnerable", "Status", 0x0008, false},
+    {"JustInCaseTrample", "Status", 0x0000, true},
+    {"KillsToManaThisTurn", "Status", 0x0000, false},
+    {"KillsToMeatAndHealthThisTurn", "Status", 0x0000, false},
+    {"KineticSpikes", "Status", 0x0000, false},
+    {"KnockbackDamageImmuneUntilSettled", "Status", 0x0008, false},
+    {"LateBloomer", "DelayedStatusApplication", 0x0000, false},
+    {"LateStatusApplication", "Status", 0x0008, false},
+    {"LaunchOffScreen", "Status", 0x0000, false},
+    {"LeaveBehind", "Status", 0x0000, false},
+    {"LeaveBehindRockOnKnockback", "Status", 0x0004, true},
+    {"Leeches", "Status", 0x0000, false},
+    {"Lifesteal", "ImbueAttackStatus", 0x0000, false},
+    {"LoseShieldNextTurn", "Status", 0x0000, false},
+    {"LuckUp", "Status", 0x0000, false},
+    {"Madness", "Status", 0x0000, false},
+    {"MadnessChanceOnTurnBegin", "Status", 0x0000, false},
+    {"MagicWeakness", "Status", 0x0000, false},
+    {"ManaLeeches", "Status", 0x0000, false},
+    {"Marked", "Status", 0x0000, false},
+    {"MaxHPUp", "Status", 0x0000, false},
+    {"MaxStartingMana", "Status", 0x0000, false},
+    {"Meaty", "Status", 0x0000, true},
+    {"MeleeRangeUp", "Status", 0x0000, false},
+    {"MissChance", "Status", 0x0000, false},
+    {"MoveQuivered", "Status", 0x0000, false},
+    {"MovementUp", "Status", 0x0000, false},
+    {"MutateAfterXTurns", "Status", 0x0000, false},
+    {"Muted", "Status", 0x0000, false},
+    {"NextAbilityHeals", "Status", 0x0000, false},
+    {"NextAbilityIncreaseRange", "Status", 0x0000, false},
+    {"NextActionLuckUp", "Status", 0x0000, false},
+    {"NextAttackBonusRange", "Status", 0x0000, false},
+    {"NextAttackSpecialCrit", "Status", 0x0000, false},
+    {"NextBasicAttackCritsThisTurn", "Status", 0x0000, false},
+    {"NextDamageCrits", "Status", 0x0008, false},
+    {"NextDamageReduceAndHealAllies", "Status", 0x0000, false},
+    {"NextDamageReduceAndPushback", "Status", 0x0000, false},
+    {"NextDamageReduceThisTurn", "Status", 0x0000, false},
+    {"NextMoveRangeIncrease", "Status", 0x0000, false},
+    {"NextMoveTramples", "Status", 0x0000, false},
+    {"NextSpellHealEqualToMana", "Status", 0x0000, false},
+    {"NextTurnDoubleRangedDamage", "Status", 0x0000, false},
+    {"NoHealthRegen", "Status", 0x0000, false},
+    {"NoManaRegen", "Status", 0x0000, false},
+    {"NoStartingMana", "Status", 0x0000, false},
+    {"OldStealth", "Status", 0x0000, false},
+    {"OneUseSpellDamageUp", "SpellDamageUp", 0x0000, false},
+    {"Ostracized", "Status", 0x0000, false},
+    {"PermanentCharm", "Status", 0x0000, true},
+    {"PermanentConfusion", "Confusion", 0x0000, false},
+    {"PermanentImmobile", "Status", 0x0000, false},
+    {"PermanentMadness", "Status", 0x0000, true},
+    {"Petrify", "Status", 0x0008, true},
+    {"PetrifyCharmed", "Petrify", 0x0008, true},
+    {"Poison", "Status", 0x0000, false},
+    {"PoisonLace", "Status", 0x0000, false},
+    {"PoisonThorns", "Status", 0x0000, true},
+    {"Possessed", "Status", 0x0000, false},
+    {"PreEmptiveCounterNextAttacks", "Status", 0x0000, false},
+    {"ProbeCharmed", "Status", 0x0000, false},
+    {"Quivered", "Status", 0x0000, false},
+    {"RangeUp", "Status", 0x0000, false},
+    {"Reduce", "Status", 0x0000, false},
+    {"ReduceManaCost", "Status", 0x0000, false},
+    {"ReduceManaCostExcludeBrainstorm", "Status", 0x0000, false},
+    {"Reflect", "Status", 0x0000, false},
+    {"ReplaceNextBasicMove", "Status", 0x0000, false},
+    {"ReviveNextRound", "Status", 0x0000, true},
+    {"Rot", "Status", 0x0000, true},
+    {"SafeDoomed", "Status", 0x0000, false},
+    {"Scrambled", "Status", 0x0000, false},
+    {"SerratedClaws", "Status", 0x0000, false},
+    {"ShootHereReceiver", "Status", 0x0000, false},
+    {"ShortCircuit", "Status", 0x0008, false},
+    {"SizeScale", "Status", 0x0000, true},
+    {"SizeScalePercent", "Status", 0x0000, true},
+    {"SkipNextTurn", "Status", 0x0000, false},
+    {"Sleep", "Status", 0x0008, false},
+    {"SleepParalysis", "Status", 0x0008, false},
+    {"Slow", "Status", 0x0000, false},
+    {"SmellBlood", "Status", 0x0000, false},
+    {"SoulLink", "Status", 0x0008, false},
+    {"SpeedUp", "Status", 0x0000, false},
+    {"SpeedUp_WithoutInitiative", "Status", 0x0000, false},
+    {"SpellDamageUp", "Status", 0x0000, false},
+    {"SpellShield", "Status", 0x0000, false},
+    {"SpiderInfested", "Status", 0x0000, true},
+    {"StatBounty", "Status", 0x0000, false},
+    {"StatusAfterXStacks", "Status", 0x0000, false},
+    {"StatusAfterXTurns", "Status", 0x0000, false},
+    {"StealTurn", "Status", 0x0000, false},
+    {"Stealth", "Status", 0x0008, false},
+    {"StealthCritChance", "Status", 0x0004, false},
+    {"StealthUntilBasicAttack", "Stealth", 0x0008, false},
+    {"StrengthUp", "Status", 0x0000, false},
+    {"Stun", "Status", 0x0008, false},
+    {"SwapBackAtTurnEnd", "Status", 0x0004, false},
+    {"Switcheroo", "Status", 0x0000, false},
+    {"T2CopyCatInternal", "Status", 0x0000, false},
+    {"TakeBonusTurnWithAIControl", "Status", 0x0000, false},
+    {"TakeBonusTurnWithStatus", "Status", 0x0000, false},
+    {"Tangled", "Status", 0x0008, false},
+    {"Tarred", "Status", 0x0000, false},
+    {"Taunted", "Status", 0x0000, false},
+    {"Taunting", "Status", 0x0000, false},
+    {"TeamBonusAbility", "Status", 0x0000, false},
+    {"Tech", "Status", 0x0000, false},
+    {"TeleportBackAtTurnEnd", "Status", 0x0004, false},
+    {"TempBackstab", "Status", 0x0000, false},
+    {"TempBackstabBleed", "Status", 0x0000, false},
+    {"TempBackstabPiercing", "Status", 0x0000, false},
+    {"TempBackstabPoison", "Status", 0x0000, false},
+    {"TempBasicAttackBonusAOE", "Status", 0x0000, false},
+    {"TempBonusKnockback", "Status", 0x0000, false},
+    {"TempBonusKnockbackDamage", "Status", 0x0000, false},
+    {"TempCharmed", "Status", 0x0000, false},
+    {"TempCounterAttack", "Status", 0x0000, false},
+    {"TempCritChanceUp", "Status", 0x0000, false},
+    {"TempDamageUp", "Status", 0x0000, false},
+    {"TempDexterityUp", "Status", 0x0000, false},
+    {"TempInitiativeChange", "Status", 0x0000, false},
+    {"TempInjuryImmunity", "Status", 0x0000, true},
+    {"TempLuckUp", "Status", 0x0000, false},
+    {"TempMadness", "Status", 0x0000, false},
+    {"TempManaCostReduction", "Status", 0x0000, false},
+    {"TempMeleeRangeUp", "Status", 0x0000, false},
+    {"TempMovement", "Status", 0x0000, false},
+    {"TempNoManaRegen", "Status", 0x0008, false},
+    {"TempPassiveUntilSettled", "Status", 0x0008, false},
+    {"TempPassiveWhileHasStatus", "Status", 0x0008, false},
+    {"TempPenetrate", "Status", 0x0000, false},
+    {"TempPreEmptiveCounterAttack", "Status", 0x0000, false},
+    {"TempRangeUp", "Status", 0x0000, false},
+    {"TempSpeedUp", "Status", 0x0000, false},
+    {"TempSpellDamageUp", "SpellDamageUp", 0x0000, false},
+    {"TempStrengthUp", "Status", 0x0000, false},
+    {"TempTrampleUntilSettled", "Trample", 0x000c, true},
+    {"Temporary", "Status", 0x0000, false},
+    {"Thorns", "Status", 0x0000, true},
+    {"ThornsDamageImmuneUntilSettled", "Status", 0x0008, false},
+    {"TileDamageImmuneUntilSettled", "Status", 0x0008, false},
+    {"TilesMovedToCritChance", "Status", 0x0000, false},
+    {"TilesMovedToHealth", "Status", 0x0000, false},
+    {"TilesMovedToMana", "Status", 0x0000, false},
+    {"TilesMovedToNeighborHeal", "Status", 0x0000, false},
+    {"TilesMovedToStrength", "Status", 0x0000, false},
+    {"TimeDelayStatusApplication", "Status", 0x0008, true},
+    {"TowerDefenseStatus", "Status", 0x0000, false},
+    {"TowerDefenseStatus2", "Status", 0x0000, false},
+    {"TrailBlazer", "Status", 0x0000, false},
+    {"Trample", "Status", 0x0004, true},
+    {"TransformAfterXTurns", "Status", 0x0000, false},
+    {"TransformBasicAttack", "Status", 0x0000, true},
+    {"TransformBasicMove", "Status", 0x0000, true},
+    {"TransformInXTurns", "Status", 0x0000, false},
+    {"Trapper_Status", "Status", 0x0000, false},
+    {"TwoThirdsBasicAttackDamage", "Status", 0x0000, false},
+    {"VisualCountDownThenApplyStatus", "Status", 0x0008, true},
+    {"Weakness", "Status", 0x0000, false},
+    {"Webbed", "Status", 0x0008, false},
+    {"Wet", "Status", 0x0008, false},
+    {"Zombie", "Status", 0x0000, true},
+    {"Status", "Passive", 0x0000, false},
 };
 
 struct OwnMemberTexts {

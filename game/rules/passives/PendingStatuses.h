@@ -8,8 +8,8 @@
 
 namespace brennic::passives {
 
-// Each also joins the phase lists its class will run in and holds its own members at their
-// starting values (ClassMembers.h).
+// Each also joins the phase lists its class will run in, holds its own members at their starting
+// values and, when its class stays on a dead owner, says so in its set-up (ClassMembers.h).
 #define QUILL_PENDING_STATUS(Name, Base)                                                              \
     class Name : public DeriveComponentWithBoilerplate<Name, Base, class_id::Name>,                   \
                  public OwnMembers<class_id::Name> {                                                  \
@@ -17,6 +17,7 @@ namespace brennic::passives {
                                                                                                       \
     public:                                                                                           \
         QUILL_STATUS_OWN_PHASES_##Name                                                                \
+        QUILL_STATUS_OWN_SETUP_##Name                                                                 \
     };
 #include "game/rules/passives/PendingStatuses.inc"
 #undef QUILL_PENDING_STATUS

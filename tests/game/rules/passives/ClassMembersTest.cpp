@@ -135,6 +135,47 @@ TEST(StatusClasses, EachMadeByNameJoinsThePhaseListsOfTheTable) {
                 std::size(kStatusClasses), kBuiltWithOtherPhaseLists.size());
 }
 
+// Built status classes whose set-up does not let them stay on a dead owner although the family's
+// table says it does. A class that comes to agree leaves the list; no other may disagree.
+const std::set<std::string_view> kBuiltLeavingTheDead = {
+    "DemonicGlyph",         "DemonicGlyph_Bite", "DemonicGlyph_Bounce", "DemonicGlyph_Fire",
+    "DemonicGlyph_Movement", "DemonicGlyph_Summon", "TempTrampleUntilSettled", "Trample",
+};
+
+// Every status class made by its name is removed with its owner's death unless the family's table
+// says its set-up lets it stay; on a dead character such a class lands and any other is refused.
+TEST(StatusClasses, ThoseThatStayOnADeadOwnerSaySoInTheirSetUp) {
+    WarningCapture warnings;
+    Battle t;
+    size_t staying = 0;
+    for (const StatusClassRow& r : kStatusClasses) {
+        SCOPED_TRACE(std::string(r.name));
+        staying += r.stays_on_death;
+        Passive* p = make_by_name(t, r.name, RukObject::shared_null);
+        ASSERT_NE(p, nullptr);
+        const auto* s = static_cast<const Status*>(p);
+        if (!still_to_come().count(r.name) && kBuiltLeavingTheDead.count(r.name))
+            EXPECT_EQ(s->removed_on_death, r.stays_on_death) << "agrees now: take it off the list";
+        else
+            EXPECT_EQ(s->removed_on_death, !r.stays_on_death);
+    }
+    EXPECT_EQ(staying, 39u);
+    // On a dead character: one of each kind still to come.
+    for (const auto& [name, lands] : {std::pair{"AllyInfested", true}, std::pair{"AddLeechesStatus", false}}) {
+        if (!still_to_come().count(name)) continue;
+        SCOPED_TRACE(name);
+        Character* dead = t.add_character("Dead", {4, 3}, 2);
+        dead->dead = true;
+        Passive* p = attach_passive_of_class(name, dead, RukObject::shared_null, false);
+        if (lands) {
+            ASSERT_NE(p, nullptr);
+            EXPECT_FALSE(p->destroyed);
+        } else {
+            EXPECT_TRUE(p == nullptr || p->destroyed) << "refused";
+        }
+    }
+}
+
 // The member tables count 40 passive classes and 105 status classes; every one of them still to
 // come holds, made by name, the starting values the table gives its members.
 TEST(OwnMembers, EveryClassStillToComeHoldsTheStartingValuesOfItsMembers) {
