@@ -27,6 +27,7 @@
 #include "game/rules/passives/CounterLaunchStatuses.h"
 #include "game/rules/passives/Disorders.h"
 #include "game/rules/passives/FormChanger.h"
+#include "game/rules/passives/MagicMissiles.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/SpawnHitEffects.h"
 #include "game/rules/passives/Status.h"
@@ -561,6 +562,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"PopAndSpawn", &spawn_effects::pop_and_spawn},
     {"Purge", &purge},
     {"PurgeAll", &purge_all},
+    {"RandomMagicMissile", &random_magic_missile},
     {"RemoveStatus", &remove_status},
     {"Revive", &revive},
     {"SafeDie", &safe_die},
