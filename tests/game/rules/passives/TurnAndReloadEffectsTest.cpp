@@ -282,5 +282,45 @@ TEST(RevivalStatusesInTheAlley, ReanimateRaisesACorpseStillOnTheGridAsAZombie) {
     EXPECT_EQ(entries_of(*b.control, pigeon), before + 1) << "a turn at the round's end";
 }
 
+// A queued use waits for what is queued, then the target uses the ability on its own cell; a
+// stunned one does not.
+TEST(QueuedUseInTheAlley, TheTargetUsesTheNamedAbilityOnItsOwnCellOnceTheQueueReachesIt) {
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    Character* marigold = b.find("Marigold");
+    ASSERT_NE(marigold, nullptr);
+    marigold->health = 1;
+    marigold->act_points = 1;
+    const RukObject mend = text_value("Mend");
+    bool before_ran = false;
+    b.control->QueueCallback([&] { before_ran = true; });
+    apply_status("QueueUseAbility", marigold, 1, &mend, marigold, nullptr, false, true);
+    ASSERT_EQ(b.control->actions.size(), 2u);
+    EXPECT_EQ(marigold->health, 1) << "nothing is used before the queue reaches it";
+    ASSERT_TRUE(b.run_until([&] { return before_ran && b.control->actions.empty() && !marigold->casting; }, 2000));
+    EXPECT_GT(marigold->health, 1) << "Marigold mended herself";
+
+    const int32_t mended = marigold->health;
+    marigold->act_points = 1;
+    apply_status("QueueUseAbility", marigold, 1, &mend, marigold, nullptr, false, true);
+    marigold->flags.set(21);
+    ASSERT_TRUE(b.run_until([&] { return b.control->actions.empty() && !marigold->casting; }, 2000));
+    EXPECT_EQ(marigold->health, mended) << "a stunned character uses nothing";
+    marigold->flags.reset(21);
+}
+
+// A cat mutates one random piece per unit of the amount; none for 0 or less.
+TEST(MutationStatusesInTheAlley, RandomMutationChangesTheCatsPiecesOnlyForAPositiveAmount) {
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    Character* soot = b.find("Soot");
+    ASSERT_NE(soot, nullptr);
+    ASSERT_NE(soot->cat, nullptr);
+    const auto keys = soot->cat->GetMutationKeys();
+    apply_status("RandomMutation", soot, 0, nullptr, soot, nullptr, false, true);
+    apply_status("RandomMutation", soot, -2, nullptr, soot, nullptr, false, true);
+    EXPECT_EQ(soot->cat->GetMutationKeys(), keys);
+    apply_status("RandomMutation", soot, 3, nullptr, soot, nullptr, false, true);
+    EXPECT_NE(soot->cat->GetMutationKeys(), keys);
+}
+
 }  // namespace turn_effects_test
 }  // namespace brennic::demo_battle
