@@ -619,6 +619,24 @@ TEST(ForcedStatusesInTheAlley, AForcedUseWaitsForWhatIsQueuedThenPlaysTheBrainsA
     EXPECT_LT(foes_health(b), before) << "Soot's forced shot hit nobody";
 }
 
+// A forced use whose character is gone by the time the turn controller reaches it plays nothing.
+TEST(ForcedStatusesInTheAlley, AForcedUseOfACharacterGoneBeforeItsTurnPlaysNothing) {
+    std::unique_ptr<DemoBattle> battle = alley_with_brains();
+    DemoBattle& b = *battle;
+    Character* soot = b.find("Soot");
+    ASSERT_NE(soot, nullptr);
+    soot->act_points = 1;
+    const RukObject shot = ability_text("BasicShot");
+    bool reached = false;
+    apply_status("UseAbility", soot, 1, &shot, nullptr, nullptr, false, true);
+    apply_status("ForceUseAbility", soot, 1, &shot, nullptr, nullptr, false, true);
+    b.control->QueueCallback([&] { reached = true; });
+    const int before = foes_health(b);
+    soot->destroy_entity();
+    ASSERT_TRUE(b.run_until([&] { return reached && settled(b); }, 2000));
+    EXPECT_EQ(foes_health(b), before);
+}
+
 TEST(ForcedStatusesInTheAlley, OneUseWaitsPerCharacterForTheNonStackingForm) {
     std::unique_ptr<DemoBattle> battle = alley_with_brains();
     DemoBattle& b = *battle;
