@@ -568,6 +568,9 @@ TEST(BattleCommands, EquipNamesAMissingItemAndTilesetRestartsTheBattleUnderATile
 // "swagout" with a chance of 1 fills all five slots of every player cat with an item of the
 // slot's kind; a chance of 0 and no mutation factor change nothing.
 TEST(BattleCommands, SwagoutFillsThePlayerCatsSlotsByChance) {
+    // The battle before the command plays from the thread's stream, which the automatic play run
+    // earlier in this program leaves in a state that depends on how its threads shared the work.
+    random_seed(thread_random, 11);
     ConsoleBattle t;
     ASSERT_TRUE(t.b->run_until([&] {
         Character* c = t.b->control->current_character;
