@@ -145,6 +145,9 @@ public:
     bool faction_lent = false;
     // The side the battle's end counts the character on.
     int16_t lasting_faction() const { return faction_lent ? base_faction : faction; }
+    // Won over for good to another side by a probe (reset at every recompute): it no longer
+    // holds off its side's defeat.
+    bool converted = false;
     bool dead = false;
     bool knockback_immune = false;
     bool inanimate = false;

@@ -13,7 +13,10 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/battlefield/Trap.h"
+#include "game/rules/cats/CatVisuals.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/CatLookStatuses.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/StatusRules.h"
 #include "util/core/Random.h"
@@ -100,6 +103,42 @@ void TempCharmed::OnAbilityComplete(Ability*, int repeat_pending) {
 }
 
 TurnAction TempCharmed::OnCharacterRequestAction(Character* acting) { return status_rules::ai_takeover(acting); }
+
+void ProbeCharmed::ModifyDerivedStats() {
+    act_for(owner, charm_faction, true, false);
+    if (owner) owner->converted = true;
+}
+
+void ProbeCharmed::OnStacksAdded(int) {
+    if (Character* by = get_source()) charm_faction = by->faction;
+}
+
+namespace {
+// The cat art is drawn again with or without the probe's tail; a character on its way out is
+// left alone.
+void redraw_tail(Passive& p) {
+    Character* c = p.owner;
+    if (!c || c->destroyed || (c->entity && c->entity->being_destroyed)) return;
+    if (const Scene* home = c->owning_scene(); home && home->shutting_down) return;
+    character_look(p.director).refresh_cat_parts(*c);
+}
+}  // namespace
+
+void ProbeCharmed::OnApplied() { redraw_tail(*this); }
+
+void ProbeCharmed::OnAppliedStatuses(DamageInstance& damage) {
+    if (removed || damage.amount <= 0 || (damage.type != 1 && damage.type != 4)) return;
+    Character* from = damage.GetSourceCharacter();
+    if (from && owner && from->IsAlly(owner, false)) Remove();
+}
+
+void ProbeCharmed::OnRemove() { redraw_tail(*this); }
+
+void ProbeCharmed::ApplyCatParts(CatPartsRecord& parts) {
+    if (!removed) parts.visuals.entry(cats::kPartTail).frame = kProbeTail;
+}
+
+TurnAction ProbeCharmed::OnCharacterRequestAction(Character*) { return status_rules::ai_takeover(owner); }
 
 void PermanentCharm::OnInit() {
     removed_on_death = false;
