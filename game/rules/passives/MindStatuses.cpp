@@ -1,6 +1,8 @@
 #include "game/rules/passives/MindStatuses.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -185,6 +187,25 @@ TurnAction Possessed::OnCharacterRequestAction(Character*) {
 
 template <class Self, int Id> void MadnessLike<Self, Id>::ModifyDerivedStats() {
     if (this->owner) this->owner->faction = kSolitary;
+}
+
+template <class Self, int Id>
+void MadnessLike<Self, Id>::OnDealDamage(DamageInstance& damage, Character* target, bool speculative) {
+    Character* mad = this->owner;
+    if (!speculative || !mad || !mad->grid_object || !target || !target->grid_object) return;
+    damage.can_backstab = false;
+    const iVec2D cast_from = mad->grid_object->cell;
+    int d = 0;
+    if (target != mad) {
+        d = INT32_MAX;
+        for (iVec2D a : mad->grid_object->occupied_tiles(cast_from))
+            for (iVec2D b : target->grid_object->occupied_tiles()) d = std::min(d, std::abs(a.x - b.x) + std::abs(a.y - b.y));
+        if (d == INT32_MAX) d = 0;
+    }
+    const iVec2D home = mad->preview_home == iVec2D{-5000, -5000} ? cast_from : mad->preview_home;
+    const int m = std::abs(cast_from.x - home.x) + std::abs(cast_from.y - home.y);
+    const double scale = target->ai_scale != 0.0 ? target->ai_scale : 1.0;
+    damage.aux_scale = damage.aux_scale / scale * std::exp2(-0.25 * d) * std::exp2(-0.1 * m);
 }
 
 template <class Self, int Id> TurnAction MadnessLike<Self, Id>::OnCharacterRequestAction(Character* acting) {

@@ -72,6 +72,9 @@ private:
 template <class Self, int Id> class MadnessLike : public DeriveComponentWithBoilerplate<Self, Status, Id> {
 public:
     void ModifyDerivedStats() override;
+    // The AI of a mad character prefers hitting what stands close to the cell it casts from, and
+    // casting from close to where it stands: a previewed hit weighs less with both distances.
+    void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
     TurnAction OnCharacterRequestAction(Character* acting) override;
 };
 class Madness : public MadnessLike<Madness, class_id::Madness> {

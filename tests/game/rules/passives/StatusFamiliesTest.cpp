@@ -3,6 +3,7 @@
 // ice and stone, and the delayed callbacks that hold the battle while they wait.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -387,6 +388,46 @@ TEST(DamageOverTimeStatuses, AMeatyCorpsePopsIntoFoodOnEveryCellItCovered) {
         EXPECT_EQ(std::adjacent_find(food_cells.begin(), food_cells.end()), food_cells.end()) << "one cell each";
         EXPECT_EQ(f.b->status_stacks("Meaty"), k.indestructible ? 0 : k.stacks);
         EXPECT_EQ(f.b->corpse_popped, !k.indestructible);
+    }
+}
+
+// The AI's preview of a mad character's hit weighs less the farther the target stands from the
+// cell it casts from (2^-0.25 a cell) and the farther that cell lies from where it stands (2^-0.1
+// a cell), over the target's own AI scale; the preview counts no blind side. Real hits and the
+// hits of the sane are left alone.
+TEST(MindStatuses, AMadCharactersPreviewPrefersTheNearAndCastingFromWhereItStands) {
+    struct Case {
+        const char* status;
+        iVec2D target_at;
+        iVec2D home;  // where A really stands; (-5000, -5000): it casts from its own cell
+        double target_ai_scale;
+        double weight;
+    };
+    const double q = std::exp2(-0.25);
+    const Case cases[] = {
+        {"Madness", {2, 1}, {-5000, -5000}, 1.0, q},
+        {"TempMadness", {4, 1}, {-5000, -5000}, 1.0, q * q * q},
+        {"PermanentMadness", {2, 1}, {-5000, -5000}, 0.5, 2 * q},
+        {"Madness", {2, 1}, {1, 3}, 1.0, q * std::exp2(-0.2)},
+        {"Weakness", {2, 1}, {1, 3}, 1.0, 1.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.status << " at " << k.target_at.x << "," << k.target_at.y);
+        StatusField f;
+        f.b->grid_object->Move(k.target_at, true, false);
+        f.b->ai_scale = k.target_ai_scale;
+        ASSERT_NE(f.give(k.status, f.a, 3, f.a), nullptr);
+        f.a->preview_home = k.home;
+        DamageInstance preview = f.blow(f.a, 2);
+        preview.can_backstab = true;
+        const std::vector<SpeculativeDamageResult> seen =
+            f.b->grid_object->SpeculativeReceiveDamage(preview, false, false);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NEAR(seen[0].detail.multiplier, k.weight, 1e-12);
+
+        DamageInstance real = f.blow(f.a, 2);
+        f.b->ReceiveDamage(real);
+        EXPECT_EQ(real.aux_scale, 1.0) << "a real hit keeps its weight";
     }
 }
 
