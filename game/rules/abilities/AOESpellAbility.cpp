@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/abilities/AbilityPresentation.h"
@@ -209,8 +210,8 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
             if (p && tagged) p->tag_cell = c, p->tag_cast_serial = cast_serial;
         } else if (!simultaneous) {
             if (T > 0) {
-                SpellParticle* later = aoe_delay_hit(T, [hit_cell, c] { hit_cell(c); });
-                if (later && tagged) later->tag_cell = c, later->tag_cast_serial = cast_serial;
+                CallbackDelay* later = aoe_delay_hit(T, [hit_cell, c] { hit_cell(c); });
+                if (later && tagged) later->cell = c;
             } else {
                 hit_cell(c);
             }
@@ -245,21 +246,15 @@ SpellParticle* Ability::aoe_spawn_particle(const std::string& clip, int32_t pale
     return live && !live->destroyed ? live : nullptr;
 }
 
-SpellParticle* Ability::aoe_delay_hit(double seconds, std::function<void()> hit) {
-    // A hit that shows nothing: an effect without art that counts its delay down with the battle's
-    // clock, holds the turn until it lands and, naming no source, keeps no caster waiting.
+CallbackDelay* Ability::aoe_delay_hit(double seconds, std::function<void()> hit) {
+    // A hit that shows nothing lands a moment later and holds the turn until it has; naming no
+    // source, it keeps no caster waiting, so the cast may complete before it lands.
     Scene* scene = grid ? grid->owning_scene() : nullptr;
     if (!scene) {
         hit();
         return nullptr;
     }
-    if (scene->shutting_down) return nullptr;
-    SpellParticle* made = scene->AddComponent<SpellParticle>(scene->create_entity());
-    if (!made) return nullptr;
-    const PooledHandle<SpellParticle> kept(made);
-    made->init("none", -1, iVec2D{-5000, -5000}, seconds, RukObject::shared_null, [hit = std::move(hit)](int64_t) { hit(); });
-    SpellParticle* live = kept.get();
-    return live && !live->destroyed ? live : nullptr;
+    return schedule_callback(scene, seconds, std::move(hit));
 }
 
 }  // namespace brennic::abilities

@@ -24,6 +24,9 @@
 #include "util/geometry/Vec.h"
 #include "util/ruk/RukObject.h"
 
+namespace brennic {
+class CallbackDelay;
+}  // namespace brennic
 namespace brennic::battlefield {
 class SpellParticle;
 class TacticsGrid;
@@ -325,7 +328,7 @@ protected:
     // or null when it is already gone.
     SpellParticle* aoe_spawn_particle(const std::string& clip, int32_t palette, iVec2D cell, double delay,
                                       double x_multiplier, const RukObject& params, std::function<void(int64_t)> on_hit);
-    SpellParticle* aoe_delay_hit(double seconds, std::function<void()> hit);
+    CallbackDelay* aoe_delay_hit(double seconds, std::function<void()> hit);
     // The hits of a caster landing on its cell: where the data asks for it ("aoe_spell_on_land")
     // the area spell toward `target`, else the castpoint, then every hit cell and the caster's own.
     void land_hits(iVec2D target);

@@ -44,11 +44,13 @@ public:
     StandAt(Character* c, iVec2D at, Ability* a) : c_(c), a_(a), home_(c->grid_object->cell) {
         if (at == home_) return;
         moved_ = true;
+        c_->preview_home = home_;
         c_->grid_object->Move(at, true, false);
         c_->recompute_stats(a_, true);
     }
     ~StandAt() {
         if (!moved_) return;
+        c_->preview_home = {-5000, -5000};
         c_->grid_object->Move(home_, true, false);
         c_->recompute_stats(a_, true);
     }

@@ -195,7 +195,7 @@ Character* BattleServices::create_cat_character(Entity* e, const std::string& na
 }
 
 bool BattleServices::is_living_player_side(const Character& c) const {
-    return !c.dead && Faction::AreAllied(1, c.lasting_faction());
+    return !c.dead && !c.converted && Faction::AreAllied(1, c.lasting_faction());
 }
 
 void BattleServices::refuse_battle(const std::string& message) { Logger::raise_error(message, "Level"); }

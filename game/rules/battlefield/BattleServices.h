@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,8 @@ struct AdventureState {
     std::vector<BattleModifier> battle_modifiers;
     // The names of the items the adventure carries: worn by its cats, then in its backpack.
     std::vector<std::string> items;
+    // Values a battle leaves for a later part of the game, by name (a taken cat's id ...).
+    std::map<std::string, int64_t> named_values;
 };
 
 // What a chapter's map says of its battles: "weathers", the names of the weathers every battle

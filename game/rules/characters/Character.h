@@ -145,6 +145,9 @@ public:
     bool faction_lent = false;
     // The side the battle's end counts the character on.
     int16_t lasting_faction() const { return faction_lent ? base_faction : faction; }
+    // Won over for good to another side by a probe (reset at every recompute): it no longer
+    // holds off its side's defeat.
+    bool converted = false;
     bool dead = false;
     bool knockback_immune = false;
     bool inanimate = false;
@@ -396,6 +399,9 @@ public:
     bool no_horizontal_flip = false;
     bool no_splatter = false;
     iVec2D lock_orientation{0, 0};
+    // Where the character really stands while the AI previews a cast from another cell (it is
+    // moved there silently for the preview); (-5000, -5000) outside a preview.
+    iVec2D preview_home{-5000, -5000};
     bool always_face_forward = false;
     int32_t portrait_index = 0;
     double move_speed_multiplier = 1.0;

@@ -74,6 +74,7 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     hidden_tags = base_hidden_tags;
     faction = native_faction = base_faction;
     faction_lent = false;
+    converted = false;
     faction_override = -1;
     recompute_factor = 1.0;
     backstab_vulnerability = 0;

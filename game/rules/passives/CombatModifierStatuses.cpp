@@ -1,8 +1,12 @@
 #include "game/rules/passives/CombatModifierStatuses.h"
 
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/PlainStatuses.h"
 #include "game/rules/passives/StatusRules.h"
+#include "util/core/Random.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
 
@@ -86,6 +90,29 @@ void DiminishingHealthRegen::late_update() {
     if (!tick_pending || removed) return;
     tick_pending = false;
     TickDown(false);
+}
+
+void Scrambled::OnInit() {
+    std::vector<std::string> pool;
+    for (const RukObject& e : cats::cat_content().GetAbilityPool("AnyUnlocked"))
+        if (e.type == RukObject::Type::String) pool.push_back(e.get_string_or(""));
+    random_shuffle(pool, thread_random);
+    for (size_t i = 0; i < pool.size() && i < kReplacements; ++i) replacements.push_back(pool[i]);
+    refreshes_item_effects = true;
+}
+
+void Scrambled::OnTurnEnd() {
+    if (!plain_status_detail::stands_on_glitch(owner)) TickDown(false);
+}
+
+void Scrambled::OverrideSpells(std::vector<std::string>& spells) {
+    if (!owner || !owner->IsPlayerCatWithData()) return;
+    for (size_t j = 0; j < spells.size() && j < replacements.size(); ++j) {
+        std::string& s = spells[j];
+        if (s == "None") continue;
+        const bool upgraded = s.ends_with('2') || s.ends_with('3');
+        s = upgraded ? cats::cat_content().NextLevelAbilityName(replacements[j]) : replacements[j];
+    }
 }
 
 }  // namespace brennic::passives

@@ -1,7 +1,10 @@
 // Statuses that change how hits land on or by their owner, and what its casts cost: free and
 // hexed spells, weakness, bruises, magic weakness, marks, blindness, the count of slowness,
-// charge, and health regeneration.
+// charge, health regeneration, and scrambled spells.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Status.h"
@@ -87,6 +90,18 @@ public:
     void OnTurnEnd() override { tick_pending = true; }
     void late_update() override;
     bool tick_pending = false;
+};
+
+// A player cat's spells are swapped for up to four abilities drawn once from every unlocked
+// class's pool; an upgraded spell gets its replacement one level up. It does not wear off while
+// its owner stands on a glitch tile.
+class Scrambled : public DeriveComponentWithBoilerplate<Scrambled, Status, class_id::Scrambled> {
+public:
+    static constexpr size_t kReplacements = 4;
+    void OnInit() override;
+    void OnTurnEnd() override;
+    void OverrideSpells(std::vector<std::string>& spells) override;
+    std::vector<std::string> replacements;
 };
 
 }  // namespace brennic::passives

@@ -5,6 +5,7 @@
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/StatusApply.h"
 
 namespace brennic::passives {
@@ -164,6 +165,47 @@ void DelayedPain::OnTurnEnd() {
         owner->ReceiveDamage(pain);
     }
     Remove();
+}
+
+// --- Kinetic spikes -------------------------------------------------------------------------
+
+void KineticSpikes::OnAppliedStatuses(DamageInstance& damage) {
+    static const RukObject kAnswer = RukObject::load_from_text("from_kinetic_spikes true");
+    if (!owner || damage.amount <= 0 || damage.type == kUnansweredKind || damage.from_kinetic_spikes) return;
+    // The count is read once: a missile's own hit could change it while the answer is sent.
+    const int answers = stacks;
+    for (int i = 0; i < answers; ++i) apply_status("RandomMagicMissile", owner, 1, &kAnswer, owner, nullptr, false, true);
+}
+
+// --- Meat ----------------------------------------------------------------------------------
+
+void Meaty::OnInit() {
+    active_while_dead = true;
+    removed_on_death = false;
+}
+
+void Meaty::OnDeath(Character*, const KillerList*) {
+    if (!owner || !owner->dead) return;
+    if (owner->indestructible_corpse)
+        Remove();
+    else
+        owner->pop_corpse_now = true;
+}
+
+const char* Meaty::food_for(int32_t stacks) { return stacks > 2 ? "BiggestFood" : stacks == 2 ? "BigFood" : "Food"; }
+
+void Meaty::OnOwnCorpsePop() {
+    TacticsGrid* grid = owner ? owner->grid() : nullptr;
+    if (!grid || !owner->grid_object || !grid->in_bounds(owner->grid_object->cell)) return;
+    Scene* scene = owner->owning_scene();
+    for (iVec2D tile : owner->grid_object->occupied_tiles()) {
+        std::string food = food_for(stacks);
+        owner->OnPreSpawnCharacter(food);
+        Character* made = SpawnCharacter(food, scene);
+        if (!made) continue;
+        if (made->grid_object) made->grid_object->Move(grid->closest_open_tile({tile}, made->grid_object, false), false, false);
+        owner->OnSpawnCharacter(made, nullptr);
+    }
 }
 
 // --- Thorns ---------------------------------------------------------------------------------

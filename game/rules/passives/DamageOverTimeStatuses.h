@@ -81,6 +81,26 @@ public:
     void OnTurnEnd() override;
 };
 
+// Every hit that hurts the owner answers with a magic missile per stack at a random enemy; the
+// missiles of spikes are not answered, so two spiked characters do not trade them for ever.
+class KineticSpikes : public DeriveComponentWithBoilerplate<KineticSpikes, Status, class_id::KineticSpikes> {
+public:
+    // Hits of this kind come from no data word and are never answered.
+    static constexpr int32_t kUnansweredKind = 15;
+    void OnAppliedStatuses(DamageInstance& damage) override;
+};
+
+// The owner's corpse is meat: it pops at the next update after the death (unless nothing can pop
+// it, which ends the status), and leaves food on every cell it covered, bigger with more stacks.
+class Meaty : public DeriveComponentWithBoilerplate<Meaty, Status, class_id::Meaty> {
+public:
+    void OnInit() override;
+    void OnDeath(Character* killer, const KillerList* killers) override;
+    void OnOwnCorpsePop() override;
+    // "Food", "BigFood" at 2 stacks, "BiggestFood" above.
+    static const char* food_for(int32_t stacks);
+};
+
 // The owner's thorns: whoever strikes it by contact takes the count back, as spikes, with a
 // bleed or a poison of the count for the two kinds that carry one.
 enum class ThornKind { Plain, Bleed, Poison };

@@ -1,6 +1,8 @@
 #include "game/rules/passives/MindStatuses.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -13,7 +15,10 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/battlefield/Trap.h"
+#include "game/rules/cats/CatVisuals.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/CatLookStatuses.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/StatusRules.h"
 #include "util/core/Random.h"
@@ -101,6 +106,42 @@ void TempCharmed::OnAbilityComplete(Ability*, int repeat_pending) {
 
 TurnAction TempCharmed::OnCharacterRequestAction(Character* acting) { return status_rules::ai_takeover(acting); }
 
+void ProbeCharmed::ModifyDerivedStats() {
+    act_for(owner, charm_faction, true, false);
+    if (owner) owner->converted = true;
+}
+
+void ProbeCharmed::OnStacksAdded(int) {
+    if (Character* by = get_source()) charm_faction = by->faction;
+}
+
+namespace {
+// The cat art is drawn again with or without the probe's tail; a character on its way out is
+// left alone.
+void redraw_tail(Passive& p) {
+    Character* c = p.owner;
+    if (!c || c->destroyed || (c->entity && c->entity->being_destroyed)) return;
+    if (const Scene* home = c->owning_scene(); home && home->shutting_down) return;
+    character_look(p.director).refresh_cat_parts(*c);
+}
+}  // namespace
+
+void ProbeCharmed::OnApplied() { redraw_tail(*this); }
+
+void ProbeCharmed::OnAppliedStatuses(DamageInstance& damage) {
+    if (removed || damage.amount <= 0 || (damage.type != 1 && damage.type != 4)) return;
+    Character* from = damage.GetSourceCharacter();
+    if (from && owner && from->IsAlly(owner, false)) Remove();
+}
+
+void ProbeCharmed::OnRemove() { redraw_tail(*this); }
+
+void ProbeCharmed::ApplyCatParts(CatPartsRecord& parts) {
+    if (!removed) parts.visuals.entry(cats::kPartTail).frame = kProbeTail;
+}
+
+TurnAction ProbeCharmed::OnCharacterRequestAction(Character*) { return status_rules::ai_takeover(owner); }
+
 void PermanentCharm::OnInit() {
     removed_on_death = false;
     Character* by = get_source();
@@ -146,6 +187,25 @@ TurnAction Possessed::OnCharacterRequestAction(Character*) {
 
 template <class Self, int Id> void MadnessLike<Self, Id>::ModifyDerivedStats() {
     if (this->owner) this->owner->faction = kSolitary;
+}
+
+template <class Self, int Id>
+void MadnessLike<Self, Id>::OnDealDamage(DamageInstance& damage, Character* target, bool speculative) {
+    Character* mad = this->owner;
+    if (!speculative || !mad || !mad->grid_object || !target || !target->grid_object) return;
+    damage.can_backstab = false;
+    const iVec2D cast_from = mad->grid_object->cell;
+    int d = 0;
+    if (target != mad) {
+        d = INT32_MAX;
+        for (iVec2D a : mad->grid_object->occupied_tiles(cast_from))
+            for (iVec2D b : target->grid_object->occupied_tiles()) d = std::min(d, std::abs(a.x - b.x) + std::abs(a.y - b.y));
+        if (d == INT32_MAX) d = 0;
+    }
+    const iVec2D home = mad->preview_home == iVec2D{-5000, -5000} ? cast_from : mad->preview_home;
+    const int m = std::abs(cast_from.x - home.x) + std::abs(cast_from.y - home.y);
+    const double scale = target->ai_scale != 0.0 ? target->ai_scale : 1.0;
+    damage.aux_scale = damage.aux_scale / scale * std::exp2(-0.25 * d) * std::exp2(-0.1 * m);
 }
 
 template <class Self, int Id> TurnAction MadnessLike<Self, Id>::OnCharacterRequestAction(Character* acting) {

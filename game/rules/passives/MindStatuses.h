@@ -31,6 +31,23 @@ public:
     int32_t charm_faction = -1;
 };
 
+// Won over by a probe: it fights for its prober's side (a boss for itself), wears the probe's
+// tail and no longer holds off its own side's defeat, until a body blow from one who still sees
+// it as a friend knocks it back to its senses.
+class ProbeCharmed : public DeriveComponentWithBoilerplate<ProbeCharmed, Status, class_id::ProbeCharmed> {
+public:
+    // The tail frame the probe's mark is drawn with.
+    static constexpr int32_t kProbeTail = 1031;
+    void ModifyDerivedStats() override;
+    void OnStacksAdded(int added) override;
+    void OnApplied() override;
+    void OnAppliedStatuses(DamageInstance& damage) override;
+    void OnRemove() override;
+    void ApplyCatParts(CatPartsRecord& parts) override;
+    TurnAction OnCharacterRequestAction(Character* acting) override;
+    int32_t charm_faction = -1;
+};
+
 // Joins its charmer's side for good: the base faction itself changes, and outlives the status.
 class PermanentCharm : public DeriveComponentWithBoilerplate<PermanentCharm, Status, class_id::PermanentCharm> {
 public:
@@ -55,6 +72,9 @@ private:
 template <class Self, int Id> class MadnessLike : public DeriveComponentWithBoilerplate<Self, Status, Id> {
 public:
     void ModifyDerivedStats() override;
+    // The AI of a mad character prefers hitting what stands close to the cell it casts from, and
+    // casting from close to where it stands: a previewed hit weighs less with both distances.
+    void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
     TurnAction OnCharacterRequestAction(Character* acting) override;
 };
 class Madness : public MadnessLike<Madness, class_id::Madness> {

@@ -18,8 +18,6 @@ enum class PlainStatusRule {
     queued_plain_tick,
     // A negative amount makes it endless for good; otherwise it loses a stack at each turn end.
     plain_tick_unless_permanent,
-    // Loses a stack at each turn end that its owner does not spend on a glitch tile.
-    plain_tick_off_glitch,
     // Until something takes it away, its owner's death included: it is neither refused nor
     // cleared while the owner is dead.
     kept_through_death,
@@ -42,8 +40,6 @@ bool stands_on_glitch(const Character* c);
             if constexpr (kRule == PlainStatusRule::guarded_tick) TickDown(true);          \
             if constexpr (kRule == PlainStatusRule::plain_tick_unless_permanent)           \
                 if (!permanent) TickDown(false);                                           \
-            if constexpr (kRule == PlainStatusRule::plain_tick_off_glitch)                 \
-                if (!plain_status_detail::stands_on_glitch(owner)) TickDown(false);        \
         }                                                                                  \
         void OnTurnEndQueued() override {                                                  \
             if constexpr (kRule == PlainStatusRule::queued_plain_tick)                     \

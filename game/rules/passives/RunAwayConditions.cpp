@@ -1,6 +1,7 @@
 #include "game/rules/passives/RunAwayConditions.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -10,6 +11,7 @@
 #include "game/rules/battlefield/Trap.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/MindStatuses.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -114,6 +116,7 @@ bool RunWhenLastPlayerCatIsCharmed::ShouldRunAway() {
 void RunWhenLastPlayerCatIsCharmed::OnRunAway() {
     if (!entity || !entity->scene) return;
     double delay = kFirstDelay;
+    std::vector<int64_t> taken_ids;
     for (Character* c : player_cats(*this)) {
         if (c->dead || !on_grid(c) || !c->entity) continue;
         bool taken = false;
@@ -123,6 +126,7 @@ void RunWhenLastPlayerCatIsCharmed::OnRunAway() {
             if (!charm->removed && charm->get_source() == owner) taken = true;
         }
         if (!taken) continue;
+        if (c->cat && c->cat->id != -1) taken_ids.push_back(c->cat->id);
         // The cat may be gone by the time its turn to leave comes.
         const PooledHandle<Character> leaving(c);
         schedule_callback(entity->scene, delay, [leaving] {
@@ -130,6 +134,11 @@ void RunWhenLastPlayerCatIsCharmed::OnRunAway() {
         });
         delay += kDelayStep;
     }
+    // A later part of the game finds one of the cats taken under the data's key.
+    if (taken_ids.empty() || data->type != RukObject::Type::Object || !data->contains("legacy_savekey")) return;
+    const std::string key = data->child("legacy_savekey").get_string_or("");
+    const int64_t id = taken_ids[static_cast<size_t>(random_index(static_cast<int>(taken_ids.size()), thread_random))];
+    if (director) battle_services(*director).adventure.named_values[key] = id;
 }
 
 void RunInXTurns::OnTurnBegin() {

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
+#include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/battlefield/DetatchedCombatEffect.h"
 #include "game/rules/battlefield/SpellParticle.h"
@@ -99,6 +102,7 @@ struct AreaRun {
     int64_t held_turn = 0;
     std::vector<iVec2D> artless_cells;
     bool artless_has_source = false;
+    int64_t artless_held_turn = 0;
     TacticsObject* caster_object = nullptr;
     Random rules_after{0, 0, 0, 0};
     Random visual_before{0, 0, 0, 0};
@@ -136,12 +140,14 @@ AreaRun cast_burst(const std::string& graphics, bool drawn, iVec2D inanimate = {
         for (auto& [cell, e] : enemies)
             if ((e->health < 10 || e->last_hit.health_before > 0) && !out.hurt_at.count(cell)) out.hurt_at[cell] = step;
         out.held_turn += detached_effects_hold_turn(*b.scene);
-        ComponentListRef<SpellParticle> spells = b.grid->GetSceneComponents<SpellParticle>();
-        for (uint32_t k = 0; k < spells.size(); ++k)
-            if (const SpellParticle* p = spells[k]; p && !p->destroyed && p->clip == "none" && p->on_complete) {
-                if (std::find(out.artless_cells.begin(), out.artless_cells.end(), p->tag_cell) == out.artless_cells.end())
-                    out.artless_cells.push_back(p->tag_cell);
-                out.artless_has_source = out.artless_has_source || p->source != nullptr;
+        // A hit without art waits as a delayed callback, which holds the turn by its tag.
+        ComponentListRef<CallbackDelay> delays = b.grid->GetSceneComponents<CallbackDelay>();
+        for (uint32_t k = 0; k < delays.size(); ++k)
+            if (const CallbackDelay* d = delays[k]; d && !d->destroyed && d->callback) {
+                if (std::find(out.artless_cells.begin(), out.artless_cells.end(), d->cell) == out.artless_cells.end())
+                    out.artless_cells.push_back(d->cell);
+                out.artless_has_source = out.artless_has_source || d->source.get() != nullptr;
+                out.artless_held_turn += d->entity && d->entity->GetComponent<PendingAnimationTag>() != nullptr;
             }
         if (!burst->casting && step > 60) break;
     }
@@ -283,7 +289,9 @@ TEST(AreaSpellParticles, DamageMadeSimultaneousLandsOnEveryCellTogetherAfterItsD
         ASSERT_EQ(run->shown.size(), kBurstCells.size());
         const NotedSpellArt::Shown* centre = area_particle_at(*run, {5, 4});
         ASSERT_NE(centre, nullptr);
-        for (iVec2D c : kBurstCells) EXPECT_EQ(run->hurt_at.at({c.x, c.y}), centre->step + 12) << c.x << "," << c.y;
+        // The delayed hit is a callback made in the cast's step: it counts its delay from the
+        // step after, one later than the particle shown in that same step.
+        for (iVec2D c : kBurstCells) EXPECT_EQ(run->hurt_at.at({c.x, c.y}), centre->step + 13) << c.x << "," << c.y;
     }
     EXPECT_EQ(drawn.health, headless.health);
 }
@@ -301,7 +309,8 @@ TEST(AreaSpellParticles, AMissedCellShowsNothingAndIsHitAfterItsDelayWithoutHold
         EXPECT_EQ(area_particle_at(*run, {6, 4}), nullptr) << "a miss without a miss particle shows nothing";
         const NotedSpellArt::Shown* centre = area_particle_at(*run, {5, 4});
         ASSERT_NE(centre, nullptr);
-        EXPECT_EQ(run->hurt_at.at({6, 4}) - centre->step, 6);
+        // Its delay counts from the step after the one that made it, one later than the particles'.
+        EXPECT_EQ(run->hurt_at.at({6, 4}) - centre->step, 7);
         EXPECT_GT(run->held_turn, 0);
     }
     EXPECT_EQ(drawn.hurt_at.at({6, 4}), headless.hurt_at.at({6, 4}));
@@ -309,6 +318,7 @@ TEST(AreaSpellParticles, AMissedCellShowsNothingAndIsHitAfterItsDelayWithoutHold
     for (const AreaRun* run : {&headless, &drawn}) {
         EXPECT_EQ(run->artless_cells, Cells({{6, 4}})) << "the pending hit carries its cell";
         EXPECT_FALSE(run->artless_has_source) << "the cast does not wait for it";
+        EXPECT_GT(run->artless_held_turn, 0) << "the battle waits for it";
     }
 }
 

@@ -3,6 +3,7 @@
 // ice and stone, and the delayed callbacks that hold the battle while they wait.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,8 +11,11 @@
 #include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "game/rules/ai/Brain.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Level.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/battlefield/TurnOrder.h"
+#include "game/rules/passives/DamageOverTimeStatuses.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/TurnBlockingStatuses.h"
@@ -298,6 +302,132 @@ TEST(MindStatuses, CharmsFollowDataBossesAndMadnessAndOstracismChangeWhoIsAnAlly
         f.b->recompute_stats(nullptr, true);
         EXPECT_EQ(f.b->faction, k.acting) << k.status << " " << k.data << (k.boss ? " boss" : "");
         EXPECT_EQ(f.b->native_faction, k.apparent) << k.status << " " << k.data;
+    }
+}
+
+// Counts the magic missiles sent from its character, and whether each was marked as an answer
+// (it borrows a passive's class id; only its hook matters).
+class AddStrength : public DeriveComponentWithBoilerplate<AddStrength, Passive, 203> {
+public:
+    void OnReceiveStatus(Character*, std::string& status_name, int& amount, const RukObject* data, DamageInstance*) override {
+        if (status_name != "RandomMagicMissile") return;
+        sent += amount;
+        marked = marked && data && data->child("from_kinetic_spikes").get_bool_or(false);
+    }
+    int sent = 0;
+    bool marked = true;
+};
+
+// Each hit that hurts a spiked character sends a marked missile per stack; a missile of spikes, a
+// hit that does not hurt and a hit of the unanswered kind send none.
+TEST(DamageOverTimeStatuses, KineticSpikesAnswerEachHurtingHitWithAMissilePerStack) {
+    struct Case {
+        const char* what;
+        int amount;
+        int32_t type;
+        bool from_spikes;
+        int sent;
+    };
+    const Case cases[] = {
+        {"a blow", 2, damage_type::physical, false, 3},
+        {"a spell", 2, damage_type::spell, false, 3},
+        {"a spiked missile", 2, damage_type::spell, true, 0},
+        {"a blow of nothing", 0, damage_type::physical, false, 0},
+        {"the unanswered kind", 2, KineticSpikes::kUnansweredKind, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        StatusField f;
+        auto* count = f.scene->AddComponent<AddStrength>(f.b->entity);
+        count->init(1, nullptr, true);
+        ASSERT_NE(f.give("KineticSpikes", f.b, 3, f.b), nullptr);
+        DamageInstance d = f.blow(f.a, k.amount, k.type);
+        d.from_kinetic_spikes = k.from_spikes;
+        f.b->ReceiveDamage(d);
+        EXPECT_EQ(count->sent, k.sent);
+        EXPECT_TRUE(count->marked) << "the spikes' missiles are not answered in turn";
+    }
+}
+
+// A meaty character's corpse pops at the next update after its death and leaves food on every
+// cell it covered, bigger with more stacks; a corpse nothing can pop ends the status instead.
+TEST(DamageOverTimeStatuses, AMeatyCorpsePopsIntoFoodOnEveryCellItCovered) {
+    struct Case {
+        int stacks;
+        bool two_by_two;
+        bool indestructible;
+        const char* food;
+        int dropped;
+    };
+    const Case cases[] = {
+        {1, false, false, "Food", 1},
+        {2, false, false, "BigFood", 1},
+        {3, true, false, "BiggestFood", 4},
+        {3, false, true, "", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.stacks << (k.two_by_two ? " 2x2" : "") << (k.indestructible ? " indestructible" : ""));
+        StatusField f;
+        if (k.two_by_two) f.b->grid_object->footprint = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        ASSERT_NE(f.give("Meaty", f.b, k.stacks, f.b), nullptr);
+        f.b->base_corpse_health = k.indestructible ? 999999 : 3;
+        f.b->recompute_stats(nullptr, true);
+        // Just enough to kill: nothing is left over to strike the corpse.
+        DamageInstance kill = f.blow(f.a, static_cast<int>(f.b->health));
+        f.b->ReceiveDamage(kill);
+        ASSERT_TRUE(f.b->dead);
+        FixedStepper(*f.director).step(2);
+        std::vector<iVec2D> food_cells;
+        for (Character* c : scene_characters(*f.control))
+            if (c != f.a && c != f.b && !c->destroyed) {
+                EXPECT_EQ(c->name, k.food);
+                food_cells.push_back(c->grid_object->cell);
+            }
+        EXPECT_EQ(static_cast<int>(food_cells.size()), k.dropped);
+        std::sort(food_cells.begin(), food_cells.end(), [](iVec2D l, iVec2D r) { return l.x != r.x ? l.x < r.x : l.y < r.y; });
+        EXPECT_EQ(std::adjacent_find(food_cells.begin(), food_cells.end()), food_cells.end()) << "one cell each";
+        EXPECT_EQ(f.b->status_stacks("Meaty"), k.indestructible ? 0 : k.stacks);
+        EXPECT_EQ(f.b->corpse_popped, !k.indestructible);
+    }
+}
+
+// The AI's preview of a mad character's hit weighs less the farther the target stands from the
+// cell it casts from (2^-0.25 a cell) and the farther that cell lies from where it stands (2^-0.1
+// a cell), over the target's own AI scale; the preview counts no blind side. Real hits and the
+// hits of the sane are left alone.
+TEST(MindStatuses, AMadCharactersPreviewPrefersTheNearAndCastingFromWhereItStands) {
+    struct Case {
+        const char* status;
+        iVec2D target_at;
+        iVec2D home;  // where A really stands; (-5000, -5000): it casts from its own cell
+        double target_ai_scale;
+        double weight;
+    };
+    const double q = std::exp2(-0.25);
+    const Case cases[] = {
+        {"Madness", {2, 1}, {-5000, -5000}, 1.0, q},
+        {"TempMadness", {4, 1}, {-5000, -5000}, 1.0, q * q * q},
+        {"PermanentMadness", {2, 1}, {-5000, -5000}, 0.5, 2 * q},
+        {"Madness", {2, 1}, {1, 3}, 1.0, q * std::exp2(-0.2)},
+        {"Weakness", {2, 1}, {1, 3}, 1.0, 1.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.status << " at " << k.target_at.x << "," << k.target_at.y);
+        StatusField f;
+        f.b->grid_object->Move(k.target_at, true, false);
+        f.b->ai_scale = k.target_ai_scale;
+        ASSERT_NE(f.give(k.status, f.a, 3, f.a), nullptr);
+        f.a->preview_home = k.home;
+        DamageInstance preview = f.blow(f.a, 2);
+        preview.can_backstab = true;
+        const std::vector<SpeculativeDamageResult> seen =
+            f.b->grid_object->SpeculativeReceiveDamage(preview, false, false);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NEAR(seen[0].detail.multiplier, k.weight, 1e-12);
+
+        DamageInstance real = f.blow(f.a, 2);
+        f.b->ReceiveDamage(real);
+        EXPECT_EQ(real.aux_scale, 1.0) << "a real hit keeps its weight";
     }
 }
 
@@ -601,6 +731,44 @@ TEST(RunAwayConditions, TheCharmedCatsLeaveOneAfterTheOtherAfterTheirCharmer) {
     EXPECT_FALSE(second->off_grid() || second->grid_object->removed);
     FixedStepper(*f.director).step(16);  // past 0.75 s
     EXPECT_TRUE(second->off_grid() || second->grid_object->removed);
+}
+
+// With a key in its data, the charmer leaves one of the taken cats' ids for a later part of the
+// game; without one, or when no taken cat has an id, it leaves nothing.
+TEST(RunAwayConditions, TheCharmerLeavesOneTakenCatsIdUnderItsKey) {
+    struct Case {
+        const char* data;
+        bool with_ids;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"x { legacy_savekey taken_by_the_cult }", true, true},
+        {"x { }", true, false},
+        {"x { legacy_savekey taken_by_the_cult }", false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.data) + (k.with_ids ? "" : " without ids"));
+        StatusField f;
+        Character* second = f.add_character("Second", {0, 2}, 1);
+        second->grid_object->character = second;
+        cats::CatData records[2];
+        records[0].id = k.with_ids ? 7 : -1;
+        records[1].id = k.with_ids ? 9 : -1;
+        Character* cats_taken[] = {f.a, second};
+        for (int i = 0; i < 2; ++i) {
+            cats_taken[i]->is_player_cat = cats_taken[i]->has_cat_data = true;
+            cats_taken[i]->cat = &records[i];
+            f.give("Charmed", cats_taken[i], 3, f.b);
+        }
+        const RukObject data = RukObject::load_from_text(k.data).item(0);
+        ASSERT_NE(attach_passive_of_class("RunWhenLastPlayerCatIsCharmed", f.b, data, false), nullptr);
+        f.b->RunAway(false);
+        const auto& values = battle_services(*f.director).adventure.named_values;
+        const auto it = values.find("taken_by_the_cult");
+        EXPECT_EQ(it != values.end(), k.stored);
+        if (it != values.end()) EXPECT_TRUE(it->second == 7 || it->second == 9) << it->second;
+        for (Character* c : cats_taken) c->cat = nullptr;
+    }
 }
 
 }  // namespace
