@@ -7,6 +7,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/passives/DamageModifiers.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -49,6 +50,11 @@ void ArmorBreakOnHit::OnReceivedDamage(DamageInstance& damage, bool speculative)
     if (damage.amount > 0 && !speculative) LoseDurability();
 }
 
+template <class Derived, int32_t Id>
+void DodgePassive<Derived, Id>::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    damage_detail::dodge(this, damage, speculative);
+}
+
 template <class Derived, int32_t Id, bool AnyTileOrConducted>
 void ShieldPassive<Derived, Id, AnyTileOrConducted>::OnReceivedDamage(DamageInstance& damage, bool) {
     Character* o = this->owner;
@@ -73,4 +79,6 @@ void WeaponsDontLoseDurability::OnRefreshAbility(Ability* ability) {
 namespace brennic::passives {
 template class ShieldPassive<CanShield, class_id::CanShield, true>;
 template class ShieldPassive<FaceShield, class_id::FaceShield, false>;
+template class DodgePassive<ArmorDodgeChance, class_id::ArmorDodgeChance>;
+template class DodgePassive<DodgeChance, class_id::DodgeChance>;
 }  // namespace brennic::passives

@@ -20,6 +20,16 @@ public:
     void OnDeath(Character*, const KillerList*) override { LoseDurability(); }
 };
 
+// Hits that may miss miss more often: their accuracy shrinks by the data's "chance" (a fraction
+// or "N%"; 0). The worn and the innate form are one rule.
+template <class Derived, int32_t Id>
+class DodgePassive : public DeriveComponentWithBoilerplate<Derived, Passive, Id> {
+public:
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+};
+class ArmorDodgeChance : public DodgePassive<ArmorDodgeChance, class_id::ArmorDodgeChance> {};
+class DodgeChance : public DodgePassive<DodgeChance, class_id::DodgeChance> {};
+
 // Blocks a physical hit from the front (CanShield also every hit from a tile and every conducted
 // one); a blocked hit does nothing but push back at least `stacks` cells.
 template <class Derived, int32_t Id, bool AnyTileOrConducted>

@@ -15,6 +15,7 @@ struct Blow {
     // The way the hit travels; (0, 0) for none.
     iVec2D direction;
     int knockback = 0;
+    bool cant_miss = false;
 };
 
 struct Case {
@@ -44,6 +45,14 @@ TEST(ArmourPassives, EachTurnsTheBlowIntoWhatTheWearerLoses) {
         {"CanShield", "", {4, damage_type::trample, {-1, 0}}, 0, true},
         {"CanShield", "", {4, damage_type::physical, {0, -1}}, 4, false},
         {"ArmorBreakOnHit", "", {4, damage_type::physical, {0, 0}}, 4, false},
+        // A certain dodge: every hit that may miss misses, the rest land.
+        {"ArmorDodgeChance", "{ chance 1 }", {4, damage_type::physical, {0, 0}}, 0, false},
+        {"ArmorDodgeChance", "{ chance 1 }", {4, damage_type::physical, {0, 0}, 0, true}, 4, false},
+        {"ArmorDodgeChance", "{ chance 1 }", {4, damage_type::status, {0, 0}}, 4, false},
+        {"DodgeChance", "{ chance \"100%\" }", {4, damage_type::spell, {0, 0}}, 0, false},
+        {"DodgeChance", "{ chance \"100%\" }", {4, damage_type::spell_cost, {0, 0}}, 4, false},
+        // A bare number is no chance: the data names none.
+        {"DodgeChance", "10", {4, damage_type::physical, {0, 0}}, 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.passive) + " " + c.data + " " + std::to_string(c.blow.amount) + " type " +
@@ -59,6 +68,7 @@ TEST(ArmourPassives, EachTurnsTheBlowIntoWhatTheWearerLoses) {
         d.type = c.blow.type;
         d.direction = c.blow.direction;
         d.knockback = c.blow.knockback;
+        d.cant_miss = c.blow.cant_miss;
         // The table is about the armour: no backstab bonus on hits from behind.
         d.can_backstab = false;
         d.source = foe->grid_object;

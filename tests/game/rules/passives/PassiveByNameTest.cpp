@@ -274,7 +274,9 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 12   // the form-change triggers
                          + 46   // the disorders and their kin, and enrage on damage
                          + 4    // the basic-ability replacers
-                         + 7    // the armour of worn items
+                         + 9    // the armour of worn items and the dodges
+                         + 8    // bolts, the healing after a battle, bleeding, balanced stats, mutation, grass
+                         + 13   // the buddy's companions, summoner and summoned, upgraded spawns
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
