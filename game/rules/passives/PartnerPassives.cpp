@@ -7,6 +7,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
@@ -14,6 +15,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/DamageModifiers.h"
+#include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "util/core/Random.h"
@@ -156,6 +158,64 @@ void AddPassivesToSummonAbilityMinions::OnSpawnCharacter(Character* spawned, Abi
     if (!spawned || spawned->kind == CharacterKind::object || !ability) return;
     if (std::find(ability->tags.begin(), ability->tags.end(), "summon") == ability->tags.end()) return;
     for (const RukObject& entry : data_of(*this).child("passives")) attach_passive_of_class(entry.name, spawned, entry, false);
+}
+
+void SpecialFriends::OnSpawnCharacter(Character* spawned, Ability* ability) {
+    if (!owner || !spawned || spawned->kind == CharacterKind::object || !ability || !ability->IsSpell()) return;
+    if (std::find(ability->tags.begin(), ability->tags.end(), "summon") == ability->tags.end()) return;
+    for (const RukObject& entry : data_of(*this).child("passives")) attach_passive_of_class(entry.name, spawned, entry, false);
+    Status* made = apply_status_as<SpecialFriendsLockAbility>(owner, 1, nullptr, owner, nullptr, false, true);
+    auto* lock = made && made->has_type(SpecialFriendsLockAbility::kTypeId) ? static_cast<SpecialFriendsLockAbility*>(made) : nullptr;
+    if (!lock) return;
+    ++owner->passive_change_counter;
+    lock->minion = PooledHandle<Character>(spawned);
+    lock->locked_slot = ability->GetSlotInfo();
+}
+
+void SpecialFriendsLockAbility::OnRefreshAbility(Ability* ability) {
+    Character* m = minion.get();
+    if (!m || m->dead || (m->grid_object && m->grid_object->removed)) {
+        Remove();
+        return;
+    }
+    if (ability && ability->GetSlotInfo() == locked_slot) ability->cost_info.cant_cast = true;
+}
+
+void SpecialFriendsLockAbility::OnCharacterTransforms(Character* from, Character* to) {
+    if (from && from == minion.get()) minion = PooledHandle<Character>(to);
+}
+
+void CrowAttackLink::OnInit() {
+    Character* from = owner ? owner->spawner.get() : nullptr;
+    if (!from) return;
+    std::vector<std::pair<std::string, const RukObject*>> copies;
+    from->for_each_passive_all([&](Passive* p) {
+        if (p->has_type(class_id::ExtraBasicAttacks)) copies.emplace_back("ExtraBasicAttacks", p->data);
+        if (p->has_type(class_id::BasicAttackMultiplicity)) copies.emplace_back("BasicAttackMultiplicity", p->data);
+    });
+    for (const auto& [name, d] : copies) attach_passive_of_class(name, owner, d ? *d : RukObject::shared_null, false);
+}
+
+void CrowAttackLink::late_update() {
+    Character* from = owner ? owner->spawner.get() : nullptr;
+    if (!from) return;
+    const int64_t now = abilities::owner_refresh_counter(from);
+    if (now == seen_refresh_count) return;
+    seen_refresh_count = now;
+    abilities::bump_refresh_counter(owner);
+}
+
+void CrowAttackLink::OnRefreshAbility(Ability* ability) {
+    Character* from = owner ? owner->spawner.get() : nullptr;
+    if (!from || !ability || !ability->IsBasicAttack(false)) return;
+    seen_refresh_count = abilities::owner_refresh_counter(from);
+    std::vector<PooledHandle<Passive>> lent;
+    from->for_each_passive_all([&](Passive* p) {
+        if (!p->IsStatus() && !p->has_type(class_id::ExtraBasicAttacks) && !p->has_type(class_id::BasicAttackMultiplicity))
+            lent.emplace_back(p);
+    });
+    for (const PooledHandle<Passive>& h : lent)
+        if (Passive* p = h.get(); p && !p->removed) p->OnRefreshAbility(ability);
 }
 
 void HolyShieldTransferToTaggedMinions::OnLoseDivineShield(int amount) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/passives/AuraPassives.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/Status.h"
@@ -58,6 +59,31 @@ class AddPassivesToSummonAbilityMinions
     : public DeriveComponentWithBoilerplate<AddPassivesToSummonAbilityMinions, Passive, class_id::AddPassivesToSummonAbilityMinions> {
 public:
     void OnSpawnCharacter(Character* spawned, Ability* ability) override;
+};
+
+// A spell's minion gets the data's "passives", and the spell stays locked while the minion lives.
+class SpecialFriends : public DeriveComponentWithBoilerplate<SpecialFriends, Passive, class_id::SpecialFriends> {
+public:
+    void OnSpawnCharacter(Character* spawned, Ability* ability) override;
+};
+class SpecialFriendsLockAbility
+    : public DeriveComponentWithBoilerplate<SpecialFriendsLockAbility, Status, class_id::SpecialFriendsLockAbility> {
+public:
+    void OnRefreshAbility(Ability* ability) override;
+    void OnCharacterTransforms(Character* from, Character* to) override;
+    PooledHandle<Character> minion;
+    AbilitySlotInfo locked_slot;
+};
+
+// A crow fights as its spawner's basic attacks do: it takes the spawner's extra attacks and
+// multiplicity, re-reads its abilities whenever the spawner's are re-read, and lets the
+// spawner's passives refresh its basic attack as their own.
+class CrowAttackLink : public DeriveComponentWithBoilerplate<CrowAttackLink, Passive, class_id::CrowAttackLink> {
+public:
+    void OnInit() override;
+    void late_update() override;
+    void OnRefreshAbility(Ability* ability) override;
+    int64_t seen_refresh_count = 0;
 };
 
 // Divine-shield charges the owner loses go to what it spawned (with the data's tag, or "any")...

@@ -270,3 +270,63 @@ TEST(Summons, AurasAndFreePathsChangeTheNumbersAtTheirRecomputation) {
 }
 
 }  // namespace partner_test
+
+namespace partner_test {
+
+const char* kCall =
+    "Call { class MeleeAttackAbility tags [summon] cost { mana 1 act_points 0 } damage_instance { damage 1 type spell } "
+    "  target { min_range 1 max_range 3 max_aoe 0 knockback_mode zero } } ";
+
+// A summoning spell's minion gets the data's passives, and the spell stays locked until the minion
+// is gone; a spell without the tag locks nothing.
+TEST(Summons, ASummoningSpellStaysLockedWhileItsMinionLives) {
+    BoundBattle b(kCall);
+    Character* owner = b.cat("Owner", {1, 1}, 1);
+    Character* foe = b.cat("Foe", {8, 8}, 2);
+    Ability* call = b.own(owner, "Call");
+    owner->spells.push_back(call);
+    b.attach("SpecialFriends", owner, "{ passives { AddStrength 2 } }");
+    Character* minion = b.cat("Minion", {2, 1}, 1);
+    Character* other = b.cat("Other", {3, 1}, 1);
+    // The spawning code names the spawn and then tells its spawner, with the ability that made it.
+    owner->OnSpawnCharacter(other, owner->spells[0]);
+    EXPECT_EQ(owner->status_stacks("SpecialFriendsLockAbility"), 0) << "the bolt is no summon";
+    const int strength = minion->stats[Character::kStr];
+    owner->OnSpawnCharacter(minion, call);
+    minion->recompute_stats(nullptr, false);
+    EXPECT_EQ(minion->stats[Character::kStr], strength + 2);
+    EXPECT_EQ(minion->spawner.get(), owner);
+    ASSERT_EQ(owner->status_stacks("SpecialFriendsLockAbility"), 1);
+    b.refresh(owner);
+    EXPECT_TRUE(call->cost_info.cant_cast);
+    EXPECT_FALSE(owner->spells[0]->cost_info.cant_cast);
+    b.hit(minion, 40, foe);
+    ASSERT_TRUE(minion->dead);
+    b.refresh(owner);
+    EXPECT_FALSE(call->cost_info.cant_cast) << "free again once the minion is gone";
+    EXPECT_EQ(owner->status_stacks("SpecialFriendsLockAbility"), 0);
+}
+
+// A crow's basic attack is refreshed by its spawner's passives as their own, and is read again
+// whenever the spawner's abilities are.
+TEST(Summons, ACrowsBasicAttackTakesItsSpawnersBoosts) {
+    BoundBattle b;
+    Character* spawner = b.cat("Spawner", {1, 1}, 1);
+    Character* crow = b.cat("Crow", {2, 1}, 1);
+    b.attach("AddDamageToBasicAttack", spawner, "3");
+    crow->spawner = PooledHandle<Character>(spawner);
+    b.attach("CrowAttackLink", crow);
+    b.refresh(crow);
+    EXPECT_EQ(crow->basic_attack->damage_instance.amount, 5);
+    EXPECT_EQ(crow->spells[0]->damage_instance.amount, 3) << "only the basic attack";
+    b.frame();
+    const int64_t seen = abilities::owner_refresh_counter(crow);
+    abilities::bump_refresh_counter(spawner);
+    b.frame();
+    EXPECT_NE(abilities::owner_refresh_counter(crow), seen);
+    const int64_t after = abilities::owner_refresh_counter(crow);
+    b.frame();
+    EXPECT_EQ(abilities::owner_refresh_counter(crow), after);
+}
+
+}  // namespace partner_test

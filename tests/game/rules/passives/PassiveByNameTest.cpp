@@ -277,7 +277,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 9    // the armour of worn items and the dodges
                          + 12   // items that break on events and the set protections
                          + 8    // bolts, the healing after a battle, bleeding, balanced stats, mutation, grass
-                         + 13   // the buddy's companions, summoner and summoned, upgraded spawns
+                         + 15   // the buddy's companions, summoner and summoned, upgraded spawns
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
