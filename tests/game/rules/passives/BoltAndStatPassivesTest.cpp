@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/passives/BoltAndStatPassives.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
@@ -137,7 +138,6 @@ TEST(StatPassives, BleedsTheOwnerAppliesTickEveryBleedOfTheTargetOnceAMomentLate
     b.frame();
     apply_status("Bleed", target, 2, nullptr, owner, nullptr, true, true);
     apply_status("Bleed", target, 1, nullptr, owner, nullptr, true, true);
-    apply_status("Poison", target, 1, nullptr, owner, nullptr, false, true);
     // The same bleeds from a character without the passive wait for the round's end.
     Character* other = b.cat("Other", {1, 1}, 0);
     Character* control = b.cat("Control", {8, 8}, 1);
@@ -154,6 +154,30 @@ TEST(StatPassives, BleedsTheOwnerAppliesTickEveryBleedOfTheTargetOnceAMomentLate
     for (int i = 0; i < 8; ++i) b.frame();
     b.settle();
     EXPECT_EQ(target->health, after) << "and only once";
+    EXPECT_EQ(control->health, 20);
+}
+
+}  // namespace bolt_test
+
+namespace bolt_test {
+
+// Grass grows under the owner as its turn ends: a bare tile under it turns to grass, one beside it
+// stays bare.
+TEST(StatPassives, GrassGrowsUnderTheOwnerAsItsTurnEnds) {
+    BoundBattle b;
+    Character* owner = b.cat("Owner", {4, 4}, 0);
+    battlefield::SpawnTile("BlankTile", b.scene, {4, 4});
+    battlefield::SpawnTile("BlankTile", b.scene, {5, 4});
+    b.attach("GrassOnEndTurn", owner);
+    b.begin_turn(owner);
+    b.end_turn(owner);
+    b.settle();
+    auto name_at = [&](iVec2D c) {
+        TacticsTile* t = b.grid->tile_at(c, TacticsLayer::Tiles);
+        return t ? std::string(t->type_name()) : std::string("(none)");
+    };
+    EXPECT_EQ(name_at({4, 4}), "GrassTile");
+    EXPECT_EQ(name_at({5, 4}), "BlankTile");
 }
 
 }  // namespace bolt_test
