@@ -202,6 +202,24 @@ void StatusOnSetPieceBreak::OnBreakEquipment(Equipment* item) {
     ApplyStatusList(listed.exists() ? &listed : data, owner, listed.exists() ? nullptr : &excluded, 1, owner, 0);
 }
 
+void RefreshEquipmentAbilityOnElement::OnInit() {
+    active_while_dead = true;
+    element = data ? str_to_element(data->child("element").get_string_or("none")) : Element::none;
+}
+
+void RefreshEquipmentAbilityOnElement::OnElementInfluence(const ElementList& elements) {
+    if (!owner || element == Element::none || !elements.has(element) || linked_item_id < 0) return;
+    bool reloaded = false;
+    for (Ability* a : owner->get_abilities(true)) {
+        if (!a || a->source_item_id != linked_item_id) continue;
+        const int32_t charges = a->charge_counter, uses = a->uses_this_fight;
+        a->Reload();
+        reloaded = reloaded || a->charge_counter != charges || a->uses_this_fight != uses;
+    }
+    const RukObject& text = data->child("text");
+    if (reloaded && text.exists()) ShowTextPopup(text.get_string_or(""));
+}
+
 void WeaponsDontLoseDurability::OnRefreshAbility(Ability* ability) {
     if (ability && ability->owner == owner) ability->cost_info.durability = 0;
 }

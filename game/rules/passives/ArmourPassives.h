@@ -131,6 +131,16 @@ public:
     bool fired = false;
 };
 
+// The data's "element" on the owner reloads every ability its item brings, and says the data's
+// "text" when one of them had something to reload.
+class RefreshEquipmentAbilityOnElement
+    : public DeriveComponentWithBoilerplate<RefreshEquipmentAbilityOnElement, Passive, class_id::RefreshEquipmentAbilityOnElement> {
+public:
+    void OnInit() override;
+    void OnElementInfluence(const ElementList& elements) override;
+    Element element = Element::none;
+};
+
 class WeaponsDontLoseDurability
     : public DeriveComponentWithBoilerplate<WeaponsDontLoseDurability, Passive, class_id::WeaponsDontLoseDurability> {
 public:

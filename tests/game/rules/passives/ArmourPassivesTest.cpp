@@ -273,4 +273,23 @@ TEST(ArmourPassives, SofteningABlowWearsTheItem) {
     EXPECT_EQ(w.wearer->health, 18);
 }
 
+// The element on the wearer reloads the abilities its item brings, and no other.
+TEST(ArmourPassives, AnElementOnTheWearerReloadsTheAbilitiesItsItemBrings) {
+    WornItem w("Cap");
+    Ability* from_item = w.b.own(w.wearer, "Bolt");
+    from_item->source_item_id = 41;
+    w.wearer->spells.push_back(from_item);
+    Ability* own = w.wearer->spells[0];
+    w.wear("RefreshEquipmentAbilityOnElement", "{ element water text RELOADED }");
+    for (Ability* a : {from_item, own}) {
+        a->cost_info.uses_per_fight = 1;
+        a->uses_this_fight = 1;
+    }
+    w.wearer->OnElementInfluence(ElementList(Element::fire));
+    EXPECT_EQ(from_item->uses_this_fight, 1) << "not its element";
+    w.wearer->OnElementInfluence(ElementList(Element::water));
+    EXPECT_EQ(from_item->uses_this_fight, 0);
+    EXPECT_EQ(own->uses_this_fight, 1);
+}
+
 }  // namespace armour_test

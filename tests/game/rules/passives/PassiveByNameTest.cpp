@@ -275,7 +275,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 46   // the disorders and their kin, and enrage on damage
                          + 4    // the basic-ability replacers
                          + 9    // the armour of worn items and the dodges
-                         + 12   // items that break on events and the set protections
+                         + 13   // items that break on events, the set protections, reloads on an element
                          + 8    // bolts, the healing after a battle, bleeding, balanced stats, mutation, grass
                          + 15   // the buddy's companions, summoner and summoned, upgraded spawns
         ;
