@@ -35,10 +35,10 @@ Character* live_buddy(const Passive& p) {
     return b && b->has_buddy ? b->buddy.get() : nullptr;
 }
 
+// What the content allows of the spawn (asked on a copy of its name).
 bool may_upgrade(const Passive& p, const std::string& name) {
-    Director* d = p.owner ? p.owner->director : nullptr;
     const std::string copy = name;
-    return d && battlefield::battle_services(*d).can_upgrade_to_champion(copy);
+    return p.owner && characters::UpgradeSpawnToChampion(copy, false);
 }
 
 }  // namespace

@@ -329,4 +329,32 @@ TEST(Summons, ACrowsBasicAttackTakesItsSpawnersBoosts) {
     EXPECT_EQ(abilities::owner_refresh_counter(crow), after);
 }
 
+// Spawns whose definition carries the data's tag (under any of the four tag keys) come as
+// champions; a definition that forbids champions, or a spawn without the tag, keeps its name.
+TEST(Summons, SpawnsCarryingTheTagComeAsChampions) {
+    auto content = std::make_shared<characters::CharacterContent>();
+    content->characters = RukObject::load_from_text(R"(
+        Crow { properties { tags [bird black] } }
+        Owl { properties { hidden_tag bird } }
+        Rat { properties { tag rodent } }
+        Stone { properties { tags [bird] can_be_champion false } }
+    )");
+    characters::set_character_content(content);
+    struct Case {
+        const char* data;
+        const char* spawn;
+        const char* named;
+    };
+    for (const Case& c : {Case{"bird", "Crow", "Crow_Champion"}, Case{"bird", "Owl", "Owl_Champion"},
+                          Case{"bird", "Rat", "Rat"}, Case{"bird", "Stone", "Stone"}, Case{"rodent", "Rat", "Rat_Champion"}}) {
+        BoundBattle b;
+        Character* owner = b.cat("Owner", {1, 1}, 1);
+        b.attach("UpgradeTaggedSpawnsToChampions", owner, c.data);
+        std::string name = c.spawn;
+        owner->OnPreSpawnCharacter(name);
+        EXPECT_EQ(name, c.named) << c.data << " " << c.spawn;
+    }
+    characters::set_character_content(nullptr);
+}
+
 }  // namespace partner_test
