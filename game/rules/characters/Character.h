@@ -263,7 +263,7 @@ public:
     bool keep_statuses_on_death = false;
     // Elements whose statuses the character refuses.
     ElementList element_immunity;
-    // The ability slots. The character owns all but the bonus ability (see end()).
+    // The ability slots, which the character owns; the bonus slot may hold one its lists own.
     Ability* basic_move = nullptr;
     Ability* basic_attack = nullptr;
     Ability* bonus_ability = nullptr;

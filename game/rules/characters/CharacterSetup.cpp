@@ -548,6 +548,17 @@ void Character::release_owned() {
         for (Ability* a : list) delete a;
         list.clear();
     };
+    // The bonus slot holds what the rebuild of the slots made for it, which is the character's,
+    // or an ability that one of its lists already owns: freed here only in the first case.
+    auto held = [this](const Ability* a) {
+        auto in = [a](const std::vector<Ability*>& list) { return std::find(list.begin(), list.end(), a) != list.end(); };
+        for (const std::unique_ptr<Ability>& own : abilities)
+            if (own.get() == a) return true;
+        return a == basic_move || a == basic_attack || in(spells) || in(extra_abilities) || in(retired_abilities) ||
+               in(stored_abilities);
+    };
+    if (bonus_ability && !held(bonus_ability)) delete bonus_ability;
+    bonus_ability = nullptr;
     delete basic_move;
     delete basic_attack;
     basic_move = basic_attack = nullptr;

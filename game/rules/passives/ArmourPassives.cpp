@@ -1,12 +1,21 @@
 #include "game/rules/passives/ArmourPassives.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
+#include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/passives/DamageModifiers.h"
+#include "game/rules/passives/StatusApply.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -34,6 +43,44 @@ void block(DamageInstance& d, int stacks) {
     if (stacks != 0) d.knockback = std::max(d.knockback, stacks);
 }
 
+// The item the passive came with, while the owner's cat wears it.
+Equipment* worn_item(const Passive& p) {
+    return p.owner && p.linked_item_id >= 0 ? p.owner->FindEquippedItem(p.linked_item_id) : nullptr;
+}
+
+// Breaks the worn item (an indestructible one keeps its uses), and the passive goes.
+void break_worn(Passive& p) {
+    Equipment* item = worn_item(p);
+    if (!item) return;
+    if (!item->IsIndestructible()) {
+        item->durability = 0;
+        item->flags |= Equipment::kBroken;
+    }
+    p.Remove();
+}
+
+std::vector<std::string> set_entries(const Equipment& item) {
+    std::vector<std::string> out;
+    for (const RukObject& e : item_definition(item.name).child("set")) out.push_back(e.get_string_or(""));
+    return out;
+}
+
+// Whether a passive of class Immune among the owner's (the dead owner's too) keeps the item whole.
+template <class Immune> bool set_protects(Character& owner, const Equipment& item) {
+    const std::vector<std::string> entries = set_entries(item);
+    if (entries.empty()) return false;
+    const bool wildcard = std::find(entries.begin(), entries.end(), "*") != entries.end();
+    bool kept = false;
+    owner.for_each_passive_all([&](Passive* p) {
+        if (!p->enabled || !p->has_type(Immune::kTypeId)) return;
+        const std::string& set = static_cast<const Immune*>(p)->set;
+        if (wildcard || (!set.empty() && std::find(entries.begin(), entries.end(), set) != entries.end())) kept = true;
+    });
+    return kept;
+}
+
+Element element_of(const Passive& p) { return str_to_element(p.data ? p.data->get_string_or("none") : "none"); }
+
 }  // namespace armour
 
 void ArmorDamageReduction::OnReceivedDamage(DamageInstance& damage, bool speculative) {
@@ -47,6 +94,11 @@ void ArmorDamageReduction::OnReceivedDamage(DamageInstance& damage, bool specula
 
 void ArmorBreakOnHit::OnReceivedDamage(DamageInstance& damage, bool speculative) {
     if (damage.amount > 0 && !speculative) LoseDurability();
+}
+
+template <class Derived, int32_t Id>
+void DodgePassive<Derived, Id>::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    damage_detail::dodge(this, damage, speculative);
 }
 
 template <class Derived, int32_t Id, bool AnyTileOrConducted>
@@ -64,6 +116,110 @@ void BreakWhenNoShield::OnAppliedStatuses(DamageInstance&) {
     if (owner && owner->shield <= 0) ChanceToBreak(1.0);
 }
 
+void BoneArmorPassive::OnAppliedStatuses(DamageInstance&) {
+    if (!owner || owner->shield > 0) return;
+    if (entity)
+        for (Component* c : entity->components)
+            if (c && !c->destroyed && c->has_type(class_id::BoneArmorDoesntBreak)) return;
+    ChanceToBreak(1.0);
+}
+
+template <class Derived, int32_t Id>
+void SetImmunity<Derived, Id>::OnInit() {
+    const RukObject& d = this->data ? *this->data : RukObject::shared_null;
+    set = d.get_string_or("");
+}
+template class SetImmunity<SetBrittleImmune, class_id::SetBrittleImmune>;
+template class SetImmunity<SetFragileImmune, class_id::SetFragileImmune>;
+
+void Brittle::OnReceivedDamageReport(const DamageReport& report) {
+    if (!owner || report.health_damage + report.shield_damage <= 0 || linked_item_id < 0 || !in_effect()) return;
+    if (random_luck_roll(owner->luck_bonus, thread_random) >= 0.25) return;
+    Equipment* item = armour::worn_item(*this);
+    if (!item || armour::set_protects<SetBrittleImmune>(*owner, *item)) return;
+    armour::break_worn(*this);
+}
+
+void BrittleDuringElement::OnInit() {
+    Brittle::OnInit();
+    element = armour::element_of(*this);
+}
+
+bool BrittleDuringElement::in_effect() { return owner && owner->get_affecting_elements().has(element); }
+
+void Fragile::OnDeath(Character*, const KillerList*) {
+    if (!owner || !in_effect()) return;
+    Equipment* item = armour::worn_item(*this);
+    if (!item || armour::set_protects<SetFragileImmune>(*owner, *item)) return;
+    armour::break_worn(*this);
+}
+
+void FragileDuringElement::OnInit() {
+    active_while_dead = true;
+    element = armour::element_of(*this);
+}
+
+bool FragileDuringElement::in_effect() { return owner && owner->get_affecting_elements().has(element); }
+
+void BreakOnElement::OnInit() {
+    active_while_dead = true;
+    element = armour::element_of(*this);
+}
+
+void BreakOnElement::OnElementInfluence(const ElementList& elements) {
+    if (element != Element::none && elements.has(element)) ChanceToBreak(1.0);
+}
+
+void Flammable::OnElementInfluence(const ElementList& elements) {
+    if (!elements.has(Element::fire)) return;
+    ChanceToBreak(1.0);
+    if (burnt || !owner) return;
+    burnt = true;
+    const PooledHandle<Character> held(owner);
+    const int n = stacks;
+    schedule_callback(scene, 0.0, [held, n] {
+        if (Character* o = held.get()) apply_status("Burn", o, n, nullptr, o, nullptr, false, true);
+    });
+}
+
+void BreakAtAux::late_update() {
+    if (Equipment* item = armour::worn_item(*this); item && item->aux <= stacks) armour::break_worn(*this);
+}
+
+void StatusOnBreak::OnBreakEquipment(Equipment* item) {
+    if (owner && item && item->id == linked_item_id) ApplyDataStatuses(owner, owner, 1, "statuses", 0);
+}
+
+void StatusOnSetPieceBreak::OnBreakEquipment(Equipment* item) {
+    if (fired || !owner || !item || !data) return;
+    const std::string wanted = data->child("set").get_string_or("");
+    bool piece = false;
+    for (const std::string& e : armour::set_entries(*item)) piece = piece || e == wanted || e == "*";
+    if (!piece) return;
+    fired = true;
+    const RukObject& listed = data->child("statuses");
+    const std::vector<std::string> excluded{"set"};
+    ApplyStatusList(listed.exists() ? &listed : data, owner, listed.exists() ? nullptr : &excluded, 1, owner, 0);
+}
+
+void RefreshEquipmentAbilityOnElement::OnInit() {
+    active_while_dead = true;
+    element = data ? str_to_element(data->child("element").get_string_or("none")) : Element::none;
+}
+
+void RefreshEquipmentAbilityOnElement::OnElementInfluence(const ElementList& elements) {
+    if (!owner || element == Element::none || !elements.has(element) || linked_item_id < 0) return;
+    bool reloaded = false;
+    for (Ability* a : owner->get_abilities(true)) {
+        if (!a || a->source_item_id != linked_item_id) continue;
+        const int32_t charges = a->charge_counter, uses = a->uses_this_fight;
+        a->Reload();
+        reloaded = reloaded || a->charge_counter != charges || a->uses_this_fight != uses;
+    }
+    const RukObject& text = data->child("text");
+    if (reloaded && text.exists()) ShowTextPopup(text.get_string_or(""));
+}
+
 void WeaponsDontLoseDurability::OnRefreshAbility(Ability* ability) {
     if (ability && ability->owner == owner) ability->cost_info.durability = 0;
 }
@@ -73,4 +229,6 @@ void WeaponsDontLoseDurability::OnRefreshAbility(Ability* ability) {
 namespace brennic::passives {
 template class ShieldPassive<CanShield, class_id::CanShield, true>;
 template class ShieldPassive<FaceShield, class_id::FaceShield, false>;
+template class DodgePassive<ArmorDodgeChance, class_id::ArmorDodgeChance>;
+template class DodgePassive<DodgeChance, class_id::DodgeChance>;
 }  // namespace brennic::passives

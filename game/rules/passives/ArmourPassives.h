@@ -2,6 +2,8 @@
 // the blows its owner takes, and breaks when the owner's shield is gone.
 #pragma once
 
+#include <string>
+
 #include "game/rules/passives/Passive.h"
 
 namespace brennic::passives {
@@ -20,6 +22,16 @@ public:
     void OnDeath(Character*, const KillerList*) override { LoseDurability(); }
 };
 
+// Hits that may miss miss more often: their accuracy shrinks by the data's "chance" (a fraction
+// or "N%"; 0). The worn and the innate form are one rule.
+template <class Derived, int32_t Id>
+class DodgePassive : public DeriveComponentWithBoilerplate<Derived, Passive, Id> {
+public:
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+};
+class ArmorDodgeChance : public DodgePassive<ArmorDodgeChance, class_id::ArmorDodgeChance> {};
+class DodgeChance : public DodgePassive<DodgeChance, class_id::DodgeChance> {};
+
 // Blocks a physical hit from the front (CanShield also every hit from a tile and every conducted
 // one); a blocked hit does nothing but push back at least `stacks` cells.
 template <class Derived, int32_t Id, bool AnyTileOrConducted>
@@ -34,6 +46,99 @@ class FaceShield : public ShieldPassive<FaceShield, class_id::FaceShield, false>
 class BreakWhenNoShield : public DeriveComponentWithBoilerplate<BreakWhenNoShield, Passive, class_id::BreakWhenNoShield> {
 public:
     void OnAppliedStatuses(DamageInstance& damage) override;
+};
+
+// The same, unless the owner's entity carries a BoneArmorDoesntBreak.
+class BoneArmorPassive : public DeriveComponentWithBoilerplate<BoneArmorPassive, Passive, class_id::BoneArmorPassive> {
+public:
+    void OnAppliedStatuses(DamageInstance& damage) override;
+};
+
+// --- Items that break on events. A set protection (below) keeps a brittle or fragile item whole.
+
+// Names the item set whose pieces do not break by the brittle (or the fragile) rules; does nothing
+// by itself.
+template <class Derived, int32_t Id>
+class SetImmunity : public DeriveComponentWithBoilerplate<Derived, Passive, Id> {
+public:
+    void OnInit() override;
+    std::string set;
+};
+class SetBrittleImmune : public SetImmunity<SetBrittleImmune, class_id::SetBrittleImmune> {};
+class SetFragileImmune : public SetImmunity<SetFragileImmune, class_id::SetFragileImmune> {};
+
+// A hit that costs the owner health or shield breaks the item one time in four (luck-skewed).
+class Brittle : public DeriveComponentWithBoilerplate<Brittle, Passive, class_id::Brittle> {
+public:
+    void OnInit() override { active_while_dead = true; }
+    void OnReceivedDamageReport(const DamageReport& report) override;
+    virtual bool in_effect() { return true; }
+};
+// Only while the data's element acts on the owner.
+class BrittleDuringElement : public DeriveComponentWithBoilerplate<BrittleDuringElement, Brittle, class_id::BrittleDuringElement> {
+public:
+    void OnInit() override;
+    bool in_effect() override;
+    Element element = Element::none;
+};
+
+// The owner's death breaks the item.
+class Fragile : public DeriveComponentWithBoilerplate<Fragile, Passive, class_id::Fragile> {
+public:
+    void OnDeath(Character* killer, const KillerList* killers) override;
+    virtual bool in_effect() { return true; }
+};
+class FragileDuringElement : public DeriveComponentWithBoilerplate<FragileDuringElement, Fragile, class_id::FragileDuringElement> {
+public:
+    void OnInit() override;
+    bool in_effect() override;
+    Element element = Element::none;
+};
+
+// The item breaks when the data's element acts on the owner.
+class BreakOnElement : public DeriveComponentWithBoilerplate<BreakOnElement, Passive, class_id::BreakOnElement> {
+public:
+    void OnInit() override;
+    void OnElementInfluence(const ElementList& elements) override;
+    Element element = Element::none;
+};
+
+// Fire breaks the item and, once, sets the owner burning with `stacks`.
+class Flammable : public DeriveComponentWithBoilerplate<Flammable, Passive, class_id::Flammable> {
+public:
+    void OnInit() override { active_while_dead = true; }
+    void OnElementInfluence(const ElementList& elements) override;
+    bool burnt = false;
+};
+
+// The item breaks once its aux value is down to `stacks`.
+class BreakAtAux : public DeriveComponentWithBoilerplate<BreakAtAux, Passive, class_id::BreakAtAux> {
+public:
+    void late_update() override;
+};
+
+// The data's statuses land on the owner when its item breaks...
+class StatusOnBreak : public DeriveComponentWithBoilerplate<StatusOnBreak, Passive, class_id::StatusOnBreak> {
+public:
+    void OnInit() override { active_while_dead = true; }
+    void OnBreakEquipment(Equipment* item) override;
+};
+// ...or, once, when any worn piece of the data's "set" breaks.
+class StatusOnSetPieceBreak : public DeriveComponentWithBoilerplate<StatusOnSetPieceBreak, Passive, class_id::StatusOnSetPieceBreak> {
+public:
+    void OnInit() override { active_while_dead = true; }
+    void OnBreakEquipment(Equipment* item) override;
+    bool fired = false;
+};
+
+// The data's "element" on the owner reloads every ability its item brings, and says the data's
+// "text" when one of them had something to reload.
+class RefreshEquipmentAbilityOnElement
+    : public DeriveComponentWithBoilerplate<RefreshEquipmentAbilityOnElement, Passive, class_id::RefreshEquipmentAbilityOnElement> {
+public:
+    void OnInit() override;
+    void OnElementInfluence(const ElementList& elements) override;
+    Element element = Element::none;
 };
 
 class WeaponsDontLoseDurability

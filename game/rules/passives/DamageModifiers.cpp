@@ -54,7 +54,10 @@ int round_up(double v) { return static_cast<int>(std::ceil(v)); }
 // Grows a heal (a negative amount) and keeps it a heal of at least 1.
 void grow_heal(DamageInstance& damage, int new_amount) { damage.amount = new_amount >= 0 ? -1 : new_amount; }
 
-// The dodge both dodge classes share, by the data's "chance".
+}  // namespace
+
+namespace damage_detail {
+
 void dodge(const Passive* p, DamageInstance& damage, bool speculative) {
     if (!ally_check_passes(p, damage, speculative) || damage.cant_miss || !damage.source || !dodgeable_kind(damage.type))
         return;
@@ -63,6 +66,10 @@ void dodge(const Passive* p, DamageInstance& damage, bool speculative) {
     const double c = p->data->child("chance").get_percent_or(0.0);
     damage.accuracy = std::clamp(damage.accuracy * (1.0 - c), 0.0, 1.0);
 }
+
+}  // namespace damage_detail
+
+namespace {
 
 bool backstab_on_owner(const Passive* p, const DamageInstance& damage) {
     if (!p->owner) return false;

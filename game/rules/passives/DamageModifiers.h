@@ -21,6 +21,9 @@ void add_data_statuses(const Passive* p, DamageInstance& damage, const char* exc
 // With speculative set and the ally check asked for, only a hit from a character allied to the
 // owner passes.
 bool ally_check_passes(const Passive* p, const DamageInstance& damage, bool speculative);
+// The dodge every dodge passive shares: a dodgeable hit from a source, not a heal from an ally and
+// not one that cannot miss, has its accuracy shrunk by the data's "chance" (a fraction or "N%").
+void dodge(const Passive* p, DamageInstance& damage, bool speculative);
 }  // namespace damage_detail
 
 // --- Built by the owner.

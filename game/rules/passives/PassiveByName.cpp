@@ -15,6 +15,8 @@
 #include "game/rules/passives/AbilityReplacement.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/ArmourPassives.h"
+#include "game/rules/passives/BoltAndStatPassives.h"
+#include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/ConditionalPassives.h"
 #include "game/rules/passives/CatLookPassives.h"

@@ -20,9 +20,13 @@ namespace brennic::passives {
 // The partner of its owner (a dicer's die, a pair that fights together).
 class Buddy : public DeriveComponentWithBoilerplate<Buddy, Passive, 418> {
 public:
-    // Filed in the update list as the class is; what it does there is still to come.
-    void update() override {}
+    // Looks for a buddy every frame until it has one (again, once it is gone, with
+    // "reclaim_if_lost"): a living cat drawn at random, its spawner, or the first character named
+    // "obj" (an ally unless "allies_only" is false).
+    void start() override;
+    void update() override;
     PooledHandle<Character> buddy;
+    bool has_buddy = false;
 };
 
 // The die of a dicer: the face it shows (0 to 5) and whether the dicer has taken it back.

@@ -21,6 +21,7 @@
 #include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/MindStatuses.h"
 #include "game/rules/passives/NextActionStatuses.h"
+#include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/PendingStatuses.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/TurnBlockingStatuses.h"

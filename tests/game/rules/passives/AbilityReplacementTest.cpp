@@ -18,16 +18,9 @@
 namespace brennic::demo_battle {
 namespace ability_replacement_test {
 
+// Each battle ends with its conjured abilities still in their bonus slots: the character frees
+// them with itself (the leak checker of the sanitised build reports one that is left behind).
 struct Alley {
-    // A bonus ability still in its slot when the battle ends is never freed (the character's
-    // release leaves that slot alone): the statuses go first, so the rebuild retires it.
-    ~Alley() {
-        for (Character* c : b.characters())
-            for (Component* comp : c->entity->components)
-                if (comp && !comp->destroyed && comp->has_type(ConjureBonusAbility::kTypeId))
-                    static_cast<Passive*>(comp)->Remove();
-        b.step(2);
-    }
     DemoBattle b{Options{.tie_order = kAlleyTieOrder}, alley_script()};
     std::deque<RukObject> kept;
     const RukObject& data(const std::string& text) {

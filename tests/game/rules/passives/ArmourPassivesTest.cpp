@@ -3,11 +3,16 @@
 
 #include <string>
 
+#include "game/rules/cats/CatData.h"
+#include "game/rules/items/Equipment.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace armour_test {
 
 using namespace bound_test;
+using brennic::cats::CatData;
+using brennic::items::Equipment;
 
 struct Blow {
     int amount;
@@ -15,6 +20,7 @@ struct Blow {
     // The way the hit travels; (0, 0) for none.
     iVec2D direction;
     int knockback = 0;
+    bool cant_miss = false;
 };
 
 struct Case {
@@ -44,6 +50,14 @@ TEST(ArmourPassives, EachTurnsTheBlowIntoWhatTheWearerLoses) {
         {"CanShield", "", {4, damage_type::trample, {-1, 0}}, 0, true},
         {"CanShield", "", {4, damage_type::physical, {0, -1}}, 4, false},
         {"ArmorBreakOnHit", "", {4, damage_type::physical, {0, 0}}, 4, false},
+        // A certain dodge: every hit that may miss misses, the rest land.
+        {"ArmorDodgeChance", "{ chance 1 }", {4, damage_type::physical, {0, 0}}, 0, false},
+        {"ArmorDodgeChance", "{ chance 1 }", {4, damage_type::physical, {0, 0}, 0, true}, 4, false},
+        {"ArmorDodgeChance", "{ chance 1 }", {4, damage_type::status, {0, 0}}, 4, false},
+        {"DodgeChance", "{ chance \"100%\" }", {4, damage_type::spell, {0, 0}}, 0, false},
+        {"DodgeChance", "{ chance \"100%\" }", {4, damage_type::spell_cost, {0, 0}}, 4, false},
+        // A bare number is no chance: the data names none.
+        {"DodgeChance", "10", {4, damage_type::physical, {0, 0}}, 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.passive) + " " + c.data + " " + std::to_string(c.blow.amount) + " type " +
@@ -59,6 +73,7 @@ TEST(ArmourPassives, EachTurnsTheBlowIntoWhatTheWearerLoses) {
         d.type = c.blow.type;
         d.direction = c.blow.direction;
         d.knockback = c.blow.knockback;
+        d.cant_miss = c.blow.cant_miss;
         // The table is about the armour: no backstab bonus on hits from behind.
         d.can_backstab = false;
         d.source = foe->grid_object;
@@ -83,6 +98,198 @@ TEST(ArmourPassives, AHealIsNotSoftened) {
     d.id = DamageInstance::NextID();
     wearer->ReceiveDamage(d);
     EXPECT_EQ(wearer->health, 15);
+}
+
+}  // namespace armour_test
+
+namespace armour_test {
+
+// A worn item on a cat record of the test's own: the helm (id 41) of set Knight, or another head
+// piece, worn by a character of the board with the passives under test linked to it.
+struct WornItem {
+    BoundBattle b;
+    brennic::test::InstalledContent content;
+    CatData record;
+    Character* wearer = nullptr;
+    Character* foe = nullptr;
+    Equipment* item = nullptr;
+
+    explicit WornItem(const std::string& item_name, int luck = 5) {
+        content->items = brennic::test::ruk(R"(
+            Helm { kind head set Knight }
+            Cap { kind head }
+            Star { kind head set [Moon "*"] }
+            Boot { kind trinket set Knight }
+        )");
+        Equipment e(item_name);
+        e.id = 41;
+        e.durability = 5;
+        e.aux = 3;
+        record.equipment[Equipment::kHead] = e;
+        Equipment boot("Boot");
+        boot.id = 42;
+        record.equipment[Equipment::kTrinket] = boot;
+        wearer = b.cat("Wearer", {4, 4}, 1);
+        foe = b.cat("Foe", {6, 4}, 2);
+        wearer->cat = &record;
+        wearer->base_stats[Character::kLck] = luck;
+        wearer->recompute_stats(nullptr, false);
+        item = wearer->FindEquippedItem(41);
+    }
+    ~WornItem() { wearer->cat = nullptr; }
+
+    Passive* wear(const std::string& passive, const std::string& data = "", int64_t linked = 41) {
+        Passive* p = b.attach(passive, wearer, data);
+        EXPECT_NE(p, nullptr) << passive;
+        if (p) p->linked_item_id = linked;
+        return p;
+    }
+    bool broken() const { return (item->flags & Equipment::kBroken) != 0 && item->durability == 0; }
+};
+
+enum class Event { Kill, Hit, HitDivineOnly, Fire, Fire2, Earth, AuxTo2, AuxTo1, None };
+
+void deal(WornItem& w, Event event) {
+    switch (event) {
+        case Event::Kill: w.b.hit(w.wearer, 40, w.foe); break;
+        case Event::Hit: w.b.hit(w.wearer, 3, w.foe); break;
+        case Event::HitDivineOnly:
+            w.wearer->divine_shield = 1;
+            w.b.hit(w.wearer, 3, w.foe);
+            break;
+        case Event::Fire: w.wearer->OnElementInfluence(ElementList(Element::fire)); break;
+        case Event::Fire2:
+            w.wearer->OnElementInfluence(ElementList(Element::fire));
+            w.wearer->OnElementInfluence(ElementList(Element::fire));
+            break;
+        case Event::Earth: w.wearer->OnElementInfluence(ElementList(Element::earth)); break;
+        case Event::AuxTo2:
+        case Event::AuxTo1:
+            w.b.frame();
+            EXPECT_FALSE(w.broken()) << "aux 3 is above the mark";
+            w.item->aux = event == Event::AuxTo2 ? 2 : 1;
+            w.b.frame();
+            break;
+        case Event::None: break;
+    }
+}
+
+// Each breaking rule breaks the worn item on its event, and goes; a set protection of the
+// right kind naming the item's set (or an item whose set entries hold "*") keeps it whole.
+TEST(ArmourPassives, EachBreakingRuleBreaksTheWornItemOnItsEventUnlessItsSetIsProtected) {
+    struct Case {
+        const char* passive;
+        const char* data;
+        const char* guard;
+        const char* guard_data;
+        const char* item;
+        Event event;
+        bool broken;
+        int luck = 5;
+    };
+    const Case cases[] = {
+        {"Fragile", "", nullptr, nullptr, "Helm", Event::Kill, true},
+        {"Fragile", "", nullptr, nullptr, "Helm", Event::Hit, false},
+        {"Fragile", "", "SetFragileImmune", "Knight", "Helm", Event::Kill, false},
+        {"Fragile", "", "SetFragileImmune", "Other", "Helm", Event::Kill, true},
+        {"Fragile", "", "SetFragileImmune", "Other", "Star", Event::Kill, false},
+        {"Fragile", "", "SetFragileImmune", "Knight", "Cap", Event::Kill, true},
+        {"Fragile", "", "SetBrittleImmune", "Knight", "Helm", Event::Kill, true},
+        // Luck 505 rolls near 1, luck -495 near 0: the one-in-four break never comes, or always.
+        {"Brittle", "", nullptr, nullptr, "Helm", Event::Hit, true, -495},
+        {"Brittle", "", nullptr, nullptr, "Helm", Event::Hit, false, 505},
+        {"Brittle", "", nullptr, nullptr, "Helm", Event::HitDivineOnly, false, -495},
+        {"Brittle", "", "SetBrittleImmune", "Knight", "Helm", Event::Hit, false, -495},
+        {"Brittle", "", "SetFragileImmune", "Knight", "Helm", Event::Hit, true, -495},
+        {"BrittleDuringElement", "fire", nullptr, nullptr, "Helm", Event::Hit, false, -495},
+        {"BreakOnElement", "fire", nullptr, nullptr, "Cap", Event::Fire, true},
+        {"BreakOnElement", "fire", nullptr, nullptr, "Cap", Event::Earth, false},
+        {"Flammable", "3", nullptr, nullptr, "Cap", Event::Fire2, true},
+        {"BreakAtAux", "2", nullptr, nullptr, "Cap", Event::AuxTo2, true},
+        {"BreakWhenNoShield", "", nullptr, nullptr, "Cap", Event::Hit, true},
+        {"BoneArmorPassive", "", nullptr, nullptr, "Cap", Event::Hit, true},
+        {"BoneArmorPassive", "", "BoneArmorDoesntBreak", "", "Cap", Event::Hit, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.passive) + " " + c.data + " on " + c.item + (c.guard ? std::string(" with ") + c.guard + " " + c.guard_data : ""));
+        WornItem w(c.item, c.luck);
+        Passive* p = w.wear(c.passive, c.data);
+        if (c.guard) w.wear(c.guard, c.guard_data, -1);
+        deal(w, c.event);
+        EXPECT_EQ(w.broken(), c.broken);
+        EXPECT_EQ(p->removed, c.broken) << "the rule goes with the item it broke";
+    }
+}
+
+// Fire burns a flammable wearer once, however often it comes; an element variant of a rule acts
+// only while the element is on the owner.
+TEST(ArmourPassives, FireSetsAFlammableWearerBurningOnceAndElementRulesWaitForTheirElement) {
+    WornItem w("Cap");
+    w.wear("Flammable", "3");
+    w.wear("Flammable", "3", 99)->linked_item_id = 99;
+    deal(w, Event::Fire2);
+    EXPECT_EQ(w.wearer->status_stacks("Burn"), 0) << "a moment later";
+    w.b.frame();
+    EXPECT_EQ(w.wearer->status_stacks("Burn"), 6) << "each flammable piece burns once";
+    deal(w, Event::Fire);
+    w.b.frame();
+    EXPECT_EQ(w.wearer->status_stacks("Burn"), 6);
+
+    WornItem e("Helm", -495);
+    Passive* brittle = e.wear("BrittleDuringElement", "fire");
+    Passive* fragile = e.wear("FragileDuringElement", "fire");
+    e.b.hit(e.wearer, 3, e.foe);
+    EXPECT_FALSE(e.broken()) << "no fire on the wearer";
+    e.b.apply("Burn", e.wearer, 2);
+    ASSERT_TRUE(e.wearer->get_affecting_elements().has(Element::fire));
+    e.b.hit(e.wearer, 3, e.foe);
+    EXPECT_TRUE(e.broken());
+    EXPECT_TRUE(brittle->removed);
+    EXPECT_FALSE(fragile->removed);
+}
+
+// What a breaking item sets off: its own statuses when the linked item breaks, and a set's
+// statuses once when any piece of the set breaks.
+TEST(ArmourPassives, ABreakingItemSetsOffItsStatusesAndASetsOnce) {
+    WornItem w("Helm");
+    w.wear("StatusOnBreak", "{ statuses { Poison 2 } }");
+    w.wear("StatusOnSetPieceBreak", "{ set Knight Bleed 1 }", -1);
+    Equipment* boot = w.wearer->FindEquippedItem(42);
+    ASSERT_NE(boot, nullptr);
+    EXPECT_TRUE(w.wearer->BreakEquipment(boot, false));
+    EXPECT_EQ(w.wearer->status_stacks("Poison"), 0) << "not the linked item";
+    EXPECT_EQ(w.wearer->status_stacks("Bleed"), 1);
+    EXPECT_TRUE(w.wearer->BreakEquipment(w.item, false));
+    EXPECT_EQ(w.wearer->status_stacks("Poison"), 2);
+    EXPECT_EQ(w.wearer->status_stacks("Bleed"), 1) << "once";
+}
+
+// Worn armour wears with the blows it softens.
+TEST(ArmourPassives, SofteningABlowWearsTheItem) {
+    WornItem w("Cap");
+    w.wear("ArmorDamageReduction", "{ amount 1 }");
+    w.b.hit(w.wearer, 3, w.foe);
+    EXPECT_EQ(w.item->durability, 4);
+    EXPECT_EQ(w.wearer->health, 18);
+}
+
+// The element on the wearer reloads the abilities its item brings, and no other.
+TEST(ArmourPassives, AnElementOnTheWearerReloadsTheAbilitiesItsItemBrings) {
+    WornItem w("Cap");
+    Ability* from_item = w.b.own(w.wearer, "Bolt");
+    from_item->source_item_id = 41;
+    w.wearer->spells.push_back(from_item);
+    Ability* own = w.wearer->spells[0];
+    w.wear("RefreshEquipmentAbilityOnElement", "{ element water text RELOADED }");
+    for (Ability* a : {from_item, own}) {
+        a->cost_info.uses_per_fight = 1;
+        a->uses_this_fight = 1;
+    }
+    w.wearer->OnElementInfluence(ElementList(Element::fire));
+    EXPECT_EQ(from_item->uses_this_fight, 1) << "not its element";
+    w.wearer->OnElementInfluence(ElementList(Element::water));
+    EXPECT_EQ(from_item->uses_this_fight, 0);
+    EXPECT_EQ(own->uses_this_fight, 1);
 }
 
 }  // namespace armour_test

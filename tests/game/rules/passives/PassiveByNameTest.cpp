@@ -274,7 +274,10 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 12   // the form-change triggers
                          + 46   // the disorders and their kin, and enrage on damage
                          + 4    // the basic-ability replacers
-                         + 7    // the armour of worn items
+                         + 9    // the armour of worn items and the dodges
+                         + 13   // items that break on events, the set protections, reloads on an element
+                         + 8    // bolts, the healing after a battle, bleeding, balanced stats, mutation, grass
+                         + 15   // the buddy's companions, summoner and summoned, upgraded spawns
                          + 4    // corpse-like, extra dispersed turns, an innate element, the uncontrollable
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";

@@ -1,0 +1,128 @@
+#include "game/rules/passives/BoltAndStatPassives.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/ComponentSystem/CallbackDelay.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/passives/DamageModifiers.h"
+#include "game/rules/passives/DamageOverTimeStatuses.h"
+#include "util/core/Random.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::passives {
+
+template <class Derived, int32_t Id, bool ElectricOnly>
+void BoltPassive<Derived, Id, ElectricOnly>::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    Character* o = this->owner;
+    if (!o || !damage_detail::ally_check_passes(this, damage, speculative)) return;
+    if constexpr (ElectricOnly) {
+        if (!damage.elements.has(Element::electric)) return;
+    }
+    if (damage.amount > 0) damage.amount = o->dead ? -damage.amount : 0;
+    if (o->dead && damage.amount > -1) damage.amount = -1;
+    if constexpr (ElectricOnly) damage.RemoveEffect("Stun");
+    damage.can_revive = true;
+}
+template class BoltPassive<FrankBolts, class_id::FrankBolts, true>;
+template class BoltPassive<StevenBolts, class_id::StevenBolts, false>;
+
+void AddEndOfCombatRegen::ModifyDerivedStats() {
+    if (owner) owner->victory_heal += stacks;
+}
+
+int VeinyBonus::bleeding() const {
+    int total = 0;
+    if (!entity) return 0;
+    for (Component* c : entity->components)
+        if (c && !c->destroyed && c->has_type(Bleed::kTypeId) && !static_cast<const Passive*>(c)->removed)
+            total += static_cast<const Passive*>(c)->stacks;
+    return total;
+}
+
+void VeinyBonus::ModifyBaseStats() {
+    if (owner) owner->stats[Character::kStr] += bleeding();
+}
+
+void VeinyBonus::OnReceiveDamage(DamageInstance& damage, bool) {
+    if (damage.passive && damage.passive->has_type(Bleed::kTypeId)) damage.amount /= 3;
+}
+
+StatusIconInfo VeinyBonus::get_icon_info() {
+    const int n = bleeding();
+    StatusIconInfo icon;
+    if (n < 1) return icon;
+    icon.frame = 35;
+    icon.negative_frame = 44;
+    icon.display_order = 7;
+    icon.number_threshold = 2;
+    icon.stacks = n;
+    return icon;
+}
+
+void BalanceStats::ModifyBaseStats() {
+    if (!owner) return;
+    std::array<int32_t, Character::kStatCount>& s = owner->stats;
+    int64_t sum = 0;
+    for (int32_t v : s) sum += v;
+    const int64_t share = sum >= 0 ? sum / 7 : -((-sum + 6) / 7);
+    const int64_t rest = sum - share * 7;
+    // The remainder goes to the highest stats before the change; ties by this order.
+    constexpr std::array<int, Character::kStatCount> kTieOrder{Character::kLck, Character::kCon, Character::kInt,
+                                                               Character::kSpd, Character::kCha, Character::kStr,
+                                                               Character::kDex};
+    std::array<int, Character::kStatCount> order = kTieOrder;
+    const std::array<int32_t, Character::kStatCount> before = s;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return before[a] > before[b]; });
+    for (int32_t& v : s) v = static_cast<int32_t>(share);
+    for (int64_t i = 0; i < rest; ++i) ++s[order[static_cast<size_t>(i)]];
+}
+
+void TriggerBleedOnBleed::OnApplyStatus(Character* target, std::string& status_name, int&, const RukObject*, DamageInstance*) {
+    if (!target || status_name != "Bleed") return;
+    for (const PooledHandle<Character>& h : targets)
+        if (h.get() == target) return;
+    targets.emplace_back(target);
+}
+
+void TriggerBleedOnBleed::late_update() {
+    if (targets.empty()) return;
+    for (const PooledHandle<Character>& held : targets) {
+        schedule_callback(scene, 0.25, [held] {
+            Character* t = held.get();
+            if (!t) return;
+            // Every bleed on the target when the moment comes, the list held still meanwhile.
+            std::vector<PooledHandle<Passive>> bleeds;
+            for (Passive* p : t->get_passives())
+                if (!p->removed && p->has_type(Bleed::kTypeId)) bleeds.emplace_back(p);
+            ++t->passive_iteration;
+            for (const PooledHandle<Passive>& h : bleeds)
+                if (Passive* p = h.get(); p && !p->removed) p->OnRoundEndQueued();
+            --t->passive_iteration;
+        });
+    }
+    targets.clear();
+}
+
+void RandomMutationOnBattleStart::OnBattleStart() {
+    if (!owner || !owner->cat || !IsFirstWithStackKey("")) return;
+    double chance = 0.0;
+    for (Passive* p : GetAllWithStackKey("", false)) chance += p->data->child("chance").get_percent_or(0.01);
+    if (!random_chance_luck(chance, owner->luck_bonus, thread_random)) return;
+    ShowTextPopup("COMBAT_POPUP_MUTATED");
+    owner->cat->MutateRandomPiece(false, "none", {});
+}
+
+void GrassOnEndTurn::OnTurnEnd() {
+    TacticsGrid* g = grid();
+    if (!owner || !owner->grid_object || !g) return;
+    for (iVec2D cell : owner->grid_object->occupied_tiles())
+        for (TacticsTile* t : g->tiles_at(cell, TacticsLayer::Tiles))
+            if (t) t->OnElements(ElementList(Element::grass));
+}
+
+}  // namespace brennic::passives
