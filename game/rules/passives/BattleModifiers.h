@@ -262,6 +262,26 @@ public:
     void OnConstructDamage(DamageInstance& damage) override;
 };
 
+// At every round's end the character casts the ability its data names (the data's "ability", or
+// the data itself as text) at the target its brain finds best; the Once kind does so at most once.
+template <class Self, int32_t Id, bool Once> class RoundEndCast : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
+public:
+    void OnRoundEnd() override;
+};
+class AbilityOnRoundEnd : public RoundEndCast<AbilityOnRoundEnd, class_id::AbilityOnRoundEnd, false> {};
+class AbilityOnRoundEndOnce : public RoundEndCast<AbilityOnRoundEndOnce, class_id::AbilityOnRoundEndOnce, true> {};
+
+// Carried by an item: each use of the item's own ability turns the item into another weapon of the
+// hard combat rewards that has an ability and copies nothing, keeping the item's id and the
+// ability's charge.
+class ModelingClayPassive
+    : public DeriveComponentWithBoilerplate<ModelingClayPassive, Passive, class_id::ModelingClayPassive> {
+public:
+    void OnAbilityComplete(Ability* ability, int repeat_pending) override;
+    // How many rolls a use may take before the item stays as it is.
+    static constexpr int kTries = 100;
+};
+
 // --- Battle start, rounds and battle end ------------------------------------------------------
 
 // Those marked "unlisted" act only through the hook their caller runs (OnBattleStart right

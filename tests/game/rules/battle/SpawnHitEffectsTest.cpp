@@ -239,3 +239,43 @@ TEST(SpawnHitEffects, AReplacedTargetGivesWayToWhatTheStatusNames) {
 
 }  // namespace
 }  // namespace ability_test
+
+namespace ability_test {
+namespace {
+
+// What a hit leaves of the hit cell's ground: brambles in place of any ground, flowers in place
+// of any but flowers (a tall flower stays tall).
+TEST(SpawnHitEffects, BramblesAndFlowersTakeTheGroundOfTheHitCell) {
+    struct Row {
+        const char* effect;
+        const char* ground;
+        const char* after;
+    };
+    const Row rows[] = {
+        {"BramblesOnHit", "DirtTile", "BrambleTile"},
+        {"BramblesOnHit", "BrambleTile", "BrambleTile"},
+        {"FlowersOnHit", "DirtTile", "FlowerTile"},
+        {"FlowersOnHit", "FlowerTile", "FlowerTile"},
+        {"FlowersOnHit", "TallFlowerTile", "TallFlowerTile"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.effect) + " on " + row.ground);
+        AbilityBattle b;
+        Character* attacker = b.add_character("Cat", {2, 5}, 1);
+        ASSERT_NE(SpawnTile(row.ground, b.scene, {5, 5}), nullptr);
+        SpawnTile("DirtTile", b.scene, {6, 5});
+        DamageInstance d = hit_from(attacker, {5, 5}, {1, 0}, row.effect, 1);
+        {
+            auto streams = b.director->use_streams();
+            b.grid->damage_tile(d, {5, 5});
+        }
+        b.settle();
+        const TacticsTile* t = b.grid->tile_at({5, 5}, TacticsLayer::Tiles);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->type_name(), row.after);
+        EXPECT_EQ(b.grid->tile_at({6, 5}, TacticsLayer::Tiles)->type_name(), "DirtTile") << "only the hit cell changes";
+    }
+}
+
+}  // namespace
+}  // namespace ability_test
