@@ -267,6 +267,7 @@ public:
 template <class Self, int32_t Id, bool Once> class RoundEndCast : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
 public:
     void OnRoundEnd() override;
+    bool warned = false;
 };
 class AbilityOnRoundEnd : public RoundEndCast<AbilityOnRoundEnd, class_id::AbilityOnRoundEnd, false> {};
 class AbilityOnRoundEndOnce : public RoundEndCast<AbilityOnRoundEndOnce, class_id::AbilityOnRoundEndOnce, true> {};
