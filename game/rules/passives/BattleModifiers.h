@@ -14,6 +14,7 @@
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/passives/GlobalModifier.h"
 #include "util/core/Random.h"
+#include "util/memory/ComponentHandle.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic::passives {
@@ -204,6 +205,30 @@ iVec2D strike_at_turn_end(GlobalModifier& modifier, Character* in_aura, DamageIn
 // static, or one without such an occupant, qualifies. One draw per cell taken.
 std::vector<iVec2D> pick_random_cells(int32_t count, std::vector<iVec2D> candidates, const TacticsGrid& grid,
                                       Random& random);
+
+// --- Real-time pressure -------------------------------------------------------------------------
+
+// A clock on the player: while a character of a player brain chooses, the data's seconds count
+// down, each whole second shown above it with a sound; when they are gone the character acts on
+// its own (its brain's choice, else a careless one, else any castable ability). One per battle.
+class RealTimePressure : public DeriveComponentWithBoilerplate<RealTimePressure, GlobalModifier, class_id::RealTimePressure> {
+public:
+    void OnInit() override;
+    void update() override;
+    TurnAction CharacterInAuraRequestAction(Character* in_aura) override;
+    // The countdown's full length, half a second more than the data's seconds.
+    double full_length() const;
+    // What the run-out clock makes the character do.
+    static TurnAction forced_choice(Character& c);
+    double countdown = 5.0;
+    bool running = false;
+    int32_t next_tick = 5;
+    PooledHandle<Character> current_character;
+};
+
+// Shows a second of the countdown (its number, or "!!!" at the last) at a place of the battle:
+// the battle's view installs it; headless it is unset and nothing is shown.
+inline std::function<void(Component& from, Vec3D position, const std::string& text)> show_countdown_popup;
 
 // --- Regeneration -----------------------------------------------------------------------------
 

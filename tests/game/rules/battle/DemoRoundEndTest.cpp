@@ -24,9 +24,9 @@ Character* king_of_meadow_named(DemoBattle& b, const std::string& name) {
 }
 
 // Passives are made by name as the running game makes them, for the life of the battle.
-struct PassivesByName {
-    PassivesByName() : saved(character_makers()), saved_attach(abilities::attach_passive_by_name) { install_passive_makers(); }
-    ~PassivesByName() {
+struct RoundEndPassivesByName {
+    RoundEndPassivesByName() : saved(character_makers()), saved_attach(abilities::attach_passive_by_name) { install_passive_makers(); }
+    ~RoundEndPassivesByName() {
         character_makers() = saved;
         abilities::attach_passive_by_name = saved_attach;
     }
@@ -36,7 +36,7 @@ struct PassivesByName {
 
 // A meadow battle with the rat king in it, and a cat standing next to the king.
 struct KingsMeadow {
-    PassivesByName by_name;
+    RoundEndPassivesByName by_name;
     std::unique_ptr<DemoBattle> b;
     Character* king = nullptr;
     Character* cat = nullptr;
