@@ -265,17 +265,48 @@ public:
 
 // The butterflies and fireflies bring the player's side luck; the flies bite whoever ends a turn
 // among them (not bugs, not the dead) unless their luck keeps them off.
+// Every swarm fills the battle with its critters as it is attached (none in a fast battle).
+void release_critters(GlobalModifier& swarm, const char* critter, int count);
 class ButterflySwarm : public DeriveComponentWithBoilerplate<ButterflySwarm, GlobalModifier, class_id::ButterflySwarm> {
 public:
+    void OnInit() override;
     void CharacterInAuraModifyBaseStats(Character* in_aura) override;
 };
 class FireflySwarm : public DeriveComponentWithBoilerplate<FireflySwarm, GlobalModifier, class_id::FireflySwarm> {
 public:
+    void OnInit() override;
     void CharacterInAuraModifyBaseStats(Character* in_aura) override;
 };
 class FlySwarm : public DeriveComponentWithBoilerplate<FlySwarm, GlobalModifier, class_id::FlySwarm> {
 public:
+    void OnInit() override;
     void CharacterInAuraEndTurn(Character* in_aura) override;
+};
+class VisualFlySwarm : public DeriveComponentWithBoilerplate<VisualFlySwarm, GlobalModifier, class_id::VisualFlySwarm> {
+public:
+    void OnInit() override;
+};
+class CockroachSwarm : public DeriveComponentWithBoilerplate<CockroachSwarm, GlobalModifier, class_id::CockroachSwarm> {
+public:
+    void OnInit() override;
+};
+
+// --- The field -----------------------------------------------------------------------------------
+
+// Scatters the combat objects its data names (each child: the object's class, its "count" a
+// number or an inclusive range); removing it takes away those still there. Not a listed
+// battle-wide passive.
+class AddTilesetObjects : public DeriveComponentWithBoilerplate<AddTilesetObjects, GlobalModifier, class_id::AddTilesetObjects> {
+public:
+    void OnInit() override;
+    void OnRemove() override;
+    std::vector<PooledHandle<Component>> objects;
+};
+// Clears the debris the level laid, once, as it is attached; later debris stays. Not a listed
+// battle-wide passive.
+class ClearDefaultDebris : public DeriveComponentWithBoilerplate<ClearDefaultDebris, GlobalModifier, class_id::ClearDefaultDebris> {
+public:
+    void OnInit() override;
 };
 
 // --- Passives of a character ------------------------------------------------------------------
