@@ -453,6 +453,13 @@ public:
     StatusIconInfo get_aura_icon_info(Character* in_aura) override;
     void CharacterInAuraOnRefreshAbility(Character* in_aura, Ability* ability) override;
 };
+// The owner's enemies (everyone, with "enemies_only" false) who step onto flowers once the battle
+// has begun take the data's statuses ("statuses", else the data itself), from the owner.
+class GlobalFlowerTrapperAura
+    : public DeriveComponentWithBoilerplate<GlobalFlowerTrapperAura, GlobalAuraBase, class_id::GlobalFlowerTrapperAura> {
+public:
+    void CharacterInAuraMove(Character* mover) override;
+};
 // Everyone else regains no more mana than the owner, less its stacks, and never more than none.
 class GlobalManaRegenAura
     : public DeriveComponentWithBoilerplate<GlobalManaRegenAura, GlobalAuraBase, class_id::GlobalManaRegenAura> {

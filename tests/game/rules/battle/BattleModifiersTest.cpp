@@ -1030,3 +1030,46 @@ TEST(BattleModifiers, TheTilesetObjectsCountDrawsEveryNumberOfItsRange) {
     }
     EXPECT_EQ(seen, (std::set<int>{2, 3, 4}));
 }
+
+// Whoever steps onto flowers once the battle has begun is caught, if it is the owner's enemy (or
+// anyone, with "enemies_only" false); stepping onto other ground, or before the battle, is not.
+TEST(GlobalAuras, TheFlowerTrapperCatchesTheOwnersEnemiesOnFlowers) {
+    struct Row {
+        const char* data;
+        const char* ground;
+        bool begun;
+        int rat_stacks, ally_stacks;
+    };
+    const Row rows[] = {
+        {"x { statuses { Ammo 2 } }", "FlowerTile", true, 2, 0},
+        {"x { statuses { Ammo 2 } }", "TallFlowerTile", true, 2, 0},
+        {"x { Ammo 1 enemies_only false }", "FlowerTile", true, 1, 1},
+        {"x { statuses { Ammo 2 } }", "DirtTile", true, 0, 0},
+        {"x { statuses { Ammo 2 } }", "FlowerTile", false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.data) + " " + row.ground + (row.begun ? "" : " before the battle"));
+        ModifierBattle t(10, 10, 11, true);
+        Character* owner = t.add("Witch", 1, {0, 0});
+        Character* ally = t.add("Toad", 1, {0, 5});
+        Character* rat = t.add("Rat", 2, {5, 0});
+        ASSERT_NE(SpawnTile(row.ground, t.scene, {1, 5}), nullptr);
+        ASSERT_NE(SpawnTile(row.ground, t.scene, {6, 0}), nullptr);
+        t.step();
+        t.control->battle_began = row.begun;
+        {
+            auto streams = t.director->use_streams();
+            const RukObject d = RukObject::load_from_text(row.data);
+            t.data.push_back(std::make_unique<RukObject>(d.child("x")));
+            ASSERT_NE(attach_passive_of_class("GlobalFlowerTrapperAura", owner, *t.data.back(), false), nullptr);
+        }
+        t.scene->start_pending();
+        {
+            auto streams = t.director->use_streams();
+            rat->grid_object->Move({6, 0}, false, false);
+            ally->grid_object->Move({1, 5}, false, false);
+        }
+        EXPECT_EQ(stacks_of(rat, "Ammo"), row.rat_stacks);
+        EXPECT_EQ(stacks_of(ally, "Ammo"), row.ally_stacks);
+    }
+}
