@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/abilities/CastSteps.h"
 #include "game/rules/abilities/MeleeAttackAbility.h"
 #include "game/rules/abilities/MotionAbilitySupport.h"
@@ -235,12 +236,24 @@ CatData* SpawnAbility::MakeCatData(bool& skip, std::vector<int64_t>& team_cloned
     const std::string kind = kind_value.get_string_or("");
     const bool clone_items = spawn.child("clone_items").get_bool_or(false);
     CatData* copy = nullptr;
+    cloned_item_ids.fill(-1);
     if (kind == "clone" || kind == "clone_consumed") {
-        // A caster that has swallowed nobody (or whose meal is gone) spawns plainly.
-        const CatData* from = kind == "clone" && owner && owner->has_cat_data ? owner->cat : nullptr;
+        // A caster that has swallowed nobody (or whose meal is gone, or who swallowed no cat)
+        // spawns plainly.
+        const CatData* from = nullptr;
+        if (kind == "clone") {
+            from = owner && owner->has_cat_data ? owner->cat : nullptr;
+        } else if (owner && abilities::swallowed_characters_of) {
+            const std::vector<Character*> held = abilities::swallowed_characters_of(owner);
+            if (!held.empty() && held.front() && held.front()->has_cat_data) from = held.front()->cat;
+        }
         if (!from) return nullptr;
         copy = copy_for_spawn(*from);
         settle_copied_items(*copy, clone_items, true);
+        if (clone_items)
+            for (int k = 0; k < cats::EquipmentSlots::kCount; ++k)
+                if (!from->equipment[k].empty() && !copy->equipment[k].empty())
+                    cloned_item_ids[static_cast<size_t>(k)] = from->equipment[k].id;
     } else if (kind == "fleshgolem") {
         return make_flesh_golem(owner, spawn.child("appearance").get_string_or("GolemCat"),
                                 spawn.child("include_passives").get_bool_or(false));
@@ -296,6 +309,13 @@ Character* SpawnAbility::SpawnAt(iVec2D s, std::vector<int64_t>& team_cloned) {
     if (skip) return nullptr;
     Character* x = cat ? characters::SpawnCharacterFromCatData(name, cat.get(), scene) : characters::SpawnCharacter(name, scene);
     if (!x) return nullptr;
+    // The clone's items are new items; what was bound to the originals may follow them.
+    if (cat && x->cat)
+        for (int k = 0; k < cats::EquipmentSlots::kCount; ++k) {
+            const int64_t former = cloned_item_ids[static_cast<size_t>(k)];
+            if (former < 0 || x->cat->equipment[k].empty()) continue;
+            owner->for_each_passive([&](Passive* p) { p->OnItemCloned(x, &x->cat->equipment[k], former); });
+        }
     if (spawn.child("start_dead").get_bool_or(false) && scene->director)
         battlefield::battle_services(*scene->director).start_as_corpse(*x);
     x->spawnin_animation_override = spawn.child("spawnin_animation").get_string_or("");

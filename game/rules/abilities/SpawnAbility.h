@@ -4,6 +4,8 @@
 // from the caster's hand (or dropped from the sky) and land on their cells.
 #pragma once
 
+#include <array>
+
 #include <string>
 #include <vector>
 
@@ -34,6 +36,9 @@ public:
     // The cat the new character is built from, by "catdata" (null for a plain spawn, and for a
     // "teamclone" with no cat left, which `skip` then reports). The caller owns it.
     cats::CatData* MakeCatData(bool& skip, std::vector<int64_t>& team_cloned);
+    // What the last clone's items were before they got ids of their own, slot by slot (-1: no
+    // item cloned there); the caster's passives hear of each.
+    std::array<int64_t, 5> cloned_item_ids{-1, -1, -1, -1, -1};
     // After a thrown character's landing: its hit, and the bounce off an occupant that cannot be
     // pushed aside.
     void OnLanded(Character* spawned);

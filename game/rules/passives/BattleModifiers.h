@@ -14,6 +14,7 @@
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/passives/GlobalModifier.h"
 #include "util/core/Random.h"
+#include "util/memory/ComponentHandle.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic::passives {
@@ -205,6 +206,30 @@ iVec2D strike_at_turn_end(GlobalModifier& modifier, Character* in_aura, DamageIn
 std::vector<iVec2D> pick_random_cells(int32_t count, std::vector<iVec2D> candidates, const TacticsGrid& grid,
                                       Random& random);
 
+// --- Real-time pressure -------------------------------------------------------------------------
+
+// A clock on the player: while a character of a player brain chooses, the data's seconds count
+// down, each whole second shown above it with a sound; when they are gone the character acts on
+// its own (its brain's choice, else a careless one, else any castable ability). One per battle.
+class RealTimePressure : public DeriveComponentWithBoilerplate<RealTimePressure, GlobalModifier, class_id::RealTimePressure> {
+public:
+    void OnInit() override;
+    void update() override;
+    TurnAction CharacterInAuraRequestAction(Character* in_aura) override;
+    // The countdown's full length, half a second more than the data's seconds.
+    double full_length() const;
+    // What the run-out clock makes the character do.
+    static TurnAction forced_choice(Character& c);
+    double countdown = 5.0;
+    bool running = false;
+    int32_t next_tick = 5;
+    PooledHandle<Character> current_character;
+};
+
+// Shows a second of the countdown (its number, or "!!!" at the last) at a place of the battle:
+// the battle's view installs it; headless it is unset and nothing is shown.
+inline std::function<void(Component& from, Vec3D position, const std::string& text)> show_countdown_popup;
+
 // --- Regeneration -----------------------------------------------------------------------------
 
 class GlobalHealthRegenAura
@@ -240,17 +265,48 @@ public:
 
 // The butterflies and fireflies bring the player's side luck; the flies bite whoever ends a turn
 // among them (not bugs, not the dead) unless their luck keeps them off.
+// Every swarm fills the battle with its critters as it is attached (none in a fast battle).
+void release_critters(GlobalModifier& swarm, const char* critter, int count);
 class ButterflySwarm : public DeriveComponentWithBoilerplate<ButterflySwarm, GlobalModifier, class_id::ButterflySwarm> {
 public:
+    void OnInit() override;
     void CharacterInAuraModifyBaseStats(Character* in_aura) override;
 };
 class FireflySwarm : public DeriveComponentWithBoilerplate<FireflySwarm, GlobalModifier, class_id::FireflySwarm> {
 public:
+    void OnInit() override;
     void CharacterInAuraModifyBaseStats(Character* in_aura) override;
 };
 class FlySwarm : public DeriveComponentWithBoilerplate<FlySwarm, GlobalModifier, class_id::FlySwarm> {
 public:
+    void OnInit() override;
     void CharacterInAuraEndTurn(Character* in_aura) override;
+};
+class VisualFlySwarm : public DeriveComponentWithBoilerplate<VisualFlySwarm, GlobalModifier, class_id::VisualFlySwarm> {
+public:
+    void OnInit() override;
+};
+class CockroachSwarm : public DeriveComponentWithBoilerplate<CockroachSwarm, GlobalModifier, class_id::CockroachSwarm> {
+public:
+    void OnInit() override;
+};
+
+// --- The field -----------------------------------------------------------------------------------
+
+// Scatters the combat objects its data names (each child: the object's class, its "count" a
+// number or an inclusive range); removing it takes away those still there. Not a listed
+// battle-wide passive.
+class AddTilesetObjects : public DeriveComponentWithBoilerplate<AddTilesetObjects, GlobalModifier, class_id::AddTilesetObjects> {
+public:
+    void OnInit() override;
+    void OnRemove() override;
+    std::vector<PooledHandle<Component>> objects;
+};
+// Clears the debris the level laid, once, as it is attached; later debris stays. Not a listed
+// battle-wide passive.
+class ClearDefaultDebris : public DeriveComponentWithBoilerplate<ClearDefaultDebris, GlobalModifier, class_id::ClearDefaultDebris> {
+public:
+    void OnInit() override;
 };
 
 // --- Passives of a character ------------------------------------------------------------------
@@ -260,6 +316,27 @@ class PhysicalAttacksMiss
     : public DeriveComponentWithBoilerplate<PhysicalAttacksMiss, Passive, class_id::PhysicalAttacksMiss> {
 public:
     void OnConstructDamage(DamageInstance& damage) override;
+};
+
+// At every round's end the character casts the ability its data names (the data's "ability", or
+// the data itself as text) at the target its brain finds best; the Once kind does so at most once.
+template <class Self, int32_t Id, bool Once> class RoundEndCast : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
+public:
+    void OnRoundEnd() override;
+    bool warned = false;
+};
+class AbilityOnRoundEnd : public RoundEndCast<AbilityOnRoundEnd, class_id::AbilityOnRoundEnd, false> {};
+class AbilityOnRoundEndOnce : public RoundEndCast<AbilityOnRoundEndOnce, class_id::AbilityOnRoundEndOnce, true> {};
+
+// Carried by an item: each use of the item's own ability turns the item into another weapon of the
+// hard combat rewards that has an ability and copies nothing, keeping the item's id and the
+// ability's charge.
+class ModelingClayPassive
+    : public DeriveComponentWithBoilerplate<ModelingClayPassive, Passive, class_id::ModelingClayPassive> {
+public:
+    void OnAbilityComplete(Ability* ability, int repeat_pending) override;
+    // How many rolls a use may take before the item stays as it is.
+    static constexpr int kTries = 100;
 };
 
 // --- Battle start, rounds and battle end ------------------------------------------------------
@@ -375,6 +452,13 @@ class GlobalFamiliarDamageBoost
 public:
     StatusIconInfo get_aura_icon_info(Character* in_aura) override;
     void CharacterInAuraOnRefreshAbility(Character* in_aura, Ability* ability) override;
+};
+// The owner's enemies (everyone, with "enemies_only" false) who step onto flowers once the battle
+// has begun take the data's statuses ("statuses", else the data itself), from the owner.
+class GlobalFlowerTrapperAura
+    : public DeriveComponentWithBoilerplate<GlobalFlowerTrapperAura, GlobalAuraBase, class_id::GlobalFlowerTrapperAura> {
+public:
+    void CharacterInAuraMove(Character* mover) override;
 };
 // Everyone else regains no more mana than the owner, less its stacks, and never more than none.
 class GlobalManaRegenAura

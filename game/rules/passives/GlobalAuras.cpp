@@ -4,10 +4,12 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/StatusApply.h"
 #include "util/memory/ComponentHandle.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
 
@@ -75,6 +77,21 @@ void GlobalFamiliarDamageBoost::CharacterInAuraOnRefreshAbility(Character* c, Ab
 void GlobalManaRegenAura::CharacterInAuraModifyDerivedStats(Character* c) {
     if (!c || !owner) return;
     c->mana_regen = std::min(0, owner->mana_regen - stacks);
+}
+
+void GlobalFlowerTrapperAura::CharacterInAuraMove(Character* c) {
+    if (!c || !owner || !started || !battle_has_begun(*this)) return;
+    if (!owner->IsEnemy(c, false)) {
+        const RukObject& only = data->child("enemies_only");
+        if (!(only.type == RukObject::Type::Bool && !only.bool_value)) return;
+    }
+    bool on_flowers = false;
+    for (TacticsTile* t : c->get_standing_tiles())
+        if (t && (t->has_type(class_id::FlowerTile) || t->has_type(class_id::TallFlowerTile))) on_flowers = true;
+    if (!on_flowers) return;
+    const RukObject& list = data->contains("statuses") ? data->child("statuses") : *data;
+    static const std::vector<std::string> skipped{"enemies_only"};
+    ApplyStatusList(&list, c, &skipped, 1, owner, 0);
 }
 
 void GlobalManaDrainAura::OnAnyCharacterEndTurn(Character* c) {

@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/Brain.h"
 #include "game/rules/ai/TargetSearch.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -428,6 +429,13 @@ void Passive::QueueCastTargetedAbility(std::string ability, Character* target, b
 void Passive::QueueCastFacingTargetAbility(std::string ability, bool) {
     if (cast_running || cast_pending || !owner) return;
     queue_aimed_cast(std::move(ability), false, [](Passive* p, Ability* a) { return p->AutoTargetAction(a); });
+}
+
+void Passive::QueueCastAITargetedAbility(std::string ability, bool once, bool) {
+    if (cast_running || cast_pending || (once && cast_once_used) || !owner) return;
+    queue_aimed_cast(std::move(ability), once, [](Passive* p, Ability* a) {
+        return p->owner->brain ? p->owner->brain->ChooseBestActionForAbility(a, nullptr) : TurnAction{};
+    });
 }
 
 void Passive::CastAbilityNow(std::string ability, bool even_if_stunned) {

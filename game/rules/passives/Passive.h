@@ -79,6 +79,8 @@ public:
     void QueueCastNoTargetAbility(std::string ability, bool once, bool through_animation_queue);
     void QueueCastTargetedAbility(std::string ability, Character* target, bool once, bool flag);
     void QueueCastFacingTargetAbility(std::string ability, bool flag);
+    // At the target the owner's brain finds best for the ability.
+    void QueueCastAITargetedAbility(std::string ability, bool once, bool flag);
     void CastAbilityNow(std::string ability, bool even_if_stunned);
     // A cast action of an ability of the owner: an untargeted one at the owner's cell; otherwise
     // the usable candidate cell nearest to the owner that holds another character, else the

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "engine/ComponentSystem/CallbackDelay.h"
+#include "engine/ComponentSystem/ComponentClassTable.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -262,6 +264,24 @@ void DustOnHit::OnAppliedToTile(const DamageInstance& d, iVec2D, int, const RukO
     }
     place_character(scene_of(d), source_character(d), d.ability, data_text(data, "object", "DustCloud"), d.target_cell,
                     d.id, true);
+}
+
+void BramblesOnHit::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int, const RukObject*) {
+    TacticsGrid* grid = grid_of(d);
+    if (!grid || !grid->in_bounds(cell)) return;
+    if (TacticsTile* ground = grid->tile_at(cell, TacticsLayer::Tiles)) ground->ReplaceWithClass(class_id::BrambleTile, false);
+}
+
+void FlowersOnHit::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int, const RukObject*) {
+    TacticsGrid* grid = grid_of(d);
+    if (!grid || !grid->in_bounds(cell)) return;
+    TacticsTile* ground = grid->tile_at(cell, TacticsLayer::Tiles);
+    if (!ground) return;
+    ground->ApplyElements(ElementList(Element::bloom));
+    // The bloom may itself have changed the ground.
+    ground = grid->tile_at(cell, TacticsLayer::Tiles);
+    if (ground && !ground->has_type(class_id::TallFlowerTile) && !ground->has_type(class_id::FlowerTile))
+        ground->ReplaceWithClass(class_id::FlowerTile, false);
 }
 
 void SendRock::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int, const RukObject*) {

@@ -39,6 +39,10 @@ QUILL_SPAWN_TILE_HOOK(ObjectOnHitFullyEmpty)
 QUILL_SPAWN_TILE_HOOK(DustOnHit)
 // A small rock on a cell without a blocker, sent flying along the hit.
 QUILL_SPAWN_TILE_HOOK(SendRock)
+// The hit cell's ground turns to brambles; flowers bloom on it (bloom first, then flowers unless
+// some already grow there).
+QUILL_SPAWN_TILE_HOOK(BramblesOnHit)
+QUILL_SPAWN_TILE_HOOK(FlowersOnHit)
 #undef QUILL_SPAWN_TILE_HOOK
 
 // Food (cooked when the target burns, poisoned for zombies), scrap for shield lost and a blessing

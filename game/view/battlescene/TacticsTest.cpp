@@ -41,6 +41,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/CombatObjects.h"
+#include "game/rules/battlefield/Instantiatable_InCombat.h"
 #include "game/view/battlefield/TileArt.h"
 #include "game/view/cats/Flasher.h"
 #include "resource_manager/FolderListing.h"
@@ -314,6 +315,13 @@ void TacticsTest::set_up_layers() {
 void TacticsTest::spawn_tileset_objects(const RukObject& tileset) {
     Scene* battle = owning_scene();
     if (battle == nullptr) return;
+    // The battle-wide modifiers that bring critters and objects make them through the view. Set
+    // once: battles set up side by side must not write it at the same time.
+    static const bool objects_made_by_view = [] {
+        battlefield::make_in_combat_object = &battlefield::CreateInstantiatableInCombatObject;
+        return true;
+    }();
+    (void)objects_made_by_view;
     for (const RukObject& entry : tileset.child("global_objects")) {
         const RukObject& count = entry.child("count");
         // "count" 3 makes three, [2 4] two to four, none one. Decoration draws from the visual

@@ -9,6 +9,8 @@
 #include "game/rules/abilities/SpawnAbility.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Lobbing.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/passives/Passive.h"
 #include "tests/common/WarningCapture.h"
 
 using namespace brennic::abilities;
@@ -185,6 +187,72 @@ TEST(SpawnAbility, AnUnknownKindOfCatDataIsNamedAndTheSpawnComesWithoutACat) {
     ASSERT_EQ(made.size(), 1u);
     EXPECT_FALSE(made[0]->has_cat_data);
     EXPECT_EQ(warnings.count_containing("ability Summon: unsupported cat data \"clonne\""), 1u);
+}
+
+// Hears the caster's items being cloned onto a new character.
+class DebugWTF : public DeriveComponentWithBoilerplate<DebugWTF, Passive, 692> {
+public:
+    void OnItemCloned(Character* clone, items::Equipment* item, int64_t former_item_id) override {
+        heard.push_back({clone, item ? item->name : "", item ? item->id : -1, former_item_id});
+    }
+    struct Heard {
+        Character* clone;
+        std::string item;
+        int64_t id, former;
+    };
+    std::vector<Heard> heard;
+};
+
+// A clone that takes the caster's items gets them as new items, and the caster's passives hear of
+// each worn one; a clone without its items, or a plain spawn, tells them nothing.
+TEST(SpawnAbility, AClonesItemsAreNewItemsAndTheCastersPassivesHearOfEach) {
+    struct Row {
+        const char* spawn;
+        size_t heard;
+    };
+    const Row rows[] = {
+        {"spawn { object Imp catdata clone clone_items true }", 2},
+        {"spawn { object Imp catdata clone }", 0},
+        {"spawn { object Imp }", 0},
+        // A caster that has swallowed nobody makes a plain copy of nothing.
+        {"spawn { object Imp catdata clone_consumed clone_items true }", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.spawn);
+        AbilityBattle b(std::string("Copy { class SpawnAbility ") + row.spawn + " target { max_range 4 min_aoe 0 max_aoe 0 } }");
+        Character* caster = b.add_character("Witch", {2, 5}, 1);
+        cats::CatData cat;
+        cat.name = u"Whiskers";
+        cat.equipment[items::Equipment::kWeapon].id = 500;
+        cat.equipment[items::Equipment::kWeapon].name = "Stick";
+        cat.equipment[items::Equipment::kHead].id = 501;
+        cat.equipment[items::Equipment::kHead].name = "Bandana";
+        caster->cat = &cat;
+        caster->has_cat_data = true;
+        auto* ear = b.scene->AddComponent<DebugWTF>(caster->entity);
+        ear->init(1, nullptr, true);
+        cast(b, caster, "Copy", {4, 5});
+        const std::vector<Character*> made = named(b, "Imp");
+        ASSERT_EQ(made.size(), 1u);
+        ASSERT_EQ(ear->heard.size(), row.heard);
+        if (row.heard == 0) {
+            caster->cat = nullptr;
+            continue;
+        }
+        ASSERT_NE(made[0]->cat, nullptr);
+        // Slot by slot: the head first, then the weapon.
+        EXPECT_EQ(ear->heard[0].item, "Bandana");
+        EXPECT_EQ(ear->heard[0].former, 501);
+        EXPECT_EQ(ear->heard[1].item, "Stick");
+        EXPECT_EQ(ear->heard[1].former, 500);
+        for (const DebugWTF::Heard& h : ear->heard) {
+            EXPECT_EQ(h.clone, made[0]);
+            EXPECT_NE(h.id, h.former) << "the clone's item is a new item";
+        }
+        EXPECT_EQ(made[0]->cat->equipment[items::Equipment::kWeapon].id, ear->heard[1].id);
+        EXPECT_EQ(cat.equipment[items::Equipment::kWeapon].id, 500) << "the caster keeps its own";
+        caster->cat = nullptr;
+    }
 }
 
 // A character made from a cat works on its own copy; a scene that shuts down makes nothing.

@@ -19,7 +19,9 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Instantiatable_InCombat.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
@@ -934,4 +936,140 @@ TEST(BattleModifiers, VolcanoesStandAwayFromTheEdgeAndFromTheImmovable) {
     ASSERT_NE(t.attach("SpawnVolcanoOnBattleStart", "x { number [2 2] object Volcano }"), nullptr);
     ComponentListRef<Character> all = t.grid->GetSceneComponents<Character>();
     for (uint32_t i = 0; i < all.size(); ++i) EXPECT_NE(all[i]->name, "Volcano");
+}
+
+namespace {
+
+// The level's lying debris, as the battle's view makes it; here a bare stand-in of its class.
+class Debris : public DeriveComponentWithBoilerplate<Debris, Instantiatable_InCombat, 688> {};
+
+// Makes what the modifiers ask for as the view would, as debris stand-ins, and counts it by name.
+struct ObjectMaker {
+    std::map<std::string, int> made;
+    ObjectMaker() {
+        make_in_combat_object = [this](const std::string& name, Scene& scene, const RukObject&) -> Instantiatable_InCombat* {
+            if (name == "NoSuchThing") return nullptr;
+            ++made[name];
+            return scene.AddComponent<Debris>(scene.create_entity());
+        };
+    }
+    ~ObjectMaker() { make_in_combat_object = nullptr; }
+};
+
+int live_debris(ModifierBattle& t) {
+    int n = 0;
+    ComponentListRef<Debris> all = t.grid->GetSceneComponents<Debris>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] && !all[i]->destroyed) ++n;
+    return n;
+}
+
+}  // namespace
+
+// Each swarm brings its critters as it is attached, but none in a fast battle; the swarms with a
+// rule keep it there.
+TEST(BattleModifiers, SwarmsReleaseTheirCrittersUnlessTheBattleRunsFast) {
+    struct Row {
+        const char* swarm;
+        const char* critter;
+        int count;
+    };
+    const Row rows[] = {
+        {"ButterflySwarm", "Butterfly", 50}, {"FireflySwarm", "Firefly", 200}, {"FlySwarm", "Fly", 500},
+        {"VisualFlySwarm", "Fly", 500},      {"CockroachSwarm", "Cockroach", 500},
+    };
+    for (const Row& row : rows)
+        for (const bool fast : {false, true}) {
+            SCOPED_TRACE(std::string(row.swarm) + (fast ? " fast" : ""));
+            ModifierBattle t;
+            ObjectMaker maker;
+            BattleSceneRecord record;
+            record.fast_mode = fast;
+            set_battle_scene_record(*t.scene, &record);
+            ASSERT_NE(t.attach(row.swarm, "x 1"), nullptr);
+            EXPECT_EQ(maker.made[row.critter], fast ? 0 : row.count);
+            EXPECT_EQ(maker.made.size(), 1u);
+            set_battle_scene_record(*t.scene, nullptr);
+        }
+}
+
+// The tileset objects come in the numbers the data gives and go with the modifier; the level's
+// debris goes at once when the clearing is attached, and debris made after it stays.
+TEST(BattleModifiers, TilesetObjectsComeAndGoWithTheirModifierAndTheLevelsDebrisIsCleared) {
+    ModifierBattle t;
+    ObjectMaker maker;
+    for (int i = 0; i < 3; ++i) make_in_combat_object("LevelDebris", *t.scene, RukObject());
+    ASSERT_EQ(live_debris(t), 3);
+    Passive* objects = t.attach("AddTilesetObjects", "x { Butterfly { count [2 4] } Cockroach { count 3 } Fly { } NoSuchThing { } }");
+    ASSERT_NE(objects, nullptr);
+    EXPECT_GE(maker.made["Butterfly"], 2);
+    EXPECT_LE(maker.made["Butterfly"], 4);
+    EXPECT_EQ(maker.made["Cockroach"], 3);
+    EXPECT_EQ(maker.made["Fly"], 1) << "no count makes one";
+    const int scattered = maker.made["Butterfly"] + 4;
+    EXPECT_EQ(live_debris(t), 3 + scattered);
+    objects->Remove();
+    t.step();
+    EXPECT_EQ(live_debris(t), 3) << "what it scattered goes with it";
+    ASSERT_NE(t.attach("ClearDefaultDebris", "x 1"), nullptr);
+    t.step();
+    EXPECT_EQ(live_debris(t), 0) << "the level's debris was cleared";
+    for (int i = 0; i < 2; ++i) make_in_combat_object("LaterDebris", *t.scene, RukObject());
+    t.step();
+    EXPECT_EQ(live_debris(t), 2) << "debris made later stays";
+}
+
+// Over many draws the range's both ends come up and nothing outside it.
+TEST(BattleModifiers, TheTilesetObjectsCountDrawsEveryNumberOfItsRange) {
+    std::set<int> seen;
+    for (uint64_t seed = 1; seed < 40; ++seed) {
+        ModifierBattle t(10, 10, seed);
+        ObjectMaker maker;
+        ASSERT_NE(t.attach("AddTilesetObjects", "x { Fly { count [2 4] } }"), nullptr);
+        seen.insert(maker.made["Fly"]);
+    }
+    EXPECT_EQ(seen, (std::set<int>{2, 3, 4}));
+}
+
+// Whoever steps onto flowers once the battle has begun is caught, if it is the owner's enemy (or
+// anyone, with "enemies_only" false); stepping onto other ground, or before the battle, is not.
+TEST(GlobalAuras, TheFlowerTrapperCatchesTheOwnersEnemiesOnFlowers) {
+    struct Row {
+        const char* data;
+        const char* ground;
+        bool begun;
+        int rat_stacks, ally_stacks;
+    };
+    const Row rows[] = {
+        {"x { statuses { Ammo 2 } }", "FlowerTile", true, 2, 0},
+        {"x { statuses { Ammo 2 } }", "TallFlowerTile", true, 2, 0},
+        {"x { Ammo 1 enemies_only false }", "FlowerTile", true, 1, 1},
+        {"x { statuses { Ammo 2 } }", "DirtTile", true, 0, 0},
+        {"x { statuses { Ammo 2 } }", "FlowerTile", false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.data) + " " + row.ground + (row.begun ? "" : " before the battle"));
+        ModifierBattle t(10, 10, 11, true);
+        Character* owner = t.add("Witch", 1, {0, 0});
+        Character* ally = t.add("Toad", 1, {0, 5});
+        Character* rat = t.add("Rat", 2, {5, 0});
+        ASSERT_NE(SpawnTile(row.ground, t.scene, {1, 5}), nullptr);
+        ASSERT_NE(SpawnTile(row.ground, t.scene, {6, 0}), nullptr);
+        t.step();
+        t.control->battle_began = row.begun;
+        {
+            auto streams = t.director->use_streams();
+            const RukObject d = RukObject::load_from_text(row.data);
+            t.data.push_back(std::make_unique<RukObject>(d.child("x")));
+            ASSERT_NE(attach_passive_of_class("GlobalFlowerTrapperAura", owner, *t.data.back(), false), nullptr);
+        }
+        t.scene->start_pending();
+        {
+            auto streams = t.director->use_streams();
+            rat->grid_object->Move({6, 0}, false, false);
+            ally->grid_object->Move({1, 5}, false, false);
+        }
+        EXPECT_EQ(stacks_of(rat, "Ammo"), row.rat_stacks);
+        EXPECT_EQ(stacks_of(ally, "Ammo"), row.ally_stacks);
+    }
 }

@@ -239,3 +239,92 @@ TEST(SpawnHitEffects, AReplacedTargetGivesWayToWhatTheStatusNames) {
 
 }  // namespace
 }  // namespace ability_test
+
+namespace ability_test {
+namespace {
+
+// What a hit leaves of the hit cell's ground: brambles in place of any ground, flowers in place
+// of any but flowers (a tall flower stays tall).
+TEST(SpawnHitEffects, BramblesAndFlowersTakeTheGroundOfTheHitCell) {
+    struct Row {
+        const char* effect;
+        const char* ground;
+        const char* after;
+    };
+    const Row rows[] = {
+        {"BramblesOnHit", "DirtTile", "BrambleTile"},
+        {"BramblesOnHit", "BrambleTile", "BrambleTile"},
+        {"FlowersOnHit", "DirtTile", "FlowerTile"},
+        {"FlowersOnHit", "FlowerTile", "FlowerTile"},
+        {"FlowersOnHit", "TallFlowerTile", "TallFlowerTile"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.effect) + " on " + row.ground);
+        AbilityBattle b;
+        Character* attacker = b.add_character("Cat", {2, 5}, 1);
+        ASSERT_NE(SpawnTile(row.ground, b.scene, {5, 5}), nullptr);
+        SpawnTile("DirtTile", b.scene, {6, 5});
+        DamageInstance d = hit_from(attacker, {5, 5}, {1, 0}, row.effect, 1);
+        {
+            auto streams = b.director->use_streams();
+            b.grid->damage_tile(d, {5, 5});
+        }
+        b.settle();
+        const TacticsTile* t = b.grid->tile_at({5, 5}, TacticsLayer::Tiles);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->type_name(), row.after);
+        EXPECT_EQ(b.grid->tile_at({6, 5}, TacticsLayer::Tiles)->type_name(), "DirtTile") << "only the hit cell changes";
+    }
+}
+
+}  // namespace
+}  // namespace ability_test
+
+namespace ability_test {
+namespace {
+
+// What the object hooks place on the hit cell (5, 5), struck along +x from (2, 5): the named
+// object whoever stands there, only on a cell without a character, or a hot rock flying back.
+TEST(SpawnHitEffects, ObjectsLandOnTheHitCellAsTheirHookAllows) {
+    struct Row {
+        const char* effect;
+        const char* data;
+        bool occupied;
+        const char* made;
+        int count;
+        iVec2D at;
+    };
+    const Row rows[] = {
+        {"ObjectOnHit", "{ object Totem }", true, "Totem", 1, {5, 5}},
+        {"ObjectOnHit", "{ object Totem }", false, "Totem", 1, {5, 5}},
+        {"ObjectOnHitEmpty", "Totem", true, "Totem", 0, {0, 0}},
+        {"ObjectOnHitEmpty", "Totem", false, "Totem", 1, {5, 5}},
+        {"ObjectOnHitFullyEmpty", "Totem", true, "Totem", 0, {0, 0}},
+        {"ObjectOnHitFullyEmpty", "Totem", false, "Totem", 1, {5, 5}},
+        {"BounceHotRock", "", true, "SmallLavaRock", 1, {4, 5}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.effect) + " " + row.data + (row.occupied ? " on a target" : " on an empty cell"));
+        AbilityBattle b;
+        Character* attacker = b.add_character("Cat", {2, 5}, 1);
+        if (row.occupied) b.add_character("Rat", {5, 5}, 2);
+        lay_ground(b, {5, 5});
+        const RukObject data = *row.data ? RukObject::load_from_text(std::string("v ") + row.data).child("v") : RukObject();
+        DamageInstance d = hit_from(attacker, {5, 5}, {1, 0}, nullptr, 1);
+        DamageInstance::StatusApplication e;
+        e.name = row.effect;
+        e.data = &data;
+        d.AddEffect(e);
+        {
+            auto streams = b.director->use_streams();
+            b.grid->damage_tile(d, {5, 5});
+        }
+        b.settle();
+        const std::vector<Character*> made = spawned_named(b, row.made);
+        ASSERT_EQ(static_cast<int>(made.size()), row.count);
+        if (row.count == 1) EXPECT_EQ(made[0]->position(), row.at) << text({made[0]->position()});
+    }
+}
+
+}  // namespace
+}  // namespace ability_test

@@ -267,7 +267,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 10   // element, first-use and pulling refresh modifiers, melee and element hit builders
                          + 6    // mana on deaths, passive groups and pools, spawn replacement, off-board start, delayed revive
                          + 9    // the run-away conditions
-                         + 47   // the battle-wide modifiers and global auras
+                         + 56   // the battle-wide modifiers and global auras, the round-end casts, the modelling clay and the clock
                          + 45   // the passives bound to an ability
                          + 35   // the conditional passives
                          + 2    // the passive braces
