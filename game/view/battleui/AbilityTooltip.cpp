@@ -9,6 +9,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatStats.h"
@@ -164,7 +165,7 @@ void ShowItemTooltips(ToolTip& tip, const items::Equipment* item, const std::vec
     }
     std::vector<content::KeywordEntry> entries = content::SpawnDatabase::GetItemKeywords(*item);
     if (const std::string ability = text_field(definition, "ability"); !ability.empty()) {
-        const RukObject& abilities = cats::cat_content().ability_definitions;
+        const RukObject& abilities = ability_definitions();
         if (abilities.contains(ability)) {
             const std::vector<content::KeywordEntry> more = content::SpawnDatabase::GetKeywords(abilities.child(ability));
             entries.insert(entries.end(), more.begin(), more.end());
