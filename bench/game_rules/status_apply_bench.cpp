@@ -1,5 +1,5 @@
 // Applying statuses by name, as data does, next to calling the status class's own apply function:
-// the price of the name is one hash lookup and one indirect call. And a battle round's worth of
+// both run one body, so the price of the name is its hash lookup and a read of the row's class. And a battle round's worth of
 // mixed applications (stacking statuses of every stack mode, instant effects, names that only run
 // the redirect step) over twenty characters, all through the one table.
 #include <benchmark/benchmark.h>

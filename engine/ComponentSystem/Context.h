@@ -41,6 +41,13 @@ public:
     virtual void set_bool(std::string key, bool value) = 0;
     virtual int get_int(std::string key, int default_value) = 0;
     virtual void set_int(std::string key, int value) = 0;
+    // A number read through get_string, the default stored as number_text writes it; a value that
+    // is no number gives the default.
+    virtual float get_float(std::string key, float default_value);
+    // A whole value as integer text, anything else as "%f": how the settings file writes numbers.
+    static std::string number_text(float value);
+    // The number at the start of text, when there is one.
+    static bool parse_leading_number(const std::string& text, float& out);
 };
 
 // What the components need of the application shell: its window, the picture it draws into and
@@ -84,6 +91,10 @@ struct Context {
     double frame_time_scale = 1.0;
     Settings* settings = nullptr;
     Shell* shell = nullptr;
+    // The persona names of the player's friends, then the player's own, which a new cat is very
+    // rarely named after; empty in headless runs and tests, so their names never depend on the
+    // machine.
+    std::vector<std::string> player_names;
     // Nothing will ever draw or sound this director's scenes (automatic battle play, tests):
     // scenes leave out what only serves the picture and the sound.
     bool headless = false;

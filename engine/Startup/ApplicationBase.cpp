@@ -169,6 +169,10 @@ void ApplicationBase::initSystems() {
 
     steam.init(&settings);
     steam_ready = steam.initialised;
+    if (steam_ready) {
+        director.context.player_names = steam.get_friend_names();
+        director.context.player_names.push_back(steam.get_persona_name());
+    }
     // The platform layer finds the preference folder; the resource layer only lays it out.
     init_user_folder_in(preference_path(maker_name, product_name),
                         steam_ready ? steam.get_steam_id_text() : std::string());

@@ -46,28 +46,9 @@ bool parse_leading_int(const std::string& text, int& out) {
     return true;
 }
 
-bool parse_leading_float(const std::string& text, float& out) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    float v = std::strtof(begin, &end);
-    if (end == begin || (errno == ERANGE && std::isinf(v)))
-        return false;
-    out = v;
-    return true;
-}
-
 }  // namespace
 
-std::string SettingsFile::float_text(float value) {
-    const double d = value;
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e18) {
-        return std::to_string(static_cast<long long>(d));
-    }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", d);
-    return buffer;
-}
+std::string SettingsFile::float_text(float value) { return number_text(value); }
 
 std::string SettingsFile::path_of(const std::string& file_name) const {
     return (folder.empty() ? file_cache().user_folder : folder) + file_name;
@@ -178,7 +159,7 @@ void SettingsFile::set_int(std::string key, int value) { set_string(std::move(ke
 float SettingsFile::get_float(std::string key, float default_value) {
     const std::string text = get_string(key, float_text(default_value), true);
     float v = 0;
-    if (parse_leading_float(text, v))
+    if (parse_leading_number(text, v))
         return v;
     Logger::log("setting " + key + " holds \"" + text + "\", not a number: using " + float_text(default_value));
     return default_value;

@@ -30,7 +30,8 @@ public:
     // A stored text that does not start with a number gives the default, with a log line.
     int get_int(std::string key, int default_value) override;
     void set_int(std::string key, int value) override;
-    float get_float(std::string key, float default_value);
+    // Also logs a value that is no number.
+    float get_float(std::string key, float default_value) override;
     void set_float(std::string key, float value);
     void rename_key(std::string old_key, std::string new_key);
 

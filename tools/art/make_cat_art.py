@@ -275,6 +275,24 @@ shape("ButtonHitTall", [path("M -110 -36 L 110 -36 L 110 36 L -110 36 Z", "fffff
 shape("CatSpot", [ellipse(0, 0, 70, 14, "00000040")])
 shape("StageLight", [path("M 0 0 L 1280 0 L 1280 720 L 0 720 Z", "2e2a48"), path("M 0 430 L 1280 430 L 1280 720 L 0 720 Z", "3c3458")] +
       [ellipse(160 + 320 * i, 380, 150, 40, "ffffff0c") for i in range(4)])
+# ---- item icons: a plate, a ring per rarity, a badge per slot ----
+shape("ItemIconPlate", ["{ rect [-36 -36 72 72 12] fill { radial [0 -8 48] stops [0 4a3f66 1 2a2238] } line { width 2 color 120c18 } }"])
+RARITY_MARKS = (("unknown", "5a5470"), ("common", "b8b4c4"), ("uncommon", "6cd06c"), ("rare", "5c9cff"), ("very_rare", "b07cff"),
+                ("legendary", "ffb23c"), ("cursed", "b02a2a"), ("sidequestcursed", "c04a9a"), ("questcursed", "ff4040"))
+for label, colour in RARITY_MARKS:
+    shape(f"RarityRing_{label}", [f"{{ rect [-36 -36 72 72 12] line {{ width 3.5 color {colour} join round }} }}"])
+SLOT_GLYPHS = {
+    "none": [],
+    "head": [path("M -5 3 L 0 -5 L 5 3 Z", "fff1dc")],
+    "face": [ellipse(-3, 0, 2.5, 2.5, None, "line { width 1.5 color fff1dc }"), ellipse(3, 0, 2.5, 2.5, None, "line { width 1.5 color fff1dc }")],
+    "neck": [path("M -5 -2 Q 0 4 5 -2", None, "line { width 2 color fff1dc cap round }")],
+    "weapon": [path("M -4 4 L 4 -4", None, "line { width 2 color fff1dc cap round }")],
+    "trinket": [path("M 0 -5 L 4 0 L 0 5 L -4 0 Z", "fff1dc")],
+    "consumable": [path("M 0 -5 Q 4 1 3 2 Q 0 5 -3 2 Q -4 1 0 -5 Z", "fff1dc")],
+}
+for label, glyph in SLOT_GLYPHS.items():
+    shape(f"SlotBadge_{label}", ([ellipse(26, -26, 8, 8, "2a2238", "line { width 1.5 color fff1dc }")] if glyph else []) +
+          [g.replace("{ d \"", "{ move [26 -26] d \"").replace("{ ellipse", "{ move [26 -26] ellipse") for g in glyph])
 w("}")
 w("")
 w("texts {")
@@ -355,6 +373,39 @@ for name, syms in (("HeadItemF", ["HatParty", "TinCanHelmet", "HatBow", "PaperCr
                    ("Trinket", ["Charm", "Pouch", "Nothing", "BottleCapShield", "LuckyPenny", "Nothing", "GlassMarble", "SpringHeels",
                                 "BottledSpirit", "SealedLetter"])):
     variants(name + "Clip", name, syms, ["{ symbol ClawClip name aux }"] if name.startswith("Head") else [])
+
+# The item icons: per frame (the item's "frame", from 1) the art of its kind's clip fitted onto the
+# plate, and the slot and rarity marks, which the icon's maker hides and the slot that shows the
+# icon makes visible. The bounds are the art's own, in pixels around its origin, from its previews.
+ICON_BOUNDS = {
+    "HatParty": (-27, 26, -65, 0), "TinCanHelmet": (-29, 28, -50, 2), "HatBow": (-27, 26, -21, 8), "PaperCrown": (-31, 30, -31, 0),
+    "HatCrown": (-32, 31, -35, 1), "Collar": (-35, 34, -5, 21), "BellCollar": (-35, 34, -5, 24), "ThornyCollar": (-35, 34, -5, 20),
+    "PatchworkScarf": (-41, 40, -7, 40), "Scarf": (-41, 40, -7, 40), "Glasses": (-34, 33, -12, 11), "Monocle": (5, 36, -14, 50),
+    "RoundSpectacles": (-31, 30, -12, 11), "Eyepatch": (-49, 40, -15, 11), "RustyNail": (-10, 9, -71, 0), "Sword": (-15, 14, -78, 2),
+    "Wand": (-7, 6, -71, 1), "CarvedWand": (-11, 10, -77, 2),
+}
+variants("ItemRarityMarkClip", "ItemRarityMark", [f"RarityRing_{label}" for label, _ in RARITY_MARKS],
+         labels={label: i for i, (label, _) in enumerate(RARITY_MARKS)})
+variants("ItemSlotMarkClip", "ItemSlotMark", [f"SlotBadge_{label}" for label in SLOT_GLYPHS],
+         labels={label: i for i, label in enumerate(SLOT_GLYPHS)})
+for export, syms in (("HeadItemIcon", ["HatParty", "TinCanHelmet", "HatBow", "PaperCrown", "HatCrown"]),
+                     ("FaceItemIcon", ["Glasses", "Monocle", "RoundSpectacles", "Nothing", "Nothing", "Eyepatch"]),
+                     ("NeckItemIcon", ["Collar", "BellCollar", "ThornyCollar", "PatchworkScarf", "Scarf"]),
+                     ("WeaponIcon", ["RustyNail", "Sword", "Wand", "Nothing", "CarvedWand"]),
+                     ("TrinketIcon", ["Charm", "Pouch", "Nothing", "BottleCapShield", "LuckyPenny", "Nothing", "GlassMarble",
+                                      "SpringHeels", "BottledSpirit", "SealedLetter"])):
+    w(f"  {export}Clip {{ export {export} frames {len(syms)} scripts {{ 0 stop }} layers [")
+    w("    { symbol ItemIconPlate }")
+    for i, sym in enumerate(syms):
+        x0, x1, y0, y1 = ICON_BOUNDS.get(sym, (-15, 14, -15, 14))
+        scale = min(1.8, 50.0 / max(x1 - x0, y1 - y0))
+        cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+        w(f"    {{ symbol {sym} span [{i} {i}] x {-cx * scale:.1f} y {-cy * scale:.1f} scale {scale:.3f} }}")
+    w("    { symbol ItemRarityMarkClip name rarity }")
+    w("    { symbol ItemSlotMarkClip name sloticon }")
+    w("  ] }")
+# What a slot puts its icon into: "item" takes the icon's place.
+w("  ItemIconHolder { export ItemIcon layers [ { symbol Empty name item } ] }")
 
 # Where the face parts, ears and worn items sit on each head frame.
 w(f"  CatHeadPlacements {{ export CatHeadPlacements frames {len(HEADS)} scripts {{ 0 stop }} layers [")
@@ -471,6 +522,32 @@ w("  CatTest { export CatTest frames %d labels { %s } scripts { 0 stop } layers 
 for i, (anim, _, _) in enumerate(CAT_ANIMATIONS):
     w(f"    {{ symbol CatTest_{anim} name ani span [{i} {i}] }}")
 w("  ] }")
+# What a cat fights with in battle, over the test animations.
+CAT_FIGHTER = """\
+  # The swing of a cat in battle: the paw lands at frame 6, its castpoint.
+  CatFighter_attack { export CatFighter_attack frames 16 scripts { 6 castpoint } layers [
+    { symbol Empty name tail x 20 y -18 sx 0.5 sy 0.5 rot 0 }
+    { symbol Empty name leg2 x 15 y -15 sx 0.5 sy 0.275 rot 0 }
+    { symbol Empty name leg1 x -15 y -15 sx 0.5 sy 0.275 rot 0 }
+    { symbol Empty name body keys [ { f 0 x 0 y -32 sx 0.5 sy 0.5 rot 0 } { f 6 x 6 y -30 sx 0.525 sy 0.475 rot 0 ease inout } { f 15 x 0 y -32 sx 0.5 sy 0.5 rot 0 ease inout } ] }
+    { symbol Empty name arm2 x 11 y -31 sx 0.475 sy 0.5 rot 0 }
+    { symbol Empty name arm1 keys [ { f 0 x -11 y -31 sx 0.475 sy 0.5 rot 0 } { f 6 x 4 y -41 sx 0.475 sy 0.5 rot -70 ease inout } { f 15 x -11 y -31 sx 0.475 sy 0.5 rot 0 ease inout } ] }
+    { symbol Empty name head keys [ { f 0 x 0 y -75 sx 0.5 sy 0.5 rot 0 } { f 6 x 12 y -70 sx 0.5 sy 0.5 rot -10 ease inout } { f 15 x 0 y -75 sx 0.5 sy 0.5 rot 0 ease inout } ] }
+    { symbol Empty name referencepoint x 0 y 0 sx 0.5 sy 0.5 rot 0 }
+  ] }
+  # What a cat fights with: the battle's animations, each holding the placeholders its cat art
+  # fills as "ani".
+  CatFighter { export CatFighter frames 6 labels { idle 0 weak 1 dead 2 attack 3 hit 4 dying 5 } layers [
+    { symbol CatTest_idle name ani span [0 0] }
+    { symbol CatTest_weak name ani span [1 1] }
+    { symbol CatTest_dead name ani span [2 2] }
+    { symbol CatFighter_attack name ani span [3 3] }
+    { symbol CatTest_hit name ani span [4 4] }
+    { symbol CatTest_dying name ani span [5 5] }
+  ] }
+"""
+for line in CAT_FIGHTER.rstrip("\n").split("\n"):
+    w(line)
 w("  TallButton { export TallButton labels { up 0 over 1 down 2 selected 3 disabled 4 enable 5 } frames 6 scripts { 0 stop } layers [")
 w("    { symbol ButtonBoardTall keys [ { f 0 } { f 1 add [30 20 10 0] ease hold } { f 2 mult [0.8 0.8 0.8 1] add [0 0 0 0] ease hold } { f 3 add [30 24 0 0] mult [1 1 1 1] ease hold } { f 4 mult [0.5 0.5 0.5 1] add [0 0 0 0] ease hold } { f 5 mult [1 1 1 1] ease hold } ] }")
 w("    { symbol TallButtonLabel name label }")

@@ -136,7 +136,7 @@ std::string tile_class_name(const TacticsTile* tile) { return tile ? tile->type_
 ElementList tile_elements(const TacticsTile* tile) { return tile ? tile->elements : ElementList{}; }
 bool tile_is_liquid(const TacticsTile* tile) { return tile && tile->liquid; }
 int32_t tile_faction(const TacticsTile* tile) { return tile ? tile->faction : 0; }
-bool owner_counts_as_corpse(const Character* c) { return c && owner_has_passive(c, "CountAsCorpse"); }
+bool owner_counts_as_corpse(const Character* c) { return c && c->counts_as_corpse; }
 bool owner_indestructible(const Character* c) { return c && c->indestructible_corpse; }
 int32_t owner_team_group(const TacticsObject* o) { return o ? o->team_group : 0; }
 bool owner_is_backstab(const Character* victim, iVec2D d, iVec2D) {

@@ -19,6 +19,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/content/ContentSource.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
@@ -185,6 +186,7 @@ bool Level::check_content() {
 
 bool Level::init(std::string name) {
     BattleServices& services = battle_services(*director);
+    content::SpawnDatabase::of(*this);
     const AdventureState& adventure = services.adventure;
     difficulty = adventure.difficulty;
     bird_chance = adventure.act != 0 && !adventure.house_defence ? 0.2 : 0.0;

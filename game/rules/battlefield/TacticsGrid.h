@@ -397,8 +397,9 @@ public:
 
     TacticsGrid* grid = nullptr;
     iVec2D cell = kNoCell;
-    // Taken off the board (the off-map cell, a flight, a character held in a throw).
-    bool off_grid = false;
+    // Whether a character off the board (is_on_grid false) still hears its passives' round
+    // upkeep; the rules that take a character off the board and want that set it.
+    bool off_grid_upkeep = false;
     iVec2D previous_cell = kNoCell;
     iVec2D last_board_cell = kNoCell;
     uint8_t removed = 0;

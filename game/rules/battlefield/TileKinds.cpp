@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/battlefield/TileFamily.h"
+#include "game/rules/battlefield/WaterKittenTrap.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/content/Family.h"
 #include "game/rules/passives/Passive.h"
@@ -113,6 +114,7 @@ const TileKindRow* tile_kind_row(int32_t class_id) {
 TacticsTile* create_tile_of_class(int32_t class_id, Scene* scene) {
     if (class_id >= 0 && class_id < kComponentClassIdCount)
         if (TileFactory f = registered_factories()[static_cast<size_t>(class_id)]) return f(scene);
+    if (class_id == class_id::WaterKittenTrap) return create_water_kitten_trap(scene);
     for (const KindEntry& k : kKinds)
         if (k.row.class_id == class_id) return k.factory(scene);
     return nullptr;

@@ -2,6 +2,7 @@
 #include "game/rules/cats/CatContent.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <mutex>
 
@@ -445,14 +446,32 @@ std::string CatContent::RandomVoiceSet(const std::function<bool(const VoiceMetaI
     return sets.random_weighted_item(0, "weight", thread_random).name;
 }
 
+std::string pick_player_name(const std::vector<std::string>& names, Random& r) {
+    static const std::array<bool, 256> allowed = [] {
+        std::array<bool, 256> table{};
+        for (unsigned char c = 0; c < 128; ++c) table[c] = std::isalnum(c) != 0;
+        for (char c : std::string_view(" _-.|'*!@$%&")) table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    std::vector<size_t> qualifying;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& n = names[i];
+        if (n.size() <= 20 && std::all_of(n.begin(), n.end(), [](char c) { return allowed[static_cast<unsigned char>(c)]; }))
+            qualifying.push_back(i);
+    }
+    if (qualifying.empty()) return {};
+    return names[qualifying[static_cast<size_t>(random_unit(r) * static_cast<double>(qualifying.size()))]];
+}
+
 std::u16string CatContent::GenerateCatName(int32_t sex, bool gender_given) const {
     Random& r = thread_random;
     int32_t code = sex;
     if (code == 3) code = random_unit(r) >= 0.5 ? 1 : 0;
     if (!gender_given && random_unit(r) < 0.25) code = 2;
-    // The one-in-a-thousand draw for a player's or friend's name; the rules know no such names,
-    // but the draw keeps the stream in step with the game's.
-    (void)random_unit(r);
+    // One new cat in a thousand is named after the player or a friend, when the name can be shown.
+    if (random_unit(r) < 0.001)
+        if (const Context* context = running_context(); context != nullptr && !context->player_names.empty())
+            if (std::string name = pick_player_name(context->player_names, r); !name.empty()) return utf8_to_wide(name);
     const std::string language = names_language.empty() ? std::string() : names_language_code();
     if (language == names_language) {
         const std::vector<std::string>& list = code == 0 ? male_names : code == 1 ? female_names : neutral_names;

@@ -60,6 +60,11 @@ struct VoiceMetaInfo {
     bool distinctly_female = false;
 };
 
+// A uniformly drawn name of names that a cat may carry (at most 20 bytes, only letters a-z and
+// A-Z, digits, the blank and _-.|'*!@$%&; the empty name too), or empty when none may: one draw
+// from r when some qualify, none otherwise.
+std::string pick_player_name(const std::vector<std::string>& names, Random& r);
+
 class CatContent {
 public:
     CatGenData catgen;
@@ -127,6 +132,7 @@ public:
     // A name of the sex's list (3: male or female at random); unless gender_given, the neutral
     // list with chance 0.25. The lists are those of the strings database's current language: after
     // a change of language the new language's files are read on first use, and kept.
+    // One new cat in a thousand takes a name of the context's player_names instead.
     std::u16string GenerateCatName(int32_t sex, bool gender_given) const;
     // An item name of a pool of the spawn content, without luck ("all": any item).
     std::string RollItem(const std::string& pool) const;

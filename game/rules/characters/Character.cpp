@@ -160,7 +160,7 @@ TacticsGrid* Character::grid() const { return entity ? entity->FindSceneComponen
 
 iVec2D Character::position() const { return grid_object ? grid_object->cell : iVec2D{}; }
 
-bool Character::off_grid() const { return !grid_object || grid_object->off_grid; }
+bool Character::off_grid() const { return !grid_object || !grid_object->is_on_grid(); }
 
 bool Character::has_tag(std::string_view tag) const {
     return holds_text(tags, tag);

@@ -183,7 +183,9 @@ public:
     int32_t tiebreak = 0;
     int32_t round_start_initiative = 0;
     // Granted by passives until the stats are recomputed.
+    // Set at each recomputation by the passives that give them.
     int32_t extra_dispersed_turns = 0;
+    bool counts_as_corpse = false;
     TurnOrderData turn_order;
     bool active = true;
     // An ability it may cast while dead, or its own flag.
@@ -288,6 +290,7 @@ public:
     // --- What the passive base asks of the character.
     TacticsGrid* grid() const;
     iVec2D position() const;
+    // Not on a cell of its board: never placed, moved to the off-map cell, or without a grid object.
     bool off_grid() const;
     bool has_tag(std::string_view tag) const;
     // Its own elements and the battle-wide passives'.

@@ -304,8 +304,8 @@ void Character::end_turn_of() {
 }
 
 void Character::RoundUpkeep() {
-    if (grid_object && grid_object->off_grid) {
-        for_each_passive([](Passive* p) { p->OnRoundUpkeepOffGrid(); });
+    if (grid_object && !grid_object->is_on_grid()) {
+        if (grid_object->off_grid_upkeep) for_each_passive([](Passive* p) { p->OnRoundUpkeepOffGrid(); });
         return;
     }
     if (!turn_order.takes_turns || (dead && !CanActWhileDead())) {

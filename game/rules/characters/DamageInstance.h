@@ -140,6 +140,8 @@ struct DamageInstanceFields {
     bool in_refresh : 1 = false;
     bool extra_flag_h : 1 = false;
     bool negated : 1 = false;
+    // A magic missile fired in answer to a hit: kinetic spikes do not answer it in turn.
+    bool from_kinetic_spikes : 1 = false;
 
     int32_t min_amount = 1;
     double additive_value = 0.0;

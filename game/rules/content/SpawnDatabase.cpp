@@ -7,6 +7,9 @@
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/cats/CatStats.h"
+#include "game/rules/cats/TextGarbling.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/items/EquipmentRules.h"
@@ -302,7 +305,8 @@ std::u16string SpawnDatabase::AbilityName(std::string ability, const CatData* ca
     const TrailingNumber split = split_trailing_number(ability, 1);
     const RukObject& meta = ability_definitions().child(ability).child("meta");
     const std::string own_key = meta.child("name").get_string_or(ability + " (x)");
-    std::u16string text = db.get_text(own_key);
+    // Plus signs come after the scramble: they are never garbled.
+    std::u16string text = cats::apply_dyslexia(db.get_text(own_key), cat);
     if (split.number == 1) return text;
     const std::string base_key = ability_definitions().child(split.name).child("meta").child("name").get_string_or("None");
     // A level with a name of its own is shown by it alone.
@@ -321,7 +325,7 @@ std::u16string SpawnDatabase::AbilityDescription(const std::string& ability, con
         key = multiclass.get_string_or("error! no description");
     else
         key = meta.child("desc").get_string_or("error! no desc");
-    return strings_database().get_text(key);
+    return cats::apply_dyslexia(strings_database().get_text(key), cat);
 }
 
 std::u16string SpawnDatabase::PassiveName(const std::string& passive, int32_t level, const CatData* cat) {
@@ -330,7 +334,7 @@ std::u16string SpawnDatabase::PassiveName(const std::string& passive, int32_t le
     const RukObject& definition = passive_definition(passive);
     const RukObject& level_name = definition.child(std::to_string(level)).child("name");
     if (level_name.exists()) return db.get_text(level_name.get_string());
-    std::u16string text = db.get_text(definition.child("name").get_string_or(passive));
+    std::u16string text = cats::apply_dyslexia(db.get_text(definition.child("name").get_string_or(passive)), cat);
     if (definition.child("auto_plus_signs_on_name").get_bool_or(true)) text += spawn_plus_signs(level);
     return text;
 }
@@ -350,15 +354,35 @@ std::u16string SpawnDatabase::PassiveDescription(const std::string& passive, int
         for (const RukObject* multiclass :
              {&level_object.child("desc_multiclass"), &definition.child("desc_multiclass")}) {
             if (!multiclass->exists()) continue;
-            setbonus_join(text, db.get_text(multiclass->get_string()), u"\n");
+            setbonus_join(text, cats::apply_dyslexia(db.get_text(multiclass->get_string()), cat), u"\n");
             return text;
         }
     }
     const RukObject& level_desc = level_object.child("desc");
     const std::string key = level_desc.exists() ? level_desc.get_string()
                                                 : definition.child("desc").get_string_or("DESC MISSING");
-    setbonus_join(text, db.get_text(key), u"\n");
+    setbonus_join(text, cats::apply_dyslexia(db.get_text(key), cat), u"\n");
     return text;
+}
+
+}  // namespace brennic::content
+
+namespace brennic::content {
+
+void SpawnDatabase::init() { update(); }
+
+void SpawnDatabase::update() {
+    if (director == nullptr) return;
+    Settings* settings = director->context.settings;
+    if (settings == nullptr) return;
+    const Shell* shell = director->context.shell;
+    const float scale = shell != nullptr && shell->on_steam_deck() ? 4.0f / 3.0f : 1.0f;
+    ui_tooltip_scale = settings->get_float("ui_tooltip_scale", scale);
+    ui_statusbar_scale = settings->get_float("ui_statusbar_scale", scale);
+    meow_volume = settings->get_float("MeowVolume", 100) * 0.01;
+    meow_volume_house = settings->get_float("MeowVolumeHouse", 100) * 0.01;
+    max_status_display = settings->get_int("max_status_display", 4);
+    collapse_multiple_elite_buffs = settings->get_bool("collapse_multiple_elite_buffs", true, true);
 }
 
 }  // namespace brennic::content

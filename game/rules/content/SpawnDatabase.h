@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/content/Uses.h"
 
 namespace brennic {
@@ -36,8 +37,31 @@ struct KeywordEntry {
     bool operator==(const KeywordEntry&) const = default;
 };
 
-class SpawnDatabase {
+// The director's database lives on an entity of its shared scene; besides the texts below (which
+// need no instance) it keeps the settings that the tooltip, the status rows and the cats' voices
+// read every frame, refreshed each fixed step so a changed setting shows at once without each
+// reader going to the settings file.
+class SpawnDatabase : public DeriveComponentWithBoilerplate<SpawnDatabase, Component, 1765> {
 public:
+    // Refreshes the cached settings at once, so what asks in the step that made the database
+    // reads the player's values rather than the defaults.
+    void init();
+    void update() override;
+
+    // The database of a component's director, made on first use; null while the shared scene shuts
+    // down or for a component of no director.
+    static SpawnDatabase* of(Component& asker) { return asker.FindOrCreateSharedComponent<SpawnDatabase>(); }
+
+    // The cached settings; missing ones are written with their defaults. The two scales default to
+    // 4/3 on a handheld the shell reports, else 1.
+    double ui_tooltip_scale = 1.0;
+    double ui_statusbar_scale = 1.0;
+    // "MeowVolume" and "MeowVolumeHouse" as fractions (percent x 0.01).
+    double meow_volume = 1.0;
+    double meow_volume_house = 1.0;
+    int32_t max_status_display = 4;
+    bool collapse_multiple_elite_buffs = true;
+
     // An item's wear state (Equipment::storage_state): the two worn states and the broken one.
     static constexpr int32_t kWornState = 3;
     static constexpr int32_t kWornLateState = 4;

@@ -12,6 +12,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/content/DirectorPools.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -160,6 +161,7 @@ void QuilDirector::init(std::string save_name) {
     live_ref = PooledHandle<QuilDirector>(this);
     real_save = save_name != kPlaceholderSave;
     content = d->context.content;
+    content::SpawnDatabase::of(*this);
 
     const std::string folder = saves_user_folder(d->context);
     if (!folder.empty()) save.set_user_folder(folder);

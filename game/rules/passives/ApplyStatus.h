@@ -1,6 +1,6 @@
 // The apply function of a status class: how every status lands on a character. Each status name
-// of the registry expands to apply_status_as<ItsClass>; the registry's dispatch by name
-// (apply_status) reaches it.
+// of the registry with a class lands as apply_status_as<ItsClass> would land it: the registry's
+// dispatch by name (apply_status) runs the same body with the row's class.
 #pragma once
 
 #include <algorithm>
@@ -29,11 +29,11 @@ inline bool chain_holds(const Component* c, int32_t id) {
     return false;
 }
 
-// The instances a new application of T may meet: live, not removed, of T or a class derived from
-// it, in the order of the entity's components.
-template <class T, class F> Status* first_instance(Entity* entity, F&& matches) {
+// The instances a new application of a class may meet: live, not removed, of the class or one
+// derived from it, in the order of the entity's components.
+template <class F> Status* first_instance(Entity* entity, int32_t type_id, F&& matches) {
     for (Component* c : entity->components) {
-        if (!c || c->destroyed || !chain_holds(c, T::kTypeId)) continue;
+        if (!c || c->destroyed || !chain_holds(c, type_id)) continue;
         auto* existing = static_cast<Status*>(c);
         // A removed status hears nothing any more: stacks given to it would be lost.
         if (existing->separate || existing->removed) continue;
@@ -49,10 +49,23 @@ template <class T, class F> Status* first_instance(Entity* entity, F&& matches) 
 inline bool run_redirect_hooks(Character* source, Character* damage_source, Character* target, std::string& name,
                                int& amount, const RukObject* data, DamageInstance* damage) {
     OnAppliedStatusCallback(source, target, name, amount, data, damage);
-    if (damage_source && damage_source != source && name != "None")
+    const auto cancelled = [&] { return name.size() == 4 && name == std::string_view("None"); };
+    if (damage_source && damage_source != source && !cancelled())
         OnOutgoingStatusCallback(damage_source, target, name, amount, data, damage);
-    return name != "None";
+    return !cancelled();
 }
+}  // namespace apply_detail
+
+namespace apply_detail {
+using CreateFn = Status* (*)(Entity*);
+template <class T> Status* create_in(Entity* entity) { return entity->scene->template AddComponent<T>(entity); }
+
+// The one body of every status class's application, out of line: the class's name, its stack
+// mode, its class id and its factory are all it needs of the class, so applying by name and
+// applying the class directly run the same code.
+Status* apply_class(std::string_view name, StackMode mode, int32_t type_id, CreateFn create, Character* target,
+                    int amount, const RukObject* data, Character* source, DamageInstance* damage, bool separate,
+                    bool run_hooks);
 }  // namespace apply_detail
 
 // Lands `amount` stacks of T on the target, from `source`, by the stack mode of T's name in the
@@ -65,52 +78,8 @@ Status* apply_status_as(Character* target, int amount, const RukObject* data, Ch
     static constexpr size_t kRow = status_index_at_compile_time(T::kTypeName);
     static constexpr StackMode kMode = kRow < kStatusCount ? kStatusRows[kRow].stack_mode : StackMode::Add;
     static_assert(kMode != StackMode::NoInstance, "a status class never has the stack mode of a name without one");
-    if (!target || !target->entity || !target->entity->scene || target->entity->scene->shutting_down) return nullptr;
-    if (!data) data = &RukObject::shared_null;
-    Character* damage_source = damage ? apply_detail::character_of(damage->source) : nullptr;
-    if (!source) source = damage_source;
-    if (run_hooks) {
-        std::string name = T::kTypeName;
-        if (!apply_detail::run_redirect_hooks(source, damage_source, target, name, amount, data, damage)) return nullptr;
-        if (name != T::kTypeName) return apply_status(name, target, amount, data, source, damage, separate, false);
-    }
-    Entity* entity = target->entity;
-    if (!separate) {
-        if constexpr (kMode == StackMode::Add || kMode == StackMode::AddPerSource) {
-            Status* existing = apply_detail::first_instance<T>(entity, [&](Status* s) {
-                if constexpr (kMode == StackMode::Add) return true;
-                // One instance per applier; an application without a live applier joins an
-                // instance whose applier is unset or gone.
-                Character* held = s->get_source();
-                return source ? held == source : held == nullptr;
-            });
-            if (existing) {
-                const int32_t before = existing->stacks;
-                existing->stacks = saturated_stacks(before, amount);
-                existing->set_source(source);
-                // The hooks hear what the count really moved by, which saturation may have cut short.
-                if (existing->stacks != before) existing->OnStacksAdded(existing->stacks - before);
-                if (existing->stacks == 0) existing->Remove();
-                return existing;
-            }
-        } else if constexpr (kMode == StackMode::Max || kMode == StackMode::Min) {
-            if (Status* existing = apply_detail::first_instance<T>(entity, [](Status*) { return true; })) {
-                existing->SetStacks(kMode == StackMode::Max ? std::max(existing->stacks, amount)
-                                                            : std::min(existing->stacks, amount),
-                                    source);
-                return existing;
-            }
-        } else if constexpr (kMode == StackMode::Replace) {
-            if (Status* existing = apply_detail::first_instance<T>(entity, [](Status*) { return true; }))
-                existing->Remove();
-        }
-    }
-    if (entity->being_destroyed) return nullptr;
-    T* created = entity->scene->template AddComponent<T>(entity);
-    if (!created) return nullptr;
-    created->separate = separate;
-    created->init(amount, data, source);
-    return created->refused() ? nullptr : created;
+    return apply_detail::apply_class(T::kTypeName, kMode, T::kTypeId, &apply_detail::create_in<T>, target, amount, data,
+                                     source, damage, separate, run_hooks);
 }
 
 }  // namespace brennic::passives

@@ -31,7 +31,7 @@ namespace brennic::passives {
 namespace {
 
 bool stands_on_grid(const Character& c, const TacticsGrid& grid) {
-    return c.grid_object && !c.grid_object->off_grid && grid.in_bounds(c.grid_object->cell);
+    return c.grid_object && grid.in_bounds(c.grid_object->cell);
 }
 
 // The data's key when it has it, else the whole data: the status list of these members.

@@ -5,6 +5,8 @@
 
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/StatusRules.h"
+#include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -15,6 +17,30 @@ void add_once(std::vector<std::string>& list, const std::string& tag) {
     if (!tag.empty() && std::find(list.begin(), list.end(), tag) == list.end()) list.push_back(tag);
 }
 }  // namespace
+
+void ExtraDispersedTurns::ModifyDerivedStats() {
+    if (owner) owner->extra_dispersed_turns += stacks;
+}
+
+void InnateElement::OnInit() {
+    innate_elements = ElementList();
+    const std::string name = data ? data->get_string_or("") : std::string();
+    Element e = Element::none;
+    // A name no element has is the data's mistake: said, and the passive carries nothing.
+    if (!find_element(name, e)) {
+        Logger::warning("InnateElement: no element named \"" + name + "\"; it carries none", "construction");
+        return;
+    }
+    if (e != Element::none) innate_elements.add(e);
+}
+
+void InnateElement::on_enable() {
+    // Unlike an aura it marks no cells: it belongs to its owner alone.
+    if (owner) owner->mark_passives_dirty();
+    if (started && owner && !innate_elements.empty()) owner->OnElementInfluence(innate_elements);
+}
+
+TurnAction Uncontrollable::OnCharacterRequestAction(Character*) { return status_rules::ai_takeover(owner); }
 
 void BackstabWeakness::ModifyDerivedStats() {
     if (owner) owner->backstab_vulnerability += data->get_number_or(0.0);

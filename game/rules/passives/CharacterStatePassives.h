@@ -112,6 +112,29 @@ private:
     void leave_board();
 };
 
+// The owner's turns in the round grow by its stacks, spread among the others'.
+class ExtraDispersedTurns
+    : public DeriveComponentWithBoilerplate<ExtraDispersedTurns, Passive, class_id::ExtraDispersedTurns> {
+public:
+    void ModifyDerivedStats() override;
+};
+
+// The owner carries the element its data names; enabled again in a battle, it is touched by that
+// element at once.
+class InnateElement : public DeriveComponentWithBoilerplate<InnateElement, Passive, class_id::InnateElement> {
+public:
+    void OnInit() override;
+    void on_enable() override;
+    ElementList get_elements() override { return innate_elements; }
+    ElementList innate_elements;
+};
+
+// A player's cat carrying it plays its turns by the AI's best choice; an enemy decides as ever.
+class Uncontrollable : public DeriveComponentWithBoilerplate<Uncontrollable, Passive, class_id::Uncontrollable> {
+public:
+    TurnAction OnCharacterRequestAction(Character* acting) override;
+};
+
 // The dead owner comes back after "rounds" round ends (1) with "health" (a number, or "N%" of its
 // maximum); copies on one owner count down together and revive it once, with their sum.
 class DelayedAutoRevive : public DeriveComponentWithBoilerplate<DelayedAutoRevive, Passive, class_id::DelayedAutoRevive> {

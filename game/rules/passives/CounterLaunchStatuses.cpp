@@ -55,9 +55,6 @@ void queue_launch_step(Character& c, Vec3D direction) {
 }
 
 // Gone for good: dead, corpse removed, off the board.
-// Moved off the board's cells (a launch, a portal): its object stands at the off-board cell.
-bool off_board(const Character& c) { return c.off_grid() || c.grid_object->cell == kOffMapCell; }
-
 void vanish_off_board(Character& c) {
     if (!c.dead) c.Die(true, nullptr, false);
     c.OnCorpsePop(true);
@@ -100,7 +97,7 @@ void queue_counter(Status& s, LastTurnOf last_turn_of, const DamageInstance& dam
         Status* st = self.get();
         if (!st || st->removed || !st->owner) return;
         Character* owner = st->owner;
-        if (owner->dead || !owner->grid_object || off_board(*owner)) return;
+        if (owner->dead || !owner->grid_object || owner->off_grid()) return;
         TurnAction cast = counter_at(owner, attacker.get());
         if (cast.kind() == TurnActionKind::None) return;
         TurnControl* tc = st->entity->FindSceneComponent<TurnControl>();
@@ -138,7 +135,7 @@ void tick(Status& s) {
 // --- Launches -------------------------------------------------------------------------------
 
 void LaunchOffScreen::OnInit() {
-    if (!owner || !owner->grid_object || owner->dead || off_board(*owner)) {
+    if (!owner || !owner->grid_object || owner->dead || owner->off_grid()) {
         Remove();
         return;
     }
@@ -188,7 +185,7 @@ void LaunchOffScreen::OnTurnBegin() {
 }
 
 void launch_off_screen_instakill(DamageInstance* damage, Character* target, Character* source, int, const RukObject&) {
-    if (!target || !target->grid_object || target->dead || off_board(*target)) return;
+    if (!target || !target->grid_object || target->dead || target->off_grid()) return;
     target->grid_object->Move(kOffMapCell, false, false);
     interrupt_launched(*target);
     PooledHandle<Character> who(target);

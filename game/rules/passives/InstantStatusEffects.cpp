@@ -15,6 +15,7 @@
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/ai/Brain.h"
 #include "game/rules/ai/SpeculativeAbilityMetric.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
@@ -27,11 +28,13 @@
 #include "game/rules/passives/CounterLaunchStatuses.h"
 #include "game/rules/passives/Disorders.h"
 #include "game/rules/passives/FormChanger.h"
+#include "game/rules/passives/MagicMissiles.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/SpawnHitEffects.h"
 #include "game/rules/passives/Status.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
+#include "game/rules/passives/TurnAndReloadEffects.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -185,6 +188,21 @@ void set_faction(DamageInstance*, Character* target, Character*, int, const RukO
 void set_health(DamageInstance*, Character* target, Character*, int amount, const RukObject& data) {
     target->health = data.is_percent() ? static_cast<int32_t>(static_cast<double>(target->max_health) * data.get_percent())
                                        : amount;
+}
+
+// Every live character of the scene with exactly the data's tag dies an ordinary death, the
+// target too when it bears it. Tags are kept lower-case, so a tag written with capitals matches none.
+void special_boss_multipart_instakill(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    const std::string tag = data.get_string_or("");
+    for (Character* c : battlefield::scene_characters(*target))
+        if (std::find(c->tags.begin(), c->tags.end(), tag) != c->tags.end()) c->Die(false, nullptr, false);
+}
+
+// A speculative hit of the target's own that finds it dead takes its corpse off the board, quietly
+// and without moving its picture, so the prediction sees the cell free.
+void speculative_move_self_corpse_off_map(DamageInstance* damage, Character* target, Character*, int, const RukObject&) {
+    if (!damage || !damage->source || damage->source != target->grid_object || !target->dead) return;
+    target->grid_object->Move({-4000, -4000}, true, false);
 }
 
 // --- Forced ability uses. The use waits at the back of the battle's action queue for everything
@@ -561,7 +579,23 @@ constexpr InstantEffect kInstantEffects[] = {
     {"PopAndSpawn", &spawn_effects::pop_and_spawn},
     {"Purge", &purge},
     {"PurgeAll", &purge_all},
+    {"QueueUseAbility", &turn_effects::queue_use_ability},
+    {"RandomMagicMissile", &random_magic_missile},
+    {"RandomMutation", &turn_effects::random_mutation},
+    {"Reanimate", &turn_effects::reanimate},
+    {"RefreshActPoints", &turn_effects::refresh_act_points},
+    {"RefreshItemAbilities", &turn_effects::refresh_item_abilities},
+    {"RefreshMovePoints", &turn_effects::refresh_move_points},
+    {"RefreshMovePointsIfHit", &turn_effects::refresh_move_points_if_hit},
+    {"RefreshOncePerFightAbilities", &turn_effects::refresh_once_per_fight_abilities},
+    {"RefreshTurns", &turn_effects::refresh_turns},
+    {"RefreshWeaponAbility", &turn_effects::refresh_weapon_ability},
+    {"ReloadAssociatedAbility", &turn_effects::reload_associated_ability},
+    {"RemoveActPoints", &turn_effects::remove_act_points},
+    {"RemoveItem", &turn_effects::remove_item},
+    {"RemoveMovePoints", &turn_effects::remove_move_points},
     {"RemoveStatus", &remove_status},
+    {"RemoveTurnsThisRound", &turn_effects::remove_turns_this_round},
     {"Revive", &revive},
     {"SafeDie", &safe_die},
     {"ScatterCoins", &spawn_effects::scatter_coins},
@@ -572,6 +606,8 @@ constexpr InstantEffect kInstantEffects[] = {
     {"SetFaction", &set_faction},
     {"SetHealth", &set_health},
     {"Shield", &shield},
+    {"SpecialBossMultipartInstakill", &special_boss_multipart_instakill},
+    {"SpeculativeMoveSelfCorpseOffMap", &speculative_move_self_corpse_off_map},
     {"SpreadDisease", &spread_disease},
     {"UndoDamage", &undo_damage},
     {"UpgradeRandomAbility", &upgrade_random_ability},

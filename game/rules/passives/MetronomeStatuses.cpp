@@ -282,7 +282,7 @@ namespace random_casts {
 
 bool on_the_board(const Character* c) {
     const TacticsObject* o = c->grid_object;
-    return o && !o->removed && !o->off_grid && o->grid && o->grid->in_bounds(o->cell);
+    return o && !o->removed && o->is_on_grid();
 }
 
 // Every eligible ally of the target, the target too, casts the named ability on its own cell at once.

@@ -298,7 +298,7 @@ void Passive::RegisterGlobal() {
     ComponentListRef<TacticsTile> tiles = GetSceneComponents<TacticsTile>();
     for (uint32_t i = 0; i < tiles.size(); ++i) {
         TacticsTile* t = tiles[i];
-        if (!t->destroyed && t->object && !t->object->off_grid) t->ApplyElements(mine);
+        if (!t->destroyed && t->object && t->object->is_on_grid()) t->ApplyElements(mine);
     }
 }
 

@@ -1,13 +1,15 @@
 // The passive-side classes whose behaviour is still to come (the QUILL_PASSIVE_TO_COME lines of
 // PassiveManifest.inc): each is declared from its line with its base, its class id and the phase
 // operations it overrides, so data that names it loads and the class is filed in its phase lists
-// as it will be; it holds its stacks and its data and reacts to nothing yet. They live in a
+// as it will be; it holds its stacks, its data and its own members at their starting values
+// (ClassMembers.h) and reacts to nothing yet. They live in a
 // namespace of their own so that a test's stand-in of the same name never meets them.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/AuraPassives.h"
+#include "game/rules/passives/ClassMembers.h"
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/ConditionalPassives.h"
 #include "game/rules/passives/GlobalModifier.h"
@@ -26,7 +28,8 @@ namespace brennic::passives::to_come {
 #define QUILL_PASSIVE_PHASE_OP3(op) void op() override {}
 
 #define QUILL_PASSIVE_DECLARE(Name, Base, Own)                                                \
-    class Name : public DeriveComponentWithBoilerplate<Name, Base, class_id::Name> {          \
+    class Name : public DeriveComponentWithBoilerplate<Name, Base, class_id::Name>,           \
+                 public OwnMembers<class_id::Name> {                                           \
     public:                                                                                    \
         QUILL_PASSIVE_PHASE_OPS Own                                                            \
     };

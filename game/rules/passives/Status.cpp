@@ -132,11 +132,16 @@ void Status::TickDown(bool guarded) {
     if (stacks == 0) Remove();
 }
 
+namespace {
+// Compared by length first: nearly every name asked is not "None".
+bool is_none(const std::string& name) { return name.size() == 4 && name == std::string_view("None"); }
+}  // namespace
+
 void OnAppliedStatusCallback(Character* source, Character* target, std::string& status_name, int& stacks,
                              const RukObject* status_data, DamageInstance* damage) {
     if (target)
         target->for_each_passive([&](Passive* p) {
-            if (status_name != "None") p->OnReceiveStatus(source, status_name, stacks, status_data, damage);
+            if (!is_none(status_name)) p->OnReceiveStatus(source, status_name, stacks, status_data, damage);
         });
     OnOutgoingStatusCallback(source, target, status_name, stacks, status_data, damage);
 }
@@ -145,7 +150,7 @@ void OnOutgoingStatusCallback(Character* source, Character* target, std::string&
                               const RukObject* status_data, DamageInstance* damage) {
     if (source)
         source->for_each_passive([&](Passive* p) {
-            if (status_name != "None") p->OnApplyStatus(target, status_name, stacks, status_data, damage);
+            if (!is_none(status_name)) p->OnApplyStatus(target, status_name, stacks, status_data, damage);
         });
 }
 

@@ -1,6 +1,7 @@
 // The application of any status by its name: one entry per name of the registry, in its order.
-// A name with a status class lands through apply_status_as<ItsClass>; a name without one runs the
-// redirect step and then its instant effect, where that effect is built (kInstantEffects).
+// A name with a status class lands through the body apply_status_as<ItsClass> runs (apply_class,
+// with the class's factory and id from kClassOfRow); a name without one runs the redirect step and
+// then its instant effect, where that effect is built (kInstantEffects).
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -28,29 +29,32 @@ namespace brennic::passives {
 
 namespace {
 
-using ApplyFn = Status* (*)(Character*, int, const RukObject*, Character*, DamageInstance*, bool, bool);
-
-// Per row of the registry, its class's apply function; null for a name without a status class.
-constexpr ApplyFn kApply[] = {
-#define QUILL_APPLY_Add(name) &apply_status_as<name>
-#define QUILL_APPLY_Max(name) &apply_status_as<name>
-#define QUILL_APPLY_Min(name) &apply_status_as<name>
-#define QUILL_APPLY_Replace(name) &apply_status_as<name>
-#define QUILL_APPLY_Independent(name) &apply_status_as<name>
-#define QUILL_APPLY_AddPerSource(name) &apply_status_as<name>
-#define QUILL_APPLY_NoInstance(name) nullptr
-#define QUILL_STATUS(name, type, mode, ...) QUILL_APPLY_##mode(name),
+// Per row of the registry, its class's factory and class id; no factory for a name without a
+// status class.
+struct ClassOfRow {
+    apply_detail::CreateFn create;
+    int32_t type_id;
+};
+constexpr ClassOfRow kClassOfRow[] = {
+#define QUILL_CLASS_Add(name) {&apply_detail::create_in<name>, name::kTypeId}
+#define QUILL_CLASS_Max(name) QUILL_CLASS_Add(name)
+#define QUILL_CLASS_Min(name) QUILL_CLASS_Add(name)
+#define QUILL_CLASS_Replace(name) QUILL_CLASS_Add(name)
+#define QUILL_CLASS_Independent(name) QUILL_CLASS_Add(name)
+#define QUILL_CLASS_AddPerSource(name) QUILL_CLASS_Add(name)
+#define QUILL_CLASS_NoInstance(name) {nullptr, -1}
+#define QUILL_STATUS(name, type, mode, ...) QUILL_CLASS_##mode(name),
 #include "game/rules/passives/StatusTable.inc"
 #undef QUILL_STATUS
-#undef QUILL_APPLY_Add
-#undef QUILL_APPLY_Max
-#undef QUILL_APPLY_Min
-#undef QUILL_APPLY_Replace
-#undef QUILL_APPLY_Independent
-#undef QUILL_APPLY_AddPerSource
-#undef QUILL_APPLY_NoInstance
+#undef QUILL_CLASS_Add
+#undef QUILL_CLASS_Max
+#undef QUILL_CLASS_Min
+#undef QUILL_CLASS_Replace
+#undef QUILL_CLASS_Independent
+#undef QUILL_CLASS_AddPerSource
+#undef QUILL_CLASS_NoInstance
 };
-static_assert(std::size(kApply) == kStatusCount);
+static_assert(std::size(kClassOfRow) == kStatusCount);
 
 using InstantFn = void (*)(DamageInstance*, Character*, Character*, int, const RukObject&);
 
@@ -94,9 +98,66 @@ Status* apply_status(const std::string& name, Character* target, int amount, con
         Logger::warning("NO STATUS NAMED " + name, "construction");
         return nullptr;
     }
-    if (!data) data = &RukObject::shared_null;
-    if (ApplyFn apply = kApply[row - kStatusRows]) return apply(target, amount, data, source, damage, separate, run_hooks);
+    const ClassOfRow& of = kClassOfRow[row - kStatusRows];
+    if (of.create)
+        return apply_detail::apply_class(row->name, row->stack_mode, of.type_id, of.create, target, amount, data, source,
+                                         damage, separate, run_hooks);
     return apply_without_instance(*row, target, amount, data, source, damage, separate, run_hooks);
 }
+
+namespace apply_detail {
+
+Status* apply_class(std::string_view class_name, StackMode mode, int32_t type_id, CreateFn create, Character* target,
+                    int amount, const RukObject* data, Character* source, DamageInstance* damage, bool separate,
+                    bool run_hooks) {
+    if (!target || !target->entity || !target->entity->scene || target->entity->scene->shutting_down) return nullptr;
+    if (!data) data = &RukObject::shared_null;
+    Character* damage_source = damage ? character_of(damage->source) : nullptr;
+    if (!source) source = damage_source;
+    if (run_hooks) {
+        std::string name(class_name);
+        if (!run_redirect_hooks(source, damage_source, target, name, amount, data, damage)) return nullptr;
+        if (name != class_name) return apply_status(name, target, amount, data, source, damage, separate, false);
+    }
+    Entity* entity = target->entity;
+    if (!separate) {
+        if (mode == StackMode::Add || mode == StackMode::AddPerSource) {
+            const bool per_source = mode == StackMode::AddPerSource;
+            Status* existing = first_instance(entity, type_id, [&](Status* s) {
+                if (!per_source) return true;
+                // One instance per applier; an application without a live applier joins an
+                // instance whose applier is unset or gone.
+                Character* held = s->get_source();
+                return source ? held == source : held == nullptr;
+            });
+            if (existing) {
+                const int32_t before = existing->stacks;
+                existing->stacks = saturated_stacks(before, amount);
+                existing->set_source(source);
+                // The hooks hear what the count really moved by, which saturation may have cut short.
+                if (existing->stacks != before) existing->OnStacksAdded(existing->stacks - before);
+                if (existing->stacks == 0) existing->Remove();
+                return existing;
+            }
+        } else if (mode == StackMode::Max || mode == StackMode::Min) {
+            if (Status* existing = first_instance(entity, type_id, [](Status*) { return true; })) {
+                existing->SetStacks(mode == StackMode::Max ? std::max(existing->stacks, amount)
+                                                           : std::min(existing->stacks, amount),
+                                    source);
+                return existing;
+            }
+        } else if (mode == StackMode::Replace) {
+            if (Status* existing = first_instance(entity, type_id, [](Status*) { return true; })) existing->Remove();
+        }
+    }
+    if (entity->being_destroyed) return nullptr;
+    Status* created = create(entity);
+    if (!created) return nullptr;
+    created->separate = separate;
+    created->init(amount, data, source);
+    return created->refused() ? nullptr : created;
+}
+
+}  // namespace apply_detail
 
 }  // namespace brennic::passives

@@ -1,6 +1,8 @@
 #include "game/rules/passives/StatusRegistry.h"
 
+#include <bit>
 #include <cstring>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -54,53 +56,101 @@ struct RowHooks {
     StatusDamageReportHook damage_report = nullptr;
 };
 
-// The names by their hash: an open-addressed table of row numbers, a quarter full, so a lookup is
-// one short hash, usually one slot, and one compare of the whole name.
+// The names by their hash: an open-addressed table of row numbers, built while compiling, under
+// two fifths full. A name is read as two words that between them hold all of its bytes up to 16
+// (the first and last eight, or four, or the first, middle and last byte); the slot holds the row,
+// the row's words and length decide the match, and only a name longer than 16 compares the bytes
+// in between. Applying a status by name does this lookup every time, so it must cost next to
+// nothing beside the application itself.
+struct NameKey {
+    uint64_t head = 0;
+    uint64_t tail = 0;
+};
+
+static_assert(std::endian::native == std::endian::little, "the words of a name are read little-endian");
+
+constexpr uint64_t bytes_le(const char* p, size_t n) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return v;
+}
+
+constexpr NameKey key_of(std::string_view name) {
+    const char* p = name.data();
+    const size_t n = name.size();
+    NameKey k;
+    if (std::is_constant_evaluated()) {
+        if (n >= 8) {
+            k.head = bytes_le(p, 8);
+            k.tail = bytes_le(p + n - 8, 8);
+        } else if (n >= 4) {
+            k.head = bytes_le(p, 4) | bytes_le(p + n - 4, 4) << 32;
+        } else if (n > 0) {
+            k.head = bytes_le(p, 1) | bytes_le(p + n / 2, 1) << 8 | bytes_le(p + n - 1, 1) << 16;
+        }
+        return k;
+    }
+    if (n >= 8) {
+        std::memcpy(&k.head, p, 8);
+        std::memcpy(&k.tail, p + n - 8, 8);
+    } else if (n >= 4) {
+        uint32_t a = 0, b = 0;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        k.head = a | static_cast<uint64_t>(b) << 32;
+    } else if (n > 0) {
+        k.head = static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
+                 static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+                 static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
+    return k;
+}
+
 class NameTable {
 public:
-    NameTable() {
-        for (uint32_t& slot : slots_) slot = kEmpty;
+    constexpr NameTable() {
+        for (uint16_t& slot : slots_) slot = kFree;
         for (uint32_t i = 0; i < kStatusCount; ++i) {
-            size_t at = slot_of(kStatusRows[i].name);
-            while (slots_[at] != kEmpty) at = (at + 1) & kMask;
-            slots_[at] = i;
+            const std::string_view name = kStatusRows[i].name;
+            keys_[i] = key_of(name);
+            size_t at = slot_of(keys_[i], name.size());
+            while (slots_[at] != kFree) at = (at + 1) & kMask;
+            slots_[at] = static_cast<uint16_t>(i);
         }
     }
     // The row of the name, or kEmpty.
     uint32_t find(std::string_view name) const {
-        for (size_t at = slot_of(name);; at = (at + 1) & kMask) {
-            const uint32_t row = slots_[at];
-            if (row == kEmpty) return kEmpty;
-            const std::string_view held = kStatusRows[row].name;
-            if (held.size() == name.size() && std::memcmp(held.data(), name.data(), name.size()) == 0) return row;
+        const NameKey k = key_of(name);
+        const size_t n = name.size();
+        for (size_t at = slot_of(k, n);; at = (at + 1) & kMask) {
+            const uint16_t row = slots_[at];
+            if (row == kFree) return kEmpty;
+            const NameKey& held = keys_[row];
+            if (held.head != k.head || held.tail != k.tail) continue;
+            const std::string_view held_name = kStatusRows[row].name;
+            if (held_name.size() != n) continue;
+            if (n <= 16 || std::memcmp(held_name.data() + 8, name.data() + 8, n - 16) == 0) return row;
         }
     }
     static constexpr uint32_t kEmpty = UINT32_MAX;
 
 private:
-    static constexpr size_t kSlots = 4096;
+    static constexpr size_t kSlots = 2048;
     static constexpr size_t kMask = kSlots - 1;
-    static_assert(kSlots >= 4 * kStatusCount);
-    // The length and the first and last eight bytes: names that share all three still land, one
-    // slot further on.
-    static size_t slot_of(std::string_view name) {
-        uint64_t head = 0, tail = 0;
-        const size_t n = name.size();
-        if (n >= 8) {
-            std::memcpy(&head, name.data(), 8);
-            std::memcpy(&tail, name.data() + n - 8, 8);
-        } else {
-            std::memcpy(&head, name.data(), n);
-        }
-        uint64_t h = head * 0x9E3779B97F4A7C15ULL ^ tail * 0xC2B2AE3D27D4EB4FULL ^ n;
+    static constexpr uint16_t kFree = UINT16_MAX;
+    static_assert(kSlots >= 2 * kStatusCount && kStatusCount < kFree);
+    static constexpr size_t slot_of(const NameKey& k, size_t n) {
+        uint64_t h = k.head * 0x9E3779B97F4A7C15ULL ^ k.tail * 0xC2B2AE3D27D4EB4FULL ^ n;
         h ^= h >> 31;
-        return static_cast<size_t>(h * 0x9E3779B97F4A7C15ULL >> 52) & kMask;
+        return static_cast<size_t>(h * 0x9E3779B97F4A7C15ULL >> 53) & kMask;
     }
-    uint32_t slots_[kSlots];
+    uint16_t slots_[kSlots] = {};
+    NameKey keys_[kStatusCount];
 };
 
+constexpr NameTable kNames{};
+
 struct Index {
-    NameTable by_name;
     RowHooks hooks[kStatusCount];
 
     Index() {
@@ -122,7 +172,7 @@ const Index& index() {
 }
 
 const StatusRow* lookup(std::string_view name, uint32_t* at = nullptr) {
-    const uint32_t row = index().by_name.find(name);
+    const uint32_t row = kNames.find(name);
     if (row == NameTable::kEmpty) return nullptr;
     if (at) *at = row;
     return &kStatusRows[row];

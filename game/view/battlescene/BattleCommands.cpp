@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -32,6 +33,10 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/Tilesets.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/items/Equipment.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
@@ -50,8 +55,8 @@
 namespace brennic::battlescene {
 
 const std::vector<std::string> kBattleCommandNames = {
-    "spawn", "spawntile", "load", "passive", "status", "gen_character_tags_list", "global", "weather", "bind", "bind_passive", "win",
-    "999", "killall", "1hp", "noui", "nohud", "mutate", "voice", "zoomout", "music", "play_sound"};
+    "spawn", "spawntile", "load", "passive", "status", "gen_character_tags_list", "gen_status_missing_icons_file", "global", "weather", "bind", "bind_passive", "win",
+    "999", "killall", "1hp", "noui", "nohud", "equip", "swagout", "mutate", "voice", "zoomout", "music", "tileset", "play_sound"};
 
 namespace {
 
@@ -60,6 +65,8 @@ constexpr const char* kMusicInfo = "audio/music/music_info.ruk";
 // Seconds the music takes to fade over to the one asked for.
 constexpr double kMusicFade = 0.5;
 constexpr const char* kLevelSuffix = ".lvl";
+// Where an item an equipped one displaces goes: the inventory's place for the cat's things.
+constexpr int kDisplacedItemLocation = 3;
 // Tile classes that are traps are laid by their own means, not over a blank tile.
 constexpr const char* kTrapTiles[] = {"BearTrap", "DamageTrap", "LandMine", "SnareTrap", "Trap", "WebTrap"};
 // The words of "spawn" that are no character name.
@@ -304,6 +311,19 @@ void write_character_tags(DebugConsole& console) {
     if (!out) console.print("Could not write " + path);
 }
 
+// The statuses whose icon record names frame 0 (the art's placeholder), one a line in
+// "missing_status_icons.txt" of the user folder, in the registry's order. The plain "Status" is
+// asked of too: it is no registered status, so its record is the no-icon one and never listed.
+void write_missing_status_icons(DebugConsole& console) {
+    const std::string path = file_cache().user_folder + "missing_status_icons.txt";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const auto& row : passives::kStatusRows)
+        if (row.icon.frame == 0) out << row.name << "\n";
+    if (passives::get_status_icon("Status", true).frame == 0) out << "Status\n";
+    out.close();
+    if (!out) console.print("Could not write " + path);
+}
+
 void weather(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
     if (TacticsGrid* grid = battle.FindSceneComponent<TacticsGrid>()) grid->AddWeather(args[0], true);
     if (!content::spawn_content().weather.child(args[0]).exists()) console.print("No weather named " + args[0]);
@@ -369,6 +389,101 @@ void mutate(TacticsTest& battle, DebugConsole& console, const std::vector<std::s
     }
 }
 
+void equip(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    const std::string& name = args[0];
+    if (!cats::cat_content().items.child(name).exists()) {
+        console.print("No item named " + name);
+        return;
+    }
+    Character* c = current_character(battle);
+    if (c == nullptr || c->cat == nullptr) return;
+    // Equipping goes through the campaign's inventory: without a campaign the cat keeps its things.
+    if (battle.FindSceneComponent<director::QuilDirector>() != nullptr)
+        c->cat->EquipFromInventory(Equipment(name), kDisplacedItemLocation, false);
+    c->recompute_item_effects();
+    if (auto* player = c->brain ? dynamic_cast<ai::PlayerBrain*>(c->brain) : nullptr) player->RefreshButtons();
+}
+
+// A real number when the whole word is one; otherwise the fallback.
+double real_number_or(const std::string& word, double fallback) {
+    if (word.empty()) return fallback;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(word.c_str(), &end);
+    if (errno != 0 || end == nullptr || *end != '\0') return fallback;
+    return v;
+}
+
+// Random things for every player cat: each slot filled by chance with an item of its kind (what
+// it displaces goes to the inventory), then a random number of mutations.
+void swagout(TacticsTest& battle, const std::vector<std::string>& args) {
+    const double chance = !args.empty() ? real_number_or(args[0], 0.66) : 0.66;
+    const double factor = args.size() >= 2 ? real_number_or(args[1], 0.0) : 0.0;
+    const RukObject& items = cats::cat_content().items;
+    Character* active = current_character(battle);
+    for (Character* c : scene_characters(battle)) {
+        if (!c->is_player_cat || c->cat == nullptr) continue;
+        for (const char* slot : {"weapon", "head", "face", "neck", "trinket"}) {
+            if (random_unit(thread_random) >= chance) continue;
+            const std::string kind = slot;
+            const RukObject& item = items.random_item_where(
+                [&kind](const RukObject& i) {
+                    const RukObject& k = i.child("kind");
+                    return (k.exists() ? k.string_value : std::string("none")) == kind;
+                },
+                thread_random);
+            if (!item.exists()) continue;
+            c->cat->EquipFromInventory(Equipment(item.name), kDisplacedItemLocation, false);
+        }
+        const int64_t mutations = int64_t(std::floor(random_unit(thread_random) * (factor + 1.0)));
+        for (int64_t i = 0; i < mutations; ++i) c->cat->MutateRandomPiece(true, "none", {});
+        c->recompute_stats(nullptr, true);
+        c->recompute_item_effects();
+        if (Character::cat_parts_refresh) Character::cat_parts_refresh(*c);
+        if (c == active)
+            if (auto* player = c->brain ? dynamic_cast<ai::PlayerBrain*>(c->brain) : nullptr) player->RefreshButtons();
+    }
+}
+
+// The innate weathers of a map file: one name or a list.
+void add_innate_weather(const std::string& map_file, std::vector<std::string>& into) {
+    auto map = ResourceManager::get<RukResource>("data/maps/" + map_file);
+    if (!map) return;
+    const RukObject& weather = map->object.child("innate_weather");
+    if (weather.is_container()) {
+        for (const RukObject& w : weather) into.push_back(w.string_value.empty() ? w.name : w.string_value);
+    } else if (weather.exists()) {
+        into.push_back(weather.string_value);
+    }
+}
+
+void tileset(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
+    const std::string& name = args[0];
+    const content::TilesetContent& tilesets = content::tileset_content();
+    const RukObject& entry = tilesets.tilesets.child(name);
+    if (name == "default_tileset" || !entry.exists() || battle.director == nullptr) return;
+    Director& director = *battle.director;
+    content::set_current_tileset(director.context, name);
+    director::QuilDirector* campaign = battle.FindSceneComponent<director::QuilDirector>();
+    if (campaign != nullptr) {
+        campaign->reverb_presets = entry.child("reverb");
+        campaign->view()->set_reverb(*campaign, campaign->reverb_name);
+        campaign->weathers.clear();
+    }
+    const std::string map_file = name + ".ruk";
+    content::set_current_map(director.context, map_file);
+    if (campaign != nullptr) add_innate_weather(map_file, campaign->weathers);
+    if (auto info = ResourceManager::get<RukResource>(kMusicInfo); info && info->object.child(name).exists())
+        if (auto* controller = battle.FindOrCreateSharedComponent<music::QuilsicController>()) {
+            controller->layer = 0;
+            controller->PlayMusic(name, kMusicFade, false);
+        }
+    // The battle starts again on its own level under the new tileset.
+    const std::string level = battle.level_name;
+    const std::string problem = replace_battle(director, level, false);
+    if (!problem.empty()) console.print(problem);
+}
+
 void music(TacticsTest& battle, const std::vector<std::string>& args) {
     auto* controller = battle.FindOrCreateSharedComponent<music::QuilsicController>();
     if (controller == nullptr) return;
@@ -411,6 +526,9 @@ void add_completions(DebugConsole& console) {
     for (const char* part : kAsymmetricParts) console.add_argument_option("mutate", part);
     for (const char* selector : {"any", "all", "any_asym", "all_asym"}) console.add_argument_option("mutate", selector);
     for (const auto& [set, meta] : cats::cat_content().voice_sets) console.add_argument_option("voice", set);
+    for (const RukObject& item : cats::cat_content().items) console.add_argument_option("equip", item.name);
+    for (const RukObject& t : content::tileset_content().tilesets)
+        if (t.name != "default_tileset") console.add_argument_option("tileset", t.name);
     if (auto info = ResourceManager::get<RukResource>(kMusicInfo))
         for (const RukObject& entry : info->object) console.add_argument_option("music", entry.name);
 }
@@ -508,6 +626,8 @@ void register_battle_commands(TacticsTest& battle) {
     }));
     console->register_command(&battle, "gen_character_tags_list", 0,
                               [console](Args) { write_character_tags(*console); });
+    console->register_command(&battle, "gen_status_missing_icons_file", 0,
+                              [console](Args) { write_missing_status_icons(*console); });
     console->register_command(&battle, "global", 1, with_battle([](TacticsTest& b, const Args& args) {
         passives::attach_global_passive(args[0], b.FindSceneComponent<TacticsGrid>(), 1);
     }));
@@ -533,10 +653,13 @@ void register_battle_commands(TacticsTest& battle) {
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.noui, args); }));
     console->register_command(&battle, "nohud", 0,
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.nohud, args); }));
+    console->register_command(&battle, "equip", 1, printing(equip));
+    console->register_command(&battle, "swagout", 0, with_battle(swagout));
     console->register_command(&battle, "mutate", 1, printing(mutate));
     console->register_command(&battle, "voice", 1, with_battle(voice));
     console->register_command(&battle, "zoomout", 2, with_battle(zoom_out));
     console->register_command(&battle, "music", 1, with_battle(music));
+    console->register_command(&battle, "tileset", 1, printing(tileset));
     console->register_command(&battle, "play_sound", 1, with_battle([](TacticsTest& b, const Args& args) {
         Component* at = current_character(b);
         if (at == nullptr) at = &b;

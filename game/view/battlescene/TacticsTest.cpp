@@ -32,6 +32,12 @@
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/view/battlescene/BattleCommands.h"
 #include "game/rules/content/Tilesets.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/ComponentSystem/Context.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/CombatObjects.h"
@@ -159,11 +165,64 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     set_up_layers();
     // 16, 17. The tileset's objects and ambient particles.
     if (director) spawn_tileset_objects(content::tileset_content().tilesets.child(content::current_tileset(director->context)));
+    // 21.
+    if (drawn) create_background();
     // 22, 23.
     create_battle_components();
     centre_cameras();
     // 26. The battle's console commands, owned by this battle.
     register_battle_commands(*this);
+}
+
+void TacticsTest::create_background() {
+    if (director == nullptr) return;
+    Context& context = director->context;
+    std::string name = content::TilesetEntry(context, "combat_background", "auto");
+    if (director::QuilDirector* campaign = director::QuilDirector::live(*director); campaign && campaign->node_kind == director::kNodeBoss)
+        name = content::TilesetEntry(context, "boss_background_alt", name);
+    // Art without the clip draws no background, as a missing clip of any renderer.
+    if (context.shell == nullptr || !context.shell->has_symbol(name)) {
+        Logger::warning("the battle's background \"" + name + "\" is not in the art: none is drawn");
+        return;
+    }
+    background = CreateSceneComponent<Renderer>(name);
+    if (background == nullptr) return;
+    background->set_layer(0);
+    if (background->transform) background->transform->position = {kBackgroundX, kBackgroundY, 0.0};
+    if (swf::DisplayObjectContainer* root = background->get_container()) {
+        const PooledHandle<TacticsTest> self(this);
+        swf::ScriptBindings& bindings = root->ensureBindings();
+        bindings.bind_function("BeginFinalBossZoomout", [self] {
+            if (TacticsTest* t = self.get()) t->BeginFinalBossZoomout();
+        });
+        Director* d = director;
+        bindings.bind_function("SetHouseBossBackgroundFrame", [d](swf::MovieClip* clip) { SetHouseBossBackgroundFrame(d, clip); });
+    }
+    // A tileset's own materials, taken by name (a material of that name, else a new one).
+    const auto material_of = [&](const char* entry) -> Material* {
+        const std::string m = content::TilesetEntry(context, entry, "auto");
+        return m != entry ? context.shell->material(m, "") : nullptr;
+    };
+    if (auto* extra = dynamic_cast<swf::DisplayObjectContainer*>(background->find_child("extra")))
+        if (Material* m = material_of("background_extra_shader")) extra->material_override = m;
+    if (Material* m = material_of("background_shader")) background->material = m;
+}
+
+void TacticsTest::BeginFinalBossZoomout() {
+    zoomout_time = 0.0;
+    swf::MovieClip* clip = background ? background->get_movieclip() : nullptr;
+    if (clip == nullptr) return;
+    // Whole seconds at 60 frames a second until the clip reaches its label.
+    zoomout_duration = double((clip->labelFrame("zoomend") - clip->current_frame) / 60);
+}
+
+void TacticsTest::SetHouseBossBackgroundFrame(Director* d, swf::MovieClip* clip) {
+    if (clip == nullptr) return;
+    int32_t frame = 0;
+    if (director::QuilDirector* campaign = d ? director::QuilDirector::live(*d) : nullptr; campaign && campaign->progression)
+        for (const auto& act : campaign->progression->house_boss_results)
+            for (int32_t result : act) frame += result >= 0 ? 1 : 0;
+    clip->gotoAndStop(std::min(frame, std::max(0, clip->frameCount() - 1)));
 }
 
 void TacticsTest::create_cameras() {

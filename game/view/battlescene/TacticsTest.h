@@ -85,6 +85,15 @@ public:
     swf::MovieClip* overlay = nullptr;
     // Set: the developer's reload keys reload this battle's own level.
     bool sticky_level = false;
+    // The clip behind the board, chosen by the tileset; null headless.
+    Renderer* background = nullptr;
+    // Where the background stands, in the battle's world units (its clip's pixels over the zoom).
+    static constexpr double kBackgroundX = -766.05 / kZoom, kBackgroundY = 925.4 / kZoom;
+
+    // The background clip's own script functions: its timeline starts the final boss's
+    // zoom-out, and a house boss's backdrop shows the frame of the campaign's progress.
+    void BeginFinalBossZoomout();
+    static void SetHouseBossBackgroundFrame(Director* director, swf::MovieClip* clip);
 
     // The keyboard scancodes of the developer's reload keys: the newest level file, and "blank".
     static constexpr int32_t kReloadNewestKey = 42;
@@ -97,6 +106,7 @@ private:
     void set_up_layers();
     void set_up_particles(bool spawn_nothing);
     void spawn_tileset_objects(const RukObject& tileset);
+    void create_background();
     void create_battle_components();
     void centre_cameras();
     bool registered_ = false;

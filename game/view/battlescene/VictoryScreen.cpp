@@ -72,11 +72,18 @@ void set_victory_rewards(swf::MovieClip& clip, const Level& level) {
         const bool has_item = static_cast<size_t>(i) < level.reward_items.size();
         set_visible(*slot, has_item);
         if (!has_item) continue;
-        for (const char* part : {"sloticon", "rarity"})
-            if (swf::DisplayObject* o = slot->getChildByName(part)) set_visible(*o, true);
         Shell* shell = level.director != nullptr ? level.director->context.shell : nullptr;
+        swf::DisplayObject* icon = nullptr;
         if (swf::DisplayObject* holder = slot->getChildByName("item"); holder != nullptr && shell != nullptr)
-            cats::BuildItemIcon(*shell, level.reward_items[size_t(i)], nullptr, holder);
+            icon = cats::BuildItemIcon(*shell, level.reward_items[size_t(i)], nullptr, holder);
+        // The icon comes with its slot and rarity marks hidden; the reward shows both, whether the
+        // art gives them to the slot or to the icon.
+        auto* icon_container = dynamic_cast<swf::DisplayObjectContainer*>(icon);
+        for (const char* part : {"sloticon", "rarity"}) {
+            if (swf::DisplayObject* o = slot->getChildByName(part)) set_visible(*o, true);
+            if (icon_container != nullptr)
+                if (swf::DisplayObject* o = icon_container->getChildByName(part)) set_visible(*o, true);
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/CoreComponents/AnimationDeleter.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/Level.h"
@@ -289,9 +290,8 @@ void refresh_status_row(StatusBar& bar) {
     Director* director = bar.director;
     std::vector<StatusIconInfo> row;
     if (!(record && record->nohud) && !c->dead && !(level && (level->victory || level->defeat))) {
-        int32_t limit = 4;
-        if (director && director->context.settings)
-            limit = int32_t(director->context.settings->get_int("max_status_display", 4));
+        const content::SpawnDatabase* db = content::SpawnDatabase::of(bar);
+        const int32_t limit = db != nullptr ? db->max_status_display : 4;
         row = gather_status_icons(*c, limit);
     }
     std::vector<PooledHandle<StatusIcon>> icons;

@@ -16,6 +16,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/items/Equipment.h"
@@ -1051,8 +1052,8 @@ void CatParts::play_voice(const std::string& sound, bool force, double volume, d
     const CatPartEntry& mouth = visuals.entry(kPartMouth);
     if (!mouth.placed || mouth.frame == -2 || !voice_enabled || voice_source == nullptr) return;
     if (explicit_scenario && cat_content().voice_meta(visuals.voice).mute_during_explicit_scenarios) return;
-    Settings* settings = director != nullptr ? director->context.settings : nullptr;
-    const double v = (settings != nullptr ? settings->get_int(in_house ? "MeowVolumeHouse" : "MeowVolume", 100) : 100) / 100.0;
+    const content::SpawnDatabase* db = content::SpawnDatabase::of(*this);
+    const double v = db == nullptr ? 1.0 : in_house ? db->meow_volume_house : db->meow_volume;
     if (sound != "Sing")
         sing_block_timer = 5;
     else if (sing_block_timer > 0)

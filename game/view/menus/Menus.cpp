@@ -1,4 +1,5 @@
 #include "game/view/menus/Menus.h"
+#include "game/view/menus/DevLauncher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,7 @@
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
@@ -225,6 +227,7 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
     switch (place) {
         case Place::MainMenu: return scene.AddComponent<MainMenu>(scene.create_entity());
         case Place::SaveSelection: return scene.AddComponent<SaveSelection>(scene.create_entity());
+        case Place::DeveloperLauncher: return scene.AddComponent<HousePlaceholder>(scene.create_entity());
         default: break;
     }
     // No screen for this place yet: say so, and lead back to the title.
@@ -479,8 +482,8 @@ void MainMenu::Meow() {
                                   : 1.0 / (1.0 - roll * content.catgen.voice_pitch_range_high);
     static const char* kEmotions[] = {"Angry", "Happy", "Sad", "Normal"};
     const std::string emotion = kEmotions[random_index(4, r)];
-    brennic::Settings* settings = settings_of(*this);
-    const double volume = (settings != nullptr ? settings->get_int("MeowVolume", 100) : 100) / 100.0 * 1.5;
+    const content::SpawnDatabase* db = content::SpawnDatabase::of(*this);
+    const double volume = (db != nullptr ? db->meow_volume : 1.0) * 1.5;
     if (auto* source = GetOrAddComponent<AudioSource>()) source->play_sound_event(set + "/" + emotion, volume, pitch);
 }
 

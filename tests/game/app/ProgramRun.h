@@ -16,6 +16,7 @@
 
 #include "game/view/app/QuilApplication.h"
 #include "util/diagnostics/LogThreads.h"
+#include "util/diagnostics/Logger.h"
 
 using namespace brennic::app;
 
@@ -36,6 +37,9 @@ inline void run_program(const std::string& data, const std::string& xdg, std::ve
                         int close_after_frames, const std::function<void(QuilApplication&)>& extra = {}) {
     setenv("XDG_DATA_HOME", xdg.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Warnings go to the error stream: a message box would wait for a click that never comes, and
+    // the helper process that shows it, forked from a process with threads, can deadlock.
+    Logger::set_unattended(true);
     if (chdir(data.c_str()) != 0)
         std::_Exit(90);
     QuilApplication& app = quil_application();

@@ -17,7 +17,10 @@
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/Tilesets.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/StatusRegistry.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/battlescene/BattleCommands.h"
 #include "game/view/battlescene/BattleTestScene.h"
@@ -166,6 +169,8 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
         {"music", 0, "main_menu", nullptr},
         {"mutate", 24, "all_asym", "none"},
         {"bind_passive", 0, "ThickHide", nullptr},
+        {"equip", 0, "Bandana", nullptr},
+        {"tileset", 1, "alley", "default_tileset"},
     };
     for (const Case& c : cases) {
         const std::vector<std::string>& words = completions(*t.console, c.command);
@@ -184,9 +189,9 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     // order of the battle's command table.
     const std::vector<std::pair<std::string, int32_t>> least{
         {"spawn", 1},   {"spawntile", 1}, {"load", 1},    {"passive", 1}, {"status", 1}, {"gen_character_tags_list", 0},
-        {"global", 1},  {"weather", 1},   {"bind", 1},    {"bind_passive", 1}, {"win", 0},     {"999", 0},    {"killall", 0},
-        {"1hp", 0},     {"noui", 0},      {"nohud", 0},   {"mutate", 1},  {"voice", 1},   {"zoomout", 2}, {"music", 1},
-        {"play_sound", 1}};
+        {"gen_status_missing_icons_file", 0}, {"global", 1},  {"weather", 1},   {"bind", 1},    {"bind_passive", 1}, {"win", 0},     {"999", 0},    {"killall", 0},
+        {"1hp", 0},     {"noui", 0},      {"nohud", 0},   {"equip", 1},   {"swagout", 0}, {"mutate", 1},  {"voice", 1},   {"zoomout", 2},
+        {"music", 1},   {"tileset", 1},   {"play_sound", 1}};
     std::vector<std::pair<std::string, int32_t>> registered;
     for (const ConsoleCommand& c : t.console->commands)
         if (c.owner == t.battle()) registered.emplace_back(c.name, c.min_args);
@@ -471,7 +476,16 @@ TEST(BattleCommands, WeatherVoiceMusicAndTheTagsList) {
     const std::string saved = file_cache().user_folder;
     file_cache().user_folder = folder.string() + "/";
     t.console->execute("gen_character_tags_list");
+    t.console->execute("gen_status_missing_icons_file");
     file_cache().user_folder = saved;
+    std::ifstream icons_in(folder / "missing_status_icons.txt");
+    std::vector<std::string> missing;
+    for (std::string line; std::getline(icons_in, line);) missing.push_back(line);
+    for (const std::string& name : missing)
+        EXPECT_EQ(passives::get_status_icon(name, false).frame, 0) << name << ": only the placeholder frame is listed";
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "FireArmor"), missing.end());
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "Status"), missing.end());
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "Bleed"), missing.end()) << "Bleed has an icon of its own";
     std::ifstream in(folder / "tags.txt");
     std::vector<std::string> tags;
     for (std::string line; std::getline(in, line);) tags.push_back(line);
@@ -510,6 +524,83 @@ TEST(BattleCommands, MutateSetsAPartOfTheCurrentCatToAVariantOfTheMutations) {
     for (const std::string& line : t.console->output)
         if (line.rfind("Could not mutate part: ", 0) == 0) refused.push_back(line);
     EXPECT_EQ(refused, std::vector<std::string>{"Could not mutate part: eyebrows"}) << "the demo has no eyebrow mutations";
+}
+
+// "equip" names an item the items table lacks; without a campaign to take it from, the cat keeps
+// its things. "tileset" starts the battle again on its own level under the tileset named, and
+// does nothing for "default_tileset" or a name the tilesets lack.
+TEST(BattleCommands, EquipNamesAMissingItemAndTilesetRestartsTheBattleUnderATilesetOfTheTable) {
+    ConsoleBattle t;
+    ASSERT_TRUE(t.b->run_until([&] {
+        Character* c = t.b->control->current_character;
+        return c && c->cat;
+    }, 4000));
+    Character* cat = t.b->control->current_character;
+    t.console->execute("equip Nosuch");
+    EXPECT_TRUE(t.printed("No item named Nosuch"));
+    t.console->output.clear();
+    const cats::EquipmentSlots before = cat->cat->equipment;
+    t.console->execute("equip Bandana");
+    EXPECT_FALSE(t.printed("No item named Bandana"));
+    EXPECT_EQ(cat->cat->equipment.slots[0].name, before.slots[0].name) << "no campaign, no inventory to equip from";
+
+    TacticsTest* first = t.battle();
+    ASSERT_NE(first, nullptr);
+    const std::string level = first->level_name;
+    for (const char* nothing : {"tileset default_tileset", "tileset moon"}) {
+        t.console->execute(nothing);
+        FixedStepper(*t.b->director).step(1);
+        EXPECT_EQ(t.battle(), first) << nothing;
+    }
+    content::set_current_map(t.b->director->context, "rooftop.ruk");
+    t.console->execute("tileset alley");
+    FixedStepper(*t.b->director).step(1);
+    TacticsTest* now = t.battle();
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, first);
+    EXPECT_EQ(now->level_name, level);
+    EXPECT_FALSE(now->autoplay);
+    EXPECT_EQ(content::current_tileset(t.b->director->context), "alley");
+    EXPECT_EQ(content::current_map(t.b->director->context), "alley.ruk");
+    EXPECT_EQ(t.b->director->scenes.size(), 2u) << "the shared scene and the one battle";
+}
+
+// "swagout" with a chance of 1 fills all five slots of every player cat with an item of the
+// slot's kind; a chance of 0 and no mutation factor change nothing.
+TEST(BattleCommands, SwagoutFillsThePlayerCatsSlotsByChance) {
+    ConsoleBattle t;
+    ASSERT_TRUE(t.b->run_until([&] {
+        Character* c = t.b->control->current_character;
+        return c && c->cat;
+    }, 4000));
+    std::vector<Character*> cats;
+    for (Character* c : t.b->characters())
+        if (c->is_player_cat && c->cat) cats.push_back(c);
+    ASSERT_FALSE(cats.empty());
+    std::vector<std::string> worn;
+    const auto wearing = [&] {
+        std::vector<std::string> out;
+        for (Character* c : cats)
+            for (const Equipment& e : c->cat->equipment.slots) out.push_back(e.name);
+        return out;
+    };
+    const auto cat_looks = [&] {
+        std::vector<std::vector<int32_t>> out;
+        for (Character* c : cats) out.push_back(c->cat->GetPartFrames(cats::CatPartID::body));
+        return out;
+    };
+    worn = wearing();
+    const auto looks = cat_looks();
+    t.console->execute("swagout 0");
+    EXPECT_EQ(wearing(), worn);
+    EXPECT_EQ(cat_looks(), looks) << "no mutation factor, no mutation";
+    t.console->execute("swagout 1");
+    for (Character* c : cats)
+        for (int kind = 0; kind < 5; ++kind) {
+            const Equipment& e = c->cat->equipment[kind];
+            EXPECT_FALSE(e.name.empty()) << kind;
+            EXPECT_EQ(e.GetKind(), kind) << e.name;
+        }
 }
 
 // Backspace replaces the battle by one on the newest level file, once per press; Delete by one

@@ -35,6 +35,9 @@
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/view/battlescene/VictoryScreen.h"
@@ -80,7 +83,9 @@ std::set<int32_t> range(int32_t first, int32_t last, std::initializer_list<int32
 // The alley played by its brains to its end: the screen of the won battle starts on the transition
 // layer and writes its lines into the demo's victory clip.
 TEST(BattleScene, AWonBattleShowsTheVictoryScreenWithItsLines) {
-    art_shell::SymbolShell shell([] { return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/combat.swf")}; });
+    art_shell::SymbolShell shell([] {
+        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/combat.swf"), &art_shell::drawn_demo_swf("swfs/cats.swf")};
+    });
     {
         std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/battle.csv", std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -153,6 +158,34 @@ TEST(BattleScene, AWonBattleShowsTheVictoryScreenWithItsLines) {
     EXPECT_EQ(first->current_frame, first->labelFrame("uncommon"));
     EXPECT_EQ(frame_of("slot_item1"), first->labelFrame("uncommon"));
     EXPECT_EQ(frame_of("slot_item2"), 0) << "no second item";
+    // What was won: the amounts, and the item's icon in the first slot with its marks shown.
+    auto* rewards = dynamic_cast<swf::MovieClip*>(clip->getChildByName("rewards"));
+    ASSERT_NE(rewards, nullptr);
+    EXPECT_EQ(rewards->current_frame, 1) << "one item";
+    auto amount = [&](const char* name) -> std::u16string {
+        auto* box = dynamic_cast<swf::DynamicTextBox*>(rewards->getChildByName(name));
+        return box ? box->text : u"(none)";
+    };
+    EXPECT_EQ(amount("coins"), u"7");
+    EXPECT_EQ(amount("food"), u"1");
+    auto* slot = dynamic_cast<swf::DisplayObjectContainer*>(rewards->getChildByName("item0"));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->display_flags & swf::kVisible);
+    swf::MovieClip* item_icon = nullptr;
+    for (uint32_t i = 0; i < slot->children.size(); ++i)
+        if (auto* c = dynamic_cast<swf::MovieClip*>(slot->children[i]); c != nullptr && c->getChildByName("rarity") != nullptr) item_icon = c;
+    ASSERT_NE(item_icon, nullptr) << "the glasses' icon replaces the slot's placeholder";
+    auto* rarity = dynamic_cast<swf::MovieClip*>(item_icon->getChildByName("rarity"));
+    auto* slot_mark = dynamic_cast<swf::MovieClip*>(item_icon->getChildByName("sloticon"));
+    ASSERT_NE(rarity, nullptr);
+    ASSERT_NE(slot_mark, nullptr);
+    EXPECT_EQ(rarity->current_frame, rarity->labelFrame("uncommon"));
+    EXPECT_EQ(slot_mark->current_frame, slot_mark->labelFrame("face"));
+    EXPECT_TRUE(rarity->display_flags & swf::kVisible);
+    EXPECT_TRUE(slot_mark->display_flags & swf::kVisible);
+    auto* second = rewards->getChildByName("item1");
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->display_flags & swf::kVisible) << "no second item";
     strings_database().clear();
     widget_hooks().instantiate_symbol = nullptr;
 }
@@ -535,6 +568,43 @@ TEST(BattleScene, RingsBendThePictureThroughTheBattlesDistortionCamera) {
     EXPECT_EQ(t.main_camera->post_process[size_t(kRefractionPassLayer)].size(), 1u);
     EXPECT_FALSE(t.main_camera->layer_mask[size_t(RingBase::kLayer)]);
     EXPECT_FALSE(t.main_camera->layer_mask[size_t(kDistortionParticleLayer)]);
+}
+
+// Behind the board the tileset's background (the demo's tileset names none: "combat_background"),
+// on layer 0 at its place, made between the particles and the grid; its script functions, called
+// as the clip's own timeline calls them, start the zoom-out and set the house boss's frame.
+TEST(BattleScene, TheBackgroundStandsBehindTheBoardAndAnswersItsClipsScripts) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
+    Options options = scene_options();
+    options.prepare = [&shell](Director& d) { d.context.shell = &shell; };
+    DemoBattle b(options);
+    TacticsTest& t = *battle_of(b);
+    ASSERT_NE(t.background, nullptr);
+    EXPECT_EQ(t.background->layer, 0);
+    ASSERT_NE(t.background->transform, nullptr);
+    EXPECT_NEAR(t.background->transform->position.x, -9.788228, 1e-6);
+    EXPECT_NEAR(t.background->transform->position.y, 11.824327, 1e-6);
+    const auto* particles = b.scene->first_of_type(ParticleCore::kTypeId);
+    const auto* grid = b.scene->first_of_type(TacticsGrid::kTypeId);
+    ASSERT_NE(particles, nullptr);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_LT(particles->id, t.background->id);
+    EXPECT_LT(t.background->id, grid->id);
+    swf::DisplayObjectContainer* root = t.background->get_container();
+    ASSERT_NE(root, nullptr);
+    std::vector<Param> none;
+    // The demo's backdrop has no "zoomend": the label counts as frame -1, a zoom-out of 0 s.
+    t.zoomout_duration = 5.0;
+    EXPECT_TRUE(root->ensureBindings().call("BeginFinalBossZoomout", none, nullptr));
+    EXPECT_EQ(t.zoomout_time, 0.0);
+    EXPECT_EQ(t.zoomout_duration, 0.0);
+    // No campaign, no house boss beaten: frame 0, stopped.
+    swf::MovieClip* clip = t.background->get_movieclip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(root->ensureBindings().call("SetHouseBossBackgroundFrame", none, clip));
+    EXPECT_EQ(clip->current_frame, 0);
+    EXPECT_FALSE(clip->playing());
 }
 
 TEST(BattleScene, TheZoomOutEasesTheViewBackAndUpFromItsHome) {

@@ -2,6 +2,7 @@
 // vector helpers they steer by, and the random stream they draw from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -13,8 +14,11 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/CombatObjects.h"
+#include "game/view/battlefield/Lighting.h"
 #include "game/view/battlefield/Critters.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -211,6 +215,50 @@ TEST(Debris, LyingAndFloatingDebrisAreDrawnWithTheCurrentTilesetsDebris) {
             EXPECT_EQ(shell.asked.front(), r.clip) << r.tileset << (floating ? " floating" : " lying");
         }
     }
+}
+
+// Every combat object a level's data names is made on an entity of its own, filed in the phase
+// lists its class runs in; the battle's lighting takes its numbers from the data; any other name
+// is warned of and makes nothing, and nothing is made while the scene shuts down.
+TEST(CombatObjects, EveryNameMakesItsClassOnAnEntityOfItsOwnAndAnyOtherIsWarnedOf) {
+    constexpr uint16_t update = 1u << kUpdate;
+    constexpr uint16_t lighting = (1u << kEarlyUpdate) | (1u << kLateUpdate) | (1u << kPrerender);
+    const std::pair<const char*, uint16_t> rows[] = {
+        {"Butterfly", update}, {"Cockroach", update}, {"Debris", update},       {"Firefly", update},
+        {"FloatingDebris", update}, {"Fly", update},  {"Lighting", lighting},
+    };
+    test::WarningCapture warnings;
+    BattleField f;
+    const RukObject data = RukObject::load_from_text("ambient 0.25 glow_strength 2");
+    std::vector<const Entity*> entities_made;
+    for (const auto& [name, phases] : rows) {
+        const size_t entities = f.scene->entities.size();
+        Instantiatable_InCombat* made = CreateInstantiatableInCombatObject(name, *f.scene, data);
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_EQ(made->type_name(), name);
+        // The lighting also makes the scene's screen darkener, on an entity of its own.
+        EXPECT_EQ(f.scene->entities.size(), entities + (made->has_type(Lighting::kTypeId) ? 2 : 1)) << name;
+        EXPECT_EQ(std::count(entities_made.begin(), entities_made.end(), made->entity), 0) << name;
+        entities_made.push_back(made->entity);
+        EXPECT_EQ(made->phase_bits & (update | lighting), phases) << name;
+        if (made->has_type(Lighting::kTypeId)) {
+            const auto* light = static_cast<const Lighting*>(made);
+            EXPECT_EQ(light->ambient.r, 0.25);
+            EXPECT_NEAR(light->glow_strength, 0.6, 1e-12);
+        }
+    }
+    EXPECT_TRUE(warnings.texts.empty());
+    for (const char* name : {"butterfly", "Instantiatable_InCombat", "ButterflySwarm", "Fly ", ""}) {
+        const size_t entities = f.scene->entities.size();
+        EXPECT_EQ(CreateInstantiatableInCombatObject(name, *f.scene, data), nullptr) << name;
+        EXPECT_EQ(f.scene->entities.size(), entities) << name;
+        if (*name) EXPECT_EQ(warnings.count_containing("NO OBJECT NAMED " + std::string(name)), 1u) << name;
+    }
+    EXPECT_EQ(warnings.count_containing("NO OBJECT NAMED "), 5u);
+    f.scene->shutting_down = true;
+    EXPECT_EQ(CreateInstantiatableInCombatObject("Fly", *f.scene, data), nullptr);
+    f.scene->shutting_down = false;
+    EXPECT_EQ(warnings.texts.size(), 5u);
 }
 
 }  // namespace critters_test

@@ -10,9 +10,14 @@
 
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/Context.h"
+#include "engine/ComponentSystem/ContentDatabase.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/content/GameContent.h"
+#include "game/rules/items/EquipmentRules.h"
 #include "game/rules/items/Equipment.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
+#include "tests/game/support/DataFolder.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "util/ruk/RukObject.h"
 
@@ -145,6 +150,48 @@ TEST(ItemIcons, WithoutAPlaceholderTheHolderIsMadeAndWhereNothingCanBeBuiltNothi
     EXPECT_EQ(BuildItemIcon(shell, "Crown", nullptr, loose.object), nullptr);
     shell.ids.erase("ItemIcon");
     EXPECT_EQ(BuildItemIcon(shell, "Crown", nullptr, nullptr), nullptr);
+}
+
+
+// Every item of the demo shows its own art on the plate of its kind, with a slot mark for its
+// kind and a rarity mark for its rarity that the demo's art both has.
+class DemoItemIcons : public test::DataFolderTest {};
+
+TEST_F(DemoItemIcons, EveryItemOfTheDemoHasItsKindsIconAtItsFrameWithBothMarks) {
+    use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
+    ContentErrors errors;
+    Context context;
+    context.use_content(content::load_game_content(errors));
+    ASSERT_TRUE(errors.empty());
+    ScopedRunningContext running(&context);
+    art_shell::SymbolShell shell([] { return std::vector<swf::SWF*>{&art_shell::undrawn_demo_swf("swfs/cats.swf")}; });
+    const RukObject& items = cat_content().items;
+    int32_t shown = 0;
+    for (const RukObject& definition : items) {
+        const std::string& name = definition.name;
+        SCOPED_TRACE(name);
+        disptest::Owned made(BuildItemIcon(shell, name, nullptr, nullptr));
+        ASSERT_NE(made.object, nullptr);
+        swf::MovieClip* icon = child_clip(made.object, "item");
+        ASSERT_NE(icon, nullptr);
+        swf::MovieClip* rarity = child_clip(icon, "rarity");
+        swf::MovieClip* slot_mark = child_clip(icon, "sloticon");
+        ASSERT_NE(rarity, nullptr) << "no icon built for kind " << definition.child("kind").string_value;
+        ASSERT_NE(slot_mark, nullptr);
+        const int32_t frame = items::ItemIconFrameByName(name);
+        EXPECT_LT(frame, icon->frameCount()) << "the art has no frame " << frame + 1;
+        EXPECT_EQ(icon->current_frame, std::max(frame, 0));
+        const std::string r = definition.child("rarity").string_value;
+        EXPECT_TRUE(rarity->hasLabel(r)) << r;
+        // A cursed item wears its curse's mark instead; no item falls back to the unknown one.
+        EXPECT_NE(rarity->current_frame, rarity->labelFrame("unknown"));
+        if (!definition.child("cursed").get_bool_or(false)) EXPECT_EQ(rarity->current_frame, rarity->labelFrame(r));
+        const std::string kind = definition.child("consumable").get_bool_or(false) ? "consumable" : definition.child("kind").string_value;
+        EXPECT_TRUE(slot_mark->hasLabel(kind)) << kind;
+        EXPECT_EQ(slot_mark->current_frame, slot_mark->labelFrame(kind));
+        ++shown;
+    }
+    EXPECT_GE(shown, 20);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/battleui/AbilityTooltip.h"
 #include "game/view/battleui/ToolTip.h"
+#include "game/view/menus/DevLauncher.h"
 #include "game/view/pause/ControlRebinding.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/view/pause/PauseMenu.h"
@@ -858,9 +859,9 @@ TEST_F(PauseMenuProgram, TheMKeyMutesTheGameAndGivesItsVolumeBack) {
     EXPECT_EQ(found["again music bus"], "sounding");
 }
 
-// The developer's start ("dev_mode") opens the developer launcher in place of the title (this
-// build has none: its notice says so); the pause menu's return to the title clears the flag by
-// which the launcher restarts into the normal game, so that the restart opens the launcher again.
+// The developer's start ("dev_mode") opens the developer launcher in place of the title; the
+// pause menu's return to the title clears the flag by which the launcher restarts into the normal
+// game, so that the restart opens the launcher again.
 TEST_F(PauseMenuProgram, TheDevelopersStartOpensTheLauncherAndTheReturnToTheTitleCountsItAgain) {
     const std::string report = root + "/dev_start_report.txt";
     std::vector<std::string> args = kWindowArgs;
@@ -877,6 +878,10 @@ TEST_F(PauseMenuProgram, TheDevelopersStartOpensTheLauncherAndTheReturnToTheTitl
             sc.note(std::string(when) + " title", app.director.GetLiveScene("MainMenu") != nullptr ? "open" : "closed");
             sc.note(std::string(when) + " skip flag", skip_dev_launcher ? "set" : "clear");
             sc.note(std::string(when) + " notice scene", notice != nullptr ? std::to_string(notice->serial) : "none");
+            Scene* house = app.director.GetLiveScene("House");
+            sc.note(std::string(when) + " launcher",
+                    house != nullptr && house->first_of_type(menus::HousePlaceholder::kTypeId) != nullptr ? "open" : "closed");
+            sc.note(std::string(when) + " launcher scene", house != nullptr ? std::to_string(house->serial) : "none");
         };
     };
     EXPECT_EXIT(run_script(demo_folder(), xdg, args, [&](PauseScript& s) {
@@ -890,12 +895,13 @@ TEST_F(PauseMenuProgram, TheDevelopersStartOpensTheLauncherAndTheReturnToTheTitl
     }, report), ::testing::ExitedWithCode(0), "");
     std::map<std::string, std::string> found = read_report(report);
     ASSERT_EQ(found["done"], "yes");
-    EXPECT_EQ(found["first notice"], "The developer launcher is not built yet. Back to the title screen.");
+    EXPECT_EQ(found["first notice"], "none");
+    EXPECT_EQ(found["first launcher"], "open");
     EXPECT_EQ(found["first launcher home"], "yes");
     EXPECT_EQ(found["first title"], "closed");
     EXPECT_EQ(found["after the restart skip flag"], "clear");
-    EXPECT_EQ(found["after the restart notice"], "The developer launcher is not built yet. Back to the title screen.");
-    EXPECT_NE(found["after the restart notice scene"], found["first notice scene"]) << "the game was not set up again";
+    EXPECT_EQ(found["after the restart launcher"], "open");
+    EXPECT_NE(found["after the restart launcher scene"], found["first launcher scene"]) << "the game was not set up again";
 }
 
 // What the completion hints show of a clip of the panel: its frame, or its label when it has one.

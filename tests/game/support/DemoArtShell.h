@@ -17,6 +17,7 @@
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DoABC.h"
 #include "engine/ComponentSystem/Context.h"
+#include "tests/engine/support/BareShell.h"
 
 namespace brennic::art_shell {
 
@@ -44,28 +45,16 @@ inline swf::SWF& undrawn_demo_swf(const std::string& name) {
 
 // Answers symbols from the files `files` gives (asked at each lookup, so that art loaded on first
 // use is found), the first file that has a name winning; a 1280 x 720 screen, no window.
-class SymbolShell : public Shell {
+class SymbolShell : public test::BareShell {
 public:
     explicit SymbolShell(std::function<std::vector<swf::SWF*>()> files) : files_(std::move(files)) {}
 
-    void* window() const override { return nullptr; }
-    void* gl_context() const override { return nullptr; }
-    int32_t render_width() const override { return 1280; }
-    int32_t render_height() const override { return 720; }
-    bool fixed_aspect() const override { return true; }
-    double virtual_width() const override { return 1280; }
-    double virtual_height() const override { return 720; }
-    RenderTarget* main_target() const override { return nullptr; }
-    Texture2D* texture(const std::string&) override { return nullptr; }
-    Material* material(const std::string&, const std::string&) override { return nullptr; }
     bool has_symbol(const std::string& name) override { return file_of(name) != nullptr; }
     swf::DisplayObject* instantiate(const std::string& name) override {
         swf::SWF* f = file_of(name);
         if (!f) return nullptr;
         return f->dictionary.get_character(static_cast<uint32_t>(f->dictionary.symbol_classes.at(name)))->instantiate();
     }
-    CursorState* cursor() const override { return nullptr; }
-    bool on_steam_deck() const override { return false; }
 
 private:
     swf::SWF* file_of(const std::string& name) const {

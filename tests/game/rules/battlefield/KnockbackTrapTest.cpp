@@ -7,6 +7,10 @@
 #include "BattleFixture.h"
 #include "game/rules/battlefield/Trap.h"
 #include "game/rules/battlefield/TileFamily.h"
+#include "game/rules/battlefield/WaterKittenTrap.h"
+#include "game/rules/passives/BattleModifiers.h"
+#include "game/rules/characters/CharacterContent.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "tests/common/WarningCapture.h"
 
 using namespace brennic::battlefield;
@@ -269,8 +273,8 @@ TEST(Traps, EveryTileNameSpawnsItsClassAndTheBareTrapOrAnUnknownNameIsWarnedOf) 
     KnockbackBattle b;
     size_t spawned = 0;
     for (const battlefield::TileClassInfo& row : battlefield::kTileFamily) {
-        // The plain trap needs a graphic; the water kitten trap is still to come.
-        if (row.name == "Trap" || row.name == "WaterKittenTrap") continue;
+        // The plain trap needs a graphic.
+        if (row.name == "Trap") continue;
         const size_t entities = b.scene->entities.size();
         TacticsTile* t = SpawnTileOrTrap(row.name, b.scene, {3, 3});
         ASSERT_NE(t, nullptr) << row.name;
@@ -278,7 +282,7 @@ TEST(Traps, EveryTileNameSpawnsItsClassAndTheBareTrapOrAnUnknownNameIsWarnedOf) 
         EXPECT_EQ(b.scene->entities.size(), entities + 1) << row.name;
         ++spawned;
     }
-    EXPECT_EQ(spawned, 34u);
+    EXPECT_EQ(spawned, 35u);
     EXPECT_TRUE(warnings.texts.empty());
     for (const char* name : {"Trap", "trap", "WaterTile ", "FlySwarm", ""}) {
         const size_t entities = b.scene->entities.size();
@@ -288,11 +292,137 @@ TEST(Traps, EveryTileNameSpawnsItsClassAndTheBareTrapOrAnUnknownNameIsWarnedOf) 
     EXPECT_EQ(warnings.count_containing(std::string(kPlainTrapWarning)), 1u);
     for (const char* name : {"trap", "WaterTile ", "FlySwarm"})
         EXPECT_EQ(warnings.count_containing("NO TILE NAMED " + std::string(name)), 1u) << name;
-    for (const char* name : {"WaterKittenTrap"}) {
-        EXPECT_EQ(SpawnTileOrTrap(name, b.scene, {3, 3}), nullptr) << name;
-        EXPECT_EQ(warnings.count_containing("the tile class " + std::string(name) + " is still to come"), 1u) << name;
+    EXPECT_EQ(warnings.texts.size(), 5u);
+}
+
+// The characters named WaterKitten in the scene.
+std::vector<Character*> kittens(BattleFixture& b) {
+    std::vector<Character*> out;
+    for (Character* c : scene_characters(*b.grid))
+        if (c->name == WaterKittenTrap::kKittenName && !c->destroyed) out.push_back(c);
+    return out;
+}
+
+WaterKittenTrap* lay_kitten_trap(BattleFixture& b, iVec2D centre) {
+    TacticsTile* t = SpawnTileOrTrap("WaterKittenTrap", b.scene, centre);
+    EXPECT_NE(t, nullptr);
+    return t && t->has_type(class_id::WaterKittenTrap) ? static_cast<WaterKittenTrap*>(t) : nullptr;
+}
+
+TEST(WaterKittenTrap, IsAnUnseenTrapOverEveryCellWithinTwoStepsOfItsCentre) {
+    KnockbackBattle b;
+    WaterKittenTrap* trap = lay_kitten_trap(b, {5, 5});
+    ASSERT_NE(trap, nullptr);
+    EXPECT_EQ(trap->art, "none");
+    ASSERT_NE(trap->object, nullptr);
+    EXPECT_EQ(trap->object->layer, TacticsLayer::Traps);
+    const std::vector<iVec2D> diamond = {{0, -2}, {-1, -1}, {0, -1}, {1, -1}, {-2, 0}, {-1, 0}, {0, 0},
+                                         {1, 0},  {2, 0},   {-1, 1}, {0, 1},  {1, 1},  {0, 2}};
+    EXPECT_EQ(trap->object->footprint, diamond);
+    for (iVec2D c : {iVec2D{5, 3}, iVec2D{3, 5}, iVec2D{6, 6}, iVec2D{7, 5}}) {
+        const auto& here = b.grid->tiles_at(c, TacticsLayer::Traps);
+        EXPECT_NE(std::find(here.begin(), here.end(), trap), here.end()) << c.x << "," << c.y;
     }
-    EXPECT_EQ(warnings.texts.size(), 6u);
+    EXPECT_TRUE(b.grid->tiles_at({6, 7}, TacticsLayer::Traps).empty()) << "three steps away";
+    EXPECT_FALSE(trap->triggered);
+}
+
+// Who ends a move where, and whether a kitten comes: only a cat of the player's side within two
+// steps of the centre, and not a small one or an object.
+TEST(WaterKittenTrap, OnlyACatOfThePlayersSideWithinTwoStepsCallsTheKitten) {
+    struct Case {
+        const char* what;
+        int16_t faction;
+        CharacterKind kind;
+        iVec2D cell;
+        bool calls;
+    };
+    const Case cases[] = {
+        {"a cat two steps away", 1, CharacterKind::normal, {5, 7}, true},
+        {"a cat on the centre", 1, CharacterKind::cat, {5, 5}, true},
+        {"an enemy two steps away", 2, CharacterKind::normal, {5, 7}, false},
+        {"a cat three steps away", 1, CharacterKind::normal, {6, 7}, false},
+        {"a small character of the side", 1, CharacterKind::small, {5, 6}, false},
+        {"an object of the side", 1, CharacterKind::object, {5, 6}, false},
+    };
+    for (const Case& k : cases) {
+        KnockbackBattle b;
+        WaterKittenTrap* trap = lay_kitten_trap(b, {5, 5});
+        ASSERT_NE(trap, nullptr);
+        Character* c = b.add("Mover", 5, k.faction, k.cell);
+        c->kind = k.kind;
+        c->EndMove(false);
+        EXPECT_EQ(trap->triggered, k.calls) << k.what;
+        b.step(45);
+        const std::vector<Character*> called = kittens(b);
+        ASSERT_EQ(called.size(), k.calls ? 1u : 0u) << k.what;
+        if (!k.calls) continue;
+        ASSERT_NE(called[0]->grid_object, nullptr);
+        const iVec2D at = called[0]->grid_object->cell;
+        if (k.cell == iVec2D{5, 5})
+            EXPECT_EQ(std::abs(at.x - 5) + std::abs(at.y - 5), 1) << "the nearest free cell: " << at.x << "," << at.y;
+        else
+            EXPECT_EQ(at, (iVec2D{5, 5})) << k.what;
+    }
+}
+
+TEST(WaterKittenTrap, SpringsOnceAndItsKittenTakesItsFirstTurnAtTheEndOfTheRound) {
+    KnockbackBattle b;
+    WaterKittenTrap* trap = lay_kitten_trap(b, {5, 5});
+    ASSERT_NE(trap, nullptr);
+    Character* first = b.add("First", 5, 1, {0, 0});
+    Character* second = b.add("Second", 9, 1, {1, 0});
+    // Into the first round, so that its turn list stands; then both walk onto the trap.
+    for (int i = 0; i < 100 && b.control->round < 1; ++i) b.step();
+    ASSERT_EQ(b.control->round, 1);
+    ASSERT_TRUE(kittens(b).empty());
+    for (auto [c, to] : {std::pair{first, iVec2D{5, 4}}, std::pair{second, iVec2D{4, 5}}}) {
+        c->grid_object->Move(to, true, true);
+        c->EndMove(false);
+    }
+    b.step(2);
+    ASSERT_EQ(kittens(b).size(), 1u) << "two cats on the trap in one turn call one kitten";
+    Character* kitten = kittens(b)[0];
+    EXPECT_EQ(kitten->grid_object->cell, (iVec2D{5, 5}));
+    // The kitten goes after everyone already in the round, whatever its initiative says.
+    ASSERT_FALSE(b.control->turns.empty());
+    std::vector<const Character*> order;
+    for (const auto& entry : b.control->turns) order.push_back(entry.character.get());
+    EXPECT_EQ(order.back(), kitten);
+
+    // Moving on it again calls no second kitten.
+    first->grid_object->Move({6, 5}, true, true);
+    first->EndMove(false);
+    b.step(45);
+    EXPECT_EQ(kittens(b).size(), 1u);
+}
+
+TEST(WaterKittenTrap, ItsCentreIsMarkedWhileASideThatSeesHiddenThingsLivesAndUntilItSprings) {
+    KnockbackBattle b;
+    std::vector<std::string> marks;
+    const auto saved = passives::draw_area_indicator;
+    passives::draw_area_indicator = [&marks](Component&, const std::vector<iVec2D>& cells, const std::string& key) {
+        if (cells == std::vector<iVec2D>{{5, 5}}) marks.push_back(key);
+    };
+    b.scene->AddComponent<Level>(b.scene->create_entity());
+    WaterKittenTrap* trap = lay_kitten_trap(b, {5, 5});
+    ASSERT_NE(trap, nullptr);
+    Character* seer = b.add("Seer", 5, 1, {1, 1});
+    b.step(2);
+    EXPECT_TRUE(marks.empty()) << "nobody sees hidden things";
+    const CharacterMakers saved_makers = character_makers();
+    install_passive_makers();
+    ASSERT_NE(characters::attach_passive("ShowHiddenThings", seer, 1), nullptr);
+    character_makers() = saved_makers;
+    seer->mark_passives_dirty();
+    b.step(2);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.back(), std::to_string(trap->id) + "dwtrap");
+    trap->triggered = true;
+    marks.clear();
+    b.step(2);
+    EXPECT_TRUE(marks.empty()) << "a sprung trap shows nothing";
+    passives::draw_area_indicator = saved;
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
 #include "game/rules/abilities/AbilityOwner.h"
+#include "tests/engine/support/BareShell.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/TextGarbling.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
@@ -156,6 +161,22 @@ TEST(SpawnDatabase, AbilityNamesTakeAPlusPerLevelOnlyWhenTheyShareTheirBasesKey)
     };
     for (const auto& [ability, shown] : cases)
         EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::AbilityName(ability)), shown) << ability;
+}
+
+// A cat with the reading disorder sees the texts about it garbled, the plus signs of a level
+// left whole; a level's own name is shown as it stands.
+TEST(SpawnDatabase, ADyslexicCatSeesItsTextsGarbledButNotThePlusSigns) {
+    SpawnTexts texts;
+    cats::CatData cat;
+    cat.seed = 4242;
+    cat.abilities.passive_slots[2].name = "Dyslexia";
+    auto garbled = [&](const char* text) { return wide_to_utf8(cats::apply_dyslexia(utf8_to_wide(text), &cat)); };
+    // Some cats happen to read a short word right; this one must not.
+    while (garbled("Fireball") == "Fireball" || garbled("Lucky Paw") == "Lucky Paw") ++cat.seed;
+    EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::AbilityName("Fireball3", &cat)), garbled("Fireball") + "++");
+    EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::PassiveName("Lucky", 3, &cat)), garbled("Lucky Paw") + "++");
+    EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::PassiveName("Tough", 2, &cat)), "Tougher");
+    EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::AbilityName("Fireball3")), "Fireball++");
 }
 
 TEST(SpawnDatabase, PassiveNamesUseTheLevelsOwnNameElsePlusSigns) {
@@ -309,6 +330,89 @@ TEST(SpawnDatabase, TheDemosItemsHaveShownNamesInItsTexts) {
     EXPECT_EQ(wide_to_utf8(strings_database().lookup("COMBAT_POPUP_ITEMBROKE", true)), "{item} broke!");
     strings_database().clear();
     strings_database().clear_static_replacements();
+}
+
+
+// Settings kept as text, the way the settings file keeps them, defaults stored when asked.
+struct TextSettings : Settings {
+    std::map<std::string, std::string> values;
+    bool has(const std::string& key) const override { return values.count(key) != 0; }
+    std::string get_string(std::string key, std::string d, bool store) override {
+        if (auto it = values.find(key); it != values.end()) return it->second;
+        if (store) values[key] = d;
+        return d;
+    }
+    void set_string(std::string key, std::string v) override { values[key] = v; }
+    bool get_bool(std::string key, bool d, bool store) override {
+        return get_string(key, d ? "true" : "false", store) == "true";
+    }
+    void set_bool(std::string key, bool v) override { values[key] = v ? "true" : "false"; }
+    int get_int(std::string key, int d) override { return std::stoi(get_string(key, std::to_string(d), true)); }
+    void set_int(std::string key, int v) override { values[key] = std::to_string(v); }
+};
+
+
+TEST(SpawnDatabase, KeepsTheSettingsReadEveryFrameAndWritesTheirDefaults) {
+    struct Case {
+        bool handheld;
+        std::map<std::string, std::string> stored;
+        double tooltip, statusbar, meow, meow_house;
+        int32_t max_status;
+        bool collapse;
+    };
+    const Case cases[] = {
+        {false, {}, 1.0, 1.0, 1.0, 1.0, 4, true},
+        {true, {}, 4.0 / 3.0, 4.0 / 3.0, 1.0, 1.0, 4, true},
+        {false,
+         {{"ui_tooltip_scale", "1.100000"}, {"ui_statusbar_scale", "0.9"}, {"MeowVolume", "50"},
+          {"MeowVolumeHouse", "25"}, {"max_status_display", "7"}, {"collapse_multiple_elite_buffs", "false"}},
+         1.1, 0.9, 0.5, 0.25, 7, false},
+        // A scale that is no number keeps the default and the stored text as it stands.
+        {false, {{"ui_tooltip_scale", "big"}}, 1.0, 1.0, 1.0, 1.0, 4, true},
+    };
+    for (const Case& c : cases) {
+        Director director;
+        TextSettings settings;
+        settings.values = c.stored;
+        test::BareShell shell;
+        shell.handheld = c.handheld;
+        director.context.settings = &settings;
+        director.context.shell = &shell;
+        Scene* shared = director.shared_scene;
+        auto* db = shared->AddComponent<content::SpawnDatabase>(shared->create_entity());
+        ASSERT_NE(db, nullptr);
+        EXPECT_EQ(content::SpawnDatabase::of(*db), db) << "asked twice, one database";
+        EXPECT_NEAR(db->ui_tooltip_scale, c.tooltip, 1e-6);
+        EXPECT_NEAR(db->ui_statusbar_scale, c.statusbar, 1e-6);
+        EXPECT_NEAR(db->meow_volume, c.meow, 1e-6);
+        EXPECT_NEAR(db->meow_volume_house, c.meow_house, 1e-6);
+        EXPECT_EQ(db->max_status_display, c.max_status);
+        EXPECT_EQ(db->collapse_multiple_elite_buffs, c.collapse);
+        for (const char* key : {"ui_tooltip_scale", "ui_statusbar_scale", "MeowVolume", "MeowVolumeHouse",
+                                "max_status_display", "collapse_multiple_elite_buffs"})
+            EXPECT_TRUE(settings.has(key)) << key << " is written with its default";
+        if (c.stored.empty()) {
+            EXPECT_EQ(settings.values["max_status_display"], "4");
+            EXPECT_EQ(settings.values["MeowVolume"], "100");
+            EXPECT_EQ(settings.values["ui_tooltip_scale"], c.handheld ? "1.333333" : "1");
+        }
+    }
+}
+
+TEST(SpawnDatabase, AChangedSettingIsReadAtTheNextFixedStep) {
+    Director director;
+    TextSettings settings;
+    director.context.settings = &settings;
+    Scene* shared = director.shared_scene;
+    auto* db = shared->AddComponent<content::SpawnDatabase>(shared->create_entity());
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->max_status_display, 4);
+    settings.set_string("max_status_display", "2");
+    settings.set_string("MeowVolume", "40");
+    director.update();
+    director.update();
+    EXPECT_EQ(db->max_status_display, 2);
+    EXPECT_NEAR(db->meow_volume, 0.4, 1e-6);
 }
 
 }  // namespace

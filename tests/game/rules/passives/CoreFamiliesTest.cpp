@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/FixedStepper.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/PassiveByName.h"
@@ -604,6 +605,9 @@ TEST(CharacterState, RulesHoldWhileThePassiveIsThereAndBehaviourBitsComeFromPass
          [](const Character& c) { return c.has_tag("secret") && c.hidden_tags == std::vector<std::string>{"secret"}; }},
         {"ImmobilePassive 1", [](const Character& c) { return c.has_flag(20) && !c.has_flag(21); }},
         {"InfiniteSliding 1", [](const Character& c) { return c.has_flag(static_cast<int>(Element::slide_forever)); }},
+        {"CountAsCorpse 1", [](const Character& c) { return abilities::owner_counts_as_corpse(&c); }},
+        {"ExtraDispersedTurns 2", [](const Character& c) { return c.extra_dispersed_turns == 2; }},
+        {"InnateElement fire", [](const Character& c) { return c.has_flag(static_cast<int>(Element::fire)); }},
     };
     for (const Row& row : rows) {
         Fight t;
@@ -617,6 +621,21 @@ TEST(CharacterState, RulesHoldWhileThePassiveIsThereAndBehaviourBitsComeFromPass
         t.a->recompute_stats(nullptr, true);
         EXPECT_FALSE(row.holds(*t.a)) << row.entry << " after it went";
     }
+}
+
+// A character moved off its board's cells is off the grid for every rule that asks, and its round
+// upkeep runs none of its passives' round ends there.
+TEST(CharacterState, ACharacterOnTheOffMapCellIsOffTheGridAndSkipsItsRoundUpkeep) {
+    Fight t;
+    Passive* p = t.give(t.a, "DelayedAutoRevive { rounds 1 health 3 }");
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(t.a->off_grid());
+    t.a->grid_object->Move(kOffMapCell, true, true);
+    EXPECT_TRUE(t.a->off_grid());
+    t.a->Die(true, nullptr, false);
+    t.a->RoundUpkeep();
+    EXPECT_TRUE(t.a->dead) << "no round end runs off the board";
+    EXPECT_FALSE(t.b->off_grid());
 }
 
 TEST(CharacterState, StatsAtLowHealthComeAndGoWithTheThreshold) {

@@ -54,6 +54,29 @@ TEST(Disorders, TheirActionsTakeOverTheBrainsChoice) {
     }
 }
 
+// An uncontrollable cat of the player's is played by the AI's best choice; an enemy's own brain
+// decides as it would without it.
+TEST(Disorders, AnUncontrollableCatOfThePlayersIsPlayedByTheAI) {
+    BoundBattle b;
+    ai::install_brains();
+    Character* cat = b.cat("C", {3, 3}, 1);
+    Character* enemy = b.cat("E", {8, 3}, 2);
+    cat->brain = ai::make_brain("PlayerBrain", cat, RukObject{});
+    enemy->brain = ai::make_brain("GenericBrain", enemy, RukObject{});
+    ASSERT_NE(cat->brain, nullptr);
+    b.frame();
+    EXPECT_NE(cat->brain->GetChoice().ai_chosen, 1) << "the player chooses";
+    const TurnAction enemy_alone = enemy->brain->GetChoice();
+    b.attach("Uncontrollable", cat, "1");
+    b.attach("Uncontrollable", enemy, "1");
+    const TurnAction taken = cat->brain->GetChoice();
+    EXPECT_EQ(taken.ai_chosen, 1);
+    EXPECT_EQ(taken.kind(), TurnActionKind::UseAbility);
+    const TurnAction enemy_with = enemy->brain->GetChoice();
+    EXPECT_EQ(enemy_with.kind(), enemy_alone.kind());
+    EXPECT_EQ(enemy_with.ai_chosen, enemy_alone.ai_chosen);
+}
+
 struct CostCase {
     const char* passive;
     const char* data;

@@ -275,6 +275,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 46   // the disorders and their kin, and enrage on damage
                          + 4    // the basic-ability replacers
                          + 7    // the armour of worn items
+                         + 4    // corpse-like, extra dispersed turns, an innate element, the uncontrollable
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

@@ -291,7 +291,7 @@ TEST(RandomCasts, ATeamCastMakesEveryEligibleAllyCastAtOnce) {
         if (c.soot_dead)
             who["Soot"]->dead = true;
         else
-            who["Soot"]->grid_object->off_grid = true;
+            who["Soot"]->grid_object->cell = kOffMapCell;
         who["Marigold"]->facing = {-1, 0};
         std::map<std::string, int64_t> serial;
         for (auto& [name, ch] : who) serial[name] = ch->FindAbility("Hiss", true)->cast_serial;

@@ -619,6 +619,24 @@ TEST(ForcedStatusesInTheAlley, AForcedUseWaitsForWhatIsQueuedThenPlaysTheBrainsA
     EXPECT_LT(foes_health(b), before) << "Soot's forced shot hit nobody";
 }
 
+// A forced use whose character is gone by the time the turn controller reaches it plays nothing.
+TEST(ForcedStatusesInTheAlley, AForcedUseOfACharacterGoneBeforeItsTurnPlaysNothing) {
+    std::unique_ptr<DemoBattle> battle = alley_with_brains();
+    DemoBattle& b = *battle;
+    Character* soot = b.find("Soot");
+    ASSERT_NE(soot, nullptr);
+    soot->act_points = 1;
+    const RukObject shot = ability_text("BasicShot");
+    bool reached = false;
+    apply_status("UseAbility", soot, 1, &shot, nullptr, nullptr, false, true);
+    apply_status("ForceUseAbility", soot, 1, &shot, nullptr, nullptr, false, true);
+    b.control->QueueCallback([&] { reached = true; });
+    const int before = foes_health(b);
+    soot->destroy_entity();
+    ASSERT_TRUE(b.run_until([&] { return reached && settled(b); }, 2000));
+    EXPECT_EQ(foes_health(b), before);
+}
+
 TEST(ForcedStatusesInTheAlley, OneUseWaitsPerCharacterForTheNonStackingForm) {
     std::unique_ptr<DemoBattle> battle = alley_with_brains();
     DemoBattle& b = *battle;
@@ -772,6 +790,137 @@ TEST(ForcedStatusesInTheAlley, AForcedMoveGoesAwayFromOrTowardsTheApplier) {
             EXPECT_GT(steps_between(soot, pigeon), before);
         else
             EXPECT_LT(steps_between(soot, pigeon), before);
+    }
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
+
+#include "engine/ComponentSystem/CallbackDelay.h"
+#include "game/rules/battlefield/Projectile.h"
+
+namespace brennic::demo_battle {
+namespace {
+
+// Hears what the missiles' hits carry (the class borrows a name and id of the class table).
+class BirdRewards : public DeriveComponentWithBoilerplate<BirdRewards, Passive, class_id::BirdRewards> {
+public:
+    void OnReceiveDamage(DamageInstance& damage, bool speculative) override {
+        if (speculative || damage.type != damage_type::spell) return;
+        ++hits;
+        amounts += damage.amount;
+        if (damage.from_kinetic_spikes) ++marked;
+        if (damage.HasEffect("VisualFXTile")) ++blasts;
+    }
+    int hits = 0, amounts = 0, marked = 0, blasts = 0;
+};
+
+// The waits of the delays not in `before`, by the cell each aims at, in the order they were made.
+std::map<std::pair<int, int>, std::vector<double>> new_waits(Character* in, const std::set<const CallbackDelay*>& before) {
+    std::map<std::pair<int, int>, std::vector<double>> out;
+    ComponentListRef<CallbackDelay> delays = in->GetSceneComponents<CallbackDelay>();
+    for (uint32_t i = 0; i < delays.size(); ++i)
+        if (delays[i] && !delays[i]->destroyed && !before.count(delays[i]))
+            out[{delays[i]->cell.x, delays[i]->cell.y}].push_back(delays[i]->remaining);
+    return out;
+}
+
+std::set<const CallbackDelay*> delays_now(Character* in) {
+    std::set<const CallbackDelay*> out;
+    ComponentListRef<CallbackDelay> delays = in->GetSceneComponents<CallbackDelay>();
+    for (uint32_t i = 0; i < delays.size(); ++i)
+        if (delays[i] && !delays[i]->destroyed) out.insert(delays[i]);
+    return out;
+}
+
+bool nothing_in_flight(Character* in) {
+    return delays_now(in).empty() && in->GetSceneComponents<battlefield::Projectile>().size() == 0;
+}
+
+// Random magic missiles fly from the character they land on at random living enemies of their
+// applier, a tenth of a second apart at one cell in one frame.
+TEST(MagicMissilesInTheAlley, EachStackSendsAMissileAtALivingEnemyOfTheApplierStaggeredByCell) {
+    struct Case {
+        const char* what;
+        const char* data;
+        int per_hit;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"small missiles", "", 1, false},
+        {"full-size missiles of the spikes", "full_size true from_kinetic_spikes true", 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+        Character* soot = b.find("Soot");
+        Character* marigold = b.find("Marigold");
+        ASSERT_NE(soot, nullptr);
+        ASSERT_NE(marigold, nullptr);
+        ASSERT_TRUE(b.run_until([&] { return nothing_in_flight(soot); }, 600));
+        std::vector<Character*> foes;
+        for (Character* ch : b.characters())
+            if (!ch->dead && soot->IsEnemy(ch, false)) foes.push_back(ch);
+        ASSERT_GE(foes.size(), 2u);
+        // Two foes are left standing: every missile flies at one of them.
+        for (size_t i = 2; i < foes.size(); ++i) foes[i]->Die(true, nullptr, false);
+        foes.resize(2);
+        std::set<std::pair<int, int>> foe_cells;
+        std::vector<BirdRewards*> witnesses;
+        for (Character* foe : foes) {
+            foe_cells.insert({foe->position().x, foe->position().y});
+            witnesses.push_back(b.scene->AddComponent<BirdRewards>(foe->entity));
+            witnesses.back()->init(1, nullptr, true);
+            foe->mark_passives_dirty();
+        }
+
+        // Soot applies three to Marigold, who fires them; in the same frame, one more.
+        const RukObject data = RukObject::load_from_text(c.data);
+        std::set<const CallbackDelay*> before = delays_now(soot);
+        EXPECT_EQ(apply_status("RandomMagicMissile", marigold, 2, &data, soot, nullptr, false, true), nullptr);
+        EXPECT_EQ(apply_status("RandomMagicMissile", marigold, 1, &data, soot, nullptr, false, true), nullptr);
+        std::map<std::pair<int, int>, std::vector<double>> waits = new_waits(soot, before);
+        int missiles = 0;
+        for (const auto& [cell, list] : waits) {
+            EXPECT_TRUE(foe_cells.count(cell)) << "a missile aims at " << cell.first << "," << cell.second;
+            std::vector<double> sorted = list;
+            std::sort(sorted.begin(), sorted.end());
+            for (size_t i = 0; i < sorted.size(); ++i) EXPECT_NEAR(sorted[i], 0.1 * double(i + 1), 1e-9);
+            missiles += int(list.size());
+        }
+        EXPECT_EQ(missiles, 3);
+
+        // They fly and land: three spell hits with the blast, marked when the data says so.
+        ASSERT_TRUE(b.run_until([&] { return nothing_in_flight(soot); }, 2000));
+        int hits = 0, amounts = 0;
+        for (BirdRewards* w : witnesses) {
+            hits += w->hits;
+            amounts += w->amounts;
+            EXPECT_EQ(w->marked, c.marked ? w->hits : 0);
+            EXPECT_EQ(w->blasts, w->hits);
+        }
+        EXPECT_EQ(hits, 3);
+        EXPECT_GE(amounts, 3 * c.per_hit);
+
+        // A later frame starts again at a tenth of a second.
+        before = delays_now(soot);
+        apply_status("RandomMagicMissile", marigold, 1, &data, soot, nullptr, false, true);
+        waits = new_waits(soot, before);
+        ASSERT_EQ(waits.size(), 1u);
+        EXPECT_NEAR(waits.begin()->second.front(), 0.1, 1e-9);
+        ASSERT_TRUE(b.run_until([&] { return nothing_in_flight(soot); }, 2000));
+
+        // Standing off the grid, nothing flies; with no living enemy, nothing either.
+        const iVec2D stood = marigold->grid_object->cell;
+        marigold->grid_object->cell = {-50, -50};
+        before = delays_now(soot);
+        apply_status("RandomMagicMissile", marigold, 2, &data, soot, nullptr, false, true);
+        EXPECT_TRUE(new_waits(soot, before).empty());
+        marigold->grid_object->cell = stood;
+        for (Character* foe : foes) foe->Die(true, nullptr, false);
+        before = delays_now(soot);
+        apply_status("RandomMagicMissile", marigold, 2, &data, soot, nullptr, false, true);
+        EXPECT_TRUE(new_waits(soot, before).empty());
     }
 }
 

@@ -1,0 +1,249 @@
+#include "game/view/menus/DevLauncher.h"
+
+#include <functional>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/Startup/SettingsFile.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/battlescene/BattleTestScene.h"
+#include "game/view/cats/CatTestScenes.h"
+#include "game/view/effects/FilmLook.h"
+#include "game/view/effects/ShaderTest.h"
+#include "game/view/menus/Menus.h"
+#include "game/view/music/MusicVisualizer.h"
+#include "game/view/pause/PauseHost.h"
+#include "resource_manager/FolderListing.h"
+#include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::menus {
+
+namespace {
+
+constexpr double kLauncherWidth = 1280.0, kLauncherHeight = 720.0;
+constexpr int32_t kLauncherLayers = 48, kLauncherDefaultLayer = 30;
+constexpr int32_t kMaxTeamSize = 6, kLastCollar = 3, kLastDifficulty = 3;
+
+Settings* launcher_settings(const Component& c) { return c.director != nullptr ? c.director->context.settings : nullptr; }
+
+int32_t launcher_int(Settings* s, const char* key, int32_t fallback) { return s != nullptr ? s->get_int(key, fallback) : fallback; }
+bool launcher_bool(Settings* s, const char* key, bool fallback) { return s != nullptr ? s->get_bool(key, fallback, true) : fallback; }
+void store_launcher_int(Settings* s, const char* key, int32_t value) {
+    if (s != nullptr) s->set_int(key, value);
+}
+
+}  // namespace
+
+std::vector<std::string> cutscene_names(const std::vector<std::string>& files) {
+    static const std::string prefix = std::string(HousePlaceholder::kCutsceneFolder) + "/";
+    std::vector<std::string> out;
+    for (std::string name : files) {
+        if (name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+        if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".swf") == 0) name.erase(name.size() - 4);
+        out.push_back(std::move(name));
+    }
+    return out;
+}
+
+void HousePlaceholder::init() {
+    Scene* s = owning_scene();
+    if (s == nullptr || s->shutting_down) return;
+    if (auto* core = s->AddComponent<RenderCore>(s->create_entity(), kLauncherLayers)) {
+        core->pixels_per_unit = 1.0;
+        core->y_sign = 1;
+        core->default_layer = kLauncherDefaultLayer;
+    }
+    Camera* camera = s->AddComponent<Camera>(s->create_entity());
+    if (camera != nullptr) camera->set_screen_space({kLauncherWidth, kLauncherHeight});
+    Settings* settings = launcher_settings(*this);
+
+    cutscenes = cutscene_names(list_resource_files(kCutsceneFolder, ".swf", true));
+    const std::string wanted = settings != nullptr ? settings->get_string("debug_cutscene", "", false) : std::string();
+    for (size_t i = 0; i < cutscenes.size(); ++i)
+        if (cutscenes[i] == wanted) cutscene_index = int32_t(i);
+    // Without a cutscene there is no name to keep: the setting stays as it is.
+    if (settings != nullptr && !cutscenes.empty()) settings->set_string("debug_cutscene", cutscenes[size_t(cutscene_index)]);
+
+    if (camera != nullptr && !s->shutting_down)
+        if (auto* vignette = s->AddComponent<effects::UnderUIVignette>(s->create_entity())) vignette->init(camera, 0);
+
+    team_size = launcher_int(settings, "debug_teamsize", 4);
+    collar_index = launcher_int(settings, "debug_collarsindex", 0);
+    difficulty = launcher_int(settings, "debug_difficultymod", 0);
+    if (collar_index < 0 || collar_index > kLastCollar) collar_index = 0;
+
+    std::string clip = "PlaceholderHouse";
+    demo_mode = launcher_bool(settings, "demomode", false);
+    if (demo_mode) {
+        clip = "DemoMenu";
+        // Art without a menu of its own for the demo shows the full one, cut down below.
+        if (Shell* shell = director != nullptr ? director->context.shell : nullptr; shell != nullptr && !shell->has_symbol(clip)) {
+            Logger::warning("the developer launcher's demo menu \"DemoMenu\" is missing: the full menu is shown instead");
+            clip = "PlaceholderHouse";
+        }
+        team_size = 4;
+        collar_index = 0;
+        difficulty = 0;
+    }
+
+    Entity* menu = s->create_entity();
+    if (menu == nullptr) return;
+    s->AddComponent<Renderer>(menu, clip);
+    s->AddComponent<ButtonManager>(s->create_entity());
+    panel = s->AddComponent<MenuPanel>(menu);
+    if (panel == nullptr) return;
+    show_values();
+
+    const PooledHandle<HousePlaceholder> self(this);
+    const auto with_self = [self](std::function<void(HousePlaceholder&)> act) {
+        return [self, act = std::move(act)] {
+            if (HousePlaceholder* h = self.get()) act(*h);
+        };
+    };
+    for (const auto& [toggle, key] : {std::pair<const char*, const char*>{"testing_unlocks", "debug_testmapunlocks"},
+                                      std::pair<const char*, const char*>{"prevent_deja_vu", "debug_bypass_dejavu"}}) {
+        const bool on = launcher_bool(settings, key, false);
+        if (!panel->has_child(toggle)) continue;
+        const std::string setting = key;
+        panel->register_toggle(toggle, on, [self, setting](bool now) {
+            if (HousePlaceholder* h = self.get())
+                if (Settings* st = launcher_settings(*h)) st->set_bool(setting, now);
+        });
+    }
+
+    struct Entry {
+        const char* clip;
+        const char* label;
+        std::function<void(HousePlaceholder&)> act;
+    };
+    const std::vector<Entry> entries = {
+        {"size_left", "", [](HousePlaceholder& h) { h.StepTeamSize(-1); }},
+        {"size_right", "", [](HousePlaceholder& h) { h.StepTeamSize(1); }},
+        {"collars_left", "", [](HousePlaceholder& h) { h.StepCollar(-1); }},
+        {"collars_right", "", [](HousePlaceholder& h) { h.StepCollar(1); }},
+        {"difficulty_left", "", [](HousePlaceholder& h) { h.StepDifficulty(-1); }},
+        {"difficulty_right", "", [](HousePlaceholder& h) { h.StepDifficulty(1); }},
+        {"cutscene_left", "", [](HousePlaceholder& h) { h.StepCutscene(-1); }},
+        {"cutscene_right", "", [](HousePlaceholder& h) { h.StepCutscene(1); }},
+        // The four developer battles differ in what the adventure director would give the
+        // debug team (level-ups, earlier winning teams); the played battle takes the data's
+        // developer team for all four.
+        {"combatdebug", "Combat Debug", [](HousePlaceholder& h) { h.StartCombatDebug(); }},
+        {"combatdebug2", "Combat Debug (Chapter 2)", [](HousePlaceholder& h) { h.StartCombatDebug(); }},
+        {"combatdebug3", "Combat Debug (Chapter 3)", [](HousePlaceholder& h) { h.StartCombatDebug(); }},
+        {"combatdebug4", "Combat Debug (Random Previous Winning Teams)", [](HousePlaceholder& h) { h.StartCombatDebug(); }},
+        {"pedigreetest", "Breeding Test", [](HousePlaceholder& h) { h.OpenTestScene("pedigreetest"); }},
+        {"singingtest", "Singing Cat Test", [](HousePlaceholder& h) { h.OpenTestScene("singingtest"); }},
+        {"radioviz", "Radio Visualizer", [](HousePlaceholder& h) { h.OpenTestScene("radioviz"); }},
+        {"shaderdebug", "Shader Test", [](HousePlaceholder& h) { h.OpenTestScene("shaderdebug"); }},
+        {"titlescreen", "Real Title Screen", [](HousePlaceholder& h) { h.OpenTitleScreen(); }},
+    };
+    for (const Entry& e : entries)
+        if (panel->has_child(e.clip)) panel->register_button_key(e.clip, e.label, with_self(e.act));
+
+    // The campaign switch of older settings files is not used any more.
+    if (auto* file = dynamic_cast<SettingsFile*>(settings); file != nullptr && file->values.erase("enable_campaign") != 0)
+        file->dirty = true;
+
+    if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->auto_link_all();
+    if (demo_mode)
+        for (auto& [name, handle] : panel->buttons)
+            if (Button* b = handle.get(); b != nullptr && b->label != u"Tutorial" && b->label != u"Go On An Adventure")
+                b->state = kButtonDisabled;
+}
+
+void HousePlaceholder::show_values() {
+    if (panel == nullptr) return;
+    panel->set_text("teamsize", std::to_string(team_size));
+    panel->set_text("collars", collar_index >= 0 && collar_index <= kLastCollar ? kCollarNames[size_t(collar_index)] : "");
+    panel->set_text("difficulty", std::to_string(difficulty));
+    if (!cutscenes.empty()) panel->set_text("cutscene", cutscenes[size_t(cutscene_index)]);
+}
+
+void HousePlaceholder::StepTeamSize(int32_t delta) {
+    team_size += delta;
+    if (delta < 0 && team_size <= 0) team_size = kMaxTeamSize;
+    if (delta > 0 && team_size > kMaxTeamSize) team_size = 1;
+    store_launcher_int(launcher_settings(*this), "debug_teamsize", team_size);
+    show_values();
+}
+
+void HousePlaceholder::StepCollar(int32_t delta) {
+    collar_index += delta;
+    if (delta < 0 && collar_index < 0) collar_index = kLastCollar;
+    if (delta > 0 && uint32_t(collar_index) > uint32_t(kLastCollar)) collar_index = 0;
+    store_launcher_int(launcher_settings(*this), "debug_collarsindex", collar_index);
+    show_values();
+}
+
+void HousePlaceholder::StepDifficulty(int32_t delta) {
+    difficulty += delta;
+    if (delta < 0 && difficulty < 0) difficulty = kLastDifficulty;
+    if (delta > 0 && difficulty > kLastDifficulty) difficulty = 0;
+    store_launcher_int(launcher_settings(*this), "debug_difficultymod", difficulty);
+    show_values();
+}
+
+void HousePlaceholder::StepCutscene(int32_t delta) {
+    if (cutscenes.empty()) return;
+    cutscene_index += delta;
+    if (delta < 0 && cutscene_index < 0) cutscene_index = int32_t(cutscenes.size()) - 1;
+    if (delta > 0 && uint32_t(cutscene_index) >= cutscenes.size()) cutscene_index = 0;
+    if (Settings* s = launcher_settings(*this)) s->set_string("debug_cutscene", cutscenes[size_t(cutscene_index)]);
+    show_values();
+}
+
+void HousePlaceholder::leave() {
+    if (Scene* s = owning_scene()) s->destroy_requested = true;
+}
+
+void HousePlaceholder::StartCombatDebug() {
+    Director* d = director;
+    if (d == nullptr) return;
+    if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) {
+        if (campaign->progression != nullptr) campaign->progression->act_difficulty.fill(difficulty);
+        campaign->act = 1;
+    }
+    random_reseed(thread_random);
+    // A level that cannot be fought on leaves the launcher standing, with the reason on screen.
+    if (battlescene::open_battle_test_scene(*d, kCombatDebugLevel) == nullptr) {
+        show_notice(*d, utf8_to_wide("The level \"" + std::string(kCombatDebugLevel) + "\" cannot be fought on: see the log"), {});
+        return;
+    }
+    leave();
+}
+
+void HousePlaceholder::OpenTestScene(const std::string& entry) {
+    Director* d = director;
+    if (d == nullptr) return;
+    // The shader test runs without the campaign.
+    if (entry == "shaderdebug")
+        if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) campaign->destroy_entity();
+    leave();
+    random_reseed(thread_random);
+    if (entry == "pedigreetest" || entry == "singingtest") cats::open_cat_test_scene(*d, entry);
+    if (entry == "shaderdebug") effects::open_shader_test(*d);
+    if (entry == "radioviz")
+        if (Scene* test = d->CreateScene("Test")) test->AddComponent<music::MusicVisualizer>(test->create_entity());
+}
+
+void HousePlaceholder::OpenTitleScreen() {
+    pause::skip_dev_launcher = true;
+    if (director != nullptr)
+        if (pause::PauseHost* host = pause::pause_host(*director)) host->request_restart();
+}
+
+}  // namespace brennic::menus

@@ -1,0 +1,62 @@
+// The developer launcher: the menu the developer's start ("dev_mode") opens in the scene "House"
+// instead of the title. Its clip's named children are its controls: four selectors (the debug
+// team's size and type, the difficulty, the cutscene) and two toggles kept in the settings, and
+// buttons that start a part of the game directly: a developer battle, a test scene, the real
+// title screen. A control whose child the clip lacks is left out; an entry that cannot start
+// says so on a notice and the launcher stays.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/menus/Uses.h"
+
+namespace brennic {
+class MenuPanel;
+}  // namespace brennic
+
+namespace brennic::menus {
+
+class HousePlaceholder : public DeriveComponentWithBoilerplate<HousePlaceholder, Component, 1100> {
+public:
+    static constexpr std::array<const char*, 4> kCollarNames{"Basic", "All", "Random", "Freedom"};
+    // The level of the developer battles and the folder of the cutscenes.
+    static constexpr const char* kCombatDebugLevel = "blank";
+    static constexpr const char* kCutsceneFolder = "swfs/cutscenes";
+
+    // Builds the menu; called once by its creator.
+    void init();
+
+    // The selector arrows: -1 or +1, each wrapping its own way.
+    void StepTeamSize(int32_t delta);
+    void StepCollar(int32_t delta);
+    void StepDifficulty(int32_t delta);
+    void StepCutscene(int32_t delta);
+    // A developer battle on the level "blank" with the data's developer team. The director's
+    // difficulties of the three acts take the launcher's, its act becomes 1.
+    void StartCombatDebug();
+    // The entries that leave the launcher for a test scene of their own.
+    void OpenTestScene(const std::string& entry);
+    // The real title screen: the application starts again without the launcher.
+    void OpenTitleScreen();
+
+    int32_t team_size = 4;
+    int32_t collar_index = 0;
+    std::vector<std::string> cutscenes;
+    int32_t cutscene_index = 0;
+    int32_t difficulty = 0;
+    bool demo_mode = false;
+    MenuPanel* panel = nullptr;
+
+private:
+    void show_values();
+    void leave();
+};
+
+// The cutscene names of the listing: without the folder's prefix and the ".swf" extension.
+std::vector<std::string> cutscene_names(const std::vector<std::string>& files);
+
+}  // namespace brennic::menus

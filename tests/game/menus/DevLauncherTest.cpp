@@ -1,0 +1,205 @@
+// The developer launcher on the demo's art: the settings it reads and writes, its selectors'
+// wraps, its toggles, and an entry that cannot start (the demo has no blank level), which leaves
+// the launcher standing with a notice.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/Startup/SettingsFile.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/pause/PauseHost.h"
+#include "game/support/DemoArtShell.h"
+#include "game/support/DrawnDemoArt.h"
+#include "game/view/menus/DevLauncher.h"
+#include "game/view/menus/Menus.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::menus {
+namespace {
+
+using Stored = std::vector<std::pair<std::string, std::string>>;
+
+struct Launcher {
+    explicit Launcher(Stored stored = {}) {
+        ResourceManager::clear();
+        reset_file_cache();
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        settings.save_enabled = false;
+        install_widget_services();
+        for (auto& [k, v] : stored) settings.values[k] = v;
+        director->context.shell = &shell;
+        director->context.settings = &settings;
+        house = director->CreateScene("House");
+        // As in the game, the place opens in a running director.
+        director->update();
+        // The director's view puts the launcher into the place's scene (the campaign director it
+        // is opened for is not consulted).
+        campaign = director->shared_scene->AddComponent<director::QuilDirector>(director->shared_scene->create_entity());
+        Component* made = view.open_place(*campaign, director::Place::DeveloperLauncher, *house, {});
+        launcher = made != nullptr && made->has_type(HousePlaceholder::kTypeId) ? static_cast<HousePlaceholder*>(made) : nullptr;
+        for (int i = 0; i < 3; ++i) director->update();
+    }
+    ~Launcher() {
+        director.reset();
+        ResourceManager::clear();
+        reset_file_cache();
+    }
+    std::string text(const std::string& child) const {
+        Renderer* r = launcher && launcher->panel ? launcher->panel->live_renderer() : nullptr;
+        auto* box = r ? dynamic_cast<swf::TextBoxLayout*>(r->find_child(child)) : nullptr;
+        return box ? wide_to_utf8(box->text) : "no box";
+    }
+    void click(const std::string& button) {
+        Button* b = launcher && launcher->panel ? launcher->panel->get_button(button, false) : nullptr;
+        ASSERT_NE(b, nullptr) << button;
+        b->since_click = b->cooldown + 1.0;
+        b->click(true);
+        director->update();
+    }
+    art_shell::SymbolShell shell{[] {
+        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf")};
+    }};
+    SettingsFile settings;
+    GameDirectorView view;
+    std::unique_ptr<Director> director = std::make_unique<Director>();
+    Scene* house = nullptr;
+    director::QuilDirector* campaign = nullptr;
+    HousePlaceholder* launcher = nullptr;
+};
+
+TEST(DevLauncher, WithoutSettingsItWritesItsDefaultsAndShowsThem) {
+    Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"demomode", "false"}, {"debug_teamsize", "4"}, {"debug_collarsindex", "0"}, {"debug_difficultymod", "0"},
+             {"debug_testmapunlocks", "false"}, {"debug_bypass_dejavu", "false"}})
+        EXPECT_EQ(l.settings.values[key], value) << key;
+    // The demo has no cutscene: nothing to keep.
+    EXPECT_FALSE(l.settings.has("debug_cutscene"));
+    EXPECT_EQ(l.text("teamsize"), "4");
+    EXPECT_EQ(l.text("collars"), "Basic");
+    EXPECT_EQ(l.text("difficulty"), "0");
+    EXPECT_EQ(l.text("cutscene"), "");
+    Renderer* r = l.launcher->panel->live_renderer();
+    ASSERT_NE(r, nullptr);
+    auto* label = dynamic_cast<swf::TextBoxLayout*>(
+        static_cast<swf::DisplayObjectContainer*>(r->find_child("combatdebug4"))->getChildByName("label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(wide_to_utf8(label->text), "Combat Debug (Random Previous Winning Teams)");
+}
+
+TEST(DevLauncher, ACollarOutOfRangeIsShownAndUsedAsTheFirstAndTheCampaignSwitchGoes) {
+    Launcher l(Stored{{"debug_collarsindex", "7"}, {"enable_campaign", "true"}, {"debug_teamsize", "9"}});
+    ASSERT_NE(l.launcher, nullptr);
+    EXPECT_EQ(l.launcher->collar_index, 0);
+    EXPECT_EQ(l.text("collars"), "Basic");
+    EXPECT_EQ(l.text("teamsize"), "9") << "a team size out of the cycle is used as read";
+    EXPECT_FALSE(l.settings.has("enable_campaign"));
+    EXPECT_TRUE(l.settings.dirty);
+}
+
+TEST(DevLauncher, TheSelectorArrowsStepWrapAndWriteTheirSettings) {
+    struct Case {
+        const char* stored_key;
+        const char* stored;
+        const char* arrow;
+        const char* box;
+        const char* shown;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"debug_teamsize", "1", "size_left", "teamsize", "6", "6"},
+        {"debug_teamsize", "6", "size_right", "teamsize", "1", "1"},
+        {"debug_teamsize", "9", "size_left", "teamsize", "8", "8"},
+        {"debug_teamsize", "3", "size_right", "teamsize", "4", "4"},
+        {"debug_difficultymod", "0", "difficulty_left", "difficulty", "3", "3"},
+        {"debug_difficultymod", "3", "difficulty_right", "difficulty", "0", "0"},
+        {"debug_collarsindex", "3", "collars_right", "collars", "Basic", "0"},
+        {"debug_collarsindex", "0", "collars_left", "collars", "Freedom", "3"},
+        {"debug_collarsindex", "1", "collars_right", "collars", "Random", "2"},
+    };
+    for (const Case& c : cases) {
+        Launcher l(Stored{{c.stored_key, c.stored}});
+        ASSERT_NE(l.launcher, nullptr);
+        l.click(c.arrow);
+        EXPECT_EQ(l.text(c.box), c.shown) << c.arrow << " from " << c.stored;
+        EXPECT_EQ(l.settings.values[c.stored_key], c.written) << c.arrow << " from " << c.stored;
+    }
+}
+
+TEST(DevLauncher, TheTogglesWriteTheirSettings) {
+    Launcher l(Stored{{"debug_bypass_dejavu", "true"}});
+    ASSERT_NE(l.launcher, nullptr);
+    l.click("testing_unlocks");
+    EXPECT_EQ(l.settings.values["debug_testmapunlocks"], "true");
+    l.click("prevent_deja_vu");
+    EXPECT_EQ(l.settings.values["debug_bypass_dejavu"], "false");
+    l.click("testing_unlocks");
+    EXPECT_EQ(l.settings.values["debug_testmapunlocks"], "false");
+}
+
+TEST(DevLauncher, TheCutscenesAreNamedWithoutFolderAndExtensionAndTheArrowsCycleThem) {
+    EXPECT_EQ(cutscene_names({"swfs/cutscenes/intro.swf", "swfs/cutscenes/act2/ending.swf", "odd.swf", "swfs/cutscenes/x"}),
+              (std::vector<std::string>{"intro", "act2/ending", "odd", "x"}));
+    Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    l.click("cutscene_right");
+    EXPECT_EQ(l.text("cutscene"), "") << "without cutscenes the arrows do nothing";
+    l.launcher->cutscenes = {"intro", "outro"};
+    l.click("cutscene_left");
+    EXPECT_EQ(l.text("cutscene"), "outro");
+    EXPECT_EQ(l.settings.values["debug_cutscene"], "outro");
+    l.click("cutscene_right");
+    EXPECT_EQ(l.text("cutscene"), "intro");
+}
+
+TEST(DevLauncher, DemoModeShowsTheDemosValuesWhateverTheSettingsSay) {
+    Launcher l(Stored{{"demomode", "true"}, {"debug_teamsize", "2"}, {"debug_collarsindex", "2"}, {"debug_difficultymod", "3"}});
+    ASSERT_NE(l.launcher, nullptr);
+    EXPECT_EQ(l.launcher->team_size, 4);
+    EXPECT_EQ(l.launcher->collar_index, 0);
+    EXPECT_EQ(l.launcher->difficulty, 0);
+    EXPECT_TRUE(l.launcher->demo_mode);
+    // The demo's art has no demo menu: the full one, with none of its entries clickable (it
+    // has neither the tutorial nor the adventure).
+    ASSERT_NE(l.launcher->panel, nullptr);
+    EXPECT_FALSE(l.launcher->panel->buttons.empty());
+    for (auto& [name, handle] : l.launcher->panel->buttons)
+        EXPECT_EQ(handle.get() ? handle.get()->state : -1, int32_t(kButtonDisabled)) << name;
+}
+
+TEST(DevLauncher, ADeveloperBattleOnALevelThatCannotBeFoughtOnLeavesTheLauncherWithANotice) {
+    Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    l.click("combatdebug");
+    EXPECT_EQ(l.director->GetLiveScene("Battle"), nullptr);
+    EXPECT_NE(l.director->GetLiveScene("House"), nullptr) << "the launcher stays";
+    EXPECT_FALSE(l.house->destroy_requested);
+    EXPECT_NE(l.director->GetLiveScene("Notice"), nullptr);
+}
+
+TEST(DevLauncher, TheRealTitleScreenEntryRestartsWithoutTheLauncher) {
+    Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    pause::skip_dev_launcher = false;
+    l.click("titlescreen");
+    EXPECT_TRUE(pause::skip_dev_launcher);
+    pause::skip_dev_launcher = false;
+}
+
+}  // namespace
+}  // namespace brennic::menus
