@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "brennicswf/util/ColorTransform.h"
 #include "brennicswf/util/Matrix3x2.h"
@@ -30,6 +31,9 @@ class MovieClip;
 class ButtonManager;
 class Renderer;
 struct Control;
+namespace cats {
+class CatData;
+} // namespace cats
 
 enum ButtonState : int32_t {
     kButtonUp = 0,
@@ -107,8 +111,18 @@ public:
     Callback on_click;
     Callback on_press;
     Callback on_prerender;
+    // The title and the text of the button's tooltip (the title is also its caption).
     std::u16string label;
     std::u16string description;
+    // What the tooltip explains besides: 1001 an ability and 1002 a passive, whose definition
+    // (a RukObject) `tooltip_data` points to; 2000 to 2006 a stat of the cat `tooltip_data`
+    // points to (str, dex, con, int, cha, spd, lck); 0 only the texts.
+    int32_t tooltip_kind = 0;
+    const void* tooltip_data = nullptr;
+    // The cats whose texts the explanations are written for; the first counts.
+    std::vector<const cats::CatData*> tooltip_cats;
+    // Runs in every frame in which the button's tooltip is asked for.
+    Callback tooltip_callback;
     std::string style = "GenericButton";
     uint8_t camera_pinned = 0;
     uint8_t animate = 0;

@@ -16,6 +16,7 @@
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/DebugTools/DebugScene.h"
 #include "game/view/battlescene/BattleTestScene.h"
+#include "game/view/battleui/ToolTip.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/CatTestScenes.h"
 #include "game/view/effects/ShaderTest.h"
@@ -206,6 +207,8 @@ void QuilApplication::OnStart() {
     // The console and the overlay are there in every run, drawn over every other scene; they
     // come first, so that everything set up after them can register its console commands.
     DebugScene::create_overlay(director);
+    // Every screen's tooltips, the pause menu's too, draw on the layer over them.
+    battleui::ToolTipScene::create_layer(director);
     // Before any particle system reads its scripts.
     init_custom_particle_scripts();
     // Battle characters play their steps through their animators and clips.

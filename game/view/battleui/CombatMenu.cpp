@@ -20,6 +20,7 @@
 #include "game/rules/characters/CharacterRecords.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/passives/Passive.h"
@@ -28,6 +29,7 @@
 #include "game/view/app/VirtualMouse.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/battleui/TooltipBuilders.h"
+#include "game/view/cats/ClassShaders.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -109,6 +111,11 @@ Control* hotkey_of(app::QuilControls& q, const std::string& name) {
         {"bItem1", &app::QuilControls::htrinket},    {"bEnd", &app::QuilControls::hendturn}};
     auto it = kHotkeys.find(name);
     return it == kHotkeys.end() ? nullptr : &(q.*(it->second));
+}
+
+// The material a container's drawing takes; null leaves it the one it inherits.
+void set_material(swf::DisplayObject* o, Material* m) {
+    if (auto* c = dynamic_cast<swf::DisplayObjectContainer*>(o)) c->material_override = m;
 }
 
 bool ability_usable(Ability* a) { return a && a->CanCast(true) && a->MeetsCastConditions() && a->HasValidTargets(); }
@@ -367,6 +374,17 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
         b->display_only = 0;
         b->click_mode = 0;
         b->cooldown = 0.25;
+        b->tooltip_kind = 0;
+        b->tooltip_data = nullptr;
+        b->tooltip_cats.clear();
+    }
+    // The bar's board takes the colours of the class of the cat whose turn it is. The cards
+    // keep their own: their art is not drawn in the palette's ramps a class material reads.
+    {
+        const std::string klass = who != nullptr && who->cat != nullptr ? who->cat->class_name : "Colorless";
+        swf::DisplayObject* bg = menu_renderer ? menu_renderer->find_child("bg") : nullptr;
+        set_material(bg, director != nullptr ? cats::GetClassShader(*director, klass) : nullptr);
+        stop_at(bg, klass);
     }
     contents.clear();
     content_index.assign(buttons.size(), -1);

@@ -8,6 +8,8 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/view/app/QuilControls.h"
@@ -82,7 +84,7 @@ ToolTip::~ToolTip() {
 void ToolTip::Show(const std::string& key, TooltipSpec spec) {
     if (holding) return;
     spec.key = key;
-    if (spec.scene == nullptr) spec.scene = owning_scene();
+    if (spec.scene == nullptr) spec.scene = current_scene != nullptr ? current_scene : owning_scene();
     if (key != main_key) main.changed = true;
     main_key = key;
     if (spec.clip != main.spec.clip) main.changed = true;
@@ -93,7 +95,7 @@ void ToolTip::Show(const std::string& key, TooltipSpec spec) {
 void ToolTip::ShowSecondary(const std::string& key, TooltipSpec spec) {
     if (holding || !main.spec.shown) return;
     spec.key = main_key + "|" + key;
-    if (spec.scene == nullptr) spec.scene = owning_scene();
+    if (spec.scene == nullptr) spec.scene = current_scene != nullptr ? current_scene : owning_scene();
     spec.shown = true;
     for (Box& b : secondary)
         if (b.spec.key == spec.key) {
@@ -119,8 +121,8 @@ Renderer* ToolTip::ensure(Box& box) {
     }
     Scene* scene = owning_scene();
     if (r == nullptr && scene && !scene->shutting_down) {
+        // On the scene's own layer: the tooltip's layer has no other.
         r = scene->AddComponent<Renderer>(scene->create_entity(), box.spec.clip);
-        if (r) r->set_layer(kLayer);
         box.renderer = PooledHandle<Renderer>(r);
         box.made_clip = box.spec.clip;
     }
@@ -149,6 +151,11 @@ void ToolTip::place(Box& box, Vec2D pivot_at) {
 void ToolTip::late_update() {
     const double dt = scaled_dt();
     const Vec2D mouse = mouse_on_screen(*this);
+    // While the player holds examine, the board shows what the boxes would cover.
+    if (Scene* own = owning_scene(); own != nullptr && own->first_of_type(ToolTipScene::kTypeId) != nullptr) {
+        const auto* controls = FindComponentInAnyScene<app::QuilControls>();
+        own->render_hidden = controls != nullptr && controls->examine.was_down();
+    }
     mouse_over_box = false;
     const auto run_down = [dt](Box& b) {
         const double rate = b.spec.reset_time > 0.0 ? std::max(b.spec.show_delay, 1e-6) / b.spec.reset_time : 1e9;
@@ -213,6 +220,26 @@ void ToolTip::late_update() {
     }
     main.spec.shown = false;
     for (Box& b : secondary) b.spec.shown = false;
+}
+
+ToolTipScene* ToolTipScene::create_layer(Director& director) {
+    Scene* s = director.CreateScene(kSceneName);
+    if (s == nullptr || s->shutting_down) return nullptr;
+    return s->AddComponent<ToolTipScene>(s->create_entity());
+}
+
+void ToolTipScene::init() {
+    Scene* s = owning_scene();
+    if (s == nullptr) return;
+    // Two layers, drawn in virtual-screen pixels (y down); new renderers take the upper one.
+    if (auto* core = s->AddComponent<RenderCore>(s->create_entity(), 2)) {
+        core->default_layer = 1;
+        core->pixels_per_unit = 1.0;
+        core->y_sign = 1;
+    }
+    if (auto* camera = s->AddComponent<Camera>(s->create_entity())) camera->set_screen_space({kTipScreenWidth, kTipScreenHeight});
+    s->priority = kScenePriority;
+    tooltip = s->AddComponent<ToolTip>(s->create_entity());
 }
 
 }  // namespace brennic::battleui

@@ -49,7 +49,6 @@ class ToolTip : public DeriveComponentWithBoilerplate<ToolTip, Component, 2067> 
 public:
     // The box sizes the tooltip art draws (half width, height above its pivot).
     static constexpr double kBoxHalfWidth = 173.0, kBoxHeight = 155.0;
-    static constexpr int32_t kLayer = 46;
 
     ~ToolTip() override;
     // Made once per director; a second one is refused with an error and destroys itself.
@@ -83,6 +82,20 @@ private:
     void place(Box& box, Vec2D pivot_at);
     Renderer* ensure(Box& box);
     bool registered_ = false;
+};
+
+// The layer over every game screen that the tooltip draws on: its own screen camera over the
+// 1280 x 720 virtual screen, above the pause menu, so the menu's buttons explain themselves too.
+class ToolTipScene : public DeriveComponentWithBoilerplate<ToolTipScene, Component, 2068> {
+public:
+    static constexpr double kScenePriority = 999992.0;
+    static constexpr const char* kSceneName = "ToolTip";
+
+    // Makes the scene "ToolTip" with its layer and the game's one tooltip in it.
+    static ToolTipScene* create_layer(Director& director);
+    void init();
+
+    ToolTip* tooltip = nullptr;
 };
 
 }  // namespace brennic::battleui

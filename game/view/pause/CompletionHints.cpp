@@ -6,6 +6,7 @@
 
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/CoreComponents/Renderer.h"
@@ -15,6 +16,7 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/battleui/AbilityTooltip.h"
 #include "game/view/pause/PauseMenu.h"
 #include "util/text/StringsDatabase.h"
 
@@ -62,6 +64,8 @@ const content::SpawnContent& spawn_content_of(QuilDirector* campaign) {
 
 // The parts both panels share: the collars of the given classes, and the map.
 void PauseMenu::show_completion_hints(const std::vector<std::string>& collar_classes, bool adventure) {
+    // The collars explain their classes when pointed at.
+    GetOrAddComponent<battleui::AbilityTooltip>();
     QuilDirector* campaign = director != nullptr ? QuilDirector::live(*director) : nullptr;
     Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
     if (campaign == nullptr || r == nullptr) return;

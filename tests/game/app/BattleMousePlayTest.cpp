@@ -34,6 +34,9 @@
 #include "game/view/battleui/ImmediateModeGameUI.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/battleui/ToolTip.h"
+#include "game/view/cats/ClassShaders.h"
+#include "game/rules/cats/CatData.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "tests/game/app/DeskDevices.h"
 #include "tests/game/app/ProgramRun.h"
 #include "platform/InputDevices.h"
@@ -123,6 +126,11 @@ struct Player {
         const bool my_turn = me && me->brain && me->brain->has_type(ai::PlayerBrain::kTypeId) && menu->shown;
         if (stage == 0 && my_turn) {
             note("menu_shown", "ok");
+            // The bar's board takes the colours of the cat's class.
+            const std::string klass = me->cat != nullptr ? me->cat->class_name : "Colorless";
+            Material* tint = cats::GetClassShader(app.director, klass);
+            auto* bg = menu->menu_renderer ? dynamic_cast<swf::MovieClip*>(menu->menu_renderer->find_child("bg")) : nullptr;
+            note("class_tint", tint != nullptr && bg != nullptr && bg->material_override == tint ? "ok" : "no");
             stage = 2;
         }
         if (stage == 2 && my_turn) {
@@ -376,7 +384,7 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
     std::istringstream lines(read_text(report));
     for (std::string line; std::getline(lines, line);)
         if (const size_t colon = line.find(": "); colon != std::string::npos) found[line.substr(0, colon)] = line.substr(colon + 2);
-    for (const char* name : {"menu_shown", "area_shown", "hit_landed", "turn_moved", "character_tooltip"})
+    for (const char* name : {"menu_shown", "class_tint", "area_shown", "hit_landed", "turn_moved", "character_tooltip"})
         EXPECT_EQ(found[name], "ok") << name;
     // The box of an enemy with its stats.
     EXPECT_TRUE(found["character_clip"] == "CharacterTooltip_Enemy" || found["character_clip"] == "LightweightCharacterTooltip_Enemy")

@@ -3,6 +3,7 @@
 // puts it) and events the script injects (key presses, clicks, wheel turns); it writes what it
 // finds to a report, which the test reads.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <cmath>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/app/ProgramRun.h"
 #include "brennicswf/renderer/MovieClip.h"
@@ -32,11 +34,14 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/battleui/AbilityTooltip.h"
+#include "game/view/battleui/ToolTip.h"
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/pause/ControlRebinding.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/view/pause/PauseMenu.h"
 #include "game/view/pause/PauseMenuScene.h"
+#include "platform/InputDevices.h"
 #include "util/text/StringsDatabase.h"
 
 using namespace brennic::pause;
@@ -150,6 +155,23 @@ public:
             queue(3, PlatformEventType::MouseButtonUp, [](PlatformEvent& e) { e.button = 1; });
         });
     }
+    // Moves the mouse onto the pause menu's widget of that name and leaves it there.
+    void point_at(const std::string& name) {
+        steps_.push_back([this, name](QuilApplication& app) {
+            Button* b = menu_button(app, name);
+            if (b == nullptr) {
+                lines_.push_back("missing: " + name);
+                return;
+            }
+            const Vec2D at = b->center_position();
+            devices.mouse_x = static_cast<float>(at.x);
+            devices.mouse_y = static_cast<float>(at.y);
+            queue(0, PlatformEventType::MouseMotion, [at](PlatformEvent& e) {
+                e.x = static_cast<float>(at.x);
+                e.y = static_cast<float>(at.y);
+            });
+        });
+    }
     // Moves the mouse onto a point of the window and clicks there.
     void click_at(float x, float y) {
         steps_.push_back([this, x, y](QuilApplication&) {
@@ -167,6 +189,13 @@ public:
         steps_.push_back([this, l](QuilApplication& app) { l(app, *this); });
     }
     void note(const std::string& name, const std::string& value) { lines_.push_back(name + ": " + value); }
+    // The report as it stands, for a script whose last step ends the program with a picture.
+    void write_report() {
+        std::ofstream out(report_);
+        for (const std::string& l : lines_)
+            out << l << "\n";
+        out << "done: yes\n";
+    }
 
     static PauseMenu* menu(QuilApplication& app) {
         PauseMenuScene* p = find_pause_scene(app.director);
@@ -1000,6 +1029,109 @@ TEST_F(PauseMenuProgram, ThePausePanelsOfACampaignShowItsCollarsHouseBossAndMap)
         {"run map/home/current", "hidden"},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(found[key], value) << key;
+}
+
+// A collar of the pause panel explains its class while the pointer rests on it: the class's name,
+// what it is for and its stat changes, in a box drawn over the menu on the tooltip's own layer.
+TEST_F(PauseMenuProgram, ACollarPointedAtExplainsItsClassInABoxOverTheMenu) {
+    {
+        QuilSaveFile save;
+        save.set_user_folder(user);
+        ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        save.database.BeginSave();
+        save.UnlockClass("Mage");
+        save.UnlockClass("Fighter");
+        save.SaveUnlocks();
+        save.CacheIntProperty("game_began", 1);
+        ASSERT_TRUE(save.Commit());
+        save.Close();
+    }
+    const std::string report = root + "/collar_report.txt";
+    const std::string shot = std::getenv("QUILL_COLLAR_SHOT") ? std::getenv("QUILL_COLLAR_SHOT") : root + "/collar.png";
+    std::vector<std::string> args = kWindowArgs;
+    for (const char* a : {"-use_device_cursors", "false", "-screenshot", shot.c_str(), "-screenshot_frame", "1000000"})
+        args.emplace_back(a);
+    EXPECT_EXIT(run_script(demo_folder(), xdg, args, [&](PauseScript& s) {
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            // The pointer is where the script puts it, also for what hovers.
+            set_input_devices(&sc.devices);
+            if (director::QuilDirector* placeholder = director::QuilDirector::live(app.director))
+                placeholder->destroy_entity();
+            app.director.shared_scene->AddComponent<director::QuilDirector>(app.director.shared_scene->create_entity(),
+                                                                            std::string("steamcampaign01.sav"));
+        });
+        s.key(41);
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            battleui::ToolTip* tip = battleui::ToolTip::of(app.director);
+            sc.note("before", tip != nullptr && tip->IsMainBoxVisible() ? "shown" : "none");
+            PauseMenu* m = PauseScript::menu(app);
+            sc.note("panel", m != nullptr ? m->current_panel : "no menu");
+        });
+        s.point_at("collar1");
+        s.look([](QuilApplication& app, PauseScript& sc) {
+            battleui::ToolTip* tip = battleui::ToolTip::of(app.director);
+            if (tip == nullptr) {
+                sc.note("tooltip", "none");
+                return;
+            }
+            const Renderer* r = tip->main.renderer.get();
+            sc.note("visible", tip->IsMainBoxVisible() ? "yes" : "no");
+            sc.note("key", tip->main_key);
+            sc.note("clip", r != nullptr ? r->clip_name : "none");
+            sc.note("layer", r != nullptr && r->owning_scene() != nullptr ? r->owning_scene()->name : "none");
+            for (const char* field : {"itemname", "desc"}) {
+                auto it = tip->main.spec.texts.find(field);
+                std::string shown = it != tip->main.spec.texts.end() ? wide_to_utf8(it->second) : "none";
+                for (size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at))
+                    shown.replace(at, 1, " / ");
+                sc.note(field, shown);
+            }
+            PauseMenu* m = PauseScript::menu(app);
+            const bool explained = m != nullptr && m->GetComponent<battleui::AbilityTooltip>() != nullptr;
+            sc.note("menu explains", explained ? "yes" : "no");
+            if (Button* b = PauseScript::menu_button(app, "collar1")) {
+                const Vec2D at = b->center_position();
+                sc.note("pointer", std::to_string(int(at.x)) + " " + std::to_string(int(at.y)));
+            }
+        });
+        // The picture ends the program.
+        s.look([&shot](QuilApplication& app, PauseScript& sc) {
+            sc.write_report();
+            app.screenshot_path = shot;
+            app.screenshot_frame = app.frames_presented + 1;
+        });
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    const std::pair<const char*, const char*> expected[] = {
+        {"before", "none"},
+        {"panel", "pause_house"},
+        {"visible", "yes"},
+        {"key", "class_Fighter"},
+        {"clip", "InventoryTooltip"},
+        {"layer", "ToolTip"},
+        {"itemname", "Fighter"},
+        {"desc", "Takes the blows in front and deals them back. / +1 [img:str], +1 [img:con], -1 [img:int]"},
+        {"menu explains", "yes"},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(found[key], value) << key;
+    // The picture (the window is the virtual screen): the box's dark board above the pointer,
+    // where the menu's own art is lighter.
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr) << shot;
+    ASSERT_EQ(w, 1280);
+    const auto at = [&](double x, double y) {
+        const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    int x = -1, y = -1;
+    std::istringstream(found["pointer"]) >> x >> y;
+    ASSERT_TRUE(x >= 100 && x < w && y >= 40 && y < h) << found["pointer"];
+    const std::array<int, 3> board = at(x - 100, y - 40);
+    const std::array<int, 3> want = {0x1f, 0x16, 0x29};
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(board[i], want[i], 30) << "the box's board at " << x << " " << y;
+    stbi_image_free(pixels);
 }
 
 }  // namespace pause_program_test
