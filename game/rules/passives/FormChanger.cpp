@@ -19,6 +19,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/Disorders.h"
+#include "game/rules/passives/MonkStances.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "util/core/Random.h"
@@ -365,6 +366,12 @@ template <class Self, int32_t Id, bool WhileDead> void FrameFormTrigger<Self, Id
 #define QUILL_FRAME_FORM_TRIGGER(Name, Phase, WhileDead) template class FrameFormTrigger<Name, class_id::Name, WhileDead>;
 #include "game/rules/passives/FormTriggers.inc"
 #undef QUILL_FRAME_FORM_TRIGGER
+
+void FormChangerMatchMonkStances::OnStanceSwitch(MonkStances* stances) {
+    if (!stances || !changer()) return;
+    if (stances->stance == 0) switch_to(required_text(*this, *data, "melee"));
+    else if (stances->stance == 1) switch_to(required_text(*this, *data, "ranged"));
+}
 
 void FormChangeWhenBuddyDies::OnCharacterDies(Character* dead, Character*, const KillerList*) {
     const Buddy* buddy = entity ? entity->GetComponent<Buddy>() : nullptr;

@@ -27,6 +27,8 @@
 #include "game/rules/passives/CounterLaunchStatuses.h"
 #include "game/rules/passives/Disorders.h"
 #include "game/rules/passives/FormChanger.h"
+#include "game/rules/passives/MonkStances.h"
+#include "game/rules/passives/PickupPassives.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/SpawnHitEffects.h"
 #include "game/rules/passives/Status.h"
@@ -550,6 +552,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"KnockOutCoin", &spawn_effects::knock_out_coin},
     {"KnockOutPickups", &spawn_effects::knock_out_pickups},
     {"LaunchOffScreenInstakill", &launch_off_screen_instakill},
+    {"MonkStanceSwitch", &monk_stance_switch},
     {"ObjectOnHitCharacter", &spawn_effects::object_on_hit_character},
     {"PermanentCharisma", &permanent_stat<5>},
     {"PermanentConstitution", &permanent_stat<2>},
@@ -561,6 +564,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"PopAndSpawn", &spawn_effects::pop_and_spawn},
     {"Purge", &purge},
     {"PurgeAll", &purge_all},
+    {"Regurge", &regurge},
     {"RemoveStatus", &remove_status},
     {"Revive", &revive},
     {"SafeDie", &safe_die},
@@ -573,6 +577,10 @@ constexpr InstantEffect kInstantEffects[] = {
     {"SetHealth", &set_health},
     {"Shield", &shield},
     {"SpreadDisease", &spread_disease},
+    {"StanceSwitchToMelee", &stance_switch_to_melee},
+    {"StanceSwitchToMeleeOnConnect", &stance_switch_to_melee_on_connect},
+    {"StanceSwitchToRanged", &stance_switch_to_ranged},
+    {"StanceSwitchToRangedOnConnect", &stance_switch_to_ranged_on_connect},
     {"UndoDamage", &undo_damage},
     {"UpgradeRandomAbility", &upgrade_random_ability},
     {"UseAbility", &use_ability},

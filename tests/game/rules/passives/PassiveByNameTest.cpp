@@ -273,6 +273,8 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 2    // the passive braces
                          + 12   // the form-change triggers
                          + 46   // the disorders and their kin, and enrage on damage
+                         + 6    // the monk stances, their stance conditions and the form that follows them
+                         + 12   // eating, pickups, overhealing and weapons; the cast at a tagged mover nearby
                          + 4    // the basic-ability replacers
                          + 7    // the armour of worn items
         ;
