@@ -19,6 +19,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/Disorders.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -119,9 +120,17 @@ void UncappedHPBonusStr::ModifyBaseStats() {
 
 // --- Weapons -------------------------------------------------------------------------------
 
-void RefreshMoveOnWeaponConnect::OnDealtDamage(DamageInstance& damage, Character*, bool speculative) {
-    // Heard once the blow's miss roll is settled: only a blow that lands gives the move back.
-    if (speculative || !owner || !damage.ability || !damage.ability->IsWeaponAbility() || damage.missed) return;
+void RefreshMoveOnWeaponConnect::OnDealtDamage(DamageInstance& damage, Character* target, bool speculative) {
+    if (speculative || !owner || !damage.ability || !damage.ability->IsWeaponAbility()) return;
+    // The miss is settled now, by the roll the hit would make, and the hit keeps it: its accuracy
+    // is certain from here on. Only a blow that lands gives the move back.
+    if (!damage.missed && target != owner) {
+        const double luck = -(target ? target->luck_bonus : 0.0) + owner->luck_bonus;
+        if (!random_chance_luck(damage.accuracy, luck, thread_random)) damage.missed = true;
+        damage.accuracy = 1.0;
+    }
+    if (damage.cant_miss) damage.missed = false;
+    if (damage.missed) return;
     owner->move_points = std::max(owner->move_points, stacks);
     if (owner->basic_move) owner->basic_move->refresh_data();
 }

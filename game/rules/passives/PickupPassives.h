@@ -116,7 +116,12 @@ public:
 // Each stack hands one of the owner's coming turns to the character that applied it.
 class StealTurn : public DeriveComponentWithBoilerplate<StealTurn, Status, class_id::StealTurn> {
 public:
-    void OnInit() override { steal(); }
+    // Heard once the status's set-up has settled its stacks (and again whenever stacks are added):
+    // the set-up restores the stacks it was given after its own OnInit.
+    void OnStacksAdded(int added) override {
+        Status::OnStacksAdded(added);
+        steal();
+    }
     void OnRoundBegin() override { steal(); }
     void OnIdleUpkeep() override { steal(); }
 

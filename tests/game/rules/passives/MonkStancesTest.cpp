@@ -16,14 +16,14 @@ const char* kMonkAbilities =
     "tk_MonkStyleChange { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 0 type physical } "
     "  target { target_mode direction aoe_mode custom custom_aoe [[1 0] [2 0]] knockback_mode zero } } ";
 
-struct Monk {
+struct MonkBattle {
     BoundBattle b{kMonkAbilities};
     Character* c = nullptr;
     Character* foe = nullptr;
     MonkStances* stances = nullptr;
     FormChanger* forms = nullptr;
 
-    explicit Monk(const std::string& list) {
+    explicit MonkBattle(const std::string& list) {
         c = b.cat("M", {3, 3}, 1);
         foe = b.cat("F", {4, 3}, 2);
         b.frame();
@@ -40,7 +40,7 @@ struct Monk {
     }
 };
 
-struct SwitchCase {
+struct StanceSwitchCase {
     const char* list;
     int start;
     const char* status;
@@ -51,7 +51,7 @@ struct SwitchCase {
 };
 
 TEST(MonkStances, EachSwitchStatusTakesItsStanceAndTheStanceNamesTheBasicAttack) {
-    const SwitchCase cases[] = {
+    const StanceSwitchCase cases[] = {
         {"[Hit Shot]", 0, "StanceSwitchToRanged", 1, "Shot", "MonkRangedIdle", "Bow"},
         {"[Hit Shot]", 1, "StanceSwitchToMelee", 0, "Hit", "MonkIdle", "Fist"},
         // Already there: no animation, no alias, nobody hears of it.
@@ -64,8 +64,8 @@ TEST(MonkStances, EachSwitchStatusTakesItsStanceAndTheStanceNamesTheBasicAttack)
         {"[Hit Shot]", -1, "", 1, "Shot", "", "Fist"},
         {"Shot", 0, "MonkStanceSwitch", 0, "Shot", "", "Fist"},
     };
-    for (const SwitchCase& k : cases) {
-        Monk m(k.list);
+    for (const StanceSwitchCase& k : cases) {
+        MonkBattle m(k.list);
         m.stances->stance = k.start;
         m.c->recompute_item_effects();
         ASSERT_EQ(m.forms->current_form, "Fist");
@@ -81,7 +81,7 @@ TEST(MonkStances, EachSwitchStatusTakesItsStanceAndTheStanceNamesTheBasicAttack)
 // strike back.
 TEST(MonkStances, AHitCarryingAnOnConnectSwitchTurnsTheHitterAndWithAmountOneGivesItsStrikeBack) {
     for (int amount : {1, 2}) {
-        Monk m("[Hit Shot]");
+        MonkBattle m("[Hit Shot]");
         m.b.apply("StanceSwitchToRanged", m.c, 1);
         ASSERT_EQ(m.stances->stance, 1);
         m.c->act_points = 0;
@@ -97,7 +97,7 @@ TEST(MonkStances, AHitCarryingAnOnConnectSwitchTurnsTheHitterAndWithAmountOneGiv
         EXPECT_EQ(monk_stances_of(m.foe), nullptr) << "the one hit has no stances and gets none";
     }
     // Without a hit there is no hitter: nothing happens.
-    Monk m("[Hit Shot]");
+    MonkBattle m("[Hit Shot]");
     apply_status("StanceSwitchToRangedOnConnect", m.foe, 1, &m.b.keep(""), m.c, nullptr, false, true);
     EXPECT_EQ(m.stances->stance, 0);
 }
@@ -133,7 +133,7 @@ TEST(MonkStances, TheStanceConditionsFollowTheStanceOrWithoutOneTheBasicAttack) 
 // The stance change's range preview shows the next stance's reach, measured while the passives of
 // the previewed stance are on (a heal that each switching on brings shows it), and leaves them off.
 TEST(MonkStances, TheStanceChangePreviewShowsTheNextStancesReach) {
-    Monk m("[Hit Shot]");
+    MonkBattle m("[Hit Shot]");
     auto* ranged_preview = dynamic_cast<ConditionalPassive*>(
         m.b.attach("PassiveWhilePreviewingMonkRangedStance", m.c, "{ passives { HealthGain 1 } }"));
     auto* melee_preview = dynamic_cast<ConditionalPassive*>(
