@@ -114,6 +114,7 @@ TEST(MonkStances, TheStanceConditionsFollowTheStanceOrWithoutOneTheBasicAttack) 
     b.frame();
     EXPECT_TRUE(melee->active) << "a direct physical basic attack counts as melee";
     EXPECT_FALSE(ranged->active);
+    delete c->basic_attack;
     c->basic_attack = b.own(c, "Shot");
     b.frame();
     EXPECT_FALSE(melee->active);

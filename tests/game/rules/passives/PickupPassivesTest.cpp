@@ -70,8 +70,9 @@ TEST(PickupPassives, EachHandsOutItsStatusesForItsEvent) {
             b.attach("ConsumableEffectsMultiplierBonus", c, "1");
             b.attach("ConsumableEffectsMultiplierBonus", c, "1");
         }
-        if (e.rfind("meat", 0) == 0) feeding_hit(b, c, foe, 0, b.own(foe, "Steak"));
-        else if (e.rfind("pill", 0) == 0) feeding_hit(b, c, foe, 0, b.own(foe, "Pill"));
+        const std::unique_ptr<Ability> steak(b.own(foe, "Steak")), pill(b.own(foe, "Pill"));
+        if (e.rfind("meat", 0) == 0) feeding_hit(b, c, foe, 0, steak.get());
+        else if (e.rfind("pill", 0) == 0) feeding_hit(b, c, foe, 0, pill.get());
         else if (e == "dies") feeding_hit(b, c, foe, 100, nullptr);
         else {
             c->health = e == "heal 5 at full health" ? 20 : e == "heal 5 at 18 health" ? 18 : 10;
@@ -133,6 +134,7 @@ TEST(PickupPassives, AWeaponBlowThatLandsGivesTheMoveBack) {
         Character* foe = b.cat("F", {4, 3}, 2);
         b.frame();
         b.attach("RefreshMoveOnWeaponConnect", c, "2");
+        delete c->basic_attack;
         c->basic_attack = b.own(c, "Claw");
         c->move_points = 0;
         // A blow that cannot land: the foe's ally makes every hit on it miss.
