@@ -1,6 +1,6 @@
 // The demo's rat king has two forms and rats are paranoid: in the headless alley the king, once
-// its health drops to 10, turns cornered (and stronger on entering the form), and a cat that ends
-// its move right behind a rat is bitten for it.
+// its health drops to 10, turns cornered (and stronger on entering the form, and drawn to every
+// blow struck on the field), and a cat that ends its move right behind a rat is bitten for it.
 #include <gtest/gtest.h>
 
 #include "game/rules/passives/Disorders.h"
@@ -56,6 +56,23 @@ TEST(DemoForms, TheRatKingTurnsCorneredWhenItsHealthIsLow) {
     bool paranoid = false;
     king->for_each_passive([&](Passive* p) { paranoid = paranoid || dynamic_cast<Paranoia*>(p); });
     EXPECT_TRUE(paranoid) << "the cornered form's own passive hears the battle";
+    EXPECT_GT(king->status_stacks("SmellBlood"), 0) << "cornered, it smells blood";
+
+    // A blow struck on a cat anywhere on the field draws the cornered king's attack.
+    Character* cat = b.find("Pickle");
+    ASSERT_NE(cat, nullptr);
+    Character* rat = spawn(b, "Rat", {1, 1});
+    ASSERT_NE(rat, nullptr);
+    b.step();
+    const size_t queued = b.control->actions.size();
+    DamageInstance bite;
+    bite.amount = 1;
+    bite.type = damage_type::physical;
+    bite.cant_miss = true;
+    bite.source = rat->grid_object;
+    bite.id = DamageInstance::NextID();
+    cat->ReceiveDamage(bite);
+    EXPECT_EQ(b.control->actions.size(), queued + 1) << "the king's answer waits in the turn queue";
 }
 
 TEST(DemoForms, ACatThatEndsItsMoveBehindAParanoidRatIsBitten) {
