@@ -15,6 +15,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/ApplyStatus.h"
@@ -224,7 +225,8 @@ bool FormChanger::ChangeForm(const std::string& name, bool initial) {
             }
         }
         if (!initial) ApplyStatusList(&form->form_data->child("statuses_on_enter_form"), owner, nullptr, 1, owner, 0);
-        // The portrait's frame for the form is the view's: it follows the form's name.
+        // The portrait shows the form: the view stops its clip at the label of the form's name.
+        characters::character_look(owner->director).show_portrait_label(*owner, name);
     }
 
     TurnControl* control = owner->FindSceneComponent<TurnControl>();

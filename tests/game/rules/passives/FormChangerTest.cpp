@@ -3,6 +3,7 @@
 // deaths, weather, elements and casts.
 #include "game/rules/ai/Brains.h"
 #include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/passives/FormChanger.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -291,6 +292,34 @@ TEST(FormChanger, AFormChangeDuringAKnockbackLeavesThePushToEndWhereItWould) {
     EXPECT_EQ(changed.form, "Bird");
     EXPECT_EQ(changed.cell, plain.cell);
     EXPECT_EQ(changed.luck_up, 2) << "its statuses stay";
+}
+
+}  // namespace
+}  // namespace bound_test
+
+namespace bound_test {
+namespace {
+
+// Whoever draws the character is asked to show each form entered on the portrait, set-up included.
+class PortraitLabels : public characters::CharacterLook {
+public:
+    void show_portrait_label(Character&, const std::string& label) override { labels.push_back(label); }
+    std::vector<std::string> labels;
+};
+
+TEST(FormChanger, ThePortraitShowsEachFormEntered) {
+    BoundBattle b;
+    PortraitLabels look;
+    characters::set_character_look(*b.director, &look);
+    Character* c = b.cat("C", {3, 3}, 1);
+    b.frame();
+    auto* f = dynamic_cast<FormChanger*>(b.attach("FormChanger", c, kTwoForms));
+    ASSERT_NE(f, nullptr);
+    f->ChangeForm("Bird", false);
+    f->ChangeForm("Bird", false);
+    f->ChangeForm("Fish", false);
+    EXPECT_EQ(look.labels, (std::vector<std::string>{"Cat", "Bird"})) << "a name no form has shows nothing new";
+    characters::set_character_look(*b.director, nullptr);
 }
 
 }  // namespace
