@@ -96,5 +96,39 @@ TEST(DemoForms, ACatThatEndsItsMoveBehindAParanoidRatIsBitten) {
     EXPECT_GT(b.control->actions.size(), queued) << "the rat's bite waits in the turn queue";
 }
 
+// A hurt character with droppings leaves one on the free cell behind it; a blow it deals itself
+// leaves nothing.
+TEST(DemoForms, AHurtRatDropsWhatItsDataNamesBehindIt) {
+    FormsByName installed;
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    Character* rat = spawn(b, "Rat", {6, 6});
+    ASSERT_NE(rat, nullptr);
+    b.step();
+    static const RukObject drops = RukObject::load_from_text("v { object Rat }").child("v");
+    ASSERT_NE(attach_passive("PoopWhenHit", rat, drops, false), nullptr);
+    b.step();
+    const iVec2D behind = rat->position() - rat->facing;
+    ASSERT_TRUE(b.grid->in_bounds(behind));
+    ASSERT_FALSE(b.grid->has_character_at(behind, TacticsLayer::Characters));
+    const size_t before = b.characters().size();
+    auto blow = [&](Character* from) {
+        DamageInstance d;
+        d.amount = 1;
+        d.type = damage_type::physical;
+        d.cant_miss = true;
+        d.source = from->grid_object;
+        d.id = DamageInstance::NextID();
+        rat->ReceiveDamage(d);
+        b.step(30);
+    };
+    blow(rat);
+    EXPECT_EQ(b.characters().size(), before) << "its own blow drops nothing";
+    Character* cat = b.find("Pickle");
+    ASSERT_NE(cat, nullptr);
+    blow(cat);
+    EXPECT_EQ(b.characters().size(), before + 1);
+    EXPECT_TRUE(b.grid->has_character_at(behind, TacticsLayer::Characters)) << "the dropping lies behind it";
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
