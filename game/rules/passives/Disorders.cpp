@@ -556,8 +556,10 @@ Character* drop_behind(Character* c, const std::string& name) {
     const RukObject& layer_word = characters::character_content().definition(name).child("properties").child("layer");
     const TacticsLayer layer = battlefield::str_to_tacticslayer(layer_word.get_string_or("characters"));
     std::vector<iVec2D> cells;
-    for (iVec2D p : c->grid_object->edge_tiles(c->position(), {-c->facing.x, -c->facing.y}))
-        if (g->in_bounds(p) && !g->has_character_at(p, layer)) cells.push_back(p);
+    // The footprint's back edge, one step further back: the cells next to it.
+    const iVec2D back{-c->facing.x, -c->facing.y};
+    for (iVec2D e : c->grid_object->edge_tiles(c->position(), back))
+        if (const iVec2D p = e + back; g->in_bounds(p) && !g->has_character_at(p, layer)) cells.push_back(p);
     if (cells.empty()) return nullptr;
     const iVec2D to = cells[static_cast<size_t>(random_index(static_cast<int>(cells.size()), thread_random))];
     Vec3D start = c->display_position;

@@ -3,6 +3,9 @@
 // blow struck on the field), and a cat that ends its move right behind a rat is bitten for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "game/rules/passives/Disorders.h"
 #include "game/rules/passives/FormChanger.h"
 #include "game/rules/passives/PassiveByName.h"
@@ -96,8 +99,8 @@ TEST(DemoForms, ACatThatEndsItsMoveBehindAParanoidRatIsBitten) {
     EXPECT_GT(b.control->actions.size(), queued) << "the rat's bite waits in the turn queue";
 }
 
-// A hurt character with droppings leaves one on the free cell behind it; a blow it deals itself
-// leaves nothing.
+// A hurt character with droppings leaves one on a free cell behind it (the hit turns it toward
+// its attacker first); a blow it deals itself leaves nothing.
 TEST(DemoForms, AHurtRatDropsWhatItsDataNamesBehindIt) {
     FormsByName installed;
     DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
@@ -107,10 +110,6 @@ TEST(DemoForms, AHurtRatDropsWhatItsDataNamesBehindIt) {
     static const RukObject drops = RukObject::load_from_text("v { object Rat }").child("v");
     ASSERT_NE(attach_passive("PoopWhenHit", rat, drops, false), nullptr);
     b.step();
-    const iVec2D behind = rat->position() - rat->facing;
-    ASSERT_TRUE(b.grid->in_bounds(behind));
-    ASSERT_FALSE(b.grid->has_character_at(behind, TacticsLayer::Characters));
-    const size_t before = b.characters().size();
     auto blow = [&](Character* from) {
         DamageInstance d;
         d.amount = 1;
@@ -118,16 +117,20 @@ TEST(DemoForms, AHurtRatDropsWhatItsDataNamesBehindIt) {
         d.cant_miss = true;
         d.source = from->grid_object;
         d.id = DamageInstance::NextID();
+        const std::vector<Character*> before = b.characters();
         rat->ReceiveDamage(d);
+        const iVec2D at = rat->position(), facing = rat->facing;
         b.step(30);
+        std::vector<Character*> made;
+        for (Character* c : b.characters())
+            if (std::find(before.begin(), before.end(), c) == before.end()) made.push_back(c);
+        if (made.size() == 1) EXPECT_EQ(made[0]->position(), at - facing) << "it lies behind the rat";
+        return made.size();
     };
-    blow(rat);
-    EXPECT_EQ(b.characters().size(), before) << "its own blow drops nothing";
+    EXPECT_EQ(blow(rat), 0u) << "its own blow drops nothing";
     Character* cat = b.find("Pickle");
     ASSERT_NE(cat, nullptr);
-    blow(cat);
-    EXPECT_EQ(b.characters().size(), before + 1);
-    EXPECT_TRUE(b.grid->has_character_at(behind, TacticsLayer::Characters)) << "the dropping lies behind it";
+    EXPECT_EQ(blow(cat), 1u);
 }
 
 }  // namespace
