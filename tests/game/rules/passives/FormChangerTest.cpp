@@ -2,6 +2,7 @@
 // triggers ask for a form from one condition each, played through the battle's hits, statuses,
 // deaths, weather, elements and casts.
 #include "game/rules/ai/Brains.h"
+#include "game/rules/ai/PatternBrain.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/passives/FormChanger.h"
@@ -320,6 +321,37 @@ TEST(FormChanger, ThePortraitShowsEachFormEntered) {
     f->ChangeForm("Fish", false);
     EXPECT_EQ(look.labels, (std::vector<std::string>{"Cat", "Bird"})) << "a name no form has shows nothing new";
     characters::set_character_look(*b.director, nullptr);
+}
+
+}  // namespace
+}  // namespace bound_test
+
+namespace bound_test {
+namespace {
+
+// A form's pattern brain starts its pattern again on entering the form only when its data asks;
+// with "end_turn_on_formswitch" its next choice ends the turn.
+TEST(FormChanger, AFormsPatternBrainStartsAgainOnlyWhenItsDataAsks) {
+    for (bool reset : {true, false}) {
+        BoundBattle b;
+        Character* c = b.cat("C", {3, 3}, 1);
+        ai::install_brains();
+        b.frame();
+        const std::string brain = std::string("ai { brain PatternBrain end_turn_on_formswitch true reset_pattern_on_formswitch ") +
+                                  (reset ? "true" : "false") + " pattern [attack attack attack] }";
+        auto* f = dynamic_cast<FormChanger*>(b.attach("FormChanger", c, "{ A { } B { " + brain + " } }"));
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->ChangeForm("B", false));
+        ASSERT_TRUE(c->brain && c->brain->has_type(ai::PatternBrain::kTypeId));
+        auto* pb = static_cast<ai::PatternBrain*>(c->brain);
+        EXPECT_TRUE(pb->turn_done) << reset;
+        pb->turn_done = false;
+        pb->main_list.index = 2;
+        ASSERT_TRUE(f->ChangeForm("A", false));
+        ASSERT_TRUE(f->ChangeForm("B", false));
+        EXPECT_EQ(pb->main_list.index, reset ? 0 : 2) << reset;
+        EXPECT_TRUE(pb->turn_done) << reset;
+    }
 }
 
 }  // namespace
