@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/MonkStances.h"
 
 namespace brennic::ai {
 
@@ -67,7 +70,39 @@ AbilityPreview range_preview(Ability* a) {
                              mode == TargetMode::random_direction || mode == TargetMode::none;
     // Both listings go through the ability's list-all flag, restored whatever it was.
     const bool was = a->range_preview;
-    if (directional) {
+    std::unique_ptr<Ability> stance;
+    passives::MonkStances* stances = directional && a->definition_name() == "tk_MonkStyleChange" ? passives::monk_stances_of(c) : nullptr;
+    // "default" names no ability: the next stance keeps the attack there is, and the preview is the
+    // stance change's own.
+    if (stances && stances->entry(stances->next()) != "default")
+        stance = abilities::create_ability(c, stances->entry(stances->next()), nullptr);
+    if (stance) {
+        // A stance change shows what the next stance's attack reaches, with the passives that the
+        // previewed stance grants in place while it is measured.
+        stance->is_basic_attack = true;
+        stance->refresh_data();
+        const TargetMode m = stance->target_info.target_mode;
+        const bool melee = m == TargetMode::direction || m == TargetMode::direction8 ||
+                           m == TargetMode::random_direction || m == TargetMode::none;
+        passives::set_monk_stance_preview(c, !melee, true);
+        c->recompute_stats(nullptr, true);
+        stance->RefreshIfStale();
+        const bool stance_was = stance->range_preview;
+        if (melee) {
+            valid = stance->DirectionalAreaTiles(at);
+            stance->range_preview = true;
+            all = stance->DirectionalAreaTiles(at);
+        } else {
+            stance->range_preview = true;
+            all = stance->TargetTilesFrom(at);
+            stance->range_preview = false;
+            valid = a->TargetTilesFrom(at);
+        }
+        stance->range_preview = stance_was;
+        passives::set_monk_stance_preview(c, false, false);
+        passives::set_monk_stance_preview(c, true, false);
+        c->recompute_stats(nullptr, true);
+    } else if (directional) {
         valid = a->DirectionalAreaTiles(at);
         a->range_preview = true;
         all = a->DirectionalAreaTiles(at);

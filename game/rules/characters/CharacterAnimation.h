@@ -172,6 +172,8 @@ public:
     virtual void show_water(Character&, bool /*in_water*/) {}
     // --- The portrait: its clip plays on by the frames of each unlocked step.
     virtual void advance_portrait(Character&, double /*frames*/) {}
+    // A form was entered: a portrait clip with a frame label of the form's name stops there.
+    virtual void show_portrait_label(Character&, const std::string& /*label*/) {}
 };
 
 // The look of a director's characters: the installed one, else the headless default.

@@ -13,3 +13,5 @@
 #include "game/rules/passives/AuraPassives.h"
 #include "game/rules/passives/AbilityRefreshModifiers.h"
 #include "game/rules/passives/CounterLaunchStatuses.h"
+#include "game/rules/passives/MonkStances.h"
+#include "game/rules/passives/PickupPassives.h"

@@ -15,11 +15,14 @@
 #include "game/rules/ai/SpeculativeAbilityMetric.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatStats.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/CharacterRecords.h"
+#include "game/rules/characters/Lobbing.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/passives/ApplyStatus.h"
@@ -546,6 +549,44 @@ template <class Self, int32_t Id> void UnlessDidPassive<Self, Id>::OnCastAbility
 template class UnlessDidPassive<Diabetes, class_id::Diabetes>;
 template class UnlessDidPassive<TheHunger, class_id::TheHunger>;
 template class UnlessDidPassive<StatusOnTurnEndIfDidntCastSpells, class_id::StatusOnTurnEndIfDidntCastSpells>;
+
+Character* drop_behind(Character* c, const std::string& name) {
+    TacticsGrid* g = c ? c->grid() : nullptr;
+    if (!g || !c->grid_object) return nullptr;
+    const RukObject& layer_word = characters::character_content().definition(name).child("properties").child("layer");
+    const TacticsLayer layer = battlefield::str_to_tacticslayer(layer_word.get_string_or("characters"));
+    std::vector<iVec2D> cells;
+    // The footprint's back edge, one step further back: the cells next to it.
+    const iVec2D back{-c->facing.x, -c->facing.y};
+    for (iVec2D e : c->grid_object->edge_tiles(c->position(), back))
+        if (const iVec2D p = e + back; g->in_bounds(p) && !g->has_character_at(p, layer)) cells.push_back(p);
+    if (cells.empty()) return nullptr;
+    const iVec2D to = cells[static_cast<size_t>(random_index(static_cast<int>(cells.size()), thread_random))];
+    Vec3D start = c->display_position;
+    start.y += 0.5;
+    return characters::SpawnAndLobCharacter(c, nullptr, name, to, start, battlefield::TurnControl::SpawnIn::initiative);
+}
+
+void PoopWhenHit::OnAppliedStatuses(DamageInstance& damage) {
+    if (!owner || damage.amount <= 0) return;
+    switch (damage.type) {
+        case 0: case 6: case 7: case 13: case 14: return;
+        default: break;
+    }
+    if (damage.source && damage.source == owner->grid_object) return;
+    // A dead owner drops only for the blow that killed it: it was alive when that one landed.
+    if (owner->dead && owner->last_hit.was_dead) return;
+    if (data->child("chance").get_percent_or(1.0) > random_unit(thread_random))
+        drop_behind(owner, data->child("object").get_string_or("Poop"));
+}
+
+void PoopOnTurnEnd::OnTurnEnd() {
+    if (!owner || owner->dead) return;
+    if (!(data->get_percent_or(1.0) > random_unit(thread_random))) return;
+    if (!drop_behind(owner, "Poop")) return;
+    DamageOwner(1, nullptr, false, nullptr, false);
+    ShowTextPopup("COMBAT_POPUP_BADPOOP");
+}
 
 void SelfDamageWhenDealDamage::OnDealtDamageReport(Character* target, const DamageReport& report) {
     if (!owner || owner->kind == characters::CharacterKind::object || !report.damage || target == owner) return;

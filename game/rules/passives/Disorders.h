@@ -259,6 +259,21 @@ class TheHunger : public UnlessDidPassive<TheHunger, class_id::TheHunger> {};
 class StatusOnTurnEndIfDidntCastSpells
     : public UnlessDidPassive<StatusOnTurnEndIfDidntCastSpells, class_id::StatusOnTurnEndIfDidntCastSpells> {};
 
+// Droppings behind the owner: a hit that hurts it (its killing blow included) drops the data's
+// "object" ("Poop") with the data's "chance"; the end of a living owner's turn drops "Poop" with
+// the data's chance, and a dropping made then costs it 1 piercing health.
+class PoopWhenHit : public DeriveComponentWithBoilerplate<PoopWhenHit, Passive, class_id::PoopWhenHit> {
+public:
+    void OnAppliedStatuses(DamageInstance& damage) override;
+};
+class PoopOnTurnEnd : public DeriveComponentWithBoilerplate<PoopOnTurnEnd, Passive, class_id::PoopOnTurnEnd> {
+public:
+    void OnTurnEnd() override;
+};
+// Throws the named character onto a random free cell behind the character (opposite its facing);
+// null when no cell behind it is free on the dropping's layer.
+Character* drop_behind(Character* c, const std::string& name);
+
 // Damage the owner deals to another character comes back at it ("damage_instance").
 class SelfDamageWhenDealDamage
     : public DeriveComponentWithBoilerplate<SelfDamageWhenDealDamage, Passive, class_id::SelfDamageWhenDealDamage> {

@@ -15,10 +15,12 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/Disorders.h"
+#include "game/rules/passives/MonkStances.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "util/core/Random.h"
@@ -223,7 +225,8 @@ bool FormChanger::ChangeForm(const std::string& name, bool initial) {
             }
         }
         if (!initial) ApplyStatusList(&form->form_data->child("statuses_on_enter_form"), owner, nullptr, 1, owner, 0);
-        // The portrait's frame for the form is the view's: it follows the form's name.
+        // The portrait shows the form: the view stops its clip at the label of the form's name.
+        characters::character_look(owner->director).show_portrait_label(*owner, name);
     }
 
     TurnControl* control = owner->FindSceneComponent<TurnControl>();
@@ -365,6 +368,12 @@ template <class Self, int32_t Id, bool WhileDead> void FrameFormTrigger<Self, Id
 #define QUILL_FRAME_FORM_TRIGGER(Name, Phase, WhileDead) template class FrameFormTrigger<Name, class_id::Name, WhileDead>;
 #include "game/rules/passives/FormTriggers.inc"
 #undef QUILL_FRAME_FORM_TRIGGER
+
+void FormChangerMatchMonkStances::OnStanceSwitch(MonkStances* stances) {
+    if (!stances || !changer()) return;
+    if (stances->stance == 0) switch_to(required_text(*this, *data, "melee"));
+    else if (stances->stance == 1) switch_to(required_text(*this, *data, "ranged"));
+}
 
 void FormChangeWhenBuddyDies::OnCharacterDies(Character* dead, Character*, const KillerList*) {
     const Buddy* buddy = entity ? entity->GetComponent<Buddy>() : nullptr;

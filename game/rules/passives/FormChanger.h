@@ -114,6 +114,13 @@ public:
 #include "game/rules/passives/FormTriggers.inc"
 #undef QUILL_FRAME_FORM_TRIGGER
 
+// Follows the owner's monk stances: stance 0 takes the form "melee" names, stance 1 "ranged".
+class FormChangerMatchMonkStances
+    : public FormTrigger<FormChangerMatchMonkStances, class_id::FormChangerMatchMonkStances> {
+public:
+    void OnStanceSwitch(MonkStances* stances) override;
+};
+
 // Switches when the buddy dies (the data's own text names the form).
 class FormChangeWhenBuddyDies : public FormTrigger<FormChangeWhenBuddyDies, class_id::FormChangeWhenBuddyDies> {
 public:

@@ -29,6 +29,8 @@
 #include "game/rules/passives/Disorders.h"
 #include "game/rules/passives/FormChanger.h"
 #include "game/rules/passives/MagicMissiles.h"
+#include "game/rules/passives/MonkStances.h"
+#include "game/rules/passives/PickupPassives.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/SpawnHitEffects.h"
 #include "game/rules/passives/Status.h"
@@ -568,6 +570,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"KnockOutCoin", &spawn_effects::knock_out_coin},
     {"KnockOutPickups", &spawn_effects::knock_out_pickups},
     {"LaunchOffScreenInstakill", &launch_off_screen_instakill},
+    {"MonkStanceSwitch", &monk_stance_switch},
     {"ObjectOnHitCharacter", &spawn_effects::object_on_hit_character},
     {"PermanentCharisma", &permanent_stat<5>},
     {"PermanentConstitution", &permanent_stat<2>},
@@ -590,6 +593,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"RefreshOncePerFightAbilities", &turn_effects::refresh_once_per_fight_abilities},
     {"RefreshTurns", &turn_effects::refresh_turns},
     {"RefreshWeaponAbility", &turn_effects::refresh_weapon_ability},
+    {"Regurge", &regurge},
     {"ReloadAssociatedAbility", &turn_effects::reload_associated_ability},
     {"RemoveActPoints", &turn_effects::remove_act_points},
     {"RemoveItem", &turn_effects::remove_item},
@@ -609,6 +613,10 @@ constexpr InstantEffect kInstantEffects[] = {
     {"SpecialBossMultipartInstakill", &special_boss_multipart_instakill},
     {"SpeculativeMoveSelfCorpseOffMap", &speculative_move_self_corpse_off_map},
     {"SpreadDisease", &spread_disease},
+    {"StanceSwitchToMelee", &stance_switch_to_melee},
+    {"StanceSwitchToMeleeOnConnect", &stance_switch_to_melee_on_connect},
+    {"StanceSwitchToRanged", &stance_switch_to_ranged},
+    {"StanceSwitchToRangedOnConnect", &stance_switch_to_ranged_on_connect},
     {"UndoDamage", &undo_damage},
     {"UpgradeRandomAbility", &upgrade_random_ability},
     {"UseAbility", &use_ability},

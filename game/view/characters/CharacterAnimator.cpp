@@ -229,6 +229,13 @@ void AnimatorCharacterLook::advance_portrait(Character& c, double frames) {
     if (swf::DisplayObject* portrait = portrait_of(c)) portrait->advance(frames);
 }
 
+void AnimatorCharacterLook::show_portrait_label(Character& c, const std::string& label) {
+    swf::DisplayObject* portrait = portrait_of(c);
+    if (!portrait || portrait->kind() != 2) return;
+    auto* clip = static_cast<swf::MovieClip*>(portrait);
+    if (clip->hasLabel(label)) clip->gotoAndStopLabel(label);
+}
+
 void AnimatorCharacterLook::release_hook(Character& c) {
     swf::DisplayObject* waiting = c.hook_wait_clip.get();
     c.hook_wait_clip = {};

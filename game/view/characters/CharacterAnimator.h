@@ -83,6 +83,7 @@ public:
     void remap_sound(Character& c, const std::string& event, const std::string& name) override;
     // The portrait made at set-up plays on.
     void advance_portrait(Character& c, double frames) override;
+    void show_portrait_label(Character& c, const std::string& label) override;
 };
 
 // Installs one AnimatorCharacterLook for the director's characters (it holds no state).

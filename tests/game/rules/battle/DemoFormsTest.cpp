@@ -1,7 +1,10 @@
 // The demo's rat king has two forms and rats are paranoid: in the headless alley the king, once
-// its health drops to 10, turns cornered (and stronger on entering the form), and a cat that ends
-// its move right behind a rat is bitten for it.
+// its health drops to 10, turns cornered (and stronger on entering the form, and drawn to every
+// blow struck on the field), and a cat that ends its move right behind a rat is bitten for it.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "game/rules/passives/Disorders.h"
 #include "game/rules/passives/FormChanger.h"
@@ -56,6 +59,23 @@ TEST(DemoForms, TheRatKingTurnsCorneredWhenItsHealthIsLow) {
     bool paranoid = false;
     king->for_each_passive([&](Passive* p) { paranoid = paranoid || dynamic_cast<Paranoia*>(p); });
     EXPECT_TRUE(paranoid) << "the cornered form's own passive hears the battle";
+    EXPECT_GT(king->status_stacks("SmellBlood"), 0) << "cornered, it smells blood";
+
+    // A blow struck on a cat anywhere on the field draws the cornered king's attack.
+    Character* cat = b.find("Pickle");
+    ASSERT_NE(cat, nullptr);
+    Character* rat = spawn(b, "Rat", {1, 1});
+    ASSERT_NE(rat, nullptr);
+    b.step();
+    const size_t queued = b.control->actions.size();
+    DamageInstance bite;
+    bite.amount = 1;
+    bite.type = damage_type::physical;
+    bite.cant_miss = true;
+    bite.source = rat->grid_object;
+    bite.id = DamageInstance::NextID();
+    cat->ReceiveDamage(bite);
+    EXPECT_EQ(b.control->actions.size(), queued + 1) << "the king's answer waits in the turn queue";
 }
 
 TEST(DemoForms, ACatThatEndsItsMoveBehindAParanoidRatIsBitten) {
@@ -77,6 +97,40 @@ TEST(DemoForms, ACatThatEndsItsMoveBehindAParanoidRatIsBitten) {
     cat->grid_object->Move(behind, true, true);
     cat->EndMove(true);
     EXPECT_GT(b.control->actions.size(), queued) << "the rat's bite waits in the turn queue";
+}
+
+// A hurt character with droppings leaves one on a free cell behind it (the hit turns it toward
+// its attacker first); a blow it deals itself leaves nothing.
+TEST(DemoForms, AHurtRatDropsWhatItsDataNamesBehindIt) {
+    FormsByName installed;
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    Character* rat = spawn(b, "Rat", {6, 6});
+    ASSERT_NE(rat, nullptr);
+    b.step();
+    static const RukObject drops = RukObject::load_from_text("v { object Rat }").child("v");
+    ASSERT_NE(attach_passive("PoopWhenHit", rat, drops, false), nullptr);
+    b.step();
+    auto blow = [&](Character* from) {
+        DamageInstance d;
+        d.amount = 1;
+        d.type = damage_type::physical;
+        d.cant_miss = true;
+        d.source = from->grid_object;
+        d.id = DamageInstance::NextID();
+        const std::vector<Character*> before = b.characters();
+        rat->ReceiveDamage(d);
+        const iVec2D at = rat->position(), facing = rat->facing;
+        b.step(30);
+        std::vector<Character*> made;
+        for (Character* c : b.characters())
+            if (std::find(before.begin(), before.end(), c) == before.end()) made.push_back(c);
+        if (made.size() == 1) EXPECT_EQ(made[0]->position(), at - facing) << "it lies behind the rat";
+        return made.size();
+    };
+    EXPECT_EQ(blow(rat), 0u) << "its own blow drops nothing";
+    Character* cat = b.find("Pickle");
+    ASSERT_NE(cat, nullptr);
+    EXPECT_EQ(blow(cat), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // triggers ask for a form from one condition each, played through the battle's hits, statuses,
 // deaths, weather, elements and casts.
 #include "game/rules/ai/Brains.h"
+#include "game/rules/ai/PatternBrain.h"
+#include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/passives/FormChanger.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -204,6 +207,151 @@ TEST(FormChanger, ADeadCharacterStillSwitches) {
     b.apply("FormChange", c, 1, "Cat", c);
     EXPECT_EQ(f->current_form, "Cat") << "the changer stays with a dead character";
     EXPECT_EQ(c->display_name, "CAT_NAME");
+}
+
+}  // namespace
+}  // namespace bound_test
+
+namespace bound_test {
+namespace {
+
+const char* kFormCasts =
+    "Flip { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 2 type physical } "
+    "  self_damage { damage 0 type status effects { FormChange { form Bird } } } "
+    "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } ";
+
+// The cast that changes its caster's form (and with it the basic attack being cast) runs to its
+// end: the same character on the same cell, with its statuses, and its blow lands.
+TEST(FormChanger, ACastThatChangesItsCastersFormRunsToItsEnd) {
+    BoundBattle b{kFormCasts};
+    Character* c = b.cat("C", {3, 3}, 1);
+    Character* foe = b.cat("F", {4, 3}, 2);
+    b.frame();
+    auto* f = dynamic_cast<FormChanger*>(b.attach("FormChanger", c, kTwoForms));
+    ASSERT_NE(f, nullptr);
+    b.apply("CharismaUp", c, 3);
+    Entity* entity = c->entity;
+    delete c->basic_attack;
+    c->basic_attack = b.own(c, "Flip");
+    Ability* flip = c->basic_attack;
+    b.strike(c);
+    EXPECT_EQ(f->current_form, "Bird") << "the cast's own hit changed the form";
+    EXPECT_EQ(c->entity, entity);
+    EXPECT_EQ(c->position(), (iVec2D{3, 3}));
+    EXPECT_EQ(c->status_stacks("CharismaUp"), 3) << "the owner's own statuses stay";
+    EXPECT_EQ(c->status_stacks("LuckUp"), 2) << "and the new form's come";
+    // The self hit lands before the blow: the blow already carries the new form's bonus damage.
+    EXPECT_EQ(foe->health, 20 - 2 - 3) << "the blow in flight still landed";
+    EXPECT_EQ(c->casting, nullptr) << "and the cast ended";
+    ASSERT_NE(c->basic_attack, nullptr);
+    EXPECT_EQ(c->basic_attack->name, "Bolt") << "the new form's attack is the basic attack from now on";
+    EXPECT_NE(flip, c->basic_attack);
+}
+
+// A form change while the character is being knocked back leaves the push to end where the same
+// push ends without one.
+TEST(FormChanger, AFormChangeDuringAKnockbackLeavesThePushToEndWhereItWould) {
+    struct Outcome {
+        iVec2D cell;
+        int luck_up;
+        bool changed_while_pushed;
+        std::string form;
+    };
+    auto push = [](bool with_forms) {
+        BoundBattle b;
+        Character* c = b.cat("C", {3, 3}, 1);
+        Character* foe = b.cat("F", {4, 3}, 2);
+        auto* knockback = b.scene->AddComponent<battlefield::KnockbackManager>(b.scene->create_entity());
+        knockback->grid = b.grid;
+        b.frame();
+        FormChanger* f = nullptr;
+        if (with_forms) {
+            f = dynamic_cast<FormChanger*>(b.attach("FormChanger", foe, kTwoForms));
+            b.attach("FormChangeHealthThreshold", foe, "{ threshold 19 form_above Cat form_below Bird }");
+        }
+        b.apply("CharismaUp", foe, 2);
+        b.frame();
+        // The blow drops it below the threshold and pushes it two cells on.
+        b.hit(foe, 2, c);
+        foe->grid_object->knockback = {2, 0};
+        EXPECT_TRUE(knockback->QueueKnockback(foe->grid_object));
+        Outcome out{{0, 0}, 0, false, ""};
+        for (int i = 0; i < 200 && (!knockback->starting.empty() || !knockback->moving.empty()); ++i) {
+            b.frame();
+            const bool pushed = !knockback->starting.empty() || !knockback->moving.empty();
+            if (f && f->current_form == "Bird" && pushed) out.changed_while_pushed = true;
+        }
+        b.frame();
+        out.cell = foe->position();
+        out.luck_up = foe->status_stacks("CharismaUp");
+        out.form = f ? f->current_form : "";
+        return out;
+    };
+    const Outcome plain = push(false);
+    const Outcome changed = push(true);
+    EXPECT_TRUE(changed.changed_while_pushed) << "the form changed while the push was under way";
+    EXPECT_EQ(changed.form, "Bird");
+    EXPECT_EQ(changed.cell, plain.cell);
+    EXPECT_EQ(changed.luck_up, 2) << "its statuses stay";
+}
+
+}  // namespace
+}  // namespace bound_test
+
+namespace bound_test {
+namespace {
+
+// Whoever draws the character is asked to show each form entered on the portrait, set-up included.
+class PortraitLabels : public characters::CharacterLook {
+public:
+    void show_portrait_label(Character&, const std::string& label) override { labels.push_back(label); }
+    std::vector<std::string> labels;
+};
+
+TEST(FormChanger, ThePortraitShowsEachFormEntered) {
+    BoundBattle b;
+    PortraitLabels look;
+    characters::set_character_look(*b.director, &look);
+    Character* c = b.cat("C", {3, 3}, 1);
+    b.frame();
+    auto* f = dynamic_cast<FormChanger*>(b.attach("FormChanger", c, kTwoForms));
+    ASSERT_NE(f, nullptr);
+    f->ChangeForm("Bird", false);
+    f->ChangeForm("Bird", false);
+    f->ChangeForm("Fish", false);
+    EXPECT_EQ(look.labels, (std::vector<std::string>{"Cat", "Bird"})) << "a name no form has shows nothing new";
+    characters::set_character_look(*b.director, nullptr);
+}
+
+}  // namespace
+}  // namespace bound_test
+
+namespace bound_test {
+namespace {
+
+// A form's pattern brain starts its pattern again on entering the form only when its data asks;
+// with "end_turn_on_formswitch" its next choice ends the turn.
+TEST(FormChanger, AFormsPatternBrainStartsAgainOnlyWhenItsDataAsks) {
+    for (bool reset : {true, false}) {
+        BoundBattle b;
+        Character* c = b.cat("C", {3, 3}, 1);
+        ai::install_brains();
+        b.frame();
+        const std::string brain = std::string("ai { brain PatternBrain end_turn_on_formswitch true reset_pattern_on_formswitch ") +
+                                  (reset ? "true" : "false") + " pattern [attack attack attack] }";
+        auto* f = dynamic_cast<FormChanger*>(b.attach("FormChanger", c, "{ A { } B { " + brain + " } }"));
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->ChangeForm("B", false));
+        ASSERT_TRUE(c->brain && c->brain->has_type(ai::PatternBrain::kTypeId));
+        auto* pb = static_cast<ai::PatternBrain*>(c->brain);
+        EXPECT_TRUE(pb->turn_done) << reset;
+        pb->turn_done = false;
+        pb->main_list.index = 2;
+        ASSERT_TRUE(f->ChangeForm("A", false));
+        ASSERT_TRUE(f->ChangeForm("B", false));
+        EXPECT_EQ(pb->main_list.index, reset ? 0 : 2) << reset;
+        EXPECT_TRUE(pb->turn_done) << reset;
+    }
 }
 
 }  // namespace

@@ -272,7 +272,9 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 35   // the conditional passives
                          + 2    // the passive braces
                          + 12   // the form-change triggers
-                         + 46   // the disorders and their kin, and enrage on damage
+                         + 48   // the disorders and their kin, and enrage on damage
+                         + 6    // the monk stances, their stance conditions and the form that follows them
+                         + 12   // eating, pickups, overhealing and weapons; the cast at a tagged mover nearby
                          + 4    // the basic-ability replacers
                          + 9    // the armour of worn items and the dodges
                          + 13   // items that break on events, the set protections, reloads on an element
