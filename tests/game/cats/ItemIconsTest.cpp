@@ -185,7 +185,9 @@ TEST_F(DemoItemIcons, EveryItemOfTheDemoHasItsKindsIconAtItsFrameWithBothMarks) 
         EXPECT_TRUE(rarity->hasLabel(r)) << r;
         // A cursed item wears its curse's mark instead; no item falls back to the unknown one.
         EXPECT_NE(rarity->current_frame, rarity->labelFrame("unknown"));
-        if (!definition.child("cursed").get_bool_or(false)) EXPECT_EQ(rarity->current_frame, rarity->labelFrame(r));
+        if (!definition.child("cursed").get_bool_or(false)) {
+            EXPECT_EQ(rarity->current_frame, rarity->labelFrame(r));
+        }
         const std::string kind = definition.child("consumable").get_bool_or(false) ? "consumable" : definition.child("kind").string_value;
         EXPECT_TRUE(slot_mark->hasLabel(kind)) << kind;
         EXPECT_EQ(slot_mark->current_frame, slot_mark->labelFrame(kind));

@@ -10,6 +10,7 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/SpawnHitEffects.h"
 #include "game/rules/passives/StatusApply.h"
+#include "game/rules/passives/StatusRegistry.h"
 #include "util/core/Random.h"
 
 using namespace brennic::abilities;
