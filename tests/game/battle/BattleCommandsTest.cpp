@@ -60,6 +60,13 @@ struct ConsoleBattle {
     bool printed(const std::string& line) const {
         return std::find(console->output.begin(), console->output.end(), line) != console->output.end();
     }
+    // Plays until a cat's turn runs; whether one came.
+    bool until_a_cats_turn() {
+        return b->run_until([&] {
+            Character* c = b->control->current_character;
+            return c && c->cat;
+        }, 4000);
+    }
     Options options;
     DebugConsole* console = nullptr;
     std::unique_ptr<DemoBattle> b;
@@ -205,10 +212,7 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
 // cat's record follows), or into the slot named; four filled slots take it in the first.
 TEST(BattleCommands, BindPutsANewAbilityIntoASpellSlotOfTheCurrentCharacter) {
     ConsoleBattle t;
-    ASSERT_TRUE(t.b->run_until([&] {
-        Character* c = t.b->control->current_character;
-        return c && c->cat;
-    }, 4000));
+    ASSERT_TRUE(t.until_a_cats_turn());
     Character* cat = t.b->control->current_character;
     t.console->execute("bind NoSuchSpell");
     EXPECT_TRUE(t.printed("No ability named NoSuchSpell"));
@@ -247,10 +251,7 @@ TEST(BattleCommands, BindPassivePutsAnEntryOfThePassivesTableIntoASlotOfTheCurre
         abilities::attach_passive_by_name = saved_attach;
     }};
     ConsoleBattle t;
-    ASSERT_TRUE(t.b->run_until([&] {
-        Character* c = t.b->control->current_character;
-        return c && c->cat;
-    }, 4000));
+    ASSERT_TRUE(t.until_a_cats_turn());
     Character* cat = t.b->control->current_character;
     const auto count = [&](const char* class_name) {
         int n = 0;
@@ -440,10 +441,7 @@ TEST(BattleCommands, FlagsAndKillingCommands) {
 TEST(BattleCommands, WeatherVoiceMusicAndTheTagsList) {
     DemoSpawnContent spawn;
     ConsoleBattle t;
-    ASSERT_TRUE(t.b->run_until([&] {
-        Character* c = t.b->control->current_character;
-        return c && c->cat;
-    }, 4000));
+    ASSERT_TRUE(t.until_a_cats_turn());
     const auto fogs = [&] {
         const std::vector<std::string>& w = t.b->grid->weathers;
         return std::count(w.begin(), w.end(), std::string("Fog"));
@@ -502,10 +500,7 @@ TEST(BattleCommands, WeatherVoiceMusicAndTheTagsList) {
 // without mutations are named; "all" goes through the ten parts.
 TEST(BattleCommands, MutateSetsAPartOfTheCurrentCatToAVariantOfTheMutations) {
     ConsoleBattle t;
-    ASSERT_TRUE(t.b->run_until([&] {
-        Character* c = t.b->control->current_character;
-        return c && c->cat;
-    }, 4000));
+    ASSERT_TRUE(t.until_a_cats_turn());
     Character* cat = t.b->control->current_character;
     using cats::CatPartID;
     const int32_t health = cat->max_health;
@@ -531,10 +526,7 @@ TEST(BattleCommands, MutateSetsAPartOfTheCurrentCatToAVariantOfTheMutations) {
 // does nothing for "default_tileset" or a name the tilesets lack.
 TEST(BattleCommands, EquipNamesAMissingItemAndTilesetRestartsTheBattleUnderATilesetOfTheTable) {
     ConsoleBattle t;
-    ASSERT_TRUE(t.b->run_until([&] {
-        Character* c = t.b->control->current_character;
-        return c && c->cat;
-    }, 4000));
+    ASSERT_TRUE(t.until_a_cats_turn());
     Character* cat = t.b->control->current_character;
     t.console->execute("equip Nosuch");
     EXPECT_TRUE(t.printed("No item named Nosuch"));
@@ -572,10 +564,7 @@ TEST(BattleCommands, SwagoutFillsThePlayerCatsSlotsByChance) {
     // earlier in this program leaves in a state that depends on how its threads shared the work.
     random_seed(thread_random, 11);
     ConsoleBattle t;
-    ASSERT_TRUE(t.b->run_until([&] {
-        Character* c = t.b->control->current_character;
-        return c && c->cat;
-    }, 4000));
+    ASSERT_TRUE(t.until_a_cats_turn());
     std::vector<Character*> cats;
     for (Character* c : t.b->characters())
         if (c->is_player_cat && c->cat) cats.push_back(c);

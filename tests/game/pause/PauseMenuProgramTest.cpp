@@ -136,9 +136,10 @@ public:
             queue(0, PlatformEventType::MouseWheel, [y](PlatformEvent& e) { e.y = y; });
         });
     }
-    // Moves the mouse onto the pause menu's widget of that name and clicks it.
-    void click(const std::string& name) {
-        steps_.push_back([this, name](QuilApplication& app) {
+    // Moves the mouse onto the pause menu's widget of that name and leaves it there; a click
+    // presses and lets go there two and three frames later.
+    void point_at(const std::string& name, bool then_click = false) {
+        steps_.push_back([this, name, then_click](QuilApplication& app) {
             Button* b = menu_button(app, name);
             if (b == nullptr) {
                 lines_.push_back("missing: " + name);
@@ -151,27 +152,12 @@ public:
                 e.x = static_cast<float>(at.x);
                 e.y = static_cast<float>(at.y);
             });
+            if (!then_click) return;
             queue(2, PlatformEventType::MouseButtonDown, [](PlatformEvent& e) { e.button = 1; });
             queue(3, PlatformEventType::MouseButtonUp, [](PlatformEvent& e) { e.button = 1; });
         });
     }
-    // Moves the mouse onto the pause menu's widget of that name and leaves it there.
-    void point_at(const std::string& name) {
-        steps_.push_back([this, name](QuilApplication& app) {
-            Button* b = menu_button(app, name);
-            if (b == nullptr) {
-                lines_.push_back("missing: " + name);
-                return;
-            }
-            const Vec2D at = b->center_position();
-            devices.mouse_x = static_cast<float>(at.x);
-            devices.mouse_y = static_cast<float>(at.y);
-            queue(0, PlatformEventType::MouseMotion, [at](PlatformEvent& e) {
-                e.x = static_cast<float>(at.x);
-                e.y = static_cast<float>(at.y);
-            });
-        });
-    }
+    void click(const std::string& name) { point_at(name, true); }
     // Moves the mouse onto a point of the window and clicks there.
     void click_at(float x, float y) {
         steps_.push_back([this, x, y](QuilApplication&) {
