@@ -852,6 +852,8 @@ TEST(MagicMissilesInTheAlley, EachStackSendsAMissileAtALivingEnemyOfTheApplierSt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The thread's stream draws the targets; earlier tests of the program leave it anywhere.
+        random_seed(thread_random, 3);
         DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
         Character* soot = b.find("Soot");
         Character* marigold = b.find("Marigold");

@@ -315,6 +315,9 @@ TEST(MutationStatusesInTheAlley, RandomMutationChangesTheCatsPiecesOnlyForAPosit
     ASSERT_NE(soot, nullptr);
     ASSERT_NE(soot->cat, nullptr);
     const auto keys = soot->cat->GetMutationKeys();
+    // The draws come from the thread's stream, which earlier tests of the program leave anywhere;
+    // from some states three draws happen to land on the pieces the cat already has.
+    random_seed(thread_random, 5);
     apply_status("RandomMutation", soot, 0, nullptr, soot, nullptr, false, true);
     apply_status("RandomMutation", soot, -2, nullptr, soot, nullptr, false, true);
     EXPECT_EQ(soot->cat->GetMutationKeys(), keys);
