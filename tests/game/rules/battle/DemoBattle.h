@@ -22,6 +22,7 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/Brains.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/KnockbackManager.h"
@@ -612,6 +613,17 @@ inline Script alley_script() {
         {"Raccoon(7,4)", {{walk({5, 4}), cast("TrashToss", "Bramble")}}},
         {"Marigold", {{cast_at("Fireball", {5, 2})}, {walk({2, 3}), cast("Mend", "Bramble")}}},
     };
+}
+// The alley as its script plays it, with the brains a battle that plays itself gives the cats, so
+// that a forced use or a random cast has a brain to aim it. Soot stands within a shot of the pigeon.
+inline std::unique_ptr<DemoBattle> alley_with_brains() {
+    ai::install_brains();
+    Character::auto_play_brain = "GenericBrain";
+    const std::vector<std::pair<std::string, iVec2D>> placed = {
+        {"Marigold", {1, 2}}, {"Bramble", {2, 3}}, {"Pickle", {2, 5}}, {"Soot", {4, 3}}};
+    auto b = std::make_unique<DemoBattle>(Options{.tie_order = kAlleyTieOrder, .placed = placed}, alley_script());
+    Character::auto_play_brain.clear();
+    return b;
 }
 // Where Soot stands when the alley begins, and so where it falls in the revival's battle.
 inline constexpr iVec2D kSootFallsAt{1, 4};

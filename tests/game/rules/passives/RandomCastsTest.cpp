@@ -17,16 +17,6 @@
 namespace brennic::demo_battle {
 namespace random_casts_test {
 
-std::unique_ptr<DemoBattle> alley_with_brains() {
-    ai::install_brains();
-    Character::auto_play_brain = "GenericBrain";
-    const std::vector<std::pair<std::string, iVec2D>> placed = {
-        {"Marigold", {1, 2}}, {"Bramble", {2, 3}}, {"Pickle", {2, 5}}, {"Soot", {4, 3}}};
-    auto b = std::make_unique<DemoBattle>(Options{.tie_order = kAlleyTieOrder, .placed = placed}, alley_script());
-    Character::auto_play_brain.clear();
-    return b;
-}
-
 RukObject ruk(const std::string& text) {
     if (text.empty()) return RukObject{};
     return RukObject::load_from_text("v " + text).child("v");

@@ -560,19 +560,6 @@ int foes_health(DemoBattle& b) {
     return total;
 }
 
-// The alley as its script plays it, with the brains a battle that plays itself gives the cats, so
-// that a forced use has a brain to aim it.
-std::unique_ptr<DemoBattle> alley_with_brains() {
-    ai::install_brains();
-    Character::auto_play_brain = "GenericBrain";
-    // Soot stands within a shot of the pigeon.
-    const std::vector<std::pair<std::string, iVec2D>> placed = {
-        {"Marigold", {1, 2}}, {"Bramble", {2, 3}}, {"Pickle", {2, 5}}, {"Soot", {4, 3}}};
-    auto b = std::make_unique<DemoBattle>(Options{.tie_order = kAlleyTieOrder, .placed = placed}, alley_script());
-    Character::auto_play_brain.clear();
-    return b;
-}
-
 bool settled(DemoBattle& b) {
     if (!b.control->actions.empty()) return false;
     for (Character* c : b.characters())
