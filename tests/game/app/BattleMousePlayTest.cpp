@@ -380,10 +380,7 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
                                 };
                             }),
                 ::testing::ExitedWithCode(0), "");
-    std::map<std::string, std::string> found;
-    std::istringstream lines(read_text(report));
-    for (std::string line; std::getline(lines, line);)
-        if (const size_t colon = line.find(": "); colon != std::string::npos) found[line.substr(0, colon)] = line.substr(colon + 2);
+    std::map<std::string, std::string> found = read_report(report);
     for (const char* name : {"menu_shown", "class_tint", "area_shown", "hit_landed", "turn_moved", "character_tooltip"})
         EXPECT_EQ(found[name], "ok") << name;
     // The box of an enemy with its stats.

@@ -32,6 +32,7 @@ namespace brennic {
 namespace {
 
 using program_test::ProgramRun;
+using program_test::read_report;
 using program_test::read_text;
 using program_test::run_program;
 
@@ -375,12 +376,7 @@ protected:
                                     };
                                 }),
                     ::testing::ExitedWithCode(0), "");
-        std::map<std::string, std::string> found;
-        std::istringstream lines(read_text(report));
-        for (std::string line; std::getline(lines, line);)
-            if (const size_t colon = line.find(": "); colon != std::string::npos)
-                found[line.substr(0, colon)] = line.substr(colon + 2);
-        return found;
+        return read_report(report);
     }
 };
 

@@ -55,6 +55,7 @@ namespace brennic {
 namespace {
 
 using program_test::ProgramRun;
+using program_test::read_report;
 using program_test::read_text;
 using program_test::run_program;
 
@@ -317,11 +318,7 @@ TEST_F(GameStartUp, TheStartedGameSoundsDrawsItsToolsAndItsCursor) {
                             }),
                 ::testing::ExitedWithCode(0), "");
 
-    std::map<std::string, std::string> found;
-    std::istringstream lines(read_text(report));
-    for (std::string line; std::getline(lines, line);)
-        if (const size_t colon = line.find(": "); colon != std::string::npos)
-            found[line.substr(0, colon)] = line.substr(colon + 2);
+    std::map<std::string, std::string> found = read_report(report);
     for (const char* name : Probe::kChecks)
         EXPECT_EQ(found[name], "ok") << name;
 
@@ -400,11 +397,7 @@ TEST_F(GameStartUp, TheRunningGameBuildsEveryPassiveClassByTheNameDataGivesIt) {
                                 };
                             }),
                 ::testing::ExitedWithCode(0), "");
-    std::map<std::string, std::string> found;
-    std::istringstream lines(read_text(report));
-    for (std::string line; std::getline(lines, line);)
-        if (const size_t colon = line.find(": "); colon != std::string::npos)
-            found[line.substr(0, colon)] = line.substr(colon + 2);
+    std::map<std::string, std::string> found = read_report(report);
     std::vector<std::string_view> names = passives::buildable_passive_names();
     for (std::string_view must : {"TintItem", "Buddy", "TunnelVision", "Bleed", "Lifesteal", "Exhaustion"})
         EXPECT_NE(std::find(names.begin(), names.end(), must), names.end()) << must;

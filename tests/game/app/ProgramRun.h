@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,16 @@ inline std::string read_text(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The "name: value" lines a run's probe wrote into its report file, by name.
+inline std::map<std::string, std::string> read_report(const std::string& path) {
+    std::map<std::string, std::string> found;
+    std::istringstream lines(read_text(path));
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t colon = line.find(": "); colon != std::string::npos)
+            found[line.substr(0, colon)] = line.substr(colon + 2);
+    return found;
 }
 
 // A whole run of the program in a fresh process: a data folder, a user folder, and a close
