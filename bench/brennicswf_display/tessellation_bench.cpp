@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/GameHeap.h"
 #include "brennicswf/renderer/PolygonTriangulator.h"
 #include "brennicswf/renderer/Tesselator.h"
 #include "brennicswf/swf.h"

@@ -188,39 +188,46 @@ void PolygonTriangulator::refine_delaunay() {
     uint32_t* tri = corners_.data();
     const double* p = points_.data();
 
-    // Twins by bucketing the half-edges on their smaller corner: two half-edges with the same
-    // corners and opposite directions are neighbours. Anything else (a boundary, a non-manifold
-    // touch) has no twin.
-    auto next_corner = [tri](uint32_t h) { return tri[h - h % 3 + (h % 3 + 1) % 3]; };
-    const uint32_t point_count = static_cast<uint32_t>(points_.size() / 2);
-    edge_start_.assign(point_count + 2, 0);
-    for (uint32_t h = 0; h < half_edges; ++h)
-        ++edge_start_[std::min(tri[h], next_corner(h)) + 2];
-    for (uint32_t v = 2; v < point_count + 2; ++v)
-        edge_start_[v] += edge_start_[v - 1];
-    edge_halves_.resize(half_edges);
-    for (uint32_t h = 0; h < half_edges; ++h)
-        edge_halves_[edge_start_[std::min(tri[h], next_corner(h)) + 1]++] = h;
+    // Twins through a table of the half-edges keyed by their directed corners: the twin of a->b
+    // is the one b->a. An edge that three or more triangles share, or that two share in the same
+    // direction (a non-manifold touch), has no twin; nor has an edge one side calls a boundary.
+    const auto next = [](uint32_t h) { return h - h % 3 + (h % 3 + 1) % 3; };
+    uint32_t slots = 16;
+    while (slots < 2 * half_edges)
+        slots <<= 1;
+    const uint32_t mask = slots - 1;
+    edge_keys_.assign(slots, kNoEdge);
+    edge_halves_.resize(slots);
+    const auto slot_of = [&](uint64_t key) {
+        uint32_t s = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+        while (edge_keys_[s] != kNoEdge && edge_keys_[s] != key)
+            s = (s + 1) & mask;
+        return s;
+    };
+    const auto key_of = [](uint32_t from, uint32_t to) { return (uint64_t{from} << 32) | to; };
+    // A repeated direction marks its slot, so neither copy pairs.
+    constexpr uint32_t kRepeated = UINT32_MAX;
+    for (uint32_t h = 0; h < half_edges; ++h) {
+        const uint64_t key = key_of(tri[h], tri[next(h)]);
+        const uint32_t s = slot_of(key);
+        edge_halves_[s] = edge_keys_[s] == kNoEdge ? h : kRepeated;
+        edge_keys_[s] = key;
+    }
     twin_.assign(half_edges, -1);
-    auto far_corner = [&](uint32_t h) { return std::max(tri[h], next_corner(h)); };
-    for (uint32_t v = 0; v < point_count; ++v) {
-        uint32_t* bucket = edge_halves_.data() + edge_start_[v];
-        uint32_t* bucket_end = edge_halves_.data() + edge_start_[v + 1];
-        // Buckets hold a corner's few edges; sorting them by the far corner puts pairs together.
-        std::sort(bucket, bucket_end, [&](uint32_t x, uint32_t y) { return far_corner(x) < far_corner(y); });
-        for (uint32_t* i = bucket; i < bucket_end;) {
-            uint32_t* j = i + 1;
-            while (j < bucket_end && far_corner(*j) == far_corner(*i))
-                ++j;
-            if (j - i == 2) {
-                const uint32_t h = i[0], g = i[1];
-                if (boundary_[h] == 0 && boundary_[g] == 0 && tri[h] != tri[g]) {
-                    twin_[h] = static_cast<int32_t>(g);
-                    twin_[g] = static_cast<int32_t>(h);
-                }
-            }
-            i = j;
-        }
+    for (uint32_t h = 0; h < half_edges; ++h) {
+        if (boundary_[h] != 0 || twin_[h] >= 0)
+            continue;
+        const uint32_t a = tri[h], b = tri[next(h)];
+        if (a == b || edge_halves_[slot_of(key_of(a, b))] == kRepeated)
+            continue;
+        const uint32_t s = slot_of(key_of(b, a));
+        if (edge_keys_[s] == kNoEdge || edge_halves_[s] == kRepeated)
+            continue;
+        const uint32_t g = edge_halves_[s];
+        if (boundary_[g] != 0)
+            continue;
+        twin_[h] = static_cast<int32_t>(g);
+        twin_[g] = static_cast<int32_t>(h);
     }
 
     // All triangles share one winding; its sign turns the in-circle test around.
@@ -234,7 +241,6 @@ void PolygonTriangulator::refine_delaunay() {
         if (twin_[h] > static_cast<int32_t>(h))
             stack_.push_back(h);
 
-    auto next = [](uint32_t h) { return h - h % 3 + (h % 3 + 1) % 3; };
     auto prev = [](uint32_t h) { return h - h % 3 + (h % 3 + 2) % 3; };
     // Exact arithmetic would end after finitely many flips; doubles could cycle on near-cocircular
     // points, so the pass stops after a generous budget.
@@ -247,8 +253,12 @@ void PolygonTriangulator::refine_delaunay() {
         const uint32_t g = static_cast<uint32_t>(twin_[h]);
         const uint32_t a = tri[h], b = tri[next(h)], c = tri[prev(h)];
         const uint32_t d = tri[prev(g)];
-        const double scale = std::fabs(orient(p, a, b, c)) + std::fabs(orient(p, b, a, d));
+        // Most edges are already Delaunay: the sign alone turns them away before the tolerance,
+        // which needs both triangles' areas, is worked out.
         const double test = sign * in_circle(p, a, b, c, d);
+        if (!(test > 0.0))
+            continue;
+        const double scale = std::fabs(orient(p, a, b, c)) + std::fabs(orient(p, b, a, d));
         if (!(test > 1e-12 * scale * scale))
             continue;
         // The new pair must keep the winding: a non-convex quad is left alone.

@@ -70,7 +70,10 @@ private:
     std::vector<uint8_t> boundary_;     // per corner: the edge from it to the next is a boundary
     std::vector<int32_t> remap_;
     std::vector<int32_t> twin_;
-    std::vector<uint32_t> edge_start_; // half-edges bucketed by their smaller corner index
+    // Open-addressed table of interior half-edges by (from << 32 | to), and the half-edge of
+    // each slot.
+    static constexpr uint64_t kNoEdge = UINT64_MAX;
+    std::vector<uint64_t> edge_keys_;
     std::vector<uint32_t> edge_halves_;
     std::vector<uint32_t> stack_;
     std::vector<float> out_xy_;
