@@ -4,9 +4,17 @@
 #include <cmath>
 #include <string>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/Projectile.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
+#include "game/rules/characters/DamageNumber.h"
+#include "util/core/Random.h"
+#include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -176,6 +184,141 @@ void AbilityDodgeChance::OnReceivedDamage(DamageInstance& damage, bool speculati
     const Character* from = damage.GetSourceCharacter();
     if (from && owner && owner->IsAlly(from)) return;
     dodge(this, damage, speculative);
+}
+
+namespace {
+
+CharacterView& pictures_of(const Character& c) {
+    return c.director ? characters::character_view(*c.director) : characters::character_view_headless();
+}
+
+// Plays a one-off of the owner's art when the art has it.
+bool play_if_drawn(Character& c, const char* animation) {
+    CharacterView& pictures = pictures_of(c);
+    if (!pictures.has_animation(c, animation)) return false;
+    pictures.play(c, animation, {});
+    return true;
+}
+
+// A fraction, or "N%"; anything else gives the default.
+double chance_of(const RukObject& data, double fallback) { return data.child("chance").get_percent_or(fallback); }
+
+bool from_own_object(const Passive* p, const DamageInstance& damage) {
+    return p->owner && damage.source && damage.source == p->owner->grid_object;
+}
+
+}  // namespace
+
+template <class Self, int32_t Id, bool (*Takes)(const DamageInstance&)>
+void ReceivedStatusAdder<Self, Id, Takes>::OnReceiveDamage(DamageInstance& damage, bool speculative) {
+    if (!Takes(damage)) return;
+    damage.pending_effects.count = 0;
+    damage.defer_effects = true;
+    add_data_statuses(this, damage);
+    damage.FlushPendingEffects(this->owner, speculative);
+}
+
+template class ReceivedStatusAdder<AddStatusToReceivedDamage, class_id::AddStatusToReceivedDamage, any_hit>;
+template class ReceivedStatusAdder<AddStatusToReceivedAbilityDamage, class_id::AddStatusToReceivedAbilityDamage,
+                                   ability_attack>;
+template class ReceivedStatusAdder<AddStatusToReceivedDamage_ExcludeStatuses,
+                                   class_id::AddStatusToReceivedDamage_ExcludeStatuses, attack>;
+
+void CantDodgeBackstabs::OnReceiveDamage(DamageInstance& damage, bool) {
+    if (backstab_on_owner(this, damage)) damage.cant_miss = true;
+}
+
+void ChanceToBlock::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    if (speculative || !owner || damage.amount <= 0 || !attack_kind(damage.type)) return;
+    if (!damage.source || !damage.source->character || from_own_object(this, damage)) return;
+    if (!random_chance_luck(chance_of(*data, 0.15), owner->luck, thread_random)) return;
+    damage.blocked = true;
+    damage.knockback = 0;
+}
+
+void DamageFromBehindOnly::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    const bool brought = (damage.source && damage.source->tile) || damage.elements.has(Element::conducted);
+    const int32_t t = damage.type;
+    const bool blow = t == damage_type::physical || t == damage_type::physical_spell || t == damage_type::trap ||
+                      t == damage_type::knockblock || t == damage_type::generic_physical || t == damage_type::trample;
+    const bool lands = !brought && (!blow || backstab_on_owner(this, damage));
+    if (lands) return;
+    damage.amount = 0;
+    damage.blocked = true;
+    if (!speculative && owner) play_if_drawn(*owner, "hitCan");
+}
+
+void DamageReflection::OnAppliedStatuses(DamageInstance& damage) {
+    if (!owner || !damage.MakesContact() || !damage.source || from_own_object(this, damage)) return;
+    const double share = data->type == RukObject::Type::String || data->type == RukObject::Type::Number
+                             ? data->get_percent_or(1.0)
+                             : 1.0;
+    DamageInstance back = MakeDamageInstance(round_up(damage.amount * share), nullptr, false);
+    damage.source->ReceiveDamage(back, false);
+}
+
+void DiesToPiercingAndSpikes::OnAppliedStatuses(DamageInstance& damage) {
+    const bool pierced = !damage.missed && !damage.blocked && damage.piercing && damage.amount > 0 && !damage.non_lethal;
+    if (!owner || !(damage.elements.has(Element::spikes) || pierced)) return;
+    if (data->child("deferred").get_bool_or(false)) {
+        // The death waits for the delay's first update, out of the hit that is still running.
+        schedule_callback(owner->scene, 0.0, [who = PooledHandle<Character>(owner)] {
+            if (Character* c = who.get()) c->Die(false, nullptr, false);
+        });
+        return;
+    }
+    owner->Die(false, nullptr, false);
+}
+
+void DiesToElement::OnInit() {
+    deadly_elements.clear();
+    if (const int32_t e = refresh_detail::data_element(this)) deadly_elements.add(static_cast<Element>(e));
+}
+
+void DiesToElement::OnElementInfluence(const ElementList& elements) {
+    if (!owner || !elements.shares(deadly_elements)) return;
+    if (deadly_elements.has(Element::fire))
+        battlefield::SpawnSpellParticleAtPoint(owner->scene, "FireBlastMushroom", owner->display_position, iVec2D{0, 0}, {},
+                                               0.0, 0);
+    owner->Die(false, nullptr, false);
+    if (!data->child("instant").get_bool_or(false)) return;
+    owner->CancelQueuedMovement(true);
+    if (owner->dead && !owner->indestructible_corpse) owner->pop_corpse_now = true;
+}
+
+void ReflectProjectiles::OnHitByProjectile(Projectile* projectile) {
+    if (!projectile || !owner) return;
+    const iVec2D span = projectile->target_cell - projectile->start_cell;
+    iVec2D facing{(span.x > 0) - (span.x < 0), (span.y > 0) - (span.y < 0)};
+    if (std::abs(span.x) < std::abs(span.y)) facing.x = 0;
+    else if (std::abs(span.y) < std::abs(span.x)) facing.y = 0;
+    if (!(random_luck_roll(-owner->luck, thread_random) < chance_of(*data, 1.0))) return;
+    // The source is read before the projectile turns: a reflection makes the owner its source.
+    TacticsObject* shooter = projectile->source;
+    Character* by = projectile->ability && projectile->ability->owner ? projectile->ability->owner
+                                                                       : (shooter ? shooter->character : nullptr);
+    if (!projectile->Reflect(owner->grid_object)) return;
+    const int self_damage = data->child("self_damage").get_int_or(0);
+    if (self_damage == 0) {
+        play_if_drawn(*owner, "reflect_projectile");
+        return;
+    }
+    DamageInstance hit = MakeDamageInstance(self_damage, nullptr, false);
+    hit.type = damage_type::physical;
+    hit.ranged = true;
+    hit.source = shooter;
+    hit.direction = facing;
+    if (play_if_drawn(*owner, "reflect_projectile")) hit.force_no_hit_animation = true;
+    if (by) by->OnConstructDamage(hit);
+    owner->ReceiveDamage(hit);
+}
+
+void ChanceToBlockProjectiles::OnHitByProjectile(Projectile* projectile) {
+    if (!projectile || !owner) return;
+    if (projectile->source && projectile->source == owner->grid_object) return;
+    if (!(random_luck_roll(-owner->luck, thread_random) < chance_of(*data, 0.15)) || !projectile->Cancel()) return;
+    if (director) director->presentation().play_sound_event("DamageBlocked", this);
+    characters::PopupKey(*owner, "COMBAT_POPUP_BLOCKED", "blocked");
 }
 
 }  // namespace brennic::passives

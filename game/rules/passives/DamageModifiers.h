@@ -1,6 +1,7 @@
 // Passives that change hits: those their owner builds or sends (more damage, statuses, grown
-// heals, no knockback collision damage) and those it is about to take (a cap, extra damage,
-// dodges and blocks, grown healing, hits that land only from behind).
+// heals, no knockback collision damage), those it is about to take (statuses, a cap, extra
+// damage, dodges and blocks, grown healing, hits that land only from behind), what it does once
+// a hit has landed (sends it back, dies of it) and what it does to projectiles that reach it.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +74,32 @@ public:
     void OnDealtDamageReport(Character* target, const DamageReport& report) override;
 };
 
+// --- Taken by the owner, before the auras.
+// The data's statuses join the hit and get their rolls at once, so they land with the rest of it:
+// on every hit, on hits of an ability that attack, or on any attack.
+template <class Self, int32_t Id, bool (*Takes)(const DamageInstance&)>
+class ReceivedStatusAdder : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
+public:
+    void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
+};
+namespace damage_detail {
+inline bool any_hit(const DamageInstance&) { return true; }
+inline bool ability_attack(const DamageInstance& d) { return d.ability && attack_kind(d.type); }
+inline bool attack(const DamageInstance& d) { return attack_kind(d.type); }
+}  // namespace damage_detail
+class AddStatusToReceivedDamage
+    : public ReceivedStatusAdder<AddStatusToReceivedDamage, class_id::AddStatusToReceivedDamage, damage_detail::any_hit> {};
+class AddStatusToReceivedAbilityDamage
+    : public ReceivedStatusAdder<AddStatusToReceivedAbilityDamage, class_id::AddStatusToReceivedAbilityDamage,
+                                 damage_detail::ability_attack> {};
+class AddStatusToReceivedDamage_ExcludeStatuses
+    : public ReceivedStatusAdder<AddStatusToReceivedDamage_ExcludeStatuses,
+                                 class_id::AddStatusToReceivedDamage_ExcludeStatuses, damage_detail::attack> {};
+class CantDodgeBackstabs : public DeriveComponentWithBoilerplate<CantDodgeBackstabs, Passive, class_id::CantDodgeBackstabs> {
+public:
+    void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
+};
+
 // --- Taken by the owner, after the auras.
 class CapReceivedDamage : public DeriveComponentWithBoilerplate<CapReceivedDamage, Passive, class_id::CapReceivedDamage> {
 public:
@@ -110,6 +137,52 @@ public:
 class AbilityDodgeChance : public DeriveComponentWithBoilerplate<AbilityDodgeChance, Passive, class_id::AbilityDodgeChance> {
 public:
     void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+};
+
+// Data "chance" (default 15%): another character's attack is blocked, its knockback dropped.
+class ChanceToBlock : public DeriveComponentWithBoilerplate<ChanceToBlock, Passive, class_id::ChanceToBlock> {
+public:
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+};
+// Blows land only from behind, and nothing a tile or a conducted current brings lands at all.
+class DamageFromBehindOnly : public DeriveComponentWithBoilerplate<DamageFromBehindOnly, Passive, class_id::DamageFromBehindOnly> {
+public:
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+};
+
+// --- Once the hit has landed.
+// A contact hit sends the data's share of it (default all, rounded up) back to its source.
+class DamageReflection : public DeriveComponentWithBoilerplate<DamageReflection, Passive, class_id::DamageReflection> {
+public:
+    void OnAppliedStatuses(DamageInstance& damage) override;
+};
+// A piercing hit that was neither dodged nor blocked kills the owner, and spikes always do; with
+// "deferred" the death waits for the next update.
+class DiesToPiercingAndSpikes
+    : public DeriveComponentWithBoilerplate<DiesToPiercingAndSpikes, Passive, class_id::DiesToPiercingAndSpikes> {
+public:
+    void OnAppliedStatuses(DamageInstance& damage) override;
+};
+// The element of the data touching the owner kills it ("instant": its corpse goes at once).
+class DiesToElement : public DeriveComponentWithBoilerplate<DiesToElement, Passive, class_id::DiesToElement> {
+public:
+    void OnInit() override;
+    void OnElementInfluence(const ElementList& elements) override;
+    ElementList deadly_elements;
+};
+
+// --- Projectiles that reach the owner.
+// Data "chance" (default sure): the projectile turns back at its origin; "self_damage" the owner
+// still takes.
+class ReflectProjectiles : public DeriveComponentWithBoilerplate<ReflectProjectiles, Passive, class_id::ReflectProjectiles> {
+public:
+    void OnHitByProjectile(Projectile* projectile) override;
+};
+// Data "chance" (default 15%): another's projectile stops short of the owner.
+class ChanceToBlockProjectiles
+    : public DeriveComponentWithBoilerplate<ChanceToBlockProjectiles, Passive, class_id::ChanceToBlockProjectiles> {
+public:
+    void OnHitByProjectile(Projectile* projectile) override;
 };
 
 }  // namespace brennic::passives

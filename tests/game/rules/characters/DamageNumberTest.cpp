@@ -188,10 +188,10 @@ TEST(DamageNumber, APassiveShowsAWordAboveItsOwner) {
     Character* a = b.add_character("A", {2, 2});
     auto* p = b.scene->AddComponent<Passive>(a->entity);
     p->owner = a;
-    p->ShowTextPopup("COMBAT_POPUP_STUNNED");
+    p->ShowTextPopup("COMBAT_POPUP_NO_TEXT_HAS_THIS_KEY");
     ComponentListRef<DamageNumber> all = a->GetSceneComponents<DamageNumber>();
     ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(wide_to_utf8(all[0]->text), "COMBAT_POPUP_STUNNED") << "an unknown key shows itself";
+    EXPECT_EQ(wide_to_utf8(all[0]->text), "COMBAT_POPUP_NO_TEXT_HAS_THIS_KEY") << "an unknown key shows itself, whatever texts other tests loaded";
     EXPECT_EQ(all[0]->GetFollowedCharacter(), a);
 }
 

@@ -3,12 +3,15 @@
 // applied. Every passive is attached by the name data gives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/battlefield/DetatchedCombatEffect.h"
+#include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/PassiveByName.h"
@@ -569,6 +572,187 @@ TEST(DamageModifiers, DodgesShrinkAccuracyButNeverOfBackstabsOrUnmissableHits) {
         KillerList killers;
         t.b->receive_damage_passives(d, &killers, false);
         EXPECT_DOUBLE_EQ(d.accuracy, row.accuracy) << row.entry << (row.from_behind ? " from behind" : " from the front");
+    }
+}
+
+// Hits about to land on B, from A on its left, through the reception's own passes.
+TEST(DamageModifiers, ReceivedHitsGainStatusesLoseTheirDodgeFromBehindAndLandOnlyWhereTheOwnerAllows) {
+    struct Row {
+        const char* entry;
+        int32_t type;
+        bool with_ability;
+        bool from_behind;
+        bool conducted;
+        int expected_amount;
+        int bleed;
+        bool blocked;
+        bool cant_miss;
+    };
+    const std::vector<Row> rows = {
+        {"AddStatusToReceivedDamage { Bleed 2 }", damage_type::from_passive, false, false, false, 3, 2, false, false},
+        {"AddStatusToReceivedAbilityDamage { Bleed 2 }", damage_type::physical, true, false, false, 3, 2, false, false},
+        {"AddStatusToReceivedAbilityDamage { Bleed 2 }", damage_type::physical, false, false, false, 3, 0, false, false},
+        {"AddStatusToReceivedAbilityDamage { Bleed 2 }", damage_type::from_passive, true, false, false, 3, 0, false, false},
+        {"AddStatusToReceivedDamage_ExcludeStatuses { Bleed 1 }", damage_type::spell, false, false, false, 3, 1, false, false},
+        {"AddStatusToReceivedDamage_ExcludeStatuses { Bleed 1 }", damage_type::from_passive, false, false, false, 3, 0, false, false},
+        {"CantDodgeBackstabs 1", damage_type::physical, false, true, false, 3, 0, false, true},
+        {"CantDodgeBackstabs 1", damage_type::physical, false, false, false, 3, 0, false, false},
+        {"DamageFromBehindOnly 1", damage_type::physical, false, false, false, 0, 0, true, false},
+        {"DamageFromBehindOnly 1", damage_type::physical, false, true, false, 3, 0, false, false},
+        {"DamageFromBehindOnly 1", damage_type::spell, false, false, false, 3, 0, false, false},
+        {"DamageFromBehindOnly 1", damage_type::spell, false, false, true, 0, 0, true, false},
+        {"ChanceToBlock { chance 1 }", damage_type::physical, false, false, false, 3, 0, true, false},
+        {"ChanceToBlock { chance 0 }", damage_type::physical, false, false, false, 3, 0, false, false},
+        {"ChanceToBlock { chance 1 }", damage_type::from_passive, false, false, false, 3, 0, false, false},
+    };
+    for (const Row& row : rows) {
+        Fight t;
+        t.give(t.b, row.entry);
+        t.b->facing = {-1, 0};  // B looks at A
+        Ability ability(t.a, "Slap");
+        DamageInstance d;
+        d.source = t.a->grid_object;
+        d.amount = 3;
+        d.type = row.type;
+        d.knockback = 2;
+        d.target_cell = t.b->grid_object->cell;
+        d.direction = row.from_behind ? iVec2D{-1, 0} : iVec2D{1, 0};
+        d.can_backstab = false;  // the bonus of a backstab is not what is tested here
+        if (row.with_ability) d.ability = &ability;
+        if (row.conducted) d.elements.add(Element::conducted);
+        KillerList killers;
+        t.b->receive_damage_passives(d, &killers, false);
+        const std::string what = std::string(row.entry) + ", kind " + std::to_string(row.type) +
+                                 (row.from_behind ? " from behind" : " from the front");
+        EXPECT_EQ(d.amount, row.expected_amount) << what;
+        EXPECT_EQ(d.EffectStacks("Bleed"), row.bleed) << what;
+        EXPECT_EQ(d.blocked, row.blocked) << what;
+        EXPECT_EQ(d.cant_miss, row.cant_miss) << what;
+        if (row.blocked && std::string_view(row.entry).starts_with("ChanceToBlock")) EXPECT_EQ(d.knockback, 0) << what;
+    }
+}
+
+TEST(DamageModifiers, ABlockNeitherPreviewsNorTakesTheOwnersOwnHits) {
+    Fight t;
+    t.give(t.b, "ChanceToBlock { chance 1 }");
+    DamageInstance preview;
+    preview.source = t.a->grid_object;
+    preview.amount = 3;
+    preview.type = damage_type::physical;
+    KillerList killers;
+    t.b->receive_damage_passives(preview, &killers, true);
+    EXPECT_FALSE(preview.blocked) << "a preview must not count on a roll";
+    DamageInstance own = preview;
+    own.source = t.b->grid_object;
+    t.b->receive_damage_passives(own, &killers, false);
+    EXPECT_FALSE(own.blocked);
+}
+
+// What B does once a hit has landed on it: sends it back, or dies of it.
+TEST(DamageModifiers, LandedHitsAreSentBackOrKillTheOwnerAsItsDataSays) {
+    struct Row {
+        const char* entry;
+        int32_t type;
+        bool ranged;
+        bool piercing;
+        bool dodged;
+        bool spikes;
+        bool fire;
+        int a_loses;
+        bool b_dies;
+    };
+    const std::vector<Row> rows = {
+        {"DamageReflection 0.5", damage_type::physical, false, false, false, false, false, 3, false},
+        {"DamageReflection \"100%\"", damage_type::trample, false, false, false, false, false, 5, false},
+        {"DamageReflection 0.5", damage_type::physical, true, false, false, false, false, 0, false},
+        {"DamageReflection 0.5", damage_type::spell, false, false, false, false, false, 0, false},
+        {"DiesToPiercingAndSpikes 1", damage_type::physical, false, true, false, false, false, 0, true},
+        {"DiesToPiercingAndSpikes 1", damage_type::physical, false, true, true, false, false, 0, false},
+        {"DiesToPiercingAndSpikes 1", damage_type::physical, false, false, false, true, false, 0, true},
+        {"DiesToPiercingAndSpikes 1", damage_type::physical, false, false, false, false, false, 0, false},
+        {"DiesToElement { element fire }", damage_type::spell, false, false, false, false, true, 0, true},
+        {"DiesToElement { element water }", damage_type::spell, false, false, false, false, true, 0, false},
+    };
+    for (const Row& row : rows) {
+        Fight t;
+        t.give(t.b, row.entry);
+        DamageInstance d;
+        d.source = t.a->grid_object;
+        d.amount = 5;
+        d.type = row.type;
+        d.ranged = row.ranged;
+        d.piercing = row.piercing;
+        d.cant_miss = !row.dodged;
+        d.accuracy = row.dodged ? 0.0 : 1.0;
+        d.can_backstab = false;
+        d.id = DamageInstance::NextID();
+        if (row.spikes) d.elements.add(Element::spikes);
+        if (row.fire) d.elements.add(Element::fire);
+        const int a_before = t.a->health;
+        t.b->ReceiveDamage(d);
+        EXPECT_EQ(a_before - t.a->health, row.a_loses) << row.entry << ", kind " << row.type;
+        EXPECT_EQ(t.b->dead, row.b_dies) << row.entry << ", kind " << row.type;
+    }
+}
+
+TEST(DamageModifiers, ADeferredDeathByPiercingWaitsForTheNextUpdate) {
+    Fight t;
+    t.give(t.b, "DiesToPiercingAndSpikes { deferred true }");
+    DamageInstance d;
+    d.source = t.a->grid_object;
+    d.amount = 1;
+    d.type = damage_type::physical;
+    d.piercing = true;
+    d.cant_miss = true;
+    d.can_backstab = false;
+    d.id = DamageInstance::NextID();
+    t.b->ReceiveDamage(d);
+    EXPECT_FALSE(t.b->dead) << "not inside the hit";
+    FixedStepper(*t.director).step(2);
+    EXPECT_TRUE(t.b->dead);
+}
+
+// A's orb flies at B, whose passive meets it on its cell.
+TEST(DamageModifiers, AProjectileReachingTheOwnerTurnsBackOrStopsShort) {
+    struct Row {
+        const char* entry;
+        int landed;      // the orb's own hit on B's cell
+        int built_back;  // hits built for a way back
+        int b_loses;
+        bool blocked_sound;
+    };
+    const std::vector<Row> rows = {
+        {"ReflectProjectiles 1", 0, 1, 0, false},
+        {"ReflectProjectiles { self_damage 2 }", 0, 1, 2, false},
+        {"ReflectProjectiles { chance 0 }", 1, 0, 0, false},
+        {"ChanceToBlockProjectiles { chance 1 }", 0, 0, 0, true},
+        {"ChanceToBlockProjectiles { chance 0 }", 1, 0, 0, false},
+    };
+    for (const Row& row : rows) {
+        Fight t;
+        // On the board's cells, where a flight looks for whom it reaches.
+        t.grid->resize(6, 4);
+        for (Character* c : {t.a, t.b}) {
+            const iVec2D at = c->grid_object->cell;
+            c->grid_object->cell = battlefield::kOffMapCell;
+            c->grid_object->Move(at, true, false);
+        }
+        t.give(t.b, row.entry);
+        int landed = 0, built_back = 0;
+        battlefield::HitFactory back = [&](iVec2D, iVec2D, iVec2D) -> battlefield::HitCallback {
+            ++built_back;
+            return [](int64_t) {};
+        };
+        battlefield::SpawnProjectile(t.scene, t.a->grid_object, "Orb", t.b->grid_object->cell, {1.5, 0.0, 1.5},
+                                     [&](int64_t) { ++landed; }, back, RukObject::shared_null);
+        const int b_before = t.b->health;
+        for (int i = 0; i < 2000 && battlefield::detached_effects_hold_turn(*t.scene); ++i) FixedStepper(*t.director).step(1);
+        EXPECT_EQ(landed, row.landed) << row.entry;
+        EXPECT_EQ(built_back, row.built_back) << row.entry;
+        EXPECT_EQ(b_before - t.b->health, row.b_loses) << row.entry;
+        const bool blocked_sound =
+            std::find(t.sounds.events.begin(), t.sounds.events.end(), "DamageBlocked") != t.sounds.events.end();
+        EXPECT_EQ(blocked_sound, row.blocked_sound) << row.entry;
     }
 }
 
