@@ -122,6 +122,19 @@ void AddDamageToElementDamage::OnConstructDamage(DamageInstance& damage) {
         damage.amount += data->child("damage").get_int_or(0);
 }
 
+void BasicAttackChanceForMultiEffect::OnConstructDamage(DamageInstance& damage) {
+    if (!owner || !damage.ability || !damage.ability->IsBasicAttack(false)) return;
+    const RukObject& chance = data->child("chance");
+    const double p = chance.type == RukObject::Type::Number ? chance.get_number_or(1.0) : 1.0;
+    if (!random_chance_luck(p, owner->luck, thread_random)) return;
+    for (const RukObject& entry : data->child("effects")) {
+        const DamageInstance::StatusApplication e = DamageInstance::DecodeStatusApplication(entry, nullptr, {}, {});
+        damage.AddEffect(e.name, e.stacks, e.chance, true);
+    }
+    for (const RukObject& name : data->child("elements"))
+        if (const Element e = str_to_element(name.get_string_or("")); e != Element::none) damage.AddElement(e);
+}
+
 void AbilityCritChance::OnConstructDamage(DamageInstance& damage) {
     if (damage.ability && attack_kind(damage.type)) damage.crit_chance += data->get_percent_or(0.0);
 }

@@ -51,12 +51,31 @@ class AddDamageToElementDamage : public ElementAbilityModifier<AddDamageToElemen
 public:
     void OnConstructDamage(DamageInstance& damage) override;
 };
+// The owner's basic attacks may (data "chance", default sure) carry the data's "effects" that they
+// lack and its "elements".
+class BasicAttackChanceForMultiEffect
+    : public DeriveComponentWithBoilerplate<BasicAttackChanceForMultiEffect, Passive, class_id::BasicAttackChanceForMultiEffect> {
+public:
+    void OnConstructDamage(DamageInstance& damage) override;
+};
 class AbilityCritChance : public DeriveComponentWithBoilerplate<AbilityCritChance, Passive, class_id::AbilityCritChance> {
 public:
     void OnConstructDamage(DamageInstance& damage) override;
 };
 
 // --- Sent by the owner.
+// Trample hits (and knockback collisions) the owner deals carry the data statuses.
+template <class Self, int32_t Id, int32_t Kind>
+class SentKindStatusAdder : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
+public:
+    void OnDealDamage(DamageInstance& damage, Character*, bool speculative) override {
+        if (!speculative && damage.type == Kind && damage.amount >= 1) damage_detail::add_data_statuses(this, damage);
+    }
+};
+class AddStatusToTrampleDamage
+    : public SentKindStatusAdder<AddStatusToTrampleDamage, class_id::AddStatusToTrampleDamage, damage_type::trample> {};
+class AddStatusToKnockbackDamage
+    : public SentKindStatusAdder<AddStatusToKnockbackDamage, class_id::AddStatusToKnockbackDamage, damage_type::knockblock> {};
 class BoostHeals : public DeriveComponentWithBoilerplate<BoostHeals, Passive, class_id::BoostHeals> {
 public:
     void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;

@@ -575,6 +575,51 @@ TEST(DamageModifiers, DodgesShrinkAccuracyButNeverOfBackstabsOrUnmissableHits) {
     }
 }
 
+// What A's hits on B carry from A's passives, built and sent through the hit's own passes.
+TEST(DamageModifiers, SentTramplesAndCollisionsAndBasicAttacksCarryTheDataStatuses) {
+    struct Row {
+        const char* entry;
+        int32_t type;
+        bool basic_attack;
+        bool already_bleeding;  // the hit carries Bleed 5 before A's passives see it
+        bool speculative;
+        int bleed;
+        bool fire;
+    };
+    const std::vector<Row> rows = {
+        {"AddStatusToTrampleDamage { Bleed 2 }", damage_type::trample, false, false, false, 2, false},
+        {"AddStatusToTrampleDamage { Bleed 2 }", damage_type::trample, false, false, true, 0, false},
+        {"AddStatusToTrampleDamage { Bleed 2 }", damage_type::physical, false, false, false, 0, false},
+        {"AddStatusToKnockbackDamage { Bleed 1 }", damage_type::knockblock, false, false, false, 1, false},
+        {"AddStatusToKnockbackDamage { Bleed 1 }", damage_type::trample, false, false, false, 0, false},
+        {"BasicAttackChanceForMultiEffect { effects { Bleed 3 } elements [fire] }", damage_type::physical, true, false, false, 3, true},
+        {"BasicAttackChanceForMultiEffect { effects { Bleed 3 } elements [fire] }", damage_type::physical, true, true, false, 5, true},
+        {"BasicAttackChanceForMultiEffect { effects { Bleed 3 } elements [fire] }", damage_type::physical, false, false, false, 0, false},
+        {"BasicAttackChanceForMultiEffect { chance 0 effects { Bleed 3 } elements [fire] }", damage_type::physical, true, false, false, 0, false},
+    };
+    for (const Row& row : rows) {
+        Fight t;
+        t.give(t.a, row.entry);
+        Ability ability(t.a, "Slap");
+        ability.slot_code = row.basic_attack ? -1 : 0;
+        DamageInstance d;
+        d.source = t.a->grid_object;
+        d.amount = 2;
+        d.type = row.type;
+        d.cant_miss = true;
+        d.can_backstab = false;
+        d.ability = &ability;
+        if (row.already_bleeding) d.AddEffect("Bleed", 5, 1.0, false);
+        t.a->OnConstructDamage(d);
+        KillerList killers;
+        t.b->receive_damage_passives(d, &killers, row.speculative);
+        const std::string what = std::string(row.entry) + ", kind " + std::to_string(row.type) +
+                                 (row.basic_attack ? ", basic attack" : "") + (row.speculative ? ", previewed" : "");
+        EXPECT_EQ(d.EffectStacks("Bleed"), row.bleed) << what;
+        EXPECT_EQ(d.elements.has(Element::fire), row.fire) << what;
+    }
+}
+
 // Hits about to land on B, from A on its left, through the reception's own passes.
 TEST(DamageModifiers, ReceivedHitsGainStatusesLoseTheirDodgeFromBehindAndLandOnlyWhereTheOwnerAllows) {
     struct Row {
