@@ -195,4 +195,33 @@ void ScaledStatusOnHolyShieldBlock::OnReceivedDamageReport(const DamageReport& r
 
 void ScaledStatusOnSpendMana::OnSpendMana(Ability*, int& cost) { trigger_detail::apply_list(this, owner, cost); }
 
+void TogglableRoundEndExtraTurn::ensure_queued() {
+    TurnControl* control = owner && entity ? entity->FindSceneComponent<TurnControl>() : nullptr;
+    if (!control) return;
+    if (control->round != extra_turn_round) extra_turn_id = -1;
+    if (extra_turn_id >= 0) return;
+    // A refused entry (the owner cannot act, or holds its ten extra turns) is asked for again the
+    // next time.
+    extra_turn_id = control->AddRoundEndTurn(owner, false);
+    extra_turn_round = control->round;
+}
+
+void TogglableRoundEndExtraTurn::OnInit() { ensure_queued(); }
+
+void TogglableRoundEndExtraTurn::OnRoundBegin() {
+    extra_turn_id = -1;
+    ensure_queued();
+}
+
+void TogglableRoundEndExtraTurn::on_enable() {
+    Passive::on_enable();
+    ensure_queued();
+}
+
+void TogglableRoundEndExtraTurn::on_disable() {
+    if (extra_turn_id == -1) return;
+    TurnControl* control = entity ? entity->FindSceneComponent<TurnControl>() : nullptr;
+    if (control && control->RemoveBonusTurn(owner, extra_turn_id)) extra_turn_id = -1;
+}
+
 }  // namespace brennic::passives

@@ -191,4 +191,21 @@ public:
     void OnSpendMana(Ability* ability, int& cost) override;
 };
 
+// While enabled, the owner keeps one extra turn queued at the end of each round; disabled, the
+// extra turn it queued goes again.
+class TogglableRoundEndExtraTurn
+    : public DeriveComponentWithBoilerplate<TogglableRoundEndExtraTurn, Passive, class_id::TogglableRoundEndExtraTurn> {
+public:
+    void OnInit() override;
+    void OnRoundBegin() override;
+    void on_enable() override;
+    void on_disable() override;
+    int32_t extra_turn_id = -1;
+    // Matches no round: the first queueing always counts as a new round's.
+    int32_t extra_turn_round = -10;
+
+private:
+    void ensure_queued();
+};
+
 }  // namespace brennic::passives

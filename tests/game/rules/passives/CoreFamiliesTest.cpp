@@ -229,6 +229,17 @@ TEST(StatusTriggers, EachAppliesItsListWhenItsMomentComesAndOnlyThen) {
              EXPECT_EQ(c->status_stacks("StrengthUp"), 1);
          }, 0, 0},
         {"StatusIfBattleAlreadyBegan { StrengthUp 1 }", [](Fight&) {}, 0, 0},
+        {"StatusOnFallAsleep { StrengthUp 1 }",
+         [](Fight& t) { apply_status("Sleep", t.a, 1, nullptr, t.b, nullptr, false, true); }, 1, 0},
+        {"StatusOnFallAsleep { StrengthUp 1 }",
+         [](Fight& t) { apply_status("Stun", t.a, 1, nullptr, t.b, nullptr, false, true); }, 0, 0},
+        {"StatusOnStanceSwitch { StrengthUp 1 }",
+         [](Fight& t) {
+             ASSERT_NE(t.give(t.a, "MonkStances 1"), nullptr);
+             MonkStances* stances = monk_stances_of(t.a);
+             ASSERT_NE(stances, nullptr);
+             stances->SwitchTo(stances->stance == 0 ? 1 : 0);
+         }, 1, 0},
     };
     for (const TriggerRow& row : rows) {
         Fight t;
@@ -237,6 +248,32 @@ TEST(StatusTriggers, EachAppliesItsListWhenItsMomentComesAndOnlyThen) {
         EXPECT_EQ(t.stacks_of(t.a, "StrengthUp"), row.a_stacks) << row.entry;
         EXPECT_EQ(t.stacks_of(t.b, "StrengthUp"), row.b_stacks) << row.entry;
     }
+}
+
+// A's extra turn at the round's end: queued while the passive is enabled, gone when it is
+// disabled, queued again when it is enabled again, and once more for a new round.
+TEST(StatusTriggers, AToggledExtraTurnWaitsAtTheRoundsEndOnlyWhileEnabled) {
+    Fight t;
+    t.control->turns.push_back(TurnOrderBuilder(t.control->next_entry_id).make(TurnKind::Main, t.a));
+    t.control->position = t.control->turns.begin();
+    const auto round_end_turns = [&] {
+        int n = 0;
+        for (const TurnEntry& e : t.control->turns) n += e.kind == TurnKind::RoundEnd && e.character.get() == t.a;
+        return n;
+    };
+    auto* p = static_cast<TogglableRoundEndExtraTurn*>(t.give(t.a, "TogglableRoundEndExtraTurn 1"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(round_end_turns(), 1);
+    p->disable();
+    EXPECT_EQ(round_end_turns(), 0);
+    EXPECT_EQ(p->extra_turn_id, -1);
+    p->enable();
+    EXPECT_EQ(round_end_turns(), 1) << "enabled again in the same round";
+    p->enable();
+    EXPECT_EQ(round_end_turns(), 1) << "never two for one round";
+    ++t.control->round;
+    p->OnRoundBegin();
+    EXPECT_EQ(round_end_turns(), 2) << "a new round gets its own";
 }
 
 TEST(StatusTriggers, TurnCountingPassivesFollowTheirCounts) {

@@ -281,6 +281,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 8    // bolts, the healing after a battle, bleeding, balanced stats, mutation, grass
                          + 15   // the buddy's companions, summoner and summoned, upgraded spawns
                          + 4    // corpse-like, extra dispersed turns, an innate element, the uncontrollable
+                         + 3    // statuses on falling asleep and on a stance switch, the toggled extra turn at the round's end
                          + 3    // trample and collision status adders, the basic attack's extra effects
                          + 11   // received statuses, blocks, hits from behind only, reflections, deaths by piercing or element, projectile reactions
         ;
