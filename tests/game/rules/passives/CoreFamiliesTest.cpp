@@ -874,6 +874,7 @@ TEST(CharacterState, RulesHoldWhileThePassiveIsThereAndBehaviourBitsComeFromPass
         {"CountAsCorpse 1", [](const Character& c) { return abilities::owner_counts_as_corpse(&c); }},
         {"ExtraDispersedTurns 2", [](const Character& c) { return c.extra_dispersed_turns == 2; }},
         {"InnateElement fire", [](const Character& c) { return c.has_flag(static_cast<int>(Element::fire)); }},
+        {"Metal 1", [](const Character& c) { return c.has_flag(static_cast<int>(Element::metal)); }},
     };
     for (const Row& row : rows) {
         Fight t;
