@@ -31,21 +31,12 @@ bool enemy_of_players(int32_t faction);
 
 // --- Weathers ---------------------------------------------------------------------------------
 
-// What a weather shows over the whole board: a particle effect by name, how strongly it emits,
-// and whether it was run ahead for a few seconds so that a battle opens with it already falling.
-// The battle's view draws it; the rules only keep it.
-struct WeatherLook {
-    std::string clip;
-    double rate = 1.0;
-    bool prewarmed = false;
-    bool shown = false;
-};
-
 // The weathers: each registers, then sets its look up from its clip (the rate is the data's
 // number, 1 otherwise) and runs it ahead unless the battle has begun; removing one takes its look
 // away.
-#define QUILL_WEATHER_MEMBERS      \
-    void OnRemove() override;      \
+#define QUILL_WEATHER_MEMBERS                                \
+    void OnRemove() override;                                \
+    WeatherLook* weather_look() override { return &emitter; } \
     WeatherLook emitter;
 
 class Rain : public DeriveComponentWithBoilerplate<Rain, GlobalModifier, class_id::Rain> {
@@ -126,6 +117,12 @@ public:
     void OnRoundEndQueued() override;
     bool burning = false;
 };
+// One particle effect over the board, named by the data; removing the modifier takes it away.
+class GlobalParticle : public DeriveComponentWithBoilerplate<GlobalParticle, GlobalModifier, class_id::GlobalParticle> {
+public:
+    QUILL_WEATHER_MEMBERS
+    void OnInit() override;
+};
 #undef QUILL_WEATHER_MEMBERS
 
 // A weather's look set up as the weathers' OnInit does after registering.
@@ -159,7 +156,8 @@ public:
 class FireStorm : public DeriveComponentWithBoilerplate<FireStorm, GlobalModifier, class_id::FireStorm> {
 public:
     void OnInit() override;
-    void OnRemove() override { emitter = WeatherLook{}; }
+    void OnRemove() override { emitter.clear(); }
+    WeatherLook* weather_look() override { return &emitter; }
     void update() override;
     ElementList get_elements() override;
     void CharacterInAuraEndTurn(Character* in_aura) override;

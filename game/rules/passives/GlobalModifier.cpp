@@ -13,6 +13,12 @@ namespace brennic::passives {
 
 void GlobalModifier::OnInit() { RegisterGlobal(); }
 
+void GlobalModifier::end() {
+    if (WeatherLook* look = weather_look())
+        if (Component* drawn = look->drawn.get()) drawn->destroy_entity();
+    Passive::end();
+}
+
 bool battle_has_begun(const Component& c) {
     const TurnControl* control = c.FindSceneComponent<TurnControl>();
     return control && control->battle_began;

@@ -47,7 +47,7 @@ void HeatWave::OnInit() {
     set_up_weather_look(*this, emitter, "HeatWave", false);
 }
 
-void HeatWave::OnRemove() { emitter = WeatherLook{}; }
+void HeatWave::OnRemove() { emitter.clear(); }
 
 bool HeatWave::spared(Character& c) { return c.get_affecting_elements().has(Element::water); }
 
@@ -73,7 +73,7 @@ void Meteornado::OnInit() {
     set_up_weather_look(*this, emitter, "Meteornado", true);
 }
 
-void Meteornado::OnRemove() { emitter = WeatherLook{}; }
+void Meteornado::OnRemove() { emitter.clear(); }
 
 void Meteornado::OnRoundEndQueued() {
     DamageInstance storm = MakeDamageInstance(1, nullptr, true);

@@ -35,7 +35,7 @@ void set_up_weather_look(GlobalModifier& weather, WeatherLook& look, const std::
 }
 
 #define QUILL_WEATHER_REMOVAL(Name) \
-    void Name::OnRemove() { emitter = WeatherLook{}; }
+    void Name::OnRemove() { emitter.clear(); }
 QUILL_WEATHER_REMOVAL(Rain)
 QUILL_WEATHER_REMOVAL(Snow)
 QUILL_WEATHER_REMOVAL(Fog)
@@ -43,6 +43,7 @@ QUILL_WEATHER_REMOVAL(Night)
 QUILL_WEATHER_REMOVAL(Sandstorm)
 QUILL_WEATHER_REMOVAL(AcidRain)
 QUILL_WEATHER_REMOVAL(BloodRain)
+QUILL_WEATHER_REMOVAL(GlobalParticle)
 #undef QUILL_WEATHER_REMOVAL
 
 void Rain::OnInit() {
@@ -57,6 +58,12 @@ ElementList Rain::get_elements() { return ElementList(is_snow ? Element::ice : E
 void Snow::OnInit() {
     GlobalModifier::OnInit();
     set_up_weather_look(*this, emitter, "Snow", true);
+}
+
+void GlobalParticle::OnInit() {
+    GlobalModifier::OnInit();
+    // The emitter keeps its definition's own rate.
+    set_up_weather_look(*this, emitter, data->get_string_or(""), false);
 }
 
 void Fog::OnInit() {
@@ -153,7 +160,7 @@ iVec2D draw_wind() { return kWinds[static_cast<size_t>(random_index(4, thread_ra
 }  // namespace
 
 void Windy::OnRemove() {
-    emitter = WeatherLook{};
+    emitter.clear();
     particle_wind = Vec3D{0, 0, 0};
 }
 

@@ -43,6 +43,7 @@
 #include "game/view/battlefield/CombatObjects.h"
 #include "game/rules/battlefield/Instantiatable_InCombat.h"
 #include "game/view/battlefield/TileArt.h"
+#include "game/view/battlefield/WeatherArt.h"
 #include "game/view/cats/Flasher.h"
 #include "resource_manager/FolderListing.h"
 #include "util/core/Random.h"
@@ -398,7 +399,10 @@ bool TacticsTest::reload_by_key() {
 
 void TacticsTest::update() {
     if (reload_by_key()) return;
-    if (Scene* battle = owning_scene(); battle && main_camera) keep_tile_art(*battle);
+    if (Scene* battle = owning_scene(); battle && main_camera) {
+        keep_tile_art(*battle);
+        keep_weather_looks(*battle);
+    }
     if (main_camera == nullptr) return;
     const AABB shown = main_camera->visible_world_rect();
     visible_world = {shown.min_x, shown.min_y, shown.max_x, shown.max_y};

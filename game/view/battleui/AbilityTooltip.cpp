@@ -29,8 +29,6 @@ inline constexpr EventType<const char*> TutorialNotify{"TutorialNotify"};
 
 namespace {
 
-std::u16string localised(const std::string& key) { return strings_database().get_text(key); }
-
 // A field's text when it is a string, number or boolean, else empty.
 std::string text_field(const RukObject& o, const char* name) {
     const RukObject& v = o.child(name);

@@ -51,8 +51,6 @@ std::string text_of(const RukObject& entry, const char* field) {
 
 std::u16string decimal(int64_t n) { return utf8_to_wide(std::to_string(n)); }
 
-std::u16string localised(const std::string& key) { return strings_database().get_text(key); }
-
 // The icon of an entry, with the sign rule of the status row: a negative count with a negative
 // frame shows that frame and the count's size.
 struct ShownIcon {
@@ -92,6 +90,8 @@ bool hud_hidden_by_a_passive(const Component& c) {
 }
 
 }  // namespace
+
+std::u16string localised(const std::string& key) { return strings_database().get_text(key); }
 
 const RukObject& resolve_keyword(std::string& name) {
     std::set<std::string> seen{name};

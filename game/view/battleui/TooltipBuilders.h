@@ -21,6 +21,9 @@ class CatData;
 
 namespace brennic::battleui {
 
+// The text of a strings key in the player's language.
+std::u16string localised(const std::string& key);
+
 // The keyword table's ("data/keyword_tooltips.ruk") entry for a name, its aliases followed: the
 // name becomes the last alias. A chain that comes back to a name already seen stops there. A name
 // the table lacks reads as the shared null entry.

@@ -18,11 +18,14 @@
 #include "engine/CoreComponents/Transform.h"
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "game/rules/ai/Brains.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/content/Tilesets.h"
+#include "game/rules/passives/GlobalModifier.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/battlefield/Critters.h"
@@ -568,6 +571,43 @@ TEST(BattleScene, RingsBendThePictureThroughTheBattlesDistortionCamera) {
     EXPECT_EQ(t.main_camera->post_process[size_t(kRefractionPassLayer)].size(), 1u);
     EXPECT_FALSE(t.main_camera->layer_mask[size_t(RingBase::kLayer)]);
     EXPECT_FALSE(t.main_camera->layer_mask[size_t(kDistortionParticleLayer)]);
+}
+
+// A weather's look falls over the whole board while the weather lasts: the rain of the demo's
+// drizzle is one emitter of the demo's rain, scaled to the board, and it goes with the weather.
+TEST(BattleScene, AWeatherFallsOverTheWholeBoardWhileItLasts) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
+    Options options = scene_options();
+    options.prepare = [&shell](Director& d) { d.context.shell = &shell; };
+    DemoBattle b(options);
+    const auto emitters_named = [&b](const std::string& name) {
+        std::vector<ParticleEmitter*> found;
+        if (ComponentTypeList* list = b.scene->type_list(ParticleEmitter::kTypeId))
+            for (Component* c : *list)
+                if (c->is_live() && static_cast<ParticleEmitter*>(c)->name == name) found.push_back(static_cast<ParticleEmitter*>(c));
+        return found;
+    };
+    // As the demo's drizzle brings it.
+    const RukObject effects = RukObject::load_from_text("Rain 1");
+    ASSERT_NE(passives::attach_global_passive("Rain", b.grid, effects.child("Rain")), nullptr);
+    b.step(2);
+    const std::vector<ParticleEmitter*> rain = emitters_named("Rain");
+    ASSERT_EQ(rain.size(), 1u);
+    EXPECT_FALSE(rain[0]->systems.empty()) << "the demo defines the rain";
+    EXPECT_DOUBLE_EQ(rain[0]->scale.x, static_cast<double>(b.grid->cells.width));
+    EXPECT_DOUBLE_EQ(rain[0]->scale.z, static_cast<double>(b.grid->cells.height));
+    ASSERT_NE(rain[0]->transform, nullptr);
+    EXPECT_DOUBLE_EQ(rain[0]->transform->position.x, b.grid->cells.width / 2.0) << "over the board's centre";
+    b.step(2);
+    EXPECT_EQ(emitters_named("Rain").size(), 1u) << "one emitter for as long as it rains";
+    passives::Passive* weather = nullptr;
+    for (passives::Passive* p : b.grid->global_passives)
+        if (p->has_type(class_id::Rain)) weather = p;
+    ASSERT_NE(weather, nullptr);
+    weather->Remove();
+    b.step(2);
+    EXPECT_TRUE(emitters_named("Rain").empty()) << "the rain stops with its weather";
 }
 
 // Behind the board the tileset's background (the demo's tileset names none: "combat_background"),

@@ -280,6 +280,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 13   // items that break on events, the set protections, reloads on an element
                          + 8    // bolts, the healing after a battle, bleeding, balanced stats, mutation, grass
                          + 15   // the buddy's companions, summoner and summoned, upgraded spawns
+                         + 1    // one particle effect over the board
                          + 5    // corpse-like, extra dispersed turns, an innate element, the uncontrollable, metal
                          + 3    // statuses on falling asleep and on a stance switch, the toggled extra turn at the round's end
                          + 3    // trample and collision status adders, the basic attack's extra effects
