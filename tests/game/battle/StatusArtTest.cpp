@@ -1,14 +1,19 @@
 // What statuses show in the drawn alley, with the demo's art: a block of ice or stone drawn over a
 // frozen or petrified character (whose pose holds), tentacles, webs and vines laid over a held
 // one (which idles on its "bound" animation) that break when it is freed, and the stunned and
-// sleeping states of the character's animator, and the shell it idles in while invulnerable.
+// sleeping states of the character's animator, and the shell it idles in while invulnerable; and
+// an area spell's hit on a cell that shows nothing, which waits as a delayed callback and holds
+// the turn until it lands.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/PendingAnimationTag.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -216,6 +221,62 @@ TEST(StatusArt, StunSleepAndShellsPutTheCharactersAnimatorInTheirStates) {
         EXPECT_FALSE(c->animator->current.state == row.state && c->animator->requested.animation == row.idle)
             << "back at rest";
     }
+}
+
+
+// A burst at an enemy: the empty cells around it, which are misses without a miss particle, are
+// hit a moment later by delayed callbacks. The battle's
+// turn controller is busy while any of them waits, and free again once they have landed.
+TEST(StatusArt, ADelayedHitThatShowsNothingHoldsTheTurnUntilItLands) {
+    RukObject definitions = abilities::ability_definitions();
+    definitions.insert("Burst", RukObject::load_from_text(
+                                    "class AOESpellAbility damage_instance { damage 1 } "
+                                    "target { min_range 1 max_range 9 min_aoe 0 max_aoe 1 } "
+                                    "graphics { affected_particle Fire delay 6 }"));
+    abilities::set_ability_definitions(&definitions);
+    struct Restore {
+        ~Restore() { abilities::set_ability_definitions(nullptr); }
+    } restore;
+    DrawnAlley alley;
+    DemoBattle& b = *alley.battle;
+    ASSERT_TRUE(b.run_until([&] {
+        Character* c = b.control->current_character;
+        return c && c->cat && !b.control->IsBusy();
+    }, 4000));
+    Character* cat = b.control->current_character;
+    Character* target = alley.enemy();
+    ASSERT_NE(target, nullptr);
+    const iVec2D aim = target->grid_object->cell;
+    Ability* burst = cat->FindOrCreateAbility("Burst");
+    ASSERT_NE(burst, nullptr);
+    cat->DoAction(TurnAction::use_ability(burst, aim, {1, 0}, cat));
+
+    int64_t waiting_steps = 0, busy_while_waiting = 0, held_by_other = 0;
+    std::vector<iVec2D> cells;
+    bool any_with_source = false;
+    for (int step = 0; step < 600; ++step) {
+        b.step();
+        bool waiting = false;
+        ComponentListRef<CallbackDelay> delays = b.control->GetSceneComponents<CallbackDelay>();
+        for (uint32_t k = 0; k < delays.size(); ++k)
+            if (const CallbackDelay* d = delays[k]; d && !d->destroyed && d->callback && d->cell.x >= 0) {
+                waiting = true;
+                if (std::find(cells.begin(), cells.end(), d->cell) == cells.end()) cells.push_back(d->cell);
+                any_with_source = any_with_source || d->source.get() != nullptr;
+                EXPECT_NE(d->entity->GetComponent<PendingAnimationTag>(), nullptr);
+            }
+        waiting_steps += waiting;
+        held_by_other += waiting && b.control->current_character != cat;
+        busy_while_waiting += waiting && b.control->IsBusy();
+        if (!waiting && !burst->casting && !cells.empty() && !b.control->IsBusy()) break;
+    }
+    EXPECT_FALSE(cells.empty()) << "the empty cells around wait as delayed hits";
+    for (iVec2D c : cells) EXPECT_EQ(std::abs(c.x - aim.x) + std::abs(c.y - aim.y), 1) << c.x << "," << c.y;
+    EXPECT_FALSE(any_with_source) << "no cast waits for them";
+    EXPECT_GT(waiting_steps, 3);
+    EXPECT_EQ(busy_while_waiting, waiting_steps) << "the turn is held while one waits";
+    EXPECT_EQ(held_by_other, 0) << "nobody else's turn starts meanwhile";
+    EXPECT_FALSE(b.control->IsBusy()) << "and the battle goes on once they have landed";
 }
 
 }  // namespace
