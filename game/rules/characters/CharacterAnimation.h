@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 #include "game/rules/characters/Uses.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 class Component;
@@ -174,6 +175,26 @@ public:
     virtual void advance_portrait(Character&, double /*frames*/) {}
     // A form was entered: a portrait clip with a frame label of the form's name stops there.
     virtual void show_portrait_label(Character&, const std::string& /*label*/) {}
+
+    // --- What statuses show on the character.
+    // The speed the character's picture animates at: 0 holds its pose (ice, stone), 1 lets it run.
+    virtual void set_picture_time_scale(Character&, double /*scale*/) {}
+    // Completes the one-shot that waits to start, without playing it.
+    virtual void finish_queued_one_shot(Character&) {}
+    // Draws a clip over the character for this step only (the clip goes when a step no longer asks
+    // for it), under the key `id`: in front of the character, at its size, cut by the character's
+    // mask and fading in and out with it.
+    virtual void draw_over(Character&, const std::string& /*clip*/, const std::string& /*id*/) {}
+    // Lays a clip on an entity of its own over the character's cell: its animator, on the state
+    // table `state_table` (whose state 0 idles on "idle"), plays "in". `scaled` sizes it as the
+    // character's picture. Answers the overlay's animator (empty headless).
+    virtual ComponentHandle lay_overlay(Character&, const std::string& /*clip*/, int32_t /*state_table*/, bool /*scaled*/) {
+        return {};
+    }
+    // The overlay goes to where the character stands now.
+    virtual void move_overlay(Character&, const ComponentHandle& /*overlay*/, bool /*scaled*/) {}
+    // The overlay plays "break", then goes with its entity.
+    virtual void break_overlay(const ComponentHandle& /*overlay*/) {}
 };
 
 // The look of a director's characters: the installed one, else the headless default.

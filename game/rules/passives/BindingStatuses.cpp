@@ -5,6 +5,8 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
+#include "util/ruk/RukObject.h"
 #include "game/rules/passives/StatusRules.h"
 
 namespace brennic::passives {
@@ -31,9 +33,29 @@ void struggle(Status& s) {
     if (s.owner) s.owner->act_points -= 1;
 }
 
+// A held character idles on its "bound" animation when at rest.
+void show_bound(Character* c) {
+    if (!c) return;
+    const int32_t shown = characters::character_look(c->director).current_state(*c);
+    if (shown == characters::kAnimIdle || shown == characters::kAnimWeak) c->SetAnimationState(characters::kAnimIdle, "bound");
+}
+
+// Above this height the owner has been lifted out of its web.
+constexpr double kLiftedOut = 0.25;
+
 }  // namespace
 
 // --- Tentacles ------------------------------------------------------------------------------
+
+void Bound::OnInit() {
+    priority = 9999;
+    if (owner && !overlay.get())
+        overlay = characters::character_look(director).lay_overlay(*owner, "MeatTentacle", type_id(), false);
+}
+
+void Bound::OnRemove() { characters::character_look(director).break_overlay(overlay); }
+
+void Bound::late_update() { show_bound(owner); }
 
 void Bound::OnMove() {
     if (removed) return;
@@ -61,10 +83,30 @@ void Bound::OnReceivedDamage(DamageInstance& damage, bool speculative) {
 template <class Self, int Id> void WebLike<Self, Id>::OnInit() {
     this->priority = 9999;
     this->refreshes_item_effects = true;
-    if (this->owner) this->owner->CancelQueuedMovement(true);
+    Character* c = this->owner;
+    if (!c) return;
+    c->CancelQueuedMovement(true);
+    if (!overlay.get()) {
+        std::string clip = std::is_same_v<Self, Webbed> ? "Webbed" : "Tangled";
+        if (std::is_same_v<Self, Tangled> && this->data) clip = this->data->child("alt_art").get_string_or(clip);
+        overlay = characters::character_look(this->director).lay_overlay(*c, clip, this->type_id(), true);
+    }
+    if (!c->started) reposition = true;
+}
+
+template <class Self, int Id> void WebLike<Self, Id>::late_update() {
+    Character* c = this->owner;
+    if (!c) return;
+    show_bound(c);
+    if (!this->removed && c->display_position.y > kLiftedOut) this->Remove();
+    if (reposition) {
+        characters::character_look(this->director).move_overlay(*c, overlay, true);
+        reposition = false;
+    }
 }
 
 template <class Self, int Id> void WebLike<Self, Id>::OnRemove() {
+    characters::character_look(this->director).break_overlay(overlay);
     Character* c = this->owner;
     if (!c || c->destroyed || (c->entity && c->entity->being_destroyed) || !this->scene || this->scene->shutting_down) return;
     status_rules::announce(*this, "COMBAT_POPUP_BREAKFREE");
@@ -106,6 +148,8 @@ void ShortCircuit::OnInit() {
 }
 
 void ShortCircuit::OnTurnEnd() { struggle(*this); }
+
+void ShortCircuit::late_update() { show_bound(owner); }
 
 ElementList ShortCircuit::get_elements() { return status_rules::stunned_elements(); }
 

@@ -11,11 +11,16 @@ namespace brennic::passives {
 
 class Bound : public DeriveComponentWithBoilerplate<Bound, Status, class_id::Bound> {
 public:
-    void OnInit() override { priority = 9999; }
+    void OnInit() override;
+    void OnRemove() override;
+    void late_update() override;
     void OnMove() override;
     void ModifyBaseStats() override;
     void ModifyDerivedStats() override;
     void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+
+    // The tentacles' animator; it outlives the status while it plays its break.
+    ComponentHandle overlay;
 };
 
 template <class Self, int Id> class WebLike : public DeriveComponentWithBoilerplate<Self, Status, Id> {
@@ -28,6 +33,12 @@ public:
     void OverrideBasicAbilities(std::string& basic_move, std::string& basic_attack) override;
     void OnElementInfluence(const ElementList& elements) override;
     ElementList get_elements() override { return ElementList(Element::immobile); }
+    void late_update() override;
+
+    // The web's or vines' animator; it outlives the status while it plays its break.
+    ComponentHandle overlay;
+    // Laid before the owner had started, the overlay waits to be moved onto it.
+    bool reposition = false;
 };
 class Webbed : public WebLike<Webbed, class_id::Webbed> {};
 class Tangled : public WebLike<Tangled, class_id::Tangled> {};
@@ -41,6 +52,7 @@ public:
     void OverrideBonusAbility(std::string& bonus_ability) override;
     void OverrideSpells(std::vector<std::string>& spells) override;
     void OnRefreshAbility(Ability* ability) override;
+    void late_update() override;
 };
 
 }  // namespace brennic::passives

@@ -1,10 +1,17 @@
 #include "game/rules/passives/CombatModifierStatuses.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/PlainStatuses.h"
+#include "game/rules/passives/SharedStatusClasses.h"
 #include "game/rules/passives/StatusRules.h"
+#include "game/rules/battlefield/Elements.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -113,6 +120,49 @@ void Scrambled::OverrideSpells(std::vector<std::string>& spells) {
         const bool upgraded = s.ends_with('2') || s.ends_with('3');
         s = upgraded ? cats::cat_content().NextLevelAbilityName(replacements[j]) : replacements[j];
     }
+}
+
+// --- Double casts ---------------------------------------------------------------------------
+
+bool DoubleCast::repeats(Ability& ability) const { return !ability.is_move && !ability.IsBasicMove(); }
+
+bool DoubleCastSpell::repeats(Ability& ability) const { return !ability.is_move && ability.IsSpell(); }
+
+bool DoubleCastSpellThisTurn::repeats(Ability& ability) const { return ability.IsSpell(); }
+
+void DoubleCast::OnCastAbility(Ability* ability) {
+    // A repeat is no decision of the owner's: it is never repeated again.
+    if (!ability || ability->current_action.plain.extra || !repeats(*ability)) return;
+    last_cast_ability = ability;
+    last_cast_action = ability->current_action;
+}
+
+void DoubleCast::OnAbilityComplete(Ability*, int repeat_pending) {
+    if (!last_cast_ability || repeat_pending != 0) return;
+    Ability* ability = last_cast_ability;
+    last_cast_ability = nullptr;
+    if (stacks >= 1) {
+        --stacks;
+        OnStacksRemoved(1);
+        if (stacks == 0) Remove();
+    }
+    last_cast_action.plain.extra = true;
+    if (!owner || owner->has_flag(static_cast<int>(Element::stunned))) return;
+    TurnAction repeat = last_cast_action;
+    // A cast at a cell goes again at the castable cell nearest the first one's.
+    if (ability->target_info.target_mode == TargetMode::tile) {
+        const std::vector<iVec2D> candidates = ability->target_cells();
+        if (candidates.empty()) return;
+        const iVec2D aim = last_cast_action.plain.target;
+        const auto distance = [aim](iVec2D c) { return double(std::abs(c.x - aim.x) + std::abs(c.y - aim.y)); };
+        double nearest = std::numeric_limits<double>::infinity();
+        for (iVec2D c : candidates) nearest = std::min(nearest, distance(c));
+        std::vector<iVec2D> ties;
+        for (iVec2D c : candidates)
+            if (std::abs(distance(c) - nearest) <= 1e-4) ties.push_back(c);
+        repeat.plain.target = ties[static_cast<size_t>(random_index(static_cast<int>(ties.size()), thread_random))];
+    }
+    owner->SetPendingAction(std::move(repeat));
 }
 
 }  // namespace brennic::passives

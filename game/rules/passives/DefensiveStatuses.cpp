@@ -6,6 +6,7 @@
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/StatusRules.h"
@@ -67,6 +68,16 @@ void Invulnerable::OnRemove() {
 }
 
 void Invulnerable::OnReceiveDamage(DamageInstance& damage, bool) { damage.amount = 0; }
+
+namespace {
+void show_shell(Status& s) {
+    if (s.owner && !s.removed) s.owner->SetAnimationState(characters::kAnimIdle, "turtle");
+}
+}  // namespace
+
+void Invulnerable::late_update() { show_shell(*this); }
+
+void BombRatTurtle::late_update() { show_shell(*this); }
 
 void BombRatTurtle::OnApplied() { shell_animation(*this, "turtlestart"); }
 

@@ -29,6 +29,8 @@ public:
     void OnRemove() override;
     void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
     void OnTurnBeginQueued() override { TickDown(false); }
+    // The owner idles inside its shell.
+    void late_update() override;
 };
 
 // A shell for its count in rounds that blocks blows; it bursts outward when it ends, pushing
@@ -39,6 +41,7 @@ public:
     void OnRemove() override;
     void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
     void OnRoundEndQueued() override { TickDown(false); }
+    void late_update() override;
 };
 
 // One percent of misses per stack against the owner.

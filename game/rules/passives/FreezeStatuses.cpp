@@ -9,6 +9,7 @@
 #include "game/rules/ai/Brain.h"
 #include "game/rules/ai/SpeculativeAbilityMetric.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "game/rules/passives/StatusRules.h"
 #include "util/ruk/RukObject.h"
@@ -37,9 +38,29 @@ template <class Self, int Id> TurnAction EncasedStatus<Self, Id>::OnCharacterReq
     return status_rules::forced_end_of_turn();
 }
 
+template <class Self, int Id> void EncasedStatus<Self, Id>::OnRemove() {
+    Character* c = this->owner;
+    if (!c) return;
+    characters::character_look(this->director).set_picture_time_scale(*c, 1.0);
+    if (!applied_to_corpse && c->dead) c->death_animation_started = false;
+}
+
 template <class Self, int Id> void EncasedStatus<Self, Id>::late_update() {
     Character* c = this->owner;
-    if (!this->removed && c && c->dead && c->corpse_health <= 0) this->Remove();
+    if (!c) return;
+    if (!this->removed && c->dead && c->corpse_health <= 0) this->Remove();
+    if (this->removed) return;
+    characters::CharacterLook& look = characters::character_look(this->director);
+    look.draw_over(*c, cube_clip(), std::string(cube_clip()) + "|" + std::to_string(this->id));
+    // The pose holds inside the cube, except while the owner casts, and until what its animator
+    // still plays has finished.
+    if (c->casting) {
+        look.set_picture_time_scale(*c, 1.0);
+    } else {
+        look.finish_queued_one_shot(*c);
+        look.set_picture_time_scale(*c, look.one_shot_busy(*c) ? 1.0 : 0.0);
+    }
+    c->SetAnimationState(applied_to_corpse ? characters::kAnimDead : characters::kAnimStunned);
 }
 
 template class EncasedStatus<Freeze, class_id::Freeze>;

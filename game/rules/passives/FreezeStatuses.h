@@ -18,10 +18,17 @@ public:
         this->priority = -999;
     }
     void OnApplied() override;
+    // The owner's picture runs again; one that died inside plays its death now.
+    void OnRemove() override;
     TurnAction OnCharacterRequestAction(Character* acting) override;
+    // The cube drawn over the owner, whose pose holds while it is inside.
     void late_update() override;
     // The owner was dead already when the status arrived.
     bool applied_to_corpse = false;
+
+protected:
+    // The clip of the cube over the owner.
+    virtual const char* cube_clip() const = 0;
 };
 
 class Freeze : public EncasedStatus<Freeze, class_id::Freeze> {
@@ -33,6 +40,7 @@ public:
     ElementList get_elements() override;
 
 private:
+    const char* cube_clip() const override { return "IceCube"; }
     // The thaw's sound, and the owner soaked by its meltwater at the next update.
     void melt();
 };
@@ -47,6 +55,9 @@ public:
     void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
     ElementList get_elements() override;
     void ModifyDerivedStats() override;
+
+private:
+    const char* cube_clip() const override { return "PetrifyCube"; }
 };
 
 // A statue that fights for whoever petrified it: it walks two cells and attacks with its rock.

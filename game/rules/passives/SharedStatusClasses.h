@@ -44,14 +44,27 @@ class DemonicGlyph_Fire : public DeriveComponentWithBoilerplate<DemonicGlyph_Fir
 class DemonicGlyph_Movement : public DeriveComponentWithBoilerplate<DemonicGlyph_Movement, DemonicGlyph, 715> {};
 class DemonicGlyph_Summon : public DeriveComponentWithBoilerplate<DemonicGlyph_Summon, DemonicGlyph, 716> {};
 
-// Repeats a qualifying cast of its owner once per stack.
+// Repeats a qualifying cast of its owner once per stack (CombatModifierStatuses.cpp): any cast
+// but a move, a spell that is not a move, or (for the rest of the turn) any spell.
 class DoubleCast : public DeriveComponentWithBoilerplate<DoubleCast, Status, 782> {
 public:
+    void OnInit() override { priority = -1; }
+    void OnCastAbility(Ability* ability) override;
+    void OnAbilityComplete(Ability* ability, int repeat_pending) override;
+    // Whether a cast that is the owner's own decision is one to repeat.
+    virtual bool repeats(Ability& ability) const;
     Ability* last_cast_ability = nullptr;
     TurnAction last_cast_action;
 };
-class DoubleCastSpell : public DeriveComponentWithBoilerplate<DoubleCastSpell, DoubleCast, 783> {};
-class DoubleCastSpellThisTurn : public DeriveComponentWithBoilerplate<DoubleCastSpellThisTurn, DoubleCast, 786> {};
+class DoubleCastSpell : public DeriveComponentWithBoilerplate<DoubleCastSpell, DoubleCast, 783> {
+public:
+    bool repeats(Ability& ability) const override;
+};
+class DoubleCastSpellThisTurn : public DeriveComponentWithBoilerplate<DoubleCastSpellThisTurn, DoubleCast, 786> {
+public:
+    bool repeats(Ability& ability) const override;
+    void OnTurnEnd() override { Remove(); }
+};
 
 // Adds a status application to every hit of its owner's qualifying casts.
 class ImbueAttackStatus : public DeriveComponentWithBoilerplate<ImbueAttackStatus, Status, 1117> {

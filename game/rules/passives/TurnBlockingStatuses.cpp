@@ -9,6 +9,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRules.h"
 #include "util/core/Random.h"
@@ -33,6 +34,10 @@ void Stun::OnTurnBeginQueued() { announce(*this, "COMBAT_POPUP_STUNNED"); }
 TurnAction Stun::OnCharacterRequestAction(Character*) { return forced_end_of_turn(); }
 
 ElementList Stun::get_elements() { return stunned_elements(); }
+
+void Stun::late_update() {
+    if (owner) owner->SetAnimationState(characters::kAnimStunned);
+}
 
 void Immobile::OnApplied() {
     if (owner) owner->CancelQueuedMovement(true);
@@ -121,13 +126,20 @@ template class SleepLike<SleepParalysis, class_id::SleepParalysis>;
 void Sleep::OnInit() {
     priority = -999;
     if (!owner) return;
+    characters::character_look(director).play_once(*owner, "sleepStart", {});
     owner->for_each_passive([](Passive* p) {
         if (!p->removed) p->OnFallAsleep();
     });
 }
 
 void Sleep::OnRemove() {
-    if (owner && !owner->dead) ShowTextPopup("COMBAT_POPUP_WAKEUP");
+    if (!owner) return;
+    characters::character_look(director).play_once(*owner, "sleepEnd", {});
+    if (!owner->dead) ShowTextPopup("COMBAT_POPUP_WAKEUP");
+}
+
+void Sleep::late_update() {
+    if (owner) owner->SetAnimationState(characters::kAnimSleep);
 }
 
 void Sleep::OnTurnBeginQueued() {

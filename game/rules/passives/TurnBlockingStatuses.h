@@ -18,6 +18,8 @@ public:
     void OnTurnEnd() override { TickDown(true); }
     TurnAction OnCharacterRequestAction(Character* acting) override;
     ElementList get_elements() override;
+    // The owner shows its stunned state.
+    void late_update() override;
 };
 
 class Immobile : public DeriveComponentWithBoilerplate<Immobile, Status, class_id::Immobile> {
@@ -98,6 +100,8 @@ public:
     void OnTurnBeginQueued() override;
     void OnTurnEnd() override { TickDown(true); }
     void OnAppliedStatuses(DamageInstance& damage) override;
+    // The owner shows its sleeping state.
+    void late_update() override;
 
     // How many of `stacks` a blow wakes, for a sleeper whose luck modifier is `luck`: a roll per
     // stack up to kRolledStacks, the expected share of the rest.

@@ -84,6 +84,13 @@ public:
     // The portrait made at set-up plays on.
     void advance_portrait(Character& c, double frames) override;
     void show_portrait_label(Character& c, const std::string& label) override;
+    // In StatusOverlays.cpp: the cubes and overlays of statuses and the held pose.
+    void set_picture_time_scale(Character& c, double scale) override;
+    void finish_queued_one_shot(Character& c) override;
+    void draw_over(Character& c, const std::string& clip, const std::string& id) override;
+    ComponentHandle lay_overlay(Character& c, const std::string& clip, int32_t state_table, bool scaled) override;
+    void move_overlay(Character& c, const ComponentHandle& overlay, bool scaled) override;
+    void break_overlay(const ComponentHandle& overlay) override;
 };
 
 // Installs one AnimatorCharacterLook for the director's characters (it holds no state).

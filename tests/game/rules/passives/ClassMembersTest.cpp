@@ -107,10 +107,9 @@ TEST(StatusClasses, TheFamilyHoldsThreeHundredClassesWithTheClassTablesBasesAndT
 // they join other phase lists than the table gives them. A class that comes to agree leaves the
 // list; no other may disagree.
 const std::set<std::string_view> kBuiltWithOtherPhaseLists = {
-    "BombRatTurtle", "Bound",          "CorpseCounter",       "DemonicGlyph", "DemonicGlyph_Bite",
-    "DemonicGlyph_Bounce", "DemonicGlyph_Fire", "DemonicGlyph_Movement", "DemonicGlyph_Summon",
-    "Invulnerable",  "ShortCircuit",   "Sleep",               "SleepParalysis", "Stun",
-    "Tangled",       "TempTrampleUntilSettled", "Trample",    "Webbed",
+    "CorpseCounter",       "DemonicGlyph", "DemonicGlyph_Bite",  "DemonicGlyph_Bounce",
+    "DemonicGlyph_Fire",   "DemonicGlyph_Movement", "DemonicGlyph_Summon", "SleepParalysis",
+    "TempTrampleUntilSettled", "Trample",
 };
 
 // Every status class made by its name joins the phase lists of the family's table: every class

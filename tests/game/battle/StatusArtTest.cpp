@@ -1,0 +1,283 @@
+// What statuses show in the drawn alley, with the demo's art: a block of ice or stone drawn over a
+// frozen or petrified character (whose pose holds), tentacles, webs and vines laid over a held
+// one (which idles on its "bound" animation) that break when it is freed, and the stunned and
+// sleeping states of the character's animator, and the shell it idles in while invulnerable; and
+// an area spell's hit on a cell that shows nothing, which waits as a delayed callback and holds
+// the turn until it lands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/CallbackDelay.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/PendingAnimationTag.h"
+#include "game/rules/abilities/AbilityOwner.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/passives/Status.h"
+#include "game/rules/passives/StatusApply.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "game/view/characters/CharacterAnimator.h"
+#include "game/view/characters/CharacterPictures.h"
+#include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
+#include "tests/rendering/support/GlTestContext.h"
+#include "util/ruk/RukObject.h"
+
+using namespace brennic::battlefield;
+using namespace brennic::characters;
+using namespace brennic::passives;
+
+namespace brennic::demo_battle {
+namespace {
+
+// The alley drawn by the battle scene, with the characters' animators and looks and the demo's
+// battle, creature and cat art; the camera has dropped in and rests over the board.
+struct DrawnAlley {
+    art_shell::DemoArtShell shell{{"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf"}, true};
+    AnimatorCharacterView view;
+    std::unique_ptr<DemoBattle> battle;
+
+    DrawnAlley() {
+        art_shell::drawn_demo_swf("swfs/combat.swf");
+        art_shell::drawn_demo_swf("swfs/creatures.swf");
+        art_shell::drawn_demo_swf("swfs/cats.swf");
+        Options options;
+        options.workers = 0;
+        options.prepare = [this](Director& d) {
+            d.context.shell = &shell;
+            install_character_look(d);
+            set_character_view(d, &view);
+        };
+        options.build_scene = [](Scene& scene, const std::string& level) {
+            scene.AddComponent<battlescene::TacticsTest>(scene.create_entity(), level, false, false, false);
+        };
+        battle = std::make_unique<DemoBattle>(options);
+        battle->step(70);
+    }
+    ~DrawnAlley() {
+        if (battle && battle->director) set_character_view(*battle->director, nullptr);
+    }
+    // An enemy standing on the board, not acting.
+    Character* enemy() const {
+        for (Character* c : battle->characters())
+            if (!c->IsPlayerCatWithData() && !c->dead && c->renderer && c->animator) return c;
+        return nullptr;
+    }
+    // The live isometric renderers of a clip.
+    std::vector<RendererIso*> drawing(const std::string& clip) const {
+        std::vector<RendererIso*> out;
+        ComponentListRef<RendererIso> all = battle->control->GetSceneComponents<RendererIso>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && !all[i]->destroyed && all[i]->clip_name == clip) out.push_back(all[i]);
+        return out;
+    }
+    test::Picture picture() const {
+        return test::render_scene(1280, 720, [&] { battle->director->render(1.0 / 60.0, 1.0); });
+    }
+    // The pixels a renderer adds to the battle's picture: the frame drawn again without it tells
+    // them from the rest.
+    int pixels_of(RendererIso& r, const std::string& name) const {
+        const test::Picture with = picture();
+        r.visible = false;
+        const test::Picture without = picture();
+        r.visible = true;
+        test::write_png(test::output_folder() + "status_art_" + name + ".png", with.width, with.height, with.rgb);
+        int added = 0;
+        for (int y = 0; y < with.height; ++y)
+            for (int x = 0; x < with.width; ++x) added += !test::near(with.at(x, y), without.at(x, y), 12);
+        return added;
+    }
+};
+
+TEST(StatusArt, IceAndStoneStandAsABlockOverTheirCharacterWhosePoseHoldsUntilTheyGo) {
+    QUILL_REQUIRE_GL();
+    struct Row {
+        const char* status;
+        const char* clip;
+    };
+    for (const Row row : {Row{"Freeze", "IceCube"}, Row{"Petrify", "PetrifyCube"}}) {
+        SCOPED_TRACE(row.status);
+        DrawnAlley alley;
+        Character* c = alley.enemy();
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(alley.drawing(row.clip).empty());
+        Status* s = apply_status(row.status, c, 3, nullptr, nullptr, nullptr, false, true);
+        ASSERT_NE(s, nullptr);
+        alley.battle->step(3);
+        std::vector<RendererIso*> cubes = alley.drawing(row.clip);
+        ASSERT_EQ(cubes.size(), 1u) << "one block, drawn again every step";
+        RendererIso* cube = cubes.front();
+        EXPECT_NE(cube->entity, c->entity) << "on an entity of its own";
+        // Just in front of the character, at its size, cut like it at the waterline.
+        const Vec3D at = c->transform->position;
+        EXPECT_NEAR(cube->transform->position.x, at.x - 0.000657, 1e-5);
+        EXPECT_NEAR(cube->transform->position.y, at.y + 0.000588, 1e-5);
+        EXPECT_NEAR(cube->transform->position.z, at.z - 0.000657, 1e-5);
+        EXPECT_EQ(cube->layer, c->renderer->layer);
+        auto* masked = dynamic_cast<MaskedRendererIso*>(cube);
+        ASSERT_NE(masked, nullptr);
+        EXPECT_EQ(masked->mask.get(), static_cast<MaskedRendererIso*>(c->renderer)->mask.get());
+        EXPECT_GT(alley.pixels_of(*cube, row.clip), 3000) << "the block is drawn over the alley";
+        // The pose holds; the animator shows the stunned state.
+        EXPECT_EQ(c->renderer->time_scale, 0.0);
+        EXPECT_EQ(c->animator->current.state, kAnimStunned);
+        EXPECT_EQ(alley.drawing(row.clip).front(), cube) << "the same renderer from step to step";
+
+        s->Remove();
+        alley.battle->step(3);
+        EXPECT_TRUE(alley.drawing(row.clip).empty()) << "the block goes with the status";
+        EXPECT_EQ(c->renderer->time_scale, 1.0) << "and the picture runs again";
+        EXPECT_NE(c->animator->current.state, kAnimStunned);
+    }
+}
+
+TEST(StatusArt, TentaclesWebsAndVinesComeInOverTheHeldCharacterAndBreakWhenItIsFree) {
+    QUILL_REQUIRE_GL();
+    struct Row {
+        const char* status;
+        const char* data;  // ruk text of the status's data, or empty
+        const char* clip;
+        bool scaled;
+    };
+    const Row rows[] = {
+        {"Bound", "", "MeatTentacle", false},
+        {"Webbed", "", "Webbed", true},
+        {"Tangled", "", "Tangled", true},
+        // Vines of other art: the data names the clip.
+        {"Tangled", "alt_art MeatTentacle", "MeatTentacle", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.status) + " " + row.data);
+        DrawnAlley alley;
+        Character* c = alley.enemy();
+        ASSERT_NE(c, nullptr);
+        c->display_scale = 1.5;
+        const RukObject data = *row.data ? RukObject::load_from_text(row.data) : RukObject();
+        Status* s = apply_status(row.status, c, 2, *row.data ? &data : nullptr, nullptr, nullptr, false, true);
+        ASSERT_NE(s, nullptr);
+        std::vector<RendererIso*> laid = alley.drawing(row.clip);
+        ASSERT_EQ(laid.size(), 1u);
+        RendererIso* overlay = laid.front();
+        EXPECT_NE(overlay->entity, c->entity);
+        auto* animator = overlay->GetComponent<Animator>();
+        ASSERT_NE(animator, nullptr) << "the overlay plays by an animator of its own";
+        // Laid on the ground under the character.
+        EXPECT_DOUBLE_EQ(overlay->transform->position.x, c->display_position.x);
+        EXPECT_DOUBLE_EQ(overlay->transform->position.y, 0.0);
+        EXPECT_DOUBLE_EQ(overlay->transform->position.z, c->display_position.z);
+        EXPECT_DOUBLE_EQ(overlay->transform->scale.x, row.scaled ? 1.5 : 1.0);
+        alley.battle->step(2);
+        EXPECT_EQ(animator->running.animation, "in") << "it comes in first";
+        alley.battle->step(40);
+        EXPECT_EQ(animator->current.animation, "idle") << "then idles";
+        EXPECT_GT(alley.pixels_of(*overlay, row.clip), 300);
+        // The held character idles on its "bound" animation.
+        EXPECT_EQ(c->animator->requested.animation, "bound");
+
+        const PooledHandle<RendererIso> live(overlay);
+        s->Remove();
+        alley.battle->step(2);
+        ASSERT_NE(live.get(), nullptr) << "it breaks before it goes";
+        EXPECT_EQ(animator->running.animation, "break");
+        int steps = 0;
+        while (live.get() && steps < 120) {
+            alley.battle->step();
+            ++steps;
+        }
+        EXPECT_EQ(live.get(), nullptr) << "and goes once it has broken";
+    }
+}
+
+TEST(StatusArt, StunSleepAndShellsPutTheCharactersAnimatorInTheirStates) {
+    struct Row {
+        const char* status;
+        int32_t state;
+        const char* idle;  // the animation the state loops
+    };
+    const Row rows[] = {
+        {"Stun", kAnimStunned, "stunned"},
+        {"Sleep", kAnimSleep, "sleepLoop"},
+        {"Invulnerable", kAnimIdle, "turtle"},
+        {"BombRatTurtle", kAnimIdle, "turtle"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.status);
+        DrawnAlley alley;
+        Character* c = alley.enemy();
+        ASSERT_NE(c, nullptr);
+        Status* s = apply_status(row.status, c, 2, nullptr, nullptr, nullptr, false, true);
+        ASSERT_NE(s, nullptr);
+        alley.battle->step(3);
+        EXPECT_EQ(c->animator->current.state, row.state);
+        EXPECT_EQ(c->animator->requested.animation, row.idle);
+        s->Remove();
+        alley.battle->step(3);
+        EXPECT_FALSE(c->animator->current.state == row.state && c->animator->requested.animation == row.idle)
+            << "back at rest";
+    }
+}
+
+
+// A burst at an enemy: the empty cells around it, which are misses without a miss particle, are
+// hit a moment later by delayed callbacks. The battle's
+// turn controller is busy while any of them waits, and free again once they have landed.
+TEST(StatusArt, ADelayedHitThatShowsNothingHoldsTheTurnUntilItLands) {
+    RukObject definitions = abilities::ability_definitions();
+    definitions.insert("Burst", RukObject::load_from_text(
+                                    "class AOESpellAbility damage_instance { damage 1 } "
+                                    "target { min_range 1 max_range 9 min_aoe 0 max_aoe 1 } "
+                                    "graphics { affected_particle Fire delay 6 }"));
+    abilities::set_ability_definitions(&definitions);
+    struct Restore {
+        ~Restore() { abilities::set_ability_definitions(nullptr); }
+    } restore;
+    DrawnAlley alley;
+    DemoBattle& b = *alley.battle;
+    ASSERT_TRUE(b.run_until([&] {
+        Character* c = b.control->current_character;
+        return c && c->cat && !b.control->IsBusy();
+    }, 4000));
+    Character* cat = b.control->current_character;
+    Character* target = alley.enemy();
+    ASSERT_NE(target, nullptr);
+    const iVec2D aim = target->grid_object->cell;
+    Ability* burst = cat->FindOrCreateAbility("Burst");
+    ASSERT_NE(burst, nullptr);
+    cat->DoAction(TurnAction::use_ability(burst, aim, {1, 0}, cat));
+
+    int64_t waiting_steps = 0, busy_while_waiting = 0, held_by_other = 0;
+    std::vector<iVec2D> cells;
+    bool any_with_source = false;
+    for (int step = 0; step < 600; ++step) {
+        b.step();
+        bool waiting = false;
+        ComponentListRef<CallbackDelay> delays = b.control->GetSceneComponents<CallbackDelay>();
+        for (uint32_t k = 0; k < delays.size(); ++k)
+            if (const CallbackDelay* d = delays[k]; d && !d->destroyed && d->callback && d->cell.x >= 0) {
+                waiting = true;
+                if (std::find(cells.begin(), cells.end(), d->cell) == cells.end()) cells.push_back(d->cell);
+                any_with_source = any_with_source || d->source.get() != nullptr;
+                EXPECT_NE(d->entity->GetComponent<PendingAnimationTag>(), nullptr);
+            }
+        waiting_steps += waiting;
+        held_by_other += waiting && b.control->current_character != cat;
+        busy_while_waiting += waiting && b.control->IsBusy();
+        if (!waiting && !burst->casting && !cells.empty() && !b.control->IsBusy()) break;
+    }
+    EXPECT_FALSE(cells.empty()) << "the empty cells around wait as delayed hits";
+    for (iVec2D c : cells) EXPECT_EQ(std::abs(c.x - aim.x) + std::abs(c.y - aim.y), 1) << c.x << "," << c.y;
+    EXPECT_FALSE(any_with_source) << "no cast waits for them";
+    EXPECT_GT(waiting_steps, 3);
+    EXPECT_EQ(busy_while_waiting, waiting_steps) << "the turn is held while one waits";
+    EXPECT_EQ(held_by_other, 0) << "nobody else's turn starts meanwhile";
+    EXPECT_FALSE(b.control->IsBusy()) << "and the battle goes on once they have landed";
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle

@@ -1,0 +1,75 @@
+// Statuses that repeat their owner's next qualifying cast, driven by real casts of the demo's
+// abilities on a headless battle: which casts qualify, the stack each repeat costs, the end of
+// the turn that ends the turn-long one, and the stunned owner that makes no repeat.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "game/rules/battlefield/Elements.h"
+#include "game/rules/passives/StatusApply.h"
+#include "tests/game/rules/abilities/DemoAbilityFiles.h"
+#include "tests/game/rules/passives/PassiveFixture.h"
+
+namespace double_cast_statuses_test {
+
+using namespace brennic;
+
+struct Row {
+    const char* status;
+    int stacks;
+    const char* ability;
+    bool stunned;
+    // The enemy's health (10) after the cast has run out, and the stacks left on the caster.
+    int enemy_health_after;
+    int stacks_after;
+};
+
+TEST(DoubleCastStatuses, TheNextQualifyingCastIsRepeatedAtItsTargetForAStack) {
+    // BasicMelee hits for 2 and is no spell; Scratch and Pounce are spells hitting for 3.
+    const std::vector<Row> rows = {
+        {"DoubleCast", 1, "BasicMelee", false, 6, 0},
+        // One repeat per cast of the owner's own: the repeat itself is not repeated.
+        {"DoubleCast", 2, "BasicMelee", false, 6, 1},
+        {"DoubleCastSpell", 1, "BasicMelee", false, 8, 1},
+        {"DoubleCastSpell", 1, "Scratch", false, 4, 0},
+        // The turn-long one repeats any spell, and is gone with the turn the cast ended.
+        {"DoubleCastSpellThisTurn", 2, "Pounce", false, 4, 0},
+        {"DoubleCastSpellThisTurn", 1, "BasicMelee", false, 8, 0},
+        // Stunned by then: the stack goes, and nothing is repeated.
+        {"DoubleCast", 2, "BasicMelee", true, 8, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.status) + " " + std::to_string(row.stacks) + " " + row.ability +
+                     (row.stunned ? " stunned" : ""));
+        ability_test::AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}));
+        Character* caster = battle.add_character("Cat", {4, 4}, 1);
+        Character* enemy = battle.add_character("E", {5, 4}, 2);
+        enemy->facing = {-1, 0};
+        enemy->element_immunity.add(Element::blood);
+        caster->mana = 10;
+        ASSERT_NE(apply_status(row.status, caster, row.stacks, nullptr, nullptr, nullptr, false, true), nullptr);
+        if (row.stunned) caster->flags.set(static_cast<size_t>(Element::stunned));
+        Ability* a = battle.give(caster, row.ability);
+        caster->DoAction(TurnAction::use_ability(a, {5, 4}, {1, 0}, caster));
+        for (int frame = 0; frame < 3000; ++frame) FixedStepper(*battle.director).step(1);
+        EXPECT_FALSE(a->casting);
+        EXPECT_EQ(enemy->health, row.enemy_health_after);
+        EXPECT_EQ(caster->status_stacks(row.status), row.stacks_after);
+    }
+}
+
+TEST(DoubleCastStatuses, TheTurnLongOneEndsWithItsOwnersTurn) {
+    ability_test::AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}));
+    Character* caster = battle.add_character("Cat", {4, 4}, 1);
+    ASSERT_NE(apply_status("DoubleCastSpellThisTurn", caster, 3, nullptr, nullptr, nullptr, false, true), nullptr);
+    ASSERT_NE(apply_status("DoubleCastSpell", caster, 3, nullptr, nullptr, nullptr, false, true), nullptr);
+    caster->BeginTurn(TurnKind::Main);
+    caster->EndTurn();
+    for (int i = 0; i < 600 && caster->IsAnimationBusy(); ++i) FixedStepper(*battle.director).step(1);
+    EXPECT_EQ(caster->status_stacks("DoubleCastSpellThisTurn"), 0);
+    EXPECT_EQ(caster->status_stacks("DoubleCastSpell"), 3) << "the other lasts";
+}
+
+}  // namespace double_cast_statuses_test
