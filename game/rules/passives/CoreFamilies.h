@@ -16,3 +16,4 @@
 #include "game/rules/passives/MonkStances.h"
 #include "game/rules/passives/PickupPassives.h"
 #include "game/rules/passives/FliesAndRot.h"
+#include "game/rules/passives/TakeOverPassives.h"

@@ -109,7 +109,7 @@ TEST(StatusClasses, TheFamilyHoldsThreeHundredClassesWithTheClassTablesBasesAndT
 const std::set<std::string_view> kBuiltWithOtherPhaseLists = {
     "BombRatTurtle", "Bound",          "CorpseCounter",       "DemonicGlyph", "DemonicGlyph_Bite",
     "DemonicGlyph_Bounce", "DemonicGlyph_Fire", "DemonicGlyph_Movement", "DemonicGlyph_Summon",
-    "Invulnerable",  "ShortCircuit",   "Sleep",               "SleepParalysis", "Stun",
+    "Invulnerable",  "ShortCircuit",   "Sleep",               "Stun",
     "Tangled",       "TempTrampleUntilSettled", "Trample",    "Webbed",
 };
 
