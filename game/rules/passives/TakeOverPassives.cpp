@@ -13,8 +13,12 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/BattleModifiers.h"
+#include "game/rules/passives/CounterLaunchStatuses.h"
 #include "game/rules/passives/Disorders.h"
+#include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
@@ -152,6 +156,23 @@ void MutateViaAbility::cast() {
     if (!a || !aimable_from_here(*o, *a) || !enabled || removed) return;
     ability_used = true;
     o->DoAction(TurnAction::use_ability(a, o->position(), o->facing, o), false);
+}
+
+// --- Scrambled spells ------------------------------------------------------------------------------
+
+void AlliesScrambleSpellAfterCast::OnInit() {
+    active_while_dead = true;
+    aura_affects_owner = true;
+    RegisterGlobal();
+}
+
+void AlliesScrambleSpellAfterCast::CharacterInAuraOnCastAbility(Character* caster, Ability* ability) {
+    if (!caster || !ability || !caster->cat || !ability->IsInSpellSlot()) return;
+    std::string name = cats::cat_content().GetAbilityPool("AnyUnlocked").random_item(thread_random).get_string_or("");
+    if (name.empty()) return;
+    if (ability->level > 1) name = cats::cat_content().NextLevelAbilityName(name);
+    Status* s = apply_status_as<TransformedAbility>(caster, stacks, nullptr, owner, nullptr, false, true);
+    if (s && s->has_type(TransformedAbility::kTypeId)) static_cast<TransformedAbility*>(s)->SetTransform(ability, name, true);
 }
 
 }  // namespace brennic::passives

@@ -55,4 +55,13 @@ private:
     void cast();
 };
 
+// Every spell a cat casts from a spell slot (the owner's too) turns into a random unlocked one, of
+// the next level when the cast one was above the first, while the stacks last.
+class AlliesScrambleSpellAfterCast
+    : public DeriveComponentWithBoilerplate<AlliesScrambleSpellAfterCast, Passive, class_id::AlliesScrambleSpellAfterCast> {
+public:
+    void OnInit() override;
+    void CharacterInAuraOnCastAbility(Character* caster, Ability* ability) override;
+};
+
 }  // namespace brennic::passives

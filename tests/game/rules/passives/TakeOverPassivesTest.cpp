@@ -16,6 +16,9 @@
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/TakeOverPassives.h"
 #include "game/rules/passives/TurnBlockingStatuses.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/passives/CounterLaunchStatuses.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace bound_test {
@@ -222,6 +225,44 @@ TEST(SleepParalysis, WithNoFreeCellFarEnoughForTheDemonTheSleepEndsAtOnce) {
     EXPECT_TRUE(s == nullptr || s->removed);
     EXPECT_TRUE(named(b, "SleepParalysisDemon").empty());
     EXPECT_EQ(c->status_stacks("SleepParalysis"), 0);
+}
+
+}  // namespace
+}  // namespace bound_test
+
+namespace bound_test {
+namespace {
+
+// A cat's spell cast from its slot turns into one of the demo's unlocked spells; a basic attack
+// and a character without a cat are left alone.
+TEST(AlliesScrambleSpellAfterCast, ACatsSlottedSpellTurnsIntoARandomUnlockedOne) {
+    test::InstalledContent content(test::demo_content());
+    BoundBattle b;
+    Character* c = b.cat("Scrambler", {3, 3}, 1);
+    Character* rat = b.cat("Rat", {3, 6}, 2);
+    Character* foe = b.cat("Foe", {4, 3}, 2);
+    (void)foe;
+    cats::CatData cat;
+    c->cat = &cat;
+    b.frame();
+    ASSERT_NE(b.attach("AlliesScrambleSpellAfterCast", c, "2"), nullptr);
+    b.strike(c);
+    EXPECT_EQ(c->status_stacks("TransformedAbility"), 0) << "a basic attack stays";
+    b.cast(rat, rat->spells[0], {3, 4});
+    EXPECT_EQ(rat->status_stacks("TransformedAbility"), 0) << "no cat, no scramble";
+    b.cast(c, c->spells[0], {5, 3});
+    Status* s = nullptr;
+    c->for_each_passive([&](Passive* p) {
+        if (p->has_type(TransformedAbility::kTypeId)) s = static_cast<Status*>(p);
+    });
+    ASSERT_NE(s, nullptr) << "its own cast is scrambled too";
+    EXPECT_EQ(s->stacks, 2);
+    const std::string& into = static_cast<TransformedAbility*>(s)->replacement;
+    const RukObject& pool = cats::cat_content().GetAbilityPool("AnyUnlocked");
+    bool listed = false;
+    for (const RukObject& e : pool) listed = listed || e.get_string_or("") == into;
+    EXPECT_TRUE(listed) << into;
+    c->cat = nullptr;
 }
 
 }  // namespace
