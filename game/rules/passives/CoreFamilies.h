@@ -15,3 +15,5 @@
 #include "game/rules/passives/CounterLaunchStatuses.h"
 #include "game/rules/passives/MonkStances.h"
 #include "game/rules/passives/PickupPassives.h"
+#include "game/rules/passives/FliesAndRot.h"
+#include "game/rules/passives/TakeOverPassives.h"

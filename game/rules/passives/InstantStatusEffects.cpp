@@ -27,6 +27,7 @@
 #include "game/rules/passives/CorpseCounter.h"
 #include "game/rules/passives/CounterLaunchStatuses.h"
 #include "game/rules/passives/Disorders.h"
+#include "game/rules/passives/FliesAndRot.h"
 #include "game/rules/passives/FormChanger.h"
 #include "game/rules/passives/MagicMissiles.h"
 #include "game/rules/passives/MonkStances.h"
@@ -610,6 +611,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"SetFaction", &set_faction},
     {"SetHealth", &set_health},
     {"Shield", &shield},
+    {"SpawnScaledRotFly", &spawn_scaled_rot_fly},
     {"SpecialBossMultipartInstakill", &special_boss_multipart_instakill},
     {"SpeculativeMoveSelfCorpseOffMap", &speculative_move_self_corpse_off_map},
     {"SpreadDisease", &spread_disease},

@@ -108,7 +108,17 @@ public:
     static int stacks_woken(int stacks, double luck);
 };
 
-class SleepParalysis : public SleepLike<SleepParalysis, class_id::SleepParalysis> {};
+// Asleep while a demon stands elsewhere on the board; its death, or its leaving, wakes the owner.
+class SleepParalysis : public SleepLike<SleepParalysis, class_id::SleepParalysis> {
+public:
+    void OnInit() override;
+    void OnRemove() override;
+    void OnTurnBeginQueued() override;
+    void OnTurnEnd() override { TickDown(true); }
+    void OnCharacterDies(Character* dead, Character* killer, const KillerList* killers) override;
+    void late_update() override;
+    PooledHandle<Character> demon;
+};
 
 // Falls asleep at the end of the owner's turn, as deeply as its count.
 class Drowsy : public DeriveComponentWithBoilerplate<Drowsy, Status, class_id::Drowsy> {

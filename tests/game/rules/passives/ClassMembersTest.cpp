@@ -108,7 +108,7 @@ TEST(StatusClasses, TheFamilyHoldsThreeHundredClassesWithTheClassTablesBasesAndT
 // list; no other may disagree.
 const std::set<std::string_view> kBuiltWithOtherPhaseLists = {
     "CorpseCounter",       "DemonicGlyph", "DemonicGlyph_Bite",  "DemonicGlyph_Bounce",
-    "DemonicGlyph_Fire",   "DemonicGlyph_Movement", "DemonicGlyph_Summon", "SleepParalysis",
+    "DemonicGlyph_Fire",   "DemonicGlyph_Movement", "DemonicGlyph_Summon",
     "TempTrampleUntilSettled", "Trample",
 };
 

@@ -275,6 +275,8 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 48   // the disorders and their kin, and enrage on damage
                          + 6    // the monk stances, their stance conditions and the form that follows them
                          + 12   // eating, pickups, overhealing and weapons; the cast at a tagged mover nearby
+                         + 4    // flying bugs charmed and strengthened, the lord of flies, meat left on a vacated cell
+                         + 4    // an ability at each turn begin, one player's clock, the mutation's ability, scrambled spells
                          + 4    // the basic-ability replacers
                          + 9    // the armour of worn items and the dodges
                          + 13   // items that break on events, the set protections, reloads on an element
