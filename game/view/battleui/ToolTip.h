@@ -77,6 +77,8 @@ public:
     bool holding = false;
     // While set (the battle's HUD is hidden) no box is drawn.
     bool render_hidden = false;
+    // The size of every box, taken from the player's setting at each late update.
+    double scale = 1.0;
 
 private:
     void place(Box& box, Vec2D pivot_at);

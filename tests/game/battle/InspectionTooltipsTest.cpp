@@ -23,6 +23,8 @@
 #include "game/rules/passives/StatusApply.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/Startup/SettingsFile.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/passives/Status.h"
 #include "game/view/battlefield/CombatEffectArt.h"
@@ -252,6 +254,41 @@ TEST(CharacterTooltip, TheBoxFollowsTheCharactersKindSideAndWeightAndShowsItsSta
     t.b->inanimate = true;
     EXPECT_EQ(character_tooltip(*t.b).clip, "ObjectTooltip");
     t.b->definition = &RukObject::shared_null;
+}
+
+// The player's box size: every box is drawn at it, kept that much further from the screen's edges,
+// and the side boxes stand beside it by its scaled width.
+TEST(TooltipScale, TheSettingSizesTheBoxesAndTheirPlacesFollowIt) {
+    for (const double scale : {1.0, 1.5}) {
+        Inspection t("");
+        SettingsFile settings;
+        settings.save_enabled = false;
+        settings.values["ui_tooltip_scale"] = std::to_string(scale);
+        t.director->context.settings = &settings;
+        TooltipSpec main;
+        main.clip = "ObjectTooltip";
+        // Asked for at the right edge of the screen, its bottom centre at the anchor.
+        main.anchor_x = 1270.0;
+        main.anchor_y = 700.0;
+        TooltipSpec side = main;
+        t.tip->Show("main", main);
+        t.tip->ShowSecondary("side", side);
+        t.tip->late_update();
+        Renderer* box = t.tip->main.renderer.get();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->transform, nullptr);
+        EXPECT_DOUBLE_EQ(box->transform->scale.x, scale);
+        EXPECT_DOUBLE_EQ(box->transform->scale.y, scale);
+        const double half = ToolTip::kBoxHalfWidth * scale;
+        EXPECT_DOUBLE_EQ(box->transform->position.x, 1280.0 - 8.0 - half) << scale;
+        ASSERT_EQ(t.tip->secondary.size(), 1u);
+        Renderer* beside = t.tip->secondary[0].renderer.get();
+        ASSERT_NE(beside, nullptr);
+        EXPECT_DOUBLE_EQ(beside->transform->scale.x, scale);
+        // No room on the right: the side box stands left of the main one.
+        EXPECT_DOUBLE_EQ(beside->transform->position.x, box->transform->position.x - 2.0 * half - 4.0) << scale;
+        t.director->context.settings = nullptr;
+    }
 }
 
 TEST(TacticalView, AMarkersStateFollowsTheHealthLeft) {
