@@ -269,6 +269,7 @@ void fade_status_row(StatusBar& bar, const Character* inspected, bool inspected_
     for (const PooledHandle<Component>& h : bar.icons)
         if (Component* s = h.get(); s && s->has_type(StatusIcon::kTypeId))
             if (RendererIso* r = static_cast<StatusIcon*>(s)->renderer) {
+                static_cast<StatusIcon*>(s)->base_alpha = bar.fade;
                 r->alpha = bar.fade;
                 r->set_layer(is_inspected ? 41 : 35);
             }
@@ -305,7 +306,10 @@ void refresh_status_row(StatusBar& bar) {
             if (icon == nullptr) continue;
             icon->character = PooledHandle<Character>(c);
             icon->renderer = icon->AddComponent<RendererIso>(std::string("StatusIcon"));
-            if (icon->renderer) icon->renderer->set_layer(35);
+            if (icon->renderer) {
+                icon->renderer->set_layer(35);
+                icon->renderer->alpha = 0.0;
+            }
             // A new icon moves out from the middle of the row.
             icon->offset = status_icon_target(*c, 0, 1, bar.scale);
         }
@@ -313,24 +317,61 @@ void refresh_status_row(StatusBar& bar) {
         icon->stale = false;
         icon->info = row[i];
         icon->target_offset = target;
-        if (icon->renderer && icon->renderer->transform) icon->renderer->transform->scale = {bar.scale, bar.scale};
+        icon->base_scale = bar.scale;
         const double k = std::clamp(20.0 * bar.scaled_dt(), 0.0, 1.0);
         icon->offset = {icon->offset.x + (target.x - icon->offset.x) * k, icon->offset.y + (target.y - icon->offset.y) * k,
                         icon->offset.z + (target.z - icon->offset.z) * k};
         kept.emplace_back(icon);
     }
     for (auto& h : icons)
-        if (StatusIcon* s = h.get(); s && s->stale) s->destroy_entity();
+        if (StatusIcon* s = h.get(); s && s->stale) s->vanish();
     bar.icons = std::move(kept);
 }
 
+void StatusIcon::vanish() {
+    stale = true;
+    if (state != 3 && state != 4) {
+        state = 3;
+        timer = 0.0;
+    }
+}
+
 void StatusIcon::late_update() {
-    Character* c = character.get();
-    if (c == nullptr || renderer == nullptr) {
+    if (state == 4) return;
+    if (renderer == nullptr) {
         destroy_entity();
         return;
     }
+    const double dt = scaled_dt();
+    // One whose character is gone stops following it and vanishes where it stands.
+    Character* c = character.get();
+    if (c == nullptr) vanish();
+    timer += 4.0 * dt;
+    const double k = std::clamp(timer, 0.0, 1.0);
+    double alpha = base_alpha, size = base_scale;
+    switch (state) {
+        case 1: alpha = k * base_alpha; size = (2.0 - k) * base_scale; break;
+        case 2: size = (2.0 - k) * base_scale; break;
+        case 3: alpha = (1.0 - k) * base_alpha; size = (1.0 + k) * base_scale; break;
+        default: break;
+    }
+    renderer->alpha = alpha;
+    if (Transform* t = renderer->transform) t->scale = {size, size};
+    if (timer > 1.0) {
+        if (state == 3) {
+            state = 4;
+            destroy_entity();
+            return;
+        }
+        if (state == 1 || state == 2) state = 0;
+    }
+    if (c == nullptr || stale) return;
     const int32_t frame = info.stacks < 0 && info.negative_frame >= 0 ? info.negative_frame : info.frame;
+    // A new count on a still or pulsing icon makes it pulse.
+    if (info.stacks != shown_stacks && state != 1 && state != 3) {
+        state = 2;
+        timer = 0.0;
+    }
     // The art's frames count from 1; frames past the demo's art show its generic mark.
     swf::MovieClip* clip = renderer->get_movieclip();
     const int32_t last = clip ? clip->frameCount() - 1 : 0;

@@ -90,6 +90,15 @@ public:
     Vec3D offset{0, 0, 0};
     Vec3D target_offset{0, 0, 0};
     bool stale = false;
+    // How it shows: 0 still, 1 appearing, 2 pulsing at a new count, 3 vanishing, 4 gone; each
+    // animation lasts a quarter of a second of `timer`.
+    int32_t state = 1;
+    double timer = 0.0;
+    // Its row's alpha and size, which the animations scale.
+    double base_alpha = 1.0;
+    double base_scale = 1.0;
+    // Starts the icon's vanishing: it leaves its row and grows as it fades where it stands.
+    void vanish();
 };
 
 // The world step that the battle view shows as one unit to the right.

@@ -371,6 +371,60 @@ TEST(StatusRowFade, OtherRowsDimAfterASecondOfInspectingAndUnderTheTacticalView)
     EXPECT_DOUBLE_EQ(bar->fade, 1.0);
 }
 
+// An icon grows in as it appears, pulses when its count changes, and grows out as it fades when
+// its status ends, each in a quarter of a second; then its entity is gone.
+TEST(StatusIconAnimation, IconsAppearPulseAndVanishInAQuarterSecond) {
+    Inspection t("");
+    Status* burn = apply_status("Burn", t.b, 2, nullptr, nullptr, nullptr, false, false);
+    ASSERT_NE(burn, nullptr);
+    auto* bar = t.scene->AddComponent<StatusBar>(t.b->entity);
+    ASSERT_NE(bar, nullptr);
+    const double dt = t.director->dt;
+    ASSERT_GT(dt, 0.0);
+    const int quarter = int(std::lround(0.25 / dt));
+    refresh_status_row(*bar);
+    ASSERT_EQ(bar->icons.size(), 1u);
+    PooledHandle<StatusIcon> icon(static_cast<StatusIcon*>(bar->icons[0].get()));
+    RendererIso* r = icon.get()->renderer;
+    ASSERT_NE(r, nullptr);
+    EXPECT_DOUBLE_EQ(r->alpha, 0.0) << "a new icon starts unseen";
+    const auto frame = [&] {
+        refresh_status_row(*bar);
+        if (StatusIcon* i = icon.get()) i->late_update();
+    };
+    frame();
+    EXPECT_GT(r->transform->scale.x, 1.9);
+    EXPECT_LT(r->alpha, 0.1);
+    for (int i = 1; i < quarter / 2; ++i) frame();
+    EXPECT_NEAR(r->alpha, 0.5, 0.1);
+    EXPECT_NEAR(r->transform->scale.x, 1.5, 0.1);
+    for (int i = 0; i < quarter; ++i) frame();
+    EXPECT_EQ(icon.get()->state, 0);
+    EXPECT_DOUBLE_EQ(r->alpha, 1.0);
+    EXPECT_DOUBLE_EQ(r->transform->scale.x, 1.0);
+    // A new count: twice the size, back in a quarter second, alpha untouched.
+    burn->stacks = 3;
+    frame();
+    frame();
+    EXPECT_EQ(icon.get()->state, 2);
+    EXPECT_GT(r->transform->scale.x, 1.8);
+    EXPECT_DOUBLE_EQ(r->alpha, 1.0);
+    for (int i = 0; i < quarter + 1; ++i) frame();
+    EXPECT_EQ(icon.get()->state, 0);
+    EXPECT_DOUBLE_EQ(r->transform->scale.x, 1.0);
+    // The status ends: the icon leaves the row and vanishes, then its entity goes.
+    burn->Remove();
+    frame();
+    EXPECT_TRUE(bar->icons.empty());
+    ASSERT_NE(icon.get(), nullptr) << "it is still vanishing";
+    EXPECT_EQ(icon.get()->state, 3);
+    for (int i = 1; i < quarter / 2; ++i) frame();
+    EXPECT_NEAR(r->alpha, 0.5, 0.1);
+    EXPECT_NEAR(r->transform->scale.x, 1.5, 0.1);
+    for (int i = 0; i < quarter; ++i) frame();
+    EXPECT_EQ(icon.get(), nullptr) << "gone after a quarter second";
+}
+
 TEST(StatusParticles, TheRateFollowsTheStacksUpToTenTimes) {
     const std::pair<int32_t, double> cases[] = {{1, 1.0}, {2, 1.5}, {3, 2.0}, {19, 10.0}, {40, 10.0}, {0, 1.0}, {-3, 1.0}};
     for (const auto& [stacks, rate] : cases) EXPECT_DOUBLE_EQ(StatusEffectParticles::multiplier_for(stacks), rate) << stacks;
