@@ -193,10 +193,22 @@ void ToolTip::late_update() {
     } else {
         run_down(main);
     }
-    // Secondary boxes: a column to the right of the main box, else to its left.
+    // Secondary boxes: a column to the right of the main box; without room there, one column
+    // under the main box when it allows it and the column fits, else to its left, further
+    // columns going on the same way.
     double column_x = main_rect[1] + half_width + 4.0;
-    if (column_x + half_width > kTipScreenWidth) column_x = main_rect[0] - half_width - 4.0;
     double y = main_rect[2] + height;
+    double step = 2 * half_width + 4.0;
+    if (column_x + half_width > kTipScreenWidth) {
+        const auto waiting = std::count_if(secondary.begin(), secondary.end(), [&](const Box& b) { return main_shown && b.spec.shown && !gone(b); });
+        if (main.spec.allow_below && main_rect[3] + double(waiting) * (height + 4.0) <= kTipScreenHeight) {
+            column_x = (main_rect[0] + main_rect[1]) / 2.0;
+            y = main_rect[3] + 4.0 + height;
+        } else {
+            column_x = main_rect[0] - half_width - 4.0;
+        }
+        step = -step;
+    }
     for (Box& b : secondary) {
         if (!main_shown || !b.spec.shown || gone(b)) {
             run_down(b);
@@ -209,7 +221,7 @@ void ToolTip::late_update() {
         }
         if (y > kTipScreenHeight) {
             y = main_rect[2] + height;
-            column_x += 2 * half_width + 4.0;
+            column_x += step;
         }
         place(b, {column_x, std::min(y, kTipScreenHeight - b.spec.margin_y)});
         const auto rect = box_rect({column_x, y}, scale);

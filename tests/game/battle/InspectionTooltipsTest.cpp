@@ -291,6 +291,53 @@ TEST(TooltipScale, TheSettingSizesTheBoxesAndTheirPlacesFollowIt) {
     }
 }
 
+// Side boxes without room on the right of the main box: under it when it allows that and they
+// fit there, else to its left.
+TEST(TooltipColumns, SideBoxesGoUnderTheMainBoxWhenAllowedAndTheyFitElseToItsLeft) {
+    struct Case {
+        bool allow_below;
+        double anchor_y;
+        const char* place;
+    };
+    const Case cases[] = {{true, 200.0, "below"}, {false, 200.0, "left"}, {true, 700.0, "left"}};
+    for (const Case& c : cases) {
+        Inspection t("");
+        TooltipSpec main;
+        main.clip = "ObjectTooltip";
+        main.anchor_x = 1270.0;
+        main.anchor_y = c.anchor_y;
+        main.allow_below = c.allow_below;
+        t.tip->Show("main", main);
+        TooltipSpec side;
+        side.clip = "ObjectTooltip";
+        t.tip->ShowSecondary("a", side);
+        t.tip->ShowSecondary("b", side);
+        t.tip->late_update();
+        Renderer* box = t.tip->main.renderer.get();
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(t.tip->secondary.size(), 2u);
+        const Vec3D at = box->transform->position;
+        const Vec3D first = t.tip->secondary[0].renderer.get()->transform->position;
+        const Vec3D second = t.tip->secondary[1].renderer.get()->transform->position;
+        const double h = ToolTip::kBoxHeight, w = 2.0 * ToolTip::kBoxHalfWidth;
+        if (std::string(c.place) == "below") {
+            EXPECT_DOUBLE_EQ(first.x, at.x) << c.anchor_y;
+            EXPECT_DOUBLE_EQ(first.y, at.y + 4.0 + h);
+        } else {
+            EXPECT_DOUBLE_EQ(first.x, at.x - w - 4.0) << c.allow_below << " " << c.anchor_y;
+            EXPECT_DOUBLE_EQ(first.y, at.y);
+        }
+        if (c.anchor_y < 400.0) {
+            EXPECT_DOUBLE_EQ(second.x, first.x) << "one column";
+            EXPECT_DOUBLE_EQ(second.y, first.y + h + 4.0);
+        } else {
+            // No room under the first either: the next column stands further left.
+            EXPECT_DOUBLE_EQ(second.x, first.x - w - 4.0);
+            EXPECT_DOUBLE_EQ(second.y, first.y);
+        }
+    }
+}
+
 TEST(TacticalView, AMarkersStateFollowsTheHealthLeft) {
     Inspection t("");
     struct Case {
