@@ -61,13 +61,6 @@ void stop_at_frame(Renderer* r, int32_t frame) {
     }
 }
 
-// Where a character's picture stands, raised by `height` units above its feet.
-Vec3D above(const Character& c, double height) {
-    Vec3D p = c.display_position;
-    p.y += height;
-    return p;
-}
-
 }  // namespace
 
 // ---- turn order ----
@@ -276,6 +269,7 @@ void fade_status_row(StatusBar& bar, const Character* inspected, bool inspected_
     for (const PooledHandle<Component>& h : bar.icons)
         if (Component* s = h.get(); s && s->has_type(StatusIcon::kTypeId))
             if (RendererIso* r = static_cast<StatusIcon*>(s)->renderer) {
+                static_cast<StatusIcon*>(s)->base_alpha = bar.fade;
                 r->alpha = bar.fade;
                 r->set_layer(is_inspected ? 41 : 35);
             }
@@ -289,8 +283,9 @@ void refresh_status_row(StatusBar& bar) {
     const Level* level = bar.FindSceneComponent<Level>();
     Director* director = bar.director;
     std::vector<StatusIconInfo> row;
+    const content::SpawnDatabase* db = content::SpawnDatabase::of(bar);
+    bar.scale = db != nullptr ? db->ui_statusbar_scale : 1.0;
     if (!(record && record->nohud) && !c->dead && !(level && (level->victory || level->defeat))) {
-        const content::SpawnDatabase* db = content::SpawnDatabase::of(bar);
         const int32_t limit = db != nullptr ? db->max_status_display : 4;
         row = gather_status_icons(*c, limit);
     }
@@ -311,26 +306,72 @@ void refresh_status_row(StatusBar& bar) {
             if (icon == nullptr) continue;
             icon->character = PooledHandle<Character>(c);
             icon->renderer = icon->AddComponent<RendererIso>(std::string("StatusIcon"));
-            if (icon->renderer) icon->renderer->set_layer(35);
+            if (icon->renderer) {
+                icon->renderer->set_layer(35);
+                icon->renderer->alpha = 0.0;
+            }
+            // A new icon moves out from the middle of the row.
+            icon->offset = status_icon_target(*c, 0, 1, bar.scale);
         }
+        const Vec3D target = status_icon_target(*c, i, row.size(), bar.scale);
         icon->stale = false;
         icon->info = row[i];
-        // A row centred over the head, 0.3 units per icon.
-        icon->offset = {(double(i) - (double(row.size()) - 1.0) / 2.0) * 0.3, 0.0, 0.0};
+        icon->target_offset = target;
+        icon->base_scale = bar.scale;
+        const double k = std::clamp(20.0 * bar.scaled_dt(), 0.0, 1.0);
+        icon->offset = {icon->offset.x + (target.x - icon->offset.x) * k, icon->offset.y + (target.y - icon->offset.y) * k,
+                        icon->offset.z + (target.z - icon->offset.z) * k};
         kept.emplace_back(icon);
     }
     for (auto& h : icons)
-        if (StatusIcon* s = h.get(); s && s->stale) s->destroy_entity();
+        if (StatusIcon* s = h.get(); s && s->stale) s->vanish();
     bar.icons = std::move(kept);
 }
 
+void StatusIcon::vanish() {
+    stale = true;
+    if (state != 3 && state != 4) {
+        state = 3;
+        timer = 0.0;
+    }
+}
+
 void StatusIcon::late_update() {
-    Character* c = character.get();
-    if (c == nullptr || renderer == nullptr) {
+    if (state == 4) return;
+    if (renderer == nullptr) {
         destroy_entity();
         return;
     }
+    const double dt = scaled_dt();
+    // One whose character is gone stops following it and vanishes where it stands.
+    Character* c = character.get();
+    if (c == nullptr) vanish();
+    timer += 4.0 * dt;
+    const double k = std::clamp(timer, 0.0, 1.0);
+    double alpha = base_alpha, size = base_scale;
+    switch (state) {
+        case 1: alpha = k * base_alpha; size = (2.0 - k) * base_scale; break;
+        case 2: size = (2.0 - k) * base_scale; break;
+        case 3: alpha = (1.0 - k) * base_alpha; size = (1.0 + k) * base_scale; break;
+        default: break;
+    }
+    renderer->alpha = alpha;
+    if (Transform* t = renderer->transform) t->scale = {size, size};
+    if (timer > 1.0) {
+        if (state == 3) {
+            state = 4;
+            destroy_entity();
+            return;
+        }
+        if (state == 1 || state == 2) state = 0;
+    }
+    if (c == nullptr || stale) return;
     const int32_t frame = info.stacks < 0 && info.negative_frame >= 0 ? info.negative_frame : info.frame;
+    // A new count on a still or pulsing icon makes it pulse.
+    if (info.stacks != shown_stacks && state != 1 && state != 3) {
+        state = 2;
+        timer = 0.0;
+    }
     // The art's frames count from 1; frames past the demo's art show its generic mark.
     swf::MovieClip* clip = renderer->get_movieclip();
     const int32_t last = clip ? clip->frameCount() - 1 : 0;
@@ -340,10 +381,17 @@ void StatusIcon::late_update() {
     if (auto* text = dynamic_cast<swf::DynamicTextBox*>(renderer->find_child("count")))
         text->set_text_from_key(count ? std::to_string(info.stacks) + (info.show_percent ? "%" : "") : "", false, false);
     if (Transform* t = renderer->transform) {
-        const Vec3D head = above(*c, c->uifloaters_offset + 0.9);
-        // Across the screen: one unit of x and of -z move the picture right.
-        t->position = {head.x + offset.x * 0.5, head.y, head.z - offset.x * 0.5};
+        const Vec3D feet = c->display_position;
+        t->position = {feet.x + offset.x, feet.y + offset.y, feet.z + offset.z};
     }
+}
+
+Vec3D status_icon_target(const Character& c, size_t index, size_t count, double scale) {
+    // The row's height is the character's own (its art's "uifloaters_offset"), lowered where the
+    // top of the view would cut it.
+    const double h = c.ClampFloaterHeight(c.uifloaters_offset, c.display_position);
+    const double x = (kStatusIconSpacing * double(index) - kStatusIconSpacing / 2.0 * (double(count) - 1.0)) * scale;
+    return {kScreenRight.x * x, h, kScreenRight.z * x};
 }
 
 // ---- the turn marker ----
@@ -394,7 +442,9 @@ void CurrentTurnIndicator::late_update() {
     }
     renderer->visible = now != nullptr && !now->dead;
     if (now == nullptr) return;
-    at = above(*now, now->uifloaters_offset + 1.4);
+    // Over the character's floaters, and over its row of status icons while it shows any.
+    at = now->VirtualUIFloaterPosition(false);
+    if (now->status_bar && !now->status_bar->icons.empty()) at.y += 0.37;
     travel = std::min(1.0, travel + scaled_dt() * 3.0);
     const double t = ease_in_out_sine(travel);
     Vec3D p{from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t + std::sin(t * 3.14159265) * 1.0,
@@ -578,16 +628,16 @@ void StatusMenu::late_update() {
     if (focus == nullptr || focus->dead) return;
     // Health over the focused character: the bar's fill scaled to the share left.
     const double share = focus->max_health > 0 ? std::clamp(double(focus->health) / focus->max_health, 0.0, 1.0) : 0.0;
-    if (auto* m = overlay->DrawMark(1, "health", "FloatingHealth", above(*focus, focus->uifloaters_offset + 0.6), {0, 0, 0, 0},
+    // Just over the character's row of status icons.
+    const Vec3D anchor = focus->FloaterAnchorPosition();
+    if (auto* m = overlay->DrawMark(1, "health", "FloatingHealth", {anchor.x, anchor.y + 0.3, anchor.z}, {0, 0, 0, 0},
                                     -1, {1, 1, 1}, true))
         m->callback = [share](ImmediateModeGameUI::Mark& mark) {
             if (RendererIso* r = mark.renderer.get())
                 if (swf::DisplayObject* fill = r->find_child("fill")) fill->setScale(float(share), 1.0f);
         };
     for (int32_t i = 0; i < std::min(focus->shield, 5); ++i) {
-        Vec3D p = above(*focus, focus->uifloaters_offset + 0.85);
-        p.x += 0.15 * i;
-        p.z -= 0.15 * i;
+        Vec3D p{anchor.x + 0.3 + 0.15 * i, anchor.y + 0.3, anchor.z - 0.3 - 0.15 * i};
         overlay->DrawMark(1, "shield", "FloatingShield", p, {0, 0, 0, 0}, -1, {1, 1, 1}, true);
     }
     app::QuilControls* q = controls_of(*this);

@@ -85,9 +85,29 @@ public:
     PooledHandle<Character> character;
     StatusIconInfo info;
     int32_t shown_stacks = 0;
+    // Where the icon stands from the character's feet now, and where its row wants it: the icon
+    // glides toward its place as the row grows, shrinks or moves.
     Vec3D offset{0, 0, 0};
+    Vec3D target_offset{0, 0, 0};
     bool stale = false;
+    // How it shows: 0 still, 1 appearing, 2 pulsing at a new count, 3 vanishing, 4 gone; each
+    // animation lasts a quarter of a second of `timer`.
+    int32_t state = 1;
+    double timer = 0.0;
+    // Its row's alpha and size, which the animations scale.
+    double base_alpha = 1.0;
+    double base_scale = 1.0;
+    // Starts the icon's vanishing: it leaves its row and grows as it fades where it stands.
+    void vanish();
 };
+
+// The world step that the battle view shows as one unit to the right.
+inline constexpr Vec3D kScreenRight{0.5590169943749474, 0.0, -0.5590169943749474};
+// How far apart a row's icons stand, in units of the screen, at the row's scale 1.
+inline constexpr double kStatusIconSpacing = 0.37;
+// The place the row asks of its icon `index` of `count`: centred over the feet at the
+// character's floater height (kept under the top of the view), `scale` wide.
+Vec3D status_icon_target(const Character& c, size_t index, size_t count, double scale);
 
 // The icons a character's row shows, in order: its passives' icons merged, dropped and sorted
 // by group and cut to `limit` with an overflow icon.

@@ -12,6 +12,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/view/app/QuilControls.h"
 #include "util/diagnostics/Logger.h"
 
@@ -32,14 +33,14 @@ Vec2D mouse_on_screen(const Component& from) {
 
 // The box's rectangle (left, right, top, bottom) with its pivot at `at`: the art's origin is the
 // box's bottom centre.
-std::array<double, 4> box_rect(Vec2D at) {
-    return {at.x - ToolTip::kBoxHalfWidth, at.x + ToolTip::kBoxHalfWidth, at.y - ToolTip::kBoxHeight, at.y};
+std::array<double, 4> box_rect(Vec2D at, double scale) {
+    return {at.x - ToolTip::kBoxHalfWidth * scale, at.x + ToolTip::kBoxHalfWidth * scale, at.y - ToolTip::kBoxHeight * scale, at.y};
 }
 
 // The offset from a pivot point (0 top left, 1 top centre, 2 top right, 3 middle left, 4 centre,
 // 5 middle right, 6 bottom left, 7 bottom right, 8 bottom centre) to the box's bottom centre.
-Vec2D pivot_to_origin(int32_t pivot) {
-    const double w = ToolTip::kBoxHalfWidth, h = ToolTip::kBoxHeight;
+Vec2D pivot_to_origin(int32_t pivot, double scale) {
+    const double w = ToolTip::kBoxHalfWidth * scale, h = ToolTip::kBoxHeight * scale;
     switch (pivot) {
         case 0: return {w, h};
         case 1: return {0.0, h};
@@ -144,6 +145,8 @@ void ToolTip::place(Box& box, Vec2D pivot_at) {
     if (Transform* t = r->transform) {
         t->position = {pivot_at.x, pivot_at.y, 0.0};
         t->previous_position = t->position;
+        t->scale = {scale, scale};
+        t->previous_scale = t->scale;
     }
     r->visible = true;
 }
@@ -151,6 +154,9 @@ void ToolTip::place(Box& box, Vec2D pivot_at) {
 void ToolTip::late_update() {
     const double dt = scaled_dt();
     const Vec2D mouse = mouse_on_screen(*this);
+    // The player's size of the boxes (the settings' "ui_tooltip_scale").
+    if (const content::SpawnDatabase* db = content::SpawnDatabase::of(*this)) scale = db->ui_tooltip_scale;
+    const double half_width = kBoxHalfWidth * scale, height = kBoxHeight * scale;
     // While the player holds examine, the board shows what the boxes would cover.
     if (Scene* own = owning_scene(); own != nullptr && own->first_of_type(ToolTipScene::kTypeId) != nullptr) {
         const auto* controls = FindComponentInAnyScene<app::QuilControls>();
@@ -173,13 +179,13 @@ void ToolTip::late_update() {
         if (main.time > main.spec.show_delay) {
             const bool at_mouse = main.spec.anchor_x == -10000.0 && main.spec.anchor_y == -10000.0;
             const Vec2D anchor = at_mouse ? mouse : Vec2D{main.spec.anchor_x, main.spec.anchor_y};
-            const Vec2D shift = pivot_to_origin(main.spec.pivot);
+            const Vec2D shift = pivot_to_origin(main.spec.pivot, scale);
             Vec2D at{anchor.x - main.spec.offset_x + shift.x, anchor.y - main.spec.offset_y + shift.y};
             // Kept inside the screen, its margins away from the edges.
-            at.x = std::clamp(at.x, main.spec.margin_x + kBoxHalfWidth, kTipScreenWidth - main.spec.margin_x - kBoxHalfWidth);
-            at.y = std::clamp(at.y, main.spec.margin_y + kBoxHeight, kTipScreenHeight - main.spec.margin_y);
+            at.x = std::clamp(at.x, main.spec.margin_x + half_width, kTipScreenWidth - main.spec.margin_x - half_width);
+            at.y = std::clamp(at.y, main.spec.margin_y + height, kTipScreenHeight - main.spec.margin_y);
             place(main, at);
-            main_rect = box_rect(at);
+            main_rect = box_rect(at, scale);
             main_shown = true;
         } else if (Renderer* r = main.renderer.get()) {
             r->visible = false;
@@ -187,10 +193,22 @@ void ToolTip::late_update() {
     } else {
         run_down(main);
     }
-    // Secondary boxes: a column to the right of the main box, else to its left.
-    double column_x = main_rect[1] + kBoxHalfWidth + 4.0;
-    if (column_x + kBoxHalfWidth > kTipScreenWidth) column_x = main_rect[0] - kBoxHalfWidth - 4.0;
-    double y = main_rect[2] + kBoxHeight;
+    // Secondary boxes: a column to the right of the main box; without room there, one column
+    // under the main box when it allows it and the column fits, else to its left, further
+    // columns going on the same way.
+    double column_x = main_rect[1] + half_width + 4.0;
+    double y = main_rect[2] + height;
+    double step = 2 * half_width + 4.0;
+    if (column_x + half_width > kTipScreenWidth) {
+        const auto waiting = std::count_if(secondary.begin(), secondary.end(), [&](const Box& b) { return main_shown && b.spec.shown && !gone(b); });
+        if (main.spec.allow_below && main_rect[3] + double(waiting) * (height + 4.0) <= kTipScreenHeight) {
+            column_x = (main_rect[0] + main_rect[1]) / 2.0;
+            y = main_rect[3] + 4.0 + height;
+        } else {
+            column_x = main_rect[0] - half_width - 4.0;
+        }
+        step = -step;
+    }
     for (Box& b : secondary) {
         if (!main_shown || !b.spec.shown || gone(b)) {
             run_down(b);
@@ -202,13 +220,13 @@ void ToolTip::late_update() {
             continue;
         }
         if (y > kTipScreenHeight) {
-            y = main_rect[2] + kBoxHeight;
-            column_x += 2 * kBoxHalfWidth + 4.0;
+            y = main_rect[2] + height;
+            column_x += step;
         }
         place(b, {column_x, std::min(y, kTipScreenHeight - b.spec.margin_y)});
-        const auto rect = box_rect({column_x, y});
+        const auto rect = box_rect({column_x, y}, scale);
         if (mouse.x >= rect[0] && mouse.x <= rect[1] && mouse.y >= rect[2] && mouse.y <= rect[3]) mouse_over_box = true;
-        y += kBoxHeight + 4.0;
+        y += height + 4.0;
     }
     if (main_shown && mouse.x >= main_rect[0] && mouse.x <= main_rect[1] && mouse.y >= main_rect[2] &&
         mouse.y <= main_rect[3])

@@ -36,7 +36,8 @@ struct TooltipSpec {
     double anchor_x = -10000.0, anchor_y = -10000.0;
     double offset_x = 0.0, offset_y = 0.0;
     double margin_x = 8.0, margin_y = 8.0;
-    bool allow_below = false;
+    // Without room on the right, the side boxes may stand under the main box.
+    bool allow_below = true;
     ComponentHandle owner;
     // The box goes when `owner` does.
     bool has_owner = false;
@@ -77,6 +78,8 @@ public:
     bool holding = false;
     // While set (the battle's HUD is hidden) no box is drawn.
     bool render_hidden = false;
+    // The size of every box, taken from the player's setting at each late update.
+    double scale = 1.0;
 
 private:
     void place(Box& box, Vec2D pivot_at);

@@ -23,6 +23,8 @@
 #include "game/rules/passives/StatusApply.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/Startup/SettingsFile.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/passives/Status.h"
 #include "game/view/battlefield/CombatEffectArt.h"
@@ -254,6 +256,88 @@ TEST(CharacterTooltip, TheBoxFollowsTheCharactersKindSideAndWeightAndShowsItsSta
     t.b->definition = &RukObject::shared_null;
 }
 
+// The player's box size: every box is drawn at it, kept that much further from the screen's edges,
+// and the side boxes stand beside it by its scaled width.
+TEST(TooltipScale, TheSettingSizesTheBoxesAndTheirPlacesFollowIt) {
+    for (const double scale : {1.0, 1.5}) {
+        Inspection t("");
+        SettingsFile settings;
+        settings.save_enabled = false;
+        settings.values["ui_tooltip_scale"] = std::to_string(scale);
+        t.director->context.settings = &settings;
+        TooltipSpec main;
+        main.clip = "ObjectTooltip";
+        // Asked for at the right edge of the screen, its bottom centre at the anchor.
+        main.anchor_x = 1270.0;
+        main.anchor_y = 700.0;
+        TooltipSpec side = main;
+        t.tip->Show("main", main);
+        t.tip->ShowSecondary("side", side);
+        t.tip->late_update();
+        Renderer* box = t.tip->main.renderer.get();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->transform, nullptr);
+        EXPECT_DOUBLE_EQ(box->transform->scale.x, scale);
+        EXPECT_DOUBLE_EQ(box->transform->scale.y, scale);
+        const double half = ToolTip::kBoxHalfWidth * scale;
+        EXPECT_DOUBLE_EQ(box->transform->position.x, 1280.0 - 8.0 - half) << scale;
+        ASSERT_EQ(t.tip->secondary.size(), 1u);
+        Renderer* beside = t.tip->secondary[0].renderer.get();
+        ASSERT_NE(beside, nullptr);
+        EXPECT_DOUBLE_EQ(beside->transform->scale.x, scale);
+        // No room on the right: the side box stands left of the main one.
+        EXPECT_DOUBLE_EQ(beside->transform->position.x, box->transform->position.x - 2.0 * half - 4.0) << scale;
+        t.director->context.settings = nullptr;
+    }
+}
+
+// Side boxes without room on the right of the main box: under it when it allows that and they
+// fit there, else to its left.
+TEST(TooltipColumns, SideBoxesGoUnderTheMainBoxWhenAllowedAndTheyFitElseToItsLeft) {
+    struct Case {
+        bool allow_below;
+        double anchor_y;
+        const char* place;
+    };
+    const Case cases[] = {{true, 200.0, "below"}, {false, 200.0, "left"}, {true, 700.0, "left"}};
+    for (const Case& c : cases) {
+        Inspection t("");
+        TooltipSpec main;
+        main.clip = "ObjectTooltip";
+        main.anchor_x = 1270.0;
+        main.anchor_y = c.anchor_y;
+        main.allow_below = c.allow_below;
+        t.tip->Show("main", main);
+        TooltipSpec side;
+        side.clip = "ObjectTooltip";
+        t.tip->ShowSecondary("a", side);
+        t.tip->ShowSecondary("b", side);
+        t.tip->late_update();
+        Renderer* box = t.tip->main.renderer.get();
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(t.tip->secondary.size(), 2u);
+        const Vec3D at = box->transform->position;
+        const Vec3D first = t.tip->secondary[0].renderer.get()->transform->position;
+        const Vec3D second = t.tip->secondary[1].renderer.get()->transform->position;
+        const double h = ToolTip::kBoxHeight, w = 2.0 * ToolTip::kBoxHalfWidth;
+        if (std::string(c.place) == "below") {
+            EXPECT_DOUBLE_EQ(first.x, at.x) << c.anchor_y;
+            EXPECT_DOUBLE_EQ(first.y, at.y + 4.0 + h);
+        } else {
+            EXPECT_DOUBLE_EQ(first.x, at.x - w - 4.0) << c.allow_below << " " << c.anchor_y;
+            EXPECT_DOUBLE_EQ(first.y, at.y);
+        }
+        if (c.anchor_y < 400.0) {
+            EXPECT_DOUBLE_EQ(second.x, first.x) << "one column";
+            EXPECT_DOUBLE_EQ(second.y, first.y + h + 4.0);
+        } else {
+            // No room under the first either: the next column stands further left.
+            EXPECT_DOUBLE_EQ(second.x, first.x - w - 4.0);
+            EXPECT_DOUBLE_EQ(second.y, first.y);
+        }
+    }
+}
+
 TEST(TacticalView, AMarkersStateFollowsTheHealthLeft) {
     Inspection t("");
     struct Case {
@@ -332,6 +416,60 @@ TEST(StatusRowFade, OtherRowsDimAfterASecondOfInspectingAndUnderTheTacticalView)
     EXPECT_EQ(icon->renderer->layer, 35);
     run(t.b, true, 6);
     EXPECT_DOUBLE_EQ(bar->fade, 1.0);
+}
+
+// An icon grows in as it appears, pulses when its count changes, and grows out as it fades when
+// its status ends, each in a quarter of a second; then its entity is gone.
+TEST(StatusIconAnimation, IconsAppearPulseAndVanishInAQuarterSecond) {
+    Inspection t("");
+    Status* burn = apply_status("Burn", t.b, 2, nullptr, nullptr, nullptr, false, false);
+    ASSERT_NE(burn, nullptr);
+    auto* bar = t.scene->AddComponent<StatusBar>(t.b->entity);
+    ASSERT_NE(bar, nullptr);
+    const double dt = t.director->dt;
+    ASSERT_GT(dt, 0.0);
+    const int quarter = int(std::lround(0.25 / dt));
+    refresh_status_row(*bar);
+    ASSERT_EQ(bar->icons.size(), 1u);
+    PooledHandle<StatusIcon> icon(static_cast<StatusIcon*>(bar->icons[0].get()));
+    RendererIso* r = icon.get()->renderer;
+    ASSERT_NE(r, nullptr);
+    EXPECT_DOUBLE_EQ(r->alpha, 0.0) << "a new icon starts unseen";
+    const auto frame = [&] {
+        refresh_status_row(*bar);
+        if (StatusIcon* i = icon.get()) i->late_update();
+    };
+    frame();
+    EXPECT_GT(r->transform->scale.x, 1.9);
+    EXPECT_LT(r->alpha, 0.1);
+    for (int i = 1; i < quarter / 2; ++i) frame();
+    EXPECT_NEAR(r->alpha, 0.5, 0.1);
+    EXPECT_NEAR(r->transform->scale.x, 1.5, 0.1);
+    for (int i = 0; i < quarter; ++i) frame();
+    EXPECT_EQ(icon.get()->state, 0);
+    EXPECT_DOUBLE_EQ(r->alpha, 1.0);
+    EXPECT_DOUBLE_EQ(r->transform->scale.x, 1.0);
+    // A new count: twice the size, back in a quarter second, alpha untouched.
+    burn->stacks = 3;
+    frame();
+    frame();
+    EXPECT_EQ(icon.get()->state, 2);
+    EXPECT_GT(r->transform->scale.x, 1.8);
+    EXPECT_DOUBLE_EQ(r->alpha, 1.0);
+    for (int i = 0; i < quarter + 1; ++i) frame();
+    EXPECT_EQ(icon.get()->state, 0);
+    EXPECT_DOUBLE_EQ(r->transform->scale.x, 1.0);
+    // The status ends: the icon leaves the row and vanishes, then its entity goes.
+    burn->Remove();
+    frame();
+    EXPECT_TRUE(bar->icons.empty());
+    ASSERT_NE(icon.get(), nullptr) << "it is still vanishing";
+    EXPECT_EQ(icon.get()->state, 3);
+    for (int i = 1; i < quarter / 2; ++i) frame();
+    EXPECT_NEAR(r->alpha, 0.5, 0.1);
+    EXPECT_NEAR(r->transform->scale.x, 1.5, 0.1);
+    for (int i = 0; i < quarter; ++i) frame();
+    EXPECT_EQ(icon.get(), nullptr) << "gone after a quarter second";
 }
 
 TEST(StatusParticles, TheRateFollowsTheStacksUpToTenTimes) {
