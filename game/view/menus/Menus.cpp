@@ -1,5 +1,7 @@
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/DevLauncher.h"
+#include "game/view/menus/ProgramServices.h"
+#include "game/view/menus/SwfCutscene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -359,6 +361,9 @@ void GameBase::init() {
     prompts.ok = [d](const std::string& key, std::function<void()> confirm) {
         show_notice(*d, text_of_key(key), std::move(confirm));
     };
+    // The loader still on screen fades to black, at the first start only.
+    if (ProgramServices* program = program_services(*d); program != nullptr && !program->restarted())
+        program->fade_loader(0.5);
     if (d->GetLiveScene("Transition") == nullptr)
         if (TransitionScene* transitions = TransitionScene::create_layer(*d)) transitions->CreateSceneComponent<Cursor>();
     if (d->shared_scene && !d->shared_scene->first_of_type(QuilControls::kTypeId))
@@ -370,8 +375,12 @@ void GameBase::init() {
     if (campaign != nullptr && d->context.settings != nullptr && d->context.settings->get_bool("dev_mode", false, false) &&
         !pause::skip_dev_launcher)
         campaign->OpenDeveloperLauncher();
-    else
-        open_main_menu(*d);
+    else {
+        random_reseed(thread_random);
+        random_reseed(thread_visual_random);
+        SwfCutscene::PlayCutscene(*d, "game_intro", [d] { open_main_menu(*d); }, {}, false, false);
+    }
+    RegisterConsoleCommands();
 }
 
 void GameBase::update() {
