@@ -244,6 +244,11 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
     return nullptr;
 }
 
+void GameDirectorView::finish_transition(QuilDirector& d) {
+    if (Scene* layer = d.director != nullptr ? d.director->GetLiveScene("Transition") : nullptr)
+        if (auto* ts = static_cast<TransitionScene*>(layer->first_of_type(TransitionScene::kTypeId))) ts->finish_transition();
+}
+
 void GameDirectorView::campaign_refused(QuilDirector& d, const std::string& why) {
     Director& director = *d.director;
     std::u16string text = text_of_key("MENU_SAVE_REFUSED") + u"\n" + utf8_to_wide(why);

@@ -96,6 +96,7 @@ public:
     void print(std::string line) override;
     void show_console_lines(int32_t lines) override;
     void campaign_refused(QuilDirector& director, const std::string& why) override;
+    void finish_transition(QuilDirector& director) override;
 
     Director* engine = nullptr;
 };
