@@ -2,6 +2,7 @@
 // gathering the mod layers of a name.
 #include "resource_manager/ResourceFileCache.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <mutex>
@@ -172,6 +173,19 @@ bool resource_has_mod_patch(std::string_view name) {
         if (resource_file_exists(n + kind.suffix))
             return true;
     return false;
+}
+
+std::vector<std::string> cached_file_keys() {
+    FileLayer& l = layer();
+    std::vector<std::string> keys;
+    {
+        std::lock_guard lock(l.mutex);
+        for (const auto& [key, file] : l.files)
+            if (file)
+                keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 void forget_cached_file(std::string_view name) {

@@ -61,6 +61,8 @@ bool resource_file_exists(std::string_view name);
 bool resource_has_mod_patch(std::string_view name);
 // Drops the record cached under the plain name; holders of the record keep their bytes.
 void forget_cached_file(std::string_view name);
+// The keys of the records the cache holds a file for, sorted.
+std::vector<std::string> cached_file_keys();
 
 // Sorted stored paths of the pack (empty when none is open).
 const std::set<std::string>& resource_pack_names();

@@ -240,6 +240,8 @@ public:
     std::vector<std::string> game_swf_names;
     std::unique_ptr<swf::SWF> loader_swf;
     swf::DisplayObject* loader_clip = nullptr;
+    // How far the loading frames darken the loader towards black (0 not at all, 1 black).
+    double loader_darkness = 0.0;
     // Every file load_swf loaded, in load order; owned.
     std::vector<swf::SWF*> swfs;
     // Threads of the parallel parse, the loading thread included; 0: one per hardware thread.

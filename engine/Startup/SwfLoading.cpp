@@ -199,8 +199,12 @@ void ApplicationBase::draw_loading_frame(double seconds) {
     drawing_loading_frame = true;
     FrameBegin();
     drawing_loading_frame = false;
-    if (loader_clip)
+    if (loader_clip) {
         loader_clip->color_transform = swf::ColorTransform();
+        const float keep = static_cast<float>(1.0 - std::clamp(loader_darkness, 0.0, 1.0));
+        for (int i = 0; i < 3; ++i)
+            loader_clip->color_transform.mult[i] = keep;
+    }
     // The first frame waits for every program it draws with to be built: one is enough here.
     DrawCommandList& list = draw_list();
     list.standard_as_full = true;

@@ -403,6 +403,25 @@ std::u16string StringsDatabase::lookup_in_language(const std::string& key, const
     return text;
 }
 
+std::vector<std::string> StringsDatabase::table_languages() const {
+    std::vector<std::string> codes;
+    for (const auto& [code, table] : tables_->by_language)
+        codes.push_back(code);
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+std::vector<std::u16string> StringsDatabase::table_texts(const std::string& language) const {
+    std::vector<std::u16string> texts;
+    auto t = tables_->by_language.find(language);
+    if (t == tables_->by_language.end())
+        return texts;
+    for (const TextRef& ref : t->second->texts)
+        if (ref.data != nullptr)
+            texts.emplace_back(ref.data, ref.length);
+    return texts;
+}
+
 std::vector<std::string> StringsDatabase::languages_with_text(const std::string& key, const std::u16string& text) {
     std::vector<std::string> codes;
     std::vector<std::string> languages;

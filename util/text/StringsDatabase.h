@@ -76,6 +76,10 @@ public:
     bool has_text(const std::string& key);
     std::u16string lookup_in_language(const std::string& key, const std::string& language);
     std::vector<std::string> languages_with_text(const std::string& key, const std::u16string& text);
+    // The languages that have a table, in text order.
+    std::vector<std::string> table_languages() const;
+    // Every text a language's table holds, as it was loaded (none for a language without one).
+    std::vector<std::u16string> table_texts(const std::string& language) const;
 
     std::u16string get_text(const std::string& key);
     std::u16string do_replacements(std::u16string text, const StringReplacements* replacements = nullptr);

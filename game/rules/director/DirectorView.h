@@ -125,6 +125,8 @@ public:
     virtual void print(std::string line) = 0;
     // Lines the console shows at least (the reward reports ask for 19).
     virtual void show_console_lines(int32_t /*lines*/) {}
+    // Ends the transition that runs, if any, its cue run now when it has not run yet.
+    virtual void finish_transition(QuilDirector& /*director*/) {}
     // The reverb preset the music applies now.
     virtual void set_reverb(QuilDirector& /*director*/, const std::string& /*preset*/) {}
     // A change of music the flows ask for ("house_boss:" and the boss's name for its intro).

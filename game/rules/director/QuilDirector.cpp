@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
@@ -378,6 +379,174 @@ void QuilDirector::ResetAdventureState() {
     reverb_name = "map";
     house_boss_fight = false;
     team_name = TeamName();
+}
+
+// Run-start flows.
+
+void QuilDirector::GoOnAnAdventure(const std::string& map_file, std::vector<std::string> classes,
+                                   std::vector<int64_t> cat_ids) {
+    if (director == nullptr) return;
+    director->PauseScene("House");
+    if (&cat_ids != &party) party = std::move(cat_ids);
+    if (troll_engine) troll_engine->team_size = static_cast<int32_t>(party.size());
+    starting_party = party;
+    for (int64_t id : party)
+        if (cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr) {
+            cat->flags |= 0x80000;
+            cat->ResetCarriedBattleState();
+        }
+    DirectorView& v = *view();
+    // A busy transition stops the flow here: the house stays paused and nothing is saved.
+    if (!v.transition_busy(*this)) {
+        const PooledHandle<QuilDirector> self(this);
+        v.begin_transition(*this, TransitionRequest{"DepartTransition", 0.0, "", std::nullopt, ""},
+                           [self, classes, map_file] {
+                               QuilDirector* d = self.get();
+                               if (d == nullptr) return;
+                               d->OpenPlace(Place::ClassChooser, PlaceArgs{.name = map_file, .classes = classes,
+                                                                            .on_close = [self, map_file] {
+                                                                                if (QuilDirector* q = self.get())
+                                                                                    q->Depart(map_file, false);
+                                                                            }});
+                           });
+    }
+    v.music_cue(*this, "adventure_prepare");
+}
+
+void QuilDirector::GoOnAnAdventure(const std::string& map_file, int32_t team_type, int32_t count, bool developer) {
+    if (director == nullptr) return;
+    const PooledHandle<QuilDirector> self(this);
+    // New cats of the team type; with the developer flag they take their classes at once.
+    party.clear();
+    std::vector<cats::CatData*> team;
+    for (int32_t i = 0; i < count && cat_database != nullptr; ++i)
+        if (cats::CatData* cat = cat_database->CreateCat(3)) {
+            party.push_back(cat->id);
+            team.push_back(cat);
+        }
+    if (troll_engine) troll_engine->team_size = count;
+    starting_party = party;
+    if (developer) {
+        for (auto& [cat, class_name] : AssignTeamClasses(team, team_type, thread_random))
+            if (cat != nullptr && class_name != "Colorless") cat->SetCollarClass(class_name);
+        Depart(map_file, true);
+        return;
+    }
+    director->PauseScene("House");
+    OpenPlace(Place::ClassChooser, PlaceArgs{.name = map_file,
+                                             .classes = GetTeamClassList(team_type, thread_random),
+                                             .on_close = [self, map_file] {
+                                                 if (QuilDirector* q = self.get()) q->Depart(map_file, false);
+                                             }});
+    view()->music_cue(*this, "adventure_prepare");
+}
+
+void QuilDirector::Depart(const std::string& map_file, bool developer) {
+    if (director == nullptr) return;
+    save.database.BeginSave();
+    SaveAtHouse();
+    if (director->GetScene("House") != nullptr) director->DestroyScene("House");
+    StartChapterMap(map_file, developer);
+    SaveAdventure();
+    if (open_error.empty()) {
+        save.CacheIntProperty("adventure_started", developer ? 1 : 0);
+        save.Commit();
+    }
+    if (!developer) DoHouseStorageEquipFlow();
+    GenerateTeamName();
+}
+
+void QuilDirector::StartChapterMap(const std::string& map_file, bool active) {
+    if (director == nullptr) return;
+    content::set_current_map(director->context, map_file);
+    OpenPlace(Place::Map, PlaceArgs{.flag = active, .name = map_file});
+    if (!active) director->DeactivateScene("Map");
+}
+
+void QuilDirector::DoHouseStorageEquipFlow() {
+    const bool act_choice = save.GetIntProperty("mapflag_DesertUnlocked", 0) != 0 || dev_launcher_home;
+    storage_exit_transition = act_choice ? "quickswipe" : "embark";
+    const PooledHandle<QuilDirector> self(this);
+    OpenPlace(Place::StorageItems, PlaceArgs{.flag = act_choice, .name = storage_exit_transition,
+                                             .on_close = [self, act_choice] {
+                                                 QuilDirector* d = self.get();
+                                                 if (d == nullptr) return;
+                                                 d->PlayTransition(d->storage_exit_transition, [self, act_choice] {
+                                                     QuilDirector* q = self.get();
+                                                     if (q == nullptr) return;
+                                                     if (act_choice)
+                                                         q->OpenPlace(Place::ActSelection);
+                                                     else
+                                                         q->StartAdventure("alley.ruk");
+                                                 }, 0.0);
+                                             }});
+}
+
+void QuilDirector::StartAdventure(const std::string& map_file) {
+    if (director == nullptr) return;
+    DirectorView& v = *view();
+    v.finish_transition(*this);
+    reverb_name = "map";
+    v.set_reverb(*this, reverb_name);
+    const RukObject& map = cached_ruk(("data/maps/" + map_file).c_str());
+    v.music_cue(*this, "map:" + map.child("music").get_string_or(""));
+    const PooledHandle<QuilDirector> self(this);
+    v.begin_transition(*this, TransitionRequest{"ChapterIntro", 0.0, "", std::nullopt, ""}, [self, map_file] {
+        QuilDirector* d = self.get();
+        if (d == nullptr || d->director == nullptr) return;
+        if (map_file == "alley.ruk" && d->director->GetScene("Map") != nullptr) {
+            d->director->ActivateScene("Map");
+        } else {
+            d->weathers.clear();
+            if (d->director->GetScene("Map") != nullptr) d->director->DestroyScene("Map");
+            d->StartChapterMap(map_file, true);
+        }
+        d->save.database.BeginSave();
+        d->SaveAdventure();
+        if (d->open_error.empty()) {
+            d->save.CacheIntProperty("adventure_started", 1);
+            d->save.Commit();
+        }
+    });
+}
+
+void QuilDirector::DefendHouse(const std::string& boss, std::vector<int64_t> cat_ids) {
+    if (director == nullptr) return;
+    if (&cat_ids != &party) party = std::move(cat_ids);
+    starting_party = party;
+    director->PauseScene("House");
+    content::set_current_map(director->context, "alley.ruk");
+    DirectorView& v = *view();
+    if (v.transition_busy(*this)) return;
+    const PooledHandle<QuilDirector> self(this);
+    v.begin_transition(*this, TransitionRequest{"DefendHouseTransition", 0.0, "", std::nullopt, ""}, [self, boss] {
+        QuilDirector* d = self.get();
+        if (d == nullptr) return;
+        d->storage_exit_transition = "house_boss_intro";
+        d->OpenPlace(Place::StorageItems, PlaceArgs{.name = d->storage_exit_transition, .on_close = [self, boss] {
+                                                        QuilDirector* q = self.get();
+                                                        if (q == nullptr) return;
+                                                        q->PlayTransition("house_boss_intro", [self, boss] {
+                                                            if (QuilDirector* r = self.get()) r->StartHouseBossBattle(boss);
+                                                        }, 0.0);
+                                                    }});
+    });
+}
+
+void QuilDirector::StartHouseBossBattle(const std::string& boss) {
+    if (director == nullptr) return;
+    SaveAtHouse();
+    SaveAdventure();
+    if (director->GetScene("House") != nullptr) director->DestroyScene("House");
+    content::set_current_map(director->context, "alley.ruk");
+    const RukObject& info = content::spawn_content().house_boss_info.child(boss);
+    chapter = 4;
+    const RukObject& boss_act = info.child("act");
+    act = boss_act.type == RukObject::Type::Number ? static_cast<int32_t>(boss_act.number_value) : 0;
+    house_boss_fight = true;
+    savescum_location = 2;
+    view()->music_cue(*this, "house_boss_battle:" + info.child("music").get_string_or(""));
+    OpenPlace(Place::Battle, PlaceArgs{.flag = true, .name = info.child("level").get_string_or("")});
 }
 
 void QuilDirector::PlayTransition(const std::string& kind, std::function<void()> on_done, double delay) {

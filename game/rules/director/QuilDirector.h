@@ -115,6 +115,26 @@ public:
     void FinishAdventure();
     void ResetAdventureState();
 
+    // Run-start flows. The house's depart: the party recorded, the house paused, the
+    // "DepartTransition", then the class chooser, whose close saves at home, makes the run's map
+    // (inactive while the player prepares), saves the run and opens the storage screen.
+    void GoOnAnAdventure(const std::string& map_file, std::vector<std::string> classes, std::vector<int64_t> cat_ids);
+    // The developer's start with new cats of a team type: through the class chooser, or with the
+    // developer flag straight onto an active map, the run counted as started.
+    void GoOnAnAdventure(const std::string& map_file, int32_t team_type, int32_t count, bool developer);
+    // The storage screen before setting out; its close leads to the act choice (once the desert
+    // is open, or from the launcher) or straight to the alley's chapter intro.
+    void DoHouseStorageEquipFlow();
+    // The chapter intro of a map, whose cue shows the map and saves the run as started.
+    void StartAdventure(const std::string& map_file);
+    // The house's defence: the party recorded, the house paused, "DefendHouseTransition", the
+    // storage screen, then the boss battle after the campaign is saved at home and on the run.
+    void DefendHouse(const std::string& boss, std::vector<int64_t> cat_ids);
+    // The run's map in the scene "Map"; an inactive one waits for the chapter intro.
+    void StartChapterMap(const std::string& map_file, bool active);
+    // What the storage screen's close plays ("embark", "quickswipe" or "house_boss_intro").
+    std::string storage_exit_transition;
+
     // Opens a place: destroys a scene of its name first, creates it anew and asks the view for its
     // scene component (null when the view has none or the scene shuts down).
     Component* OpenPlace(Place place, PlaceArgs args = {});
@@ -184,6 +204,9 @@ public:
     std::shared_ptr<const ContentDatabase> content;
 
 private:
+    // The steps of setting out once the party is chosen.
+    void Depart(const std::string& map_file, bool developer);
+    void StartHouseBossBattle(const std::string& boss);
     void LoadCampaignComponents();
     void FinishTutorialSkip();
 };

@@ -48,6 +48,12 @@
 #include "game/view/music/MusicVisualizer.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/menus/ProgramServices.h"
+#include "audio/SoundEffect/SoundData.h"
+#include "platform/Platform.h"
+#include <unordered_set>
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 #include "game/view/particles/GameParticleScripts.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/view/pause/PauseMenuScene.h"
@@ -120,6 +126,102 @@ public:
     void set_running(bool on) override { app_.running = on; }
 
 private:
+    ApplicationBase& app_;
+};
+
+// What the start-up and the developer commands ask of the running program: the loader, the
+// swap interval, the cursor, the restart, the cutscenes' movies and the memory reports.
+class ApplicationProgramServices : public menus::ProgramServices {
+public:
+    explicit ApplicationProgramServices(ApplicationBase& app) : app_(app) {}
+    bool restarted() const override { return app_.restarted; }
+    void request_restart() override { app_.restart_requested = true; }
+    void fade_loader(double seconds) override {
+        if (app_.loader_clip == nullptr || !app_.window || seconds <= 0.0)
+            return;
+        double remaining = seconds;
+        int64_t last = performance_counter();
+        // The game's steps wait meanwhile; the last frame drawn is black.
+        do {
+            const int64_t now = performance_counter();
+            const double dt = static_cast<double>(now - last) / static_cast<double>(std::max<int64_t>(app_.perf_frequency, 1));
+            last = now;
+            remaining -= dt;
+            app_.loader_darkness = std::clamp(1.0 - remaining / seconds, 0.0, 1.0);
+            app_.draw_loading_frame(dt);
+        } while (remaining > 0.0);
+        app_.loader_darkness = 0.0;
+    }
+    void set_swap_interval(int32_t interval) override {
+        if (app_.window)
+            brennic::set_swap_interval(interval);
+    }
+    int32_t cursor_mode() const override { return app_.cursor ? app_.cursor->current_mode() : 0; }
+    void set_cursor_mode(int32_t mode) override {
+        if (app_.cursor)
+            brennic::set_cursor_mode(*app_.cursor, mode);
+    }
+    swf::DisplayObject* load_movie(const std::string& path, double curve_resolution) override {
+        swf::SWF* file = app_.load_swf(path, false, false, curve_resolution);
+        return file != nullptr ? file->instantiate_root() : nullptr;
+    }
+    void unload_movie(const std::string& path) override { app_.unload_swf(path); }
+    void reset_atlas_placements() override { swf::bitmap_fill_atlas().reset_placement(); }
+    int32_t atlas_page_count() const override {
+        return static_cast<int32_t>(swf::bitmap_fill_atlas().layers.size());
+    }
+    int32_t atlas_duplicate_count() const override {
+        int32_t duplicates = 0;
+        std::unordered_set<uint64_t> seen;
+        for (const menus::TextureRecord& t : records())
+            if (t.has_pixels && !seen.insert(t.pixel_hash).second)
+                ++duplicates;
+        return duplicates;
+    }
+    int32_t write_atlas_pages(const std::string& name) override {
+        swf::bitmap_fill_atlas().dump_layers(name);
+        return atlas_page_count();
+    }
+    std::vector<menus::TextureRecord> textures() override { return records(); }
+    int64_t tessellate_all_shapes() override {
+        int64_t shapes = 0;
+        for (swf::SWF* file : app_.swfs)
+            for (swf::SWFTag* tag : file->dictionary.tags)
+                if (auto* shape = dynamic_cast<swf::DefineShape*>(tag)) {
+                    // Built once, under the tag's own guard: the draw may build the same shape.
+                    shape->ensure_built();
+                    ++shapes;
+                }
+        return shapes;
+    }
+    std::vector<std::string> cached_files() override { return cached_file_keys(); }
+    uint64_t sound_bytes() override { return SoundData::loaded_bytes.load(); }
+    std::vector<std::string> friend_names() override {
+        return app_.steam.initialised ? app_.steam.get_friend_names() : std::vector<std::string>{};
+    }
+
+private:
+    std::vector<menus::TextureRecord> records() const {
+        swf::BitmapFillAtlas& atlas = swf::bitmap_fill_atlas();
+        std::lock_guard lock(atlas.lock);
+        std::vector<menus::TextureRecord> out;
+        for (uint32_t i = 0; i < atlas.slot_count(); ++i) {
+            swf::BitmapSlot& slot = atlas.slot(static_cast<int32_t>(i));
+            if (!slot.in_use)
+                continue;
+            menus::TextureRecord r;
+            r.width = slot.width;
+            r.height = slot.height;
+            r.bytes = slot.pixels != nullptr ? slot.pixel_bytes : 0;
+            r.has_pixels = slot.pixels != nullptr && slot.pixel_bytes > 0;
+            r.pixel_bytes = slot.pixel_bytes;
+            if (r.has_pixels)
+                r.pixel_hash = XXH3_64bits(slot.pixels, static_cast<size_t>(slot.pixel_bytes));
+            out.push_back(r);
+        }
+        return out;
+    }
+
     ApplicationBase& app_;
 };
 
@@ -306,6 +408,8 @@ void QuilApplication::OnStart() {
     // The pause layer lies over whichever scene runs; it pauses everything below it.
     static ApplicationPauseHost pause_host(*this);
     pause::set_pause_host(director, &pause_host);
+    static ApplicationProgramServices program_services(*this);
+    menus::set_program_services(director, &program_services);
     pause::create_pause_layer(director);
     // The film look goes over every scene but the overlay; its console commands need the console.
     if (Scene* post = director.CreateScene("PostProcess"))

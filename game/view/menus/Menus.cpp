@@ -1,5 +1,7 @@
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/DevLauncher.h"
+#include "game/view/menus/ProgramServices.h"
+#include "game/view/menus/SwfCutscene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,6 +244,11 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
     return nullptr;
 }
 
+void GameDirectorView::finish_transition(QuilDirector& d) {
+    if (Scene* layer = d.director != nullptr ? d.director->GetLiveScene("Transition") : nullptr)
+        if (auto* ts = static_cast<TransitionScene*>(layer->first_of_type(TransitionScene::kTypeId))) ts->finish_transition();
+}
+
 void GameDirectorView::campaign_refused(QuilDirector& d, const std::string& why) {
     Director& director = *d.director;
     std::u16string text = text_of_key("MENU_SAVE_REFUSED") + u"\n" + utf8_to_wide(why);
@@ -359,6 +366,9 @@ void GameBase::init() {
     prompts.ok = [d](const std::string& key, std::function<void()> confirm) {
         show_notice(*d, text_of_key(key), std::move(confirm));
     };
+    // The loader still on screen fades to black, at the first start only.
+    if (ProgramServices* program = program_services(*d); program != nullptr && !program->restarted())
+        program->fade_loader(0.5);
     if (d->GetLiveScene("Transition") == nullptr)
         if (TransitionScene* transitions = TransitionScene::create_layer(*d)) transitions->CreateSceneComponent<Cursor>();
     if (d->shared_scene && !d->shared_scene->first_of_type(QuilControls::kTypeId))
@@ -370,8 +380,12 @@ void GameBase::init() {
     if (campaign != nullptr && d->context.settings != nullptr && d->context.settings->get_bool("dev_mode", false, false) &&
         !pause::skip_dev_launcher)
         campaign->OpenDeveloperLauncher();
-    else
-        open_main_menu(*d);
+    else {
+        random_reseed(thread_random);
+        random_reseed(thread_visual_random);
+        SwfCutscene::PlayCutscene(*d, "game_intro", [d] { open_main_menu(*d); }, {}, false, false);
+    }
+    RegisterConsoleCommands();
 }
 
 void GameBase::update() {

@@ -96,18 +96,23 @@ public:
     void print(std::string line) override;
     void show_console_lines(int32_t lines) override;
     void campaign_refused(QuilDirector& director, const std::string& why) override;
+    void finish_transition(QuilDirector& director) override;
 
     Director* engine = nullptr;
 };
 
-// Set up once per start on the scene "Base": the transition layer and its cursor, the game's
-// controls, the placeholder campaign director and the first screen.
+// Set up once per start on the scene "Base": the loader's fade to black (first start only), the
+// transition layer and its cursor, the game's controls, the placeholder campaign director, the
+// first screen (the developer launcher, else the intro, whose end opens the title) and the
+// program's developer commands.
 class GameBase : public DeriveComponentWithBoilerplate<GameBase, Component, 84> {
 public:
     void init();
     ~GameBase() override;
     // The M key mutes the game, and gives it back its usual volume.
     void update() override;
+    // The program's developer commands, answered while this base scene lives.
+    void RegisterConsoleCommands();
 
     GameDirectorView view;
     CampaignPauseSide pause_side;

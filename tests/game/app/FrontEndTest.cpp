@@ -23,6 +23,8 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/menus/SwfCutscene.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "game/view/pause/PauseMenu.h"
 #include "game/view/pause/PauseMenuScene.h"
 #include "platform/InputDevices.h"
@@ -111,6 +113,18 @@ protected:
         pending_up_ = down;
         pending_up_.type = PlatformEventType::MouseButtonUp;
         release_at_ = last_frame_ + 8;
+        advance();
+    }
+    // A press of the left button at a point, held until the run ends.
+    void press_and_hold(float x, float y) {
+        pointer->mouse_x = x * kToWindow;
+        pointer->mouse_y = y * kToWindow;
+        PlatformEvent down;
+        down.type = PlatformEventType::MouseButtonDown;
+        down.x = x * kToWindow;
+        down.y = y * kToWindow;
+        down.button = 1;
+        queue_.push_back(down);
         advance();
     }
     void key(int32_t scancode) {
@@ -348,6 +362,57 @@ private:
     }
 };
 
+// The first start: the intro plays over the waiting title scenes and its end opens the title;
+// with the left button held from its start (the skip control) it is cut short.
+template <bool kHoldSkip> class IntroProbe : public SyntheticHand {
+public:
+    using SyntheticHand::SyntheticHand;
+
+    static constexpr const char* kChecks[] = {"intro first", "scenes below wait", "title after the intro", "scenes woken"};
+
+private:
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
+        if (Scene* cs = d.GetLiveScene("Cutscene"))
+            if (auto* intro = static_cast<menus::SwfCutscene*>(cs->first_of_type(menus::SwfCutscene::kTypeId))) {
+                if (swf::MovieClip* movie = intro->movie()) last_movie_frame_ = std::max(last_movie_frame_, movie->current_frame);
+                skipped_ = skipped_ || intro->skipping;
+            }
+        switch (step_) {
+            case 0:
+                if (live("Cutscene")) {
+                    results_["intro first"] = live("MainMenu") ? "the title is up already" : "ok";
+                    Scene* base = d.GetScene("Base");
+                    results_["scenes below wait"] = base != nullptr && base->inactive ? "ok" : "the base scene runs";
+                    if (kHoldSkip)
+                        press_and_hold(640, 360);
+                    else
+                        advance();
+                } else if (live("MainMenu")) {
+                    results_["intro first"] = "the title came without the intro";
+                    step_ = 1;
+                }
+                break;
+            case 1:
+                if (live("MainMenu") && !live("Cutscene")) {
+                    results_["title after the intro"] = "ok";
+                    results_["last movie frame"] = std::to_string(last_movie_frame_);
+                    results_["skipped"] = skipped_ ? "yes" : "no";
+                    Scene* base = d.GetScene("Base");
+                    results_["scenes woken"] = base != nullptr && !base->inactive ? "ok" : "the base scene still waits";
+                    write();
+                    close_window();
+                }
+                break;
+            default: break;
+        }
+        give_up_after(app, frame, 2000, 2);
+    }
+    int32_t last_movie_frame_ = -1;
+    bool skipped_ = false;
+};
+
 class FrontEnd : public ProgramRun {
 protected:
     // Plays the demo with the probe's script and returns its report.
@@ -409,6 +474,25 @@ TEST_F(FrontEnd, TheTitleLeadsToASlotMadeOnDiskIntoItsCampaignAndBackAndTheSlotI
     std::map<std::string, std::string> found = play<FrontEndProbe>();
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
     for (const char* name : FrontEndProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+}
+
+// The intro's 150 frames play out, then the fade from black leads to the title; held from the
+// start, the skip is confirmed after two thirds of a second and the title follows a second's
+// fade to black later, long before the movie's end.
+TEST_F(FrontEnd, TheIntroPlaysFirstAndLeadsToTheTitleAndHoldingTheSkipCutsItShort) {
+    for (const bool hold : {false, true}) {
+        SCOPED_TRACE(hold ? "skip held" : "played out");
+        std::map<std::string, std::string> found = hold ? play<IntroProbe<true>>() : play<IntroProbe<false>>();
+        EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
+        for (const char* name : IntroProbe<false>::kChecks) EXPECT_EQ(found[name], "ok") << name;
+        const int last_frame = std::atoi(found["last movie frame"].c_str());
+        EXPECT_EQ(found["skipped"], hold ? "yes" : "no");
+        // Played out, the movie rests on its last frame; skipped, it fades to black on the way.
+        if (hold)
+            EXPECT_LT(last_frame, 140);
+        else
+            EXPECT_EQ(last_frame, 149);
+    }
 }
 
 }  // namespace

@@ -116,14 +116,18 @@ public:
         if (frame == last_frame_)
             return;
         last_frame_ = frame;
-        if (last_frame_ == 3) {
+        // The checks begin once the intro has led to the title.
+        if (set_up_frame_ < 0 && last_frame_ >= 3 && app.director.GetLiveScene("MainMenu") != nullptr &&
+            app.director.GetLiveScene("Cutscene") == nullptr) {
+            set_up_frame_ = last_frame_;
+            app.screenshot_frame = app.frames_presented + kLastWatchedFrame + kScreenshotFrame;
             set_up(app);
-        } else if (last_frame_ > 3 && !written_) {
+        } else if (set_up_frame_ >= 0 && last_frame_ > set_up_frame_ && !written_) {
             watch();
             // A sound reaches its voice through the audio thread, which a loaded machine may
             // run late: the watch goes on until every check has its answer or a long while
             // has passed, and the picture waits for the report.
-            if (all_ok() || last_frame_ >= kLastWatchedFrame) {
+            if (all_ok() || last_frame_ - set_up_frame_ >= kLastWatchedFrame) {
                 write();
                 written_ = true;
                 app.screenshot_frame = app.frames_presented + 10;
@@ -281,6 +285,7 @@ private:
     std::map<std::string, std::string> results_;
     int64_t first_pass_frame_ = -1;
     int64_t last_frame_ = -1;
+    int64_t set_up_frame_ = -1;
     bool written_ = false;
     AudioCore* core_ = nullptr;
     PooledHandle<Button> button_;

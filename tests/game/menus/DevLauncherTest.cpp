@@ -88,12 +88,12 @@ TEST(DevLauncher, WithoutSettingsItWritesItsDefaultsAndShowsThem) {
              {"demomode", "false"}, {"debug_teamsize", "4"}, {"debug_collarsindex", "0"}, {"debug_difficultymod", "0"},
              {"debug_testmapunlocks", "false"}, {"debug_bypass_dejavu", "false"}})
         EXPECT_EQ(l.settings.values[key], value) << key;
-    // The demo has no cutscene: nothing to keep.
-    EXPECT_FALSE(l.settings.has("debug_cutscene"));
+    // The demo's one cutscene, the intro, is kept as the chosen one.
+    EXPECT_EQ(l.settings.values["debug_cutscene"], "game_intro");
     EXPECT_EQ(l.text("teamsize"), "4");
     EXPECT_EQ(l.text("collars"), "Basic");
     EXPECT_EQ(l.text("difficulty"), "0");
-    EXPECT_EQ(l.text("cutscene"), "");
+    EXPECT_EQ(l.text("cutscene"), "game_intro");
     Renderer* r = l.launcher->panel->live_renderer();
     ASSERT_NE(r, nullptr);
     auto* label = dynamic_cast<swf::TextBoxLayout*>(
@@ -158,7 +158,11 @@ TEST(DevLauncher, TheCutscenesAreNamedWithoutFolderAndExtensionAndTheArrowsCycle
     Launcher l;
     ASSERT_NE(l.launcher, nullptr);
     l.click("cutscene_right");
-    EXPECT_EQ(l.text("cutscene"), "") << "without cutscenes the arrows do nothing";
+    EXPECT_EQ(l.text("cutscene"), "game_intro") << "the one cutscene stays chosen";
+    l.launcher->cutscenes.clear();
+    l.click("cutscene_right");
+    EXPECT_EQ(l.text("cutscene"), "game_intro") << "without cutscenes the arrows do nothing";
+    EXPECT_EQ(l.settings.values["debug_cutscene"], "game_intro");
     l.launcher->cutscenes = {"intro", "outro"};
     l.click("cutscene_left");
     EXPECT_EQ(l.text("cutscene"), "outro");

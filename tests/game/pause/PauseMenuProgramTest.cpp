@@ -196,8 +196,10 @@ public:
     bool next(QuilApplication& app, PlatformEvent& e) {
         if (app.frames_presented != frame_) {
             frame_ = app.frames_presented;
-            ++pass_;
-            // The first passes let the title or the battle come up.
+            // The first passes let the title or the battle come up, the title once the intro
+            // before it has ended.
+            if (pass_ >= 20 || app.director.GetLiveScene("Cutscene") == nullptr)
+                ++pass_;
             if (pass_ > 20 && (pass_ - 20) % kFramesPerStep == 0) {
                 const size_t step = static_cast<size_t>((pass_ - 20) / kFramesPerStep) - 1;
                 if (step < steps_.size())

@@ -47,6 +47,7 @@ public:
     Component* open_place(QuilDirector&, Place place, Scene& scene, PlaceArgs args) override {
         places.push_back(place);
         scenes.push_back(scene.name);
+        all_args.push_back(args);
         last_args = std::move(args);
         return nullptr;
     }
@@ -68,6 +69,7 @@ public:
     std::vector<Place> places;
     std::vector<std::string> scenes;
     PlaceArgs last_args;
+    std::vector<PlaceArgs> all_args;
     std::map<std::string, std::function<void(std::vector<std::string>)>> commands;
     std::map<std::string, std::vector<std::string>> completions;
     std::set<Component*> owners;
@@ -87,7 +89,8 @@ protected:
               "1 { coins_multiplier 2 food_multiplier 0.5 wallet_size 150 bonus_itemroll_luck 5 }"
               "7 { coins_multiplier 3 boss_health_multiplier 1.5 enemy_health_multiplier 1.25 boss_elite_buffs 2 }");
         write("data/weather.ruk", "Rain { } Fog { }");
-        write("data/teamnames.ruk", "formats { format TEAM_FORMAT } Misc { adjectives [ ADJ ] nouns [ NOUN ] }");
+        write("data/teamnames.ruk", "formats { format TEAM_FORMAT } Misc { adjectives [ ADJ ] nouns [ NOUN ] } "
+                                    "Colorless { adjectives [ GREY ] nouns [ STRAYS ] }");
         use_root(root_.string());
         set_saves_user_folder(engine.context, saves_folder.folder());
         set_director_view(engine.context, &view);
@@ -856,6 +859,97 @@ TEST_F(DirectorTest, TheSaveScumCutsceneWaitsForTheRunningTransitionThenRunsItsC
     engine.update();
     EXPECT_EQ(continued, 1);
     EXPECT_EQ(engine.GetScene("Cutscene"), nullptr);
+}
+
+// Setting out from the house: the party is recorded and the house paused under the depart
+// transition; the class chooser's close saves at home, makes the map (inactive while the player
+// prepares), saves the run as not yet started and opens the storage screen; its close plays the
+// embark and the alley's chapter intro, whose cue shows the map and counts the run as started.
+// Once the desert is open the storage screen swipes to the act choice instead.
+TEST_F(DirectorTest, SettingOutRunsThroughTheClassChooserAndStorageToTheChapterIntroAndTheMap) {
+    for (const bool desert : {false, true}) {
+        SCOPED_TRACE(desert ? "desert open" : "desert closed");
+        view = RecordingView();
+        QuilDirector* d = make_director("steamcampaign01.sav");
+        ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+        d->save.database.BeginSave();
+        d->save.CacheIntProperty("game_began", 1);
+        d->save.CacheIntProperty("mapflag_DesertUnlocked", desert ? 1 : 0);
+        d->save.Commit();
+        Scene* house = engine.CreateScene("House");
+        std::vector<int64_t> ids;
+        for (int i = 0; i < 2; ++i) ids.push_back(d->cat_database->CreateCat(0)->id);
+        d->GoOnAnAdventure("alley.ruk", {"Fighter", "Mage"}, ids);
+        EXPECT_TRUE(house->paused);
+        EXPECT_EQ(d->party, ids);
+        EXPECT_EQ(d->starting_party, ids);
+        EXPECT_EQ(d->troll_engine->team_size, 2);
+        EXPECT_NE(d->cat_database->GetCat(ids[0])->flags & 0x80000, 0u);
+        ASSERT_EQ(view.transitions.size(), 1u);
+        EXPECT_EQ(view.transitions[0].name, "DepartTransition");
+        EXPECT_EQ(view.music, std::vector<std::string>{"adventure_prepare"});
+        ASSERT_EQ(view.places, std::vector<Place>{Place::ClassChooser});
+        EXPECT_EQ(view.all_args[0].classes, (std::vector<std::string>{"Fighter", "Mage"}));
+        // The chooser closes.
+        view.all_args[0].on_close();
+        engine.update();
+        EXPECT_EQ(engine.GetScene("House"), nullptr) << "the house goes once the campaign is saved there";
+        ASSERT_EQ(view.places, (std::vector<Place>{Place::ClassChooser, Place::Map, Place::StorageItems}));
+        EXPECT_EQ(view.all_args[1].name, "alley.ruk");
+        ASSERT_NE(engine.GetScene("Map"), nullptr);
+        EXPECT_TRUE(engine.GetScene("Map")->inactive) << "the map waits while the player prepares";
+        EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 1);
+        EXPECT_EQ(d->save.GetIntProperty("adventure_started", -1), 0);
+        EXPECT_EQ(d->storage_exit_transition, desert ? "quickswipe" : "embark");
+        EXPECT_FALSE(d->team_name.name.empty()) << "the party is named as it sets out";
+        // The storage screen closes.
+        view.all_args[2].on_close();
+        if (desert) {
+            EXPECT_EQ(view.transitions.back().name, "QuickSwipeTransition");
+            EXPECT_EQ(view.places.back(), Place::ActSelection);
+            EXPECT_EQ(d->save.GetIntProperty("adventure_started", -1), 0);
+        } else {
+            ASSERT_GE(view.transitions.size(), 3u);
+            EXPECT_EQ(view.transitions[1].name, "AdventureEmbarkCutscene");
+            EXPECT_EQ(view.transitions[2].name, "ChapterIntro");
+            ASSERT_NE(engine.GetScene("Map"), nullptr);
+            EXPECT_FALSE(engine.GetScene("Map")->inactive) << "the chapter intro shows the map it made";
+            EXPECT_EQ(d->save.GetIntProperty("adventure_started", -1), 1);
+        }
+        d->destroy_entity();
+        for (const char* scene : {"Map", "House"})
+            if (engine.GetScene(scene) != nullptr) engine.DestroyScene(scene);
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign01.sav"));
+    }
+}
+
+// With a busy transition the depart stops at once: the house stays paused and nothing opens.
+// The house's defence goes through its storage screen to the boss intro and the boss battle.
+TEST_F(DirectorTest, ABusyTransitionStopsTheDepartAndTheHouseDefenceEndsInTheBossBattle) {
+    QuilDirector* d = make_director("steamcampaign01.sav");
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    Scene* house = engine.CreateScene("House");
+    const std::vector<int64_t> ids{d->cat_database->CreateCat(0)->id};
+    view.busy = true;
+    d->GoOnAnAdventure("alley.ruk", {"Fighter"}, ids);
+    EXPECT_TRUE(house->paused);
+    EXPECT_TRUE(view.places.empty());
+    EXPECT_TRUE(view.transitions.empty());
+    view.busy = false;
+    d->DefendHouse("RatKing", ids);
+    ASSERT_EQ(view.transitions.size(), 1u);
+    EXPECT_EQ(view.transitions[0].name, "DefendHouseTransition");
+    ASSERT_EQ(view.places, std::vector<Place>{Place::StorageItems});
+    EXPECT_EQ(d->storage_exit_transition, "house_boss_intro");
+    view.all_args[0].on_close();
+    engine.update();
+    EXPECT_EQ(view.transitions.back().name, "BossIntro");
+    EXPECT_EQ(view.places.back(), Place::Battle);
+    EXPECT_TRUE(d->house_boss_fight);
+    EXPECT_EQ(d->chapter, 4);
+    EXPECT_EQ(d->savescum_location, 2);
+    EXPECT_EQ(engine.GetScene("House"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// A movie shown as a full-screen cutscene in a scene "Cutscene" of its own, above the game's
+// scenes, which wait (neither updated nor drawn) until it ends. Holding the skip control for two
+// thirds of a second skips it, with a banner that shows how far the hold has gone; once the movie
+// stops on its last frame (or the skip has faded it to black) "FadeFromBlack" runs, and at its
+// switch the cutscene is torn down and the caller's end callback runs.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/menus/Uses.h"
+
+namespace brennic {
+class Director;
+class Renderer;
+class Scene;
+namespace swf {
+class MovieClip;
+}
+}  // namespace brennic
+
+namespace brennic::menus {
+
+class SwfCutscene : public DeriveComponentWithBoilerplate<SwfCutscene, Component, 1966> {
+public:
+    static constexpr double kScenePriority = 999989.0;
+
+    // Starts the cutscene `name` ("swfs/cutscenes/" + name + ".swf"): at once when asked so or
+    // from inside a transition's switch, else behind "FadeToBlack" (dropped while another
+    // transition runs). `on_created` gets the new cutscene right after its set-up.
+    static void PlayCutscene(Director& director, std::string name, std::function<void()> on_end,
+                             std::function<void(SwfCutscene*)> on_created, bool use_transition, bool keep_music);
+
+    void init(std::string cutscene_name, std::function<void()> end_callback, bool keep_music);
+    void update() override;
+    void unlocked_update() override;
+    void end() override;
+
+    // The movie's main timeline clip (null for a movie without one).
+    swf::MovieClip* movie() const;
+    swf::MovieClip* banner() const;
+
+    Renderer* movie_renderer = nullptr;
+    Renderer* banner_renderer = nullptr;
+    bool skipping = false;
+    double skip_fade = 0.0;
+    double skip_hold = 0.0;
+    double banner_idle_time = 0.0;
+    bool banner_shown = false;
+    bool stop_music_at_end = false;
+    bool closing = false;
+    std::string name;
+    std::string movie_path;
+    std::vector<Scene*> frozen_scenes;
+    std::function<void()> on_end;
+};
+
+}  // namespace brennic::menus
