@@ -279,6 +279,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 9    // the armour of worn items and the dodges
                          + 13   // items that break on events, the set protections, reloads on an element
                          + 8    // bolts, the healing after a battle, bleeding, balanced stats, mutation, grass
+                         + 4    // revenge damage, knockback turned into damage
                          + 6    // flowers grown underfoot, healing on grass, the flower auras
                          + 15   // the buddy's companions, summoner and summoned, upgraded spawns
                          + 4    // corpse-like, extra dispersed turns, an innate element, the uncontrollable
