@@ -147,4 +147,32 @@ public:
     void OnRefreshAbility(Ability* ability) override;
 };
 
+// The worn item turns into another as a value of it crosses what the data names: its uses
+// (Durability) or its aux value. Each data entry is a comparison ("eq", "gr", "ge", "lt", "le")
+// holding a number and the item it turns into; the first that holds is taken.
+template <class Derived, int32_t Id, bool Aux>
+class ItemValueTransform : public DeriveComponentWithBoilerplate<Derived, Passive, Id> {
+public:
+    void start() override;
+    void late_update() override;
+    // The worn item's name as the battle began.
+    std::string item_name;
+};
+class DurabilityTransform : public ItemValueTransform<DurabilityTransform, class_id::DurabilityTransform, false> {};
+class ItemAuxTransform : public ItemValueTransform<ItemAuxTransform, class_id::ItemAuxTransform, true> {};
+
+// The worn item turns into the data's "item" when its "element" acts on the wearer, unless (with
+// "exclude_if_source_is_this") the element came with a hit of the item's own ability.
+class TransformItemOnElementInfluence
+    : public DeriveComponentWithBoilerplate<TransformItemOnElementInfluence, Passive, class_id::TransformItemOnElementInfluence> {
+public:
+    void start() override;
+    void late_update() override;
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    void OnElementInfluence(const ElementList& elements) override;
+    Element element = Element::none;
+    std::string item_name;
+    bool skip_this_hit = false;
+};
+
 }  // namespace brennic::passives

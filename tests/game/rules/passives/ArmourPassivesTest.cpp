@@ -120,6 +120,8 @@ struct WornItem {
             Cap { kind head }
             Star { kind head set [Moon "*"] }
             Boot { kind trinket set Knight }
+            Rag { kind head }
+            Silk { kind head }
         )");
         Equipment e(item_name);
         e.id = 41;
@@ -290,6 +292,87 @@ TEST(ArmourPassives, AnElementOnTheWearerReloadsTheAbilitiesItsItemBrings) {
     w.wearer->OnElementInfluence(ElementList(Element::water));
     EXPECT_EQ(from_item->uses_this_fight, 0);
     EXPECT_EQ(own->uses_this_fight, 1);
+}
+
+}  // namespace armour_test
+
+namespace armour_test {
+
+// The worn item turns into the item of the first data entry whose comparison holds of its uses
+// (or its aux value), in the scene's own frames; the passive follows the new item, and an entry
+// that does not hold, or a key that compares nothing, leaves it.
+TEST(ItemTransforms, AnItemTurnsIntoTheFirstEntryItsUsesOrAuxValueHolds) {
+    struct Case {
+        const char* passive;
+        int value;
+        const char* data;
+        const char* becomes;
+    };
+    const char* kBoth = "{ le [1 Rag] eq [3 Silk] }";
+    const Case cases[] = {
+        {"DurabilityTransform", 1, kBoth, "Rag"},         {"DurabilityTransform", 3, kBoth, "Silk"},
+        {"DurabilityTransform", 2, kBoth, "Cap"},         {"ItemAuxTransform", 0, kBoth, "Rag"},
+        {"ItemAuxTransform", 3, kBoth, "Silk"},           {"ItemAuxTransform", 2, kBoth, "Cap"},
+        {"DurabilityTransform", 5, "{ gr [4 Rag] }", "Rag"}, {"DurabilityTransform", 4, "{ gr [4 Rag] }", "Cap"},
+        {"DurabilityTransform", 4, "{ ge [4 Rag] }", "Rag"}, {"DurabilityTransform", 3, "{ lt [4 Rag] }", "Rag"},
+        {"DurabilityTransform", 4, "{ lt [4 Rag] }", "Cap"}, {"DurabilityTransform", 4, "{ ne [5 Rag] }", "Cap"},
+        {"DurabilityTransform", 1, "{ ge [1 Silk] le [1 Rag] }", "Silk"},
+    };
+    for (const Case& c : cases) {
+        WornItem w("Cap");
+        (std::string(c.passive) == "ItemAuxTransform" ? w.item->aux : w.item->durability) = c.value;
+        Passive* p = w.wear(c.passive, c.data);
+        w.b.frame();
+        w.b.frame();
+        const std::string what = std::string(c.passive) + " " + c.data + " at " + std::to_string(c.value);
+        EXPECT_EQ(w.item->name, c.becomes) << what;
+        const bool changed = std::string(c.becomes) != "Cap";
+        EXPECT_EQ(w.item->id != 41, changed) << "a new item has a new id: " << what;
+        EXPECT_EQ(p->linked_item_id, w.item->id) << "the passive follows its item: " << what;
+    }
+    // A passive whose item is not worn goes as it starts.
+    WornItem w("Cap");
+    Passive* stray = w.wear("DurabilityTransform", kBoth, 77);
+    w.b.frame();
+    EXPECT_TRUE(stray->removed);
+}
+
+// The wearer's element turns the worn item into the data's item, once; with
+// "exclude_if_source_is_this", not while the element came with a hit of the item's own ability.
+TEST(ItemTransforms, AnElementOnTheWearerTurnsItsItem) {
+    {
+        WornItem w("Cap");
+        w.wear("TransformItemOnElementInfluence", "{ element water item Silk }");
+        w.b.frame();
+        w.wearer->OnElementInfluence(ElementList(Element::fire));
+        EXPECT_EQ(w.item->name, "Cap") << "not its element";
+        w.wearer->OnElementInfluence(ElementList(Element::water));
+        EXPECT_EQ(w.item->name, "Silk");
+        const int64_t id = w.item->id;
+        w.wearer->OnElementInfluence(ElementList(Element::water));
+        EXPECT_EQ(w.item->id, id) << "it turns once";
+    }
+    {
+        WornItem w("Cap");
+        Ability* from_item = w.b.own(w.wearer, "Bolt");
+        from_item->source_item_id = 41;
+        w.wearer->spells.push_back(from_item);
+        w.wear("TransformItemOnElementInfluence", "{ element water item Silk exclude_if_source_is_this true }");
+        w.b.frame();
+        DamageInstance d;
+        d.amount = 1;
+        d.type = damage_type::spell;
+        d.source = w.wearer->grid_object;
+        d.ability = from_item;
+        d.elements.add(Element::water);
+        d.id = DamageInstance::NextID();
+        w.wearer->ReceiveDamage(d);
+        w.wearer->OnElementInfluence(ElementList(Element::water));
+        EXPECT_EQ(w.item->name, "Cap") << "the item's own water";
+        w.b.frame();
+        w.wearer->OnElementInfluence(ElementList(Element::water));
+        EXPECT_EQ(w.item->name, "Silk") << "water from elsewhere, a frame later";
+    }
 }
 
 }  // namespace armour_test

@@ -278,6 +278,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 4    // the basic-ability replacers
                          + 9    // the armour of worn items and the dodges
                          + 13   // items that break on events, the set protections, reloads on an element
+                         + 3    // items that turn into others by their uses, aux value or an element
                          + 8    // bolts, the healing after a battle, bleeding, balanced stats, mutation, grass
                          + 4    // revenge damage, knockback turned into damage
                          + 6    // flowers grown underfoot, healing on grass, the flower auras
