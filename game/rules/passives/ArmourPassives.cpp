@@ -13,6 +13,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/items/Inventory.h"
 #include "game/rules/passives/DamageModifiers.h"
 #include "game/rules/passives/StatusApply.h"
 #include "util/core/Random.h"
@@ -94,6 +95,25 @@ void ArmorDamageReduction::OnReceivedDamage(DamageInstance& damage, bool specula
 
 void ArmorBreakOnHit::OnReceivedDamage(DamageInstance& damage, bool speculative) {
     if (damage.amount > 0 && !speculative) LoseDurability();
+}
+
+void RockyArmorPassive::OnAppliedStatuses(DamageInstance&) {
+    if (!owner || owner->shield > 0 || linked_item_id < 0) return;
+    const Equipment* item = armour::worn_item(*this);
+    const std::string name = item ? item->name : std::string();
+    ChanceToBreak(1.0);
+    const Passive* salvage = nullptr;
+    if (entity)
+        for (Component* c : entity->components)
+            if (c && !c->destroyed && c->has_type(class_id::RockyArmorSalvage)) {
+                salvage = static_cast<const Passive*>(c);
+                break;
+            }
+    if (!salvage) return;
+    const double chance = salvage->data ? salvage->data->child("chance").get_number_or(0.5) : 0.5;
+    if (!random_chance_luck(chance, owner->luck_bonus, thread_random) || !owner->IsPartyCat() || name.empty()) return;
+    if (items::Inventory* inventory = items::current_inventory())
+        inventory->insert_item(Equipment(name), items::Inventory::kBackpack, owner->cat_id);
 }
 
 template <class Derived, int32_t Id>

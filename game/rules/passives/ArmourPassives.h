@@ -54,6 +54,13 @@ public:
     void OnAppliedStatuses(DamageInstance& damage) override;
 };
 
+// The same for rock: and when the owner's entity carries a RockyArmorSalvage, its "chance"
+// (luck-skewed) puts a new item of the broken one's name into the party's backpack.
+class RockyArmorPassive : public DeriveComponentWithBoilerplate<RockyArmorPassive, Passive, class_id::RockyArmorPassive> {
+public:
+    void OnAppliedStatuses(DamageInstance& damage) override;
+};
+
 // --- Items that break on events. A set protection (below) keeps a brittle or fragile item whole.
 
 // Names the item set whose pieces do not break by the brittle (or the fragile) rules; does nothing

@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatGame.h"
+#include "game/rules/items/Inventory.h"
 #include "game/rules/items/Equipment.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -372,6 +375,49 @@ TEST(ItemTransforms, AnElementOnTheWearerTurnsItsItem) {
         w.b.frame();
         w.wearer->OnElementInfluence(ElementList(Element::water));
         EXPECT_EQ(w.item->name, "Silk") << "water from elsewhere, a frame later";
+    }
+}
+
+}  // namespace armour_test
+
+namespace armour_test {
+
+// Rock armour breaks once the wearer's shield is gone; with a salvage passive on the wearer its
+// chance puts a new one of the same name into the backpack, but only for a cat of the party.
+TEST(ArmourPassives, RockArmourBreaksAndMayBeSalvagedIntoTheBackpack) {
+    struct Case {
+        const char* salvage;  // the salvage passive's data; null: none
+        bool in_party;
+        int shield;
+        bool broken;
+        size_t salvaged;
+    };
+    const Case cases[] = {
+        {nullptr, true, 0, true, 0},           {"{ chance 1 }", true, 0, true, 1},
+        {"{ chance 1 }", false, 0, true, 0},   {"{ chance 0 }", true, 0, true, 0},
+        {"{ chance 1 }", true, 9, false, 0},
+    };
+    for (const Case& c : cases) {
+        WornItem w("Helm");
+        items::Inventory inventory;
+        cats::SimpleCatGame game;
+        game.shared_inventory = &inventory;
+        cats::ScopedCatGame scope{&game};
+        w.wearer->is_player_cat = w.wearer->has_cat_data = true;
+        w.wearer->cat_id = 7;
+        if (c.in_party) battle_services(*w.b.director).adventure.cats.emplace_back().id = 7;
+        w.wear("RockyArmorPassive");
+        if (c.salvage) w.b.attach("RockyArmorSalvage", w.wearer, c.salvage);
+        w.wearer->shield = c.shield;
+        w.b.hit(w.wearer, c.shield > 0 ? 1 : 3, w.foe);
+        const std::string what = std::string(c.salvage ? c.salvage : "no salvage") + (c.in_party ? ", in the party" : "") +
+                                 ", shield " + std::to_string(c.shield);
+        EXPECT_EQ(w.broken(), c.broken) << what;
+        ASSERT_EQ(inventory.backpack.size(), c.salvaged) << what;
+        if (c.salvaged) {
+            EXPECT_EQ(inventory.backpack.begin()->second.name, "Helm") << what;
+            EXPECT_NE(inventory.backpack.begin()->second.id, 41) << "a new item: " << what;
+        }
     }
 }
 

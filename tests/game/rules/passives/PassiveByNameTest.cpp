@@ -276,7 +276,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 6    // the monk stances, their stance conditions and the form that follows them
                          + 12   // eating, pickups, overhealing and weapons; the cast at a tagged mover nearby
                          + 4    // the basic-ability replacers
-                         + 9    // the armour of worn items and the dodges
+                         + 10   // the armour of worn items and the dodges
                          + 13   // items that break on events, the set protections, reloads on an element
                          + 3    // items that turn into others by their uses, aux value or an element
                          + 8    // bolts, the healing after a battle, bleeding, balanced stats, mutation, grass
