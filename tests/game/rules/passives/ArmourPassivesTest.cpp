@@ -422,3 +422,46 @@ TEST(ArmourPassives, RockArmourBreaksAndMayBeSalvagedIntoTheBackpack) {
 }
 
 }  // namespace armour_test
+
+namespace armour_test {
+
+// A worn item turned into another keeps what its ability has used: the new item's ability, made
+// again by the item's effects, takes over its charges and uses; a name the cat does not wear
+// turns nothing.
+TEST(ItemTransforms, TheTurnedItemsAbilityKeepsItsChargesAndUses) {
+    BoundBattle b("Zap { class MeleeAttackAbility meta { is_trinket true } cost { act_points 0 } "
+                  "  damage_instance { damage 1 type spell } target { min_range 1 max_range 3 max_aoe 0 knockback_mode zero } } ");
+    brennic::test::InstalledContent content;
+    content->items = brennic::test::ruk(R"(
+        Charm { kind trinket ability Zap }
+        Amulet { kind trinket ability Zap }
+    )");
+    CatData record;
+    Equipment charm("Charm");
+    record.equipment[Equipment::kTrinket] = charm;
+    Character* wearer = b.cat("Wearer", {4, 4}, 1);
+    wearer->cat = &record;
+    wearer->recompute_item_effects();
+    auto zap = [&]() -> Ability* {
+        for (Ability* a : wearer->get_abilities(true))
+            if (a && a->source_item_id == record.equipment[Equipment::kTrinket].id) return a;
+        return nullptr;
+    };
+    Ability* before = zap();
+    ASSERT_NE(before, nullptr) << "the charm's ability";
+    before->charge_counter = 2;
+    before->uses_this_fight = 3;
+    before->casts_this_turn = 1;
+    EXPECT_FALSE(wearer->TransformEquipment("Amulet", "Charm")) << "not worn";
+    ASSERT_TRUE(wearer->TransformEquipment("Charm", "Amulet"));
+    EXPECT_EQ(record.equipment[Equipment::kTrinket].name, "Amulet");
+    EXPECT_NE(record.equipment[Equipment::kTrinket].id, charm.id);
+    Ability* after = zap();
+    ASSERT_NE(after, nullptr) << "the amulet's ability";
+    EXPECT_EQ(after->charge_counter, 2);
+    EXPECT_EQ(after->uses_this_fight, 3);
+    EXPECT_EQ(after->casts_this_turn, 1);
+    wearer->cat = nullptr;
+}
+
+}  // namespace armour_test
