@@ -10,6 +10,8 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/DamageModifiers.h"
 #include "game/rules/passives/DamageOverTimeStatuses.h"
 #include "util/core/Random.h"
@@ -164,6 +166,36 @@ void StripKnockback::OnDealtDamage(DamageInstance& damage, Character*, bool) {
     damage.knockback = 0;
     const int32_t more = cells * stacks;
     damage.amount += damage.amount < 0 ? -more : more;
+}
+
+void AlluringDoodieEater::OnTurnEnd() {
+    if (!owner || !owner->director) return;
+    const double chance = data->child("chance").get_percent_or(1.0);
+    if (!random_chance_luck(chance, owner->luck_bonus, thread_random)) return;
+    CharacterLook& look = characters::character_look(owner->director);
+    // A refused animation would call back at once: without the gulp there is no meal.
+    if (!look.has_animation(*owner, "gulp")) return;
+    PooledHandle<Passive> self(this);
+    if (!look.play_once(*owner, "gulp", [self] {
+            if (auto* p = static_cast<AlluringDoodieEater*>(self.get())) p->swallow();
+        }))
+        return;
+    if (owner->combat_animation_queue) owner->combat_animation_queue->QueueWaitForAnimationFront(nullptr);
+}
+
+void AlluringDoodieEater::swallow() {
+    Character* o = owner;
+    if (!o || removed) return;
+    DamageInstance d;
+    d.Decode(data->child("damage_instance"), o->grid_object,
+             [o](const RukObject& v, int fallback, bool quiet) { return o->deval_int(v, fallback, 1, 0, 0, 0, quiet); },
+             [o](const RukObject& v, double fallback, bool quiet) { return o->deval(v, fallback, 1, 0, 0, 0, quiet); });
+    d.source = o->grid_object;
+    d.passive = this;
+    if (o->grid_object) d.target_cell = o->grid_object->cell;
+    d.id = DamageInstance::NextID();
+    o->ReceiveDamage(d);
+    LoseDurability();
 }
 
 void GrassOnEndTurn::OnTurnEnd() {

@@ -50,6 +50,16 @@ public:
     void OnDealtDamage(DamageInstance& damage, Character* target, bool speculative) override;
 };
 
+// As its turn ends the owner may (the data's "chance", luck-skewed) gulp something down: its
+// "gulp" animation plays, the battle waits for it, and as it ends the data's "damage_instance"
+// lands on the owner and the passive wears its item. Without the animation nothing happens.
+class AlluringDoodieEater : public DeriveComponentWithBoilerplate<AlluringDoodieEater, Passive, class_id::AlluringDoodieEater> {
+public:
+    void OnTurnEnd() override;
+    // The gulp's end: the hit on the owner.
+    void swallow();
+};
+
 // The owner heals `stacks` more after a won battle.
 class AddEndOfCombatRegen : public DeriveComponentWithBoilerplate<AddEndOfCombatRegen, Passive, class_id::AddEndOfCombatRegen> {
 public:

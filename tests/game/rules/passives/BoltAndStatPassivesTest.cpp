@@ -7,6 +7,7 @@
 
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/passives/BoltAndStatPassives.h"
+#include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace bolt_test {
@@ -256,6 +257,35 @@ TEST(StripKnockback, AnAbilitysKnockbackBecomesDamage) {
         target->ReceiveDamage(d);
         EXPECT_EQ(40 - target->health, c.loss) << "knockback " << c.knockback << " type " << c.type;
         EXPECT_EQ(target->grid_object->knockback != iVec2D(0, 0), c.pushed) << "knockback " << c.knockback << " type " << c.type;
+    }
+}
+
+}  // namespace bolt_test
+
+namespace bolt_test {
+
+// As its turn ends the owner may gulp: the animation plays, and only as it ends does the meal's
+// hit land. Without the animation, or when the chance fails, nothing happens.
+TEST(StatPassives, AGulpAtTheTurnsEndHurtsTheOwnerAsTheAnimationEnds) {
+    struct Case {
+        const char* chance;
+        bool has_gulp;
+        bool gulps;
+    };
+    for (const Case& c : {Case{"1", true, true}, Case{"\"100%\"", true, true}, Case{"0", true, false}, Case{"1", false, false}}) {
+        BoundBattle b;
+        brennic::test::RecordingLook look;
+        characters::set_character_look(*b.director, &look);
+        Character* owner = b.cat("Owner", {4, 4}, 1);
+        if (c.has_gulp) look.animations = {"gulp" + owner->facing_suffix};
+        b.attach("AlluringDoodieEater", owner, std::string("{ chance ") + c.chance + " damage_instance { damage 4 type physical } }");
+        b.end_turn(owner);
+        const std::string what = std::string("chance ") + c.chance + (c.has_gulp ? "" : ", no gulp animation");
+        EXPECT_EQ(look.played, c.gulps ? std::vector<std::string>{"gulp"} : std::vector<std::string>{}) << what;
+        EXPECT_EQ(owner->health, 20) << "not before the gulp ends: " << what;
+        if (look.pending_done) look.pending_done();
+        EXPECT_EQ(owner->health, c.gulps ? 16 : 20) << what;
+        characters::set_character_look(*b.director, nullptr);
     }
 }
 

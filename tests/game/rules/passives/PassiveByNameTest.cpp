@@ -280,7 +280,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 13   // items that break on events, the set protections, reloads on an element
                          + 3    // items that turn into others by their uses, aux value or an element
                          + 8    // bolts, the healing after a battle, bleeding, balanced stats, mutation, grass
-                         + 4    // revenge damage, knockback turned into damage
+                         + 5    // revenge damage, knockback turned into damage, a gulp that hurts
                          + 6    // flowers grown underfoot, healing on grass, the flower auras
                          + 15   // the buddy's companions, summoner and summoned, upgraded spawns
                          + 4    // corpse-like, extra dispersed turns, an innate element, the uncontrollable
