@@ -213,10 +213,7 @@ void BattleServices::apply_status(Character& c, const std::string& name, int32_t
 }
 
 bool BattleServices::can_upgrade_to_champion(const std::string& name) const {
-    auto ends_with = [&name](std::string_view s) {
-        return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
-    };
-    return !ends_with("_Elite") && !ends_with("_Champion");
+    return characters::UpgradeSpawnToChampion(name, false);
 }
 
 }  // namespace brennic::battlefield

@@ -756,6 +756,9 @@ public:
     // slot definitions.
     equipment_bonus GetEquipmentBonus();
     Equipment* FindEquippedItem(int64_t item_id);
+    // Turns the worn item of that name into one of another name, with a new id, its abilities
+    // keeping their charges and uses; false when the cat wears no item of that name.
+    bool TransformEquipment(const std::string& from_item, const std::string& to_item);
     // True when the item broke; an indestructible one breaks only when forced.
     bool BreakEquipment(Equipment* item, bool force);
     void CopyKnockbackState(Character& to) const;

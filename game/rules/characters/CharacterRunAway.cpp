@@ -87,8 +87,10 @@ void Character::OnPreSpawnCharacter(std::string& spawn_name) {
     if (spawn_name == "twin") spawn_name = name;
     for_each_passive([&](Passive* p) { p->OnPreSpawnCharacter(spawn_name); });
     if ((is_champion || is_elite) && director) {
+        // What the spawn's content allows (its champion rule, its kind, its pools), not only
+        // whether the name already is a stronger form.
         const std::string copy = spawn_name;
-        if (battle_services(*director).can_upgrade_to_champion(copy)) {
+        if (UpgradeSpawnToChampion(copy, IsBoss())) {
             spawn_name += is_elite && !force_champion_spawn ? "_Elite" : "_Champion";
             force_champion_spawn = false;
         }

@@ -79,6 +79,8 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     recompute_factor = 1.0;
     backstab_vulnerability = 0;
     recompute_bits_a = recompute_bits_b = 0;
+    // Only passives open free paths, and each adds its own again below.
+    set_free_tile_elements({});
 
     double scale = base_scale;
     double shadow_scale = shadow_size;

@@ -348,6 +348,47 @@ Equipment* Character::FindEquippedItem(int64_t item_id) {
     return nullptr;
 }
 
+bool Character::TransformEquipment(const std::string& from_item, const std::string& to_item) {
+    if (!cat) return false;
+    Equipment* item = nullptr;
+    for (int slot : {0, 1, 2, 3, 4})
+        if (!cat->equipment[slot].empty() && cat->equipment[slot].name == from_item) {
+            item = &cat->equipment[slot];
+            break;
+        }
+    if (!item) return false;
+    // The counters of the item's abilities: the last of its abilities, then the last of its
+    // extra abilities, which wins.
+    constexpr int32_t kNoCharges = -999;
+    int32_t charges = kNoCharges, uses = 0, casts = 0;
+    auto remember = [&](const Ability* a) {
+        if (!a || a->source_item_id != item->id) return;
+        charges = a->charge_counter;
+        uses = a->uses_this_fight;
+        casts = a->casts_this_turn;
+    };
+    for (const Ability* a : get_abilities(true)) remember(a);
+    for (const Ability* a : extra_abilities) remember(a);
+    const int64_t old_id = item->id;
+    item->name = to_item;
+    item->id = items::next_equipment_id();
+    const int64_t new_id = item->id;
+    for_each_passive([&](Passive* p) { p->OnTransformEquipment(new_id, old_id); });
+    recompute_item_effects();
+    auto restore = [&](Ability* a) {
+        if (!a || a->source_item_id != new_id) return;
+        a->uses_this_fight = uses;
+        a->casts_this_turn = casts;
+        if (charges != kNoCharges) a->charge_counter = charges;
+    };
+    for (Ability* a : get_abilities(true)) restore(a);
+    for (Ability* a : extra_abilities) restore(a);
+    TurnControl* control = FindSceneComponent<TurnControl>();
+    if (control && control->current_character == this && brain && brain->has_type(PlayerBrain::kTypeId))
+        static_cast<PlayerBrain*>(brain)->RefreshButtons();
+    return true;
+}
+
 bool Character::BreakEquipment(Equipment* item, bool force) {
     if (!item) return false;
     if (item->IsIndestructible() && !force) {

@@ -13,6 +13,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/items/Inventory.h"
 #include "game/rules/passives/DamageModifiers.h"
 #include "game/rules/passives/StatusApply.h"
 #include "util/core/Random.h"
@@ -94,6 +95,25 @@ void ArmorDamageReduction::OnReceivedDamage(DamageInstance& damage, bool specula
 
 void ArmorBreakOnHit::OnReceivedDamage(DamageInstance& damage, bool speculative) {
     if (damage.amount > 0 && !speculative) LoseDurability();
+}
+
+void RockyArmorPassive::OnAppliedStatuses(DamageInstance&) {
+    if (!owner || owner->shield > 0 || linked_item_id < 0) return;
+    const Equipment* item = armour::worn_item(*this);
+    const std::string name = item ? item->name : std::string();
+    ChanceToBreak(1.0);
+    const Passive* salvage = nullptr;
+    if (entity)
+        for (Component* c : entity->components)
+            if (c && !c->destroyed && c->has_type(class_id::RockyArmorSalvage)) {
+                salvage = static_cast<const Passive*>(c);
+                break;
+            }
+    if (!salvage) return;
+    const double chance = salvage->data ? salvage->data->child("chance").get_number_or(0.5) : 0.5;
+    if (!random_chance_luck(chance, owner->luck_bonus, thread_random) || !owner->IsPartyCat() || name.empty()) return;
+    if (items::Inventory* inventory = items::current_inventory())
+        inventory->insert_item(Equipment(name), items::Inventory::kBackpack, owner->cat_id);
 }
 
 template <class Derived, int32_t Id>
@@ -227,6 +247,71 @@ void WeaponsDontLoseDurability::OnRefreshAbility(Ability* ability) {
 }  // namespace brennic::passives
 
 namespace brennic::passives {
+
+namespace {
+
+// Whether a comparison entry ("eq", "gr", "ge", "lt", "le") holds of the value; other keys never do.
+bool compare_holds(std::string_view key, int32_t value, double bound) {
+    if (key == "eq") return value == bound;
+    if (key == "gr") return value > bound;
+    if (key == "ge") return value >= bound;
+    if (key == "lt") return value < bound;
+    if (key == "le") return value <= bound;
+    return false;
+}
+
+}  // namespace
+
+template <class Derived, int32_t Id, bool Aux>
+void ItemValueTransform<Derived, Id, Aux>::start() {
+    if (Equipment* item = armour::worn_item(*this))
+        item_name = item->name;
+    else
+        this->Remove();
+}
+
+template <class Derived, int32_t Id, bool Aux>
+void ItemValueTransform<Derived, Id, Aux>::late_update() {
+    Equipment* item = item_name.empty() ? nullptr : armour::worn_item(*this);
+    if (!item || !this->data) return;
+    const int32_t value = Aux ? item->aux : item->durability;
+    for (const RukObject& entry : *this->data) {
+        if (!compare_holds(entry.name, value, entry.item(0).get_number_or(0.0))) continue;
+        this->owner->TransformEquipment(item_name, entry.item(1).get_string_or(""));
+        return;
+    }
+}
+
+void TransformItemOnElementInfluence::start() {
+    if (Equipment* item = armour::worn_item(*this))
+        item_name = item->name;
+    else
+        Remove();
+    element = data ? str_to_element(data->child("element").get_string_or("none")) : Element::none;
+}
+
+void TransformItemOnElementInfluence::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    if (speculative || !damage.ability || damage.ability->source_item_id < 0 || damage.ability->source_item_id != linked_item_id)
+        return;
+    skip_this_hit = data->child("exclude_if_source_is_this").get_bool_or(false);
+}
+
+void TransformItemOnElementInfluence::late_update() {
+    skip_this_hit = false;
+    if (owner && element != Element::none) {
+        const ElementList around = owner->get_affecting_elements();
+        if (around.has(element)) OnElementInfluence(around);
+    }
+}
+
+void TransformItemOnElementInfluence::OnElementInfluence(const ElementList& elements) {
+    if (skip_this_hit || item_name.empty() || !owner || element == Element::none || !elements.has(element)) return;
+    const std::string into = data->child("item").get_string_or("");
+    if (into != item_name) owner->TransformEquipment(item_name, into);
+}
+
+template class ItemValueTransform<DurabilityTransform, class_id::DurabilityTransform, false>;
+template class ItemValueTransform<ItemAuxTransform, class_id::ItemAuxTransform, true>;
 template class ShieldPassive<CanShield, class_id::CanShield, true>;
 template class ShieldPassive<FaceShield, class_id::FaceShield, false>;
 template class DodgePassive<ArmorDodgeChance, class_id::ArmorDodgeChance>;

@@ -54,6 +54,13 @@ public:
     void OnAppliedStatuses(DamageInstance& damage) override;
 };
 
+// The same for rock: and when the owner's entity carries a RockyArmorSalvage, its "chance"
+// (luck-skewed) puts a new item of the broken one's name into the party's backpack.
+class RockyArmorPassive : public DeriveComponentWithBoilerplate<RockyArmorPassive, Passive, class_id::RockyArmorPassive> {
+public:
+    void OnAppliedStatuses(DamageInstance& damage) override;
+};
+
 // --- Items that break on events. A set protection (below) keeps a brittle or fragile item whole.
 
 // Names the item set whose pieces do not break by the brittle (or the fragile) rules; does nothing
@@ -145,6 +152,34 @@ class WeaponsDontLoseDurability
     : public DeriveComponentWithBoilerplate<WeaponsDontLoseDurability, Passive, class_id::WeaponsDontLoseDurability> {
 public:
     void OnRefreshAbility(Ability* ability) override;
+};
+
+// The worn item turns into another as a value of it crosses what the data names: its uses
+// (Durability) or its aux value. Each data entry is a comparison ("eq", "gr", "ge", "lt", "le")
+// holding a number and the item it turns into; the first that holds is taken.
+template <class Derived, int32_t Id, bool Aux>
+class ItemValueTransform : public DeriveComponentWithBoilerplate<Derived, Passive, Id> {
+public:
+    void start() override;
+    void late_update() override;
+    // The worn item's name as the battle began.
+    std::string item_name;
+};
+class DurabilityTransform : public ItemValueTransform<DurabilityTransform, class_id::DurabilityTransform, false> {};
+class ItemAuxTransform : public ItemValueTransform<ItemAuxTransform, class_id::ItemAuxTransform, true> {};
+
+// The worn item turns into the data's "item" when its "element" acts on the wearer, unless (with
+// "exclude_if_source_is_this") the element came with a hit of the item's own ability.
+class TransformItemOnElementInfluence
+    : public DeriveComponentWithBoilerplate<TransformItemOnElementInfluence, Passive, class_id::TransformItemOnElementInfluence> {
+public:
+    void start() override;
+    void late_update() override;
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    void OnElementInfluence(const ElementList& elements) override;
+    Element element = Element::none;
+    std::string item_name;
+    bool skip_this_hit = false;
 };
 
 }  // namespace brennic::passives

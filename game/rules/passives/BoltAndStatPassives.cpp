@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -9,6 +10,8 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/DamageModifiers.h"
 #include "game/rules/passives/DamageOverTimeStatuses.h"
 #include "util/core/Random.h"
@@ -115,6 +118,84 @@ void RandomMutationOnBattleStart::OnBattleStart() {
     if (!random_chance_luck(chance, owner->luck_bonus, thread_random)) return;
     ShowTextPopup("COMBAT_POPUP_MUTATED");
     owner->cat->MutateRandomPiece(false, "none", {});
+}
+
+template <class Derived, int32_t Id, RevengeKind Kind>
+void RevengePassive<Derived, Id, Kind>::OnInit() {
+    Character* o = this->owner;
+    if constexpr (Kind == RevengeKind::Global) {
+        this->aura_affects_owner = true;
+        this->active_while_dead = true;
+        this->RegisterGlobal();
+    }
+    if (!o) return;
+    revenge.Decode(this->data->child("damage_instance"), o->grid_object,
+                   [o](const RukObject& v, int fallback, bool quiet) { return o->deval_int(v, fallback, 1, 0, 0, 0, quiet); },
+                   [o](const RukObject& v, double fallback, bool quiet) { return o->deval(v, fallback, 1, 0, 0, 0, quiet); });
+}
+
+template <class Derived, int32_t Id, RevengeKind Kind>
+void RevengePassive<Derived, Id, Kind>::ModifyDerivedStats() {
+    if constexpr (Kind != RevengeKind::Global) {
+        Character* o = this->owner;
+        if (!o) return;
+        DamageInstance& back = Kind == RevengeKind::Melee ? o->contact_damage : o->contact_damage_second;
+        back.Merge(revenge);
+        back.from_data = true;
+    }
+}
+
+template <class Derived, int32_t Id, RevengeKind Kind>
+void RevengePassive<Derived, Id, Kind>::CharacterInAuraModifyDerivedStats(Character* in_aura) {
+    if constexpr (Kind == RevengeKind::Global) {
+        if (!in_aura) return;
+        in_aura->contact_damage.Merge(revenge);
+        in_aura->contact_damage.from_data = true;
+    }
+}
+template class RevengePassive<RevengeDamage, class_id::RevengeDamage, RevengeKind::Revenge>;
+template class RevengePassive<MeleeRevengeDamage, class_id::MeleeRevengeDamage, RevengeKind::Melee>;
+template class RevengePassive<GlobalMeleeRevengeDamage, class_id::GlobalMeleeRevengeDamage, RevengeKind::Global>;
+
+void StripKnockback::OnDealtDamage(DamageInstance& damage, Character*, bool) {
+    const int32_t t = damage.type;
+    const bool kind = (t >= damage_type::physical && t <= damage_type::physical_spell) ||
+                      (t >= damage_type::trap && t <= damage_type::trample);
+    if (damage.knockback == 0 || !damage.ability || !kind) return;
+    const int32_t cells = std::min(std::abs(damage.knockback), 10);
+    damage.knockback = 0;
+    const int32_t more = cells * stacks;
+    damage.amount += damage.amount < 0 ? -more : more;
+}
+
+void AlluringDoodieEater::OnTurnEnd() {
+    if (!owner || !owner->director) return;
+    const double chance = data->child("chance").get_percent_or(1.0);
+    if (!random_chance_luck(chance, owner->luck_bonus, thread_random)) return;
+    CharacterLook& look = characters::character_look(owner->director);
+    // A refused animation would call back at once: without the gulp there is no meal.
+    if (!look.has_animation(*owner, "gulp")) return;
+    PooledHandle<Passive> self(this);
+    if (!look.play_once(*owner, "gulp", [self] {
+            if (auto* p = static_cast<AlluringDoodieEater*>(self.get())) p->swallow();
+        }))
+        return;
+    if (owner->combat_animation_queue) owner->combat_animation_queue->QueueWaitForAnimationFront(nullptr);
+}
+
+void AlluringDoodieEater::swallow() {
+    Character* o = owner;
+    if (!o || removed) return;
+    DamageInstance d;
+    d.Decode(data->child("damage_instance"), o->grid_object,
+             [o](const RukObject& v, int fallback, bool quiet) { return o->deval_int(v, fallback, 1, 0, 0, 0, quiet); },
+             [o](const RukObject& v, double fallback, bool quiet) { return o->deval(v, fallback, 1, 0, 0, 0, quiet); });
+    d.source = o->grid_object;
+    d.passive = this;
+    if (o->grid_object) d.target_cell = o->grid_object->cell;
+    d.id = DamageInstance::NextID();
+    o->ReceiveDamage(d);
+    LoseDurability();
 }
 
 void GrassOnEndTurn::OnTurnEnd() {

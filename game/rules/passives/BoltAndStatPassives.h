@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/Passive.h"
 #include "util/memory/ComponentHandle.h"
 
@@ -23,6 +24,41 @@ public:
 };
 class FrankBolts : public BoltPassive<FrankBolts, class_id::FrankBolts, true> {};
 class StevenBolts : public BoltPassive<StevenBolts, class_id::StevenBolts, false> {};
+
+// The data's "damage_instance" added to what the owner sends back when it is hit: to any attacker
+// (Revenge), to a melee attacker (Melee), or battle-wide to every melee attacker of whoever the
+// aura reaches (Global). Decoded once; added again at every recomputation of the numbers.
+enum class RevengeKind { Revenge, Melee, Global };
+template <class Derived, int32_t Id, RevengeKind Kind>
+class RevengePassive : public DeriveComponentWithBoilerplate<Derived, Passive, Id> {
+public:
+    void OnInit() override;
+    void ModifyDerivedStats() override;
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
+    DamageInstance revenge;
+};
+class RevengeDamage : public RevengePassive<RevengeDamage, class_id::RevengeDamage, RevengeKind::Revenge> {};
+class MeleeRevengeDamage : public RevengePassive<MeleeRevengeDamage, class_id::MeleeRevengeDamage, RevengeKind::Melee> {};
+class GlobalMeleeRevengeDamage
+    : public RevengePassive<GlobalMeleeRevengeDamage, class_id::GlobalMeleeRevengeDamage, RevengeKind::Global> {};
+
+// A blow of the owner's ability loses its knockback, and each cell of it (10 at most) becomes
+// `stacks` more damage.
+class StripKnockback : public DeriveComponentWithBoilerplate<StripKnockback, Passive, class_id::StripKnockback> {
+public:
+    void OnInit() override { priority = 2; }
+    void OnDealtDamage(DamageInstance& damage, Character* target, bool speculative) override;
+};
+
+// As its turn ends the owner may (the data's "chance", luck-skewed) gulp something down: its
+// "gulp" animation plays, the battle waits for it, and as it ends the data's "damage_instance"
+// lands on the owner and the passive wears its item. Without the animation nothing happens.
+class AlluringDoodieEater : public DeriveComponentWithBoilerplate<AlluringDoodieEater, Passive, class_id::AlluringDoodieEater> {
+public:
+    void OnTurnEnd() override;
+    // The gulp's end: the hit on the owner.
+    void swallow();
+};
 
 // The owner heals `stacks` more after a won battle.
 class AddEndOfCombatRegen : public DeriveComponentWithBoilerplate<AddEndOfCombatRegen, Passive, class_id::AddEndOfCombatRegen> {

@@ -16,6 +16,7 @@
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/ArmourPassives.h"
 #include "game/rules/passives/BoltAndStatPassives.h"
+#include "game/rules/passives/FlowerPassives.h"
 #include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/ConditionalPassives.h"

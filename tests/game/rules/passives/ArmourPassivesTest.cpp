@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatGame.h"
+#include "game/rules/items/Inventory.h"
 #include "game/rules/items/Equipment.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -120,6 +123,8 @@ struct WornItem {
             Cap { kind head }
             Star { kind head set [Moon "*"] }
             Boot { kind trinket set Knight }
+            Rag { kind head }
+            Silk { kind head }
         )");
         Equipment e(item_name);
         e.id = 41;
@@ -290,6 +295,173 @@ TEST(ArmourPassives, AnElementOnTheWearerReloadsTheAbilitiesItsItemBrings) {
     w.wearer->OnElementInfluence(ElementList(Element::water));
     EXPECT_EQ(from_item->uses_this_fight, 0);
     EXPECT_EQ(own->uses_this_fight, 1);
+}
+
+}  // namespace armour_test
+
+namespace armour_test {
+
+// The worn item turns into the item of the first data entry whose comparison holds of its uses
+// (or its aux value), in the scene's own frames; the passive follows the new item, and an entry
+// that does not hold, or a key that compares nothing, leaves it.
+TEST(ItemTransforms, AnItemTurnsIntoTheFirstEntryItsUsesOrAuxValueHolds) {
+    struct Case {
+        const char* passive;
+        int value;
+        const char* data;
+        const char* becomes;
+    };
+    const char* kBoth = "{ le [1 Rag] eq [3 Silk] }";
+    const Case cases[] = {
+        {"DurabilityTransform", 1, kBoth, "Rag"},         {"DurabilityTransform", 3, kBoth, "Silk"},
+        {"DurabilityTransform", 2, kBoth, "Cap"},         {"ItemAuxTransform", 0, kBoth, "Rag"},
+        {"ItemAuxTransform", 3, kBoth, "Silk"},           {"ItemAuxTransform", 2, kBoth, "Cap"},
+        {"DurabilityTransform", 5, "{ gr [4 Rag] }", "Rag"}, {"DurabilityTransform", 4, "{ gr [4 Rag] }", "Cap"},
+        {"DurabilityTransform", 4, "{ ge [4 Rag] }", "Rag"}, {"DurabilityTransform", 3, "{ lt [4 Rag] }", "Rag"},
+        {"DurabilityTransform", 4, "{ lt [4 Rag] }", "Cap"}, {"DurabilityTransform", 4, "{ ne [5 Rag] }", "Cap"},
+        {"DurabilityTransform", 1, "{ ge [1 Silk] le [1 Rag] }", "Silk"},
+    };
+    for (const Case& c : cases) {
+        WornItem w("Cap");
+        (std::string(c.passive) == "ItemAuxTransform" ? w.item->aux : w.item->durability) = c.value;
+        Passive* p = w.wear(c.passive, c.data);
+        w.b.frame();
+        w.b.frame();
+        const std::string what = std::string(c.passive) + " " + c.data + " at " + std::to_string(c.value);
+        EXPECT_EQ(w.item->name, c.becomes) << what;
+        const bool changed = std::string(c.becomes) != "Cap";
+        EXPECT_EQ(w.item->id != 41, changed) << "a new item has a new id: " << what;
+        EXPECT_EQ(p->linked_item_id, w.item->id) << "the passive follows its item: " << what;
+    }
+    // A passive whose item is not worn goes as it starts.
+    WornItem w("Cap");
+    Passive* stray = w.wear("DurabilityTransform", kBoth, 77);
+    w.b.frame();
+    EXPECT_TRUE(stray->removed);
+}
+
+// The wearer's element turns the worn item into the data's item, once; with
+// "exclude_if_source_is_this", not while the element came with a hit of the item's own ability.
+TEST(ItemTransforms, AnElementOnTheWearerTurnsItsItem) {
+    {
+        WornItem w("Cap");
+        w.wear("TransformItemOnElementInfluence", "{ element water item Silk }");
+        w.b.frame();
+        w.wearer->OnElementInfluence(ElementList(Element::fire));
+        EXPECT_EQ(w.item->name, "Cap") << "not its element";
+        w.wearer->OnElementInfluence(ElementList(Element::water));
+        EXPECT_EQ(w.item->name, "Silk");
+        const int64_t id = w.item->id;
+        w.wearer->OnElementInfluence(ElementList(Element::water));
+        EXPECT_EQ(w.item->id, id) << "it turns once";
+    }
+    {
+        WornItem w("Cap");
+        Ability* from_item = w.b.own(w.wearer, "Bolt");
+        from_item->source_item_id = 41;
+        w.wearer->spells.push_back(from_item);
+        w.wear("TransformItemOnElementInfluence", "{ element water item Silk exclude_if_source_is_this true }");
+        w.b.frame();
+        DamageInstance d;
+        d.amount = 1;
+        d.type = damage_type::spell;
+        d.source = w.wearer->grid_object;
+        d.ability = from_item;
+        d.elements.add(Element::water);
+        d.id = DamageInstance::NextID();
+        w.wearer->ReceiveDamage(d);
+        w.wearer->OnElementInfluence(ElementList(Element::water));
+        EXPECT_EQ(w.item->name, "Cap") << "the item's own water";
+        w.b.frame();
+        w.wearer->OnElementInfluence(ElementList(Element::water));
+        EXPECT_EQ(w.item->name, "Silk") << "water from elsewhere, a frame later";
+    }
+}
+
+}  // namespace armour_test
+
+namespace armour_test {
+
+// Rock armour breaks once the wearer's shield is gone; with a salvage passive on the wearer its
+// chance puts a new one of the same name into the backpack, but only for a cat of the party.
+TEST(ArmourPassives, RockArmourBreaksAndMayBeSalvagedIntoTheBackpack) {
+    struct Case {
+        const char* salvage;  // the salvage passive's data; null: none
+        bool in_party;
+        int shield;
+        bool broken;
+        size_t salvaged;
+    };
+    const Case cases[] = {
+        {nullptr, true, 0, true, 0},           {"{ chance 1 }", true, 0, true, 1},
+        {"{ chance 1 }", false, 0, true, 0},   {"{ chance 0 }", true, 0, true, 0},
+        {"{ chance 1 }", true, 9, false, 0},
+    };
+    for (const Case& c : cases) {
+        WornItem w("Helm");
+        items::Inventory inventory;
+        cats::SimpleCatGame game;
+        game.shared_inventory = &inventory;
+        cats::ScopedCatGame scope{&game};
+        w.wearer->is_player_cat = w.wearer->has_cat_data = true;
+        w.wearer->cat_id = 7;
+        if (c.in_party) battle_services(*w.b.director).adventure.cats.emplace_back().id = 7;
+        w.wear("RockyArmorPassive");
+        if (c.salvage) w.b.attach("RockyArmorSalvage", w.wearer, c.salvage);
+        w.wearer->shield = c.shield;
+        w.b.hit(w.wearer, c.shield > 0 ? 1 : 3, w.foe);
+        const std::string what = std::string(c.salvage ? c.salvage : "no salvage") + (c.in_party ? ", in the party" : "") +
+                                 ", shield " + std::to_string(c.shield);
+        EXPECT_EQ(w.broken(), c.broken) << what;
+        ASSERT_EQ(inventory.backpack.size(), c.salvaged) << what;
+        if (c.salvaged) {
+            EXPECT_EQ(inventory.backpack.begin()->second.name, "Helm") << what;
+            EXPECT_NE(inventory.backpack.begin()->second.id, 41) << "a new item: " << what;
+        }
+    }
+}
+
+}  // namespace armour_test
+
+namespace armour_test {
+
+// A worn item turned into another keeps what its ability has used: the new item's ability, made
+// again by the item's effects, takes over its charges and uses; a name the cat does not wear
+// turns nothing.
+TEST(ItemTransforms, TheTurnedItemsAbilityKeepsItsChargesAndUses) {
+    BoundBattle b("Zap { class MeleeAttackAbility meta { is_trinket true } cost { act_points 0 } "
+                  "  damage_instance { damage 1 type spell } target { min_range 1 max_range 3 max_aoe 0 knockback_mode zero } } ");
+    brennic::test::InstalledContent content;
+    content->items = brennic::test::ruk(R"(
+        Charm { kind trinket ability Zap }
+        Amulet { kind trinket ability Zap }
+    )");
+    CatData record;
+    Equipment charm("Charm");
+    record.equipment[Equipment::kTrinket] = charm;
+    Character* wearer = b.cat("Wearer", {4, 4}, 1);
+    wearer->cat = &record;
+    wearer->recompute_item_effects();
+    auto zap = [&]() -> Ability* {
+        for (Ability* a : wearer->get_abilities(true))
+            if (a && a->source_item_id == record.equipment[Equipment::kTrinket].id) return a;
+        return nullptr;
+    };
+    Ability* before = zap();
+    ASSERT_NE(before, nullptr) << "the charm's ability";
+    before->charge_counter = 2;
+    before->uses_this_fight = 3;
+    before->casts_this_turn = 1;
+    EXPECT_FALSE(wearer->TransformEquipment("Amulet", "Charm")) << "not worn";
+    ASSERT_TRUE(wearer->TransformEquipment("Charm", "Amulet"));
+    EXPECT_EQ(record.equipment[Equipment::kTrinket].name, "Amulet");
+    EXPECT_NE(record.equipment[Equipment::kTrinket].id, charm.id);
+    Ability* after = zap();
+    ASSERT_NE(after, nullptr) << "the amulet's ability";
+    EXPECT_EQ(after->charge_counter, 2);
+    EXPECT_EQ(after->uses_this_fight, 3);
+    EXPECT_EQ(after->casts_this_turn, 1);
+    wearer->cat = nullptr;
 }
 
 }  // namespace armour_test

@@ -7,6 +7,7 @@
 
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/passives/BoltAndStatPassives.h"
+#include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace bolt_test {
@@ -178,6 +179,114 @@ TEST(StatPassives, GrassGrowsUnderTheOwnerAsItsTurnEnds) {
     };
     EXPECT_EQ(name_at({4, 4}), "GrassTile");
     EXPECT_EQ(name_at({5, 4}), "BlankTile");
+}
+
+}  // namespace bolt_test
+
+namespace bolt_test {
+
+// What a struck character sends back: its melee revenge to a blow from the next cell, its revenge
+// to any attack, and a battle-wide melee revenge to every melee blow on whoever it reaches.
+TEST(RevengePassives, AHitIsAnsweredWithTheRevengeItsOwnerCarries) {
+    struct Case {
+        const char* passive;
+        bool on_third;  // carried by a bystander far away rather than by the one struck
+        bool ranged;    // a spell's hit from three cells away rather than the strike from the next cell
+        int attacker_loses;
+    };
+    const Case cases[] = {
+        {"MeleeRevengeDamage", false, false, 3}, {"MeleeRevengeDamage", false, true, 0},
+        {"RevengeDamage", false, false, 3},      {"RevengeDamage", false, true, 3},
+        {"GlobalMeleeRevengeDamage", true, false, 3}, {"GlobalMeleeRevengeDamage", true, true, 0},
+        {"MeleeRevengeDamage", true, false, 0},  {"", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        BoundBattle b;
+        Character* attacker = b.cat("Attacker", {c.ranged ? 2 : 4, 4}, 1);
+        Character* struck = b.cat("Struck", {5, 4}, 2);
+        Character* third = b.cat("Third", {9, 9}, 2);
+        if (*c.passive)
+            b.attach(c.passive, c.on_third ? third : struck, "{ damage_instance { damage 3 type physical } }");
+        b.frame();
+        for (Character* ch : {attacker, struck, third}) ch->recompute_stats(nullptr, false);
+        const int before = attacker->health;
+        if (c.ranged) {
+            b.hit(struck, 3, attacker, damage_type::spell);
+        } else {
+            b.strike(attacker);
+        }
+        EXPECT_LT(struck->health, 20) << "the blow landed";
+        EXPECT_EQ(before - attacker->health, c.attacker_loses)
+            << (*c.passive ? c.passive : "no passive") << (c.on_third ? " on a bystander" : "")
+            << (c.ranged ? ", a spell from afar" : ", a strike");
+    }
+}
+
+// A blow of the owner's ability trades its knockback for damage: each cell of it (10 at most)
+// is `stacks` more. Blows without an ability, of other kinds or without knockback stay as they are.
+TEST(StripKnockback, AnAbilitysKnockbackBecomesDamage) {
+    struct Case {
+        int knockback;
+        bool from_ability;
+        int32_t type;
+        int loss;
+        bool pushed;
+    };
+    const Case cases[] = {
+        {7, true, damage_type::physical, 17, false},  {15, true, damage_type::physical, 23, false},
+        {-4, true, damage_type::spell, 11, false},    {3, true, damage_type::trample, 9, false},
+        {7, false, damage_type::physical, 3, true},   {7, true, damage_type::status, 3, true},
+        {0, true, damage_type::physical, 3, false},
+    };
+    for (const Case& c : cases) {
+        BoundBattle b;
+        Character* owner = b.cat("Owner", {0, 4}, 1);
+        Character* target = b.cat("Target", {1, 4}, 2);
+        target->max_health = target->health = 40;
+        b.attach("StripKnockback", owner)->stacks = 2;
+        DamageInstance d;
+        d.amount = 3;
+        d.type = c.type;
+        d.knockback = c.knockback;
+        d.direction = {1, 0};
+        d.target_cell = {1, 4};
+        d.source = owner->grid_object;
+        d.ability = c.from_ability ? owner->basic_attack : nullptr;
+        d.can_backstab = false;
+        d.id = DamageInstance::NextID();
+        target->ReceiveDamage(d);
+        EXPECT_EQ(40 - target->health, c.loss) << "knockback " << c.knockback << " type " << c.type;
+        EXPECT_EQ(target->grid_object->knockback != iVec2D(0, 0), c.pushed) << "knockback " << c.knockback << " type " << c.type;
+    }
+}
+
+}  // namespace bolt_test
+
+namespace bolt_test {
+
+// As its turn ends the owner may gulp: the animation plays, and only as it ends does the meal's
+// hit land. Without the animation, or when the chance fails, nothing happens.
+TEST(StatPassives, AGulpAtTheTurnsEndHurtsTheOwnerAsTheAnimationEnds) {
+    struct Case {
+        const char* chance;
+        bool has_gulp;
+        bool gulps;
+    };
+    for (const Case& c : {Case{"1", true, true}, Case{"\"100%\"", true, true}, Case{"0", true, false}, Case{"1", false, false}}) {
+        BoundBattle b;
+        brennic::test::RecordingLook look;
+        characters::set_character_look(*b.director, &look);
+        Character* owner = b.cat("Owner", {4, 4}, 1);
+        if (c.has_gulp) look.animations = {"gulp" + owner->facing_suffix};
+        b.attach("AlluringDoodieEater", owner, std::string("{ chance ") + c.chance + " damage_instance { damage 4 type physical } }");
+        b.end_turn(owner);
+        const std::string what = std::string("chance ") + c.chance + (c.has_gulp ? "" : ", no gulp animation");
+        EXPECT_EQ(look.played, c.gulps ? std::vector<std::string>{"gulp"} : std::vector<std::string>{}) << what;
+        EXPECT_EQ(owner->health, 20) << "not before the gulp ends: " << what;
+        if (look.pending_done) look.pending_done();
+        EXPECT_EQ(owner->health, c.gulps ? 16 : 20) << what;
+        characters::set_character_look(*b.director, nullptr);
+    }
 }
 
 }  // namespace bolt_test

@@ -267,6 +267,12 @@ TEST(Summons, AurasAndFreePathsChangeTheNumbersAtTheirRecomputation) {
     EXPECT_EQ(far->health_regen, before[2].first);
     EXPECT_TRUE(owner->free_tile_elements().has(Element::water));
     EXPECT_TRUE(owner->free_tile_elements().has(Element::greater_water)) << "water brings its kin";
+    // The free path goes with the passive at the next recomputation.
+    owner->entity->GetComponent<FreePathfindElement>()->Remove();
+    b.frame();
+    owner->recompute_stats(nullptr, false);
+    EXPECT_FALSE(owner->free_tile_elements().has(Element::water));
+    EXPECT_FALSE(owner->free_tile_elements().has(Element::greater_water));
 }
 
 }  // namespace partner_test
@@ -353,6 +359,41 @@ TEST(Summons, SpawnsCarryingTheTagComeAsChampions) {
         std::string name = c.spawn;
         owner->OnPreSpawnCharacter(name);
         EXPECT_EQ(name, c.named) << c.data << " " << c.spawn;
+    }
+    characters::set_character_content(nullptr);
+}
+
+
+// A champion or elite spawner upgrades its spawns only where their content allows it: not a spawn
+// that may not be a champion, not an object, not an inanimate thing, and a boss only for a boss.
+TEST(Summons, AChampionSpawnerUpgradesOnlyWhatTheContentAllows) {
+    auto content = std::make_shared<characters::CharacterContent>();
+    content->characters = RukObject::load_from_text(R"(
+        Rat { }
+        Stone { properties { can_be_champion false } }
+        Crate { properties { type object } }
+        Statue { properties { inanimate true } }
+        Tyrant { properties { type boss } }
+    )");
+    characters::set_character_content(content);
+    struct Case {
+        bool elite;
+        bool boss;
+        const char* spawn;
+        const char* named;
+    };
+    for (const Case& c : {Case{false, false, "Rat", "Rat_Champion"}, Case{true, false, "Rat", "Rat_Elite"},
+                          Case{false, false, "Rat_Champion", "Rat_Champion"}, Case{false, false, "Stone", "Stone"},
+                          Case{true, false, "Crate", "Crate"}, Case{false, false, "Statue", "Statue"},
+                          Case{false, false, "Tyrant", "Tyrant"}, Case{false, true, "Tyrant", "Tyrant_Champion"}}) {
+        BoundBattle b;
+        Character* owner = b.cat("Owner", {1, 1}, 1);
+        (c.elite ? owner->is_elite : owner->is_champion) = true;
+        if (c.boss) owner->kind = CharacterKind::boss;
+        std::string name = c.spawn;
+        owner->OnPreSpawnCharacter(name);
+        EXPECT_EQ(name, c.named) << c.spawn << (c.elite ? " from an elite" : " from a champion")
+                                 << (c.boss ? " boss" : "");
     }
     characters::set_character_content(nullptr);
 }

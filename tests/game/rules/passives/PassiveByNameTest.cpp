@@ -278,9 +278,12 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 4    // flying bugs charmed and strengthened, the lord of flies, meat left on a vacated cell
                          + 4    // an ability at each turn begin, one player's clock, the mutation's ability, scrambled spells
                          + 4    // the basic-ability replacers
-                         + 9    // the armour of worn items and the dodges
+                         + 10   // the armour of worn items and the dodges
                          + 13   // items that break on events, the set protections, reloads on an element
+                         + 3    // items that turn into others by their uses, aux value or an element
                          + 8    // bolts, the healing after a battle, bleeding, balanced stats, mutation, grass
+                         + 5    // revenge damage, knockback turned into damage, a gulp that hurts
+                         + 6    // flowers grown underfoot, healing on grass, the flower auras
                          + 15   // the buddy's companions, summoner and summoned, upgraded spawns
                          + 1    // one particle effect over the board
                          + 5    // corpse-like, extra dispersed turns, an innate element, the uncontrollable, metal
