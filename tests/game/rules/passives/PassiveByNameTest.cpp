@@ -281,7 +281,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 8    // bolts, the healing after a battle, bleeding, balanced stats, mutation, grass
                          + 15   // the buddy's companions, summoner and summoned, upgraded spawns
                          + 4    // corpse-like, extra dispersed turns, an innate element, the uncontrollable
-                         + 13   // the stat shapers; the damage, move and shield triggers and the first hit on each target
+                         + 17   // the stat shapers; the damage, move, shield and death triggers and the first hit on each target
                          + 11   // the heals at a battle's start and end and at turn ends, and the heals bent as the owner gives them
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";

@@ -62,6 +62,16 @@ struct Fight : Battle {
         a->grid_object->cell = {1, 2};
         a->EndMove(false);
     }
+    // An ally of A of the cat kind, with health to lose.
+    Character* ally_cat() {
+        Character* c = add_character("C", {3, 3}, 1);
+        c->grid_object->character = c;
+        c->kind = CharacterKind::cat;
+        c->base_health = 20;
+        c->recompute_stats(nullptr, true);
+        c->health = c->max_health;
+        return c;
+    }
     int stacks(Character* c) const { return c->status_stacks("StrengthUp"); }
     int ability_stand_in = 0;
 };
@@ -151,6 +161,16 @@ TEST(HitTriggers, EachAppliesItsListWhenItsHitOrMoveComesAndOnlyThen) {
          }, 0, 0},
         {"ScaledStatusOnLoseShield { StrengthUp 2 }", [](Fight& t) { t.a->shield = 3; t.hit(t.b, t.a, 5); }, 6, 0},
         {"ScaledStatusOnLoseShield { StrengthUp 2 }", [](Fight& t) { t.a->shield = 3; t.hit(t.b, t.a, 1); }, 2, 0},
+        // B is A's enemy; C, a cat, is A's ally; an object dying counts for neither.
+        {"StatusOnAnyDeath { StrengthUp 1 }", [](Fight& t) { t.hit(t.a, t.b, 99); }, 1, 0},
+        {"StatusOnAnyDeath { StrengthUp 1 }", [](Fight& t) { t.b->kind = CharacterKind::object; t.hit(t.a, t.b, 99); }, 0, 0},
+        {"StatusOnEnemyDeath { StrengthUp 1 }", [](Fight& t) { t.hit(t.a, t.b, 99); }, 1, 0},
+        {"StatusOnEnemyDeath { StrengthUp 1 }", [](Fight& t) { t.hit(t.b, t.ally_cat(), 99); }, 0, 0},
+        {"StatusOnAllyCatDeath { StrengthUp 1 }", [](Fight& t) { t.hit(t.b, t.ally_cat(), 99); }, 1, 0},
+        {"StatusOnAllyCatDeath { StrengthUp 1 }", [](Fight& t) { t.hit(t.a, t.b, 99); }, 0, 0},
+        {"StatusOnAllyCatDeath { StrengthUp 1 }", [](Fight& t) { t.a->kind = CharacterKind::cat; t.hit(t.b, t.a, 99); }, 0, 0},
+        {"StatusKillers { StrengthUp 2 }", [](Fight& t) { t.hit(t.b, t.a, 99); }, 0, 2},
+        {"StatusKillers { StrengthUp 2 }", [](Fight& t) { t.hit(nullptr, t.a, 99); }, 0, 0},
         {"StatusOnEndMove { StrengthUp 1 }", [](Fight& t) { t.walk_a(); }, 0, 0},
         {"StatusOnEndMove { StrengthUp 1 }", [](Fight& t) { t.control->battle_began = true; t.walk_a(); }, 1, 0},
     };
