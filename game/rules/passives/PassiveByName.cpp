@@ -14,6 +14,7 @@
 #include "game/rules/passives/AbilityBoundPassives.h"
 #include "game/rules/passives/AbilityReplacement.h"
 #include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/AllyStatusPassives.h"
 #include "game/rules/passives/ArmourPassives.h"
 #include "game/rules/passives/BoltAndStatPassives.h"
 #include "game/rules/passives/PartnerPassives.h"

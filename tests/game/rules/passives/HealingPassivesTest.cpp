@@ -1,6 +1,6 @@
-// The healing passives driven through the battle's own routines: a character's start, the end of
-// a battle, turns begun and ended, and the hits the owner gives. Every passive is attached by the
-// name data gives it.
+// The healing passives and the status lists handed to the owner's side, driven through the
+// battle's own routines: a character's start, the end of a battle, turns begun and ended, the hits
+// the owner gives, kills, deaths and coins. Every passive is attached by the name data gives it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -238,6 +238,113 @@ TEST(HealingPassives, AHealOnACorpseRaisesItStacksTimesAsStrong) {
     ASSERT_TRUE(plain.c->dead);
     plain.hit(plain.c, -3);
     EXPECT_EQ(plain.c->health, plain.c->dead ? 0 : 3) << "without the passive the heal is as given";
+}
+
+// The owner's side gets the list: each row's entry on A, an event, then the StrengthUp stacks of
+// A, B (its enemy), C and D (its allies; D is off the board in the rows that say so).
+TEST(AllyStatusPassives, EachHandsTheListToTheOwnersSideAtItsMoment) {
+    struct Row {
+        const char* entry;
+        std::function<void(Ward&)> event;
+        std::vector<int> strength;  // A, B, C, D
+    };
+    auto kill_b = [](Ward& w) { w.hit(w.b, 99, damage_type::physical); };
+    auto a_dies = [](Ward& w) {
+        DamageInstance h;
+        h.source = w.b->grid_object;
+        h.amount = 99;
+        h.type = damage_type::physical;
+        h.cant_miss = true;
+        h.id = DamageInstance::NextID();
+        w.a->ReceiveDamage(h);
+    };
+    const std::vector<Row> rows = {
+        {"StatusAlliesEachTurn { StrengthUp 1 }", [](Ward& w) { w.turn_of_a(); }, {0, 0, 1, 1}},
+        {"StatusAlliesEachTurn { StrengthUp 1 }", [](Ward& w) { w.d->grid_object->RemoveFromGrid(true); w.turn_of_a(); }, {0, 0, 1, 0}},
+        {"StatusAlliesEachTurn { StrengthUp 2 exclude_self false }", [](Ward& w) { w.turn_of_a(); }, {2, 0, 2, 2}},
+        {"StatusAlliesOnKill { StrengthUp 1 }", kill_b, {0, 0, 1, 1}},
+        {"StatusAlliesOnKill { StrengthUp 1 }", [](Ward& w) { w.hit(w.b, 3, damage_type::physical); }, {0, 0, 0, 0}},
+        {"StatusAlliesOnGainCoins { StrengthUp 2 }", [](Ward& w) { w.a->GainCoins(5); }, {0, 0, 2, 2}},
+        {"StatusAlliesOnGainCoins { StrengthUp 2 scaled true }", [](Ward& w) { w.a->GainCoins(5); }, {0, 0, 10, 10}},
+        {"StatusAlliesOnDeath { StrengthUp 1 }", a_dies, {0, 0, 1, 1}},
+        {"StatusAlliesOnDeath { StrengthUp 1 triggers_limit 1 }",
+         [a_dies](Ward& w) {
+             Passive* p = w.a->get_passives().front();
+             a_dies(w);
+             EXPECT_FALSE(p->IsActive());
+             w.a->Revive(10);
+             a_dies(w);
+         }, {0, 0, 1, 1}},
+    };
+    for (const Row& row : rows) {
+        Ward w;
+        ASSERT_NE(w.give(w.a, row.entry), nullptr) << row.entry;
+        row.event(w);
+        std::vector<int> strength;
+        for (Character* x : {w.a, w.b, w.c, w.d}) strength.push_back(x->status_stacks("StrengthUp"));
+        EXPECT_EQ(strength, row.strength) << row.entry;
+    }
+}
+
+TEST(AllyStatusPassives, TheOwnersDeathStrengthensTheCatsOfItsSide) {
+    Ward w;
+    w.c->kind = CharacterKind::cat;
+    ASSERT_NE(w.give(w.a, "BoostAllyStatsOnDeath 2"), nullptr);
+    DamageInstance h;
+    h.source = w.b->grid_object;
+    h.amount = 99;
+    h.type = damage_type::physical;
+    h.cant_miss = true;
+    h.id = DamageInstance::NextID();
+    w.a->ReceiveDamage(h);
+    ASSERT_TRUE(w.a->dead);
+    EXPECT_EQ(w.c->status_stacks("AllStatsUp"), 2);
+    EXPECT_EQ(w.d->status_stacks("AllStatsUp"), 0) << "not a cat";
+    EXPECT_EQ(w.b->status_stacks("AllStatsUp"), 0);
+}
+
+// A kill anyone makes rewards the killer when it is a cat of the owner's side with its cat data.
+TEST(AllyStatusPassives, AKillerCatOfTheOwnersSideIsRewarded) {
+    struct Row {
+        bool c_is_player_cat;
+        bool killer_is_c;
+        int c_strength;
+    };
+    const Row rows[] = {{true, true, 1}, {false, true, 0}, {true, false, 0}};
+    for (const Row& row : rows) {
+        Ward w;
+        ASSERT_NE(w.give(w.a, "StatusAnyCatAllyWhoKills { StrengthUp 1 }"), nullptr);
+        w.c->kind = row.c_is_player_cat ? CharacterKind::cat : CharacterKind::normal;
+        w.c->has_cat_data = row.c_is_player_cat;
+        Character* killer = row.killer_is_c ? w.c : w.d;
+        DamageInstance h;
+        h.source = killer->grid_object;
+        h.amount = 99;
+        h.type = damage_type::physical;
+        h.cant_miss = true;
+        h.id = DamageInstance::NextID();
+        w.b->ReceiveDamage(h);
+        ASSERT_TRUE(w.b->dead);
+        EXPECT_EQ(w.c->status_stacks("StrengthUp"), row.c_strength) << row.c_is_player_cat << row.killer_is_c;
+        EXPECT_EQ(w.a->status_stacks("StrengthUp"), 0);
+    }
+}
+
+TEST(AllyStatusPassives, AKillHealsTheOwnerByAShareOfItsMaximumOrByTheStacks) {
+    struct Row {
+        const char* entry;
+        int after;
+    };
+    // A at 5 of 20.
+    const Row rows[] = {{"KillsHeal \"25%\"", 10}, {"KillsHeal \"12%\"", 8}, {"KillsHeal 3", 8}, {"KillsHeal 0", 5}};
+    for (const Row& row : rows) {
+        Ward w;
+        ASSERT_NE(w.give(w.a, row.entry), nullptr) << row.entry;
+        w.a->health = 5;
+        w.hit(w.b, 99, damage_type::physical);
+        ASSERT_TRUE(w.b->dead);
+        EXPECT_EQ(w.a->health, row.after) << row.entry;
+    }
 }
 
 }  // namespace healing_test
