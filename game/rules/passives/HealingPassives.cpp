@@ -6,6 +6,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/passives/TriggerStatusPassives.h"
 
@@ -137,6 +138,19 @@ void StatusOnHeal::OnDealtDamageReport(Character*, const DamageReport& report) {
         case damage_type::spawn: return;
         default: trigger_detail::apply_list(this, owner);
     }
+}
+
+void HolyDamageBlessing::OnDealDamage(DamageInstance& damage, Character* target, bool) {
+    if (!owner || !target || !damage.elements.has(Element::holy) || !owner->IsEnemy(target)) return;
+    const RukObject& m = data->child("damage_multiplier");
+    const double multiplier = m.type == RukObject::Type::Number ? m.get_number_or(1.0) : 1.0;
+    damage.amount = static_cast<int32_t>(std::trunc(std::abs(static_cast<double>(damage.amount)) * multiplier));
+    const auto ieval = [o = owner](const RukObject& v, int fallback, bool) { return o->deval_int(v, fallback); };
+    const auto deval = [o = owner](const RukObject& v, double fallback, bool) { return o->deval(v, fallback); };
+    for (const RukObject& entry : data->children)
+        if (entry.name != "damage_multiplier")
+            damage.AddEffect(DamageInstance::DecodeStatusApplication(entry, owner->grid_object, ieval, deval));
+    damage.elements.add(Element::fire);
 }
 
 }  // namespace brennic::passives

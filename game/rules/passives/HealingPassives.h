@@ -96,4 +96,13 @@ public:
     void OnDealtDamageReport(Character* target, const DamageReport& report) override;
 };
 
+// The owner's holy hits on enemies hurt, heals included: the size times "damage_multiplier" (1),
+// with every other entry of the data as a status of the hit, and fire besides. Late among the
+// owner's passives.
+class HolyDamageBlessing : public DeriveComponentWithBoilerplate<HolyDamageBlessing, Passive, class_id::HolyDamageBlessing> {
+public:
+    void OnInit() override { priority = 998; }
+    void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
+};
+
 }  // namespace brennic::passives

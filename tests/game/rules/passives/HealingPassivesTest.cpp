@@ -205,6 +205,38 @@ TEST(HealingPassives, TheHealsTheOwnerGivesAreBentByItsPassives) {
     }
 }
 
+// A holy heal on an enemy becomes damage with the blessing's statuses and fire; a heal on an ally
+// and a hit that is not holy are left as they are.
+TEST(HealingPassives, TheBlessingTurnsHolyHealsOnEnemiesIntoDamage) {
+    struct Row {
+        int amount;
+        bool holy;
+        bool on_enemy;
+        int lost;  // by the one hit
+        int burn;
+    };
+    const Row rows[] = {{-5, true, true, 10, 1}, {5, true, true, 10, 1}, {-5, true, false, -5, 0}, {-5, false, true, -5, 0},
+                        {3, false, true, 3, 0}};
+    for (const Row& row : rows) {
+        Ward w;
+        ASSERT_NE(w.give(w.a, "HolyDamageBlessing { damage_multiplier 2 Burn 1 }"), nullptr);
+        Character* to = row.on_enemy ? w.b : w.c;
+        to->health = 15;
+        DamageInstance h;
+        h.source = w.a->grid_object;
+        h.amount = row.amount;
+        h.type = row.amount < 0 ? damage_type::heal : damage_type::spell;
+        h.cant_miss = true;
+        h.can_backstab = false;
+        if (row.holy) h.elements.add(Element::holy);
+        h.id = DamageInstance::NextID();
+        to->ReceiveDamage(h);
+        const int gained_back = row.lost < 0 ? std::min(-row.lost, 5) : 0;
+        EXPECT_EQ(to->health, row.lost >= 0 ? 15 - row.lost : 15 + gained_back) << row.amount << row.holy << row.on_enemy;
+        EXPECT_EQ(to->status_stacks("Burn"), row.burn) << row.amount << row.holy << row.on_enemy;
+    }
+}
+
 TEST(HealingPassives, OverhealShieldsTheTargetAndTheHealer) {
     Ward w;
     ASSERT_NE(w.give(w.a, "OverhealGainsBothShield 2"), nullptr);

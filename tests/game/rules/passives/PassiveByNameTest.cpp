@@ -282,7 +282,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 15   // the buddy's companions, summoner and summoned, upgraded spawns
                          + 4    // corpse-like, extra dispersed turns, an innate element, the uncontrollable
                          + 17   // the stat shapers; the damage, move, shield and death triggers and the first hit on each target
-                         + 11   // the heals at a battle's start and end and at turn ends, and the heals bent as the owner gives them
+                         + 12   // the heals at a battle's start and end and at turn ends, and the heals bent as the owner gives them
                          + 7    // the status lists handed to the owner's side, its killers of its side rewarded, the heal on a kill
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
