@@ -14,6 +14,7 @@
 #include "game/rules/passives/AbilityBoundPassives.h"
 #include "game/rules/passives/AbilityReplacement.h"
 #include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/AllyStatusPassives.h"
 #include "game/rules/passives/ArmourPassives.h"
 #include "game/rules/passives/BoltAndStatPassives.h"
 #include "game/rules/passives/FlowerPassives.h"
@@ -28,6 +29,9 @@
 #include "game/rules/passives/PassivesToCome.h"
 #include "game/rules/passives/RunAwayConditions.h"
 #include "game/rules/passives/StatusApply.h"
+#include "game/rules/passives/DamageTriggers.h"
+#include "game/rules/passives/HealingPassives.h"
+#include "game/rules/passives/StatShapers.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
 

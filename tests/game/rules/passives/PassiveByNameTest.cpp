@@ -290,6 +290,9 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 3    // statuses on falling asleep and on a stance switch, the toggled extra turn at the round's end
                          + 3    // trample and collision status adders, the basic attack's extra effects
                          + 11   // received statuses, blocks, hits from behind only, reflections, deaths by piercing or element, projectile reactions
+                         + 17   // the stat shapers; the damage, move, shield and death triggers and the first hit on each target
+                         + 12   // the heals at a battle's start and end and at turn ends, and the heals bent as the owner gives them
+                         + 7    // the status lists handed to the owner's side, its killers of its side rewarded, the heal on a kill
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
