@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/ComponentSystem/CallbackDelay.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/Projectile.h"
