@@ -11,6 +11,7 @@
 #include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/StatusHookClasses.h"
 #include "game/rules/passives/ConditionalStatuses.h"
+#include "game/rules/passives/HitEffectHooks.h"
 
 #include "util/diagnostics/Logger.h"
 
