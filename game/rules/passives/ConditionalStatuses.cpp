@@ -1,6 +1,8 @@
 #include "game/rules/passives/ConditionalStatuses.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
@@ -126,6 +129,47 @@ bool is_physical_type(int32_t t) {
            t == trample;
 }
 
+// Who applied what to whom: the target's and the source's entities, and the effect's own key
+// (the data's "key", else the hit's ability or source passive).
+using ApplicationRecord = std::tuple<uint32_t, uint32_t, uint32_t, std::string>;
+
+ApplicationRecord record_of(const ConditionHit& h) {
+    std::string key = optional_text(h, "key");
+    uint32_t id = 0;
+    if (key.empty()) {
+        if (h.damage.ability) {
+            key = h.damage.ability->name;
+            id = h.damage.ability->owner && h.damage.ability->owner->entity ? h.damage.ability->owner->entity->serial : 0;
+        } else if (h.damage.passive) {
+            key = h.damage.passive->type_name();
+            id = h.damage.passive->entity ? h.damage.passive->entity->serial : 0;
+        }
+    }
+    const uint32_t target = h.target && h.target->entity ? h.target->entity->serial : 0;
+    TacticsObject* o = source_object(h);
+    const uint32_t source = o && o->entity ? o->entity->serial : 0;
+    return {target, source, id, key};
+}
+
+// The records of one turn (or one battle), kept for the whole program and emptied when the turn
+// (or the battle's turn controller) is no longer the one they were made in.
+struct ApplicationMemory {
+    std::set<ApplicationRecord> seen;
+    PooledHandle<battlefield::TurnControl> control;
+    int64_t turn = -1;
+
+    bool first_time(const ConditionHit& h, bool per_turn) {
+        battlefield::TurnControl* now =
+            h.target ? h.target->FindSceneComponent<battlefield::TurnControl>() : nullptr;
+        if (control.get() != now || (per_turn && now && now->running_turn_id != turn)) {
+            seen.clear();
+            control = PooledHandle<battlefield::TurnControl>(now);
+            turn = now ? now->running_turn_id : -1;
+        }
+        return seen.insert(record_of(h)).second;
+    }
+};
+
 constexpr std::array<std::string_view, 3> kOdds{"odds"};
 constexpr std::array<std::string_view, 3> kCharms{"ignore_charms"};
 constexpr std::array<std::string_view, 3> kTag{"tag"};
@@ -217,6 +261,12 @@ constexpr ConditionRule kRules[] = {
          return !h.source || h.source->IsAlly(t, false);
      }},
     {"Conditional_FinishedSpawning", [](const ConditionHit& h) { return h.target && h.target->started; }},
+    {"Conditional_FirstApplicationThisTurn",
+     [](const ConditionHit& h) {
+         thread_local ApplicationMemory memory;
+         return memory.first_time(h, true);
+     },
+     {"key"}},
     {"Conditional_Flying",
      [](const ConditionHit& h) { return h.target && h.target->grid_object && h.target->grid_object->flying != 0; }},
     {"Conditional_FormulaIsPositive",
@@ -291,6 +341,12 @@ constexpr ConditionRule kRules[] = {
     {"Conditional_NotEnemy", [](const ConditionHit& h) { return !(h.target && source_counts_as(h, false)); }, kCharms},
     {"Conditional_NotShielded", [](const ConditionHit& h) { return h.target && !shielded(h.target); }},
     {"Conditional_Object", [](const ConditionHit& h) { return is_kind(h.target, CharacterKind::object); }},
+    {"Conditional_OncePerBattle",
+     [](const ConditionHit& h) {
+         thread_local ApplicationMemory memory;
+         return memory.first_time(h, false);
+     },
+     {"key"}},
     {"Conditional_PartyMember", [](const ConditionHit& h) { return h.target && h.target->IsPartyCat(); }},
     {"Conditional_PlayerCat", [](const ConditionHit& h) { return player_cat(h.target); }},
     {"Conditional_RandomChance", [](const ConditionHit& h) { return odds_beat(h, -luck_of(h.source)); }, kOdds},

@@ -122,6 +122,33 @@ void RandomKnockbackDirection::OnAppliedToDamageInstance(DamageInstance& d, Char
     d.direction = kDirections[static_cast<int>(random_unit(thread_random) * stacks)];
 }
 
+void RandomKnockback::OnAppliedToDamageInstance(DamageInstance& d, Character*, int, const RukObject* data,
+                                                bool speculative) {
+    if (!data) return;
+    const int max = data->child("max").get_int_or(0);
+    const int min = data->child("min").get_int_or(0);
+    if (speculative) {
+        d.knockback = max;
+        return;
+    }
+    Character* source = d.GetSourceCharacter();
+    const double r = random_luck_roll(source ? source->luck_bonus : 0.0, thread_random);
+    d.knockback = h::saturate(int64_t{min} + static_cast<int64_t>(r * (int64_t{max} + 1 - min)));
+}
+
+void FlatBackstabDamage::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int stacks,
+                                                   const RukObject*, bool) {
+    if (!target || d.backstab_mode == characters::BackstabMode::none || !target->IsBackstabbedBy(d)) return;
+    Character* source = d.GetSourceCharacter();
+    const int64_t grown = int64_t{d.amount} + stacks;
+    const double m = (source ? source->backstab_bonus : 1.25) + target->backstab_vulnerability - 0.25;
+    const double scaled = std::ceil(std::abs(static_cast<double>(grown)) * m);
+    const int64_t sign = grown > 0 ? 1 : grown < 0 ? -1 : 0;
+    d.amount = h::saturate((source ? source->backstab_bonus_add : 0) + sign * static_cast<int64_t>(std::min(scaled, 4e9)));
+    // The ordinary backstab rule must not raise this hit again.
+    d.can_backstab = false;
+}
+
 void BonusDamage::OnAppliedToDamageInstance(DamageInstance& d, Character*, int stacks, const RukObject*, bool) {
     d.amount = h::saturate(int64_t{d.amount} + stacks);
 }
@@ -284,6 +311,15 @@ void MergeDamageInstance::OnAppliedToDamageInstance(DamageInstance& d, Character
 
 void FlatLeech::OnAppliedToDamageInstance(DamageInstance& d, Character*, int, const RukObject*, bool) {
     d.extra_flag_g = true;
+}
+
+// --- Ground ---------------------------------------------------------------------------------
+
+void SpawnFlames::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int, const RukObject*) {
+    auto* grid = d.source ? d.source->FindSceneComponent<battlefield::TacticsGrid>() : nullptr;
+    if (!grid) return;
+    for (battlefield::TacticsTile* t : grid->tiles_at(cell, battlefield::TacticsLayer::Any))
+        if (t) t->ApplyElements(battlefield::ElementList(Element::fire, Element::napalm));
 }
 
 // --- Reports --------------------------------------------------------------------------------

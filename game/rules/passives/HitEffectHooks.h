@@ -33,6 +33,8 @@ QUILL_DAMAGE_INSTANCE_HOOK_OWNER(SetKnockback)
 QUILL_DAMAGE_INSTANCE_HOOK_OWNER(RemoveKnockback)
 QUILL_DAMAGE_INSTANCE_HOOK_OWNER(KnockbackDirectionIsFacingDirection)
 QUILL_DAMAGE_INSTANCE_HOOK_OWNER(RandomKnockbackDirection)
+QUILL_DAMAGE_INSTANCE_HOOK_OWNER(RandomKnockback)
+QUILL_DAMAGE_INSTANCE_HOOK_OWNER(FlatBackstabDamage)
 QUILL_DAMAGE_INSTANCE_HOOK_OWNER(BonusDamage)
 QUILL_DAMAGE_INSTANCE_HOOK_OWNER(BonusCritChance)
 QUILL_DAMAGE_INSTANCE_HOOK_OWNER(CapDamage)
@@ -70,6 +72,14 @@ QUILL_DAMAGE_REPORT_HOOK_OWNER(RemoteFlatLeech)
 QUILL_DAMAGE_REPORT_HOOK_OWNER(OverHealToShield)
 QUILL_DAMAGE_REPORT_HOOK_OWNER(OverHealToStatuses)
 QUILL_DAMAGE_REPORT_HOOK_OWNER(ApplyStatusIfCrit)
+
+#define QUILL_TILE_HOOK_OWNER(Owner)                                                                          \
+    struct Owner {                                                                                           \
+        static void OnAppliedToTile(const DamageInstance& damage, iVec2D cell, int stacks, const RukObject* data); \
+    };
+// The ground of the hit cell, on the grid of the hit's source.
+QUILL_TILE_HOOK_OWNER(SpawnFlames)
+#undef QUILL_TILE_HOOK_OWNER
 
 #undef QUILL_DAMAGE_INSTANCE_HOOK_OWNER
 #undef QUILL_DAMAGE_REPORT_HOOK_OWNER

@@ -249,3 +249,44 @@ TEST(ConditionalStatuses, OneValueForDataAddsNothingInsteadOfItself) {
 
 }  // namespace
 }  // namespace conditional_test
+
+namespace conditional_test {
+namespace {
+
+// The remembering conditionals hold once for each source, target and key: per turn, or per battle
+// (its turn controller).
+TEST(ConditionalStatuses, TheRememberingConditionalsHoldOncePerTurnOrPerBattle) {
+    struct Case {
+        const char* conditional;
+        // Bleed on F after: two hits, a third of another key, then one more after the turn changed.
+        int after_two, other_key, next_turn;
+    };
+    for (const Case& k : {Case{"Conditional_FirstApplicationThisTurn", 2, 4, 6}, Case{"Conditional_OncePerBattle", 2, 4, 4}}) {
+        Board w;
+        w.b.control->running_turn_id = 5;
+        auto strike = [&](const char* data) {
+            DamageInstance d = w.hit({{k.conditional, data}}, w.s);
+            w.f->ReceiveDamage(d);
+        };
+        strike("{ Bleed 2 key spark }");
+        strike("{ Bleed 2 key spark }");
+        EXPECT_EQ(w.f->status_stacks("Bleed"), k.after_two) << k.conditional;
+        strike("{ Bleed 2 key ember }");
+        EXPECT_EQ(w.f->status_stacks("Bleed"), k.other_key) << k.conditional;
+        w.b.control->running_turn_id = 6;
+        strike("{ Bleed 2 key spark }");
+        EXPECT_EQ(w.f->status_stacks("Bleed"), k.next_turn) << k.conditional;
+        // Another target is another record.
+        DamageInstance d = w.hit({{k.conditional, "{ Bleed 2 key spark }"}}, w.s);
+        w.g->ReceiveDamage(d);
+        EXPECT_EQ(w.g->status_stacks("Bleed"), 2) << k.conditional;
+    }
+    // A new battle forgets what the last one remembered.
+    Board w;
+    DamageInstance d = w.hit({{"Conditional_OncePerBattle", "{ Bleed 2 key spark }"}}, w.s);
+    w.f->ReceiveDamage(d);
+    EXPECT_EQ(w.f->status_stacks("Bleed"), 2);
+}
+
+}  // namespace
+}  // namespace conditional_test

@@ -3,6 +3,7 @@
 // receiver's reception of the hit.
 #include <cmath>
 
+#include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -74,6 +75,24 @@ const HitCase kHitCases[] = {
      [](const DamageInstance& d) { return std::abs(d.direction.x) + std::abs(d.direction.y) == 1; }},
     {"RandomKnockbackDirection", 3, "", 'f', 3, [](Board&, Character*, DamageInstance& d) { d.direction = {5, 5}; },
      [](const DamageInstance& d) { return d.direction == iVec2D{5, 5}; }},
+    {"RandomKnockback", 1, "{ min 2 max 4 }", 'f', 3, nothing, [](const DamageInstance& d) { return d.knockback == 4; }, true},
+    {"RandomKnockback", 1, "{ min 2 max 4 }", 'f', 3, nothing,
+     [](const DamageInstance& d) { return d.knockback >= 2 && d.knockback <= 4; }},
+    {"FlatBackstabDamage", 2, "", 'f', 4,
+     [](Board&, Character* t, DamageInstance& d) {
+         t->facing = {1, 0};
+         d.direction = {1, 0};
+         d.target_cell = t->grid_object->cell;
+     },
+     // (4 + 2) x (1.25 - 0.25), and the ordinary backstab rule is spent.
+     [](const DamageInstance& d) { return d.amount == 6 && !d.can_backstab; }},
+    {"FlatBackstabDamage", 2, "", 'f', 4,
+     [](Board&, Character* t, DamageInstance& d) {
+         t->facing = {-1, 0};
+         d.direction = {1, 0};
+         d.target_cell = t->grid_object->cell;
+     },
+     [](const DamageInstance& d) { return d.amount == 4 && d.can_backstab; }},
     {"BonusDamage", 3, "", 'f', 4, nothing, [](const DamageInstance& d) { return d.amount == 7; }},
     {"BonusCritChance", 50, "", 'f', 4, [](Board&, Character*, DamageInstance& d) { d.crit_chance = 0.5; },
      [](const DamageInstance& d) { return std::abs(d.crit_chance - 0.75) < 1e-12; }},
@@ -151,6 +170,26 @@ TEST(HitEffectHooks, EveryLeechNameMarksItsHitsBloodToFlyBack) {
         w.f->receive_damage_passives(d, nullptr, false);
         EXPECT_TRUE(d.extra_flag_g) << name;
     }
+}
+
+// Flames on the hit cell: bare ground there catches fire, the ground elsewhere does not.
+TEST(HitEffectHooks, SpawnFlamesSetsTheGroundOfTheHitCellAlight) {
+    Board w;
+    for (iVec2D cell : {iVec2D{6, 3}, iVec2D{7, 3}}) {
+        TacticsTile* ground = battlefield::create_tile_of_class(class_id::BlankTile, w.b.scene);
+        ASSERT_NE(ground, nullptr);
+        ground->object->Move(cell, true, false);
+    }
+    DamageInstance d = w.hit(w.s, 0);
+    d.target_cell = {6, 3};
+    w.carry(d, "SpawnFlames", 1, "");
+    w.b.grid->damage_tile(d, {6, 3});
+    const TacticsTile* hit = w.b.grid->tile_at({6, 3}, TacticsLayer::Tiles);
+    const TacticsTile* beside = w.b.grid->tile_at({7, 3}, TacticsLayer::Tiles);
+    ASSERT_NE(hit, nullptr);
+    ASSERT_NE(beside, nullptr);
+    EXPECT_EQ(hit->type_name(), "FireTile");
+    EXPECT_EQ(beside->type_name(), "BlankTile");
 }
 
 struct ReportCase {
