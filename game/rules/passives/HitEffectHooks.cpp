@@ -76,6 +76,15 @@ void tombstone_where(DamageInstance& d, bool (*pick)(const DamageInstance::Statu
         if (!e.removed() && pick(e) && !(get_status_flags(e.name) & 0x20u)) e.name = characters::kStatusTombstone;
 }
 
+// The backstab test of the backstab effects: a hit that may backstab, along its direction
+// (reversed for "flip"), from the target's blind side at the hit cell.
+bool backstab(const DamageInstance& d, const Character* target) {
+    if (!target || d.backstab_mode == characters::BackstabMode::none || !d.can_backstab) return false;
+    iVec2D dir = d.direction;
+    if (d.backstab_mode == characters::BackstabMode::flip) dir = {-dir.x, -dir.y};
+    return target->IsBackstab(dir, d.target_cell);
+}
+
 void empty_hit(DamageInstance& d) {
     d = DamageInstance{};
     d.type = characters::damage_type::none;
@@ -147,6 +156,26 @@ void FlatBackstabDamage::OnAppliedToDamageInstance(DamageInstance& d, Character*
     d.amount = h::saturate((source ? source->backstab_bonus_add : 0) + sign * static_cast<int64_t>(std::min(scaled, 4e9)));
     // The ordinary backstab rule must not raise this hit again.
     d.can_backstab = false;
+}
+
+void BackstabsPierce::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int, const RukObject*, bool) {
+    if (h::backstab(d, target)) d.piercing = true;
+}
+
+void BackstabsBleed::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int stacks, const RukObject*,
+                                               bool) {
+    if (h::backstab(d, target) && !d.HasEffect("Bleed")) d.AddEffect("Bleed", stacks, 1.0, false);
+}
+
+void BackstabsPoison::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int stacks, const RukObject*,
+                                                bool) {
+    if (!h::backstab(d, target)) return;
+    d.piercing = true;
+    if (!d.HasEffect("Poison")) d.AddEffect("Poison", stacks, 1.0, false);
+}
+
+void RebukeDamage::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int stacks, const RukObject*, bool) {
+    if (target && target->last_damage_dealt > 0) d.amount = h::saturate(int64_t{target->last_damage_dealt} * stacks);
 }
 
 void BonusDamage::OnAppliedToDamageInstance(DamageInstance& d, Character*, int stacks, const RukObject*, bool) {

@@ -53,6 +53,12 @@ struct HitCase {
 
 void nothing(Board&, Character*, DamageInstance&) {}
 
+void from_behind(Character* t, DamageInstance& d) {
+    t->facing = {1, 0};
+    d.direction = {1, 0};
+    d.target_cell = t->grid_object->cell;
+}
+
 const HitCase kHitCases[] = {
     {"Piercing", 1, "", 'f', 3, nothing, [](const DamageInstance& d) { return d.piercing && d.amount == 3; }},
     {"NonLethal", 1, "", 'f', 3, nothing, [](const DamageInstance& d) { return d.non_lethal; }},
@@ -93,6 +99,34 @@ const HitCase kHitCases[] = {
          d.target_cell = t->grid_object->cell;
      },
      [](const DamageInstance& d) { return d.amount == 4 && d.can_backstab; }},
+    // F faces away from S: a hit along +x strikes its back.
+    {"BackstabsPierce", 1, "", 'f', 4, [](Board&, Character* t, DamageInstance& d) { from_behind(t, d); },
+     [](const DamageInstance& d) { return d.piercing; }},
+    {"BackstabsPierce", 1, "", 'f', 4,
+     [](Board&, Character* t, DamageInstance& d) {
+         from_behind(t, d);
+         d.can_backstab = false;
+     },
+     [](const DamageInstance& d) { return !d.piercing; }},
+    {"BackstabsPierce", 1, "", 'f', 4,
+     [](Board&, Character* t, DamageInstance& d) {
+         from_behind(t, d);
+         t->facing = {-1, 0};
+     },
+     [](const DamageInstance& d) { return !d.piercing; }},
+    {"BackstabsBleed", 2, "", 'f', 4, [](Board&, Character* t, DamageInstance& d) { from_behind(t, d); },
+     [](const DamageInstance& d) { return d.EffectStacks("Bleed") == 2 && !d.piercing; }},
+    {"BackstabsBleed", 2, "", 'f', 4,
+     [](Board& w, Character* t, DamageInstance& d) {
+         from_behind(t, d);
+         w.carry(d, "Bleed", 1, "");
+     },
+     [](const DamageInstance& d) { return d.EffectStacks("Bleed") == 1; }},
+    {"BackstabsPoison", 3, "", 'f', 4, [](Board&, Character* t, DamageInstance& d) { from_behind(t, d); },
+     [](const DamageInstance& d) { return d.EffectStacks("Poison") == 3 && d.piercing; }},
+    {"RebukeDamage", 3, "", 'f', 1, [](Board&, Character* t, DamageInstance&) { t->last_damage_dealt = 4; },
+     [](const DamageInstance& d) { return d.amount == 12; }},
+    {"RebukeDamage", 3, "", 'f', 1, nothing, [](const DamageInstance& d) { return d.amount == 1; }},
     {"BonusDamage", 3, "", 'f', 4, nothing, [](const DamageInstance& d) { return d.amount == 7; }},
     {"BonusCritChance", 50, "", 'f', 4, [](Board&, Character*, DamageInstance& d) { d.crit_chance = 0.5; },
      [](const DamageInstance& d) { return std::abs(d.crit_chance - 0.75) < 1e-12; }},
