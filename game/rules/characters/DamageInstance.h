@@ -160,6 +160,9 @@ struct DamageInstanceFields {
     // Cells; negative pulls.
     int32_t knockback = 0;
 
+    // The last conditional effect walked on this hit held: an Else right after it adds nothing.
+    bool branch_taken = false;
+
     // A speculative copy (Character::SpeculateDamage) carries this mark.
     bool speculative() const { return extra_flag_c; }
 };

@@ -10,6 +10,8 @@
 #include "game/rules/passives/SpawnHitEffects.h"
 #include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/StatusHookClasses.h"
+#include "game/rules/passives/ConditionalStatuses.h"
+#include "game/rules/passives/HitEffectHooks.h"
 
 #include "util/diagnostics/Logger.h"
 
@@ -28,7 +30,14 @@ struct BoundHook {
     StatusDamageReportHook damage_report = nullptr;
 };
 
-const std::vector<BoundHook> kBoundHooks = {
+std::vector<BoundHook> with_conditionals(std::vector<BoundHook> hooks) {
+    for (const ConditionalHookBinding& c : conditional_hooks())
+        hooks.push_back({c.name, StatusHookKind::DamageInstance, c.hook});
+    return hooks;
+}
+
+// The conditionals come from their own table, one row per name.
+const std::vector<BoundHook> kBoundHooks = with_conditionals({
 #define QUILL_STATUS_HOOK(owner, kind) QUILL_BIND_##kind(owner),
 #define QUILL_BIND_DamageInstance(owner) {#owner, StatusHookKind::DamageInstance, &owner::OnAppliedToDamageInstance}
 #define QUILL_BIND_Tile(owner) {#owner, StatusHookKind::Tile, nullptr, &owner::OnAppliedToTile}
@@ -40,7 +49,7 @@ const std::vector<BoundHook> kBoundHooks = {
 #undef QUILL_BIND_KilledCharacter
 #undef QUILL_BIND_DamageReport
 #undef QUILL_STATUS_HOOK
-};
+});
 
 const BoundHook* bound(std::string_view owner, StatusHookKind kind) {
     for (const BoundHook& h : kBoundHooks)
