@@ -41,6 +41,8 @@ AutoPlayOptions demo_options() {
         o.content = content::load_game_content(errors);
         install_auto_play_rules();
         o.battles_per_level = 16;
+        // The three levels every earlier run played, whatever other levels the demo has since.
+        o.levels = {"alley", "meadow", "rooftop"};
         return o;
     }();
     return options;
