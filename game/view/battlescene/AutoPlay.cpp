@@ -132,12 +132,8 @@ std::vector<LevelStatistics> run_auto_play(const AutoPlayOptions& options, std::
         }
         out.push_back({});
         out.back().level = level;
+        for (int32_t i = 0; i < options.battles_per_level; ++i) jobs.push_back({out.size() - 1, i});
     }
-    // Battle i of every level before battle i + 1 of any: a level whose battles run long is
-    // spread over the whole run instead of being what the last threads still play while the
-    // others have nothing left. The figures are summed in each level's own order all the same.
-    for (int32_t i = 0; i < options.battles_per_level; ++i)
-        for (size_t l = 0; l < out.size(); ++l) jobs.push_back({l, i});
     std::vector<AutoPlayBattle> results(jobs.size());
     std::atomic<size_t> next{0};
     const auto work = [&] {
@@ -155,13 +151,11 @@ std::vector<LevelStatistics> run_auto_play(const AutoPlayOptions& options, std::
         for (int32_t w = 0; w < workers; ++w) threads.emplace_back(work);
         for (std::thread& t : threads) t.join();
     }
-    // Summed level by level in the order of their battles, whichever thread played them.
-    for (size_t l = 0; l < out.size(); ++l)
-        for (size_t j = 0; j < jobs.size(); ++j) {
-            if (jobs[j].level != l) continue;
-            for (const std::string& r : results[j].refusals) problems.push_back(out[l].level + ": " + r);
-            add_battle(out[l], results[j]);
-        }
+    // Summed in the order of the battles, whichever thread played them.
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        for (const std::string& r : results[j].refusals) problems.push_back(out[jobs[j].level].level + ": " + r);
+        add_battle(out[jobs[j].level], results[j]);
+    }
     return out;
 }
 
