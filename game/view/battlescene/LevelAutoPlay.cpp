@@ -38,6 +38,7 @@ namespace {
 PooledHandle<LevelAutoPlay> current_auto_play;
 
 constexpr const char* kReplayFile = "replays/replay_info.txt";
+constexpr const char* kDeveloperTeam = "data/team.ruk";
 constexpr int32_t kAbilityFileEvery = 1000, kProblemFileEvery = 100;
 // Ten tries at a weather before each battle, each less likely than the one before.
 constexpr int kWeatherTries = 10;
@@ -111,6 +112,17 @@ std::string average(int32_t sum, int32_t n) {
     std::ostringstream out;
     out << v;
     return out.str();
+}
+
+// The battle with the AI on the player's side. A director with neither a played team nor a
+// campaign's cats (the launcher's fuzz test) plays with the data's developer team, as the
+// developer battles do.
+TacticsTest* open_auto_battle(Director& director, const std::string& level, const BattleFlags& flags) {
+    PlayedBattleServices* played = played_battle_services(director);
+    const bool played_team = played != nullptr && &battle_services(director) == played;
+    if (!played_team && auto_play_cats(director).empty())
+        return start_played_battle(director, level, kDeveloperTeam, true, flags.fast, flags.random);
+    return open_battle(director, level, true, flags.fast, flags.random);
 }
 
 int32_t setting(Director& director, const char* key, int32_t fallback) {
@@ -313,7 +325,7 @@ void LevelAutoPlay::StartNextBattle() {
     }
     roll_weather(d);
     const BattleFlags flags = draw_flags(runs_per_level);
-    TacticsTest* battle = open_battle(d, level, true, flags.fast, flags.random);
+    TacticsTest* battle = open_auto_battle(d, level, flags);
     battle_scene = battle ? battle->owning_scene() : d.GetLiveScene("Battle");
 }
 
@@ -338,7 +350,7 @@ bool LevelAutoPlay::ReplayTest(Director& director, std::string name, bool fast, 
     roll_weather(director);
     BattleFlags flags = draw_flags(runs);
     if (full) flags.fast = false;
-    open_battle(director, level, true, flags.fast, flags.random);
+    open_auto_battle(director, level, flags);
     return true;
 }
 

@@ -130,7 +130,7 @@ PlayedBattleServices* played_battle_services(Director& director) {
 }
 
 TacticsTest* start_played_battle(Director& director, const std::string& level, const std::string& team_file,
-                                 bool autoplay, bool fast_mode) {
+                                 bool autoplay, bool fast_mode, bool random_ai) {
     auto& holder = director.context.local<PlayedBattleHolder>();
     holder.services = std::make_unique<PlayedBattleServices>();
     PlayedBattleServices& services = *holder.services;
@@ -157,7 +157,7 @@ TacticsTest* start_played_battle(Director& director, const std::string& level, c
         return id >= 0 && static_cast<size_t>(id) < services.team_cats.size() ? &services.team_cats[static_cast<size_t>(id)]
                                                                                : nullptr;
     };
-    TacticsTest* battle = start_battle_scene(director, level, autoplay, fast_mode);
+    TacticsTest* battle = start_battle_scene(director, level, autoplay, fast_mode, random_ai);
     Character::cat_lookup = nullptr;
     return battle;
 }

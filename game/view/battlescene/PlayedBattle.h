@@ -79,7 +79,7 @@ PlayedBattleServices* played_battle_services(Director& director);
 // (the director's until another set-up), the cats' records found by their ids while the level
 // brings them in, then the battle scene with its flags. Null when the scene cannot be made.
 TacticsTest* start_played_battle(Director& director, const std::string& level, const std::string& team_file,
-                                 bool autoplay, bool fast_mode);
+                                 bool autoplay, bool fast_mode, bool random_ai = false);
 
 // Everything the rules decided, in a fixed order, as one number: the characters (labels, cells,
 // health, mana, deaths, statuses), the ground tiles, the rounds and the rules stream. The visual

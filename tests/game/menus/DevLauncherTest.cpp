@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
@@ -20,14 +21,18 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/characters/Character.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/support/DemoArtShell.h"
 #include "game/support/DrawnDemoArt.h"
+#include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/menus/Menus.h"
+#include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "util/text/StringsDatabase.h"
@@ -221,6 +226,29 @@ TEST(DevLauncher, ADeveloperBattleOnALevelThatCannotBeFoughtOnLeavesTheLauncherW
     EXPECT_FALSE(l.house->destroy_requested);
     EXPECT_NE(l.director->GetLiveScene("Notice"), nullptr);
     std::filesystem::remove_all(over);
+}
+
+// "auto_fuzz_test" on: at its first step the launcher hands over to endless automatic play of
+// every level, and goes; a play already running is not doubled.
+TEST(DevLauncher, TheAutomaticFuzzTestHandsOverToAutomaticPlayAtTheFirstStep) {
+    Launcher l(Stored{{"auto_fuzz_test", "true"}});
+    ASSERT_NE(l.launcher, nullptr);
+    battlescene::LevelAutoPlay* play = battlescene::LevelAutoPlay::running(*l.director);
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->runs_per_level, battlescene::LevelAutoPlay::kAutoFuzzTest);
+    EXPECT_EQ(play->levels, list_resource_files("levels", ".lvl", true));
+    EXPECT_TRUE(l.house->destroy_requested);
+    Scene* battle = l.director->GetLiveScene("Battle");
+    ASSERT_NE(battle, nullptr);
+    // No campaign cats: the developer team plays, its cats brought in by the level.
+    const auto* t = static_cast<battlescene::TacticsTest*>(battle->first_of_type(battlescene::TacticsTest::kTypeId));
+    ASSERT_NE(t, nullptr);
+    int cats = 0;
+    for (const characters::Character* c : battlefield::scene_characters(*t))
+        if (c->is_player_cat) ++cats;
+    EXPECT_GT(cats, 0);
+    EXPECT_EQ(l.settings.values.count("auto_fuzz_test"), 1u) << "read, not rewritten";
+    swf::interpolate_movieclips = true;
 }
 
 TEST(DevLauncher, TheRealTitleScreenEntryRestartsWithoutTheLauncher) {
