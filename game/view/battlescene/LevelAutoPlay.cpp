@@ -120,8 +120,11 @@ std::string average(int32_t sum, int32_t n) {
 TacticsTest* open_auto_battle(Director& director, const std::string& level, const BattleFlags& flags) {
     PlayedBattleServices* played = played_battle_services(director);
     const bool played_team = played != nullptr && &battle_services(director) == played;
-    if (!played_team && auto_play_cats(director).empty())
-        return start_played_battle(director, level, kDeveloperTeam, true, flags.fast, flags.random);
+    if (!played_team && auto_play_cats(director).empty()) {
+        // The weathers just rolled, not the chapter's: the new services start from nothing.
+        const std::vector<std::string> rolled = battle_services(director).adventure.weathers;
+        return start_played_battle(director, level, kDeveloperTeam, true, flags.fast, flags.random, &rolled);
+    }
     return open_battle(director, level, true, flags.fast, flags.random);
 }
 

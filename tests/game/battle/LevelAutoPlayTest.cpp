@@ -18,12 +18,15 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/GameContent.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/view/battlescene/AutoPlay.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
+#include "util/core/Random.h"
+#include "util/ruk/RukObject.h"
 
 using namespace brennic::battlescene;
 
@@ -235,6 +238,35 @@ TEST_F(LevelAutoPlayTest, ALostBattleIsRowedWithEveryFallenCatAndTheNextBattleBe
     EXPECT_EQ(play->totals[LevelAutoPlay::Lost], 1);
     EXPECT_EQ(play->totals[LevelAutoPlay::Battles], 1);
     EXPECT_NE(d.GetLiveScene("Battle"), first) << "the next battle was set up";
+}
+
+// A director with no team of its own plays with the data's developer team, under the weathers
+// the play rolled from the state its replay file records (ten tries, each less likely), not the
+// chapter's.
+TEST_F(LevelAutoPlayTest, WithoutATeamTheDevelopersTeamFightsUnderTheRolledWeathers) {
+    Director other;
+    other.context.headless = true;
+    other.context.use_content(content);
+    // A seed whose roll differs from the alley chapter's own weather.
+    other.seed_random(8);
+    {
+        auto streams = other.use_streams();
+        ASSERT_NE(other.shared_scene->AddComponent<LevelAutoPlay>(other.shared_scene->create_entity(), "levels/alley.lvl", 1),
+                  nullptr);
+    }
+    PlayedBattleServices* played = played_battle_services(other);
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->team_cats.size(), 4u);
+    const std::vector<std::string> replay = lines_of(folder / "replays" / "replay_info.txt");
+    ASSERT_EQ(replay.size(), 13u);
+    Random second(std::stoull(replay[9]), std::stoull(replay[10]), std::stoull(replay[11]), std::stoull(replay[12]));
+    std::vector<std::string> rolled;
+    auto streams = other.use_streams();
+    for (int i = 0; i < 10; ++i)
+        if (random_unit(second) < 0.25 / (1.0 + 0.5 * i)) rolled.push_back(content::spawn_content().weather.random_item(second).name);
+    EXPECT_EQ(played->adventure.weathers, rolled);
+    other.destroy_all();
+    set_battle_services(other, nullptr);
 }
 
 // Without a user folder the play still fights, but writes nothing: not into the working folder,
