@@ -7,6 +7,7 @@
 // leave idle).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -41,16 +42,34 @@ AutoPlayOptions demo_options() {
         o.content = content::load_game_content(errors);
         install_auto_play_rules();
         o.battles_per_level = 16;
+        // The three levels every earlier run played, whatever other levels the demo has since.
+        o.levels = {"alley", "meadow", "rooftop"};
         return o;
     }();
     return options;
+}
+
+// The busy share the threads would have on a machine of their own, were a battle's time its
+// fixed steps: the battles handed out in the order the play hands them out (every battle of a
+// level before the next level's), each to the first thread free. What is missing from 1 is the
+// tail alone, whatever the machine's load.
+double scheduled_busy_share(const std::vector<LevelStatistics>& levels, int32_t workers) {
+    std::vector<int64_t> free_at(size_t(std::max(1, workers)), 0);
+    int64_t total = 0;
+    for (const LevelStatistics& s : levels)
+        for (const AutoPlayBattle& b : s.runs) {
+            *std::min_element(free_at.begin(), free_at.end()) += b.steps;
+            total += b.steps;
+        }
+    const int64_t end = *std::max_element(free_at.begin(), free_at.end());
+    return end > 0 ? double(total) / (double(end) * double(free_at.size())) : 0.0;
 }
 
 void BM_AutoPlayDemoLevels(benchmark::State& state) {
     AutoPlayOptions options = demo_options();
     options.workers = int32_t(state.range(0));
     int64_t battles = 0, steps = 0;
-    double cpu = 0, wall = 0;
+    double cpu = 0, wall = 0, scheduled = 0;
     for (auto _ : state) {
         std::vector<std::string> problems;
         const double cpu0 = process_cpu_seconds(), wall0 = wall_seconds();
@@ -61,6 +80,7 @@ void BM_AutoPlayDemoLevels(benchmark::State& state) {
             battles += s.battles;
             steps += s.steps;
         }
+        scheduled = scheduled_busy_share(levels, options.workers);
         if (!problems.empty()) state.SkipWithError(problems.front().c_str());
         if (levels.empty()) state.SkipWithError("no level to play: are the demo's level files written?");
     }
@@ -69,6 +89,7 @@ void BM_AutoPlayDemoLevels(benchmark::State& state) {
     state.counters["steps_per_battle"] = double(steps) / n;
     state.counters["cpu_ms_per_battle"] = 1000.0 * cpu / n;
     state.counters["busy_share"] = wall > 0 ? cpu / (wall * double(options.workers)) : 0.0;
+    state.counters["scheduled_busy_share"] = scheduled;
 }
 BENCHMARK(BM_AutoPlayDemoLevels)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

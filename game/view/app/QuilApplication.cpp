@@ -16,6 +16,7 @@
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/DebugTools/DebugScene.h"
 #include "game/view/battlescene/BattleTestScene.h"
+#include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/CatTestScenes.h"
@@ -355,6 +356,11 @@ void QuilApplication::OnStart() {
     SpellParticle::symbol_exists = [](std::string_view name) {
         ApplicationBase* app = ApplicationBase::instance;
         return app != nullptr && app->find_symbol(std::string(name)) != nullptr;
+    };
+    // Automatic play races through its battles: no waiting for the screen, no real-time pacing.
+    battlescene::LevelAutoPlay::fast_play = [](bool on) {
+        set_swap_interval(on ? 0 : 1);
+        if (ApplicationBase* app = ApplicationBase::instance) app->fast_forward = on;
     };
     // The cats' face placements come from the loaded head art.
     install_cat_head_placements(director.context.shell);

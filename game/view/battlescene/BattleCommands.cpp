@@ -40,6 +40,7 @@
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
+#include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/effects/ScreenEffects.h"
@@ -55,7 +56,8 @@
 namespace brennic::battlescene {
 
 const std::vector<std::string> kBattleCommandNames = {
-    "spawn", "spawntile", "load", "passive", "status", "gen_character_tags_list", "gen_status_missing_icons_file", "global", "weather", "bind", "bind_passive", "win",
+    "spawn", "spawntile", "load", "benchmark", "stress_test", "stress_test_fast", "fuzz_test", "fuzz_test_fast",
+    "replay_test", "replay_test_fast", "replay_test_full", "passive", "status", "gen_character_tags_list", "gen_status_missing_icons_file", "global", "weather", "bind", "bind_passive", "win",
     "999", "killall", "1hp", "noui", "nohud", "equip", "swagout", "mutate", "voice", "zoomout", "music", "tileset", "play_sound"};
 
 namespace {
@@ -78,6 +80,11 @@ constexpr const char* kSymmetricParts[] = {"body", "head",     "tail", "legs",  
                                            "eyes", "eyebrows", "ears", "mouth", "texture"};
 constexpr const char* kAsymmetricParts[] = {"body", "head",     "tail",     "leg1", "leg2",  "arm1",   "arm2", "eye1",
                                             "eye2", "eyebrow1", "eyebrow2", "ear1", "ear2", "mouth", "texture"};
+// The commands that start automatic play on a level path, and the run count each gives it.
+constexpr const char* kAutoPlayCommands[] = {"benchmark", "stress_test", "stress_test_fast", "fuzz_test", "fuzz_test_fast"};
+constexpr int32_t kAutoPlayRuns[] = {LevelAutoPlay::kBenchmarkRuns, LevelAutoPlay::kStressTest, LevelAutoPlay::kStressTestFast,
+                                     LevelAutoPlay::kFuzzTest, LevelAutoPlay::kFuzzTestFast};
+constexpr const char* kReplayCommands[] = {"replay_test", "replay_test_fast", "replay_test_full"};
 // A command's fruitless redraws of cells that hold no blank tile, shared by all its attempts.
 constexpr int kSpawnTileRetries = 1000;
 
@@ -484,6 +491,23 @@ void tileset(TacticsTest& battle, DebugConsole& console, const std::vector<std::
     if (!problem.empty()) console.print(problem);
 }
 
+// One automatic play at a time: a second command leaves the running one as it is. A level file
+// that cannot be fought on, or a folder without any, is named and nothing starts: the battle stays.
+void start_auto_play(TacticsTest& battle, DebugConsole& console, const std::string& level_path, int32_t runs) {
+    Director& d = *battle.director;
+    if (d.shared_scene == nullptr || LevelAutoPlay::running(d) != nullptr || d.shared_scene->shutting_down) return;
+    if (ends_with(level_path, kLevelSuffix)) {
+        if (const std::string problem = Level::file_problem(level_path); !problem.empty()) {
+            console.print("No level named " + level_path + ": " + problem);
+            return;
+        }
+    } else if (list_resource_files(level_path, kLevelSuffix, true).empty()) {
+        console.print("No level files in " + level_path);
+        return;
+    }
+    d.shared_scene->AddComponent<LevelAutoPlay>(d.shared_scene->create_entity(), level_path, runs);
+}
+
 void music(TacticsTest& battle, const std::vector<std::string>& args) {
     auto* controller = battle.FindOrCreateSharedComponent<music::QuilsicController>();
     if (controller == nullptr) return;
@@ -503,8 +527,14 @@ void add_completions(DebugConsole& console) {
         if (std::find(std::begin(kTrapTiles), std::end(kTrapTiles), name) == std::end(kTrapTiles))
             console.add_argument_option("spawntile", name);
     }
-    for (const std::string& w : level_load_words(list_resource_files(kLevelFolder, kLevelSuffix, true)))
-        console.add_argument_option("load", w);
+    const std::vector<std::string> level_files = list_resource_files(kLevelFolder, kLevelSuffix, true);
+    for (const std::string& path : level_files)
+        for (const char* command : kAutoPlayCommands) console.add_argument_option(command, path);
+    for (const std::string& w : level_load_words(level_files)) console.add_argument_option("load", w);
+    const std::string& user = file_cache().user_folder;
+    if (!user.empty())
+        for (const std::string& w : replay_words(list_folder_files(user + "replays", ".txt", false), user))
+            for (const char* command : kReplayCommands) console.add_argument_option(command, w);
     const std::vector<std::string_view> globals = passives::global_modifier_names();
     for (const auto& row : passives::passive_class_rows()) {
         const std::string_view name = row.name;
@@ -584,6 +614,11 @@ std::string replace_battle(Director& director, const std::string& path, bool aut
     const std::string problem = Level::file_problem(Level::level_path_of(path));
     if (!problem.empty()) return problem;
     director.DestroyScene("Battle");
+    if (open_battle(director, path, autoplay, false, false) == nullptr) return "the battle scene could not be made";
+    return {};
+}
+
+TacticsTest* open_battle(Director& director, const std::string& path, bool autoplay, bool fast_mode, bool random_ai) {
     // A played battle's team comes into the new battle with its records.
     PlayedBattleServices* played = played_battle_services(director);
     if (played && &battle_services(director) == played)
@@ -591,10 +626,9 @@ std::string replace_battle(Director& director, const std::string& path, bool aut
             return id >= 0 && static_cast<size_t>(id) < played->team_cats.size() ? &played->team_cats[static_cast<size_t>(id)]
                                                                                  : nullptr;
         };
-    TacticsTest* battle = start_battle_scene(director, path, autoplay);
+    TacticsTest* battle = start_battle_scene(director, path, autoplay, fast_mode, random_ai);
     Character::cat_lookup = nullptr;
-    if (battle == nullptr) return "the battle scene could not be made";
-    return {};
+    return battle;
 }
 
 void register_battle_commands(TacticsTest& battle) {
@@ -615,6 +649,18 @@ void register_battle_commands(TacticsTest& battle) {
     console->register_command(&battle, "spawn", 1, printing(spawn));
     console->register_command(&battle, "spawntile", 1, printing(spawntile));
     console->register_command(&battle, "load", 1, printing(load));
+    for (size_t i = 0; i < std::size(kAutoPlayCommands); ++i)
+        console->register_command(&battle, kAutoPlayCommands[i], 1,
+                                  printing([runs = kAutoPlayRuns[i]](TacticsTest& b, DebugConsole& c, const Args& args) {
+                                      start_auto_play(b, c, args[0], runs);
+                                  }));
+    for (const char* name : kReplayCommands) {
+        const bool fast = std::string(name) == "replay_test_fast", full = std::string(name) == "replay_test_full";
+        console->register_command(&battle, name, 0, printing([fast, full](TacticsTest& b, DebugConsole& c, const Args& args) {
+            if (!LevelAutoPlay::ReplayTest(*b.director, args.empty() ? "replay_info.txt" : args[0], fast, full))
+                c.print("no replay info found");
+        }));
+    }
     console->register_command(&battle, "passive", 1, with_battle([](TacticsTest& b, const Args& args) {
         if (Character* c = current_character(b))
             passives::attach_passive_at_level(args[0], c, args.size() >= 2 ? int(whole_number_or(args[1], 1)) : 1);

@@ -40,6 +40,11 @@ std::vector<std::string> level_load_words(const std::vector<std::string>& level_
 // on, nothing changes and the answer says why; empty when the new battle was set up.
 std::string replace_battle(Director& director, const std::string& path, bool autoplay);
 
+// The battle of the level file at `path` in a new scene "Battle", with its flags: the AI plays the
+// player's side, presentation extras are skipped, that AI is the random one. A played battle's
+// team comes in with its records. Null when the scene cannot be made.
+TacticsTest* open_battle(Director& director, const std::string& path, bool autoplay, bool fast_mode, bool random_ai);
+
 // Registers the commands with the console, when there is one, and their completion words.
 void register_battle_commands(TacticsTest& battle);
 

@@ -130,7 +130,7 @@ PlayedBattleServices* played_battle_services(Director& director) {
 }
 
 TacticsTest* start_played_battle(Director& director, const std::string& level, const std::string& team_file,
-                                 bool autoplay, bool fast_mode) {
+                                 bool autoplay, bool fast_mode, bool random_ai, const std::vector<std::string>* weathers) {
     auto& holder = director.context.local<PlayedBattleHolder>();
     holder.services = std::make_unique<PlayedBattleServices>();
     PlayedBattleServices& services = *holder.services;
@@ -152,12 +152,13 @@ TacticsTest* start_played_battle(Director& director, const std::string& level, c
         auto streams = director.use_streams();
         take_chapter_battle_rules(services.adventure, content::spawn_content().map_definition(chapter + ".ruk"));
     }
+    if (weathers) services.adventure.weathers = *weathers;
     // The cats' records are found by their ids while the level brings them in.
     Character::cat_lookup = [&services](Character&, int64_t id) -> cats::CatData* {
         return id >= 0 && static_cast<size_t>(id) < services.team_cats.size() ? &services.team_cats[static_cast<size_t>(id)]
                                                                                : nullptr;
     };
-    TacticsTest* battle = start_battle_scene(director, level, autoplay, fast_mode);
+    TacticsTest* battle = start_battle_scene(director, level, autoplay, fast_mode, random_ai);
     Character::cat_lookup = nullptr;
     return battle;
 }

@@ -78,8 +78,10 @@ PlayedBattleServices* played_battle_services(Director& director);
 // Sets the director up to play a battle of `level` with the team of `team_file`: its services
 // (the director's until another set-up), the cats' records found by their ids while the level
 // brings them in, then the battle scene with its flags. Null when the scene cannot be made.
+// `weathers`, when given, are the battle's weathers instead of its chapter's.
 TacticsTest* start_played_battle(Director& director, const std::string& level, const std::string& team_file,
-                                 bool autoplay, bool fast_mode);
+                                 bool autoplay, bool fast_mode, bool random_ai = false,
+                                 const std::vector<std::string>* weathers = nullptr);
 
 // Everything the rules decided, in a fixed order, as one number: the characters (labels, cells,
 // health, mana, deaths, statuses), the ground tiles, the rounds and the rules stream. The visual

@@ -16,6 +16,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/battlescene/BattleTestScene.h"
+#include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/cats/CatTestScenes.h"
 #include "game/view/effects/FilmLook.h"
 #include "game/view/effects/ShaderTest.h"
@@ -204,6 +205,16 @@ void HousePlaceholder::StepCutscene(int32_t delta) {
     if (delta > 0 && uint32_t(cutscene_index) >= cutscenes.size()) cutscene_index = 0;
     if (Settings* s = launcher_settings(*this)) s->set_string("debug_cutscene", cutscenes[size_t(cutscene_index)]);
     show_values();
+}
+
+void HousePlaceholder::update() {
+    Director* d = director;
+    Settings* settings = launcher_settings(*this);
+    if (d == nullptr || settings == nullptr || !settings->get_bool("auto_fuzz_test", false, false)) return;
+    if (d->shared_scene != nullptr && !d->shared_scene->shutting_down && battlescene::LevelAutoPlay::running(*d) == nullptr)
+        d->shared_scene->AddComponent<battlescene::LevelAutoPlay>(d->shared_scene->create_entity(), "levels",
+                                                                  battlescene::LevelAutoPlay::kAutoFuzzTest);
+    leave();
 }
 
 void HousePlaceholder::leave() {

@@ -29,6 +29,9 @@ public:
 
     // Builds the menu; called once by its creator.
     void init();
+    // With the setting "auto_fuzz_test" on, hands over to endless automatic play of every level
+    // at its first step.
+    void update() override;
 
     // The selector arrows: -1 or +1, each wrapping its own way.
     void StepTeamSize(int32_t delta);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Events.h"
 #include "engine/CoreComponents/ApplicationEvents.h"
 #include "engine/CoreComponents/InputCore.h"
@@ -24,6 +25,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/battlescene/BattleCommands.h"
 #include "game/view/battlescene/BattleTestScene.h"
+#include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/effects/ScreenEffects.h"
 #include "game/view/music/QuilsicController.h"
@@ -169,7 +171,9 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
         {"spawntile", 30, "WaterKittenTrap", "BearTrap"},
         {"noui", 2, "true", nullptr},
         {"nohud", 2, "false", nullptr},
-        {"load", 3, "rooftop", nullptr},
+        {"load", 4, "rooftop", nullptr},
+        {"benchmark", 4, "levels/blank.lvl", "blank"},
+        {"fuzz_test_fast", 4, "levels/alley.lvl", nullptr},
         {"spawn", 0, "chapter_corpse_large", nullptr},
         {"weather", 2, "Fog", nullptr},
         {"voice", 0, "squeaky", nullptr},
@@ -195,7 +199,8 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     // Each command once, owned by the battle, with the least count of words it needs, in the
     // order of the battle's command table.
     const std::vector<std::pair<std::string, int32_t>> least{
-        {"spawn", 1},   {"spawntile", 1}, {"load", 1},    {"passive", 1}, {"status", 1}, {"gen_character_tags_list", 0},
+        {"spawn", 1},   {"spawntile", 1}, {"load", 1},    {"benchmark", 1}, {"stress_test", 1}, {"stress_test_fast", 1},
+        {"fuzz_test", 1}, {"fuzz_test_fast", 1}, {"replay_test", 0}, {"replay_test_fast", 0}, {"replay_test_full", 0}, {"passive", 1}, {"status", 1}, {"gen_character_tags_list", 0},
         {"gen_status_missing_icons_file", 0}, {"global", 1},  {"weather", 1},   {"bind", 1},    {"bind_passive", 1}, {"win", 0},     {"999", 0},    {"killall", 0},
         {"1hp", 0},     {"noui", 0},      {"nohud", 0},   {"equip", 1},   {"swagout", 0}, {"mutate", 1},  {"voice", 1},   {"zoomout", 2},
         {"music", 1},   {"tileset", 1},   {"play_sound", 1}};
@@ -318,9 +323,57 @@ TEST(BattleCommands, TheDeveloperBattleOfALevelThatCannotBeFoughtOnOpensNothing)
     fs::remove_all(mod);
 }
 
+// "benchmark" and its kin start automatic play in the shared scene, one at a time; the replay
+// commands name a replay that is not there.
+TEST(BattleCommands, BenchmarkStartsOneAutomaticPlayAndTheReplayCommandsSayWhenThereIsNoReplay) {
+    const fs::path folder = fs::temp_directory_path() / ("quill_bench_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string saved = file_cache().user_folder;
+    {
+        ConsoleBattle t(true);
+        ASSERT_NE(t.battle(), nullptr);
+        file_cache().user_folder = folder.string() + "/";
+        // A level that cannot be fought on, and a folder without levels, start nothing.
+        const std::pair<const char*, const char*> refused[] = {
+            {"benchmark levels/nosuch.lvl", "No level named levels/nosuch.lvl: levels/nosuch.lvl does not exist"},
+            {"fuzz_test nosuch", "No level files in nosuch"}};
+        for (const auto& [line, answer] : refused) {
+            t.console->output.clear();
+            t.console->execute(line);
+            EXPECT_EQ(LevelAutoPlay::running(*t.b->director), nullptr) << line;
+            EXPECT_TRUE(t.printed(answer)) << line;
+        }
+        t.console->execute("benchmark levels/rooftop.lvl");
+        LevelAutoPlay* play = LevelAutoPlay::running(*t.b->director);
+        ASSERT_NE(play, nullptr);
+        EXPECT_EQ(play->level, "levels/rooftop.lvl");
+        EXPECT_EQ(play->runs_per_level, LevelAutoPlay::kBenchmarkRuns);
+        FixedStepper(*t.b->director).step(1);
+        TacticsTest* now = t.battle();
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->level_name, "levels/rooftop.lvl");
+        EXPECT_TRUE(now->autoplay);
+        EXPECT_TRUE(fs::exists(folder / "replays" / "replay_info.txt"));
+        // The new battle registered the commands again; a second play is not started.
+        t.console->execute("stress_test_fast levels/alley.lvl");
+        EXPECT_EQ(LevelAutoPlay::running(*t.b->director), play);
+        EXPECT_EQ(play->runs_per_level, LevelAutoPlay::kBenchmarkRuns);
+        for (const char* command : {"replay_test nosuch", "replay_test_fast", "replay_test_full nosuch.txt"}) {
+            t.console->output.clear();
+            if (std::string(command) == "replay_test_fast") fs::remove(folder / "replays" / "replay_info.txt");
+            t.console->execute(command);
+            EXPECT_TRUE(t.printed("no replay info found")) << command;
+        }
+        play->destroy_entity();
+    }
+    swf::interpolate_movieclips = true;
+    file_cache().user_folder = saved;
+    fs::remove_all(folder);
+}
+
 TEST(BattleCommands, LoadReplacesTheBattleWithEveryDemoLevel) {
     ConsoleBattle t;
-    for (const char* level : {"rooftop", "meadow", "alley"}) {
+    for (const char* level : {"rooftop", "meadow", "blank", "alley"}) {
         TacticsTest* before = t.battle();
         ASSERT_NE(before, nullptr);
         const std::string line = std::string("load ") + level + (std::string(level) == "meadow" ? " auto" : "");
@@ -596,8 +649,8 @@ TEST(BattleCommands, SwagoutFillsThePlayerCatsSlotsByChance) {
 }
 
 // Backspace replaces the battle by one on the newest level file, once per press; Delete by one
-// on "blank", which the demo lacks, so the battle stays; a sticky battle reloads its own level
-// by either key, and the new battle is sticky too.
+// on the developer's empty board, "blank"; a sticky battle reloads its own level by either key,
+// and the new battle is sticky too.
 TEST(BattleCommands, TheReloadKeysReplaceTheBattleOncePerPress) {
     FakeInputDevices devices;
     devices.focus = true;
@@ -637,9 +690,12 @@ TEST(BattleCommands, TheReloadKeysReplaceTheBattleOncePerPress) {
     key(TacticsTest::kReloadNewestKey, false);
 
     key(TacticsTest::kReloadBlankKey, true);
-    EXPECT_TRUE(battle()->noui) << "a level that cannot be fought on leaves the battle";
+    ASSERT_NE(battle(), nullptr);
+    EXPECT_FALSE(battle()->noui) << "Delete made a new battle";
+    EXPECT_EQ(battle()->level_name, "blank");
     key(TacticsTest::kReloadBlankKey, false);
 
+    mark();
     battle()->sticky_level = true;
     const std::string own = battle()->level_name;
     key(TacticsTest::kReloadBlankKey, true);

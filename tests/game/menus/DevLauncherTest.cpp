@@ -1,13 +1,17 @@
 // The developer launcher on the demo's art: the settings it reads and writes, its selectors'
-// wraps, its toggles, and an entry that cannot start (the demo has no blank level), which leaves
-// the launcher standing with a notice.
+// wraps, its toggles, the developer battle on the demo's blank level, and the same entry over a
+// blank level that cannot be fought on, which leaves the launcher standing with a notice.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
@@ -17,13 +21,18 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/characters/Character.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/support/DemoArtShell.h"
 #include "game/support/DrawnDemoArt.h"
+#include "game/view/battlescene/LevelAutoPlay.h"
+#include "game/view/battlescene/TacticsTest.h"
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/menus/Menus.h"
+#include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "util/text/StringsDatabase.h"
@@ -34,10 +43,14 @@ namespace {
 using Stored = std::vector<std::pair<std::string, std::string>>;
 
 struct Launcher {
-    explicit Launcher(Stored stored = {}) {
+    // `first_folder`, when given, lies over the demo's data (a mod's files would).
+    explicit Launcher(Stored stored = {}, const std::string& first_folder = {}) {
         ResourceManager::clear();
         reset_file_cache();
-        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        if (first_folder.empty())
+            resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        else
+            resource_layers().set_folders({first_folder, std::string(QUILL_SOURCE_DIR) + "/demo/"});
         settings.save_enabled = false;
         install_widget_services();
         for (auto& [k, v] : stored) settings.values[k] = v;
@@ -71,7 +84,12 @@ struct Launcher {
         director->update();
     }
     art_shell::SymbolShell shell{[] {
-        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf")};
+        // The launcher's art, and the battle's for the developer battle it opens.
+        std::vector<swf::SWF*> out;
+        for (const char* file : {"swfs/ui.swf", "swfs/menus.swf", "swfs/battleui.swf", "swfs/combat.swf", "swfs/creatures.swf",
+                                 "swfs/cats.swf", "swfs/extras.swf"})
+            out.push_back(&art_shell::drawn_demo_swf(file));
+        return out;
     }};
     SettingsFile settings;
     GameDirectorView view;
@@ -186,14 +204,55 @@ TEST(DevLauncher, DemoModeShowsTheDemosValuesWhateverTheSettingsSay) {
         EXPECT_EQ(handle.get() ? handle.get()->state : -1, int32_t(kButtonDisabled)) << name;
 }
 
-TEST(DevLauncher, ADeveloperBattleOnALevelThatCannotBeFoughtOnLeavesTheLauncherWithANotice) {
+TEST(DevLauncher, ADeveloperBattleOnTheBlankLevelOpensTheBattleAndTheLauncherGoes) {
     Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    l.click("combatdebug");
+    Scene* battle = l.director->GetLiveScene("Battle");
+    ASSERT_NE(battle, nullptr);
+    const auto* t = static_cast<battlescene::TacticsTest*>(battle->first_of_type(battlescene::TacticsTest::kTypeId));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->level_name.find("blank"), std::string::npos) << t->level_name;
+    EXPECT_TRUE(l.house->destroy_requested) << "the launcher went";
+    EXPECT_EQ(l.director->GetLiveScene("Notice"), nullptr);
+}
+
+TEST(DevLauncher, ADeveloperBattleOnALevelThatCannotBeFoughtOnLeavesTheLauncherWithANotice) {
+    // A "blank" cut short after its first bytes, over the demo's.
+    const std::filesystem::path over = std::filesystem::temp_directory_path() / ("launcher_blank_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(over / "levels");
+    std::ofstream(over / "levels" / "blank.lvl", std::ios::binary) << "LV";
+    Launcher l({}, over.string() + "/");
     ASSERT_NE(l.launcher, nullptr);
     l.click("combatdebug");
     EXPECT_EQ(l.director->GetLiveScene("Battle"), nullptr);
     EXPECT_NE(l.director->GetLiveScene("House"), nullptr) << "the launcher stays";
     EXPECT_FALSE(l.house->destroy_requested);
     EXPECT_NE(l.director->GetLiveScene("Notice"), nullptr);
+    std::filesystem::remove_all(over);
+}
+
+// "auto_fuzz_test" on: at its first step the launcher hands over to endless automatic play of
+// every level, and goes; a play already running is not doubled.
+TEST(DevLauncher, TheAutomaticFuzzTestHandsOverToAutomaticPlayAtTheFirstStep) {
+    Launcher l(Stored{{"auto_fuzz_test", "true"}});
+    ASSERT_NE(l.launcher, nullptr);
+    battlescene::LevelAutoPlay* play = battlescene::LevelAutoPlay::running(*l.director);
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->runs_per_level, battlescene::LevelAutoPlay::kAutoFuzzTest);
+    EXPECT_EQ(play->levels, list_resource_files("levels", ".lvl", true));
+    EXPECT_TRUE(l.house->destroy_requested);
+    Scene* battle = l.director->GetLiveScene("Battle");
+    ASSERT_NE(battle, nullptr);
+    // No campaign cats: the developer team plays, its cats brought in by the level.
+    const auto* t = static_cast<battlescene::TacticsTest*>(battle->first_of_type(battlescene::TacticsTest::kTypeId));
+    ASSERT_NE(t, nullptr);
+    int cats = 0;
+    for (const characters::Character* c : battlefield::scene_characters(*t))
+        if (c->is_player_cat) ++cats;
+    EXPECT_GT(cats, 0);
+    EXPECT_EQ(l.settings.values.count("auto_fuzz_test"), 1u) << "read, not rewritten";
+    swf::interpolate_movieclips = true;
 }
 
 TEST(DevLauncher, TheRealTitleScreenEntryRestartsWithoutTheLauncher) {
