@@ -13,6 +13,7 @@
 #include "game/rules/cats/CatData.h"
 #include "util/core/Random.h"
 #include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::cats {
 namespace {
