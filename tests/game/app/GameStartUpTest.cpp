@@ -35,6 +35,7 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/Cursor.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/ComponentSystem/ContentDatabase.h"
@@ -116,9 +117,12 @@ public:
         if (frame == last_frame_)
             return;
         last_frame_ = frame;
-        // The checks begin once the intro has led to the title.
+        // The checks begin once the intro has led to the title and the fade from its black is over:
+        // the picture taken at their end must show the title at its own colours.
+        Scene* fades = app.director.GetLiveScene("Transition");
+        const bool fading = fades != nullptr && fades->first_of_type(Transition::kTypeId) != nullptr;
         if (set_up_frame_ < 0 && last_frame_ >= 3 && app.director.GetLiveScene("MainMenu") != nullptr &&
-            app.director.GetLiveScene("Cutscene") == nullptr) {
+            app.director.GetLiveScene("Cutscene") == nullptr && !fading) {
             set_up_frame_ = last_frame_;
             app.screenshot_frame = app.frames_presented + kLastWatchedFrame + kScreenshotFrame;
             set_up(app);
