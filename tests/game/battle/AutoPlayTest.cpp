@@ -16,6 +16,7 @@
 #include "game/view/battlescene/TacticsTest.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
+#include "tests/game/rules/battle/DemoBattle.h"
 
 using namespace brennic::battlescene;
 
@@ -25,9 +26,7 @@ namespace {
 class AutoPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResourceManager::clear();
-        reset_file_cache();
-        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        demo_battle::use_demo_folder();
         content::ContentErrors errors;
         options.content = content::load_game_content(errors);
         EXPECT_TRUE(errors.messages().empty()) << errors.messages().front();

@@ -27,6 +27,7 @@
 #include "resource_manager/ResourceManager.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "tests/game/rules/battle/DemoBattle.h"
 
 using namespace brennic::battlescene;
 
@@ -47,9 +48,7 @@ std::vector<std::string> lines_of(const fs::path& file) {
 class LevelAutoPlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResourceManager::clear();
-        reset_file_cache();
-        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        demo_battle::use_demo_folder();
         content::ContentErrors errors;
         content = content::load_game_content(errors);
         EXPECT_TRUE(errors.messages().empty()) << errors.messages().front();

@@ -24,44 +24,8 @@ using namespace brennic;
 using passive_test::Battle;
 
 // A passive entry as data writes it: `text` is "Name value", the value a number, text or object.
-struct Entry {
-    RukObject node;
-    explicit Entry(const std::string& text) : node(RukObject::load_from_text(text)) {}
-    const RukObject& value() const { return node.item(0); }
-    std::string name() const { return node.item(0).name; }
-};
-
-struct Fight : Battle {
-    std::vector<std::unique_ptr<Entry>> entries;
-    Fight() {
-        for (Character* c : {a, b}) {
-            c->grid_object->character = c;
-            c->base_health = 20;
-            c->recompute_stats(nullptr, true);
-            c->health = c->max_health;
-        }
-    }
-    Passive* give(Character* c, const std::string& text) {
-        entries.push_back(std::make_unique<Entry>(text));
-        const Entry& e = *entries.back();
-        return attach_passive_of_class(e.name(), c, e.value(), false);
-    }
-    void settle() {
-        for (int i = 0; i < 600 && (a->IsAnimationBusy() || b->IsAnimationBusy()); ++i) FixedStepper(*director).step(1);
-    }
-    int stacks_of(Character* c, const char* status) const { return c->status_stacks(status); }
-    // A melee hit of the amount from `from` on `to`.
-    void hit(Character* from, Character* to, int amount, int type = damage_type::physical) {
-        DamageInstance d;
-        d.source = from->grid_object;
-        d.amount = amount;
-        d.type = type;
-        d.cant_miss = true;
-        d.can_backstab = false;
-        d.id = DamageInstance::NextID();
-        to->ReceiveDamage(d);
-    }
-};
+using passive_test::Entry;
+using passive_test::Fight;
 
 // --- Stat adders: each row is a passive entry and the number it moves, after two recomputes.
 struct StatRow {

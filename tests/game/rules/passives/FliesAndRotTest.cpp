@@ -33,6 +33,14 @@ struct FlyBattle : BoundBattle {
         c->kind = kind;
         return c;
     }
+    // A fish lying on the board as a pickup, tagged as food.
+    Character* food(iVec2D cell) {
+        Character* c = cat("Fish", cell, 0);
+        c->base_tags.push_back("food");
+        c->tags = c->base_tags;
+        c->grid_object->layer = TacticsLayer::Pickups;
+        return c;
+    }
     std::vector<Character*> named(const std::string& name) {
         std::vector<Character*> out;
         for (Character* c : battlefield::scene_characters(*grid))
@@ -247,10 +255,7 @@ TEST(FliesAndRot, AMoverLeavesOneObjectPerIdlePeriodOnAnEmptyCellItLeft) {
 TEST(FliesAndRot, AWonBattleTurnsTheFoodIntoAlliedFliesAndRecruitsTheFlyingBugs) {
     FlyBattle b;
     Character* duke = b.cat("Duke", {1, 1}, 1);
-    Character* food = b.cat("Fish", {5, 5}, 0);
-    food->base_tags.push_back("food");
-    food->tags = food->base_tags;
-    food->grid_object->layer = TacticsLayer::Pickups;
+    Character* food = b.food({5, 5});
     Character* not_food = b.cat("Stone", {7, 7}, 0);
     not_food->grid_object->layer = TacticsLayer::Pickups;
     Character* wild_bug = b.creature("Gnat", {8, 2}, 2, true, true);
@@ -278,10 +283,7 @@ TEST(FliesAndRot, AWonBattleTurnsTheFoodIntoAlliedFliesAndRecruitsTheFlyingBugs)
 TEST(FliesAndRot, ALostBattleLeavesTheFood) {
     FlyBattle b;
     Character* duke = b.cat("Duke", {1, 1}, 1);
-    Character* food = b.cat("Fish", {5, 5}, 0);
-    food->base_tags.push_back("food");
-    food->tags = food->base_tags;
-    food->grid_object->layer = TacticsLayer::Pickups;
+    Character* food = b.food({5, 5});
     b.frame();
     b.attach("DukeOfFlies", duke);
     for (Character* c : battlefield::scene_characters(*b.grid)) c->OnBattleEnd(false);

@@ -20,10 +20,7 @@ namespace healing_test {
 using namespace brennic;
 using passive_test::Battle;
 
-struct Entry {
-    RukObject node;
-    explicit Entry(const std::string& text) : node(RukObject::load_from_text(text)) {}
-};
+using passive_test::Entry;
 
 // A (faction 1) at (1, 1), its enemy B at (2, 1), its allies C at (1, 2), next to it, and D at
 // (4, 3), far off; 20 health each.
@@ -69,6 +66,16 @@ struct Ward : Battle {
         settle();
         a->EndTurn();
         settle();
+    }
+    // A blow of `by` that kills `victim`.
+    void kill(Character* victim, Character* by) {
+        DamageInstance h;
+        h.source = by->grid_object;
+        h.amount = 99;
+        h.type = damage_type::physical;
+        h.cant_miss = true;
+        h.id = DamageInstance::NextID();
+        victim->ReceiveDamage(h);
     }
     // A hit of the owner A on `to`; a negative amount heals.
     void hit(Character* to, int amount, int type = damage_type::heal) {
@@ -253,20 +260,14 @@ TEST(HealingPassives, OverhealShieldsTheTargetAndTheHealer) {
 TEST(HealingPassives, AHealOnACorpseRaisesItStacksTimesAsStrong) {
     Ward w;
     ASSERT_NE(w.give(w.a, "HealsCanRevive 2"), nullptr);
-    DamageInstance kill;
-    kill.source = w.b->grid_object;
-    kill.amount = 99;
-    kill.type = damage_type::physical;
-    kill.cant_miss = true;
-    kill.id = DamageInstance::NextID();
-    w.c->ReceiveDamage(kill);
+    w.kill(w.c, w.b);
     ASSERT_TRUE(w.c->dead);
     w.hit(w.c, -3);
     EXPECT_FALSE(w.c->dead);
     EXPECT_EQ(w.c->health, 6);
 
     Ward plain;
-    plain.c->ReceiveDamage(kill);
+    plain.kill(plain.c, plain.b);
     ASSERT_TRUE(plain.c->dead);
     plain.hit(plain.c, -3);
     EXPECT_EQ(plain.c->health, plain.c->dead ? 0 : 3) << "without the passive the heal is as given";
@@ -281,15 +282,7 @@ TEST(AllyStatusPassives, EachHandsTheListToTheOwnersSideAtItsMoment) {
         std::vector<int> strength;  // A, B, C, D
     };
     auto kill_b = [](Ward& w) { w.hit(w.b, 99, damage_type::physical); };
-    auto a_dies = [](Ward& w) {
-        DamageInstance h;
-        h.source = w.b->grid_object;
-        h.amount = 99;
-        h.type = damage_type::physical;
-        h.cant_miss = true;
-        h.id = DamageInstance::NextID();
-        w.a->ReceiveDamage(h);
-    };
+    auto a_dies = [](Ward& w) { w.kill(w.a, w.b); };
     const std::vector<Row> rows = {
         {"StatusAlliesEachTurn { StrengthUp 1 }", [](Ward& w) { w.turn_of_a(); }, {0, 0, 1, 1}},
         {"StatusAlliesEachTurn { StrengthUp 1 }", [](Ward& w) { w.d->grid_object->RemoveFromGrid(true); w.turn_of_a(); }, {0, 0, 1, 0}},
@@ -322,13 +315,7 @@ TEST(AllyStatusPassives, TheOwnersDeathStrengthensTheCatsOfItsSide) {
     Ward w;
     w.c->kind = CharacterKind::cat;
     ASSERT_NE(w.give(w.a, "BoostAllyStatsOnDeath 2"), nullptr);
-    DamageInstance h;
-    h.source = w.b->grid_object;
-    h.amount = 99;
-    h.type = damage_type::physical;
-    h.cant_miss = true;
-    h.id = DamageInstance::NextID();
-    w.a->ReceiveDamage(h);
+    w.kill(w.a, w.b);
     ASSERT_TRUE(w.a->dead);
     EXPECT_EQ(w.c->status_stacks("AllStatsUp"), 2);
     EXPECT_EQ(w.d->status_stacks("AllStatsUp"), 0) << "not a cat";
@@ -349,13 +336,7 @@ TEST(AllyStatusPassives, AKillerCatOfTheOwnersSideIsRewarded) {
         w.c->kind = row.c_is_player_cat ? CharacterKind::cat : CharacterKind::normal;
         w.c->has_cat_data = row.c_is_player_cat;
         Character* killer = row.killer_is_c ? w.c : w.d;
-        DamageInstance h;
-        h.source = killer->grid_object;
-        h.amount = 99;
-        h.type = damage_type::physical;
-        h.cant_miss = true;
-        h.id = DamageInstance::NextID();
-        w.b->ReceiveDamage(h);
+        w.kill(w.b, killer);
         ASSERT_TRUE(w.b->dead);
         EXPECT_EQ(w.c->status_stacks("StrengthUp"), row.c_strength) << row.c_is_player_cat << row.killer_is_c;
         EXPECT_EQ(w.a->status_stacks("StrengthUp"), 0);

@@ -16,6 +16,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
@@ -25,8 +26,10 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/Status.h"
+#include "util/ruk/RukObject.h"
 
 using namespace brennic::abilities;
 using namespace brennic::battlefield;
@@ -176,6 +179,47 @@ struct Battle {
     }
 
     std::vector<std::string> take() { return std::exchange(log.lines, {}); }
+};
+
+// A passive entry as data writes it: "Name value".
+struct Entry {
+    RukObject node;
+    explicit Entry(const std::string& text) : node(RukObject::load_from_text(text)) {}
+    const RukObject& value() const { return node.item(0); }
+    std::string name() const { return node.item(0).name; }
+};
+
+// A and B with 20 health each, given passives by the names data gives them.
+struct Fight : Battle {
+    std::vector<std::unique_ptr<Entry>> entries;
+    Fight() {
+        for (Character* c : {a, b}) {
+            c->grid_object->character = c;
+            c->base_health = 20;
+            c->recompute_stats(nullptr, true);
+            c->health = c->max_health;
+        }
+    }
+    Passive* give(Character* c, const std::string& text) {
+        entries.push_back(std::make_unique<Entry>(text));
+        const Entry& e = *entries.back();
+        return attach_passive_of_class(e.name(), c, e.value(), false);
+    }
+    void settle() {
+        for (int i = 0; i < 600 && (a->IsAnimationBusy() || b->IsAnimationBusy()); ++i) FixedStepper(*director).step(1);
+    }
+    int stacks_of(Character* c, const char* status) const { return c->status_stacks(status); }
+    // A melee hit of the amount from `from` on `to`.
+    void hit(Character* from, Character* to, int amount, int type = damage_type::physical) {
+        DamageInstance d;
+        d.source = from->grid_object;
+        d.amount = amount;
+        d.type = type;
+        d.cant_miss = true;
+        d.can_backstab = false;
+        d.id = DamageInstance::NextID();
+        to->ReceiveDamage(d);
+    }
 };
 
 }  // namespace passive_test

@@ -20,27 +20,8 @@ namespace hit_triggers_test {
 using namespace brennic;
 using passive_test::Battle;
 
-struct Entry {
-    RukObject node;
-    explicit Entry(const std::string& text) : node(RukObject::load_from_text(text)) {}
-};
-
-struct Fight : Battle {
-    std::vector<std::unique_ptr<Entry>> entries;
-    Fight() {
-        for (Character* c : {a, b}) {
-            c->grid_object->character = c;
-            c->base_health = 20;
-            c->recompute_stats(nullptr, true);
-            c->health = c->max_health;
-        }
-    }
-    // A passive entry as data writes it: "Name value".
-    Passive* give(Character* c, const std::string& text) {
-        entries.push_back(std::make_unique<Entry>(text));
-        const RukObject& e = entries.back()->node.item(0);
-        return attach_passive_of_class(e.name, c, e, false);
-    }
+// The fixture's fight, with blows that may come from an ability or be critical.
+struct Fight : passive_test::Fight {
     DamageInstance blow(Character* from, int amount, bool with_ability = false, bool crit = false) {
         DamageInstance d;
         d.source = from ? from->grid_object : nullptr;

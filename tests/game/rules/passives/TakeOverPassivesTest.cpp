@@ -20,6 +20,7 @@
 #include "game/rules/passives/CounterLaunchStatuses.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/passives/PassiveFixture.h"
 
 namespace bound_test {
 namespace {
@@ -120,13 +121,7 @@ TEST(MoveAndUseAbility, TheOwnerUsesItsAbilityFromTurnBeginWhileItFindsAUse) {
     EXPECT_EQ(c->FindAbility("Zap", true), nullptr) << "taken away with the passive";
 }
 
-struct SoundLog : Presentation {
-    std::vector<std::string> events;
-    void queue_animation(Component*, std::string_view) override {}
-    bool is_busy(const Component*) const override { return false; }
-    void show_number(Component*, double, std::string_view) override {}
-    void play_sound_event(std::string_view event, Component*) override { events.emplace_back(event); }
-};
+using passive_test::SoundLog;
 
 TEST(RealTimePressureOneUnit, ThePlayersSecondsRunDownAboveTheOwnerAndThenItActs) {
     BoundBattle b{kTakeOverAbilities};
