@@ -68,6 +68,13 @@ Options scene_options(bool autoplay = false, bool fast_mode = false, bool random
     return options;
 }
 
+// The battle scene drawn with the demo's art through `shell`.
+Options drawn_scene_options(art_shell::DemoArtShell& shell) {
+    Options options = scene_options();
+    options.prepare = [&shell](Director& d) { d.context.shell = &shell; };
+    return options;
+}
+
 TacticsTest* battle_of(DemoBattle& b) { return static_cast<TacticsTest*>(b.scene->first_of_type(TacticsTest::kTypeId)); }
 
 std::set<int32_t> shown_layers(const Camera& c) {
@@ -552,9 +559,7 @@ TEST(BattleScene, EachFrameAdvancesTheHighlightClockUnlessTheBattleIsPaused) {
 TEST(BattleScene, RingsBendThePictureThroughTheBattlesDistortionCamera) {
     QUILL_REQUIRE_GL();
     art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
-    Options options = scene_options();
-    options.prepare = [&shell](Director& d) { d.context.shell = &shell; };
-    DemoBattle b(options);
+    DemoBattle b(drawn_scene_options(shell));
     TacticsTest& t = *battle_of(b);
     const auto cameras = [&b] {
         ComponentTypeList* list = b.scene->type_list(Camera::kTypeId);
@@ -578,9 +583,7 @@ TEST(BattleScene, RingsBendThePictureThroughTheBattlesDistortionCamera) {
 TEST(BattleScene, AWeatherFallsOverTheWholeBoardWhileItLasts) {
     QUILL_REQUIRE_GL();
     art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
-    Options options = scene_options();
-    options.prepare = [&shell](Director& d) { d.context.shell = &shell; };
-    DemoBattle b(options);
+    DemoBattle b(drawn_scene_options(shell));
     const auto emitters_named = [&b](const std::string& name) {
         std::vector<ParticleEmitter*> found;
         if (ComponentTypeList* list = b.scene->type_list(ParticleEmitter::kTypeId))
@@ -616,9 +619,7 @@ TEST(BattleScene, AWeatherFallsOverTheWholeBoardWhileItLasts) {
 TEST(BattleScene, TheBackgroundStandsBehindTheBoardAndAnswersItsClipsScripts) {
     QUILL_REQUIRE_GL();
     art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
-    Options options = scene_options();
-    options.prepare = [&shell](Director& d) { d.context.shell = &shell; };
-    DemoBattle b(options);
+    DemoBattle b(drawn_scene_options(shell));
     TacticsTest& t = *battle_of(b);
     ASSERT_NE(t.background, nullptr);
     EXPECT_EQ(t.background->layer, 0);
