@@ -44,7 +44,9 @@ void RealTimePressure::OnInit() {
             break;
         }
     }
+    // The player may be asked before the first update: the first second shown is the data's.
     countdown = full_length();
+    next_tick = static_cast<int32_t>(std::floor(countdown));
 }
 
 void RealTimePressure::update() {

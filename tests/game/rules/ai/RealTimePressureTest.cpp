@@ -47,9 +47,9 @@ struct ClockBattle {
     std::vector<Shown> shown;
     double time = 0.0;
     Passive* clock = nullptr;
-    RukObject seconds = RukObject::load_from_text("v 5").child("v");
+    RukObject seconds;
 
-    ClockBattle() {
+    explicit ClockBattle(int clock_seconds = 5) : seconds(RukObject::load_from_text("v " + std::to_string(clock_seconds)).child("v")) {
         b.director->set_presentation(&sounds);
         show_countdown_popup = [this](Component&, Vec3D, const std::string& text) { shown.push_back({text, time}); };
         clock = attach_global_passive("RealTimePressure", b.grid, seconds);
@@ -74,31 +74,33 @@ struct ClockBattle {
     }
 };
 
+// Counted from the data's seconds, also when the player is asked before the clock's first update.
 TEST(RealTimePressure, TheSecondsRunDownWhileThePlayerChoosesAndThenTheCatActs) {
-    ClockBattle t;
-    ASSERT_NE(t.clock, nullptr);
-    Character* cat = t.fighter("PlayerBrain", {2, 2}, 1);
-    t.fighter("GenericBrain", {3, 2}, 2);
-    cat->brain->BeginTurn(0);
-    TurnAction forced;
-    for (int i = 0; i < 60 * 7 && forced.kind() != TurnActionKind::UseAbility; ++i) {
-        TurnAction a = t.frame(cat);
-        if (a.kind() != TurnActionKind::Undecided && a.kind() != TurnActionKind::None) forced = a;
+    for (const int seconds : {5, 3}) {
+        ClockBattle t(seconds);
+        ASSERT_NE(t.clock, nullptr);
+        Character* cat = t.fighter("PlayerBrain", {2, 2}, 1);
+        t.fighter("GenericBrain", {3, 2}, 2);
+        cat->brain->BeginTurn(0);
+        TurnAction forced;
+        for (int i = 0; i < 60 * 7 && forced.kind() != TurnActionKind::UseAbility; ++i) {
+            TurnAction a = t.frame(cat);
+            if (a.kind() != TurnActionKind::Undecided && a.kind() != TurnActionKind::None) forced = a;
+        }
+        std::vector<std::string> texts, expected_texts, ticks, expected_ticks;
+        for (int n = seconds; n >= 1; --n) expected_texts.push_back(std::to_string(n));
+        expected_texts.push_back("!!!");
+        for (int n = seconds; n >= 0; --n) expected_ticks.push_back("TimerChallengeCountdown_" + std::to_string(n));
+        for (const auto& s : t.shown) texts.push_back(s.text);
+        EXPECT_EQ(texts, expected_texts) << seconds << " seconds";
+        for (size_t i = 0; i < t.shown.size(); ++i) EXPECT_NEAR(t.shown[i].at, 0.5 + double(i), 0.05) << t.shown[i].text;
+        for (const std::string& e : t.sounds.events)
+            if (e.starts_with("TimerChallenge")) ticks.push_back(e);
+        EXPECT_EQ(ticks, expected_ticks) << seconds << " seconds";
+        // Its brain's own choice.
+        ASSERT_EQ(forced.kind(), TurnActionKind::UseAbility);
+        ASSERT_NE(forced.plain.ability, nullptr);
     }
-    std::vector<std::string> texts;
-    for (const auto& s : t.shown) texts.push_back(s.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"5", "4", "3", "2", "1", "!!!"}));
-    ASSERT_EQ(t.shown.size(), 6u);
-    for (size_t i = 0; i < t.shown.size(); ++i) EXPECT_NEAR(t.shown[i].at, 0.5 + double(i), 0.05) << t.shown[i].text;
-    std::vector<std::string> ticks;
-    for (const std::string& e : t.sounds.events)
-        if (e.starts_with("TimerChallenge")) ticks.push_back(e);
-    EXPECT_EQ(ticks, (std::vector<std::string>{"TimerChallengeCountdown_5", "TimerChallengeCountdown_4",
-                                                         "TimerChallengeCountdown_3", "TimerChallengeCountdown_2",
-                                                         "TimerChallengeCountdown_1", "TimerChallengeCountdown_0"}));
-    // Its brain's own choice.
-    ASSERT_EQ(forced.kind(), TurnActionKind::UseAbility);
-    ASSERT_NE(forced.plain.ability, nullptr);
 }
 
 // The rat's brain asks the auras too, but the clock is the player's: it stays full.
