@@ -10,8 +10,14 @@
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/Trap.h"
+#include "game/rules/abilities/ThrowAbility.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/passives/MonkStances.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 
+#include <iostream>
 #include <map>
+#include <set>
 #include <span>
 
 using namespace brennic::abilities;
@@ -452,6 +458,8 @@ void a_kills_b(HookBattle& t) {
 
 // A hits B with the hit's one field set (a miss, a block).
 template <auto Field> void a_hits_b_with(HookBattle& t) {
+    t.b->health = t.b->max_health = 10;
+    t.a->grid_object->character = t.a;
     DamageInstance hit;
     hit.source = t.a->grid_object;
     hit.amount = 2;
@@ -467,6 +475,119 @@ void a_moves(HookBattle& t) {
 }
 
 void a_chooses(HookBattle& t) { make_brain("NoBrain", t.a, RukObject::shared_null)->GetChoice(); }
+
+// B hits A: what A's side and the auras over A hear of a hit A takes.
+void b_hits_a(HookBattle& t) {
+    t.a->health = t.a->max_health = 10;
+    t.b->grid_object->character = t.b;
+    DamageInstance hit;
+    hit.source = t.b->grid_object;
+    hit.amount = 2;
+    t.a->ReceiveDamage(hit);
+}
+
+// A's blow pushes B one cell further away.
+void a_pushes_b(HookBattle& t) {
+    t.scene->AddComponent<KnockbackManager>(t.field);
+    t.grid->init();
+    stand(t, t.a);
+    stand(t, t.b);
+    t.b->health = t.b->max_health = 10;
+    DamageInstance hit;
+    hit.source = t.a->grid_object;
+    hit.amount = 1;
+    hit.knockback = 1;
+    hit.direction = {1, 0};
+    hit.target_cell = t.b->grid_object->cell;
+    t.b->ReceiveDamage(hit);
+}
+
+// A joins the battle on its cell, inside B's aura.
+void a_starts(HookBattle& t) {
+    t.grid->init();
+    stand(t, t.a);
+    t.a->start();
+}
+
+// A's ability works its numbers out again, as before every cast.
+void a_refreshes_an_ability(HookBattle& t) {
+    static const RukObject bolt = RukObject::load_from_text("cost { mana 1 } target { max_range 3 } damage_instance { damage 2 }");
+    t.a->abilities.push_back(std::make_unique<Ability>(t.a, bolt, nullptr));
+    t.a->abilities.back()->refresh_data();
+}
+
+void a_recomputes_for_an_ability(HookBattle& t) {
+    Ability bolt(t.a, "Bolt");
+    t.a->recompute_stats(&bolt, true);
+}
+
+// A status applied to A: the new passive is labelled "a_new".
+void a_gains_a_status(HookBattle& t) {
+    next_label = "a_new";
+    apply_status_as<AddLeechesStatus>(t.a, 2, nullptr, t.b, nullptr, false, false);
+}
+
+// A's blow reaches B, who faces the given way along the row: away from A (+1) it is a backstab,
+// towards A (-1) a frontal attack.
+template <int Facing> void a_strikes_b_facing(HookBattle& t) {
+    t.b->health = t.b->max_health = 10;
+    t.a->grid_object->character = t.a;
+    t.b->facing = {Facing, 0};
+    t.b->can_be_backstabbed = true;
+    DamageInstance hit;
+    hit.source = t.a->grid_object;
+    hit.amount = 2;
+    hit.type = damage_type::physical;
+    hit.direction = {1, 0};
+    hit.target_cell = t.b->grid_object->cell;
+    t.b->ReceiveDamage(hit);
+}
+
+// A, a cat that may take a bonus ability, works out what its items and passives give it.
+void a_gathers_its_item_effects(HookBattle& t) {
+    static const RukObject definition = RukObject::load_from_text("abilities { can_get_bonus true }");
+    t.a->definition = &definition;
+    t.a->recompute_item_effects();
+}
+
+// A player cat's worn charm turns into an amulet.
+void a_turns_its_charm(HookBattle& t) {
+    brennic::test::InstalledContent content;
+    content->items = brennic::test::ruk("Charm { kind trinket } Amulet { kind trinket }");
+    CatData record;
+    record.equipment[Equipment::kTrinket] = Equipment("Charm");
+    t.a->cat = &record;
+    EXPECT_TRUE(t.a->TransformEquipment("Charm", "Amulet"));
+    t.a->cat = nullptr;
+}
+
+// A, a cat, works out what its items and passives give it.
+void a_cat_gathers_its_item_effects(HookBattle& t) {
+    brennic::test::InstalledContent content;
+    CatData record;
+    t.a->cat = &record;
+    t.a->recompute_item_effects();
+    t.a->cat = nullptr;
+}
+
+// A looks for someone next to it to throw.
+void a_picks_a_throw_target(HookBattle& t) {
+    static const RukObject toss = RukObject::load_from_text("class ThrowAbility target { max_range 3 }");
+    t.grid->init();
+    stand(t, t.a);
+    stand(t, t.b);
+    t.a->abilities.push_back(construct_ability("ThrowAbility", t.a, toss, nullptr));
+    auto* ability = static_cast<ThrowAbility*>(t.a->abilities.back().get());
+    EXPECT_FALSE(ability->ThrowTargets({1, 0}).empty());
+}
+
+void b_puts_a_to_sleep(HookBattle& t) { apply_status("Sleep", t.a, 1, nullptr, t.b, nullptr, false, true); }
+
+void a_ends_its_move(HookBattle& t) {
+    t.grid->init();
+    stand(t, t.a);
+    t.a->EndMove(true);
+}
 
 const DrivenHook kDrivenHooks[] = {
     {"OnGainMana", "a_early", [](HookBattle& t) { t.a->max_mana = 9; t.a->GainMana(2, false); }},
@@ -497,7 +618,122 @@ const DrivenHook kDrivenHooks[] = {
     {"OnGainDivineShield", "a_early", [](HookBattle& t) { t.a->GainDivineShield(1, false); }},
     {"OnLoseShield", "a_early", [](HookBattle& t) { t.a->shield = 5; t.a->GainShield(-2, false); }},
     {"OnLoseDivineShield", "a_early", [](HookBattle& t) { t.a->divine_shield = 2; t.a->GainDivineShield(-1, false); }},
-    {"OnEndMove", "a_early", [](HookBattle& t) { t.grid->init(); stand(t, t.a); t.a->EndMove(true); }},
+    {"OnEndMove", "a_early", a_ends_its_move},
+    {"CharacterInAuraEndMove", "b_aura", a_ends_its_move},
+    // The turn controller hands A its turn and takes it back through the services.
+    {"OnTurnBeginReset", "a_early", [](HookBattle& t) { battle_services(*t.director).begin_turn(*t.a, TurnKind::Main); }},
+    {"OnTurnBeginQueued", "a_early", [](HookBattle& t) { battle_services(*t.director).begin_turn(*t.a, TurnKind::Main); }},
+    {"OnTurnBegin", "a_early", [](HookBattle& t) { battle_services(*t.director).begin_turn(*t.a, TurnKind::Main); }},
+    {"CharacterInAuraBeginTurnQueued", "b_aura", [](HookBattle& t) { battle_services(*t.director).begin_turn(*t.a, TurnKind::Main); }},
+    {"CharacterInAuraBeginTurn", "b_aura", [](HookBattle& t) { battle_services(*t.director).begin_turn(*t.a, TurnKind::Main); }},
+    {"OnAnyCharacterBeginTurn", "b_pass", [](HookBattle& t) { battle_services(*t.director).begin_turn(*t.a, TurnKind::Main); }},
+    {"OnTurnEndQueued", "a_early", [](HookBattle& t) { battle_services(*t.director).end_turn(*t.a); }},
+    {"OnTurnEnd", "a_early", [](HookBattle& t) { battle_services(*t.director).end_turn(*t.a); }},
+    {"OnTurnEndReset", "a_early", [](HookBattle& t) { battle_services(*t.director).end_turn(*t.a); }},
+    {"CharacterInAuraEndTurnQueued", "b_aura", [](HookBattle& t) { battle_services(*t.director).end_turn(*t.a); }},
+    {"CharacterInAuraEndTurn", "b_aura", [](HookBattle& t) { battle_services(*t.director).end_turn(*t.a); }},
+    {"OnAnyCharacterEndTurn", "b_pass", [](HookBattle& t) { battle_services(*t.director).end_turn(*t.a); }},
+    {"OnRoundEndQueued", "a_early", [](HookBattle& t) { run_round_end_hooks(t.a); }},
+    {"OnRoundEnd", "a_early", [](HookBattle& t) { run_round_end_hooks(t.a); }},
+    {"OnRoundUpkeepOffGrid", "a_early",
+     [](HookBattle& t) {
+         t.grid->init();
+         stand(t, t.a);
+         t.a->grid_object->RemoveFromGrid(false);
+         t.a->grid_object->off_grid_upkeep = true;
+         t.a->RoundUpkeep();
+     }},
+    {"OnInit", "a_new", a_gains_a_status},
+    {"OnApplied", "a_new", a_gains_a_status},
+    {"OnSpawnIn", "a_early", a_starts},
+    {"CharacterInAuraSpawnIn", "b_aura", a_starts},
+    {"CharacterInAuraStart", "b_aura", a_starts},
+    {"OnAbilityCastpoint", "a_early", a_swipes_b},
+    {"OnAttackTrigger", "a_early", a_swipes_b},
+    {"OnAbilityHit", "a_early", a_swipes_b},
+    {"OnAppliedStatuses", "b_pass", a_hits_b_with<[](DamageInstance&) {}>},
+    {"OnDealtDamageReport", "a_early", a_hits_b_with<[](DamageInstance&) {}>},
+    {"OnReceivedDamageReport", "b_pass", a_hits_b_with<[](DamageInstance&) {}>},
+    {"CharacterInAuraReceivedDamageReport", "b_aura", b_hits_a},
+    {"OnObjectReceiveDamage", "b_pass",
+     [](HookBattle& t) {
+         t.grid->init();
+         stand(t, t.b);
+         DamageInstance d;
+         d.amount = 1;
+         t.b->grid_object->ReceiveDamage(d, false);
+     }},
+    {"OnKnockedBack", "b_pass", a_pushes_b},
+    {"OnKnockedBackOther", "a_early", a_pushes_b},
+    {"OnFallAsleep", "a_early", b_puts_a_to_sleep},
+    {"OnOwnerDeath", "a_status", [](HookBattle& t) { DamageInstance d; d.source = t.b->grid_object; d.amount = 1000; t.a->ReceiveDamage(d); }},
+    {"OnStanceSwitch", "a_early",
+     [](HookBattle& t) {
+         auto* stances = t.scene->AddComponent<MonkStances>(t.a->entity);
+         stances->init(1, nullptr, true);
+         stances->SwitchTo(stances->stance == 0 ? 1 : 0);
+     }},
+    {"ModifyAbilityBaseStats", "a_early", a_recomputes_for_an_ability},
+    {"ModifyAbilityDerivedStats", "a_early", a_recomputes_for_an_ability},
+    {"CharacterInAuraModifyBaseStats", "b_aura", [](HookBattle& t) { t.a->recompute_stats(nullptr, true); }},
+    {"CharacterInAuraModifyDerivedStats", "b_aura", [](HookBattle& t) { t.a->recompute_stats(nullptr, true); }},
+    {"OnRefreshAbility", "a_early", a_refreshes_an_ability},
+    {"CharacterInAuraOnRefreshAbility", "b_aura", a_refreshes_an_ability},
+    {"OverrideBasicAbilities", "a_early", [](HookBattle& t) { t.a->recompute_item_effects(); }},
+    {"CharacterInAuraOverrideBasicAbilities", "b_aura", [](HookBattle& t) { t.a->recompute_item_effects(); }},
+    {"CharacterInAuraConstructDamage", "b_aura", [](HookBattle& t) { DamageInstance d; d.amount = 2; t.a->OnConstructDamage(d); }},
+    {"ModifyFloaterPosition", "a_early", [](HookBattle& t) { t.a->VirtualUIFloaterPosition(false); }},
+    {"OnFamiliarRecordUpdate", "a_early",
+     [](HookBattle& t) {
+         battle_services(*t.director).adventure.familiars.resize(1);
+         t.a->familiar_index = 0;
+         t.a->ApplyVictoryHealing(false);
+     }},
+    {"OnCharacterRequestAction", "a_early", a_chooses},
+    {"OnDealDamage", "a_early", a_hits_b_with<[](DamageInstance&) {}>},
+    {"OnDealDamageLate", "a_early", a_hits_b_with<[](DamageInstance&) {}>},
+    {"OnReceiveDamage", "b_pass", a_hits_b_with<[](DamageInstance&) {}>},
+    {"OnDealtDamage", "a_early", a_hits_b_with<[](DamageInstance&) {}>},
+    {"OnReceivedDamage", "b_pass", a_hits_b_with<[](DamageInstance&) {}>},
+    {"get_elements", "b_pass", a_hits_b_with<[](DamageInstance&) {}>},
+    {"OnElementInfluence", "b_pass", a_hits_b_with<[](DamageInstance&) {}>},
+    // A stands in B's aura: B's aura hears what A deals; the fight-wide passive what B takes.
+    {"CharacterInAuraDealDamage", "b_aura", a_hits_b_with<[](DamageInstance&) {}>},
+    {"CharacterInAuraDealDamageLate", "b_aura", a_hits_b_with<[](DamageInstance&) {}>},
+    {"CharacterInAuraReceiveDamage", "g", a_hits_b_with<[](DamageInstance&) {}>},
+    {"CharacterInAuraReceivedDamage", "g", a_hits_b_with<[](DamageInstance&) {}>},
+    {"OnBackstab", "a_early", a_strikes_b_facing<1>},
+    {"OnFrontalAttack", "a_early", a_strikes_b_facing<-1>},
+    // B lays the status on A: A's passives hear it arrive, B's that it gave it.
+    {"OnReceiveStatus", "a_early", b_puts_a_to_sleep},
+    {"OnApplyStatus", "b_pass", b_puts_a_to_sleep},
+    {"get_aura_tiles", "b_aura", a_pushes_b},
+    {"OverrideBonusAbility", "a_early", a_gathers_its_item_effects},
+    {"CharacterInAuraOverrideBonusAbility", "b_aura", a_gathers_its_item_effects},
+    {"OnTransformEquipment", "a_early", a_turns_its_charm},
+    {"OverrideSpells", "a_early", a_cat_gathers_its_item_effects},
+    {"CharacterInAuraOverrideSpells", "b_aura", a_cat_gathers_its_item_effects},
+    {"OnJumpAttackTakeoff", "a_early",
+     [](HookBattle& t) {
+         static const RukObject jump = RukObject::load_from_text("class JumpAttackAbility target { max_range 3 }");
+         t.grid->init();
+         stand(t, t.a);
+         t.a->abilities.push_back(construct_ability("JumpAttackAbility", t.a, jump, nullptr));
+         auto* ability = static_cast<JumpAttackAbility*>(t.a->abilities.back().get());
+         ability->current_action.plain.target = {1, 3};
+         ability->OnTrigger();
+         t.a->combat_animation_queue->advance(2.0);
+     }},
+    {"ModifyThrowTarget", "a_early", a_picks_a_throw_target},
+    // Confused by a far luckier B, A's cast turns into a blow at itself, which every passive hears.
+    {"OnEnemyConfused", "b_pass",
+     [](HookBattle& t) {
+         apply_status("Confusion", t.a, 2, nullptr, t.b, nullptr, false, true);
+         t.b->base_stats[Character::kLck] = t.b->stats[Character::kLck] = 100;
+         a_casts_at_b(t);
+         for (int i = 0; i < 10; ++i) t.a->combat_animation_queue->advance(0.5);
+     }},
+    {"OnAnyCharacterMakesDecision", "b_pass", [](HookBattle& t) { t.control->start_delay = -1.0; FixedStepper(*t.director).step(30); }},
     {"OnMove", "a_early", [](HookBattle& t) { t.grid->init(); stand(t, t.a); t.a->grid_object->Move({1, 2}, false, true); }},
     {"OnRunAway", "a_early", [](HookBattle& t) { t.a->RunAway(false); }},
     {"OnDeath", "a_early", [](HookBattle& t) { t.a->Die(true, nullptr, false); }},
@@ -539,6 +775,74 @@ TEST(PassiveHooks, EachRoutineRaisesItsHook) {
                                 [&](const std::string& l) { return l.rfind(std::string(h.listener) + ":", 0) == 0; }))
             << h.hook << " is not heard by " << h.listener << "; heard:" << log;
     }
+}
+
+// Hooks whose routines other tests drive, because they need a turn controller, a level, a push, a
+// trap, a flight or a corpse, each with the test that drives it; and queries asked of a passive
+// rather than raised.
+struct HookDrivenElsewhere {
+    const char* hook;
+    const char* by;
+};
+const HookDrivenElsewhere kDrivenElsewhere[] = {
+    {"init", "every factory's set-up (the OnInit row above)"},
+    {"OnRoundBegin", "PassiveHooks.TheTurnControllerRaisesTheIdleAndRoundHooks"},
+    {"OnPreIdleUpkeep", "PassiveHooks.TheTurnControllerRaisesTheIdleAndRoundHooks"},
+    {"OnPreBattleStart", "PassiveHooks.TheLevelsStartRaisesThePreparationHookThenTheStartHook"},
+    {"OnBattleStart", "PassiveHooks.TheLevelsStartRaisesThePreparationHookThenTheStartHook"},
+    {"OnKnockbackUpdate", "PassiveHooks.EveryUpdateOfAPushIsHeardThenItsEnd"},
+    {"OnKnockbackEnd", "PassiveHooks.EveryUpdateOfAPushIsHeardThenItsEnd"},
+    {"OnKnockbackStart", "Knockback.ThePushedCharactersPassivesHearAWaitingPushStartAndTheLastCellEnd"},
+    {"OnTriggerTrap", "PassiveHooks.ATrapsOwnerHearsItSpringWithItsHit"},
+    {"OnHitByProjectile", "ProjectileTest.TwoReflectorsFacingEachOtherStopAfterTenReflections"},
+    {"OnHitOtherWithProjectile", "ProjectileTest.BouncesBetweenTwoCharactersStopAtTheCap"},
+    {"OnItemCloned", "SpawnAbility.AClonesItemsAreNewItemsAndTheCastersPassivesHearOfEach"},
+    {"OnCorpseHit", "CharacterDeath.HitsOnTheCorpseCountDownUntilItPopsUnlessIndestructible"},
+    {"OnOwnCorpsePop", "CharacterDeath.HitsOnTheCorpseCountDownUntilItPopsUnlessIndestructible"},
+    {"OnCorpsePop", "CharacterDeath.HitsOnTheCorpseCountDownUntilItPopsUnlessIndestructible"},
+    // Questions asked of a passive, not events: the battle's interface asks for the icons, the
+    // cat art for the looks (CatLookStatuses.* answer them), the rules for the rest.
+    {"get_icon_info", "a question"},
+    {"get_aura_icon_info", "a question"},
+    {"ApplyCatParts", "a question"},
+    {"IsActive", "a question"},
+    {"MakeDamageInstance", "a question"},
+};
+
+// Hooks no routine of the game raises yet: what raises them (tech, crafting, riders, the
+// pickups' own data, the tinkerer's explosions, weapons handed over, the records kept after a
+// battle, a death that transforms) is not built.
+const char* const kNoRoutineYet[] = {
+    "OnDeathTransform", "CanCollectPickup", "OnCollectPickup", "OnCollectPickupData", "OnRiderRequestAction",
+    "OnSpendTech", "ModifyCraftPool", "ModifyCraftedItem", "OnWeaponTransferred", "OnTinkererExplosion",
+    "OnStoreCharacterRecord", "OnUpdateCharacterRecord",
+};
+
+// A hook added to the passives must come with the routine that raises it and a row that drives
+// that routine, or be listed as waiting for one; a listed hook that gains a row leaves the list.
+TEST(PassiveHooks, EveryHookIsDrivenByItsRoutineOrListedAsWaitingForOne) {
+    std::set<std::string> hooks;
+#define QUILL_HOOK(result, name, params, args) hooks.insert(#name);
+#define QUILL_HOOK_WITH_BASE(result, name, params, args) hooks.insert(#name);
+#define QUILL_HOOK_SETUP(result, name, params, args) hooks.insert(#name);
+#include "game/rules/passives/PassiveHooks.inc"
+#undef QUILL_HOOK
+#undef QUILL_HOOK_WITH_BASE
+#undef QUILL_HOOK_SETUP
+    std::map<std::string, std::string> accounted;
+    auto account = [&](const std::string& hook, const std::string& how) {
+        EXPECT_TRUE(hooks.count(hook)) << hook << " is not a hook";
+        auto [it, fresh] = accounted.emplace(hook, how);
+        if (!fresh && it->second != how) ADD_FAILURE() << hook << " is both " << it->second << " and " << how;
+    };
+    for (const DrivenHook& h : kDrivenHooks) account(h.hook, "driven above");
+    for (const HookDrivenElsewhere& h : kDrivenElsewhere) account(h.hook, std::string("driven by ") + h.by);
+    for (const char* h : kNoRoutineYet) account(h, "waiting for its routine");
+    std::string missing;
+    for (const std::string& h : hooks)
+        if (!accounted.count(h)) missing += " " + h;
+    EXPECT_EQ(missing, "") << "hooks with no routine driven by a test";
+    std::cout << "hooks no routine raises yet: " << std::size(kNoRoutineYet) << " of " << hooks.size() << "\n";
 }
 
 // Passives added by a turn-begin hook begin that turn too (second pass); then the auras reaching
