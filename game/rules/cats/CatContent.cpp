@@ -489,10 +489,15 @@ std::u16string CatContent::GenerateCatName(int32_t sex, bool gender_given) const
     return utf8_to_wide(random_pick(list, r));
 }
 
-std::string CatContent::RollItem(const std::string& pool) const {
+std::string CatContent::RollItem(const std::string& pool, double luck) const {
     if (DirectorPools* pools = running_pools())
-        return pools->item_pools(spawn_content(), items).RollItem(pool, 0, items, thread_random);
-    return spawn_content().item_pools.RollItem(pool, 0, items, thread_random);
+        return pools->item_pools(spawn_content(), items).RollItem(pool, luck, items, thread_random);
+    return spawn_content().item_pools.RollItem(pool, luck, items, thread_random);
+}
+
+std::string CatContent::RollItemFromSpec(const RukObject& spec, double luck) const {
+    const RukObject& pool = spec.type == RukObject::Type::Object && spec.contains("pool") ? spec.child("pool") : spec;
+    return RollItem(pool.get_string_or(""), luck);
 }
 
 std::string CatContent::NextLevelAbilityName(const std::string& ability, bool keep_when_none) const {

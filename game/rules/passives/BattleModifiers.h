@@ -5,6 +5,7 @@
 // (thread_random), in the order each class's comment gives.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -307,6 +308,45 @@ public:
     void OnInit() override;
 };
 
+// Darkens the battle's ambient light by a fraction of each channel (red, green, blue). A battle
+// that opens under it is dark from the start; one it joins later darkens at its "speed" per
+// second. The view multiplies the ambient colour by `ambient_factors` every frame, so several
+// darkenings multiply and the light comes back when the modifier goes.
+class LowerAmbientLight : public DeriveComponentWithBoilerplate<LowerAmbientLight, GlobalModifier, class_id::LowerAmbientLight> {
+public:
+    void OnInit() override;
+    void update() override;
+    std::array<double, 3> ambient_factors() const;
+    std::array<double, 3> darken{0.25, 0.25, 0.25};
+    double progress = 0.0;
+};
+// Shafts of light on the positions its data gives ("Big" and "Small" children), fading in over a
+// second; a ray with "follow_character_tag" keeps over one character carrying that tag. The
+// rays are drawn by the view, which makes each one's art the first time it sees it; they give no
+// light to the cells. Not a listed battle-wide passive.
+class SpecialGodRays : public DeriveComponentWithBoilerplate<SpecialGodRays, GlobalModifier, class_id::SpecialGodRays> {
+public:
+    struct Ray {
+        Vec2D position;
+        int32_t size = 1;
+        std::string clip;
+        PooledHandle<battlefield::TacticsObject> followed;
+        // The view's ray; only the view puts anything here.
+        PooledHandle<Component> drawn;
+    };
+    void OnInit() override;
+    void late_update() override;
+    double fade = 0.0;
+    std::vector<Ray> rays;
+};
+
+// When the battle ends, one more item from its data's pool goes into the backpack.
+class FindExtraItemFromPoolOnBattleEnd
+    : public DeriveComponentWithBoilerplate<FindExtraItemFromPoolOnBattleEnd, GlobalModifier, class_id::FindExtraItemFromPoolOnBattleEnd> {
+public:
+    void OnBattleEnd() override;
+};
+
 // --- Passives of a character ------------------------------------------------------------------
 
 // The character's physical attacks always miss (unless they cannot miss).
@@ -473,6 +513,18 @@ public:
 class GlobalManaBurnAura : public DeriveComponentWithBoilerplate<GlobalManaBurnAura, Passive, class_id::GlobalManaBurnAura> {
 public:
     void OnAnyCharacterEndTurn(Character* whose_turn) override;
+};
+// Drains everyone once as it arrives, every newcomer once a quarter second after it is first
+// there (the owner too, whether mana matters to it or not), and everyone else to whom mana
+// matters at each of their turn ends.
+class GlobalBrutalManaDrainAura
+    : public DeriveComponentWithBoilerplate<GlobalBrutalManaDrainAura, Passive, class_id::GlobalBrutalManaDrainAura> {
+public:
+    void OnInit() override;
+    void late_update() override;
+    void OnAnyCharacterEndTurn(Character* whose_turn) override;
+    // The component ids of the characters drained on arrival.
+    std::set<int32_t> drained;
 };
 
 // The spawn steps of SpawnExtraThingsOnBattleStart (at battle start, land mines allowed) and

@@ -10,6 +10,8 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/Instantiatable_InCombat.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/items/Inventory.h"
 #include "game/rules/passives/BattleModifiers.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -97,6 +99,14 @@ void ClearDefaultDebris::OnInit() {
     std::vector<Component*> doomed(debris->begin(), debris->end());
     for (Component* c : doomed)
         if (c && !c->destroyed) c->destroy_entity();
+}
+
+void FindExtraItemFromPoolOnBattleEnd::OnBattleEnd() {
+    const RukObject& spec = data->type == RukObject::Type::Object && data->contains("pool") ? data->child("pool") : *data;
+    const std::string name = cats::cat_content().RollItemFromSpec(spec, 0.0);
+    if (name.empty() || name == "None") return;
+    if (items::Inventory* inventory = items::current_inventory())
+        inventory->insert_item(items::Equipment(name), items::Inventory::kBackpack, -1);
 }
 
 }  // namespace brennic::passives

@@ -3,6 +3,7 @@
 #include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
@@ -106,6 +107,34 @@ void GlobalManaBurnAura::OnAnyCharacterEndTurn(Character* c) {
     burn.passive = this;
     burn.AddEffectStacks("ManaSteal", stacks);
     c->ReceiveDamage(burn);
+}
+
+void GlobalBrutalManaDrainAura::OnInit() {
+    Scene* scene = owning_scene();
+    if (scene == nullptr || scene->shutting_down) return;
+    const PooledHandle<GlobalBrutalManaDrainAura> held(this);
+    schedule_callback(scene, 0.25, [held] {
+        GlobalBrutalManaDrainAura* a = held.get();
+        if (a == nullptr || a->destroyed) return;
+        for (Character* c : battlefield::scene_characters(*a)) {
+            if (!c->mana_matters || c == a->owner) continue;
+            apply_status("ManaSteal", c, a->stacks, nullptr, a->owner, nullptr, false, true);
+            a->drained.insert(static_cast<int32_t>(c->id));
+        }
+    });
+}
+
+void GlobalBrutalManaDrainAura::late_update() {
+    Scene* scene = owning_scene();
+    if (scene == nullptr || scene->shutting_down) return;
+    for (Character* c : battlefield::scene_characters(*this))
+        if (drained.insert(static_cast<int32_t>(c->id)).second) drain_later(*this, c);
+}
+
+void GlobalBrutalManaDrainAura::OnAnyCharacterEndTurn(Character* c) {
+    if (c == nullptr || !c->mana_matters || c == owner) return;
+    drain_later(*this, c);
+    drained.insert(static_cast<int32_t>(c->id));
 }
 
 }  // namespace brennic::passives

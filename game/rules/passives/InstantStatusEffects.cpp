@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/ai/Brain.h"
@@ -82,6 +87,28 @@ void apply_passives(DamageInstance*, Character* target, Character*, int, const R
     } else if (data.type != RukObject::Type::Null) {
         attach_passive(data.get_string_or(""), target, data, false);
     }
+}
+
+void mana_gain(DamageInstance*, Character* target, Character*, int amount, const RukObject&) { target->GainMana(amount, true); }
+
+// The target loses what mana it has up to the amount (all of it for a negative amount); half a
+// second later the source gains it, as mana or, for the health kind, as health.
+template <bool ToHealth> void mana_steal(DamageInstance*, Character* target, Character* source, int amount, const RukObject&) {
+    if (!target->mana_matters) return;
+    const int drained = amount < 0 ? target->mana : std::min(amount, target->mana);
+    target->GainMana(-drained, true);
+    Scene* scene = source && source->entity ? source->entity->scene : nullptr;
+    if (scene == nullptr || scene->shutting_down) return;
+    const PooledHandle<Character> to(source);
+    schedule_callback(scene, 0.5, [to, drained] {
+        Character* c = to.get();
+        if (c == nullptr || c->destroyed) return;
+        if (ToHealth)
+            c->GainHealth(drained, nullptr, false, false, false, false);
+        else
+            c->GainMana(drained, true);
+    });
+    if (source->director) source->director->presentation().play_particles("ManaDrain", target);
 }
 
 void gain_coins(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
@@ -571,6 +598,9 @@ constexpr InstantEffect kInstantEffects[] = {
     {"KnockOutCoin", &spawn_effects::knock_out_coin},
     {"KnockOutPickups", &spawn_effects::knock_out_pickups},
     {"LaunchOffScreenInstakill", &launch_off_screen_instakill},
+    {"ManaGain", &mana_gain},
+    {"ManaSteal", &mana_steal<false>},
+    {"ManaStealToHealth", &mana_steal<true>},
     {"MonkStanceSwitch", &monk_stance_switch},
     {"ObjectOnHitCharacter", &spawn_effects::object_on_hit_character},
     {"PermanentCharisma", &permanent_stat<5>},

@@ -7,14 +7,23 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/AnimationDeleter.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/GlobalModifier.h"
+#include "game/view/battlefield/Lighting.h"
 
 namespace brennic::battlefield {
 
 namespace {
+
+// The timer popups' render layer, over the board and under the interface.
+constexpr int32_t kTimerPopupLayer = 36;
 
 // A weather falls over the whole board: its definition's emitting box is one cell across, scaled
 // to the board's size around its centre.
@@ -35,6 +44,66 @@ ParticleEmitter* make_emitter(Scene& scene, const passives::WeatherLook& look) {
     // A battle that opens under the weather shows it already falling.
     if (look.prewarmed) emitter->prewarm(5.0, 30);
     return emitter;
+}
+
+// The live components of one class, copied so that what the walk makes leaves the list alone.
+template <class T> std::vector<T*> live_of(Scene& scene) {
+    std::vector<T*> out;
+    ComponentTypeList* list = scene.type_list(T::kTypeId);
+    if (list == nullptr) return out;
+    ++list->refcount;
+    for (Component* c : *list)
+        if (c->is_live() && !static_cast<T*>(c)->removed) out.push_back(static_cast<T*>(c));
+    list->release();
+    return out;
+}
+
+// Each darkening multiplies the ambient colour the lighting restored in its early update; its
+// late update spreads the result over the board.
+void dim_the_ambient_light(Scene& scene) {
+    const std::vector<passives::LowerAmbientLight*> dimmers = live_of<passives::LowerAmbientLight>(scene);
+    if (dimmers.empty()) return;
+    auto* lighting = static_cast<Lighting*>(scene.first_of_type(Lighting::kTypeId));
+    if (lighting == nullptr) {
+        Entity* e = scene.create_entity();
+        lighting = e ? scene.AddComponent<Lighting>(e) : nullptr;
+        if (lighting == nullptr) return;
+        lighting->init(RukObject::shared_null);
+    }
+    for (const passives::LowerAmbientLight* d : dimmers) {
+        const std::array<double, 3> f = d->ambient_factors();
+        lighting->ambient.r *= f[0];
+        lighting->ambient.g *= f[1];
+        lighting->ambient.b *= f[2];
+    }
+}
+
+// The shafts of light the rules keep: each gets its ray the first time it is seen, without the
+// light it would give the cells, and shows the rules' fade where the rules put it.
+int32_t keep_god_rays(Scene& scene) {
+    int32_t made = 0;
+    for (passives::SpecialGodRays* rays : live_of<passives::SpecialGodRays>(scene)) {
+        for (passives::SpecialGodRays::Ray& r : rays->rays) {
+            // Only this file puts anything in `drawn`: it is one of our rays.
+            auto* ray = static_cast<GodRay*>(r.drawn.get());
+            if (ray == nullptr) {
+                Entity* e = scene.create_entity();
+                ray = e ? scene.AddComponent<GodRay>(e) : nullptr;
+                if (ray == nullptr) continue;
+                ray->init(r.position, r.size, r.clip);
+                if (ray->light) {
+                    ray->light->destroy();
+                    ray->light = nullptr;
+                }
+                r.drawn = PooledHandle<Component>(ray);
+                ++made;
+            }
+            ray->brightness = rays->fade;
+            if (ray->renderer) ray->renderer->alpha = rays->fade;
+            if (ray->transform) ray->transform->position = {r.position.x, 0.0, r.position.y};
+        }
+    }
+    return made;
 }
 
 }  // namespace
@@ -71,7 +140,20 @@ int32_t keep_weather_looks(Scene& scene) {
         }
         emitter->rate_multiplier = look->rate;
     }
-    return made;
+    dim_the_ambient_light(scene);
+    return made + keep_god_rays(scene);
+}
+
+void show_countdown_popup_at(Component& from, Vec3D at, const std::string& text) {
+    Scene* scene = from.owning_scene();
+    if (scene == nullptr || scene->shutting_down || from.FindSceneComponent<RenderCore>() == nullptr) return;
+    Entity* e = scene->create_entity();
+    auto* popup = e ? scene->AddComponent<RendererIso>(e, std::string("CountdownTimerPopup")) : nullptr;
+    if (popup == nullptr) return;
+    popup->set_layer(kTimerPopupLayer);
+    if (popup->transform) popup->transform->position = popup->transform->previous_position = at;
+    scene->AddComponent<AnimationDeleter>(e);
+    if (auto* box = dynamic_cast<swf::DynamicTextBox*>(popup->find_child("box"))) box->set_text_from_key(text, true, true);
 }
 
 }  // namespace brennic::battlefield

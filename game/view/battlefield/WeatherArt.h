@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "util/geometry/Vec.h"
 
 #include "game/view/battlefield/Uses.h"
 
 namespace brennic {
+class Component;
 class Scene;
 }  // namespace brennic
 
@@ -16,5 +20,10 @@ namespace brennic::battlefield {
 // Makes, updates and takes away the emitters of the scene's weather looks. Returns how many
 // emitters it made.
 int32_t keep_weather_looks(Scene& scene);
+
+// One second of the player's clock over the board ("CountdownTimerPopup" with the count in its
+// "box"), on the timer layer at `at`; it goes when it has played. A scene that draws nothing gets
+// nothing.
+void show_countdown_popup_at(Component& from, Vec3D at, const std::string& text);
 
 }  // namespace brennic::battlefield

@@ -44,6 +44,7 @@
 #include "game/rules/battlefield/Instantiatable_InCombat.h"
 #include "game/view/battlefield/TileArt.h"
 #include "game/view/battlefield/WeatherArt.h"
+#include "game/rules/passives/BattleModifiers.h"
 #include "game/view/cats/Flasher.h"
 #include "resource_manager/FolderListing.h"
 #include "util/core/Random.h"
@@ -320,6 +321,7 @@ void TacticsTest::spawn_tileset_objects(const RukObject& tileset) {
     // once: battles set up side by side must not write it at the same time.
     static const bool objects_made_by_view = [] {
         battlefield::make_in_combat_object = &battlefield::CreateInstantiatableInCombatObject;
+        passives::show_countdown_popup = &battlefield::show_countdown_popup_at;
         return true;
     }();
     (void)objects_made_by_view;

@@ -613,6 +613,105 @@ TEST(BattleScene, AWeatherFallsOverTheWholeBoardWhileItLasts) {
     EXPECT_TRUE(emitters_named("Rain").empty()) << "the rain stops with its weather";
 }
 
+// Two darkenings of half the light leave the board a quarter of its ambient light and give it back
+// when they go; shafts of light get their rays, which give the cells no light, fade in over a
+// second, and the one that follows a tag keeps over the cat carrying it.
+TEST(BattleScene, DarkeningsDimTheBoardAndShaftsOfLightFadeInOverTheirCat) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
+    DemoBattle b(drawn_scene_options(shell));
+    b.step(2);
+    auto* lighting = static_cast<Lighting*>(b.scene->first_of_type(Lighting::kTypeId));
+    ASSERT_NE(lighting, nullptr);
+    const Lighting::Rgb base = lighting->base;
+    const RukObject dim = RukObject::load_from_text("x { amount 0.5 speed 100 }");
+    passives::Passive* first = passives::attach_global_passive("LowerAmbientLight", b.grid, dim.child("x"));
+    passives::Passive* second = passives::attach_global_passive("LowerAmbientLight", b.grid, dim.child("x"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    b.step(2);
+    EXPECT_NEAR(lighting->ambient.r, base.r * 0.25, 1e-9);
+    EXPECT_NEAR(lighting->ambient.b, base.b * 0.25, 1e-9);
+    first->Remove();
+    second->Remove();
+    b.step(2);
+    EXPECT_NEAR(lighting->ambient.g, base.g, 1e-9) << "the light comes back with them gone";
+
+    Character* cat = nullptr;
+    for (Character* c : scene_characters(*b.level))
+        if (c->IsPlayerCatWithData()) cat = c;
+    ASSERT_NE(cat, nullptr);
+    cat->tags.push_back("lantern");
+    const RukObject rays = RukObject::load_from_text("x { Big { position [3 4] } Small { position [0 0] follow_character_tag lantern } }");
+    ASSERT_NE(passives::attach_global_passive("SpecialGodRays", b.grid, rays.child("x")), nullptr);
+    const auto god_rays = [&b] {
+        std::vector<GodRay*> found;
+        if (ComponentTypeList* list = b.scene->type_list(GodRay::kTypeId))
+            for (Component* c : *list)
+                if (c->is_live()) found.push_back(static_cast<GodRay*>(c));
+        return found;
+    };
+    const size_t level_rays = god_rays().size();
+    b.step(2);
+    std::vector<GodRay*> now = god_rays();
+    ASSERT_EQ(now.size(), level_rays + 2);
+    GodRay* big = now[level_rays];
+    GodRay* small = now[level_rays + 1];
+    EXPECT_EQ(big->kind, 2.0);
+    EXPECT_EQ(big->light, nullptr) << "a visual only";
+    ASSERT_NE(big->renderer, nullptr);
+    EXPECT_LT(big->renderer->alpha, 0.1) << "fading in";
+    b.step(70);
+    EXPECT_DOUBLE_EQ(big->renderer->alpha, 1.0);
+    EXPECT_DOUBLE_EQ(big->transform->position.x, 3.0);
+    EXPECT_DOUBLE_EQ(big->transform->position.z, 4.0);
+    // The view shows where the rules put the ray at the end of the frame before.
+    EXPECT_NEAR(small->transform->position.x, cat->display_position.x, 0.1) << "over the cat";
+    EXPECT_NEAR(small->transform->position.z, cat->display_position.z, 0.1);
+}
+
+// With a clock on the player, every second counted down while a cat chooses pops up over the board
+// on the timer layer with the count written into it, and goes when it has played.
+TEST(BattleScene, ThePlayersClockShowsEachSecondOverTheBoard) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
+    DemoBattle b(drawn_scene_options(shell));
+    const RukObject clock = RukObject::load_from_text("x 2");
+    ASSERT_NE(passives::attach_global_passive("RealTimePressure", b.grid, clock.child("x")), nullptr);
+    const auto popups = [&b] {
+        std::vector<RendererIso*> found;
+        if (ComponentTypeList* list = b.scene->type_list(RendererIso::kTypeId))
+            for (Component* c : *list)
+                if (c->is_live() && static_cast<RendererIso*>(c)->clip_name == "CountdownTimerPopup")
+                    found.push_back(static_cast<RendererIso*>(c));
+        return found;
+    };
+    // A cat waits for its player, who asks it every frame what to do.
+    ai::install_brains();
+    Character* cat = nullptr;
+    for (Character* c : scene_characters(*b.level))
+        if (c->IsPlayerCatWithData() && !cat) cat = c;
+    ASSERT_NE(cat, nullptr);
+    cat->brain = ai::make_brain("PlayerBrain", cat, RukObject::shared_null);
+    std::vector<std::string> shown;
+    int32_t layer = -1;
+    for (int frame = 0; frame < 600 && shown.size() < 2; ++frame) {
+        cat->brain->GetChoice();
+        b.step(1);
+        for (RendererIso* p : popups()) {
+            auto* box = dynamic_cast<swf::DynamicTextBox*>(p->find_child("box"));
+            ASSERT_NE(box, nullptr);
+            const std::string text = wide_to_utf8(box->text);
+            if (shown.empty() || shown.back() != text) shown.push_back(text);
+            layer = p->layer;
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", "1"}));
+    EXPECT_EQ(layer, 36);
+    b.step(120);
+    EXPECT_LE(popups().size(), 1u) << "each popup goes once it has played";
+}
+
 // Behind the board the tileset's background (the demo's tileset names none: "combat_background"),
 // on layer 0 at its place, made between the particles and the grid; its script functions, called
 // as the clip's own timeline calls them, start the zoom-out and set the house boss's frame.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -36,9 +37,12 @@
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatGame.h"
+#include "game/rules/items/Inventory.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/content/ContentSource.h"
 #include "tests/common/WarningCapture.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -693,9 +697,53 @@ TEST(GlobalAuras, ManaBurnHitsWhoeverElseEndsATurnWithManaAndTheDrainWaitsAQuart
     }
     EXPECT_EQ(delays(), 1u);
     d.step(10);
-    EXPECT_EQ(delays(), 1u) << "not before a quarter second";
+    EXPECT_EQ(rat->mana, 2) << "not before a quarter second";
     d.step(10);
-    EXPECT_EQ(delays(), 0u);
+    EXPECT_EQ(rat->mana, 1) << "one point stolen";
+}
+
+// The brutal drain takes a point from everyone to whom mana matters as it arrives, and a point
+// from every character once on arrival, the owner and those without mana included; later only the
+// turn ends of the others to whom mana matters drain them. Stolen mana reaches the owner half a
+// second after it is taken.
+TEST(GlobalAuras, TheBrutalDrainTakesFromEveryoneOnArrivalAndFromTheOthersAtTheirTurnEnds) {
+    ModifierBattle t(10, 10, 11, false);
+    Character* owner = t.add("Witch", 1, {0, 0});
+    Character* rat = t.add("Rat", 2, {4, 0});
+    Character* crow = t.add("Crow", 2, {5, 0});
+    for (Character* c : {owner, rat, crow}) {
+        c->mana = c->max_mana = 5;
+        c->mana_matters = c != crow;
+    }
+    owner->max_mana = 20;
+    {
+        auto streams = t.director->use_streams();
+        const RukObject one = RukObject::load_from_text("x 1");
+        ASSERT_NE(attach_passive_of_class("GlobalBrutalManaDrainAura", owner, one.child("x"), false), nullptr);
+    }
+    t.step(10);
+    EXPECT_EQ(rat->mana, 5) << "not before a quarter second";
+    t.step(20);
+    EXPECT_EQ(rat->mana, 3) << "once as the aura arrives, once as a character first seen";
+    EXPECT_EQ(crow->mana, 5) << "the drain takes nothing where mana does not matter";
+    t.step(30);
+    // The owner drains itself on arrival and gets that point back with the rat's two.
+    EXPECT_EQ(owner->mana, 5 - 1 + 1 + 2);
+
+    Character* mole = t.add("Mole", 2, {6, 0});
+    mole->mana = mole->max_mana = 5;
+    mole->mana_matters = true;
+    t.step(30);
+    EXPECT_EQ(mole->mana, 4) << "a newcomer is drained once on arrival";
+    {
+        auto streams = t.director->use_streams();
+        for (Character* c : {rat, mole, owner}) run_turn_end_hooks(c);
+    }
+    t.step(30);
+    EXPECT_EQ(rat->mana, 2);
+    EXPECT_EQ(mole->mana, 3);
+    t.step(60);
+    EXPECT_EQ(owner->mana, 7 + 3) << "the owner's own turn end drains it no more";
 }
 
 // A random weather for the fight, never one that hints at an element the level already holds;
@@ -1071,5 +1119,95 @@ TEST(GlobalAuras, TheFlowerTrapperCatchesTheOwnersEnemiesOnFlowers) {
         }
         EXPECT_EQ(stacks_of(rat, "Ammo"), row.rat_stacks);
         EXPECT_EQ(stacks_of(ally, "Ammo"), row.ally_stacks);
+    }
+}
+
+// A darkening takes its fraction off each channel: one number for all three, a list of three for
+// each; a battle that opens under it is dark at once, one it joins darkens at its speed.
+TEST(FieldLights, ADarkeningTakesItsFractionOffEachChannelAndFadesInOnceTheBattleHasBegun) {
+    struct Case {
+        const char* data;
+        bool begun;
+        int steps;
+        std::array<double, 3> factors;
+    };
+    const Case cases[] = {
+        {"x { amount 0.5 }", false, 0, {0.5, 0.5, 0.5}},
+        {"x 0.5", false, 0, {0.5, 0.5, 0.5}},
+        {"x { amount [0.2 0.4 0.6] }", false, 0, {0.8, 0.6, 0.4}},
+        {"x { amount \"30%\" }", false, 0, {0.7, 0.7, 0.7}},
+        {"x { }", false, 0, {0.75, 0.75, 0.75}},
+        {"x { amount 0.5 speed 0.5 }", true, 0, {1.0, 1.0, 1.0}},
+        {"x { amount 0.5 speed 0.5 }", true, 60, {0.75, 0.75, 0.75}},
+        {"x { amount 0.5 speed 0.5 }", true, 180, {0.5, 0.5, 0.5}},
+    };
+    for (const Case& c : cases) {
+        ModifierBattle t;
+        t.control->battle_began = c.begun;
+        auto* dim = static_cast<LowerAmbientLight*>(t.attach("LowerAmbientLight", c.data));
+        ASSERT_NE(dim, nullptr) << c.data;
+        t.step(c.steps);
+        const std::array<double, 3> f = dim->ambient_factors();
+        for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(f[i], c.factors[i], 1e-9) << c.data << " after " << c.steps << " steps, channel " << i;
+    }
+}
+
+// Rays stand on their rounded positions with their kind's clip, fade in over a second, and one
+// that follows a tag keeps over the character carrying it; other keys make no ray, and the rays
+// are not a battle-wide passive of the grid.
+TEST(FieldLights, GodRaysStandWhereTheirDataSaysFadeInAndFollowATaggedCharacter) {
+    ModifierBattle t;
+    Character* guide = t.add("Guide", 1, {5, 5});
+    guide->tags.push_back("lantern");
+    auto* rays = static_cast<SpecialGodRays*>(t.attach(
+        "SpecialGodRays", "x { smallray_clip Beam Big { position [2.4 3.6] } Small { position [7 1] follow_character_tag lantern } "
+                          "Small { position [1 1] follow_character_tag nobody } Medium { position [4 4] } }"));
+    ASSERT_NE(rays, nullptr);
+    EXPECT_TRUE(std::find(t.grid->global_passives.begin(), t.grid->global_passives.end(), rays) == t.grid->global_passives.end());
+    ASSERT_EQ(rays->rays.size(), 3u) << "a key neither Big nor Small makes no ray";
+    EXPECT_EQ(rays->rays[0].clip, "GodRay");
+    EXPECT_EQ(rays->rays[0].size, 2);
+    EXPECT_DOUBLE_EQ(rays->rays[0].position.x, 2.0);
+    EXPECT_DOUBLE_EQ(rays->rays[0].position.y, 4.0);
+    EXPECT_EQ(rays->rays[1].clip, "Beam");
+    EXPECT_EQ(rays->rays[1].size, 1);
+    EXPECT_EQ(rays->rays[1].followed.get(), guide->grid_object);
+    EXPECT_EQ(rays->rays[2].followed.get(), nullptr) << "no one carries the tag";
+    t.step(30);
+    EXPECT_NEAR(rays->fade, 0.5, 1e-9);
+    guide->display_position = {3.25, 0.0, 6.5};
+    t.step(40);
+    EXPECT_DOUBLE_EQ(rays->fade, 1.0);
+    EXPECT_DOUBLE_EQ(rays->rays[1].position.x, 3.25) << "over the guide where it is shown";
+    EXPECT_DOUBLE_EQ(rays->rays[1].position.y, 6.5);
+    EXPECT_DOUBLE_EQ(rays->rays[2].position.x, 1.0) << "where its position put it";
+    EXPECT_DOUBLE_EQ(rays->rays[0].position.x, 2.0);
+}
+
+// A won battle with the modifier ends with one more item of its pool in the backpack; the pool
+// is the data's "pool", or the data itself.
+TEST(BattleModifiers, AWonBattleFindsOneMoreItemOfItsPoolForTheBackpack) {
+    for (const char* data : {"x { pool loot }", "x loot"}) {
+        items::Inventory inventory;
+        cats::SimpleCatGame game;
+        game.shared_inventory = &inventory;
+        cats::ScopedCatGame scope{&game};
+        demo_battle::Options options;
+        std::shared_ptr<const SpawnContent> spawn;
+        options.prepare_scene = [&spawn](Scene&) {
+            demo_battle::use_demo_folder();
+            ContentErrors errors;
+            spawn = SpawnContent::load(cats::cat_content().items, errors);
+            set_spawn_content(spawn);
+        };
+        demo_battle::DemoBattle battle(options);
+        const RukObject d = RukObject::load_from_text(data);
+        ASSERT_NE(attach_global_passive("FindExtraItemFromPoolOnBattleEnd", battle.grid, d.child("x")), nullptr);
+        battle.level->forced_win = true;
+        for (int i = 0; i < 600 && !battle.level->victory_effects_done; ++i) battle.step(1);
+        ASSERT_TRUE(battle.level->victory_effects_done) << data;
+        ASSERT_EQ(inventory.backpack.size(), 1u) << data;
+        EXPECT_TRUE(cats::cat_content().items.contains(inventory.backpack.begin()->second.name)) << data;
+        set_spawn_content(nullptr);
     }
 }
