@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@
 #include "engine/DebugTools/DebugScene.h"
 #include "engine/Startup/SettingsFile.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "brennicswf/renderer/TextLayout.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/director/DirectorView.h"
@@ -347,6 +352,52 @@ TEST(SwfCutscene, ItsOwnSoundtrackBecomesTheMusicUntilASkip) {
         b.director->update();
         EXPECT_TRUE(intro->skipping);
         EXPECT_FALSE(intro->has_audio);
+    }
+}
+
+// Every place the campaign can reach that this build has no screen for says so on screen, and
+// its notice leads back to the title: never a blank screen or a wait without end.
+TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
+    CsvTable text;
+    {
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/main_menu.csv", std::ios::binary);
+        parse_csv(text, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    for (const director::PlaceRow& row : director::kPlaces) {
+        using director::Place;
+        if (row.place == Place::MainMenu || row.place == Place::SaveSelection || row.place == Place::DeveloperLauncher ||
+            row.place == Place::HouseBossSaveScum)
+            continue;
+        SCOPED_TRACE(std::string(row.component));
+        Base b(true);
+        strings_database().clear();
+        strings_database().load_table(text, "main_menu.csv");
+        strings_database().set_language("en");
+        ASSERT_GT(b.steps_to_title(400), 0);
+        director::QuilDirector* campaign = director::QuilDirector::live(*b.director);
+        ASSERT_NE(campaign, nullptr);
+        EXPECT_EQ(campaign->OpenPlace(row.place, {}), nullptr);
+        Scene* notice = b.director->GetLiveScene("Notice");
+        ASSERT_NE(notice, nullptr) << "the place says it is missing";
+        auto* panel = static_cast<MenuPanel*>(notice->first_of_type(MenuPanel::kTypeId));
+        ASSERT_NE(panel, nullptr);
+        Renderer* r = panel->live_renderer();
+        auto* box = r != nullptr ? dynamic_cast<swf::TextBoxLayout*>(r->find_child("text")) : nullptr;
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(box->text.find(u"is not built yet"), std::u16string::npos) << wide_to_utf8(box->text);
+        Button* ok = panel->get_button("ok", false);
+        ASSERT_NE(ok, nullptr);
+        ok->since_click = ok->cooldown + 1.0;
+        ok->click(true);
+        bool back = false;
+        for (int i = 0; i < 300 && !back; ++i) {
+            b.director->update();
+            b.director->unlocked_update(b.director->dt);
+            back = b.live("MainMenu") && !b.live("Notice") && !screen_transition_busy(*b.director);
+        }
+        EXPECT_TRUE(back) << "the notice leads back to the title";
+        EXPECT_EQ(b.director->GetLiveScene(std::string(row.scene)), nullptr) << "nothing of the place is left";
+        strings_database().clear();
     }
 }
 
