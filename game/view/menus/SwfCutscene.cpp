@@ -11,13 +11,28 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "engine/ComponentSystem/Events.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/Startup/SettingsFile.h"
+#include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
+#include "audio/SoundStream/SoundStream.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/cats/CatParts.h"
 #include "game/view/menus/ProgramServices.h"
 #include "game/view/music/QuilsicController.h"
+#include "game/view/pause/PauseMenuScene.h"
 #include "resource_manager/ResourceFileCache.h"
+#include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::menus {
 
@@ -70,7 +85,39 @@ void set_black(swf::DisplayObject* object, double t) {
     }
 }
 
+// The movie's own display object, where its script functions are bound.
+swf::DisplayObjectContainer* movie_object(Renderer* renderer) {
+    return renderer != nullptr ? dynamic_cast<swf::DisplayObjectContainer*>(renderer->display) : nullptr;
+}
+
+// Seconds into the soundtrack: the first music layer that sounds.
+double soundtrack_seconds(QuilsicController* music) {
+    SoundStream* stream = music != nullptr && music->music_player != nullptr ? music->music_player->first_stream() : nullptr;
+    if (stream == nullptr || stream->rate == 0) return 0.0;
+    return static_cast<double>(stream->samples_played()) / static_cast<double>(stream->rate);
+}
+
 }  // namespace
+
+double soundtrack_speed(double audio_seconds, double movie_seconds) {
+    const double speed = std::pow(2.0, audio_seconds - movie_seconds);
+    if (std::isnan(speed)) return 1.0;
+    return std::clamp(speed, 0.0, 1000.0);
+}
+
+SwfCutscene::SwfCutscene()
+    : pause_listener(std::make_unique<EventListener>(pause::events::PauseGame, this,
+                                                     [this] {
+                                                         if (!has_audio) return;
+                                                         if (auto* music = FindOrCreateSharedComponent<QuilsicController>())
+                                                             music->PauseCutsceneAudio();
+                                                     })),
+      unpause_listener(std::make_unique<EventListener>(pause::events::UnpauseGame, this, [this] {
+          if (!has_audio) return;
+          if (auto* music = FindOrCreateSharedComponent<QuilsicController>()) music->ResumeCutsceneAudio();
+      })) {}
+
+SwfCutscene::~SwfCutscene() = default;
 
 void SwfCutscene::PlayCutscene(Director& director, std::string cutscene_name, std::function<void()> end_callback,
                                std::function<void(SwfCutscene*)> on_created, bool use_transition, bool keep_music) {
@@ -150,6 +197,51 @@ void SwfCutscene::init(std::string cutscene_name, std::function<void()> end_call
             }
         }
     }
+    // The cutscene's own soundtrack becomes the music at once, so that the movie can follow it;
+    // its sound-effects track plays beside it.
+    const std::string music_file = "audio/cutscenes/" + name + "_music.ogg";
+    const std::string sounds_file = "audio/cutscenes/" + name + "_sfx.ogg";
+    if (resource_file_exists(music_file) || resource_file_exists(sounds_file))
+        if (auto* music = FindOrCreateSharedComponent<QuilsicController>()) {
+            music->PlayOneShot(music_file, sounds_file, keep_music);
+            has_audio = true;
+        }
+    if (swf::DisplayObjectContainer* object = movie_object(movie_renderer)) {
+        const PooledHandle<SwfCutscene> self(this);
+        swf::ScriptBindings& bindings = object->ensureBindings();
+        bindings.bind_function("SetFallbackCatArt", [self](std::string prefix, std::string custom_cat) {
+            if (SwfCutscene* c = self.get()) c->SetFallbackCatArt(prefix, custom_cat);
+        });
+        const bool hide =
+            director->context.settings != nullptr && director->context.settings->get_string("pg_interstitials", "off", true) == "on";
+        bindings.bind_function("SetInvisibleIfHumpingDisabled", [hide](swf::MovieClip* clip) {
+            if (hide && clip != nullptr) clip->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+        });
+        bindings.bind_function("PlaySound", [self](std::string sound) {
+            if (SwfCutscene* c = self.get()) brennic::PlaySound(*c, sound);
+        });
+    }
+    StringsDatabase& texts = strings_database();
+    texts.set_static_replacement_utf8("{stacy_number}", std::to_string(static_cast<int64_t>(random_unit(thread_random) * 1000000.0)));
+    QuilDirector* campaign = QuilDirector::live(*director);
+    const std::string organ = campaign != nullptr && campaign->progression != nullptr ? campaign->progression->organ_name : "";
+    texts.set_static_replacement_utf8("{organname}", swf::escape_markup(organ));
+}
+
+void SwfCutscene::SetFallbackCatArt(const std::string& prefix, const std::string& custom_cat) {
+    Entity* movie_entity = movie_renderer != nullptr ? movie_renderer->entity : nullptr;
+    Scene* own = owning_scene();
+    if (movie_entity == nullptr || own == nullptr) return;
+    for (CatParts* parts : movie_entity->GetComponents<CatParts>())
+        if (parts != nullptr && parts->name == prefix + "_") return;
+    // A cat made for the moment: its looks are copied into the art, which then forgets it.
+    CatData stand_in;
+    stand_in.Randomize(3, false);
+    stand_in.visuals.Load(cat_content().custom_cats.child(custom_cat).child("graphics"));
+    if (auto* parts = own->AddComponent<CatParts>(movie_entity, &stand_in, prefix, true)) {
+        parts->size_scale = stand_in.GetSizeScaleModifiers();
+        parts->cat = nullptr;
+    }
 }
 
 swf::MovieClip* SwfCutscene::movie() const { return movie_renderer != nullptr ? movie_renderer->get_movieclip() : nullptr; }
@@ -186,14 +278,22 @@ void SwfCutscene::unlocked_update() {
 
 void SwfCutscene::update() {
     if (director == nullptr) return;
-    if (skip_hold >= 1.0 && !skipping) {
+    swf::MovieClip* clip = movie();
+    if (has_audio && clip != nullptr && movie_renderer != nullptr) {
+        const double movie_seconds = (clip->current_frame + clip->frame_time) / 60.0;
+        movie_renderer->time_scale =
+            soundtrack_speed(soundtrack_seconds(FindSceneComponent<QuilsicController>()), movie_seconds);
+    }
+    if (skip_hold >= 1.0) {
         skipping = true;
-        if (QuilsicController* music = shared_music(*director)) {
-            if (stop_music_at_end) music->StopMusic(1.0);
-            music->SetAmbience("none", 1.0);
+        if (has_audio) {
+            has_audio = false;
+            if (QuilsicController* music = shared_music(*director)) {
+                if (stop_music_at_end) music->StopMusic(1.0);
+                music->SetAmbience("none", 1.0);
+            }
         }
     }
-    swf::MovieClip* clip = movie();
     if (clip != nullptr && clip->playing() && skip_fade <= 1.0) {
         if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>()) controls->hide_cursor_request = true;
         return;
@@ -235,6 +335,40 @@ void SwfCutscene::end() {
             if (std::find(director->scenes.begin(), director->scenes.end(), s) != director->scenes.end()) s->inactive = false;
     frozen_scenes.clear();
     if (Scene* own = owning_scene()) own->destroy_requested = true;
+    // Played out, the cutscene's audio stops with it.
+    if (has_audio && director != nullptr && director->shared_scene != nullptr)
+        if (auto* music = FindOrCreateSharedComponent<QuilsicController>()) {
+            if (stop_music_at_end) music->StopMusic(999999.0);
+            music->SetAmbience("none", 999999.0);
+        }
+}
+
+void CutsceneCatArt::init(std::vector<const cats::CatData*> cats) {
+    SwfCutscene* cutscene = nullptr;
+    if (entity != nullptr)
+        for (Component* c : entity->get_components_by_type(SwfCutscene::kTypeId))
+            if (c != nullptr) cutscene = static_cast<SwfCutscene*>(c);
+    Renderer* movie_renderer = cutscene != nullptr ? cutscene->movie_renderer : nullptr;
+    if (movie_renderer == nullptr || movie_renderer->entity == nullptr) {
+        Logger::warning("cats for a cutscene that shows no movie are left out", "CutsceneCatArt");
+        return;
+    }
+    Scene* scene = movie_renderer->entity->scene;
+    for (size_t i = 0; i < cats.size(); ++i) {
+        auto* parts = cats[i] != nullptr ? scene->AddComponent<CatParts>(movie_renderer->entity, cats[i],
+                                                                         "cat" + std::to_string(i + 1), true)
+                                         : nullptr;
+        if (parts != nullptr) parts->size_scale = cats[i]->GetSizeScaleModifiers();
+        cat_parts.push_back(parts);
+    }
+    if (swf::DisplayObjectContainer* object = movie_object(movie_renderer)) {
+        const PooledHandle<CutsceneCatArt> self(this);
+        object->ensureBindings().bind_function("PlayInterstitialCatVoice", [self](std::string voice, int32_t number) {
+            CutsceneCatArt* art = self.get();
+            if (art == nullptr || number < 1 || static_cast<size_t>(number) > art->cat_parts.size()) return;
+            if (CatParts* parts = art->cat_parts[static_cast<size_t>(number) - 1]) parts->play_voice(voice, false, 1.0, 1.0);
+        });
+    }
 }
 
 }  // namespace brennic::menus

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 namespace brennic {
 class Director;
+class EventListener;
 class Renderer;
 class Scene;
 namespace swf {
@@ -21,7 +23,16 @@ class MovieClip;
 }
 }  // namespace brennic
 
+namespace brennic::cats {
+class CatData;
+class CatParts;
+}  // namespace brennic::cats
+
 namespace brennic::menus {
+
+// How fast a cutscene's movie runs to keep in step with its soundtrack: twice as fast for each
+// second it lags behind, half as fast for each second ahead; never below 0 nor above 1000.
+double soundtrack_speed(double audio_seconds, double movie_seconds);
 
 class SwfCutscene : public DeriveComponentWithBoilerplate<SwfCutscene, Component, 1966> {
 public:
@@ -33,6 +44,8 @@ public:
     static void PlayCutscene(Director& director, std::string name, std::function<void()> on_end,
                              std::function<void(SwfCutscene*)> on_created, bool use_transition, bool keep_music);
 
+    SwfCutscene();
+    ~SwfCutscene() override;
     void init(std::string cutscene_name, std::function<void()> end_callback, bool keep_music);
     void update() override;
     void unlocked_update() override;
@@ -41,9 +54,16 @@ public:
     // The movie's main timeline clip (null for a movie without one).
     swf::MovieClip* movie() const;
     swf::MovieClip* banner() const;
+    // A stand-by cat of the custom cats' entry under the prefix, unless a cat is shown there.
+    void SetFallbackCatArt(const std::string& prefix, const std::string& custom_cat);
 
+    // "PauseGame" and "UnpauseGame": the soundtrack waits with the game.
+    std::unique_ptr<EventListener> pause_listener;
+    std::unique_ptr<EventListener> unpause_listener;
     Renderer* movie_renderer = nullptr;
     Renderer* banner_renderer = nullptr;
+    // The cutscene's own soundtrack or sound-effects track plays; cleared by a skip.
+    bool has_audio = false;
     bool skipping = false;
     double skip_fade = 0.0;
     double skip_hold = 0.0;
@@ -55,6 +75,15 @@ public:
     std::string movie_path;
     std::vector<Scene*> frozen_scenes;
     std::function<void()> on_end;
+};
+
+// The given cats shown in a running cutscene's movie as "cat1", "cat2" and so on, whose voices
+// the movie may play. Put on the entity of the cutscene.
+class CutsceneCatArt : public DeriveComponentWithBoilerplate<CutsceneCatArt, Component, 657> {
+public:
+    void init(std::vector<const cats::CatData*> cats);
+
+    std::vector<cats::CatParts*> cat_parts;
 };
 
 }  // namespace brennic::menus

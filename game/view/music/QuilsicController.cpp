@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "audio/MidiResource/MidiResource.h"
+#include "audio/backend/AudioBackend.h"
 #include "audio/SoundEffect/AudioEngine.h"
 #include "audio/SoundEffect/SampleCaptureEffect.h"
 #include "audio/SoundStream/SoundStream.h"
@@ -191,6 +192,39 @@ void QuilsicController::PlayOneShot(const std::string& music_file, const std::st
     loaded_songs.insert(companion_file);
     loaded_songs.insert(music_file);
 }
+
+namespace {
+// Stops or starts the voices of the music layers as one set, then the ambience's first track.
+void stop_or_start_cutscene_voices(MultiLayerMusicPlayer* music, SimpleMusicPlayer* ambience, bool stop) {
+    constexpr uint32_t kSet = 1;
+    AudioBackend* backend = nullptr;
+    if (music != nullptr)
+        for (MultiLayerMusicPlayer::Layer& layer : music->current.layers)
+            if (layer.stream && layer.stream->voice != nullptr && layer.stream->engine != nullptr) {
+                backend = layer.stream->engine->backend();
+                if (stop)
+                    backend->stop(layer.stream->voice, kSet);
+                else
+                    backend->start(layer.stream->voice, kSet);
+            }
+    if (backend != nullptr) backend->commit(kSet);
+    if (ambience == nullptr) return;
+    SoundStream* first = ambience->slot_a.stream.get();
+    if (first != nullptr && first->voice != nullptr && first->engine != nullptr) {
+        if (stop)
+            first->engine->backend()->stop(first->voice, kCommitNow);
+        else
+            first->engine->backend()->start(first->voice, kCommitNow);
+    }
+}
+}  // namespace
+
+void QuilsicController::PauseCutsceneAudio() {
+    stop_or_start_cutscene_voices(music_player, ambience_player, true);
+    if (ambience_player != nullptr) ambience_player->slot_b.Clear();
+}
+
+void QuilsicController::ResumeCutsceneAudio() { stop_or_start_cutscene_voices(music_player, ambience_player, false); }
 
 void QuilsicController::SetAmbience(const std::string& name, double speed) {
     if (!ambience_player)

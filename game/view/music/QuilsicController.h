@@ -65,6 +65,11 @@ public:
     void SetMusicLayer(int new_layer, double speed);
     void PlayOneShot(const std::string& music_file, const std::string& companion_file, bool keep_music);
     void SetAmbience(const std::string& name, double speed);
+    // A cutscene's soundtrack and sound-effects track wait while the game is paused and go on
+    // where they were: the music layers' voices stop and start together, the ambience's first
+    // track with them; a second ambience track is let go.
+    void PauseCutsceneAudio();
+    void ResumeCutsceneAudio();
     std::vector<float> GetCapturedSamples();
     void StartRadio(const std::string& station, const std::string& first_song, const std::string& start_state,
                     double speed);

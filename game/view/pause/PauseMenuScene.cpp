@@ -21,11 +21,6 @@
 
 namespace brennic::pause {
 
-namespace events {
-inline constexpr EventType<> PauseGame{"PauseGame"};
-inline constexpr EventType<> UnpauseGame{"UnpauseGame"};
-}  // namespace events
-
 namespace {
 
 bool scene_counts(const Scene* s) { return s != nullptr && !s->destroy_requested && !s->shutting_down; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "engine/ComponentSystem/Events.h"
 #include "game/view/pause/Uses.h"
 
 namespace brennic {
@@ -24,6 +25,12 @@ class QuilControls;
 }  // namespace brennic::app
 
 namespace brennic::pause {
+
+// Sent when the pause menu opens and when it closes.
+namespace events {
+inline constexpr EventType<> PauseGame{"PauseGame"};
+inline constexpr EventType<> UnpauseGame{"UnpauseGame"};
+}  // namespace events
 
 class PauseMenu;
 

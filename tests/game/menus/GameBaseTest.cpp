@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +20,9 @@
 #include "engine/DebugTools/DebugScene.h"
 #include "engine/Startup/SettingsFile.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "brennicswf/renderer/TextLayout.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/director/DirectorView.h"
@@ -24,6 +31,17 @@
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/ProgramServices.h"
 #include "game/view/menus/SwfCutscene.h"
+#include "brennicswf/util/Param.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/content/ContentSource.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/music/QuilsicController.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "util/text/Csv.h"
@@ -70,11 +88,17 @@ public:
 };
 
 struct Base {
-    explicit Base(bool restarted) {
+    // `first_folder`, when given, lies over the demo's files; `stored` are settings from before.
+    explicit Base(bool restarted, const std::string& first_folder = {},
+                  std::vector<std::pair<std::string, std::string>> stored = {}) {
         ResourceManager::clear();
         reset_file_cache();
-        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        if (first_folder.empty())
+            resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        else
+            resource_layers().set_folders({first_folder, std::string(QUILL_SOURCE_DIR) + "/demo/"});
         settings.save_enabled = false;
+        for (auto& [key, value] : stored) settings.values[key] = value;
         install_widget_services();
         // Widgets made by name (the transitions) come from the test's art, as the game's do from its own.
         widget_hooks().instantiate_symbol = [this](const std::string& name) { return shell.instantiate(name); };
@@ -121,7 +145,8 @@ struct Base {
     }
 
     art_shell::SymbolShell shell{[] {
-        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf")};
+        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf"),
+                                      &art_shell::drawn_demo_swf("swfs/cats.swf")};
     }};
     SettingsFile settings;
     test::TempUserFolder saves;
@@ -211,6 +236,169 @@ TEST(GameBase, TheProgramsCommandsPrintItsReportsAndChangeItsSettings) {
     b.director->update();
     b.run("soft_reset");
     EXPECT_EQ(b.program.restarts, 1);
+}
+
+// A movie that lags its soundtrack by a second runs twice as fast, one a second ahead half as
+// fast; never faster than 1000 times, never backwards, and at its own pace when time is unknown.
+TEST(SwfCutscene, AMovieKeepsInStepWithItsSoundtrack) {
+    struct Case {
+        double audio, movie, speed;
+    };
+    const Case cases[] = {{3.0, 3.0, 1.0},  {2.0, 1.0, 2.0},  {1.0, 2.0, 0.5},  {4.5, 1.5, 8.0},
+                          {30.0, 0.0, 1000.0}, {0.0, 3000.0, 0.0}, {std::nan(""), 1.0, 1.0}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(soundtrack_speed(c.audio, c.movie), c.speed) << c.audio << " " << c.movie;
+}
+
+// The intro's movie may ask for a sound, hide a clip when the setting says so, and show a
+// stand-in cat where no cat is shown; each start sets its two text replacements.
+TEST(SwfCutscene, TheMoviesScriptFunctionsPlaySoundsHideClipsAndStandInCats) {
+    struct Case {
+        const char* setting;  // null: never set
+        bool hidden;
+    };
+    // The demo's cats, whose custom cats the stand-ins are.
+    ResourceManager::clear();
+    reset_file_cache();
+    resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+    content::ContentErrors errors;
+    cats::set_cat_content(cats::CatContent::load(errors));
+    struct ContentBack {
+        ~ContentBack() { cats::set_cat_content(nullptr); }
+    } content_back;
+    for (const Case& c : {Case{nullptr, false}, Case{"off", false}, Case{"on", true}}) {
+        SCOPED_TRACE(c.setting != nullptr ? c.setting : "no setting");
+        std::vector<std::pair<std::string, std::string>> stored;
+        if (c.setting != nullptr) stored.emplace_back("pg_interstitials", c.setting);
+        Base b(true, {}, stored);
+        EXPECT_EQ(b.settings.values["pg_interstitials"], c.setting != nullptr ? c.setting : "off") << "stored when missing";
+        SwfCutscene* intro = b.cutscene();
+        ASSERT_NE(intro, nullptr);
+        auto* object = dynamic_cast<swf::DisplayObjectContainer*>(intro->movie_renderer->display);
+        ASSERT_TRUE(object != nullptr && object->bindings != nullptr);
+        auto call = [&](const std::string& name, std::vector<Param> args) { return object->bindings->call(name, args, nullptr); };
+        swf::MovieClip* clip = intro->movie();
+        ASSERT_TRUE(call("SetInvisibleIfHumpingDisabled", {Param::from_pointer(clip)}));
+        EXPECT_EQ(clip->drawn(), !c.hidden);
+        EXPECT_EQ(intro->entity->GetComponent<AudioSource>(), nullptr);
+        ASSERT_TRUE(call("PlaySound", {Param(std::string("Cutscene_Whoosh"))}));
+        EXPECT_NE(intro->entity->GetComponent<AudioSource>(), nullptr) << "the cutscene's entity sounds";
+        Entity* movie_entity = intro->movie_renderer->entity;
+        auto cats_named = [movie_entity](const std::string& name) {
+            int n = 0;
+            for (cats::CatParts* p : movie_entity->GetComponents<cats::CatParts>()) n += p->name == name ? 1 : 0;
+            return n;
+        };
+        ASSERT_TRUE(call("SetFallbackCatArt", {Param(std::string("cat2")), Param(std::string("old_tom"))}));
+        ASSERT_TRUE(call("SetFallbackCatArt", {Param(std::string("cat2")), Param(std::string("old_tom"))}));
+        EXPECT_EQ(cats_named("cat2_"), 1) << "one stand-in, and only where none stands";
+        cats::CatData custom;
+        custom.visuals.Load(cats::cat_content().custom_cats.child("old_tom").child("graphics"));
+        ASSERT_EQ(custom.visuals.voice, "old_tom");
+        for (cats::CatParts* p : movie_entity->GetComponents<cats::CatParts>()) {
+            EXPECT_EQ(p->cat, nullptr) << "the stand-in's record is gone";
+            EXPECT_EQ(p->visuals.voice, custom.visuals.voice) << "with the custom cat's looks";
+        }
+        // Cats the caller shows keep the stand-ins away from their places.
+        cats::CatData shown;
+        shown.Randomize(3, false);
+        auto* art = intro->owning_scene()->AddComponent<CutsceneCatArt>(intro->entity, std::vector<const cats::CatData*>{&shown});
+        ASSERT_NE(art, nullptr);
+        ASSERT_EQ(art->cat_parts.size(), 1u);
+        EXPECT_EQ(art->cat_parts[0]->name, "cat1_");
+        ASSERT_TRUE(call("SetFallbackCatArt", {Param(std::string("cat1")), Param(std::string("old_tom"))}));
+        EXPECT_EQ(cats_named("cat1_"), 1);
+        // The movie's voice call reaches the shown cats by their numbers, no other number.
+        for (const int32_t number : {0, 1, 2}) {
+            art->cat_parts[0]->sing_block_timer = 0;
+            art->cat_parts[0]->visuals.entry(cats::kPartMouth).placed = true;
+            art->cat_parts[0]->visuals.entry(cats::kPartMouth).frame = 0;
+            ASSERT_TRUE(call("PlayInterstitialCatVoice", {Param(std::string("Happy")), Param::from_int(number)}));
+            EXPECT_EQ(art->cat_parts[0]->sing_block_timer > 0, number == 1) << number;
+        }
+        art->cat_parts[0]->cat = nullptr;
+    }
+    // The replacements of the movie's texts: a number below a million, and the organ's name kept
+    // safe from the text markup.
+    Base b(true);
+    director::QuilDirector* campaign = director::QuilDirector::live(*b.director);
+    ASSERT_TRUE(campaign != nullptr && campaign->progression != nullptr);
+    campaign->progression->organ_name = "[Bo]";
+    SwfCutscene::PlayCutscene(*b.director, "game_intro", {}, {}, false, false);
+    EXPECT_EQ(strings_database().do_replacements(u"{organname}"), u"\\[Bo\\]");
+    const std::string number = wide_to_utf8(strings_database().do_replacements(u"{stacy_number}"));
+    ASSERT_FALSE(number.empty());
+    EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << number;
+    EXPECT_LT(std::stoll(number), 1000000);
+}
+
+// A cutscene with a soundtrack of its own makes it the music and follows it; a skip lets it go
+// at once. Without one the music is left to the caller.
+TEST(SwfCutscene, ItsOwnSoundtrackBecomesTheMusicUntilASkip) {
+    for (const bool soundtrack : {true, false}) {
+        SCOPED_TRACE(soundtrack ? "a soundtrack" : "no soundtrack");
+        test::TempUserFolder over;
+        if (soundtrack) {
+            std::filesystem::create_directories(over.folder() + "audio/cutscenes");
+            std::filesystem::copy_file(std::string(QUILL_SOURCE_DIR) + "/demo/audio/util/silence.ogg",
+                                       over.folder() + "audio/cutscenes/game_intro_music.ogg");
+        }
+        Base b(true, over.folder());
+        SwfCutscene* intro = b.cutscene();
+        ASSERT_NE(intro, nullptr);
+        EXPECT_EQ(intro->has_audio, soundtrack);
+        auto* music = static_cast<music::QuilsicController*>(b.director->shared_scene->first_of_type(music::QuilsicController::kTypeId));
+        EXPECT_EQ(music != nullptr && music->current_music == "audio/cutscenes/game_intro_music.ogg", soundtrack);
+        intro->skip_hold = 1.0;
+        b.director->update();
+        EXPECT_TRUE(intro->skipping);
+        EXPECT_FALSE(intro->has_audio);
+    }
+}
+
+// Every place the campaign can reach that this build has no screen for says so on screen, and
+// its notice leads back to the title: never a blank screen or a wait without end.
+TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
+    CsvTable text;
+    {
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/main_menu.csv", std::ios::binary);
+        parse_csv(text, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    for (const director::PlaceRow& row : director::kPlaces) {
+        using director::Place;
+        if (row.place == Place::MainMenu || row.place == Place::SaveSelection || row.place == Place::DeveloperLauncher ||
+            row.place == Place::HouseBossSaveScum)
+            continue;
+        SCOPED_TRACE(std::string(row.component));
+        Base b(true);
+        strings_database().clear();
+        strings_database().load_table(text, "main_menu.csv");
+        strings_database().set_language("en");
+        ASSERT_GT(b.steps_to_title(400), 0);
+        director::QuilDirector* campaign = director::QuilDirector::live(*b.director);
+        ASSERT_NE(campaign, nullptr);
+        EXPECT_EQ(campaign->OpenPlace(row.place, {}), nullptr);
+        Scene* notice = b.director->GetLiveScene("Notice");
+        ASSERT_NE(notice, nullptr) << "the place says it is missing";
+        auto* panel = static_cast<MenuPanel*>(notice->first_of_type(MenuPanel::kTypeId));
+        ASSERT_NE(panel, nullptr);
+        Renderer* r = panel->live_renderer();
+        auto* box = r != nullptr ? dynamic_cast<swf::TextBoxLayout*>(r->find_child("text")) : nullptr;
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(box->text.find(u"is not built yet"), std::u16string::npos) << wide_to_utf8(box->text);
+        Button* ok = panel->get_button("ok", false);
+        ASSERT_NE(ok, nullptr);
+        ok->since_click = ok->cooldown + 1.0;
+        ok->click(true);
+        bool back = false;
+        for (int i = 0; i < 300 && !back; ++i) {
+            b.director->update();
+            b.director->unlocked_update(b.director->dt);
+            back = b.live("MainMenu") && !b.live("Notice") && !screen_transition_busy(*b.director);
+        }
+        EXPECT_TRUE(back) << "the notice leads back to the title";
+        EXPECT_EQ(b.director->GetLiveScene(std::string(row.scene)), nullptr) << "nothing of the place is left";
+        strings_database().clear();
+    }
 }
 
 TEST(GameBase, WordsAreTheRunsOfCharactersThatAreNotWhiteSpace) {

@@ -245,6 +245,29 @@ TEST_F(Music, AOneShotsCompanionAskedForAgainAfterItPlayedSoundsAgain) {
     }
 }
 
+// A cutscene's soundtrack and sound-effects track stand still while the game is paused and go
+// on from where they stood.
+TEST_F(Music, ACutscenesTracksStandStillWhilePausedAndGoOnWhereTheyWere) {
+    music->PlayOneShot("audio/music/s1.ogg", "audio/music/s2.ogg", false);
+    step(2);
+    SoundStream* track = music->music_player->first_stream();
+    SoundStream* sounds = music->ambience_player->slot_a.stream.get();
+    ASSERT_TRUE(track != nullptr && sounds != nullptr);
+    backend->render(2000);
+    const uint64_t track_at = track->samples_played(), sounds_at = sounds->samples_played();
+    ASSERT_GT(track_at, 0u);
+    ASSERT_GT(sounds_at, 0u);
+    music->PauseCutsceneAudio();
+    backend->render(2000);
+    EXPECT_EQ(track->samples_played(), track_at);
+    EXPECT_EQ(sounds->samples_played(), sounds_at);
+    music->ResumeCutsceneAudio();
+    backend->render(2000);
+    EXPECT_GT(track->samples_played(), track_at);
+    EXPECT_GT(sounds->samples_played(), sounds_at);
+    EXPECT_LT(track->samples_played(), track_at + 3000) << "on from where it stood, not from further on";
+}
+
 TEST_F(Music, CapturedSamplesAreTheMusicBusOutput) {
     settings.set_int("MusicVolume", 100);
     core->ApplyVolumes();
