@@ -46,6 +46,7 @@
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/ImmediateModeGameUI.h"
 #include "game/view/effects/FilmLook.h"
 #include "rendering/Material.h"
 #include "rendering/PostProcess.h"
@@ -183,6 +184,9 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
         create_battlefield_effects();
         create_outline_effects();
     }
+    // 20. The overlay of cell marks; a battle that skips its presentation draws none.
+    if (drawn)
+        if (auto* overlay = CreateSceneComponent<battleui::ImmediateModeGameUI>()) overlay->disabled = fast_mode;
     // 21.
     if (drawn) create_background();
     // 22, 23.

@@ -46,6 +46,7 @@
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/view/battlescene/VictoryScreen.h"
 #include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/ImmediateModeGameUI.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "game/view/cats/CatParts.h"
@@ -222,6 +223,7 @@ std::vector<std::string> creation_order(DemoBattle& b) {
         {TurnControl::kTypeId, "TurnControl"},
         {Level::kTypeId, "Level"},                     {FlowMap::kTypeId, "FlowMap"},
         {effects::UnderUIVignette::kTypeId, "UnderUIVignette"},
+        {battleui::ImmediateModeGameUI::kTypeId, "ImmediateModeGameUI"},
     };
     std::vector<std::pair<uint32_t, std::string>> made;
     for (const auto& [type, name] : watched)
@@ -240,7 +242,7 @@ TEST(BattleScene, BuildsItsPartsInTheOrderOfItsSetUp) {
     const std::vector<std::string> order = creation_order(b);
     const std::vector<std::string> expected{
         "AudioListener", "RenderCore", "Camera", "Camera", "Camera", "Camera", "Camera", "Camera", "Camera",
-        "ButtonManager", "ScreenShake", "ParticleCore", "UnderUIVignette", "TacticsGrid", "KnockbackManager",
+        "ButtonManager", "ScreenShake", "ParticleCore", "UnderUIVignette", "ImmediateModeGameUI", "TacticsGrid", "KnockbackManager",
         "DisplacementManager", "TargetOptimizer", "TurnControl", "Level", "FlowMap"};
     EXPECT_EQ(order, expected);
     const TacticsTest& t = *battle_of(b);
@@ -397,6 +399,10 @@ TEST(BattleScene, TheParticleCoreKnowsTheBattlesLayersAndSpawnsNothingInFastMode
         EXPECT_EQ(core->render_layers, expected);
         EXPECT_EQ(core->disabled, fast);
         EXPECT_EQ(battle_of(b)->fast_mode, fast);
+        // Nor does its overlay draw cell marks.
+        const auto* overlay = static_cast<battleui::ImmediateModeGameUI*>(b.scene->first_of_type(battleui::ImmediateModeGameUI::kTypeId));
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->disabled, fast);
         // The demo's gibs: systems unless the battle skips its presentation.
         const std::vector<ComponentHandle> gibs = core->spawn("Gibs_default", battle_of(b));
         EXPECT_EQ(gibs.empty(), fast);
