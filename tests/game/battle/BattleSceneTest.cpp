@@ -929,6 +929,42 @@ TEST(BattleOutline, EachFrameTheShownCharacterIsOutlinedInTheColourOfItsSide) {
 }
 
 
+// A tileset that names its own pass over the battlefield gets it first after layer 34, ahead of
+// the distortion; the material is the one of that name, made without a shader of its own.
+TEST(BattleOutline, ATilesetsOwnBattlefieldPassRunsAheadOfTheDistortion) {
+    QUILL_REQUIRE_GL();
+    struct Shell : art_shell::DemoArtShell {
+        using DemoArtShell::DemoArtShell;
+        Material* material(const std::string& name, const std::string& shader) override {
+            if (!shader.empty()) return DemoArtShell::material(name, shader);
+            std::unique_ptr<Material>& slot = bare[name];
+            if (!slot) slot = std::make_unique<Material>(nullptr);
+            return slot.get();
+        }
+        std::map<std::string, std::unique_ptr<Material>> bare;
+    };
+    for (const bool named : {false, true}) {
+        Shell shell({"swfs/combat.swf"}, true);
+        const std::string text = std::string("default_tileset alley\nalley {\n Pigeon AlleyPigeon\n") +
+                                 (named ? " battlefield_postprocess_effect moonlit_haze\n" : "") + "}\n";
+        const std::shared_ptr<const TilesetContent> tilesets = TilesetContent::from(RukObject::load_from_text(text));
+        Options options = drawn_scene_options(shell);
+        options.prepare = [&shell, tilesets](Director& d) {
+            d.context.shell = &shell;
+            set_tileset_content(tilesets);
+        };
+        DemoBattle b(options);
+        const std::vector<PostProcessEffect*>& over = battle_of(b)->main_camera->post_process[34];
+        std::vector<Material*> materials;
+        for (const PostProcessEffect* e : over) materials.push_back(e->passes.front().material);
+        std::vector<Material*> expected{shell.material("distortions", "abberated_distortion_postprocess.shader")};
+        if (named) expected.insert(expected.begin(), shell.bare.at("moonlit_haze").get());
+        EXPECT_EQ(materials, expected) << named;
+        EXPECT_EQ(shell.bare.size(), named ? 1u : 0u);
+    }
+}
+
+
 // A character's mask is white art the battle keeps on a layer no camera draws; layer 2 reaches
 // only the distortion texture. Shown on either, the mask leaves the alley's picture as it was;
 // the same art on the characters' layer is a white block.
