@@ -25,11 +25,12 @@ TacticsTest* open_battle_test_scene(Director& director, const std::string& level
     }
     if (seed) director.seed_random(*seed);
     // The player plays the team with the mouse through the battle's interface; with the setting
-    // "testautoplay" the battle plays that side itself.
+    // "testautoplay" the battle plays that side itself, under the same interface for whoever
+    // watches.
     Settings* settings = director.context.settings;
     const bool autoplay = settings && settings->get_bool("testautoplay", false, false);
     TacticsTest* battle = start_played_battle(director, found.path, kDeveloperTeamFile, autoplay, false);
-    if (battle && !autoplay)
+    if (battle)
         if (Scene* scene = battle->owning_scene()) battleui::attach_battle_interface(*scene);
     return battle;
 }

@@ -39,7 +39,17 @@
 #include "brennicswf/util/ScriptBindings.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "game/view/app/QuilControls.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/FactionIds.h"
 #include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/DistortionRings.h"
+#include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/ImmediateModeGameUI.h"
+#include "game/view/effects/FilmLook.h"
+#include "rendering/Material.h"
+#include "rendering/PostProcess.h"
 #include "game/view/battlefield/CombatObjects.h"
 #include "game/rules/battlefield/Instantiatable_InCombat.h"
 #include "game/view/battlefield/TileArt.h"
@@ -61,6 +71,8 @@ constexpr int32_t kMainCameraHidden[] = {29, 22, 24, 21, 1, 2, 23, 3};
 constexpr int32_t kDepthSortedLayers[] = {11, 7, 5, 6, 8, 13, 19, 28, 25, 21, 1, 2, 23, 10, 20};
 constexpr int32_t kLateDepthSortedLayers[] = {35, 36, 41};
 constexpr int32_t kReflectionLayer = 21;
+// The unit every texture that the battle hands a material of its passes is bound to.
+constexpr int32_t kMaterialTextureUnit = 6;
 
 // The battle's projection as the particle systems take it (column-major 4 x 4).
 void iso_projection_matrix(float (&m)[16]) {
@@ -168,6 +180,14 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     set_up_layers();
     // 16, 17. The tileset's objects and ambient particles.
     if (director) spawn_tileset_objects(content::tileset_content().tilesets.child(content::current_tileset(director->context)));
+    // 18, 19.
+    if (drawn) {
+        create_battlefield_effects();
+        create_outline_effects();
+    }
+    // 20. The overlay of cell marks; a battle that skips its presentation draws none.
+    if (drawn)
+        if (auto* overlay = CreateSceneComponent<battleui::ImmediateModeGameUI>()) overlay->disabled = fast_mode;
     // 21.
     if (drawn) create_background();
     // 22, 23.
@@ -175,6 +195,210 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     centre_cameras();
     // 26. The battle's console commands, owned by this battle.
     register_battle_commands(*this);
+}
+
+void TacticsTest::create_battlefield_effects() {
+    Shell* shell = director ? director->context.shell : nullptr;
+    if (main_camera == nullptr) return;
+    // The tileset's own pass over the battlefield, when it names one; ahead of the vignette.
+    if (shell != nullptr) {
+        const std::string effect = content::TilesetEntry(director->context, "battlefield_postprocess_effect", "auto");
+        if (effect != "battlefield_postprocess_effect")
+            if (Material* m = shell->material(effect, "")) main_camera->add_post_process(m, kRefractionPassLayer);
+    }
+    if (auto* vignette = CreateSceneComponent<effects::UnderUIVignette>()) vignette->init(main_camera, kRefractionPassLayer);
+    if (shell == nullptr) return;
+    // The picture bent by what the distortion camera drew; only while it drew anything.
+    if (Material* distortions = shell->material("distortions", "abberated_distortion_postprocess.shader")) {
+        if (PostProcessEffect* e = main_camera->add_post_process(distortions, kRefractionPassLayer)) {
+            const PooledHandle<TacticsTest> self(this);
+            e->condition = [self] {
+                const TacticsTest* t = self.get();
+                return t && t->distortion_camera && t->distortion_camera->drew_content;
+            };
+        }
+        distortions->set_texture("distortion", distortion_camera->render_texture, kMaterialTextureUnit);
+    }
+    // The cursor hides behind what the clip camera drew: the characters in front of the one under it.
+    if (Material* clipped = shell->material("clipped_cursor", "default_full_clipped.shader"))
+        clipped->set_texture("cliptexture", clip_camera->render_texture, kMaterialTextureUnit);
+}
+
+void TacticsTest::create_outline_effects() {
+    Shell* shell = director ? director->context.shell : nullptr;
+    if (shell == nullptr || outline_camera == nullptr || main_camera == nullptr) return;
+    // The passes run only while the outline camera drew something: the shown character.
+    const PooledHandle<TacticsTest> self(this);
+    const auto while_outlined = [self] {
+        const TacticsTest* t = self.get();
+        return t && t->outline_camera && t->outline_camera->drew_content;
+    };
+    constexpr uint8_t kReplace = 16;
+    constexpr int32_t kCompositeLayer = 26;
+    Material* blur_x = shell->material("ol_blur_x", "variable_piecewise_glow.shader");
+    Material* blur_y = shell->material("ol_blur_y", "variable_piecewise_glow.shader");
+    if (blur_x && blur_y) {
+        blur_x->set_vec2f("axis", 1.0f, 0.0f);
+        blur_x->set_float("radius", 20.0f);
+        blur_x->set_float("alpha_cutoff", 0.75f);
+        blur_y->set_vec2f("axis", 0.0f, 1.0f);
+        blur_y->set_float("radius", 20.0f);
+        blur_y->set_float("alpha_cutoff", 0.0f);
+        if ((outline_blur_effect = outline_camera->add_post_process_passes({blur_x, blur_y}, kOutlineLayer))) {
+            outline_blur_effect->blend_mode = kReplace;
+            outline_blur_effect->condition = while_outlined;
+        }
+    }
+    if (Material* glow = shell->material("composite_outlines", "composite_glow.shader")) {
+        glow->set_texture("framebuf", outline_camera->render_texture, kMaterialTextureUnit);
+        glow->set_vec4f("glow_color", 1.0f, 1.0f, 1.0f, 1.0f);
+        glow->set_float("glow_strength", 100.0f);
+        if ((outline_glow_effect = main_camera->add_post_process(glow, kCompositeLayer))) {
+            outline_glow_effect->needs_source = false;
+            outline_glow_effect->condition = while_outlined;
+        }
+    }
+    if (Material* init = shell->material("jumpflood_init", "jump_flood_init.shader")) {
+        init->set_float("alpha_cutoff", 0.75f);
+        if ((jump_flood_init_effect = outline_camera->add_post_process(init, kOutlineLayer))) {
+            jump_flood_init_effect->blend_mode = kReplace;
+            jump_flood_init_effect->condition = while_outlined;
+        }
+    }
+    if (Material* composite = shell->material("jumpflood_composite", "jump_flood_composite.shader")) {
+        composite->set_texture("framebuf", outline_camera->render_texture, kMaterialTextureUnit);
+        if ((jump_flood_composite_effect = main_camera->add_post_process(composite, kCompositeLayer))) {
+            jump_flood_composite_effect->needs_source = false;
+            jump_flood_composite_effect->condition = while_outlined;
+        }
+    }
+}
+
+double TacticsTest::outline_radius(int32_t render_width, bool jump_flood) {
+    const double r = render_width / kViewWidth * (jump_flood ? 3.5 : 4.0);
+    return jump_flood ? r : r + 0.5;
+}
+
+std::vector<int32_t> TacticsTest::jump_flood_steps(double radius) {
+    const int32_t n = static_cast<int32_t>(std::ceil(std::log2(std::ceil(radius + 1.0))));
+    std::vector<int32_t> steps;
+    for (int32_t k = std::max(n, 0); k >= 0; --k) steps.push_back(1 << k);
+    return steps;
+}
+
+std::array<float, 4> TacticsTest::outline_colour(int32_t faction) {
+    const auto f = static_cast<int16_t>(std::clamp(faction, -1, 32767));
+    std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
+    if (f != characters::faction_id::birds && Faction::AreEnemies(characters::faction_id::allies, f))
+        colour = {203.0f / 255.0f, 112.0f / 255.0f, 112.0f / 255.0f, 1.0f};
+    if (Faction::AreAllied(characters::faction_id::allies, f)) colour = {129.0f / 255.0f, 203.0f / 255.0f, 112.0f / 255.0f, 1.0f};
+    return colour;
+}
+
+namespace {
+
+// The rectangle a renderer's art covers on the 1280 x 720 view through a camera, as fractions of
+// the view from its bottom left: x0, x1, y0, y1. False when there is no art.
+bool art_on_view(RendererIso& r, const Camera& camera, double out[4]) {
+    swf::DisplayObject* art = r.display;
+    if (art == nullptr) return false;
+    const swf::Rect b = art->localBounds();
+    const swf::Matrix3x2& own = art->matrix;
+    const Matrix4 iso = r.iso_matrix();
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (const auto& [x, y] : {std::pair{b.xmin, b.ymin}, {b.xmax, b.ymin}, {b.xmin, b.ymax}, {b.xmax, b.ymax}}) {
+        const double ax = own.map_x(x, y), ay = own.map_y(x, y);
+        const Vec2D world{iso[0] * ax + iso[4] * ay + iso[12], iso[1] * ax + iso[5] * ay + iso[13]};
+        const Vec2D on = camera.world_to_screen(world);
+        x0 = std::min(x0, on.x / TacticsTest::kViewWidth);
+        x1 = std::max(x1, on.x / TacticsTest::kViewWidth);
+        y0 = std::min(y0, 1.0 - on.y / TacticsTest::kViewHeight);
+        y1 = std::max(y1, 1.0 - on.y / TacticsTest::kViewHeight);
+    }
+    if (!(x0 <= x1) || !(y0 <= y1)) return false;
+    out[0] = x0;
+    out[1] = x1;
+    out[2] = y0;
+    out[3] = y1;
+    return true;
+}
+
+void grow(const double r[4], double dx, double dy, double out[4]) {
+    out[0] = r[0] - dx;
+    out[1] = r[1] + dx;
+    out[2] = r[2] - dy;
+    out[3] = r[3] + dy;
+}
+
+}  // namespace
+
+void TacticsTest::draw_outlines() {
+    if (outline_camera == nullptr || main_camera == nullptr || render_core == nullptr || director == nullptr) return;
+    Shell* shell = director->context.shell;
+    const bool jump_flood = outline_mode != 0;
+    const int32_t width = std::max(shell ? shell->render_width() : int32_t(kViewWidth), 1);
+    const int32_t height = std::max(shell ? shell->render_height() : int32_t(kViewHeight), 1);
+    const double t = jump_flood ? 3.5 : 4.0;
+    const double radius = outline_radius(width, jump_flood);
+    // Without a shown character the passes keep what they had; nothing is drawn on the outline
+    // layer, so they do not run.
+    auto* status = FindSceneComponent<battleui::StatusMenu>();
+    Character* shown = status ? status->focus : nullptr;
+    if (shown == nullptr || !shown->is_live() || shown->entity == nullptr) return;
+    RendererIso* picture = shown->entity->GetComponent<RendererIso>();
+    if (picture == nullptr || !picture->is_live()) return;
+    const double f = director->interpolation;
+    const auto depth_of = [f](const Transform* at) {
+        if (at == nullptr) return 0.0;
+        if (f >= 1.0) return at->depth;
+        return at->interpolated_full(f)[6];
+    };
+    const double a = depth_of(picture->transform);
+    for (Character* c : battlefield::scene_characters(*this)) {
+        if (c == shown || !c->is_live() || c->entity == nullptr) continue;
+        RendererIso* r = c->entity->GetComponent<RendererIso>();
+        if (r && r->is_live() && depth_of(r->transform) < a) render_core->submit_packet(r, r->transform, kInFrontLayer, r->tag);
+    }
+    render_core->submit_packet(picture, picture->transform, kOutlineLayer, picture->tag);
+    double shape[4];
+    if (!art_on_view(*picture, *outline_camera, shape)) return;
+    grow(shape, 1.0 / width, 1.0 / height, clip_camera->viewport);
+    const std::array<float, 4> colour = outline_colour(shown->faction);
+    double around[4];
+    if (jump_flood) {
+        const std::vector<int32_t> steps = jump_flood_steps(radius);
+        if (jump_flood_composite_effect) grow(shape, (t + 1.0) / kViewWidth, (t + 1.0) / kViewHeight, jump_flood_composite_effect->output_area);
+        if (jump_flood_init_effect) {
+            const double reach = 4.0 * steps.front();
+            grow(shape, reach / width, reach / height, around);
+            std::copy(around, around + 4, jump_flood_init_effect->copy_area);
+            std::copy(around, around + 4, jump_flood_init_effect->output_area);
+            jump_flood_init_effect->passes.resize(std::min<size_t>(jump_flood_init_effect->passes.size(), 1));
+            if (shell)
+                for (const int32_t step : steps)
+                    if (Material* loop = shell->material("jumpflood_loop" + std::to_string(step), "jump_flood_loop.shader")) {
+                        loop->set_int("offset", step);
+                        jump_flood_init_effect->passes.push_back({loop, 1});
+                    }
+        }
+        if (jump_flood_composite_effect && !jump_flood_composite_effect->passes.empty()) {
+            Material* composite = jump_flood_composite_effect->passes.front().material;
+            composite->set_float("radius", static_cast<float>(radius));
+            composite->set_vec4f("outline_color", colour[0], colour[1], colour[2], colour[3]);
+        }
+    } else {
+        if (outline_blur_effect) {
+            for (const PostProcessEffect::Pass& p : outline_blur_effect->passes) p.material->set_float("radius", static_cast<float>(radius));
+            grow(shape, (2.0 * t + 2.0) / kViewWidth, (2.0 * t + 2.0) / kViewHeight, around);
+            std::copy(around, around + 4, outline_blur_effect->copy_area);
+            std::copy(around, around + 4, outline_blur_effect->output_area);
+        }
+        if (outline_glow_effect) grow(shape, (t + 1.0) / kViewWidth, (t + 1.0) / kViewHeight, outline_glow_effect->output_area);
+    }
+    for (PostProcessEffect* e : {jump_flood_init_effect, jump_flood_composite_effect})
+        if (e) e->enabled = jump_flood;
+    for (PostProcessEffect* e : {outline_blur_effect, outline_glow_effect})
+        if (e) e->enabled = !jump_flood;
 }
 
 void TacticsTest::create_background() {
@@ -432,6 +656,7 @@ void TacticsTest::prerender() {
         RenderLayer* to = render_core->get_layer(1);
         to->packets.insert(to->packets.end(), from->packets.begin(), from->packets.end());
     }
+    draw_outlines();
 }
 
 void TacticsTest::end() {

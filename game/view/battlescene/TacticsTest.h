@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
@@ -16,6 +17,7 @@
 
 namespace brennic {
 class Camera;
+class PostProcessEffect;
 class Renderer;
 class RenderCore;
 class RukObject;
@@ -95,6 +97,28 @@ public:
     void BeginFinalBossZoomout();
     static void SetHouseBossBackgroundFrame(Director* director, swf::MovieClip* clip);
 
+    // The outline round the character the status display shows, drawn by one of two techniques:
+    // 1 a distance search over the shape (jump flood), 0 a blurred glow. Both pairs of effects
+    // are made at set-up; each frame enables the pair of the mode and disables the other.
+    int32_t outline_mode = 1;
+    PostProcessEffect* jump_flood_init_effect = nullptr;
+    PostProcessEffect* jump_flood_composite_effect = nullptr;
+    PostProcessEffect* outline_blur_effect = nullptr;
+    PostProcessEffect* outline_glow_effect = nullptr;
+    // The render layer the shown character is drawn on once more for its outline, and the one of
+    // the characters standing in front of it (what the cursor hides behind).
+    static constexpr int32_t kOutlineLayer = 24;
+    static constexpr int32_t kInFrontLayer = 23;
+
+    // The outline's half width in render pixels at a render width: 3.5 pixels of the 1280 wide
+    // view by distance search, 4 and a half pixel by glow.
+    static double outline_radius(int32_t render_width, bool jump_flood);
+    // The steps of the distance search that reach a radius: 2^n down to 1.
+    static std::vector<int32_t> jump_flood_steps(double radius);
+    // The outline's colour for the faction the shown character shows: green for the player's
+    // allies, red for their enemies but the birds, white for the others.
+    static std::array<float, 4> outline_colour(int32_t faction);
+
     // The keyboard scancodes of the developer's reload keys: the newest level file, and "blank".
     static constexpr int32_t kReloadNewestKey = 42;
     static constexpr int32_t kReloadBlankKey = 76;
@@ -107,6 +131,13 @@ private:
     void set_up_particles(bool spawn_nothing);
     void spawn_tileset_objects(const RukObject& tileset);
     void create_background();
+    // The materials of the battle's passes and the passes on the cameras: the tileset's own
+    // battlefield pass and the vignette, the distortion, the clipped cursor and both outlines.
+    void create_battlefield_effects();
+    void create_outline_effects();
+    // Each frame: the shown character drawn into the outline layer, those in front of it into
+    // theirs, and the outline's rectangles, passes and colour.
+    void draw_outlines();
     void create_battle_components();
     void centre_cameras();
     bool registered_ = false;

@@ -3,6 +3,7 @@
 // with one thread or eight playing side by side.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,16 @@
 #include "game/rules/characters/Character.h"
 #include "game/view/battlescene/AutoPlay.h"
 #include "game/view/battlescene/BattleCommands.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/view/battlescene/BattleTestScene.h"
+#include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/CombatMenu.h"
+#include "game/rules/ai/Brains.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/support/DrawnDemoArt.h"
 
 using namespace brennic::battlescene;
 
@@ -117,6 +124,60 @@ TEST_F(AutoPlay, AReplacedPlayedBattleBringsItsTeamWithTheirRecords) {
         if (c->is_player_cat && c->cat) ++cats_with_records;
     EXPECT_EQ(cats_with_records, 4);
     set_battle_services(d, nullptr);
+}
+
+// The developer's settings, held in memory.
+class HeldSettings : public Settings {
+public:
+    std::map<std::string, std::string> values;
+    bool has(const std::string& key) const override { return values.count(key) != 0; }
+    std::string get_string(std::string key, std::string default_value, bool) override {
+        auto it = values.find(key);
+        return it != values.end() ? it->second : default_value;
+    }
+    void set_string(std::string key, std::string value) override { values[key] = value; }
+    bool get_bool(std::string key, bool default_value, bool) override {
+        auto it = values.find(key);
+        return it != values.end() ? it->second == "true" : default_value;
+    }
+    void set_bool(std::string key, bool value) override { values[key] = value ? "true" : "false"; }
+    int get_int(std::string, int default_value) override { return default_value; }
+    void set_int(std::string, int) override {}
+};
+
+// The developer battle shows the battle's interface whether the player plays the team with the
+// mouse or the AI plays it ("testautoplay"): whoever watches sees the turn order, the combat menu
+// and the status of the character under the pointer.
+TEST_F(AutoPlay, TheDeveloperBattleShowsTheBattlesInterfaceAlsoWhenTheAIPlaysTheTeam) {
+    for (const bool autoplay : {false, true}) {
+        Director d;
+        HeldSettings settings;
+        art_shell::DemoArtShell shell({"swfs/ui.swf", "swfs/menus.swf", "swfs/battleui.swf", "swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/extras.swf"}, false);
+        d.context.shell = &shell;
+        settings.values["testautoplay"] = autoplay ? "true" : "false";
+        d.context.settings = &settings;
+        d.context.use_content(options.content);
+        // As in the game, the battle opens in a running director.
+        install_widget_services();
+        d.update();
+        TacticsTest* t = open_battle_test_scene(d, "alley");
+        ASSERT_NE(t, nullptr) << autoplay;
+        EXPECT_EQ(t->autoplay, autoplay);
+        Scene* battle = t->owning_scene();
+        ASSERT_NE(battle, nullptr);
+        for (const uint32_t type : {battleui::TurnOrderUI::kTypeId, battleui::StatusMenu::kTypeId, battleui::CombatMenu::kTypeId})
+            EXPECT_NE(battle->first_of_type(type), nullptr) << "type " << type << (autoplay ? " with" : " without") << " autoplay";
+        FixedStepper(d).step(2);
+        int cats = 0, played_by_ai = 0;
+        for (characters::Character* c : battlefield::scene_characters(*t))
+            if (c->is_player_cat) {
+                ++cats;
+                played_by_ai += c->brain && c->brain->has_type(ai::GenericBrain::kTypeId) ? 1 : 0;
+            }
+        EXPECT_GT(cats, 0);
+        EXPECT_EQ(played_by_ai, autoplay ? cats : 0);
+        set_battle_services(d, nullptr);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -44,6 +45,16 @@
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/view/battlescene/VictoryScreen.h"
+#include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/ImmediateModeGameUI.h"
+#include "game/view/characters/CharacterAnimator.h"
+#include "game/view/characters/CharacterPictures.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/effects/FilmLook.h"
+#include "rendering/Material.h"
+#include "rendering/PostProcess.h"
+#include "rendering/Shader.h"
+#include "game/rules/battlefield/Faction.h"
 #include "util/text/Csv.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
@@ -211,6 +222,8 @@ std::vector<std::string> creation_order(DemoBattle& b) {
         {DisplacementManager::kTypeId, "DisplacementManager"}, {ai::TargetOptimizer::kTypeId, "TargetOptimizer"},
         {TurnControl::kTypeId, "TurnControl"},
         {Level::kTypeId, "Level"},                     {FlowMap::kTypeId, "FlowMap"},
+        {effects::UnderUIVignette::kTypeId, "UnderUIVignette"},
+        {battleui::ImmediateModeGameUI::kTypeId, "ImmediateModeGameUI"},
     };
     std::vector<std::pair<uint32_t, std::string>> made;
     for (const auto& [type, name] : watched)
@@ -229,8 +242,8 @@ TEST(BattleScene, BuildsItsPartsInTheOrderOfItsSetUp) {
     const std::vector<std::string> order = creation_order(b);
     const std::vector<std::string> expected{
         "AudioListener", "RenderCore", "Camera", "Camera", "Camera", "Camera", "Camera", "Camera", "Camera",
-        "ButtonManager", "ScreenShake", "ParticleCore", "TacticsGrid", "KnockbackManager", "DisplacementManager",
-        "TargetOptimizer", "TurnControl", "Level", "FlowMap"};
+        "ButtonManager", "ScreenShake", "ParticleCore", "UnderUIVignette", "ImmediateModeGameUI", "TacticsGrid", "KnockbackManager",
+        "DisplacementManager", "TargetOptimizer", "TurnControl", "Level", "FlowMap"};
     EXPECT_EQ(order, expected);
     const TacticsTest& t = *battle_of(b);
     EXPECT_EQ(t.level_name, "alley");
@@ -386,6 +399,10 @@ TEST(BattleScene, TheParticleCoreKnowsTheBattlesLayersAndSpawnsNothingInFastMode
         EXPECT_EQ(core->render_layers, expected);
         EXPECT_EQ(core->disabled, fast);
         EXPECT_EQ(battle_of(b)->fast_mode, fast);
+        // Nor does its overlay draw cell marks.
+        const auto* overlay = static_cast<battleui::ImmediateModeGameUI*>(b.scene->first_of_type(battleui::ImmediateModeGameUI::kTypeId));
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->disabled, fast);
         // The demo's gibs: systems unless the battle skips its presentation.
         const std::vector<ComponentHandle> gibs = core->spawn("Gibs_default", battle_of(b));
         EXPECT_EQ(gibs.empty(), fast);
@@ -770,6 +787,282 @@ TEST(BattleScene, TheZoomOutEasesTheViewBackAndUpFromItsHome) {
 
 // Pixels of the picture whose three channels are all bright: the mask's white, lit or not.
 bool bright(test::Rgb c) { return c.r >= 200 && c.g >= 200 && c.b >= 200; }
+
+// The outline's width follows the render width, and the distance search takes just the steps
+// that reach it; its colour says whose side the shown character is on.
+TEST(BattleOutline, ItsWidthAndStepsFollowTheRenderWidthAndItsColourTheShownSide) {
+    struct Row {
+        int32_t width;
+        bool jump_flood;
+        double radius;
+        std::vector<int32_t> steps;
+    };
+    const std::vector<Row> rows{
+        {1280, true, 3.5, {8, 4, 2, 1}},
+        {1920, true, 5.25, {8, 4, 2, 1}},
+        {1280, false, 4.5, {8, 4, 2, 1}},
+        {2560, true, 7.0, {8, 4, 2, 1}},
+        {3840, true, 10.5, {16, 8, 4, 2, 1}},
+        {640, true, 1.75, {4, 2, 1}},
+    };
+    for (const Row& r : rows) {
+        const double radius = TacticsTest::outline_radius(r.width, r.jump_flood);
+        EXPECT_DOUBLE_EQ(radius, r.radius) << r.width << " " << r.jump_flood;
+        EXPECT_EQ(TacticsTest::jump_flood_steps(radius), r.steps) << r.width << " " << r.jump_flood;
+    }
+    const std::array<float, 4> green{129.0f / 255.0f, 203.0f / 255.0f, 112.0f / 255.0f, 1.0f};
+    const std::array<float, 4> red{203.0f / 255.0f, 112.0f / 255.0f, 112.0f / 255.0f, 1.0f};
+    const std::array<float, 4> white{1.0f, 1.0f, 1.0f, 1.0f};
+    const std::vector<std::pair<const char*, std::array<float, 4>>> sides{
+        {"allies", green}, {"enemies", red}, {"birds", white}};
+    for (const auto& [name, colour] : sides) {
+        const int32_t faction = Faction::StrToFaction(name);
+        ASSERT_GE(faction, 0) << name;
+        EXPECT_EQ(TacticsTest::outline_colour(faction), colour) << name;
+    }
+    EXPECT_EQ(TacticsTest::outline_colour(40), red) << "a faction past the tables is an enemy";
+}
+
+// The drawn battle hangs its passes on the cameras: the vignette and the distortion over the
+// battlefield, both outline techniques on the outline camera and their composites on the battle
+// view, each with the materials and values it draws with; the outlines run only while the outline
+// camera drew something, the distortion only while the distortion camera did.
+TEST(BattleOutline, TheDrawnBattleHangsItsPassesOnItsCamerasWithTheirMaterials) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
+    DemoBattle b(drawn_scene_options(shell));
+    TacticsTest& t = *battle_of(b);
+    const auto first_material = [](const PostProcessEffect* e) { return e && !e->passes.empty() ? e->passes.front().material : nullptr; };
+    // After layer 24 of the outline camera: the glow's two blur passes, then the distance search.
+    const std::vector<PostProcessEffect*>& outline = t.outline_camera->post_process[24];
+    ASSERT_EQ(outline.size(), 2u);
+    EXPECT_EQ(outline[0], t.outline_blur_effect);
+    EXPECT_EQ(outline[1], t.jump_flood_init_effect);
+    ASSERT_EQ(t.outline_blur_effect->passes.size(), 2u);
+    EXPECT_EQ(t.outline_blur_effect->passes[0].material, shell.material("ol_blur_x", ""));
+    EXPECT_EQ(t.outline_blur_effect->passes[1].material, shell.material("ol_blur_y", ""));
+    EXPECT_EQ(first_material(t.jump_flood_init_effect), shell.material("jumpflood_init", ""));
+    for (const PostProcessEffect* e : outline) {
+        EXPECT_EQ(e->blend_mode, 16) << "the outline camera's passes replace its picture";
+        EXPECT_TRUE(e->needs_source);
+    }
+    // After layer 26 of the battle view: the two composites, drawn straight over it.
+    const std::vector<PostProcessEffect*>& composites = t.main_camera->post_process[26];
+    ASSERT_EQ(composites.size(), 2u);
+    EXPECT_EQ(composites[0], t.outline_glow_effect);
+    EXPECT_EQ(composites[1], t.jump_flood_composite_effect);
+    EXPECT_EQ(first_material(t.outline_glow_effect), shell.material("composite_outlines", ""));
+    EXPECT_EQ(first_material(t.jump_flood_composite_effect), shell.material("jumpflood_composite", ""));
+    for (const PostProcessEffect* e : composites) EXPECT_FALSE(e->needs_source);
+    // After layer 34: the distortion (the test has no film look, so no vignette).
+    const std::vector<PostProcessEffect*>& over = t.main_camera->post_process[34];
+    ASSERT_EQ(over.size(), 1u);
+    EXPECT_EQ(first_material(over[0]), shell.material("distortions", ""));
+    // Every material has its shader, compiled, and the values it is drawn with.
+    struct Uniform {
+        const char* material;
+        const char* name;
+        std::vector<float> value;
+    };
+    const std::vector<Uniform> uniforms{
+        {"ol_blur_x", "axis", {1.0f, 0.0f}},       {"ol_blur_x", "radius", {20.0f}},
+        {"ol_blur_x", "alpha_cutoff", {0.75f}},    {"ol_blur_y", "axis", {0.0f, 1.0f}},
+        {"ol_blur_y", "radius", {20.0f}},          {"ol_blur_y", "alpha_cutoff", {0.0f}},
+        {"composite_outlines", "glow_color", {1.0f, 1.0f, 1.0f, 1.0f}},
+        {"composite_outlines", "glow_strength", {100.0f}},
+        {"jumpflood_init", "alpha_cutoff", {0.75f}},
+    };
+    for (const Uniform& u : uniforms) {
+        Material* m = shell.material(u.material, "");
+        ASSERT_NE(m, nullptr) << u.material;
+        ASSERT_NE(m->shader, nullptr) << u.material;
+        EXPECT_TRUE(m->shader->compiled) << u.material;
+        std::vector<float> held(u.value.size(), -1.0f);
+        const auto slot = m->names.find(std::string(u.name));
+        ASSERT_NE(slot, m->names.end()) << u.material << " " << u.name;
+        std::memcpy(held.data(), m->slots[size_t(slot->second)].value, held.size() * sizeof(float));
+        EXPECT_EQ(held, u.value) << u.material << " " << u.name;
+    }
+    for (const char* name : {"jumpflood_composite", "distortions", "clipped_cursor"}) {
+        Material* m = shell.material(name, "");
+        ASSERT_TRUE(m && m->shader && m->shader->compiled) << name;
+    }
+    // The run conditions read the cameras each time.
+    for (PostProcessEffect* e : {t.outline_blur_effect, t.jump_flood_init_effect, t.outline_glow_effect, t.jump_flood_composite_effect}) {
+        ASSERT_TRUE(bool(e->condition));
+        t.outline_camera->drew_content = false;
+        EXPECT_FALSE(e->condition());
+        t.outline_camera->drew_content = true;
+        EXPECT_TRUE(e->condition());
+    }
+    t.distortion_camera->drew_content = false;
+    EXPECT_FALSE(over[0]->condition());
+    t.distortion_camera->drew_content = true;
+    EXPECT_TRUE(over[0]->condition());
+}
+
+
+// Each frame the character the status display shows is drawn once more on the outline layer and
+// those standing in front of it on theirs; the distance search gets the steps of the outline's
+// width and the composite its colour, over the character's rectangle; the glow mode switches the
+// pairs of passes over; with nobody shown the passes keep what they had.
+TEST(BattleOutline, EachFrameTheShownCharacterIsOutlinedInTheColourOfItsSide) {
+    QUILL_REQUIRE_GL();
+    art_shell::drawn_demo_swf("swfs/combat.swf");
+    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/cats.swf", "swfs/creatures.swf", "swfs/battleui.swf"}, true);
+    characters::AnimatorCharacterView view;
+    Options options = scene_options();
+    options.workers = 0;
+    options.prepare = [&](Director& d) {
+        d.context.shell = &shell;
+        install_cat_head_placements(&shell);
+        characters::install_character_look(d);
+        characters::set_character_view(d, &view);
+    };
+    DemoBattle b(options);
+    TacticsTest& t = *battle_of(b);
+    auto* status = b.scene->AddComponent<battleui::StatusMenu>(b.scene->create_entity());
+    ASSERT_NE(status, nullptr);
+    b.step(1);
+    std::vector<Character*> drawn;
+    for (Character* c : scene_characters(t))
+        if (c->entity && c->entity->GetComponent<RendererIso>()) drawn.push_back(c);
+    ASSERT_GE(drawn.size(), 2u);
+    const auto packets_of = [&t](int32_t layer) {
+        std::vector<Component*> out;
+        for (const RenderPacket& p : t.render_core->get_layer(layer)->packets) out.push_back(p.drawable);
+        return out;
+    };
+    const auto offsets = [&t] {
+        std::vector<int32_t> out;
+        for (size_t i = 1; i < t.jump_flood_init_effect->passes.size(); ++i) {
+            Material* m = t.jump_flood_init_effect->passes[i].material;
+            const auto slot = m->names.find(std::string("offset"));
+            int32_t v = -1;
+            if (slot != m->names.end()) std::memcpy(&v, m->slots[size_t(slot->second)].value, 4);
+            out.push_back(v);
+        }
+        return out;
+    };
+    const auto held = [](PostProcessEffect* e, const char* name, size_t n) {
+        Material* m = e->passes.front().material;
+        std::vector<float> v(n, -1.0f);
+        const auto slot = m->names.find(std::string(name));
+        if (slot != m->names.end()) std::memcpy(v.data(), m->slots[size_t(slot->second)].value, n * sizeof(float));
+        return v;
+    };
+    for (Character* shown : drawn) {
+        status->focus = shown;
+        t.render_core->prerender();
+        t.prerender();
+        RendererIso* picture = shown->entity->GetComponent<RendererIso>();
+        EXPECT_EQ(packets_of(TacticsTest::kOutlineLayer), std::vector<Component*>{picture});
+        // Those nearer the viewer than the shown one, and only they, are drawn in front of it.
+        std::vector<Component*> in_front;
+        for (Character* c : drawn)
+            if (c != shown && c->entity->GetComponent<RendererIso>()->transform->depth < picture->transform->depth)
+                in_front.push_back(c->entity->GetComponent<RendererIso>());
+        std::vector<Component*> got = packets_of(TacticsTest::kInFrontLayer);
+        std::sort(got.begin(), got.end());
+        std::sort(in_front.begin(), in_front.end());
+        EXPECT_EQ(got, in_front);
+        // 1280 pixels wide: 3.5 pixels by distance search, in the steps 8, 4, 2, 1.
+        EXPECT_EQ(offsets(), (std::vector<int32_t>{8, 4, 2, 1}));
+        EXPECT_EQ(held(t.jump_flood_composite_effect, "radius", 1), std::vector<float>{3.5f});
+        const std::array<float, 4> colour = TacticsTest::outline_colour(shown->faction);
+        EXPECT_EQ(held(t.jump_flood_composite_effect, "outline_color", 4), std::vector<float>(colour.begin(), colour.end()));
+        EXPECT_TRUE(t.jump_flood_init_effect->enabled && t.jump_flood_composite_effect->enabled);
+        EXPECT_FALSE(t.outline_blur_effect->enabled || t.outline_glow_effect->enabled);
+        // The composite covers the character's rectangle grown by the line, within the search's.
+        const double* out = t.jump_flood_composite_effect->output_area;
+        const double* search = t.jump_flood_init_effect->output_area;
+        EXPECT_LT(out[0], out[1]);
+        EXPECT_LT(out[2], out[3]);
+        EXPECT_LT(search[0], out[0]);
+        EXPECT_GT(search[1], out[1]);
+        EXPECT_NEAR((out[0] - search[0]) * 1280.0, 32.0 - 4.5, 1e-6);
+        EXPECT_EQ(std::vector<double>(search, search + 4), std::vector<double>(t.jump_flood_init_effect->copy_area, t.jump_flood_init_effect->copy_area + 4));
+    }
+    EXPECT_NE(TacticsTest::outline_colour(drawn.front()->faction), TacticsTest::outline_colour(drawn.back()->faction))
+        << "the alley's first and last characters are on different sides";
+    // Drawn: the line round an enemy shows in its red where nothing was.
+    Character* enemy = nullptr;
+    for (Character* c : drawn)
+        if (TacticsTest::outline_colour(c->faction)[1] < 0.5f) enemy = c;
+    ASSERT_NE(enemy, nullptr);
+    b.step(70);
+    const auto red_pixels = [&](Character* shown) {
+        status->focus = shown;
+        const test::Picture picture = test::render_scene(1280, 720, [&] { b.director->render(1.0 / 60.0, 1.0); });
+        test::write_png(test::output_folder() + std::string("battle_outline_") + (shown ? "enemy" : "none") + ".png",
+                        picture.width, picture.height, picture.rgb);
+        int n = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const auto p = picture.at(x, y);
+                n += std::abs(int(p.r) - 203) < 16 && std::abs(int(p.g) - 112) < 16 && std::abs(int(p.b) - 112) < 16;
+            }
+        return n;
+    };
+    const int without = red_pixels(nullptr);
+    const int with = red_pixels(enemy);
+    EXPECT_GT(with, without + 100) << "the enemy's outline";
+    // The glow: the blur pair runs, over a rectangle grown by twice the line.
+    t.outline_mode = 0;
+    status->focus = enemy;
+    t.render_core->prerender();
+    t.prerender();
+    EXPECT_TRUE(t.outline_blur_effect->enabled && t.outline_glow_effect->enabled);
+    EXPECT_FALSE(t.jump_flood_init_effect->enabled || t.jump_flood_composite_effect->enabled);
+    EXPECT_EQ(held(t.outline_blur_effect, "radius", 1), std::vector<float>{4.5f});
+    EXPECT_NEAR((t.outline_glow_effect->output_area[0] - t.outline_blur_effect->output_area[0]) * 1280.0, 5.0, 1e-6);
+    // Nobody shown: nothing on the outline layer, and the passes as they were.
+    const std::vector<double> before(t.outline_glow_effect->output_area, t.outline_glow_effect->output_area + 4);
+    status->focus = nullptr;
+    t.outline_mode = 1;
+    t.render_core->prerender();
+    t.prerender();
+    EXPECT_TRUE(packets_of(TacticsTest::kOutlineLayer).empty());
+    EXPECT_TRUE(t.outline_glow_effect->enabled);
+    EXPECT_EQ(std::vector<double>(t.outline_glow_effect->output_area, t.outline_glow_effect->output_area + 4), before);
+}
+
+
+// A tileset that names its own pass over the battlefield gets it first after layer 34, ahead of
+// the distortion; the material is the one of that name, made without a shader of its own.
+TEST(BattleOutline, ATilesetsOwnBattlefieldPassRunsAheadOfTheDistortion) {
+    QUILL_REQUIRE_GL();
+    struct Shell : art_shell::DemoArtShell {
+        using DemoArtShell::DemoArtShell;
+        Material* material(const std::string& name, const std::string& shader) override {
+            if (!shader.empty()) return DemoArtShell::material(name, shader);
+            std::unique_ptr<Material>& slot = bare[name];
+            if (!slot) slot = std::make_unique<Material>(nullptr);
+            return slot.get();
+        }
+        std::map<std::string, std::unique_ptr<Material>> bare;
+    };
+    for (const bool named : {false, true}) {
+        Shell shell({"swfs/combat.swf"}, true);
+        const std::string text = std::string("default_tileset alley\nalley {\n Pigeon AlleyPigeon\n") +
+                                 (named ? " battlefield_postprocess_effect moonlit_haze\n" : "") + "}\n";
+        const std::shared_ptr<const TilesetContent> tilesets = TilesetContent::from(RukObject::load_from_text(text));
+        Options options = drawn_scene_options(shell);
+        options.prepare = [&shell, tilesets](Director& d) {
+            d.context.shell = &shell;
+            set_tileset_content(tilesets);
+        };
+        DemoBattle b(options);
+        const std::vector<PostProcessEffect*>& over = battle_of(b)->main_camera->post_process[34];
+        std::vector<Material*> materials;
+        for (const PostProcessEffect* e : over) materials.push_back(e->passes.front().material);
+        std::vector<Material*> expected{shell.material("distortions", "abberated_distortion_postprocess.shader")};
+        if (named) expected.insert(expected.begin(), shell.bare.at("moonlit_haze").get());
+        EXPECT_EQ(materials, expected) << named;
+        EXPECT_EQ(shell.bare.size(), named ? 1u : 0u);
+    }
+}
+
 
 // A character's mask is white art the battle keeps on a layer no camera draws; layer 2 reaches
 // only the distortion texture. Shown on either, the mask leaves the alley's picture as it was;
