@@ -583,6 +583,8 @@ TEST(CharacterState, AShieldOnlyLifeLastsAsLongAsItsShields) {
         if (!t.a->dead) continue;
         t.a->recompute_stats(nullptr, true);
         EXPECT_EQ(t.a->max_health, 0) << "it holds on the dead";
+        // Even where a passive lets health pass its maximum.
+        t.a->overheal_allowed = true;
         t.a->Revive(5);
         EXPECT_FALSE(t.a->dead);
         EXPECT_EQ(t.a->health, 0) << "revived with none of the health it never had";
