@@ -883,6 +883,8 @@ public:
     // "fade", "no_injury", an injury name, or empty for a random one.
     std::string death_injury;
     std::vector<std::string> injury_texts;
+    // Its life is its shields alone: a revival leaves its health at 0 (reset at every recompute,
+    // set again by the passive that makes it so).
     bool no_health_only_shield = false;
     int32_t victory_heal = 0;
 

@@ -139,6 +139,8 @@ void Character::Revive(int32_t new_health) {
     health = std::max(health, 1);
     if (new_health != 0) health = new_health;
     if (!overheal_allowed && max_health >= 0) health = std::min(health, max_health);
+    // A life of shields alone comes back with none of the health it never had.
+    if (no_health_only_shield) health = 0;
     if (!dead) return;
     dead = false;
     tiles_key_ = {};

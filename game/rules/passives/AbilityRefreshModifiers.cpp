@@ -4,7 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/Elements.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/passives/StatusRegistry.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -33,6 +37,29 @@ int32_t data_element(const Passive* p) {
 
 bool hit_has_element(const DamageInstance& d, int32_t element) {
     return element != 0 && d.elements.has(static_cast<Element>(element));
+}
+
+void add_temporary_effects(const Passive* p, Ability& a) {
+    Character* o = p->owner;
+    DamageInstance::IntEval int_eval;
+    DamageInstance::DoubleEval double_eval;
+    if (o) {
+        int_eval = [o](const RukObject& v, int d, bool quiet) { return o->deval_int(v, static_cast<double>(d), 1, 0, 0, 0, quiet); };
+        double_eval = [o](const RukObject& v, double d, bool quiet) { return o->deval(v, d, 1, 0, 0, 0, quiet); };
+    }
+    if (!p->data->is_container()) return;
+    for (const RukObject& entry : p->data->children) {
+        if (is_status(entry.name))
+            a.temporary_statuses.push_back(DamageInstance::DecodeStatusApplication(entry, nullptr, int_eval, double_eval));
+        else
+            a.temporary_passives.push_back(&entry);
+    }
+}
+
+void bonus_turn_for_enemy_kill(const Passive* p, Character* victim) {
+    if (!p->owner || !victim || !p->owner->IsEnemy(victim)) return;
+    if (TurnControl* control = p->entity ? p->entity->FindSceneComponent<TurnControl>() : nullptr)
+        control->AddBonusTurn(p->owner, false);
 }
 
 }  // namespace refresh_detail
@@ -162,10 +189,6 @@ void AOEBonus::OnRefreshAbility(Ability* a) {
     if (a->target_info.max_aoe > 0) a->target_info.max_aoe += stacks;
 }
 
-void BasicAttackAOEBonus::OnRefreshAbility(Ability* a) {
-    if (a->IsBasicAttack(false)) a->target_info.max_aoe += stacks;
-}
-
 void BasicAttackStatusSwap::OnRefreshAbility(Ability* a) {
     if (data->type != RukObject::Type::Array || data->child_count() != 2) return;
     const std::string from = data->item(0).get_string_or("");
@@ -176,10 +199,6 @@ void BasicAttackStatusSwap::OnRefreshAbility(Ability* a) {
 
 void DisableAbilitiesWithTag::OnRefreshAbility(Ability* a) {
     if (a->HasTag(data->get_string_or(""))) a->cost_info.cant_cast = true;
-}
-
-void DisableSpells::OnRefreshAbility(Ability* a) {
-    if (a->IsSpell()) a->cost_info.cant_cast = true;
 }
 
 }  // namespace brennic::passives

@@ -7,6 +7,7 @@
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/Status.h"
 
 namespace brennic::passives {
 
@@ -19,6 +20,12 @@ void add_statuses(const Passive* p, DamageInstance& hit, const char* excluded = 
 // The element the data's "element" names; none for a missing or unknown one (warned of).
 int32_t data_element(const Passive* p);
 bool hit_has_element(const DamageInstance& d, int32_t element);
+// Every entry of the passive's data joins what the ability gives its caster for a cast: a
+// status name (read with the owner's evaluators) its temporary statuses, any other name with
+// its data its temporary passives.
+void add_temporary_effects(const Passive* p, Ability& a);
+// A kill of one of the owner's enemies earns the owner a bonus turn after the current one.
+void bonus_turn_for_enemy_kill(const Passive* p, Character* victim);
 }  // namespace refresh_detail
 
 #define QUILL_REFRESH_STATUS_ADDER(Name, Hit, Test)                                          \
@@ -44,8 +51,8 @@ class AddElementsToBasicAttack : public RefreshElementAdder<AddElementsToBasicAt
 class AddElementsToSpells : public RefreshElementAdder<AddElementsToSpells, class_id::AddElementsToSpells, true> {};
 
 // Basic attacks hit harder by the stacks (heals heal more), away from 0.
-template <class Self, int32_t Id>
-class BasicAttackBooster : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
+template <class Self, int32_t Id, class Base = Passive>
+class BasicAttackBooster : public DeriveComponentWithBoilerplate<Self, Base, Id> {
 public:
     void OnRefreshAbility(Ability* a) override {
         if (!a->IsBasicAttack(false)) return;
@@ -55,6 +62,32 @@ public:
 };
 class AddDamage : public BasicAttackBooster<AddDamage, class_id::AddDamage> {};
 class AddDamageToBasicAttack : public BasicAttackBooster<AddDamageToBasicAttack, class_id::AddDamageToBasicAttack> {};
+// As a status: brought to 0 stacks it goes; the temporary one goes at its owner's turn end.
+class DamageUp : public BasicAttackBooster<DamageUp, class_id::DamageUp, Status> {
+public:
+    void OnStacksAdded(int) override {
+        if (stacks == 0) Remove();
+    }
+};
+class TempDamageUp : public BasicAttackBooster<TempDamageUp, class_id::TempDamageUp, Status> {
+public:
+    void OnTurnEnd() override { Remove(); }
+};
+
+// The data's statuses and passives are the caster's while each cast of a basic attack (or of a
+// weapon or trinket ability) lasts.
+template <class Self, int32_t Id, bool Equipment>
+class TemporaryEffectsAdder : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
+public:
+    void OnRefreshAbility(Ability* a) override {
+        if (Equipment ? a->IsWeaponAbility() || a->IsTrinketAbility() : a->IsBasicAttack(false))
+            refresh_detail::add_temporary_effects(this, *a);
+    }
+};
+class AddTemporaryEffectsToBasicAttack
+    : public TemporaryEffectsAdder<AddTemporaryEffectsToBasicAttack, class_id::AddTemporaryEffectsToBasicAttack, false> {};
+class AddTemporaryEffectsToEquipment
+    : public TemporaryEffectsAdder<AddTemporaryEffectsToEquipment, class_id::AddTemporaryEffectsToEquipment, true> {};
 
 // The hits of abilities that carry the data's "element": its other entries as statuses, or its
 // "damage" added (heals grow by it).
@@ -143,9 +176,18 @@ class AOEBonus : public DeriveComponentWithBoilerplate<AOEBonus, Passive, class_
 public:
     void OnRefreshAbility(Ability* a) override;
 };
-class BasicAttackAOEBonus : public DeriveComponentWithBoilerplate<BasicAttackAOEBonus, Passive, class_id::BasicAttackAOEBonus> {
+template <class Self, int32_t Id, class Base = Passive>
+class BasicAttackAreaBonus : public DeriveComponentWithBoilerplate<Self, Base, Id> {
 public:
-    void OnRefreshAbility(Ability* a) override;
+    void OnRefreshAbility(Ability* a) override {
+        if (a->IsBasicAttack(false)) a->target_info.max_aoe += this->stacks;
+    }
+};
+class BasicAttackAOEBonus : public BasicAttackAreaBonus<BasicAttackAOEBonus, class_id::BasicAttackAOEBonus> {};
+// As a status it lasts to its owner's turn end.
+class TempBasicAttackBonusAOE : public BasicAttackAreaBonus<TempBasicAttackBonusAOE, class_id::TempBasicAttackBonusAOE, Status> {
+public:
+    void OnTurnEnd() override { Remove(); }
 };
 
 // Data [from to]: every ability of the owner applies `to` where it applied `from`.
@@ -160,9 +202,18 @@ class DisableAbilitiesWithTag
 public:
     void OnRefreshAbility(Ability* a) override;
 };
-class DisableSpells : public DeriveComponentWithBoilerplate<DisableSpells, Passive, class_id::DisableSpells> {
+template <class Self, int32_t Id, class Base = Passive>
+class SpellDisabler : public DeriveComponentWithBoilerplate<Self, Base, Id> {
 public:
-    void OnRefreshAbility(Ability* a) override;
+    void OnRefreshAbility(Ability* a) override {
+        if (a->IsSpell()) a->cost_info.cant_cast = true;
+    }
+};
+class DisableSpells : public SpellDisabler<DisableSpells, class_id::DisableSpells> {};
+// As a status its owner, spell-less, earns a bonus turn by each enemy it kills.
+class EmptyMind : public SpellDisabler<EmptyMind, class_id::EmptyMind, Status> {
+public:
+    void OnKill(Character* victim) override { refresh_detail::bonus_turn_for_enemy_kill(this, victim); }
 };
 
 }  // namespace brennic::passives

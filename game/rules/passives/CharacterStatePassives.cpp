@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/StatusRules.h"
@@ -17,6 +18,42 @@ void add_once(std::vector<std::string>& list, const std::string& tag) {
     if (!tag.empty() && std::find(list.begin(), list.end(), tag) == list.end()) list.push_back(tag);
 }
 }  // namespace
+
+namespace faction_detail {
+int32_t read_brain_faction(Passive* p) {
+    p->priority = -1;
+    const std::string name = p->data->get_string_or("");
+    const int32_t f = battlefield::Faction::StrToFaction(name);
+    if (f < 0)
+        Logger::warning(std::string(p->type_name()) + " of " + (p->owner ? p->owner->name : std::string("no character")) +
+                            ": no faction named \"" + name + "\"; its owner keeps its own",
+                        "construction");
+    return f;
+}
+}  // namespace faction_detail
+
+void NoHealthOnlyShield::OnInit() {
+    priority = 999;
+    active_while_dead = true;
+}
+
+void NoHealthOnlyShield::ModifyDerivedStats() {
+    if (!owner) return;
+    owner->shields_keep_alive = true;
+    owner->max_health = 0;
+    owner->weak_threshold = 0;
+    owner->no_health_only_shield = true;
+}
+
+void InvertBrainFaction::ModifyDerivedStats() {
+    if (owner) owner->faction = battlefield::Faction::Inverted(owner->faction);
+}
+
+void JoinSpawnerFaction::join() {
+    Character* from = owner ? owner->spawner.get() : nullptr;
+    if (!from) return;
+    owner->faction = owner->native_faction = owner->base_faction = from->faction;
+}
 
 void ExtraDispersedTurns::ModifyDerivedStats() {
     if (owner) owner->extra_dispersed_turns += stacks;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/battlefield/Elements.h"
@@ -12,6 +13,12 @@
 #include "game/rules/passives/Passive.h"
 
 namespace brennic::passives {
+
+namespace faction_detail {
+// Sets the passive's order first among its owner's and reads the faction its data names: -1,
+// warned of, for a name no faction has.
+int32_t read_brain_faction(Passive* p);
+}  // namespace faction_detail
 
 template <class Self, int32_t Id, auto Member, auto Value>
 class CharacterFlagPassive : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
@@ -128,6 +135,61 @@ public:
     ElementList get_elements() override { return innate_elements; }
     ElementList innate_elements;
 };
+
+// Its owner lives on its shields alone: no health to lose, alive at 0 health while any shield is
+// left, and brought back by a revival with none. It holds while the owner is dead, so that a
+// revival finds it.
+class NoHealthOnlyShield : public DeriveComponentWithBoilerplate<NoHealthOnlyShield, Passive, class_id::NoHealthOnlyShield> {
+public:
+    void OnInit() override;
+    void ModifyDerivedStats() override;
+};
+
+// The owner judges friend and foe as the faction its data names, whatever side it stands on.
+template <class Self, int32_t Id>
+class BrainFactionSetter : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
+public:
+    void OnInit() override { brain_faction = faction_detail::read_brain_faction(this); }
+    void ModifyDerivedStats() override {
+        if (this->owner && brain_faction >= 0) this->owner->faction = static_cast<int16_t>(brain_faction);
+    }
+    // -1: the data names no faction, and the owner keeps its own.
+    int32_t brain_faction = -1;
+};
+class SwitchBrainFaction : public BrainFactionSetter<SwitchBrainFaction, class_id::SwitchBrainFaction> {};
+class BrainFactionOverride : public BrainFactionSetter<BrainFactionOverride, class_id::BrainFactionOverride> {};
+
+// The owner judges friend and foe as the inverse of its faction: allies as enemies and the
+// other way round.
+class InvertBrainFaction : public DeriveComponentWithBoilerplate<InvertBrainFaction, Passive, class_id::InvertBrainFaction> {
+public:
+    void OnInit() override { priority = -1; }
+    void ModifyDerivedStats() override;
+};
+
+// The owner takes the side its spawner judges by. A character an ability spawns is linked to its
+// spawner only after its passives are set up, so it joins again as it enters the field.
+class JoinSpawnerFaction : public DeriveComponentWithBoilerplate<JoinSpawnerFaction, Passive, class_id::JoinSpawnerFaction> {
+public:
+    void OnInit() override { join(); }
+    void OnSpawnIn() override { join(); }
+
+private:
+    void join();
+};
+
+// The injury its data names is forced on (or spared) the owner when it dies.
+template <class Self, int32_t Id>
+class SpecificInjury : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
+public:
+    void OnInit() override {
+        this->active_while_dead = true;
+        injury = this->data->get_string_or("");
+    }
+    std::string injury;
+};
+class PreventSpecificInjury : public SpecificInjury<PreventSpecificInjury, class_id::PreventSpecificInjury> {};
+class ForceSpecificInjury : public SpecificInjury<ForceSpecificInjury, class_id::ForceSpecificInjury> {};
 
 // A player's cat carrying it plays its turns by the AI's best choice; an enemy decides as ever.
 class Uncontrollable : public DeriveComponentWithBoilerplate<Uncontrollable, Passive, class_id::Uncontrollable> {

@@ -133,8 +133,28 @@ TEST(DemoBoundPassives, ABeetleOnTheFieldSnapsBackAtItsFirstAttacker) {
     blow.cant_miss = true;
     blow.id = DamageInstance::NextID();
     beetle->ReceiveDamage(blow);
-    ASSERT_TRUE(b.run_until([&] { return !beetle->HasStatus("CounterNextAttacks"); }, 2000)) << "its one counter is used";
-    ASSERT_TRUE(b.run_until([&] { return cat->health < cat_health; }, 600)) << "the beetle's counter lands on the cat";
+    // Its bite clamps harder while it lasts, and only then.
+    bool clamped = false;
+    ASSERT_TRUE(b.run_until(
+        [&] {
+            clamped = clamped || beetle->HasStatus("TempDamageUp");
+            return !beetle->HasStatus("CounterNextAttacks");
+        },
+        2000))
+        << "its one counter is used";
+    ASSERT_TRUE(b.run_until(
+        [&] {
+            clamped = clamped || beetle->HasStatus("TempDamageUp");
+            return cat->health < cat_health && beetle->casting == nullptr;
+        },
+        600))
+        << "the beetle's counter lands on the cat";
+    EXPECT_TRUE(clamped) << "the bite carried the beetle's clamp";
+    EXPECT_FALSE(beetle->HasStatus("TempDamageUp")) << "gone with the bite";
+    Ability* bite = beetle->basic_attack;
+    ASSERT_NE(bite, nullptr);
+    ASSERT_EQ(bite->temporary_statuses.size(), 1u);
+    EXPECT_TRUE(bite->temporary_statuses[0].is("TempDamageUp"));
 }
 
 }  // namespace

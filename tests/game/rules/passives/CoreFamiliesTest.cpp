@@ -11,10 +11,12 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/DetatchedCombatEffect.h"
+#include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/ruk/RukObject.h"
 
@@ -469,6 +471,144 @@ TEST(CharacterState, ADelayedReviveBringsTheOwnerBackAfterItsRoundsWithTheHealth
             EXPECT_EQ(t.a->dead, expected == 0) << row.entries[0] << " round end " << i + 1;
             if (expected) EXPECT_EQ(t.a->health, expected) << row.entries[0] << " round end " << i + 1;
         }
+    }
+}
+
+// Who the owner fights for: the faction it judges others by after a recompute, whom it then
+// takes for an enemy, and its own faction back once the passive is gone.
+TEST(CharacterState, BrainFactionsDecideWhomTheOwnerFightsAndGoWithThePassive) {
+    struct Row {
+        const char* entry;
+        int own;
+        int judges_by;
+    };
+    const std::vector<Row> rows = {
+        {"InvertBrainFaction 1", 1, 2},
+        {"InvertBrainFaction 1", 2, 1},
+        {"InvertBrainFaction 1", 3, 3},
+        {"InvertBrainFaction 1", 4, 1},
+        {"SwitchBrainFaction enemies", 1, 2},
+        {"SwitchBrainFaction third_party", 2, 6},
+        {"BrainFactionOverride allies", 2, 1},
+        {"SwitchBrainFaction nobody", 1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.entry) + " on faction " + std::to_string(row.own));
+        test::WarningCapture warnings;
+        Fight t;
+        Character* c = t.add_character("C", {4, 2}, row.own);
+        Character* friend_of_its_side = t.add_character("F", {5, 2}, row.own);
+        Passive* p = t.give(c, row.entry);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->priority, -1) << "it sorts before the owner's other passives";
+        c->recompute_stats(nullptr, true);
+        EXPECT_EQ(c->faction, row.judges_by);
+        EXPECT_EQ(c->base_faction, row.own) << "its own side stays";
+        EXPECT_EQ(c->IsEnemy(t.a), battlefield::Faction::AreEnemies(static_cast<int16_t>(row.judges_by), 1));
+        EXPECT_EQ(c->IsEnemy(t.b), battlefield::Faction::AreEnemies(static_cast<int16_t>(row.judges_by), 2));
+        EXPECT_EQ(friend_of_its_side->IsAlly(c), battlefield::Faction::AreAllied(static_cast<int16_t>(row.own), static_cast<int16_t>(row.own)))
+            << "its side still sees it as its own";
+        EXPECT_EQ(warnings.count_containing("no faction named"), std::string_view(row.entry).ends_with("nobody") ? 1u : 0u);
+        p->Remove();
+        c->recompute_stats(nullptr, true);
+        EXPECT_EQ(c->faction, row.own) << "gone with the passive";
+    }
+}
+
+// A spawned character joins the side its spawner judges by: at once when the link is there as
+// the passive comes, or when it enters the field after the spawn has linked it.
+TEST(CharacterState, ASpawnedCharacterJoinsTheSideItsSpawnerJudgesBy) {
+    {
+        Fight t;
+        t.a->faction = 6;
+        Character* spawned = t.add_character("S", {4, 2}, 2);
+        spawned->spawner = PooledHandle<Character>(t.a);
+        t.give(spawned, "JoinSpawnerFaction 1");
+        EXPECT_EQ(spawned->faction, 6);
+        spawned->recompute_stats(nullptr, true);
+        EXPECT_EQ(spawned->faction, 6) << "for good";
+        EXPECT_EQ(spawned->base_faction, 6);
+    }
+    for (bool spawner_left : {false, true}) {
+        SCOPED_TRACE(spawner_left ? "its spawner gone before it enters" : "its spawner still there");
+        Fight t;
+        Character* spawner = t.add_character("Summoner", {4, 2}, 6);
+        Character* spawned = t.add_character("S", {5, 2}, 2);
+        t.give(spawned, "JoinSpawnerFaction 1");
+        EXPECT_EQ(spawned->faction, 2) << "no spawner yet";
+        spawner->OnSpawnCharacter(spawned, nullptr);
+        if (spawner_left) spawner->destroy_entity();
+        FixedStepper(*t.director).step(1);
+        ASSERT_TRUE(spawned->started);
+        EXPECT_EQ(spawned->faction, spawner_left ? 2 : 6);
+    }
+}
+
+// A life of shields alone: no maximum health, alive at 0 health while a shield is left, dead
+// when the last is gone or a piercing hit lands, and back with 0 health from a revival.
+TEST(CharacterState, AShieldOnlyLifeLastsAsLongAsItsShields) {
+    struct Row {
+        int shield;
+        int hit;
+        bool piercing;
+        bool dies;
+        int shield_left;
+    };
+    for (const Row row : {Row{3, 2, false, false, 1}, Row{3, 3, false, true, 0}, Row{3, 1, true, true, 0}}) {
+        SCOPED_TRACE("a hit of " + std::to_string(row.hit) + (row.piercing ? " piercing" : "") + " on " + std::to_string(row.shield) + " shield");
+        Fight t;
+        Passive* p = t.give(t.a, "NoHealthOnlyShield 1");
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->priority, 999);
+        t.a->started = true;
+        t.a->shield = row.shield;
+        t.a->recompute_stats(nullptr, true);
+        EXPECT_EQ(t.a->max_health, 0);
+        EXPECT_EQ(t.a->health, 0);
+        EXPECT_EQ(t.a->weak_threshold, 0);
+        t.a->late_update();
+        ASSERT_FALSE(t.a->dead) << "0 health, held up by its shield";
+        DamageInstance d;
+        d.source = t.b->grid_object;
+        d.amount = row.hit;
+        d.type = damage_type::physical;
+        d.cant_miss = true;
+        d.can_backstab = false;
+        d.piercing = row.piercing;
+        d.id = DamageInstance::NextID();
+        t.a->ReceiveDamage(d);
+        t.a->late_update();
+        EXPECT_EQ(t.a->dead, row.dies);
+        if (!row.dies) EXPECT_EQ(t.a->shield, row.shield_left);
+        if (!t.a->dead) continue;
+        t.a->recompute_stats(nullptr, true);
+        EXPECT_EQ(t.a->max_health, 0) << "it holds on the dead";
+        // Even where a passive lets health pass its maximum.
+        t.a->overheal_allowed = true;
+        t.a->Revive(5);
+        EXPECT_FALSE(t.a->dead);
+        EXPECT_EQ(t.a->health, 0) << "revived with none of the health it never had";
+    }
+    Fight t;
+    t.a->Die(true, nullptr, false);
+    t.a->Revive(5);
+    EXPECT_EQ(t.a->health, 5) << "without the passive a revival gives what it says";
+}
+
+// The injuries a death picks look at these passives, which stay on the dead owner.
+TEST(CharacterState, InjuryPassivesNameTheirInjuryAndStayOnTheDead) {
+    for (const char* entry : {"ForceSpecificInjury torn_ear", "PreventSpecificInjury torn_ear"}) {
+        SCOPED_TRACE(entry);
+        Fight t;
+        Passive* p = t.give(t.a, entry);
+        ASSERT_NE(p, nullptr);
+        t.a->Die(true, nullptr, false);
+        bool heard = false;
+        t.a->for_each_passive([&](Passive* q) { heard = heard || q == p; });
+        EXPECT_TRUE(heard) << "active while its owner is dead";
+        const std::string injury = std::string_view(entry).starts_with("Force") ? static_cast<ForceSpecificInjury*>(p)->injury
+                                                                               : static_cast<PreventSpecificInjury*>(p)->injury;
+        EXPECT_EQ(injury, "torn_ear");
     }
 }
 

@@ -266,6 +266,8 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // the set bonus passive of the counter and launch statuses
                          + 10   // element, first-use and pulling refresh modifiers, melee and element hit builders
                          + 6    // mana on deaths, passive groups and pools, spawn replacement, off-board start, delayed revive
+                         + 2    // the temporary effects of basic attacks and of equipment abilities
+                         + 7    // a life of shields alone, the brain factions, the spawner's side, the injuries forced or spared
                          + 9    // the run-away conditions
                          + 56   // the battle-wide modifiers and global auras, the round-end casts, the modelling clay and the clock
                          + 45   // the passives bound to an ability
