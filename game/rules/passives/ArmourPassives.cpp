@@ -307,7 +307,10 @@ void TransformItemOnElementInfluence::late_update() {
 void TransformItemOnElementInfluence::OnElementInfluence(const ElementList& elements) {
     if (skip_this_hit || item_name.empty() || !owner || element == Element::none || !elements.has(element)) return;
     const std::string into = data->child("item").get_string_or("");
-    if (into != item_name) owner->TransformEquipment(item_name, into);
+    // An item that already is what it would turn into counts as turned.
+    const bool turned = into == item_name || owner->TransformEquipment(item_name, into);
+    if (turned && data->child("full_repair").get_bool_or(false))
+        if (Equipment* now = armour::worn_item(*this)) now->AddDurability(10, false);
 }
 
 template class ItemValueTransform<DurabilityTransform, class_id::DurabilityTransform, false>;

@@ -125,6 +125,8 @@ struct WornItem {
             Boot { kind trinket set Knight }
             Rag { kind head }
             Silk { kind head }
+            Reed { kind head durability 30 }
+            Twig { kind head max_durability 12 }
         )");
         Equipment e(item_name);
         e.id = 41;
@@ -462,6 +464,40 @@ TEST(ItemTransforms, TheTurnedItemsAbilityKeepsItsChargesAndUses) {
     EXPECT_EQ(after->uses_this_fight, 3);
     EXPECT_EQ(after->casts_this_turn, 1);
     wearer->cat = nullptr;
+}
+
+}  // namespace armour_test
+
+namespace armour_test {
+
+// With "full_repair" the item its element turned gets ten uses back, within the new item's
+// maximum; an item that already is the data's item counts as turned.
+TEST(ItemTransforms, AFullRepairGivesTheTurnedItemTenUsesWithinItsMaximum) {
+    struct Case {
+        const char* worn;
+        const char* data;
+        const char* after;
+        int32_t uses_after;
+    };
+    const Case cases[] = {
+        {"Cap", "{ element earth item Reed full_repair true }", "Reed", 15},
+        {"Cap", "{ element earth item Twig full_repair true }", "Twig", 12},
+        {"Cap", "{ element earth item Reed }", "Reed", 5},
+        {"Cap", "{ element earth item Reed full_repair false }", "Reed", 5},
+        {"Reed", "{ element earth item Reed full_repair true }", "Reed", 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.worn) + " " + c.data);
+        WornItem w(c.worn);
+        w.wear("TransformItemOnElementInfluence", c.data);
+        w.b.frame();
+        // Earth, which leaves no status behind that could bring the element round again.
+        w.wearer->OnElementInfluence(ElementList(Element::earth));
+        Equipment* now = w.wearer->FindEquippedItem(w.wearer->cat->equipment[Equipment::kHead].id);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->name, c.after);
+        EXPECT_EQ(now->durability, c.uses_after);
+    }
 }
 
 }  // namespace armour_test
