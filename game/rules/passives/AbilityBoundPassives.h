@@ -8,7 +8,9 @@
 #include <string>
 
 #include "game/rules/battlefield/Elements.h"
+#include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/PassiveMarks.h"
 
 namespace brennic::passives {
 
@@ -146,6 +148,13 @@ class XIsFreeArmorSlots : public AbilityBound<XIsFreeArmorSlots, class_id::XIsFr
 public:
     void ModifyDerivedStats() override;
 };
+// How many worn pieces belong to the data's "set" (a piece whose set entries hold "*" belongs to
+// every set), each piece once.
+class XIsArmorSetCount : public AbilityBound<XIsArmorSetCount, class_id::XIsArmorSetCount> {
+public:
+    void OnInit() override { ModifyDerivedStats(); }
+    void ModifyDerivedStats() override;
+};
 class XIsRecycleCostReduction : public AbilityBound<XIsRecycleCostReduction, class_id::XIsRecycleCostReduction> {
 public:
     void OnInit() override { ModifyDerivedStats(); }
@@ -249,6 +258,22 @@ public:
     void OnRefreshAbility(Ability* ability) override;
     bool enabled = false;
 };
+// Castable while the owner's cat wears an item of the data's name (or of one of its names).
+class AbilityEnabledIfSpecificItemEquipped
+    : public AbilityBound<AbilityEnabledIfSpecificItemEquipped, class_id::AbilityEnabledIfSpecificItemEquipped> {
+public:
+    void late_update() override;
+    void OnRefreshAbility(Ability* ability) override;
+    bool enabled = false;
+};
+// Castable while fewer than `stacks` of the babies the owner brought into the battle live: its
+// living allies spawned by it whose form is "CaveBaby".
+class CaveWomanBirthControl : public AbilityBound<CaveWomanBirthControl, class_id::CaveWomanBirthControl> {
+public:
+    void late_update() override;
+    void OnRefreshAbility(Ability* ability) override;
+    bool enabled = false;
+};
 class AbilityEnabledIfMovementTrapped
     : public AbilityBound<AbilityEnabledIfMovementTrapped, class_id::AbilityEnabledIfMovementTrapped> {
 public:
@@ -277,6 +302,20 @@ public:
     void ModifyThrowTarget(Ability* throw_ability, Character* candidate, int& score) override;
 };
 
+// Only the buddy of the owner's Buddy may be thrown.
+class TossTargetIsBuddy : public AbilityBound<TossTargetIsBuddy, class_id::TossTargetIsBuddy> {
+public:
+    void ModifyThrowTarget(Ability* throw_ability, Character* candidate, int& score) override;
+    // The Buddy of the same entity, looked up at the first throw.
+    Buddy* buddy = nullptr;
+    bool looked_up = false;
+};
+// Nobody standing even partly in water may be thrown.
+class TossTargetIsNotInWater : public AbilityBound<TossTargetIsNotInWater, class_id::TossTargetIsNotInWater> {
+public:
+    void ModifyThrowTarget(Ability* throw_ability, Character* candidate, int& score) override;
+};
+
 // --- Rewriting the granting ability before any other passive sees it.
 
 class ModifyAbility : public AbilityBound<ModifyAbility, class_id::ModifyAbility> {
@@ -292,6 +331,18 @@ public:
 class CopyBasicAttackEffects : public AbilityBound<CopyBasicAttackEffects, class_id::CopyBasicAttackEffects> {
 public:
     void OnRefreshAbility(Ability* ability) override;
+};
+// Once "TheChild" has come into the battle, the granting ability hits harder: the data's
+// "damage_instance", "splash_damage" and "self_damage" join the ability's own at every refresh.
+class NukeQuestFinalBossModifications
+    : public AbilityBound<NukeQuestFinalBossModifications, class_id::NukeQuestFinalBossModifications> {
+public:
+    void OnInit() override;
+    void start() override;
+    void late_update() override;
+    void OnRefreshAbility(Ability* ability) override;
+    bool active = false;
+    DamageInstance damage, self_damage, splash_damage;
 };
 
 }  // namespace brennic::passives
