@@ -396,15 +396,14 @@ void TossTargetIsAggroTarget::ModifyThrowTarget(Ability* throw_ability, Characte
 
 void TossTargetIsBuddy::ModifyThrowTarget(Ability* throw_ability, Character* candidate, int& score) {
     if (!granted(throw_ability)) return;
-    if (!looked_up && entity) {
-        looked_up = true;
+    const Buddy* buddy = nullptr;
+    if (entity)
         for (Component* c : entity->components)
             if (c && !c->destroyed && c->has_type(Buddy::kTypeId)) {
-                buddy = static_cast<Buddy*>(c);
+                buddy = static_cast<const Buddy*>(c);
                 break;
             }
-    }
-    const Character* partner = buddy && !buddy->destroyed ? buddy->buddy.get() : nullptr;
+    const Character* partner = buddy ? buddy->buddy.get() : nullptr;
     if (candidate != partner) score = -1;
 }
 

@@ -302,13 +302,11 @@ public:
     void ModifyThrowTarget(Ability* throw_ability, Character* candidate, int& score) override;
 };
 
-// Only the buddy of the owner's Buddy may be thrown.
+// Only the buddy of the owner's Buddy may be thrown. The Buddy is looked up at each throw: one
+// that comes later counts, and one that has gone is never read.
 class TossTargetIsBuddy : public AbilityBound<TossTargetIsBuddy, class_id::TossTargetIsBuddy> {
 public:
     void ModifyThrowTarget(Ability* throw_ability, Character* candidate, int& score) override;
-    // The Buddy of the same entity, looked up at the first throw.
-    Buddy* buddy = nullptr;
-    bool looked_up = false;
 };
 // Nobody standing even partly in water may be thrown.
 class TossTargetIsNotInWater : public AbilityBound<TossTargetIsNotInWater, class_id::TossTargetIsNotInWater> {
