@@ -133,6 +133,10 @@ struct WornItem {
             Reed { kind head durability 30 }
             Twig { kind head max_durability 12 }
         )");
+        // The run's item counter is past the fixture's ids, so an item made new (a turned one)
+        // never takes one of them, whichever tests ran before.
+        while (brennic::items::next_equipment_id() <= 42) {
+        }
         Equipment e(item_name);
         e.id = 41;
         e.durability = 5;
