@@ -63,6 +63,11 @@ template <class P> void enable_when(P& p, Ability* a, bool castable, bool both_w
     else if (both_ways) a->cost_info.cant_cast = false;
 }
 
+// The characters the eater holds swallowed, in the order it swallowed them.
+std::vector<Character*> held_by(const Character* eater) {
+    return eater && abilities::swallowed_characters_of ? abilities::swallowed_characters_of(eater) : std::vector<Character*>{};
+}
+
 }  // namespace
 
 void reload_ability(Ability* ability) {
@@ -221,6 +226,11 @@ void XIsArmorSetCount::ModifyDerivedStats() {
     write_x(n);
 }
 
+void XIsConsumedCharacterMaxHP::ModifyDerivedStats() {
+    const std::vector<Character*> held = held_by(owner);
+    if (!held.empty() && held.front()) write_x(held.front()->max_health);
+}
+
 void XIsRecycleCostReduction::OnCastAbility(Ability* ability) {
     const Ability* root = ability && ability->parent_ability ? ability->parent_ability : ability;
     if (root && root->IsWeaponAbility() && owner) abilities::bump_refresh_counter(owner);
@@ -356,6 +366,38 @@ void CaveWomanBirthControl::late_update() {
 }
 
 void CaveWomanBirthControl::OnRefreshAbility(Ability* ability) { enable_when(*this, ability, enabled, false); }
+
+void AbilityEnableIfConsumedCharacterHasTag::OnRefreshAbility(Ability* ability) {
+    const std::vector<Character*> held = held_by(owner);
+    const std::string tag = data->get_string_or("");
+    const bool castable = !held.empty() && held.front() && held.front()->has_tag(tag);
+    enable_when(*this, ability, castable, true);
+}
+
+void MoonHeadFinisherEnabler::late_update() {
+    const bool was = enabled;
+    if (stacks == 0) {
+        enabled = true;
+    } else {
+        const Character* cat = nullptr;
+        for_each_character(owning_scene(), [&](Character* c) {
+            if (!cat && is_a_cat(c) && !c->dead && !(c->grid_object && c->grid_object->removed)) cat = c;
+        });
+        // Held by a moonboss: some living eater tagged so holds the cat swallowed.
+        bool held = false;
+        if (cat)
+            for_each_character(owning_scene(), [&](Character* eater) {
+                if (held || !eater->has_tag("moonboss")) return;
+                const std::vector<Character*> inside = held_by(eater);
+                held = std::find(inside.begin(), inside.end(), cat) != inside.end();
+            });
+        const bool free = cat && !held;
+        enabled = stacks > 0 ? !free : free;
+    }
+    if (enabled != was && owner) abilities::bump_refresh_counter(owner);
+}
+
+void MoonHeadFinisherEnabler::OnRefreshAbility(Ability* ability) { enable_when(*this, ability, enabled, true); }
 
 void AbilityEnabledIfMovementTrapped::late_update() {
     if (!owner || !owner->basic_move) {

@@ -155,6 +155,12 @@ public:
     void OnInit() override { ModifyDerivedStats(); }
     void ModifyDerivedStats() override;
 };
+// The maximum health of the character the owner holds swallowed (the first, when it holds
+// several); X stays as it was while it holds nobody.
+class XIsConsumedCharacterMaxHP : public AbilityBound<XIsConsumedCharacterMaxHP, class_id::XIsConsumedCharacterMaxHP> {
+public:
+    void ModifyDerivedStats() override;
+};
 class XIsRecycleCostReduction : public AbilityBound<XIsRecycleCostReduction, class_id::XIsRecycleCostReduction> {
 public:
     void OnInit() override { ModifyDerivedStats(); }
@@ -270,6 +276,22 @@ public:
 // living allies spawned by it whose form is "CaveBaby".
 class CaveWomanBirthControl : public AbilityBound<CaveWomanBirthControl, class_id::CaveWomanBirthControl> {
 public:
+    void late_update() override;
+    void OnRefreshAbility(Ability* ability) override;
+    bool enabled = false;
+};
+// Both ways: castable while the owner holds swallowed a character carrying the data's tag.
+class AbilityEnableIfConsumedCharacterHasTag
+    : public AbilityBound<AbilityEnableIfConsumedCharacterHasTag, class_id::AbilityEnableIfConsumedCharacterHasTag> {
+public:
+    void OnRefreshAbility(Ability* ability) override;
+};
+// Both ways, by the sign of its stacks: with more than 0 castable only while the first living cat
+// on the board is held swallowed by a "moonboss" (or no such cat is there), with less than 0 only
+// while it is not; with 0 always. A change makes the owner's abilities read their data again.
+class MoonHeadFinisherEnabler : public AbilityBound<MoonHeadFinisherEnabler, class_id::MoonHeadFinisherEnabler> {
+public:
+    void OnInit() override { late_update(); }
     void late_update() override;
     void OnRefreshAbility(Ability* ability) override;
     bool enabled = false;

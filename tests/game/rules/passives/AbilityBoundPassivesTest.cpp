@@ -1,6 +1,9 @@
 // The passives an ability's definition lists under "bonus_passives": attached by the ability when
 // it is built, they reload it, set its X, make it free or decide whether it may be cast, as hits,
 // kills, deaths, coins, shields, mana payments, casts and turns happen on the test board.
+#include <map>
+#include <vector>
+
 #include "game/rules/abilities/ThrowAbility.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnOrder.h"
@@ -550,6 +553,101 @@ TEST(RewritingPassives, TheFinalBossNukeHitsHarderOnceTheChildHasCome) {
     EXPECT_EQ(nuke->splash_damage.amount, 3);
     EXPECT_EQ(nuke->self_damage.amount, 0) << "no self damage named: none added";
     EXPECT_EQ(nuke->self_damage.from_data, self_damage_defined) << "nor marked as defined";
+}
+
+// Who holds whom swallowed, as the swallowing statuses report it to the rules.
+struct Swallowed {
+    static inline std::map<const Character*, std::vector<Character*>> held;
+    Swallowed() {
+        saved = abilities::swallowed_characters_of;
+        abilities::swallowed_characters_of = [](const Character* eater) {
+            auto it = held.find(eater);
+            return it == held.end() ? std::vector<Character*>{} : it->second;
+        };
+    }
+    ~Swallowed() {
+        abilities::swallowed_characters_of = saved;
+        held.clear();
+    }
+    std::vector<Character*> (*saved)(const Character*) = nullptr;
+};
+
+// What the owner holds swallowed feeds its ability: the first one's maximum health is X (kept
+// when it holds nobody), and its tag decides a cast both ways.
+TEST(SwallowingPassives, TheSwallowedCharacterGivesXAndDecidesACast) {
+    BoundBattle b("Spit { cost { act_points 0 } target { X_is set_by_passive } bonus_passives { XIsConsumedCharacterMaxHP 1 } } "
+                  "Gulp { cost { act_points 0 cant_cast true } bonus_passives { AbilityEnableIfConsumedCharacterHasTag fish } }");
+    Swallowed swallowed;
+    Character* c = b.cat("C", {3, 3}, 1);
+    Character* fish = b.cat("Fish", {0, 0}, 2);
+    fish->max_health = 13;
+    fish->tags = fish->base_tags = {"fish"};
+    Character* rock = b.cat("Rock", {0, 1}, 2);
+    rock->max_health = 40;
+    Ability* spit = b.give(c, "Spit");
+    Ability* gulp = b.give(c, "Gulp");
+    spit->x_set_by_passive = 7;
+    c->recompute_stats(nullptr, false);
+    b.refresh(c);
+    EXPECT_EQ(spit->x_set_by_passive, 7) << "nobody held: X stays";
+    EXPECT_TRUE(gulp->cost_info.cant_cast);
+    Swallowed::held[c] = {fish, rock};
+    c->recompute_stats(nullptr, false);
+    b.refresh(c);
+    EXPECT_EQ(spit->x_set_by_passive, 13) << "the first one held";
+    EXPECT_FALSE(gulp->cost_info.cant_cast) << "both ways: the data's own cant_cast is overruled";
+    Swallowed::held[c] = {rock};
+    c->recompute_stats(nullptr, false);
+    b.refresh(c);
+    EXPECT_EQ(spit->x_set_by_passive, 40);
+    EXPECT_TRUE(gulp->cost_info.cant_cast) << "no fish inside";
+}
+
+// The moon head's finisher waits for the first living cat on the board to be held by a moonboss
+// (or for no cat to be there) with stacks above 0, the other way round with stacks below 0.
+TEST(SwallowingPassives, TheMoonHeadsFinisherFollowsTheFirstLivingCat) {
+    struct Case {
+        int stacks;
+        const char* board;  // "held", "free", "no cat", "first dead" (the second cat is held)
+        bool castable;
+    };
+    const Case cases[] = {
+        {1, "held", true},  {1, "free", false},  {1, "no cat", true},  {1, "first dead", true},
+        {-1, "held", false}, {-1, "free", true}, {-1, "no cat", false}, {0, "free", true},
+        {1, "held by another", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.stacks << " " << k.board);
+        BoundBattle b("Finish { cost { act_points 0 } bonus_passives { MoonHeadFinisherEnabler " + std::to_string(k.stacks) + " } }");
+        Swallowed swallowed;
+        Character* head = b.cat("Head", {8, 8}, 2);
+        head->tags = head->base_tags = {"moonboss"};
+        Character* other = b.cat("Other", {8, 7}, 2);
+        cats::CatData records[2];
+        const std::string board = k.board;
+        if (board != "no cat") {
+            Character* first = b.cat("First", {1, 1}, 1);
+            Character* second = b.cat("Second", {1, 2}, 1);
+            first->cat = &records[0];
+            second->cat = &records[1];
+            first->has_cat_data = second->has_cat_data = true;
+            if (board == "held") Swallowed::held[head] = {first};
+            if (board == "held by another") Swallowed::held[other] = {first};
+            if (board == "first dead") {
+                first->dead = true;
+                Swallowed::held[head] = {second};
+            }
+        }
+        Character* c = b.cat("C", {5, 5}, 2);
+        Ability* finish = b.give(c, "Finish");
+        b.frame();
+        b.refresh(c);
+        EXPECT_EQ(!finish->cost_info.cant_cast, k.castable);
+        for (Character* ch : {head, other}) ch->cat = nullptr;
+        b.frame();
+        ComponentListRef<Character> all = c->GetSceneComponents<Character>();
+        for (uint32_t i = 0; i < all.size(); ++i) all[i]->cat = nullptr;
+    }
 }
 
 }  // namespace
