@@ -546,7 +546,8 @@ TEST(RewritingPassives, TheFinalBossNukeHitsHarderOnceTheChildHasCome) {
     Character* child = b.cat("TheChild", {8, 8}, 2);
     child->name = "TheChild";
     b.frame();
-    child->dead = true;
+    child->destroy_entity();
+    b.frame();
     b.frame();
     b.refresh(c);
     EXPECT_EQ(nuke->damage_instance.amount, 7) << "and for good, even once the child has gone";
