@@ -111,6 +111,8 @@ struct AdventureState {
     bool house_defence = false;
     bool developer = false;
     bool suppress_team_once = false;
+    // While set, the items a battle hands out go to the storage rather than the backpack.
+    bool no_loot = false;
     std::vector<AdventureCat> cats;
     std::vector<AdventureCat> extra_cats;
     std::vector<FamiliarRecord> familiars;

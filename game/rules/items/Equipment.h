@@ -22,6 +22,8 @@ struct Equipment {
     static constexpr int32_t kCursedMark = 1 << 4;
     static constexpr int32_t kBroken = 1 << 5;
     static constexpr int32_t kCursedMark2 = 1 << 7;
+    // Uses were once raised above the maximum: from then on the maximum is at least 9.
+    static constexpr int32_t kExtended = 1 << 10;
 
     // Kinds (Equipment::Kind), the slot index of the five worn kinds.
     static constexpr int32_t kHead = 0, kFace = 1, kNeck = 2, kWeapon = 3, kTrinket = 4, kModifier = 5,
@@ -59,6 +61,13 @@ struct Equipment {
     // "dont_destroy_on_0".
     bool ShouldBeDestroyed() const;
     bool IsQuestItem() const;
+    // The most uses the item holds: the definition's "max_durability", else from its
+    // "durability" (the top of a range, plus one); any limited item holds at least 9 once
+    // extended. Negative for an item of unlimited uses.
+    int32_t GetMaxDurability() const;
+    // Gives back uses, up to the maximum (a maximum of 1 counts as 9 when `allow_extend`); never
+    // takes any, leaves an unlimited item alone, and mends a broken one.
+    void AddDurability(int32_t amount, bool allow_extend);
     // A cursed definition or one of the two cursed flag bits.
     bool IsCursed() const;
     // Whether the item stays on without force: force_sticky always; sticky or cursed unless the

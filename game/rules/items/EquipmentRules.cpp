@@ -1,6 +1,7 @@
 // Items as the cats see them: kind, stats, art frame, and whether an item may come off.
 #include "game/rules/items/EquipmentRules.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -171,6 +172,37 @@ bool Equipment::ShouldBeDestroyed() const {
 }
 
 bool Equipment::IsQuestItem() const { return definition_flag(*this, "quest_item"); }
+
+int32_t Equipment::GetMaxDurability() const {
+    const RukObject& def = item_definition(name);
+    const RukObject& max = def.child("max_durability");
+    if (max.exists() && max.type != RukObject::Type::Null) return max.get_int();
+    const RukObject& uses = def.child("durability");
+    int32_t base = -1;
+    if (uses.type == RukObject::Type::Array && uses.children.size() == 2) {
+        const RukObject& top = uses.children[1];
+        base = (top.type == RukObject::Type::Number ? top.get_int() : -1) + 1;
+    } else if (uses.type == RukObject::Type::Number) {
+        base = uses.get_int();
+    }
+    const bool extended = (flags & kExtended) != 0;
+    if (base > 9) return base;
+    if (base >= 2) return 9;
+    if (base == 1) return extended ? 9 : 1;
+    return extended ? 9 : base;
+}
+
+void Equipment::AddDurability(int32_t amount, bool allow_extend) {
+    if (durability < 0) return;
+    int32_t cap = GetMaxDurability();
+    if (cap == 1 && allow_extend) cap = 9;
+    // Raised to 0 first, then lowered to the cap: a cap below 0 (a definition without uses) adds nothing.
+    int64_t candidate = std::max<int64_t>(int64_t{durability} + amount, 0);
+    if (candidate > cap) candidate = cap;
+    durability = std::max(durability, static_cast<int32_t>(candidate));
+    if (durability > GetMaxDurability()) flags |= kExtended;
+    flags &= ~kBroken;
+}
 
 bool Equipment::IsCursed() const { return definition_flag(*this, "cursed") || (flags & (kCursedMark | kCursedMark2)); }
 

@@ -8,6 +8,9 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/passives/FormChanger.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "util/core/Random.h"
@@ -58,6 +61,11 @@ template <class P> void enable_when(P& p, Ability* a, bool castable, bool both_w
     if (!p.granted(a)) return;
     if (!castable) a->cost_info.cant_cast = true;
     else if (both_ways) a->cost_info.cant_cast = false;
+}
+
+// The characters the eater holds swallowed, in the order it swallowed them.
+std::vector<Character*> held_by(const Character* eater) {
+    return eater && abilities::swallowed_characters_of ? abilities::swallowed_characters_of(eater) : std::vector<Character*>{};
 }
 
 }  // namespace
@@ -203,6 +211,26 @@ void XIsFreeArmorSlots::ModifyDerivedStats() {
     write_x(n);
 }
 
+void XIsArmorSetCount::ModifyDerivedStats() {
+    if (!owner || !owner->cat) return;
+    const std::string wanted = data->child("set").get_string_or("");
+    int32_t n = 0;
+    for (const items::Equipment* e : cats::list_equipped_items(owner->cat->equipment)) {
+        bool counts = false;
+        for (const RukObject& entry : cats::item_definition(e->name).child("set")) {
+            const std::string text = entry.get_string_or("");
+            counts = counts || text == wanted || text == "*";
+        }
+        if (counts) ++n;
+    }
+    write_x(n);
+}
+
+void XIsConsumedCharacterMaxHP::ModifyDerivedStats() {
+    const std::vector<Character*> held = held_by(owner);
+    if (!held.empty() && held.front()) write_x(held.front()->max_health);
+}
+
 void XIsRecycleCostReduction::OnCastAbility(Ability* ability) {
     const Ability* root = ability && ability->parent_ability ? ability->parent_ability : ability;
     if (root && root->IsWeaponAbility() && owner) abilities::bump_refresh_counter(owner);
@@ -315,6 +343,62 @@ void AbilityEnabledIfNotHasStatus::late_update() { enabled = !has_passive_named(
 
 void AbilityEnabledIfNotHasStatus::OnRefreshAbility(Ability* ability) { enable_when(*this, ability, enabled, false); }
 
+void AbilityEnabledIfSpecificItemEquipped::late_update() {
+    enabled = false;
+    if (!owner || !owner->cat) return;
+    for (const items::Equipment* e : cats::list_equipped_items(owner->cat->equipment))
+        for (const RukObject& name : *data)
+            if (name.get_string_or("") == e->name) enabled = true;
+}
+
+void AbilityEnabledIfSpecificItemEquipped::OnRefreshAbility(Ability* ability) { enable_when(*this, ability, enabled, false); }
+
+void CaveWomanBirthControl::late_update() {
+    int32_t babies = 0;
+    for_each_character(owning_scene(), [&](Character* c) {
+        if (!owner || c->dead || c->spawner.get() != owner || !owner->IsAlly(c, false) || !c->entity) return;
+        for (Component* comp : c->entity->components)
+            if (comp && !comp->destroyed && comp->has_type(FormChanger::kTypeId) && !static_cast<Passive*>(comp)->removed &&
+                static_cast<FormChanger*>(comp)->current_form == "CaveBaby")
+                ++babies;
+    });
+    enabled = babies < stacks;
+}
+
+void CaveWomanBirthControl::OnRefreshAbility(Ability* ability) { enable_when(*this, ability, enabled, false); }
+
+void AbilityEnableIfConsumedCharacterHasTag::OnRefreshAbility(Ability* ability) {
+    const std::vector<Character*> held = held_by(owner);
+    const std::string tag = data->get_string_or("");
+    const bool castable = !held.empty() && held.front() && held.front()->has_tag(tag);
+    enable_when(*this, ability, castable, true);
+}
+
+void MoonHeadFinisherEnabler::late_update() {
+    const bool was = enabled;
+    if (stacks == 0) {
+        enabled = true;
+    } else {
+        const Character* cat = nullptr;
+        for_each_character(owning_scene(), [&](Character* c) {
+            if (!cat && is_a_cat(c) && !c->dead && !(c->grid_object && c->grid_object->removed)) cat = c;
+        });
+        // Held by a moonboss: some living eater tagged so holds the cat swallowed.
+        bool held = false;
+        if (cat)
+            for_each_character(owning_scene(), [&](Character* eater) {
+                if (held || !eater->has_tag("moonboss")) return;
+                const std::vector<Character*> inside = held_by(eater);
+                held = std::find(inside.begin(), inside.end(), cat) != inside.end();
+            });
+        const bool free = cat && !held;
+        enabled = stacks > 0 ? !free : free;
+    }
+    if (enabled != was && owner) abilities::bump_refresh_counter(owner);
+}
+
+void MoonHeadFinisherEnabler::OnRefreshAbility(Ability* ability) { enable_when(*this, ability, enabled, true); }
+
 void AbilityEnabledIfMovementTrapped::late_update() {
     if (!owner || !owner->basic_move) {
         trapped = false;
@@ -352,6 +436,29 @@ void TossTargetIsAggroTarget::ModifyThrowTarget(Ability* throw_ability, Characte
     if (candidate != target) score = -1;
 }
 
+void TossTargetIsBuddy::ModifyThrowTarget(Ability* throw_ability, Character* candidate, int& score) {
+    if (!granted(throw_ability)) return;
+    const Buddy* buddy = nullptr;
+    if (entity)
+        for (Component* c : entity->components)
+            if (c && !c->destroyed && c->has_type(Buddy::kTypeId)) {
+                buddy = static_cast<const Buddy*>(c);
+                break;
+            }
+    const Character* partner = buddy ? buddy->buddy.get() : nullptr;
+    if (candidate != partner) score = -1;
+}
+
+void TossTargetIsNotInWater::ModifyThrowTarget(Ability* throw_ability, Character* candidate, int& score) {
+    if (!granted(throw_ability) || !candidate || !candidate->grid_object || !owner) return;
+    const TacticsGrid* g = owner->grid();
+    if (!g) return;
+    for (iVec2D c : candidate->grid_object->occupied_tiles()) {
+        const TacticsTile* t = g->tile_at(c, TacticsLayer::Tiles);
+        if (t && t->liquid) score = -1;
+    }
+}
+
 // --- Rewriting.
 
 void ModifyAbility::OnRefreshAbility(Ability* ability) {
@@ -383,6 +490,39 @@ void CopyBasicAttackEffects::OnRefreshAbility(Ability* ability) {
     for (const DamageInstance::StatusApplication& e : basic->damage_instance.effects) ability->damage_instance.AddEffect(e);
     ability->damage_instance.elements |= basic->damage_instance.elements;
     ability->damage_instance.knockback += basic->damage_instance.knockback;
+}
+
+void NukeQuestFinalBossModifications::OnInit() {
+    active_while_dead = true;
+    late_update();
+}
+
+void NukeQuestFinalBossModifications::start() {
+    if (Ability* a = granting_ability) {
+        const auto ints = a->eval_lambda();
+        const auto doubles = a->deval_lambda();
+        TacticsObject* from = owner ? owner->grid_object : nullptr;
+        damage.Decode(data->child("damage_instance"), from, ints, doubles);
+        self_damage.Decode(data->child("self_damage"), from, ints, doubles);
+        splash_damage.Decode(data->child("splash_damage"), from, ints, doubles);
+    }
+    late_update();
+}
+
+void NukeQuestFinalBossModifications::late_update() {
+    if (active) return;
+    for_each_character(owning_scene(), [&](Character* c) { active = active || c->name == "TheChild"; });
+}
+
+void NukeQuestFinalBossModifications::OnRefreshAbility(Ability* ability) {
+    if (!active || !granted(ability)) return;
+    auto join = [&](DamageInstance& into, const DamageInstance& extra, const char* key) {
+        into.Merge(extra);
+        if (data->contains(key)) into.from_data = true;
+    };
+    join(ability->damage_instance, damage, "damage_instance");
+    join(ability->splash_damage, splash_damage, "splash_damage");
+    join(ability->self_damage, self_damage, "self_damage");
 }
 
 }  // namespace brennic::passives

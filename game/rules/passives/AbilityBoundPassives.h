@@ -8,7 +8,9 @@
 #include <string>
 
 #include "game/rules/battlefield/Elements.h"
+#include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/PassiveMarks.h"
 
 namespace brennic::passives {
 
@@ -146,6 +148,19 @@ class XIsFreeArmorSlots : public AbilityBound<XIsFreeArmorSlots, class_id::XIsFr
 public:
     void ModifyDerivedStats() override;
 };
+// How many worn pieces belong to the data's "set" (a piece whose set entries hold "*" belongs to
+// every set), each piece once.
+class XIsArmorSetCount : public AbilityBound<XIsArmorSetCount, class_id::XIsArmorSetCount> {
+public:
+    void OnInit() override { ModifyDerivedStats(); }
+    void ModifyDerivedStats() override;
+};
+// The maximum health of the character the owner holds swallowed (the first, when it holds
+// several); X stays as it was while it holds nobody.
+class XIsConsumedCharacterMaxHP : public AbilityBound<XIsConsumedCharacterMaxHP, class_id::XIsConsumedCharacterMaxHP> {
+public:
+    void ModifyDerivedStats() override;
+};
 class XIsRecycleCostReduction : public AbilityBound<XIsRecycleCostReduction, class_id::XIsRecycleCostReduction> {
 public:
     void OnInit() override { ModifyDerivedStats(); }
@@ -249,6 +264,38 @@ public:
     void OnRefreshAbility(Ability* ability) override;
     bool enabled = false;
 };
+// Castable while the owner's cat wears an item of the data's name (or of one of its names).
+class AbilityEnabledIfSpecificItemEquipped
+    : public AbilityBound<AbilityEnabledIfSpecificItemEquipped, class_id::AbilityEnabledIfSpecificItemEquipped> {
+public:
+    void late_update() override;
+    void OnRefreshAbility(Ability* ability) override;
+    bool enabled = false;
+};
+// Castable while fewer than `stacks` of the babies the owner brought into the battle live: its
+// living allies spawned by it whose form is "CaveBaby".
+class CaveWomanBirthControl : public AbilityBound<CaveWomanBirthControl, class_id::CaveWomanBirthControl> {
+public:
+    void late_update() override;
+    void OnRefreshAbility(Ability* ability) override;
+    bool enabled = false;
+};
+// Both ways: castable while the owner holds swallowed a character carrying the data's tag.
+class AbilityEnableIfConsumedCharacterHasTag
+    : public AbilityBound<AbilityEnableIfConsumedCharacterHasTag, class_id::AbilityEnableIfConsumedCharacterHasTag> {
+public:
+    void OnRefreshAbility(Ability* ability) override;
+};
+// Both ways, by the sign of its stacks: with more than 0 castable only while the first living cat
+// on the board is held swallowed by a "moonboss" (or no such cat is there), with less than 0 only
+// while it is not; with 0 always. A change makes the owner's abilities read their data again.
+class MoonHeadFinisherEnabler : public AbilityBound<MoonHeadFinisherEnabler, class_id::MoonHeadFinisherEnabler> {
+public:
+    void OnInit() override { late_update(); }
+    void late_update() override;
+    void OnRefreshAbility(Ability* ability) override;
+    bool enabled = false;
+};
 class AbilityEnabledIfMovementTrapped
     : public AbilityBound<AbilityEnabledIfMovementTrapped, class_id::AbilityEnabledIfMovementTrapped> {
 public:
@@ -277,6 +324,18 @@ public:
     void ModifyThrowTarget(Ability* throw_ability, Character* candidate, int& score) override;
 };
 
+// Only the buddy of the owner's Buddy may be thrown. The Buddy is looked up at each throw: one
+// that comes later counts, and one that has gone is never read.
+class TossTargetIsBuddy : public AbilityBound<TossTargetIsBuddy, class_id::TossTargetIsBuddy> {
+public:
+    void ModifyThrowTarget(Ability* throw_ability, Character* candidate, int& score) override;
+};
+// Nobody standing even partly in water may be thrown.
+class TossTargetIsNotInWater : public AbilityBound<TossTargetIsNotInWater, class_id::TossTargetIsNotInWater> {
+public:
+    void ModifyThrowTarget(Ability* throw_ability, Character* candidate, int& score) override;
+};
+
 // --- Rewriting the granting ability before any other passive sees it.
 
 class ModifyAbility : public AbilityBound<ModifyAbility, class_id::ModifyAbility> {
@@ -292,6 +351,18 @@ public:
 class CopyBasicAttackEffects : public AbilityBound<CopyBasicAttackEffects, class_id::CopyBasicAttackEffects> {
 public:
     void OnRefreshAbility(Ability* ability) override;
+};
+// Once "TheChild" has come into the battle, the granting ability hits harder: the data's
+// "damage_instance", "splash_damage" and "self_damage" join the ability's own at every refresh.
+class NukeQuestFinalBossModifications
+    : public AbilityBound<NukeQuestFinalBossModifications, class_id::NukeQuestFinalBossModifications> {
+public:
+    void OnInit() override;
+    void start() override;
+    void late_update() override;
+    void OnRefreshAbility(Ability* ability) override;
+    bool active = false;
+    DamageInstance damage, self_damage, splash_damage;
 };
 
 }  // namespace brennic::passives

@@ -6,10 +6,17 @@
 
 #include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/characters/ItemBagger.h"
+#include "game/rules/content/DirectorPools.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/items/Equipment.h"
@@ -307,7 +314,10 @@ void TransformItemOnElementInfluence::late_update() {
 void TransformItemOnElementInfluence::OnElementInfluence(const ElementList& elements) {
     if (skip_this_hit || item_name.empty() || !owner || element == Element::none || !elements.has(element)) return;
     const std::string into = data->child("item").get_string_or("");
-    if (into != item_name) owner->TransformEquipment(item_name, into);
+    // An item that already is what it would turn into counts as turned.
+    const bool turned = into == item_name || owner->TransformEquipment(item_name, into);
+    if (turned && data->child("full_repair").get_bool_or(false))
+        if (Equipment* now = armour::worn_item(*this)) now->AddDurability(10, false);
 }
 
 template class ItemValueTransform<DurabilityTransform, class_id::DurabilityTransform, false>;
@@ -316,4 +326,71 @@ template class ShieldPassive<CanShield, class_id::CanShield, true>;
 template class ShieldPassive<FaceShield, class_id::FaceShield, false>;
 template class DodgePassive<ArmorDodgeChance, class_id::ArmorDodgeChance>;
 template class DodgePassive<DodgeChance, class_id::DodgeChance>;
+}  // namespace brennic::passives
+
+namespace brennic::passives {
+
+namespace {
+
+using items::Inventory;
+
+// An item of the pool whose kind is the given one: the first of up to 100 draws that is, else
+// the last draw all the same.
+std::string roll_item_of_kind(const std::string& pool, const std::string& kind, double luck) {
+    constexpr int kAttempts = 100;
+    const cats::CatContent& cats = cats::cat_content();
+    const content::SpawnContent& spawn = content::spawn_content();
+    content::DirectorPools* running = content::running_pools();
+    const content::ItemPools& pools = running ? running->item_pools(spawn, cats.items) : spawn.item_pools;
+    // No such pool draws nothing, and the piece stays as it is.
+    if (!pools.HasItemPool(pool)) return {};
+    std::string result;
+    for (int i = 0; i < kAttempts; ++i) {
+        result = pools.RollItem(pool, luck, cats.items, thread_random);
+        if (kind.empty() || cats::item_definition(result).child("kind").get_string_or("") == kind) break;
+    }
+    return result;
+}
+
+bool inventory_keeps(const Equipment& e) { return (e.flags & (Equipment::kTemporary | Equipment::kInnate)) == 0; }
+
+}  // namespace
+
+void DropSoulJarOnDeath::OnOwnCorpsePop() {
+    if (linked_item_id < 0 || !owner || !owner->cat || owner->cat_id < 0 || !owner->IsPartyCat()) return;
+    if (const Equipment* worn = armour::worn_item(*this)) {
+        const Equipment given_up = *worn;
+        owner->cat->UnequipItem(given_up, Inventory::kNowhere, true);
+    }
+    const Equipment jar(data->child("item").get_string_or(""));
+    Scene* scene = owner->entity ? owner->entity->scene : owning_scene();
+    if (scene && !scene->shutting_down)
+        if (characters::ItemBagger* bagger = scene->AddComponent<characters::ItemBagger>(scene->create_entity()))
+            bagger->init(jar, owner->display_position, owner);
+    const bool no_loot = owner->director && battle_services(*owner->director).adventure.no_loot;
+    if (Inventory* inventory = items::current_inventory())
+        inventory->insert_item(jar, no_loot ? Inventory::kStorage : Inventory::kBackpack, -1);
+}
+
+void RerollItemsOnBattleEnd::OnBattleEnd() {
+    if (!owner || !owner->cat || !owner->IsPartyCat()) return;
+    cats::CatData& cat = *owner->cat;
+    std::vector<std::string> drawn;
+    for (const Equipment* e : cats::list_equipped_items(cat.equipment)) {
+        if (e->id == linked_item_id || e->IsQuestItem() || !inventory_keeps(*e)) continue;
+        const std::string kind = cats::item_definition(e->name).child("kind").get_string_or("");
+        std::string name = roll_item_of_kind("combat_reward_hard", kind, owner->luck_bonus);
+        if (!name.empty()) drawn.push_back(std::move(name));
+    }
+    for (const std::string& name : drawn) {
+        Equipment fresh(name);
+        fresh.flags &= ~Equipment::kDefaultBit2;
+        const Equipment displaced = cat.EquipItem(fresh, false);
+        if (displaced.id == fresh.id) continue;
+        Inventory* inventory = items::current_inventory();
+        if (inventory) inventory->remove(fresh.id);
+        if (!displaced.empty() && inventory) inventory->insert_item(displaced, Inventory::kNowhere, cat.id);
+    }
+}
+
 }  // namespace brennic::passives

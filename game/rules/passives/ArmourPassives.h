@@ -182,4 +182,23 @@ public:
     bool skip_this_hit = false;
 };
 
+// --- Items handed out as a battle or a life ends.
+
+// When the corpse of its party cat goes, the worn item is given up for the data's "item", which
+// rises from the corpse into the inventory (its second place while the battle gives no loot).
+class DropSoulJarOnDeath : public DeriveComponentWithBoilerplate<DropSoulJarOnDeath, Passive, class_id::DropSoulJarOnDeath> {
+public:
+    void OnOwnCorpsePop() override;
+};
+
+// As the battle ends, every other piece its party cat wears (quest items and pieces the inventory
+// does not keep aside) is drawn again, of the same kind, from the hard combat rewards; the pieces
+// it replaces are gone. Among the last passives to hear of the battle's end.
+class RerollItemsOnBattleEnd
+    : public DeriveComponentWithBoilerplate<RerollItemsOnBattleEnd, Passive, class_id::RerollItemsOnBattleEnd> {
+public:
+    void OnInit() override { priority = 999999; }
+    void OnBattleEnd() override;
+};
+
 }  // namespace brennic::passives

@@ -7,6 +7,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/StatusApply.h"
 #include "util/text/Strings.h"
 #include "util/ruk/RukObject.h"
@@ -233,13 +234,37 @@ void KillsToManaThisTurn::OnKill(Character*) {
     if (all != 0.0) apply_status("AllStatsUp", owner, static_cast<int>(all), nullptr, owner, nullptr, false, true);
 }
 
-void KillsToManaThisTurn::OnTurnEnd() {
-    if (removed) return;
-    if (stacks > 0) {
-        stacks -= 1;
-        OnStacksRemoved(1);
+template <class Derived, int32_t Id> void KillsThisTurn<Derived, Id>::OnTurnEnd() {
+    if (this->removed) return;
+    if (this->stacks > 0) {
+        this->stacks -= 1;
+        this->OnStacksRemoved(1);
     }
-    if (stacks == 0) Remove();
+    if (this->stacks == 0) this->Remove();
+}
+template class KillsThisTurn<KillsToManaThisTurn, class_id::KillsToManaThisTurn>;
+template class KillsThisTurn<KillsToMeatAndHealthThisTurn, class_id::KillsToMeatAndHealthThisTurn>;
+
+void KillsToMeatAndHealthThisTurn::OnKill(Character* victim) {
+    if (removed || !owner || !victim || !victim->grid_object) return;
+    const std::vector<iVec2D> cells = victim->grid_object->occupied_tiles();
+    if (victim->dead && !victim->indestructible_corpse) victim->pop_corpse_now = true;
+    const int32_t constitution = owner->stats[Character::kCon];
+    if (constitution != 0) owner->GainHealth(constitution, nullptr, false, false, false, false);
+    const RukObject& count = data->child("count");
+    int32_t n = count.type == RukObject::Type::Number ? count.get_int() : 1;
+    if (cells.size() > 1 && n > 2) n = 2;
+    TacticsGrid* grid = owner->grid();
+    Scene* scene = owner->owning_scene();
+    for (int32_t i = 0; i < n; ++i)
+        for (iVec2D p : cells) {
+            std::string food = "Food";
+            owner->OnPreSpawnCharacter(food);
+            Character* made = SpawnCharacter(food, scene);
+            if (!made) continue;
+            if (made->grid_object && grid) made->grid_object->Move(grid->closest_open_tile({p}, made->grid_object, false), false, false);
+            owner->OnSpawnCharacter(made, nullptr);
+        }
 }
 
 bool ReduceManaCostExcludeBrainstorm::Reduces(const Ability* a) const {

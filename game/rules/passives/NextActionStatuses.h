@@ -172,10 +172,24 @@ public:
 
 // --- Kills this turn.
 
-class KillsToManaThisTurn : public DeriveComponentWithBoilerplate<KillsToManaThisTurn, Status, class_id::KillsToManaThisTurn> {
+// Each rewards every kill of the owner; a stack goes at each of its turn ends, so one stack lasts
+// for the rest of the turn.
+template <class Derived, int32_t Id> class KillsThisTurn : public DeriveComponentWithBoilerplate<Derived, Status, Id> {
+public:
+    void OnTurnEnd() override;
+};
+// Mana ("mana", 4) and, with "allstats_increase", every stat up.
+class KillsToManaThisTurn : public KillsThisTurn<KillsToManaThisTurn, class_id::KillsToManaThisTurn> {
 public:
     void OnKill(Character* victim) override;
-    void OnTurnEnd() override;
+};
+// The victim's corpse goes at once, the owner heals by its constitution, and food is left where
+// the victim lay: "count" pieces (1) for a one-cell victim, one per cell, at most twice over, for
+// a larger one.
+class KillsToMeatAndHealthThisTurn
+    : public KillsThisTurn<KillsToMeatAndHealthThisTurn, class_id::KillsToMeatAndHealthThisTurn> {
+public:
+    void OnKill(Character* victim) override;
 };
 
 // --- Cheaper mana costs: a costly ability never drops below 1, a free one stays free.

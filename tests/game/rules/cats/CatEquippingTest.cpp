@@ -289,3 +289,61 @@ TEST(CatEquipping, AnItemComesOffTheSlotThatHoldsItWhateverItsKindSaysNow) {
 
 }  // namespace
 }  // namespace brennic
+
+namespace brennic {
+namespace {
+
+// An item's uses come back up to its maximum (its "max_durability", else its "durability" as a
+// count or the top of a range, with 9 as the least of a limited item once extended) and never go
+// down; an unlimited item is left alone, and a broken one is mended.
+TEST(ItemUses, UsesComeBackUpToTheMaximumAndNeverGoDown) {
+    test::InstalledContent content;
+    content->items = ruk(R"(
+        Torch { kind weapon durability 30 }
+        Stick { kind weapon durability 4 }
+        Match { kind weapon durability 1 }
+        Range { kind weapon durability [3 5] }
+        Capped { kind weapon durability 30 max_durability 12 }
+        Endless { kind weapon }
+    )");
+    struct Case {
+        const char* item;
+        int32_t uses;
+        int32_t flags;
+        int32_t amount;
+        bool extend;
+        int32_t max_before, uses_after;
+        bool extended_after;
+    };
+    const Case cases[] = {
+        {"Torch", 5, 0, 10, false, 30, 15, false},
+        {"Torch", 25, 0, 10, false, 30, 30, false},
+        {"Capped", 5, 0, 10, false, 12, 12, false},
+        {"Stick", 2, 0, 10, false, 9, 9, false},
+        {"Range", 2, 0, 10, false, 9, 9, false},
+        {"Match", 0, 0, 10, false, 1, 1, false},
+        // A maximum of 1 may be stretched to 9, which marks the item as extended.
+        {"Match", 0, 0, 10, true, 1, 9, true},
+        {"Match", 0, Equipment::kExtended, 3, false, 9, 3, true},
+        {"Torch", 8, 0, -5, false, 30, 8, false},
+        // Uses above the maximum stay, and mark the item.
+        {"Stick", 15, 0, 1, false, 9, 15, true},
+        {"Endless", -1, 0, 10, false, -1, -1, false},
+        // Limited uses on a definition without any are above its maximum too.
+        {"Endless", 3, 0, 10, false, -1, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.uses) + " + " + std::to_string(c.amount));
+        Equipment e(c.item);
+        e.durability = c.uses;
+        e.flags = c.flags | Equipment::kBroken;
+        EXPECT_EQ(e.GetMaxDurability(), c.max_before);
+        e.AddDurability(c.amount, c.extend);
+        EXPECT_EQ(e.durability, c.uses_after);
+        EXPECT_EQ((e.flags & Equipment::kExtended) != 0, c.extended_after);
+        EXPECT_EQ((e.flags & Equipment::kBroken) != 0, c.uses < 0) << "mended, unless unlimited";
+    }
+}
+
+}  // namespace
+}  // namespace brennic

@@ -1,8 +1,18 @@
 // The passives an ability's definition lists under "bonus_passives": attached by the ability when
 // it is built, they reload it, set its X, make it free or decide whether it may be cast, as hits,
 // kills, deaths, coins, shields, mana payments, casts and turns happen on the test board.
+#include <map>
+#include <vector>
+
+#include "game/rules/abilities/ThrowAbility.h"
+#include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnOrder.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/passives/PassiveMarks.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "game/rules/passives/AbilityBoundPassives.h"
+#include "game/rules/passives/FormChanger.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace bound_test {
@@ -336,6 +346,17 @@ void set_up(BoundBattle& b, Character* c, Character* foe, const std::string& wha
         Character* crow = b.cat("Crow", {0, 0}, 1);
         crow->tags = crow->base_tags = {"crow"};
         crow->spawner = PooledHandle<Character>(c);
+    } else if (what.rfind("babies", 0) == 0) {
+        // "babies N [grown|dead|foreign]": N of its allies with a form changer in the form
+        // "CaveBaby", spawned by the owner, unless they grew up, died or were spawned by another.
+        const int n = what[7] - '0';
+        for (int i = 0; i < n; ++i) {
+            Character* baby = b.cat("Baby", {i, 0}, 1);
+            baby->spawner = PooledHandle<Character>(what.find("foreign") != std::string::npos ? foe : c);
+            b.attach("FormChanger", baby, "{}");
+            form_changer_of(baby)->current_form = what.find("grown") != std::string::npos ? "Caveman" : "CaveBaby";
+            if (i == 0 && what.find("dead") != std::string::npos) baby->dead = true;
+        }
     } else if (what == "walled in") {
         for (iVec2D d : {iVec2D{1, 0}, iVec2D{-1, 0}, iVec2D{0, 1}, iVec2D{0, -1}}) b.cat("Wall", c->position() + d, 2);
     }
@@ -364,6 +385,11 @@ TEST(EnablingPassives, TheGrantingAbilityIsCastableOnlyWhileItsConditionHolds) {
         {"AbilityEnabledIfMovementTrapped 1", "walled in", true},
         {"AbilityEnabledPercentEachTurn 1", "", true},
         {"AbilityEnabledPercentEachTurn 0", "", false},
+        {"CaveWomanBirthControl 2", "babies 1", true},
+        {"CaveWomanBirthControl 2", "babies 2", false},
+        {"CaveWomanBirthControl 2", "babies 2 dead", true},
+        {"CaveWomanBirthControl 2", "babies 2 grown", true},
+        {"CaveWomanBirthControl 2", "babies 2 foreign", true},
     };
     for (const EnableCase& k : cases) {
         BoundBattle b("Gate { cost { act_points 0 } bonus_passives { " + std::string(k.passive) + " } }");
@@ -428,6 +454,201 @@ TEST(RewritingPassives, TheBasicAttacksEffectsAreCopiedOntoTheAbility) {
     EXPECT_TRUE(copy->damage_instance.elements.has(battlefield::Element::fire));
     EXPECT_EQ(copy->damage_instance.knockback, 3);
     EXPECT_EQ(copy->damage_instance.amount, 3);
+}
+
+// Pieces worn by the owner's cat: a piece counts towards the set its definition names (or towards
+// every set with "*"), once however often it names it; a cast waits for a named piece.
+TEST(ItemPassives, WornPiecesCountTowardsTheirSetAndEnableACast) {
+    struct Case {
+        const char* passive;
+        const char* head;  // the worn head piece; the weapon is always the Sword of set Knight
+        int x;             // the X written, or -1 for the castability row
+        bool castable;
+    };
+    const Case cases[] = {
+        {"XIsArmorSetCount { set Knight }", "Helm", 2, true},
+        {"XIsArmorSetCount { set Knight }", "Twice", 2, true},
+        {"XIsArmorSetCount { set Knight }", "Star", 2, true},
+        {"XIsArmorSetCount { set Knight }", "Cap", 1, true},
+        {"XIsArmorSetCount { set Moon }", "Helm", 0, true},
+        {"AbilityEnabledIfSpecificItemEquipped Helm", "Helm", -1, true},
+        {"AbilityEnabledIfSpecificItemEquipped Helm", "Cap", -1, false},
+        {"AbilityEnabledIfSpecificItemEquipped [Crown Sword]", "Cap", -1, true},
+        {"AbilityEnabledIfSpecificItemEquipped [Crown Rag]", "Cap", -1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.passive) + " wearing " + k.head);
+        BoundBattle b("Gate { cost { act_points 0 } target { X_is set_by_passive } bonus_passives { " + std::string(k.passive) + " } }");
+        brennic::test::InstalledContent content;
+        content->items = brennic::test::ruk(R"(
+            Helm { kind head set Knight }
+            Twice { kind head set [Knight Knight] }
+            Star { kind head set [Moon "*"] }
+            Cap { kind head }
+            Sword { kind weapon set Knight }
+        )");
+        cats::CatData record;
+        record.equipment[items::Equipment::kHead] = items::Equipment(k.head);
+        record.equipment[items::Equipment::kWeapon] = items::Equipment("Sword");
+        Character* c = b.cat("C", {3, 3}, 1);
+        c->cat = &record;
+        c->has_cat_data = true;
+        Ability* gate = b.give(c, "Gate");
+        c->recompute_stats(nullptr, false);
+        b.frame();
+        b.refresh(c);
+        if (k.x >= 0) EXPECT_EQ(gate->x_set_by_passive, k.x);
+        EXPECT_EQ(!gate->cost_info.cant_cast, k.castable);
+        c->cat = nullptr;
+    }
+}
+
+// A throw bound to the buddy takes nobody but the buddy; one bound to dry land takes nobody
+// who stands even partly in water. Other throws of the owner take whom they would.
+TEST(ThrowPassives, AThrowTakesOnlyTheBuddyOrOnlyThoseOnDryLand) {
+    const std::string toss = "class ThrowAbility damage_instance { damage 1 } target { min_range 1 max_range 5 max_aoe 0 knockback_mode zero } ";
+    BoundBattle b("BuddyToss { " + toss + "bonus_passives { TossTargetIsBuddy 1 } } "
+                  "DryToss { " + toss + "bonus_passives { TossTargetIsNotInWater 1 } } "
+                  "Toss { " + toss + "}");
+    Character* c = b.cat("C", {4, 4}, 1);
+    Character* pal = b.cat("Pal", {5, 4}, 1);
+    Character* foe = b.cat("Foe", {3, 4}, 2);
+    auto* to_buddy = dynamic_cast<abilities::ThrowAbility*>(b.give(c, "BuddyToss"));
+    auto* to_dry = dynamic_cast<abilities::ThrowAbility*>(b.give(c, "DryToss"));
+    auto* plain = dynamic_cast<abilities::ThrowAbility*>(b.give(c, "Toss"));
+    ASSERT_TRUE(to_buddy && to_dry && plain);
+    EXPECT_TRUE(to_buddy->ThrowTargets({1, 0}).empty()) << "no buddy yet: nobody";
+    Buddy* buddy = static_cast<Buddy*>(b.attach("Buddy", c, "{ obj Pal }"));
+    ASSERT_NE(buddy, nullptr);
+    b.frame();
+    ASSERT_EQ(buddy->buddy.get(), pal);
+    EXPECT_EQ(to_buddy->ThrowTargets({1, 0}), std::vector<Character*>{pal}) << "the buddy, though an enemy stands by";
+    EXPECT_EQ(plain->ThrowTargets({1, 0}), std::vector<Character*>{foe}) << "another throw prefers the enemy";
+
+    EXPECT_EQ(to_dry->ThrowTargets({1, 0}), std::vector<Character*>{foe});
+    ASSERT_NE(SpawnTile("WaterTile", b.scene, {3, 4}), nullptr);
+    EXPECT_EQ(to_dry->ThrowTargets({1, 0}), std::vector<Character*>{pal}) << "the enemy stands in water";
+    EXPECT_EQ(plain->ThrowTargets({1, 0}), std::vector<Character*>{foe});
+}
+
+// Once "TheChild" has come into the battle, the granting ability's damage, splash and self damage
+// grow by the passive's own at every refresh; before, they are the ability's alone.
+TEST(RewritingPassives, TheFinalBossNukeHitsHarderOnceTheChildHasCome) {
+    BoundBattle b("Nuke { damage_instance { damage 3 } splash_damage { damage 1 } "
+                  "  bonus_passives { NukeQuestFinalBossModifications { damage_instance { damage 4 } splash_damage { damage 2 } } } }");
+    Character* c = b.cat("C", {3, 3}, 1);
+    Ability* nuke = b.give(c, "Nuke");
+    b.frame();
+    b.refresh(c);
+    EXPECT_EQ(nuke->damage_instance.amount, 3);
+    EXPECT_EQ(nuke->splash_damage.amount, 1);
+    const bool self_damage_defined = nuke->self_damage.from_data;
+    Character* child = b.cat("TheChild", {8, 8}, 2);
+    child->name = "TheChild";
+    b.frame();
+    child->destroy_entity();
+    b.frame();
+    b.frame();
+    b.refresh(c);
+    EXPECT_EQ(nuke->damage_instance.amount, 7) << "and for good, even once the child has gone";
+    EXPECT_EQ(nuke->splash_damage.amount, 3);
+    EXPECT_EQ(nuke->self_damage.amount, 0) << "no self damage named: none added";
+    EXPECT_EQ(nuke->self_damage.from_data, self_damage_defined) << "nor marked as defined";
+}
+
+// Who holds whom swallowed, as the swallowing statuses report it to the rules.
+struct Swallowed {
+    static inline std::map<const Character*, std::vector<Character*>> held;
+    Swallowed() {
+        saved = abilities::swallowed_characters_of;
+        abilities::swallowed_characters_of = [](const Character* eater) {
+            auto it = held.find(eater);
+            return it == held.end() ? std::vector<Character*>{} : it->second;
+        };
+    }
+    ~Swallowed() {
+        abilities::swallowed_characters_of = saved;
+        held.clear();
+    }
+    std::vector<Character*> (*saved)(const Character*) = nullptr;
+};
+
+// What the owner holds swallowed feeds its ability: the first one's maximum health is X (kept
+// when it holds nobody), and its tag decides a cast both ways.
+TEST(SwallowingPassives, TheSwallowedCharacterGivesXAndDecidesACast) {
+    BoundBattle b("Spit { cost { act_points 0 } target { X_is set_by_passive } bonus_passives { XIsConsumedCharacterMaxHP 1 } } "
+                  "Gulp { cost { act_points 0 cant_cast true } bonus_passives { AbilityEnableIfConsumedCharacterHasTag fish } }");
+    Swallowed swallowed;
+    Character* c = b.cat("C", {3, 3}, 1);
+    Character* fish = b.cat("Fish", {0, 0}, 2);
+    fish->max_health = 13;
+    fish->tags = fish->base_tags = {"fish"};
+    Character* rock = b.cat("Rock", {0, 1}, 2);
+    rock->max_health = 40;
+    Ability* spit = b.give(c, "Spit");
+    Ability* gulp = b.give(c, "Gulp");
+    spit->x_set_by_passive = 7;
+    c->recompute_stats(nullptr, false);
+    b.refresh(c);
+    EXPECT_EQ(spit->x_set_by_passive, 7) << "nobody held: X stays";
+    EXPECT_TRUE(gulp->cost_info.cant_cast);
+    Swallowed::held[c] = {fish, rock};
+    c->recompute_stats(nullptr, false);
+    b.refresh(c);
+    EXPECT_EQ(spit->x_set_by_passive, 13) << "the first one held";
+    EXPECT_FALSE(gulp->cost_info.cant_cast) << "both ways: the data's own cant_cast is overruled";
+    Swallowed::held[c] = {rock};
+    c->recompute_stats(nullptr, false);
+    b.refresh(c);
+    EXPECT_EQ(spit->x_set_by_passive, 40);
+    EXPECT_TRUE(gulp->cost_info.cant_cast) << "no fish inside";
+}
+
+// The moon head's finisher waits for the first living cat on the board to be held by a moonboss
+// (or for no cat to be there) with stacks above 0, the other way round with stacks below 0.
+TEST(SwallowingPassives, TheMoonHeadsFinisherFollowsTheFirstLivingCat) {
+    struct Case {
+        int stacks;
+        const char* board;  // "held", "free", "no cat", "first dead" (the second cat is held)
+        bool castable;
+    };
+    const Case cases[] = {
+        {1, "held", true},  {1, "free", false},  {1, "no cat", true},  {1, "first dead", true},
+        {-1, "held", false}, {-1, "free", true}, {-1, "no cat", false}, {0, "free", true},
+        {1, "held by another", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.stacks << " " << k.board);
+        BoundBattle b("Finish { cost { act_points 0 } bonus_passives { MoonHeadFinisherEnabler " + std::to_string(k.stacks) + " } }");
+        Swallowed swallowed;
+        Character* head = b.cat("Head", {8, 8}, 2);
+        head->tags = head->base_tags = {"moonboss"};
+        Character* other = b.cat("Other", {8, 7}, 2);
+        cats::CatData records[2];
+        const std::string board = k.board;
+        if (board != "no cat") {
+            Character* first = b.cat("First", {1, 1}, 1);
+            Character* second = b.cat("Second", {1, 2}, 1);
+            first->cat = &records[0];
+            second->cat = &records[1];
+            first->has_cat_data = second->has_cat_data = true;
+            if (board == "held") Swallowed::held[head] = {first};
+            if (board == "held by another") Swallowed::held[other] = {first};
+            if (board == "first dead") {
+                first->dead = true;
+                Swallowed::held[head] = {second};
+            }
+        }
+        Character* c = b.cat("C", {5, 5}, 2);
+        Ability* finish = b.give(c, "Finish");
+        b.frame();
+        b.refresh(c);
+        EXPECT_EQ(!finish->cost_info.cant_cast, k.castable);
+        for (Character* ch : {head, other}) ch->cat = nullptr;
+        b.frame();
+        ComponentListRef<Character> all = c->GetSceneComponents<Character>();
+        for (uint32_t i = 0; i < all.size(); ++i) all[i]->cat = nullptr;
+    }
 }
 
 }  // namespace

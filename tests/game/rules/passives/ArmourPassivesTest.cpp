@@ -1,11 +1,16 @@
 // The armour of worn items against real hits on the ability board: what reaches the wearer.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatGame.h"
+#include "game/rules/characters/ItemBagger.h"
+#include "game/rules/content/ContentSource.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/items/Inventory.h"
 #include "game/rules/items/Equipment.h"
 #include "tests/game/rules/cats/CatTestContent.h"
@@ -125,7 +130,13 @@ struct WornItem {
             Boot { kind trinket set Knight }
             Rag { kind head }
             Silk { kind head }
+            Reed { kind head durability 30 }
+            Twig { kind head max_durability 12 }
         )");
+        // The run's item counter is past the fixture's ids, so an item made new (a turned one)
+        // never takes one of them, whichever tests ran before.
+        while (brennic::items::next_equipment_id() <= 42) {
+        }
         Equipment e(item_name);
         e.id = 41;
         e.durability = 5;
@@ -462,6 +473,166 @@ TEST(ItemTransforms, TheTurnedItemsAbilityKeepsItsChargesAndUses) {
     EXPECT_EQ(after->uses_this_fight, 3);
     EXPECT_EQ(after->casts_this_turn, 1);
     wearer->cat = nullptr;
+}
+
+}  // namespace armour_test
+
+namespace armour_test {
+
+// With "full_repair" the item its element turned gets ten uses back, within the new item's
+// maximum; an item that already is the data's item counts as turned.
+TEST(ItemTransforms, AFullRepairGivesTheTurnedItemTenUsesWithinItsMaximum) {
+    struct Case {
+        const char* worn;
+        const char* data;
+        const char* after;
+        int32_t uses_after;
+    };
+    const Case cases[] = {
+        {"Cap", "{ element earth item Reed full_repair true }", "Reed", 15},
+        {"Cap", "{ element earth item Twig full_repair true }", "Twig", 12},
+        {"Cap", "{ element earth item Reed }", "Reed", 5},
+        {"Cap", "{ element earth item Reed full_repair false }", "Reed", 5},
+        {"Reed", "{ element earth item Reed full_repair true }", "Reed", 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.worn) + " " + c.data);
+        WornItem w(c.worn);
+        w.wear("TransformItemOnElementInfluence", c.data);
+        w.b.frame();
+        // Earth, which leaves no status behind that could bring the element round again.
+        w.wearer->OnElementInfluence(ElementList(Element::earth));
+        Equipment* now = w.wearer->FindEquippedItem(w.wearer->cat->equipment[Equipment::kHead].id);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->name, c.after);
+        EXPECT_EQ(now->durability, c.uses_after);
+    }
+}
+
+}  // namespace armour_test
+
+namespace armour_test {
+
+// The corpse of a party cat with a soul jar goes: the worn piece is given up, and the jar rises
+// from the corpse into the backpack (the storage while the battle gives no loot). Another
+// character's corpse, or a jar bound to no piece, hands out nothing.
+TEST(LootPassives, APoppedPartyCatGivesUpItsPieceForTheJar) {
+    struct Case {
+        const char* what;
+        bool in_party;
+        int64_t cat_id;
+        int64_t linked;
+        bool no_loot;
+        bool jar_won;
+    };
+    const Case cases[] = {
+        {"a party cat", true, 7, 41, false, true},
+        {"a battle without loot", true, 7, 41, true, true},
+        {"a cat of no party", false, 7, 41, false, false},
+        {"a record without a cat id", true, -1, 41, false, false},
+        {"a jar bound to no piece", true, 7, -1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WornItem w("Helm");
+        items::Inventory inventory;
+        cats::SimpleCatGame game;
+        game.shared_inventory = &inventory;
+        cats::ScopedCatGame scope{&game};
+        w.wearer->is_player_cat = w.wearer->has_cat_data = true;
+        w.wearer->cat_id = c.cat_id;
+        if (c.in_party) battle_services(*w.b.director).adventure.cats.emplace_back().id = c.cat_id;
+        battle_services(*w.b.director).adventure.no_loot = c.no_loot;
+        w.wear("DropSoulJarOnDeath", "{ item Jar }", c.linked);
+        // Exactly its health: it falls, and its corpse stays until it is popped.
+        w.b.hit(w.wearer, w.wearer->health, w.foe);
+        ASSERT_TRUE(w.wearer->dead);
+        ASSERT_FALSE(w.wearer->corpse_popped);
+        EXPECT_EQ(w.record.equipment[Equipment::kHead].name, "Helm") << "nothing happens before the corpse goes";
+        w.wearer->PopCorpse(true);
+
+        EXPECT_EQ(w.record.equipment[Equipment::kHead].empty(), c.jar_won) << "the piece is given up";
+        EXPECT_EQ(inventory.backpack.size(), c.jar_won && !c.no_loot ? 1u : 0u);
+        EXPECT_EQ(inventory.storage.size(), c.jar_won && c.no_loot ? 1u : 0u);
+        const std::map<int64_t, Equipment>& won = c.no_loot ? inventory.storage : inventory.backpack;
+        for (const auto& [id, item] : won) EXPECT_EQ(item.name, "Jar") << "only the jar, never the given-up piece";
+        size_t rising = 0;
+        brennic::ComponentListRef<brennic::characters::ItemBagger> baggers =
+            w.wearer->GetSceneComponents<brennic::characters::ItemBagger>();
+        for (uint32_t i = 0; i < baggers.size(); ++i)
+            if (baggers[i] && !baggers[i]->destroyed && baggers[i]->item.name == "Jar") ++rising;
+        EXPECT_EQ(rising, c.jar_won ? 1u : 0u) << "the jar is seen rising from the corpse";
+    }
+}
+
+// As the battle ends, every piece a party cat wears but the reroll's own, quest items and
+// pieces the inventory does not keep is drawn again of its kind from the hard combat rewards;
+// the replaced pieces are gone, and nothing drawn leaves a piece as it is.
+TEST(LootPassives, TheBattlesEndDrawsTheOtherWornPiecesAgainOfTheirKind) {
+    struct Case {
+        const char* what;
+        const char* pool;  // the hard combat rewards; null: no such pool
+        bool in_party;
+        // Head (the reroll's own unless moved), face, trinket after the battle.
+        const char* head;
+        const char* face;
+        const char* trinket;
+    };
+    const Case cases[] = {
+        {"a party cat", "[Crown Mask Ring Sword]", true, "Helm", "Mask", "Ring"},
+        {"a cat of no party", "[Crown Mask Ring Sword]", false, "Helm", "Veil", "Boot"},
+        {"no pool of rewards", nullptr, true, "Helm", "Veil", "Boot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WornItem w("Helm");
+        w.content->items = brennic::test::ruk(R"(
+            Helm { kind head }
+            Crown { kind head }
+            Veil { kind face }
+            Mask { kind face }
+            Boot { kind trinket }
+            Ring { kind trinket }
+            Sword { kind weapon }
+            Letter { kind neck quest_item true }
+            Scarf { kind neck }
+        )");
+        std::shared_ptr<content::SpawnContent> spawn = std::make_shared<content::SpawnContent>();
+        RukObject pool_file;
+        if (c.pool) {
+            pool_file = RukObject::load_from_text(std::string("combat_reward_hard ") + c.pool);
+            content::ContentErrors errors;
+            spawn->item_pools.build({{"data/item_pools/pools.ruk", &pool_file}}, w.content->items, {}, errors);
+        }
+        content::set_spawn_content(spawn);
+        items::Inventory inventory;
+        cats::SimpleCatGame game;
+        game.shared_inventory = &inventory;
+        cats::ScopedCatGame scope{&game};
+        w.wearer->is_player_cat = w.wearer->has_cat_data = true;
+        w.wearer->cat_id = 7;
+        w.record.id = 7;
+        if (c.in_party) battle_services(*w.b.director).adventure.cats.emplace_back().id = 7;
+        Equipment veil("Veil");
+        w.record.equipment[Equipment::kFace] = veil;
+        Equipment letter("Letter");
+        w.record.equipment[Equipment::kNeck] = letter;
+        const int64_t boot = w.record.equipment[Equipment::kTrinket].id;
+        w.wear("RerollItemsOnBattleEnd");
+        w.wearer->OnBattleEnd(true);
+
+        EXPECT_EQ(w.record.equipment[Equipment::kHead].name, c.head) << "its own piece stays";
+        EXPECT_EQ(w.record.equipment[Equipment::kHead].id, 41);
+        EXPECT_EQ(w.record.equipment[Equipment::kFace].name, c.face);
+        EXPECT_EQ(w.record.equipment[Equipment::kTrinket].name, c.trinket);
+        EXPECT_EQ(w.record.equipment[Equipment::kNeck].name, "Letter") << "a quest item stays";
+        EXPECT_EQ(w.record.equipment[Equipment::kTrinket].id != boot, std::string(c.trinket) != "Boot");
+        EXPECT_EQ((w.record.equipment[Equipment::kTrinket].flags & Equipment::kDefaultBit2) != 0, std::string(c.trinket) == "Boot")
+            << "a drawn piece comes without the new item's bit";
+        EXPECT_TRUE(inventory.backpack.empty()) << "the replaced pieces are gone";
+        EXPECT_TRUE(inventory.storage.empty());
+        content::set_spawn_content(nullptr);
+    }
 }
 
 }  // namespace armour_test

@@ -271,6 +271,8 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 9    // the run-away conditions
                          + 56   // the battle-wide modifiers and global auras, the round-end casts, the modelling clay and the clock
                          + 45   // the passives bound to an ability
+                         + 6    // the armour set's X, items and babies that enable a cast, throws of the buddy only or of no one in water, the final boss's nuke
+                         + 3    // what the owner holds swallowed: its X, a cast by its tag, the moon head's finisher
                          + 35   // the conditional passives
                          + 2    // the passive braces
                          + 12   // the form-change triggers
@@ -283,6 +285,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 10   // the armour of worn items and the dodges
                          + 13   // items that break on events, the set protections, reloads on an element
                          + 3    // items that turn into others by their uses, aux value or an element
+                         + 2    // a soul jar for the piece of a popped corpse, the worn pieces drawn again at the battle's end
                          + 8    // bolts, the healing after a battle, bleeding, balanced stats, mutation, grass
                          + 5    // revenge damage, knockback turned into damage, a gulp that hurts
                          + 6    // flowers grown underfoot, healing on grass, the flower auras

@@ -311,3 +311,66 @@ TEST(RandomCasts, ATeamCastMakesEveryEligibleAllyCastAtOnce) {
 
 }  // namespace random_casts_test
 }  // namespace brennic::demo_battle
+
+namespace brennic::demo_battle {
+namespace random_casts_test {
+
+// A metronome that lands on a cell: the hit's source casts. It walks the unlocked pool in the order
+// a copy of the rules stream gives, creating each candidate, until "amount" of them could be aimed
+// at the cell, and queues the one it judged best, aimed there, as a free action. A hit from no
+// character queues nothing.
+TEST(RandomCasts, AMetronomeOnACellAimsOneOfItsFirstWorkingCandidatesThere) {
+    std::unique_ptr<DemoBattle> battle = alley_with_brains();
+    DemoBattle& b = *battle;
+    Character* soot = b.find("Soot");
+    Character* pigeon = b.find("Pigeon(6,3)");
+    ASSERT_TRUE(soot && pigeon);
+    soot->act_points = 1;
+    soot->mana = 10;
+    const iVec2D cell = pigeon->position();
+    TacticsTile* ground = soot->grid()->tile_at(cell, TacticsLayer::Tiles);
+    ASSERT_NE(ground, nullptr);
+    auto land = [&](TacticsObject* source) {
+        DamageInstance d;
+        d.source = source;
+        d.target_cell = cell;
+        d.AddEffect("TargetedMetronome", 3, 1.0, false);
+        d.id = DamageInstance::NextID();
+        ground->object->ReceiveDamage(d, true);
+    };
+
+    const size_t queued = b.control->actions.size();
+    land(nullptr);
+    EXPECT_EQ(b.control->actions.size(), queued) << "no caster, no draw";
+
+    land(soot->grid_object);
+    ASSERT_EQ(b.control->actions.size(), queued + 1);
+    ASSERT_EQ(b.control->actions.front().kind(), TurnActionKind::Callback);
+    Draw d;
+    iVec2D aimed{-1, -1};
+    const size_t owned = soot->abilities.size();
+    b.control->actions.front().callback = [&, draw = b.control->actions.front().callback] {
+        d.stream_before = thread_random;
+        draw();
+        d.ran = true;
+        for (size_t i = owned; i < soot->abilities.size(); ++i) d.created.push_back(soot->abilities[i]->definition_name());
+        if (!b.control->actions.empty() && b.control->actions.front().kind() == TurnActionKind::UseAbility) {
+            const TurnAction& next = b.control->actions.front();
+            EXPECT_EQ(next.source(), soot);
+            EXPECT_TRUE(next.plain.extra) << "a random cast does not use up the caster's turn";
+            d.cast = next.plain.ability->definition_name();
+            aimed = next.plain.target;
+            EXPECT_EQ(next.plain.ability->IsDirectional() ? soot->position() : cell, aimed) << d.cast;
+        }
+    };
+    ASSERT_TRUE(b.run_until([&] { return d.ran; }, 400));
+    const std::vector<std::string> order = expected_order(names_of(cat_content().GetAbilityPool("AnyUnlocked")), d.stream_before, false);
+    ASSERT_FALSE(d.cast.empty()) << "nothing was aimed at the cell";
+    ASSERT_LE(d.created.size(), order.size());
+    EXPECT_EQ(d.created, std::vector<std::string>(order.begin(), order.begin() + long(d.created.size())))
+        << "the candidates are tried in the order of the stream";
+    EXPECT_NE(std::find(d.created.begin(), d.created.end(), d.cast), d.created.end());
+}
+
+}  // namespace random_casts_test
+}  // namespace brennic::demo_battle

@@ -773,3 +773,48 @@ TEST(RunAwayConditions, TheCharmerLeavesOneTakenCatsIdUnderItsKey) {
 
 }  // namespace
 
+
+namespace {
+
+// A kill while the owner feeds on its kills this turn: the victim's corpse goes at the next
+// update, the owner heals by its constitution, and food lies where the victim lay: "count" pieces
+// for a one-cell victim, one a cell and at most twice over for a larger one.
+TEST(KillStatuses, AKillLeavesFoodWhereTheVictimLayAndHealsTheOwner) {
+    struct Case {
+        const char* data;
+        bool two_by_two;
+        int food;
+    };
+    const Case cases[] = {
+        {"{ count 3 }", false, 3},
+        {"{ count 3 }", true, 8},
+        {"{ count 2 }", true, 8},
+        {"{ count 1 }", true, 4},
+        {"{ }", false, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.data << (k.two_by_two ? " 2x2" : ""));
+        StatusField f;
+        if (k.two_by_two) f.b->grid_object->footprint = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        f.a->base_stats[Character::kCon] = 4;
+        f.a->recompute_stats(nullptr, true);
+        f.a->health = 2;
+        RukObject data = RukObject::load_from_text("v " + std::string(k.data)).child("v");
+        ASSERT_NE(f.give("KillsToMeatAndHealthThisTurn", f.a, 1, f.a, &data), nullptr);
+        DamageInstance kill = f.blow(f.a, static_cast<int>(f.b->health));
+        f.b->ReceiveDamage(kill);
+        ASSERT_TRUE(f.b->dead);
+        EXPECT_EQ(f.a->health, 6) << "healed by its constitution";
+        FixedStepper(*f.director).step(2);
+        EXPECT_TRUE(f.b->corpse_popped) << "no corpse stays";
+        int food = 0;
+        for (Character* c : scene_characters(*f.control))
+            if (c != f.a && c != f.b && !c->destroyed) {
+                EXPECT_EQ(c->name, "Food");
+                ++food;
+            }
+        EXPECT_EQ(food, k.food);
+    }
+}
+
+}  // namespace
