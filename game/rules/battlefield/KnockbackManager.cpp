@@ -197,7 +197,8 @@ void KnockbackManager::ResolveKnockbacks() {
         starting.clear();
         return;
     }
-    std::erase_if(starting, [](const KnockbackEntry& e) { return e.cancelled; });
+    // An object taken off the board (a character turned into another) neither moves nor blocks.
+    std::erase_if(starting, [](const KnockbackEntry& e) { return e.cancelled || e.object->removed; });
     const int w = static_cast<int>(g->cells.width), h = static_cast<int>(g->cells.height);
     auto index = [w](iVec2D c) { return static_cast<size_t>(c.x + c.y * w); };
     std::vector<KnockbackEntry> result;

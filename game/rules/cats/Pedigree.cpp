@@ -114,6 +114,10 @@ void Pedigree::RemoveCat(int64_t id) { ready_.erase(id); }
 
 void Pedigree::KeepOnly(const std::vector<int64_t>& ids) {
     ready_ = std::set<int64_t>(ids.begin(), ids.end());
+    PruneToReady();
+}
+
+void Pedigree::PruneToReady() {
     std::erase_if(kinship_, [this](const auto& kv) {
         return !ready_.count(kv.first.first) || !ready_.count(kv.first.second);
     });

@@ -39,6 +39,8 @@ public:
     double Kinship(int64_t x, int64_t y);
     // Keeps only these cats ready and forgets the kinship of pairs outside them.
     void KeepOnly(const std::vector<int64_t>& ids);
+    // Forgets the kinship of every pair of which a cat is not ready.
+    void PruneToReady();
 
     // The entry of a cat, or null (never creates one).
     const Entry* find(int64_t id) const;

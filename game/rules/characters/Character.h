@@ -412,6 +412,9 @@ public:
     std::string facing_animation;
     // The portrait display object; owned, released by end().
     std::shared_ptr<void> portrait_clip;
+    // Counts the changes of the portrait's art, so whoever keeps a copy of it knows when to copy
+    // it again.
+    int32_t portrait_version = 0;
     std::vector<ItemEffectRecord> item_effect_entries;
     std::vector<PassiveEntryRecord> passive_entries;
     std::vector<std::string> elite_buffs;
@@ -911,6 +914,9 @@ public:
     bool IsBackstabbedBy(const DamageInstance& damage) const;
 
     bool allied_to_spawner = false;
+    // The character this one is an illusion of; with the mark it counts that one as an ally.
+    PooledHandle<Character> illusion_link;
+    bool allied_to_illusion_link = false;
     PooledHandle<Character> aggro_target;
     bool ignored_by_small_enemies = false;
     bool sees_hidden = false;

@@ -45,6 +45,7 @@ bool Character::IsAlly(const Character* other, bool by_base_faction) const {
     if (!other) return false;
     if (other == this) return true;
     if (allied_to_spawner && same(spawner, other)) return true;
+    if (allied_to_illusion_link && same(illusion_link, other)) return true;
     if (aggro_target_is_enemy && same(aggro_target, other)) return false;
     if (view_bleeding_characters_as_enemies && other->has_flag(kBleeding)) return false;
     if (view_bugs_as_enemies && other->has_tag("bug")) return false;

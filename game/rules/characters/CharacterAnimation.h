@@ -174,7 +174,8 @@ public:
     // --- The portrait: its clip plays on by the frames of each unlocked step.
     virtual void advance_portrait(Character&, double /*frames*/) {}
     // A form was entered: a portrait clip with a frame label of the form's name stops there.
-    virtual void show_portrait_label(Character&, const std::string& /*label*/) {}
+    // True when the portrait is a clip, whose art may then have changed.
+    virtual bool show_portrait_label(Character&, const std::string& /*label*/) { return false; }
 
     // --- What statuses show on the character.
     // The speed the character's picture animates at: 0 holds its pose (ice, stone), 1 lets it run.

@@ -138,7 +138,9 @@ struct DamageInstanceFields {
     bool is_heal : 1 = false;
     bool no_amount : 1 = false;
     bool in_refresh : 1 = false;
-    bool extra_flag_h : 1 = false;
+    // On a preview: the defender's guarding passives count the hit only when its source's
+    // character counts the defender as an ally.
+    bool ally_check : 1 = false;
     bool negated : 1 = false;
     // A magic missile fired in answer to a hit: kinetic spikes do not answer it in turn.
     bool from_kinetic_spikes : 1 = false;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"

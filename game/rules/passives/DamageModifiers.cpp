@@ -15,6 +15,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/DamageNumber.h"
+#include "game/rules/passives/ApplyStatus.h"
 #include "util/core/Random.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
@@ -48,9 +49,10 @@ void add_data_statuses(const Passive* p, DamageInstance& damage, const char* exc
         add(*p->data);
 }
 
-bool ally_check_passes(const Passive*, const DamageInstance&, bool) {
-    // No preview of ours asks for the ally check yet: every hit passes.
-    return true;
+bool ally_check_passes(const Passive* p, const DamageInstance& damage, bool speculative) {
+    if (!speculative || !damage.ally_check) return true;
+    const Character* from = apply_detail::character_of(damage.source);
+    return from && p && p->owner && from->IsAlly(p->owner, false);
 }
 
 }  // namespace damage_detail

@@ -26,6 +26,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/DamageModifiers.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/StatusRules.h"
@@ -676,8 +677,8 @@ void MutateAfterXTurns::OnTurnEnd() {
     if (removed && stacks <= 0 && owner && !owner->dead) owner->OnElementInfluence(ElementList(battlefield::Element::mutate));
 }
 
-void EnrageOnDamage::OnReceivedDamage(DamageInstance& damage, bool) {
-    if (!owner || damage.amount < 1) return;
+void EnrageOnDamage::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    if (!owner || !damage_detail::ally_check_passes(this, damage, speculative) || damage.amount < 1) return;
     if (!apply_detail::character_of(damage.source)) return;
     if (!is_blow(damage.type)) return;
     if (damage.source == owner->grid_object) return;

@@ -226,7 +226,7 @@ bool FormChanger::ChangeForm(const std::string& name, bool initial) {
         }
         if (!initial) ApplyStatusList(&form->form_data->child("statuses_on_enter_form"), owner, nullptr, 1, owner, 0);
         // The portrait shows the form: the view stops its clip at the label of the form's name.
-        characters::character_look(owner->director).show_portrait_label(*owner, name);
+        if (characters::character_look(owner->director).show_portrait_label(*owner, name)) ++owner->portrait_version;
     }
 
     TurnControl* control = owner->FindSceneComponent<TurnControl>();

@@ -13,6 +13,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/Transformation.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/BattleModifiers.h"
@@ -129,6 +130,28 @@ std::string MutateViaAbility::ability_name() const {
     if (key.exists()) return key.get_string_or("attack");
     if (is_text(*data)) return data->get_string_or("attack");
     return "attack";
+}
+
+void SchizoIllusionAIModifier::OnInit() {
+    if (owner) owner->allied_to_illusion_link = true;
+}
+
+int SchizoIllusionAIModifier::TauntPriority(Character* asker) {
+    if (!owner) return 0;
+    const Character* linked = owner->illusion_link.get();
+    if (asker ? asker == linked : linked == nullptr) return -10;
+    return 0;
+}
+
+void CanMutateTo::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    if (!speculative || !damage.elements.has(battlefield::Element::mutate) || damage.HasEffect("GenericBuff")) return;
+    damage.AddEffect("GenericBuff", 5, 1.0, false);
+}
+
+void CanMutateTo::OnElementInfluence(const ElementList& elements) {
+    if (!owner || !data || !elements.has(battlefield::Element::mutate)) return;
+    const RukObject& pick = data->type == RukObject::Type::Array ? data->random_item(thread_random) : *data;
+    characters::TransformCharacter(owner, pick.get_string(), true, true, false);
 }
 
 void MutateViaAbility::OnElementInfluence(const ElementList& elements) {

@@ -40,6 +40,24 @@ public:
     bool show_at_owner = false;
 };
 
+// An illusion counts the one it is an illusion of as an ally, and that one (or anyone, once the
+// link is gone) does not go for it.
+class SchizoIllusionAIModifier
+    : public DeriveComponentWithBoilerplate<SchizoIllusionAIModifier, Passive, class_id::SchizoIllusionAIModifier> {
+public:
+    void OnInit() override;
+    int TauntPriority(Character* asker) override;
+};
+
+// Exposed to mutation, the owner turns into the data's character (one of a list, drawn), keeping
+// its place in the turn order, its damage and its shield. The AI's estimate of a mutating hit on
+// it counts a strong buff for it.
+class CanMutateTo : public DeriveComponentWithBoilerplate<CanMutateTo, Passive, class_id::CanMutateTo> {
+public:
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    void OnElementInfluence(const ElementList& elements) override;
+};
+
 // Once exposed to mutation, the owner uses the data's ability ("ability", the data's own text, else
 // its basic attack) on its own cell, once in the battle.
 class MutateViaAbility : public DeriveComponentWithBoilerplate<MutateViaAbility, Passive, class_id::MutateViaAbility> {

@@ -229,11 +229,12 @@ void AnimatorCharacterLook::advance_portrait(Character& c, double frames) {
     if (swf::DisplayObject* portrait = portrait_of(c)) portrait->advance(frames);
 }
 
-void AnimatorCharacterLook::show_portrait_label(Character& c, const std::string& label) {
+bool AnimatorCharacterLook::show_portrait_label(Character& c, const std::string& label) {
     swf::DisplayObject* portrait = portrait_of(c);
-    if (!portrait || portrait->kind() != 2) return;
+    if (!portrait || portrait->kind() != 2) return false;
     auto* clip = static_cast<swf::MovieClip*>(portrait);
     if (clip->hasLabel(label)) clip->gotoAndStopLabel(label);
+    return true;
 }
 
 void AnimatorCharacterLook::release_hook(Character& c) {

@@ -83,7 +83,7 @@ public:
     void remap_sound(Character& c, const std::string& event, const std::string& name) override;
     // The portrait made at set-up plays on.
     void advance_portrait(Character& c, double frames) override;
-    void show_portrait_label(Character& c, const std::string& label) override;
+    bool show_portrait_label(Character& c, const std::string& label) override;
     // In StatusOverlays.cpp: the cubes and overlays of statuses and the held pose.
     void set_picture_time_scale(Character& c, double scale) override;
     void finish_queued_one_shot(Character& c) override;

@@ -8,6 +8,7 @@
 
 #include "game/rules/passives/Disorders.h"
 #include "game/rules/passives/FormChanger.h"
+#include "game/rules/passives/MonkStances.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 
@@ -131,6 +132,58 @@ TEST(DemoForms, AHurtRatDropsWhatItsDataNamesBehindIt) {
     Character* cat = b.find("Pickle");
     ASSERT_NE(cat, nullptr);
     EXPECT_EQ(blow(cat), 1u);
+}
+
+
+// The developer's board holds the demo's raccoon monk: its jab that lands turns it to its sling
+// stance and form, harder to hit, and a pebble that lands brings it back to its fists.
+TEST(DemoForms, TheRaccoonMonksLandedBlowsTurnItBetweenItsStancesAndForms) {
+    FormsByName installed;
+    DemoBattle b({.level = "blank"});
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    Character* monk = b.find("RaccoonMonk(8,3)");
+    ASSERT_NE(monk, nullptr) << "the level places it";
+    b.step();
+    MonkStances* stances = monk_stances_of(monk);
+    FormChanger* forms = form_changer_of(monk);
+    ASSERT_NE(stances, nullptr);
+    ASSERT_NE(forms, nullptr);
+    auto dodges = [&] {
+        bool on = false;
+        monk->for_each_passive([&](Passive* p) { on = on || (p->has_type(class_id::DodgeChance) && p->enabled); });
+        return on;
+    };
+    EXPECT_EQ(forms->current_form, "Fists");
+    ASSERT_NE(monk->basic_attack, nullptr);
+    EXPECT_EQ(monk->basic_attack->name, "MonkJab");
+    EXPECT_FALSE(dodges());
+
+    Character* cat = b.find("Pickle");
+    ASSERT_NE(cat, nullptr);
+    struct Blow {
+        iVec2D cat_at;
+        const char* attack;
+        int32_t stance;
+        const char* form;
+        const char* next_attack;
+        bool dodging;
+    };
+    const Blow blows[] = {{monk->position() + iVec2D{-1, 0}, "MonkJab", 1, "Sling", "MonkPebble", true},
+                          {monk->position() + iVec2D{-3, 0}, "MonkPebble", 0, "Fists", "MonkJab", false}};
+    for (const Blow& k : blows) {
+        cat->grid_object->Move(k.cat_at, true, true);
+        ASSERT_EQ(monk->basic_attack->name, k.attack);
+        const int before = cat->health;
+        monk->act_points = 1;
+        monk->DoAction(TurnAction::use_ability(monk->basic_attack, k.cat_at, k.cat_at - monk->position(), monk));
+        b.finish_casts();
+        b.step(5);
+        ASSERT_LT(cat->health, before) << k.attack << " lands";
+        EXPECT_EQ(stances->stance, k.stance) << k.attack;
+        EXPECT_EQ(forms->current_form, k.form) << k.attack;
+        EXPECT_EQ(monk->basic_attack->name, k.next_attack) << k.attack;
+        EXPECT_EQ(dodges(), k.dodging) << k.attack;
+    }
 }
 
 }  // namespace

@@ -30,6 +30,13 @@ TEST(Pedigree, KinshipOfFoundersSiblingsCopiesAndUnknownCats) {
     p.RemoveCat(2);
     EXPECT_FALSE(p.ready().count(2));
     ASSERT_NE(p.find(2), nullptr);  // the family tree still finds it
+    p.RemoveCat(1);
+    const size_t before = p.cached_pairs();
+    p.PruneToReady();
+    const size_t pruned = p.cached_pairs();
+    EXPECT_LT(pruned, before) << "the pairs with 1, 2 or the unknown 77 are forgotten";
+    p.KeepOnly({3, 4, 5, 6});
+    EXPECT_EQ(p.cached_pairs(), pruned) << "the pruning kept exactly the pairs of the ready cats";
     p.KeepOnly({3, 4});
     EXPECT_EQ(p.cached_pairs(), 3u);  // (3, 3), (3, 4) and (4, 4) stay cached
     // Computed again from the parents, the copy is still its source by descent: the source's

@@ -226,6 +226,45 @@ TEST(EnrageOnDamage, OnlyABlowFromAnotherCharacterEnragesAndOnlyOnce) {
     }
 }
 
+// An estimate flagged for the ally check shows the enrage only for a blow from a character that
+// counts the owner as an ally; unflagged estimates and real hits are not held back.
+TEST(EnrageOnDamage, AnAllyCheckedEstimateEnragesOnlyForABlowFromOneWhoCountsTheOwnerAnAlly) {
+    struct Case {
+        const char* what;
+        bool speculative;
+        bool ally_check;
+        bool from_ally;
+        int enrages;
+    };
+    const Case cases[] = {{"checked estimate, enemy blow", true, true, false, 0},
+                          {"checked estimate, ally blow", true, true, true, 1},
+                          {"unchecked estimate, enemy blow", true, false, false, 1},
+                          {"real hit, enemy blow", false, true, false, 1}};
+    for (const Case& k : cases) {
+        BoundBattle b;
+        Character* c = b.cat("C", {3, 3}, 1);
+        Character* foe = b.cat("F", {4, 3}, 2);
+        Character* friend_ = b.cat("A", {2, 3}, 1);
+        b.frame();
+        b.attach("EnrageOnDamage", c, "2");
+        Character* from = k.from_ally ? friend_ : foe;
+        DamageInstance d;
+        d.type = damage_type::physical;
+        d.amount = 3;
+        d.source = from->grid_object;
+        d.ally_check = k.ally_check;
+        d.id = DamageInstance::NextID();
+        DamageHookContext hit;
+        hit.source = from;
+        hit.target = c;
+        hit.speculative = k.speculative;
+        receive_damage_passives(d, hit);
+        int enrages = 0;
+        for (size_t i = 0; i < d.effects.size(); ++i) enrages += std::string(d.effects[i].name) == "Enrage" ? 1 : 0;
+        EXPECT_EQ(enrages, k.enrages) << k.what;
+    }
+}
+
 // A cat that catches a disease in battle carries it in its record: the slot, the passive the
 // character now has, and the record a save writes.
 TEST(DisorderCatching, ADiseaseCaughtInBattleIsTheCatsAndSurvivesASaveAndALoad) {

@@ -304,8 +304,12 @@ namespace {
 // Whoever draws the character is asked to show each form entered on the portrait, set-up included.
 class PortraitLabels : public characters::CharacterLook {
 public:
-    void show_portrait_label(Character&, const std::string& label) override { labels.push_back(label); }
+    bool show_portrait_label(Character&, const std::string& label) override {
+        labels.push_back(label);
+        return clip;
+    }
     std::vector<std::string> labels;
+    bool clip = true;
 };
 
 TEST(FormChanger, ThePortraitShowsEachFormEntered) {
@@ -320,6 +324,10 @@ TEST(FormChanger, ThePortraitShowsEachFormEntered) {
     f->ChangeForm("Bird", false);
     f->ChangeForm("Fish", false);
     EXPECT_EQ(look.labels, (std::vector<std::string>{"Cat", "Bird"})) << "a name no form has shows nothing new";
+    EXPECT_EQ(c->portrait_version, 2) << "each form entered on a portrait clip makes its art new";
+    look.clip = false;
+    f->ChangeForm("Cat", false);
+    EXPECT_EQ(c->portrait_version, 2) << "a portrait that is no clip keeps its art";
     characters::set_character_look(*b.director, nullptr);
 }
 

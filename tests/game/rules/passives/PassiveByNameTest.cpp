@@ -281,6 +281,8 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 12   // eating, pickups, overhealing and weapons; the cast at a tagged mover nearby
                          + 4    // flying bugs charmed and strengthened, the lord of flies, meat left on a vacated cell
                          + 4    // an ability at each turn begin, one player's clock, the mutation's ability, scrambled spells
+                         + 1    // the mutation into another character
+                         + 1    // the illusion's allegiance
                          + 4    // the basic-ability replacers
                          + 10   // the armour of worn items and the dodges
                          + 13   // items that break on events, the set protections, reloads on an element

@@ -6,6 +6,8 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/battlefield/TurnOrder.h"
 #include "game/rules/passives/PickupPassives.h"
+#include "tests/game/rules/cats/CatTestContent.h"
+#include "game/rules/cats/CatData.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace bound_test {
@@ -263,6 +265,44 @@ TEST(NearbyReactions, StolenTurnsGoToTheThiefWhileItStands) {
     battlefield::battle_services(*b.director).passive_hook(*owner, battlefield::PassiveHook::RoundBegin);
     EXPECT_EQ(owners(), 1) << "a dead thief takes nothing";
     EXPECT_EQ(owner->status_stacks("StealTurn"), 0);
+}
+
+
+// A swallowed trinket comes back into an open trinket slot; with the slot filled, or with nothing
+// swallowed, everything stays as it was.
+TEST(PickupPassives, ARegurgedTrinketReturnsOnlyToAnOpenSlot) {
+    struct Case {
+        const char* what;
+        bool slot_filled;
+        bool swallowed;
+        const char* worn_after;
+        bool still_held;
+    };
+    const Case cases[] = {{"open slot", false, true, "Pebble", false},
+                          {"filled slot", true, true, "Garbage", true},
+                          {"nothing swallowed", false, false, "", false}};
+    for (const Case& k : cases) {
+        test::InstalledContent content(test::demo_content());
+        BoundBattle b;
+        Character* c = b.cat("Swallower", {3, 3}, 1);
+        cats::CatData cat;
+        c->cat = &cat;
+        c->has_cat_data = true;
+        b.frame();
+        if (k.slot_filled) {
+            items::Equipment worn;
+            worn.id = 7;
+            worn.name = "Garbage";
+            *cat.equipment.GetSlot(items::Equipment::kTrinket) = worn;
+        }
+        if (k.swallowed) {
+            c->held_item.id = 9;
+            c->held_item.name = "Pebble";
+        }
+        b.apply("Regurge", c, 1);
+        EXPECT_EQ(cat.equipment.GetSlot(items::Equipment::kTrinket)->name, k.worn_after) << k.what;
+        EXPECT_EQ(c->held_item.id != -1, k.still_held) << k.what;
+    }
 }
 
 }  // namespace

@@ -262,3 +262,42 @@ TEST(AlliesScrambleSpellAfterCast, ACatsSlottedSpellTurnsIntoARandomUnlockedOne)
 
 }  // namespace
 }  // namespace bound_test
+
+namespace bound_test {
+namespace {
+
+// An illusion of a character of the other side counts that character as an ally once it carries
+// the modifier; the linked character, and anyone once the link is gone, gives it no priority.
+TEST(SchizoIllusionAIModifier, TheIllusionSidesWithItsOriginalWhoLeavesItAlone) {
+    BoundBattle b;
+    Character* illusion = b.cat("Illusion", {3, 3}, 2);
+    Character* original = b.cat("Original", {6, 3}, 1);
+    Character* stranger = b.cat("Stranger", {6, 6}, 1);
+    b.frame();
+    illusion->illusion_link = PooledHandle<Character>(original);
+    EXPECT_FALSE(illusion->IsAlly(original)) << "the link alone changes nothing";
+    EXPECT_EQ(illusion->TauntPriority(original), 0);
+    ASSERT_NE(b.attach("SchizoIllusionAIModifier", illusion), nullptr);
+    b.frame();
+    struct Case {
+        const char* what;
+        Character* other;
+        bool ally;
+        int priority;
+    };
+    const Case cases[] = {{"its original", original, true, -10},
+                          {"a stranger of the same side", stranger, false, 0},
+                          {"no one asking while the link holds", nullptr, false, 0}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(illusion->IsAlly(k.other), k.ally) << k.what;
+        EXPECT_EQ(illusion->TauntPriority(k.other), k.priority) << k.what;
+    }
+    EXPECT_FALSE(original->IsAlly(illusion)) << "only the illusion's view changes";
+    b.scene->destroy_component(original, true);
+    b.frame();
+    EXPECT_EQ(illusion->TauntPriority(nullptr), -10) << "the link is gone";
+    EXPECT_EQ(illusion->TauntPriority(stranger), 0);
+}
+
+}  // namespace
+}  // namespace bound_test

@@ -1,0 +1,92 @@
+#include "game/rules/characters/Transformation.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/Lobbing.h"
+#include "util/memory/ComponentHandle.h"
+
+namespace brennic::characters {
+
+namespace {
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+Character* TransformCharacter(Character* from, std::string name, bool keep_turn, bool keep_damage, bool end_turn) {
+    if (!from || from->destroyed || !from->grid_object) return nullptr;
+    TacticsObject* old_object = from->grid_object;
+    if (old_object->removed || !old_object->grid || !old_object->grid->in_bounds(old_object->cell)) return nullptr;
+    Scene* scene = from->owning_scene();
+    if (!scene || scene->shutting_down) return nullptr;
+
+    Character* spawner = from->spawner.get();
+    if (!spawner) spawner = from;
+    spawner->OnPreSpawnCharacter(name);
+    if (from->is_champion && !ends_with(name, "_Champion")) name += "_Champion";
+
+    // The old character steps aside first, so the new one finds its cell free.
+    const iVec2D cell = old_object->cell;
+    old_object->Move(kNoCell, false, false);
+    Character* made = SpawnCharacter(name, scene);
+    if (!made) {
+        // Nothing of that name: the old character stays as it was.
+        old_object->Move(cell, true, true);
+        return nullptr;
+    }
+    made->snap_to_cell_on_start = true;
+    if (made->grid_object) made->grid_object->Move(cell, true, true);
+    made->display_position = made->cell_display_position(cell);
+    made->Face(from->facing, true, false);
+    made->recompute_stats(nullptr, true);
+
+    if (keep_damage) {
+        made->health = std::min(made->max_health, from->health + std::max(made->max_health - from->max_health, 0));
+        made->shield += from->shield;
+    }
+    made->faction = from->faction;
+    made->native_faction = from->native_faction;
+    made->base_faction = from->base_faction;
+    made->inherit_faction = false;
+    // The hits of the action under way that the old form already took are not taken again.
+    if (made->grid_object) made->grid_object->received_damage_ids = old_object->received_damage_ids;
+    made->elite_buffs = from->elite_buffs;
+    made->elite_buff_labels = from->elite_buff_labels;
+
+    spawner->OnSpawnCharacter(made, nullptr);
+
+    if (battlefield::TurnControl* control = from->FindSceneComponent<battlefield::TurnControl>()) {
+        if (keep_turn)
+            control->AddCharacter(made, end_turn ? battlefield::TurnControl::SpawnIn::keep_turns_end_turn
+                                                 : battlefield::TurnControl::SpawnIn::keep_turns,
+                                  from);
+        else
+            control->AddCharacter(made, battlefield::TurnControl::SpawnIn::initiative, nullptr);
+    }
+
+    // A push under way carries the new form to where the old one would have ended.
+    if (old_object->knockback != iVec2D{0, 0} && made->grid_object && !made->knockback_immune) {
+        made->grid_object->knockback = old_object->knockback;
+        made->knockback.damage_override = from->knockback.damage_override;
+        made->knockback.bonus_damage = from->knockback.bonus_damage;
+        if (auto* manager = from->FindSceneComponent<battlefield::KnockbackManager>())
+            manager->QueueKnockback(made->grid_object);
+    }
+
+    for (Character* c : battlefield::scene_characters(*from)) c->OnCharacterTransforms(from, made);
+    old_object->RemoveFromGrid(true);
+    return made;
+}
+
+}  // namespace brennic::characters
