@@ -64,7 +64,8 @@ using InstantFn = void (*)(DamageInstance*, Character*, Character*, int, const R
 struct InstantByRow {
     InstantFn run[kStatusCount] = {};
     InstantByRow() {
-        for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects(), ability_grant_effects()})
+        for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects(), ability_grant_effects(),
+                                                            character_state_effects()})
             for (const InstantEffect& e : effects)
                 if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
     }

@@ -27,5 +27,7 @@ struct InstantEffect {
     void (*run)(DamageInstance* damage, Character* target, Character* source, int amount, const RukObject& data);
 };
 std::span<const InstantEffect> instant_effects();
+// Those that set one part of the character they land on (CharacterStateEffects.cpp).
+std::span<const InstantEffect> character_state_effects();
 
 }  // namespace brennic::passives
