@@ -21,7 +21,8 @@
 
 namespace brennic::passives {
 
-namespace {
+// Named, not anonymous: the unity build joins this file with others that have helpers of these names.
+namespace character_state {
 
 using characters::character_detail::saturate;
 using items::Equipment;
@@ -207,8 +208,8 @@ constexpr bool effects_well_formed() {
 }
 static_assert(effects_well_formed(), "each effect names a status without a class, once, in byte order");
 
-}  // namespace
+}  // namespace character_state
 
-std::span<const InstantEffect> character_state_effects() { return kCharacterStateEffects; }
+std::span<const InstantEffect> character_state_effects() { return character_state::kCharacterStateEffects; }
 
 }  // namespace brennic::passives
