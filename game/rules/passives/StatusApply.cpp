@@ -66,7 +66,8 @@ struct InstantByRow {
     InstantFn run[kStatusCount] = {};
     InstantByRow() {
         for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects(), ability_grant_effects(),
-                                                            character_state_effects(), extra_turn_effects()})
+                                                            character_state_effects(), extra_turn_effects(),
+                                                            apply_to_others_effects()})
             for (const InstantEffect& e : effects)
                 if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
     }

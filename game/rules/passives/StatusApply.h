@@ -29,5 +29,7 @@ struct InstantEffect {
 std::span<const InstantEffect> instant_effects();
 // Those that set one part of the character they land on (CharacterStateEffects.cpp).
 std::span<const InstantEffect> character_state_effects();
+// Those that hand the statuses of their data on to others (ApplyToOthers.cpp).
+std::span<const InstantEffect> apply_to_others_effects();
 
 }  // namespace brennic::passives

@@ -203,6 +203,7 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     built.insert(built.end(), ability_grant_effects().begin(), ability_grant_effects().end());
     built.insert(built.end(), character_state_effects().begin(), character_state_effects().end());
     built.insert(built.end(), extra_turn_effects().begin(), extra_turn_effects().end());
+    built.insert(built.end(), apply_to_others_effects().begin(), apply_to_others_effects().end());
     for (const InstantEffect& e : built) {
         const StatusRow* row = find_status_row(e.name);
         ASSERT_NE(row, nullptr) << e.name;
