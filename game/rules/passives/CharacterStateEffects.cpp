@@ -1,7 +1,8 @@
 // Instant statuses that set one part of the character they land on: its mana, shields and health,
 // its coins, its facing, its faction, the knockback settings of the push under way, its weapon's
-// marks and its statuses' counts. Each is a row of one table, in byte order of the names.
+// marks and aux value, and its statuses' counts. Each is a row of one table, in byte order of the names.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -104,6 +105,24 @@ void make_weapon_unbreakable(DamageInstance*, Character* target, Character*, int
     weapon.flags = (weapon.flags & ~Equipment::kTemporary) | kNoWear;
 }
 
+// The weapon's aux value, which its texts show; taking it away stops at 0.
+void add_weapon_aux(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
+    if (amount == 0 || !target->cat) return;
+    Equipment& weapon = target->cat->equipment[Equipment::kWeapon];
+    if (weapon.empty()) return;
+    weapon.aux = saturate(static_cast<int64_t>(weapon.aux) + amount);
+    if (amount < 0 && weapon.aux < 0) weapon.aux = 0;
+}
+
+// Scaled by the data's number, truncated toward zero.
+void weapon_aux_multiplier(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    if (!target->cat) return;
+    Equipment& weapon = target->cat->equipment[Equipment::kWeapon];
+    if (weapon.empty()) return;
+    const double scaled = static_cast<double>(weapon.aux) * data.get_number();
+    weapon.aux = static_cast<int32_t>(std::clamp(scaled, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
+
 // Turns along the hit's travel, away from where it came from; what cannot be backstabbed has no back
 // to show.
 void face_away(DamageInstance* damage, Character* target, Character*, int, const RukObject&) {
@@ -172,6 +191,7 @@ void tick_down_status(DamageInstance*, Character* target, Character*, int, const
 }
 
 constexpr InstantEffect kCharacterStateEffects[] = {
+    {"AddWeaponAux", &add_weapon_aux},
     {"BonusKnockbackDamage", &bonus_knockback_damage},
     {"BurgleCoin", &coins_to_source},
     {"CancelPrimedAbilities", &cancel_primed_abilities},
@@ -196,6 +216,7 @@ constexpr InstantEffect kCharacterStateEffects[] = {
     {"TurnAround", &turn<0>},
     {"TurnLeft", &turn<1>},
     {"TurnRight", &turn<2>},
+    {"WeaponAuxMultiplier", &weapon_aux_multiplier},
 };
 
 constexpr bool effects_well_formed() {

@@ -95,6 +95,31 @@ const Case kCases[] = {
          const int32_t flags = w.record.equipment[Equipment::kWeapon].flags;
          return (flags & Equipment::kTemporary) == 0 && (flags & (1 << 11)) != 0;
      }},
+    // The weapon's aux value, never below 0 by a loss; scaled toward zero.
+    {"AddWeaponAux", -5, "", false,
+     [](Board& w) {
+         w.record.equipment[Equipment::kWeapon].aux = 3;
+         w.f->cat = &w.record;
+     },
+     [](Board& w) { return w.record.equipment[Equipment::kWeapon].aux == 0; }},
+    {"AddWeaponAux", 2, "", false,
+     [](Board& w) {
+         w.record.equipment[Equipment::kWeapon].aux = 3;
+         w.f->cat = &w.record;
+     },
+     [](Board& w) { return w.record.equipment[Equipment::kWeapon].aux == 5; }},
+    {"WeaponAuxMultiplier", 1, "0.5", false,
+     [](Board& w) {
+         w.record.equipment[Equipment::kWeapon].aux = 5;
+         w.f->cat = &w.record;
+     },
+     [](Board& w) { return w.record.equipment[Equipment::kWeapon].aux == 2; }},
+    {"WeaponAuxMultiplier", 1, "-1", false,
+     [](Board& w) {
+         w.record.equipment[Equipment::kWeapon].aux = 3;
+         w.f->cat = &w.record;
+     },
+     [](Board& w) { return w.record.equipment[Equipment::kWeapon].aux == -3; }},
     // Turned along the hit's travel; what has no back to show keeps its facing.
     {"FaceAway", 1, "", true, [](Board& w) { w.f->Face({-1, 0}, true, false); },
      [](Board& w) { return w.f->facing == iVec2D{1, 0}; }},
