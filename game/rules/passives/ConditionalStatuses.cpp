@@ -177,6 +177,15 @@ constexpr std::array<std::string_view, 3> kStatusKey{"status"};
 constexpr std::array<std::string_view, 3> kThresholds{"threshold_flat", "threshold_percent", "threshold_expr"};
 
 constexpr ConditionRule kRules[] = {
+    // The hit's ability was aimed at a cell the target covers.
+    {"Conditional_AbilityTargetIsSelf",
+     [](const ConditionHit& h) {
+         if (!h.damage.ability || !h.target || !h.target->grid_object) return false;
+         const iVec2D aimed = h.damage.ability->current_action.plain.target;
+         for (iVec2D c : h.target->grid_object->occupied_tiles())
+             if (c == aimed) return true;
+         return false;
+     }},
     {"Conditional_ActiveWeather_Any",
      [](const ConditionHit& h) {
          if (!h.data || !h.target) return false;

@@ -89,8 +89,6 @@ void apply_passives(DamageInstance*, Character* target, Character*, int, const R
     }
 }
 
-void mana_gain(DamageInstance*, Character* target, Character*, int amount, const RukObject&) { target->GainMana(amount, true); }
-
 // The target loses what mana it has up to the amount (all of it for a negative amount); half a
 // second later the source gains it, as mana or, for the health kind, as health.
 template <bool ToHealth> void mana_steal(DamageInstance*, Character* target, Character* source, int amount, const RukObject&) {
@@ -598,7 +596,6 @@ constexpr InstantEffect kInstantEffects[] = {
     {"KnockOutCoin", &spawn_effects::knock_out_coin},
     {"KnockOutPickups", &spawn_effects::knock_out_pickups},
     {"LaunchOffScreenInstakill", &launch_off_screen_instakill},
-    {"ManaGain", &mana_gain},
     {"ManaSteal", &mana_steal<false>},
     {"ManaStealToHealth", &mana_steal<true>},
     {"MonkStanceSwitch", &monk_stance_switch},

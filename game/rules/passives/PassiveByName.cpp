@@ -24,6 +24,7 @@
 #include "game/rules/passives/CatLookPassives.h"
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/DefensiveStatuses.h"
+#include "game/rules/passives/ExtraTurnStatuses.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/PassivesToCome.h"

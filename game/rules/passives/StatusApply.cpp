@@ -16,6 +16,7 @@
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/DamageOverTimeStatuses.h"
 #include "game/rules/passives/DefensiveStatuses.h"
+#include "game/rules/passives/ExtraTurnStatuses.h"
 #include "game/rules/passives/ExhaustionStatuses.h"
 #include "game/rules/passives/FreezeStatuses.h"
 #include "game/rules/passives/MetronomeStatuses.h"
@@ -64,7 +65,9 @@ using InstantFn = void (*)(DamageInstance*, Character*, Character*, int, const R
 struct InstantByRow {
     InstantFn run[kStatusCount] = {};
     InstantByRow() {
-        for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects(), ability_grant_effects()})
+        for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects(), ability_grant_effects(),
+                                                            character_state_effects(), extra_turn_effects(),
+                                                            apply_to_others_effects()})
             for (const InstantEffect& e : effects)
                 if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
     }

@@ -27,5 +27,9 @@ struct InstantEffect {
     void (*run)(DamageInstance* damage, Character* target, Character* source, int amount, const RukObject& data);
 };
 std::span<const InstantEffect> instant_effects();
+// Those that set one part of the character they land on (CharacterStateEffects.cpp).
+std::span<const InstantEffect> character_state_effects();
+// Those that hand the statuses of their data on to others (ApplyToOthers.cpp).
+std::span<const InstantEffect> apply_to_others_effects();
 
 }  // namespace brennic::passives

@@ -12,6 +12,7 @@
 #include "game/rules/passives/StatusHookClasses.h"
 #include "game/rules/passives/ConditionalStatuses.h"
 #include "game/rules/passives/HitEffectHooks.h"
+#include "game/rules/passives/ExtraTurnStatuses.h"
 
 #include "util/diagnostics/Logger.h"
 

@@ -95,6 +95,19 @@ const ConditionCase kCases[] = {
     {"Conditional_Shielded", "{ Bleed 2 min_shield 1 }", 'f', [](Board&, Character* t, DamageInstance&) { t->shield = 3; }, true},
     {"Conditional_NotShielded", "{ Bleed 2 }", 'f', [](Board&, Character* t, DamageInstance&) { t->shield = 3; }, false},
     {"Conditional_NotShielded", "{ Bleed 2 }", 'f', nothing, true},
+    {"Conditional_AbilityTargetIsSelf", "{ Bleed 2 }", 'f',
+     [](Board& w, Character* t, DamageInstance& d) {
+         d.ability = w.s->spells[0];
+         d.ability->current_action.plain.target = t->position();
+     },
+     true},
+    {"Conditional_AbilityTargetIsSelf", "{ Bleed 2 }", 'f',
+     [](Board& w, Character*, DamageInstance& d) {
+         d.ability = w.s->spells[0];
+         d.ability->current_action.plain.target = w.s->position();
+     },
+     false},
+    {"Conditional_AbilityTargetIsSelf", "{ Bleed 2 }", 'f', nothing, false},
     {"Conditional_CanBeHealed", "{ Bleed 2 }", 'f', nothing, false},
     {"Conditional_CanBeHealed", "{ Bleed 2 }", 'f', [](Board&, Character* t, DamageInstance&) { t->health = 12; }, true},
     {"Conditional_HealthThreshold", "{ Bleed 2 threshold_percent \"50%\" }", 'f', [](Board&, Character* t, DamageInstance&) { t->health = 10; }, true},

@@ -302,6 +302,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 7    // the status lists handed to the owner's side, its killers of its side rewarded, the heal on a kill
                          + 2    // the battle's light dimmed, shafts of light
                          + 2    // the brutal mana drain, the extra item found at a battle's end
+                         + 1    // who was granted extra turns this round
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

@@ -4,6 +4,7 @@
 #include "tests/game/rules/passives/PassiveFixture.h"
 
 #include "engine/ComponentSystem/FixedStepper.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/abilities/JumpAttackAbility.h"
 #include "game/rules/ai/Brain.h"
 #include "game/rules/ai/Brains.h"

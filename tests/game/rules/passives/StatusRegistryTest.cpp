@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/AbilityReplacement.h"
+#include "game/rules/passives/ExtraTurnStatuses.h"
 #include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "tests/common/WarningCapture.h"
@@ -200,11 +201,14 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     std::vector<InstantEffect> built(instant_effects().begin(), instant_effects().end());
     built.insert(built.end(), random_cast_effects().begin(), random_cast_effects().end());
     built.insert(built.end(), ability_grant_effects().begin(), ability_grant_effects().end());
+    built.insert(built.end(), character_state_effects().begin(), character_state_effects().end());
+    built.insert(built.end(), extra_turn_effects().begin(), extra_turn_effects().end());
+    built.insert(built.end(), apply_to_others_effects().begin(), apply_to_others_effects().end());
     for (const InstantEffect& e : built) {
         const StatusRow* row = find_status_row(e.name);
         ASSERT_NE(row, nullptr) << e.name;
         EXPECT_EQ(row->stack_mode, StackMode::NoInstance) << e.name << " has a status class";
-        instant_built.insert(e.name);
+        EXPECT_TRUE(instant_built.insert(e.name).second) << e.name << " is built twice";
     }
     int classes = 0, instant_to_come = 0, hooks_to_come = 0;
     std::string listing;
