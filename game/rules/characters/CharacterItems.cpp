@@ -115,8 +115,10 @@ void Character::RemoveAbility(Ability* ability, int32_t slot) {
         }
     ability->bonus_passives.clear();
     ability_item_ids.erase(ability);
-    if (std::find(retired_abilities.begin(), retired_abilities.end(), ability) == retired_abilities.end())
+    if (std::find(retired_abilities.begin(), retired_abilities.end(), ability) == retired_abilities.end()) {
         retired_abilities.push_back(ability);
+        abilities_retired = true;
+    }
 }
 
 void Character::recompute_item_effects() {
