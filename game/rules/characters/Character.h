@@ -365,6 +365,8 @@ public:
     std::vector<Ability*> chained_casts;
     // Out of their slots but still running; the idle upkeep deletes those no longer in use.
     std::vector<Ability*> retired_abilities;
+    // An ability went to retired_abilities since the idle upkeep last looked.
+    bool abilities_retired = false;
     // Set by every removal of an ability, kept for later or retired.
     bool abilities_changed = false;
 

@@ -49,6 +49,9 @@ bool Character::IsMidMove() const {
     if (!Component::started) return false;
     if (moving_count >= 1) return true;
     if (!grid_object) return false;
+    // A move that has ended (or a turn ended) settles the character on its cell: it is at rest
+    // there though the cell it came from stays recorded until it moves again.
+    if (settled_cell == grid_object->cell) return false;
     const iVec2D prev = grid_object->previous_cell;
     const bool at_rest = (prev.x == grid_object->cell.x && prev.y == grid_object->cell.y) || (prev.x == -5000 && prev.y == -5000);
     return !at_rest;
@@ -112,8 +115,10 @@ void Character::RemoveAbility(Ability* ability, int32_t slot) {
         }
     ability->bonus_passives.clear();
     ability_item_ids.erase(ability);
-    if (std::find(retired_abilities.begin(), retired_abilities.end(), ability) == retired_abilities.end())
+    if (std::find(retired_abilities.begin(), retired_abilities.end(), ability) == retired_abilities.end()) {
         retired_abilities.push_back(ability);
+        abilities_retired = true;
+    }
 }
 
 void Character::recompute_item_effects() {

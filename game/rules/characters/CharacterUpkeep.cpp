@@ -257,13 +257,20 @@ bool Character::idle_upkeep() {
     for (Component* c : removed) scene->destroy_component(c, true);
     if (!removed.empty()) passives_dirty = true;
 
-    if (!retired_abilities.empty()) refresh_player_bar();
+    if (abilities_retired) {
+        abilities_retired = false;
+        refresh_player_bar();
+    }
     const PlayerBrain* player = brain && brain->has_type(PlayerBrain::kTypeId) ? static_cast<PlayerBrain*>(brain) : nullptr;
     const Ability* pending_cast =
         pending_action.kind() == TurnActionKind::UseAbility ? pending_action.plain.ability : nullptr;
+    // The player's bar shows the cards it was last filled with until its brain fills it again:
+    // none of them is freed before that.
+    const bool bar_behind = player && player->bar_rebuilt;
     bool deleted_any = false;
     for (Ability*& a : retired_abilities) {
-        if (!a || (player && a == player->selected_ability) || a == primed_ability || a == casting || a == pending_cast)
+        if (!a || bar_behind || (player && a == player->selected_ability) || a == primed_ability || a == casting ||
+            a == pending_cast)
             continue;
         delete a;
         a = nullptr;

@@ -8,6 +8,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/DoubleCastPassives.h"
 #include "game/rules/passives/PlainStatuses.h"
 #include "game/rules/passives/SharedStatusClasses.h"
 #include "game/rules/passives/StatusRules.h"
@@ -147,22 +148,7 @@ void DoubleCast::OnAbilityComplete(Ability*, int repeat_pending) {
         if (stacks == 0) Remove();
     }
     last_cast_action.plain.extra = true;
-    if (!owner || owner->has_flag(static_cast<int>(Element::stunned))) return;
-    TurnAction repeat = last_cast_action;
-    // A cast at a cell goes again at the castable cell nearest the first one's.
-    if (ability->target_info.target_mode == TargetMode::tile) {
-        const std::vector<iVec2D> candidates = ability->target_cells();
-        if (candidates.empty()) return;
-        const iVec2D aim = last_cast_action.plain.target;
-        const auto distance = [aim](iVec2D c) { return double(std::abs(c.x - aim.x) + std::abs(c.y - aim.y)); };
-        double nearest = std::numeric_limits<double>::infinity();
-        for (iVec2D c : candidates) nearest = std::min(nearest, distance(c));
-        std::vector<iVec2D> ties;
-        for (iVec2D c : candidates)
-            if (std::abs(distance(c) - nearest) <= 1e-4) ties.push_back(c);
-        repeat.plain.target = ties[static_cast<size_t>(random_index(static_cast<int>(ties.size()), thread_random))];
-    }
-    owner->SetPendingAction(std::move(repeat));
+    queue_repeat_cast(owner, *ability, last_cast_action);
 }
 
 }  // namespace brennic::passives

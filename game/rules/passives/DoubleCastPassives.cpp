@@ -25,25 +25,29 @@ void DoubleCastSpellPassive::OnCastAbility(Ability* ability) {
     saved_action = ability->current_action;
 }
 
+void queue_repeat_cast(Character* owner, Ability& ability, TurnAction repeat) {
+    if (!owner || owner->has_flag(static_cast<int>(Element::stunned))) return;
+    if (ability.target_info.target_mode == TargetMode::tile) {
+        const std::vector<iVec2D> candidates = ability.target_cells();
+        if (candidates.empty()) return;
+        const iVec2D aim = repeat.plain.target;
+        const auto distance = [aim](iVec2D c) { return double(std::abs(c.x - aim.x) + std::abs(c.y - aim.y)); };
+        double nearest = std::numeric_limits<double>::infinity();
+        for (iVec2D c : candidates) nearest = std::min(nearest, distance(c));
+        std::vector<iVec2D> ties;
+        for (iVec2D c : candidates)
+            if (std::abs(distance(c) - nearest) <= 1e-4) ties.push_back(c);
+        repeat.plain.target = ties[static_cast<size_t>(random_index(static_cast<int>(ties.size()), thread_random))];
+    }
+    owner->SetPendingAction(std::move(repeat));
+}
+
 void DoubleCastSpellPassive::OnAbilityComplete(Ability*, int repeat_pending) {
     if (!pending_ability || repeat_pending != 0) return;
     Ability* ability = pending_ability;
     pending_ability = nullptr;
     saved_action.plain.extra = true;
-    if (!owner || owner->has_flag(static_cast<int>(Element::stunned))) return;
-    TurnAction repeat = saved_action;
-    if (ability->target_info.target_mode == TargetMode::tile) {
-        const std::vector<iVec2D> candidates = ability->target_cells();
-        if (candidates.empty()) return;
-        const iVec2D aim = saved_action.plain.target;
-        double nearest = std::numeric_limits<double>::infinity();
-        for (iVec2D c : candidates) nearest = std::min(nearest, double(std::abs(c.x - aim.x) + std::abs(c.y - aim.y)));
-        std::vector<iVec2D> ties;
-        for (iVec2D c : candidates)
-            if (std::abs(double(std::abs(c.x - aim.x) + std::abs(c.y - aim.y)) - nearest) <= 1e-4) ties.push_back(c);
-        repeat.plain.target = ties[static_cast<size_t>(random_index(static_cast<int>(ties.size()), thread_random))];
-    }
-    owner->SetPendingAction(std::move(repeat));
+    queue_repeat_cast(owner, *ability, saved_action);
 }
 
 bool DoubleCastSpellIfManaCostUnderThreshold::ShouldDoubleCast(Ability* ability) {

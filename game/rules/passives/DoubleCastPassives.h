@@ -9,6 +9,12 @@
 
 namespace brennic::passives {
 
+// The second cast of a repeat, once the first has completed (the action is marked as a repeat
+// already). A stunned owner makes none. A cast aimed at a cell goes at the castable cell nearest
+// the first one's, one of the nearest at random when they tie, and none when no cell is
+// castable any more.
+void queue_repeat_cast(Character* owner, Ability& ability, TurnAction repeat);
+
 class DoubleCastSpellPassive
     : public DeriveComponentWithBoilerplate<DoubleCastSpellPassive, Passive, class_id::DoubleCastSpellPassive> {
 public:

@@ -3,7 +3,6 @@
 // and faded like the character; tentacles, webs and vines laid over its cell on entities of their
 // own, each with an animator that plays the overlay in, idles and breaks; and the picture's pose
 // held or let run.
-#include <algorithm>
 #include <string>
 
 #include "brennicswf/renderer/MovieClip.h"
@@ -18,6 +17,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/YOffsetController.h"
 #include "game/view/cats/Flasher.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "util/diagnostics/Logger.h"
@@ -43,16 +43,14 @@ bool art_exports(const Character& c, const std::string& clip) {
     return false;
 }
 
-// How many cells across the character stands: its footprint's width.
-double footprint_scale(const Character& c) {
-    if (!c.grid_object || c.grid_object->footprint.empty()) return 1.0;
-    int32_t lo = c.grid_object->footprint.front().x;
-    int32_t hi = lo;
-    for (const iVec2D& cell : c.grid_object->footprint) {
-        lo = std::min(lo, cell.x);
-        hi = std::max(hi, cell.x);
-    }
-    return static_cast<double>(hi - lo + 1);
+// How many cells across the character stands (1, 2, 3; 10 for the widest footprint): what the
+// art laid over it is scaled by.
+double footprint_scale(const Character& c) { return c.grid_object ? c.grid_object->size : 1.0; }
+
+// How far the character's entity is drawn above its place.
+double lifted_by(const Character& c) {
+    const YOffsetController* y = c.entity ? c.entity->GetComponent<YOffsetController>() : nullptr;
+    return y ? y->offset : 0.0;
 }
 
 // The scene's immediate renderer, else the shared scene's, else a new one in the scene.
@@ -111,7 +109,7 @@ void AnimatorCharacterLook::draw_over(Character& c, const std::string& clip, con
     slot.release_mode = 0;
     if (Transform* t = cube->transform ? cube->transform : cube->GetOrAddComponent<Transform>()) {
         const Vec3D at = c.transform->position;
-        t->position = {at.x + kCubeNudge.x, at.y + kCubeNudge.y, at.z + kCubeNudge.z};
+        t->position = {at.x + kCubeNudge.x, at.y + kCubeNudge.y + lifted_by(c), at.z + kCubeNudge.z};
         const double s = footprint_scale(c);
         t->scale = {s, s};
         if (t->previous_position.x == 0.0 && t->previous_position.z == 0.0) t->previous_position = t->position;

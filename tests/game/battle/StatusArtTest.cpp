@@ -18,6 +18,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/characters/YOffsetController.h"
 #include "game/rules/passives/Status.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/view/battlescene/TacticsTest.h"
@@ -128,6 +129,15 @@ TEST(StatusArt, IceAndStoneStandAsABlockOverTheirCharacterWhosePoseHoldsUntilThe
         EXPECT_EQ(c->renderer->time_scale, 0.0);
         EXPECT_EQ(c->animator->current.state, kAnimStunned);
         EXPECT_EQ(alley.drawing(row.clip).front(), cube) << "the same renderer from step to step";
+        // A character drawn higher than its place has its block drawn as high.
+        auto* lift = alley.battle->scene->AddComponent<YOffsetController>(c->entity);
+        ASSERT_NE(lift, nullptr);
+        lift->offset = 0.4;
+        alley.battle->step(1);
+        EXPECT_NEAR(cube->transform->position.y, c->transform->position.y + 0.000588 + 0.4, 1e-5);
+        lift->offset = 0.0;
+        alley.battle->step(1);
+        EXPECT_NEAR(cube->transform->position.y, c->transform->position.y + 0.000588, 1e-5);
 
         s->Remove();
         alley.battle->step(3);
