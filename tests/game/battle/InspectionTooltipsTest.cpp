@@ -3,6 +3,8 @@
 // its kind and side. The boxes are read from the tooltip's requests of the frame, before it draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
@@ -21,6 +24,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/StatusApply.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -367,6 +371,10 @@ TEST(CurrentTurnMarker, TheTurnWaitsWhileTheMarkerFliesToTheNextFighter) {
     control->start_delay = -1.0;
     ASSERT_FALSE(control->IsBusy());
     auto* marker = t.scene->AddComponent<CurrentTurnIndicator>(t.scene->create_entity());
+    // The first turn's fighter gets the marker at once.
+    control->current_character = t.b;
+    marker->late_update();
+    EXPECT_FALSE(marker->IsBusy());
     control->current_character = t.a;
     marker->late_update();
     EXPECT_TRUE(marker->IsBusy());
@@ -381,6 +389,74 @@ TEST(CurrentTurnMarker, TheTurnWaitsWhileTheMarkerFliesToTheNextFighter) {
     marker->destroy_entity();
     t.scene->destroy_component(marker, true);
     EXPECT_FALSE(turn_indicator_travelling());
+    t.director->set_presentation(nullptr);
+}
+
+TEST(CurrentTurnMarker, TheMarkerEasesToTheNextFighterTakingItsLookHalfwayWithATrailOnlyInFlight) {
+    Inspection t("");
+    CombatEffectPresentation view;
+    t.director->set_presentation(&view);
+    auto* control = static_cast<TurnControl*>(t.scene->first_of_type(TurnControl::kTypeId));
+    ASSERT_NE(control, nullptr);
+    auto* marker = t.scene->AddComponent<CurrentTurnIndicator>(t.scene->create_entity());
+    const auto frame = [&] {
+        marker->late_update();
+        marker->prerender();
+    };
+    // The look asked of the animator (it shows it at the next frame).
+    const auto look = [&] { return marker->animator ? marker->animator->requested.state : -1; };
+    const auto trail_shown = [&] {
+        swf::DisplayObject* trail = marker->renderer ? marker->renderer->find_child("trail") : nullptr;
+        return trail != nullptr && (trail->display_flags & swf::kVisible) != 0;
+    };
+    // Three cells apart.
+    t.a->display_position = {1.5, 0.0, 1.5};
+    t.b->display_position = {4.5, 0.0, 1.5};
+    // On the enemy B (faction 2), placed at once.
+    control->current_character = t.b;
+    frame();
+    ASSERT_NE(marker->transform, nullptr);
+    const Vec3D over_b = t.b->VirtualUIFloaterPosition(false);
+    const Vec3D over_a = t.a->VirtualUIFloaterPosition(false);
+    EXPECT_NEAR(marker->transform->position.x, over_b.x, 1e-9);
+    EXPECT_EQ(look(), CurrentTurnIndicator::kEnemy);
+    EXPECT_FALSE(trail_shown());
+    frame();
+    // The turn passes to the ally A: the marker sets off as the neutral dot.
+    control->current_character = t.a;
+    frame();
+    EXPECT_EQ(look(), CurrentTurnIndicator::kDot);
+    EXPECT_TRUE(trail_shown()) << "the marker moves: its trail shows";
+    int frames = 1;
+    for (; marker->progress > 0.0 && frames < 100; ++frames) {
+        frame();
+        const double p = marker->progress;
+        // Along the straight way there, eased by (1 + cos(pi t)) / 2.
+        const double tt = std::clamp(1.0 - p, 0.0, 1.0);
+        const double k = (std::cos(tt * M_PI) + 1.0) * 0.5;
+        if (p > 0.0) {
+            EXPECT_NEAR(marker->transform->position.x, over_b.x * k + over_a.x * (1.0 - k), 1e-9) << p;
+            EXPECT_NEAR(marker->transform->position.y, over_b.y * k + over_a.y * (1.0 - k), 1e-9) << p;
+        }
+        EXPECT_EQ(look(), p >= 0.5 ? CurrentTurnIndicator::kDot : CurrentTurnIndicator::kAlly) << p;
+    }
+    // A third of a second at 60 steps a second.
+    EXPECT_GE(frames, 20);
+    EXPECT_LE(frames, 21);
+    EXPECT_NEAR(marker->transform->position.x, over_a.x, 1e-9);
+    frame();
+    EXPECT_EQ(marker->travelling, 0.0);
+    EXPECT_FALSE(trail_shown()) << "arrived, the trail is gone";
+    // An automatic battle flies eleven times as fast.
+    BattleSceneRecord record;
+    record.autoplay = true;
+    set_battle_scene_record(*t.scene, &record);
+    control->current_character = t.b;
+    frame();
+    int quick = 1;
+    for (; marker->IsBusy() && quick < 100; ++quick) frame();
+    EXPECT_EQ(quick, 2);
+    set_battle_scene_record(*t.scene, nullptr);
     t.director->set_presentation(nullptr);
 }
 
