@@ -706,6 +706,74 @@ void StatusMenu::update_tactical_view(ImmediateModeGameUI& overlay) {
     tactical = std::move(now);
 }
 
+namespace {
+
+void set_box_number(ImmediateModeGameUI::Mark& mark, const std::string& text) {
+    if (RendererIso* r = mark.renderer.get())
+        if (auto* box = dynamic_cast<swf::DynamicTextBox*>(r->find_child("box"))) box->set_text_from_key(text, false, false);
+}
+
+}  // namespace
+
+void show_floating_icons(ImmediateModeGameUI& overlay, Character& c) {
+    const bool health_hidden = hud_hidden_by_a_passive(c);
+    if (c.inanimate || health_hidden) return;
+    // The share of health left; a scratch shows at once, the bar never looks full while hurt.
+    double w = c.max_health != 0 ? double(c.health) / double(c.max_health) : 1.0;
+    if (std::isnan(w)) w = 1.0;
+    w = std::clamp(w, 0.0, 1.0);
+    if (w < 1.0) w *= 0.9;
+    const Vec3D a = c.FloaterAnchorPosition();
+    double y = a.y + 0.3;
+    double n = 1.0 + (c.shield > 0 ? 1.0 : 0.0) + (c.divine_shield > 0 ? 1.0 : 0.0);
+    const bool big = c.max_health >= 100 || c.health >= 100;
+    if (big && n > 1.1) n += 0.3;
+    const std::string id = std::to_string(c.id);
+    const Vec3D nudge = kViewerDirection * 0.001;
+    if (c.dead) {
+        y -= 0.3;
+        static const int32_t corpse_counter = class_id_of("CorpseCounter");
+        Passive* counter = nullptr;
+        c.for_each_passive([&](Passive* p) {
+            if (counter == nullptr && p->has_type(corpse_counter)) counter = p;
+        });
+        if (counter == nullptr) return;
+        if (auto* m = overlay.DrawMarkAt("targetch" + id, "FloatCorpse", {a.x, y, a.z}, {0, 0, 0, 0}, {1, 1, 1})) {
+            const std::string count = c.corpse_health > 1 ? std::to_string(counter->stacks) : std::string();
+            m->callback = [count](ImmediateModeGameUI::Mark& mark) { set_box_number(mark, count); };
+        }
+        return;
+    }
+    double da = (n - 1.0) * -0.15, db = (n - 1.0) * 0.15;
+    if (auto* m = overlay.DrawMarkAt("targethp" + id, big ? "FloatHeart_Boss" : "FloatHeart", {a.x + da, y, a.z + db},
+                                     {0, 0, 0, 0}, {1, 1, 1})) {
+        const std::string health = std::to_string(c.health);
+        m->callback = [health, w](ImmediateModeGameUI::Mark& mark) {
+            set_box_number(mark, health);
+            if (RendererIso* r = mark.renderer.get())
+                if (swf::DisplayObject* bar = r->find_child("bar")) {
+                    bar->decomposeMatrix();
+                    bar->setScale(bar->scale_x, float(w));
+                }
+        };
+    }
+    if (big) da += 0.09, db -= 0.09;
+    if (c.shield > 0) {
+        da += 0.3, db -= 0.3;
+        if (auto* m = overlay.DrawMarkAt("targetsh" + id, "FloatShield", Vec3D{a.x + da, y, a.z + db} + nudge, {0, 0, 0, 0},
+                                         {1, 1, 1})) {
+            const std::string shield = std::to_string(c.shield);
+            m->callback = [shield](ImmediateModeGameUI::Mark& mark) { set_box_number(mark, shield); };
+        }
+    }
+    if (c.divine_shield > 0)
+        if (auto* m = overlay.DrawMarkAt("targetds" + id, "FloatBubble", Vec3D{a.x + da + 0.3, y, a.z + db - 0.3} + nudge * 2.0,
+                                         {0, 0, 0, 0}, {1, 1, 1})) {
+            const std::string charges = std::to_string(c.divine_shield);
+            m->callback = [charges](ImmediateModeGameUI::Mark& mark) { set_box_number(mark, charges); };
+        }
+}
+
 void StatusMenu::late_update() {
     // Every fighter carries its row of status icons, those that entered the battle later too.
     for (Character* c : scene_characters(*this))
@@ -742,21 +810,9 @@ void StatusMenu::late_update() {
     if (TurnControl* control = control_of(*this); control && control->current_character && !control->current_character->dead)
         overlay->DrawCellMark("turncursor", 3, "GridCursor", control->current_character->position(), {0.56f, 0.82f, 0.42f, 1.0f}, -1,
                               {0.9, 0.9, 1});
-    if (focus == nullptr || focus->dead) return;
-    // Health over the focused character: the bar's fill scaled to the share left.
-    const double share = focus->max_health > 0 ? std::clamp(double(focus->health) / focus->max_health, 0.0, 1.0) : 0.0;
-    // Just over the character's row of status icons.
-    const Vec3D anchor = focus->FloaterAnchorPosition();
-    if (auto* m = overlay->DrawMark(1, "health", "FloatingHealth", {anchor.x, anchor.y + 0.3, anchor.z}, {0, 0, 0, 0},
-                                    -1, {1, 1, 1}, true))
-        m->callback = [share](ImmediateModeGameUI::Mark& mark) {
-            if (RendererIso* r = mark.renderer.get())
-                if (swf::DisplayObject* fill = r->find_child("fill")) fill->setScale(float(share), 1.0f);
-        };
-    for (int32_t i = 0; i < std::min(focus->shield, 5); ++i) {
-        Vec3D p{anchor.x + 0.3 + 0.15 * i, anchor.y + 0.3, anchor.z - 0.3 - 0.15 * i};
-        overlay->DrawMark(1, "shield", "FloatingShield", p, {0, 0, 0, 0}, -1, {1, 1, 1}, true);
-    }
+    if (focus == nullptr) return;
+    show_floating_icons(*overlay, *focus);
+    if (focus->dead) return;
     app::QuilControls* q = controls_of(*this);
     if (q && q->examine.is_down()) {
         std::vector<iVec2D> reach{focus->position()};

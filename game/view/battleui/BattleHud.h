@@ -183,6 +183,10 @@ public:
     iVec2D hovered_cell{-1, -1};
 };
 
+// Over the character under the pointer: its health in a heart filled to the share left, its
+// shield and divine shield's charges beside it, or over a corpse that can rise again its count.
+void show_floating_icons(ImmediateModeGameUI& overlay, Character& c);
+
 // The frame state of a character's tactical-view marker: "dead", "weak", "living" (above half its
 // health) or "half".
 std::string tactical_view_state(const Character& c);

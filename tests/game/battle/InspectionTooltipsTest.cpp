@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -33,7 +34,11 @@
 #include "game/rules/passives/Status.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/ImmediateModeGameUI.h"
 #include "game/view/characters/StatusBar.h"
+#include "game/view/cats/CatParts.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/passives/PassiveMarks.h"
 #include "game/view/battleui/StatusEffectParticles.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/battleui/TooltipBuilders.h"
@@ -260,6 +265,42 @@ TEST(CharacterTooltip, TheBoxFollowsTheCharactersKindSideAndWeightAndShowsItsSta
     t.b->definition = &RukObject::shared_null;
 }
 
+TEST(CharacterTooltip, APartnersNameFillsItsPlaceAndAnAlliedCatsBoxGoesWithItsCat) {
+    Inspection t("", {{"T_PAIR", "Fights beside {buddyname}."}});
+    t.b->tooltip = "T_PAIR";
+    t.b->shown_name = u"Moss";
+    auto* buddy = t.scene->AddComponent<passives::Buddy>(t.a->entity);
+    ASSERT_NE(buddy, nullptr);
+    buddy->buddy = PooledHandle<Character>(t.b);
+    t.a->tooltip = "T_PAIR";
+    EXPECT_EQ(text(character_tooltip(*t.a), "desc"), "Fights beside Moss.");
+    // A cat of the player's: the box belongs to its cat parts; a thing it made belongs to the cat.
+    RukObject data = RukObject::load_from_text("type cat");
+    cats::CatData cat;
+    t.a->definition = &data;
+    t.a->is_player_cat = true;
+    t.a->cat = &cat;
+    auto* parts = t.scene->AddComponent<cats::CatParts>(t.a->entity);
+    ASSERT_NE(parts, nullptr);
+    t.a->cat_parts = parts;
+    const TooltipSpec own = character_tooltip(*t.a);
+    EXPECT_TRUE(own.has_owner);
+    EXPECT_EQ(own.owner.get(), parts);
+    Character* made = t.add("Made", {3, 2}, 1);
+    made->definition = &data;
+    made->spawner = PooledHandle<Character>(t.a);
+    const TooltipSpec theirs = character_tooltip(*made);
+    EXPECT_TRUE(theirs.has_owner);
+    EXPECT_EQ(theirs.owner.get(), t.a);
+    // An enemy's box belongs to nobody.
+    made->faction = 2;
+    EXPECT_FALSE(character_tooltip(*made).has_owner);
+    t.a->cat_parts = nullptr;
+    t.a->cat = nullptr;
+    t.a->definition = &RukObject::shared_null;
+    made->definition = &RukObject::shared_null;
+}
+
 // The player's box size: every box is drawn at it, kept that much further from the screen's edges,
 // and the side boxes stand beside it by its scaled width.
 TEST(TooltipScale, TheSettingSizesTheBoxesAndTheirPlacesFollowIt) {
@@ -458,6 +499,85 @@ TEST(CurrentTurnMarker, TheMarkerEasesToTheNextFighterTakingItsLookHalfwayWithAT
     EXPECT_EQ(quick, 2);
     set_battle_scene_record(*t.scene, nullptr);
     t.director->set_presentation(nullptr);
+}
+
+TEST(FloatingIcons, TheHeartShieldBubbleAndCorpseStandBesideEachOtherOverTheFighterWithTheirNumbers) {
+    struct Piece {
+        std::string clip;
+        double dx, dz;     // from the floater anchor, before the nudge toward the viewer
+        int nudges;        // how many depth nudges toward the viewer
+        std::u16string box;
+    };
+    struct Case {
+        const char* what;
+        int32_t health, max_health, shield, divine;
+        bool dead;
+        int32_t corpse_health, corpse_count;  // count 0: no corpse counter
+        bool inanimate;
+        double bar;                           // -1: no heart
+        double dy;                            // over the anchor
+        std::vector<Piece> pieces;
+    };
+    const double hurt = 11.0 / 12.0 * 0.9;
+    const std::vector<Case> cases{
+        {"unhurt", 12, 12, 0, 0, false, 3, 0, false, 1.0, 0.3, {{"FloatHeart", 0, 0, 0, u"12"}}},
+        {"scratched: any hurt shows", 11, 12, 0, 0, false, 3, 0, false, hurt, 0.3, {{"FloatHeart", 0, 0, 0, u"11"}}},
+        {"shielded", 5, 10, 2, 0, false, 3, 0, false, 0.45, 0.3,
+         {{"FloatHeart", -0.15, 0.15, 0, u"5"}, {"FloatShield", 0.15, -0.15, 1, u"2"}}},
+        {"a boss with shield and bubble", 150, 150, 3, 2, false, 3, 0, false, 1.0, 0.3,
+         {{"FloatHeart_Boss", -0.345, 0.345, 0, u"150"}, {"FloatShield", 0.045, -0.045, 1, u"3"}, {"FloatBubble", 0.345, -0.345, 2, u"2"}}},
+        {"a corpse that rises once more", 0, 12, 0, 0, true, 1, 1, false, -1, 0.0, {{"FloatCorpse", 0, 0, 0, u""}}},
+        {"a corpse with three to go", 0, 12, 0, 0, true, 3, 3, false, -1, 0.0, {{"FloatCorpse", 0, 0, 0, u"3"}}},
+        {"a corpse that stays", 0, 12, 0, 0, true, 3, 0, false, -1, 0.0, {}},
+        {"a barrel", 8, 8, 0, 0, false, 3, 0, true, -1, 0.0, {}},
+    };
+    const Vec3D nudge{-0.5976143046671968 * 0.001, 0.5345224838248487 * 0.001, -0.5976143046671968 * 0.001};
+    for (const Case& c : cases) {
+        Inspection t("");
+        auto* overlay = t.scene->AddComponent<ImmediateModeGameUI>(t.scene->create_entity());
+        ASSERT_NE(overlay, nullptr);
+        Character& f = *t.b;
+        f.display_position = {2.5, 0.0, 1.5};
+        f.uifloaters_offset = 1.2;
+        f.health = c.health;
+        f.max_health = c.max_health;
+        f.shield = c.shield;
+        f.divine_shield = c.divine;
+        f.dead = c.dead;
+        f.corpse_health = c.corpse_health;
+        f.inanimate = c.inanimate;
+        if (c.corpse_count > 0) {
+            Passive* counter = apply_status("CorpseCounter", &f, c.corpse_count, nullptr, nullptr, nullptr, false, false);
+            ASSERT_NE(counter, nullptr) << c.what;
+            counter->stacks = c.corpse_count;
+        }
+        overlay->early_update();
+        show_floating_icons(*overlay, f);
+        overlay->late_update();
+        const Vec3D a = f.FloaterAnchorPosition();
+        std::map<std::string, const ImmediateModeGameUI::Mark*> by_clip;
+        for (const auto& [id, m] : overlay->marks) by_clip[m.clip] = &m;
+        EXPECT_EQ(by_clip.size(), c.pieces.size()) << c.what;
+        for (const Piece& p : c.pieces) {
+            ASSERT_TRUE(by_clip.count(p.clip)) << c.what << ": no " << p.clip;
+            const ImmediateModeGameUI::Mark& m = *by_clip[p.clip];
+            EXPECT_EQ(m.layer_kind, 2) << c.what;
+            EXPECT_NEAR(m.position.x, a.x + p.dx + nudge.x * p.nudges, 1e-9) << c.what << " " << p.clip;
+            EXPECT_NEAR(m.position.y, a.y + c.dy + nudge.y * p.nudges, 1e-9) << c.what << " " << p.clip;
+            EXPECT_NEAR(m.position.z, a.z + p.dz + nudge.z * p.nudges, 1e-9) << c.what << " " << p.clip;
+            RendererIso* r = m.renderer.get();
+            ASSERT_NE(r, nullptr) << c.what;
+            auto* box = dynamic_cast<swf::DynamicTextBox*>(r->find_child("box"));
+            ASSERT_NE(box, nullptr) << c.what << " " << p.clip;
+            EXPECT_EQ(box->text, p.box) << c.what << " " << p.clip;
+            if (p.clip.starts_with("FloatHeart")) {
+                swf::DisplayObject* bar = r->find_child("bar");
+                ASSERT_NE(bar, nullptr);
+                bar->decomposeMatrix();
+                EXPECT_NEAR(bar->scale_y, c.bar, 1e-6) << c.what;
+            }
+        }
+    }
 }
 
 TEST(StatusRowFade, OtherRowsDimAfterASecondOfInspectingAndUnderTheTacticalView) {
