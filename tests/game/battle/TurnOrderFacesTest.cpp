@@ -1,5 +1,6 @@
-// The turn order's portraits show who is who: each fighter's own art stands in its portrait's
-// "cathead", a cat's head in its own fur, a creature's portrait, at the frame its data names.
+// Fighters and their things are known by their pictures: each fighter's own art stands in its
+// turn-order portrait's "cathead" (a cat's head in its own fur, a creature's portrait, at the
+// frame its data names), and an item's card on the bar shows the item's own icon.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,9 +13,12 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/items/EquipmentRules.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/CombatMenu.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
@@ -121,6 +125,61 @@ TEST(TurnOrderFaces, EveryPortraitShowsItsFightersOwnArtAndLetsItGoWithIt) {
     EXPECT_EQ(kings->head_view->liveTarget(), nullptr);
     b.step(30);
     EXPECT_EQ(watched.get(), nullptr) << "the portrait of a fighter gone stays";
+}
+
+TEST(ItemCard, AnItemsCardShowsTheItemsOwnIconOnceInPlaceOfItsSpot) {
+    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, false);
+    Options options;
+    options.level = "meadow";
+    options.workers = 0;
+    options.build_scene = [](Scene& scene, const std::string& level) {
+        scene.AddComponent<TacticsTest>(scene.create_entity(), level, false, false, false);
+    };
+    options.prepare = [&](Director& d) { d.context.shell = &shell; };
+    DemoBattle b(options);
+    ASSERT_NE(b.level, nullptr);
+    // The team's cat with the eyepatch.
+    Character* wearer = nullptr;
+    const items::Equipment* patch = nullptr;
+    for (Character* c : scene_characters(*b.level))
+        if (c->cat)
+            for (int slot : {0, 1, 2, 3, 4})
+                if (c->cat->equipment[slot].name == "PirateEyepatch") wearer = c, patch = &c->cat->equipment[slot];
+    ASSERT_NE(wearer, nullptr);
+    auto* card = dynamic_cast<swf::MovieClip*>(shell.instantiate("CardButton"));
+    ASSERT_NE(card, nullptr);
+    card->gotoAndStop(0);
+    std::vector<std::string> sets{"stale"};
+    DressItemCard(patch->id, wearer, card, sets);
+    EXPECT_TRUE(sets.empty());
+    EXPECT_EQ(card->getChildByName("item"), nullptr) << "the spot is dressed";
+    auto* icon = dynamic_cast<swf::MovieClip*>(card->getChildByName("itemx"));
+    ASSERT_NE(icon, nullptr) << "the card shows no picture of its item";
+    swf::DisplayObject* made = shell.instantiate(items::ItemIconClip("PirateEyepatch"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(icon->timeline, static_cast<swf::MovieClip*>(made)->timeline) << "the item's own icon";
+    swf::DisplayObject::release(made);
+    EXPECT_EQ(icon->current_frame, items::ItemArtFrame(*patch));
+    // The name written on the stand-in icon gives way to the picture.
+    auto* stand_in = dynamic_cast<swf::DisplayObjectContainer*>(card->getChildByName("icon"));
+    ASSERT_NE(stand_in, nullptr);
+    swf::DisplayObject* label = stand_in->getChildByName("label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->display_flags & swf::kVisible);
+    // Dressed again every frame: still one icon.
+    DressItemCard(patch->id, wearer, card, sets);
+    int shown = 0;
+    for (uint32_t i = 0; i < card->children.size(); ++i)
+        if (swf::DisplayObject* child = card->children[i]; child && child->name && std::string(child->name) == "itemx") ++shown;
+    EXPECT_EQ(shown, 1);
+    // An item the cat does not wear changes nothing.
+    auto* other = dynamic_cast<swf::MovieClip*>(shell.instantiate("CardButton"));
+    ASSERT_NE(other, nullptr);
+    other->gotoAndStop(0);
+    DressItemCard(patch->id + 1000, wearer, other, sets);
+    EXPECT_NE(other->getChildByName("item"), nullptr);
+    swf::DisplayObject::release(card);
+    swf::DisplayObject::release(other);
 }
 
 }  // namespace
