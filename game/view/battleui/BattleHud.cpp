@@ -807,9 +807,17 @@ void StatusMenu::late_update() {
     if (overlay == nullptr) return;
     update_tactical_view(*overlay);
     if (on_grid) overlay->DrawCellMark("cursor", 3, "GridCursor", hovered_cell, {0, 0, 0, 0}, -1, {1, 1, 1});
-    if (TurnControl* control = control_of(*this); control && control->current_character && !control->current_character->dead)
-        overlay->DrawCellMark("turncursor", 3, "GridCursor", control->current_character->position(), {0.56f, 0.82f, 0.42f, 1.0f}, -1,
-                              {0.9, 0.9, 1});
+    // Under the fighter whose turn it is, while the battle waits for its choice: not while
+    // animations, messages or the marker's flight hold the turn, nor under a brain that decides
+    // unseen.
+    if (TurnControl* control = control_of(*this); control && control->current_character) {
+        Character* now = control->current_character;
+        Brain* brain = now->brain;
+        if (!control->IsBusy() && (brain == nullptr || brain->animate_choice || brain->has_type(PlayerBrain::kTypeId)) &&
+            now->grid_object)
+            for (iVec2D cell : now->grid_object->occupied_tiles())
+                overlay->DrawCellMark("target", 6, "TargetCursor", cell, {0, 0, 0, 0}, 1, {1, 1, 1});
+    }
     if (focus == nullptr) return;
     show_floating_icons(*overlay, *focus);
     if (focus->dead) return;

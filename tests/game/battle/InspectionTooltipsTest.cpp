@@ -17,6 +17,7 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -578,6 +579,45 @@ TEST(FloatingIcons, TheHeartShieldBubbleAndCorpseStandBesideEachOtherOverTheFigh
             }
         }
     }
+}
+
+TEST(ActingCursor, TheCursorUnderTheActingFighterShowsOnlyWhileTheBattleWaitsForItsChoice) {
+    Inspection t("");
+    auto* control = static_cast<TurnControl*>(t.scene->first_of_type(TurnControl::kTypeId));
+    ASSERT_NE(control, nullptr);
+    auto* overlay = t.scene->AddComponent<ImmediateModeGameUI>(t.scene->create_entity());
+    auto* menu = t.scene->AddComponent<StatusMenu>(t.scene->create_entity());
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(menu, nullptr);
+    control->current_character = t.a;
+    const auto cursors = [&] {
+        overlay->early_update();
+        menu->late_update();
+        std::vector<iVec2D> cells;
+        for (const ImmediateModeGameUI::Mark& m : overlay->requests)
+            if (m.clip == "TargetCursor") {
+                EXPECT_EQ(m.id.rfind("target", 0), 0u);
+                EXPECT_EQ(m.layer_kind, 6);
+                EXPECT_EQ(m.frame, 1);
+                cells.push_back({int32_t(m.position.x), int32_t(m.position.z)});
+            }
+        return cells;
+    };
+    control->start_delay = -1.0;
+    const std::vector<iVec2D> expected{{1, 1}};
+    EXPECT_EQ(cursors(), expected) << "waiting for the fighter's choice";
+    control->start_delay = 0.5;
+    EXPECT_TRUE(cursors().empty()) << "the battle is busy";
+    control->start_delay = -1.0;
+    // A brain that decides without showing its choice gets none.
+    auto* brain = t.scene->AddComponent<Brain>(t.a->entity);
+    ASSERT_NE(brain, nullptr);
+    t.a->brain = brain;
+    brain->animate_choice = false;
+    EXPECT_TRUE(cursors().empty()) << "an unseen choice";
+    brain->animate_choice = true;
+    EXPECT_EQ(cursors(), expected);
+    t.a->brain = nullptr;
 }
 
 TEST(StatusRowFade, OtherRowsDimAfterASecondOfInspectingAndUnderTheTacticalView) {
