@@ -15,6 +15,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
+#include "engine/CoreComponents/Animator.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/content/SpawnDatabase.h"
@@ -26,6 +27,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Passive.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/StatusBar.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"
@@ -90,6 +92,7 @@ void TurnOrderPortrait::init(TurnOrderEntry e) {
     if (renderer == nullptr) renderer = AddComponent<Renderer>(symbol);
     if (renderer) renderer->set_layer(40);
     transform = GetOrAddComponent<Transform>();
+    if (head_view == nullptr) head_view = new swf::ReferenceRenderer();
     refresh();
     if (renderer) renderer->stop();
     if (transform) {
@@ -102,9 +105,46 @@ void TurnOrderPortrait::init(TurnOrderEntry e) {
 }
 
 void TurnOrderPortrait::refresh() {
-    if (entry.kind == 8 && renderer)
-        if (auto* text = dynamic_cast<swf::DynamicTextBox*>(renderer->find_child("roundnumber")))
-            text->set_text_from_key(std::to_string(round), false, false);
+    if (entry.kind == 8) {
+        if (renderer)
+            if (auto* text = dynamic_cast<swf::DynamicTextBox*>(renderer->find_child("roundnumber")))
+                text->set_text_from_key(std::to_string(round), false, false);
+        return;
+    }
+    if (head_view == nullptr) return;
+    const Character* c = entry.character.get();
+    if (c == nullptr || c->destroyed) {
+        head_view->setTarget(nullptr);
+        return;
+    }
+    auto* face = renderer ? dynamic_cast<swf::MovieClip*>(renderer->find_child("portrait")) : nullptr;
+    if (face == nullptr) return;
+    face->gotoFrame(std::clamp(c->portrait_index, 0, std::max(0, face->frameCount() - 1)));
+    face->setPlaying(false);
+    // A tinted, frozen or hit-flashed fighter shows so in its portrait too.
+    if (c->renderer && c->renderer->display) face->color_transform = c->renderer->display->color_transform;
+    head_view->setTarget(nullptr);
+    auto* spot = dynamic_cast<swf::DisplayObjectContainer*>(face->findChild("cathead"));
+    if (spot == nullptr) return;
+    if (head_view->parent != spot) spot->addChild(head_view, false);
+    swf::DisplayObject* art = GetPortraitClip(*c);
+    if (art == nullptr) return;
+    if (auto* clip = dynamic_cast<swf::MovieClip*>(art); clip && clip->current_frame < 0) clip->gotoFrame(0);
+    head_view->setTarget(art);
+    // The fur's palette is the art's own material; the spot lends it to what it draws.
+    auto* holder = dynamic_cast<swf::DisplayObjectContainer*>(art);
+    spot->material_override = holder && holder->material_override ? holder->material_override
+                              : art == (c->renderer ? c->renderer->display : nullptr) ? c->renderer->material
+                                                                                       : nullptr;
+    const bool whole_picture = c->renderer && art == c->renderer->display;
+    head_view->matrix.tx = whole_picture ? -10.0f : 0.0f;
+    head_view->matrix.ty = whole_picture ? 50.0f : 0.0f;
+}
+
+void TurnOrderPortrait::end() {
+    // Leaves the clip it stands in (if that still lives) as it goes.
+    if (head_view != nullptr) swf::DisplayObject::release(head_view);
+    head_view = nullptr;
 }
 
 double TurnOrderPortrait::target_x() const {
@@ -397,6 +437,9 @@ Vec3D status_icon_target(const Character& c, size_t index, size_t count, double 
 // ---- the turn marker ----
 
 namespace {
+// Toward the viewer of the battle's view, of length 1: a step along it draws one thing in front
+// of another at the same place.
+constexpr Vec3D kViewerDirection{-0.5976143046671968, 0.5345224838248487, -0.5976143046671968};
 thread_local int32_t travelling_indicators = 0;
 }  // namespace
 
@@ -408,50 +451,124 @@ void CurrentTurnIndicator::end() {
 }
 
 bool CurrentTurnIndicator::IsBusy() const {
-    if (travel < 1.0 && on.get() != nullptr) return true;
+    if (progress > 0.0 && target.get() != nullptr) return true;
     const Scene* scene = owning_scene();
     return scene != nullptr && const_cast<Scene*>(scene)->first_of_type(CombatMessagePopup::kTypeId) != nullptr;
+}
+
+int32_t CurrentTurnIndicator::state_for(const Character& c) { return allied_with_player(c) ? kAlly : kEnemy; }
+
+bool CurrentTurnIndicator::set_up() {
+    if (renderer != nullptr) return true;
+    renderer = GetComponent<RendererIso>();
+    if (renderer == nullptr) renderer = AddComponent<RendererIso>(std::string("CurrentTurnHoverer"));
+    if (renderer == nullptr) return false;
+    renderer->set_layer(35);
+    transform = GetOrAddComponent<Transform>();
+    animator = GetOrAddComponent<Animator>();
+    if (animator) {
+        // One table for every marker: the three looks and the turns between them.
+        if (!animator->use_state_table(kTypeId)) {
+            AnimatorStateTable& table = *animator->state_table;
+            table.set_state_animation(kDot, "dot");
+            table.set_state_animation(kAlly, "ally");
+            table.set_state_animation(kEnemy, "enemy");
+            table.add_transition(kAlly, kDot, "ally2dot", 0);
+            table.add_transition(kEnemy, kDot, "enemy2dot", 0);
+            table.add_transition(kDot, kAlly, "dot2ally", 0);
+            table.add_transition(kDot, kEnemy, "dot2enemy", 0);
+        }
+        animator->set_state(kDot);
+        animator->sound_prefix = "CurrentTurnIndicator";
+    }
+    if (swf::DisplayObject* trail = renderer->find_child("trail")) trail->display_flags &= uint8_t(~swf::kVisible);
+    return true;
+}
+
+Vec3D CurrentTurnIndicator::goal_over(Character& c) const {
+    Vec3D g = c.VirtualUIFloaterPosition(false);
+    if (c.status_bar && !c.status_bar->icons.empty()) g.y += 0.37;
+    const StatusMenu* menu = FindSceneComponent<StatusMenu>();
+    if (menu && menu->tactical_view_active && menu->in_tactical_view(c)) g.y = 0.5;
+    return g;
 }
 
 void CurrentTurnIndicator::late_update() {
     struct Count {
         CurrentTurnIndicator& self;
         ~Count() {
-            const bool flying = self.travel < 1.0 && self.on.get() != nullptr;
+            const bool flying = self.progress > 0.0 && self.target.get() != nullptr;
             if (flying != self.counted) travelling_indicators += flying ? 1 : -1;
             self.counted = flying;
         }
     } count{*this};
+    if (!set_up()) return;
     TurnControl* control = control_of(*this);
-    Character* now = control ? control->current_character : nullptr;
-    // While a battle message is on screen the marker stays where it is.
-    if (Scene* scene = owning_scene(); now != on.get() && scene && scene->first_of_type(CombatMessagePopup::kTypeId)) return;
-    if (renderer == nullptr) {
-        renderer = GetComponent<RendererIso>();
-        if (renderer == nullptr) renderer = AddComponent<RendererIso>(std::string("CurrentTurnHoverer"));
-        if (renderer) renderer->set_layer(35);
+    // The fighter the turn is on, or the one it is about to pass to.
+    Character* next = nullptr;
+    if (control) next = control->pending.kind == TurnKind::None ? control->current_character : control->pending.character.get();
+    Scene* scene = owning_scene();
+    const bool message_up = scene && scene->first_of_type(CombatMessagePopup::kTypeId) != nullptr;
+    // While a battle message is on screen a change of fighter waits; the marker stays put.
+    if (next != target.get() && !message_up) {
+        if (target.get() != nullptr) {
+            progress = 1.0;
+            if (transform) start_position = transform->position;
+            if (animator) animator->set_state(kDot);
+        }
+        if (next != nullptr && director)
+            director->presentation().play_sound_event(
+                state_for(*next) == kAlly ? "CurrentTurnIndicator_GoToAlly" : "CurrentTurnIndicator_GoToEnemy", this);
+        target = PooledHandle<Character>(next);
     }
-    if (renderer == nullptr) return;
-    if (now != on.get()) {
-        from = at;
-        on = PooledHandle<Character>(now);
-        travel = now ? 0.0 : 1.0;
-        look = now == nullptr ? 0 : allied_with_player(*now) ? 1 : 2;
-        if (now)
-            if (director) director->presentation().play_sound_event(look == 1 ? "CurrentTurnIndicator_GoToAlly" : "CurrentTurnIndicator_GoToEnemy", this);
+    Character* on = target.get();
+    const StatusMenu* menu = FindSceneComponent<StatusMenu>();
+    renderer->alpha = on && menu && menu->tactical_view_active && menu->in_tactical_view(*on) ? 0.5 : 1.0;
+    if (on != nullptr) {
+        const double dt = scaled_dt();
+        if (progress > 0.0) {
+            progress -= dt * 3.0;
+            // An automatic battle does not wait a third of a second at every turn.
+            if (const BattleSceneRecord* record = battle_scene_record(*this); record && record->autoplay) progress -= dt * 30.0;
+            if (animator && !animator->running.active && !animator->queued.active && !animator->has_pending_change() &&
+                progress < 0.5)
+                animator->set_state(state_for(*on));
+            const Vec3D g = goal_over(*on);
+            const double t = std::clamp(1.0 - progress, 0.0, 1.0);
+            const double k = (std::cos(t * 3.14159265358979323846) + 1.0) * 0.5;
+            if (transform) transform->position = start_position * k + g * (1.0 - k);
+            travelling = 1.0;
+        } else {
+            if (animator) animator->set_state(state_for(*on));
+            if (transform) transform->position = goal_over(*on);
+            travelling = 0.0;
+        }
+        // Drawn just in front of the fighter it stands over.
+        renderer->depth_offset = kViewerDirection * 0.001;
+        renderer->set_layer(35);
     }
-    renderer->visible = now != nullptr && !now->dead;
-    if (now == nullptr) return;
-    // Over the character's floaters, and over its row of status icons while it shows any.
-    at = now->VirtualUIFloaterPosition(false);
-    if (now->status_bar && !now->status_bar->icons.empty()) at.y += 0.37;
-    travel = std::min(1.0, travel + scaled_dt() * 3.0);
-    const double t = ease_in_out_sine(travel);
-    Vec3D p{from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t + std::sin(t * 3.14159265) * 1.0,
-            from.z + (at.z - from.z) * t};
-    if (travel >= 1.0) p = at;
-    if (Transform* tr = renderer->transform) tr->position = p;
-    stop_at_frame(renderer, travel >= 1.0 ? look : 0);
+    const BattleSceneRecord* record = battle_scene_record(*this);
+    const Level* level = FindSceneComponent<Level>();
+    renderer->visible = on != nullptr && !on->dead && !(record && record->nohud) && !(level && (level->victory || level->defeat));
+}
+
+void CurrentTurnIndicator::prerender() {
+    if (renderer == nullptr || transform == nullptr || director == nullptr) return;
+    const std::array<double, 6> now = transform->interpolated(director->interpolation);
+    const Vec3D p{now[0], now[1], now[2]};
+    const Vec2D s = iso_project(p) - iso_project(previous_position);
+    if (swf::DisplayObject* trail = renderer->find_child("trail")) {
+        // The picture plane's y grows upward, the clip's downward.
+        trail->setRotation(float(-std::atan2(s.y, s.x) * 180.0 / 3.14159265358979323846));
+        const double dt = scaled_dt();
+        const double stretch = dt > 0.0 ? std::hypot(s.x, s.y) * travelling * 0.07 / dt : 0.0;
+        trail->decomposeMatrix();
+        trail->setScale(float(stretch), trail->scale_y);
+        const bool moved = std::abs(s.x) >= 0.001 || std::abs(s.y) >= 0.001;
+        if (moved && travelling != 0.0) trail->display_flags |= swf::kVisible;
+        else trail->display_flags &= uint8_t(~swf::kVisible);
+    }
+    previous_position = p;
 }
 
 // ---- pointer ----
@@ -589,6 +706,74 @@ void StatusMenu::update_tactical_view(ImmediateModeGameUI& overlay) {
     tactical = std::move(now);
 }
 
+namespace {
+
+void set_box_number(ImmediateModeGameUI::Mark& mark, const std::string& text) {
+    if (RendererIso* r = mark.renderer.get())
+        if (auto* box = dynamic_cast<swf::DynamicTextBox*>(r->find_child("box"))) box->set_text_from_key(text, false, false);
+}
+
+}  // namespace
+
+void show_floating_icons(ImmediateModeGameUI& overlay, Character& c) {
+    const bool health_hidden = hud_hidden_by_a_passive(c);
+    if (c.inanimate || health_hidden) return;
+    // The share of health left; a scratch shows at once, the bar never looks full while hurt.
+    double w = c.max_health != 0 ? double(c.health) / double(c.max_health) : 1.0;
+    if (std::isnan(w)) w = 1.0;
+    w = std::clamp(w, 0.0, 1.0);
+    if (w < 1.0) w *= 0.9;
+    const Vec3D a = c.FloaterAnchorPosition();
+    double y = a.y + 0.3;
+    double n = 1.0 + (c.shield > 0 ? 1.0 : 0.0) + (c.divine_shield > 0 ? 1.0 : 0.0);
+    const bool big = c.max_health >= 100 || c.health >= 100;
+    if (big && n > 1.1) n += 0.3;
+    const std::string id = std::to_string(c.id);
+    const Vec3D nudge = kViewerDirection * 0.001;
+    if (c.dead) {
+        y -= 0.3;
+        static const int32_t corpse_counter = class_id_of("CorpseCounter");
+        Passive* counter = nullptr;
+        c.for_each_passive([&](Passive* p) {
+            if (counter == nullptr && p->has_type(corpse_counter)) counter = p;
+        });
+        if (counter == nullptr) return;
+        if (auto* m = overlay.DrawMarkAt("targetch" + id, "FloatCorpse", {a.x, y, a.z}, {0, 0, 0, 0}, {1, 1, 1})) {
+            const std::string count = c.corpse_health > 1 ? std::to_string(counter->stacks) : std::string();
+            m->callback = [count](ImmediateModeGameUI::Mark& mark) { set_box_number(mark, count); };
+        }
+        return;
+    }
+    double da = (n - 1.0) * -0.15, db = (n - 1.0) * 0.15;
+    if (auto* m = overlay.DrawMarkAt("targethp" + id, big ? "FloatHeart_Boss" : "FloatHeart", {a.x + da, y, a.z + db},
+                                     {0, 0, 0, 0}, {1, 1, 1})) {
+        const std::string health = std::to_string(c.health);
+        m->callback = [health, w](ImmediateModeGameUI::Mark& mark) {
+            set_box_number(mark, health);
+            if (RendererIso* r = mark.renderer.get())
+                if (swf::DisplayObject* bar = r->find_child("bar")) {
+                    bar->decomposeMatrix();
+                    bar->setScale(bar->scale_x, float(w));
+                }
+        };
+    }
+    if (big) da += 0.09, db -= 0.09;
+    if (c.shield > 0) {
+        da += 0.3, db -= 0.3;
+        if (auto* m = overlay.DrawMarkAt("targetsh" + id, "FloatShield", Vec3D{a.x + da, y, a.z + db} + nudge, {0, 0, 0, 0},
+                                         {1, 1, 1})) {
+            const std::string shield = std::to_string(c.shield);
+            m->callback = [shield](ImmediateModeGameUI::Mark& mark) { set_box_number(mark, shield); };
+        }
+    }
+    if (c.divine_shield > 0)
+        if (auto* m = overlay.DrawMarkAt("targetds" + id, "FloatBubble", Vec3D{a.x + da + 0.3, y, a.z + db - 0.3} + nudge * 2.0,
+                                         {0, 0, 0, 0}, {1, 1, 1})) {
+            const std::string charges = std::to_string(c.divine_shield);
+            m->callback = [charges](ImmediateModeGameUI::Mark& mark) { set_box_number(mark, charges); };
+        }
+}
+
 void StatusMenu::late_update() {
     // Every fighter carries its row of status icons, those that entered the battle later too.
     for (Character* c : scene_characters(*this))
@@ -622,24 +807,20 @@ void StatusMenu::late_update() {
     if (overlay == nullptr) return;
     update_tactical_view(*overlay);
     if (on_grid) overlay->DrawCellMark("cursor", 3, "GridCursor", hovered_cell, {0, 0, 0, 0}, -1, {1, 1, 1});
-    if (TurnControl* control = control_of(*this); control && control->current_character && !control->current_character->dead)
-        overlay->DrawCellMark("turncursor", 3, "GridCursor", control->current_character->position(), {0.56f, 0.82f, 0.42f, 1.0f}, -1,
-                              {0.9, 0.9, 1});
-    if (focus == nullptr || focus->dead) return;
-    // Health over the focused character: the bar's fill scaled to the share left.
-    const double share = focus->max_health > 0 ? std::clamp(double(focus->health) / focus->max_health, 0.0, 1.0) : 0.0;
-    // Just over the character's row of status icons.
-    const Vec3D anchor = focus->FloaterAnchorPosition();
-    if (auto* m = overlay->DrawMark(1, "health", "FloatingHealth", {anchor.x, anchor.y + 0.3, anchor.z}, {0, 0, 0, 0},
-                                    -1, {1, 1, 1}, true))
-        m->callback = [share](ImmediateModeGameUI::Mark& mark) {
-            if (RendererIso* r = mark.renderer.get())
-                if (swf::DisplayObject* fill = r->find_child("fill")) fill->setScale(float(share), 1.0f);
-        };
-    for (int32_t i = 0; i < std::min(focus->shield, 5); ++i) {
-        Vec3D p{anchor.x + 0.3 + 0.15 * i, anchor.y + 0.3, anchor.z - 0.3 - 0.15 * i};
-        overlay->DrawMark(1, "shield", "FloatingShield", p, {0, 0, 0, 0}, -1, {1, 1, 1}, true);
+    // Under the fighter whose turn it is, while the battle waits for its choice: not while
+    // animations, messages or the marker's flight hold the turn, nor under a brain that decides
+    // unseen.
+    if (TurnControl* control = control_of(*this); control && control->current_character) {
+        Character* now = control->current_character;
+        Brain* brain = now->brain;
+        if (!control->IsBusy() && (brain == nullptr || brain->animate_choice || brain->has_type(PlayerBrain::kTypeId)) &&
+            now->grid_object)
+            for (iVec2D cell : now->grid_object->occupied_tiles())
+                overlay->DrawCellMark("target", 6, "TargetCursor", cell, {0, 0, 0, 0}, 1, {1, 1, 1});
     }
+    if (focus == nullptr) return;
+    show_floating_icons(*overlay, *focus);
+    if (focus->dead) return;
     app::QuilControls* q = controls_of(*this);
     if (q && q->examine.is_down()) {
         std::vector<iVec2D> reach{focus->position()};

@@ -20,6 +20,7 @@
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic {
+class Animator;
 class Camera;
 class Renderer;
 class RendererIso;
@@ -29,6 +30,9 @@ class Transform;
 namespace brennic::characters {
 class StatusBar;
 }  // namespace brennic::characters
+namespace brennic::swf {
+class ReferenceRenderer;
+}  // namespace brennic::swf
 
 namespace brennic::battleui {
 
@@ -49,6 +53,7 @@ public:
 
     void init(TurnOrderEntry e);
     void update() override;
+    void end() override;
     void refresh();
     double target_x() const;
     // The symbol and base width for an entry.
@@ -58,6 +63,9 @@ public:
     Transform* transform = nullptr;
     TurnOrderUI* ui = nullptr;
     TurnOrderEntry entry;
+    // Draws the character's own art (its portrait, a cat's head or its picture) in the
+    // portrait's "cathead"; owned here, not by the clip it stands in.
+    swf::ReferenceRenderer* head_view = nullptr;
     TweenManager tweens;
     double fade = 0.0;
     double width = 0.0;
@@ -119,20 +127,37 @@ void refresh_status_row(StatusBar& bar);
 // and under the tactical view; the inspected character's row stays lit and drawn over the rest.
 void fade_status_row(StatusBar& bar, const Character* inspected, bool inspected_has_icons, bool in_tactical_view, double dt);
 
-// The marker over the character whose turn it is; it flies along an arc when the turn passes.
+// The marker over the character whose turn it is. When the turn passes it flies to the next
+// fighter, easing out and in, with a trail stretched by its speed on screen, and takes the look
+// of the new fighter's side halfway there.
 class CurrentTurnIndicator : public DeriveComponentWithBoilerplate<CurrentTurnIndicator, Component, 652> {
 public:
+    // Its looks: the animator's states.
+    static constexpr int32_t kDot = 0, kAlly = 1, kEnemy = 2;
     void end() override;
     void late_update() override;
+    void prerender() override;
     // Flying to the next fighter, or a battle message is on screen: the next turn waits.
     bool IsBusy() const;
+    // The look a fighter gives the marker: an ally's or an enemy's.
+    static int32_t state_for(const Character& c);
     bool counted = false;
     RendererIso* renderer = nullptr;
-    PooledHandle<Character> on;
-    Vec3D from{0, 0, 0}, at{0, 0, 0};
-    double travel = 1.0;
-    // 0 neutral, 1 an ally's turn, 2 an enemy's.
-    int32_t look = 0;
+    Animator* animator = nullptr;
+    Transform* transform = nullptr;
+    PooledHandle<Character> target;
+    Vec3D start_position{0, 0, 0};
+    Vec3D previous_position{0, 0, 0};
+    // 1 as a flight starts, falling past 0 on arrival.
+    double progress = 0.0;
+    // 1 while flying, 0 once arrived: the trail shows only in flight.
+    double travelling = 0.0;
+
+private:
+    bool set_up();
+    // Where the marker stands over a fighter: over its floaters, higher over its status icons,
+    // low while the tactical view shows the fighter as a flat marker.
+    Vec3D goal_over(Character& c) const;
 };
 
 // Whether a marker of this thread's battle is flying to the next fighter (the turn controller
@@ -157,6 +182,10 @@ public:
     bool in_tactical_view(const Character& c) const;
     iVec2D hovered_cell{-1, -1};
 };
+
+// Over the character under the pointer: its health in a heart filled to the share left, its
+// shield and divine shield's charges beside it, or over a corpse that can rise again its count.
+void show_floating_icons(ImmediateModeGameUI& overlay, Character& c);
 
 // The frame state of a character's tactical-view marker: "dead", "weak", "living" (above half its
 // health) or "half".

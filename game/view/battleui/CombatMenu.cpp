@@ -30,6 +30,7 @@
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/battleui/TooltipBuilders.h"
 #include "game/view/cats/ClassShaders.h"
+#include "game/view/cats/ItemIcons.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -132,6 +133,17 @@ double ease_out_back(double t) {
 
 double ease_in_back(double t) { return 2.0 * t * t * t - t * t; }
 
+// The item's own icon in the card's "item" spot, once per build of the card's children: the icon
+// takes the spot's place and the name "itemx", which a second call no longer finds.
+bool show_item_icon(const Character* owner, const items::Equipment* item, swf::DisplayObject* card) {
+    swf::DisplayObject* spot = child_of(card, "item");
+    if (spot == nullptr) return false;
+    Shell* shell = owner && owner->director ? owner->director->context.shell : nullptr;
+    swf::DisplayObject* shown = item && shell ? cats::BuildItemIcon(*shell, item->name, item, spot) : nullptr;
+    (shown ? shown : spot)->name = "itemx";
+    return shown != nullptr;
+}
+
 void DressAbilityCard(Ability* a, swf::DisplayObject* card) {
     if (a == nullptr || card == nullptr) return;
     show_frame(child_of(card, "shell"), a->GetShellFrame());
@@ -161,6 +173,12 @@ void DressAbilityCard(Ability* a, swf::DisplayObject* card) {
         stop_at(child_of(card, name.c_str()), "MUSIC");
     }
     dress_icon(child_of(card, "icon"), a->GetIconName(), a->GetDisplayName());
+    if (a->source_item_id >= 0 && child_of(card, "item") != nullptr) {
+        const Character* owner = a->owner;
+        const items::Equipment* worn = owner ? const_cast<Character*>(owner)->FindEquippedItem(a->source_item_id) : nullptr;
+        show_item_icon(owner, worn, card);
+        set_visible(child_of(card, "questbg"), false);
+    }
 }
 
 void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card) {
@@ -209,6 +227,10 @@ void DressItemCard(int64_t item_id, Character* character, swf::DisplayObject* ca
     write(child_of(card, "damage"), u"");
     write(child_of(card, "mana"), u"");
     dress_icon(child_of(card, "icon"), "unknown", content::SpawnDatabase::ItemName(item));
+    // The item's picture stands for it; its name stays for an item without one.
+    if (show_item_icon(character, item, card)) {
+        if (swf::DisplayObject* label = child_of(child_of(card, "icon"), "label")) set_visible(label, false);
+    }
 }
 
 const std::vector<std::string>& CombatMenu::button_names() { return kButtonNames; }

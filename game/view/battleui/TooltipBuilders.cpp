@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
@@ -22,9 +23,11 @@
 #include "game/rules/characters/VirtualCharacter.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/Status.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "game/view/battleui/CombatMenu.h"
+#include "game/view/cats/CatParts.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
 
@@ -79,7 +82,8 @@ cats::CatData& default_cat() {
     return cat;
 }
 
-// A live passive that hides parts of the interface, in the character's scene or the shared one.
+}  // namespace
+
 bool hud_hidden_by_a_passive(const Component& c) {
     static const int32_t kind = class_id_of("HideSomeHudStuff");
     if (kind < 0) return false;
@@ -88,8 +92,6 @@ bool hud_hidden_by_a_passive(const Component& c) {
         if (Component* found = s ? s->first_of_type(kind) : nullptr; found && !found->destroyed) return true;
     return false;
 }
-
-}  // namespace
 
 std::u16string localised(const std::string& key) { return strings_database().get_text(key); }
 
@@ -279,7 +281,8 @@ TooltipSpec character_tooltip(Character& focus) {
                                                                  {"intelligence", 3}, {"speed", 4}, {"charisma", 5},
                                                                  {"luck", 6}};
         for (const auto& [field, index] : kStats) spec.texts[field] = decimal(focus.stats[size_t(index)]);
-        spec.texts["hp"] = decimal(focus.health) + u"/" + decimal(focus.max_health);
+        spec.texts["hp"] = hud_hidden_by_a_passive(focus) ? std::u16string(u"???")
+                                                           : decimal(focus.health) + u"/" + decimal(focus.max_health);
         spec.texts["mana"] = decimal(std::max(0, focus.mana)) + u"/" + decimal(std::max(0, focus.max_mana));
         int32_t movement = 0;
         if (Ability* walk = focus.basic_move) {
@@ -300,9 +303,34 @@ TooltipSpec character_tooltip(Character& focus) {
         if (type == "boss") icon = 2;
         if (type != "cat" && allied) icon = 3;
         spec.frames["allyicon"] = icon;
+        // An ally wears its cat's colours in the box: its own, or those of the cat that made it.
+        if (allied) {
+            const auto cat_of = [](const Character* c) {
+                return c != nullptr && c->is_player_cat && c->cat != nullptr ? c->cat_parts : nullptr;
+            };
+            cats::CatParts* parts = cat_of(&focus);
+            if (parts != nullptr) {
+                spec.owner = ComponentHandle(parts);
+                spec.has_owner = true;
+            } else if (Character* maker = focus.spawner.get(); (parts = cat_of(maker)) != nullptr) {
+                spec.owner = ComponentHandle(maker);
+                spec.has_owner = true;
+            }
+            if (Material* fur = parts ? parts->palette_material : nullptr)
+                spec.on_create = [fur](Renderer& box) {
+                    if (auto* icon = dynamic_cast<swf::DisplayObjectContainer*>(box.find_child("allyicon")))
+                        icon->material_override = fur;
+                };
+        }
     }
     spec.texts["itemname"] = focus.shown_name;
     StringsDatabase& strings = strings_database();
+    // The partner's name for the texts that speak of it.
+    focus.for_each_passive([&](Passive* p) {
+        if (p->type_id() != passives::Buddy::kTypeId) return;
+        if (const Character* buddy = static_cast<passives::Buddy*>(p)->buddy.get())
+            strings.set_static_replacement(u"{buddyname}", buddy->shown_name);
+    });
     const Character* spawner = focus.spawner.get();
     strings.set_static_replacement(u"{SpawnedBy}", spawner ? spawner->shown_name : localised("NO_CHARACTER_NAME"));
     spec.texts["desc"] = focus.tooltip.empty() ? std::u16string() : localised(focus.tooltip);

@@ -21,6 +21,10 @@ class CatData;
 
 namespace brennic::battleui {
 
+// A live passive hides parts of the interface (health among them), in the scene of `c` or the
+// shared one.
+bool hud_hidden_by_a_passive(const Component& c);
+
 // The text of a strings key in the player's language.
 std::u16string localised(const std::string& key);
 

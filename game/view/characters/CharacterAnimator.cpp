@@ -92,7 +92,13 @@ swf::DisplayObject* GetPortraitClip(const Character& c) {
     if ((c.grid_object && c.grid_object->removed) || c.destroyed || (c.entity && c.entity->being_destroyed))
         return nullptr;
     if (swf::DisplayObject* own = portrait_of(c)) return own;
-    if (c.cat_parts && c.cat_parts->renderer) return c.cat_parts->renderer->display;
+    if (c.cat_parts && c.cat_parts->renderer)
+        if (swf::DisplayObject* cat = c.cat_parts->renderer->display) {
+            // A cat is known by its face: its head, where its art has one.
+            auto* body = dynamic_cast<swf::DisplayObjectContainer*>(cat);
+            swf::DisplayObject* head = body ? body->findChild("head") : nullptr;
+            return head ? head : cat;
+        }
     return c.renderer ? c.renderer->display : nullptr;
 }
 

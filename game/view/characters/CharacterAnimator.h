@@ -48,7 +48,7 @@ std::string drawn_clip_name(Character& character);
 swf::DisplayObject* portrait_of(const Character& character);
 
 // What the status menu shows of a character: nothing once it has left the grid or is going;
-// else its portrait, else its cat art, else its clip.
+// else its portrait, else its cat art's head (the whole cat when its art has none), else its clip.
 swf::DisplayObject* GetPortraitClip(const Character& character);
 
 // The frame labels of a clip's definition, in frame order.

@@ -412,12 +412,13 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
     EXPECT_TRUE(near(640, 707, {0x8a, 0x6f, 0xb0}, 40)) << "the bar's tint";
     EXPECT_TRUE(near(280, 560, {0x1f, 0x16, 0x29}, 30)) << "the tooltip's box";
     EXPECT_FALSE(near(280, 400, {0x1f, 0x16, 0x29}, 10)) << "nothing of the box above its height";
-    // The screen's corner is darkened by the film look's vignette: the face is told by its hue,
-    // an ally's green or an enemy's red over the night's blue.
+    // The screen's corner is darkened by the film look's vignette: the face is told by its hue.
+    // The last of the round is the cream cat, whose own head fills its portrait: warm fur (also
+    // under the shade of a turn done), not the night's blue nor the green of an ally's box.
     {
         const unsigned char* p = pixels + (size_t(47 / 2) * size_t(w) + size_t(1253 / 2)) * 3;
         const int r = p[0], g = p[1], b = p[2];
-        EXPECT_TRUE((g > r + 15 && g > b + 30) || (r > g + 40 && r > b + 40)) << "the last portrait's face " << r << " " << g << " " << b;
+        EXPECT_TRUE(r > b + 8 && r >= g) << "the last portrait's face " << r << " " << g << " " << b;
     }
     stbi_image_free(pixels);
 }

@@ -3,17 +3,22 @@
 // its kind and side. The boxes are read from the tooltip's requests of the frame, before it draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/ai/Brain.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
@@ -21,6 +26,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/StatusApply.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -29,7 +35,11 @@
 #include "game/rules/passives/Status.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/ImmediateModeGameUI.h"
 #include "game/view/characters/StatusBar.h"
+#include "game/view/cats/CatParts.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/passives/PassiveMarks.h"
 #include "game/view/battleui/StatusEffectParticles.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/battleui/TooltipBuilders.h"
@@ -256,6 +266,42 @@ TEST(CharacterTooltip, TheBoxFollowsTheCharactersKindSideAndWeightAndShowsItsSta
     t.b->definition = &RukObject::shared_null;
 }
 
+TEST(CharacterTooltip, APartnersNameFillsItsPlaceAndAnAlliedCatsBoxGoesWithItsCat) {
+    Inspection t("", {{"T_PAIR", "Fights beside {buddyname}."}});
+    t.b->tooltip = "T_PAIR";
+    t.b->shown_name = u"Moss";
+    auto* buddy = t.scene->AddComponent<passives::Buddy>(t.a->entity);
+    ASSERT_NE(buddy, nullptr);
+    buddy->buddy = PooledHandle<Character>(t.b);
+    t.a->tooltip = "T_PAIR";
+    EXPECT_EQ(text(character_tooltip(*t.a), "desc"), "Fights beside Moss.");
+    // A cat of the player's: the box belongs to its cat parts; a thing it made belongs to the cat.
+    RukObject data = RukObject::load_from_text("type cat");
+    cats::CatData cat;
+    t.a->definition = &data;
+    t.a->is_player_cat = true;
+    t.a->cat = &cat;
+    auto* parts = t.scene->AddComponent<cats::CatParts>(t.a->entity);
+    ASSERT_NE(parts, nullptr);
+    t.a->cat_parts = parts;
+    const TooltipSpec own = character_tooltip(*t.a);
+    EXPECT_TRUE(own.has_owner);
+    EXPECT_EQ(own.owner.get(), parts);
+    Character* made = t.add("Made", {3, 2}, 1);
+    made->definition = &data;
+    made->spawner = PooledHandle<Character>(t.a);
+    const TooltipSpec theirs = character_tooltip(*made);
+    EXPECT_TRUE(theirs.has_owner);
+    EXPECT_EQ(theirs.owner.get(), t.a);
+    // An enemy's box belongs to nobody.
+    made->faction = 2;
+    EXPECT_FALSE(character_tooltip(*made).has_owner);
+    t.a->cat_parts = nullptr;
+    t.a->cat = nullptr;
+    t.a->definition = &RukObject::shared_null;
+    made->definition = &RukObject::shared_null;
+}
+
 // The player's box size: every box is drawn at it, kept that much further from the screen's edges,
 // and the side boxes stand beside it by its scaled width.
 TEST(TooltipScale, TheSettingSizesTheBoxesAndTheirPlacesFollowIt) {
@@ -367,6 +413,10 @@ TEST(CurrentTurnMarker, TheTurnWaitsWhileTheMarkerFliesToTheNextFighter) {
     control->start_delay = -1.0;
     ASSERT_FALSE(control->IsBusy());
     auto* marker = t.scene->AddComponent<CurrentTurnIndicator>(t.scene->create_entity());
+    // The first turn's fighter gets the marker at once.
+    control->current_character = t.b;
+    marker->late_update();
+    EXPECT_FALSE(marker->IsBusy());
     control->current_character = t.a;
     marker->late_update();
     EXPECT_TRUE(marker->IsBusy());
@@ -382,6 +432,192 @@ TEST(CurrentTurnMarker, TheTurnWaitsWhileTheMarkerFliesToTheNextFighter) {
     t.scene->destroy_component(marker, true);
     EXPECT_FALSE(turn_indicator_travelling());
     t.director->set_presentation(nullptr);
+}
+
+TEST(CurrentTurnMarker, TheMarkerEasesToTheNextFighterTakingItsLookHalfwayWithATrailOnlyInFlight) {
+    Inspection t("");
+    CombatEffectPresentation view;
+    t.director->set_presentation(&view);
+    auto* control = static_cast<TurnControl*>(t.scene->first_of_type(TurnControl::kTypeId));
+    ASSERT_NE(control, nullptr);
+    auto* marker = t.scene->AddComponent<CurrentTurnIndicator>(t.scene->create_entity());
+    const auto frame = [&] {
+        marker->late_update();
+        marker->prerender();
+    };
+    // The look asked of the animator (it shows it at the next frame).
+    const auto look = [&] { return marker->animator ? marker->animator->requested.state : -1; };
+    const auto trail_shown = [&] {
+        swf::DisplayObject* trail = marker->renderer ? marker->renderer->find_child("trail") : nullptr;
+        return trail != nullptr && (trail->display_flags & swf::kVisible) != 0;
+    };
+    // Three cells apart.
+    t.a->display_position = {1.5, 0.0, 1.5};
+    t.b->display_position = {4.5, 0.0, 1.5};
+    // On the enemy B (faction 2), placed at once.
+    control->current_character = t.b;
+    frame();
+    ASSERT_NE(marker->transform, nullptr);
+    const Vec3D over_b = t.b->VirtualUIFloaterPosition(false);
+    const Vec3D over_a = t.a->VirtualUIFloaterPosition(false);
+    EXPECT_NEAR(marker->transform->position.x, over_b.x, 1e-9);
+    EXPECT_EQ(look(), CurrentTurnIndicator::kEnemy);
+    EXPECT_FALSE(trail_shown());
+    frame();
+    // The turn passes to the ally A: the marker sets off as the neutral dot.
+    control->current_character = t.a;
+    frame();
+    EXPECT_EQ(look(), CurrentTurnIndicator::kDot);
+    EXPECT_TRUE(trail_shown()) << "the marker moves: its trail shows";
+    int frames = 1;
+    for (; marker->progress > 0.0 && frames < 100; ++frames) {
+        frame();
+        const double p = marker->progress;
+        // Along the straight way there, eased by (1 + cos(pi t)) / 2.
+        const double tt = std::clamp(1.0 - p, 0.0, 1.0);
+        const double k = (std::cos(tt * M_PI) + 1.0) * 0.5;
+        if (p > 0.0) {
+            EXPECT_NEAR(marker->transform->position.x, over_b.x * k + over_a.x * (1.0 - k), 1e-9) << p;
+            EXPECT_NEAR(marker->transform->position.y, over_b.y * k + over_a.y * (1.0 - k), 1e-9) << p;
+        }
+        EXPECT_EQ(look(), p >= 0.5 ? CurrentTurnIndicator::kDot : CurrentTurnIndicator::kAlly) << p;
+    }
+    // A third of a second at 60 steps a second.
+    EXPECT_GE(frames, 20);
+    EXPECT_LE(frames, 21);
+    EXPECT_NEAR(marker->transform->position.x, over_a.x, 1e-9);
+    frame();
+    EXPECT_EQ(marker->travelling, 0.0);
+    EXPECT_FALSE(trail_shown()) << "arrived, the trail is gone";
+    // An automatic battle flies eleven times as fast.
+    BattleSceneRecord record;
+    record.autoplay = true;
+    set_battle_scene_record(*t.scene, &record);
+    control->current_character = t.b;
+    frame();
+    int quick = 1;
+    for (; marker->IsBusy() && quick < 100; ++quick) frame();
+    EXPECT_EQ(quick, 2);
+    set_battle_scene_record(*t.scene, nullptr);
+    t.director->set_presentation(nullptr);
+}
+
+TEST(FloatingIcons, TheHeartShieldBubbleAndCorpseStandBesideEachOtherOverTheFighterWithTheirNumbers) {
+    struct Piece {
+        std::string clip;
+        double dx, dz;     // from the floater anchor, before the nudge toward the viewer
+        int nudges;        // how many depth nudges toward the viewer
+        std::u16string box;
+    };
+    struct Case {
+        const char* what;
+        int32_t health, max_health, shield, divine;
+        bool dead;
+        int32_t corpse_health, corpse_count;  // count 0: no corpse counter
+        bool inanimate;
+        double bar;                           // -1: no heart
+        double dy;                            // over the anchor
+        std::vector<Piece> pieces;
+    };
+    const double hurt = 11.0 / 12.0 * 0.9;
+    const std::vector<Case> cases{
+        {"unhurt", 12, 12, 0, 0, false, 3, 0, false, 1.0, 0.3, {{"FloatHeart", 0, 0, 0, u"12"}}},
+        {"scratched: any hurt shows", 11, 12, 0, 0, false, 3, 0, false, hurt, 0.3, {{"FloatHeart", 0, 0, 0, u"11"}}},
+        {"shielded", 5, 10, 2, 0, false, 3, 0, false, 0.45, 0.3,
+         {{"FloatHeart", -0.15, 0.15, 0, u"5"}, {"FloatShield", 0.15, -0.15, 1, u"2"}}},
+        {"a boss with shield and bubble", 150, 150, 3, 2, false, 3, 0, false, 1.0, 0.3,
+         {{"FloatHeart_Boss", -0.345, 0.345, 0, u"150"}, {"FloatShield", 0.045, -0.045, 1, u"3"}, {"FloatBubble", 0.345, -0.345, 2, u"2"}}},
+        {"a corpse that rises once more", 0, 12, 0, 0, true, 1, 1, false, -1, 0.0, {{"FloatCorpse", 0, 0, 0, u""}}},
+        {"a corpse with three to go", 0, 12, 0, 0, true, 3, 3, false, -1, 0.0, {{"FloatCorpse", 0, 0, 0, u"3"}}},
+        {"a corpse that stays", 0, 12, 0, 0, true, 3, 0, false, -1, 0.0, {}},
+        {"a barrel", 8, 8, 0, 0, false, 3, 0, true, -1, 0.0, {}},
+    };
+    const Vec3D nudge{-0.5976143046671968 * 0.001, 0.5345224838248487 * 0.001, -0.5976143046671968 * 0.001};
+    for (const Case& c : cases) {
+        Inspection t("");
+        auto* overlay = t.scene->AddComponent<ImmediateModeGameUI>(t.scene->create_entity());
+        ASSERT_NE(overlay, nullptr);
+        Character& f = *t.b;
+        f.display_position = {2.5, 0.0, 1.5};
+        f.uifloaters_offset = 1.2;
+        f.health = c.health;
+        f.max_health = c.max_health;
+        f.shield = c.shield;
+        f.divine_shield = c.divine;
+        f.dead = c.dead;
+        f.corpse_health = c.corpse_health;
+        f.inanimate = c.inanimate;
+        if (c.corpse_count > 0) {
+            Passive* counter = apply_status("CorpseCounter", &f, c.corpse_count, nullptr, nullptr, nullptr, false, false);
+            ASSERT_NE(counter, nullptr) << c.what;
+            counter->stacks = c.corpse_count;
+        }
+        overlay->early_update();
+        show_floating_icons(*overlay, f);
+        overlay->late_update();
+        const Vec3D a = f.FloaterAnchorPosition();
+        std::map<std::string, const ImmediateModeGameUI::Mark*> by_clip;
+        for (const auto& [id, m] : overlay->marks) by_clip[m.clip] = &m;
+        EXPECT_EQ(by_clip.size(), c.pieces.size()) << c.what;
+        for (const Piece& p : c.pieces) {
+            ASSERT_TRUE(by_clip.count(p.clip)) << c.what << ": no " << p.clip;
+            const ImmediateModeGameUI::Mark& m = *by_clip[p.clip];
+            EXPECT_EQ(m.layer_kind, 2) << c.what;
+            EXPECT_NEAR(m.position.x, a.x + p.dx + nudge.x * p.nudges, 1e-9) << c.what << " " << p.clip;
+            EXPECT_NEAR(m.position.y, a.y + c.dy + nudge.y * p.nudges, 1e-9) << c.what << " " << p.clip;
+            EXPECT_NEAR(m.position.z, a.z + p.dz + nudge.z * p.nudges, 1e-9) << c.what << " " << p.clip;
+            RendererIso* r = m.renderer.get();
+            ASSERT_NE(r, nullptr) << c.what;
+            auto* box = dynamic_cast<swf::DynamicTextBox*>(r->find_child("box"));
+            ASSERT_NE(box, nullptr) << c.what << " " << p.clip;
+            EXPECT_EQ(box->text, p.box) << c.what << " " << p.clip;
+            if (p.clip.starts_with("FloatHeart")) {
+                swf::DisplayObject* bar = r->find_child("bar");
+                ASSERT_NE(bar, nullptr);
+                bar->decomposeMatrix();
+                EXPECT_NEAR(bar->scale_y, c.bar, 1e-6) << c.what;
+            }
+        }
+    }
+}
+
+TEST(ActingCursor, TheCursorUnderTheActingFighterShowsOnlyWhileTheBattleWaitsForItsChoice) {
+    Inspection t("");
+    auto* control = static_cast<TurnControl*>(t.scene->first_of_type(TurnControl::kTypeId));
+    ASSERT_NE(control, nullptr);
+    auto* overlay = t.scene->AddComponent<ImmediateModeGameUI>(t.scene->create_entity());
+    auto* menu = t.scene->AddComponent<StatusMenu>(t.scene->create_entity());
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(menu, nullptr);
+    control->current_character = t.a;
+    const auto cursors = [&] {
+        overlay->early_update();
+        menu->late_update();
+        std::vector<iVec2D> cells;
+        for (const ImmediateModeGameUI::Mark& m : overlay->requests)
+            if (m.clip == "TargetCursor") {
+                EXPECT_EQ(m.id.rfind("target", 0), 0u);
+                EXPECT_EQ(m.layer_kind, 6);
+                EXPECT_EQ(m.frame, 1);
+                cells.push_back({int32_t(m.position.x), int32_t(m.position.z)});
+            }
+        return cells;
+    };
+    control->start_delay = -1.0;
+    const std::vector<iVec2D> expected{{1, 1}};
+    EXPECT_EQ(cursors(), expected) << "waiting for the fighter's choice";
+    control->start_delay = 0.5;
+    EXPECT_TRUE(cursors().empty()) << "the battle is busy";
+    control->start_delay = -1.0;
+    // A brain that decides without showing its choice gets none.
+    auto* brain = t.scene->AddComponent<Brain>(t.a->entity);
+    ASSERT_NE(brain, nullptr);
+    t.a->brain = brain;
+    brain->animate_choice = false;
+    EXPECT_TRUE(cursors().empty()) << "an unseen choice";
+    brain->animate_choice = true;
+    EXPECT_EQ(cursors(), expected);
+    t.a->brain = nullptr;
 }
 
 TEST(StatusRowFade, OtherRowsDimAfterASecondOfInspectingAndUnderTheTacticalView) {

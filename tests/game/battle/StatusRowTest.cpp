@@ -132,7 +132,7 @@ TEST(StatusRow, EveryFightersRowStandsJustOverTheTopOfItsPictureCentredOverItsFe
     // The marker of the turn stands over the row of the fighter whose turn it is.
     auto* marker = static_cast<CurrentTurnIndicator*>(b.scene->first_of_type(CurrentTurnIndicator::kTypeId));
     ASSERT_NE(marker, nullptr);
-    Character* on = marker->on.get();
+    Character* on = marker->target.get();
     ASSERT_NE(on, nullptr);
     ASSERT_NE(marker->renderer, nullptr);
     const std::vector<StatusIcon*> icons = row_of(*on);

@@ -1,0 +1,186 @@
+// Fighters and their things are known by their pictures: each fighter's own art stands in its
+// turn-order portrait's "cathead" (a cat's head in its own fur, a creature's portrait, at the
+// frame its data names), and an item's card on the bar shows the item's own icon.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/DisplayObject.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/items/EquipmentRules.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/CombatMenu.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/characters/CharacterAnimator.h"
+#include "game/view/characters/CharacterPictures.h"
+#include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
+
+using namespace brennic::battlefield;
+using namespace brennic::battlescene;
+using namespace brennic::battleui;
+using namespace brennic::characters;
+
+namespace brennic::demo_battle {
+namespace {
+
+swf::MovieClip* face_of(TurnOrderPortrait& p) {
+    return p.renderer ? dynamic_cast<swf::MovieClip*>(p.renderer->find_child("portrait")) : nullptr;
+}
+
+TEST(TurnOrderFaces, EveryPortraitShowsItsFightersOwnArtAndLetsItGoWithIt) {
+    // With the demo's shaders, so that a cat's fur has its material.
+    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, true);
+    Options options;
+    options.level = "meadow";
+    options.workers = 0;
+    options.build_scene = [](Scene& scene, const std::string& level) {
+        scene.AddComponent<TacticsTest>(scene.create_entity(), level, false, false, false);
+    };
+    AnimatorCharacterView view;
+    options.prepare = [&](Director& d) {
+        d.context.shell = &shell;
+        install_cat_head_placements(&shell);
+        install_character_look(d);
+        set_character_view(d, &view);
+    };
+    DemoBattle b(options);
+    ASSERT_NE(b.level, nullptr);
+    ASSERT_NE(b.scene->AddComponent<StatusMenu>(b.scene->create_entity()), nullptr);
+    auto* strip = b.scene->AddComponent<TurnOrderUI>(b.scene->create_entity());
+    ASSERT_NE(strip, nullptr);
+    Character* king = SpawnCharacter("RatKing", b.scene);
+    ASSERT_NE(king, nullptr);
+    if (king->grid_object) king->grid_object->Move({0, 0}, false, false);
+    b.control->AddCharacter(king, TurnControl::SpawnIn::initiative, nullptr);
+    b.step(240);
+    ASSERT_GE(strip->portraits.size(), 9u) << "the round marker and the battle's eight fighters";
+    // The cats' parts fill their pictures as they are drawn.
+    for (Character* c : scene_characters(*b.level))
+        if (c->cat_parts) c->cat_parts->prerender();
+    b.step(1);
+
+    // Frame of "portrait": the data's "portrait" less one (the cats 1, the rats 3, the king 4).
+    const std::vector<std::pair<std::string, int32_t>> frames{{"PlayerCat", 0}, {"Rat", 2}, {"RatKing", 3}};
+    int cats = 0, creatures = 0;
+    for (TurnOrderPortrait* p : strip->portraits) {
+        if (p->entry.kind == 8) continue;
+        Character* c = p->entry.character.get();
+        ASSERT_NE(c, nullptr);
+        swf::MovieClip* face = face_of(*p);
+        ASSERT_NE(face, nullptr) << c->name;
+        for (const auto& [name, frame] : frames) {
+            if (c->name == name) EXPECT_EQ(face->current_frame, frame) << name;
+        }
+        auto* spot = dynamic_cast<swf::DisplayObjectContainer*>(face->findChild("cathead"));
+        ASSERT_NE(spot, nullptr) << c->name;
+        ASSERT_NE(p->head_view, nullptr) << c->name;
+        EXPECT_EQ(p->head_view->parent, spot) << c->name << ": the art stands in the portrait's cathead";
+        swf::DisplayObject* art = p->head_view->liveTarget();
+        ASSERT_NE(art, nullptr) << c->name << ": the portrait shows nothing of its fighter";
+        if (c->is_player_cat) {
+            ++cats;
+            // The head of the cat's own picture, drawn in the cat's fur.
+            ASSERT_NE(c->cat_parts, nullptr);
+            ASSERT_NE(c->cat_parts->renderer, nullptr);
+            auto* body = dynamic_cast<swf::DisplayObjectContainer*>(c->cat_parts->renderer->display);
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(art, body->findChild("head")) << "a cat shows its head";
+            // ... which draws the cat's whole head, face and all (in its fur: the spot keeps its material).
+            auto* head = dynamic_cast<swf::DisplayObjectContainer*>(art);
+            ASSERT_NE(head, nullptr);
+            auto* part = dynamic_cast<swf::ReferenceRenderer*>(head->first_child());
+            ASSERT_NE(part, nullptr);
+            EXPECT_EQ(part->liveTarget(), c->cat_parts->slots[size_t(cats::kSlotHeadAssembly)].container);
+            EXPECT_EQ(spot->material_override, head->material_override);
+        } else {
+            ++creatures;
+            EXPECT_EQ(art, portrait_of(*c)) << c->name << ": a creature shows its own portrait";
+            EXPECT_FLOAT_EQ(p->head_view->matrix.tx, 0.0f);
+        }
+    }
+    EXPECT_EQ(cats, 4);
+    EXPECT_EQ(creatures, 4);
+
+    // A fighter that leaves the battle lets its portrait's art go at once; the portrait fades.
+    TurnOrderPortrait* kings = nullptr;
+    for (TurnOrderPortrait* p : strip->portraits)
+        if (p->entry.character.get() == king) kings = p;
+    ASSERT_NE(kings, nullptr);
+    const PooledHandle<TurnOrderPortrait> watched(kings);
+    king->destroy_entity();
+    b.step(1);
+    ASSERT_NE(watched.get(), nullptr);
+    EXPECT_EQ(kings->slot, -1);
+    EXPECT_EQ(kings->head_view->liveTarget(), nullptr);
+    b.step(30);
+    EXPECT_EQ(watched.get(), nullptr) << "the portrait of a fighter gone stays";
+}
+
+TEST(ItemCard, AnItemsCardShowsTheItemsOwnIconOnceInPlaceOfItsSpot) {
+    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, false);
+    Options options;
+    options.level = "meadow";
+    options.workers = 0;
+    options.build_scene = [](Scene& scene, const std::string& level) {
+        scene.AddComponent<TacticsTest>(scene.create_entity(), level, false, false, false);
+    };
+    options.prepare = [&](Director& d) { d.context.shell = &shell; };
+    DemoBattle b(options);
+    ASSERT_NE(b.level, nullptr);
+    // The team's cat with the eyepatch.
+    Character* wearer = nullptr;
+    const items::Equipment* patch = nullptr;
+    for (Character* c : scene_characters(*b.level))
+        if (c->cat)
+            for (int slot : {0, 1, 2, 3, 4})
+                if (c->cat->equipment[slot].name == "PirateEyepatch") wearer = c, patch = &c->cat->equipment[slot];
+    ASSERT_NE(wearer, nullptr);
+    auto* card = dynamic_cast<swf::MovieClip*>(shell.instantiate("CardButton"));
+    ASSERT_NE(card, nullptr);
+    card->gotoAndStop(0);
+    std::vector<std::string> sets{"stale"};
+    DressItemCard(patch->id, wearer, card, sets);
+    EXPECT_TRUE(sets.empty());
+    EXPECT_EQ(card->getChildByName("item"), nullptr) << "the spot is dressed";
+    auto* icon = dynamic_cast<swf::MovieClip*>(card->getChildByName("itemx"));
+    ASSERT_NE(icon, nullptr) << "the card shows no picture of its item";
+    swf::DisplayObject* made = shell.instantiate(items::ItemIconClip("PirateEyepatch"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(icon->timeline, static_cast<swf::MovieClip*>(made)->timeline) << "the item's own icon";
+    swf::DisplayObject::release(made);
+    EXPECT_EQ(icon->current_frame, items::ItemArtFrame(*patch));
+    // The name written on the stand-in icon gives way to the picture.
+    auto* stand_in = dynamic_cast<swf::DisplayObjectContainer*>(card->getChildByName("icon"));
+    ASSERT_NE(stand_in, nullptr);
+    swf::DisplayObject* label = stand_in->getChildByName("label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->display_flags & swf::kVisible);
+    // Dressed again every frame: still one icon.
+    DressItemCard(patch->id, wearer, card, sets);
+    int shown = 0;
+    for (uint32_t i = 0; i < card->children.size(); ++i)
+        if (swf::DisplayObject* child = card->children[i]; child && child->name && std::string(child->name) == "itemx") ++shown;
+    EXPECT_EQ(shown, 1);
+    // An item the cat does not wear changes nothing.
+    auto* other = dynamic_cast<swf::MovieClip*>(shell.instantiate("CardButton"));
+    ASSERT_NE(other, nullptr);
+    other->gotoAndStop(0);
+    DressItemCard(patch->id + 1000, wearer, other, sets);
+    EXPECT_NE(other->getChildByName("item"), nullptr);
+    swf::DisplayObject::release(card);
+    swf::DisplayObject::release(other);
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
