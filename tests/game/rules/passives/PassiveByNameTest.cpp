@@ -293,6 +293,8 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 17   // the stat shapers; the damage, move, shield and death triggers and the first hit on each target
                          + 12   // the heals at a battle's start and end and at turn ends, and the heals bent as the owner gives them
                          + 7    // the status lists handed to the owner's side, its killers of its side rewarded, the heal on a kill
+                         + 8    // the status lists on mana paid by the owner or its allies, on exact, full and excess mana
+                         + 4    // free casts at full mana, full power, mana gained past the maximum banked on the spells
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
