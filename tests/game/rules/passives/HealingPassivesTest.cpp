@@ -1,16 +1,20 @@
 // The healing passives and the status lists handed to the owner's side, driven through the
 // battle's own routines: a character's start, the end of a battle, turns begun and ended, the hits
-// the owner gives, kills, deaths and coins. Every passive is attached by the name data gives it.
+// the owner gives, kills, deaths and coins, mana paid and gained. Every passive is attached by the
+// name data gives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ComponentSystem/FixedStepper.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/ruk/RukObject.h"
@@ -361,3 +365,126 @@ TEST(AllyStatusPassives, AKillHealsTheOwnerByAShareOfItsMaximumOrByTheStacks) {
 }
 
 }  // namespace healing_test
+
+namespace mana_test {
+
+using namespace brennic;
+using healing_test::Ward;
+
+// `who` pays a cast of `cost` mana through its ability's own payment.
+void pay(Ward& w, Character* who, int cost) {
+    static std::vector<std::unique_ptr<RukObject>> defs;
+    defs.push_back(std::make_unique<RukObject>(RukObject::load_from_text("cost { mana " + std::to_string(cost) + " }")));
+    who->abilities.push_back(std::make_unique<Ability>(who, *defs.back(), nullptr));
+    who->act_points = 5;
+    who->mana = std::max(who->mana, cost);
+    ASSERT_TRUE(who->abilities.back()->PayCost());
+    w.settle();
+}
+
+// Mana paid, by the owner A or by its ally C, hands the list to those the class names, and only
+// at the amounts it names.
+TEST(ManaTriggers, PaymentsOfTheOwnerOrItsAlliesHandTheListOut) {
+    struct Row {
+        const char* entry;
+        std::function<void(Ward&)> event;
+        std::vector<int> strength;  // A, B, C, D
+    };
+    const std::vector<Row> rows = {
+        {"StatusWhenAllySpendsMana { StrengthUp 1 threshold 3 }", [](Ward& w) { pay(w, w.c, 2); }, {0, 0, 0, 0}},
+        {"StatusWhenAllySpendsMana { StrengthUp 1 threshold 3 }", [](Ward& w) { pay(w, w.c, 3); }, {1, 0, 0, 0}},
+        {"StatusWhenAllySpendsMana { StrengthUp 1 threshold 3 }", [](Ward& w) { pay(w, w.a, 5); }, {0, 0, 0, 0}},
+        {"StatusWhenAllySpendsMana { StrengthUp 1 threshold 3 }", [](Ward& w) { pay(w, w.b, 5); }, {0, 0, 0, 0}},
+        {"StatusWhenAllySpendsMana { StrengthUp 1 }", [](Ward& w) { pay(w, w.d, 1); }, {1, 0, 0, 0}},
+        {"StatusWhenAllySpendsMana { StrengthUp 1 }", [](Ward& w) { pay(w, w.d, 0); }, {0, 0, 0, 0}},
+        {"StatusAllyWhenAllySpendsMana { StrengthUp 2 threshold 3 }", [](Ward& w) { pay(w, w.c, 4); }, {0, 0, 2, 0}},
+        {"StatusAllyWhenAllySpendsMana { StrengthUp 2 threshold 3 }", [](Ward& w) { pay(w, w.c, 2); }, {0, 0, 0, 0}},
+        {"StatusAlliesOnSpendMana { StrengthUp 1 }", [](Ward& w) { pay(w, w.a, 4); }, {0, 0, 1, 1}},
+        {"StatusAlliesOnSpendMana { StrengthUp 1 }", [](Ward& w) { pay(w, w.a, 0); }, {0, 0, 0, 0}},
+        {"StatusAlliesOnSpendMana { StrengthUp 1 }", [](Ward& w) { pay(w, w.c, 4); }, {0, 0, 0, 0}},
+        {"ScaledStatusAlliesOnSpendMana { StrengthUp 1 }", [](Ward& w) { pay(w, w.a, 4); }, {0, 0, 4, 4}},
+        {"ScaledStatusAlliesOnSpendMana { StrengthUp 1 }",
+         [](Ward& w) {
+             w.d->grid_object->RemoveFromGrid(true);
+             w.c->dead = true;
+             pay(w, w.a, 4);
+         }, {0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        Ward w;
+        ASSERT_NE(w.give(w.a, row.entry), nullptr) << row.entry;
+        row.event(w);
+        std::vector<int> strength;
+        for (Character* x : {w.a, w.b, w.c, w.d}) strength.push_back(x->status_stacks("StrengthUp"));
+        EXPECT_EQ(strength, row.strength) << row.entry;
+    }
+}
+
+// Gains through the owner's own routine: the list when a gain fills its mana, or would take it
+// past the maximum (the scaled class by the mana beyond, never more than the gain).
+TEST(ManaTriggers, GainsThatFillOrOverflowTheOwnersManaHandItTheList) {
+    struct Row {
+        const char* entry;
+        int mana;  // of 10
+        int gain;
+        int strength;
+    };
+    const Row rows[] = {
+        {"StatusOnFullMana { StrengthUp 1 }", 9, 1, 1},
+        {"StatusOnFullMana { StrengthUp 1 }", 8, 5, 1},
+        {"StatusOnFullMana { StrengthUp 1 }", 10, 2, 0},
+        {"StatusOnFullMana { StrengthUp 1 }", 8, 1, 0},
+        {"StatusOnFullMana { StrengthUp 1 }", 9, -1, 0},
+        {"StatusOnOverMana { StrengthUp 2 }", 8, 5, 2},
+        {"StatusOnOverMana { StrengthUp 2 }", 8, 2, 0},
+        {"StatusOnOverMana { StrengthUp 2 }", 10, 1, 2},
+        {"ScaledStatusOnOverMana { StrengthUp 2 }", 8, 5, 6},
+        {"ScaledStatusOnOverMana { StrengthUp 2 }", 10, 2, 4},
+        {"ScaledStatusOnOverMana { StrengthUp 2 }", 9, 1, 0},
+        {"ScaledStatusOnOverMana { StrengthUp 2 }", 10, 0, 0},
+    };
+    for (const Row& row : rows) {
+        Ward w;
+        ASSERT_NE(w.give(w.a, row.entry), nullptr) << row.entry;
+        w.a->mana = row.mana;
+        w.a->GainMana(row.gain, false);
+        EXPECT_EQ(w.a->status_stacks("StrengthUp"), row.strength) << row.entry << " at " << row.mana << " + " << row.gain;
+        EXPECT_EQ(w.b->status_stacks("StrengthUp"), 0);
+    }
+}
+
+TEST(ManaTriggers, AFullManaAtTheBattlesStartCounts) {
+    for (int mana : {10, 9}) {
+        Ward w;
+        ASSERT_NE(w.give(w.a, "StatusOnFullMana { StrengthUp 1 }"), nullptr);
+        w.a->mana = mana;
+        battle_services(*w.director).passive_hook(*w.a, PassiveHook::BattleStart);
+        EXPECT_EQ(w.a->status_stacks("StrengthUp"), mana == 10 ? 1 : 0) << mana;
+    }
+}
+
+// The owner's turn ends on exactly "mana" mana; a data without the number is warned of.
+TEST(ManaTriggers, ATurnEndOnTheExactManaHandsTheOwnerTheList) {
+    struct Row {
+        int mana;
+        int strength;
+    };
+    for (const Row& row : {Row{0, 1}, Row{1, 0}}) {
+        Ward w;
+        Passive* p = w.give(w.a, "StatusOnTurnEndIfManaExact { StrengthUp 1 mana 0 }");
+        ASSERT_NE(p, nullptr);
+        w.a->BeginTurn(TurnKind::Main);
+        w.settle();
+        w.a->mana = row.mana;
+        EXPECT_EQ(p->IsActive(), row.mana == 0);
+        w.a->EndTurn();
+        w.settle();
+        EXPECT_EQ(w.a->status_stacks("StrengthUp"), row.strength) << row.mana;
+    }
+    test::WarningCapture warnings;
+    Ward w;
+    ASSERT_NE(w.give(w.a, "StatusOnTurnEndIfManaExact { StrengthUp 1 }"), nullptr);
+    EXPECT_EQ(warnings.count_containing("StatusOnTurnEndIfManaExact: its data has no number under \"mana\""), 1u);
+}
+
+}  // namespace mana_test

@@ -303,6 +303,8 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 2    // the battle's light dimmed, shafts of light
                          + 2    // the brutal mana drain, the extra item found at a battle's end
                          + 1    // who was granted extra turns this round
+                         + 8    // the status lists on mana paid by the owner or its allies, on exact, full and excess mana
+                         + 4    // free casts at full mana, full power, mana gained past the maximum banked on the spells
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
