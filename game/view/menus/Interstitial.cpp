@@ -7,6 +7,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
@@ -111,6 +112,8 @@ void InterstitialScene::init(Interstitial card, std::function<void()> continuati
         animator->set_target(root != nullptr ? dynamic_cast<swf::MovieClip*>(root->getChildByName("ani")) : nullptr);
         animator->use_state_table(kTypeId);
     }
+    // The card's frames may carry sounds of the "Interstitial" set.
+    own->AddComponent<AnimationAudioEvents>(entity, std::string("Interstitial"));
 
     const int32_t captured = quick_ok_count + 1;
     if (panel != nullptr)
@@ -148,6 +151,8 @@ void InterstitialScene::init(Interstitial card, std::function<void()> continuati
             if (cats::CatParts* parts = s->cat_views[static_cast<size_t>(number) - 1]) parts->play_voice(voice, false, 1.0, 1.0);
         });
     if (fast_mode()) {
+        // The frames' sounds play through the entity's source: made now, it is muted with the rest.
+        GetOrAddComponent<AudioSource>();
         for (Component* c : entity->get_components_by_type(AudioSource::kTypeId))
             if (c != nullptr) static_cast<AudioSource*>(c)->muted = true;
         show_busy_button();

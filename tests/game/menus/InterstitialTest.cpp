@@ -15,6 +15,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Renderer.h"
@@ -194,6 +195,9 @@ TEST(Interstitial, ACardOfOnePageClosesOnItsFirstOkAndOneOfTwoShowsItsResultAndS
         EXPECT_EQ(c->on_last_page, !two_pages);
         swf::MovieClip* ani = c->animator->get_ani_clip();
         ASSERT_NE(ani, nullptr) << "the card plays its animation";
+        auto* sounds = c->entity->GetComponent<AnimationAudioEvents>();
+        ASSERT_NE(sounds, nullptr) << "its frames may carry sounds";
+        EXPECT_FALSE(sounds->destroyed);
         if (two_pages) {
             n.press_ok(c);
             EXPECT_EQ(ani->currentLabel(), "result") << "the first OK jumps to the result";
