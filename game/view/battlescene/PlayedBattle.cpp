@@ -97,7 +97,10 @@ void PlayedBattleServices::note_health(Character& in_battle, Character* acting) 
         Seen& s = seen_[who];
         if (known && s.health != o->health) {
             trace.push_back(who + " health " + std::to_string(s.health) + "->" + std::to_string(o->health));
-            if (acting && o != acting && o->health < s.health) figures.damage_dealt[label(*acting)] += s.health - o->health;
+            // A health still "not set" (a fighter seen before its set-up) is no hit taken.
+            const bool both_real = s.health != Character::kNotSet && o->health != Character::kNotSet;
+            if (acting && o != acting && both_real && o->health < s.health)
+                figures.damage_dealt[label(*acting)] += s.health - o->health;
         }
         if (known && !s.dead && o->dead) {
             trace.push_back("dies " + who);

@@ -72,6 +72,10 @@ TEST_F(AutoPlay, TwentySeededBattlesOfEveryDemoLevelEndAndGiveTheSameFiguresOnOn
             if (b.figures.winner == BattleFigures::Winner::None) {
                 EXPECT_GT(b.figures.rounds, options.round_limit);
             }
+            // The demo's fighters have a few hundred health between them; a health that was never
+            // set would count as about a billion.
+            for (const auto& [who, amount] : b.figures.damage_dealt)
+                EXPECT_LT(amount, 100000) << s.level << " seed " << b.seed << ": " << who;
         }
         EXPECT_GT(s.player_wins + s.enemy_wins, 10) << s.level;
         EXPECT_GT(s.enemy_deaths, 0) << s.level;
