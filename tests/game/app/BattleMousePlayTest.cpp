@@ -39,6 +39,7 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "tests/game/app/DeskDevices.h"
 #include "tests/game/app/ProgramRun.h"
+#include "tests/game/app/ScriptedPlayer.h"
 #include "platform/InputDevices.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
@@ -356,28 +357,9 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
                                 static Player player(report);
                                 player.inspect_shot = inspect;
                                 if (!inspect.empty()) app.screenshot_path = inspect;
-                                static DeskDevices* desk = nullptr;
-                                auto pass = app.event_source;
-                                app.event_source = [&app, pass](PlatformEvent& e) {
-                                    if (desk == nullptr) {
-                                        desk = new DeskDevices(input_devices());
-                                        set_input_devices(desk);
-                                    }
-                                    if (!player.queued.empty()) {
-                                        PlatformEvent next = player.queued.front();
-                                        player.queued.pop_front();
-                                        if (next.type == PlatformEventType{}) return false;
-                                        e = next;
-                                        return true;
-                                    }
-                                    player.on_pass(app);
-                                    if (player.stage == 10 && app.frames_presented > app.screenshot_frame + 5) {
-                                        e = PlatformEvent{};
-                                        e.type = PlatformEventType::WindowCloseRequested;
-                                        return true;
-                                    }
-                                    return pass(e);
-                                };
+                                feed_scripted_player(app, player, [](QuilApplication& a) {
+                                    return player.stage == 10 && a.frames_presented > a.screenshot_frame + 5;
+                                });
                             }),
                 ::testing::ExitedWithCode(0), "");
     std::map<std::string, std::string> found = read_report(report);

@@ -21,6 +21,7 @@
 #include "tests/game/app/DeskDevices.h"
 #include "platform/InputDevices.h"
 #include "tests/game/app/ProgramRun.h"
+#include "tests/game/app/ScriptedPlayer.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -135,29 +136,11 @@ TEST_F(BattleWebbedCat, TheBarSwapsTheAttackForBreakWebWhichTearsAStackAway) {
                             3000,
                             [report](QuilApplication& app) {
                                 static WebbedPlayer player(report);
-                                static DeskDevices* desk = nullptr;
-                                auto pass = app.event_source;
-                                app.event_source = [&app, pass](PlatformEvent& e) {
-                                    if (desk == nullptr) {
-                                        desk = new DeskDevices(input_devices());
-                                        set_input_devices(desk);
-                                    }
-                                    if (!player.queued.empty()) {
-                                        PlatformEvent next = player.queued.front();
-                                        player.queued.pop_front();
-                                        if (next.type == PlatformEventType{}) return false;
-                                        e = next;
-                                        return true;
-                                    }
-                                    player.on_pass(app);
-                                    if (player.stage == 9) {
-                                        player.stage = 10;
-                                        e = PlatformEvent{};
-                                        e.type = PlatformEventType::WindowCloseRequested;
-                                        return true;
-                                    }
-                                    return pass(e);
-                                };
+                                feed_scripted_player(app, player, [](QuilApplication&) {
+                                    if (player.stage != 9) return false;
+                                    player.stage = 10;
+                                    return true;
+                                });
                             }),
                 ::testing::ExitedWithCode(0), "");
     std::map<std::string, std::string> found = read_report(report);

@@ -25,6 +25,7 @@
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "game/view/characters/StatusBar.h"
+#include "tests/game/battle/DrawnMeadow.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
@@ -66,20 +67,8 @@ TEST(StatusRow, EveryFightersRowStandsJustOverTheTopOfItsPictureCentredOverItsFe
         return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/combat.swf"), &art_shell::drawn_demo_swf("swfs/creatures.swf"),
                                       &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/battleui.swf")};
     });
-    Options options;
-    options.level = "meadow";
-    options.workers = 0;
-    options.build_scene = [](Scene& scene, const std::string& level) {
-        scene.AddComponent<TacticsTest>(scene.create_entity(), level, false, false, false);
-    };
     AnimatorCharacterView view;
-    options.prepare = [&](Director& d) {
-        d.context.shell = &shell;
-        install_cat_head_placements(&shell);
-        install_character_look(d);
-        set_character_view(d, &view);
-    };
-    DemoBattle b(options);
+    DemoBattle b(drawn_meadow_options(shell, view));
     ASSERT_NE(b.level, nullptr);
     // The rows come with the battle's status menu; the rest of the interface is not needed here.
     ASSERT_NE(b.scene->AddComponent<StatusMenu>(b.scene->create_entity()), nullptr);

@@ -22,6 +22,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
+#include "tests/game/battle/DrawnMeadow.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
@@ -41,20 +42,8 @@ swf::MovieClip* face_of(TurnOrderPortrait& p) {
 TEST(TurnOrderFaces, EveryPortraitShowsItsFightersOwnArtAndLetsItGoWithIt) {
     // With the demo's shaders, so that a cat's fur has its material.
     art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, true);
-    Options options;
-    options.level = "meadow";
-    options.workers = 0;
-    options.build_scene = [](Scene& scene, const std::string& level) {
-        scene.AddComponent<TacticsTest>(scene.create_entity(), level, false, false, false);
-    };
     AnimatorCharacterView view;
-    options.prepare = [&](Director& d) {
-        d.context.shell = &shell;
-        install_cat_head_placements(&shell);
-        install_character_look(d);
-        set_character_view(d, &view);
-    };
-    DemoBattle b(options);
+    DemoBattle b(drawn_meadow_options(shell, view));
     ASSERT_NE(b.level, nullptr);
     ASSERT_NE(b.scene->AddComponent<StatusMenu>(b.scene->create_entity()), nullptr);
     auto* strip = b.scene->AddComponent<TurnOrderUI>(b.scene->create_entity());

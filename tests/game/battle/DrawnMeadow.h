@@ -1,0 +1,35 @@
+// The meadow's battle as the battle scene builds it, with the demo's art through a shell and its
+// fighters drawn by an animator view: what the interface tests of the meadow share.
+#pragma once
+
+#include <string>
+
+#include "engine/ComponentSystem/Context.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/characters/CharacterView.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/characters/CharacterAnimator.h"
+#include "game/view/characters/CharacterPictures.h"
+#include "tests/game/rules/battle/DemoBattle.h"
+
+namespace brennic::demo_battle {
+
+inline Options drawn_meadow_options(Shell& shell, characters::AnimatorCharacterView& view) {
+    Options options;
+    options.level = "meadow";
+    options.workers = 0;
+    options.build_scene = [](Scene& scene, const std::string& level) {
+        scene.AddComponent<battlescene::TacticsTest>(scene.create_entity(), level, false, false, false);
+    };
+    options.prepare = [&shell, &view](Director& d) {
+        d.context.shell = &shell;
+        cats::install_cat_head_placements(&shell);
+        characters::install_character_look(d);
+        characters::set_character_view(d, &view);
+    };
+    return options;
+}
+
+}  // namespace brennic::demo_battle
