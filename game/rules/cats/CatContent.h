@@ -136,10 +136,10 @@ public:
     std::u16string GenerateCatName(int32_t sex, bool gender_given) const;
     // An item name of a pool of the spawn content, without luck ("all": any item).
     std::string RollItem(const std::string& pool, double luck = 0.0) const;
-    // An item name drawn from a spec: its "pool" (the spec itself when it is a plain name), the
-    // luck tilting the draw towards the pool's rarer end. The spec's "restrict" has no kinds of
-    // its own yet: every item of the pool may come.
-    std::string RollItemFromSpec(const RukObject& spec, double luck) const;
+    // An item name drawn from a draw's data: its "pool" (the data itself when it is a plain name),
+    // the luck tilting the draw towards the pool's rarer end. The data's "restrict" has no kinds
+    // of its own yet: every item of the pool may come.
+    std::string RollItemFromSpec(const RukObject& draw, double luck) const;
     // The next level of an ability (base name + level + 1) when it is defined, else "None", or the
     // name as given when keep_when_none is set.
     std::string NextLevelAbilityName(const std::string& ability, bool keep_when_none = false) const;
