@@ -340,6 +340,17 @@ public:
     std::vector<Ray> rays;
 };
 
+// What the view does for AddPostProcessEffect: one pass of the named material on the main
+// camera's effect layer, drawing from a copy of the frame when asked. Unset where nobody draws.
+inline std::function<void(Component& from, const std::string& material, bool requires_framebuffer)> add_post_process_effect;
+
+// Lays one more full-screen pass over the battle, the material its data's "shader" names. Not a
+// listed battle-wide passive.
+class AddPostProcessEffect : public DeriveComponentWithBoilerplate<AddPostProcessEffect, GlobalModifier, class_id::AddPostProcessEffect> {
+public:
+    void OnInit() override;
+};
+
 // When the battle ends, one more item from its data's pool goes into the backpack.
 class FindExtraItemFromPoolOnBattleEnd
     : public DeriveComponentWithBoilerplate<FindExtraItemFromPoolOnBattleEnd, GlobalModifier, class_id::FindExtraItemFromPoolOnBattleEnd> {

@@ -13,6 +13,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/BattleModifiers.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -89,6 +90,18 @@ void SpecialGodRays::late_update() {
         const Vec3D shown = followed->character ? followed->character->display_position : followed->display_position(followed->cell);
         ray.position = {shown.x, shown.z};
     }
+}
+
+void AddPostProcessEffect::OnInit() {
+    // Not registered: it changes the picture, not the rules.
+    const bool object = data->type == RukObject::Type::Object;
+    const std::string material = object ? data->child("shader").get_string_or("") : data->get_string_or("");
+    const RukObject& framebuffer = object ? data->child("requires_framebuffer") : RukObject::shared_null;
+    if (material.empty()) {
+        Logger::warning("AddPostProcessEffect names no shader: no pass is added", "passives");
+        return;
+    }
+    if (add_post_process_effect) add_post_process_effect(*this, material, framebuffer.get_bool_or(true));
 }
 
 }  // namespace brennic::passives

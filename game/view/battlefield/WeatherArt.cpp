@@ -8,6 +8,8 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
+#include "engine/CoreComponents/Camera.h"
+#include "rendering/PostProcess.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -24,6 +26,8 @@ namespace {
 
 // The timer popups' render layer, over the board and under the interface.
 constexpr int32_t kTimerPopupLayer = 36;
+// The main camera's effect layer of the battle-wide modifiers' passes.
+constexpr int32_t kModifierEffectLayer = 34;
 
 // A weather falls over the whole board: its definition's emitting box is one cell across, scaled
 // to the board's size around its centre.
@@ -154,6 +158,16 @@ void show_countdown_popup_at(Component& from, Vec3D at, const std::string& text)
     if (popup->transform) popup->transform->position = popup->transform->previous_position = at;
     scene->AddComponent<AnimationDeleter>(e);
     if (auto* box = dynamic_cast<swf::DynamicTextBox*>(popup->find_child("box"))) box->set_text_from_key(text, true, true);
+}
+
+void add_post_process_effect_to(Component& from, const std::string& material, bool requires_framebuffer) {
+    Scene* scene = from.owning_scene();
+    Shell* shell = from.director ? from.director->context.shell : nullptr;
+    Camera* camera = scene ? Camera::find_main(scene) : nullptr;
+    if (shell == nullptr || camera == nullptr) return;
+    Material* m = shell->material(material, "");
+    if (m == nullptr) return;
+    if (PostProcessEffect* effect = camera->add_post_process(m, kModifierEffectLayer)) effect->needs_source = requires_framebuffer;
 }
 
 }  // namespace brennic::battlefield

@@ -26,4 +26,8 @@ int32_t keep_weather_looks(Scene& scene);
 // nothing.
 void show_countdown_popup_at(Component& from, Vec3D at, const std::string& text);
 
+// One pass of the named material on the main camera of `from`'s scene, on the effect layer the
+// battle-wide modifiers use; `requires_framebuffer` makes it draw from a copy of the frame.
+void add_post_process_effect_to(Component& from, const std::string& material, bool requires_framebuffer);
+
 }  // namespace brennic::battlefield

@@ -546,6 +546,7 @@ void TacticsTest::spawn_tileset_objects(const RukObject& tileset) {
     static const bool objects_made_by_view = [] {
         battlefield::make_in_combat_object = &battlefield::CreateInstantiatableInCombatObject;
         passives::show_countdown_popup = &battlefield::show_countdown_popup_at;
+        passives::add_post_process_effect = &battlefield::add_post_process_effect_to;
         return true;
     }();
     (void)objects_made_by_view;

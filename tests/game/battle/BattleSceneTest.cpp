@@ -687,6 +687,29 @@ TEST(BattleScene, DarkeningsDimTheBoardAndShaftsOfLightFadeInOverTheirCat) {
     EXPECT_NEAR(small->transform->position.z, cat->display_position.z, 0.1);
 }
 
+// A modifier lays one more pass of the material its data names over the battle, on the main
+// camera's effect layer, drawing straight onto the frame when it needs no copy of it.
+TEST(BattleScene, APostProcessModifierLaysItsPassOnTheMainCamera) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf"}, true);
+    DemoBattle b(drawn_scene_options(shell));
+    b.step(2);
+    Camera* camera = Camera::find_main(b.scene);
+    ASSERT_NE(camera, nullptr);
+    const auto on_layer = [camera] { return camera->post_process.size() > 34 ? camera->post_process[34].size() : size_t{0}; };
+    const size_t before = on_layer();
+    const RukObject d = RukObject::load_from_text("x { shader vignette_only requires_framebuffer false }");
+    passives::Passive* modifier = passives::attach_global_passive("AddPostProcessEffect", b.grid, d.child("x"));
+    ASSERT_NE(modifier, nullptr);
+    ASSERT_EQ(on_layer(), before + 1);
+    const PostProcessEffect* effect = camera->post_process[34].back();
+    ASSERT_EQ(effect->passes.size(), 1u);
+    EXPECT_EQ(effect->passes[0].material, shell.material("vignette_only", ""));
+    EXPECT_FALSE(effect->needs_source);
+    EXPECT_EQ(std::find(b.grid->global_passives.begin(), b.grid->global_passives.end(), modifier), b.grid->global_passives.end())
+        << "not a listed battle-wide passive";
+}
+
 // With a clock on the player, every second counted down while a cat chooses pops up over the board
 // on the timer layer with the count written into it, and goes when it has played.
 TEST(BattleScene, ThePlayersClockShowsEachSecondOverTheBoard) {

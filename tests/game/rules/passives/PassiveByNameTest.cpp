@@ -301,7 +301,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 12   // the heals at a battle's start and end and at turn ends, and the heals bent as the owner gives them
                          + 7    // the status lists handed to the owner's side, its killers of its side rewarded, the heal on a kill
                          + 2    // the battle's light dimmed, shafts of light
-                         + 2    // the brutal mana drain, the extra item found at a battle's end
+                         + 3    // the brutal mana drain, the extra item found at a battle's end, a pass over the picture
                          + 1    // who was granted extra turns this round
                          + 8    // the status lists on mana paid by the owner or its allies, on exact, full and excess mana
                          + 4    // free casts at full mana, full power, mana gained past the maximum banked on the spells
