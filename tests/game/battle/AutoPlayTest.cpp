@@ -22,6 +22,7 @@
 #include "game/view/battlescene/TacticsTest.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
+#include "tests/common/HeldSettings.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DrawnDemoArt.h"
 
@@ -130,24 +131,7 @@ TEST_F(AutoPlay, AReplacedPlayedBattleBringsItsTeamWithTheirRecords) {
     set_battle_services(d, nullptr);
 }
 
-// The developer's settings, held in memory.
-class HeldSettings : public Settings {
-public:
-    std::map<std::string, std::string> values;
-    bool has(const std::string& key) const override { return values.count(key) != 0; }
-    std::string get_string(std::string key, std::string default_value, bool) override {
-        auto it = values.find(key);
-        return it != values.end() ? it->second : default_value;
-    }
-    void set_string(std::string key, std::string value) override { values[key] = value; }
-    bool get_bool(std::string key, bool default_value, bool) override {
-        auto it = values.find(key);
-        return it != values.end() ? it->second == "true" : default_value;
-    }
-    void set_bool(std::string key, bool value) override { values[key] = value ? "true" : "false"; }
-    int get_int(std::string, int default_value) override { return default_value; }
-    void set_int(std::string, int) override {}
-};
+using test::HeldSettings;
 
 // The developer battle shows the battle's interface whether the player plays the team with the
 // mouse or the AI plays it ("testautoplay"): whoever watches sees the turn order, the combat menu

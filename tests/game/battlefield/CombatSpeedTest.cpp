@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/HeldSettings.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/FixedStepper.h"
@@ -27,26 +28,11 @@ using namespace brennic::characters;
 namespace brennic {
 namespace {
 
-// The player's settings, held in memory.
-class CombatSpeedSettings : public Settings {
-public:
-    std::map<std::string, std::string> values;
-    bool has(const std::string& key) const override { return values.count(key) != 0; }
-    std::string get_string(std::string key, std::string default_value, bool) override {
-        auto it = values.find(key);
-        return it != values.end() ? it->second : default_value;
-    }
-    void set_string(std::string key, std::string value) override { values[key] = value; }
-    bool get_bool(std::string, bool default_value, bool) override { return default_value; }
-    void set_bool(std::string, bool) override {}
-    int get_int(std::string, int default_value) override { return default_value; }
-    void set_int(std::string, int) override {}
-};
 
 // A battle scene with its turn controller, drawn by the characters' view, or headless.
 struct CombatSpeedBattle {
     std::unique_ptr<Director> director = std::make_unique<Director>();
-    CombatSpeedSettings settings;
+    test::HeldSettings settings;
     // The numbers' pictures are empty clips: their pace is what counts here.
     art_shell::EmptyClipShell shell;
     AnimatorCharacterView view;

@@ -94,6 +94,24 @@ struct Ward : Battle {
     }
 };
 
+// A passive given to A, an event, and the StrengthUp stacks then held by A, B, C and D.
+struct StrengthRow {
+    const char* entry;
+    std::function<void(Ward&)> event;
+    std::vector<int> strength;  // A, B, C, D
+};
+
+void expect_strength_after(const std::vector<StrengthRow>& rows) {
+    for (const StrengthRow& row : rows) {
+        Ward w;
+        ASSERT_NE(w.give(w.a, row.entry), nullptr) << row.entry;
+        row.event(w);
+        std::vector<int> strength;
+        for (Character* x : {w.a, w.b, w.c, w.d}) strength.push_back(x->status_stacks("StrengthUp"));
+        EXPECT_EQ(strength, row.strength) << row.entry;
+    }
+}
+
 // The heal at a moment: the share of the missing health for "N%", else the stacks.
 TEST(HealingPassives, TheHealsAtTheStartAndTheEndOfABattleComeAtTheirMomentOnly) {
     struct Row {
@@ -280,14 +298,9 @@ TEST(HealingPassives, AHealOnACorpseRaisesItStacksTimesAsStrong) {
 // The owner's side gets the list: each row's entry on A, an event, then the StrengthUp stacks of
 // A, B (its enemy), C and D (its allies; D is off the board in the rows that say so).
 TEST(AllyStatusPassives, EachHandsTheListToTheOwnersSideAtItsMoment) {
-    struct Row {
-        const char* entry;
-        std::function<void(Ward&)> event;
-        std::vector<int> strength;  // A, B, C, D
-    };
     auto kill_b = [](Ward& w) { w.hit(w.b, 99, damage_type::physical); };
     auto a_dies = [](Ward& w) { w.kill(w.a, w.b); };
-    const std::vector<Row> rows = {
+    const std::vector<StrengthRow> rows = {
         {"StatusAlliesEachTurn { StrengthUp 1 }", [](Ward& w) { w.turn_of_a(); }, {0, 0, 1, 1}},
         {"StatusAlliesEachTurn { StrengthUp 1 }", [](Ward& w) { w.d->grid_object->RemoveFromGrid(true); w.turn_of_a(); }, {0, 0, 1, 0}},
         {"StatusAlliesEachTurn { StrengthUp 2 exclude_self false }", [](Ward& w) { w.turn_of_a(); }, {2, 0, 2, 2}},
@@ -305,14 +318,7 @@ TEST(AllyStatusPassives, EachHandsTheListToTheOwnersSideAtItsMoment) {
              a_dies(w);
          }, {0, 0, 1, 1}},
     };
-    for (const Row& row : rows) {
-        Ward w;
-        ASSERT_NE(w.give(w.a, row.entry), nullptr) << row.entry;
-        row.event(w);
-        std::vector<int> strength;
-        for (Character* x : {w.a, w.b, w.c, w.d}) strength.push_back(x->status_stacks("StrengthUp"));
-        EXPECT_EQ(strength, row.strength) << row.entry;
-    }
+    expect_strength_after(rows);
 }
 
 TEST(AllyStatusPassives, TheOwnersDeathStrengthensTheCatsOfItsSide) {
@@ -370,6 +376,8 @@ namespace mana_test {
 
 using namespace brennic;
 using healing_test::Ward;
+using healing_test::StrengthRow;
+using healing_test::expect_strength_after;
 
 // `who` pays a cast of `cost` mana through its ability's own payment.
 void pay(Ward& w, Character* who, int cost) {
@@ -385,12 +393,7 @@ void pay(Ward& w, Character* who, int cost) {
 // Mana paid, by the owner A or by its ally C, hands the list to those the class names, and only
 // at the amounts it names.
 TEST(ManaTriggers, PaymentsOfTheOwnerOrItsAlliesHandTheListOut) {
-    struct Row {
-        const char* entry;
-        std::function<void(Ward&)> event;
-        std::vector<int> strength;  // A, B, C, D
-    };
-    const std::vector<Row> rows = {
+    const std::vector<StrengthRow> rows = {
         {"StatusWhenAllySpendsMana { StrengthUp 1 threshold 3 }", [](Ward& w) { pay(w, w.c, 2); }, {0, 0, 0, 0}},
         {"StatusWhenAllySpendsMana { StrengthUp 1 threshold 3 }", [](Ward& w) { pay(w, w.c, 3); }, {1, 0, 0, 0}},
         {"StatusWhenAllySpendsMana { StrengthUp 1 threshold 3 }", [](Ward& w) { pay(w, w.a, 5); }, {0, 0, 0, 0}},
@@ -410,14 +413,7 @@ TEST(ManaTriggers, PaymentsOfTheOwnerOrItsAlliesHandTheListOut) {
              pay(w, w.a, 4);
          }, {0, 0, 0, 0}},
     };
-    for (const Row& row : rows) {
-        Ward w;
-        ASSERT_NE(w.give(w.a, row.entry), nullptr) << row.entry;
-        row.event(w);
-        std::vector<int> strength;
-        for (Character* x : {w.a, w.b, w.c, w.d}) strength.push_back(x->status_stacks("StrengthUp"));
-        EXPECT_EQ(strength, row.strength) << row.entry;
-    }
+    expect_strength_after(rows);
 }
 
 // Gains through the owner's own routine: the list when a gain fills its mana, or would take it
