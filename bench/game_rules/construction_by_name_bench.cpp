@@ -23,11 +23,13 @@
 #include "game/rules/abilities/TeleportAbility.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/ArmourPassives.h"
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/CatLookPassives.h"
+#include "game/rules/passives/CharacterStatePassives.h"
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/PassiveByName.h"
-#include "game/rules/passives/PassivesToCome.h"
+#include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/StatusRegistry.h"
 
 using namespace brennic::abilities;
@@ -50,7 +52,7 @@ constexpr const char* kPassiveData = R"(
     AuraBase 1
     Rain 1
     TintItem 1
-    Undead 1
+    AddTag { tag Undead }
 )";
 constexpr const char* kAbilityData = R"(
     Walk { class MoveAbility meta { is_move true } }
@@ -95,14 +97,14 @@ void directly(Field& f, Character* c, std::vector<std::unique_ptr<Ability>>& mad
     const RukObject& p = f.passives;
     direct<AddDamage>(e, p.children[0]);
     direct<AddMaxHealth>(e, p.children[1]);
-    direct<to_come::DodgeChance>(e, p.children[2]);
+    direct<DodgeChance>(e, p.children[2]);
     direct<AddSpeed>(e, p.children[3]);
     direct<Buddy>(e, p.children[4]);
     direct<StatusOnKill>(e, p.children[5]);
     direct<AuraBase>(e, p.children[6]);
     direct<Rain>(e, p.children[7]);
     direct<TintItem>(e, p.children[8]);
-    direct<to_come::Undead>(e, p.children[9]);
+    direct<AddTag>(e, p.children[9]);
     const RukObject& a = f.abilities;
     made.push_back(std::make_unique<MoveAbility>(c, a.children[0], nullptr));
     made.push_back(std::make_unique<MeleeAttackAbility>(c, a.children[1], nullptr));
