@@ -14,6 +14,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -21,6 +22,7 @@
 #include "game/rules/characters/YOffsetController.h"
 #include "game/rules/passives/Status.h"
 #include "game/rules/passives/StatusApply.h"
+#include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
@@ -42,18 +44,21 @@ namespace {
 struct DrawnAlley {
     art_shell::DemoArtShell shell{{"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf"}, true};
     AnimatorCharacterView view;
+    battlefield::CombatEffectPresentation effects;
     std::unique_ptr<DemoBattle> battle;
 
-    DrawnAlley() {
+    // With `spell_art`, spells' bursts are drawn as in the game and their hits wait for them.
+    explicit DrawnAlley(bool spell_art = false) {
         art_shell::drawn_demo_swf("swfs/combat.swf");
         art_shell::drawn_demo_swf("swfs/creatures.swf");
         art_shell::drawn_demo_swf("swfs/cats.swf");
         Options options;
         options.workers = 0;
-        options.prepare = [this](Director& d) {
+        options.prepare = [this, spell_art](Director& d) {
             d.context.shell = &shell;
             install_character_look(d);
             set_character_view(d, &view);
+            if (spell_art) d.set_presentation(&effects);
         };
         options.build_scene = [](Scene& scene, const std::string& level) {
             scene.AddComponent<battlescene::TacticsTest>(scene.create_entity(), level, false, false, false);
@@ -242,12 +247,12 @@ TEST(StatusArt, ADelayedHitThatShowsNothingHoldsTheTurnUntilItLands) {
     definitions.insert("Burst", RukObject::load_from_text(
                                     "class AOESpellAbility damage_instance { damage 1 } "
                                     "target { min_range 1 max_range 9 min_aoe 0 max_aoe 1 } "
-                                    "graphics { affected_particle Fire delay 6 }"));
+                                    "graphics { affected_particle MagicBurst delay 6 }"));
     abilities::set_ability_definitions(&definitions);
     struct Restore {
         ~Restore() { abilities::set_ability_definitions(nullptr); }
     } restore;
-    DrawnAlley alley;
+    DrawnAlley alley(true);
     DemoBattle& b = *alley.battle;
     ASSERT_TRUE(b.run_until([&] {
         Character* c = b.control->current_character;
@@ -262,10 +267,20 @@ TEST(StatusArt, ADelayedHitThatShowsNothingHoldsTheTurnUntilItLands) {
     cat->DoAction(TurnAction::use_ability(burst, aim, {1, 0}, cat));
 
     int64_t waiting_steps = 0, busy_while_waiting = 0, held_by_other = 0;
-    std::vector<iVec2D> cells;
+    std::vector<iVec2D> cells, particle_cells;
+    std::vector<std::string> particle_clips;
+    int first_particle_step = -1;
     bool any_with_source = false;
     for (int step = 0; step < 600; ++step) {
         b.step();
+        ComponentListRef<battlefield::SpellParticle> particles = b.control->GetSceneComponents<battlefield::SpellParticle>();
+        for (uint32_t k = 0; k < particles.size(); ++k)
+            if (const battlefield::SpellParticle* p = particles[k]; p && !p->destroyed &&
+                std::find(particle_cells.begin(), particle_cells.end(), p->bright_cell) == particle_cells.end()) {
+                particle_cells.push_back(p->bright_cell);
+                particle_clips.push_back(p->clip);
+                if (first_particle_step < 0) first_particle_step = step;
+            }
         bool waiting = false;
         ComponentListRef<CallbackDelay> delays = b.control->GetSceneComponents<CallbackDelay>();
         for (uint32_t k = 0; k < delays.size(); ++k)
@@ -283,6 +298,11 @@ TEST(StatusArt, ADelayedHitThatShowsNothingHoldsTheTurnUntilItLands) {
     EXPECT_FALSE(cells.empty()) << "the empty cells around wait as delayed hits";
     for (iVec2D c : cells) EXPECT_EQ(std::abs(c.x - aim.x) + std::abs(c.y - aim.y), 1) << c.x << "," << c.y;
     EXPECT_FALSE(any_with_source) << "no cast waits for them";
+    // The occupied centre is hit at once under its own art; the empty cells show nothing.
+    ASSERT_EQ(particle_cells.size(), 1u);
+    EXPECT_EQ(particle_cells[0], aim);
+    EXPECT_EQ(particle_clips[0].rfind("MagicBurst", 0), 0u) << particle_clips[0];
+    EXPECT_EQ(first_particle_step, 0) << "the centre's art waits for nothing";
     EXPECT_GT(waiting_steps, 3);
     EXPECT_EQ(busy_while_waiting, waiting_steps) << "the turn is held while one waits";
     EXPECT_EQ(held_by_other, 0) << "nobody else's turn starts meanwhile";
