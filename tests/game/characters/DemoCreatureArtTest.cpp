@@ -90,5 +90,23 @@ TEST(DemoCreatureArt, EveryCharacterTheDemoDefinesHasItsAnimationsAndPortrait) {
     }
 }
 
+// A burst no loaded file has is never drawn, and its hit lands at once with nothing to show for
+// it: every spell of the demo would strike unseen.
+TEST(DemoCreatureArt, EveryBurstTheDemosAbilitiesNameIsInTheLoadedArt) {
+    art_shell::SymbolShell shell = demo_creature_art_shell();
+    std::set<std::string> bursts;
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/data/abilities")) {
+        const RukObject abilities = demo_creature_art_ruk(("data/abilities/" + file.path().filename().string()).c_str());
+        for (const RukObject& ability : abilities)
+            for (const char* key : {"particle", "affected_particle", "center_particle", "area_particle", "miss_particle"}) {
+                const std::string clip = ability.child("graphics").child(key).get_string_or("none");
+                if (clip != "none" && clip != "None") bursts.insert(clip);
+            }
+    }
+    for (const char* expected : {"Hit", "Explosion", "Fear"}) EXPECT_TRUE(bursts.contains(expected)) << expected;
+    for (const std::string& clip : bursts)
+        EXPECT_TRUE(shell.has_symbol(clip) || shell.has_symbol(clip + "F")) << "no art for the burst \"" << clip << "\"";
+}
+
 } // namespace
 } // namespace brennic
