@@ -152,8 +152,17 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
     // graphics, which outlive them.
     const RukObject& art = def("graphics");
 
-    auto hit_cell = [this, origin](iVec2D c) {
-        HitCellFrom(origin, current_action.plain.target, c, current_action.plain.facing, -1, 255);
+    // A hit that waits for its art lands as the step that sent it would have: later steps of a
+    // multi-hit cast have moved the serial and the count on by then, and a repeat may aim anew.
+    auto hit_cell = [this, origin, serial = cast_serial, counter = hit_counter, aimed = current_action.plain.target,
+                     faced = current_action.plain.facing](iVec2D c) {
+        const int64_t serial_now = cast_serial;
+        const int32_t counter_now = hit_counter;
+        cast_serial = serial;
+        hit_counter = counter;
+        HitCellFrom(origin, aimed, c, faced, -1, 255);
+        cast_serial = serial_now;
+        hit_counter = counter_now;
     };
     auto hit_all = [this, hit_cell] {
         const std::vector<iVec2D> cells = hit_cells;

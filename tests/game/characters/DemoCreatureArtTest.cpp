@@ -103,7 +103,7 @@ TEST(DemoCreatureArt, EveryBurstTheDemosAbilitiesNameIsInTheLoadedArt) {
                 if (clip != "none" && clip != "None") bursts.insert(clip);
             }
     }
-    for (const char* expected : {"Hit", "Explosion", "Fear"}) EXPECT_TRUE(bursts.contains(expected)) << expected;
+    for (const char* expected : {"Hit", "Fire", "Fear"}) EXPECT_TRUE(bursts.contains(expected)) << expected;
     for (const std::string& clip : bursts)
         EXPECT_TRUE(shell.has_symbol(clip) || shell.has_symbol(clip + "F")) << "no art for the burst \"" << clip << "\"";
 }

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +33,8 @@
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
 #include "util/core/Random.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic::cats;
 
@@ -51,6 +55,15 @@ TEST(FamilyTreePicture, AKittenAndItsParentsMatchTheReferenceAndTheLayoutRules) 
     ASSERT_TRUE(gl.ready()) << gl.error();
     resource_layers().set_folders({(fs::path(QUILL_SOURCE_DIR) / "demo").string() + "/"});
     art_shell::drawn_demo_swf("swfs/cats.swf");
+    // The exit button's label in the game's own words, whatever texts earlier tests left loaded.
+    CsvTable text;
+    {
+        std::ifstream in((fs::path(QUILL_SOURCE_DIR) / "demo/data/text/main_menu.csv").string(), std::ios::binary);
+        parse_csv(text, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    strings_database().clear();
+    strings_database().load_table(text, "main_menu.csv");
+    strings_database().set_language("en");
     // The screen's exit button finds its camera through the widget services, as in the game.
     install_widget_services();
     FamilyTreeArtShell shell;
@@ -117,6 +130,7 @@ TEST(FamilyTreePicture, AKittenAndItsParentsMatchTheReferenceAndTheLayoutRules) 
     test::expect_matches_reference(p, "family_tree");
     director.destroy_all();
     set_cat_head_placement_source({});
+    strings_database().clear();
 }
 
 }  // namespace
