@@ -3,9 +3,12 @@
 // report (Cleave) and the status apply path (the instant handlers).
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/SpawnHitEffects.h"
@@ -324,6 +327,133 @@ TEST(SpawnHitEffects, ObjectsLandOnTheHitCellAsTheirHookAllows) {
         const std::vector<Character*> made = spawned_named(b, row.made);
         ASSERT_EQ(static_cast<int>(made.size()), row.count);
         if (row.count == 1) EXPECT_EQ(made[0]->position(), row.at) << text({made[0]->position()});
+    }
+}
+
+// More of what a hit on (5, 5) along +x from (2, 5) leaves: the tile hooks through the grid's cell
+// hit, the instant handlers through the status apply path with the hit's damage instance.
+TEST(SpawnHitEffects, TheOtherHooksAndHandlersPutWhatTheyNameWhereTheirRulesSay) {
+    struct Row {
+        const char* effect;
+        const char* data;
+        bool instant;     // applied to the target as a status, else carried by the cell's hit
+        bool occupied;    // a rat stands on the hit cell
+        bool wall_west;   // a wall on (4, 5), between the attacker and the target
+        int amount;
+        const char* made;
+        int count;
+        iVec2D at;        // (-1, -1): not checked here, see the row's own check below
+    };
+    const Row rows[] = {
+        {"BounceObject", "{ obj Totem }", false, true, false, 1, "Totem", 1, {4, 5}},  // back toward the attacker
+        {"DustOnHit", "", false, false, false, 1, "DustCloud", 1, {5, 5}},
+        {"DustOnHit", "{ object Smoke }", false, true, false, 1, "Smoke", 1, {5, 5}},
+        {"SendRock", "", false, false, false, 1, "SmallRock", 1, {6, 5}},  // flies one cell along the hit
+        {"SendRock", "", false, true, false, 1, "SmallRock", 0, {0, 0}},   // a blocking occupant: nothing
+        {"CoinTossBounce", "", true, true, false, 0, "Coin", 1, {4, 5}},
+        {"CoinTossBounce", "", true, true, false, 2, "Coin", 1, {-1, -1}},
+        {"KnockOutCoin", "", true, true, false, 3, "Coin", 1, {6, 5}},     // behind the target
+        {"ObjectOnHitCharacter", "{ object Totem }", true, true, false, 2, "Totem", 2, {-1, -1}},
+        {"ObjectOnHitCharacter", "", true, true, false, 0, "Coin", 1, {-1, -1}},
+        {"Imprison", "", true, true, false, 1, "Tumor", 4, {-1, -1}},      // every free side
+        {"Imprison", "Vine", true, true, true, 1, "Vine", 3, {-1, -1}},    // not where the wall stands
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.effect) + " " + row.data + " x" + std::to_string(row.amount) +
+                     (row.occupied ? " on a target" : " on an empty cell") + (row.wall_west ? ", walled" : ""));
+        AbilityBattle b;
+        Character* attacker = b.add_character("Cat", {2, 5}, 1);
+        Character* target = row.occupied ? b.add_character("Rat", {5, 5}, 2) : nullptr;
+        // A blocking rat: what stops a pushed object stops a sent rock too.
+        if (target) target->blocking = true;
+        if (row.wall_west) b.add_character("Wall", {4, 5}, 2);
+        lay_ground(b, {5, 5});
+        b.scene->AddComponent<KnockbackManager>(b.scene->create_entity());
+        const RukObject data = *row.data ? RukObject::load_from_text(std::string("v ") + row.data).child("v") : RukObject();
+        DamageInstance d = hit_from(attacker, {5, 5}, {1, 0}, nullptr, 1);
+        if (!row.instant) {
+            DamageInstance::StatusApplication e;
+            e.name = row.effect;
+            e.stacks = row.amount;
+            e.data = &data;
+            d.AddEffect(e);
+        }
+        {
+            auto streams = b.director->use_streams();
+            if (row.instant)
+                apply_status(row.effect, target, row.amount, &data, attacker, &d, false, false);
+            else
+                b.grid->damage_tile(d, {5, 5});
+        }
+        b.settle();
+        FixedStepper(*b.director).step(120);
+        const std::vector<Character*> made = spawned_named(b, row.made);
+        ASSERT_EQ(static_cast<int>(made.size()), row.count);
+        for (Character* m : made) {
+            const iVec2D at = m->position();
+            const int away = std::abs(at.x - 5) + std::abs(at.y - 5);
+            if (row.at.x >= 0) EXPECT_EQ(at, row.at) << text({at});
+            else if (std::string(row.effect) == "CoinTossBounce") EXPECT_TRUE(away >= 1 && away <= row.amount) << text({at});
+            else if (std::string(row.effect) == "Imprison") {
+                EXPECT_EQ(away, 1) << text({at});
+                if (row.wall_west) EXPECT_FALSE(at == iVec2D(4, 5)) << "the wall's cell";
+            } else EXPECT_GE(away, 1) << text({at});
+        }
+        if (std::string(row.effect) == "Imprison") {
+            std::vector<iVec2D> cells;
+            for (Character* m : made) cells.push_back(m->position());
+            std::sort(cells.begin(), cells.end(), [](iVec2D a, iVec2D c) { return a.x != c.x ? a.x < c.x : a.y < c.y; });
+            EXPECT_EQ(std::unique(cells.begin(), cells.end()) - cells.begin(), row.count) << "one on each side";
+        }
+    }
+}
+
+// The instant handlers that need the hit do nothing without one.
+TEST(SpawnHitEffects, HandlersThatNeedTheHitDoNothingWithoutOne) {
+    for (const char* effect : {"KnockOutCoin", "CoinTossBounce", "Imprison"}) {
+        SCOPED_TRACE(effect);
+        AbilityBattle b;
+        Character* attacker = b.add_character("Cat", {2, 5}, 1);
+        Character* target = b.add_character("Rat", {5, 5}, 2);
+        {
+            auto streams = b.director->use_streams();
+            apply_status(effect, target, 2, nullptr, attacker, nullptr, false, false);
+        }
+        b.settle();
+        EXPECT_TRUE(spawned_named(b, "Coin").empty());
+        EXPECT_TRUE(spawned_named(b, "Tumor").empty());
+    }
+}
+
+// A killing hit that carries the effect leaves its thing on the nearest free cell and pops the
+// corpse; a hit that does not kill leaves nothing.
+TEST(SpawnHitEffects, AKillingHitLeavesItsThingWhereTheVictimFell) {
+    for (const bool kills : {true, false}) {
+        SCOPED_TRACE(kills ? "kills" : "does not kill");
+        AbilityBattle b;
+        Character* attacker = b.add_character("Cat", {2, 5}, 1);
+        Character* target = b.add_character("Rat", {5, 5}, 2);
+        target->max_health = target->health = 5;
+        const RukObject data = RukObject::load_from_text("v Meatball").child("v");
+        DamageInstance d = hit_from(attacker, {5, 5}, {1, 0}, nullptr, 1);
+        d.type = damage_type::physical;
+        d.amount = kills ? 9 : 2;
+        DamageInstance::StatusApplication e;
+        e.name = "SpawnThingIfHitKills";
+        e.stacks = 1;
+        e.data = &data;
+        d.AddEffect(e);
+        {
+            auto streams = b.director->use_streams();
+            target->ReceiveDamage(d);
+        }
+        b.settle();
+        const std::vector<Character*> made = spawned_named(b, "Meatball");
+        ASSERT_EQ(static_cast<int>(made.size()), kills ? 1 : 0);
+        if (!kills) continue;
+        const iVec2D at = made[0]->position();
+        EXPECT_LE(std::abs(at.x - 5) + std::abs(at.y - 5), 1) << text({at});
+        EXPECT_TRUE(target->dead);
     }
 }
 
