@@ -10,6 +10,7 @@
 #include "game/rules/ai/Brain.h"
 #include "game/rules/ai/Brains.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 
 using namespace brennic::characters;
@@ -94,6 +95,21 @@ TEST(DemoRoundEnd, ACastToldToHappenOnceHappensAtTheFirstRoundEndOnly) {
     const std::string king = m.b->label(*m.king);
     ASSERT_TRUE(m.b->run_until([&] { return m.b->control->round >= 4; }, 20000));
     EXPECT_EQ(m.extra_casts, std::vector<std::string>{king + " Scratch in round 1"});
+}
+
+// A modder's round-end cast that names no ability: the battle goes on, the entry is warned of once
+// however many rounds end, and nothing is cast.
+TEST(DemoRoundEnd, ARoundEndCastThatNamesNoAbilityIsWarnedOfOnceAndCastsNothing) {
+    KingsMeadow m;
+    ASSERT_NE(m.king, nullptr) << "no seed brought the rat king";
+    for (Component* comp : m.king->entity->components)
+        if (comp && !comp->destroyed && comp->type_name() == "AbilityOnRoundEnd") static_cast<Passive*>(comp)->Remove();
+    test::WarningCapture warnings;
+    static const RukObject nameless = RukObject::load_from_text("v { every_round true }").child("v");
+    ASSERT_NE(passives::attach_passive_of_class("AbilityOnRoundEnd", m.king, nameless, false), nullptr);
+    ASSERT_TRUE(m.b->run_until([&] { return m.b->control->round >= 4; }, 20000));
+    EXPECT_TRUE(m.extra_casts.empty());
+    EXPECT_EQ(warnings.count_containing("names no \"ability\""), 1u);
 }
 
 }  // namespace
