@@ -23,6 +23,7 @@
 #include "game/rules/abilities/TeleportAbility.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/ArmourPassives.h"
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/CatLookPassives.h"
 #include "game/rules/passives/CoreFamilies.h"
@@ -95,7 +96,7 @@ void directly(Field& f, Character* c, std::vector<std::unique_ptr<Ability>>& mad
     const RukObject& p = f.passives;
     direct<AddDamage>(e, p.children[0]);
     direct<AddMaxHealth>(e, p.children[1]);
-    direct<to_come::DodgeChance>(e, p.children[2]);
+    direct<DodgeChance>(e, p.children[2]);
     direct<AddSpeed>(e, p.children[3]);
     direct<Buddy>(e, p.children[4]);
     direct<StatusOnKill>(e, p.children[5]);
