@@ -353,7 +353,7 @@ void TacticsGrid::refresh_character_cells() const {
     character_cells_height_ = cells.height;
 }
 
-// Inline in the path search, whose slow branch it is: a call there cost a fifth of it.
+// Inline in the path search, whose slow branch it is, so that working out a cell pays no call.
 [[gnu::always_inline]] inline CellCost TacticsGrid::overlaid_cost(uint32_t i, const TileCosts& tiles,
                                                                   const Character* mover,
                                                                   MoverTrample& trample) const {
