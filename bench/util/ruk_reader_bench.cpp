@@ -21,6 +21,7 @@
 #include <simdjson.h>
 
 #include "BenchFiles.h"
+#include "bench/support/PairedSamples.h"
 #include "util/ruk/RukObject.h"
 
 namespace {
@@ -80,9 +81,39 @@ void BM_SimdJsonDom(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// The ruk reader and RapidJSON back to back in every iteration, each building and freeing its
+// whole tree, so that another process's load weighs on both alike: the counters are the medians
+// of the per-iteration times (milliseconds) and of their ratio.
+void BM_RukReaderNextToRapidJson_Paired(benchmark::State& state) {
+    using brennic::bench::BenchClock;
+    const std::string& ruk = ruk_text();
+    const std::string& json = json_text();
+    brennic::bench::PairedTimes times;
+    size_t entries = 0;
+    for (auto _ : state) {
+        const auto t0 = BenchClock::now();
+        {
+            brennic::RukObject root = brennic::RukObject::load_from_text(ruk);
+            entries = static_cast<size_t>(root.child("639-3").child_count());
+            benchmark::DoNotOptimize(root);
+        }
+        const auto t1 = BenchClock::now();
+        {
+            rapidjson::Document root;
+            root.Parse(json.c_str(), json.size());
+            benchmark::DoNotOptimize(root);
+        }
+        const auto t2 = BenchClock::now();
+        times.add(t0, t1, t2, 1000.0);
+    }
+    if (entries < 1000) state.SkipWithError("the ruk file did not load");
+    times.report(state, "ruk_ms", "rapidjson_ms");
+}
+
 BENCHMARK(BM_RukReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimdJsonDom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RukReaderNextToRapidJson_Paired)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -109,16 +109,20 @@ void RukTokenReader::run(size_t length, bool report) {
     }
     RukToken* out = tokens.get();
     RukToken* out_end = out + capacity;
-    const auto emit = [&](const char* data, size_t size, uint32_t extra) {
-        if (out == out_end) {
-            const size_t used = static_cast<size_t>(out - tokens.get());
-            auto grown = std::make_unique_for_overwrite<RukToken[]>(capacity * 2);
-            std::memcpy(grown.get(), tokens.get(), used * sizeof(RukToken));
-            tokens = std::move(grown);
-            capacity *= 2;
-            out = tokens.get() + used;
-            out_end = tokens.get() + capacity;
-        }
+    // Growing is kept out of the emitting, so that the emitting inlines into the loop below
+    // and the list's ends stay in registers (a call per token was a tenth of the reading).
+    const auto grow = [&]() __attribute__((noinline, cold)) {
+        const size_t used = static_cast<size_t>(out - tokens.get());
+        auto grown = std::make_unique_for_overwrite<RukToken[]>(capacity * 2);
+        std::memcpy(grown.get(), tokens.get(), used * sizeof(RukToken));
+        tokens = std::move(grown);
+        capacity *= 2;
+        out = tokens.get() + used;
+        out_end = tokens.get() + capacity;
+    };
+    const auto emit = [&](const char* data, size_t size, uint32_t extra) __attribute__((always_inline)) {
+        if (out == out_end) [[unlikely]]
+            grow();
         *out++ = RukToken{data, static_cast<uint32_t>(size), extra};
     };
 
@@ -276,9 +280,19 @@ bool may_be_number(std::string_view t) {
     return true;
 }
 
+// Sets a string the reader just made (empty; most values fit its inline buffer): appending
+// to it skips the general assignment's checks for overlap and for what it held before, which
+// cost more than the copy itself.
+void set_fresh(std::string& s, std::string_view t) {
+    if (s.empty()) [[likely]]
+        s.append(t.data(), t.size());
+    else
+        s.assign(t);
+}
+
 void read_scalar(RukObject& node, std::string_view t) {
     using Type = RukObject::Type;
-    node.string_value.assign(t);
+    set_fresh(node.string_value, t);
     node.type = Type::String;
     if (may_be_number(t)) {
         bool whole_complete = false;
@@ -363,7 +377,7 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
         }
         if (reader.too_deep) return give_up();
         if (ok && opens_object) {
-            child.name.assign(key);
+            set_fresh(child.name, key);
             node.index.set_tagged(key_tag, child.name, static_cast<int32_t>(children.size() - 1), name_at);
         }
         if (reader.ran_out && reader.cut_deep) {

@@ -1,4 +1,5 @@
-// The faction tables. They are constants: nothing fills them at run time, so no static
+// The factions' names and inverses. Like the ally and enemy tables (in the header, so that the
+// tests inline), they are constants: nothing fills them at run time, so no static
 // initialisation order can leave them empty when they are read.
 #include "game/rules/battlefield/Faction.h"
 
@@ -15,46 +16,7 @@ constexpr std::array<std::string_view, Faction::kCount> kNames = {
     "birds",        "cavemen", "sabertooths", "mammoths",      "kaiju1",            "kaiju2",        "",
 };
 
-using Table = std::array<std::array<uint8_t, Faction::kCount>, Faction::kCount>;
-
-// [viewer][other]
-constexpr Table kAllied = {{
-    {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 0},
-    {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
-    {1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 1},
-    {0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0},
-    {0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0},
-    {0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
-    {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1},
-}};
-
-constexpr Table kHostile = {{
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1},
-    {0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1},
-    {0, 1, 1, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1},
-    {0, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 1, 0, 1, 0, 0, 1, 0, 0, 1, 1, 1, 1, 1},
-    {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1},
-    {0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
-    {0, 1, 1, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 0},
-}};
-
 constexpr std::array<int16_t, Faction::kCount> kInverted = {0, 2, 1, 3, 1, 5, 1, 1, 1, 1, 1, 1, 1, 1};
-
-constexpr bool in_table(int32_t f) { return f >= 0 && f < Faction::kCount; }
 
 }  // namespace
 
@@ -67,16 +29,6 @@ int32_t Faction::StrToFaction(std::string_view name) {
 
 std::string_view Faction::FactionName(int32_t faction) {
     return in_table(faction) ? kNames[static_cast<size_t>(faction)] : std::string_view();
-}
-
-bool Faction::AreAllied(int16_t viewer, int16_t other) {
-    if (!in_table(viewer) || !in_table(other)) return viewer == other;
-    return kAllied[static_cast<size_t>(viewer)][static_cast<size_t>(other)] != 0;
-}
-
-bool Faction::AreEnemies(int16_t viewer, int16_t other) {
-    if (!in_table(viewer) || !in_table(other)) return viewer != other;
-    return kHostile[static_cast<size_t>(viewer)][static_cast<size_t>(other)] != 0;
 }
 
 int16_t Faction::Inverted(int16_t faction) {

@@ -303,7 +303,8 @@ const TacticsGrid::TileCosts& TacticsGrid::mover_tile_costs(const Character* mov
         key.has_mover = true;
         key.every_trap_danger = mover->every_trap_danger;
         key.faction = mover->faction;
-        key.elements = mover->get_elements();
+        // The innate elements are the low bits of the flags, keyed whole below.
+        key.elements = mover->passive_elements();
         key.flags = mover->flags;
     }
     if (mo) {
@@ -352,8 +353,10 @@ void TacticsGrid::refresh_character_cells() const {
     character_cells_height_ = cells.height;
 }
 
-CellCost TacticsGrid::overlaid_cost(uint32_t i, const TileCosts& tiles, const Character* mover,
-                                    MoverTrample& trample) const {
+// Inline in the path search, whose slow branch it is, so that working out a cell pays no call.
+[[gnu::always_inline]] inline CellCost TacticsGrid::overlaid_cost(uint32_t i, const TileCosts& tiles,
+                                                                  const Character* mover,
+                                                                  MoverTrample& trample) const {
     // One pass over the cell's characters: their desire costs add to the tiles' penalty, the
     // first that stops the mover closes the cell, and an ally the mover would rather not trample
     // sets the penalty instead (the last such ally's).
@@ -390,6 +393,7 @@ const CostGrid& TacticsGrid::path_costs(const Character* mover, bool water_only)
     const TileCosts& tiles = mover_tile_costs(mover, water_only);
     if (path_costs_.width != cells.width || path_costs_.height != cells.height) path_costs_ = CostGrid(cells.width, cells.height);
     std::copy_n(tiles.cells.data(), tiles.cells.size(), path_costs_.cells);
+    lazy_tiles_ = nullptr;
     // What the characters add, over the cells where one stands.
     refresh_character_cells();
     MoverTrample trample{mover};
@@ -494,9 +498,21 @@ std::vector<iVec2D> TacticsGrid::advanced_pathfind(const Character* mover, iVec2
         cost_cells = path_costs(mover, water_only).cells;
     } else {
         lazy_tiles = &mover_tile_costs(mover, water_only);
-        if (path_costs_.width != cells.width || path_costs_.height != cells.height) path_costs_ = CostGrid(cells.width, cells.height);
-        std::copy_n(lazy_tiles->cells.data(), lazy_tiles->cells.size(), path_costs_.cells);
         refresh_character_cells();
+        // The last query's grid can serve again when it came from the same kept tiles and
+        // the same character cells: a cell it worked out differs from the tiles only in its
+        // entry cost and penalty, and marking it unresolved again makes the penalty unread.
+        if (path_costs_.width != cells.width || path_costs_.height != cells.height) {
+            path_costs_ = CostGrid(cells.width, cells.height);
+            lazy_tiles_ = nullptr;
+        }
+        if (lazy_tiles_ != lazy_tiles || lazy_tiles_build_ != tile_cost_builds_ ||
+            lazy_cells_stamp_ != character_cells_stamp_) {
+            std::copy_n(lazy_tiles->cells.data(), lazy_tiles->cells.size(), path_costs_.cells);
+            lazy_tiles_ = lazy_tiles;
+            lazy_tiles_build_ = tile_cost_builds_;
+            lazy_cells_stamp_ = character_cells_stamp_;
+        }
         for (uint32_t i : character_cells_) path_costs_.cells[i].enter = kUnresolvedCost;
         cost_cells = path_costs_.cells;
     }
@@ -517,18 +533,18 @@ std::vector<iVec2D> TacticsGrid::advanced_pathfind(const Character* mover, iVec2
     auto worse = [](const SearchEntry& x, const SearchEntry& y) {
         if (x.penalty != y.penalty) return x.penalty > y.penalty;
         if (x.cost != y.cost) return x.cost > y.cost;
-        if (x.turns != y.turns) return x.turns > y.turns;
-        return x.seq > y.seq;
+        return x.turns_then_seq > y.turns_then_seq;
     };
     nodes.push_back({index(begin), -1, -1});
-    heap.push_back({0, 0, 0, 0, 0});
+    heap.push_back({0, 0, 0, 0});
     int32_t pushed = 0;
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), worse);
         const SearchEntry e = heap.back();
         heap.pop_back();
         const SearchNode node = nodes[static_cast<size_t>(e.node)];
-        const int64_t key = e.cost * 100 + e.turns;
+        const int32_t e_turns = e.turns();
+        const int64_t key = e.cost * 100 + e_turns;
         int64_t& b = best[node.cell];
         if (b < key) continue;
         b = key;
@@ -558,10 +574,11 @@ std::vector<iVec2D> TacticsGrid::advanced_pathfind(const Character* mover, iVec2
                 nc = overlaid_cost(n, *lazy_tiles, mover, trample);
             const int64_t cost = int64_t{leave} + nc.enter + e.cost;
             const int64_t penalty = e.penalty + (n == end_cell ? 0 : nc.penalty);
-            const int32_t turns = e.turns + (node.dir >= 0 && node.dir != i ? 1 : 0);
+            const int32_t turns = e_turns + (node.dir >= 0 && node.dir != i ? 1 : 0);
             if (cost > limit || best[n] < cost * 100 + turns) continue;
             nodes.push_back({n, e.node, i});
-            heap.push_back({penalty, cost, turns, ++pushed, static_cast<int32_t>(nodes.size() - 1)});
+            heap.push_back({penalty, cost, uint64_t{static_cast<uint32_t>(turns)} << 32 | static_cast<uint32_t>(++pushed),
+                            static_cast<int32_t>(nodes.size() - 1)});
             std::push_heap(heap.begin(), heap.end(), worse);
         }
     }

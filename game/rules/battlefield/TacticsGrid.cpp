@@ -119,12 +119,6 @@ bool TacticsGrid::find_blocker_excluding(iVec2D c, TacticsLayer layer, int32_t p
     return false;
 }
 
-MoverTrample::MoverTrample(const Character* m) : mover(m) {
-    object = mover ? mover->grid_object : nullptr;
-    above = object && (object->flying || object->ignores_tiles);
-    spare_allies = mover && mover->avoid_trampling_allies;
-}
-
 bool MoverTrample::ask() {
     known = mover && mover->HasTrample() ? 1 : 0;
     return known != 0;

@@ -294,6 +294,7 @@ private:
         bool every_trap_danger = false;
         uint8_t flying = 0, ignores_tiles = 0, always_triggers_traps = 0, avoids_traps = 0;
         int16_t faction = 0;
+        // What the passives add; the innate elements are the low bits of the flags.
         ElementList elements;
         std::bitset<256> flags;
         bool operator==(const TileCostKey&) const = default;
@@ -326,6 +327,13 @@ private:
     mutable uint32_t character_cells_width_ = 0, character_cells_height_ = 0;
     mutable CostGrid path_costs_{0, 0};
     mutable CostGrid wide_costs_{0, 0};
+    // What path_costs_ holds when advanced_pathfind last laid its lazy costs there: the kept
+    // tiles' entry it copied (and the build count then, which moves whenever any entry is
+    // made) and the occupancy it marked. While all three hold, the next query only marks the
+    // character cells again; path_costs() overwrites the grid, and clears the entry.
+    mutable const TileCosts* lazy_tiles_ = nullptr;
+    mutable uint64_t lazy_tiles_build_ = 0;
+    mutable uint64_t lazy_cells_stamp_ = 0;
     // advanced_pathfind's working lists, kept so that a query allocates only its answer.
     struct SearchNode {
         uint32_t cell;
@@ -335,9 +343,11 @@ private:
     struct SearchEntry {
         int64_t penalty;
         int64_t cost;
-        int32_t turns;
-        int32_t seq;
+        // The turns in the high half and the push count in the low, both never negative: the
+        // last two keys of the order in one comparison.
+        uint64_t turns_then_seq;
         int32_t node;
+        int32_t turns() const { return static_cast<int32_t>(turns_then_seq >> 32); }
     };
     mutable std::vector<int64_t> search_best_;
     mutable std::vector<SearchNode> search_nodes_;
@@ -444,15 +454,21 @@ public:
 // Whether an occupant keeps a mover out of its cell (the occupant is solid, a character and on
 // the mover's layer). `trample` is the mover's HasTrample(), asked only when it matters.
 struct MoverTrample {
-    explicit MoverTrample(const Character* m);
+    explicit MoverTrample(const Character* m);  // inline, in OccupantBlocking.h
     const Character* mover = nullptr;
     int8_t known = -1;
     bool get() { return known >= 0 ? known != 0 : ask(); }
     bool ask();
-    // What the path costs read of the mover at every cell, read once.
+    // What the path costs and the occupant test read of the mover at every cell, read once.
     const TacticsObject* object = nullptr;
     bool above = false;
     bool spare_allies = false;
+    // Its move block is nothing, or it phases: no occupant stops it.
+    bool passes_all = false;
+    // Its move block is everything (even when dead): every living occupant stops it.
+    bool stopped_by_all = false;
+    // Whether it flies (false without an object).
+    bool flying = false;
 };
 // occupant_blocks_mover(o, mover, trample), in OccupantBlocking.h.
 

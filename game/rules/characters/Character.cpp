@@ -245,11 +245,19 @@ const std::vector<Passive*>& Character::get_affecting_auras() {
 bool Character::has_flag(int n) const {
     if (n < 0 || n >= 256) return false;
     if (flags.test(static_cast<size_t>(n))) return true;
-    return n < 64 && get_elements().has(static_cast<Element>(n));
+    if (n >= 64) return false;
+    // The innate elements are the flags' low bits, tested above: only a passive can add one.
+    return passive_elements().has(static_cast<Element>(n));
 }
 
 ElementList Character::get_elements() const {
     ElementList elements = innate_elements();
+    elements |= passive_elements();
+    return elements;
+}
+
+ElementList Character::passive_elements() const {
+    ElementList elements;
     // Building the passive list only refreshes its cache.
     const_cast<Character*>(this)->for_each_passive([&](Passive* p) { elements |= p->get_elements(); });
     return elements;

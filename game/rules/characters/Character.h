@@ -21,6 +21,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/AbilityOwnerState.h"
 #include "game/rules/battlefield/Elements.h"
+#include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TurnAction.h"
 #include "game/rules/battlefield/TurnOrder.h"
 #include "game/rules/characters/CharacterRecords.h"
@@ -218,8 +219,17 @@ public:
     virtual void ReceiveDamage(const DamageInstance& damage);
     virtual std::vector<SpeculativeDamageResult> SpeculativeDamage(const DamageInstance& damage, bool option,
                                                                    bool no_spread);
-    virtual bool IsAlly(const Character* other, bool strict = false) const;
-    virtual bool IsEnemy(const Character* other, bool strict = false) const;
+    // Final, and the plain ally test inline: path costs ask it of every character a search
+    // comes near. A viewer with a link, an aggro target or a view of its own goes the long way.
+    [[gnu::always_inline]] virtual bool IsAlly(const Character* other, bool strict = false) const final {
+        if (!other) return false;
+        if (other == this) return true;
+        if (allied_to_spawner || allied_to_illusion_link || aggro_target_is_enemy ||
+            view_bleeding_characters_as_enemies || view_bugs_as_enemies)
+            return ally_through_links(other, strict);
+        return allied_by_factions(other, strict);
+    }
+    virtual bool IsEnemy(const Character* other, bool strict = false) const final;
     virtual bool HasTrample() const { return trample || HasStatus("Trample"); }
     // Hands the elements acting on the character to every enabled passive.
     virtual void OnElementInfluence(const ElementList& elements);
@@ -237,6 +247,8 @@ public:
     bool has_flag(int n) const;
     // Its own elements: the innate ones (bits 0-63) and every enabled passive's.
     ElementList get_elements() const;
+    // What the passives add to the innate elements.
+    ElementList passive_elements() const;
     ElementList innate_elements() const { return bits_as_elements(0); }
     ElementList free_tile_elements() const { return bits_as_elements(128); }
     void set_elements(const ElementList& e) { set_bits_from(0, e); }
@@ -1121,6 +1133,20 @@ private:
     int32_t aura_iteration_ = 0;
 
     ElementList bits_as_elements(size_t first) const;
+    // The ally test's links, aggro target and views, then allied_by_factions.
+    bool ally_through_links(const Character* other, bool by_base_faction) const;
+    // The faction tables read with this character's faction and the other's native one (or both
+    // base factions); a disguise the viewer does not see through shows its faction instead, but
+    // with the base factions it cannot make anyone look allied.
+    [[gnu::always_inline]] bool allied_by_factions(const Character* other, bool by_base_faction) const {
+        using battlefield::Faction;
+        const int16_t mine = by_base_faction ? base_faction : faction;
+        const int16_t theirs = by_base_faction ? other->base_faction : other->native_faction;
+        if (other->faction_override != -1 && !sees_hidden && !Faction::AreAllied(mine, theirs))
+            return by_base_faction ? Faction::AreAllied(base_faction, other->base_faction)
+                                   : Faction::AreAllied(faction, static_cast<int16_t>(other->faction_override));
+        return Faction::AreAllied(mine, theirs);
+    }
     void set_bits_from(size_t first, const ElementList& e);
 
     // --- Death injuries of cats (private).

@@ -41,21 +41,13 @@ FactionView view_of(const Character& me, const Character& other, bool by_base_fa
 
 }  // namespace
 
-bool Character::IsAlly(const Character* other, bool by_base_faction) const {
-    if (!other) return false;
-    if (other == this) return true;
+bool Character::ally_through_links(const Character* other, bool by_base_faction) const {
     if (allied_to_spawner && same(spawner, other)) return true;
     if (allied_to_illusion_link && same(illusion_link, other)) return true;
     if (aggro_target_is_enemy && same(aggro_target, other)) return false;
     if (view_bleeding_characters_as_enemies && other->has_flag(kBleeding)) return false;
     if (view_bugs_as_enemies && other->has_tag("bug")) return false;
-    const FactionView v = view_of(*this, *other, by_base_faction);
-    // With the base factions a disguise cannot make anyone look allied: the test falls back on
-    // the base factions themselves.
-    if (v.disguise_counts && !Faction::AreAllied(v.mine, v.theirs))
-        return by_base_faction ? Faction::AreAllied(base_faction, other->base_faction)
-                               : Faction::AreAllied(faction, v.disguised);
-    return Faction::AreAllied(v.mine, v.theirs);
+    return allied_by_factions(other, by_base_faction);
 }
 
 bool Character::IsEnemy(const Character* other, bool by_base_faction) const {

@@ -465,6 +465,47 @@ TEST(GridSearch, PathsFollowAnOccupantsStateBetweenQueries) {
     }
 }
 
+// Path queries one after another, as a brain asks them, follow an occupant that steps in and out
+// of the way or leaves, distances asked in between and a tile whose cost changes in place (the
+// board's tile counter moves, as a packed-snow tile's does when it drops its floor): what the
+// last query worked out is never read for a cell where no character stands any more, nor after
+// the tiles change.
+TEST(GridSearch, PathsFollowOccupantsThatMoveAndTilesThatChangeBetweenQueries) {
+    BattleField f(3, 2);
+    TacticsTile* in_the_way = nullptr;
+    for (iVec2D c : board_cells(*f.grid)) {
+        TacticsTile* t = f.tile("RoadTile", c);
+        if (c == iVec2D{1, 0}) in_the_way = t;
+    }
+    Character* mover = f.character({0, 0}, 1, false);
+    Character* other = f.character({1, 0}, 2);
+    const std::vector<iVec2D> through{{1, 0}, {2, 0}};
+    const std::vector<iVec2D> around{{0, 1}, {1, 1}, {2, 1}, {2, 0}};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const std::vector<iVec2D>& want;
+    };
+    const Step steps[] = {
+        {"an enemy in the way", [] {}, around},
+        {"it steps aside, into the way around", [&] { other->grid_object->Move({1, 1}, true, false); }, through},
+        {"it steps back", [&] { other->grid_object->Move({1, 0}, true, false); }, around},
+        {"distances are asked in between", [&] { (void)f.grid->movement_distances(mover, {0, 0}, false); }, around},
+        {"the enemy leaves the board", [&] { other->grid_object->RemoveFromGrid(true); }, through},
+        {"the road in the way turns dangerous",
+         [&] {
+             in_the_way->danger = 500;
+             ++f.grid->tile_stamp;
+         },
+         around},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(f.grid->advanced_pathfind(mover, {0, 0}, {2, 0}, 10, false), s.want) << s.what;
+        EXPECT_EQ(f.grid->advanced_pathfind(mover, {0, 0}, {2, 0}, 10, false), s.want) << s.what;
+    }
+}
+
 // A character added to an entity whose occupant already stands on the board is bound when the
 // scene starts it, and from then on stops a mover like any other.
 TEST(GridSearch, ACharacterBoundToAnOccupantOnTheBoardBlocksPaths) {
