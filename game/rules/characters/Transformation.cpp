@@ -88,7 +88,7 @@ Character* TransformCharacter(Character* from, std::string name, bool keep_turn,
     }
 
     for (Character* c : battlefield::scene_characters(*from)) c->OnCharacterTransforms(from, made);
-    old_object->RemoveFromGrid(true);
+    old_object->RemoveFromGrid(!from->keep_display_on_transform);
     return made;
 }
 
