@@ -195,9 +195,9 @@ std::vector<Character*> named_on_board(DemoBattle& b, const std::string& name) {
 }
 
 // The developer's board's twitching rat arrives with its three-turn countdown (once: the level
-// starts what it places before the scene would), mutates into a champion rat at its third turn
-// end, and its bite leaves a wound that rots and breeds a fly.
-TEST(DemoForms, TheTwitchingRatMutatesAtItsThirdTurnEndAndItsBiteRotsAndBreedsAFly) {
+// starts what it places before the scene would), is enraged by a blow, mutates into a champion
+// rat at its third turn end, and its bite leaves a wound that rots and breeds a fly.
+TEST(DemoForms, TheTwitchingRatMutatesAtItsThirdTurnEndRagesAtBlowsAndItsBiteRotsAndBreedsAFly) {
     FormsByName installed;
     DemoBattle b({.level = "blank"});
     ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
@@ -221,6 +221,18 @@ TEST(DemoForms, TheTwitchingRatMutatesAtItsThirdTurnEndAndItsBiteRotsAndBreedsAF
     b.step(30);
     EXPECT_EQ(named_on_board(b, "RotFly").size(), 1u) << "the rot breeds a fly at the turn end";
     EXPECT_EQ(cat->status_stacks("Rot"), 1);
+
+    // A blow the cat lands enrages it.
+    EXPECT_EQ(rat->status_stacks("Enrage"), 0);
+    DamageInstance blow;
+    blow.amount = 1;
+    blow.type = damage_type::physical;
+    blow.cant_miss = true;
+    blow.source = cat->grid_object;
+    blow.id = DamageInstance::NextID();
+    rat->ReceiveDamage(blow);
+    b.step(5);
+    EXPECT_EQ(rat->status_stacks("Enrage"), 1) << "the blow enrages it";
 
     const iVec2D at = rat->position();
     const PooledHandle<Character> before(rat);
