@@ -56,7 +56,11 @@ Character* spawn_successor(Passive& p) {
     owner->OnPreSpawnCharacter(name);
     if (owner->is_champion && !ends_with(name, "_Champion")) name += "_Champion";
     Character* made = characters::SpawnCharacter(name, owner->owning_scene());
-    if (!made) return nullptr;
+    if (!made) {
+        // Nothing of that name: the corpse stays where it fell rather than vanish off the board.
+        old_object->Move(cell, true, true);
+        return nullptr;
+    }
     made->snap_to_cell_on_start = true;
     if (made->grid_object) made->grid_object->Move(cell, true, true);
     made->display_position = made->cell_display_position(cell);

@@ -225,5 +225,24 @@ TEST(TransformOnDeath, TheSuccessorTakesTheCellAtThePopOrAtOnceWithTheKillingPus
     }
 }
 
+// A successor no definition answers to leaves the corpse where it fell.
+TEST(TransformOnDeath, ANameThatMakesNothingLeavesTheCorpseOnItsCell) {
+    for (const char* cls : {"TransformOnDeath", "TransformOnDeathImmediately"}) {
+        SCOPED_TRACE(cls);
+        test::InstalledCharacters content(kForms);
+        BoundBattle b;
+        Character* c = b.cat("Larva", {4, 4}, 5);
+        b.frame();
+        ASSERT_NE(b.attach(cls, c, "{ obj NoSuchThing }"), nullptr);
+        b.frame();
+        b.hit(c, 100);
+        ASSERT_TRUE(c->dead);
+        c->OnCorpsePop(true);
+        b.settle();
+        EXPECT_TRUE(on_board(b, "NoSuchThing").empty());
+        EXPECT_TRUE(b.grid->in_bounds(c->position())) << "not sent off the board";
+    }
+}
+
 }  // namespace
 }  // namespace bound_test
