@@ -897,6 +897,9 @@ public:
     bool unrevivable = false;
     bool suppress_death_hooks = false;
     bool transforms_on_death = false;
+    // Set while a timed transformation runs: the old form's art stays where it stands once it
+    // leaves the board, to finish playing its change.
+    bool keep_display_on_transform = false;
     // "fade", "no_injury", an injury name, or empty for a random one.
     std::string death_injury;
     std::vector<std::string> injury_texts;

@@ -100,6 +100,7 @@ void Character::OnPreSpawnCharacter(std::string& spawn_name) {
 void Character::OnSpawnCharacter(Character* spawned, Ability* ability) {
     if (!spawned) return;
     spawned->spawner = PooledHandle<Character>(this);
+    if (spawned->allied_to_illusion_link) spawned->illusion_link = spawned->spawner;
     if (ability && ability->owner != this) ability = nullptr;
     if (is_elite && spawned->is_elite && spawned->inherit_elite_buffs) {
         spawned->elite_buff_count = elite_buff_count;

@@ -18,6 +18,9 @@
 namespace brennic::characters {
 
 void Character::start() {
+    // The level and a spawn that starts the battle start their characters at once, before the
+    // scene would: a character starts only once, whoever comes first.
+    if (started) return;
     // What the graphics set-up reads of the definition for the rules, drawn or not.
     const RukObject& graphics = definition->child("graphics");
     base_scale = graphics.child("scale").get_number_or(1.0);

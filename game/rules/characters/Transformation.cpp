@@ -61,6 +61,9 @@ Character* TransformCharacter(Character* from, std::string name, bool keep_turn,
     made->inherit_faction = false;
     // The hits of the action under way that the old form already took are not taken again.
     if (made->grid_object) made->grid_object->received_damage_ids = old_object->received_damage_ids;
+    // The new form is as elite as the old, and rolls no buffs of its own when it starts: a level
+    // of 0 is kept as -1 for that.
+    made->elite_buff_count = from->elite_buff_count == 0 ? -1 : from->elite_buff_count;
     made->elite_buffs = from->elite_buffs;
     made->elite_buff_labels = from->elite_buff_labels;
 
@@ -85,7 +88,7 @@ Character* TransformCharacter(Character* from, std::string name, bool keep_turn,
     }
 
     for (Character* c : battlefield::scene_characters(*from)) c->OnCharacterTransforms(from, made);
-    old_object->RemoveFromGrid(true);
+    old_object->RemoveFromGrid(!from->keep_display_on_transform);
     return made;
 }
 

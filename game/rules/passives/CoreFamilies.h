@@ -17,3 +17,4 @@
 #include "game/rules/passives/PickupPassives.h"
 #include "game/rules/passives/FliesAndRot.h"
 #include "game/rules/passives/TakeOverPassives.h"
+#include "game/rules/passives/TransformationPassives.h"

@@ -133,7 +133,12 @@ std::string MutateViaAbility::ability_name() const {
 }
 
 void SchizoIllusionAIModifier::OnInit() {
-    if (owner) owner->allied_to_illusion_link = true;
+    if (!owner) return;
+    // An illusion is the image of the one who conjured it: its spawner, now or when the spawn
+    // names it (Character::OnSpawnCharacter).
+    owner->allied_to_spawner = true;
+    owner->allied_to_illusion_link = true;
+    if (owner->spawner.valid()) owner->illusion_link = owner->spawner;
 }
 
 int SchizoIllusionAIModifier::TauntPriority(Character* asker) {

@@ -9,6 +9,7 @@
 #include "game/rules/passives/Disorders.h"
 #include "game/rules/passives/FormChanger.h"
 #include "game/rules/passives/MonkStances.h"
+#include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 
@@ -184,6 +185,107 @@ TEST(DemoForms, TheRaccoonMonksLandedBlowsTurnItBetweenItsStancesAndForms) {
         EXPECT_EQ(monk->basic_attack->name, k.next_attack) << k.attack;
         EXPECT_EQ(dodges(), k.dodging) << k.attack;
     }
+}
+
+std::vector<Character*> named_on_board(DemoBattle& b, const std::string& name) {
+    std::vector<Character*> out;
+    for (Character* c : b.characters())
+        if (c->name == name && !c->dead && c->grid_object && !c->grid_object->removed) out.push_back(c);
+    return out;
+}
+
+// The developer's board's twitching rat arrives with its three-turn countdown (once: the level
+// starts what it places before the scene would), is enraged by a blow, mutates into a champion
+// rat at its third turn end, and its bite leaves a wound that rots and breeds a fly.
+TEST(DemoForms, TheTwitchingRatMutatesAtItsThirdTurnEndRagesAtBlowsAndItsBiteRotsAndBreedsAFly) {
+    FormsByName installed;
+    DemoBattle b({.level = "blank"});
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    Character* rat = b.find("MutantRat(8,7)");
+    ASSERT_NE(rat, nullptr) << "the level places it";
+    b.step();
+    EXPECT_EQ(rat->status_stacks("MutateAfterXTurns"), 3) << "one countdown, not one per start";
+
+    Character* cat = b.find("Pickle");
+    ASSERT_NE(cat, nullptr);
+    const iVec2D next_to = rat->position() + iVec2D{-1, 0};
+    cat->grid_object->Move(next_to, true, true);
+    Ability* bite = rat->FindAbility("RottenBite", false);
+    ASSERT_NE(bite, nullptr);
+    rat->act_points = 1;
+    rat->DoAction(TurnAction::use_ability(bite, next_to, next_to - rat->position(), rat));
+    b.finish_casts();
+    b.step(30);
+    EXPECT_EQ(cat->status_stacks("Rot"), 2);
+    passives::run_turn_end_hooks(cat);
+    b.step(30);
+    EXPECT_EQ(named_on_board(b, "RotFly").size(), 1u) << "the rot breeds a fly at the turn end";
+    EXPECT_EQ(cat->status_stacks("Rot"), 1);
+
+    // A blow the cat lands enrages it.
+    EXPECT_EQ(rat->status_stacks("Enrage"), 0);
+    DamageInstance blow;
+    blow.amount = 1;
+    blow.type = damage_type::physical;
+    blow.cant_miss = true;
+    blow.source = cat->grid_object;
+    blow.id = DamageInstance::NextID();
+    rat->ReceiveDamage(blow);
+    b.step(5);
+    EXPECT_EQ(rat->status_stacks("Enrage"), 1) << "the blow enrages it";
+
+    const iVec2D at = rat->position();
+    const PooledHandle<Character> before(rat);
+    for (int turn = 1; turn <= 3; ++turn) {
+        ASSERT_EQ(b.grid->character_at(at, battlefield::TacticsLayer::Characters), rat) << "turn " << turn;
+        passives::run_turn_end_hooks(rat);
+        b.step(5);
+    }
+    Character* mutated = b.grid->character_at(at, battlefield::TacticsLayer::Characters);
+    ASSERT_NE(mutated, nullptr);
+    ASSERT_FALSE(before.valid() && mutated == before.get()) << "the third turn end mutates it";
+    EXPECT_EQ(mutated->name, "Rat");
+    EXPECT_TRUE(mutated->is_champion) << "a champion rat";
+}
+
+// The monk's mirror image fights for no side but spares the monk that conjured it, and the
+// monk's nightmare holds a cat in a sleep that a demon stalks.
+TEST(DemoForms, TheMonksMirrorImageSparesItAndItsNightmareBringsTheDemon) {
+    FormsByName installed;
+    DemoBattle b({.level = "blank"});
+    Character* monk = b.find("RaccoonMonk(8,3)");
+    ASSERT_NE(monk, nullptr);
+    b.step();
+    Character* cat = b.find("Pickle");
+    ASSERT_NE(cat, nullptr);
+
+    Ability* image = monk->FindAbility("MirrorImage", false);
+    ASSERT_NE(image, nullptr);
+    const iVec2D beside = monk->position() + iVec2D{0, -1};
+    monk->act_points = 1;
+    monk->DoAction(TurnAction::use_ability(image, beside, beside - monk->position(), monk));
+    b.finish_casts();
+    b.step(30);
+    const std::vector<Character*> images = named_on_board(b, "RaccoonIllusion");
+    ASSERT_EQ(images.size(), 1u);
+    Character* illusion = images[0];
+    EXPECT_EQ(illusion->illusion_link.get(), monk) << "the one who conjured it";
+    EXPECT_TRUE(illusion->IsAlly(monk));
+    EXPECT_FALSE(illusion->IsEnemy(monk));
+    EXPECT_TRUE(illusion->IsEnemy(cat));
+    EXPECT_EQ(illusion->TauntPriority(monk), -10) << "the monk leaves it alone";
+    EXPECT_EQ(illusion->TauntPriority(cat), 0);
+
+    const iVec2D near = monk->position() + iVec2D{-2, 0};
+    cat->grid_object->Move(near, true, true);
+    Ability* nightmare = monk->FindAbility("Nightmare", false);
+    ASSERT_NE(nightmare, nullptr);
+    monk->act_points = 1;
+    monk->DoAction(TurnAction::use_ability(nightmare, near, near - monk->position(), monk));
+    b.finish_casts();
+    b.step(30);
+    EXPECT_GT(cat->status_stacks("SleepParalysis"), 0);
+    EXPECT_EQ(named_on_board(b, "SleepParalysisDemon").size(), 1u) << "the demon stalks the sleeper";
 }
 
 }  // namespace

@@ -90,9 +90,19 @@ TEST(Transformation, AKeptDamageRiseOfTheMaximumIsGainedAndAChampionStaysAChampi
     Character* champion = b.cat("Champ", {2, 2}, 2);
     b.frame();
     champion->is_champion = true;
+    champion->elite_buff_count = 2;
+    champion->elite_buffs = {"Tough", "Quick"};
     Character* made = TransformCharacter(champion, "Moth", false, false, false);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->name, "Moth_Champion");
+    EXPECT_EQ(made->elite_buff_count, 2) << "as elite as before";
+    EXPECT_EQ(made->elite_buffs, (std::vector<std::string>{"Tough", "Quick"}));
+    // A plain one's level 0 is kept as -1, so the new form rolls no buffs of its own.
+    Character* plain = b.cat("Plain", {6, 6}, 2);
+    b.frame();
+    Character* moth = TransformCharacter(plain, "Moth", false, false, false);
+    ASSERT_NE(moth, nullptr);
+    EXPECT_EQ(moth->elite_buff_count, -1);
 }
 
 TEST(Transformation, ANameThatMakesNothingOrAnOwnerOffTheBoardChangesNothing) {

@@ -283,6 +283,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 4    // an ability at each turn begin, one player's clock, the mutation's ability, scrambled spells
                          + 1    // the mutation into another character
                          + 1    // the illusion's allegiance
+                         + 6    // the transformations on death, on a buddy's death, on a pile of statuses and on an element
                          + 4    // the basic-ability replacers
                          + 10   // the armour of worn items and the dodges
                          + 13   // items that break on events, the set protections, reloads on an element
