@@ -13,6 +13,8 @@
 #include "game/rules/passives/ConditionalStatuses.h"
 #include "game/rules/passives/HitEffectHooks.h"
 #include "game/rules/passives/ExtraTurnStatuses.h"
+#include "game/rules/passives/GroundHitEffects.h"
+#include "game/rules/passives/Explosions.h"
 
 #include "util/diagnostics/Logger.h"
 

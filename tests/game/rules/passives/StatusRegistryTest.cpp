@@ -14,6 +14,7 @@
 #include "game/rules/passives/AbilityReplacement.h"
 #include "game/rules/passives/ExtraTurnStatuses.h"
 #include "game/rules/passives/MetronomeStatuses.h"
+#include "game/rules/passives/Explosions.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
@@ -204,6 +205,7 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     built.insert(built.end(), character_state_effects().begin(), character_state_effects().end());
     built.insert(built.end(), extra_turn_effects().begin(), extra_turn_effects().end());
     built.insert(built.end(), apply_to_others_effects().begin(), apply_to_others_effects().end());
+    built.insert(built.end(), explosion_effects().begin(), explosion_effects().end());
     for (const InstantEffect& e : built) {
         const StatusRow* row = find_status_row(e.name);
         ASSERT_NE(row, nullptr) << e.name;
