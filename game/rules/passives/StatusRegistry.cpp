@@ -15,6 +15,7 @@
 #include "game/rules/passives/ExtraTurnStatuses.h"
 #include "game/rules/passives/GroundHitEffects.h"
 #include "game/rules/passives/Explosions.h"
+#include "game/rules/passives/ChainedHitEffects.h"
 
 #include "util/diagnostics/Logger.h"
 
