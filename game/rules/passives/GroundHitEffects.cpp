@@ -15,6 +15,8 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/Trap.h"
+#include "game/rules/battlefield/TurnAction.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/items/Equipment.h"
@@ -97,6 +99,42 @@ int32_t divisor_count(int32_t h) {
     return c;
 }
 
+constexpr int kImmobileFlag = 20;
+constexpr int kStunnedFlag = 21;
+
+int steps_between(iVec2D a, iVec2D b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+
+// The queued step of a forced move: the cells of the basic move nearest the cell, one of them
+// drawn, when it is nearer than the character's footprint; the move goes first, then the turn.
+void walk_toward(Character* c, iVec2D cell) {
+    battlefield::TurnControl* control = c->FindSceneComponent<battlefield::TurnControl>();
+    Ability* move = c->basic_move;
+    if (!control || !move || !c->grid_object) return;
+    std::vector<iVec2D> nearest;
+    int best = 0;
+    for (iVec2D t : move->TargetTiles()) {
+        const int d = steps_between(t, cell);
+        if (nearest.empty() || d < best) {
+            nearest.assign(1, t);
+            best = d;
+        } else if (d == best) {
+            nearest.push_back(t);
+        }
+    }
+    if (nearest.empty()) return;
+    int now = INT32_MAX;
+    for (iVec2D f : c->grid_object->occupied_tiles()) now = std::min(now, steps_between(f, cell));
+    if (best >= now) return;
+    const iVec2D to = nearest[static_cast<size_t>(random_index(static_cast<int>(nearest.size()), thread_random))];
+    control->QueueCallbackFront([who = PooledHandle<Character>(c), cell] {
+        if (Character* t = who.get()) t->Face(t->GetFacingTowards(cell), false, false);
+    });
+    battlefield::TurnAction walk = battlefield::TurnAction::use_ability(move, to, c->GetFacingTowards(to), c);
+    walk.plain.source = PooledHandle<Character>(c);
+    walk.plain.extra = true;
+    control->QueueActionFront(std::move(walk));
+}
+
 items::Equipment* item_of_killing_ability(const DamageInstance& d, bool speculative) {
     return speculative || !d.ability ? nullptr : d.ability->GetSourceItem();
 }
@@ -136,6 +174,30 @@ void DeleteTraps::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int, con
     if (!grid || !grid->in_bounds(cell)) return;
     for (g::TacticsTile* t : grid->tiles_at(cell, g::TacticsLayer::Traps))
         if (t && t->object) t->object->RemoveFromGrid(true);
+}
+
+void ForceMoveNonAlliesInRangeTowardsTile::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int stacks,
+                                                            const RukObject*) {
+    g::TacticsGrid* grid = g::grid_of(d);
+    Character* source = d.GetSourceCharacter();
+    if (!grid || !source) return;
+    battlefield::TurnControl* control = grid->FindSceneComponent<battlefield::TurnControl>();
+    if (!control) return;
+    std::vector<Character*> pulled;
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y) {
+            const iVec2D c{x, y};
+            if (!grid->in_bounds(c) || g::steps_between(c, cell) > stacks) continue;
+            for (Character* ch : grid->characters_at(c, g::TacticsLayer::Any))
+                if (std::find(pulled.begin(), pulled.end(), ch) == pulled.end()) pulled.push_back(ch);
+        }
+    for (Character* c : pulled) {
+        if (source->IsAlly(c, false) || c->has_flag(g::kStunnedFlag) || c->has_flag(g::kImmobileFlag)) continue;
+        // Held by handle: the step runs after whatever the queue holds before it.
+        control->QueueCallback([who = PooledHandle<Character>(c), cell] {
+            if (Character* t = who.get(); t && !t->dead) g::walk_toward(t, cell);
+        });
+    }
 }
 
 // --- Splashes ----------------------------------------------------------------------------------

@@ -27,6 +27,10 @@ QUILL_GROUND_HOOK_OWNER(AOEPuddle)
 QUILL_GROUND_HOOK_OWNER(QuakeAreaChance)
 // The traps of the hit cell leave the board.
 QUILL_GROUND_HOOK_OWNER(DeleteTraps)
+// Every character within `stacks` steps that is no ally of the hit's source, nor stunned nor
+// immobile, walks (when its turn queue reaches it) as near to the hit cell as its basic move goes,
+// when that is nearer than it stands, and then faces the cell.
+QUILL_GROUND_HOOK_OWNER(ForceMoveNonAlliesInRangeTowardsTile)
 #undef QUILL_GROUND_HOOK_OWNER
 
 // Splash hits of `stacks` damage queued on the cells around the hit cell (the four beside it; the

@@ -16,6 +16,7 @@
 #include "game/rules/passives/GroundHitEffects.h"
 #include "game/rules/passives/Explosions.h"
 #include "game/rules/passives/ChainedHitEffects.h"
+#include "game/rules/passives/DelayedWind.h"
 
 #include "util/diagnostics/Logger.h"
 

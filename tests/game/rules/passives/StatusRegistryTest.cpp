@@ -786,6 +786,31 @@ TEST(ForcedStatusesInTheAlley, AForcedMoveGoesAwayFromOrTowardsTheApplier) {
     }
 }
 
+// A struck cell draws every non-ally in reach: each walks, when the turn controller reaches it, as
+// near the cell as its move goes and turns to face it; the striker's side stays.
+TEST(ForcedStatusesInTheAlley, NonAlliesInReachWalkTowardTheStruckCellAndFaceIt) {
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    Character* soot = b.find("Soot");
+    Character* pigeon = b.find("Pigeon(6,3)");
+    ASSERT_NE(soot, nullptr);
+    ASSERT_NE(pigeon, nullptr);
+    pigeon->move_points = 3;
+    const iVec2D cell = soot->position();
+    const auto from_cell = [&] { return std::abs(pigeon->position().x - cell.x) + std::abs(pigeon->position().y - cell.y); };
+    const int before = from_cell();
+    DamageInstance d;
+    d.source = soot->grid_object;
+    d.id = DamageInstance::NextID();
+    d.target_cell = cell;
+    d.effects.push_back({"ForceMoveNonAlliesInRangeTowardsTile", 20, 1.0, &RukObject::shared_null});
+    b.grid->damage_tile(d, cell);
+    ASSERT_FALSE(b.control->actions.empty());
+    ASSERT_TRUE(b.run_until([&] { return settled(b); }, 2000));
+    EXPECT_LT(from_cell(), before);
+    EXPECT_EQ(pigeon->facing, pigeon->GetFacingTowards(cell));
+    EXPECT_EQ(soot->position(), cell);
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
 
