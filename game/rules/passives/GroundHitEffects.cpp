@@ -17,6 +17,8 @@
 #include "game/rules/battlefield/Trap.h"
 #include "game/rules/battlefield/TurnAction.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/items/Equipment.h"
@@ -324,6 +326,29 @@ void ExplosionIfHitSomething::OnAppliedToDamageInstance(DamageInstance& d, Chara
 void IncreaseItemAuxOnKill::OnKilledCharacter(DamageInstance& d, Character*, int stacks, const RukObject*,
                                               bool speculative) {
     if (items::Equipment* item = g::item_of_killing_ability(d, speculative)) item->aux += stacks;
+}
+
+void StealEquipment::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int, const RukObject* data,
+                                               bool speculative) {
+    Character* thief = d.GetSourceCharacter();
+    if (!speculative || !target || !target->cat || !thief || !thief->cat) return;
+    using items::Equipment;
+    const std::string kind = data ? data->get_string_or("") : "";
+    std::vector<int32_t> kinds;
+    if (kind == "head") kinds = {Equipment::kHead};
+    else if (kind == "face") kinds = {Equipment::kFace};
+    else if (kind == "neck") kinds = {Equipment::kNeck};
+    else if (kind == "weapon") kinds = {Equipment::kWeapon};
+    else if (kind == "trinket") kinds = {Equipment::kTrinket};
+    else if (kind == "armor") kinds = {Equipment::kNeck, Equipment::kFace, Equipment::kHead};
+    else kinds = {Equipment::kWeapon, Equipment::kNeck, Equipment::kFace, Equipment::kHead, Equipment::kTrinket};
+    for (int32_t k : kinds) {
+        const Equipment& worn = target->cat->equipment[k];
+        if (worn.empty() || !thief->cat->IsItemSlotOpen(k)) continue;
+        if (!cats::item_definition(worn.name).exists() || worn.IsSticky(target->cat) || (worn.flags & Equipment::kInnate)) continue;
+        d.AddEffect("GenericDebuff", 10, 1.0, false);
+        return;
+    }
 }
 
 void RepairOnKill::OnKilledCharacter(DamageInstance& d, Character*, int stacks, const RukObject*, bool speculative) {

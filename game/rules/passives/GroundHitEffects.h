@@ -95,6 +95,14 @@ struct IncreaseItemAuxOnKill {
     static void OnKilledCharacter(DamageInstance& damage, Character* killed, int stacks, const RukObject* data,
                                   bool speculative);
 };
+// Only in predictions, between two cats: a theft the hit could make weighs as a debuff, when the
+// target wears a stealable piece of a kind the data names ("head", "face", "neck", "weapon",
+// "trinket"; "armor" for the three armour kinds; anything else for all five) in a slot the thief
+// has free.
+struct StealEquipment {
+    static void OnAppliedToDamageInstance(DamageInstance& damage, Character* target, int stacks, const RukObject* data,
+                                          bool speculative);
+};
 struct RepairOnKill {
     static void OnKilledCharacter(DamageInstance& damage, Character* killed, int stacks, const RukObject* data,
                                   bool speculative);

@@ -364,3 +364,42 @@ TEST(GroundHitEffects, AKillLaysTheKillersBearTrap) {
 
 }  // namespace
 }  // namespace ground_hit_test
+
+namespace ground_hit_test {
+namespace {
+
+// Only the AI's preview of a hit between two cats weighs a theft the hit could make.
+TEST(GroundHitEffects, APreviewWeighsATheftAsADebuffWhenTheThiefHasTheSlotFree) {
+    struct Case {
+        const char* kind;
+        bool speculative;
+        bool thief_armed;
+        int32_t flags;
+        int debuff;
+    };
+    const Case cases[] = {
+        {"weapon", true, false, 6, 10}, {"armor", true, false, 6, 0}, {"", true, false, 6, 10},
+        {"weapon", false, false, 6, 0}, {"weapon", true, true, 6, 0}, {"weapon", true, false, 6 | Equipment::kInnate, 0},
+    };
+    for (const Case& k : cases) {
+        Board w;
+        test::InstalledContent content;
+        content->items = test::ruk("Stick { kind weapon } Twig { kind weapon }");
+        cats::CatData thief, victim;
+        victim.equipment[Equipment::kWeapon] = Equipment("Stick");
+        victim.equipment[Equipment::kWeapon].flags = k.flags;
+        if (k.thief_armed) thief.equipment[Equipment::kWeapon] = Equipment("Twig");
+        w.s->cat = &thief;
+        w.f->cat = &victim;
+        DamageInstance d = w.hit(1);
+        w.carry(d, "StealEquipment", 1, k.kind);
+        w.f->receive_damage_passives(d, nullptr, k.speculative);
+        EXPECT_EQ(d.EffectStacks("GenericDebuff"), k.debuff) << k.kind << " speculative " << k.speculative << " armed "
+                                                              << k.thief_armed << " flags " << k.flags;
+        w.s->cat = nullptr;
+        w.f->cat = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace ground_hit_test
