@@ -19,7 +19,9 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
+#include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/Lobbing.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/items/Equipment.h"
 #include "util/core/Random.h"
@@ -199,6 +201,29 @@ void ForceMoveNonAlliesInRangeTowardsTile::OnAppliedToTile(const DamageInstance&
         control->QueueCallback([who = PooledHandle<Character>(c), cell] {
             if (Character* t = who.get(); t && !t->dead) g::walk_toward(t, cell);
         });
+    }
+}
+
+void SpawnRock::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int stacks, const RukObject*) {
+    g::TacticsGrid* grid = g::grid_of(d);
+    if (!grid) return;
+    Character* thrower = d.GetSourceCharacter();
+    for (int i = 0; i < stacks; ++i) {
+        iVec2D to = cell;
+        if (grid->in_bounds(d.target_cell))
+            for (const battlefield::TacticsObject* o : grid->occupants(d.target_cell))
+                if (o && o->character && (o->layer == g::TacticsLayer::Characters || o->layer == g::TacticsLayer::Any)) {
+                    to = grid->nearest_open_tile_opposite_side_of_hit(o, cell, d.direction, 1, g::TacticsLayer::Characters);
+                    break;
+                }
+        if (!grid->in_bounds(to)) continue;
+        Vec3D start{cell.x + 0.5, to == cell ? 0.0 : 0.5, cell.y + 0.5};
+        Character* rock = characters::SpawnAndLobCharacter(thrower, d.ability, "SmallRock", to, start,
+                                                           battlefield::TurnControl::SpawnIn::initiative);
+        if (!rock) continue;
+        if (rock->grid_object && d.id >= 0) rock->grid_object->received_damage_ids.push_back(d.id);
+        const battlefield::CellList ways = battlefield::directions_towards({to.x - cell.x, to.y - cell.y});
+        if (!ways.empty()) rock->facing = ways[static_cast<size_t>(random_index(static_cast<int>(ways.size()), thread_random))];
     }
 }
 

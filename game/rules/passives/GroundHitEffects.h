@@ -31,6 +31,9 @@ QUILL_GROUND_HOOK_OWNER(DeleteTraps)
 // immobile, walks (when its turn queue reaches it) as near to the hit cell as its basic move goes,
 // when that is nearer than it stands, and then faces the cell.
 QUILL_GROUND_HOOK_OWNER(ForceMoveNonAlliesInRangeTowardsTile)
+// `stacks` small rocks thrown onto the hit cell, or, when a character stands where the hit was
+// aimed, onto the nearest open cell on the far side of it; none the hit itself strikes.
+QUILL_GROUND_HOOK_OWNER(SpawnRock)
 #undef QUILL_GROUND_HOOK_OWNER
 
 // Splash hits of `stacks` damage queued on the cells around the hit cell (the four beside it; the
