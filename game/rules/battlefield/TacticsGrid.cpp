@@ -316,7 +316,10 @@ void TacticsGrid::early_update() {
     std::fill_n(danger_cells.cells, danger_cells.cell_count(), uint8_t{0});
 }
 
-void TacticsGrid::update() { modifiers_dirty = 1; }
+void TacticsGrid::update() {
+    modifiers_dirty = 1;
+    PopSplashes();
+}
 
 void TacticsGrid::late_update() {
     sync_size();

@@ -189,6 +189,16 @@ public:
     void PopConducts();
     std::vector<SpeculativeDamageResult> PopSpeculativeConducts(bool option, bool discard);
 
+    // Splash hits the hits of this step queued around their cells, one per cell: carried out at
+    // the grid's update, each after a splash on its cell.
+    struct PendingSplash {
+        iVec2D cell;
+        DamageInstance hit;
+    };
+    std::vector<PendingSplash> pending_splashes;
+    bool splash_pending_at(iVec2D c) const;
+    void PopSplashes();
+
     // How an effect of the battle plays at a cell before its hit lands: the drawn battle's
     // presentation sets this (when the grid starts) to spawn the named clip and call `on_hit`
     // when the clip reaches its hit. Headless (unset), the hit lands at once.

@@ -10,6 +10,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/FactionIds.h"
 #include "game/rules/passives/PlainStatuses.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic::characters {
 
@@ -17,6 +18,11 @@ namespace {
 
 // State bits of the element set.
 constexpr int kBleeding = 14;
+
+// A delayed trigger set up with "lingering" stays when its primed cast is cancelled.
+bool lingers(const Passive* trigger) {
+    return trigger->data && trigger->data->child("lingering").get_bool_or(false);
+}
 
 bool same(const PooledHandle<Character>& handle, const Character* other) { return handle.valid() && handle.pointer == other; }
 
@@ -114,10 +120,10 @@ int Character::TauntPriority(Character* other) {
 bool Character::Priming() {
     if (primed_ability) return true;
     // A delayed trigger that has neither fired nor been cancelled is a primed action too; one
-    // that has is removed.
+    // that has is removed. A lingering one outlasts its cast and waits for nothing.
     bool waiting = false;
     for_each_passive([&](Passive* p) {
-        if (p->has_type(class_id::DelayedTrigger)) waiting = true;
+        if (p->has_type(class_id::DelayedTrigger) && !lingers(p)) waiting = true;
     });
     return waiting;
 }
@@ -126,7 +132,7 @@ void Character::CancelPrimed() {
     primed_ability = nullptr;
     std::vector<Passive*> triggers;
     for_each_passive([&](Passive* p) {
-        if (p->has_type(class_id::DelayedTrigger)) triggers.push_back(p);
+        if (p->has_type(class_id::DelayedTrigger) && !p->removed && !lingers(p)) triggers.push_back(p);
     });
     for (Passive* p : triggers) p->Remove();
 }

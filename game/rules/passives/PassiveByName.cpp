@@ -31,6 +31,8 @@
 #include "game/rules/passives/RunAwayConditions.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/DamageTriggers.h"
+#include "game/rules/passives/DelayedWind.h"
+#include "game/rules/passives/Explosions.h"
 #include "game/rules/passives/HealingPassives.h"
 #include "game/rules/passives/ManaTriggers.h"
 #include "game/rules/passives/StatShapers.h"

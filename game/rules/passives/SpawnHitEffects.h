@@ -17,6 +17,9 @@
 namespace brennic {
 class RukObject;
 }  // namespace brennic
+namespace brennic::battlefield {
+class TacticsGrid;
+}  // namespace brennic::battlefield
 
 namespace brennic::passives {
 
@@ -92,7 +95,7 @@ void break_into_rocks(DamageInstance* damage, Character* target, Character* sour
 // from the rules stream (up to ten tries for a cell on the board, then the board's edge), and
 // from there the nearest free cell, where occupants of the shared pickup type do not block.
 // (-1, -1) when the board is full.
-iVec2D scatter_point(TacticsGrid& grid, iVec2D centre, int32_t shared_pickup_type);
+iVec2D scatter_point(battlefield::TacticsGrid& grid, iVec2D centre, int32_t shared_pickup_type);
 }  // namespace spawn_effects
 
 }  // namespace brennic::passives

@@ -17,6 +17,7 @@
 #include "game/rules/passives/DamageOverTimeStatuses.h"
 #include "game/rules/passives/DefensiveStatuses.h"
 #include "game/rules/passives/ExtraTurnStatuses.h"
+#include "game/rules/passives/Explosions.h"
 #include "game/rules/passives/ExhaustionStatuses.h"
 #include "game/rules/passives/FreezeStatuses.h"
 #include "game/rules/passives/MetronomeStatuses.h"
@@ -68,7 +69,7 @@ struct InstantByRow {
     InstantByRow() {
         for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects(), ability_grant_effects(),
                                                             character_state_effects(), extra_turn_effects(),
-                                                            apply_to_others_effects()})
+                                                            apply_to_others_effects(), explosion_effects()})
             for (const InstantEffect& e : effects)
                 if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
     }

@@ -13,6 +13,10 @@
 #include "game/rules/passives/ConditionalStatuses.h"
 #include "game/rules/passives/HitEffectHooks.h"
 #include "game/rules/passives/ExtraTurnStatuses.h"
+#include "game/rules/passives/GroundHitEffects.h"
+#include "game/rules/passives/Explosions.h"
+#include "game/rules/passives/ChainedHitEffects.h"
+#include "game/rules/passives/DelayedWind.h"
 
 #include "util/diagnostics/Logger.h"
 

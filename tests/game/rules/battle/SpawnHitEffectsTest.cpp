@@ -95,6 +95,36 @@ TEST(SpawnHitEffects, DropsLandBehindTheTargetOrBackTowardTheAttacker) {
     }
 }
 
+// Rocks thrown where the hit landed: on the empty hit cell, or past a character standing there;
+// none of them takes the hit that threw it.
+TEST(SpawnHitEffects, RocksAreThrownOntoTheHitCellOrPastWhoStandsThere) {
+    for (const bool occupied : {false, true}) {
+        SCOPED_TRACE(occupied ? "a rat on the cell" : "an empty cell");
+        AbilityBattle b;
+        Character* attacker = b.add_character("Cat", {2, 5}, 1);
+        Character* rat = occupied ? b.add_character("Rat", {5, 5}, 2) : nullptr;
+        lay_ground(b, {5, 5});
+        DamageInstance d = hit_from(attacker, {5, 5}, {1, 0}, "SpawnRock", occupied ? 1 : 2);
+        {
+            auto streams = b.director->use_streams();
+            b.grid->damage_tile(d, {5, 5});
+        }
+        b.settle();
+        const std::vector<Character*> rocks = spawned_named(b, "SmallRock");
+        ASSERT_EQ(rocks.size(), occupied ? 1u : 2u);
+        for (Character* rock : rocks) {
+            if (occupied)
+                EXPECT_EQ(rock->position(), (iVec2D{6, 5})) << text({rock->position()});
+            else
+                EXPECT_EQ(std::abs(rock->position().x - 5) + std::abs(rock->position().y - 5) <= 1, true)
+                    << text({rock->position()});
+            const auto& ids = rock->grid_object->received_damage_ids;
+            EXPECT_NE(std::find(ids.begin(), ids.end(), d.id), ids.end());
+        }
+        if (rat) EXPECT_EQ(rat->position(), (iVec2D{5, 5}));
+    }
+}
+
 // A cleave's drops follow what the hit took: food (cooked when the target burns, poisoned for a
 // zombie), scrap for shield points, a blessing for a divine shield.
 TEST(SpawnHitEffects, ACleaveThrowsWhatTheHitTook) {

@@ -73,6 +73,14 @@ const Case kCases[] = {
     {"CoinSteal", 0, "", false, none, [](Board& w) { return w.s->held_coins == 0; }},
     {"CancelPrimedAbilities", 1, "", false, [](Board& w) { w.f->primed_ability = w.f->spells[0]; },
      [](Board& w) { return w.f->primed_ability == nullptr; }},
+    // A trigger set up to linger outlasts the cancel; the others go with it.
+    {"CancelPrimedAbilities", 1, "", false,
+     [](Board& w) {
+         w.b.apply("DelayedTrigger", w.f, 1, "{ lingering true }");
+         w.b.apply("DelayedTrigger", w.f, 1, "{ lingering false }");
+         w.b.apply("DelayedTrigger", w.f, 1);
+     },
+     [](Board& w) { return w.f->status_stacks("DelayedTrigger") == 1 && !w.f->Priming(); }},
     {"ChangeFaction", 1, "allies", false, none,
      [](Board& w) {
          const auto allies = static_cast<int16_t>(Faction::StrToFaction("allies"));

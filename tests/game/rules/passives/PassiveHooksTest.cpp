@@ -801,6 +801,7 @@ const HookDrivenElsewhere kDrivenElsewhere[] = {
     {"OnCorpseHit", "CharacterDeath.HitsOnTheCorpseCountDownUntilItPopsUnlessIndestructible"},
     {"OnOwnCorpsePop", "CharacterDeath.HitsOnTheCorpseCountDownUntilItPopsUnlessIndestructible"},
     {"OnCorpsePop", "CharacterDeath.HitsOnTheCorpseCountDownUntilItPopsUnlessIndestructible"},
+    {"OnTinkererExplosion", "Explosions.TheSourcesPassivesHearOfTheBlastBeforeItIsLaid"},
     // Questions asked of a passive, not events: the battle's interface asks for the icons, the
     // cat art for the looks (CatLookStatuses.* answer them), the rules for the rest.
     {"get_icon_info", "a question"},
@@ -811,11 +812,11 @@ const HookDrivenElsewhere kDrivenElsewhere[] = {
 };
 
 // Hooks no routine of the game raises yet: what raises them (tech, crafting, riders, the
-// pickups' own data, the tinkerer's explosions, weapons handed over, the records kept after a
+// pickups' own data, weapons handed over, the records kept after a
 // battle, a death that transforms) is not built.
 const char* const kNoRoutineYet[] = {
     "OnDeathTransform", "CanCollectPickup", "OnCollectPickup", "OnCollectPickupData", "OnRiderRequestAction",
-    "OnSpendTech", "ModifyCraftPool", "ModifyCraftedItem", "OnWeaponTransferred", "OnTinkererExplosion",
+    "OnSpendTech", "ModifyCraftPool", "ModifyCraftedItem", "OnWeaponTransferred",
     "OnStoreCharacterRecord", "OnUpdateCharacterRecord",
 };
 

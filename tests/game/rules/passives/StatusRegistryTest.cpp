@@ -14,6 +14,7 @@
 #include "game/rules/passives/AbilityReplacement.h"
 #include "game/rules/passives/ExtraTurnStatuses.h"
 #include "game/rules/passives/MetronomeStatuses.h"
+#include "game/rules/passives/Explosions.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
@@ -204,6 +205,7 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     built.insert(built.end(), character_state_effects().begin(), character_state_effects().end());
     built.insert(built.end(), extra_turn_effects().begin(), extra_turn_effects().end());
     built.insert(built.end(), apply_to_others_effects().begin(), apply_to_others_effects().end());
+    built.insert(built.end(), explosion_effects().begin(), explosion_effects().end());
     for (const InstantEffect& e : built) {
         const StatusRow* row = find_status_row(e.name);
         ASSERT_NE(row, nullptr) << e.name;
@@ -782,6 +784,31 @@ TEST(ForcedStatusesInTheAlley, AForcedMoveGoesAwayFromOrTowardsTheApplier) {
         else
             EXPECT_LT(steps_between(soot, pigeon), before);
     }
+}
+
+// A struck cell draws every non-ally in reach: each walks, when the turn controller reaches it, as
+// near the cell as its move goes and turns to face it; the striker's side stays.
+TEST(ForcedStatusesInTheAlley, NonAlliesInReachWalkTowardTheStruckCellAndFaceIt) {
+    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    Character* soot = b.find("Soot");
+    Character* pigeon = b.find("Pigeon(6,3)");
+    ASSERT_NE(soot, nullptr);
+    ASSERT_NE(pigeon, nullptr);
+    pigeon->move_points = 3;
+    const iVec2D cell = soot->position();
+    const auto from_cell = [&] { return std::abs(pigeon->position().x - cell.x) + std::abs(pigeon->position().y - cell.y); };
+    const int before = from_cell();
+    DamageInstance d;
+    d.source = soot->grid_object;
+    d.id = DamageInstance::NextID();
+    d.target_cell = cell;
+    d.effects.push_back({"ForceMoveNonAlliesInRangeTowardsTile", 20, 1.0, &RukObject::shared_null});
+    b.grid->damage_tile(d, cell);
+    ASSERT_FALSE(b.control->actions.empty());
+    ASSERT_TRUE(b.run_until([&] { return settled(b); }, 2000));
+    EXPECT_LT(from_cell(), before);
+    EXPECT_EQ(pigeon->facing, pigeon->GetFacingTowards(cell));
+    EXPECT_EQ(soot->position(), cell);
 }
 
 }  // namespace
