@@ -578,7 +578,8 @@ void CurrentTurnIndicator::late_update() {
     }
     const BattleSceneRecord* record = battle_scene_record(*this);
     const Level* level = FindSceneComponent<Level>();
-    renderer->visible = on != nullptr && !on->dead && !(record && record->nohud) && !(level && (level->victory || level->defeat));
+    renderer->visible = on != nullptr && !on->dead && !(record && record->nohud);
+    renderer->render_enabled = !(record && record->noui) && !(level && (level->victory || level->defeat));
 }
 
 void CurrentTurnIndicator::prerender() {

@@ -22,6 +22,7 @@
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"
+#include "game/view/battleui/ToolTip.h"
 #include "game/view/characters/StatusBar.h"
 #include "tests/game/battle/DrawnMeadow.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -282,6 +283,27 @@ TEST(TurnOrderEdge, TheWorldXUnderTheFirstPortraitIsWrittenOnTheBattle) {
     const double x = strip->portraits.front()->target_x();
     ASSERT_LT(x, 1280.0);
     EXPECT_NEAR(battle->turn_order_edge, -4.0 + 16.0 * x / 1280.0, 1e-9);
+}
+
+TEST(NoUi, TheTurnMarkerAndTheTooltipHideWhileItIsSetAndComeBackAfter) {
+    Meadow t;
+    ASSERT_NE(t.menu, nullptr);
+    auto* tip = t.b.scene->AddComponent<ToolTip>(t.b.scene->create_entity());
+    ASSERT_NE(tip, nullptr);
+    t.b.step(120);
+    auto* marker = static_cast<CurrentTurnIndicator*>(t.b.scene->first_of_type(CurrentTurnIndicator::kTypeId));
+    ASSERT_TRUE(marker && marker->renderer);
+    ASSERT_NE(marker->target.get(), nullptr) << "on the first fighter";
+    EXPECT_TRUE(marker->renderer->render_enabled);
+    EXPECT_FALSE(tip->render_hidden);
+    t.battle()->noui = true;
+    t.b.step(1);
+    EXPECT_FALSE(marker->renderer->render_enabled);
+    EXPECT_TRUE(tip->render_hidden);
+    t.battle()->noui = false;
+    t.b.step(1);
+    EXPECT_TRUE(marker->renderer->render_enabled);
+    EXPECT_FALSE(tip->render_hidden);
 }
 
 }  // namespace
