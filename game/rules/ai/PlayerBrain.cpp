@@ -129,6 +129,7 @@ void PlayerBrain::RefreshButtons(bool) {
     }
     if (turn_ended_by_choice || confirmed_action.kind() == TurnActionKind::BrainEndTurn || !turn_open) return;
     bar_rebuilt = false;
+    owner->abilities_changed = false;
     bar.clear();
     std::vector<int64_t> shown_items;
     int32_t spell_buttons = 0, last_spell = -1;
@@ -211,6 +212,8 @@ void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
             composed_action.plain.target = hovered;
             composed_action.plain.facing = owner->GetFacingTowards(hovered);
             const std::vector<iVec2D> cells = a->TargetTiles();
+            // The cells that can be aimed at, for the interface's cursor this frame.
+            if (TacticsGrid* grid = owner->grid()) grid->pickable_cells = cells;
             valid = pointer.on_grid && std::find(cells.begin(), cells.end(), hovered) != cells.end();
             if (valid && !owner->Priming()) owner->Face(composed_action.plain.facing, false, false);
         } else if (mode == TargetMode::direction || mode == TargetMode::direction8) {
@@ -224,6 +227,7 @@ void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
             composed_action.plain.facing = d;
             const std::vector<iVec2D> dirs = a->TargetDirections(at);
             const std::vector<iVec2D> covered = a->DirectionalAreaTiles(at);
+            if (TacticsGrid* grid = owner->grid()) grid->pickable_cells = covered;
             valid = pointer.on_grid && std::find(dirs.begin(), dirs.end(), d) != dirs.end() &&
                     std::find(covered.begin(), covered.end(), hovered) != covered.end();
             if (valid) owner->Face(d, false, false);

@@ -25,6 +25,10 @@ const BattleSceneRecord* battle_scene_record(const Component& in) {
     return it != records.end() ? it->second : nullptr;
 }
 
+BattleSceneRecord* battle_scene_record(Component& in) {
+    return const_cast<BattleSceneRecord*>(battle_scene_record(static_cast<const Component&>(in)));
+}
+
 void set_battle_scene_record(Scene& scene, BattleSceneRecord* record) {
     if (scene.director == nullptr) return;
     auto& records = scene.director->context.local<BattleSceneRecordSlot>().by_scene;

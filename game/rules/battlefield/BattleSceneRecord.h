@@ -24,8 +24,14 @@ public:
     bool fast_mode = false;
     // Floating battle HUD elements (numbers, portraits) hide themselves while set.
     bool nohud = false;
+    // The console's "noui": the battle's interface (outline, cursor, tooltips, status rows) hides
+    // while set.
+    bool noui = false;
     // The top edge of what the battle camera shows, in projected units (y grows upwards).
     double view_top = 0.0;
+    // The left and right edges of what the battle camera shows, in projected units.
+    double view_left = 0.0;
+    double view_right = 0.0;
     // The projected x under the turn order strip's first portrait: floaters right of it keep a
     // wider margin below the top edge, so that they do not run under the strip.
     double turn_order_edge = 0.0;
@@ -36,6 +42,8 @@ public:
 
 // The record of the component's scene; null when none is registered (headless battles).
 const BattleSceneRecord* battle_scene_record(const Component& in);
+// The same record, for the displays that write what they measure into it.
+BattleSceneRecord* battle_scene_record(Component& in);
 // Registers the scene's record (null removes it). The record outlives its registration.
 void set_battle_scene_record(Scene& scene, BattleSceneRecord* record);
 

@@ -271,6 +271,7 @@ public:
     // Per tile class: the frame and the damage id that all tiles of the class share in it.
     std::unordered_map<int32_t, StampValue> class_damage_ids;
     iVec2D picked_cell = kNoCell;
+    // The cells the player's aiming offers in this frame (emptied at the start of each).
     std::vector<iVec2D> pickable_cells;
     std::vector<std::string> weathers;
     int32_t modifier_iteration = 0;

@@ -343,10 +343,13 @@ void TacticsTest::draw_outlines() {
     // Without a shown character the passes keep what they had; nothing is drawn on the outline
     // layer, so they do not run.
     auto* status = FindSceneComponent<battleui::StatusMenu>();
-    Character* shown = status ? status->focus : nullptr;
+    Character* shown = status ? status->highlighted.get() : nullptr;
     if (shown == nullptr || !shown->is_live() || shown->entity == nullptr) return;
-    RendererIso* picture = shown->entity->GetComponent<RendererIso>();
+    RendererIso* picture = shown->renderer;
     if (picture == nullptr || !picture->is_live()) return;
+    // The status menu puts the picture on the outline layer; under "noui" it does not.
+    const std::vector<int32_t>& layers = picture->extra_layers;
+    if (std::find(layers.begin(), layers.end(), kOutlineLayer) == layers.end()) return;
     const double f = director->interpolation;
     const auto depth_of = [f](const Transform* at) {
         if (at == nullptr) return 0.0;
@@ -359,7 +362,6 @@ void TacticsTest::draw_outlines() {
         RendererIso* r = c->entity->GetComponent<RendererIso>();
         if (r && r->is_live() && depth_of(r->transform) < a) render_core->submit_packet(r, r->transform, kInFrontLayer, r->tag);
     }
-    render_core->submit_packet(picture, picture->transform, kOutlineLayer, picture->tag);
     double shape[4];
     if (!art_on_view(*picture, *outline_camera, shape)) return;
     grow(shape, 1.0 / width, 1.0 / height, clip_camera->viewport);
@@ -634,6 +636,8 @@ void TacticsTest::update() {
     const AABB shown = main_camera->visible_world_rect();
     visible_world = {shown.min_x, shown.min_y, shown.max_x, shown.max_y};
     view_top = shown.max_y;
+    view_left = shown.min_x;
+    view_right = shown.max_x;
     if (zoomout_time >= 0.0 && main_camera->transform) {
         zoomout_time += scaled_dt();
         const double p = zoomout_duration > 0.0 ? std::clamp(zoomout_time / zoomout_duration, 0.0, 1.0) : 1.0;

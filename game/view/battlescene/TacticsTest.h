@@ -80,9 +80,6 @@ public:
     double zoomout_duration = 0.0;
     double zoomout_time = -1.0;
     Vec2D camera_home{0.0, 0.0};
-    // The console's "noui": the interface of the battle hides while set (its "nohud" is the
-    // record's).
-    bool noui = false;
     // The battle screen's overlay clip; turns wait while it plays more than one frame.
     swf::MovieClip* overlay = nullptr;
     // Set: the developer's reload keys reload this battle's own level.

@@ -10,10 +10,13 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/Cursor.h"
+#include "game/view/app/VirtualMouse.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/Animator.h"
 #include "game/rules/abilities/Ability.h"
@@ -259,6 +262,12 @@ void TurnOrderUI::update() {
                 hover_character = p->entry.character.get();
     }
     if (selected_character == nullptr) selected_character = hover_character;
+    // The world x under the strip's first portrait: floaters right of it keep clear of the strip.
+    if (BattleSceneRecord* record = battle_scene_record(*this)) {
+        const double x = portraits.empty() ? kScreenWidth : portraits.front()->target_x();
+        const double t = x / kScreenWidth;
+        record->turn_order_edge = (1.0 - t) * record->view_left + t * record->view_right;
+    }
 }
 
 // ---- status icons ----
@@ -321,7 +330,13 @@ void refresh_status_row(StatusBar& bar) {
     if (c == nullptr || scene == nullptr) return;
     const BattleSceneRecord* record = battle_scene_record(bar);
     const Level* level = bar.FindSceneComponent<Level>();
-    Director* director = bar.director;
+    // Without the interface, or while a passive hides the HUD, the row is gone at once.
+    if ((record && record->noui) || hud_hidden_by_a_passive(bar)) {
+        for (const PooledHandle<Component>& h : bar.icons)
+            if (Component* icon = h.get()) icon->destroy_entity();
+        bar.icons.clear();
+        return;
+    }
     std::vector<StatusIconInfo> row;
     const content::SpawnDatabase* db = content::SpawnDatabase::of(bar);
     bar.scale = db != nullptr ? db->ui_statusbar_scale : 1.0;
@@ -334,6 +349,7 @@ void refresh_status_row(StatusBar& bar) {
         if (Component* s = h.get(); s && s->has_type(StatusIcon::kTypeId)) icons.emplace_back(static_cast<StatusIcon*>(s));
     for (auto& h : icons) h.get()->stale = true;
     std::vector<PooledHandle<Component>> kept;
+    const double shift = record ? status_row_shift(*c, row.size(), bar.scale, record->view_left, record->view_right) : 0.0;
     for (size_t i = 0; i < row.size(); ++i) {
         StatusIcon* icon = nullptr;
         for (auto& h : icons)
@@ -353,7 +369,7 @@ void refresh_status_row(StatusBar& bar) {
             // A new icon moves out from the middle of the row.
             icon->offset = status_icon_target(*c, 0, 1, bar.scale);
         }
-        const Vec3D target = status_icon_target(*c, i, row.size(), bar.scale);
+        const Vec3D target = status_icon_target(*c, i, row.size(), bar.scale) + kScreenRight * shift;
         icon->stale = false;
         icon->info = row[i];
         icon->target_offset = target;
@@ -406,6 +422,8 @@ void StatusIcon::late_update() {
         if (state == 1 || state == 2) state = 0;
     }
     if (c == nullptr || stale) return;
+    // A character in disguise shows no statuses.
+    renderer->visible = !c->disguised;
     const int32_t frame = info.stacks < 0 && info.negative_frame >= 0 ? info.negative_frame : info.frame;
     // A new count on a still or pulsing icon makes it pulse.
     if (info.stacks != shown_stacks && state != 1 && state != 3) {
@@ -424,6 +442,17 @@ void StatusIcon::late_update() {
         const Vec3D feet = c->display_position;
         t->position = {feet.x + offset.x, feet.y + offset.y, feet.z + offset.z};
     }
+}
+
+double status_row_shift(const Character& c, size_t count, double scale, double view_left, double view_right) {
+    if (!(view_right > view_left) || count == 0) return 0.0;
+    const double half = (double(count) - 1.0) * kStatusIconSpacing / 2.0 * scale;
+    const double middle = iso_project(c.display_position).x;
+    const double margin = 0.15 * scale;
+    const double left = middle - half - margin, right = middle + half + margin;
+    if (left < view_left) return view_left - left;
+    if (right > view_right) return view_right - right;
+    return 0.0;
 }
 
 Vec3D status_icon_target(const Character& c, size_t index, size_t count, double scale) {
@@ -549,7 +578,8 @@ void CurrentTurnIndicator::late_update() {
     }
     const BattleSceneRecord* record = battle_scene_record(*this);
     const Level* level = FindSceneComponent<Level>();
-    renderer->visible = on != nullptr && !on->dead && !(record && record->nohud) && !(level && (level->victory || level->defeat));
+    renderer->visible = on != nullptr && !on->dead && !(record && record->nohud);
+    renderer->render_enabled = !(record && record->noui) && !(level && (level->victory || level->defeat));
 }
 
 void CurrentTurnIndicator::prerender() {
@@ -643,7 +673,129 @@ std::vector<iVec2D> compute_threat_area(Character& c, const std::vector<iVec2D>&
 
 void StatusMenu::init() {
     Scene* scene = owning_scene();
-    if (scene && !FindSceneComponent<CurrentTurnIndicator>()) scene->AddComponent<CurrentTurnIndicator>(scene->create_entity());
+    if (scene == nullptr) return;
+    if (!FindSceneComponent<CurrentTurnIndicator>()) scene->AddComponent<CurrentTurnIndicator>(scene->create_entity());
+    // A battle without a renderer draws no pips.
+    if (scene->shutting_down || FindSceneComponent<RenderCore>() == nullptr) return;
+    if (auto* r = scene->AddComponent<RendererIso>(scene->create_entity(), std::string("GroundMouseCursorPip"))) {
+        r->set_layer(18);
+        ground_pip = PooledHandle<RendererIso>(r);
+    }
+    if (auto* r = scene->AddComponent<RendererIso>(scene->create_entity(), std::string("MouseCursorPip3D"))) {
+        r->tag |= 1;
+        pip_3d = PooledHandle<RendererIso>(r);
+    }
+}
+
+void StatusMenu::enable_pips(bool on) {
+    for (RendererIso* pip : {ground_pip.get(), pip_3d.get()})
+        if (pip) pip->render_enabled = on;
+}
+
+void StatusMenu::unlocked_update() {
+    Scene* scene = owning_scene();
+    Camera* camera = scene ? Camera::find_main(scene) : nullptr;
+    const TacticsGrid* grid = FindSceneComponent<TacticsGrid>();
+    if (camera == nullptr) return;
+    const Vec3D ground = iso_ground_point(camera->mouse_position());
+    const auto put = [](RendererIso* r, Vec3D at) {
+        if (r == nullptr || r->transform == nullptr) return;
+        r->transform->position = at;
+        r->transform->previous_position = at;
+    };
+    put(ground_pip.get(), {ground.x, 0.0, ground.z});
+    // The pip stands at the point of the hovered cell nearest the viewer: the cell's middle, or
+    // the picture of a character on it that stands nearer.
+    Vec2D best{hovered_cell.x + 0.5, hovered_cell.y + 0.5};
+    if (grid)
+        for (Character* c : grid->characters_at(hovered_cell, TacticsLayer::Any))
+            if (c->renderer && c->renderer->transform) {
+                const Vec3D p = c->renderer->transform->position;
+                if (best.x + best.y > p.x + p.z) best = {p.x, p.z};
+            }
+    put(pip_3d.get(), {best.x - 0.25, 0.0, best.y - 0.25});
+    const iVec2D cell{int32_t(std::floor(ground.x)), int32_t(std::floor(ground.z))};
+    if (grid == nullptr || !grid->in_bounds(cell)) enable_pips(false);
+}
+
+Character* StatusMenu::character_under_pointer(bool cell_inside, iVec2D cell) const {
+    const TacticsGrid* grid = FindSceneComponent<TacticsGrid>();
+    Character* c = nullptr;
+    if (cell_inside && grid) {
+        c = grid->character_at(cell, TacticsLayer::Characters);
+        if (c == nullptr || c->disguised) c = grid->character_at(cell, TacticsLayer::Any);
+    }
+    if (c == nullptr || c->disguised) c = hover_character;
+    if (c && (c->disguised || c->ignore_mouseover)) c = nullptr;
+    return c;
+}
+
+void StatusMenu::highlight(Character* c, bool noui) {
+    if (Character* was = highlighted.get(); was && was->renderer) std::erase(was->renderer->extra_layers, kOutlineLayer);
+    if (c && !noui && c->renderer) {
+        std::vector<int32_t>& layers = c->renderer->extra_layers;
+        if (std::find(layers.begin(), layers.end(), kOutlineLayer) == layers.end()) layers.push_back(kOutlineLayer);
+    }
+    highlighted = PooledHandle<Character>(c);
+}
+
+void StatusMenu::draw_hover_cursor(ImmediateModeGameUI& overlay, iVec2D cell, bool on_list, bool noui) {
+    overlay.DrawCellMark("target", 3, "TargetCursorExtraVisible", cell, {0, 0, 0, 0}, 4, {1, 1, 1});
+    Vec3D at{cell.x + 0.5, 0.0, cell.y + 0.5};
+    double size = 1.0;
+    bool over_target = false;
+    if (focus && focus->grid_object) {
+        const TacticsObject& o = *focus->grid_object;
+        at = {o.cell.x + o.display_offset.x, o.display_offset.y, o.cell.y + o.display_offset.z};
+        size = o.size;
+        over_target = on_list && !focus->is_static && (o.layer == TacticsLayer::Characters || o.layer == TacticsLayer::Any);
+    }
+    // The frame's back half behind the focus, its front half before it: the same place on screen.
+    const auto mark_drawn = [](ImmediateModeGameUI::Mark& m) {
+        if (RendererIso* r = m.renderer.get()) r->tag |= 1;
+    };
+    const Vec3D half = kViewerDirection * 0.5;
+    if (auto* m = overlay.DrawMark(0, "cturn_aura", "CursorBack", at - half, {0, 0, 0, 0}, -1, {size, size, size}, true))
+        m->callback = mark_drawn;
+    if (auto* m = overlay.DrawMark(0, "cturn_aura", "CursorFront", at + half, {0, 0, 0, 0}, -1, {size, size, size}, true))
+        m->callback = mark_drawn;
+    enable_pips(true);
+    if (app::QuilControls* q = controls_of(*this); q && q->virtual_mouse) {
+        q->virtual_mouse->speed_x = over_target ? 0.5 : 1.0;
+        q->virtual_mouse->speed_y = over_target ? 0.25 : 0.5;
+    }
+    if (RendererIso* pip = pip_3d.get()) {
+        // Over a character the pip hides where a nearer character stands in front of it.
+        Shell* shell = director ? director->context.shell : nullptr;
+        pip->set_layer(focus ? 27 : 25);
+        pip->material = focus && shell ? shell->material("clipped_cursor", "default_full_clipped.shader") : nullptr;
+    }
+    hovered_cell = cell;
+    if (!noui && Cursor::instance()) TempHideMouseCursor();
+}
+
+void StatusMenu::draw_examine_areas(ImmediateModeGameUI& overlay, Character& c) {
+    request_cursor("examine", 0);
+    Ability* walk = nullptr;
+    std::vector<Ability*> threats;
+    if (c.brain) {
+        walk = c.brain->GetMoveAbility();
+        threats = c.brain->GetAttackAbilities();
+    } else if (c.TakesTurnsNow()) {
+        walk = c.basic_move;
+        if (c.basic_attack) threats.push_back(c.basic_attack);
+    }
+    const std::vector<iVec2D> reach = walk ? walk->TargetTiles() : std::vector<iVec2D>{c.position()};
+    const std::vector<iVec2D> threat = compute_threat_area(c, reach, threats);
+    const std::string id = std::to_string(c.id);
+    if (!threat.empty()) {
+        overlay.DrawAreaCells(threat, "ha" + id, {0, 0, 0, 0}, 10);
+        overlay.DrawQuarterOutlines(threat, "ha" + id, {1.0f, 0.0f, 0.0f, 0.15f});
+    }
+    if (walk) {
+        overlay.DrawAreaCells(reach, "hr" + id, {0, 0, 0, 0}, 9);
+        overlay.DrawQuarterOutlines(reach, "hr" + id, {0.0f, 0.0f, 0.0f, 0.15f});
+    }
 }
 
 std::string tactical_view_state(const Character& c) {
@@ -787,11 +939,29 @@ void StatusMenu::late_update() {
     const TacticsGrid* grid = FindSceneComponent<TacticsGrid>();
     const TurnOrderUI* strip = FindSceneComponent<TurnOrderUI>();
     const CombatMenu* menu = FindSceneComponent<CombatMenu>();
-    on_grid = cell_under_mouse(*this, hovered_cell) && !(menu && menu->any_button_active());
+    const BattleSceneRecord* record = battle_scene_record(*this);
+    const Level* level = FindSceneComponent<Level>();
+    const bool nohud = record && record->nohud;
+    const bool noui = record && record->noui;
+    // A battle won or lost shows none of the pointer's marks.
+    if (level && (level->victory || level->defeat)) {
+        enable_pips(false);
+        if (overlay) update_tactical_view(*overlay);
+        return;
+    }
+    // The cell under the pointer, unless the pointer is over the bar.
+    iVec2D cell{-1, -1};
+    on_grid = cell_under_mouse(*this, cell) && !(menu && menu->any_button_active());
     hover_character = strip ? strip->hover_character : nullptr;
-    focus = nullptr;
-    if (on_grid && grid) focus = grid->character_at(hovered_cell, TacticsLayer::Characters);
-    if (focus == nullptr) focus = hover_character;
+    // An ability taken from the acting player's character leaves its bar.
+    if (TurnControl* control = control_of(*this); control && control->current_character) {
+        Character* now = control->current_character;
+        if (now->abilities_changed && now->brain && now->brain->has_type(PlayerBrain::kTypeId))
+            static_cast<PlayerBrain*>(now->brain)->RefreshButtons();
+    }
+    focus = character_under_pointer(on_grid, cell);
+    highlight(focus, noui);
+    if (on_grid) hovered_cell = cell;
     // The rows of the others dim once a character has been inspected for a second, and under the
     // tactical view; the inspected character's row stays lit, over the others.
     {
@@ -799,43 +969,39 @@ void StatusMenu::late_update() {
         for (Character* c : scene_characters(*this))
             if (c->status_bar) fade_status_row(*c->status_bar, focus, inspected_has_icons, in_tactical_view(*c), scaled_dt());
     }
-    const BattleSceneRecord* record = battle_scene_record(*this);
-    if (ToolTip* tip = director ? ToolTip::of(*director) : nullptr) {
-        tip->render_hidden = record && record->nohud;
-        show_inspection_tooltips(*this, *tip, focus, on_grid, hovered_cell);
-    }
-    if (overlay == nullptr) return;
-    update_tactical_view(*overlay);
-    if (on_grid) overlay->DrawCellMark("cursor", 3, "GridCursor", hovered_cell, {0, 0, 0, 0}, -1, {1, 1, 1});
-    // Under the fighter whose turn it is, while the battle waits for its choice: not while
-    // animations, messages or the marker's flight hold the turn, nor under a brain that decides
-    // unseen.
-    if (TurnControl* control = control_of(*this); control && control->current_character) {
-        Character* now = control->current_character;
-        Brain* brain = now->brain;
-        if (!control->IsBusy() && (brain == nullptr || brain->animate_choice || brain->has_type(PlayerBrain::kTypeId)) &&
-            now->grid_object)
-            for (iVec2D cell : now->grid_object->occupied_tiles())
-                overlay->DrawCellMark("target", 6, "TargetCursor", cell, {0, 0, 0, 0}, 1, {1, 1, 1});
-    }
-    if (focus == nullptr) return;
-    show_floating_icons(*overlay, *focus);
-    if (focus->dead) return;
-    app::QuilControls* q = controls_of(*this);
-    if (q && q->examine.is_down()) {
-        std::vector<iVec2D> reach{focus->position()};
-        if (Ability* walk = focus->basic_move) {
-            const std::vector<iVec2D> more = walk->TargetTiles();
-            reach.insert(reach.end(), more.begin(), more.end());
+    ToolTip* tip = director ? ToolTip::of(*director) : nullptr;
+    if (overlay) {
+        // Under the fighter whose turn it is, while the battle waits for its choice: not while
+        // animations, messages or the marker's flight hold the turn, nor under a brain that
+        // decides unseen.
+        if (TurnControl* control = control_of(*this); control && control->current_character) {
+            Character* now = control->current_character;
+            Brain* brain = now->brain;
+            if (!control->IsBusy() && (brain == nullptr || brain->animate_choice || brain->has_type(PlayerBrain::kTypeId)) &&
+                now->grid_object)
+                for (iVec2D c : now->grid_object->occupied_tiles())
+                    overlay->DrawCellMark("target", 6, "TargetCursor", c, {0, 0, 0, 0}, 1, {1, 1, 1});
         }
-        for (iVec2D p : reach) overlay->DrawCellMark("examine_move", 3, "AreaIndicator", p, {0, 0, 0, 0}, 2, {1, 1, 1});
-        std::vector<Ability*> abilities;
-        for (Ability* a : focus->get_abilities(false))
-            if (a != nullptr && !a->is_move) abilities.push_back(a);
-        const std::vector<iVec2D> cells = compute_threat_area(*focus, reach, abilities);
-        for (iVec2D p : cells) overlay->DrawCellMark("examine_threat", 3, "AreaIndicator", p, {0, 0, 0, 0}, 1, {1, 1, 1});
-        overlay->DrawQuarterOutlines(cells, "examine_threat", {1.0f, 0.45f, 0.35f, 1.0f});
+        if (on_grid) {
+            const bool on_list =
+                grid && std::find(grid->pickable_cells.begin(), grid->pickable_cells.end(), cell) != grid->pickable_cells.end();
+            draw_hover_cursor(*overlay, cell, on_list, noui);
+        } else {
+            enable_pips(false);
+        }
     }
+    // Without the HUD, or without the interface, no tooltip and no pips.
+    if (nohud || noui) enable_pips(false);
+    if (tip) tip->render_hidden = nohud || noui;
+    app::QuilControls* q = controls_of(*this);
+    const bool examine = q && q->examine.was_down();
+    if (examine) request_cursor("question", 0);
+    if (overlay && focus) {
+        show_floating_icons(*overlay, *focus);
+        if (!focus->dead && examine) draw_examine_areas(*overlay, *focus);
+    }
+    if (tip) show_inspection_tooltips(*this, *tip, focus, on_grid, hovered_cell);
+    if (overlay) update_tactical_view(*overlay);
 }
 
 // ---- the brain's input and previews ----

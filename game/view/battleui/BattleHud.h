@@ -116,6 +116,9 @@ inline constexpr double kStatusIconSpacing = 0.37;
 // The place the row asks of its icon `index` of `count`: centred over the feet at the
 // character's floater height (kept under the top of the view), `scale` wide.
 Vec3D status_icon_target(const Character& c, size_t index, size_t count, double scale);
+// How far along the screen's right a row of `count` icons over the character moves so that its
+// outer icons keep 0.15 of the row's scale inside the view's left and right edges (projected x).
+double status_row_shift(const Character& c, size_t count, double scale, double view_left, double view_right);
 
 // The icons a character's row shows, in order: its passives' icons merged, dropped and sorted
 // by group and cut to `limit` with an overflow icon.
@@ -168,8 +171,17 @@ bool turn_indicator_travelling();
 // over that character and, while "examine" is held, its reach and threat areas.
 class StatusMenu : public DeriveComponentWithBoilerplate<StatusMenu, Component, 1878> {
 public:
+    // The render layer whose pictures the battle outlines.
+    static constexpr int32_t kOutlineLayer = 24;
+
     void init();
     void late_update() override;
+    // Every drawn frame: the two pips follow the mouse.
+    void unlocked_update() override;
+    // The character the pointer shows: the one on the cell under it (one in disguise counts as
+    // not there), else the one of the turn order's portrait under it; none when that one is in
+    // disguise or ignores the mouse.
+    Character* character_under_pointer(bool cell_inside, iVec2D cell) const;
     // While the tactical-view control is held every character shows as a flat marker of its kind
     // and health, but the one under the pointer.
     void update_tactical_view(ImmediateModeGameUI& overlay);
@@ -181,6 +193,24 @@ public:
     std::vector<PooledHandle<Character>> tactical;
     bool in_tactical_view(const Character& c) const;
     iVec2D hovered_cell{-1, -1};
+    // A dot on the ground under the mouse, and a pip at the fighter or cell nearest the viewer
+    // on the cell under it; they stand in for the system's cursor over the battlefield.
+    PooledHandle<RendererIso> ground_pip;
+    PooledHandle<RendererIso> pip_3d;
+    // The character whose picture also goes to the outline layer.
+    PooledHandle<Character> highlighted;
+
+    // Moves the outline from the character that had it to this one (or none); under "noui" the
+    // character is remembered but not outlined.
+    void highlight(Character* c, bool noui);
+    // The cursor over the cell under the pointer: a mark on the cell and two halves of a frame
+    // round the focus, drawn behind and in front of it; the gamepad's cursor slows over a target.
+    void draw_hover_cursor(ImmediateModeGameUI& overlay, iVec2D cell, bool on_list, bool noui);
+    // While "examine" is held over a living character: where it can walk and what it threatens.
+    void draw_examine_areas(ImmediateModeGameUI& overlay, Character& c);
+
+private:
+    void enable_pips(bool on);
 };
 
 // Over the character under the pointer: its health in a heart filled to the share left, its

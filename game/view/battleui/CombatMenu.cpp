@@ -497,6 +497,22 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
         b->state = kButtonDisabled;
         if (swf::MovieClip* clip = b->live_movieclip()) clip->gotoAndStopLabel("missing");
     }
+    if (focus_move_on_show) {
+        app::QuilControls* q = FindComponentInAnyScene<app::QuilControls>();
+        Button* walk = button("bMove");
+        if (q && q->mouse_override_active && q->virtual_mouse && walk) {
+            // The cursor lands where the card will stand once the bar has slid in.
+            std::vector<std::pair<Transform*, double>> kept;
+            for (Renderer* r : {menu_renderer, background_renderer})
+                if (r && r->transform) {
+                    kept.emplace_back(r->transform, r->transform->position.y);
+                    r->transform->position.y = 0.0;
+                }
+            q->virtual_mouse->SelectButton(walk);
+            for (auto& [t, y] : kept) t->position.y = y;
+        }
+        focus_move_on_show = false;
+    }
     update();
 }
 
@@ -562,6 +578,8 @@ Button* CombatMenu::casting_button() const {
 
 void CombatMenu::update() {
     tweens.advance(scaled_dt());
+    if (focus_move_on_show)
+        if (app::QuilControls* q = FindComponentInAnyScene<app::QuilControls>(); q && q->mouse_moved_this_loop()) focus_move_on_show = false;
     for (Renderer* r : {menu_renderer, background_renderer})
         if (r && r->transform) r->transform->position.y = slide_y;
     if (shown && character.get() == nullptr) hide();
@@ -652,7 +670,18 @@ void CombatMenu::refresh_tooltip() {
 }
 
 void CombatMenuBar::show(PlayerBrain& brain, std::vector<ActionBarOption> options) {
-    if (CombatMenu* menu = brain.FindSceneComponent<CombatMenu>()) menu->show(std::move(options), brain.owner);
+    CombatMenu* menu = brain.FindSceneComponent<CombatMenu>();
+    if (menu == nullptr) return;
+    // Ending the turn sends the gamepad's cursor to the walk when the bar next shows.
+    for (ActionBarOption& o : options)
+        if (o.button == "bEnd" && o.on_click) {
+            const PooledHandle<CombatMenu> bar(menu);
+            o.on_click = [end = std::move(o.on_click), bar] {
+                if (CombatMenu* m = bar.get()) m->focus_move_on_show = true;
+                end();
+            };
+        }
+    menu->show(std::move(options), brain.owner);
 }
 
 void CombatMenuBar::hide(PlayerBrain& brain) {

@@ -96,6 +96,9 @@ public:
     bool shown = false;
     bool end_turn_hint = false;
     bool end_turn_locked = false;
+    // Set as the player ends a turn: at the next show the gamepad's cursor goes to the walk's
+    // card; a mouse that moves first clears it.
+    bool focus_move_on_show = false;
     // The bar's slide: its y offset in screen pixels, 0 shown and 300 hidden.
     double slide_y = 300.0;
 

@@ -62,6 +62,12 @@ void ImmediateModeGameUI::DrawAreaIndicator(std::vector<iVec2D> cells, const std
     DrawQuarterOutlines(cells, key, {0, 0, 0, 0});
 }
 
+void ImmediateModeGameUI::DrawAreaCells(const std::vector<iVec2D>& cells, const std::string& key,
+                                        std::array<float, 4> color, int32_t frame) {
+    if (disabled) return;
+    for (iVec2D c : cells) DrawCellMark(key + "area", 3, "AreaIndicator", c, color, frame, {1, 1, 1});
+}
+
 void ImmediateModeGameUI::DrawQuarterOutlines(std::vector<iVec2D> cells, const std::string& key,
                                               std::array<float, 4> color) {
     if (disabled) return;

@@ -59,6 +59,8 @@ public:
     Mark* DrawCellMark(const std::string& key, int32_t layer_kind, const std::string& clip, iVec2D cell,
                        std::array<float, 4> color, int32_t frame, Vec3D scale);
     void DrawAreaIndicator(std::vector<iVec2D> cells, const std::string& key);
+    // One area mark per cell, at that frame, under the key followed by "area".
+    void DrawAreaCells(const std::vector<iVec2D>& cells, const std::string& key, std::array<float, 4> color, int32_t frame);
     void DrawQuarterOutlines(std::vector<iVec2D> cells, const std::string& key, std::array<float, 4> color);
 
     bool disabled = false;

@@ -43,6 +43,8 @@
 #include "platform/InputDevices.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/Cursor.h"
+#include "game/view/app/VirtualMouse.h"
 #include "engine/CoreComponents/MenuControlMapping.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "brennicswf/renderer/DisplayObject.h"
@@ -92,8 +94,12 @@ struct Player {
         ++clicks;
     }
 
-    // The pointer put on a point of the virtual screen.
-    static void point(app::QuilControls& q, double x, double y) { q.warp_mouse(x, y); }
+    // The pointer put on a point of the virtual screen. The warp is the pad's way of moving the
+    // cursor; a desk mouse that moves also lets go of the card the pad's cursor was put on.
+    static void point(app::QuilControls& q, double x, double y) {
+        q.warp_mouse(x, y);
+        if (q.virtual_mouse) q.virtual_mouse->selected_button = {};
+    }
 
     // A key tapped: down in one pass, up a few frames later.
     void tap(int32_t scancode) {
@@ -216,6 +222,10 @@ struct Player {
                 for (const auto& [id, m] : overlay->marks)
                     if (m.clip == "AreaIndicator" && m.frame == 19) ++area_marks;
             if (area_marks > 0 || found["area_shown"] != "ok") note("area_shown", area_marks > 0 ? "ok" : "no");
+            // Over a cell the aimed ability can take, the gamepad's cursor goes at half its speed
+            // (a quarter upward).
+            if (app::VirtualMouse* vm = q->virtual_mouse)
+                note("pad_slowdown", std::to_string(vm->speed_x) + " " + std::to_string(vm->speed_y));
             click();
             stage = 7;
             wait_until = frame + 240;
@@ -267,6 +277,28 @@ struct Player {
             const bool shows = tip && enemy && tip->IsMainBoxVisible() && tip->main_key == "character" + std::to_string(enemy->id);
             note("character_tooltip", shows ? "ok" : "no");
             note("character_clip", tip ? tip->main.spec.clip : "");
+            // The enemy under the pointer is outlined and framed, its cell marked, the pips stand
+            // in for the hidden cursor.
+            auto* status = static_cast<StatusMenu*>(s->first_of_type(StatusMenu::kTypeId));
+            auto* overlay = static_cast<ImmediateModeGameUI*>(s->first_of_type(ImmediateModeGameUI::kTypeId));
+            if (status && overlay && enemy) {
+                const std::vector<int32_t>& layers = enemy->renderer->extra_layers;
+                note("outlined", status->highlighted.get() == enemy && std::count(layers.begin(), layers.end(), 24) == 1 ? "ok" : "no");
+                std::map<std::string, int> pieces;
+                for (const auto& [id, m] : overlay->marks)
+                    if (m.renderer.get() && (m.clip == "TargetCursorExtraVisible" || m.clip == "CursorBack" || m.clip == "CursorFront")) {
+                        const bool at_enemy = m.clip == "TargetCursorExtraVisible"
+                                                  ? int(m.position.x) == enemy->position().x && int(m.position.z) == enemy->position().y
+                                                  : std::abs(m.position.x - enemy->grid_object->display_position(enemy->position()).x) < 0.31;
+                        if (at_enemy) ++pieces[m.clip];
+                    }
+                note("hover_pieces", std::to_string(pieces["TargetCursorExtraVisible"]) + " " + std::to_string(pieces["CursorBack"]) +
+                                         " " + std::to_string(pieces["CursorFront"]));
+                const bool pips = status->ground_pip.get() && status->pip_3d.get() && status->ground_pip.get()->render_enabled &&
+                                  status->pip_3d.get()->render_enabled && status->pip_3d.get()->layer == 27;
+                note("pips", pips ? "ok" : "no");
+                note("cursor_drawn", Cursor::instance() && Cursor::instance()->published.draw ? "yes" : "no");
+            }
             stage = 15;
             return;
         }
@@ -373,6 +405,11 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
                 markers[0] != '0')
         << markers;
     EXPECT_EQ(found["tactical_dimmed"], "ok");
+    EXPECT_EQ(found["pad_slowdown"], "0.500000 0.250000");
+    EXPECT_EQ(found["outlined"], "ok");
+    EXPECT_EQ(found["hover_pieces"], "1 1 1");
+    EXPECT_EQ(found["pips"], "ok");
+    EXPECT_EQ(found["cursor_drawn"], "no") << "over the battlefield the pips stand in for the cursor";
     if (!inspect.empty()) return;
     EXPECT_EQ(found["tactical_after"], "0");
     EXPECT_EQ(found["tooltip_shown"], "ok");

@@ -32,6 +32,10 @@
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/CombatMenu.h"
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/characters/Character.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
@@ -335,6 +339,64 @@ TEST(CombatMenuNavigation, TheGamepadMovesAlongTheRowsAndStepsPastEmptySlots) {
     EXPECT_EQ(card("bItem3")->neighbor(1), card("bEnd"));
     EXPECT_EQ(card("bEnd")->neighbor(0), card("bAttack"));
     EXPECT_EQ(card("bItem4")->neighbor(0), card("bMove"));
+}
+
+// Ending a turn with the gamepad sends its cursor to the walk's card as the bar next shows; a
+// mouse play leaves the cursor where it is.
+TEST(CombatMenuGamepad, EndingTheTurnPutsThePadsCursorOnTheWalkAtTheNextShow) {
+    struct Services {
+        WidgetHooks saved = widget_hooks();
+        Services() { install_widget_services(); }
+        ~Services() { widget_hooks() = saved; }
+    } services;
+    Board board;
+    auto* camera = board.scene->AddComponent<Camera>(board.scene->create_entity());
+    ASSERT_NE(camera, nullptr);
+    camera->show_only_layers(0, 47);
+    board.scene->AddComponent<ButtonManager>(board.scene->create_entity());
+    auto* menu = board.scene->AddComponent<CombatMenu>(board.scene->create_entity());
+    ASSERT_NE(menu, nullptr);
+    // The game's controls, which the bar's cards take their hotkeys from.
+    auto* q = menu->FindComponentInAnyScene<app::QuilControls>();
+    ASSERT_TRUE(q && q->virtual_mouse);
+    // The bar shows while its cat lives.
+    Entity* cat = board.scene->create_entity();
+    auto* object = board.scene->AddComponent<TacticsObject>(cat);
+    auto* who = board.scene->AddComponent<characters::Character>(cat);
+    ASSERT_TRUE(object && who);
+    who->grid_object = object;
+    auto* brain = board.scene->AddComponent<ai::PlayerBrain>(cat);
+    ASSERT_NE(brain, nullptr);
+    brain->owner = who;
+    bool ended = false;
+    const auto options = [&] {
+        std::vector<ActionBarOption> o(2);
+        o[0].text = u"Walk";
+        o[0].button = "bMove";
+        o[1].text = u"End";
+        o[1].button = "bEnd";
+        o[1].kind = 2;
+        o[1].on_click = [&ended] { ended = true; };
+        return o;
+    };
+    Button* walk = menu->buttons_by_name.at("bMove").get();
+    Button* end = menu->buttons_by_name.at("bEnd").get();
+    for (const bool pad : {true, false}) {
+        SCOPED_TRACE(pad ? "gamepad" : "mouse");
+        q->mouse_override_active = pad;
+        q->virtual_mouse->selected_button = {};
+        CombatMenuBar bar;
+        bar.show(*brain, options());
+        EXPECT_FALSE(menu->focus_move_on_show);
+        ASSERT_TRUE(end->on_click);
+        ended = false;
+        end->on_click();
+        EXPECT_TRUE(ended) << "the turn still ends";
+        EXPECT_TRUE(menu->focus_move_on_show);
+        bar.show(*brain, options());
+        EXPECT_FALSE(menu->focus_move_on_show) << "used once";
+        EXPECT_EQ(q->virtual_mouse->selected_button.get(), pad ? walk : nullptr);
+    }
 }
 
 }  // namespace

@@ -975,10 +975,12 @@ TEST(BattleOutline, EachFrameTheShownCharacterIsOutlinedInTheColourOfItsSide) {
         return v;
     };
     for (Character* shown : drawn) {
-        status->focus = shown;
+        status->highlight(shown, false);
         t.render_core->prerender();
-        t.prerender();
         RendererIso* picture = shown->entity->GetComponent<RendererIso>();
+        // The picture goes to the outline layer as it files itself for drawing.
+        picture->prerender();
+        t.prerender();
         EXPECT_EQ(packets_of(TacticsTest::kOutlineLayer), std::vector<Component*>{picture});
         // Those nearer the viewer than the shown one, and only they, are drawn in front of it.
         std::vector<Component*> in_front;
@@ -1015,7 +1017,7 @@ TEST(BattleOutline, EachFrameTheShownCharacterIsOutlinedInTheColourOfItsSide) {
     ASSERT_NE(enemy, nullptr);
     b.step(70);
     const auto red_pixels = [&](Character* shown) {
-        status->focus = shown;
+        status->highlight(shown, false);
         const test::Picture picture = test::render_scene(1280, 720, [&] { b.director->render(1.0 / 60.0, 1.0); });
         test::write_png(test::output_folder() + std::string("battle_outline_") + (shown ? "enemy" : "none") + ".png",
                         picture.width, picture.height, picture.rgb);
@@ -1032,7 +1034,7 @@ TEST(BattleOutline, EachFrameTheShownCharacterIsOutlinedInTheColourOfItsSide) {
     EXPECT_GT(with, without + 100) << "the enemy's outline";
     // The glow: the blur pair runs, over a rectangle grown by twice the line.
     t.outline_mode = 0;
-    status->focus = enemy;
+    status->highlight(enemy, false);
     t.render_core->prerender();
     t.prerender();
     EXPECT_TRUE(t.outline_blur_effect->enabled && t.outline_glow_effect->enabled);
@@ -1041,7 +1043,7 @@ TEST(BattleOutline, EachFrameTheShownCharacterIsOutlinedInTheColourOfItsSide) {
     EXPECT_NEAR((t.outline_glow_effect->output_area[0] - t.outline_blur_effect->output_area[0]) * 1280.0, 5.0, 1e-6);
     // Nobody shown: nothing on the outline layer, and the passes as they were.
     const std::vector<double> before(t.outline_glow_effect->output_area, t.outline_glow_effect->output_area + 4);
-    status->focus = nullptr;
+    status->highlight(nullptr, false);
     t.outline_mode = 1;
     t.render_core->prerender();
     t.prerender();
