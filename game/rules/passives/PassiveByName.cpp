@@ -33,6 +33,7 @@
 #include "game/rules/passives/DamageTriggers.h"
 #include "game/rules/passives/HealingPassives.h"
 #include "game/rules/passives/ImmunityPassives.h"
+#include "game/rules/passives/ManaCostPassives.h"
 #include "game/rules/passives/ManaTriggers.h"
 #include "game/rules/passives/StatShapers.h"
 #include "game/rules/passives/StatusRegistry.h"
