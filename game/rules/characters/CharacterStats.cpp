@@ -82,6 +82,8 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     recompute_bits_a = recompute_bits_b = 0;
     // Only passives open free paths, and each adds its own again below.
     set_free_tile_elements({});
+    // Only passives make the character immune to an element, and each adds its own again below.
+    element_immunity.clear();
 
     double scale = base_scale;
     double shadow_scale = shadow_size;

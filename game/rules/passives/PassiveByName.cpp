@@ -34,6 +34,8 @@
 #include "game/rules/passives/DelayedWind.h"
 #include "game/rules/passives/Explosions.h"
 #include "game/rules/passives/HealingPassives.h"
+#include "game/rules/passives/ImmunityPassives.h"
+#include "game/rules/passives/ManaCostPassives.h"
 #include "game/rules/passives/ManaTriggers.h"
 #include "game/rules/passives/StatShapers.h"
 #include "game/rules/passives/StatusRegistry.h"

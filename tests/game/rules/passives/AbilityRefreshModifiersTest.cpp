@@ -260,7 +260,8 @@ TEST(AbilityRefreshModifiers, FirstUseModifiersCarryTheirStatusesUntilTheirMomen
         Character* caster = battle.add_character("Cat", {4, 4}, 1);
         Character* enemy = battle.add_character("E", {5, 4}, 2);
         enemy->health = enemy->max_health = 50;
-        enemy->element_immunity.add(Element::blood);
+        static const RukObject blood = RukObject::load_from_text("ElementImmune blood");
+        attach_passive_of_class("ElementImmune", enemy, blood.item(0), false);
         Ability* melee = battle.give(caster, "BasicMelee");
         Ability* spell = battle.give(caster, "Scratch");
         Ability* watched = std::string(k.ability) == "Scratch" ? spell : melee;

@@ -167,7 +167,7 @@ TEST(DoubleCasts, AQualifyingCastIsRepeatedOnceAtItsTarget) {
         Ability* a = battle.give(caster, row.ability);
         caster->DoAction(TurnAction::use_ability(a, {5, 4}, {1, 0}, caster));
         // The rows count the hits: the bleeding a pounce leaves would go on at every round end.
-        enemy->element_immunity.add(Element::blood);
+        give(enemy, "ElementImmune blood");
         for (int frame = 0; frame < 3000; ++frame) FixedStepper(*battle.director).step(1);
         EXPECT_FALSE(a->casting) << row.ability;
         EXPECT_EQ(enemy->health, row.enemy_health_after) << (row.passive ? row.passive : "no passive") << ", " << row.ability;

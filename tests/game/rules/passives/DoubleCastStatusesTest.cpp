@@ -49,7 +49,8 @@ TEST(DoubleCastStatuses, TheNextQualifyingCastIsRepeatedAtItsTargetForAStack) {
         Character* caster = battle.add_character("Cat", {4, 4}, 1);
         Character* enemy = battle.add_character("E", {5, 4}, 2);
         enemy->facing = {-1, 0};
-        enemy->element_immunity.add(Element::blood);
+        static const RukObject blood = RukObject::load_from_text("ElementImmune blood");
+        attach_passive_of_class("ElementImmune", enemy, blood.item(0), false);
         caster->mana = 10;
         ASSERT_NE(apply_status(row.status, caster, row.stacks, nullptr, nullptr, nullptr, false, true), nullptr);
         if (row.stunned) caster->flags.set(static_cast<size_t>(Element::stunned));

@@ -308,6 +308,8 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 4    // free casts at full mana, full power, mana gained past the maximum banked on the spells
                          + 2    // explosions made larger or stronger
                          + 1    // the trail of delayed gusts
+                         + 25   // status and hit immunities, blocks and dodges of everything, damage and heal limits, knockback floors
+                         + 4    // mana costs lowered on every ability, by tag, by element, by cat class
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
