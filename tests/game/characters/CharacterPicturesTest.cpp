@@ -389,22 +389,28 @@ TEST(FloaterPictures, AGainedItemsIconRisesFromItsFinderUntilItsClipHasPlayed) {
     ASSERT_TRUE(bagger->hidden);
     EXPECT_FALSE(r->visible) << "hidden while it waits";
     EXPECT_TRUE(r->paused) << "and held still";
+    // Held by handle from here: a wrong course may end the entity early.
+    const PooledHandle<ItemBagger> live(bagger);
+    const PooledHandle<RendererIso> picture(r);
+    const auto alive = [&] { return live.get() && !live.get()->destroyed; };
     int waited = 0;
-    while (bagger->hidden && waited < 120) {
+    while (alive() && bagger->hidden && waited < 120) {
         f.step();
         ++waited;
     }
+    ASSERT_TRUE(alive()) << "it went as soon as it showed";
     ASSERT_FALSE(bagger->hidden);
     EXPECT_GT(waited, 5) << "it waited behind the number";
     f.step();
+    ASSERT_TRUE(alive()) << "showing is not the end: its clip plays first";
+    ASSERT_TRUE(picture.get() && !picture.get()->destroyed);
     EXPECT_TRUE(r->visible);
     EXPECT_FALSE(r->paused);
-    EXPECT_FALSE(bagger->destroyed) << "showing is not the end: its clip plays first";
     finder->display_position.x += 1.0;
     f.step();
     EXPECT_EQ(r->transform->position.x, finder->display_position.x) << "it follows the finder";
     f.step(90);
-    EXPECT_TRUE(bagger->destroyed) << "its clip has played";
+    EXPECT_FALSE(alive()) << "its clip has played";
 }
 
 }  // namespace
