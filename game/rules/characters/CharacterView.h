@@ -23,6 +23,7 @@ class Director;
 
 namespace brennic::characters {
 
+class BuddyCatDisplayBubble;
 class Character;
 class DamageNumber;
 class ItemBagger;
@@ -88,6 +89,9 @@ public:
     virtual void show_item_floater(ItemBagger&) {}
     virtual void item_floater_revealed(ItemBagger&) {}
     virtual bool item_floater_animating(const ItemBagger&) const { return false; }
+    // A buddy's speech bubble was set up: the view gives it its clip, with the buddy's picture in
+    // it, and keeps it where the bubble's course puts it until the bubble's entity goes.
+    virtual void show_buddy_bubble(BuddyCatDisplayBubble&) {}
     // A one-off animation plays or waits to start.
     virtual bool animating(const Character&) const { return false; }
     // The animation that plays now (a one-off's or the state's).

@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/BuddyCatDisplayBubble.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/DamageModifiers.h"
@@ -105,6 +106,15 @@ void AbilityWhenBuddyDies::queue_cast() {
     TurnAction cast = TurnAction::use_ability(ability, owner->position(), owner->facing, owner);
     cast.plain.extra = true;
     control->QueueAction(std::move(cast));
+}
+
+void DisplayBuddyCatOnSpawn::update() {
+    if (removed || !owner) return;
+    Character* pal = live_buddy(*this);
+    if (!pal) return;
+    const double seconds = data_of(*this).get_number_or(0.0);
+    characters::show_buddy_bubble(owner->entity ? owner->entity->scene : owning_scene(), pal, owner, seconds);
+    Remove();
 }
 
 void AggroTargetIsBuddy::ModifyDerivedStats() {

@@ -31,6 +31,14 @@ public:
     void ModifyDerivedStats() override;
 };
 
+// Once the buddy is known, a speech bubble over the owner shows it for the data's seconds; then
+// the passive goes.
+class DisplayBuddyCatOnSpawn
+    : public DeriveComponentWithBoilerplate<DisplayBuddyCatOnSpawn, Passive, class_id::DisplayBuddyCatOnSpawn> {
+public:
+    void update() override;
+};
+
 // --- Summoner and summoned.
 
 // A summon starts with a share (the data, 0.5) of what its spawner's stats have above 5.

@@ -38,6 +38,7 @@
 #include "game/rules/passives/ManaCostPassives.h"
 #include "game/rules/passives/ManaTriggers.h"
 #include "game/rules/passives/StatShapers.h"
+#include "game/rules/passives/SwallowStatuses.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
 
@@ -216,6 +217,7 @@ void install_passive_makers() {
         return attach_passive_at_level(name, owner, level);
     };
     abilities::attach_passive_by_name = &attach_passive_of_class;
+    abilities::swallowed_characters_of = &swallowed_characters;
 }
 
 }  // namespace brennic::passives

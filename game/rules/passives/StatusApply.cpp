@@ -23,6 +23,7 @@
 #include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/MindStatuses.h"
 #include "game/rules/passives/NextActionStatuses.h"
+#include "game/rules/passives/SwallowStatuses.h"
 #include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/PendingStatuses.h"
 #include "game/rules/passives/StatusApply.h"

@@ -39,6 +39,11 @@ public:
     bool turning(const Character& c) const override;
     void play_sound(Character& c, const std::string& event) override;
     void show_number(DamageNumber& n) override;
+    // In FloaterPictures.cpp.
+    void show_item_floater(ItemBagger& b) override;
+    void item_floater_revealed(ItemBagger& b) override;
+    bool item_floater_animating(const ItemBagger& b) const override;
+    void show_buddy_bubble(BuddyCatDisplayBubble& b) override;
     // Through the battle's hit pause, which runs the game at the combat speed.
     void set_combat_speed(Component& in_battle, double speed) override;
     double combat_speed(Component& in_battle) override;

@@ -18,6 +18,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
@@ -26,7 +27,9 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/BuddyCatDisplayBubble.h"
 #include "game/rules/characters/DamageNumber.h"
+#include "game/rules/characters/ItemBagger.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
@@ -332,6 +335,82 @@ TEST(CharacterPictures, ACorpseFromOffTheMapLiesWhereItWouldHeadlessWhileTheAnim
         set_character_look(f.director, nullptr);
     }
     EXPECT_EQ(cells[1], cells[0]);
+}
+
+// The bubble a buddy is shown in: the demo's speech bubble over the one it follows, on the
+// floaters' layer, drawing the buddy's own picture in its "cathead"; it keeps to the bubble's
+// course and goes with it.
+TEST(FloaterPictures, ABuddysBubbleDrawsTheBuddyOverItsCompanionUntilItsTimeIsUp) {
+    Fight f(true, true);
+    Character* owner = f.fighter("Owner", {1, 1}, true);
+    Character* pal = f.fighter("Pal", {3, 1}, false);
+    pal->renderer = f.scene->AddComponent<RendererIso>(pal->entity);
+    pal->renderer->init("DemoFighter");
+    f.step();
+    BuddyCatDisplayBubble* bubble = show_buddy_bubble(f.scene, pal, owner, 0.5);
+    ASSERT_NE(bubble, nullptr);
+    auto* r = bubble->entity->GetComponent<RendererIso>();
+    ASSERT_NE(r, nullptr) << "the view gave the bubble its clip";
+    EXPECT_EQ(r->clip_name, "LennySpeechBubble");
+    EXPECT_EQ(r->layer, AnimatorCharacterView::kNumberLayer);
+    auto* spot = dynamic_cast<swf::DisplayObjectContainer*>(r->find_child("cathead"));
+    ASSERT_NE(spot, nullptr) << "the demo's bubble has its cathead";
+    swf::ReferenceRenderer* shown = nullptr;
+    for (uint32_t i = 0; i < spot->children.size(); ++i)
+        if (auto* ref = dynamic_cast<swf::ReferenceRenderer*>(spot->children[i])) shown = ref;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->liveTarget(), pal->renderer->display) << "the buddy's own picture, not its companion's";
+    owner->display_position = {2.0, 0.0, 5.0};
+    f.step();
+    EXPECT_EQ(r->transform->position.x, 2.0);
+    EXPECT_EQ(r->transform->position.y, BuddyCatDisplayBubble::kRise);
+    EXPECT_EQ(r->transform->position.z, 5.0);
+    f.step(40);
+    EXPECT_TRUE(r->destroyed) << "its time is up";
+}
+
+// An item gained in a battle: its clip waits hidden and still until the item shows, then plays
+// and rises from the finder; the item is done when the clip has played, not when it shows.
+TEST(FloaterPictures, AGainedItemsIconRisesFromItsFinderUntilItsClipHasPlayed) {
+    Fight f(true, true);
+    Character* finder = f.fighter("Finder", {1, 1}, true);
+    f.step();
+    // A number of the finder's still floating up: the item waits its turn behind it.
+    DamageNumber* n = PopupAmount(*finder, -3, "health_damage");
+    ASSERT_NE(n, nullptr);
+    auto* bagger = f.scene->AddComponent<ItemBagger>(f.scene->create_entity());
+    bagger->init(items::Equipment("ManaCrystal"), finder->display_position, finder);
+    auto* r = bagger->entity->GetComponent<RendererIso>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->clip_name, "CollectItemFloater");
+    EXPECT_EQ(r->layer, AnimatorCharacterView::kNumberLayer);
+    EXPECT_NE(r->find_child("item"), nullptr);
+    f.step();
+    ASSERT_TRUE(bagger->hidden);
+    EXPECT_FALSE(r->visible) << "hidden while it waits";
+    EXPECT_TRUE(r->paused) << "and held still";
+    // Held by handle from here: a wrong course may end the entity early.
+    const PooledHandle<ItemBagger> live(bagger);
+    const PooledHandle<RendererIso> picture(r);
+    const auto alive = [&] { return live.get() && !live.get()->destroyed; };
+    int waited = 0;
+    while (alive() && bagger->hidden && waited < 120) {
+        f.step();
+        ++waited;
+    }
+    ASSERT_TRUE(alive()) << "it went as soon as it showed";
+    ASSERT_FALSE(bagger->hidden);
+    EXPECT_GT(waited, 5) << "it waited behind the number";
+    f.step();
+    ASSERT_TRUE(alive()) << "showing is not the end: its clip plays first";
+    ASSERT_TRUE(picture.get() && !picture.get()->destroyed);
+    EXPECT_TRUE(r->visible);
+    EXPECT_FALSE(r->paused);
+    finder->display_position.x += 1.0;
+    f.step();
+    EXPECT_EQ(r->transform->position.x, finder->display_position.x) << "it follows the finder";
+    f.step(90);
+    EXPECT_FALSE(alive()) << "its clip has played";
 }
 
 }  // namespace

@@ -140,6 +140,10 @@ const std::set<std::string_view> kBuiltLeavingTheDead = {
     "DemonicGlyph",         "DemonicGlyph_Bite", "DemonicGlyph_Bounce", "DemonicGlyph_Fire",
     "DemonicGlyph_Movement", "DemonicGlyph_Summon", "TempTrampleUntilSettled", "Trample",
 };
+// And the other way: built status classes whose set-up lets them stay on a dead owner although
+// the table says they go. A swallowed character that dies inside stays held unless its data
+// says "drop_on_self_death".
+const std::set<std::string_view> kBuiltStayingWithTheDead = {"Consumed"};
 
 // Every status class made by its name is removed with its owner's death unless the family's table
 // says its set-up lets it stay; on a dead character such a class lands and any other is refused.
@@ -153,7 +157,7 @@ TEST(StatusClasses, ThoseThatStayOnADeadOwnerSaySoInTheirSetUp) {
         Passive* p = make_by_name(t, r.name, RukObject::shared_null);
         ASSERT_NE(p, nullptr);
         const auto* s = static_cast<const Status*>(p);
-        if (!still_to_come().count(r.name) && kBuiltLeavingTheDead.count(r.name))
+        if (!still_to_come().count(r.name) && (kBuiltLeavingTheDead.count(r.name) || kBuiltStayingWithTheDead.count(r.name)))
             EXPECT_EQ(s->removed_on_death, r.stays_on_death) << "agrees now: take it off the list";
         else
             EXPECT_EQ(s->removed_on_death, !r.stays_on_death);

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/BuddyCatDisplayBubble.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -111,6 +115,73 @@ TEST(Buddy, ItsDeathMakesTheOwnerCastAsSoonAsItIsNotStunned) {
     EXPECT_TRUE(cast.plain.extra);
     b.frame();
     EXPECT_EQ(b.control->actions.size(), 1u) << "once";
+}
+
+// Once the owner has its buddy, a bubble over it shows the buddy for the data's seconds of scaled
+// game time, following the owner, and the battle starts no action while it shows. The passive
+// shows it once and goes.
+TEST(Buddy, ItsBubbleShowsTheBuddyForItsSecondsWhileTheBattleWaits) {
+    struct Heard : characters::CharacterView {
+        void show_buddy_bubble(characters::BuddyCatDisplayBubble& b) override { shown.push_back(b.buddy.get()); }
+        std::vector<Character*> shown;
+    };
+    struct Case {
+        double time_scale;
+        int frames_shown;  // fixed steps of 1/60 s while it lasts
+    };
+    for (const Case& c : {Case{1.0, 90}, Case{0.5, 180}}) {
+        SCOPED_TRACE(c.time_scale);
+        BoundBattle b;
+        Heard view;
+        characters::set_character_view(*b.director, &view);
+        b.director->dt = 1.0 / 60.0;
+        b.control->start_delay = -1.0;  // the battle has begun
+        Character* owner = b.cat("Owner", {1, 1}, 1);
+        b.attach("Buddy", owner, "{ obj Pal }");
+        Passive* display = b.attach("DisplayBuddyCatOnSpawn", owner, "1.5");
+        ASSERT_NE(display, nullptr);
+        ASSERT_EQ(display->type_name(), "DisplayBuddyCatOnSpawn");
+        // The live bubbles of the battle.
+        auto bubbles = [&] {
+            std::vector<characters::BuddyCatDisplayBubble*> live;
+            auto all = owner->GetSceneComponents<characters::BuddyCatDisplayBubble>();
+            for (uint32_t i = 0; i < all.size(); ++i)
+                if (all[i] && !all[i]->destroyed) live.push_back(all[i]);
+            return live;
+        };
+        b.frame();
+        b.frame();
+        EXPECT_EQ(bubbles().size(), 0u) << "no buddy yet: it waits";
+        EXPECT_FALSE(display->removed);
+        EXPECT_FALSE(b.control->IsBusy());
+        Character* pal = b.cat("Pal", {2, 1}, 1);
+        owner->display_position = {1.0, 0.0, 1.0};
+        b.frame();
+        ASSERT_EQ(bubbles().size(), 1u);
+        characters::BuddyCatDisplayBubble* bubble = bubbles()[0];
+        bubble->entity->time_scale = c.time_scale;
+        EXPECT_TRUE(display->removed) << "shown once, the passive goes";
+        ASSERT_EQ(view.shown.size(), 1u);
+        EXPECT_EQ(view.shown[0], pal);
+        EXPECT_EQ(bubble->followed.get(), owner);
+        EXPECT_NE(bubble->entity->GetComponent<PendingAnimationTag>(), nullptr);
+        EXPECT_TRUE(b.control->IsBusy()) << "the battle waits for the bubble";
+        owner->display_position = {4.0, 0.0, 2.0};
+        for (int i = 1; i < c.frames_shown - 1; ++i) b.frame();
+        ASSERT_EQ(bubbles().size(), 1u) << "still showing";
+        EXPECT_EQ(bubble->position.x, 4.0);
+        EXPECT_EQ(bubble->position.y, characters::BuddyCatDisplayBubble::kRise);
+        EXPECT_EQ(bubble->position.z, 2.0);
+        EXPECT_TRUE(b.control->IsBusy());
+        b.frame();
+        b.frame();
+        b.frame();
+        EXPECT_EQ(bubbles().size(), 0u) << "its time is up";
+        EXPECT_FALSE(b.control->IsBusy()) << "the battle goes on";
+        b.frame();
+        EXPECT_EQ(view.shown.size(), 1u) << "never a second bubble";
+        characters::set_character_view(*b.director, nullptr);
+    }
 }
 
 // A summon inherits half of what its spawner's stats have above 5 (the sum truncated), and starts

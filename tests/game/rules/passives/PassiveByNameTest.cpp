@@ -293,6 +293,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 5    // revenge damage, knockback turned into damage, a gulp that hurts
                          + 6    // flowers grown underfoot, healing on grass, the flower auras
                          + 15   // the buddy's companions, summoner and summoned, upgraded spawns
+                         + 1    // the buddy shown in a speech bubble
                          + 1    // one particle effect over the board
                          + 5    // corpse-like, extra dispersed turns, an innate element, the uncontrollable, metal
                          + 3    // statuses on falling asleep and on a stance switch, the toggled extra turn at the round's end
