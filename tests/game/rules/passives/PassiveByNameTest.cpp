@@ -305,6 +305,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // who was granted extra turns this round
                          + 8    // the status lists on mana paid by the owner or its allies, on exact, full and excess mana
                          + 4    // free casts at full mana, full power, mana gained past the maximum banked on the spells
+                         + 9    // the pickups that give food, scrap, blessings, catnip and statuses, the collectors' filters and replacements, the statuses a pickup hands its collector
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
