@@ -152,6 +152,7 @@ TEST(Pickups, FoodThatCannotHealFeedsTheAdventureAndClearsTheCatsHunger) {
 TEST(Pickups, AForcingHitAndAPushHandThePickupOver) {
     PickupBattle b;
     Character* c = b.eater("C", {3, 3}, false, false);
+    delete c->basic_attack;
     c->basic_attack = b.own(c, "Fling");
     Character* p = b.lay("Food", {4, 3});
     b.frame();
