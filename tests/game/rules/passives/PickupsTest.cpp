@@ -4,6 +4,7 @@
 // that burns, the frame its art shows, and what the collector's and the pickup's passives hear.
 // Pickups are made from character definitions as the running game makes them.
 #include "game/rules/characters/Lobbing.h"
+#include "game/rules/characters/Transformation.h"
 #include "game/rules/passives/Pickups.h"
 #include "tests/game/rules/characters/InstalledCharacters.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -24,6 +25,10 @@ const char* kPickupCharacters =
     "Catnip { properties { type object layer pickups takes_turns false tags [catnip] } passives { ManaPickup 3 } } "
     "Charm { properties { type object layer pickups takes_turns false tags [charm] } "
     "  passives { ModularPickup { statuses { StrengthUp 2 } sound_event Chime } } } "
+    "Meal { properties { type object layer pickups takes_turns false tags [food] } "
+    "  passives { HealthPickup { stacks 3 frame_range [5 40] } } } "
+    "Snack { properties { type object layer pickups takes_turns false tags [food] } "
+    "  passives { HealthPickup { stacks 3 frame_range [5 5] } } } "
     "Gift { properties { type object layer pickups takes_turns false tags [food] } "
     "  passives { HealthPickup 1 StatusCollector { statuses { StrengthUp 1 } } } } ";
 
@@ -264,6 +269,24 @@ TEST(Pickups, APickupDrawsItsFrameFromItsRangeOrTakesTheForcedOne) {
     EXPECT_EQ(frames, (std::set<int>{2, 3, 4}));
     EXPECT_EQ(pickup_of(b.lay("Feast", {0, 8}))->frame, 7);
     EXPECT_EQ(pickup_of(b.lay("Coin", {0, 9}))->frame, 0) << "no range";
+}
+
+// A pickup turned into another keeps its frame's place within the art's range when the new range
+// holds it; otherwise (or without a range on either side) the new one keeps the frame it drew.
+TEST(Pickups, APickupTurnedIntoAnotherKeepsItsFramesPlaceWhenTheNewRangeHoldsIt) {
+    struct Row {
+        const char* into;
+        int frame;
+    };
+    const Row rows[] = {{"Meal", 6}, {"Snack", 5}, {"Coin", 0}};
+    for (const Row& r : rows) {
+        PickupBattle b;
+        Character* food = b.lay("Food", {4, 4});
+        pickup_of(food)->frame = 3;
+        Character* made = characters::TransformCharacter(food, r.into, false, false, false);
+        ASSERT_NE(made, nullptr) << r.into;
+        EXPECT_EQ(pickup_of(made)->frame, r.frame) << r.into;
+    }
 }
 
 // Nothing happens for the pickup itself, a dead collector or a pickup already collected.
