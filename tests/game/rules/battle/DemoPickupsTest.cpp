@@ -134,5 +134,24 @@ TEST(DemoPickups, AFallenRatLeavesItsCoinsAndAPlumpPigeonsCorpseLeavesFood) {
     EXPECT_EQ(cat->health, cat->max_health - 10 + gives);
 }
 
+// What lies on the board decides nothing: the battle is won once the enemies are down and lost
+// once the cats are, with the meal and the coin still lying there.
+TEST(DemoPickups, ABattleIsDecidedWhateverLiesOnTheBoard) {
+    for (bool cats_fall : {false, true}) {
+        PickupMakers installed;
+        DemoBattle b({.level = "blank"});
+        b.step();
+        ASSERT_EQ(lying_named(b, "Food").size(), 1u);
+        EXPECT_FALSE(b.level->NoEnemiesLeft());
+        EXPECT_FALSE(b.level->PlayerSideDefeated());
+        for (Character* c : b.characters())
+            if (c->grid_object && c->grid_object->layer != battlefield::TacticsLayer::Pickups && c->is_player_cat == cats_fall)
+                c->Die(true, nullptr, true);
+        EXPECT_EQ(b.level->NoEnemiesLeft(), !cats_fall) << cats_fall;
+        EXPECT_EQ(b.level->PlayerSideDefeated(), cats_fall) << cats_fall;
+        EXPECT_EQ(lying_named(b, "Food").size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
