@@ -173,6 +173,38 @@ TEST(Pickups, AForcingHitAndAPushHandThePickupOver) {
     EXPECT_FALSE(PickupBattle::lying(q));
 }
 
+// An ability's hit that collects pickups in passing gives the pickup to its source, but not when a
+// character stands on the pickup's cell, nor for a hit without an ability or without the mark.
+TEST(Pickups, AHitThatCollectsInPassingGivesThePickupToItsSourceOnAnEmptyCell) {
+    struct Row {
+        const char* what;
+        bool mark, ability, someone_there;
+        bool collected;
+    };
+    const Row rows[] = {
+        {"marked hit of an ability", true, true, false, true},
+        {"unmarked", false, true, false, false},
+        {"no ability", true, false, false, false},
+        {"someone stands there", true, true, true, false},
+    };
+    for (const Row& r : rows) {
+        PickupBattle b;
+        Character* c = b.eater("C", {3, 3}, true, false);
+        Character* p = b.lay("Food", {6, 3});
+        if (r.someone_there) b.eater("S", {6, 3}, false, false);
+        b.frame();
+        DamageInstance d;
+        d.amount = 0;
+        d.source = c->grid_object;
+        d.ability = r.ability ? c->basic_attack : nullptr;
+        d.incidentally_collects_pickups = r.mark;
+        d.id = DamageInstance::NextID();
+        p->ReceiveDamage(d);
+        EXPECT_EQ(!PickupBattle::lying(p), r.collected) << r.what;
+        EXPECT_EQ(c->health, r.collected ? 13 : 10) << r.what;
+    }
+}
+
 // A fire hit burns catnip rather than collecting it: each mana user next to it (or on it) gets
 // its stacks in mana once, and it dies.
 TEST(Pickups, BurningCatnipGivesItsManaToEachUserAroundOnceAndIsGone) {
