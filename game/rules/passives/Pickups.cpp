@@ -234,6 +234,9 @@ void ManaPickup::OnElementInfluence(const ElementList& elements) {
     TacticsGrid* g = grid();
     if (!elements.has(Element::fire) || !g || !owner || !owner->grid_object || owner->dead) return;
     const TacticsObject* me = owner->grid_object;
+    // Only catnip lying on the board burns: a catnip passive given to a fighter in a fire's reach
+    // does not kill it.
+    if (me->layer != TacticsLayer::Pickups || me->removed || !me->is_on_grid()) return;
     std::vector<iVec2D> cells = me->occupied_tiles(me->cell);
     for (iVec2D c : me->neighbor_tiles(me->cell, false)) cells.push_back(c);
     std::vector<Character*> reached;

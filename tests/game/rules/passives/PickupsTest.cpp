@@ -233,6 +233,10 @@ TEST(Pickups, BurningCatnipGivesItsManaToEachUserAroundOnceAndIsGone) {
     EXPECT_EQ(deaf->mana, 5) << "mana does not matter to it";
     p->OnElementInfluence(fire.elements);
     EXPECT_EQ(west->mana, 8) << "burnt once";
+    // Only catnip lying on the board burns: the catnip passive on a fighter in the fire does not.
+    ASSERT_NE(b.attach("ManaPickup", north, "3"), nullptr);
+    north->OnElementInfluence(fire.elements);
+    EXPECT_FALSE(north->dead);
 }
 
 // The collector's filters run in order: a blacklisted tag stops it, a later whitelist of the same
