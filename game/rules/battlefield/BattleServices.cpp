@@ -195,6 +195,9 @@ Character* BattleServices::create_cat_character(Entity* e, const std::string& na
 }
 
 bool BattleServices::is_living_player_side(const Character& c) const {
+    // A pickup lying on the board sides with everyone (so that no battle waits for it to fall)
+    // and holds off no one's defeat.
+    if (c.grid_object && c.grid_object->layer == TacticsLayer::Pickups) return false;
     return !c.dead && !c.converted && Faction::AreAllied(1, c.lasting_faction());
 }
 

@@ -177,6 +177,10 @@ public:
     // True when the portrait is a clip, whose art may then have changed.
     virtual bool show_portrait_label(Character&, const std::string& /*label*/) { return false; }
 
+    // --- A pickup's art: the child of that name of the character's clip stops at the 0-based
+    // frame (held to the child's frames); art without such a child is left as it is.
+    virtual void show_child_frame(Character&, const std::string& /*child*/, int32_t /*frame*/) {}
+
     // --- What statuses show on the character.
     // The speed the character's picture animates at: 0 holds its pose (ice, stone), 1 lets it run.
     virtual void set_picture_time_scale(Character&, double /*scale*/) {}

@@ -20,6 +20,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/passives/PassiveDispatch.h"
+#include "game/rules/passives/Pickups.h"
 #include "game/rules/passives/PlainStatuses.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
@@ -234,7 +235,12 @@ void Character::finish_corpse_pop() {
         !entity->scene->shutting_down) {
         const iVec2D cell = g->closest_open_tile(grid_object->occupied_tiles(), 1, TacticsLayer::Pickups, false);
         if (Character* coin = battle_services(*director).create_character(entity->scene->create_entity(), "Coin", false, false)) {
-            coin->held_coins = held_coins;
+            // The pile's coins are its pickup's stacks; a bare definition without one keeps them
+            // as its own held coins.
+            if (passives::CoinPickup* pile = coin->entity ? coin->entity->GetComponent<passives::CoinPickup>() : nullptr)
+                pile->stacks = held_coins;
+            else
+                coin->held_coins = held_coins;
             if (coin->grid_object) {
                 coin->grid_object->init();
                 coin->grid_object->layer = TacticsLayer::Pickups;

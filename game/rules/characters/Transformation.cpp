@@ -12,7 +12,9 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/Lobbing.h"
+#include "game/rules/passives/Pickups.h"
 #include "util/memory/ComponentHandle.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic::characters {
 
@@ -20,6 +22,19 @@ namespace {
 
 bool ends_with(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A pickup that turns into another keeps the place of its frame within its art's range, when the
+// new range holds that place.
+void carry_pickup_frame(const Character& from, const Character& made) {
+    passives::Pickup* was = passives::pickup_of(&from);
+    passives::Pickup* now = passives::pickup_of(&made);
+    if (!was || !now || !was->data->contains("frame_range") || !now->data->contains("frame_range")) return;
+    const RukObject& old_range = was->data->child("frame_range");
+    const RukObject& new_range = now->data->child("frame_range");
+    const int32_t start = new_range.item(0).get_int_or(0), end = new_range.item(1).get_int_or(0);
+    const int32_t candidate = start + (was->GetFrame() - old_range.item(0).get_int_or(0));
+    if (candidate >= start && candidate <= end) now->frame = candidate;
 }
 
 }  // namespace
@@ -66,6 +81,7 @@ Character* TransformCharacter(Character* from, std::string name, bool keep_turn,
     made->elite_buff_count = from->elite_buff_count == 0 ? -1 : from->elite_buff_count;
     made->elite_buffs = from->elite_buffs;
     made->elite_buff_labels = from->elite_buff_labels;
+    carry_pickup_frame(*from, *made);
 
     spawner->OnSpawnCharacter(made, nullptr);
 

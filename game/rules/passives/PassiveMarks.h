@@ -1,5 +1,6 @@
 // Passives that other subsystems only read, through one value each: the AI's weights judge a cast
-// by a partner, a current form, a remembered victim, a cracked head or the coins lying on the map.
+// by a partner, a current form, a remembered victim or a cracked head (and the coins lying on the
+// map, which are pickups: Pickups.h).
 // What each passive does on its own (when a buddy is chosen, how forms change, when the head
 // cracks) comes with its family; until then they hold exactly the value their readers need, so
 // that a battle that sets them is weighed as the AI's table says.
@@ -9,6 +10,7 @@
 
 #include "game/rules/passives/FormChanger.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/Pickups.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic::characters {
@@ -65,16 +67,5 @@ class MoonHeadCrackedVisual : public DeriveComponentWithBoilerplate<MoonHeadCrac
 public:
     bool cracked = false;
 };
-
-// Something lying on the map that a character collects by stepping on it.
-// Every pickup class is filed in the prerender list, where the battle's view draws and bobs
-// what lies on the map; the rules have nothing to do there.
-class Pickup : public DeriveComponentWithBoilerplate<Pickup, Passive, 1480> {
-public:
-    void prerender() override {}
-};
-
-// A pile of coins on the map: its stacks are the coins it gives.
-class CoinPickup : public DeriveComponentWithBoilerplate<CoinPickup, Pickup, 533> {};
 
 }  // namespace brennic::passives

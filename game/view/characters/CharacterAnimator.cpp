@@ -243,6 +243,16 @@ bool AnimatorCharacterLook::show_portrait_label(Character& c, const std::string&
     return true;
 }
 
+void AnimatorCharacterLook::show_child_frame(Character& c, const std::string& child, int32_t frame) {
+    Renderer* r = c.entity ? c.entity->GetComponent<Renderer>() : nullptr;
+    swf::DisplayObject* found = r ? r->find_child(child) : nullptr;
+    if (!found || found->kind() != 2) return;
+    auto* clip = static_cast<swf::MovieClip*>(found);
+    const int32_t last = clip->frameCount() - 1;
+    if (last < 0) return;
+    clip->gotoAndStop(std::clamp(frame, 0, last));
+}
+
 void AnimatorCharacterLook::release_hook(Character& c) {
     swf::DisplayObject* waiting = c.hook_wait_clip.get();
     c.hook_wait_clip = {};

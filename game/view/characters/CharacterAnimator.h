@@ -84,6 +84,7 @@ public:
     // The portrait made at set-up plays on.
     void advance_portrait(Character& c, double frames) override;
     bool show_portrait_label(Character& c, const std::string& label) override;
+    void show_child_frame(Character& c, const std::string& child, int32_t frame) override;
     // In StatusOverlays.cpp: the cubes and overlays of statuses and the held pose.
     void set_picture_time_scale(Character& c, double scale) override;
     void finish_queued_one_shot(Character& c) override;

@@ -40,14 +40,20 @@ art_shell::SymbolShell demo_creature_art_shell() {
 
 // The clips the demo draws its characters with: each definition's own, and the tilesets' stand-ins
 // for them. Clips named with a leading "_" are put together from parts at run time.
-std::set<std::string> demo_character_clips() {
+// The fighters' clips; the clips of what lies on the board to be picked up (which fights no one and
+// has no fighter's animations) go to `pickups` when it is given.
+std::set<std::string> demo_character_clips(std::set<std::string>* pickups = nullptr) {
     std::set<std::string> clips;
     const RukObject characters = demo_creature_art_ruk("data/characters/characters.ruk");
     std::set<std::string> defined;
     for (const RukObject& c : characters) {
         if (!c.is_container()) continue;
-        defined.insert(c.name);
         const std::string clip = c.child("graphics").child("movieclip").get_string_or("");
+        if (c.child("properties").child("layer").get_string_or("") == "pickups") {
+            if (pickups && !clip.empty()) pickups->insert(clip);
+            continue;
+        }
+        defined.insert(c.name);
         if (!clip.empty() && clip[0] != '_') clips.insert(clip);
     }
     const RukObject tilesets = demo_creature_art_ruk("data/tilesets.ruk");
@@ -60,7 +66,20 @@ std::set<std::string> demo_character_clips() {
 
 TEST(DemoCreatureArt, EveryCharacterTheDemoDefinesHasItsAnimationsAndPortrait) {
     art_shell::SymbolShell shell = demo_creature_art_shell();
-    const std::set<std::string> clips = demo_character_clips();
+    std::set<std::string> pickups;
+    const std::set<std::string> clips = demo_character_clips(&pickups);
+    // What lies on the board shows its frames on its art's child "coin".
+    EXPECT_TRUE(pickups.contains("FoodPickup"));
+    for (const std::string& clip : pickups) {
+        ASSERT_TRUE(shell.has_symbol(clip)) << clip;
+        std::unique_ptr<swf::DisplayObject> shown(shell.instantiate(clip));
+        auto* art = dynamic_cast<swf::MovieClip*>(shown.get());
+        ASSERT_NE(art, nullptr) << clip;
+        art->gotoAndStop(0);
+        auto* coin = dynamic_cast<swf::MovieClip*>(art->getChildByName("coin"));
+        ASSERT_NE(coin, nullptr) << clip;
+        EXPECT_GT(coin->frameCount(), 1) << clip;
+    }
     // The meadow's vermin and the alley's crowd at least, so the data was read at all.
     for (const char* expected : {"Rat", "RatKing", "Beetle", "Pigeon", "AlleyPigeon", "Raccoon"})
         EXPECT_TRUE(clips.contains(expected)) << expected;

@@ -14,6 +14,7 @@
 #include "game/rules/abilities/ThrowAbility.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/passives/MonkStances.h"
+#include "game/rules/passives/Pickups.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 
 #include <iostream>
@@ -590,7 +591,22 @@ void a_ends_its_move(HookBattle& t) {
     t.a->EndMove(true);
 }
 
+// B lies on the board as a pickup; A, which eats what lies about, ends its move on it.
+void a_collects_b(HookBattle& t) {
+    t.grid->init();
+    stand(t, t.a);
+    t.b->grid_object->layer = TacticsLayer::Pickups;
+    stand(t, t.b);
+    t.scene->AddComponent<Pickup>(t.b->entity)->init(1, nullptr, true);
+    t.a->can_eat_food = true;
+    t.a->grid_object->Move(t.b->position(), false, true);
+    t.a->EndMove(true);
+}
+
 const DrivenHook kDrivenHooks[] = {
+    {"CanCollectPickup", "a_early", a_collects_b},
+    {"OnCollectPickup", "a_early", a_collects_b},
+    {"OnCollectPickupData", "b_pass", a_collects_b},
     {"OnGainMana", "a_early", [](HookBattle& t) { t.a->max_mana = 9; t.a->GainMana(2, false); }},
     {"OnSpendMana", "a_early", a_casts_at_b},
     {"OnSpendActionPoint", "a_early", a_casts_at_b},
@@ -811,13 +827,11 @@ const HookDrivenElsewhere kDrivenElsewhere[] = {
     {"MakeDamageInstance", "a question"},
 };
 
-// Hooks no routine of the game raises yet: what raises them (tech, crafting, riders, the
-// pickups' own data, weapons handed over, the records kept after a
-// battle, a death that transforms) is not built.
+// Hooks no routine of the game raises yet: what raises them (tech, crafting, riders, weapons
+// handed over, the records kept after a battle, a death that transforms) is not built.
 const char* const kNoRoutineYet[] = {
-    "OnDeathTransform", "CanCollectPickup", "OnCollectPickup", "OnCollectPickupData", "OnRiderRequestAction",
-    "OnSpendTech", "ModifyCraftPool", "ModifyCraftedItem", "OnWeaponTransferred",
-    "OnStoreCharacterRecord", "OnUpdateCharacterRecord",
+    "OnDeathTransform", "OnRiderRequestAction", "OnSpendTech", "ModifyCraftPool", "ModifyCraftedItem",
+    "OnWeaponTransferred", "OnStoreCharacterRecord", "OnUpdateCharacterRecord",
 };
 
 // A hook added to the passives must come with the routine that raises it and a row that drives
