@@ -58,7 +58,8 @@ namespace brennic::battlescene {
 const std::vector<std::string> kBattleCommandNames = {
     "spawn", "spawntile", "load", "benchmark", "stress_test", "stress_test_fast", "fuzz_test", "fuzz_test_fast",
     "replay_test", "replay_test_fast", "replay_test_full", "passive", "status", "gen_character_tags_list", "gen_status_missing_icons_file", "global", "weather", "bind", "bind_passive", "win",
-    "999", "killall", "1hp", "noui", "nohud", "equip", "swagout", "mutate", "voice", "zoomout", "music", "tileset", "play_sound"};
+    "999", "wtf", "killall", "1hp", "takeover", "untakeover", "noui", "nohud", "equip", "swagout", "mutate", "voice", "zoomout", "music", "tileset",
+    "play_sound"};
 
 namespace {
 
@@ -107,6 +108,26 @@ Character* current_character(const TacticsTest& battle) {
 }
 
 bool allied(const Character& c) { return c.faction == 1; }
+
+// The character's passive of that class that still acts, or null.
+passives::Passive* live_passive(const Character& c, int32_t class_id) {
+    std::vector<passives::Passive*> all;
+    c.get_all_passives(all);
+    for (passives::Passive* p : all)
+        if (p->type_id() == class_id && !p->removed) return p;
+    return nullptr;
+}
+
+// "wtf": the acting character, and the one linked to it, cast everything for free.
+void everything_free(TacticsTest& battle) {
+    Character* acting = current_character(battle);
+    if (acting == nullptr) return;
+    for (Character* c : {acting, acting->linked_character.get()}) {
+        if (c == nullptr || !c->is_live() || live_passive(*c, class_id::DebugWTF)) continue;
+        passives::attach_passive_of_class("DebugWTF", c, RukObject::shared_null, false);
+        ++c->passive_change_counter;
+    }
+}
 
 // "noui" and "nohud": one argument "true" or "false" sets or clears, another word changes
 // nothing; none or several toggle.
@@ -685,6 +706,7 @@ void register_battle_commands(TacticsTest& battle) {
             if (!allied(*c) && c->kill_required_now && !c->dead) c->Die(false, nullptr, false);
     }));
     console->register_command(&battle, "999", 0, with_battle([](TacticsTest& b, const Args&) { damage_999(b); }));
+    console->register_command(&battle, "wtf", 0, with_battle([](TacticsTest& b, const Args&) { everything_free(b); }));
     console->register_command(&battle, "killall", 0, with_battle([](TacticsTest& b, const Args&) {
         for (Character* c : scene_characters(b))
             if (!allied(*c) && !c->dead) c->Die(false, nullptr, false);
@@ -694,6 +716,16 @@ void register_battle_commands(TacticsTest& battle) {
             c->health = std::min(c->health, 1);
             c->shield = 0;
         }
+    }));
+    // The player plays every character while the takeover lasts; "untakeover" gives them back.
+    console->register_command(&battle, "takeover", 0, with_battle([](TacticsTest& b, const Args&) {
+        for (Character* c : scene_characters(b))
+            if (!live_passive(*c, class_id::DebugBrainTakeover))
+                passives::attach_passive_of_class("DebugBrainTakeover", c, RukObject::shared_null, false);
+    }));
+    console->register_command(&battle, "untakeover", 0, with_battle([](TacticsTest& b, const Args&) {
+        for (Character* c : scene_characters(b))
+            if (passives::Passive* p = live_passive(*c, class_id::DebugBrainTakeover)) p->Remove();
     }));
     console->register_command(&battle, "noui", 0,
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.noui, args); }));
