@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -277,7 +278,7 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     // order of the battle's command table.
     const std::vector<std::pair<std::string, int32_t>> least{
         {"spawn", 1},   {"spawntile", 1}, {"load", 1},    {"benchmark", 1}, {"stress_test", 1}, {"stress_test_fast", 1},
-        {"fuzz_test", 1}, {"fuzz_test_fast", 1}, {"replay_test", 0}, {"replay_test_fast", 0}, {"replay_test_full", 0}, {"passive", 1}, {"status", 1}, {"gen_character_tags_list", 0},
+        {"fuzz_test", 1}, {"fuzz_test_fast", 1}, {"replay_test", 0}, {"replay_test_fast", 0}, {"replay_test_full", 0}, {"passive", 1}, {"status", 1}, {"gen_status_tooltips_placeholder_file", 0}, {"gen_character_tags_list", 0},
         {"gen_status_missing_icons_file", 0}, {"global", 1},  {"weather", 1},   {"bind", 1},    {"bind_passive", 1}, {"win", 0},     {"999", 0},    {"wtf", 0},     {"killall", 0},
         {"1hp", 0},     {"takeover", 0}, {"untakeover", 0}, {"noui", 0},      {"nohud", 0},   {"equip", 1},   {"swagout", 0}, {"mutate", 1},  {"voice", 1},   {"zoomout", 2},
         {"music", 1},   {"tileset", 1},   {"play_sound", 1}};
@@ -614,6 +615,31 @@ TEST(BattleCommands, WeatherVoiceMusicAndTheTagsList) {
     EXPECT_NE(std::find(missing.begin(), missing.end(), "FireArmor"), missing.end());
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "Status"), missing.end());
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "Bleed"), missing.end()) << "Bleed has an icon of its own";
+    // Every name with an icon that the keyword tooltips lack gets a placeholder entry, in byte order.
+    file_cache().user_folder = folder.string() + "/";
+    t.console->execute("gen_status_tooltips_placeholder_file");
+    file_cache().user_folder = saved;
+    std::ifstream placeholders_in(folder / "missing_keyword_tooltips.ruk");
+    const std::string placeholders{std::istreambuf_iterator<char>(placeholders_in), std::istreambuf_iterator<char>()};
+    const RukObject written = RukObject::load_from_text(placeholders);
+    std::vector<std::string> keys;
+    for (const RukObject& entry : written) {
+        keys.push_back(entry.name);
+        EXPECT_EQ(entry.child("name").get_string_or(""), entry.name);
+        EXPECT_EQ(entry.child("tooltip").get_string_or(""), "None") << entry.name;
+    }
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_NE(placeholders.find("AllStatsAura {\n    name \"AllStatsAura\"\n    tooltip \"None\"\n}\n\n"), std::string::npos)
+        << "an aura's icon, and the demo has no tooltip for it";
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "DemonicGlyph"), keys.end()) << "its class shows its own icon";
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "Status"), keys.end());
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "AOEBonus"), keys.end()) << "a passive without an icon";
+    size_t with_tooltip = 0;
+    for (const RukObject& entry : content::spawn_content().keyword_tooltips) {
+        EXPECT_EQ(std::find(keys.begin(), keys.end(), entry.name), keys.end()) << entry.name << " has its tooltip";
+        with_tooltip += passives::get_status_icon(entry.name, true).frame >= 0;
+    }
+    EXPECT_GT(with_tooltip, 0u) << "the demo's tooltips cover some status with an icon";
     std::ifstream in(folder / "tags.txt");
     std::vector<std::string> tags;
     for (std::string line; std::getline(in, line);) tags.push_back(line);
