@@ -284,4 +284,11 @@ void CombatShaders::prerender() {
     // hover highlight's clock is the battle scene's own (TacticsTest::prerender).
 }
 
+void set_eye_weight_targets_of(Component& from, double first, double second, double third) {
+    auto* shaders = from.FindSceneComponent<CombatShaders>();
+    if (shaders == nullptr && from.director && from.director->shared_scene)
+        shaders = static_cast<CombatShaders*>(from.director->shared_scene->first_of_type(CombatShaders::kTypeId));
+    if (shaders) shaders->eye_weight_targets = {first, second, third};
+}
+
 }  // namespace brennic::battlefield

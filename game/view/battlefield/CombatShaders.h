@@ -58,4 +58,8 @@ private:
     int32_t update_multiplicity_ = 1;
 };
 
+// The eye weight targets of the combat shaders of `from`'s scene, else of the shared scene's;
+// nothing when neither has any.
+void set_eye_weight_targets_of(Component& from, double first, double second, double third);
+
 }  // namespace brennic::battlefield

@@ -550,6 +550,7 @@ void TacticsTest::spawn_tileset_objects(const RukObject& tileset) {
         battlefield::make_in_combat_object = &battlefield::CreateInstantiatableInCombatObject;
         passives::show_countdown_popup = &battlefield::show_countdown_popup_at;
         passives::add_post_process_effect = &battlefield::add_post_process_effect_to;
+        passives::set_eye_weight_targets = &battlefield::set_eye_weight_targets_of;
         return true;
     }();
     (void)objects_made_by_view;

@@ -14,6 +14,8 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/passives/StatusApply.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/CombatShaders.h"
 #include "game/view/battlefield/TileArt.h"
@@ -21,6 +23,7 @@
 #include "rendering/Material.h"
 #include "rendering/Shader.h"
 #include "rendering/Texture.h"
+#include "util/ruk/RukObject.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/BattleEffectField.h"
 
@@ -204,6 +207,27 @@ TEST(CombatShaders, EachFrameMovesTheClocksUnlessPausedAndGivesTheCamerasMatrice
     EXPECT_NEAR(gz, 4.0, 1e-3);
     // The ground's light follows the same ground under the camera.
     EXPECT_EQ(held(shell.material("ground_lighting_mul", ""), "camera_to_world", 16), flow);
+}
+
+// The instant status "SetCrazyEyeBackgroundWeights" aims the wall of eyes at its "weights"; a
+// missing number counts as 0.
+TEST(CombatShaders, TheEyeWeightsStatusAimsTheWallOfEyesAtItsWeights) {
+    QUILL_REQUIRE_GL();
+    battle_field::BattleArtShell shell(true);
+    DemoBattle b(drawn_battle(shell));
+    CombatShaders& s = *shaders_of(b);
+    const std::vector<Character*> fighters = battlefield::scene_characters(s);
+    ASSERT_FALSE(fighters.empty());
+    struct Case {
+        const char* data;
+        std::array<double, 3> targets;
+    };
+    for (const Case& c : {Case{"weights [0 0 2]", {0, 0, 2}}, Case{"weights [0.5]", {0.5, 0, 0}}, Case{"other 1", {0, 0, 0}}}) {
+        s.eye_weight_targets = {9, 9, 9};
+        const RukObject data = RukObject::load_from_text(c.data);
+        passives::apply_status("SetCrazyEyeBackgroundWeights", fighters.front(), 1, &data, nullptr, nullptr, false, true);
+        EXPECT_EQ(s.eye_weight_targets, c.targets) << c.data;
+    }
 }
 
 // The alley's puddle lies on the liquids' layer with the water's material, the cobbles on the

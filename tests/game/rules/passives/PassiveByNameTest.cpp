@@ -305,6 +305,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // who was granted extra turns this round
                          + 8    // the status lists on mana paid by the owner or its allies, on exact, full and excess mana
                          + 4    // free casts at full mana, full power, mana gained past the maximum banked on the spells
+                         + 2    // the developer's free casts and the player's takeover of a character
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
