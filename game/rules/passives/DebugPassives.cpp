@@ -30,6 +30,16 @@ void hand_over_turn(ai::Brain* from, ai::Brain* to, int32_t fallback_kind) {
     if (to) to->BeginTurn(kind);
 }
 
+// Whether the brain is a live one of the owner's entity. The owner's brain pointer is plain: a
+// passive that replaced the brain may have destroyed the one it points at, so it is compared,
+// never followed, until it is found among the entity's live components.
+bool live_brain_of(const Character* owner, const ai::Brain* brain) {
+    if (owner == nullptr || owner->entity == nullptr || brain == nullptr) return false;
+    for (ai::Brain* b : owner->entity->GetComponents<ai::Brain>())
+        if (b == brain && b->is_live()) return true;
+    return false;
+}
+
 }  // namespace
 
 void DebugWTF::ModifyDerivedStats() {
@@ -62,7 +72,7 @@ void DebugBrainTakeover::OnInit() {
 void DebugBrainTakeover::late_update() {
     ai::Brain* now = owner ? owner->brain : nullptr;
     ai::Brain* mine = player.get();
-    if (removed || now == nullptr || mine == nullptr || now == mine) return;
+    if (removed || now == nullptr || mine == nullptr || now == mine || !live_brain_of(owner, now)) return;
     if (now->has_type(ai::PlayerBrain::kTypeId) || now->has_type(ai::NoBrain::kTypeId)) return;
     replaced = PooledHandle<ai::Brain>(now);
     owner->brain = mine;
