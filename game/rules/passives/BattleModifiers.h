@@ -344,6 +344,11 @@ public:
 // camera's effect layer, drawing from a copy of the frame when asked. Unset where nobody draws.
 inline std::function<void(Component& from, const std::string& material, bool requires_framebuffer)> add_post_process_effect;
 
+// What the view does for SetCrazyEyeBackgroundWeights: the wall of eyes of the battle's combat
+// shaders (the scene's, else the shared scene's) blends its three strips toward these weights.
+// Unset where nobody draws.
+inline std::function<void(Component& from, double first, double second, double third)> set_eye_weight_targets;
+
 // Lays one more full-screen pass over the battle, the material its data's "shader" names. Not a
 // listed battle-wide passive.
 class AddPostProcessEffect : public DeriveComponentWithBoilerplate<AddPostProcessEffect, GlobalModifier, class_id::AddPostProcessEffect> {

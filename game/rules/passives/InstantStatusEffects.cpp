@@ -29,6 +29,7 @@
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/CorpseCounter.h"
 #include "game/rules/passives/CounterLaunchStatuses.h"
 #include "game/rules/passives/Disorders.h"
@@ -494,6 +495,14 @@ Ability* named_ability(Character* c, const RukObject& data) {
     return c->FindOrCreateAbility(text_or(node, "None"));
 }
 
+// The weights of the data's list "weights"; a missing number counts as 0.
+void set_crazy_eye_background_weights(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    if (target == nullptr || !set_eye_weight_targets) return;
+    const RukObject& weights = data.child("weights");
+    set_eye_weight_targets(*target, weights.item(0).get_number_or(0.0), weights.item(1).get_number_or(0.0),
+                           weights.item(2).get_number_or(0.0));
+}
+
 void force_use_ability(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
     if (stunned(target) || target->dead) return;
     queue_forced(target, [who = PooledHandle<Character>(target), data = std::make_shared<const RukObject>(data)] {
@@ -635,6 +644,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"ScatterRandomPickups", &spawn_effects::scatter_random_pickups},
     {"SelfManaGain", &self_mana_gain},
     {"SelfStun", &self_stun},
+    {"SetCrazyEyeBackgroundWeights", &set_crazy_eye_background_weights},
     {"SetFaction", &set_faction},
     {"SetHealth", &set_health},
     {"Shield", &shield},

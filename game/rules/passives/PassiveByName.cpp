@@ -23,6 +23,7 @@
 #include "game/rules/passives/ConditionalPassives.h"
 #include "game/rules/passives/CatLookPassives.h"
 #include "game/rules/passives/CoreFamilies.h"
+#include "game/rules/passives/DebugPassives.h"
 #include "game/rules/passives/DefensiveStatuses.h"
 #include "game/rules/passives/ExtraTurnStatuses.h"
 #include "game/rules/passives/Passive.h"

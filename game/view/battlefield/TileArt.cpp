@@ -12,6 +12,8 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TileKinds.h"
+#include "game/rules/content/Tilesets.h"
+#include "game/view/battlefield/CombatShaders.h"
 #include "game/view/battlefield/Lighting.h"
 
 namespace brennic::battlefield {
@@ -25,6 +27,37 @@ void show_corners(TacticsTile& tile, RendererIso& ground) {
         if (auto* clip = dynamic_cast<swf::MovieClip*>(ground.find_child(TacticsTile::kCornerClips[corner])))
             clip->gotoAndStop(tile.corner_frames[corner]);
     tile.corners_changed = 0;
+}
+
+// The ground of the liquids, ice and the road draws with the battle's named materials (made by
+// the scene's combat shaders), the liquids lying low on a layer of their own.
+struct GroundLook {
+    int32_t class_id;
+    const char* material;
+    int32_t layer;
+};
+constexpr GroundLook kGroundLooks[] = {
+    {class_id::WaterTile, "water", kTileLiquidLayer},  // currents are water too
+    {class_id::SupercooledWater, "freezingwater", kTileLiquidLayer},
+    {class_id::LavaTile, "lava", kTileLiquidLayer},
+    {class_id::CreepTile, "creep", kTileLiquidLayer},
+    {class_id::OilTile, "oil", kTileLiquidLayer},
+    {class_id::ToxicTile, "toxic", kTileLiquidLayer},
+    {class_id::IceTile, "ice", kTileGroundLayer},
+    {class_id::RoadTile, "road", kTileGroundLayer},
+};
+
+const GroundLook* ground_look(const TacticsTile& tile) {
+    for (const GroundLook& look : kGroundLooks)
+        if (tile.has_type(look.class_id)) return &look;
+    return nullptr;
+}
+
+// The border clip of an auto-tiled tile: the second RendererIso of its entity on the border layer.
+RendererIso* border_of(Entity& e, const RendererIso& ground) {
+    for (RendererIso* r : e.GetComponents<RendererIso>())
+        if (r != &ground && r->is_live() && r->layer == kTileBorderLayer) return r;
+    return nullptr;
 }
 
 // A fire lights its cell, brighter and wider while it burns high; its own art is not lit.
@@ -51,6 +84,7 @@ int32_t keep_tile_art(Scene& scene) {
     Shell* shell = scene.director ? scene.director->context.shell : nullptr;
     if (scene.shutting_down || shell == nullptr) return 0;
     int32_t made = 0;
+    const bool combat_shaders = scene.first_of_type(CombatShaders::kTypeId) != nullptr;
     ComponentTypeList* tiles = scene.type_list(TacticsTile::kTypeId);
     if (tiles == nullptr) return 0;
     std::vector<TacticsTile*> list;
@@ -79,7 +113,11 @@ int32_t keep_tile_art(Scene& scene) {
             ground = nullptr;
         }
         if (ground) {
-            if (tile->corners_changed) show_corners(*tile, *ground);
+            if (tile->corners_changed) {
+                RendererIso* border = border_of(*e, *ground);
+                show_corners(*tile, *ground);
+                if (border) show_corners(*tile, *border);
+            }
             continue;
         }
         if (!shell->has_symbol(tile->art)) continue;
@@ -94,7 +132,24 @@ int32_t keep_tile_art(Scene& scene) {
                 upper->set_layer(kTileAmongCharactersLayer);
                 upper->depth_offset = {-0.01, 0.0, -0.01};
             }
+        // Without the battle's materials (a scene that made none) the art keeps its own colours.
+        const GroundLook* look = combat_shaders ? ground_look(*tile) : nullptr;
+        if (look) {
+            std::string material = look->material;
+            if (look->class_id == class_id::WaterTile && scene.director)
+                material = content::TilesetEntry(scene.director->context, "water_alt_shader", material);
+            ground->material = shell->material(material, CombatShaders::shader_of(material));
+            if (!two_parts && !tile->tall) ground->set_layer(look->layer);
+        }
+        RendererIso* border = nullptr;
+        if (look && !tile->border_art.empty() && shell->has_symbol(tile->border_art))
+            if ((border = scene.AddComponent<RendererIso>(e, tile->border_art))) {
+                border->set_layer(kTileBorderLayer);
+                border->depth_offset = ground->depth_offset;
+                border->material = shell->material("water_borders", CombatShaders::shader_of("water_borders"));
+            }
         show_corners(*tile, *ground);
+        if (border) show_corners(*tile, *border);
         if (tile->has_type(class_id::FireTile)) light_fire(scene, *static_cast<FireTile*>(tile), *ground);
         // Heat shimmers over fire and lava for as long as the tile lasts.
         if ((tile->has_type(class_id::FireTile) || tile->has_type(class_id::LavaTile)) && !e->GetComponent<ParticleEmitter>())

@@ -15,12 +15,17 @@ class Scene;
 
 namespace brennic::battlefield {
 
-// The ground clips' layer, and the layer of two-part tiles.
+// The ground clips' layer, the liquids' below it with the border clips of auto-tiled tiles over
+// them, and the layer of two-part tiles.
 inline constexpr int32_t kTileGroundLayer = 7;
+inline constexpr int32_t kTileLiquidLayer = 5;
+inline constexpr int32_t kTileBorderLayer = 6;
 inline constexpr int32_t kTileAmongCharactersLayer = 25;
 
 // Gives every tile of the scene that lacks them the renderers of its art (anew when a tile's art
-// changed), keeps them on the tile's cell and shows changed corners. Returns how many tiles got new art.
+// changed), keeps them on the tile's cell and shows changed corners. In a scene with combat
+// shaders the liquids, ice and the road draw with their materials, and auto-tiled tiles also
+// draw their border clip. Returns how many tiles got new art.
 int32_t keep_tile_art(Scene& scene);
 
 }  // namespace brennic::battlefield

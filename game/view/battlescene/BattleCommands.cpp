@@ -57,8 +57,9 @@ namespace brennic::battlescene {
 
 const std::vector<std::string> kBattleCommandNames = {
     "spawn", "spawntile", "load", "benchmark", "stress_test", "stress_test_fast", "fuzz_test", "fuzz_test_fast",
-    "replay_test", "replay_test_fast", "replay_test_full", "passive", "status", "gen_character_tags_list", "gen_status_missing_icons_file", "global", "weather", "bind", "bind_passive", "win",
-    "999", "killall", "1hp", "noui", "nohud", "equip", "swagout", "mutate", "voice", "zoomout", "music", "tileset", "play_sound"};
+    "replay_test", "replay_test_fast", "replay_test_full", "passive", "status", "gen_status_tooltips_placeholder_file", "gen_character_tags_list", "gen_status_missing_icons_file", "global", "weather", "bind", "bind_passive", "win",
+    "999", "wtf", "killall", "1hp", "takeover", "untakeover", "noui", "nohud", "equip", "swagout", "mutate", "voice", "zoomout", "music", "tileset",
+    "play_sound"};
 
 namespace {
 
@@ -107,6 +108,26 @@ Character* current_character(const TacticsTest& battle) {
 }
 
 bool allied(const Character& c) { return c.faction == 1; }
+
+// The character's passive of that class that still acts, or null.
+passives::Passive* live_passive(const Character& c, int32_t class_id) {
+    std::vector<passives::Passive*> all;
+    c.get_all_passives(all);
+    for (passives::Passive* p : all)
+        if (p->type_id() == class_id && !p->removed) return p;
+    return nullptr;
+}
+
+// "wtf": the acting character, and the one linked to it, cast everything for free.
+void everything_free(TacticsTest& battle) {
+    Character* acting = current_character(battle);
+    if (acting == nullptr) return;
+    for (Character* c : {acting, acting->linked_character.get()}) {
+        if (c == nullptr || !c->is_live() || live_passive(*c, class_id::DebugWTF)) continue;
+        passives::attach_passive_of_class("DebugWTF", c, RukObject::shared_null, false);
+        ++c->passive_change_counter;
+    }
+}
 
 // "noui" and "nohud": one argument "true" or "false" sets or clears, another word changes
 // nothing; none or several toggle.
@@ -329,6 +350,35 @@ void write_missing_status_icons(DebugConsole& console) {
     if (passives::get_status_icon("Status", true).frame == 0) out << "Status\n";
     out.close();
     if (!out) console.print("Could not write " + path);
+}
+
+// The statuses whose class works its icon out itself, and the passives that show an icon (their
+// own, or an aura's on those inside it): they have an icon whatever the registry says.
+constexpr std::string_view kOwnIconStatuses[] = {
+    "CapturedFamiliarIcon", "DemonicGlyph", "DemonicGlyph_Bite", "DemonicGlyph_Bounce", "DemonicGlyph_Fire",
+    "DemonicGlyph_Movement", "DemonicGlyph_Summon", "FinalBossHitCountdown", "FinalBossHitCountdownZirar",
+    "FinalBossHitCountdownExplosive", "FinalBossHitCountdownHoly", "TilesMovedToCritChance", "TilesMovedToMana",
+    "TilesMovedToNeighborHeal", "TilesMovedToStrength"};
+constexpr std::string_view kIconPassives[] = {
+    "AllStatsAura", "AllyDodgeChanceAura", "AlphaAllStatsUp", "AlphaDodgeChance", "BoostDamageAura",
+    "BoostDamageGlobalAura", "BraceForEachNeighboringEnemy", "CharmAllFlies", "DamageReductionAura", "DepressionAura",
+    "DexDownAura", "FlowerPowerAuraBrace", "FlowerPowerAuraStrength", "FlyDamageIncrease", "GlobalFamiliarDamageBoost",
+    "GlobalFamiliarMoveBoost", "HeatWave", "LowHealthAllyDodgeChanceAura", "PassiveBrace", "Robot", "SpdDownAura",
+    "SproutsGrantMovement", "StrDownAura", "StrengthForEachNeighboringEnemy", "StrengthInNumbersAura", "VeinyBonus"};
+
+// Every name that shows an icon and has no keyword tooltip yet, as a placeholder entry of the
+// keyword tooltips for a writer to fill in. A file that cannot be written is left unwritten.
+void write_missing_keyword_tooltips() {
+    std::set<std::string> names;
+    for (const auto& row : passives::kStatusRows) {
+        const bool own = std::find(std::begin(kOwnIconStatuses), std::end(kOwnIconStatuses), row.name) != std::end(kOwnIconStatuses);
+        if (row.icon.frame >= 0 || own) names.emplace(row.name);
+    }
+    for (const std::string_view name : kIconPassives)
+        if (passives::find_passive_class(name)) names.emplace(name);
+    for (const RukObject& entry : content::spawn_content().keyword_tooltips) names.erase(entry.name);
+    std::ofstream out(file_cache().user_folder + "missing_keyword_tooltips.ruk", std::ios::trunc);
+    for (const std::string& n : names) out << n << " {\n    name \"" << n << "\"\n    tooltip \"None\"\n}\n\n";
 }
 
 void weather(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
@@ -670,6 +720,7 @@ void register_battle_commands(TacticsTest& battle) {
             passives::apply_status(args[0], c, args.size() >= 2 ? int(whole_number_or(args[1], 1)) : 1, nullptr,
                                    nullptr, nullptr, false, true);
     }));
+    console->register_command(&battle, "gen_status_tooltips_placeholder_file", 0, [](Args) { write_missing_keyword_tooltips(); });
     console->register_command(&battle, "gen_character_tags_list", 0,
                               [console](Args) { write_character_tags(*console); });
     console->register_command(&battle, "gen_status_missing_icons_file", 0,
@@ -685,6 +736,7 @@ void register_battle_commands(TacticsTest& battle) {
             if (!allied(*c) && c->kill_required_now && !c->dead) c->Die(false, nullptr, false);
     }));
     console->register_command(&battle, "999", 0, with_battle([](TacticsTest& b, const Args&) { damage_999(b); }));
+    console->register_command(&battle, "wtf", 0, with_battle([](TacticsTest& b, const Args&) { everything_free(b); }));
     console->register_command(&battle, "killall", 0, with_battle([](TacticsTest& b, const Args&) {
         for (Character* c : scene_characters(b))
             if (!allied(*c) && !c->dead) c->Die(false, nullptr, false);
@@ -694,6 +746,16 @@ void register_battle_commands(TacticsTest& battle) {
             c->health = std::min(c->health, 1);
             c->shield = 0;
         }
+    }));
+    // The player plays every character while the takeover lasts; "untakeover" gives them back.
+    console->register_command(&battle, "takeover", 0, with_battle([](TacticsTest& b, const Args&) {
+        for (Character* c : scene_characters(b))
+            if (!live_passive(*c, class_id::DebugBrainTakeover))
+                passives::attach_passive_of_class("DebugBrainTakeover", c, RukObject::shared_null, false);
+    }));
+    console->register_command(&battle, "untakeover", 0, with_battle([](TacticsTest& b, const Args&) {
+        for (Character* c : scene_characters(b))
+            if (passives::Passive* p = live_passive(*c, class_id::DebugBrainTakeover)) p->Remove();
     }));
     console->register_command(&battle, "noui", 0,
                               with_battle([](TacticsTest& b, const Args& args) { set_or_toggle(b.noui, args); }));

@@ -44,6 +44,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/FactionIds.h"
 #include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/CombatShaders.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"
@@ -169,6 +170,8 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
         const Vec2D first = iso_project({5.0, 0.0, 5.0});
         main_camera->transform->position = {first.x, first.y, 0.0};
     }
+    // 11. The materials of the liquids, the ground and the full-screen effects, with their clocks.
+    if (drawn && main_camera) AddComponent<battlefield::CombatShaders>(main_camera);
     // 12. One shake per battle, wherever it lives.
     const bool shaking = FindSceneComponent<ScreenShake>() != nullptr ||
                          (director && director->shared_scene && director->shared_scene->first_of_type(ScreenShake::kTypeId));
@@ -549,6 +552,7 @@ void TacticsTest::spawn_tileset_objects(const RukObject& tileset) {
         battlefield::make_in_combat_object = &battlefield::CreateInstantiatableInCombatObject;
         passives::show_countdown_popup = &battlefield::show_countdown_popup_at;
         passives::add_post_process_effect = &battlefield::add_post_process_effect_to;
+        passives::set_eye_weight_targets = &battlefield::set_eye_weight_targets_of;
         return true;
     }();
     (void)objects_made_by_view;
@@ -581,8 +585,8 @@ void TacticsTest::create_battle_components() {
     // The board has its level's size only now: what keeps a table per cell is sized after it.
     if (displacement) displacement->clear_reserved();
     if (optimizer) optimizer->size_to_grid();
-    // The water's currents, read from the tiles the level laid.
-    if (director == nullptr || !director->context.headless) CreateSceneComponent<FlowMap>();
+    // The water's currents, read from the tiles the level laid (the combat shaders made the map).
+    if (auto* flow = FindSceneComponent<FlowMap>()) flow->dirty = 1;
     // The ground tiles' art follows the tiles.
     if (Scene* battle = owning_scene(); battle && main_camera) keep_tile_art(*battle);
 }

@@ -217,19 +217,29 @@ void TopLevelPostProcessEffects::prerender() {
 }
 
 void UnderUIVignette::init(Camera* on_camera, int32_t layer) {
+    camera_ = PooledHandle<Camera>(on_camera);
+    layer_ = layer;
+    attach();
+}
+
+bool UnderUIVignette::attach() {
+    Camera* on_camera = camera_.get();
     TopLevelPostProcessEffects* found = TopLevelPostProcessEffects::find(director);
-    if (found == nullptr || found->vignette_only == nullptr || on_camera == nullptr) {
-        Logger::warning("UnderUIVignette: no film look to take the vignette from; no vignette is drawn");
-        return;
-    }
+    if (found == nullptr || found->vignette_only == nullptr || on_camera == nullptr) return false;
     top = PooledHandle<TopLevelPostProcessEffects>(found);
-    PostProcessEffect* effect = on_camera->add_post_process(found->vignette_only, layer);
+    PostProcessEffect* effect = on_camera->add_post_process(found->vignette_only, layer_);
     effect->needs_source = false;
     effect->blend_mode = kMultiplyBlend;
     effect->condition = while_on(found->camera);
+    attached_ = true;
+    return true;
 }
 
 void UnderUIVignette::prerender() {
+    if (!attached_ && !attach() && !warned_) {
+        warned_ = true;
+        Logger::warning("UnderUIVignette: no film look to take the vignette from; no vignette is drawn");
+    }
     if (TopLevelPostProcessEffects* t = top.get())
         t->update_for_vignette();
 }

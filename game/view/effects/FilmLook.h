@@ -68,12 +68,22 @@ private:
 
 // The film look's vignette under a camera's user interface: drawn after the given layer of that
 // camera, multiplied into the picture, and only while the film look is on.
+// A camera set up before the film look exists (a scene opened ahead of the film look's own) takes
+// its vignette at its first frame; only a frame without any film look warns.
 class UnderUIVignette : public DeriveComponentWithBoilerplate<UnderUIVignette, Component, 2143> {
 public:
     void init(Camera* on_camera, int32_t layer);
     void prerender() override;
 
     PooledHandle<TopLevelPostProcessEffects> top;
+
+private:
+    // True once the pass hangs on the camera.
+    bool attach();
+    PooledHandle<Camera> camera_;
+    int32_t layer_ = 0;
+    bool attached_ = false;
+    bool warned_ = false;
 };
 
 }  // namespace brennic::effects

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/Brains.h"
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/passives/DebugPassives.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "game/view/app/QuilControls.h"
@@ -45,13 +50,13 @@ namespace fs = std::filesystem;
 
 // The battle scene's alley with a console in the shared scene.
 struct ConsoleBattle {
-    explicit ConsoleBattle(bool headless = false) {
+    explicit ConsoleBattle(bool headless = false, bool autoplay = false) {
         options.prepare = [this, headless](Director& d) {
             d.context.headless = headless;
             console = d.shared_scene->AddComponent<DebugConsole>(d.shared_scene->create_entity());
         };
-        options.build_scene = [](Scene& scene, const std::string& level) {
-            scene.AddComponent<TacticsTest>(scene.create_entity(), level, false, false, false);
+        options.build_scene = [autoplay](Scene& scene, const std::string& level) {
+            scene.AddComponent<TacticsTest>(scene.create_entity(), level, autoplay, false, false);
         };
         b = std::make_unique<DemoBattle>(options);
     }
@@ -151,6 +156,79 @@ TEST_F(LevelLookupTest, ALevelIsFoundByItsWholeFileNameInAnyFolder) {
     }
 }
 
+// "takeover" hands every character to the player, the acting one (the battle plays itself) in the
+// middle of its turn; "untakeover" gives each its own brain back, the turn too. "wtf": the acting
+// cat casts everything for nothing but mana, which stays topped up past its maximum; a second
+// "wtf" adds nothing.
+TEST(BattleCommands, WtfFreesTheActingCatsCastsAndTakeoverHandsEveryoneToThePlayerUntilUntakeover) {
+    // The brains by name, as the game installs them.
+    ai::install_brains();
+    ConsoleBattle t(false, true);
+    const auto count = [](Character& c, int32_t type) {
+        std::vector<passives::Passive*> all;
+        c.get_all_passives(all);
+        return std::count_if(all.begin(), all.end(), [type](passives::Passive* p) { return p->type_id() == type && !p->removed; });
+    };
+    // The acting character's brain gives way to the player's in the middle of its turn.
+    ASSERT_TRUE(t.b->run_until([&] {
+        Character* c = t.b->control->current_character;
+        return c && c->brain && !c->brain->has_type(ai::PlayerBrain::kTypeId);
+    }, 4000));
+    Character* acting = t.b->control->current_character;
+    std::map<Character*, ai::Brain*> own;
+    for (Character* c : battlefield::scene_characters(*t.battle())) own[c] = c->brain;
+    ASSERT_GT(own.size(), 4u);
+    const int32_t kind = acting->brain->turn_kind;
+    t.console->execute("takeover");
+    t.console->execute("takeover");
+    t.b->step();
+    for (const auto& [c, brain] : own) {
+        if (!c->is_live() || c->dead) continue;
+        EXPECT_EQ(count(*c, class_id::DebugBrainTakeover), 1) << c->name;
+        ASSERT_NE(c->brain, nullptr) << c->name;
+        EXPECT_TRUE(c->brain->has_type(ai::PlayerBrain::kTypeId)) << c->name;
+    }
+    ASSERT_NE(acting->brain, own[acting]);
+    EXPECT_EQ(acting->brain->turn_kind, kind) << "the player took over the running turn";
+    ASSERT_EQ(t.b->control->current_character, acting);
+    t.console->execute("untakeover");
+    t.b->step();
+    for (const auto& [c, brain] : own) {
+        if (!c->is_live() || c->dead) continue;
+        EXPECT_EQ(count(*c, class_id::DebugBrainTakeover), 0) << c->name;
+        EXPECT_EQ(c->brain, brain) << c->name << " thinks with its own brain again";
+        EXPECT_EQ(c->entity->GetComponents<ai::PlayerBrain>().size(), brain && brain->has_type(ai::PlayerBrain::kTypeId) ? 1u : 0u)
+            << c->name;
+    }
+    // Its own brain finishes the turn it was given back.
+    EXPECT_TRUE(t.b->run_until([&] { return t.b->control->current_character != acting; }, 4000));
+    // A cat's turn: "wtf".
+    ASSERT_TRUE(t.until_a_cats_turn());
+    Character* cat = t.b->control->current_character;
+    t.console->execute("wtf");
+    t.console->execute("wtf");
+    EXPECT_EQ(count(*cat, class_id::DebugWTF), 1);
+    cat->recompute_stats(nullptr, false);
+    t.b->step();
+    EXPECT_TRUE(cat->overmana_allowed);
+    const std::vector<Ability*> abilities = cat->get_abilities(true);
+    ASSERT_FALSE(abilities.empty());
+    for (Ability* a : abilities) {
+        a->RefreshIfStale();
+        EXPECT_EQ(a->cost_info.act_points, 0) << a->name;
+        EXPECT_EQ(a->cost_info.move_points, 0) << a->name;
+        EXPECT_FALSE(a->cost_info.requires_reload) << a->name;
+        EXPECT_FALSE(a->cost_info.cant_cast) << a->name;
+        EXPECT_GE(cat->mana, a->cost_info.mana) << a->name;
+    }
+    // A spell dearer than the cat's whole mana is paid for at the next step, past the maximum.
+    const int32_t dear = std::max(cat->max_mana, 0) + 3;
+    abilities.front()->cost_info.mana = dear;
+    cat->mana = 0;
+    t.b->step();
+    EXPECT_EQ(cat->mana, dear);
+}
+
 TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     DemoSpawnContent spawn;
     ConsoleBattle t;
@@ -200,9 +278,9 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
     // order of the battle's command table.
     const std::vector<std::pair<std::string, int32_t>> least{
         {"spawn", 1},   {"spawntile", 1}, {"load", 1},    {"benchmark", 1}, {"stress_test", 1}, {"stress_test_fast", 1},
-        {"fuzz_test", 1}, {"fuzz_test_fast", 1}, {"replay_test", 0}, {"replay_test_fast", 0}, {"replay_test_full", 0}, {"passive", 1}, {"status", 1}, {"gen_character_tags_list", 0},
-        {"gen_status_missing_icons_file", 0}, {"global", 1},  {"weather", 1},   {"bind", 1},    {"bind_passive", 1}, {"win", 0},     {"999", 0},    {"killall", 0},
-        {"1hp", 0},     {"noui", 0},      {"nohud", 0},   {"equip", 1},   {"swagout", 0}, {"mutate", 1},  {"voice", 1},   {"zoomout", 2},
+        {"fuzz_test", 1}, {"fuzz_test_fast", 1}, {"replay_test", 0}, {"replay_test_fast", 0}, {"replay_test_full", 0}, {"passive", 1}, {"status", 1}, {"gen_status_tooltips_placeholder_file", 0}, {"gen_character_tags_list", 0},
+        {"gen_status_missing_icons_file", 0}, {"global", 1},  {"weather", 1},   {"bind", 1},    {"bind_passive", 1}, {"win", 0},     {"999", 0},    {"wtf", 0},     {"killall", 0},
+        {"1hp", 0},     {"takeover", 0}, {"untakeover", 0}, {"noui", 0},      {"nohud", 0},   {"equip", 1},   {"swagout", 0}, {"mutate", 1},  {"voice", 1},   {"zoomout", 2},
         {"music", 1},   {"tileset", 1},   {"play_sound", 1}};
     std::vector<std::pair<std::string, int32_t>> registered;
     for (const ConsoleCommand& c : t.console->commands)
@@ -537,6 +615,31 @@ TEST(BattleCommands, WeatherVoiceMusicAndTheTagsList) {
     EXPECT_NE(std::find(missing.begin(), missing.end(), "FireArmor"), missing.end());
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "Status"), missing.end());
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "Bleed"), missing.end()) << "Bleed has an icon of its own";
+    // Every name with an icon that the keyword tooltips lack gets a placeholder entry, in byte order.
+    file_cache().user_folder = folder.string() + "/";
+    t.console->execute("gen_status_tooltips_placeholder_file");
+    file_cache().user_folder = saved;
+    std::ifstream placeholders_in(folder / "missing_keyword_tooltips.ruk");
+    const std::string placeholders{std::istreambuf_iterator<char>(placeholders_in), std::istreambuf_iterator<char>()};
+    const RukObject written = RukObject::load_from_text(placeholders);
+    std::vector<std::string> keys;
+    for (const RukObject& entry : written) {
+        keys.push_back(entry.name);
+        EXPECT_EQ(entry.child("name").get_string_or(""), entry.name);
+        EXPECT_EQ(entry.child("tooltip").get_string_or(""), "None") << entry.name;
+    }
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_NE(placeholders.find("AllStatsAura {\n    name \"AllStatsAura\"\n    tooltip \"None\"\n}\n\n"), std::string::npos)
+        << "an aura's icon, and the demo has no tooltip for it";
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "DemonicGlyph"), keys.end()) << "its class shows its own icon";
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "Status"), keys.end());
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "AOEBonus"), keys.end()) << "a passive without an icon";
+    size_t with_tooltip = 0;
+    for (const RukObject& entry : content::spawn_content().keyword_tooltips) {
+        EXPECT_EQ(std::find(keys.begin(), keys.end(), entry.name), keys.end()) << entry.name << " has its tooltip";
+        with_tooltip += passives::get_status_icon(entry.name, true).frame >= 0;
+    }
+    EXPECT_GT(with_tooltip, 0u) << "the demo's tooltips cover some status with an icon";
     std::ifstream in(folder / "tags.txt");
     std::vector<std::string> tags;
     for (std::string line; std::getline(in, line);) tags.push_back(line);

@@ -28,6 +28,7 @@
 #include "game/rules/passives/GlobalModifier.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/CombatShaders.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/battlefield/Critters.h"
 #include "game/view/battlefield/Lighting.h"
@@ -222,6 +223,7 @@ std::vector<std::string> creation_order(DemoBattle& b) {
         {DisplacementManager::kTypeId, "DisplacementManager"}, {ai::TargetOptimizer::kTypeId, "TargetOptimizer"},
         {TurnControl::kTypeId, "TurnControl"},
         {Level::kTypeId, "Level"},                     {FlowMap::kTypeId, "FlowMap"},
+        {CombatShaders::kTypeId, "CombatShaders"},
         {effects::UnderUIVignette::kTypeId, "UnderUIVignette"},
         {battleui::ImmediateModeGameUI::kTypeId, "ImmediateModeGameUI"},
     };
@@ -242,8 +244,8 @@ TEST(BattleScene, BuildsItsPartsInTheOrderOfItsSetUp) {
     const std::vector<std::string> order = creation_order(b);
     const std::vector<std::string> expected{
         "AudioListener", "RenderCore", "Camera", "Camera", "Camera", "Camera", "Camera", "Camera", "Camera",
-        "ButtonManager", "ScreenShake", "ParticleCore", "UnderUIVignette", "ImmediateModeGameUI", "TacticsGrid", "KnockbackManager",
-        "DisplacementManager", "TargetOptimizer", "TurnControl", "Level", "FlowMap"};
+        "ButtonManager", "CombatShaders", "FlowMap", "ScreenShake", "ParticleCore", "UnderUIVignette", "ImmediateModeGameUI",
+        "TacticsGrid", "KnockbackManager", "DisplacementManager", "TargetOptimizer", "TurnControl", "Level"};
     EXPECT_EQ(order, expected);
     const TacticsTest& t = *battle_of(b);
     EXPECT_EQ(t.level_name, "alley");

@@ -271,8 +271,32 @@ TEST(FilmLook, VignetteWithoutAFilmLookWarnsAndAddsNothing) {
     auto* vignette = camera->CreateSceneComponent<UnderUIVignette>(camera, 0);
     ASSERT_NE(vignette, nullptr);
     EXPECT_TRUE(camera->post_process[0].empty());
-    EXPECT_EQ(warnings.count_containing("UnderUIVignette: no film look"), 1u);
+    // The film look may still come; a frame without one says so, once.
+    EXPECT_EQ(warnings.count_containing("UnderUIVignette: no film look"), 0u);
     vignette->prerender();
+    vignette->prerender();
+    EXPECT_TRUE(camera->post_process[0].empty());
+    EXPECT_EQ(warnings.count_containing("UnderUIVignette: no film look"), 1u);
+}
+
+// A battle opened before the film look's scene (the developer battle of the command line) takes
+// its vignette at its first frame, ahead of its distortion as if the film look had been there.
+TEST(FilmLook, AVignetteSetUpBeforeTheFilmLookTakesItAtItsFirstFrame) {
+    QUILL_REQUIRE_GL();
+    FilmWorld w;
+    WarningCapture warnings;
+    Camera* camera = w.make_camera(2);
+    auto* vignette = camera->CreateSceneComponent<UnderUIVignette>(camera, 1);
+    ASSERT_NE(vignette, nullptr);
+    TopLevelPostProcessEffects* top = w.make_top();
+    ASSERT_NE(top, nullptr);
+    vignette->prerender();
+    ASSERT_EQ(camera->post_process[1].size(), 1u);
+    EXPECT_EQ(camera->post_process[1][0]->passes.front().material, top->vignette_only);
+    EXPECT_EQ(vignette->top.get(), top);
+    vignette->prerender();
+    EXPECT_EQ(camera->post_process[1].size(), 1u) << "hung once";
+    EXPECT_EQ(warnings.count_containing("UnderUIVignette: no film look"), 0u);
 }
 
 TEST(FilmLook, PictureAtAFixedTimeMatchesTheReference) {
