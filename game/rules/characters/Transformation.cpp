@@ -39,6 +39,21 @@ void carry_pickup_frame(const Character& from, const Character& made) {
 
 }  // namespace
 
+Character* SpawnInPlaceOf(TacticsObject* old_object, const std::string& name, Scene* scene, iVec2D facing) {
+    const iVec2D cell = old_object->cell;
+    old_object->Move(kNoCell, false, false);
+    Character* made = SpawnCharacter(name, scene);
+    if (!made) {
+        old_object->Move(cell, true, true);
+        return nullptr;
+    }
+    made->snap_to_cell_on_start = true;
+    if (made->grid_object) made->grid_object->Move(cell, true, true);
+    made->display_position = made->cell_display_position(cell);
+    made->Face(facing, true, false);
+    return made;
+}
+
 Character* TransformCharacter(Character* from, std::string name, bool keep_turn, bool keep_damage, bool end_turn) {
     if (!from || from->destroyed || !from->grid_object) return nullptr;
     TacticsObject* old_object = from->grid_object;
@@ -51,19 +66,9 @@ Character* TransformCharacter(Character* from, std::string name, bool keep_turn,
     spawner->OnPreSpawnCharacter(name);
     if (from->is_champion && !ends_with(name, "_Champion")) name += "_Champion";
 
-    // The old character steps aside first, so the new one finds its cell free.
     const iVec2D cell = old_object->cell;
-    old_object->Move(kNoCell, false, false);
-    Character* made = SpawnCharacter(name, scene);
-    if (!made) {
-        // Nothing of that name: the old character stays as it was.
-        old_object->Move(cell, true, true);
-        return nullptr;
-    }
-    made->snap_to_cell_on_start = true;
-    if (made->grid_object) made->grid_object->Move(cell, true, true);
-    made->display_position = made->cell_display_position(cell);
-    made->Face(from->facing, true, false);
+    Character* made = SpawnInPlaceOf(old_object, name, scene, from->facing);
+    if (!made) return nullptr;
     made->recompute_stats(nullptr, true);
 
     if (keep_damage) {

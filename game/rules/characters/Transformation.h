@@ -8,9 +8,21 @@
 
 #include "game/rules/characters/Uses.h"
 
+namespace brennic {
+class Scene;
+}
+namespace brennic::battlefield {
+class TacticsObject;
+}
+
 namespace brennic::characters {
 
 class Character;
+
+// The character of that name made on the old object's cell, facing that way: the old object steps
+// off the board first so the new one finds the cell free, and comes back when nothing of that
+// name can be made (then null).
+Character* SpawnInPlaceOf(battlefield::TacticsObject* old_object, const std::string& name, Scene* scene, iVec2D facing);
 
 // Null when nothing was done: the old character is off the board (so a second call for it does
 // nothing) or nothing could be made of the name. With keep_turn the new character takes over the

@@ -49,22 +49,13 @@ Character* spawn_successor(Passive& p) {
     Character* owner = p.owner;
     if (!owner || !owner->grid_object) return nullptr;
     TacticsObject* old_object = owner->grid_object;
-    const iVec2D cell = old_object->cell;
-    old_object->Move(kNoCell, false, false);
     owner->held_coins = 0;
     std::string name = text_or_pick(p.data->child("obj"), "");
     owner->OnPreSpawnCharacter(name);
     if (owner->is_champion && !ends_with(name, "_Champion")) name += "_Champion";
-    Character* made = characters::SpawnCharacter(name, owner->owning_scene());
-    if (!made) {
-        // Nothing of that name: the corpse stays where it fell rather than vanish off the board.
-        old_object->Move(cell, true, true);
-        return nullptr;
-    }
-    made->snap_to_cell_on_start = true;
-    if (made->grid_object) made->grid_object->Move(cell, true, true);
-    made->display_position = made->cell_display_position(cell);
-    made->Face(owner->facing, true, false);
+    // Nothing of that name: the corpse stays where it fell rather than vanish off the board.
+    Character* made = characters::SpawnInPlaceOf(old_object, name, owner->owning_scene(), owner->facing);
+    if (!made) return nullptr;
     if (made->faction != 0) {
         made->faction = owner->faction;
         made->native_faction = owner->native_faction;

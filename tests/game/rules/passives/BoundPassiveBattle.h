@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/PassiveByName.h"
@@ -62,6 +63,13 @@ struct BoundBattle : ability_test::AbilityBattle {
         c->move_points = 5;
         c->act_points = 5;
         return c;
+    }
+
+    // Bare ground on every cell of the board, so a hit on a cell reaches its ground.
+    void lay_bare_ground() {
+        for (int32_t y = 0; y < static_cast<int32_t>(grid->height); ++y)
+            for (int32_t x = 0; x < static_cast<int32_t>(grid->width); ++x)
+                battlefield::create_tile_of_class(class_id::BlankTile, scene)->object->Move({x, y}, true, false);
     }
 
     // An ability for one of the character's slots, which the character owns itself.

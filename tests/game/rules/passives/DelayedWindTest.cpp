@@ -21,11 +21,7 @@ struct Board {
     BoundBattle b;
     Character* s = b.cat("S", {1, 1}, 1);
 
-    Board() {
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 10; ++x)
-                battlefield::create_tile_of_class(class_id::BlankTile, b.scene)->object->Move({x, y}, true, false);
-    }
+    Board() { b.lay_bare_ground(); }
     DelayedWindTimer* timer() const {
         for (Component* c : s->entity->components)
             if (c && !c->destroyed && c->has_type(class_id::DelayedWindTimer)) return static_cast<DelayedWindTimer*>(c);

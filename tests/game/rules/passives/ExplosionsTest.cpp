@@ -25,13 +25,7 @@ struct Board {
     BoundBattle b;
     Character* s = b.cat("S", {1, 1}, 1);
 
-    Board() {
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 10; ++x) {
-                TacticsTile* t = battlefield::create_tile_of_class(class_id::BlankTile, b.scene);
-                t->object->Move({x, y}, true, false);
-            }
-    }
+    Board() { b.lay_bare_ground(); }
     Character* foe(const char* name, iVec2D cell) { return b.cat(name, cell, 2); }
     int lost(const Character* c) const { return c->max_health - c->health; }
     DamageInstance hit(int amount) {
