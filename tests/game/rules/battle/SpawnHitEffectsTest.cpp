@@ -383,6 +383,7 @@ TEST(SpawnHitEffects, TheOtherHooksAndHandlersPutWhatTheyNameWhereTheirRulesSay)
         {"CoinTossBounce", "", true, true, false, 0, "Coin", 1, {4, 5}},
         {"CoinTossBounce", "", true, true, false, 2, "Coin", 1, {-1, -1}},
         {"KnockOutCoin", "", true, true, false, 3, "Coin", 1, {6, 5}},     // behind the target
+        {"KnockOutPickups", "", true, true, false, 2, "RandomPickup", 2, {-1, -1}},
         {"ObjectOnHitCharacter", "{ object Totem }", true, true, false, 2, "Totem", 2, {-1, -1}},
         {"ObjectOnHitCharacter", "", true, true, false, 0, "Coin", 1, {-1, -1}},
         {"Imprison", "", true, true, false, 1, "Tumor", 4, {-1, -1}},      // every free side
@@ -485,6 +486,28 @@ TEST(SpawnHitEffects, AKillingHitLeavesItsThingWhereTheVictimFell) {
         EXPECT_LE(std::abs(at.x - 5) + std::abs(at.y - 5), 1) << text({at});
         EXPECT_TRUE(target->dead);
     }
+}
+
+// A knocked-out clone of the target lands behind it on the source's side, facing as the source.
+TEST(SpawnHitEffects, AKnockedOutCloneLandsBehindTheTargetOnTheSourcesSide) {
+    AbilityBattle b;
+    Character* attacker = b.add_character("Cat", {2, 5}, 1);
+    Character* target = b.add_character("Rat", {5, 5}, 2);
+    DamageInstance d = hit_from(attacker, {5, 5}, {1, 0}, nullptr, 1);
+    {
+        auto streams = b.director->use_streams();
+        apply_status("KnockOutClone", target, 1, nullptr, attacker, &d, false, false);
+    }
+    b.settle();
+    FixedStepper(*b.director).step(120);
+    std::vector<Character*> clones;
+    for (Character* c : spawned_named(b, "Rat"))
+        if (c != target) clones.push_back(c);
+    ASSERT_EQ(clones.size(), 1u);
+    EXPECT_EQ(clones[0]->position(), iVec2D(6, 5)) << text({clones[0]->position()});
+    EXPECT_EQ(clones[0]->faction, attacker->faction);
+    EXPECT_EQ(clones[0]->facing, attacker->facing);
+    EXPECT_EQ(target->faction, 2) << "the target stays on its own side";
 }
 
 }  // namespace
