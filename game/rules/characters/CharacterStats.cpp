@@ -59,6 +59,7 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     can_be_backstabbed_extra = base_can_be_backstabbed_extra;
     knockback_immune = base_knockback_immune;
     counts_as_corpse = false;
+    ignored_by_small_enemies = false;
     extra_dispersed_turns = 0;
     contact_damage = base_contact_damage;
     contact_damage_second = base_contact_damage_second;
