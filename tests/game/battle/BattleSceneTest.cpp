@@ -632,6 +632,51 @@ TEST(BattleScene, AWeatherFallsOverTheWholeBoardWhileItLasts) {
     EXPECT_TRUE(emitters_named("Rain").empty()) << "the rain stops with its weather";
 }
 
+// Every weather and storm from the sky falls with a look the demo defines: one emitter of its own
+// particles, whose motes the demo's art has; a fire storm over a whirlwind of rocks turns into
+// the whirling fire.
+TEST(BattleScene, EveryWeatherAndSkyStormFallsWithTheDemosOwnParticles) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/battleui.swf"}, true);
+    struct Case {
+        const char* weather;  // and its data
+        const char* second;   // attached after it, or null
+        const char* emitter;
+    };
+    const Case cases[] = {
+        {"Rain 1", nullptr, "Rain"},         {"Snow 1", nullptr, "Snow"},
+        {"Fog 1", nullptr, "Fog"},           {"Night 1", nullptr, "DarkFog"},
+        {"Sandstorm 1", nullptr, "SandStorm"}, {"AcidRain 1", nullptr, "AcidRain"},
+        {"BloodRain 1", nullptr, "BloodRain"}, {"HeatWave 1", nullptr, "HeatWave"},
+        {"Windy 1", nullptr, "WindFull"},    {"Meteornado 1", nullptr, "Meteornado"},
+        {"FireStorm 1", nullptr, "FireStorm"}, {"Meteornado 1", "FireStorm 1", "Firenado"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.weather) + (c.second ? std::string(" + ") + c.second : ""));
+        DemoBattle b(drawn_scene_options(shell));
+        for (const char* text : {c.weather, c.second}) {
+            if (text == nullptr) continue;
+            const RukObject entry = RukObject::load_from_text(text);
+            ASSERT_EQ(entry.child_count(), 1u);
+            ASSERT_NE(passives::attach_global_passive(entry.children[0].name, b.grid, entry.children[0]), nullptr);
+        }
+        b.step(3);
+        std::vector<ParticleEmitter*> found;
+        if (ComponentTypeList* list = b.scene->type_list(ParticleEmitter::kTypeId))
+            for (Component* x : *list)
+                if (x->is_live() && static_cast<ParticleEmitter*>(x)->name == c.emitter)
+                    found.push_back(static_cast<ParticleEmitter*>(x));
+        ASSERT_EQ(found.size(), 1u);
+        ASSERT_FALSE(found[0]->systems.empty()) << "the demo defines " << c.emitter;
+        for (const ComponentHandle& h : found[0]->systems) {
+            const auto* system = h.get_as<ParticleSystem>();
+            ASSERT_NE(system, nullptr);
+            EXPECT_TRUE(shell.has_symbol(system->definition.movieclip_name))
+                << "its motes, " << system->definition.movieclip_name << ", are in the demo's art";
+        }
+    }
+}
+
 // Two darkenings of half the light leave the board a quarter of its ambient light and give it back
 // when they go; shafts of light get their rays, which give the cells no light, fade in over a
 // second, and the one that follows a tag keeps over the cat carrying it.
