@@ -633,8 +633,8 @@ TEST(BattleScene, AWeatherFallsOverTheWholeBoardWhileItLasts) {
 }
 
 // Every weather and storm from the sky falls with a look the demo defines: one emitter of its own
-// particles, whose motes the demo's art has; a fire storm over a whirlwind of rocks turns into
-// the whirling fire.
+// particles, whose motes the demo's art has, placed over the board by the battle's projection; a
+// fire storm over a whirlwind of rocks turns into the whirling fire.
 TEST(BattleScene, EveryWeatherAndSkyStormFallsWithTheDemosOwnParticles) {
     QUILL_REQUIRE_GL();
     art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/battleui.swf"}, true);
@@ -673,6 +673,10 @@ TEST(BattleScene, EveryWeatherAndSkyStormFallsWithTheDemosOwnParticles) {
             ASSERT_NE(system, nullptr);
             EXPECT_TRUE(shell.has_symbol(system->definition.movieclip_name))
                 << "its motes, " << system->definition.movieclip_name << ", are in the demo's art";
+            // Placed on the board as the board is drawn: the rows across it count, not only the
+            // columns and the height.
+            EXPECT_EQ(system->definition.has_projection, 1) << c.emitter;
+            EXPECT_NE(system->definition.projection_matrix[8], 0.0f) << c.emitter;
         }
     }
 }
