@@ -369,9 +369,14 @@ void TacticsTest::draw_outlines() {
         RendererIso* r = c->entity->GetComponent<RendererIso>();
         if (r && r->is_live() && depth_of(r->transform) < a) render_core->submit_packet(r, r->transform, kInFrontLayer, r->tag);
     }
+    // The cursor's clip camera draws only where the status display's 3D cursor pip is: it is what
+    // those characters hide.
+    double pip_area[4];
+    if (RendererIso* pip = status->pip_3d.get(); pip && pip->is_live() && art_on_view(*pip, *outline_camera, pip_area))
+        grow(pip_area, 1.0 / width, 1.0 / height, clip_camera->viewport);
+    // The outline's passes cover the shown character.
     double shape[4];
     if (!art_on_view(*picture, *outline_camera, shape)) return;
-    grow(shape, 1.0 / width, 1.0 / height, clip_camera->viewport);
     const std::array<float, 4> colour = outline_colour(shown->faction);
     double around[4];
     if (jump_flood) {

@@ -977,7 +977,8 @@ TEST(BattleOutline, TheDrawnBattleHangsItsPassesOnItsCamerasWithTheirMaterials) 
 
 
 // Each frame the character the status display shows is drawn once more on the outline layer and
-// those standing in front of it on theirs; the distance search gets the steps of the outline's
+// those standing in front of it on theirs, the cursor's clip camera cut to the status display's
+// cursor pip; the distance search gets the steps of the outline's
 // width and the composite its colour, over the character's rectangle; the glow mode switches the
 // pairs of passes over; with nobody shown the passes keep what they had.
 TEST(BattleOutline, EachFrameTheShownCharacterIsOutlinedInTheColourOfItsSide) {
@@ -1025,13 +1026,30 @@ TEST(BattleOutline, EachFrameTheShownCharacterIsOutlinedInTheColourOfItsSide) {
         if (slot != m->names.end()) std::memcpy(v.data(), m->slots[size_t(slot->second)].value, n * sizeof(float));
         return v;
     };
+    // Where a point of the world lies on the 1280 x 720 view, from its bottom left.
+    const auto on_view = [&t](const RendererIso& r) {
+        const Matrix4 iso = r.iso_matrix();
+        const Vec2D at = t.outline_camera->world_to_screen({iso[12], iso[13]});
+        return Vec2D{at.x / TacticsTest::kViewWidth, 1.0 - at.y / TacticsTest::kViewHeight};
+    };
+    const auto inside = [](const double* area, Vec2D p) {
+        return area[0] <= p.x && p.x <= area[1] && area[2] <= p.y && p.y <= area[3];
+    };
     for (Character* shown : drawn) {
         status->highlight(shown, false);
         t.render_core->prerender();
         RendererIso* picture = shown->entity->GetComponent<RendererIso>();
+        // The cursor's pip away from the shown character, at the board's far corner.
+        RendererIso* pip = status->pip_3d.get();
+        ASSERT_NE(pip, nullptr);
+        ASSERT_NE(pip->transform, nullptr);
+        pip->transform->position = pip->transform->previous_position = {9.5, 0.0, 9.5};
         // The picture goes to the outline layer as it files itself for drawing.
         picture->prerender();
         t.prerender();
+        // The cursor's clip camera draws where the pip is, not over the shown character.
+        EXPECT_TRUE(inside(t.clip_camera->viewport, on_view(*pip))) << shown->name;
+        EXPECT_FALSE(inside(t.clip_camera->viewport, on_view(*picture))) << shown->name;
         EXPECT_EQ(packets_of(TacticsTest::kOutlineLayer), std::vector<Component*>{picture});
         // Those nearer the viewer than the shown one, and only they, are drawn in front of it.
         std::vector<Component*> in_front;
